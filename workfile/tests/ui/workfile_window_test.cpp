@@ -31,6 +31,7 @@
 #include "gui/windows/tab_control_bar.h"
 #include "import/ole_data_object.h"
 #include "lang/command/command_processor.h"
+#include "output/spool/print_destination.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
 #include "platform/testing/test_support.h"
@@ -41,6 +42,8 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_struct.h"
@@ -498,6 +501,123 @@ TEST_F(WorkfileWindowTest, AsSystemMakesAnUntitledSystemOfTheSelection) {
   auto* text = dynamic_cast<TextObject*>(made);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::string(text->view()), "@STACKINST\r\n\r\n@INST\r\n\r\nX = C(1)\r\n\r\nY = C(2)\r\n\r\n");
+}
+
+// The context menus' list commands come to the window as menu ids and
+// reach the list: Select All, as Group and Open as Model in new windows,
+// and the state of "Export to file..." by the selection.
+TEST_F(WorkfileWindowTest, MenuCommandsReachTheList) {
+  WindowViewServices windows;
+  struct Restore {
+    ObjectViewServices* previous;
+    ~Restore() { (void)installObjectViewServices(previous); }
+  } restore{installObjectViewServices(&windows)};
+  installWindowServices();
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  window->onCommand(w::kFirstListCommand + 1);
+  EXPECT_EQ(pane.selection().count(), 4) << "G GDP X Y, not C and RESID";
+
+  struct Made {
+    int32_t command;
+    int32_t type;
+  } made[] = {{1216, typecode::kGroup}, {1219, typecode::kModel}};
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.command);
+    select(*window, {"X", "Y"});
+    const size_t before = openWindows().size();
+    // The menu's commands go to the active window.
+    frameState().activeChild = window;
+    window->onCommand(m.command);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(openWindows().size(), before + 1);
+    nobject* shown = openWindows().back()->shownObject();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->hasName());
+    EXPECT_EQ(shown->typeCode(), m.type);
+    if (auto* group = dynamic_cast<series_list*>(shown)) EXPECT_EQ(group->count(), 2);
+  }
+  select(*window, {});
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  frameState().activeChild = window;
+  window->onCommand(1216);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_EQ(ui_->shownMessages().back().text, "No object is selected ");
+
+  struct Export {
+    std::vector<const char*> names;
+    bool enabled;
+  } exports[] = {{{"X"}, true}, {{"X", "G"}, true}, {{"RESID"}, false}, {{}, false}};
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.names.size());
+    objectList& s = pane.selection();
+    s.truncate(0);
+    for (const char* name : e.names) (void)s.append(wf_->findObject(vstring(name), 0, false));
+    const std::optional<CommandState> state = window->commandState(1227);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->enabled, e.enabled);
+  }
+}
+
+// Print Selected prints each selected object's current view under its
+// name; nothing selected is error 70.
+TEST_F(WorkfileWindowTest, PrintSelectedPrintsEachObjectsView) {
+  struct Printer final : ViewPrinter {
+    std::vector<std::string> titles;
+    void printView(viewObject& /*view*/, const vstring& title) override { titles.emplace_back(title.view()); }
+  } printer;
+  ViewPrinter* previous = installViewPrinter(&printer);
+  const PrintSettings kept = printSettings();
+  printSettings().toPrinter = true;
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  select(*window, {"X", "G"});
+  window->listPane()->runListCommand(3);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(printer.titles, (std::vector<std::string>{"X", "G"}));
+  select(*window, {});
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  window->listPane()->runListCommand(3);
+  EXPECT_EQ(printer.titles.size(), 2u);
+  printSettings() = kept;
+  (void)installViewPrinter(previous);
+}
+
+// Opening several objects: series and groups open as one group; mixed
+// objects ask first, and No opens nothing.
+TEST_F(WorkfileWindowTest, OpeningSeveralObjectsCombinesOrAsks) {
+  WindowViewServices windows;
+  struct Restore {
+    ObjectViewServices* previous;
+    ~Restore() { (void)installObjectViewServices(previous); }
+  } restore{installObjectViewServices(&windows)};
+  ASSERT_EQ(testing::runCommandLine("text notes"), 0);
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  pane.rebuild();
+  const size_t before = openWindows().size();
+  select(*window, {"X", "G"});
+  window->onCommand(w::kFirstListCommand);
+  ASSERT_EQ(openWindows().size(), before + 1);
+  EXPECT_EQ(openWindows().back()->shownObject()->typeCode(), typecode::kGroup);
+  EXPECT_FALSE(openWindows().back()->shownObject()->hasName());
+
+  select(*window, {"X", "NOTES"});
+  ASSERT_EQ(pane.selection().count(), 2);
+  ASSERT_NE(pane.selection().at(1), nullptr);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  frameState().activeChild = window;
+  window->onCommand(w::kFirstListCommand);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_EQ(ui_->shownMessages().back().text,
+            "The selected objects can not be opened in a single window.\n\nOpen in multiple windows?");
+  EXPECT_EQ(openWindows().size(), before + 1);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  frameState().activeChild = window;
+  window->onCommand(w::kFirstListCommand);
+  EXPECT_EQ(openWindows().size(), before + 3);
 }
 
 // Select By Filter picks with a filter of its own: the list and the page's
