@@ -519,6 +519,12 @@ TEST_F(WorkfileWindowTest, MenuCommandsReachTheList) {
   window->onCommand(w::kFirstListCommand + 1);
   EXPECT_EQ(pane.selection().count(), 4) << "G GDP X Y, not C and RESID";
 
+  // The status text under the mouse takes the description label.
+  auto* x = dynamic_cast<nobject*>(wf_->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  x->setDescriptionLabel(vstring("Trend line"));
+  EXPECT_EQ(pane.hoverDescription(*x).rfind("Series: X    Trend line    Modifed: ", 0), 0u) << pane.hoverDescription(*x);
+
   struct Made {
     int32_t command;
     int32_t type;
