@@ -494,15 +494,27 @@ int32_t TWFWindowSub::dragOverData(const QMimeData* data, int32_t /*x*/, int32_t
   return offersDatasetData(OleDataObject(dropDataFromMime(*data))) ? kDropCopy : kDropNone;
 }
 
-void TWFWindowSub::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/, int32_t* effect) {
+void TWFWindowSub::dropData(const QMimeData* data, int32_t x, int32_t y, int32_t* effect) {
   *effect = kDropNone;
   if (data == nullptr || page() == nullptr) return;
+  // Over a page's tab the data goes into that page; after the last tab
+  // into a new page of its own; elsewhere into the page shown.
+  const int32_t tab = objectTabAt(x, y);
+  if (tab >= 0 && tab < book_->pageCount()) {
+    auto* target = dynamic_cast<workfile*>(book_->pages().at(tab));
+    if (target != nullptr && target != book_->currentPage()) {
+      book_->activatePage(target);
+      rebuild();
+      update();
+    }
+  }
   // Only this token names the data, and only while the read runs.
   const uint32_t token = dropDataTable().add(dropDataFromMime(*data));
   activeWindow = window_;
   {
     const ActivePageScope scope(book_);
-    const std::string line = "import " + dataObjectName(token);
+    const std::string line =
+        (tab >= 0 && tab == book_->pageCount() ? "pageload " : "import ") + dataObjectName(token);
     theCommandProcessor().executeTextForWindow(line.c_str(), window_, true);
   }
   dropDataTable().remove(token);

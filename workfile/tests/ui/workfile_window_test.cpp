@@ -590,6 +590,45 @@ TEST_F(WorkfileWindowTest, PrintSelectedPrintsEachObjectsView) {
   (void)installViewPrinter(previous);
 }
 
+// Outside data dropped over a page's tab is read into that page, which
+// becomes the active one; after the last tab into a new page.
+TEST_F(WorkfileWindowTest, DroppedDataOverATabGoesToThatPageOrANewOne) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  window->resize(560, 340);
+  TWFWindowSub& pane = *window->listPane();
+  (void)pane.grab();
+  auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
+  ASSERT_NE(tabs, nullptr);
+  tabs->measureTabs();
+  Rect strip;
+  pane.bottomStripRect(strip);
+  const int32_t y = strip.y + strip.height / 2;
+  const auto tabX = [&](int32_t tab) {
+    for (int32_t x = 0; x < pane.width(); ++x)
+      if (tabs->hitTest({x, y}) == tab) return x + 2;
+    return -1;
+  };
+  QMimeData data;
+  data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
+  const int32_t second = tabX(1);
+  ASSERT_GE(second, 0);
+  int32_t effect = 0;
+  commandProcessorState().noPrompt = true;
+  pane.dropData(&data, second, y, &effect);
+  EXPECT_EQ(wf_.book()->currentPage()->name(), std::string("ANNUAL"));
+  EXPECT_NE(wf_.book()->currentPage()->findObject(vstring("BB"), 0, false), nullptr);
+  const int32_t pages = wf_.book()->pageCount();
+  const int32_t after = tabX(pages);
+  ASSERT_GE(after, 0);
+  pane.dropData(&data, after, y, &effect);
+  commandProcessorState().noPrompt = false;
+  EXPECT_EQ(wf_.book()->pageCount(), pages + 1);
+  auto* bb = dynamic_cast<series*>(wf_.book()->currentPage()->findObject(vstring("BB"), 0, false));
+  ASSERT_NE(bb, nullptr);
+  EXPECT_EQ(bb->valueAt(1), 4);
+}
+
 // Opening several objects: series and groups open as one group; mixed
 // objects ask first, and No opens nothing.
 TEST_F(WorkfileWindowTest, OpeningSeveralObjectsCombinesOrAsks) {
