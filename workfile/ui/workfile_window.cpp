@@ -23,6 +23,8 @@
 #include "gui/windows/window_collection.h"
 #include "import/dataset_formats.h"
 #include "import/ole_data_object.h"
+#include "graph/build/live_graph.h"
+#include "graph/model/graph.h"
 #include "lang/command/command_processor.h"
 #include "model/model.h"
 #include "objects/object_view_services.h"
@@ -31,6 +33,8 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "output/spool/print_destination.h"
+#include "output/spool/spool_object.h"
+#include "output/table/table.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_format_lookups.h"
@@ -644,6 +648,7 @@ void TWFWindowSub::runListCommand(int32_t number) {
     case 5: (void)openSeparately(); break;
     case 6: openSelectionAsGroup(); break;
     case 9: openSelectionAsModel(); break;
+    case 17: exportSelection(); break;
     case 7: (void)window_->runCommandOnSelection("LS(?)", true, " C"); break;
     case 8: (void)window_->runCommandOnSelection("VAREST(?) 1 2", true); break;
     case 14: makeSystemFromSelection(); break;
@@ -711,6 +716,27 @@ void TWFWindowSub::printSelected() {
     if (temporary) delete view;
   }
   ui::popBusyCursor();
+  if (threadErrorPending()) showThreadError(window_);
+}
+
+void TWFWindowSub::exportSelection() {
+  objectList& s = selection();
+  if (s.count() == 0) {
+    threadErrorSet(kNoObjectSelectedError);
+    showThreadError(window_);
+    return;
+  }
+  // By the kind of the first selected object, each through its own save.
+  object* first = s.at(0);
+  if (auto* live = dynamic_cast<LiveGraph*>(first)) {
+    if (Graph* graph = live->currentGraph(true)) (void)graph->saveToFileWithDialog();
+  } else if (auto* graph = dynamic_cast<Graph*>(first)) {
+    (void)graph->saveToFileWithDialog();
+  } else if (auto* table = dynamic_cast<Table*>(first)) {
+    (void)table->saveAs(nullptr, {}, std::string(), true);
+  } else if (auto* spool = dynamic_cast<SpoolViewObject*>(first)) {
+    (void)spool->saveToDisk(true, {}, std::string());
+  }
   if (threadErrorPending()) showThreadError(window_);
 }
 

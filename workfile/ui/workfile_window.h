@@ -168,6 +168,9 @@ class TWFWindowSub : public TObHolderSub {
   // "Print Selected": each selected object's current view, under its name;
   // a break stops the rest.
   void printSelected();
+  // "Export to file...": a graph, table or spool first in the selection
+  // through its own save dialog.
+  void exportSelection();
   // "as System": a System with one equation per selected series.
   void makeSystemFromSelection();
   // The selection becomes the page's objects passing a filter the user

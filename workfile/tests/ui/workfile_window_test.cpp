@@ -32,6 +32,7 @@
 #include "import/ole_data_object.h"
 #include "lang/command/command_processor.h"
 #include "output/spool/print_destination.h"
+#include "output/table/table_save.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
 #include "platform/testing/test_support.h"
@@ -627,6 +628,26 @@ TEST_F(WorkfileWindowTest, DroppedDataOverATabGoesToThatPageOrANewOne) {
   auto* bb = dynamic_cast<series*>(wf_.book()->currentPage()->findObject(vstring("BB"), 0, false));
   ASSERT_NE(bb, nullptr);
   EXPECT_EQ(bb->valueAt(1), 4);
+}
+
+// "Export to file..." on a table asks the table's own save dialog.
+TEST_F(WorkfileWindowTest, ExportingATableAsksItsSaveDialog) {
+  static int asked = 0;
+  asked = 0;
+  const TableSaveDialog previous = installTableSaveDialog([](TableSaveOptions&, const ui::NativeWindow*) {
+    ++asked;
+    return false;
+  });
+  ASSERT_EQ(testing::runCommandLine("freeze(tb) g.stats"), 0);
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  window->listPane()->rebuild();
+  select(*window, {"TB"});
+  frameState().activeChild = window;
+  window->onCommand(1227);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "a declined save is no error";
+  (void)installTableSaveDialog(previous);
 }
 
 // Opening several objects: series and groups open as one group; mixed
