@@ -326,7 +326,8 @@ int32_t workfile::saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vst
   }
   pathOut = chosen;
   typeOut = type;
-  return saveByFileType(chosen, type, proposedPath, saveOptions, true);
+  // What the dialog chose is written, not the proposal it started from.
+  return saveByFileType(chosen, type, vstring(), saveOptions, true);
 }
 
 int32_t workfile::saveAsCommand(int32_t type, std::span<const vstring> options,

@@ -176,6 +176,19 @@ TEST_F(WorkfileWindowTest, SavingAsksForAPathOnlyWhenUntitled) {
   EXPECT_NE(window->save(), 0);
   EXPECT_EQ(ui_->fileDialogs().size(), 1u);
   EXPECT_TRUE(platform::isFile(path));
+
+  // Save As to a text file writes the file chosen, not the workfile's own.
+  const std::string text = testing::freshTestPath("saved.csv").string();
+  answer.path = text;
+  answer.chosenIndex = 0;
+  ui_->expectFileDialog(answer);
+  window->setSaveAs(true);
+  commandProcessorState().noPrompt = true;
+  const int32_t saved = window->save();
+  commandProcessorState().noPrompt = false;
+  window->setSaveAs(false);
+  EXPECT_NE(saved, 0);
+  EXPECT_TRUE(platform::isFile(text));
 }
 
 TEST_F(WorkfileWindowTest, CommandsRunOnTheSelection) {
