@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 
 #include "data/views/view_entries.h"
@@ -740,32 +741,29 @@ void TWFWindowSub::exportSelection() {
   if (threadErrorPending()) showThreadError(window_);
 }
 
-void TWFWindowSub::openSelectionAsGroup() {
+void TWFWindowSub::openSelectionAs(const std::function<std::unique_ptr<nobject>(const vstring& names)>& make) {
   objectList& s = selection();
   if (s.count() == 0) {
     threadErrorSet(kNoObjectSelectedError);
   } else {
     ui::pushBusyCursor();
     const ActivePageScope scope(book_);
-    auto group = std::make_unique<series_list>(30);
-    (void)group->addSpecList(vstring(selectedNames(s).c_str()), false, false, 0, false, false);
-    showUntitled(std::move(group));
+    showUntitled(make(vstring(selectedNames(s).c_str())));
     ui::popBusyCursor();
   }
   if (threadErrorPending()) showThreadError(window_);
 }
 
+void TWFWindowSub::openSelectionAsGroup() {
+  openSelectionAs([](const vstring& names) -> std::unique_ptr<nobject> {
+    auto group = std::make_unique<series_list>(30);
+    (void)group->addSpecList(names, false, false, 0, false, false);
+    return group;
+  });
+}
+
 void TWFWindowSub::openSelectionAsModel() {
-  objectList& s = selection();
-  if (s.count() == 0) {
-    threadErrorSet(kNoObjectSelectedError);
-  } else {
-    ui::pushBusyCursor();
-    const ActivePageScope scope(book_);
-    showUntitled(std::make_unique<Model>(vstring(selectedNames(s).c_str())));
-    ui::popBusyCursor();
-  }
-  if (threadErrorPending()) showThreadError(window_);
+  openSelectionAs([](const vstring& names) -> std::unique_ptr<nobject> { return std::make_unique<Model>(names); });
 }
 
 void TWFWindowSub::makeSystemFromSelection() {

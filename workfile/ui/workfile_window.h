@@ -8,6 +8,8 @@
 // is made. The active workfile window is kept here.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -165,6 +167,7 @@ class TWFWindowSub : public TObHolderSub {
   // names in its own window.
   void openSelectionAsGroup();
   void openSelectionAsModel();
+  void openSelectionAs(const std::function<std::unique_ptr<nobject>(const vstring& names)>& make);
   // "Print Selected": each selected object's current view, under its name;
   // a break stops the rest.
   void printSelected();

@@ -104,6 +104,24 @@ class WorkfileWindowTest : public ::testing::Test {
     s.truncate(0);
     for (const char* name : names) (void)s.append(wf_->findObject(vstring(name), 0, false));
   }
+  // The middle of the page tab strip, after the tabs are measured; -1
+  // without a tab bar.
+  static int32_t tabRowY(TWFWindowSub& pane) {
+    (void)pane.grab();
+    auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
+    if (tabs == nullptr) return -1;
+    tabs->measureTabs();
+    Rect strip;
+    pane.bottomStripRect(strip);
+    return strip.y + strip.height / 2;
+  }
+  // A point inside the tab (the page count: the area after the last tab).
+  static int32_t tabPointX(TWFWindowSub& pane, int32_t tab, int32_t y) {
+    auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
+    for (int32_t x = 0; tabs != nullptr && x < pane.width(); ++x)
+      if (tabs->hitTest({x, y}) == tab) return x + 2;
+    return -1;
+  }
   std::vector<std::string> listedNames(TWFWindow& window) {
     std::vector<std::string> names;
     for (object* o : window.listPane()->listed()) names.emplace_back(o->name());
@@ -611,18 +629,9 @@ TEST_F(WorkfileWindowTest, DroppedDataOverATabGoesToThatPageOrANewOne) {
   ASSERT_NE(window, nullptr);
   window->resize(560, 340);
   TWFWindowSub& pane = *window->listPane();
-  (void)pane.grab();
-  auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
-  ASSERT_NE(tabs, nullptr);
-  tabs->measureTabs();
-  Rect strip;
-  pane.bottomStripRect(strip);
-  const int32_t y = strip.y + strip.height / 2;
-  const auto tabX = [&](int32_t tab) {
-    for (int32_t x = 0; x < pane.width(); ++x)
-      if (tabs->hitTest({x, y}) == tab) return x + 2;
-    return -1;
-  };
+  const int32_t y = tabRowY(pane);
+  ASSERT_GE(y, 0);
+  const auto tabX = [&](int32_t tab) { return tabPointX(pane, tab, y); };
   QMimeData data;
   data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
   const int32_t second = tabX(1);
@@ -729,18 +738,9 @@ TEST_F(WorkfileWindowTest, ObjectsDroppedOnATabGoToThatPageOrANewOne) {
   ASSERT_NE(window, nullptr);
   window->resize(560, 340);
   TWFWindowSub& pane = *window->listPane();
-  (void)pane.grab();
-  auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
-  ASSERT_NE(tabs, nullptr);
-  tabs->measureTabs();
-  Rect strip;
-  pane.bottomStripRect(strip);
-  const int32_t y = strip.y + strip.height / 2;
-  const auto tabX = [&](int32_t tab) {
-    for (int32_t x = 0; x < pane.width(); ++x)
-      if (tabs->hitTest({x, y}) == tab) return x + 2;
-    return -1;
-  };
+  const int32_t y = tabRowY(pane);
+  ASSERT_GE(y, 0);
+  const auto tabX = [&](int32_t tab) { return tabPointX(pane, tab, y); };
   const auto drop = [&](const char* name, int32_t x) {
     select(*window, {name});
     ui::DragItem item;
@@ -782,7 +782,7 @@ TEST_F(WorkfileWindowTest, ObjectsDroppedOnATabGoToThatPageOrANewOne) {
 
   wf_.book()->activatePage(dynamic_cast<workfile*>(wf_.book()->pages().at(1)));
   pane.rebuild();
-  tabs->measureTabs();
+  dynamic_cast<TWFTabControlBar*>(pane.tabBar())->measureTabs();
   const int32_t after = tabX(3);
   ASSERT_GE(after, 0);
   drop("Q", after);
