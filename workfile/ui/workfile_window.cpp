@@ -737,6 +737,10 @@ void TWFWindowSub::exportSelection() {
     (void)table->saveAs(nullptr, {}, std::string(), true);
   } else if (auto* spool = dynamic_cast<SpoolViewObject*>(first)) {
     (void)spool->saveToDisk(true, {}, std::string());
+  } else if (book_ != nullptr) {
+    // Series and groups: the page's export of just the selected names.
+    const vstring keep(("@keep " + selectedNames(s)).c_str());
+    (void)book_->saveWithDialog({}, std::span<const vstring>(&keep, 1));
   }
   if (threadErrorPending()) showThreadError(window_);
 }

@@ -171,8 +171,9 @@ class TWFWindowSub : public TObHolderSub {
   // "Print Selected": each selected object's current view, under its name;
   // a break stops the rest.
   void printSelected();
-  // "Export to file...": a graph, table or spool first in the selection
-  // through its own save dialog.
+  // "Export to file..." by the first selected object: a graph, table or
+  // spool through its own save dialog; series and groups through the
+  // page's export of just the selected names.
   void exportSelection();
   // "as System": a System with one equation per selected series.
   void makeSystemFromSelection();

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -670,6 +671,23 @@ TEST_F(WorkfileWindowTest, ExportingATableAsksItsSaveDialog) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(currentThreadErrorCode(), 0) << "a declined save is no error";
   (void)installTableSaveDialog(previous);
+
+  // Series: the page's export keeps just the selected ones.
+  const std::string path = testing::freshTestPath("kept.csv").string();
+  ui::FileDialogAnswer answer;
+  answer.path = path;
+  ui_->expectFileDialog(answer);
+  select(*window, {"X", "Y"});
+  commandProcessorState().noPrompt = true;
+  window->onCommand(1227);
+  commandProcessorState().noPrompt = false;
+  std::ifstream file(path);
+  std::string header;
+  ASSERT_TRUE(std::getline(file, header));
+  std::transform(header.begin(), header.end(), header.begin(), [](unsigned char c) { return std::toupper(c); });
+  EXPECT_NE(header.find('X'), std::string::npos) << header;
+  EXPECT_NE(header.find('Y'), std::string::npos) << header;
+  EXPECT_EQ(header.find("GDP"), std::string::npos) << header;
 }
 
 // Opening several objects: series and groups open as one group; mixed
