@@ -473,6 +473,9 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     case 24329:
       state.enabled = window == nullptr || window->canPaste(id == 24329 ? 1 : 0);
       return state;
+    case 1227:
+      // "Export to file..." follows the window's selection.
+      return window != nullptr ? window->commandState(id).value_or(state) : state;
     default:
       return state;
   }

@@ -187,6 +187,10 @@ std::string TListSubWindow::shownName(const object& o) const {
   return name;
 }
 
+std::string TListSubWindow::hoverDescription(const object& o) const {
+  return listpane::hoverText(typecode::typeNameOf(o.typeCode(), false), o.name());
+}
+
 bool TListSubWindow::isSelected(const object* o) { return selection().contains(o); }
 
 void TListSubWindow::selectAll() {
@@ -417,7 +421,7 @@ void TListSubWindow::timerEvent(QTimerEvent* event) {
     hoverTimer_.stop();
     if (hoverIndex_ >= 0 && hoverIndex_ < static_cast<int32_t>(listed_.size())) {
       const object& o = *listed_[static_cast<size_t>(hoverIndex_)];
-      ui::setStatusText(listpane::hoverText(typecode::typeNameOf(o.typeCode(), false), o.name()));
+      ui::setStatusText(hoverDescription(o));
       hoverShown_ = true;
     }
     return;

@@ -37,6 +37,8 @@ class TListSubWindow : public TSubWindow, public DragDropInterface {
   virtual void deleteSelection() {}
   // Whether the hover description is shown (the program-wide switch).
   virtual bool hoverEnabled() const { return true; }
+  // The status text of the object under the mouse: "Series: X".
+  virtual std::string hoverDescription(const object& o) const;
 
   void setShownList(objectList* shown);
   objectList* shownList() const { return shown_; }

@@ -289,7 +289,6 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
 
 int32_t workfile::saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vstring& proposedPath,
                                    std::span<const vstring> options, std::span<const vstring> extraOptions) {
-  (void)extraOptions;
   if (threadErrorPending()) return 0;
   vstring chosen;
   int32_t type = filetype::kNone;
@@ -326,7 +325,16 @@ int32_t workfile::saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vst
   }
   pathOut = chosen;
   typeOut = type;
-  return saveByFileType(chosen, type, proposedPath, saveOptions, true);
+  // What the dialog chose is written, not the proposal it started from;
+  // an export takes the extra clauses (" @keep NAMES") after the file.
+  vstring exportText;
+  if (!extraOptions.empty()) {
+    std::string text(chosen.view());
+    if (text.find(' ') != std::string::npos) text = "\"" + text + "\"";
+    for (const vstring& extra : extraOptions) text += " " + std::string(extra.view());
+    exportText = vstring(text.c_str());
+  }
+  return saveByFileType(chosen, type, exportText, saveOptions, true);
 }
 
 int32_t workfile::saveAsCommand(int32_t type, std::span<const vstring> options,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 
 #include "lang/command/command_processor.h"
 #include "objects/object_list.h"
@@ -9,6 +11,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix::holderui {
 namespace {
@@ -19,6 +22,8 @@ bool isSeriesOrGroup(int32_t type) {
     default: return false;
   }
 }
+
+bool isGraph(int32_t type) { return type == typecode::kGraph || type == typecode::kGraphVariant; }
 
 bool isEstimationObject(int32_t type) {
   switch (type) {
@@ -142,6 +147,30 @@ std::vector<object*> selectableObjects(std::span<object* const> listed) {
   for (object* o : listed)
     if (o != nullptr && !isReservedName(o->name())) out.push_back(o);
   return out;
+}
+
+std::string workfileHoverText(std::string_view typeName, std::string_view name, std::string_view description,
+                              std::string_view displayName, int64_t changeSeconds, bool dayFirst) {
+  std::string text = listpane::hoverText(typeName, name);
+  text += "    ";
+  text += description.empty() ? displayName : description;
+  const auto seconds = static_cast<std::time_t>(changeSeconds);
+  std::tm local{};
+  (void)localtime_r(&seconds, &local);
+  const int first = dayFirst ? local.tm_mday : local.tm_mon + 1;
+  const int second = dayFirst ? local.tm_mon + 1 : local.tm_mday;
+  char when[48];
+  (void)std::snprintf(when, sizeof when, "%d/%d/%02d  %d:%02d", first, second, local.tm_year % 100, local.tm_hour,
+                      local.tm_min);
+  return text + "    Modifed: " + when;
+}
+
+OpenSeveral openSeveralRule(std::span<const int32_t> selectedTypes, int32_t openWindows) {
+  const bool graphs = std::all_of(selectedTypes.begin(), selectedTypes.end(), isGraph);
+  const bool seriesOrGroups = std::all_of(selectedTypes.begin(), selectedTypes.end(), isSeriesOrGroup);
+  if (graphs || seriesOrGroups) return OpenSeveral::Combined;
+  const auto after = static_cast<int32_t>(selectedTypes.size()) + openWindows;
+  return after <= kMaxSeparateWindows ? OpenSeveral::AskSeparate : OpenSeveral::TooMany;
 }
 
 }  // namespace tamrix::holderui

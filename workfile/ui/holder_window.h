@@ -82,6 +82,22 @@ struct ListedKind {
 };
 bool mayExport(std::span<const ListedKind> selected);
 
+// The status text of the workfile list's object under the mouse: the type
+// name with a capital first letter, ": ", the name, four blanks, the
+// description label (the display name when it is empty) and
+// "    Modifed: " with the change time, in local time, day or month first
+// ("14/11/23  22:13", "11/14/23  22:13").
+std::string workfileHoverText(std::string_view typeName, std::string_view name, std::string_view description,
+                              std::string_view displayName, int64_t changeSeconds, bool dayFirst);
+
+// What the list's "Open" does with several selected objects.
+enum class OpenSeveral {
+  Combined,      // all graphs, or all series and groups: one window of them all
+  AskSeparate,   // mixed: each in its own window if the user agrees
+  TooMany,       // mixed, and more windows than the limit: error 1734
+};
+OpenSeveral openSeveralRule(std::span<const int32_t> selectedTypes, int32_t openWindows);
+
 // What Select All leaves selected of the listed objects.
 std::vector<object*> selectableObjects(std::span<object* const> listed);
 

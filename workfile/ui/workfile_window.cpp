@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 
 #include "data/views/view_entries.h"
@@ -23,11 +24,19 @@
 #include "gui/windows/window_collection.h"
 #include "import/dataset_formats.h"
 #include "import/ole_data_object.h"
+#include "graph/build/live_graph.h"
+#include "graph/model/graph.h"
 #include "lang/command/command_processor.h"
+#include "model/model.h"
+#include "objects/object_view_services.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
+#include "output/spool/print_destination.h"
+#include "output/spool/spool_object.h"
+#include "output/table/table.h"
+#include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/object.h"
@@ -91,6 +100,23 @@ draw::FontSpec defaultListFont() {
   font.face = "MS Shell Dlg";
   font.pixelHeight = draw::pointsToPixels(8, 96);
   return font;
+}
+
+// The blank-separated names of the selected objects.
+std::string selectedNames(objectList& s) {
+  std::string names;
+  for (int32_t i = 0; i < s.count(); ++i) {
+    if (s.at(i) == nullptr) continue;
+    if (!names.empty()) names += ' ';
+    names += s.at(i)->name();
+  }
+  return names;
+}
+
+// The window takes the object over; without one it goes.
+void showUntitled(std::unique_ptr<nobject> made) {
+  if (threadErrorPending()) return;
+  if (objectViewServices().showInNewWindow(*made)) (void)made.release();
 }
 
 TSubWindow* makeWorkfilePane(TBaseWindow& owner, viewObject& view) {
@@ -287,6 +313,14 @@ void TWFWindow::onCommand(int32_t id) {
   if (threadErrorPending()) showThreadError(this);
 }
 
+std::optional<CommandState> TWFWindow::commandState(int32_t id) const {
+  if (id != w::kFirstListCommand + w::kExportCommandNumber) return TOHWindow::commandState(id);
+  CommandState state;
+  TWFWindowSub* list = listPane();
+  state.enabled = list != nullptr && list->exportEnabled();
+  return state;
+}
+
 bool TWFWindow::copySelected() {
   objectList* selection = selectedObjects(0);
   if (book_ == nullptr || selection == nullptr || selection->count() == 0) return false;
@@ -401,7 +435,24 @@ void TWFWindowSub::openObjectAt(int32_t index) {
       (void)findOrShowWindow(*o, true);
     return;
   }
-  (void)openSeparately();
+  std::vector<int32_t> types;
+  for (int32_t i = 0; i < s.count(); ++i) types.push_back(s.at(i)->typeCode());
+  switch (holderui::openSeveralRule(types, static_cast<int32_t>(openWindows().size()))) {
+    case holderui::OpenSeveral::Combined: {
+      // Graphs merge into one graph, series and groups into one group.
+      const std::string line = "show " + selectedNames(s);
+      theCommandProcessor().executeTextForWindow(line.c_str(), window_, true);
+      break;
+    }
+    case holderui::OpenSeveral::AskSeparate:
+      if (ui::messageBox("MSG_QUESTION_YN",
+                         "The selected objects can not be opened in a single window.\n\nOpen in multiple windows?") !=
+          ui::kAnswerNo)
+        (void)openSeparately();
+      break;
+    case holderui::OpenSeveral::TooMany: threadErrorSet(kTooManyObjectWindowsError); break;
+  }
+  if (threadErrorPending()) showThreadError(window_);
 }
 
 bool TWFWindowSub::openSeparately() {
@@ -448,15 +499,27 @@ int32_t TWFWindowSub::dragOverData(const QMimeData* data, int32_t /*x*/, int32_t
   return offersDatasetData(OleDataObject(dropDataFromMime(*data))) ? kDropCopy : kDropNone;
 }
 
-void TWFWindowSub::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/, int32_t* effect) {
+void TWFWindowSub::dropData(const QMimeData* data, int32_t x, int32_t y, int32_t* effect) {
   *effect = kDropNone;
   if (data == nullptr || page() == nullptr) return;
+  // Over a page's tab the data goes into that page; after the last tab
+  // into a new page of its own; elsewhere into the page shown.
+  const int32_t tab = objectTabAt(x, y);
+  if (tab >= 0 && tab < book_->pageCount()) {
+    auto* target = dynamic_cast<workfile*>(book_->pages().at(tab));
+    if (target != nullptr && target != book_->currentPage()) {
+      book_->activatePage(target);
+      rebuild();
+      update();
+    }
+  }
   // Only this token names the data, and only while the read runs.
   const uint32_t token = dropDataTable().add(dropDataFromMime(*data));
   activeWindow = window_;
   {
     const ActivePageScope scope(book_);
-    const std::string line = "import " + dataObjectName(token);
+    const std::string line =
+        (tab >= 0 && tab == book_->pageCount() ? "pageload " : "import ") + dataObjectName(token);
     theCommandProcessor().executeTextForWindow(line.c_str(), window_, true);
   }
   dropDataTable().remove(token);
@@ -581,18 +644,12 @@ void TWFWindowSub::runListCommand(int32_t number) {
       break;
     }
     case 1: selectAll(); break;
-    case 3: {
-      if (selection().count() == 0) {
-        threadErrorSet(kNoObjectSelectedError);
-        showThreadError(window_);
-        break;
-      }
-      printList(std::string(book_ != nullptr ? book_->bookName().view() : ""));
-      if (threadErrorPending()) showThreadError(window_);
-      break;
-    }
+    case 3: printSelected(); break;
     case 2: selectByFilter(); break;
     case 5: (void)openSeparately(); break;
+    case 6: openSelectionAsGroup(); break;
+    case 9: openSelectionAsModel(); break;
+    case 17: exportSelection(); break;
     case 7: (void)window_->runCommandOnSelection("LS(?)", true, " C"); break;
     case 8: (void)window_->runCommandOnSelection("VAREST(?) 1 2", true); break;
     case 14: makeSystemFromSelection(); break;
@@ -608,6 +665,109 @@ void TWFWindowSub::runListCommand(int32_t number) {
       break;
     default: break;
   }
+}
+
+void TWFWindowSub::paneCommand(int32_t code) {
+  const int32_t number = code - w::kFirstListCommand;
+  if (number < 0 || number > w::kExportCommandNumber) {
+    TObHolderSub::paneCommand(code);
+    return;
+  }
+  runListCommand(number);
+}
+
+std::string TWFWindowSub::hoverDescription(const object& o) const {
+  const auto* named = dynamic_cast<const nobject*>(&o);
+  if (named == nullptr) return TObHolderSub::hoverDescription(o);
+  const std::string description(named->labelFieldByKeyword(vstring("Description")).view());
+  const std::string display(named->labelFieldByKeyword(vstring("Display")).view());
+  return holderui::workfileHoverText(typecode::typeNameOf(o.typeCode(), false), o.name(), description, display,
+                                     named->stamp().seconds, globalSettings().dayFirstDates != 0);
+}
+
+
+void TWFWindowSub::printSelected() {
+  objectList& s = selection();
+  if (s.count() == 0) {
+    threadErrorSet(kNoObjectSelectedError);
+    showThreadError(window_);
+    return;
+  }
+  // Printing may run commands that change the selection: take it first.
+  std::vector<nobject*> chosen;
+  for (int32_t i = 0; i < s.count(); ++i)
+    if (auto* o = dynamic_cast<nobject*>(s.at(i))) chosen.push_back(o);
+  ui::pushBusyCursor();
+  for (nobject* o : chosen) {
+    if (pumpMessagesAndCheckBreak() != 0 || threadErrorPending()) break;
+    // The view the object shows now, built for printing.
+    const int32_t code = o->lastViewCode();
+    viewObject* view = o->makeView(code, 1);
+    if (!threadErrorPending()) view = o->attachView(code, view, nullptr, false);
+    if (view == nullptr && !threadErrorPending() && o->hasViews()) view = dynamic_cast<viewObject*>(o);
+    const bool temporary = view != nullptr && view != o && !view->hasName();
+    if (view != nullptr && !threadErrorPending()) {
+      if (!temporary) {
+        view->print();
+      } else {
+        const vstring name(o->name());
+        if (printToDestination(*view, name, -1, -1, -1, -1) == 0) printOnPrinter(*view, name);
+      }
+    }
+    if (temporary) delete view;
+  }
+  ui::popBusyCursor();
+  if (threadErrorPending()) showThreadError(window_);
+}
+
+void TWFWindowSub::exportSelection() {
+  objectList& s = selection();
+  if (s.count() == 0) {
+    threadErrorSet(kNoObjectSelectedError);
+    showThreadError(window_);
+    return;
+  }
+  // By the kind of the first selected object, each through its own save.
+  object* first = s.at(0);
+  if (auto* live = dynamic_cast<LiveGraph*>(first)) {
+    if (Graph* graph = live->currentGraph(true)) (void)graph->saveToFileWithDialog();
+  } else if (auto* graph = dynamic_cast<Graph*>(first)) {
+    (void)graph->saveToFileWithDialog();
+  } else if (auto* table = dynamic_cast<Table*>(first)) {
+    (void)table->saveAs(nullptr, {}, std::string(), true);
+  } else if (auto* spool = dynamic_cast<SpoolViewObject*>(first)) {
+    (void)spool->saveToDisk(true, {}, std::string());
+  } else if (book_ != nullptr) {
+    // Series and groups: the page's export of just the selected names.
+    const vstring keep(("@keep " + selectedNames(s)).c_str());
+    (void)book_->saveWithDialog({}, std::span<const vstring>(&keep, 1));
+  }
+  if (threadErrorPending()) showThreadError(window_);
+}
+
+void TWFWindowSub::openSelectionAs(const std::function<std::unique_ptr<nobject>(const vstring& names)>& make) {
+  objectList& s = selection();
+  if (s.count() == 0) {
+    threadErrorSet(kNoObjectSelectedError);
+  } else {
+    ui::pushBusyCursor();
+    const ActivePageScope scope(book_);
+    showUntitled(make(vstring(selectedNames(s).c_str())));
+    ui::popBusyCursor();
+  }
+  if (threadErrorPending()) showThreadError(window_);
+}
+
+void TWFWindowSub::openSelectionAsGroup() {
+  openSelectionAs([](const vstring& names) -> std::unique_ptr<nobject> {
+    auto group = std::make_unique<series_list>(30);
+    (void)group->addSpecList(names, false, false, 0, false, false);
+    return group;
+  });
+}
+
+void TWFWindowSub::openSelectionAsModel() {
+  openSelectionAs([](const vstring& names) -> std::unique_ptr<nobject> { return std::make_unique<Model>(names); });
 }
 
 void TWFWindowSub::makeSystemFromSelection() {

@@ -8,6 +8,9 @@
 // is made. The active workfile window is kept here.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +32,8 @@ inline constexpr int32_t kCancelNew = 2;
 inline constexpr int32_t kNameCapacity = 25;
 // Menu commands of the workfile list (1210 + the command's number).
 inline constexpr int32_t kFirstListCommand = 1210;
+// "Export to file..." (1227), the last of them.
+inline constexpr int32_t kExportCommandNumber = 17;
 inline constexpr int32_t kFileTypeWorkfile = 4;
 inline constexpr int32_t kCopySelectedCommand = 273;
 // "Manage Links & Formulae..." of the list's context menus.
@@ -122,6 +127,8 @@ class TWFWindow : public TOHWindow {
   // "Copy selected...": with objects selected they are copied within the
   // page under free names and the list shows them; without, COPY is issued.
   void onCommand(int32_t id) override;
+  // "Export to file..." follows what the list may export.
+  std::optional<CommandState> commandState(int32_t id) const override;
   // False when nothing is selected.
   bool copySelected();
 
@@ -152,6 +159,22 @@ class TWFWindowSub : public TObHolderSub {
   int32_t contextMenuNumber();
   // A list command 1210-1227 by its number 0-17.
   void runListCommand(int32_t number);
+  // The menu's list commands 1210-1227 arrive here from the window.
+  void paneCommand(int32_t code) override;
+  // Type and name, the description and the change time.
+  std::string hoverDescription(const object& o) const override;
+  // "as Group" and "Open as Model": a new untitled object of the selected
+  // names in its own window.
+  void openSelectionAsGroup();
+  void openSelectionAsModel();
+  void openSelectionAs(const std::function<std::unique_ptr<nobject>(const vstring& names)>& make);
+  // "Print Selected": each selected object's current view, under its name;
+  // a break stops the rest.
+  void printSelected();
+  // "Export to file..." by the first selected object: a graph, table or
+  // spool through its own save dialog; series and groups through the
+  // page's export of just the selected names.
+  void exportSelection();
   // "as System": a System with one equation per selected series.
   void makeSystemFromSelection();
   // The selection becomes the page's objects passing a filter the user

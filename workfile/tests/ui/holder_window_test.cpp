@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <string>
 #include <vector>
 
@@ -142,6 +145,51 @@ TEST_F(SelectionCommandTest, SeparateWindowsStopAtForty) {
   threadErrorClear();
   EXPECT_FALSE(mayOpenSeparately(26, 15));
   threadErrorClear();
+}
+
+// 1700000000 is 2023-11-14 22:13:20 UTC; 1000000000 is 2001-09-09 01:46:40.
+TEST(WorkfileList, HoverTextTellsTheDescriptionAndTheChangeTime) {
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone != nullptr ? zone : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  struct Case {
+    const char* description;
+    const char* display;
+    int64_t seconds;
+    bool dayFirst;
+    const char* text;
+  } cases[] = {
+      {"Gross output", "GDP", 1700000000, false, "Series: gdp    Gross output    Modifed: 11/14/23  22:13"},
+      {"Gross output", "GDP", 1700000000, true, "Series: gdp    Gross output    Modifed: 14/11/23  22:13"},
+      {"", "Output", 1000000000, false, "Series: gdp    Output    Modifed: 9/9/01  1:46"},
+      {"", "", 1000000000, true, "Series: gdp        Modifed: 9/9/01  1:46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(workfileHoverText("SERIES", "gdp", c.description, c.display, c.seconds, c.dayFirst), c.text);
+  }
+  if (zone != nullptr) ::setenv("TZ", saved.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
+}
+
+TEST(WorkfileList, OpeningSeveralObjects) {
+  struct Case {
+    std::vector<int32_t> types;
+    int32_t open;
+    OpenSeveral rule;
+  } cases[] = {
+      {{4, 19, 4}, 39, OpenSeveral::Combined},           // graphs, however many windows
+      {{44, 38, 15}, 39, OpenSeveral::Combined},         // series of any kind and groups
+      {{44, 3}, 38, OpenSeveral::AskSeparate},           // 40 windows after: still allowed
+      {{44, 3}, 39, OpenSeveral::TooMany},               // 41
+      {std::vector<int32_t>(30, 3), 15, OpenSeveral::TooMany},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open);
+    EXPECT_EQ(openSeveralRule(c.types, c.open), c.rule);
+  }
 }
 
 }  // namespace

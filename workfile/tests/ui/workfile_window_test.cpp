@@ -15,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "gui/windows/tab_control_bar.h"
 #include "import/ole_data_object.h"
 #include "lang/command/command_processor.h"
+#include "output/spool/print_destination.h"
+#include "output/table/table_save.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
 #include "platform/testing/test_support.h"
@@ -41,6 +44,8 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_struct.h"
@@ -99,6 +104,24 @@ class WorkfileWindowTest : public ::testing::Test {
     objectList& s = window.listPane()->selection();
     s.truncate(0);
     for (const char* name : names) (void)s.append(wf_->findObject(vstring(name), 0, false));
+  }
+  // The middle of the page tab strip, after the tabs are measured; -1
+  // without a tab bar.
+  static int32_t tabRowY(TWFWindowSub& pane) {
+    (void)pane.grab();
+    auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
+    if (tabs == nullptr) return -1;
+    tabs->measureTabs();
+    Rect strip;
+    pane.bottomStripRect(strip);
+    return strip.y + strip.height / 2;
+  }
+  // A point inside the tab (the page count: the area after the last tab).
+  static int32_t tabPointX(TWFWindowSub& pane, int32_t tab, int32_t y) {
+    auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
+    for (int32_t x = 0; tabs != nullptr && x < pane.width(); ++x)
+      if (tabs->hitTest({x, y}) == tab) return x + 2;
+    return -1;
   }
   std::vector<std::string> listedNames(TWFWindow& window) {
     std::vector<std::string> names;
@@ -172,6 +195,19 @@ TEST_F(WorkfileWindowTest, SavingAsksForAPathOnlyWhenUntitled) {
   EXPECT_NE(window->save(), 0);
   EXPECT_EQ(ui_->fileDialogs().size(), 1u);
   EXPECT_TRUE(platform::isFile(path));
+
+  // Save As to a text file writes the file chosen, not the workfile's own.
+  const std::string text = testing::freshTestPath("saved.csv").string();
+  answer.path = text;
+  answer.chosenIndex = 0;
+  ui_->expectFileDialog(answer);
+  window->setSaveAs(true);
+  commandProcessorState().noPrompt = true;
+  const int32_t saved = window->save();
+  commandProcessorState().noPrompt = false;
+  window->setSaveAs(false);
+  EXPECT_NE(saved, 0);
+  EXPECT_TRUE(platform::isFile(text));
 }
 
 TEST_F(WorkfileWindowTest, CommandsRunOnTheSelection) {
@@ -500,6 +536,196 @@ TEST_F(WorkfileWindowTest, AsSystemMakesAnUntitledSystemOfTheSelection) {
   EXPECT_EQ(std::string(text->view()), "@STACKINST\r\n\r\n@INST\r\n\r\nX = C(1)\r\n\r\nY = C(2)\r\n\r\n");
 }
 
+// The context menus' list commands come to the window as menu ids and
+// reach the list: Select All, as Group and Open as Model in new windows,
+// and the state of "Export to file..." by the selection.
+TEST_F(WorkfileWindowTest, MenuCommandsReachTheList) {
+  WindowViewServices windows;
+  struct Restore {
+    ObjectViewServices* previous;
+    ~Restore() { (void)installObjectViewServices(previous); }
+  } restore{installObjectViewServices(&windows)};
+  installWindowServices();
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  window->onCommand(w::kFirstListCommand + 1);
+  EXPECT_EQ(pane.selection().count(), 4) << "G GDP X Y, not C and RESID";
+
+  // The status text under the mouse takes the description label.
+  auto* x = dynamic_cast<nobject*>(wf_->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  x->setDescriptionLabel(vstring("Trend line"));
+  EXPECT_EQ(pane.hoverDescription(*x).rfind("Series: X    Trend line    Modifed: ", 0), 0u) << pane.hoverDescription(*x);
+
+  struct Made {
+    int32_t command;
+    int32_t type;
+  } made[] = {{1216, typecode::kGroup}, {1219, typecode::kModel}};
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.command);
+    select(*window, {"X", "Y"});
+    const size_t before = openWindows().size();
+    // The menu's commands go to the active window.
+    frameState().activeChild = window;
+    window->onCommand(m.command);
+    EXPECT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(openWindows().size(), before + 1);
+    nobject* shown = openWindows().back()->shownObject();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->hasName());
+    EXPECT_EQ(shown->typeCode(), m.type);
+    if (auto* group = dynamic_cast<series_list*>(shown)) EXPECT_EQ(group->count(), 2);
+  }
+  select(*window, {});
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  frameState().activeChild = window;
+  window->onCommand(1216);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_EQ(ui_->shownMessages().back().text, "No object is selected ");
+
+  struct Export {
+    std::vector<const char*> names;
+    bool enabled;
+  } exports[] = {{{"X"}, true}, {{"X", "G"}, true}, {{"RESID"}, false}, {{}, false}};
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.names.size());
+    objectList& s = pane.selection();
+    s.truncate(0);
+    for (const char* name : e.names) (void)s.append(wf_->findObject(vstring(name), 0, false));
+    const std::optional<CommandState> state = window->commandState(1227);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->enabled, e.enabled);
+  }
+}
+
+// Print Selected prints each selected object's current view under its
+// name; nothing selected is error 70.
+TEST_F(WorkfileWindowTest, PrintSelectedPrintsEachObjectsView) {
+  struct Printer final : ViewPrinter {
+    std::vector<std::string> titles;
+    void printView(viewObject& /*view*/, const vstring& title) override { titles.emplace_back(title.view()); }
+  } printer;
+  ViewPrinter* previous = installViewPrinter(&printer);
+  const PrintSettings kept = printSettings();
+  printSettings().toPrinter = true;
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  select(*window, {"X", "G"});
+  window->listPane()->runListCommand(3);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(printer.titles, (std::vector<std::string>{"X", "G"}));
+  select(*window, {});
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  window->listPane()->runListCommand(3);
+  EXPECT_EQ(printer.titles.size(), 2u);
+  printSettings() = kept;
+  (void)installViewPrinter(previous);
+}
+
+// Outside data dropped over a page's tab is read into that page, which
+// becomes the active one; after the last tab into a new page.
+TEST_F(WorkfileWindowTest, DroppedDataOverATabGoesToThatPageOrANewOne) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  window->resize(560, 340);
+  TWFWindowSub& pane = *window->listPane();
+  const int32_t y = tabRowY(pane);
+  ASSERT_GE(y, 0);
+  const auto tabX = [&](int32_t tab) { return tabPointX(pane, tab, y); };
+  QMimeData data;
+  data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
+  const int32_t second = tabX(1);
+  ASSERT_GE(second, 0);
+  int32_t effect = 0;
+  commandProcessorState().noPrompt = true;
+  pane.dropData(&data, second, y, &effect);
+  EXPECT_EQ(wf_.book()->currentPage()->name(), std::string("ANNUAL"));
+  EXPECT_NE(wf_.book()->currentPage()->findObject(vstring("BB"), 0, false), nullptr);
+  const int32_t pages = wf_.book()->pageCount();
+  const int32_t after = tabX(pages);
+  ASSERT_GE(after, 0);
+  pane.dropData(&data, after, y, &effect);
+  commandProcessorState().noPrompt = false;
+  EXPECT_EQ(wf_.book()->pageCount(), pages + 1);
+  auto* bb = dynamic_cast<series*>(wf_.book()->currentPage()->findObject(vstring("BB"), 0, false));
+  ASSERT_NE(bb, nullptr);
+  EXPECT_EQ(bb->valueAt(1), 4);
+}
+
+// "Export to file..." on a table asks the table's own save dialog.
+TEST_F(WorkfileWindowTest, ExportingATableAsksItsSaveDialog) {
+  static int asked = 0;
+  asked = 0;
+  const TableSaveDialog previous = installTableSaveDialog([](TableSaveOptions&, const ui::NativeWindow*) {
+    ++asked;
+    return false;
+  });
+  ASSERT_EQ(testing::runCommandLine("freeze(tb) g.stats"), 0);
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  window->listPane()->rebuild();
+  select(*window, {"TB"});
+  frameState().activeChild = window;
+  window->onCommand(1227);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "a declined save is no error";
+  (void)installTableSaveDialog(previous);
+
+  // Series: the page's export keeps just the selected ones.
+  const std::string path = testing::freshTestPath("kept.csv").string();
+  ui::FileDialogAnswer answer;
+  answer.path = path;
+  ui_->expectFileDialog(answer);
+  select(*window, {"X", "Y"});
+  commandProcessorState().noPrompt = true;
+  window->onCommand(1227);
+  commandProcessorState().noPrompt = false;
+  std::ifstream file(path);
+  std::string header;
+  ASSERT_TRUE(std::getline(file, header));
+  std::transform(header.begin(), header.end(), header.begin(), [](unsigned char c) { return std::toupper(c); });
+  EXPECT_NE(header.find('X'), std::string::npos) << header;
+  EXPECT_NE(header.find('Y'), std::string::npos) << header;
+  EXPECT_EQ(header.find("GDP"), std::string::npos) << header;
+}
+
+// Opening several objects: series and groups open as one group; mixed
+// objects ask first, and No opens nothing.
+TEST_F(WorkfileWindowTest, OpeningSeveralObjectsCombinesOrAsks) {
+  WindowViewServices windows;
+  struct Restore {
+    ObjectViewServices* previous;
+    ~Restore() { (void)installObjectViewServices(previous); }
+  } restore{installObjectViewServices(&windows)};
+  ASSERT_EQ(testing::runCommandLine("text notes"), 0);
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  TWFWindowSub& pane = *window->listPane();
+  pane.rebuild();
+  const size_t before = openWindows().size();
+  select(*window, {"X", "G"});
+  window->onCommand(w::kFirstListCommand);
+  ASSERT_EQ(openWindows().size(), before + 1);
+  EXPECT_EQ(openWindows().back()->shownObject()->typeCode(), typecode::kGroup);
+  EXPECT_FALSE(openWindows().back()->shownObject()->hasName());
+
+  select(*window, {"X", "NOTES"});
+  ASSERT_EQ(pane.selection().count(), 2);
+  ASSERT_NE(pane.selection().at(1), nullptr);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  frameState().activeChild = window;
+  window->onCommand(w::kFirstListCommand);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_EQ(ui_->shownMessages().back().text,
+            "The selected objects can not be opened in a single window.\n\nOpen in multiple windows?");
+  EXPECT_EQ(openWindows().size(), before + 1);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  frameState().activeChild = window;
+  window->onCommand(w::kFirstListCommand);
+  EXPECT_EQ(openWindows().size(), before + 3);
+}
+
 // Select By Filter picks with a filter of its own: the list and the page's
 // filter stay as they were.
 TEST_F(WorkfileWindowTest, SelectByFilterLeavesThePageFilterAlone) {
@@ -530,18 +756,9 @@ TEST_F(WorkfileWindowTest, ObjectsDroppedOnATabGoToThatPageOrANewOne) {
   ASSERT_NE(window, nullptr);
   window->resize(560, 340);
   TWFWindowSub& pane = *window->listPane();
-  (void)pane.grab();
-  auto* tabs = dynamic_cast<TWFTabControlBar*>(pane.tabBar());
-  ASSERT_NE(tabs, nullptr);
-  tabs->measureTabs();
-  Rect strip;
-  pane.bottomStripRect(strip);
-  const int32_t y = strip.y + strip.height / 2;
-  const auto tabX = [&](int32_t tab) {
-    for (int32_t x = 0; x < pane.width(); ++x)
-      if (tabs->hitTest({x, y}) == tab) return x + 2;
-    return -1;
-  };
+  const int32_t y = tabRowY(pane);
+  ASSERT_GE(y, 0);
+  const auto tabX = [&](int32_t tab) { return tabPointX(pane, tab, y); };
   const auto drop = [&](const char* name, int32_t x) {
     select(*window, {name});
     ui::DragItem item;
@@ -583,7 +800,7 @@ TEST_F(WorkfileWindowTest, ObjectsDroppedOnATabGoToThatPageOrANewOne) {
 
   wf_.book()->activatePage(dynamic_cast<workfile*>(wf_.book()->pages().at(1)));
   pane.rebuild();
-  tabs->measureTabs();
+  dynamic_cast<TWFTabControlBar*>(pane.tabBar())->measureTabs();
   const int32_t after = tabX(3);
   ASSERT_GE(after, 0);
   drop("Q", after);
