@@ -186,11 +186,50 @@ bool onPanelPage() {
   return page != nullptr && page->isPanel() && page->crossSectionCount() > 1;
 }
 
+void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                  PanelChoice panel);
+
+// One graph per series on a panel page: per series and cross-section
+// (mode 1), or each series' cross-sections combined, or their mean or
+// median with bands, in a member of its own.
+void buildPanelMultiple(Graph& top, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                        PanelChoice panel) {
+  const int32_t n = std::min(seriesCount(list), kMaxMembers);
+  if (seriesCount(list) > kMaxMembers) ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
+  if (panel.mode == 1) {
+    buildIndividualSectionsMultiple(top, list, type, subKind, smpl, n);
+    finishMember(top, type, subKind);
+    return;
+  }
+  top.setGraphType(type, subKind | 0x10, 0);
+  // Bands are drawn on line graphs only; a statistic without them titles
+  // its members.
+  const int32_t band = type == 0x10 ? panel.band : 0;
+  const char* prefix = panel.mode == 3 && band == 0 ? "Mean of " : panel.mode == 4 && band == 0 ? "Median of " : "";
+  for (int32_t k = 0; k < n && !threadErrorPending(); ++k) {
+    const int32_t one[] = {k};
+    const std::unique_ptr<vmatrix> part = membersOfList(list, one);
+    auto* member = new Graph(type, subKind, &top, nullptr);
+    top.addChild(member);
+    member->source = top.source;
+    buildContent(*member, *part, type, subKind, smpl, panel);
+    if (threadErrorPending()) return;
+    const std::string title = prefix + std::string(titleOf(*part, type).view());
+    (void)member->addTextLabel(vstring(title.c_str()), false, true);
+    if (GrAttributes* a = member->attributes()) {
+      a->legendFlags = static_cast<uint8_t>(*prefix == 0 ? a->legendFlags | 0x01 : a->legendFlags & ~0x01);
+      // Mean and median members keep their legends apart.
+      if (panel.mode >= 3) a->legendFlags |= 0x02;
+    }
+  }
+  finishMember(top, type, subKind);
+}
+
 // The dispatcher: one graph, or one member per series when asked for more
 // than one series; on a panel page the mean or median of the
 // cross-sections with their bands.
 void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
-                  PanelChoice panel = {}) {
+                  PanelChoice panel) {
   if (refuseUnbuiltKinds(type, subKind)) return;
   const bool perSeries = (subKind & 0x10) != 0;
   // Graphs by factor, and contracted graphs, go through the categorical
@@ -200,10 +239,14 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     return;
   }
   if (onPanelPage() && panel.mode != 0) {
-    // The panel layouts of one graph per series, and of the XY family (a
-    // categorical graph), come with the layouts still to be built.
-    if (perSeries || isXYFamily(type)) {
+    // The panel layouts of the XY family (a categorical graph) come with the
+    // layouts still to be built.
+    if (isXYFamily(type)) {
       refuseNotYetImplemented(std::string_view());
+      return;
+    }
+    if (perSeries) {
+      buildPanelMultiple(g, list, type, subKind & ~0x10u, smpl, panel);
       return;
     }
     if (panel.mode == 1) {
