@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "graph/ui/settings_pages.h"
 #include "gui/dialogs/dialog_window.h"
 
 namespace tamrix {
@@ -11,14 +12,9 @@ namespace tamrix {
 struct AutoUpdateChoice;
 
 namespace freezeupdatectl {
-inline constexpr int32_t kOff = 1100;
-inline constexpr int32_t kDataChanges = 1101;
-inline constexpr int32_t kDataOrSample = 1102;
-inline constexpr int32_t kSampleText = 1103;
+// The updating and condition controls are those of the update rules page.
+using namespace settingsctl;
 inline constexpr int32_t kNoPrompt = 1104;
-inline constexpr int32_t kAutomatic = 1105;
-inline constexpr int32_t kManual = 1106;
-inline constexpr int32_t kSampleLabel = 1107;
 }  // namespace freezeupdatectl
 
 class FreezeUpdateOptDialog final : public gui::DialogWindow {
