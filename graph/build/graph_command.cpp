@@ -176,6 +176,7 @@ void registerGraphCommands() {
   (void)installDeclarationCreator(decltype_::kGraph, declareGraph);
   registerGraphViewEntries();
   registerResidualGraphEntry();
+  registerLiveFreeze();
 }
 
 }  // namespace tamrix

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "data/series/display_transforms.h"
 #include "data/views/view_entries.h"
+#include "graph/build/live_graph.h"
 #include "graph/build/panel_bands.h"
 #include "graph/build/view_command.h"
 #include "graph/layers/graph_layer.h"
@@ -184,11 +186,50 @@ bool onPanelPage() {
   return page != nullptr && page->isPanel() && page->crossSectionCount() > 1;
 }
 
+void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                  PanelChoice panel);
+
+// One graph per series on a panel page: per series and cross-section
+// (mode 1), or each series' cross-sections combined, or their mean or
+// median with bands, in a member of its own.
+void buildPanelMultiple(Graph& top, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                        PanelChoice panel) {
+  const int32_t n = std::min(seriesCount(list), kMaxMembers);
+  if (seriesCount(list) > kMaxMembers) ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
+  if (panel.mode == 1) {
+    buildIndividualSectionsMultiple(top, list, type, subKind, smpl, n);
+    finishMember(top, type, subKind);
+    return;
+  }
+  top.setGraphType(type, subKind | 0x10, 0);
+  // Bands are drawn on line graphs only; a statistic without them titles
+  // its members.
+  const int32_t band = type == 0x10 ? panel.band : 0;
+  const char* prefix = panel.mode == 3 && band == 0 ? "Mean of " : panel.mode == 4 && band == 0 ? "Median of " : "";
+  for (int32_t k = 0; k < n && !threadErrorPending(); ++k) {
+    const int32_t one[] = {k};
+    const std::unique_ptr<vmatrix> part = membersOfList(list, one);
+    auto* member = new Graph(type, subKind, &top, nullptr);
+    top.addChild(member);
+    member->source = top.source;
+    buildContent(*member, *part, type, subKind, smpl, panel);
+    if (threadErrorPending()) return;
+    const std::string title = prefix + std::string(titleOf(*part, type).view());
+    (void)member->addTextLabel(vstring(title.c_str()), false, true);
+    if (GrAttributes* a = member->attributes()) {
+      a->legendFlags = static_cast<uint8_t>(*prefix == 0 ? a->legendFlags | 0x01 : a->legendFlags & ~0x01);
+      // Mean and median members keep their legends apart.
+      if (panel.mode >= 3) a->legendFlags |= 0x02;
+    }
+  }
+  finishMember(top, type, subKind);
+}
+
 // The dispatcher: one graph, or one member per series when asked for more
 // than one series; on a panel page the mean or median of the
 // cross-sections with their bands.
 void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
-                  PanelChoice panel = {}) {
+                  PanelChoice panel) {
   if (refuseUnbuiltKinds(type, subKind)) return;
   const bool perSeries = (subKind & 0x10) != 0;
   // Graphs by factor, and contracted graphs, go through the categorical
@@ -198,10 +239,14 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     return;
   }
   if (onPanelPage() && panel.mode != 0) {
-    // The panel layouts of one graph per series, and of the XY family (a
-    // categorical graph), come with the layouts still to be built.
-    if (perSeries || isXYFamily(type)) {
+    // The panel layouts of the XY family (a categorical graph) come with the
+    // layouts still to be built.
+    if (isXYFamily(type)) {
       refuseNotYetImplemented(std::string_view());
+      return;
+    }
+    if (perSeries) {
+      buildPanelMultiple(g, list, type, subKind & ~0x10u, smpl, panel);
       return;
     }
     if (panel.mode == 1) {
@@ -237,6 +282,48 @@ GrAttributes& objectAttributes(nobject& object) {
   return scratch;
 }
 
+// The display transformation of member i of the object: the list's own
+// (1 to 7), or with 127 (a live graph's too) the member's code; 0 for none.
+int32_t memberTransformation(const nobject& object, int32_t listCode, int32_t i) {
+  const auto* list = dynamic_cast<const var_list*>(&object);
+  const int32_t code = listCode == 127 && list != nullptr ? list->memberDisplayCode(i) : listCode;
+  return code >= 1 && code <= 7 ? code : 0;
+}
+
+// The data a graph draws in place of a list shown transformed: a temporary
+// group of one series per member, each named by the transformation and the
+// member ("% Change X", from "@PC(X)"); null when nothing is transformed.
+std::unique_ptr<series_list> transformedMembers(const nobject& object) {
+  const auto* matrix = dynamic_cast<const nvMatrix*>(&object);
+  const auto* live = dynamic_cast<const LiveGraph*>(&object);
+  int32_t listCode = live != nullptr ? live->listDisplayTransformation() : matrix != nullptr ? matrix->displayMode() : 0;
+  if (object.typeCode() != typecode::kSeries && dynamic_cast<const var_list*>(&object) == nullptr) return nullptr;
+  if (!((listCode >= 1 && listCode <= 7) || listCode == 127) || activePage() == nullptr) return nullptr;
+  const auto* list = dynamic_cast<const var_list*>(&object);
+  const int32_t n = list != nullptr ? list->count() : 1;
+  bool any = false;
+  for (int32_t i = 0; i < n && !any; ++i) any = memberTransformation(object, listCode, i) != 0;
+  if (!any) return nullptr;
+  auto temp = std::make_unique<series_list>(n + 1);
+  for (int32_t i = 0; i < n && !threadErrorPending(); ++i) {
+    const int32_t code = memberTransformation(object, listCode, i);
+    if (code == 0 && list != nullptr) {
+      (void)temp->addMemberFrom(*list, i, 0);
+      continue;
+    }
+    const vstring text(list != nullptr ? list->memberText(i) : object.nameTempString());
+    vstring shown(list != nullptr ? list->memberDisplayName(i) : object.labelFieldByKeyword(vstring("Display")));
+    if (shown.isEmpty()) shown = text;
+    const int32_t before = temp->count();
+    (void)temp->addSpecList(transformExpressionText(code, text), false, true, 1, false, false);
+    if (threadErrorPending() || temp->count() != before + 1) break;
+    std::string name = std::string(transformName(code)) + " " + std::string(shown.view());
+    if (nobject* member = temp->memberAt(before)) member->setDisplayName(vstring(name.c_str()));
+  }
+  if (threadErrorPending()) return nullptr;
+  return temp;
+}
+
 // The content of the graph for the object and the type words over the
 // sample: the attributes' type resolved, the multiple-graph bits kept only
 // where there are enough series, then the layers or members.
@@ -270,7 +357,11 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   a->setCreateOptions(own.createOptions());
   a->setByOptions(own.byOptions());
   g.setGraphType(type, subKind & ~0x10u, 0);
-  buildContent(g, *list, type, subKind, smpl, panel);
+  // A list shown transformed is drawn transformed; the graph stays bound
+  // to the list itself.
+  const std::unique_ptr<series_list> transformed = transformedMembers(object);
+  if (threadErrorPending()) return false;
+  buildContent(g, transformed ? *transformed : *list, type, subKind, smpl, panel);
   if (threadErrorPending()) return false;
   g.attributes()->types[0].subKind |= subKind & 0x400000;
   if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;

@@ -4,11 +4,17 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graph/build/graph_views.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "objects/live_freeze.h"
+#include "runtime/error_codes.h"
+#include "runtime/settings/settings.h"
+#include "runtime/settings/settings_keys.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -185,6 +191,57 @@ AutoUpdateChoice AutoUpdateChoice::fromLiveGraph(const LiveGraph& live, bool sho
   c.showDialog = show ? 1 : 0;
   return c;
 }
+
+void applyAutoUpdateChoice(LiveGraph& live, const AutoUpdateChoice& choice) {
+  const int32_t condition = AutoUpdateChoice::fromLiveGraph(live, false).condition;
+  live.setMode(choice.updating, choice.condition, 0);
+  if (choice.updating == 2 && choice.condition != condition) live.markChanged();
+  if (choice.condition != 0) return;
+  vstring text(trimmedText(choice.sampleText, BlankSet::kSpace).c_str());
+  if (!text.equals(live.sampleText())) {
+    live.setSampleText(text);
+    live.markChanged();
+  }
+}
+
+namespace {
+FreezeUpdatePrompt installedFreezePrompt = nullptr;
+}  // namespace
+
+FreezeUpdatePrompt installFreezeUpdatePrompt(FreezeUpdatePrompt prompt) {
+  return std::exchange(installedFreezePrompt, prompt);
+}
+
+nobject* freezeGraphAsLive(viewObject& view, bool askOptions) {
+  auto* graph = dynamic_cast<Graph*>(&view);
+  if (graph == nullptr || threadErrorPending() || graph->parentGraph() != nullptr || graph->source == nullptr)
+    return nullptr;
+  const nobject& source = *graph->source;
+  if (dynamic_cast<const var_list*>(&source) == nullptr && source.typeCode() != typecode::kSeries) return nullptr;
+  std::unique_ptr<Graph> copy(static_cast<Graph*>(graph->cloneInto(nullptr)));
+  if (threadErrorPending()) return nullptr;
+  auto live = std::make_unique<LiveGraph>();
+  Settings& settings = globalSettings();
+  // The new graph updates as the defaults' update rules say.
+  live->setModeWord(std::max(settings.autoUpdate, 0));
+  if (!live->bindToObject(std::move(copy), source)) return nullptr;
+  if (askOptions && settings.graphFreezePrompt != 0 && installedFreezePrompt != nullptr) {
+    AutoUpdateChoice choice = AutoUpdateChoice::fromLiveGraph(*live, true);
+    if (!installedFreezePrompt(choice)) {
+      threadErrorSet(errorcode::kSilentStop);
+      return nullptr;
+    }
+    if (choice.showDialog == 0) {
+      settings.graphFreezePrompt = 0;
+      SettingsStore file(settings);
+      if (!file.writeInt(settingssection::kOptions, settingskey::kGraphFreezePrompt, 0)) return nullptr;
+    }
+    applyAutoUpdateChoice(*live, choice);
+  }
+  return live.release();
+}
+
+void registerLiveFreeze() { (void)installLiveFreezeMaker(freezeGraphAsLive); }
 
 void updateGraphFromSource(LiveGraph* source) {
   if (threadErrorPending()) return;

@@ -16,6 +16,7 @@
 namespace tamrix {
 
 class Graph;
+class viewObject;
 
 inline constexpr int32_t kUpdatingDisabled = 2124;  // "Graph has updating disabled. ..."
 inline constexpr int32_t kGraphNotLinked = 2125;    // "Graph is not linked to data and can not be updated."
@@ -102,6 +103,24 @@ struct AutoUpdateChoice {
 
   static AutoUpdateChoice fromLiveGraph(const LiveGraph& live, bool show);
 };
+
+// The dialog's choices on a live graph: the mode word, and with condition 0
+// the (trimmed) sample text; a live graph that now updates differently is
+// marked changed.
+void applyAutoUpdateChoice(LiveGraph& live, const AutoUpdateChoice& choice);
+
+// The "Auto Update Options" question of a freeze, installed by the graph
+// windows; false on Cancel.
+using FreezeUpdatePrompt = bool (*)(AutoUpdateChoice& choice);
+FreezeUpdatePrompt installFreezeUpdatePrompt(FreezeUpdatePrompt prompt);
+
+// A graph view of a series or a group (or a live graph's) frozen by its
+// window into a new live graph of the same members, updating as the graph
+// defaults say; with `askOptions` and the freeze prompt setting on, the
+// question decides (a Cancel leaves the silent 999). Null for any other
+// view.
+nobject* freezeGraphAsLive(viewObject& view, bool askOptions);
+void registerLiveFreeze();
 
 // "SETUPDATE" of a graph bound to a live graph: the mode O/OFF, A/AUTO/
 // AUTOMATIC or M/MANUAL, over the sample text when one is given.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +192,35 @@ void buildIndividualSections(Graph& g, const vmatrix& list, uint32_t type, uint3
   }
   g.attributes()->legendFlags |= 0x02;
   if (oneSeries && made > 0) (void)g.addTextLabel(listMemberName(list, 0), false, true);
+}
+
+void buildIndividualSectionsMultiple(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                                     int32_t maxSeries) {
+  workfile* page = activePage();
+  if (threadErrorPending() || page == nullptr || smpl == nullptr) return;
+  const WFStructure& structure = page->structure();
+  g.setGraphType(type, subKind | 0x10, 0);
+  const int32_t n = std::min(listMemberCount(list), maxSeries);
+  for (int32_t j = 0; j < n && !threadErrorPending(); ++j) {
+    const int32_t one[] = {j};
+    const std::unique_ptr<vmatrix> part = membersOfList(list, one);
+    for (int32_t k = 0; k < page->crossSectionCount() && !threadErrorPending(); ++k) {
+      int32_t first = 0;
+      int32_t last = -1;
+      if (!sectionRange(structure, *smpl, k, first, last)) continue;
+      std::unique_ptr<vsample> section(smpl->clone());
+      section->setRange(first, last);
+      auto* member = new Graph(type, subKind, &g, nullptr);
+      g.addChild(member);
+      member->source = g.source;
+      (void)member->buildLayers(type, subKind, part.get(), section.get(), nullptr, nullptr, -1);
+      std::string title = std::string(structure.crossSectionLabel(k).view()) + " - " +
+                          std::string(listMemberName(list, j).view());
+      if (((type >> 20) & 0xFF) == 0x30 || ((type >> 20) & 0xFF) == 0x40) title += " by Season";
+      (void)member->addTextLabel(vstring(title.c_str()), false, true);
+      if (GrAttributes* a = member->attributes()) a->legendFlags &= static_cast<uint8_t>(~0x03);
+    }
+  }
 }
 
 void buildCombinedSections(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {

@@ -27,6 +27,11 @@ namespace tamrix {
 // Mode 1: one member graph of the list per cross-section that the sample
 // holds, titled by the cross-section's label.
 void buildIndividualSections(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* sample);
+// Mode 1 with one graph per series: for each of the first `maxSeries`
+// series a member graph per cross-section that the sample holds, titled by
+// the cross-section's label, " - " and the series' name.
+void buildIndividualSectionsMultiple(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind,
+                                     vsample* sample, int32_t maxSeries);
 // Mode 2: one element per series and cross-section in one graph, over the
 // periods of the cross-sections; a cross-section without observations in
 // the sample gives no element.

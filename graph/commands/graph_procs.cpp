@@ -119,6 +119,14 @@ constexpr TypeChange kTypeChanges[] = {
     {237, 0x50},      {238, 0x80},   {239, 0x3},     {248, 0x60}, {249, 0x20020001u}, {250, 0x20000001u},
 };
 
+// The frozen graph's type-change code of a live graph's type word (70 to
+// 89); 255 for the types only data can make.
+int32_t frozenTypeCode(int32_t code) {
+  static constexpr int32_t kCodes[] = {230, 231, 234, 235, 248, 238, 239, 232, 249, 236,
+                                       250, 255, 255, 255, 255, 255, 255, 255, 237, 255};
+  return code >= 70 && code <= 89 ? kCodes[code - 70] : 255;
+}
+
 // The type word of a type-change code with its option letters.
 uint32_t typeWordOf(int32_t code, std::span<const vstring> options) {
   uint32_t word = 0;
@@ -284,6 +292,12 @@ viewObject* LiveGraph::runProc(int32_t code, std::span<const vstring> options, c
   }
   if (code == 224) {
     updateGraphFromSource(this);
+    return nullptr;
+  }
+  if (code >= 70 && code <= 89 && mode_ == 0 && graph_ != nullptr) {
+    // With updating off the graph is a frozen one: its type changes in place.
+    (void)graph_->runProc(frozenTypeCode(code), options, arguments);
+    markChanged();
     return nullptr;
   }
   if (code >= 70 && code <= 89) {

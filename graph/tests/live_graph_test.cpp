@@ -115,5 +115,28 @@ TEST_F(LiveGraphs, UpdatingOffRefusesUpdateNow) {
   EXPECT_EQ(live->modeWord(), 0);
 }
 
+// Members shown transformed are drawn transformed, under the
+// transformation's name; the others as they are.
+TEST_F(LiveGraphs, TransformedMembersAreDrawnTransformed) {
+  ASSERT_EQ(testing::runCommandLine("series w = 2 ^ @trend"), 0);
+  std::unique_ptr<LiveGraph> live = LiveGraph::rebindLiveSource(
+      std::make_unique<Graph>(0x10, 0, nullptr, nullptr), vstring("17 x z w @ 1985 2004 @ 0 1 3 "));
+  ASSERT_NE(live, nullptr);
+  live->loadMembers();
+  Graph* g = live->showGraphView(51);
+  ASSERT_NE(g, nullptr) << formatThreadErrorMessage(false).view();
+  ASSERT_EQ(g->layerCount(), 1);
+  GraphLayer& layer = *g->layer(0);
+  ASSERT_EQ(layer.elementCount, 3);
+  EXPECT_EQ(str(layer.elementText(0)), "X");
+  EXPECT_EQ(str(layer.elementText(1)), "Differenced Z");
+  EXPECT_EQ(str(layer.elementText(2)), "% Change W");
+  // The layers keep quantised values.
+  EXPECT_NEAR(layer.element(0)->valueAt(5), 5.0, 1e-3);
+  EXPECT_NEAR(layer.element(1)->valueAt(5), -1.0, 1e-3) << "z = -x falls by one a year";
+  EXPECT_NEAR(layer.element(2)->valueAt(5), 100.0, 1e-2) << "w doubles every year";
+  EXPECT_EQ(g->source, live.get()) << "the graph stays bound to the live graph";
+}
+
 }  // namespace
 }  // namespace tamrix

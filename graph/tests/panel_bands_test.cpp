@@ -160,5 +160,48 @@ TEST_F(PanelBands, CrossSectionsApartAndCombined) {
   EXPECT_TRUE(isNA(combined->layer(0)->element(0)->valueAt(3))) << "1993 is NA everywhere";
 }
 
+// One graph per series: each member is the panel graph of its series.
+TEST_F(PanelBands, OneGraphPerSeries) {
+  for (const char* line : {"series y = 2 * x", "group gr x y"}) ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  nobject* group = book_->findObjectOfType(vstring("GR"), 0, true);
+  const auto build = [&](const char* panel) {
+    const vstring options[] = {vstring(panel)};
+    return std::unique_ptr<Graph>(makeObjectGraph(*group, 0x10, 0x10, options));
+  };
+  const auto membersOf = [](const Graph& g) {
+    std::vector<Graph*> out;
+    for (int32_t i = 0; i < g.childCount(); ++i)
+      if (GraphObject* c = g.childAt(i); c != nullptr && c->asGraph() != nullptr) out.push_back(c->asGraph());
+    return out;
+  };
+  std::unique_ptr<Graph> mean = build("PANEL=MEAN");
+  ASSERT_NE(mean, nullptr) << currentThreadErrorCode();
+  std::vector<Graph*> m = membersOf(*mean);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(titlesOf(*m[0]), std::vector<std::string>{"Mean of X"});
+  EXPECT_EQ(titlesOf(*m[1]), std::vector<std::string>{"Mean of Y"});
+  EXPECT_EQ(m[1]->attributes()->legendFlags & 0x01, 0) << "no legend under a Mean of title";
+  expectElement(*m[0], 0, "mean");
+  expectElement(*m[1], 0, "mean", 2);
+
+  std::unique_ptr<Graph> bands = build("PANEL=MEAN2SD");
+  ASSERT_NE(bands, nullptr);
+  m = membersOf(*bands);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(titlesOf(*m[1]), std::vector<std::string>{"Y"});
+  EXPECT_EQ(m[1]->layer(0)->elementCount, 3);
+  EXPECT_NE(m[1]->attributes()->legendFlags & 0x01, 0) << "the bands are named in the legend";
+  expectElement(*m[0], 1, "sd", 1, "mean", 2);
+
+  // The third cross-section has no observation in the sample.
+  book_.smpl("if t < 10 or t >= 15");
+  std::unique_ptr<Graph> apart = build("PANEL=I");
+  ASSERT_NE(apart, nullptr);
+  m = membersOf(*apart);
+  ASSERT_EQ(m.size(), 6u) << "two series of three cross-sections";
+  const std::string label = std::string(book_->structure().crossSectionLabel(0).view());
+  EXPECT_EQ(titlesOf(*m[3]), std::vector<std::string>{label + " - Y"});
+}
+
 }  // namespace
 }  // namespace tamrix

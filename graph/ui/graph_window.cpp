@@ -13,6 +13,7 @@
 #include "graph/model/graph_draw_record.h"
 #include "graph/model/graph_object.h"
 #include "graph/objects/ui/object_dialog_templates.h"
+#include "graph/ui/freeze_update_dialog.h"
 #include "graph/ui/graph_dialog_templates.h"
 #include "graph/ui/graph_options_sheet.h"
 #include "graph/ui/graph_pane_geometry.h"
@@ -458,6 +459,7 @@ void installGraphWindows() {
     (void)gui::registerPaneMaker(typecode::kGraph, makeGraphPane);
     (void)gui::installObjectWindowMaker(typecode::kGraph, makeGraphWindow);
     installGraphOptionsSheet();
+    installFreezeUpdateDialog();
     installGraphDialogTemplates();
     installGraphObjectDialogs();
     return true;

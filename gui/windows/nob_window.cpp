@@ -14,6 +14,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/button_bar_binding.h"
 #include "objects/dependency_spec.h"
+#include "objects/live_freeze.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
 #include "objects/view_object.h"
@@ -237,7 +238,9 @@ void TNOBWindow::freezeView() {
   TSubWindow* p = pane();
   viewObject* view = p != nullptr ? p->view() : nullptr;
   if (view == nullptr) return;
-  nobject* frozen = view->frozenCopy();
+  // A graph of series stays tied to them when the user wants it to.
+  nobject* frozen = freezeAsLive(*view, true);
+  if (frozen == nullptr && !threadErrorPending()) frozen = view->frozenCopy();
   if (frozen == nullptr || threadErrorPending()) {
     delete frozen;
     if (threadErrorPending()) showThreadError(this);

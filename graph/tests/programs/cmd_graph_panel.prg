@@ -1,7 +1,8 @@
 ' On a panel page the PANEL option graphs the mean or the median of the
 ' cross-sections at each period, with bands, each cross-section apart or
-' all combined; any other word stacks the cross-sections. The panel forms
-' of one graph per series are not built yet.
+' all combined; any other word stacks the cross-sections. With one graph
+' per series each series gets its own panel graphs; the panel forms of the
+' XY graphs are not built yet.
 include _graph_checks
 wfcreate a 1990 1994 4
 series x = @mod(7 * (@obsnum - 1) + 3, 11)
@@ -16,7 +17,13 @@ call isgraph("g4")
 line(n=g5, panel=c) x
 call isgraph("g5")
 series y = x + 1
-call fails("line(n=bad1, m, panel=mean) x y", "LINE Not yet implemented in this version")
+line(n=g6, m, panel=mean) x y
+call isgraph("g6")
+line(n=g7, m, panel=i) x y
+call isgraph("g7")
+bar(n=g8, m, panel=med25) x y
+call isgraph("g8")
+call fails("scat(n=bad1, panel=mean) x y", "SCAT Not yet implemented in this version")
 if @isobject("bad1") then
   call fail("a refused panel graph left bad1")
 endif
