@@ -1187,7 +1187,7 @@ void runSheetSwitch(TTableSubWindow& pane, void (GroupSpreadSheet::*group)(),
 void TTableSubWindow::toggleDetails() { runSheetSwitch(*this, nullptr, &SheetViewCommands::toggleLabelRows); }
 
 void TTableSubWindow::toggleObsIds() {
-  runSheetSwitch(*this, nullptr, &SheetViewCommands::toggleObservationNumbers);
+  runSheetSwitch(*this, &GroupSpreadSheet::toggleObservationNumbers, &SheetViewCommands::toggleObservationNumbers);
 }
 
 void TTableSubWindow::toggleSample() {

@@ -296,6 +296,13 @@ TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
   EXPECT_EQ(sheet->positionCount(), 5);
   window->onCommand(groupwindow::kSampleToggleCommand);
   EXPECT_EQ(sheet->positionCount(), 2);
+  // The pane's ObsID +/- reaches the sheet.
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  pane->toggleObsIds();
+  EXPECT_TRUE(sheet->showsObservationNumbers());
+  const std::string first = std::to_string(sheet->observationAt(1) + 1);
+  EXPECT_EQ(str(*sheet->textCellText(0, 1, false)), first + " " + first);
 }
 
 TEST_F(GroupWindow, APasteOfFiftyOneNewSeriesAsksFirst) {
