@@ -20,6 +20,7 @@
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_options.h"
+#include "output/table/table_section.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -338,6 +339,7 @@ void GroupSpreadSheet::rebuild() {
   } else {
     constructSized(m + 2, n + 1, width, false);
   }
+  setLayoutKind(tablekind::kGroupSheet);
   laidOut_ = true;
   if (!owns_) setEditMode(editing);
   if (threadErrorPending()) return;
@@ -468,11 +470,10 @@ void GroupSpreadSheet::storeValue(int32_t member, int32_t position, const std::s
   const Page* page = currentPage();
   if (auto* alpha = dynamic_cast<seriesAlpha*>(s)) {
     (void)alpha->setTextAt(at, text, true);
-  } else if (!showsStoredValues(code) && page != nullptr) {
-    // A transformed value typed re-levels the series beneath it.
+  } else if (page != nullptr) {
+    // As in a series' sheet: an empty text or NA stores NA, a map label its
+    // number, and a transformed value re-levels the series beneath it.
     s->editCell(vstring(text.c_str()), at, code, formatOf(*group_, member).wordFor(s->valueKind()), *page);
-  } else {
-    (void)s->setFromTextAt(at, vstring(text.c_str()));
   }
   s->notifyDependents(0, true);
 }
