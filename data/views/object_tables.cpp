@@ -20,6 +20,7 @@
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_options.h"
+#include "output/table/table_section.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
@@ -81,12 +82,15 @@ bool storeLabelLine(nobject& o, int32_t c, int32_t r, int32_t firstDataRow, cons
 // The view's cells made again at a new size; once it has been laid out its
 // settings (edit mode among them), the remembered selection and the scroll
 // position outlast the new layout.
-void remakeCells(DenseTable& view, bool& laidOut, int32_t columns, int32_t rows, int32_t width) {
+// The view's kind tells the table window how to treat it (row labels from
+// column 0 and row 0, its menus and copy choices).
+void remakeCells(DenseTable& view, bool& laidOut, int16_t kind, int32_t columns, int32_t rows, int32_t width) {
   const Table::Settings kept = view.settings();
   const std::array<int32_t, 6> selected = view.selection();
   const std::array<int32_t, 2> scrolled = view.scroll();
   view.constructSized(columns, rows, width, false);
   if (threadErrorPending()) return;
+  view.setLayoutKind(kind);
   if (laidOut) {
     view.settings() = kept;
     view.selection() = selected;
@@ -199,7 +203,7 @@ void SeriesSpreadSheet::relayout() {
   }
   const int32_t dataRows =
       wide ? (n + wide_.offset + wide_.perRow - 1) / wide_.perRow : static_cast<int32_t>(order_.size());
-  remakeCells(*this, laidOut_, wide_.perRow + 1, dataRows + firstDataRow_, s.displayFormat().columnWidth);
+  remakeCells(*this, laidOut_, tablekind::kSeriesSheet, wide_.perRow + 1, dataRows + firstDataRow_, s.displayFormat().columnWidth);
   if (threadErrorPending()) return;
   setColumnWidth(0, kLabelColumnWidth);
   for (int32_t c = 1; c <= wide_.perRow; ++c) setColumnWidth(c, s.displayFormat().columnWidth);
@@ -437,7 +441,7 @@ void MatrixTable::relayout() {
   const int32_t columns = std::max(m.columns(), 0);
   const int32_t labels = labelRowCount(m, labelRows_);
   firstDataRow_ = 1 + labels;
-  remakeCells(*this, laidOut_, columns + 1, rows + firstDataRow_, m.displayFormat().columnWidth);
+  remakeCells(*this, laidOut_, tablekind::kMatrixSheet, columns + 1, rows + firstDataRow_, m.displayFormat().columnWidth);
   if (threadErrorPending()) return;
   setColumnWidth(0, kLabelColumnWidth);
   for (int32_t c = 0; c < columns; ++c) setColumnWidth(c + 1, m.displayFormat().columnWidth);

@@ -20,6 +20,7 @@
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_options.h"
+#include "output/table/table_section.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -39,6 +40,8 @@ namespace {
 using namespace groupsheet;
 
 constexpr int32_t kLabelColumnWidth = 100;
+// Column widths are kept in tenths of the average character width.
+constexpr int32_t kTenthsPerCharacter = 10;
 // Label widths are measured as a screen shows the table.
 constexpr int32_t kScreenPixelsPerInch = 96;
 constexpr int32_t kNotFound = 6;
@@ -336,19 +339,28 @@ void GroupSpreadSheet::rebuild() {
   } else {
     constructSized(m + 2, n + 1, width, false);
   }
+  setLayoutKind(tablekind::kGroupSheet);
   laidOut_ = true;
   if (!owns_) setEditMode(editing);
   if (threadErrorPending()) return;
   if (!owns_) {
     setTitle(vstring(transformedTitle(transformCode_, std::string(group.nameTempString().view())).c_str()));
   }
-  setColumnWidth(0, labelWidth_ > 0 ? labelWidth_ : kLabelColumnWidth);
+  const int32_t labelWidth = labelWidth_ > 0 ? labelWidth_ : kLabelColumnWidth;
+  int32_t numberWidth = 0;
+  if (observationNumbers_ && page != nullptr) {
+    numberWidth = kTenthsPerCharacter * (static_cast<int32_t>(std::to_string(page->range().obsCount()).size()) + 1);
+  }
+  setColumnWidth(0, labelWidth + (transposed_ ? 0 : numberWidth));
   setText(0, 0, vstring("obs"), kHeadingWord | cellformat::kReadOnly);
   updateHeadingAlignment();
   // The labels along the top take the members' common justification, those
   // down the side are centred.
   for (int32_t p = 1; p <= n; ++p) {
-    const vstring& label = page->range().obsLabel(obsIndex_[p]);
+    vstring label = page->range().obsLabel(obsIndex_[p]);
+    if (observationNumbers_) {
+      label = vstring((std::to_string(obsIndex_[p] + 1) + " " + std::string(label.view())).c_str());
+    }
     if (transposed_) {
       setText(p, 0, label, headingJustification() | cellformat::kReadOnly);
       setRangeIndent(p, 0, p, 0, headingIndent());
@@ -458,11 +470,10 @@ void GroupSpreadSheet::storeValue(int32_t member, int32_t position, const std::s
   const Page* page = currentPage();
   if (auto* alpha = dynamic_cast<seriesAlpha*>(s)) {
     (void)alpha->setTextAt(at, text, true);
-  } else if (!showsStoredValues(code) && page != nullptr) {
-    // A transformed value typed re-levels the series beneath it.
+  } else if (page != nullptr) {
+    // As in a series' sheet: an empty text or NA stores NA, a map label its
+    // number, and a transformed value re-levels the series beneath it.
     s->editCell(vstring(text.c_str()), at, code, formatOf(*group_, member).wordFor(s->valueKind()), *page);
-  } else {
-    (void)s->setFromTextAt(at, vstring(text.c_str()));
   }
   s->notifyDependents(0, true);
 }
@@ -744,6 +755,11 @@ void GroupSpreadSheet::toggleSampleOnly() {
   if (group_ == nullptr) return;
   group_->setDisplayCode(0, static_cast<uint8_t>(group_->displayCodeAt(0) ^ 0x01));
   group_->touch();
+  rebuild();
+}
+
+void GroupSpreadSheet::toggleObservationNumbers() {
+  observationNumbers_ = !observationNumbers_;
   rebuild();
 }
 

@@ -66,6 +66,11 @@ class GroupSpreadSheet : public ListSpreadSheet, public SheetCommands {
   // out again.
   void toggleSampleOnly();
   void toggleTransposed();
+  // The observation labels prefixed by their 1-based observation numbers
+  // or not; the sheet's own switch, off for each new sheet. The label
+  // column widens by the numbers' digits and a blank while they show.
+  void toggleObservationNumbers();
+  bool showsObservationNumbers() const { return observationNumbers_; }
   // The width of the observation-label column: a base by the page's
   // frequency or the widest label of the page measured in the table's font,
   // whichever is larger, plus the extra; set on column 0 and returned.
@@ -167,6 +172,7 @@ class GroupSpreadSheet : public ListSpreadSheet, public SheetCommands {
   bool transposed_ = false;
   bool rowsFixed_ = false;
   bool laidOut_ = false;
+  bool observationNumbers_ = false;
   int32_t transformCode_ = 8;
   int32_t labelWidth_ = 0;
   std::vector<int32_t> fixedRows_;

@@ -141,6 +141,27 @@ TEST_F(GroupSheet, RowsFollowTheSampleAndTheSortKeys) {
   EXPECT_EQ(reversed.observationAt(6), 0);
 }
 
+// The numbers follow the observations, not the rows, in both layouts.
+TEST_F(GroupSheet, ObservationNumbersPrefixTheLabels) {
+  group_->setSortKeys(-2, 0, 0, 0);
+  GroupSpreadSheet sheet(*group_);
+  const int32_t plain = sheet.columnWidth(0);
+  sheet.toggleObservationNumbers();
+  EXPECT_TRUE(sheet.showsObservationNumbers());
+  EXPECT_EQ(str(*sheet.textCellText(0, 1, false)), "6 6") << "Y descending: the sixth first";
+  EXPECT_EQ(str(*sheet.textCellText(0, 6, false)), "1 1");
+  EXPECT_EQ(str(*sheet.textCellText(0, 0, false)), "obs");
+  EXPECT_EQ(sheet.columnWidth(0), plain + 20) << "one digit and a blank";
+  group_->setDisplayCode(0, 0x08);
+  sheet.rebuild();
+  ASSERT_TRUE(sheet.isTransposed());
+  EXPECT_EQ(str(*sheet.textCellText(2, 0, false)), "5 5");
+  sheet.toggleObservationNumbers();
+  EXPECT_EQ(str(*sheet.textCellText(2, 0, false)), "5");
+  GroupSpreadSheet next(*group_);
+  EXPECT_FALSE(next.showsObservationNumbers()) << "not kept with the group";
+}
+
 TEST_F(GroupSheet, MovingAndDeletingMembers) {
   GroupSpreadSheet sheet(*group_);
   sheet.moveBlock(0, 1, 2);

@@ -18,6 +18,7 @@
 #include "data/views/object_tables.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
+#include "output/table/table_cell_commands.h"
 #include "output/table/table_section.h"
 #include "output/table/ui/table_window.h"
 #include "platform/ui/ui_port.h"
@@ -345,6 +346,35 @@ TEST_F(SeriesWindow, AMatrixSheetTakesLabelRowsAndTypedElements) {
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(std::atof(pane->cellArea()->state().cellText(1, 2).c_str()), 9);
   window->closeWindow();
+}
+
+// A series' and a matrix's sheet are spreadsheets to their pane: the
+// headers show their own labels, the popup is the sheet's own, and a copy
+// starts unformatted.
+TEST_F(SeriesWindow, TheSheetsAreSpreadsheetsToThePane) {
+  ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+  auto* x = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  Matrix* m = Matrix::constructNamed(vstring("M"), 3, 2, true, true, true);
+  ASSERT_NE(m, nullptr);
+  struct Case {
+    nobject* object;
+    int32_t valueMenu;
+    int32_t labelMenu;
+  };
+  for (const Case& c : {Case{x, 71, 109}, Case{m, 19, 19}}) {
+    SCOPED_TRACE(c.valueMenu);
+    gui::TBaseWindow* window = gui::showObjectWindow(*c.object, nullptr, true, true);
+    ASSERT_NE(window, nullptr);
+    auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->cellArea()->state().suppliesRowLabels());
+    EXPECT_TRUE(initialCopyChoice(pane->table()).unformatted);
+    pane->cellArea()->state().setCurrentCell(1, 2);
+    EXPECT_EQ(pane->contextMenuNumber(), c.valueMenu);
+    pane->cellArea()->state().setCurrentCell(0, 2);
+    EXPECT_EQ(pane->contextMenuNumber(), c.labelMenu);
+  }
 }
 
 }  // namespace

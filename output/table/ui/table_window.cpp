@@ -680,6 +680,8 @@ PaneShape TTableSubWindow::paneShape() const {
   PaneShape shape;
   shape.headersShown = true;
   shape.suppliesRowLabels = suppliesRowLabels(table_);
+  // A transposed group sheet lists its members down the rows.
+  if (const auto* sheet = dynamic_cast<const GroupSpreadSheet*>(&table_)) shape.wideLayout = sheet->isTransposed();
   shape.hasColumnHeader = table_.settings().columnLabelBar > 0 || shape.suppliesRowLabels;
   shape.hasRowHeader = table_.settings().rowLabelBar > 0 || shape.suppliesRowLabels;
   return shape;
@@ -1187,7 +1189,7 @@ void runSheetSwitch(TTableSubWindow& pane, void (GroupSpreadSheet::*group)(),
 void TTableSubWindow::toggleDetails() { runSheetSwitch(*this, nullptr, &SheetViewCommands::toggleLabelRows); }
 
 void TTableSubWindow::toggleObsIds() {
-  runSheetSwitch(*this, nullptr, &SheetViewCommands::toggleObservationNumbers);
+  runSheetSwitch(*this, &GroupSpreadSheet::toggleObservationNumbers, &SheetViewCommands::toggleObservationNumbers);
 }
 
 void TTableSubWindow::toggleSample() {

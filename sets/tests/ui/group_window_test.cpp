@@ -14,6 +14,7 @@
 
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
+#include "runtime/missing_value.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/tests/offscreen_application.h"
 #include "gui/dialogs/modal_window.h"
@@ -247,6 +248,28 @@ TEST_F(GroupWindow, ThePaneCommandsReachTheSheetAtTheSelection) {
   EXPECT_EQ(str(group_->memberText(1)), "Y");
 }
 
+// A group's sheet is a group spreadsheet to the pane: whole columns are
+// members, and clearing them stores NA in their values and leaves their
+// headings (row 0).
+TEST_F(GroupWindow, ClearingWholeColumnsKeepsTheMembers) {
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  window->onCommand(481);
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  pane->cellArea()->state().selectColumns(2, 2);
+  EXPECT_EQ(pane->contextMenuNumber(), 115) << "the popup of whole members";
+  pane->clearContents(0);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  ASSERT_EQ(group_->count(), 2);
+  EXPECT_EQ(str(group_->memberText(1)), "Y");
+  auto* y = dynamic_cast<series*>(currentPage()->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  for (int32_t t = 0; t < y->obsCount(); ++t) EXPECT_TRUE(isNA(y->valueAt(t))) << t;
+  auto* x = dynamic_cast<series*>(currentPage()->findObject(vstring("X"), 0, false));
+  EXPECT_DOUBLE_EQ(x->valueAt(2), 2) << "X kept";
+}
+
 // One edit mode: the pane's switch survives laying the sheet out again,
 // and the group keeps it for its next sheet.
 TEST_F(GroupWindow, TheEditModeSurvivesARefreshAndOpensTheNextSheet) {
@@ -296,6 +319,13 @@ TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
   EXPECT_EQ(sheet->positionCount(), 5);
   window->onCommand(groupwindow::kSampleToggleCommand);
   EXPECT_EQ(sheet->positionCount(), 2);
+  // The pane's ObsID +/- reaches the sheet.
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  pane->toggleObsIds();
+  EXPECT_TRUE(sheet->showsObservationNumbers());
+  const std::string first = std::to_string(sheet->observationAt(1) + 1);
+  EXPECT_EQ(str(*sheet->textCellText(0, 1, false)), first + " " + first);
 }
 
 TEST_F(GroupWindow, APasteOfFiftyOneNewSeriesAsksFirst) {
