@@ -1,6 +1,7 @@
 // The virtual list offscreen with real events: the header's sort cycle,
 // cells edited in place (Escape keeps the text, Enter goes on below, never
-// column 0), a column pasted from the scripted clipboard, the check bytes
+// column 0; the moving keys), a column pasted from the scripted clipboard,
+// also from a cell being edited, the check bytes
 // and the delayed repaint.
 
 #include <gtest/gtest.h>
@@ -167,6 +168,20 @@ TEST_F(VirtualLists, PastingAColumnFillsRowsThatExist) {
   EXPECT_EQ(shown(6, 1), "b");
   EXPECT_EQ(list.editedText(7, 1), std::nullopt) << "no row past the end";
   EXPECT_EQ(shown(4, 1), "7");
+
+  // Pasting in a cell being edited pastes the column from its row.
+  const std::string more = "x\r\ny\r\n";
+  const ui::ClipboardItem moreItem{ui::kPlainTextFormat, more};
+  ASSERT_TRUE(ui::clipboard().setContents({&moreItem, 1}));
+  const QModelIndex cell = list.model()->index(3, 1);
+  list.setCurrentIndex(cell);
+  list.edit(cell);
+  auto* editor = list.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(shown(3, 1), "x");
+  EXPECT_EQ(shown(4, 1), "y");
+  EXPECT_EQ(list.editedText(5, 1), "") << "the text after the last line break";
 
   ASSERT_TRUE(ui::clipboard().setContents({}));
   list.pasteColumn(0, 1);
