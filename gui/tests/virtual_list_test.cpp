@@ -1,8 +1,7 @@
 // The virtual list offscreen with real events: the header's sort cycle,
 // cells edited in place (Escape keeps the text, Enter goes on below, never
 // column 0; the moving keys), a column pasted from the scripted clipboard,
-// also from a cell being edited, the check bytes
-// and the delayed repaint.
+// also from a cell being edited, the check bytes and the delayed repaint.
 
 #include <gtest/gtest.h>
 
