@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "workfile/active_page.h"
 #include "runtime/text/text_helpers.h"
@@ -74,8 +73,12 @@ NobjectInfoStruct pageObjectEntries(workfile& page) {
     if (type != typecode::kSeries && type != typecode::kAlpha && type != typecode::kGroup) continue;
     if (o->name() == nullptr) continue;
     entries.setEntryText(n, o->name());
-    const auto* named = dynamic_cast<const nobject*>(o);
-    entries.setEntryIcon(n, named != nullptr ? named->iconCode() : -1);
+    // The code the object list draws the object's picture by (a series link
+    // has its own).
+    ObjectListLine line;
+    line.typeCode = type;
+    o->describeForList(line);
+    entries.setEntryIcon(n, line.typeCode);
     ++n;
   }
   return entries;

@@ -25,7 +25,8 @@ class ListProvider {
   virtual ~ListProvider() = default;
   // Entry i's text; nothing outside 0..count-1.
   virtual std::optional<std::string> entryText(int32_t i) const = 0;
-  // The icon code drawn before entry i; -1 for none.
+  // The code of the picture drawn before entry i (the object list's type
+  // codes); -1 for none.
   virtual int32_t entryIcon(int32_t /*i*/) const { return -1; }
   virtual int32_t entryCount() const = 0;
 };
@@ -47,7 +48,7 @@ class NobjectInfoStruct final : public ListProvider {
 };
 
 // The page's series, alpha series and groups, in the page's order, with
-// their icons.
+// the codes of their pictures in object lists.
 NobjectInfoStruct pageObjectEntries(workfile& page);
 
 // The word around the caret: from after the last blank or non-printable

@@ -1,8 +1,12 @@
 #include "gui/controls/completion_popup.h"
 
 #include <QFontMetrics>
+#include <QIcon>
+#include <QPixmap>
 #include <algorithm>
 
+#include "gui/look/shared_resources.h"
+#include "objects/ui/list_layout.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix::gui {
@@ -13,19 +17,38 @@ constexpr int kVisibleRows = 10;
 
 }  // namespace
 
+QImage entryPicture(const ListProvider& provider, int32_t i) {
+  const int32_t code = provider.entryIcon(i);
+  const SharedResources* shared = SharedResources::current();
+  if (code < 0 || shared == nullptr) return {};
+  const std::string_view name = listpane::objectTypeIcon(code);
+  return name.empty() ? QImage() : shared->picture(name);
+}
+
 CompletionPopup::CompletionPopup(QWidget* parent, const ListProvider& provider) : QListWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setSelectionMode(QAbstractItemView::SingleSelection);
   int widest = 0;
   const QFontMetrics metrics(font());
+  QSize pictures;
   for (int32_t i = 0; i < provider.entryCount(); ++i) {
     const QString text = ui::qt::toQString(provider.entryText(i).value_or(std::string()));
-    addItem(text);
+    auto* entry = new QListWidgetItem(text, this);
+    const QImage picture = entryPicture(provider, i);
+    if (!picture.isNull()) {
+      entry->setIcon(QIcon(QPixmap::fromImage(picture)));
+      if (pictures.isEmpty()) pictures = picture.size();
+    }
     widest = std::max(widest, metrics.horizontalAdvance(text));
   }
-  const int rowHeight = metrics.height() + 2;
+  const int rowHeight = std::max(metrics.height() + 2, pictures.height());
   int width = widest + 14;
   if (count() > kVisibleRows) width += 16;
+  if (!pictures.isEmpty()) {
+    setIconSize(pictures);
+    pictureSize_ = pictures;
+    width += pictures.width() + rowHeight / 6;
+  }
   resize(width + 8, rowHeight * std::min(count(), kVisibleRows) + 8);
 }
 

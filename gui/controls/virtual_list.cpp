@@ -2,7 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QTimerEvent>
+#include <algorithm>
 
 #include "platform/ui/clipboard.h"
 #include "platform/ui/qt/qt_text.h"
@@ -71,9 +74,51 @@ class VirtualListModel final : public QAbstractTableModel {
   VirtualList& list_;
 };
 
+// The cell editor hands the list its moving keys: the edit is committed and
+// the list opens the cell the key moves to.
+class VirtualListDelegate final : public QStyledItemDelegate {
+ public:
+  explicit VirtualListDelegate(VirtualList& list) : QStyledItemDelegate(&list), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor != nullptr && event->type() == QEvent::Wheel) return true;  // the wheel leaves the cell alone
+    if (editor == nullptr || event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste)) {
+      // A paste fills the column from this row on; the cell takes no text.
+      const QModelIndex at = list_.currentIndex();
+      Q_EMIT commitData(editor);
+      Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+      list_.pasteColumn(at.row(), at.column());
+      return true;
+    }
+    switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown: {
+        const QModelIndex at = list_.currentIndex();
+        Q_EMIT commitData(editor);
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+        list_.navigateEdit(key->key(), std::max(1, key->count()), at.row(), at.column());
+        return true;
+      }
+      default: return QStyledItemDelegate::eventFilter(object, event);
+    }
+  }
+
+ private:
+  VirtualList& list_;
+};
+
 VirtualList::VirtualList(VirtualListOwner& owner, QWidget* parent)
     : QTableView(parent), owner_(owner), model_(new VirtualListModel(*this)) {
   setModel(model_);
+  setItemDelegate(new VirtualListDelegate(*this));
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::SelectedClicked);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -184,15 +229,31 @@ void VirtualList::timerEvent(QTimerEvent* event) {
   viewport()->update();
 }
 
-void VirtualList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  const QModelIndex at = currentIndex();
-  QTableView::closeEditor(editor, hint);
-  // Enter commits and goes on to the cell below.
-  if (hint != QAbstractItemDelegate::SubmitModelCache || !at.isValid()) return;
-  const QModelIndex below = model_->index(at.row() + 1, at.column());
-  if (!below.isValid()) return;
-  setCurrentIndex(below);
-  edit(below);
+int32_t VirtualList::rowsPerPage() const {
+  const int32_t height = rowHeight(0) > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
+  return std::max(1, height > 0 ? viewport()->height() / height : 1);
+}
+
+void VirtualList::navigateEdit(int key, int32_t repeat, int32_t row, int32_t column) {
+  setFocus();
+  const int32_t rows = owner_.rowCount();
+  const int32_t columns = owner_.columnCount();
+  if (rows <= 0 || columns <= 0) return;
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down: row += repeat; break;
+    case Qt::Key_Up: row -= repeat; break;
+    case Qt::Key_PageDown: row += repeat * rowsPerPage(); break;
+    case Qt::Key_PageUp: row -= repeat * rowsPerPage(); break;
+    default: break;
+  }
+  row = std::clamp(row, 0, rows - 1);
+  column = std::clamp(column, 0, columns - 1);
+  const QModelIndex at = model_->index(row, column);
+  setCurrentIndex(at);
+  // Column 0 is never edited in place.
+  if (column > 0 && owner_.isEditableColumn(column)) edit(at);
 }
 
 }  // namespace tamrix::gui

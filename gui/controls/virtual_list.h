@@ -4,7 +4,9 @@
 // through a row permutation the owner fills, a check box per row backed by
 // the owner's bytes, cells edited in place (never column 0; Escape keeps
 // the text, Enter commits and opens the cell below) with the edited texts
-// kept here, pasting a column of lines from the clipboard, and one repaint
+// kept here, Enter, Up, Down, Page Up and Page Down in a cell committing it
+// and opening the cell they move to, pasting a column of lines from the
+// clipboard, and one repaint
 // 1000 ms after a cell whose text was not yet available.
 
 #include <QBasicTimer>
@@ -63,11 +65,17 @@ class VirtualList : public QTableView {
   // rows exist; error 418, shown, when the clipboard has no text.
   void pasteColumn(int32_t startRow, int32_t column);
 
+  // Ends the edit of a cell (row, column) by a key and moves on: Enter and
+  // Down `repeat` rows down, Up up, Page Down and Page Up by `repeat` pages;
+  // the row stays in the list, and an editable cell opens its editor.
+  void navigateEdit(int key, int32_t repeat, int32_t row, int32_t column);
+  // Whole rows the viewport shows, at least 1.
+  int32_t rowsPerPage() const;
+
   bool repaintPending() const { return repaint_.isActive(); }
   void startDelayedRepaint();
 
  protected:
-  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:

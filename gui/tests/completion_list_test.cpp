@@ -1,13 +1,18 @@
 // The completion lists' rules: which word is completed, when a list opens
-// by itself, and what Ctrl+Space does for a table of words and providers.
+// by itself, and what Ctrl+Space does for a table of words and providers;
+// the list's entries drawn after their pictures.
 
 #include "gui/controls/completion_list.h"
 
 #include <gtest/gtest.h>
 
+#include <QListWidgetItem>
+
 #include <string>
 #include <vector>
 
+#include "gui/controls/completion_popup.h"
+#include "gui/look/shared_resources.h"
 #include "platform/testing/test_objects.h"
 
 namespace tamrix::gui {
@@ -79,13 +84,43 @@ TEST(CompletionList, APagesSeriesAlphasAndGroupsWithTheirIcons) {
   page.add("G", 38);
   const NobjectInfoStruct entries = pageObjectEntries(page.page());
   std::vector<std::string> names;
+  std::vector<int32_t> codes;
   for (int32_t i = 0; i < entries.entryCount(); ++i) {
     names.push_back(entries.entryText(i).value_or("?"));
-    EXPECT_NE(entries.entryIcon(i), -1);
+    codes.push_back(entries.entryIcon(i));
   }
   // In the page's order, with the page's own RESID series; M is left out.
   EXPECT_EQ(names, (std::vector<std::string>{"G", "NAMES", "RESID", "X"}));
+  EXPECT_EQ(codes, (std::vector<int32_t>{38, 15, 44, 44})) << "the object list's picture codes";
   EXPECT_EQ(entries.entryText(entries.entryCount()), std::nullopt);
+}
+
+// Each entry shows the picture the object list draws for its code, and the
+// list widens by the picture; an entry without a code has none.
+TEST(CompletionList, EntriesShowTheirObjectPictures) {
+  SharedResources shared;
+  ASSERT_TRUE(shared.build());
+  NobjectInfoStruct entries;
+  entries.setEntryText(0, "GROUPED");
+  entries.setEntryIcon(0, 38);
+  entries.setEntryText(1, "NAMES");
+  entries.setEntryIcon(1, 15);
+  entries.setEntryText(2, "PLAIN");
+  NobjectInfoStruct bare = entries;
+  bare.setEntryIcon(0, -1);
+  bare.setEntryIcon(1, -1);
+  CompletionPopup list(nullptr, entries);
+  CompletionPopup plain(nullptr, bare);
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.pictureSize(), shared.picture("LIST_BM").size());
+  EXPECT_EQ(list.item(0)->icon().pixmap(list.pictureSize()).toImage().convertToFormat(QImage::Format_ARGB32),
+            shared.picture("LIST_BM").convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(entryPicture(entries, 1), shared.picture("SERIESALPHA_BM"));
+  EXPECT_TRUE(list.item(2)->icon().isNull());
+  EXPECT_TRUE(plain.pictureSize().isEmpty());
+  EXPECT_GE(list.width(), plain.width() + list.pictureSize().width()) << "room for the pictures";
+  shared.free();
+  EXPECT_TRUE(entryPicture(entries, 0).isNull()) << "no resources, no pictures";
 }
 
 }  // namespace

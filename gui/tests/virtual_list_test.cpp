@@ -1,7 +1,7 @@
 // The virtual list offscreen with real events: the header's sort cycle,
 // cells edited in place (Escape keeps the text, Enter goes on below, never
-// column 0), a column pasted from the scripted clipboard, the check bytes
-// and the delayed repaint.
+// column 0; the moving keys), a column pasted from the scripted clipboard,
+// also from a cell being edited, the check bytes and the delayed repaint.
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,6 @@ TEST_F(VirtualLists, CellsEditedInPlace) {
   editor->selectAll();
   QTest::keyClicks(editor, "42");
   QTest::keyClick(editor, Qt::Key_Return);
-  QApplication::processEvents();  // the delegate commits from a queued call
   EXPECT_EQ(shown(2, 1), "42");
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_NE(list.findChild<QLineEdit*>(), nullptr) << "the cell below opens";
@@ -118,6 +117,45 @@ TEST_F(VirtualLists, CellsEditedInPlace) {
   list.edit(list.model()->index(0, 0));
   QApplication::processEvents();
   EXPECT_EQ(list.currentIndex().column(), 1) << "column 0 never opens an editor";
+}
+
+// Enter, Up, Down, Page Up and Page Down in a cell commit it and open the
+// cell they move to, never past the first or the last row.
+TEST_F(VirtualLists, MovingKeysInACellCommitAndOpenTheCellTheyReach) {
+  list.resize(300, list.horizontalHeader()->height() + 2 * list.frameWidth() + list.rowHeight(0) * 5 / 2 + 20);
+  QApplication::processEvents();
+  const int page = list.rowsPerPage();
+  ASSERT_GE(page, 2);
+  ASSERT_LE(page, 3);
+  struct Case {
+    int from;
+    Qt::Key key;
+    int to;
+  };
+  const Case cases[] = {
+      {1, Qt::Key_PageDown, 1 + page}, {5, Qt::Key_PageDown, 6},   {4, Qt::Key_PageUp, 4 - page},
+      {1, Qt::Key_PageUp, 0},          {2, Qt::Key_Down, 3},       {2, Qt::Key_Up, 1},
+      {0, Qt::Key_Up, 0},              {6, Qt::Key_Return, 6},  // the last row opens again
+  };
+  for (const Case& c : cases) {
+    const QModelIndex cell = list.model()->index(c.from, 1);
+    list.setCurrentIndex(cell);
+    list.edit(cell);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* editor = list.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << c.from;
+    editor->selectAll();
+    const std::string typed = "k" + std::to_string(c.key) + "r" + std::to_string(c.from);
+    QTest::keyClicks(editor, QString::fromStdString(typed));
+    QTest::keyClick(editor, c.key);
+    EXPECT_EQ(list.editedText(c.from, 1), typed) << "committed, from row " << c.from;
+    EXPECT_EQ(list.currentIndex().row(), c.to) << "from row " << c.from;
+    EXPECT_EQ(list.currentIndex().column(), 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* reached = list.findChild<QLineEdit*>();
+    ASSERT_NE(reached, nullptr) << "the reached cell is open, from row " << c.from;
+    EXPECT_EQ(list.indexAt(reached->geometry().center()), list.model()->index(c.to, 1));
+  }
 }
 
 TEST_F(VirtualLists, PastingAColumnFillsRowsThatExist) {
@@ -129,6 +167,20 @@ TEST_F(VirtualLists, PastingAColumnFillsRowsThatExist) {
   EXPECT_EQ(shown(6, 1), "b");
   EXPECT_EQ(list.editedText(7, 1), std::nullopt) << "no row past the end";
   EXPECT_EQ(shown(4, 1), "7");
+
+  // Pasting in a cell being edited pastes the column from its row.
+  const std::string more = "x\r\ny\r\n";
+  const ui::ClipboardItem moreItem{ui::kPlainTextFormat, more};
+  ASSERT_TRUE(ui::clipboard().setContents({&moreItem, 1}));
+  const QModelIndex cell = list.model()->index(3, 1);
+  list.setCurrentIndex(cell);
+  list.edit(cell);
+  auto* editor = list.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(shown(3, 1), "x");
+  EXPECT_EQ(shown(4, 1), "y");
+  EXPECT_EQ(list.editedText(5, 1), "") << "the text after the last line break";
 
   ASSERT_TRUE(ui::clipboard().setContents({}));
   list.pasteColumn(0, 1);

@@ -22,6 +22,7 @@ CEditCtlPopup::~CEditCtlPopup() { close(); }
 void CEditCtlPopup::open() {
   if (popup_ != nullptr || provider_.entryCount() == 0 || provider_.entryCount() > gui::kMostCompletionEntries) return;
   QWidget* host = edit_.parentWidget() != nullptr ? edit_.parentWidget() : &edit_;
+  wordStart_ = gui::wordAt(ui::qt::fromQString(edit_.text()), edit_.cursorPosition()).start;
   popup_ = new gui::CompletionPopup(host, provider_);
   popup_->move(edit_.x(), edit_.y() + edit_.height() + 1);
   popup_->raise();
@@ -31,6 +32,7 @@ void CEditCtlPopup::open() {
 void CEditCtlPopup::close() {
   delete popup_;
   popup_ = nullptr;
+  wordStart_ = -1;
 }
 
 void CEditCtlPopup::follow() {
@@ -83,6 +85,20 @@ bool CEditCtlPopup::eventFilter(QObject* watched, QEvent* event) {
         if (chosen) replaceWord(*chosen);
         return true;
       }
+      case Qt::Key_Space: {
+        // The chosen entry goes in and the blank after it.
+        const std::optional<std::string> chosen = popup_->chosenText();
+        close();
+        if (chosen) replaceWord(*chosen);
+        return false;
+      }
+      case Qt::Key_Backspace:
+        // At the word's start the list closes and nothing is deleted.
+        if (edit_.cursorPosition() <= wordStart_) {
+          close();
+          return true;
+        }
+        break;
       case Qt::Key_Escape: close(); return true;
       default: break;
     }
@@ -94,7 +110,6 @@ bool CEditCtlPopup::eventFilter(QObject* watched, QEvent* event) {
     QTimer::singleShot(0, this, [this, c] {
       const std::string text = ui::qt::fromQString(edit_.text());
       if (popup_ == nullptr && gui::startsWord(text, edit_.cursorPosition(), c)) open();
-      if (c == ' ') close();
       follow();
     });
   } else if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {

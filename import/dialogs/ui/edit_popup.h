@@ -1,11 +1,13 @@
 #pragma once
 // A completion list on a one-line edit: typing the first letter of a word
 // opens the provider's list under the edit with the entry the word chooses;
-// Up and Down move in it, Enter or Tab put the chosen entry in place of the
-// word, Escape closes it. Ctrl+Space completes a word that only one entry
+// Up and Down move in it, Enter, Tab or Space put the chosen entry in place
+// of the word (a Space after it), Escape closes it, and so does Backspace at
+// the word's start, which then deletes nothing. Ctrl+Space completes a word that only one entry
 // begins with, or opens the list.
 
 #include <QObject>
+#include <cstdint>
 
 class QLineEdit;
 
@@ -36,6 +38,8 @@ class CEditCtlPopup final : public QObject {
   QLineEdit& edit_;
   const gui::ListProvider& provider_;
   gui::CompletionPopup* popup_ = nullptr;
+  // Where the word the open list completes begins.
+  int32_t wordStart_ = -1;
 };
 
 }  // namespace tamrix::importui

@@ -2,7 +2,7 @@
 // through the import engine as a load command reaches them: the method list
 // of an undated destination, the fixed new-workfile method, Finish refused
 // for a missing start date and <Back, the clash dialog's codes and the
-// rename texts.
+// rename texts; the keys of a name field's completion list.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #include "gui/qt_backend.h"
 #include "data/valmap/value_map.h"
 #include "gui/dialogs/property_sheet.h"
+#include "gui/controls/completion_list.h"
+#include "gui/controls/completion_popup.h"
 #include "import/dialogs/ui/edit_popup.h"
 #include "import/dialogs/ui/import_name_dialogs.h"
 #include "import/dialogs/ui/read_spec_sheet.h"
@@ -576,6 +578,46 @@ TEST_F(WFImportWindow, TheReadSpecificationChoosesColumnsByKindAndFiltersRows) {
   int32_t mapsRead = 0;
   for (int32_t i = 0; i < all.count(); ++i) mapsRead += dynamic_cast<ValMap*>(all.at(i)) != nullptr ? 1 : 0;
   EXPECT_EQ(mapsRead, 1) << "only the map picked from the list";
+}
+
+// A name field's list: a letter starting a word opens it; Space puts the
+// chosen entry in and goes on with the blank; Backspace at the word's start
+// closes it and deletes nothing; a letter right after another opens none.
+TEST(NameFieldCompletion, KeysOfTheOpenList) {
+  gui::NobjectInfoStruct names;
+  names.setEntryText(0, "GDP");
+  names.setEntryText(1, "INFL");
+  QWidget host;
+  auto* field = new QLineEdit(&host);
+  importui::CEditCtlPopup popup(*field, names);
+  host.show();
+  field->setFocus();
+  const auto type = [&](const char* keys) {
+    QTest::keyClicks(field, keys);
+    QTest::qWait(5);  // the list follows once the field holds the key
+  };
+  type("g");
+  ASSERT_TRUE(popup.isOpen()) << "a first letter opens the list";
+  EXPECT_EQ(popup.popup()->chosenText(), "GDP");
+  QTest::keyClick(field, Qt::Key_Space);
+  EXPECT_FALSE(popup.isOpen());
+  EXPECT_EQ(ui::qt::fromQString(field->text()), "GDP ");
+
+  type("i");
+  ASSERT_TRUE(popup.isOpen()) << "a letter after a blank starts a word";
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::qWait(5);
+  EXPECT_TRUE(popup.isOpen()) << "the caret was beyond the word's start";
+  EXPECT_EQ(ui::qt::fromQString(field->text()), "GDP ");
+  QTest::keyClick(field, Qt::Key_Backspace);
+  EXPECT_FALSE(popup.isOpen()) << "at the word's start the list closes";
+  EXPECT_EQ(ui::qt::fromQString(field->text()), "GDP ") << "and nothing is deleted";
+
+  type("x");
+  EXPECT_TRUE(popup.isOpen());
+  QTest::keyClick(field, Qt::Key_Escape);
+  type("y");
+  EXPECT_FALSE(popup.isOpen()) << "right after another letter no list opens";
 }
 
 }  // namespace
