@@ -32,6 +32,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/external_connection.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
@@ -57,7 +58,6 @@ using evalfn::checkCount;
 using evalfn::fail;
 using evalfn::pending;
 
-inline constexpr int32_t kNoPage = 20;
 inline constexpr int32_t kNoEquation = 25;
 inline constexpr int32_t kIndexOutOfRange = 119;
 inline constexpr int32_t kNonNumericArgument = 193;
@@ -87,7 +87,7 @@ NodeValue numberResult(double x) {
 // The page, or error 20.
 workfile* requirePage() {
   workfile* page = activePage();
-  if (page == nullptr) fail(kNoPage);
+  if (page == nullptr) fail(errorcode::kNoWorkfile);
   return page;
 }
 
