@@ -13,6 +13,7 @@
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
@@ -29,7 +30,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoPage = 20;
 constexpr int32_t kUserBreak = 1;
 
 const vsample& currentSampleOf(const workfile& page) {
@@ -207,7 +207,7 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const std::string name = seriesNameOf(s);

@@ -24,6 +24,7 @@
 #include "objects/object_names.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -41,7 +42,6 @@ constexpr int32_t kNearSingular = 15;
 constexpr int32_t kInsufficient = 29;
 constexpr int32_t kLogNonPositive = 64;
 constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kInternal = 500;
 constexpr int32_t kNoMoreThanOne = 626;
 constexpr int32_t kInsufficientData = 711;
 constexpr int32_t kNoObservations = 1093;
@@ -560,7 +560,7 @@ int32_t PanelCointTest::kaoLagByCriterion(const std::vector<std::vector<double>>
                                         lagCriterionMAIC, lagCriterionMSIC, lagCriterionMHQ};
   const int32_t code = options_.infoCriterion;
   if (code < 1 || code > 6) {
-    threadErrorSetWithTexts(kInternal, vstring("unknown info_type"), vstring());
+    threadErrorSetWithTexts(errorcode::kInternal, vstring("unknown info_type"), vstring());
     return -1;
   }
   // One common sample: the rows of the regression with q lags.
@@ -652,7 +652,7 @@ int32_t PanelCointTest::kaoCovariances(std::vector<double>& omega, std::vector<d
     else bw = neweyWestBandwidthMulti(columns, included, T, options_.kernel);
     if (threadErrorPending()) return 0;
     if (!finite(bw)) {
-      threadErrorSet(kInternal);
+      threadErrorSet(errorcode::kInternal);
       return 0;
     }
     SymmMatrix om;
@@ -830,7 +830,7 @@ void PanelCointTest::saveResults(int32_t layout) {
   const size_t expected = layout == 0 ? static_cast<size_t>(kPedroniStatisticCount)
                                       : (layout == 1 ? (kaoLag_ == 0 ? 2u : 1u) : static_cast<size_t>(seriesCount()));
   if (statistics_.size() != expected) {
-    threadErrorSet(kInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const int32_t rows = static_cast<int32_t>(statistics_.size());

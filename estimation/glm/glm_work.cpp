@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estimation/glm/glm_helpers.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -10,7 +11,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kUserBreak = 1;
 
@@ -317,7 +317,7 @@ double GlmWork::residuals(int32_t kind, const std::vector<double>& eta, const st
                           double dispersion, std::vector<double>* out) const {
   if (threadErrorPending()) return NA;
   if (kind != kGlmOrdinaryResidual && kind != kGlmPearsonResidual && kind != kGlmGeneralizedResidual) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return NA;
   }
   const glm_family& fam = *family();

@@ -16,6 +16,7 @@
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/progress_report.h"
 #include "runtime/random/random_generator.h"
@@ -30,7 +31,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kQrInternalError = 500;
 constexpr int32_t kUserBreak = 1;
 constexpr int32_t kDifferentTypeError = 72;
 constexpr double kPivotTolerance = 1e-12;
@@ -173,7 +173,7 @@ void runMethod(ReplicationRows& rows, int32_t offset, const QuantileFit& fit, co
     case 1: pairsBootstrap(rows, offset, fit, data, settings.sampleSize, maxIterations, generator); break;
     case 2: mcmbBootstrap(rows, offset, fit, residuals, data, generator); break;
     case 3: mcmbABootstrap(rows, offset, fit, data, generator); break;
-    default: threadErrorSet(kQrInternalError); break;
+    default: threadErrorSet(errorcode::kInternal); break;
   }
 }
 
@@ -303,12 +303,12 @@ int32_t bootstrapQuantileCovariance(std::vector<double>& covOut, const QuantileF
   rows.values.assign(static_cast<size_t>(rows.rows) * static_cast<size_t>(k), NA);
   const std::unique_ptr<RndGen> generator = seed.createGenerator();
   if (generator == nullptr) {
-    threadErrorSet(kQrInternalError);
+    threadErrorSet(errorcode::kInternal);
   } else {
     runMethod(rows, 0, fit, residuals, data, settings, maxIterations, *generator);
   }
   if (threadErrorPending()) {
-    if (currentThreadErrorCode() == kQrInternalError) return 0;
+    if (currentThreadErrorCode() == errorcode::kInternal) return 0;
     threadErrorClear();
     showStatusMessage(vstring("Unable to compute boostrap covariances\n"));
     return 0;
@@ -338,7 +338,7 @@ int32_t bootstrapProcessCovariance(std::vector<double>& covOut, QuantileFitArray
     // Every quantile sees the same draws.
     const std::unique_ptr<RndGen> generator = seed.createGenerator();
     if (generator == nullptr) {
-      threadErrorSet(kQrInternalError);
+      threadErrorSet(errorcode::kInternal);
       break;
     }
     QuantileFit& fit = fits[static_cast<size_t>(i)];
@@ -349,7 +349,7 @@ int32_t bootstrapProcessCovariance(std::vector<double>& covOut, QuantileFitArray
   }
   if (threadErrorPending()) {
     const int32_t code = currentThreadErrorCode();
-    if (code != kUserBreak && code != kQrInternalError) {
+    if (code != kUserBreak && code != errorcode::kInternal) {
       threadErrorClear();
       showStatusMessage(vstring("Unable to compute MCMB covariances\n"));
     }

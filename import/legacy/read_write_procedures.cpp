@@ -20,6 +20,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kIncompleteFileDescription = 142;
 constexpr int32_t kFileTypeNotRecognized = 616;
 
@@ -187,7 +187,7 @@ std::unique_ptr<FileSpecification> openForeignFile(ForeignFileOptions& options, 
 bool runForeignDialogs(ForeignFileOptions& options, ForeignTarget& target, bool promptAllowed) {
   if (!promptAllowed && target.validateForeignOptions(options, true)) return true;
   if (!interactivePromptAllowed(options.optionSlots) || !ui::uiBackend().canAskUser()) {
-    threadErrorSet(kIncompleteInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   do {

@@ -9,6 +9,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
@@ -19,7 +20,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCancelledError = 999;
-constexpr int32_t kInternalError = 500;
 constexpr int kTableExists = 1903;
 constexpr int32_t kMultipleTables = 0x100;
 
@@ -319,7 +319,7 @@ int32_t Datatable::varCount() {
     int count = 0;
     if (!datasetCallOk(DsGetVarCount(dataset.handle, &count))) return -1;
     if (count < 0) {
-      threadErrorSet(kInternalError);
+      threadErrorSet(errorcode::kInternal);
       return -1;
     }
     varCount_ = count;

@@ -30,6 +30,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/series_transfer.h"
@@ -48,8 +49,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoWorkfileError = 20;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kCancelledError = 999;
 constexpr int32_t kPageNotFound = 1635;
 constexpr int32_t kUnsupportedSource = 1639;
@@ -505,7 +504,7 @@ class ImportTransfer final : public ForeignDataTransfer {
     workfile* page = destination == ForeignDestination::kActivePage && target != nullptr ? target->currentPage()
                                                                                         : nullptr;
     if (destination == ForeignDestination::kActivePage && target == nullptr) {
-      threadErrorSet(kNoWorkfileError);
+      threadErrorSet(errorcode::kNoWorkfile);
       return false;
     }
     tamrix::transferForeignDataset(sourceText, rawOptions,

@@ -11,6 +11,7 @@
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/progress_report.h"
 #include "runtime/settings/settings.h"
@@ -21,7 +22,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalErrorCode = 500;
 constexpr int kTextCut = 7;
 
 std::string upperCopy(std::string text) {
@@ -73,7 +73,7 @@ bool readElementInto(Datatable& table, const TXColumnInfo& column, series& targe
   }
   auto* alpha = dynamic_cast<seriesAlpha*>(&target);
   if (column.kind != 1 || alpha == nullptr) {
-    threadErrorSet(kInternalErrorCode);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const int32_t limit = std::max<int32_t>(1, globalSettings().alphaTruncation);
