@@ -26,6 +26,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -162,10 +163,7 @@ int32_t maxLagRule(int32_t obs, int32_t k) {
   return static_cast<int32_t>(std::min(12.0, (obs - k) / 3.0) * std::pow(obs / 100.0, 0.25));
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string upper(std::string s) { return asciiUpperCopy(s); }
 
 const char* criterionName(int32_t c) {
   static const char* const kNames[] = {"AIC", "SIC", "HQIC", "MAIC", "MSIC", "MHQC"};

@@ -26,6 +26,7 @@
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/io_specification.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
@@ -38,10 +39,7 @@ constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kIncompleteFileDescription = 142;
 constexpr int32_t kFileTypeNotRecognized = 616;
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upper(std::string text) { return asciiUpperCopy(text); }
 
 std::string extensionOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");

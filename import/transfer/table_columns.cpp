@@ -15,6 +15,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/progress_report.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -24,10 +25,7 @@ namespace {
 
 constexpr int kTextCut = 7;
 
-std::string upperCopy(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upperCopy(std::string text) { return asciiUpperCopy(text); }
 
 }  // namespace
 
