@@ -142,7 +142,8 @@ bool MarrowbyBankDirectory::readIndexRecord(FileSpecification& index, int32_t nu
   uint8_t bytes[kKvbIndexRecordSize];
   index.seekForRead(static_cast<int64_t>(number - 1) * static_cast<int64_t>(kKvbIndexRecordSize), 0);
   if (index.readBytes(bytes, static_cast<int32_t>(kKvbIndexRecordSize)) != static_cast<int32_t>(kKvbIndexRecordSize)) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), index.pathString());
+    if (!threadErrorPending())
+      threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), index.pathString());
     return false;
   }
   const KvbIndexRecord parsed = parseKvbIndexRecord(bytes);

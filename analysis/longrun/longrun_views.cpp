@@ -319,7 +319,8 @@ void WhitenOptions::parse(std::span<const vstring> options, const vstring& prefi
 int32_t WhitenOptions::validate(bool reportAsError) const {
   if (lrcov.validate(reportAsError) == 0) return 0;
   if (whitespaceWords(outputNames).empty()) {
-    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring("for the names of the whitened output series."));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
+                            vstring("for the names of the whitened output series."));
     return 0;
   }
   return 1;

@@ -337,7 +337,8 @@ bool X12Options::validate() {
   // Every save word names a file the run deletes: only table names pass.
   for (const std::string& w : saveWords()) {
     if (!isTableName(w)) {
-      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(w.c_str()), vstring("for the X12 save list"));
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(w.c_str()),
+                              vstring("for the X12 save list"));
       return false;
     }
   }

@@ -547,7 +547,8 @@ void Pool::makeSystem(const std::string& specification, std::span<const vstring>
   } else {
     showStatusMessage(vstring(""));
     if (!transfer.hasRegressors()) {
-      threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring(": invalid Pool equation specification"));
+      threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
+                              vstring(": invalid Pool equation specification"));
       return;
     }
   }

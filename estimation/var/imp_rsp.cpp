@@ -299,7 +299,8 @@ bool ImpRsp::factor(const VAR& var, Dense& out) const {
     auto* m = dynamic_cast<Matrix*>(found);
     if (m == nullptr) {
       threadErrorClear();
-      threadErrorSetWithTexts(errorcode::kNotFound, vstring(name.empty() ? "FACTOR=" : name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound, vstring(name.empty() ? "FACTOR=" : name.c_str()),
+                              vstring());
       return false;
     }
     if (m->rows() != n || m->columns() != n) {

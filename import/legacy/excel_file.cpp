@@ -547,7 +547,8 @@ void Excel5File::findSheet() {
     return;
   }
   if (position >= stream_->size()) {
-    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("(Unable to access sheet location in Excel 5 file)"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(),
+                            vstring("(Unable to access sheet location in Excel 5 file)"));
     return;
   }
   streamPos_ = position;

@@ -130,7 +130,8 @@ void GroupTarget::readMembersByName(const std::string& spec) {
       tokens.unread();
     }
     (void)group_.addByName(token, type, true, 1);
-    if (currentThreadErrorCode() == errorcode::kIllegalName) threadErrorSetWithTexts(errorcode::kIllegalName, token, vstring());
+    if (currentThreadErrorCode() == errorcode::kIllegalName)
+      threadErrorSetWithTexts(errorcode::kIllegalName, token, vstring());
   }
   for (int32_t i = 0; i < group_.count() && !threadErrorPending(); ++i) {
     nobject* member = group_.memberAt(i);

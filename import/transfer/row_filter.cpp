@@ -86,7 +86,8 @@ bool applyRowFilter(Datatable& table, const std::string& expression, std::vector
   }
   const MathExprHandle list = parsed.symbolList(63).distinctCopy();
   if (list.isNull() || list.isError()) {
-    threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("the expression's series could not be listed"));
+    threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
+                            vstring("the expression's series could not be listed"));
     return false;
   }
   int32_t maxLag = 0, maxLead = 0;

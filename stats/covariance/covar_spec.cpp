@@ -275,7 +275,8 @@ bool CovarSpecTran::validate(bool commandMode) {
   if (type != 2) return true;
   const std::string nameSentence = "Please enter a valid name for the user-specified covariance matrix.";
   if (userMatrix.empty()) {
-    return refuse(commandMode, errorcode::kIllegalSpecification, "for the user-specified covariance matrix.", nameSentence);
+    return refuse(commandMode, errorcode::kIllegalSpecification, "for the user-specified covariance matrix.",
+                  nameSentence);
   }
   std::string upper = userMatrix;
   upper = asciiUpperCopy(upper);

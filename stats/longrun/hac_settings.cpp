@@ -102,9 +102,10 @@ int32_t HacSettings::validate(bool reportAsError) const {
                          "Illegal specification ");
   }
   if (kernel == kHacKernelUser && (mode & kHacModeUserKernel) == 0) {
-    return words::refuse(reportAsError, errorcode::kIllegalSpecification,
-                         "for the kernel function. User specified kernels are not supported in this procedure.",
-                         "Please enter a valid specification ");
+    return words::refuse(
+        reportAsError, errorcode::kIllegalSpecification,
+        "for the kernel function. User specified kernels are not supported in this procedure.",
+        "Please enter a valid specification ");
   }
   if (kernel == kHacKernelUser && trimmedCopy(userKernelName).isEmpty()) {
     return words::refuse(reportAsError, kInvalidSpecification,

@@ -143,7 +143,8 @@ int32_t LRCovOptions::validate(bool reportAsError) const {
   if (isSelected(lagMethod)) {
     if (maxLagIsAuto() || maxLag(sampleSize) >= 0) return 1;
     return words::refuse(reportAsError, errorcode::kIllegalSpecification,
-                         "for the maximum number of lags (must be greater than 0).", "Illegal specification ");
+                         "for the maximum number of lags (must be greater than 0).",
+                         "Illegal specification ");
   }
   if (lagMethod == kLagMethodNone) return 1;
   return words::refuse(reportAsError, kInvalidSpecification, "for the whitening lag method.",

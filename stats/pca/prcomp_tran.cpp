@@ -115,13 +115,15 @@ bool PrCompTran::validate(bool commandMode) {
   if (display <= 1 && !isProcedure()) {
     if (maxComponents() < 1) {
       const std::string detail = "for the number maximum number of components.";
-      return refuse(commandMode, errorcode::kIllegalSpecification, detail, "Please enter a positive integer value " + detail);
+      return refuse(commandMode, errorcode::kIllegalSpecification, detail,
+                    "Please enter a positive integer value " + detail);
     }
     const double target = targetProportion();
     if (isNA(target) || target < 0 || target > 1) {
       threadErrorClear();
       const std::string detail = "for the target cumulative proportion of total variance.";
-      return refuse(commandMode, errorcode::kIllegalSpecification, detail, "Please enter a valid number from 0 and 1 " + detail);
+      return refuse(commandMode, errorcode::kIllegalSpecification, detail,
+                    "Please enter a valid number from 0 and 1 " + detail);
     }
   }
   if (isProcedure()) {

@@ -79,7 +79,8 @@ bool combineIdColumns(IdColumn& target, std::span<const IdColumn* const> perPage
                       std::span<const uint8_t> groupEnd) {
   for (const IdColumn* input : perPage) {
     if (input != nullptr && input->alpha != target.alpha) {
-      threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("data type mismatch in combine_series()"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(),
+                              vstring("data type mismatch in combine_series()"));
       return false;
     }
   }
