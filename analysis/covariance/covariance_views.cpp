@@ -35,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSizeMismatch = 16;
-constexpr int32_t kSilentStop = 999;
 constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr uint32_t kCentre = 1;
@@ -305,7 +304,7 @@ void saveCovarResults(CovarResults& results, const CovarMultiSpecTran& spec) {
     std::string name = asciiUpperOutsideQuotes(spec.outBase + statisticLabel(results, p, 3, false, false));
     if (name.size() > 24) name.resize(24);
     (void)placeNewObject(m, vstring(name.c_str()), true, false, vstring(), nullptr, false);
-    if (currentThreadErrorCode() == kSilentStop) threadErrorClear();
+    if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
   }
 }
 

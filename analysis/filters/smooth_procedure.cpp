@@ -40,7 +40,6 @@ constexpr int32_t kCycleOutOfRange = 825;
 constexpr int32_t kDestinationIsSource = 451;
 constexpr int32_t kDivisionByZero = 66;
 constexpr int32_t kNotPositive = 419;
-constexpr int32_t kUserBreak = 1;
 
 constexpr const char kLetters[] = "SNMAD";
 constexpr const char* kMethodNames[] = {"Single Exponential", "Holt-Winters No Seasonal",
@@ -228,7 +227,7 @@ bool SmoothingRun::estimate() {
     case SmoothingStatus::divisionByZero: threadErrorSet(kDivisionByZero); return false;
     case SmoothingStatus::notPositive: threadErrorSet(kNotPositive); return false;
     case SmoothingStatus::interrupted:
-      if (!threadErrorPending()) threadErrorSet(kUserBreak);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kUserBreak);
       return false;
   }
   for (size_t i = 0; i < result.values.size(); ++i)

@@ -34,7 +34,6 @@ namespace {
 constexpr int32_t kBdsBreaksInSample = 99;
 constexpr int32_t kBdsTooFewObservations = 54;
 constexpr int32_t kBdsNegativeEpsilon = 603;
-constexpr int32_t kSilentStopCode = 999;
 
 // The radios in the order of their group.
 constexpr int32_t kMethodRadios[] = {bdsdialog::kPairs, bdsdialog::kFixedValue,
@@ -279,7 +278,7 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
     for (;;) {
       if (!runBdsDialog(settings)) {
         ui::clearStatusText();
-        threadErrorSet(kSilentStopCode);
+        threadErrorSet(errorcode::kSilentStop);
         return nullptr;
       }
       read = readSettings(settings);

@@ -30,8 +30,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
-
 const vsample& currentSampleOf(const workfile& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
@@ -71,7 +69,7 @@ std::string percentText(int32_t remaining, int32_t total) {
 void showAndClear() {
   if (!threadErrorPending()) return;
   showThreadError();
-  if (currentThreadErrorCode() != kUserBreak) threadErrorClear();
+  if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
 }
 
 viewObject* vratioEntry(const ViewEntryCall& call) {
@@ -198,7 +196,7 @@ void panelVratio(PanelVratioResults& out, int32_t method, int32_t probabilities,
     }
     // One failing cross-section leaves its row NA; a break ends them all.
     clearThreadErrorUnlessBreak();
-    if (currentThreadErrorCode() == kUserBreak) break;
+    if (currentThreadErrorCode() == errorcode::kUserBreak) break;
   }
   if (progress) ui::clearStatusText();
 }

@@ -53,7 +53,6 @@ constexpr int32_t kWildcardsNotAllowed = 480;
 constexpr int32_t kWillOverwrite = 715;
 constexpr int32_t kNamesDoNotMatch = 716;
 constexpr int32_t kPanelStructure = 1301;
-constexpr int32_t kUserBreak = 1;
 
 struct WindowText {
   const char* word;
@@ -337,7 +336,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   WhitenOptions o;
   o.init(arguments, options, vstring(), -1, defaults);
   bool valid = o.validate(true) != 0;
-  if (threadErrorPending() && currentThreadErrorCode() == kUserBreak) return;
+  if (threadErrorPending() && currentThreadErrorCode() == errorcode::kUserBreak) return;
   threadErrorClear();
   const bool skip = !promptWord(options) && (running || (given && valid));
   if (!skip && dialogAllowed(options)) {

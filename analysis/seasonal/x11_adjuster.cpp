@@ -31,7 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kMissingData = 38;
 constexpr int32_t kUnableToOpen = 46;
@@ -313,7 +312,7 @@ bool X11Adjuster::run() {
     if (end == platform::SpawnedProcess::WaitEnd::kTimedOut) {
       threadErrorSet(kInternalX11Error);
     } else if (!threadErrorPending()) {
-      threadErrorSet(kUserBreak);
+      threadErrorSet(errorcode::kUserBreak);
     }
   }
   showStatusMessage(vstring(""));

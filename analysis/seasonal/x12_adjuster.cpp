@@ -42,7 +42,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kWriteError = 48;
@@ -411,7 +410,7 @@ bool X12Adjuster::run() {
       process->wait(-1, [](int64_t) { return pumpMessagesAndCheckBreak() == 0 && !threadErrorPending(); });
   if (end != platform::SpawnedProcess::WaitEnd::kExited) {
     process->terminate();
-    if (!threadErrorPending()) threadErrorSet(kUserBreak);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kUserBreak);
   }
   showStatusMessage(vstring(""));
   return !threadErrorPending();

@@ -12,7 +12,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kPositiveArgumentError = 603;
-constexpr int32_t kUserBreak = 1;
 
 std::vector<double> copyOf(const std::vector<double>* source) {
   return source != nullptr ? *source : std::vector<double>();
@@ -21,7 +20,7 @@ std::vector<double> copyOf(const std::vector<double>* source) {
 // A family's failed term leaves NA in its sum but no error behind, so that
 // one bad observation does not end the statistics; a break stays.
 void clearTermError() {
-  if (threadErrorPending() && currentThreadErrorCode() != kUserBreak) threadErrorClear();
+  if (threadErrorPending() && currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
 }
 
 void addTerm(double& sum, double f, double term) {

@@ -49,7 +49,6 @@ constexpr uint32_t kRight = 2;
 constexpr double kEffectFormat = -9.0;
 constexpr const char* kRule = "=====================";
 constexpr int32_t kSystemCopyMethod = 41;
-constexpr int32_t kSilentError = 999;
 
 // Effect flags of an effects kind: cross-section fixed, cross-section
 // random, period fixed, period random.
@@ -527,7 +526,7 @@ void Pool::makeSystem(const std::string& specification, std::span<const vstring>
       v.setNumber(pooldlg::kSysExpandAr, transfer.expandArInstruments);
       const ui::DialogAnswer answer = ui::runModalDialog(request);
       if (!answer.confirmed()) {
-        threadErrorSet(kSilentError);
+        threadErrorSet(errorcode::kSilentStop);
         return;
       }
       const ui::DialogValues& a = answer.values;

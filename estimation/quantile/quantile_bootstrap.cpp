@@ -31,7 +31,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kDifferentTypeError = 72;
 constexpr double kPivotTolerance = 1e-12;
 
@@ -210,7 +209,7 @@ void residualBootstrap(ReplicationRows& out, int32_t offset, const QuantileFit& 
     const int32_t status = quantileSolverChecked(b, y, x, fit.tau, maxIterations, false, nullptr, nullptr, {});
     double* row = out.row(r) + offset;
     for (int32_t j = 0; j < k; ++j) row[j] = status <= 0 ? NA : b[static_cast<size_t>(j)];
-    if (currentThreadErrorCode() != kUserBreak) threadErrorClear();
+    if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
   }
   ui::clearStatusText();
 }
@@ -230,7 +229,7 @@ void pairsBootstrap(ReplicationRows& out, int32_t offset, const QuantileFit& fit
         solveQuantileFit(b, data.y, data.x, data.weights, drawn, fit.tau, maxIterations, false, nullptr, nullptr, {});
     double* row = out.row(r) + offset;
     for (int32_t j = 0; j < k; ++j) row[j] = status <= 0 ? NA : b[static_cast<size_t>(j)];
-    if (currentThreadErrorCode() != kUserBreak) threadErrorClear();
+    if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
   }
   if (m < n) {
     const double f = std::sqrt(static_cast<double>(m) / n);
@@ -349,7 +348,7 @@ int32_t bootstrapProcessCovariance(std::vector<double>& covOut, QuantileFitArray
   }
   if (threadErrorPending()) {
     const int32_t code = currentThreadErrorCode();
-    if (code != kUserBreak && code != errorcode::kInternal) {
+    if (code != errorcode::kUserBreak && code != errorcode::kInternal) {
       threadErrorClear();
       showStatusMessage(vstring("Unable to compute MCMB covariances\n"));
     }

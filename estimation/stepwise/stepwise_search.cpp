@@ -38,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kArmaNotAllowed = 474;
 constexpr int32_t kGroupError = 14;
@@ -626,7 +625,7 @@ bool confirmCombinations(int32_t members, int32_t count, bool force) {
     const std::string question = std::string("You have chosen to perform ") + number +
                                  " regressions. This may take a long time to complete. Continue?";
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
-      threadErrorSet(kUserBreak);
+      threadErrorSet(errorcode::kUserBreak);
       return false;
     }
     return true;

@@ -49,7 +49,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCancelledError = 999;
 constexpr int32_t kPageNotFound = 1635;
 constexpr int32_t kUnsupportedSource = 1639;
 constexpr int32_t kQuantileMissing = 1641;
@@ -486,7 +485,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       continue;
     }
     if (result == importresult::kCancelled) {
-      if (!threadErrorPending()) threadErrorSet(kCancelledError);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kSilentStop);
       return;
     }
     break;

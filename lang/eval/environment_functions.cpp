@@ -63,7 +63,6 @@ inline constexpr int32_t kIndexOutOfRange = 119;
 inline constexpr int32_t kNonNumericArgument = 193;
 inline constexpr int32_t kExpectingSeries = 601;
 inline constexpr int32_t kProgramsOnly = 2006;
-inline constexpr int32_t kSilentError = 999;
 inline constexpr int32_t kForeignFileError = 906;
 inline constexpr int32_t kNoExternalConnection = 2228;
 // What a dataset opened for its table names reads to tell its format.
@@ -538,7 +537,7 @@ void datasetFailure(const vstring& path) {
   (void)DsGetErrMsg(text, DS_ERROR_MESSAGE_LIMIT, nullptr);
   (void)DsClearError();
   if (code == DS_ERROR_USER_ABORT) {
-    fail(kSilentError);
+    fail(errorcode::kSilentStop);
     return;
   }
   fail(kForeignFileError, std::string(path.view()), text);

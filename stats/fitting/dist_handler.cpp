@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kErrorInvalidParameter = 188;
 constexpr int32_t kErrorNonPositiveLikelihood = 612;
-constexpr int32_t kUserBreak = 1;
 
 // Limits of the tolerance an option may set.
 constexpr double kSmallestTolerance = 1e-24;
@@ -157,7 +156,7 @@ double DistHandler::logLikelihood(std::span<const double> theta, bool report) {
       // A trial point outside the density's domain only rejects the step;
       // an error its functions raised there goes with it, a break stays.
       if (!report) {
-        if (currentThreadErrorCode() != kUserBreak) threadErrorClear();
+        if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
         return kMinusInfinity;
       }
       if (!threadErrorPending()) {
