@@ -13,6 +13,7 @@
 #include "data/series/series.h"
 #include "objects/object_names.h"
 #include "platform/sys/engine_helpers.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -28,7 +29,6 @@ namespace tamrix {
 namespace {
 
 constexpr const char* kDirectoryFile = "TSPBSE.DIR";
-constexpr int32_t kReadingFileError = 47;
 constexpr size_t kNameWidth = 8;
 constexpr size_t kDescriptionOffset = 12;
 
@@ -142,7 +142,8 @@ bool MarrowbyBankDirectory::readIndexRecord(FileSpecification& index, int32_t nu
   uint8_t bytes[kKvbIndexRecordSize];
   index.seekForRead(static_cast<int64_t>(number - 1) * static_cast<int64_t>(kKvbIndexRecordSize), 0);
   if (index.readBytes(bytes, static_cast<int32_t>(kKvbIndexRecordSize)) != static_cast<int32_t>(kKvbIndexRecordSize)) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kReadingFileError, vstring(), index.pathString());
+    if (!threadErrorPending())
+      threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), index.pathString());
     return false;
   }
   const KvbIndexRecord parsed = parseKvbIndexRecord(bytes);
@@ -160,7 +161,7 @@ bool MarrowbyBankDirectory::readIndexRecord(FileSpecification& index, int32_t nu
   // The position is a count of words from 1 held as a single.
   if (isNA(parsed.position) || parsed.position < 1 || parsed.position > 5.0e8 ||
       parsed.position != std::floor(parsed.position)) {
-    threadErrorSetWithTexts(kReadingFileError, vstring(), index.pathString());
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), index.pathString());
     return false;
   }
   // Periods outside the year, or a range that ends before it starts, are no dates.
@@ -172,7 +173,7 @@ bool MarrowbyBankDirectory::readIndexRecord(FileSpecification& index, int32_t nu
     return periods == 0 ? code / 100 : (code / 100) * periods + code % 100;
   };
   if (!periodOk(parsed.firstCode) || !periodOk(parsed.lastCode) || ordinal(parsed.lastCode) < ordinal(parsed.firstCode)) {
-    threadErrorSetWithTexts(kReadingFileError, vstring(), index.pathString());
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), index.pathString());
     return false;
   }
   dataPosition = (static_cast<int64_t>(parsed.position) - 1) * 4;
@@ -250,13 +251,13 @@ std::unique_ptr<HelperWF> MarrowbyBankDirectory::readSeries(std::string& name, s
   FileSpecification data;
   if (!data.openNamed(vstring((bankPath + ".DT").c_str()), FileSpecification::kReadBinary)) return nullptr;
   if (dataPosition + static_cast<int64_t>(count) * 4 > data.length()) {
-    threadErrorSetWithTexts(kReadingFileError, vstring(), data.pathString());
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), data.pathString());
     return nullptr;
   }
   data.seekForRead(dataPosition, 0);
   std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
   if (count > 0 && data.readBytes(bytes.data(), count * 4) != count * 4) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kReadingFileError, vstring(), data.pathString());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), data.pathString());
     return nullptr;
   }
   for (int32_t i = 0; i < count; ++i) (void)s->setValueAt(i, kvbValue(wordAt(bytes.data() + 4 * i)));

@@ -25,7 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorReading = 47;
 constexpr int32_t kNumericType = 44;
 constexpr int32_t kAlphaType = 15;
 // The conversion code "first" (of the C= letters).
@@ -49,7 +48,7 @@ bool placeObject(nobject& object, workfile& source, workfile& target) {
   {
     ActivePageScope scope(&source);
     if (!object.removeFromActivePage()) {
-      threadErrorSetWithTexts(kErrorReading, name, vstring());
+      threadErrorSetWithTexts(errorcode::kReadingFile, name, vstring());
       return false;
     }
   }

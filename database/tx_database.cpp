@@ -16,6 +16,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
@@ -25,7 +26,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kDuplicateName = 8;
 constexpr size_t kRecordBuffer = 2056;
 constexpr int kRecordRead = 1856;
@@ -612,7 +612,7 @@ void txDatabase::runQuery(bool clearFirst, bool noSearch) {
   if (!threadErrorPending()) {
     if (order_ == "name") sorted_ = true;
     ui::setStatusText("Query complete");
-  } else if (currentThreadErrorCode() == kUserBreak) {
+  } else if (currentThreadErrorCode() == errorcode::kUserBreak) {
     (void)abort_selection(handle_);
     (void)clear_error();
     threadErrorClear();

@@ -1,5 +1,6 @@
 #include "runtime/program_state.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -11,8 +12,6 @@ namespace {
 ProgramRun* activeRun = nullptr;
 AutomationErrorQueue* installedQueue = nullptr;
 CommandLineView* installedLineView = nullptr;
-
-constexpr int32_t kInternalError = 500;
 
 }  // namespace
 
@@ -42,13 +41,13 @@ CommandLineView* installCommandLineView(CommandLineView* view) {
 
 const vstring& currentCommandWord() {
   if (installedLineView != nullptr) return installedLineView->commandWord();
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return nextTempString().clear();
 }
 
 vstring& typedFormOfArguments(const vstring& upperText) {
   if (installedLineView != nullptr) return installedLineView->typedFormOf(upperText);
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return nextTempString().assign(upperText);
 }
 

@@ -8,6 +8,7 @@
 #include "objects/nobject.h"
 #include "objects/object_header.h"
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/object_directory.h"
 #include "runtime/records/record_objects.h"
 #include "runtime/records/work_io_file.h"
@@ -20,13 +21,11 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIllegalName = 17;
-
 // Tries the name; true when the object took it. A refusal for an illegal
 // or reserved name is cleared so that the next name can be tried.
 bool tryName(nobject& o, const vstring& name) {
   if (o.rename(name, true, true)) return true;
-  if (currentThreadErrorCode() == kIllegalName) threadErrorClear();
+  if (currentThreadErrorCode() == errorcode::kIllegalName) threadErrorClear();
   return false;
 }
 
@@ -40,7 +39,7 @@ void nameFromEntry(nobject& o, const vstring& name) {
     int32_t counter = 1;
     taken = page == nullptr ? vstring() : page->objects().nextFreeName(vstring(), &counter);
     if (!tryName(o, taken)) {
-      if (!threadErrorPending()) threadErrorSetWithTexts(kIllegalName, name, vstring());
+      if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kIllegalName, name, vstring());
       return;
     }
   }

@@ -9,6 +9,7 @@
 
 #include "analysis/tabulate/quantile_method_words.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -17,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kIllegalSpecification = 713;
 using quantilewords::kCount;
 using quantilewords::kKeys;
 
@@ -63,7 +63,7 @@ std::string g12(double x) {
 
 void refuse(bool commandMode, std::string& message, const char* detail, const char* sentence) {
   if (commandMode) {
-    threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring(detail));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail));
   } else {
     message = sentence;
   }

@@ -15,6 +15,7 @@
 #include "data/series/series.h"
 #include "data/valmap/value_map.h"
 #include "data/views/view_entries.h"
+#include "runtime/error_codes.h"
 #include "sets/samples/sample.h"
 #include "runtime/missing_value.h"
 #include "sets/lists/var_list.h"
@@ -29,7 +30,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kIncompleteInBatch = 80;
 inline constexpr int32_t kLabelDigits = 10;
 
 void fail(int32_t code, const std::string& subject, const std::string& detail) {
@@ -193,7 +193,7 @@ viewObject* classifyProc(series& source, std::span<const vstring> options, const
   if (!settings.validate(true, message)) {
     if (commandProcessorState().programRunning) {
       const vstring detail = threadErrorRecord().detail;
-      threadErrorSetWithTexts(kIncompleteInBatch, vstring(), detail);
+      threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), detail);
     }
     return nullptr;
   }

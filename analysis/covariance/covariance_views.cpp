@@ -16,6 +16,7 @@
 #include "output/table/table.h"
 #include "output/table/table_text.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -33,11 +34,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePage = 20;
-constexpr int32_t kInternalFault = 500;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kSizeMismatch = 16;
-constexpr int32_t kSilentStop = 999;
 constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr uint32_t kCentre = 1;
@@ -127,7 +124,7 @@ bool seriesColumns(const std::string& listText, const char* detail, int32_t n, s
   (void)list.addSpecList(vstring(asciiUpperOutsideQuotes(listText).c_str()), false, true, 1, false, false);
   if (threadErrorPending()) return false;
   if (list.count() == 0) {
-    threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring(detail));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail));
     return false;
   }
   for (int32_t i = 0; i < list.count(); ++i) {
@@ -247,7 +244,7 @@ int32_t writeCovarBody(CovarResults& results, Table& t, int32_t row, const Covar
     ruleRow(t, row++);
     return row;
   }
-  threadErrorSet(kInternalFault);
+  threadErrorSet(errorcode::kInternal);
   return row;
 }
 
@@ -307,7 +304,7 @@ void saveCovarResults(CovarResults& results, const CovarMultiSpecTran& spec) {
     std::string name = asciiUpperOutsideQuotes(spec.outBase + statisticLabel(results, p, 3, false, false));
     if (name.size() > 24) name.resize(24);
     (void)placeNewObject(m, vstring(name.c_str()), true, false, vstring(), nullptr, false);
-    if (currentThreadErrorCode() == kSilentStop) threadErrorClear();
+    if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
   }
 }
 
@@ -344,7 +341,7 @@ std::string statisticLabel(const CovarResults& results, int32_t position, int32_
   const uint32_t code = results.codeAt(position);
   if (style == 0) return longLabel(code, partial, uncentered);
   if (style < 1 || style > 3) {
-    threadErrorSet(kInternalFault);
+    threadErrorSet(errorcode::kInternal);
     return {};
   }
   for (const LabelRow& row : kLabels) {
@@ -428,7 +425,7 @@ bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObj
   std::vector<int32_t> index;
   if (auto* group = dynamic_cast<series_list*>(&object)) {
     if (page == nullptr) {
-      threadErrorSet(kNoActivePage);
+      threadErrorSet(errorcode::kNoWorkfile);
       return false;
     }
     out.fromGroup = true;
@@ -461,7 +458,7 @@ bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObj
       std::vector<std::vector<double>> w;
       int32_t wrows = 0;
       if (!matrixColumns(spec.weightText, w, wrows) || w.empty()) {
-        threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for weighting."));
+        threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring("for weighting."));
         return false;
       }
       if (wrows != rows) {
@@ -473,7 +470,7 @@ bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObj
     if (!spec.condList.empty()) {
       int32_t crows = 0;
       if (!matrixColumns(spec.condList, out.condColumns, crows)) {
-        threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for conditioning."));
+        threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring("for conditioning."));
         return false;
       }
       if (crows != rows) {

@@ -10,6 +10,7 @@
 #include "analysis/equality/equality_blocks.h"
 #include "analysis/equality/equality_options.h"
 #include "data/series/series.h"
+#include "runtime/error_codes.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -27,7 +28,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePage = 20;
 constexpr int32_t kMoreThanOneSeries = 626;
 constexpr int32_t kOptionSlots = 20;
 
@@ -248,7 +248,7 @@ DenseTable* equalityTestsBetween(series_list& group, std::span<const vstring> op
   if (!o.parseBetween(options)) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   sample smpl(currentRangeOf(*page));
@@ -276,7 +276,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   if (!o.parseByClassification(std::string(classifiers.view()), options)) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   vstring text(o.classifierText.c_str());

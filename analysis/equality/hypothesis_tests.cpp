@@ -14,6 +14,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/thread_error.h"
@@ -28,7 +29,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePage = 20;
 constexpr int32_t kNoObservationsError = 29;
 
 const vsample& currentRangeOf(const workfile& page) {
@@ -246,7 +246,7 @@ DenseTable* hypothesisTestTable(series& s, std::span<const vstring> options) {
   if (!o.parse(options)) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   sample smpl(currentRangeOf(*page));

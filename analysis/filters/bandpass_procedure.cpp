@@ -20,6 +20,7 @@
 #include "lang/command/command_processor.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/command_options.h"
@@ -34,7 +35,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFound = 182;
 constexpr int32_t kTextOnlyError = 998;
 constexpr int32_t kPeriodsNotUsable = 1164;
 constexpr int32_t kLagNotPositive = 1165;
@@ -111,7 +111,7 @@ bool readMaVector(const vstring& name, BandPassSettings& settings) {
                      : nullptr;
   threadErrorClear();
   if (vector == nullptr || vector->rows() * vector->columns() < 1) {
-    threadErrorSetWithTexts(kNotFound, upper, vstring());
+    threadErrorSetWithTexts(errorcode::kNotFound, upper, vstring());
     return false;
   }
   const int32_t count = vector->rows() * vector->columns();

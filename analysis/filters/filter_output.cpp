@@ -4,6 +4,7 @@
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr int32_t kDifferentType = 72;
 constexpr int32_t kSourceIsDestination = 1166;
 constexpr int32_t kCannotBeChanged = 481;
-constexpr int32_t kNoPage = 20;
 constexpr int32_t kChangedReason = 1;
 
 }  // namespace
@@ -25,7 +25,7 @@ void checkFilterOutputName(vstring& name, int32_t typeCode, const nobject* sourc
   if (isValidObjectName(name, true) != 0) return;
   const Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   nobject* existing = page->findObject(name, 0, false);
@@ -48,7 +48,7 @@ void storeFilterOutput(const vstring& name, int32_t typeCode, std::unique_ptr<Ba
   if (threadErrorPending() || temporary == nullptr || name.isEmpty()) return;
   const Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   nobject* found = page->findObject(name, typeCode, false);

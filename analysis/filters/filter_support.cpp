@@ -6,6 +6,7 @@
 #include "analysis/filters/filter_entries.h"
 #include "data/series/series.h"
 #include "objects/view_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -14,8 +15,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNoPage = 20;
 
 // Installed at start-up by the graph subsystem.
 constinit FilterGraphBuilder graphBuilder = nullptr;
@@ -43,7 +42,7 @@ vstring freeObjectName(const char* base) {
 std::unique_ptr<sample> currentSampleCopy() {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   if (const auto* current = dynamic_cast<const vsample*>(page->currentSample())) {

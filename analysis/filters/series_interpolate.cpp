@@ -18,6 +18,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -31,19 +32,9 @@ using namespace interpolation;
 // The view code of the menu entry; the procedure code is the command's.
 constexpr int32_t kMenuViewCode = 43;
 
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upperCopy(std::string_view text) { return asciiUpperCopy(text); }
 
-std::string trimmed(std::string_view text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  return std::string(text.substr(a, b - a));
-}
+std::string trimmed(std::string_view text) { return trimmedText(text, BlankSet::kCSpace); }
 
 // Working values of one stretch: the forward and backward passes.
 struct Neighbours {

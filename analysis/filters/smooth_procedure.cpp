@@ -21,6 +21,7 @@
 #include "output/table/table_text.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
@@ -36,12 +37,9 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCycleOutOfRange = 825;
-constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kDestinationIsSource = 451;
 constexpr int32_t kDivisionByZero = 66;
 constexpr int32_t kNotPositive = 419;
-constexpr int32_t kUserBreak = 1;
-constexpr int32_t kNoActivePage = 20;
 
 constexpr const char kLetters[] = "SNMAD";
 constexpr const char* kMethodNames[] = {"Single Exponential", "Holt-Winters No Seasonal",
@@ -147,7 +145,7 @@ bool SmoothingRun::parseSpec(std::span<const vstring> options, const vstring& ar
 
 bool SmoothingRun::runDialog(std::span<const vstring> options) {
   if (!interactivePromptAllowed(options.empty() ? nullptr : options.data()) || !ui::canAskUser()) {
-    threadErrorSet(kIncompleteInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   ui::DialogRequest request;
@@ -229,7 +227,7 @@ bool SmoothingRun::estimate() {
     case SmoothingStatus::divisionByZero: threadErrorSet(kDivisionByZero); return false;
     case SmoothingStatus::notPositive: threadErrorSet(kNotPositive); return false;
     case SmoothingStatus::interrupted:
-      if (!threadErrorPending()) threadErrorSet(kUserBreak);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kUserBreak);
       return false;
   }
   for (size_t i = 0; i < result.values.size(); ++i)
@@ -313,7 +311,7 @@ viewObject* smoothProcedure(series& source, std::span<const vstring> options, co
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   SmoothingRun run;

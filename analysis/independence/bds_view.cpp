@@ -15,6 +15,7 @@
 #include "output/table/table_text.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr int32_t kBdsBreaksInSample = 99;
 constexpr int32_t kBdsTooFewObservations = 54;
 constexpr int32_t kBdsNegativeEpsilon = 603;
-constexpr int32_t kSilentStopCode = 999;
-constexpr int32_t kNoPage = 20;
 
 // The radios in the order of their group.
 constexpr int32_t kMethodRadios[] = {bdsdialog::kPairs, bdsdialog::kFixedValue,
@@ -256,7 +255,7 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   sample smp(currentSampleOf(*page));
@@ -279,7 +278,7 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
     for (;;) {
       if (!runBdsDialog(settings)) {
         ui::clearStatusText();
-        threadErrorSet(kSilentStopCode);
+        threadErrorSet(errorcode::kSilentStop);
         return nullptr;
       }
       read = readSettings(settings);

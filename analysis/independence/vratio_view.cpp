@@ -13,6 +13,7 @@
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
@@ -28,9 +29,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNoPage = 20;
-constexpr int32_t kUserBreak = 1;
 
 const vsample& currentSampleOf(const workfile& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
@@ -71,7 +69,7 @@ std::string percentText(int32_t remaining, int32_t total) {
 void showAndClear() {
   if (!threadErrorPending()) return;
   showThreadError();
-  if (currentThreadErrorCode() != kUserBreak) threadErrorClear();
+  if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
 }
 
 viewObject* vratioEntry(const ViewEntryCall& call) {
@@ -198,7 +196,7 @@ void panelVratio(PanelVratioResults& out, int32_t method, int32_t probabilities,
     }
     // One failing cross-section leaves its row NA; a break ends them all.
     clearThreadErrorUnlessBreak();
-    if (currentThreadErrorCode() == kUserBreak) break;
+    if (currentThreadErrorCode() == errorcode::kUserBreak) break;
   }
   if (progress) ui::clearStatusText();
 }
@@ -207,7 +205,7 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const std::string name = seriesNameOf(s);

@@ -27,6 +27,7 @@
 #include "objects/object_names.h"
 #include "output/table/matrix_tables.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -49,11 +50,9 @@ namespace words = longrun_words;
 constexpr int32_t kInsufficient = 29;
 constexpr int32_t kNoObject = 91;
 constexpr int32_t kWildcardsNotAllowed = 480;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kWillOverwrite = 715;
 constexpr int32_t kNamesDoNotMatch = 716;
 constexpr int32_t kPanelStructure = 1301;
-constexpr int32_t kUserBreak = 1;
 
 struct WindowText {
   const char* word;
@@ -319,7 +318,8 @@ void WhitenOptions::parse(std::span<const vstring> options, const vstring& prefi
 int32_t WhitenOptions::validate(bool reportAsError) const {
   if (lrcov.validate(reportAsError) == 0) return 0;
   if (whitespaceWords(outputNames).empty()) {
-    threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for the names of the whitened output series."));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
+                            vstring("for the names of the whitened output series."));
     return 0;
   }
   return 1;
@@ -336,7 +336,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   WhitenOptions o;
   o.init(arguments, options, vstring(), -1, defaults);
   bool valid = o.validate(true) != 0;
-  if (threadErrorPending() && currentThreadErrorCode() == kUserBreak) return;
+  if (threadErrorPending() && currentThreadErrorCode() == errorcode::kUserBreak) return;
   threadErrorClear();
   const bool skip = !promptWord(options) && (running || (given && valid));
   if (!skip && dialogAllowed(options)) {

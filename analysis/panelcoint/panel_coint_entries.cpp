@@ -18,6 +18,7 @@
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -32,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSyntax = 14;
 constexpr int32_t kNoMoreThanOne = 626;
 constexpr int32_t kDuplicateName = 717;
 constexpr int32_t kIllegalVariableList = 3;
@@ -200,7 +200,7 @@ Table* poolPanelCointView(Pool& pool, const std::string& arguments, std::span<co
   if (prompt) {
     record.saveName.clear();
   } else if (whitespaceWords(arguments).empty()) {
-    threadErrorSetWithTexts(kSyntax, vstring(), vstring("missing required argument in COINT"));
+    threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("missing required argument in COINT"));
     return nullptr;
   } else {
     record.reset();

@@ -10,6 +10,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr uint32_t kJustLeft = 0;
 constexpr uint32_t kJustRight = 2;
 constexpr uint32_t kJustCenter = 1;
-constexpr int32_t kInternal = 500;
 
 std::string upperText(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -103,7 +103,7 @@ std::string PanelCointTest::bandwidthLine() const {
     case 0: line = "User-specified bandwidth: " + g12(options_.userBandwidth()); break;
     case 1: line = "Newey-West automatic bandwidth selection"; break;
     case 3: line = "Newey-West fixed bandwidth"; break;
-    default: threadErrorSet(kInternal); return std::string();
+    default: threadErrorSet(errorcode::kInternal); return std::string();
   }
   return line + " and " + kernelName(options_.kernel);
 }

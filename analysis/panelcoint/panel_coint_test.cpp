@@ -24,7 +24,9 @@
 #include "objects/object_names.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -41,7 +43,6 @@ constexpr int32_t kNearSingular = 15;
 constexpr int32_t kInsufficient = 29;
 constexpr int32_t kLogNonPositive = 64;
 constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kInternal = 500;
 constexpr int32_t kNoMoreThanOne = 626;
 constexpr int32_t kInsufficientData = 711;
 constexpr int32_t kNoObservations = 1093;
@@ -162,10 +163,7 @@ int32_t maxLagRule(int32_t obs, int32_t k) {
   return static_cast<int32_t>(std::min(12.0, (obs - k) / 3.0) * std::pow(obs / 100.0, 0.25));
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string upper(std::string s) { return asciiUpperCopy(s); }
 
 const char* criterionName(int32_t c) {
   static const char* const kNames[] = {"AIC", "SIC", "HQIC", "MAIC", "MSIC", "MHQC"};
@@ -560,7 +558,7 @@ int32_t PanelCointTest::kaoLagByCriterion(const std::vector<std::vector<double>>
                                         lagCriterionMAIC, lagCriterionMSIC, lagCriterionMHQ};
   const int32_t code = options_.infoCriterion;
   if (code < 1 || code > 6) {
-    threadErrorSetWithTexts(kInternal, vstring("unknown info_type"), vstring());
+    threadErrorSetWithTexts(errorcode::kInternal, vstring("unknown info_type"), vstring());
     return -1;
   }
   // One common sample: the rows of the regression with q lags.
@@ -652,7 +650,7 @@ int32_t PanelCointTest::kaoCovariances(std::vector<double>& omega, std::vector<d
     else bw = neweyWestBandwidthMulti(columns, included, T, options_.kernel);
     if (threadErrorPending()) return 0;
     if (!finite(bw)) {
-      threadErrorSet(kInternal);
+      threadErrorSet(errorcode::kInternal);
       return 0;
     }
     SymmMatrix om;
@@ -830,7 +828,7 @@ void PanelCointTest::saveResults(int32_t layout) {
   const size_t expected = layout == 0 ? static_cast<size_t>(kPedroniStatisticCount)
                                       : (layout == 1 ? (kaoLag_ == 0 ? 2u : 1u) : static_cast<size_t>(seriesCount()));
   if (statistics_.size() != expected) {
-    threadErrorSet(kInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const int32_t rows = static_cast<int32_t>(statistics_.size());

@@ -27,6 +27,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/progress_report.h"
@@ -52,7 +53,6 @@ constexpr int32_t kNearSingular = 15;
 constexpr int32_t kIllegalLag = 28;
 constexpr int32_t kInsufficient = 29;
 constexpr int32_t kMoreArguments = 215;
-constexpr int32_t kInternal = 500;
 constexpr int32_t kGeneralError = 1002;
 constexpr int32_t kInvalidOption = 1401;
 constexpr int32_t kIntermediateLimit = 500;
@@ -148,7 +148,7 @@ const char* statisticName(int32_t code, bool family) {
     case 16: return family ? "Phillips-Perron Fisher" : "PP - Choi Z-stat";
     case 20: return family ? "Hadri" : "Hadri Z-stat";
     case 21: return family ? "Hadri" : "Heteroscedastic Consistent Z-stat";
-    default: threadErrorSet(kInternal); return "NO TEST";
+    default: threadErrorSet(errorcode::kInternal); return "NO TEST";
   }
 }
 
@@ -540,12 +540,12 @@ struct PanelUrootWork {
         if (!r.auxiliaryResiduals(e, v, ssrE, false)) return false;
         const double l = static_cast<double>(e.size());
         if (ssrE / l < 1e-100) {
-          threadErrorSet(kInternal);
+          threadErrorSet(errorcode::kInternal);
           return false;
         }
         if (!regressThroughOrigin(v, e, b, ssr)) return false;
         if (ssr / ssrE < 1e-10) {
-          threadErrorSet(kInternal);
+          threadErrorSet(errorcode::kInternal);
           return false;
         }
         sigma2 = ssr / (match ? l - 1 : l);
@@ -754,7 +754,7 @@ struct PanelUrootWork {
   bool runFisher(bool single) {
     const bool adf = testType == kPanelFisherADF;
     if (!adf && testType != kPanelFisherPP) {
-      threadErrorSet(kInternal);
+      threadErrorSet(errorcode::kInternal);
       return false;
     }
     int32_t n = count;

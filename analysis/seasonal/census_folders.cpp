@@ -6,6 +6,7 @@
 #include "analysis/seasonal/tramo_text.h"
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -14,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kInvalidPath = 1127;
 constexpr int32_t kBlankInProgramFolder = 1128;
@@ -46,7 +46,7 @@ bool censusWorkFolder(std::string& folder) {
   const Settings& settings = globalSettings();
   folder = trimmedText(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder, BlankSet::kSpaceTabLine);
   if (folder.empty()) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   if (isValidX12Folder(folder)) return true;
@@ -61,7 +61,7 @@ bool censusProgramFolder(std::string& folder) {
   if (threadErrorPending()) return false;
   folder = trimmedText(globalSettings().programFolder, BlankSet::kSpaceTabLine);
   if (folder.empty()) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();

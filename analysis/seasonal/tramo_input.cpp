@@ -13,6 +13,7 @@
 #include "data/series/series.h"
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -28,7 +29,6 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kMissingData = 38;
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kTramoInternalError = 500;
 constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kInvalidFrequency = 1151;
 constexpr int32_t kNotSeriesOrGroup = 1158;
@@ -182,7 +182,7 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
   if (holiday) ++next;
   effect = next < arguments.size() ? effectOfArgument(arguments[next]) : -1;
   if (effect < 0) {
-    threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring(std::string(entry).c_str()));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring(std::string(entry).c_str()));
     return false;
   }
   const nobject* o = findInPage(name);
@@ -246,7 +246,7 @@ bool txTramoSeatsOptions::writeOutlierBlocks(std::string& blocks, int32_t& total
     const std::string head = asciiLowerCopy(entry.substr(0, comma));
     const std::string type3 = head.substr(0, 3);
     if (type3 != "ao=" && type3 != "ls=" && type3 != "tc=" && type3 != "io=") {
-      threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring("unknown TRAMO outlier type"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("unknown TRAMO outlier type"));
       return false;
     }
     const int32_t obs = outlierEntryObservation(
@@ -255,7 +255,7 @@ bool txTramoSeatsOptions::writeOutlierBlocks(std::string& blocks, int32_t& total
     const std::string tail = comma == std::string::npos ? std::string() : entry.substr(comma + 1);
     const int32_t effect = effectOfArgument(tail);
     if (effect < 0) {
-      threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring(entry.c_str()));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring(entry.c_str()));
       return false;
     }
     blocks += "$REG iuser=2, nser=1";

@@ -12,6 +12,7 @@
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -23,7 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTramoInternalError = 500;
 constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kTramoTooShort = 29;
 constexpr int32_t kWrongType = 72;
@@ -223,7 +223,7 @@ bool txTramoSeatsOptions::prepareFolders() {
   }
   std::string engines = trimmedText(settings.programFolder, BlankSet::kSpaceTabLine);
   if (base.empty() || engines.empty()) {
-    threadErrorSet(kTramoInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   if (base.back() != '/') base.push_back('/');

@@ -10,6 +10,7 @@
 #include "objects/sample_range.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/text_helpers.h"
@@ -21,7 +22,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTramoInternalError = 500;
 constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kUnexpectedEnd = 49;
 
@@ -155,7 +155,7 @@ const char* seatsFolderOf(int32_t kind) {
 }
 
 void internalError(const char* text) {
-  threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring(text));
+  threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring(text));
 }
 
 void internalError(const std::string& text) { internalError(text.c_str()); }

@@ -14,6 +14,7 @@
 #include "objects/sample_range.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
@@ -23,8 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePage = 20;
-constexpr int32_t kNeedsAnAnswer = 80;
 constexpr int32_t kOptionSlots = 20;
 
 const vsample& currentSampleOf(const workfile& page) {
@@ -55,7 +54,7 @@ TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, 
   if (!record.prepareFolders()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const vsample& sample = currentSampleOf(*page);
@@ -79,7 +78,7 @@ TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, 
       if (!record.runSheet(s)) return nullptr;
     } else if (!readOk) {
       // Nobody can fill in the options the command left out.
-      threadErrorSet(kNeedsAnAnswer);
+      threadErrorSet(errorcode::kIncompleteInBatch);
       return nullptr;
     }
   }

@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -19,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTramoInternalError = 500;
 constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kOutlierOutsideSample = 1117;
 constexpr int32_t kNotSeriesOrGroup = 1158;
@@ -36,7 +36,7 @@ TramoSheetRunner& installedRunner() {
 }
 
 void unknownEntry(const char* what) {
-  threadErrorSetWithTexts(kTramoInternalError, vstring(), vstring(what));
+  threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring(what));
 }
 
 template <size_t N>

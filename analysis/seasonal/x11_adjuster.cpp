@@ -13,6 +13,7 @@
 #include "analysis/seasonal/x11_results.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "objects/status_message.h"
@@ -30,11 +31,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kMissingData = 38;
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kReadError = 47;
 constexpr int32_t kInvalidText = 141;
 constexpr int32_t kNotPositive = 232;
 constexpr int32_t kInvalidAdjustment = 233;
@@ -313,7 +312,7 @@ bool X11Adjuster::run() {
     if (end == platform::SpawnedProcess::WaitEnd::kTimedOut) {
       threadErrorSet(kInternalX11Error);
     } else if (!threadErrorPending()) {
-      threadErrorSet(kUserBreak);
+      threadErrorSet(errorcode::kUserBreak);
     }
   }
   showStatusMessage(vstring(""));
@@ -363,7 +362,7 @@ bool X11Adjuster::readTables() {
   layout.withFactors = factor_ != nullptr;
   X11Tables tables;
   if (readX11Tables(bytes, layout, tables) != X11ReadStatus::ok) {
-    threadErrorSetWithTexts(kReadError, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(path.c_str()), vstring());
     return false;
   }
   const int32_t s = sample_->firstObservation();

@@ -20,6 +20,7 @@
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "objects/status_message.h"
@@ -41,7 +42,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kWriteError = 48;
@@ -53,7 +53,6 @@ constexpr int32_t kInvalidAdjustment = 233;
 constexpr int32_t kUnableToDelete = 235;
 constexpr int32_t kTooShort = 289;
 constexpr int32_t kSeasonalFrequencyOnly = 403;
-constexpr int32_t kX12InternalError = 500;
 constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kTooManyObservations = 1100;
 constexpr int32_t kProgramError = 1101;
@@ -150,7 +149,7 @@ X12Adjuster::X12Adjuster(series* s, X12Options& options, std::vector<series*> ou
   if (threadErrorPending()) return;
   if (!censusWorkFolder(workFolder_) || !censusProgramFolder(programFolder_)) return;
   if (adjustedSeries_ == nullptr) {
-    threadErrorSet(kX12InternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   dataSample_ = currentSampleCopy();
@@ -208,7 +207,7 @@ std::string X12Adjuster::filePath(int32_t kind, bool withFolder) const {
     case kLog: name = "TXX12LOG.TXT"; break;
     case kModelFile: name = "X12a.mdl"; break;
     default:
-      threadErrorSetWithTexts(kX12InternalError, vstring("Invalid X12 file type"), vstring());
+      threadErrorSetWithTexts(errorcode::kInternal, vstring("Invalid X12 file type"), vstring());
       return {};
   }
   return withFolder ? workFolder_ + "/" + name : std::string(name);
@@ -411,7 +410,7 @@ bool X12Adjuster::run() {
       process->wait(-1, [](int64_t) { return pumpMessagesAndCheckBreak() == 0 && !threadErrorPending(); });
   if (end != platform::SpawnedProcess::WaitEnd::kExited) {
     process->terminate();
-    if (!threadErrorPending()) threadErrorSet(kUserBreak);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kUserBreak);
   }
   showStatusMessage(vstring(""));
   return !threadErrorPending();

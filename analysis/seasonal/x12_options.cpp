@@ -10,6 +10,7 @@
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "platform/sys/file_access.h"
@@ -30,8 +31,6 @@ constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kOtherKindOfObject = 83;
 constexpr int32_t kNotSeasonalFrequency = 250;
 constexpr int32_t kDestinationIsOriginal = 451;
-constexpr int32_t kX12InternalError = 500;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kBadBaseName = 1103;
 constexpr int32_t kArimaWithAutomatic = 1104;
 constexpr int32_t kSpansWithHistory = 1105;
@@ -147,7 +146,7 @@ void X12Options::resetForRun() {
 bool X12Options::setRunSample(sample* s) {
   if (threadErrorPending()) return false;
   if (s == nullptr) {
-    threadErrorSetWithTexts(kX12InternalError, vstring("sample pointer is NULL"), vstring());
+    threadErrorSetWithTexts(errorcode::kInternal, vstring("sample pointer is NULL"), vstring());
     return false;
   }
   const int32_t perYear = s->periodsPerYear();
@@ -299,7 +298,7 @@ bool X12Options::buildModelSpan() {
   modelSpanSample.reset();
   workfile* page = activePage();
   if (page == nullptr || runSample == nullptr || adjustedSeries == nullptr) {
-    threadErrorSet(kX12InternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const std::string text = asciiUpperCopy(modelSampleText);
@@ -338,7 +337,8 @@ bool X12Options::validate() {
   // Every save word names a file the run deletes: only table names pass.
   for (const std::string& w : saveWords()) {
     if (!isTableName(w)) {
-      threadErrorSetWithTexts(kIllegalSpecification, vstring(w.c_str()), vstring("for the X12 save list"));
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(w.c_str()),
+                              vstring("for the X12 save list"));
       return false;
     }
   }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "runtime/text/text_helpers.h"
+
 namespace tamrix {
 namespace {
 
@@ -47,12 +49,7 @@ class FieldReader {
   size_t at_ = 0;
 };
 
-bool isBlank(const std::string& line) {
-  for (char c : line) {
-    if (!std::isspace(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
+bool isBlank(const std::string& line) { return isBlankText(line, BlankSet::kCSpace); }
 
 }  // namespace
 

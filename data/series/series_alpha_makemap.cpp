@@ -10,6 +10,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "platform/ui/alpha_to_num_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -18,7 +19,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kAlreadyExists = 8;
-constexpr int32_t kIncompleteInBatch = 80;
 // Above this many distinct texts the user is asked whether to go on.
 constexpr int32_t kDistinctTextQuestionLimit = 1000;
 // The characters of the alpha series' name the default names keep.
@@ -78,7 +78,7 @@ int32_t seriesAlpha::makeValueMap(const vstring& arguments, std::span<const vstr
   if (!second.empty()) request.mapName = second;
   if (first.empty() || second.empty()) {
     if (!conversionDialogAllowed()) {
-      threadErrorSet(kIncompleteInBatch);
+      threadErrorSet(errorcode::kIncompleteInBatch);
       return 0;
     }
     request.owner = nullptr;

@@ -9,6 +9,7 @@
 #include "dataset/raw/rawfile_engine.h"
 #include "dataset/sas/sas_informats.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -24,11 +25,7 @@ constexpr int32_t kNumericLimit = 32767;
 // Modifiers of INPUT items.
 enum Modifier : int32_t { kNone = 0, kDollar, kDollarTilde, kDollarAmp, kColon, kTilde, kAmp };
 
-std::string upper(std::string_view s) {
-  std::string out(s.substr(0, std::min<size_t>(s.size(), 32)));
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upper(std::string_view s) { return asciiUpperCopy(s.substr(0, std::min<size_t>(s.size(), 32))); }
 
 [[noreturn]] void syntaxError(const std::string& text) { throw db_exception::with_whole_text(kErrorSyntax, text); }
 [[noreturn]] void unsupported(const std::string& text) {

@@ -20,6 +20,7 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace online {
@@ -69,13 +70,7 @@ struct parameter_array {
   parameter_array& operator=(const parameter_array&) = delete;
 };
 
-std::string trimmed(std::string_view text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && text[a] == ' ') ++a;
-  while (b > a && text[b - 1] == ' ') --b;
-  return std::string(text.substr(a, b - a));
-}
+std::string trimmed(std::string_view text) { return trimmedText(text, BlankSet::kSpace); }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -13,19 +13,14 @@
 #include "runtime/common/counted_string_numbers.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/string_tokenizer.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
 
 constexpr int32_t kUndatedCode = 10;
 
-std::string trimmed(std::string_view text) {
-  size_t a = 0;
-  size_t b = text.size();
-  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-  return std::string(text.substr(a, b - a));
-}
+std::string trimmed(std::string_view text) { return trimmedText(text, BlankSet::kSpaceTab); }
 
 std::string withoutQuotes(std::string_view text) {
   if (!text.empty() && text.front() == '"') text.remove_prefix(1);

@@ -20,6 +20,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
@@ -38,7 +39,6 @@ using namespace diagtable;
 constexpr int32_t kLeastSquaresMethod = 1;
 constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kDifferentSamplesError = 96;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kAlreadyExistsError = 8;
 constexpr size_t kTitleChars = 50;
 
@@ -242,7 +242,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
   // A list that names no variable has no plot to show: refused, so that no
   // title is left without a graph.
   if (plots == 0) {
-    threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("(no variables to plot)"));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring("(no variables to plot)"));
     return nullptr;
   }
 

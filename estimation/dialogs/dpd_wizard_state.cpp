@@ -9,6 +9,7 @@
 #include "objects/date_structure.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -17,7 +18,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUndatedFrequency = 39;
-constexpr int32_t kInternalError = 500;
 
 // The words of a text split at blanks outside quotes and parentheses.
 std::vector<std::string> wordsOf(std::string_view text) {
@@ -167,14 +167,14 @@ bool DpdWizardState::applyToTransfer(PanelEstTran& transfer, EstimationDialogTex
     case kFixedWeights: gmm = orthogonal != 0 ? 0 : 8; break;
     case kPeriodSur: gmm = 6; break;
     case kWhitePeriod: gmm = 2; break;
-    default: threadErrorSet(kInternalError); return false;
+    default: threadErrorSet(errorcode::kInternal); return false;
   }
   int32_t covariance = 0;
   switch (standardErrors) {
     case kFixedWeights: covariance = 0; break;
     case kPeriodSur: covariance = 6; break;
     case kWhitePeriod: covariance = 2; break;
-    default: threadErrorSet(kInternalError); return false;
+    default: threadErrorSet(errorcode::kInternal); return false;
   }
   (void)text.setSpecification(specification);
   (void)text.setInstruments(instruments);

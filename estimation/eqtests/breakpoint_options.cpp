@@ -5,6 +5,7 @@
 
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -12,8 +13,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kIllegalSpecification = 713;
 
 std::vector<std::string> upperWords(const std::string& text) {
   std::vector<std::string> out;
@@ -61,7 +60,7 @@ bool ChowOptions::validate() const {
 
 bool HetTestOptions::checkLags() const {
   if (testKind == kArchTest && lags <= 0) {
-    threadErrorSet(kIllegalSpecification);
+    threadErrorSet(errorcode::kIllegalSpecification);
     return false;
   }
   return true;

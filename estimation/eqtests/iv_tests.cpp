@@ -20,6 +20,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -49,10 +50,7 @@ constexpr double kNoDecimals = 9.0;
 
 using Square = std::vector<double>;
 
-std::string upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
+std::string upper(std::string text) { return asciiUpperCopy(text); }
 
 std::vector<std::string> tokensOf(const std::string& text) {
   std::vector<std::string> out;

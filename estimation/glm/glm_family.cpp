@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
@@ -13,7 +14,6 @@ namespace tamrix {
 namespace {
 
 constexpr double kHalfLogTwoPi = 0.9189385332046728;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kNotAllowedError = 706;
 constexpr int32_t kProbabilityRangeError = 1310;
@@ -537,7 +537,7 @@ std::unique_ptr<glm_family> makeGlmFamily(int32_t code) {
     case kGlmBinomialSquared: return std::make_unique<glm_family_binsq>();
     default: break;
   }
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estimation/glm/glm_family.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -10,7 +11,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kPositiveArgumentError = 603;
 
 void raisePositive() {
@@ -136,7 +136,7 @@ int32_t defaultInformationMatrix(int32_t code, int32_t covarianceMethod, int32_t
       default: break;
     }
   }
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return 0;
 }
 
@@ -150,7 +150,7 @@ int32_t covarianceDescriptionIndex(int32_t covarianceMethod, int32_t information
     if (information == 2) return 4;
     if (information == 1) return 5;
   }
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -11,7 +12,6 @@ namespace tamrix {
 namespace {
 
 constexpr double kExpLimit = 709.0;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kOverflowError = 60;
 constexpr int32_t kProbabilityRangeError = 1310;
 
@@ -503,7 +503,7 @@ std::unique_ptr<glm_link> makeGlmLink(int32_t code) {
     case 12: return std::make_unique<glm_link_negbin>();
     default: break;
   }
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estimation/glm/glm_helpers.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -10,9 +11,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kPositiveArgumentError = 603;
-constexpr int32_t kUserBreak = 1;
 
 std::vector<double> copyOf(const std::vector<double>* source) {
   return source != nullptr ? *source : std::vector<double>();
@@ -21,7 +20,7 @@ std::vector<double> copyOf(const std::vector<double>* source) {
 // A family's failed term leaves NA in its sum but no error behind, so that
 // one bad observation does not end the statistics; a break stays.
 void clearTermError() {
-  if (threadErrorPending() && currentThreadErrorCode() != kUserBreak) threadErrorClear();
+  if (threadErrorPending() && currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
 }
 
 void addTerm(double& sum, double f, double term) {
@@ -317,7 +316,7 @@ double GlmWork::residuals(int32_t kind, const std::vector<double>& eta, const st
                           double dispersion, std::vector<double>* out) const {
   if (threadErrorPending()) return NA;
   if (kind != kGlmOrdinaryResidual && kind != kGlmPearsonResidual && kind != kGlmGeneralizedResidual) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return NA;
   }
   const glm_family& fam = *family();

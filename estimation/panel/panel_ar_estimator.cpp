@@ -14,6 +14,7 @@
 #include "estimation/tscx/panel_work_record.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -21,7 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kPanelInternalError = 500;
 constexpr double kNoConvergence = 1e100;
 
 }  // namespace
@@ -47,7 +47,7 @@ std::unique_ptr<PanelLsResids> PanelEstimatorAR::makeHolder() const {
 void PanelEstimatorAR::estimate(const Vector* start, std::vector<int32_t>* /*keepList*/) {
   if (threadErrorPending()) return;
   if (handler_.index() == nullptr || handler_.extendedIndex() == nullptr) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   std::unique_ptr<PanelLsResids> holder = makeHolder();
@@ -93,7 +93,7 @@ double PanelEstimatorAR::updateFixedEffects(const TsCxEqSettings& settings, Pane
   const Matrix* means = data_.dependent->means.sectionMeans.get();
   const Vector* overall = data_.dependent->means.overallMeans.get();
   if (means == nullptr || overall == nullptr) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return kNoConvergence;
   }
   const double m = overall->elements()[0];

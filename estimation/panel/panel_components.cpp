@@ -23,6 +23,7 @@
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -32,7 +33,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kBetweenGroupsError = 444;
-constexpr int32_t kPanelInternalError = 500;
 constexpr int32_t kPositiveArgumentError = 603;
 
 using Dense = std::vector<double>;  // row-major, small
@@ -226,7 +226,7 @@ double PanelEstimatorBase::betweenQuadraticForm(int32_t d, bool centre, PanelEst
   if (threadErrorPending()) return NA;
   const Matrix* means = e.means.meansOf(d);
   if (means == nullptr) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return NA;
   }
   const double c = centre && e.means.overallMeans != nullptr ? e.means.overallMeans->elements()[0] : 0.0;
@@ -302,7 +302,7 @@ int32_t PanelEstimatorBase::betweenRegression(int32_t d, const TsCxEqSettings& s
   const Matrix* ym = data_.dependent->means.meansOf(d);
   const Matrix* xm = data_.regressors->means.meansOf(d);
   if (ym == nullptr || xm == nullptr) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return -1;
   }
   const bool mixed = isMixed(s);
@@ -326,7 +326,7 @@ int32_t PanelEstimatorBase::betweenRegression(int32_t d, const TsCxEqSettings& s
     // left in the estimator for the moment rows.
     const Matrix* zm = data_.instruments->means.meansOf(d);
     if (zm == nullptr) {
-      threadErrorSet(kPanelInternalError);
+      threadErrorSet(errorcode::kInternal);
       return -1;
     }
     const int32_t kz = data_.instruments->expandedCount();
@@ -800,7 +800,7 @@ void PanelEstimatorBase::estimateComponentsOneWay(PanelEstVector& e) {
   if (threadErrorPending()) return;
   const int32_t method = settings_.componentMethod;
   if (method < 0 || method > 2) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   std::vector<double> c = componentsOneWay(method, e);
@@ -824,7 +824,7 @@ void PanelEstimatorBase::estimateComponentsOneWay(PanelEstVector& e) {
   } else {
     Vector* thetas = d == 1 ? weights_.sectionThetas.get() : weights_.periodThetas.get();
     if (thetas == nullptr) {
-      threadErrorSet(kPanelInternalError);
+      threadErrorSet(errorcode::kInternal);
       return;
     }
     thetas->fill(0.0);
@@ -841,7 +841,7 @@ void PanelEstimatorBase::estimateComponentsTwoWay(PanelEstVector& e) {
   if (threadErrorPending()) return;
   const int32_t method = settings_.componentMethod;
   if (method < 0 || method > 2) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   std::vector<double> c = componentsTwoWay(method, e);
@@ -854,7 +854,7 @@ void PanelEstimatorBase::estimateComponentsTwoWay(PanelEstVector& e) {
   const double mu = isNA(c[1]) || !(c[1] > 0.0) ? 0.0 : c[1];
   const double lambda = isNA(c[2]) || !(c[2] > 0.0) ? 0.0 : c[2];
   if (settings_.balanced == 0 || weights_.thetas == nullptr || weights_.components == nullptr) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const PanelIndex& index = data_.dependent->panelIndex();

@@ -15,6 +15,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kNotForMethod = 77;
-constexpr int32_t kPanelInternal = 500;
 constexpr int32_t kPanelOnly = 1301;
 constexpr int32_t kTestNeedsEffects = 1308;
 constexpr int32_t kTooFewCommon = 1309;
@@ -208,7 +208,7 @@ double PanelEffectsTestSubject::hausmanComparison(Equation& counterpart, int32_t
   withSavedCoefficients(equation_, [&] {
     auto* handler = dynamic_cast<PanelHandler*>(counterpart.makeHandler(1, 0, 1, false, 0));
     if (handler == nullptr) {
-      if (!threadErrorPending()) threadErrorSet(kPanelInternal);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     } else {
       (void)handler->estimateForTest(positions);
     }
@@ -216,7 +216,7 @@ double PanelEffectsTestSubject::hausmanComparison(Equation& counterpart, int32_t
   });
   if (threadErrorPending()) return NA;
   if (!counterpart.coefficientLabels()) {
-    threadErrorSet(kPanelInternal);
+    threadErrorSet(errorcode::kInternal);
     return NA;
   }
   return hausmanStatistic(equation_, counterpart, names, randomCoefficients, fixedCoefficients, varianceDifferences,

@@ -15,6 +15,7 @@
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
 constexpr int32_t kInstrumentWeightsNotSaved = 1762;
-constexpr int32_t kPanelInternalError = 500;
 constexpr double kOnePlusLogTwoPi = 2.8378770664093453;
 // A grouped moment variance below this share of its observation-by-
 // observation variance is rounding noise: the sums cancelled exactly.
@@ -360,7 +360,7 @@ void PanelEstimatorBase::estimateGroupWeights(PanelEstVector& e, const TsCxEqSet
   weights_.dimension = int16_t(dimension);
   if (variant == 2 || variant == 4) {
     if (weights_.groupCovariance == nullptr) {
-      threadErrorSet(kPanelInternalError);
+      threadErrorSet(errorcode::kInternal);
       return;
     }
     groupSystemCovariance(*weights_.groupCovariance, dimension, e, record, settings_.maxPairCount != 0);
@@ -368,7 +368,7 @@ void PanelEstimatorBase::estimateGroupWeights(PanelEstVector& e, const TsCxEqSet
     return;
   }
   if (weights_.groupVariances == nullptr || weights_.groupWeights == nullptr) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   Vector& variances = *weights_.groupVariances;
@@ -800,7 +800,7 @@ void PanelEstimatorBase::robustMiddleMatrix(int32_t code, TriangularMatrix& out,
       d.sandwichProduct(out, 2, h, rd);
       break;
     }
-    default: threadErrorSet(kPanelInternalError); break;
+    default: threadErrorSet(errorcode::kInternal); break;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -21,7 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kPanelInternalError = 500;
 constexpr double kNoConvergence = 1e100;
 
 // Subtracts the effects of one dimension from the values at its groups' rows.
@@ -49,7 +49,7 @@ bool PanelEstimatorNLS::isLinearWithoutAr() const { return handler_.linearSpecif
 void PanelEstimatorNLS::estimate(const Vector* start, std::vector<int32_t>* /*keepList*/) {
   if (threadErrorPending()) return;
   if (handler_.index() == nullptr) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   PanelLsResids holder(*handler_.index(), settings_);
@@ -74,7 +74,7 @@ double PanelEstimatorNLS::updateFixedEffects(const TsCxEqSettings& settings, Pan
   if (threadErrorPending()) return kNoConvergence;
   const PanelGroupMeans& means = data_.dependent->means;
   if (means.overallMeans == nullptr) {
-    threadErrorSet(kPanelInternalError);
+    threadErrorSet(errorcode::kInternal);
     return kNoConvergence;
   }
   const double overall = means.overallMeans->elements()[0];

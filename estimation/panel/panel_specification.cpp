@@ -34,7 +34,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIllegalVariableList = 3;
-constexpr int32_t kNotDefined = 6;
 constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kTooManyArma = 30;
 constexpr int32_t kIncomplete = 37;
@@ -124,7 +123,7 @@ void PanelHandler::parseLinearOrExpression() {
   const int32_t code = currentThreadErrorCode();
   const int32_t method = equation().mainMethod();
   const bool retry = code == kListHoldsCoefficients ||
-                     (code == kNotDefined && variables_ != nullptr && variables_->count() <= 1);
+                     (code == errorcode::kNotDefined && variables_ != nullptr && variables_->count() <= 1);
   if (retry && (method == 1 || method == 2 || method == 6)) {
     const vstring subject(threadErrorRecord().subject);
     const vstring detail(threadErrorRecord().detail);

@@ -11,6 +11,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -19,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr const char* kGroupKeyword = "@GROUP";
 constexpr std::string_view kInGroup = "@INGRP";
 constexpr const char* kIdViewHeader = "Cross Section Identifiers:  (Enter identifiers below this line)";
@@ -405,7 +405,7 @@ std::string Pool::findFreeBasename(const std::string& base) const {
     }
     if (free) return candidate;
   }
-  threadErrorSetWithTexts(kInternalError, vstring(), vstring("not able to find a suitable basename"));
+  threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("not able to find a suitable basename"));
   return {};
 }
 

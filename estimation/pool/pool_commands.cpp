@@ -24,6 +24,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/object_names.h"
@@ -52,7 +53,6 @@ void registerPoolRecordReader();
 namespace {
 
 constexpr int32_t kWrongTypeError = 83;
-constexpr int32_t kBatchPromptError = 80;
 constexpr int32_t kGroupRoom = 30;
 
 std::string argText(const vstring& v) { return trimmedText(v.view(), BlankSet::kSpaceTab); }
@@ -425,7 +425,7 @@ void Pool::genr(const std::string& assignment, std::span<const vstring> options)
   for (;;) {
     if (ask) {
       if (!poolPromptAllowed(options)) {
-        threadErrorSet(kBatchPromptError);
+        threadErrorSet(errorcode::kIncompleteInBatch);
         return;
       }
       ui::DialogRequest request;

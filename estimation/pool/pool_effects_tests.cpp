@@ -24,6 +24,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -39,7 +40,6 @@ constexpr int32_t kNoSuchEffects = 1738;
 constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kFormulaEquation = 95;
 constexpr int32_t kNotInEquation = 97;
-constexpr int32_t kSilentStop = 999;
 constexpr int32_t kCoefficientsKey = 15;
 
 // The specification from its parts: every keyword only before a non-empty
@@ -324,7 +324,7 @@ viewObject* Pool::omittedVariablesTest(const std::string& variables) {
     request.values.setText(pooldlg::kOmitPeriod, "");
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) {
-      threadErrorSet(kSilentStop);
+      threadErrorSet(errorcode::kSilentStop);
       return nullptr;
     }
     added[0] = answer.values.text(pooldlg::kOmitCommon);

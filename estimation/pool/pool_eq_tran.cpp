@@ -6,6 +6,7 @@
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/pool/pool.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -14,7 +15,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSystemCopyMethod = 41;
-constexpr int32_t kInternalError = 500;
 
 bool holdsWord(const EquationOptions& options, std::string_view word) {
   for (const std::string& o : options)
@@ -33,7 +33,7 @@ std::string joined(const std::vector<std::string>& words) {
 PoolEqTran::PoolEqTran(const Pool& pool) {
   readSpecification(pool);
   const int32_t kind = pool.method();
-  if (kind != 1 && kind != 2 && kind != kSystemCopyMethod) threadErrorSet(kInternalError);
+  if (kind != 1 && kind != 2 && kind != kSystemCopyMethod) threadErrorSet(errorcode::kInternal);
 }
 
 void PoolEqTran::clearTexts() {

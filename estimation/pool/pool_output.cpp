@@ -23,6 +23,7 @@
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "estimation/system/system.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/table/dense_table.h"
@@ -48,8 +49,6 @@ constexpr uint32_t kRight = 2;
 constexpr double kEffectFormat = -9.0;
 constexpr const char* kRule = "=====================";
 constexpr int32_t kSystemCopyMethod = 41;
-constexpr int32_t kSyntaxError = 14;
-constexpr int32_t kSilentError = 999;
 
 // Effect flags of an effects kind: cross-section fixed, cross-section
 // random, period fixed, period random.
@@ -527,7 +526,7 @@ void Pool::makeSystem(const std::string& specification, std::span<const vstring>
       v.setNumber(pooldlg::kSysExpandAr, transfer.expandArInstruments);
       const ui::DialogAnswer answer = ui::runModalDialog(request);
       if (!answer.confirmed()) {
-        threadErrorSet(kSilentError);
+        threadErrorSet(errorcode::kSilentStop);
         return;
       }
       const ui::DialogValues& a = answer.values;
@@ -547,7 +546,8 @@ void Pool::makeSystem(const std::string& specification, std::span<const vstring>
   } else {
     showStatusMessage(vstring(""));
     if (!transfer.hasRegressors()) {
-      threadErrorSetWithTexts(kSyntaxError, vstring(), vstring(": invalid Pool equation specification"));
+      threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
+                              vstring(": invalid Pool equation specification"));
       return;
     }
   }

@@ -18,6 +18,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int32_t kNoPageError = 5;
 constexpr int32_t kAlphaSeriesError = 1719;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kNameLimit = 24;
 constexpr int32_t kGroupRoom = 30;
 
@@ -138,7 +138,7 @@ series* addStatisticSeries(var_list& group, const std::string& poolName, const c
   }
   series* out = dynamic_cast<series*>(existing);
   if (existing != nullptr && out == nullptr) {
-    threadErrorSetWithTexts(kInternalError, chosen, vstring());
+    threadErrorSetWithTexts(errorcode::kInternal, chosen, vstring());
     return nullptr;
   }
   if (out == nullptr) out = series::constructNamed(chosen, true, true, 0);
@@ -146,7 +146,7 @@ series* addStatisticSeries(var_list& group, const std::string& poolName, const c
   const int32_t before = group.count();
   (void)group.addSpecItem(chosen, false, true, -1, false, 0, false, false, false, false);
   if (group.count() == before) {
-    if (!threadErrorPending()) threadErrorSet(kInternalError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return nullptr;
   }
   return out;
@@ -167,7 +167,7 @@ series* addUnnamedStatisticSeries(var_list& group, const std::string& poolName, 
   const int32_t before = group.count();
   group.addEmptySeries(1);
   if (group.count() == before) {
-    if (!threadErrorPending()) threadErrorSet(kInternalError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return nullptr;
   }
   group.setMemberText(before, vstring(name.c_str()));

@@ -10,6 +10,7 @@
 #include "estimation/tscx/panel_work_record.h"
 #include "kernels/blas/blas.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -17,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kStackInternalError = 500;
 constexpr int32_t kBreakSpacing = 102;
 
 double meanAt(const Matrix* m, int32_t row, int32_t column) {
@@ -114,7 +114,7 @@ std::vector<int32_t> StackedPoolMatrix::columnList(int32_t first, int32_t last, 
 void StackedPoolMatrix::copyColumnsFrom(const StackedPoolMatrix& source, std::span<const int32_t> targets) {
   if (threadErrorPending()) return;
   if (&source == this) {
-    threadErrorSet(kStackInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const auto k = static_cast<int32_t>(targets.size());
@@ -134,7 +134,7 @@ void StackedPoolMatrix::copyFrom(const StackedPoolMatrix& source, int32_t first,
   for (size_t k = 0; k < targets.size(); ++k) targets[k] = static_cast<int32_t>(k);
   if (threadErrorPending()) return;
   if (&source == this) {
-    threadErrorSet(kStackInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const auto k = static_cast<int32_t>(from.size());
@@ -216,7 +216,7 @@ void StackedPoolMatrix::addScaledRow(const StackedPoolMatrix& source, std::span<
                                      std::span<const double> weights, bool inPlace) {
   if (threadErrorPending()) return;
   if (&source == this && !inPlace) {
-    threadErrorSet(kStackInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   for (int32_t i = 0; i < memberCount_; ++i) {
@@ -274,7 +274,7 @@ void StackedPoolMatrix::groupBlock(int32_t dimension, int32_t group, Matrix& out
   if (record.surCovariance(surDimension) == nullptr) return;
   const Matrix* w = q == length ? record.surTransform.get() : record.surMatrixFor(surDimension, present);
   if (w == nullptr || threadErrorPending()) {
-    if (!threadErrorPending()) threadErrorSet(kStackInternalError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return;
   }
   std::vector<double> product(static_cast<size_t>(length) * static_cast<size_t>(k));
@@ -439,7 +439,7 @@ double StackedPoolDesign::element(int32_t member, int32_t period, int32_t q) con
 void StackedPoolDesign::multiply(const Matrix& c, StackedPoolMatrix& out, PanelWorkRecord& record) const {
   if (threadErrorPending()) return;
   if (isExpanded() && record.needsTransform(kindBits_)) {
-    threadErrorSet(kStackInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const int32_t m = c.columns();

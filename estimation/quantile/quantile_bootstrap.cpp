@@ -16,6 +16,7 @@
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/progress_report.h"
 #include "runtime/random/random_generator.h"
@@ -30,8 +31,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kQrInternalError = 500;
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kDifferentTypeError = 72;
 constexpr double kPivotTolerance = 1e-12;
 
@@ -173,7 +172,7 @@ void runMethod(ReplicationRows& rows, int32_t offset, const QuantileFit& fit, co
     case 1: pairsBootstrap(rows, offset, fit, data, settings.sampleSize, maxIterations, generator); break;
     case 2: mcmbBootstrap(rows, offset, fit, residuals, data, generator); break;
     case 3: mcmbABootstrap(rows, offset, fit, data, generator); break;
-    default: threadErrorSet(kQrInternalError); break;
+    default: threadErrorSet(errorcode::kInternal); break;
   }
 }
 
@@ -210,7 +209,7 @@ void residualBootstrap(ReplicationRows& out, int32_t offset, const QuantileFit& 
     const int32_t status = quantileSolverChecked(b, y, x, fit.tau, maxIterations, false, nullptr, nullptr, {});
     double* row = out.row(r) + offset;
     for (int32_t j = 0; j < k; ++j) row[j] = status <= 0 ? NA : b[static_cast<size_t>(j)];
-    if (currentThreadErrorCode() != kUserBreak) threadErrorClear();
+    if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
   }
   ui::clearStatusText();
 }
@@ -230,7 +229,7 @@ void pairsBootstrap(ReplicationRows& out, int32_t offset, const QuantileFit& fit
         solveQuantileFit(b, data.y, data.x, data.weights, drawn, fit.tau, maxIterations, false, nullptr, nullptr, {});
     double* row = out.row(r) + offset;
     for (int32_t j = 0; j < k; ++j) row[j] = status <= 0 ? NA : b[static_cast<size_t>(j)];
-    if (currentThreadErrorCode() != kUserBreak) threadErrorClear();
+    if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
   }
   if (m < n) {
     const double f = std::sqrt(static_cast<double>(m) / n);
@@ -303,12 +302,12 @@ int32_t bootstrapQuantileCovariance(std::vector<double>& covOut, const QuantileF
   rows.values.assign(static_cast<size_t>(rows.rows) * static_cast<size_t>(k), NA);
   const std::unique_ptr<RndGen> generator = seed.createGenerator();
   if (generator == nullptr) {
-    threadErrorSet(kQrInternalError);
+    threadErrorSet(errorcode::kInternal);
   } else {
     runMethod(rows, 0, fit, residuals, data, settings, maxIterations, *generator);
   }
   if (threadErrorPending()) {
-    if (currentThreadErrorCode() == kQrInternalError) return 0;
+    if (currentThreadErrorCode() == errorcode::kInternal) return 0;
     threadErrorClear();
     showStatusMessage(vstring("Unable to compute boostrap covariances\n"));
     return 0;
@@ -338,7 +337,7 @@ int32_t bootstrapProcessCovariance(std::vector<double>& covOut, QuantileFitArray
     // Every quantile sees the same draws.
     const std::unique_ptr<RndGen> generator = seed.createGenerator();
     if (generator == nullptr) {
-      threadErrorSet(kQrInternalError);
+      threadErrorSet(errorcode::kInternal);
       break;
     }
     QuantileFit& fit = fits[static_cast<size_t>(i)];
@@ -349,7 +348,7 @@ int32_t bootstrapProcessCovariance(std::vector<double>& covOut, QuantileFitArray
   }
   if (threadErrorPending()) {
     const int32_t code = currentThreadErrorCode();
-    if (code != kUserBreak && code != kQrInternalError) {
+    if (code != errorcode::kUserBreak && code != errorcode::kInternal) {
       threadErrorClear();
       showStatusMessage(vstring("Unable to compute MCMB covariances\n"));
     }

@@ -21,6 +21,7 @@
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int32_t kQuantileMethodCode = 16;
 constexpr int32_t kArmaNotAllowedError = 31;
-constexpr int32_t kQrInternalError = 500;
 constexpr double kPivotTolerance = 1e-12;
 
 std::string numberText(double value, const char* format) {
@@ -257,7 +257,7 @@ int32_t estimateQuantileRegression(EqHandler& handler) {
         valid = bootstrapQuantileCovariance(covariance, fit, residuals, data, bootstrap, options.bootstrap.seed,
                                             &replications, estimationGlobals().maxIterations);
         break;
-      default: threadErrorSet(kQrInternalError); break;
+      default: threadErrorSet(errorcode::kInternal); break;
     }
   }
   if (threadErrorPending()) return 1;

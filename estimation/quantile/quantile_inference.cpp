@@ -10,6 +10,7 @@
 #include "estimation/quantile/quantile_fit.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/quantiles.h"
 #include "runtime/text/number_text.h"
@@ -21,7 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kQrInternalError = 500;
 constexpr int32_t kNearSingularError = 15;
 constexpr double kPivotTolerance = 1e-12;
 
@@ -307,7 +307,7 @@ void estimateQuantileFit(QuantileFit& fit, std::vector<double>& residualsOut, co
     case QuantileRegOptions::kKernel:
       if (!sandwich) fit.sparsity = kernelResidualSparsity(fit, residualsOut, data, choices);
       break;
-    default: threadErrorSet(kQrInternalError); return;
+    default: threadErrorSet(errorcode::kInternal); return;
   }
   if (!sandwich || threadErrorPending()) return;
   if (trace) progress("Forming sandwich moment matrix...");
@@ -317,7 +317,7 @@ void estimateQuantileFit(QuantileFit& fit, std::vector<double>& residualsOut, co
   } else if (choices.sparsityMethod == QuantileRegOptions::kKernel) {
     kernelSandwich(fit, residualsOut, data, choices, s);
   } else {
-    threadErrorSet(kQrInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   fit.sparsity = s;

@@ -21,6 +21,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/progress_report.h"
@@ -37,10 +38,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kArmaNotAllowed = 474;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kGroupError = 14;
 constexpr int32_t kCollinearAlwaysIncluded = 1902;
 constexpr int32_t kTooManyCombinations = 1903;
@@ -562,7 +561,7 @@ std::string checkStepwiseRegressorText(const std::string& text, PDL_list* pdl) {
     }
     if (name == "PDL" && open != std::string::npos) {
       if (pdl == nullptr) {
-        threadErrorSetWithTexts(kIllegalSpecification, vstring(),
+        threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                                 vstring("(PDL terms not allowed in stepwise search regessors)"));
         return {};
       }
@@ -591,7 +590,7 @@ std::unique_ptr<series_list> groupOf(const std::string& text, const char* contex
     threadErrorClear();
     const std::string detail =
         std::string(context) + "\"" + asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTab)) + "\"";
-    threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring(detail.c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail.c_str()));
   }
   if (threadErrorPending()) return nullptr;
   return group;
@@ -626,7 +625,7 @@ bool confirmCombinations(int32_t members, int32_t count, bool force) {
     const std::string question = std::string("You have chosen to perform ") + number +
                                  " regressions. This may take a long time to complete. Continue?";
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
-      threadErrorSet(kUserBreak);
+      threadErrorSet(errorcode::kUserBreak);
       return false;
     }
     return true;

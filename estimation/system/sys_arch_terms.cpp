@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string>
 
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
@@ -65,10 +66,7 @@ bool sameNoCase(std::string_view a, std::string_view b) {
          });
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upper(std::string text) { return asciiUpperCopy(text); }
 
 vstring& temp(const std::string& text) { return nextTempString().assignView(text); }
 

@@ -39,7 +39,6 @@ using syslinear::symmetricPseudoInverse;
 constexpr double kFailedLikelihood = -1.7976931348623157e308;
 constexpr double kLog2Pi = 1.8378770664093454836;
 constexpr int32_t kArmaNotAllowedError = 31;
-constexpr int32_t kSyntaxError = 14;
 
 // The evaluated Jacobian by rows.
 std::vector<double> jacobianCells(const RPNEquationList& list) {
@@ -138,7 +137,7 @@ bool SysHandler::prepareJacobianDerivatives() {
   names += "}";
   const MathExprHandle variables = MathExprHandle::create(*symbolTable, names.c_str());
   if (variables.isNull() || variables.isError()) {
-    threadErrorSet(kSyntaxError);
+    threadErrorSet(errorcode::kSyntax);
     return false;
   }
   jacobianFormulas = std::make_unique<FormulaMatrix>(m * m, k, 0);

@@ -25,6 +25,7 @@
 #include "lang/solve/rpn_equation_list.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
@@ -37,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSilentStop = 999;
 constexpr int32_t kNoEquationsError = 84;
 constexpr int32_t kGmmOnlyError = 730;
 constexpr int32_t kInvalidEquationError = 176;
@@ -83,7 +83,7 @@ SysHandler::SysHandler(System& owner, bool callerFlag) : system(owner) {
   analyticDerivatives = (settings.estimationOptions & 2) != 0 ? 0 : 1;
   if (threadErrorPending()) return;
   if (system.confirmTextChanges() == 0) {
-    threadErrorSet(kSilentStop);
+    threadErrorSet(errorcode::kSilentStop);
     return;
   }
   releaseWork();

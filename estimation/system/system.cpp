@@ -30,7 +30,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSilentStop = 999;
 constexpr const char* kChangeQuestion =
     "Changes have been made to the System object. Saving changes will invalidate estimates.\nSave changes?";
 

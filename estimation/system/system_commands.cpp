@@ -42,7 +42,6 @@ constexpr int32_t kMakeLoglikeCode = 235;
 constexpr int32_t kLoglikeGraphCode = 233;
 constexpr int32_t kGarchViewCode = 19;
 constexpr int32_t kMakeSystemCode = 237;
-constexpr int32_t kSilentStop = 999;
 constexpr int32_t kNotForMethodError = 77;
 
 void declareSystem(CommandProcessor& p, const DeclarationRequest& request) {
@@ -120,7 +119,7 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     appendLine(arguments, true, false);
     markChanged();
     if (confirmTextChanges() == 0) {
-      threadErrorSet(kSilentStop);
+      threadErrorSet(errorcode::kSilentStop);
       return nullptr;
     }
     clearEstimates();

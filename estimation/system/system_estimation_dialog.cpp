@@ -25,7 +25,6 @@ namespace {
 using namespace archterm;
 using namespace sysdialog;
 
-constexpr int32_t kInternalError = 500;
 constexpr const char* kDefaultArchText = "@DIAGVECH C(INDEF) ARCH(1,INDEF) GARCH(1,INDEF)";
 
 SystemEstimationSheetRunner theSheetRunner = nullptr;
@@ -169,7 +168,7 @@ bool methodChoiceOf(int32_t method, int32_t gmmCrossSection, int32_t& choice) {
   } else if (method == sysmethod::kARCH) {
     choice = kChoiceArch;
   } else {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   return true;
@@ -186,7 +185,7 @@ bool methodOfChoice(int32_t choice, int32_t& method, int32_t& gmmCrossSection) {
   } else if (choice == kChoiceArch) {
     method = sysmethod::kARCH;
   } else {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   return true;

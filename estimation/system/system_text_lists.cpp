@@ -20,6 +20,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
@@ -31,7 +32,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSilentStop = 999;
 constexpr int32_t kMessageError = 998;
 constexpr int32_t kExpansionCapacity = 30;
 constexpr std::string_view kInvalidRecord = "Invalid system equation specification";
@@ -153,7 +153,7 @@ bool runMakeSystemDialog(PoolEqTran& record) {
     v.setNumber(kSysTransform, record.dependentTransform);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) {
-      threadErrorSet(kSilentStop);
+      threadErrorSet(errorcode::kSilentStop);
       return false;
     }
     const ui::DialogValues& a = answer.values;

@@ -10,6 +10,7 @@
 #include "estimation/var/var_test_support.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/text/text_helpers.h"
@@ -24,7 +25,6 @@ using varnum::Dense;
 namespace {
 
 constexpr int32_t kOptionError = 998;
-constexpr int32_t kUnknownObjectError = 182;
 constexpr int32_t kSizeError = 19;
 constexpr int32_t kDrawTries = 100;
 
@@ -299,7 +299,8 @@ bool ImpRsp::factor(const VAR& var, Dense& out) const {
     auto* m = dynamic_cast<Matrix*>(found);
     if (m == nullptr) {
       threadErrorClear();
-      threadErrorSetWithTexts(kUnknownObjectError, vstring(name.empty() ? "FACTOR=" : name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound, vstring(name.empty() ? "FACTOR=" : name.c_str()),
+                              vstring());
       return false;
     }
     if (m->rows() != n || m->columns() != n) {

@@ -25,6 +25,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
@@ -49,7 +50,6 @@ namespace {
 
 constexpr int32_t kSpecError = 14;
 constexpr int32_t kSizeError = 19;
-constexpr int32_t kNotFoundError = 182;
 constexpr int32_t kMissingNameError = 448;
 constexpr int32_t kFormulaError = 500;
 constexpr int32_t kPositiveArgumentError = 603;
@@ -385,7 +385,7 @@ bool SVARhandler::readPatternMatrix(const std::string& rawName, std::vector<Affi
   threadErrorClear();
   auto* m = dynamic_cast<BaseMatrix*>(object);
   if (m == nullptr || object->typeCode() == typecode::kCoefficientVector) {
-    threadErrorSetWithTexts(kNotFoundError, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFound, vstring(name.c_str()), vstring());
     return false;
   }
   if (m->rows() != k || m->columns() != k) {

@@ -16,11 +16,7 @@ namespace {
 
 constexpr int32_t kUndated = 0, kRegular = 1, kDateSeries = 2, kDatedPanel = 3, kIdentifiers = 4, kUndatedPanel = 5;
 
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+std::string trimmed(const std::string& text) { return trimmedText(text, BlankSet::kSpaceTab); }
 
 std::string frequencyWord(const FrequencyCalendar& calendar) {
   char buffer[96] = {};

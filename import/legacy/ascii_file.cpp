@@ -23,6 +23,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -38,16 +39,9 @@ constexpr int32_t kGroupType = 38;
 // A text item is cut at the size of the read buffer.
 constexpr int32_t kItemLimit = 16384;
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upper(std::string text) { return asciiUpperCopy(text); }
 
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.remove_suffix(1);
-  return std::string(text);
-}
+std::string trimmed(std::string_view text) { return trimmedText(text, BlankSet::kCSpace); }
 
 bool parseCount(const std::string& text, int32_t& n) {
   double value = 0;

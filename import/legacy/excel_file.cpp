@@ -17,6 +17,7 @@
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -26,13 +27,11 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kErrorReading = 47;
 constexpr int32_t kUnexpectedEnd = 49;
 constexpr int32_t kOleRelease = 144;
 constexpr int32_t kWorkbookNotWritten = 148;
 constexpr int32_t kInvalidFrequency = 250;
 constexpr int32_t kInvalidCellType = 280;
-constexpr int32_t kInternal = 500;
 constexpr int32_t kNoSuchSheet = 617;
 constexpr uint16_t kContinue = 0x003C;
 // A LABEL keeps its length in one byte: longer texts are cut there.
@@ -408,7 +407,7 @@ class Excel5File final : public ExcelFile {
     }
     const int64_t got = stream_->readAt(streamPos_, buffer, n);
     if (got < 0) {
-      threadErrorSet(kErrorReading);
+      threadErrorSet(errorcode::kReadingFile);
       return 0;
     }
     if (got == 0) {
@@ -496,7 +495,7 @@ void Excel5File::beginRead(int64_t /*offset*/) {
 void Excel5File::findSheet() {
   std::vector<int32_t> elements;
   if (!storage_->children(0, elements)) {
-    threadErrorSetWithTexts(kInternal, vstring(), vstring("(Unable to get storage enumerator)"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("(Unable to get storage enumerator)"));
     return;
   }
   int32_t found = -1;
@@ -512,7 +511,7 @@ void Excel5File::findSheet() {
   platform::CompoundStatus status = platform::CompoundStatus::ok;
   stream_ = storage_->openStream(found, status);
   if (stream_ == nullptr) {
-    threadErrorSetWithTexts(kInternal, vstring(), vstring("(Unable to access Excel5 workbook)"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("(Unable to access Excel5 workbook)"));
     return;
   }
   bytesLeft_ = static_cast<int64_t>(stream_->size());
@@ -548,7 +547,8 @@ void Excel5File::findSheet() {
     return;
   }
   if (position >= stream_->size()) {
-    threadErrorSetWithTexts(kInternal, vstring(), vstring("(Unable to access sheet location in Excel 5 file)"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(),
+                            vstring("(Unable to access sheet location in Excel 5 file)"));
     return;
   }
   streamPos_ = position;

@@ -9,6 +9,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/vstring.h"
@@ -19,7 +20,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnexpectedEnd = 49;
-constexpr int32_t kErrorReading = 47;
 constexpr int32_t kGroupType = 38;
 constexpr int32_t kPoolType = 12;
 
@@ -127,7 +127,7 @@ void ForeignFile::beginWrite(int64_t offset) {
 
 int32_t ForeignFile::refill(uint8_t* buffer, int32_t n) {
   const int32_t got = file_.readBytes(buffer, n);
-  if (!threadErrorPending() && got != n) threadErrorSet(kErrorReading);
+  if (!threadErrorPending() && got != n) threadErrorSet(errorcode::kReadingFile);
   return threadErrorPending() ? 0 : got;
 }
 

@@ -14,6 +14,7 @@
 #include "import/legacy/foreign_text.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
@@ -24,7 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIllegalName = 17;
 constexpr int32_t kAlreadyExists = 8;
 constexpr int32_t kLagsNotAllowed = 629;
 constexpr int32_t kCannotOverwriteC = 630;
@@ -130,7 +130,8 @@ void GroupTarget::readMembersByName(const std::string& spec) {
       tokens.unread();
     }
     (void)group_.addByName(token, type, true, 1);
-    if (currentThreadErrorCode() == kIllegalName) threadErrorSetWithTexts(kIllegalName, token, vstring());
+    if (currentThreadErrorCode() == errorcode::kIllegalName)
+      threadErrorSetWithTexts(errorcode::kIllegalName, token, vstring());
   }
   for (int32_t i = 0; i < group_.count() && !threadErrorPending(); ++i) {
     nobject* member = group_.memberAt(i);
@@ -310,7 +311,7 @@ void GroupTarget::setForeignName(const std::string& name, const ForeignCell& cel
   if (member == nullptr) return;
   if (!member->rename(text, true, true)) {
     const int32_t code = currentThreadErrorCode();
-    if (code == kIllegalName || code == kAlreadyExists || code == 72 || code == 0) {
+    if (code == errorcode::kIllegalName || code == kAlreadyExists || code == 72 || code == 0) {
       threadErrorClear();
       ui::setStatusText("The name " + std::string(text.view()) +
                         " is invalid or object already exists.  Read continuing.");

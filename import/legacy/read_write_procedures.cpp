@@ -20,11 +20,13 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/io_specification.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
@@ -34,14 +36,10 @@ namespace {
 
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kIncompleteInBatch = 80;
 constexpr int32_t kIncompleteFileDescription = 142;
 constexpr int32_t kFileTypeNotRecognized = 616;
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upper(std::string text) { return asciiUpperCopy(text); }
 
 std::string extensionOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -187,7 +185,7 @@ std::unique_ptr<FileSpecification> openForeignFile(ForeignFileOptions& options, 
 bool runForeignDialogs(ForeignFileOptions& options, ForeignTarget& target, bool promptAllowed) {
   if (!promptAllowed && target.validateForeignOptions(options, true)) return true;
   if (!interactivePromptAllowed(options.optionSlots) || !ui::uiBackend().canAskUser()) {
-    threadErrorSet(kIncompleteInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   do {

@@ -7,7 +7,7 @@
 namespace tamrix {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) { return isBlankIn(c, BlankSet::kSpaceTabLine); }
 
 // The names of a date item's list, split at commas and blanks.
 std::vector<std::string> dateItemParts(std::string_view inside) {

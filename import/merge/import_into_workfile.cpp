@@ -14,6 +14,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -27,8 +28,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSilentError = 999;
 
 bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit::kNone; }
 
@@ -291,7 +290,7 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
       freqText = hasFrequency(requested) ? frequencyTextOf(requested) : std::string();
     }
     if (answer == kImportDialogFinish) continue;
-    threadErrorSet(kSilentError);
+    threadErrorSet(errorcode::kSilentStop);
     return failureExit(answer == kImportDialogBack ? importresult::kBack : importresult::kCancelled);
   }
   if (threadErrorPending()) return failureExit(importresult::kFailed);

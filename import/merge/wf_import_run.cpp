@@ -27,6 +27,7 @@
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/page_order_keys.h"
@@ -43,7 +44,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 constexpr int32_t kStateProtected = 0x2;
 constexpr int32_t kCannotOverwriteError = 1081;
 constexpr int32_t kStructuredResizeError = 1655;
@@ -213,7 +213,7 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
         case clashanswer::kPreferDestinationAll: choose(mergeflag::kPreferDestination, true); break;
         case clashanswer::kRename: choose(mergeflag::kRename, false); break;
         case clashanswer::kRenameAll: choose(mergeflag::kRename, true); break;
-        case clashanswer::kCancelAll: threadErrorSet(kUserBreak); return nullptr;
+        case clashanswer::kCancelAll: threadErrorSet(errorcode::kUserBreak); return nullptr;
         default: return nullptr;
       }
     } else if (mode == 0) {
@@ -400,7 +400,7 @@ int32_t WFImportMatch::run(std::vector<series*>& list, const std::string& rename
     }
     series* target = importSeries(dest, nullptr, *sourcePage, *s, renameText, flags, conversion, expansion);
     const int32_t code = pumpMessagesAndCheckBreak();
-    if (code == kUserBreak) {
+    if (code == errorcode::kUserBreak) {
       threadErrorClear();
       break;
     }

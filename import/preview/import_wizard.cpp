@@ -11,6 +11,7 @@
 #include "import/transfer/foreign_import.h"
 #include "import/transfer/transfer_spec.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -20,8 +21,6 @@ ImportWizardRunner& installedRunner() {
   static ImportWizardRunner runner;
   return runner;
 }
-
-constexpr int32_t kCancelledError = 999;
 
 // The wizard over a dataset of the load commands: text sources
 // whose table nobody named, while a user can answer; a Back from the import
@@ -61,7 +60,7 @@ class DatasetWizardSession final : public ImportWizardSession {
     const int32_t answer = runImportWizard(request);
     if (threadErrorPending()) return false;
     if (answer != kWizardNextButton && answer != kWizardFinishButton) {
-      threadErrorSet(kCancelledError);
+      threadErrorSet(errorcode::kSilentStop);
       return false;
     }
     spec.table = readSpec_->toText(0);

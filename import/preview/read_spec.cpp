@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr size_t kColumnRoom = 100;
 
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isBlank(char c) { return isBlankIn(c, BlankSet::kCSpace); }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

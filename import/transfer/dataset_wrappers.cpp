@@ -9,6 +9,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
@@ -18,8 +19,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCancelledError = 999;
-constexpr int32_t kInternalError = 500;
 constexpr int kTableExists = 1903;
 constexpr int32_t kMultipleTables = 0x100;
 
@@ -54,7 +53,7 @@ bool datasetCallOk(int status) {
   if (status == 0) return true;
   if (threadErrorPending()) return false;
   if (DsGetErrno() == DS_ERROR_USER_ABORT) {
-    threadErrorSet(kCancelledError);
+    threadErrorSet(errorcode::kSilentStop);
     return false;
   }
   threadErrorSetWithTexts(kForeignDataError, vstring(), vstring(libraryMessage().c_str()));
@@ -130,7 +129,7 @@ void Dataset::open() {
     if (!promptsOff()) {
       (void)DsClearError();
       if (!confirmOverwrite(vstring(spec.name.c_str()))) {
-        threadErrorSet(kCancelledError);
+        threadErrorSet(errorcode::kSilentStop);
         return;
       }
       mode = DS_DISPOSITION_CREATE_OR_EMPTY;
@@ -291,7 +290,7 @@ int32_t Datatable::handleTableExists() {
     const int32_t answer = ui::messageBox("MSG_QUESTION_YANC", question);
     dataset.spec.overwriteAll = answer == ui::kAnswerYesToAll ? 1 : 0;
     if (answer == ui::kAnswerCancel) {
-      threadErrorSet(kCancelledError);
+      threadErrorSet(errorcode::kSilentStop);
       return -1;
     }
     replace = answer == ui::kAnswerYes || answer == ui::kAnswerYesToAll ? 1 : 0;
@@ -319,7 +318,7 @@ int32_t Datatable::varCount() {
     int count = 0;
     if (!datasetCallOk(DsGetVarCount(dataset.handle, &count))) return -1;
     if (count < 0) {
-      threadErrorSet(kInternalError);
+      threadErrorSet(errorcode::kInternal);
       return -1;
     }
     varCount_ = count;

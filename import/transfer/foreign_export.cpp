@@ -25,6 +25,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -41,10 +42,7 @@ constexpr int32_t kNumberElement = 20;
 constexpr int32_t kDateElement = 30;
 constexpr int kMissing = 9;
 
-std::string upperCopy(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upperCopy(std::string text) { return asciiUpperCopy(text); }
 
 // One column of the data table: a series of the page, or the page's own
 // observation dates.

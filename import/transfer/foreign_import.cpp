@@ -30,6 +30,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/contraction.h"
 #include "runtime/ordering/series_transfer.h"
@@ -48,9 +49,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoWorkfileError = 20;
-constexpr int32_t kInternalError = 500;
-constexpr int32_t kCancelledError = 999;
 constexpr int32_t kPageNotFound = 1635;
 constexpr int32_t kUnsupportedSource = 1639;
 constexpr int32_t kQuantileMissing = 1641;
@@ -487,7 +485,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       continue;
     }
     if (result == importresult::kCancelled) {
-      if (!threadErrorPending()) threadErrorSet(kCancelledError);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kSilentStop);
       return;
     }
     break;
@@ -505,7 +503,7 @@ class ImportTransfer final : public ForeignDataTransfer {
     workfile* page = destination == ForeignDestination::kActivePage && target != nullptr ? target->currentPage()
                                                                                         : nullptr;
     if (destination == ForeignDestination::kActivePage && target == nullptr) {
-      threadErrorSet(kNoWorkfileError);
+      threadErrorSet(errorcode::kNoWorkfile);
       return false;
     }
     tamrix::transferForeignDataset(sourceText, rawOptions,

@@ -22,6 +22,7 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
@@ -53,12 +54,7 @@ std::string quotedName(const std::string& name, bool quoteColons) {
   return out + "\"";
 }
 
-std::string trimmed(std::string text) {
-  const size_t a = text.find_first_not_of(" \t");
-  if (a == std::string::npos) return std::string();
-  const size_t b = text.find_last_not_of(" \t");
-  return text.substr(a, b - a + 1);
-}
+std::string trimmed(std::string text) { return trimmedText(text, BlankSet::kSpaceTab); }
 
 std::string unquoted(std::string text) {
   text = trimmed(std::move(text));

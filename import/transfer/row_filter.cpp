@@ -16,6 +16,7 @@
 #include "lang/rpn/math_expr_handle.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -27,7 +28,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSyntaxError = 14;
 constexpr int kSeriesType = 44;
 constexpr size_t kMaskStep = 10000;
 
@@ -81,12 +81,13 @@ bool applyRowFilter(Datatable& table, const std::string& expression, std::vector
   const MathExprHandle parsed = MathExprHandle::create(symbols, text.c_str());
   if (parsed.isNull() || parsed.isError()) {
     const std::string message = parsed.isNull() ? std::string() : std::string(parsed.toText(false).view());
-    threadErrorSetWithTexts(kSyntaxError, vstring(), vstring(cleanFormulaErrorText(message).c_str()));
+    threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring(cleanFormulaErrorText(message).c_str()));
     return false;
   }
   const MathExprHandle list = parsed.symbolList(63).distinctCopy();
   if (list.isNull() || list.isError()) {
-    threadErrorSetWithTexts(kSyntaxError, vstring(), vstring("the expression's series could not be listed"));
+    threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
+                            vstring("the expression's series could not be listed"));
     return false;
   }
   int32_t maxLag = 0, maxLead = 0;

@@ -11,9 +11,11 @@
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/progress_report.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -21,13 +23,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalErrorCode = 500;
 constexpr int kTextCut = 7;
 
-std::string upperCopy(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upperCopy(std::string text) { return asciiUpperCopy(text); }
 
 }  // namespace
 
@@ -73,7 +71,7 @@ bool readElementInto(Datatable& table, const TXColumnInfo& column, series& targe
   }
   auto* alpha = dynamic_cast<seriesAlpha*>(&target);
   if (column.kind != 1 || alpha == nullptr) {
-    threadErrorSet(kInternalErrorCode);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const int32_t limit = std::max<int32_t>(1, globalSettings().alphaTruncation);

@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kCancelledError = 999;
 
 TableDialogRunner& installedRunner() {
   static TableDialogRunner runner;
@@ -35,7 +34,7 @@ bool writeSpecSheetInstalled() { return static_cast<bool>(installedWriteSheet())
 
 bool runWriteSpecSheet(WriteSpecChoice& choice) {
   if (!installedWriteSheet() || installedWriteSheet()(choice) != 1) {
-    threadErrorSet(kCancelledError);
+    threadErrorSet(errorcode::kSilentStop);
     return false;
   }
   return true;
@@ -50,7 +49,7 @@ bool readSpecSheetInstalled() { return static_cast<bool>(installedSheet()); }
 bool runReadSpecSheet(Datatable& table, std::vector<uint8_t>& selected, std::string& selectIf,
                       MapTableChoice& maps) {
   if (!installedSheet() || installedSheet()(table, selected, selectIf, maps) != 1) {
-    threadErrorSet(kCancelledError);
+    threadErrorSet(errorcode::kSilentStop);
     return false;
   }
   return true;
@@ -66,7 +65,7 @@ bool chooseTableDialog(Dataset& dataset, bool read, const std::string& defaultNa
   DtableChoice choice;
   const int32_t answer = installedRunner() ? installedRunner()(dataset, choice, read, defaultName) : 2;
   if (answer != 1) {
-    threadErrorSet(kCancelledError);
+    threadErrorSet(errorcode::kSilentStop);
     ui::setStatusText("");
     name.clear();
     return false;

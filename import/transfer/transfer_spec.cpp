@@ -8,6 +8,7 @@
 #include "import/file_type_keywords.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
@@ -18,7 +19,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kUnableToOpenFile = 46;
 // The database engine's own workfile format reads as an old workfile.
 constexpr int32_t kEngineWorkfileFormat = 18;
@@ -184,7 +184,7 @@ bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
     if (first) {
       first = false;
       if (token.empty() || token[0] != '@') {
-        threadErrorSetWithTexts(kSyntaxError, vstring(),
+        threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
                                 vstring((": '" + token + "' is not a valid @-keyword").c_str()));
         return false;
       }
@@ -196,7 +196,7 @@ bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
       if (code == clause::kAppend) appendGiven = true;
       if (code == clause::kId || code == clause::kDestId) idGiven = true;
       if (code == clause::kSelectIf && !selectIf.empty()) {
-        threadErrorSetWithTexts(kSyntaxError, vstring(),
+        threadErrorSetWithTexts(errorcode::kSyntax, vstring(),
                                 vstring(": expression contains multiple @SELECTIF statements"));
         return false;
       }

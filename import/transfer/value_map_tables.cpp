@@ -15,6 +15,7 @@
 #include "objects/object_list.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -26,7 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalErrorCode = 500;
 constexpr int kMissing = 9;
 constexpr int kNotApplicable = 2;
 
@@ -184,7 +184,7 @@ bool readValueMapTables(Dataset_r& dataset) {
           std::snprintf(digits, sizeof digits, "%.16g", number);
           line += std::string(state == 0 ? digits : "NA") + " ";
         } else {
-          threadErrorSet(kInternalErrorCode);
+          threadErrorSet(errorcode::kInternal);
           break;
         }
       }

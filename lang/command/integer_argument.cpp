@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -10,7 +11,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIntegerExpected = 606;
-constexpr int32_t kNotDefined = 6;
 
 // A signed run of digits, blanks around it allowed.
 bool isIntegerLiteral(std::string_view text) {
@@ -31,7 +31,7 @@ bool readIntegerArgument(const vstring& text, int32_t& value) {
   value = evaluateTextInteger(text);
   if (threadErrorPending()) {
     // A name that names nothing gives no number either.
-    if (currentThreadErrorCode() != kNotDefined) return false;
+    if (currentThreadErrorCode() != errorcode::kNotDefined) return false;
     threadErrorClear();
     threadErrorSet(kIntegerExpected);
     return false;

@@ -50,7 +50,6 @@ constexpr int32_t kNoObjectForMethod = 189;
 constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
 constexpr int32_t kNotAView = 187;
-constexpr int32_t kIllegalCommand = 2;
 // Object add-ins pass on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
 
@@ -146,7 +145,7 @@ void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
   const AddinEntry* entry = progRegistry().entry(index);
   const CommandHandler exec = commandHandlerOf("EXEC");
   if (entry == nullptr || exec == nullptr) {
-    threadErrorSetWithTexts(kIllegalCommand, p.objectQualifier, vstring());
+    threadErrorSetWithTexts(errorcode::kIllegalCommand, p.objectQualifier, vstring());
     return;
   }
   vstring reference;

@@ -15,6 +15,7 @@
 #include "objects/page.h"
 #include "objects/view_object.h"
 #include "output/spool/spool_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -22,15 +23,13 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePage = 20;
 constexpr int32_t kWrongType = 83;
-constexpr int32_t kNotFound = 6;
 
 void declareSpool(CommandProcessor& /*p*/, const DeclarationRequest& request) {
   if (threadErrorPending()) return;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   const vstring& name = request.name;
@@ -64,7 +63,7 @@ bool isOutputKind(int32_t type) {
 nobject* outputObjectFor(const vstring& reference) {
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   nobject* found = page->findObjectOfType(reference, 0, false);
@@ -77,7 +76,7 @@ nobject* outputObjectFor(const vstring& reference) {
   CommandProcessor p;
   nobject* frozen = freezeForEmbedding(p, reference);
   if (frozen == nullptr && !threadErrorPending()) {
-    threadErrorSetWithTexts(found != nullptr ? kWrongType : kNotFound, reference, vstring());
+    threadErrorSetWithTexts(found != nullptr ? kWrongType : errorcode::kNotDefined, reference, vstring());
   }
   return frozen;
 }

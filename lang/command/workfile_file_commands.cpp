@@ -56,7 +56,6 @@ constexpr size_t kMaxFolderLength = 24576;
 // The file dialogs' filter lists: everything, programs, text.
 constexpr int32_t kAllFilesFilter = 800;
 constexpr int32_t kUnableToOpenFile = 46;
-constexpr int32_t kCancelled = 999;
 // The members READ and WRITE make room for at first.
 constexpr int32_t kTransferGroupCapacity = 30;
 
@@ -328,7 +327,7 @@ bool openWorkfileKinds(CommandProcessor& p, const vstring& path, int32_t type, c
     const ForeignDestination destination =
         target != nullptr ? ForeignDestination::kNewPage : ForeignDestination::kNewWorkfile;
     (void)foreignDataTransfer().transferForeignDataset(vstring(source.c_str()), p.rawOptions, target, destination);
-    if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+    if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
     return true;
   }
   return false;
@@ -443,7 +442,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   int32_t type = filetype::kNone;
   bool resolve = true;
   if (!detectFileType(name, type, resolve, vstring(), kWorkfileOpenDialog, nullptr, commandText, options)) {
-    if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+    if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
     return;
   }
   if (name.isEmpty()) return;  // a cancelled dialog
@@ -495,7 +494,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   const bool opened =
       foreignDataTransfer().transferForeignDataset(vstring(source.c_str()), rawOptions, target, destination);
   if (opened && history) recordRecentFile(path);
-  if (currentThreadErrorCode() == kCancelled) threadErrorClear();
+  if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
 }
 
 void saveWorkfileCommand(CommandProcessor& p) {

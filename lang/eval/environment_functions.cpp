@@ -32,6 +32,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/external_connection.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
@@ -57,13 +58,11 @@ using evalfn::checkCount;
 using evalfn::fail;
 using evalfn::pending;
 
-inline constexpr int32_t kNoPage = 20;
 inline constexpr int32_t kNoEquation = 25;
 inline constexpr int32_t kIndexOutOfRange = 119;
 inline constexpr int32_t kNonNumericArgument = 193;
 inline constexpr int32_t kExpectingSeries = 601;
 inline constexpr int32_t kProgramsOnly = 2006;
-inline constexpr int32_t kSilentError = 999;
 inline constexpr int32_t kForeignFileError = 906;
 inline constexpr int32_t kNoExternalConnection = 2228;
 // What a dataset opened for its table names reads to tell its format.
@@ -87,7 +86,7 @@ NodeValue numberResult(double x) {
 // The page, or error 20.
 workfile* requirePage() {
   workfile* page = activePage();
-  if (page == nullptr) fail(kNoPage);
+  if (page == nullptr) fail(errorcode::kNoWorkfile);
   return page;
 }
 
@@ -538,7 +537,7 @@ void datasetFailure(const vstring& path) {
   (void)DsGetErrMsg(text, DS_ERROR_MESSAGE_LIMIT, nullptr);
   (void)DsClearError();
   if (code == DS_ERROR_USER_ABORT) {
-    fail(kSilentError);
+    fail(errorcode::kSilentStop);
     return;
   }
   fail(kForeignFileError, std::string(path.view()), text);

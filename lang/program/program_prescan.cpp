@@ -10,6 +10,7 @@
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
 #include "objects/keywords/keyword_record.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/text/text_helpers.h"
@@ -27,7 +28,6 @@ constexpr int32_t kUnterminated = 212;
 constexpr int32_t kNoOpener = 213;
 constexpr int32_t kNoSuchRoutine = 218;
 constexpr int32_t kIncludedTwice = 221;
-constexpr int32_t kInternalError = 500;
 
 // States of a single-line IF while a text is cut.
 enum IfState { kNone = 0, kAfterIf = 1, kAfterThen = 2, kAfterElse = 3 };
@@ -349,7 +349,7 @@ void ProgramRunContext::includeProgramFile(const ProgramLineRecord& record) {
   if (found == nullptr) {
     vstring detail;
     detail.assignView("Include of " + name + " failed");
-    threadErrorSetWithTexts(kInternalError, vstring(), detail);
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), detail);
     return;
   }
   if (currentThreadErrorCode() == 1) return;

@@ -22,7 +22,6 @@ namespace {
 constexpr int32_t kNotInThisVersion = 501;
 constexpr size_t kProgramOptionCount = 10;
 constexpr size_t kRunOptionsRead = 10;
-constexpr int32_t kIncompleteInBatch = 80;
 // Controls of the Run Program dialog.
 constexpr int32_t kDialogMaxErrors = 858;
 constexpr int32_t kDialogCompatible = 859;
@@ -89,7 +88,7 @@ Program* programFor(const std::string& path, std::unique_ptr<Program>& owned) {
 // is error 80 as for the other dialogs.
 bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target) {
   if (commandProcessorState().programRunning || !ui::canAskUser()) {
-    threadErrorSet(kIncompleteInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   Settings& settings = globalSettings();

@@ -12,6 +12,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "stats/complex/complex.h"
@@ -20,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-using textchars::asciiUpper;
 using textchars::isAsciiDigit;
 using textchars::isBlank;
 
@@ -35,11 +35,7 @@ std::array<double, ARMAstruct::kTableBlock>& scratchCells() {
   return cells;
 }
 
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = asciiUpper(c);
-  return out;
-}
+std::string upperCopy(std::string_view text) { return asciiUpperCopy(text); }
 
 std::string_view trimmed(std::string_view v) {
   while (!v.empty() && isBlank(v.front())) v.remove_prefix(1);

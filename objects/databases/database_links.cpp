@@ -2,20 +2,19 @@
 
 #include <atomic>
 
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFound = 182;
-
 // No database subsystem installed: there is nothing to fetch from.
 class NoDatabases final : public DatabaseLinks {
  public:
   bool askRefreshNow() override { return false; }
   bool fetchLink(series& /*target*/, const vstring& linkText) override {
-    threadErrorSetWithTexts(kNotFound, linkText, vstring());
+    threadErrorSetWithTexts(errorcode::kNotFound, linkText, vstring());
     return false;
   }
 };

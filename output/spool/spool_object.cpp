@@ -19,6 +19,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -31,10 +32,7 @@ namespace {
 // when no display says otherwise.
 constexpr double kPixelsPerTenth = 96.0 / 10.0;
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upper(std::string text) { return asciiUpperCopy(text); }
 
 std::string nameOf(const nobject* o) { return o != nullptr && o->hasName() ? std::string(o->name()) : std::string(); }
 

@@ -17,6 +17,7 @@
 #include "output/table/table_print.h"
 #include "output/spool/output_filter.h"
 #include "platform/print/print_job.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -29,10 +30,7 @@ constexpr int32_t kGraphType = 4;
 constexpr int32_t kNoPrintObject = 2004;
 constexpr int32_t kDpi = platform::PrintJob::kUnitsPerInch;
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upper(std::string text) { return asciiUpperCopy(text); }
 
 // The walk down the pages of one job.
 struct PagePen {

@@ -28,6 +28,7 @@
 #include "runtime/display_format.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -86,11 +87,7 @@ std::string trimmedCopy(std::string_view text) {
   return std::string(text);
 }
 
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
+std::string upperCopy(std::string_view text) { return asciiUpperCopy(text); }
 
 // A whole text that reads as a number.
 bool readNumber(std::string_view text, double& value) {

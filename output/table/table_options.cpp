@@ -11,6 +11,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -20,7 +21,6 @@ namespace {
 using namespace cellformat;
 
 constexpr uint32_t kVerticalBits = kVerticalTop | kVerticalMiddle;
-constexpr int32_t kUserBreak = 1;
 
 // The display-word flags the page edits, in the record's order.
 constexpr uint16_t kCommaBit = 0x2000;
@@ -721,7 +721,7 @@ bool applyTableOptions(Table& t, const CellBlock& block, const TableOptionsResul
   if (result.fontEdited && result.fontMask != 0) {
     t.setRangeFont(c1, r1, c2, r2, result.font, false, result.fontMask);
     // A break stops the sheet here; what was changed stays.
-    if (currentThreadErrorCode() == kUserBreak) {
+    if (currentThreadErrorCode() == errorcode::kUserBreak) {
       threadErrorClear();
       return false;
     }

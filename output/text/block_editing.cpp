@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/text/text_helpers.h"
+
 namespace tamrix {
 namespace {
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool isBlank(char ch) { return isBlankIn(ch, BlankSet::kSpaceTab); }
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });

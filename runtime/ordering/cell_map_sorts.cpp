@@ -7,6 +7,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/strn_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/grouping_kernels.h"
 #include "runtime/ordering/multi_key_sort.h"
@@ -21,7 +22,6 @@ namespace tamrix {
 namespace {
 
 // A caller's mistake: a dimension or level the map or sort lacks.
-constexpr int32_t kSortInternal = 500;
 
 // The run counts that a set of break levels gives: counts[b] = the number
 // of positions whose level is above b, for b = 0 .. keys.
@@ -39,7 +39,7 @@ void countRuns(const int8_t* levels, int32_t n, int32_t keys, std::array<int32_t
 void MultiKeySort::addCellMapDimension(const ObsIndexMap& map, int32_t d) {
   if (!mayAddKey()) return;
   if (d < 0 || d >= map.dimensionCount()) {
-    threadErrorSet(kSortInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   if (entryCount_ <= 0) {
@@ -67,7 +67,7 @@ void MultiKeySort::addPageCellMapDimension(const CellMapHolder& holder, int32_t 
   if (threadErrorPending()) return;
   const ObsIndexMap* map = holder.cellMap();
   if (map == nullptr) {
-    threadErrorSet(kSortInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   addCellMapDimension(*map, d);
@@ -90,7 +90,7 @@ MultiKeySort MultiKeySort::fromPageDimensions(const CellMapHolder& structure, st
   if (dims.empty()) return fromCount(structure.observationCount(), false);
   const ObsIndexMap* map = structure.cellMap();
   if (map == nullptr) {
-    threadErrorSet(kSortInternal);
+    threadErrorSet(errorcode::kInternal);
     return MultiKeySort();
   }
   return fromCellMapDimensions(*map, dims);
@@ -105,7 +105,7 @@ MultiKeySort MultiKeySort::fromOrderedCellMap(const ObsIndexMap& map, int32_t k)
     return s;
   }
   if (k < 0 || k > dims) {
-    threadErrorSet(kSortInternal);
+    threadErrorSet(errorcode::kInternal);
     return s;
   }
   const int32_t n = map.size();
@@ -208,7 +208,7 @@ MultiKeySort MultiKeySort::mergeGroups(const MultiKeySort& base, int32_t level, 
   if (threadErrorPending()) return s;
   const int32_t L = base.keyCount_ - level;
   if (L < 0 || L > base.keyCount_) {
-    threadErrorSet(kSortInternal);
+    threadErrorSet(errorcode::kInternal);
     return s;
   }
   const int32_t n = base.entryCount_;

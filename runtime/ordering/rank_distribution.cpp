@@ -10,6 +10,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/ordering/quantiles.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kOverflow = 60;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kNotPositive = 603;
 constexpr int32_t kProbabilityRange = 605;
 
@@ -247,7 +247,7 @@ double probabilityTransform(int32_t transform, double p) {
       if (p == 0 || p == 1) return overflow();
       return std::log(p / (1 - p));
     default:
-      threadErrorSet(kInternalError);
+      threadErrorSet(errorcode::kInternal);
       return NA;
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/text/code_page.h"
+#include "runtime/error_codes.h"
 #include "runtime/object.h"
 #include "runtime/records/record_objects.h"
 #include "runtime/text/io_specification.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kUnableToOpenFile = 46;
 constexpr int32_t kNotAWorkfile = 51;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kBadRecordSize = 512;
 constexpr int32_t kFileTooLarge = 1790;
 constexpr int32_t kShortRead = 2101;
@@ -135,7 +135,7 @@ void workIOFile::close() {
     // An unfinished file must never take the old one's place: the target
     // drops what it wrote when it is closed under an error.
     const ThreadErrorScope kept;
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     target_->close();
     threadErrorClear();
     return;
@@ -288,7 +288,7 @@ void workIOFile::fillEntry(DirEntry& entry, object& o) {
   RecordObjects* objects = recordObjects();
   assert(objects != nullptr && "the workfile layer installs the record objects at start-up");
   if (objects == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   objects->fillEntry(*this, entry, o);
@@ -299,7 +299,7 @@ void workIOFile::applyEntry(const DirEntry& entry, object& o) {
   RecordObjects* objects = recordObjects();
   assert(objects != nullptr && "the workfile layer installs the record objects at start-up");
   if (objects == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   objects->applyEntry(*this, entry, o);
@@ -310,7 +310,7 @@ object* workIOFile::loadEntry(int32_t index) {
   RecordObjects* objects = recordObjects();
   assert(objects != nullptr && "the workfile layer installs the record objects at start-up");
   if (objects == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return nullptr;
   }
   return objects->loadEntry(*this, index);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/thread_error.h"
@@ -11,12 +12,11 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kOverflow = 65;
 
 double readNumberLiteral(const vstring& text) {
   if (!text.isNumericText()) {
-    threadErrorSetWithTexts(kInternalError, vstring(), text);
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), text);
     return NA;
   }
   return text.equalsIgnoreCase("NA") ? NA : text.toDouble();

@@ -26,6 +26,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/text/command.h"
@@ -44,7 +45,6 @@ constexpr int32_t kLabelColumnWidth = 100;
 constexpr int32_t kTenthsPerCharacter = 10;
 // Label widths are measured as a screen shows the table.
 constexpr int32_t kScreenPixelsPerInch = 96;
-constexpr int32_t kNotFound = 6;
 constexpr uint32_t kHeadingWord = cellformat::kCentre;
 constexpr uint8_t kTransposedBit = 0x08;
 constexpr uint8_t kSampleOnlyBit = 0x01;
@@ -492,7 +492,7 @@ void GroupSpreadSheet::addMemberFromText(int32_t position, const std::string& te
   const std::string upper = asciiUpperOutsideQuotes(text);
   (void)group_->addSpecItem(vstring(upper.c_str()), false, false, -1, false, 1, false, false, true, false);
   if (!threadErrorPending()) return;
-  if (currentThreadErrorCode() != kNotFound) return;
+  if (currentThreadErrorCode() != errorcode::kNotDefined) return;
   threadErrorClear();
   if (isValidObjectName(vstring(upper.c_str()), true) != 0) return;
   const int32_t kind = askSeriesKind();

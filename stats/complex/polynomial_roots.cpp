@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorSilent = 999;
 constexpr double kStopResidual = 1e-7;    // EPSS
 constexpr int32_t kCycleBreakEvery = 10;  // MT
 constexpr int32_t kMaxIterations = 80;    // MT times MR
@@ -63,7 +63,7 @@ void laguerreRoot(std::span<const Complex> a, Complex& x, int32_t& iterations) {
       x = complexSubtract(x, scaleComplex(kFractions[static_cast<size_t>(k / kCycleBreakEvery)], dx));
     }
   }
-  threadErrorSet(kErrorSilent);
+  threadErrorSet(errorcode::kSilentStop);
 }
 
 void polynomialRoots(std::span<const Complex> a, std::span<Complex> roots, bool polish) {

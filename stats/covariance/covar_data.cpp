@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -14,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kNotAllowed = 706;
 constexpr int32_t kIsInvalid = 1403;
@@ -538,7 +538,7 @@ void CovarData::counts(CovarResults& r) const {
 bool CovarData::compute(uint32_t flags, bool pairwise, CovarResults& results) {
   if (threadErrorPending()) return false;
   if (!usable_ || used_) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   used_ = true;

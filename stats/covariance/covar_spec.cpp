@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
@@ -17,10 +18,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotDefined = 6;
 constexpr int32_t kIllegalSample = 41;
-constexpr int32_t kInternalError = 500;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kIncompleteSpecification = 849;
 constexpr int32_t kOptionSlots = 20;
 
@@ -277,13 +275,14 @@ bool CovarSpecTran::validate(bool commandMode) {
   if (type != 2) return true;
   const std::string nameSentence = "Please enter a valid name for the user-specified covariance matrix.";
   if (userMatrix.empty()) {
-    return refuse(commandMode, kIllegalSpecification, "for the user-specified covariance matrix.", nameSentence);
+    return refuse(commandMode, errorcode::kIllegalSpecification, "for the user-specified covariance matrix.",
+                  nameSentence);
   }
   std::string upper = userMatrix;
   upper = asciiUpperCopy(upper);
   if (!namesMatrix(upper)) {
     if (commandMode) {
-      threadErrorSetWithTexts(kNotDefined, vstring(upper.c_str()),
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring(upper.c_str()),
                               vstring("or is an neither a Sym nor a Matrix object"));
     } else {
       ui::setStatusText(nameSentence);
@@ -296,7 +295,7 @@ bool CovarSpecTran::validate(bool commandMode) {
     adjust = NA;
   }
   if (isNA(adjust)) {
-    return refuse(commandMode, kIllegalSpecification, "for the d.f. adjustment.",
+    return refuse(commandMode, errorcode::kIllegalSpecification, "for the d.f. adjustment.",
                   "Please enter a valid value for the d.f. adjustment.");
   }
   return true;
@@ -314,7 +313,7 @@ uint32_t CovarSpecTran::statisticFlags() {
     case 2: return type != 0 ? 0x40u : 0x80u;
     case 4: return 0x400u;
     case 5: return 0x800u;
-    default: threadErrorSet(kInternalError); return 0;
+    default: threadErrorSet(errorcode::kInternal); return 0;
   }
 }
 
@@ -400,7 +399,7 @@ bool CovarMultiSpecTran::validate(bool commandMode) {
   }
   if (sawOrdinary + sawRank + sawKendall + sawUncentered > 1) {
     const std::string detail = "for list of statistics (keywords from different methods are not allowed)";
-    return refuse(commandMode, kIllegalSpecification, detail, "Illegal specification" + detail);
+    return refuse(commandMode, errorcode::kIllegalSpecification, detail, "Illegal specification" + detail);
   }
   return true;
 }
@@ -421,7 +420,7 @@ uint32_t CovarMultiSpecTran::statisticFlags() {
     case 3:
       return flags | (wantCov ? 0x800u : 0u) | (wantCorr ? 0x400u : 0u) | (wantStat ? 0x1000u : 0u) |
              (wantProb ? 0x4000u : 0u) | (wantConcDisc ? 0x18000u : 0u);
-    default: threadErrorSet(kInternalError); return 0;
+    default: threadErrorSet(errorcode::kInternal); return 0;
   }
 }
 

@@ -2,14 +2,10 @@
 
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kInternalError = 500;
-
-}  // namespace
 
 void CovarianceResultSet::addResult(int32_t code, const SymmMatrix& matrix) {
   codes_.push_back(code);
@@ -34,7 +30,7 @@ SymmMatrix& covarianceResultTrailingBlock(const CovarianceResultSet& results, Sy
   const SymmMatrix* result = results.selectResult(results.positionOf(code), flags);
   const int32_t k = results.trailingOffset;
   if (result == nullptr || k < 0 || k > result->order) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return out;
   }
   // The view shares the result's storage; the copy takes its own, and the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int32_t kErrorNotPositive = 603;
 constexpr int32_t kErrorNotProbability = 605;
 constexpr int32_t kErrorNotInteger = 606;
-constexpr int32_t kErrorInternal = 500;
 
 constexpr double kInvSqrt2 = 0.70710678118654752440;
 constexpr double kInvSqrt2Pi = 0.3989422804014327;
@@ -268,7 +268,7 @@ double normalTestProbability(double a, double s, double& z, int32_t kind) {
     case 0: return 2.0 * normalCdf(-std::fabs(z), 0);
     case 1: return normalUpperTail(z);
     case 2: return normalCdf(z, 0);
-    default: threadErrorSet(kErrorInternal); return NA;
+    default: threadErrorSet(errorcode::kInternal); return NA;
   }
 }
 

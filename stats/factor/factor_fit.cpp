@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/sampling_distributions.h"
@@ -15,13 +16,11 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalError = 500;
-
 // Infinities and NaNs that come out of unguarded divisions count as NA.
 double checked(double x) { return isNA(x) ? NA : x; }
 
 double fail() {
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternal);
   return NA;
 }
 
@@ -58,7 +57,7 @@ double FactorFitStatistics::fitParameterCount(int32_t id) const {
     case 237: return p * (m + 1) - m * (m - 1) / 2;
     case 255: return p;
     case 273: return distinctElements();
-    default: threadErrorSet(kInternalError); return -1;
+    default: threadErrorSet(errorcode::kInternal); return -1;
   }
 }
 

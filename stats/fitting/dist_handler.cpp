@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/settings/settings.h"
@@ -21,9 +22,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kErrorInvalidParameter = 188;
-constexpr int32_t kErrorInternal = 500;
 constexpr int32_t kErrorNonPositiveLikelihood = 612;
-constexpr int32_t kUserBreak = 1;
 
 // Limits of the tolerance an option may set.
 constexpr double kSmallestTolerance = 1e-24;
@@ -93,12 +92,12 @@ int32_t DistHandler::estimateFromCoefficients() {
   std::vector<double> start(static_cast<size_t>(std::max(distribution_.estimatedCount(), 0)));
   CoefficientSource* source = coefficientSource();
   if (source == nullptr) {
-    threadErrorSetWithTexts(kErrorInternal, vstring(),
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(),
                             vstring("- no coefficient vector to take starting values from"));
     return fitresult::kNotConverged;
   }
   if (!source->readLeadingCoefficients(start)) {
-    if (!threadErrorPending()) threadErrorSet(kErrorInternal);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return fitresult::kNotConverged;
   }
   return estimate(start);
@@ -112,7 +111,7 @@ int32_t DistHandler::estimate(std::span<const double> start) {
   }
   k_ = distribution_.estimatedCount();
   if (k_ < 1 || static_cast<int32_t>(start.size()) != k_) {
-    threadErrorSet(kErrorInternal);
+    threadErrorSet(errorcode::kInternal);
     return fitresult::kNotConverged;
   }
   covariance_.setOrder(k_);
@@ -157,7 +156,7 @@ double DistHandler::logLikelihood(std::span<const double> theta, bool report) {
       // A trial point outside the density's domain only rejects the step;
       // an error its functions raised there goes with it, a break stays.
       if (!report) {
-        if (currentThreadErrorCode() != kUserBreak) threadErrorClear();
+        if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
         return kMinusInfinity;
       }
       if (!threadErrorPending()) {

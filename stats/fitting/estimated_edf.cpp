@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/fitting/chisq_dist.h"
@@ -25,7 +26,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kErrorInsufficientObservations = 29;
-constexpr int32_t kErrorInternal = 500;
 
 // The order in which the critical-value classes report their rows.
 constexpr int32_t kQuadraticRowsFirstA2[3] = {edfrow::kAndersonDarling, edfrow::kCramerVonMises,
@@ -44,7 +44,7 @@ double statistic(const EdfResult& result, int32_t row) { return result.cell(row,
 double modified(const EdfResult& result, int32_t row) { return result.cell(row, edfcol::kAdjusted); }
 
 void raiseInternal() {
-  if (!threadErrorPending()) threadErrorSet(kErrorInternal);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
 }
 
 // Runs the test of `inner` on data[index[i]] into a fresh record and copies

@@ -6,16 +6,12 @@
 #include "kernels/reduction_kernels.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kErrorInternal = 500;
-
-}  // namespace
 
 int32_t estimatedPosition(int32_t mask, int32_t bit) {
   if ((mask & (1 << bit)) == 0) return -1;
@@ -231,7 +227,7 @@ double location_scale_dist::symmetricPlotUpperBound(double high, double low) con
 void location_scale_dist::fitByLikelihood(const DblVector& data, const IntVector& index) {
   const int32_t mask = estimatedMask();
   if (mask < 1 || mask > 3) {
-    threadErrorSet(kErrorInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   double start[2] = {0.0, 0.0};

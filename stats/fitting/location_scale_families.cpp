@@ -4,6 +4,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -16,7 +17,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorInternal = 500;
 constexpr double kPi = 3.141592653589793;
 constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kSqrt6 = 2.449489742783178;
@@ -214,7 +214,7 @@ double exponential_dist::randomDraw() const {
 void exponential_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
   if (skipsFit(*this)) return;
   if (mode != 0) {
-    threadErrorSet(kErrorInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const SampleMoments m = sampleMoments(data, index);

@@ -7,6 +7,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -18,7 +19,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorInternal = 500;
 constexpr int32_t kErrorNonPositiveLikelihood = 612;
 constexpr int32_t kErrorNoLikelihood = 634;
 
@@ -33,7 +33,7 @@ bool skipsFit(const basic_dist& d) {
 }
 
 void raiseInternal() {
-  if (!threadErrorPending()) threadErrorSet(kErrorInternal);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
 }
 
 // Error 612 naming the observation (its number in the data, counted from 1).

@@ -1,5 +1,6 @@
 #include "stats/longrun/hac_settings.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
@@ -14,7 +15,6 @@ namespace {
 
 namespace words = longrun_words;
 
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kInvalidSpecification = 1912;
 constexpr int32_t kAutomaticBandwidthRefused = 1916;
 
@@ -98,13 +98,14 @@ int32_t HacSettings::writeOptions(std::span<vstring> slots, int32_t start, const
 
 int32_t HacSettings::validate(bool reportAsError) const {
   if (kernel == kHacKernelUnknown || kernel < 0 || kernel > kHacKernelUnknown) {
-    return words::refuse(reportAsError, kIllegalSpecification, "for the kernel function.",
+    return words::refuse(reportAsError, errorcode::kIllegalSpecification, "for the kernel function.",
                          "Illegal specification ");
   }
   if (kernel == kHacKernelUser && (mode & kHacModeUserKernel) == 0) {
-    return words::refuse(reportAsError, kIllegalSpecification,
-                         "for the kernel function. User specified kernels are not supported in this procedure.",
-                         "Please enter a valid specification ");
+    return words::refuse(
+        reportAsError, errorcode::kIllegalSpecification,
+        "for the kernel function. User specified kernels are not supported in this procedure.",
+        "Please enter a valid specification ");
   }
   if (kernel == kHacKernelUser && trimmedCopy(userKernelName).isEmpty()) {
     return words::refuse(reportAsError, kInvalidSpecification,

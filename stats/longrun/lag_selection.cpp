@@ -14,6 +14,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -25,9 +26,7 @@ namespace {
 constexpr int32_t kNearSingular = 15;
 constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kBadProbability = 605;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr double kCriterionTolerance = 1e-12;
 constexpr double kTStatTolerance = 2.220446049250313e-16;
 constexpr double kLeastVariance = 1e-100;
@@ -209,7 +208,7 @@ int32_t pickLagByCriterion(const DblVector& v, int32_t effectiveCount, int32_t k
     case kLagMethodAIC: penalty = 2.0 / n; break;
     case kLagMethodSchwarz: penalty = std::log(n) / n; break;
     case kLagMethodHannanQuinn: penalty = 2.0 * std::log(std::log(n)) / n; break;
-    default: threadErrorSet(kInternalError); return -1;
+    default: threadErrorSet(errorcode::kInternal); return -1;
   }
   const double perLag = (flags & kWhitenDiagonal) != 0 ? k : static_cast<double>(k) * k;
   const double deterministic = (flags & kWhitenConstant) != 0 ? k : 0.0;
@@ -233,7 +232,7 @@ int32_t selectWhiteningLag(int32_t maxLag, int32_t method, const ColumnList& dat
                            const LagSelectionOutputs& outputs) {
   if (threadErrorPending()) return -1;
   if (maxLag < 0) {
-    fail(kIllegalSpecification, "for the maximum number of lags (must be greater than 0).");
+    fail(errorcode::kIllegalSpecification, "for the maximum number of lags (must be greater than 0).");
     return -1;
   }
   DblVector v;
@@ -282,7 +281,7 @@ int32_t selectTestLagByCriterion(const ColumnList& columns, const ColumnList& la
   }
   const Criterion value = criterionOf(criterion);
   if (value == nullptr) {
-    fail(kInternalError, "- Unsupported information criterion type.");
+    fail(errorcode::kInternal, "- Unsupported information criterion type.");
     return -1;
   }
   longrun_work::DenseColumns stacked;

@@ -11,6 +11,7 @@
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/thread_error.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int32_t kNearSingular = 15;
 constexpr int32_t kInsufficientObservations = 29;
-constexpr int32_t kIllegalSpecification = 713;
 
 // The weights of lags 0, 1, ... of the user kernel: the named vector's values.
 bool readUserKernel(const vstring& name, DblVector& weights) {
@@ -93,7 +93,7 @@ void prepare(Prepared& w, LongRunCovOptions& options, const ColumnList& data, co
   if (threadErrorPending()) return;
   if (w.lags < 0) {
     // A lag text without a value, "*" among them, has no whitening regression.
-    threadErrorSetWithTexts(kIllegalSpecification, vstring(),
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             "for the user-specified number of lags (must be greater than or equal to 0).");
     return;
   }

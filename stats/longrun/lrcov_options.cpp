@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
@@ -16,7 +17,6 @@ namespace {
 
 namespace words = longrun_words;
 
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kInvalidSpecification = 1912;
 
 // The integer of a lag text: -2 when it has no value; errors but a break cleared.
@@ -136,14 +136,15 @@ void LRCovOptions::assign(const LRCovOptions& other) {
 int32_t LRCovOptions::validate(bool reportAsError) const {
   if (lagMethod == kLagMethodFixed) {
     if (lagText.equalsChars("*") || fixedLag() >= 0) return 1;
-    return words::refuse(reportAsError, kIllegalSpecification,
+    return words::refuse(reportAsError, errorcode::kIllegalSpecification,
                          "for the user-specified number of lags (must be greater than or equal to 0).",
                          "Illegal specification ");
   }
   if (isSelected(lagMethod)) {
     if (maxLagIsAuto() || maxLag(sampleSize) >= 0) return 1;
-    return words::refuse(reportAsError, kIllegalSpecification,
-                         "for the maximum number of lags (must be greater than 0).", "Illegal specification ");
+    return words::refuse(reportAsError, errorcode::kIllegalSpecification,
+                         "for the maximum number of lags (must be greater than 0).",
+                         "Illegal specification ");
   }
   if (lagMethod == kLagMethodNone) return 1;
   return words::refuse(reportAsError, kInvalidSpecification, "for the whitening lag method.",

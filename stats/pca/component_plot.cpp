@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
@@ -19,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kOptionSlots = 20;
 
 std::span<const vstring> slotsOf(std::span<const vstring> options) {
@@ -49,7 +49,7 @@ double quietNumber(const std::string& text) {
 
 bool refuse(bool commandMode, const std::string& detail, const std::string& sentence) {
   if (commandMode) {
-    threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring(detail.c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail.c_str()));
   } else {
     ui::setStatusText(sentence);
   }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
@@ -15,8 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalError = 500;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kScoresNotAvailable = 1320;
 constexpr int32_t kOptionSlots = 20;
 
@@ -110,30 +109,32 @@ bool PrCompTran::validate(bool commandMode) {
   if (!CovarSpecTran::validate(commandMode)) return false;
   if ((isProcedure() || display >= 2) && !plotOptions.validate(commandMode)) return false;
   if (type == 2) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   if (display <= 1 && !isProcedure()) {
     if (maxComponents() < 1) {
       const std::string detail = "for the number maximum number of components.";
-      return refuse(commandMode, kIllegalSpecification, detail, "Please enter a positive integer value " + detail);
+      return refuse(commandMode, errorcode::kIllegalSpecification, detail,
+                    "Please enter a positive integer value " + detail);
     }
     const double target = targetProportion();
     if (isNA(target) || target < 0 || target > 1) {
       threadErrorClear();
       const std::string detail = "for the target cumulative proportion of total variance.";
-      return refuse(commandMode, kIllegalSpecification, detail, "Please enter a valid number from 0 and 1 " + detail);
+      return refuse(commandMode, errorcode::kIllegalSpecification, detail,
+                    "Please enter a valid number from 0 and 1 " + detail);
     }
   }
   if (isProcedure()) {
     if (outputCount() < 1 && eigenvaluesName.empty() && eigenvectorsName.empty()) {
-      return refuse(commandMode, kIllegalSpecification, "for the components to save.",
+      return refuse(commandMode, errorcode::kIllegalSpecification, "for the components to save.",
                     analysisKind == 1
                         ? "Please enter a valid list of component names or valid output options"
                         : " Please enter a valid number of components to save or valid output options");
     }
   } else if (display >= 2 && plotOptions.componentList.empty()) {
-    return refuse(commandMode, kIllegalSpecification, "for component indices.",
+    return refuse(commandMode, errorcode::kIllegalSpecification, "for component indices.",
                   "Please enter a valid list of component indices.");
   }
   if (usesKendall() && (display == 3 || display == 4 || (isProcedure() && outputCount() >= 1))) {
@@ -155,7 +156,7 @@ uint32_t PrCompTran::statisticFlags() {
     case 2: return type == 0 ? 128u : 64u;
     case 4: return 1024u;
     case 5: return 2048u;
-    default: threadErrorSet(kInternalError); return 0;
+    default: threadErrorSet(errorcode::kInternal); return 0;
   }
 }
 

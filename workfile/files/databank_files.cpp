@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -13,7 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorReading = 47;
 constexpr int32_t kErrorWriting = 48;
 constexpr size_t kRecordNameLength = 24;
 
@@ -108,7 +108,7 @@ class DefaultDatabankFiles final : public DatabankFiles {
       break;
     }
     if (!haveFrequency) {
-      threadErrorSet(kErrorReading);
+      threadErrorSet(errorcode::kReadingFile);
       return false;
     }
     // An undated file gives its first observation as the frequency number and
@@ -119,7 +119,7 @@ class DefaultDatabankFiles final : public DatabankFiles {
       if (undated && target == &header.firstLine) continue;
       do {
         if (!readLine(file, line)) {
-          threadErrorSet(kErrorReading);
+          threadErrorSet(errorcode::kReadingFile);
           return false;
         }
         *target = trimmedText(line, BlankSet::kCSpace);

@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kErrorReading = 47;
 
 bool readLine(std::FILE* file, std::string& line) {
   line.clear();
@@ -117,7 +116,7 @@ bool readSeriesTextHeader(SeriesTextHeader& header, std::FILE* file) {
     }
   }
   if (!haveLine) {
-    threadErrorSet(kErrorReading);
+    threadErrorSet(errorcode::kReadingFile);
     return false;
   }
   const std::string text = trimmedText(line, BlankSet::kCSpace);
@@ -136,7 +135,7 @@ bool readSeriesTextHeader(SeriesTextHeader& header, std::FILE* file) {
   } else if (readNonEmptyLine(file, header.start) && readNonEmptyLine(file, header.end)) {
     return true;
   }
-  threadErrorSet(kErrorReading);
+  threadErrorSet(errorcode::kReadingFile);
   return false;
 }
 

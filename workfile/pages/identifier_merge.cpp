@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kInternalError = 500;
 
 // The place after the group that starts at `place`.
 int32_t nextGroupStart(const SortedIdRows& s, int32_t place) {
@@ -80,7 +79,8 @@ bool combineIdColumns(IdColumn& target, std::span<const IdColumn* const> perPage
                       std::span<const uint8_t> groupEnd) {
   for (const IdColumn* input : perPage) {
     if (input != nullptr && input->alpha != target.alpha) {
-      threadErrorSetWithTexts(kInternalError, vstring(), vstring("data type mismatch in combine_series()"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(),
+                              vstring("data type mismatch in combine_series()"));
       return false;
     }
   }

@@ -30,7 +30,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUserBreak = 1;
 // Names of the identifier series of a dated panel.
 constexpr const char* kCrossIdName = "CROSSID";
 constexpr const char* kDateIdName = "DATEID";
@@ -413,7 +412,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
     const int32_t code = currentThreadErrorCode();
     // Outside programs the user sees the error and gets the dialog back with
     // the values entered, unless the run was broken off.
-    if (!showDialog || inBatchMode() || !installedDialog() || code == kUserBreak ||
+    if (!showDialog || inBatchMode() || !installedDialog() || code == errorcode::kUserBreak ||
         code == errorcode::kSilentStop || code == 0) {
       return nullptr;
     }

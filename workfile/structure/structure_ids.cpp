@@ -5,6 +5,7 @@
 
 #include "data/series/series.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -16,7 +17,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kStructureInternalError = 500;
 // The plain integer display of a cross-section number.
 constexpr int16_t kCrossIdFormatWord = 47;
 
@@ -31,7 +31,7 @@ void deleteSeries(workfile& page, series* s) {
 bool WFStructure::createDateAndCrossIds(int32_t n) {
   if (page_ == nullptr || threadErrorPending()) return false;
   if (n < 1 || obsCount_ < 1 || obsCount_ % n != 0) {
-    threadErrorSet(kStructureInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const ActivePageScope scope(page_);

@@ -19,6 +19,7 @@
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/timer_set.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/workbook.h"
@@ -66,11 +67,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kWriteTableTemplate, "Specify table", {300, 230}, "MS Shell Dlg", 8, kWriteControls},
 };
 
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string trimmed(const std::string& text) { return trimmedText(text, BlankSet::kSpaceTabLine); }
 
 // The library's error text as the status line shows it.
 std::string libraryErrorText() {

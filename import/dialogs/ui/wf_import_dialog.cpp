@@ -24,6 +24,7 @@
 #include "import/preview/ui/data_display_page.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/links/link_paste_spec.h"
 #include "workfile/pages/workbook.h"
@@ -111,11 +112,7 @@ std::string cut(std::string text, size_t limit) {
   return text;
 }
 
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string trimmed(const std::string& text) { return trimmedText(text, BlankSet::kSpaceTabLine); }
 
 QRect pixelsOf(const QWidget* w) { return w != nullptr ? w->geometry() : QRect(); }
 
