@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "database/db_engine_host.h"
@@ -307,8 +308,15 @@ void DBIOSpecification::pruneCache() {
   if (prune_database(handle_, kept) != 0) (void)translateEngineError();
 }
 
-bool DBIOSpecification::configureFormatPreferences(int32_t format, std::string server, std::string user,
-                                                   std::string password) {
+namespace {
+
+// The text an engine export of a format writes into a buffer, the login asked
+// again while the engine refuses it (password only for 202). Nothing, with the
+// error pending, when the prompt was cancelled or the user stopped the engine
+// (999), or on another failure (477 with the engine's text, shown).
+template <class Call>
+std::optional<std::string> formatTextWithLogin(std::string_view databaseName, std::string& user,
+                                               std::string& password, std::string_view status, Call call) {
   std::vector<char> buffer(131040);
   for (;;) {
     int length = 0;
@@ -316,41 +324,71 @@ bool DBIOSpecification::configureFormatPreferences(int32_t format, std::string s
     {
       BusyCursorScope cursor;
       DatabaseBusyScope busy;
-      result = configure_database_format_preferences(format, server.c_str(), user.c_str(), password.c_str(),
-                                                     buffer.data(), static_cast<int>(buffer.size()), &length);
+      if (!status.empty()) ui::setStatusText(status);
+      result = call(buffer.data(), static_cast<int>(buffer.size()), &length);
+      if (!status.empty()) ui::clearStatusText();
     }
     if (result == 0) {
       length = std::clamp(length, 0, static_cast<int>(buffer.size()));
-      const std::string text(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(length)));
-      const size_t first = text.find_first_not_of(" \t\r\n");
-      const std::string trimmedText =
-          first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-      const tx_format_entry* row = get_format_attributes(format);
-      if (!trimmedText.empty() && row != nullptr && row->name != nullptr)
-        (void)SettingsStore(globalSettings())
-            .writeTextNamed(settingssection::kDatabasePreferences, row->name, trimmedText.c_str());
-      return true;
+      return std::string(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(length)));
     }
     const int32_t code = get_errno();
     if (code == kEnginePasswordRequired || code == kEngineLoginInvalid) {
       (void)clear_error();
-      if (!promptDatabaseLogin(user, password, entry_.name, code == kEnginePasswordRequired, false, true)) {
+      if (!promptDatabaseLogin(user, password, databaseName, code == kEnginePasswordRequired, false, true)) {
         threadErrorSet(errorcode::kSilentStop);
-        return false;
+        return std::nullopt;
       }
       continue;
     }
     if (code == kEngineAborted) {
       (void)clear_error();
       threadErrorSet(errorcode::kSilentStop);
-      return false;
+      return std::nullopt;
     }
     const std::string text = engineText();
     (void)clear_error();
     setEngineFailure(kDatabaseError, text);
     showThreadError();
-    return false;
+    return std::nullopt;
   }
+}
+
+}  // namespace
+
+bool DBIOSpecification::configureFormatPreferences(int32_t format, std::string server, std::string user,
+                                                   std::string password) {
+  const std::optional<std::string> text =
+      formatTextWithLogin(entry_.name, user, password, "", [&](char* buffer, int capacity, int* length) {
+        return configure_database_format_preferences(format, server.c_str(), user.c_str(), password.c_str(),
+                                                     buffer, capacity, length);
+      });
+  if (!text) return false;
+  const std::string trimmed = trimmedText(*text, BlankSet::kSpaceTabLine);
+  const tx_format_entry* row = get_format_attributes(format);
+  if (!trimmed.empty() && row != nullptr && row->name != nullptr)
+    (void)SettingsStore(globalSettings())
+        .writeTextNamed(settingssection::kDatabasePreferences, row->name, trimmed.c_str());
+  return true;
+}
+
+bool browseBanks(int32_t format, std::string& server, std::string& user, std::string& password,
+                 std::string& name) {
+  if (threadErrorPending()) return false;
+  const std::optional<std::string> list =
+      formatTextWithLogin(server, user, password, "Fetching bank list...", [&](char* buffer, int capacity, int* length) {
+        return get_database_list(format, server.c_str(), user.c_str(), password.c_str(), buffer, capacity, length);
+      });
+  if (!list) return false;
+  ui::DialogRequest request;
+  request.templateName = "DB_BROWSEBANKS";
+  request.caption = "Browse";
+  request.values.setText(kBankListText, *list);
+  request.values.setText(kBankChosenName, name);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (answer.button != ui::kAnswerOk) return false;
+  name = answer.values.text(kBankChosenName);
+  return true;
 }
 
 // Blobs.

@@ -57,6 +57,19 @@ inline constexpr int32_t kNotKeptOpen = 0x20000;
 [[nodiscard]] bool promptDatabaseLogin(std::string& user, std::string& password, std::string_view databaseName,
                                        bool passwordOnly, bool userOnly, bool afterFailure);
 
+// The values of the bank browse ("DB_BROWSEBANKS"): the server's list going
+// in, one bank a line with tab-separated name, parent, description and tip;
+// the bank's name in and out.
+inline constexpr int32_t kBankListText = 11850;
+inline constexpr int32_t kBankChosenName = 11851;
+
+// The bank list of a server format under "Fetching bank list...", browsed as
+// a tree: true with the chosen bank in `name` when the user confirmed it. The
+// login the engine asked for stays in `user` and `password`; a cancelled login
+// is error 999, another failure of the engine 477, shown.
+[[nodiscard]] bool browseBanks(int32_t format, std::string& server, std::string& user, std::string& password,
+                               std::string& name);
+
 class DBIOSpecification : public IOSpecification {
  public:
   explicit DBIOSpecification(const DBRegistryEntry& entry, int32_t sizeHint = -1);

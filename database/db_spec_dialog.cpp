@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "database/db_io_specification.h"
 #include "dbengine/api/tx_dbase.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -16,6 +19,7 @@ namespace {
 // Format attribute bits the runner reads.
 constexpr int32_t kHasDatabaseNameBit = 0x4;
 constexpr int32_t kFormatNativeId = 1;
+constexpr int32_t kFormatFameId = 2;
 constexpr int32_t kLinkFormatId = 15;
 constexpr int32_t kServerDatabaseFormatId = 19;
 // The login templates' label and password.
@@ -80,6 +84,60 @@ int32_t verifyPassword(const DatabaseSpecRecord& record) {
   return 0;
 }
 
+// The format of a file chosen in the database file dialog: an "all files"
+// type (empty extension) is FAME's, whose type shows every file; a type of
+// one extension names its format; otherwise the name's own format, else the
+// native one.
+int32_t formatOfChosenFile(const ui::FileDialogAnswer& chosen) {
+  const std::string& extension = chosen.chosenExtension;
+  if (extension.empty()) return kFormatFameId;
+  if (extension.find_first_of(";,*") == std::string::npos) {
+    const std::string_view wanted = std::string_view(extension).substr(extension.front() == '.' ? 1 : 0);
+    for (const int* id = get_format_list(); id != nullptr && *id != 0; ++id) {
+      const tx_format_entry* row = get_format_attributes(*id);
+      if (row != nullptr && row->ext != nullptr && asciiEqualsNoCase(row->ext, wanted)) return *id;
+    }
+  }
+  const int32_t format = databaseFormatOfText(chosen.path);
+  return format > 0 ? format : kFormatNativeId;
+}
+
+// "Browse Files" ("Browse" for a server's banks). A bank chosen from the
+// server's list fills the name and the login. A chosen file becomes the
+// name, with its format and that format's extension, and empties the server
+// and the login; without a choice the format stays the one the dialog was
+// opened with.
+void browseForDatabase(DatabaseSpecRecord& record, int32_t mode, int32_t openedFormat) {
+  const tx_format_entry* row = get_format_attributes(record.format);
+  if (row != nullptr && (row->flags & formatbit::kBrowseBanks) != 0) {
+    std::string server(record.server), user(record.user), password(record.password), name(record.name);
+    if (browseBanks(record.format, server, user, password, name)) {
+      copyRecordField(record.name, name);
+      copyRecordField(record.server, server);
+      copyRecordField(record.user, user);
+      copyRecordField(record.password, password);
+    }
+    // A cancelled login goes back to the dialog.
+    if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
+    return;
+  }
+  ui::FileDialogRequest files;
+  files.kind = kDatabaseFileFilter;
+  files.open = mode == specmode::kSpecification;
+  files.initialName = record.name;
+  const ui::FileDialogAnswer chosen = ui::runFileDialog(files);
+  if (chosen.path.empty()) {
+    record.format = openedFormat;
+    return;
+  }
+  int32_t format = formatOfChosenFile(chosen);
+  copyRecordField(record.name, defaultDatabaseExtension(chosen.path, format));
+  record.format = format;
+  record.server[0] = '\0';
+  record.user[0] = '\0';
+  record.password[0] = '\0';
+}
+
 }  // namespace
 
 int32_t runDatabaseSpecDialog(DatabaseSpecRecord& record, int32_t mode) {
@@ -104,8 +162,13 @@ int32_t runDatabaseSpecDialog(DatabaseSpecRecord& record, int32_t mode) {
     toValues(record, request.values);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return 2;
+    const int32_t openedFormat = record.format;
     fromValues(answer.values, record);
     if (answer.button == kSpecFormat) continue;  // another format: its own template
+    if (answer.button == kSpecBrowseFiles) {
+      browseForDatabase(record, mode, openedFormat);
+      continue;
+    }
     if (answer.button == kSpecBrowseRegistry) {
       if (std::optional<DBRegistryEntry> chosen = browseRegistry()) {
         chosen->toRecord(record);

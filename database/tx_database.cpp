@@ -12,11 +12,14 @@
 #include "dbengine/api/tx_dbase.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
+#include "objects/object_window.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
+#include "runtime/program_state.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
@@ -269,6 +272,29 @@ bool txDatabase::create(DBRegistryEntry& entry, int32_t linkMode, std::string_vi
   return true;
 }
 
+namespace {
+
+// The alias map as an edited text: when the view closes after an edit, the
+// database whose map it shows (while it is still open) takes the text back.
+class AliasMapView final : public TextObject {
+ public:
+  explicit AliasMapView(txDatabase& database) : database_(&database) {}
+  bool detachView() override {
+    syncFromWindow();
+    const std::vector<txDatabase*>& open = openDatabases();
+    if (isModified() && std::find(open.begin(), open.end(), database_) != open.end()) {
+      clearModified();
+      (void)database_->updateAliasMap(view());
+    }
+    return TextObject::detachView();
+  }
+
+ private:
+  txDatabase* database_;
+};
+
+}  // namespace
+
 viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
   switch (code) {
     case 10: (void)showAll(false); break;
@@ -284,6 +310,14 @@ viewObject* txDatabase::runView(int32_t code, int32_t /*flags*/) {
       if (threadErrorPending()) break;
       auto view = std::make_unique<TextObject>();
       view->appendBuffer(summary);
+      return view.release();
+    }
+    case 26: {
+      std::optional<std::string> text = aliasMapText();
+      if (!text || threadErrorPending()) break;
+      auto view = std::make_unique<AliasMapView>(*this);
+      view->appendBuffer(*text);
+      view->clearModified();
       return view.release();
     }
     case 27: (void)editLinkOptions(); break;
@@ -748,6 +782,50 @@ std::string txDatabase::selectedNames(std::span<dbEntry* const> names) const {
   else text.clear();
   if (text.size() > kTextBuffer) text.resize(kTextBuffer);
   return asciiLowerCopy(text);
+}
+
+std::optional<std::string> txDatabase::aliasMapText() {
+  if (aliasMap_ == nullptr) {
+    if (openDatabase(0) < 0) return std::nullopt;
+    (void)close();
+  }
+  if (aliasMap_ == nullptr) return std::nullopt;
+  (void)alias_map_sort(aliasMap_);
+  std::vector<char> buffer(32000);
+  int length = 0;
+  int failed = alias_map_write_to_buffer(aliasMap_, buffer.data(), static_cast<int>(buffer.size()), &length);
+  if (failed == 0 && length > static_cast<int>(buffer.size())) {
+    buffer.assign(static_cast<size_t>(length) + 5000, '\0');
+    failed = alias_map_write_to_buffer(aliasMap_, buffer.data(), static_cast<int>(buffer.size()), &length);
+  }
+  (void)alias_map_unsort(aliasMap_);
+  if (failed != 0) {
+    (void)translateEngineError();
+    return std::nullopt;
+  }
+  return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
+bool txDatabase::updateAliasMap(std::string_view text) {
+  if (aliasMap_ == nullptr) return false;
+  const CommandProcessorState& state = commandProcessorState();
+  if (!state.programRunning && !state.noPrompt) {
+    const ObjectWindow* frame = window();
+    if (ui::messageBoxFor(frame != nullptr ? frame->nativeWindow() : nullptr, "MSG_QUESTION_YN",
+                          "Changes have been made. Do you want to update the Alias Map?",
+                          ui::kAnswerYes) != ui::kAnswerYes) {
+      return false;
+    }
+  }
+  const std::string upper = asciiUpperCopy(text);
+  const std::string& file = globalSettings().objectAliasFile;
+  if (alias_map_read_from_buffer(aliasMap_, upper.c_str(), static_cast<int>(upper.size())) != 0 ||
+      alias_map_save(aliasMap_, file.c_str(), entry_.name.c_str(), entry_.name.c_str()) != 0) {
+    (void)translateEngineError();
+    showThreadError();
+    return false;
+  }
+  return true;
 }
 
 std::string txDatabase::statisticsText() {

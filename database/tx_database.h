@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,6 +145,14 @@ class txDatabase : public obHolder, public DBIOSpecification {
   std::string selectedNames(std::span<dbEntry* const> names) const;
   // The statistics text of the engine.
   std::string statisticsText();
+  // The alias map's pairs sorted, one "left=right" a line; nothing when the
+  // database has no alias map (opened to find it).
+  std::optional<std::string> aliasMapText();
+  // The edited alias map text read back into the map, upper-cased, and saved
+  // to the alias file, after "Changes have been made. Do you want to update
+  // the Alias Map?" unless no question may be asked. False when the user said
+  // No or it failed (shown).
+  bool updateAliasMap(std::string_view text);
   // The link-options dialog over the database's cache and timeout settings;
   // true when OK stored them.
   [[nodiscard]] bool editLinkOptions();

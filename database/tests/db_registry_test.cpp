@@ -10,10 +10,12 @@
 #include <string>
 
 #include "database/database_links_service.h"
+#include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/db_spec_dialog.h"
 #include "objects/databases/database_links.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
@@ -436,6 +438,76 @@ TEST_F(Registry, ANewDatabasePasswordIsAskedTwice) {
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[1].values.text(1302), "Please verify the password for Fresh");
     EXPECT_EQ(asked[0].caption, "New Database");
+  }
+}
+
+// "Browse Files": the chosen file's type gives the format (FAME's type
+// shows every file, a type of several extensions leaves it to the name, else
+// native) and the name that format's extension; the login is emptied and the
+// alias typed so far kept. Without a choice the format is the opened one.
+TEST_F(Registry, BrowseFilesTakesTheFormatOfTheChosenType) {
+  struct Case {
+    const char* path;
+    const char* extension;
+    int32_t format;
+    const char* name;
+  } cases[] = {
+      {"/d/q/Sales.dat", ".DAT", 3, "/d/q/Sales.dat"},
+      {"/d/f/prices", "", 2, "/d/f/prices.db"},
+      {"/d/q/macro.in7", "*.tdb;*.dat;*.db;*.fdb;*.tsd;*.trl;*.in7;*.tsp;*.rat;*.dds", 7, "/d/q/macro.in7"},
+      {"/d/q/macro", "*.tdb;*.dat;*.db;*.fdb;*.tsd;*.trl;*.in7;*.tsp;*.rat;*.dds", 1, "/d/q/macro.tdb"},
+      {"", "", 24, "/d/old.tdb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const int32_t mode : {specmode::kSpecification, specmode::kNewDatabase}) {
+      testing::ScopedScriptedUi ui;
+      ui::DialogValues typed;
+      typed.setText(kSpecAlias, "old6");
+      typed.setText(kSpecUser, "ann");
+      typed.setNumber(kSpecFormat, 1);  // the list moved before the browse
+      ui->expectDialog("DB_NewFile", kSpecBrowseFiles, typed);
+      ui::FileDialogAnswer chosen;
+      chosen.path = c.path;
+      chosen.chosenExtension = c.extension;
+      ui->expectFileDialog(chosen);
+      ui->expectDialog("DB_NewFile", ui::kAnswerOk);
+      DatabaseSpecRecord record;
+      copyRecordField(record.name, "/d/old.tdb");
+      record.format = 24;
+      EXPECT_EQ(runDatabaseSpecDialog(record, mode), 1);
+      EXPECT_TRUE(ui->unexpectedMessages().empty());
+      ASSERT_EQ(ui->fileDialogs().size(), 1u);
+      EXPECT_EQ(ui->fileDialogs()[0].kind, kDatabaseFileFilter);
+      EXPECT_EQ(ui->fileDialogs()[0].open, mode == specmode::kSpecification);
+      EXPECT_EQ(ui->fileDialogs()[0].initialName, "/d/old.tdb");
+      EXPECT_EQ(record.format, c.format);
+      EXPECT_STREQ(record.name, c.name);
+      EXPECT_STREQ(record.alias, "OLD6");
+      EXPECT_STREQ(record.user, c.path[0] != '\0' ? "" : "ann");
+      // The reopened dialog shows what the browse chose.
+      EXPECT_EQ(ui->dialogRequests().back().values.text(kSpecName), c.name);
+    }
+  }
+}
+
+// The bank browse fetches the server's list under its status text and hands
+// it to the tree; the chosen bank comes back as the name, Cancel keeps it.
+TEST_F(Registry, BankBrowseShowsTheServersListAndTakesTheChosenBank) {
+  for (const bool confirm : {true, false}) {
+    testing::ScopedScriptedUi ui;
+    ui::DialogValues picked;
+    picked.setText(kBankChosenName, "GDP");
+    ui->expectDialog("DB_BROWSEBANKS", confirm ? ui::kAnswerOk : ui::kAnswerCancel, picked);
+    std::string server = "srv", user = "ann", password = "pw", name = "CPI";
+    EXPECT_EQ(browseBanks(1, server, user, password, name), confirm);
+    EXPECT_TRUE(ui->unexpectedMessages().empty());
+    EXPECT_EQ(name, confirm ? "GDP" : "CPI");
+    ASSERT_FALSE(ui->statusTexts().empty());
+    EXPECT_EQ(ui->statusTexts().front(), "Fetching bank list...");
+    ASSERT_EQ(ui->dialogRequests().size(), 1u);
+    EXPECT_EQ(ui->dialogRequests()[0].values.text(kBankChosenName), "CPI") << "the tree starts on the given bank";
+    EXPECT_EQ(currentThreadErrorCode(), 0);
   }
 }
 

@@ -429,5 +429,60 @@ TEST_F(DatabaseObject, TheStatisticsViewIsTheEnginesSummaryAsText) {
   EXPECT_EQ(std::string(text->view()), std::string(summary));
 }
 
+// The alias map view lists the pairs sorted; an edited text goes back into
+// the map and its file, upper-cased, after Yes (or unasked in a program); No
+// keeps the map. A second reading of the saved file shows what was written.
+TEST_F(DatabaseObject, TheAliasMapViewListsThePairsAndAnEditUpdatesTheMap) {
+  const std::string previousFile = globalSettings().objectAliasFile;
+  globalSettings().objectAliasFile = testing::freshTestPath("aliases.ini").string();
+  txDatabase db(entry_, false);
+  ASSERT_NE(db.aliasMap(), nullptr);
+  ASSERT_TRUE(db.addNameMapping("ZZ_OLD", "ZZOLD"));
+  ASSERT_TRUE(db.addNameMapping("AA_OLD", "AAOLD"));
+  std::unique_ptr<viewObject> view(db.runView(26, 0));
+  ASSERT_NE(view, nullptr) << currentThreadErrorCode();
+  auto* text = dynamic_cast<TextObject*>(view.get());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text->view()), "AA_OLD=AAOLD\r\nZZ_OLD=ZZOLD\r\n");
+  EXPECT_FALSE(text->isModified());
+
+  auto savedMap = [&] {
+    tx_alias_map* read = alias_map_create();
+    EXPECT_EQ(alias_map_load(read, globalSettings().objectAliasFile.c_str(), entry_.name.c_str()), 0);
+    char buffer[256] = {};
+    int length = 0;
+    (void)alias_map_write_to_buffer(read, buffer, 255, &length);
+    alias_map_destroy(read);
+    return std::string(buffer);
+  };
+  struct Case {
+    int32_t answer;
+    bool program;
+    const char* want;
+  } cases[] = {
+      {ui::kAnswerNo, false, "AA_OLD=AAOLD\r\nZZ_OLD=ZZOLD\r\n"},
+      {ui::kAnswerYes, false, "CPI_Q=CPIQ\r\n"},
+      {0, true, "GDP_Q=GDPQ\r\n"},
+  };
+  const char* edits[] = {"cpi_q=cpiq\r\n", "cpi_q=cpiq\r\n", "gdp_q=gdpq\r\n"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.want);
+    testing::ScopedScriptedUi ui;
+    if (!c.program) ui->expectMessage("MSG_QUESTION_YN", c.answer);
+    commandProcessorState().programRunning = c.program;
+    EXPECT_EQ(db.updateAliasMap(edits[i]), c.answer != ui::kAnswerNo);
+    commandProcessorState().programRunning = false;
+    EXPECT_TRUE(ui->unexpectedMessages().empty());
+    if (!c.program) {
+      ASSERT_EQ(ui->shownMessages().size(), 1u);
+      EXPECT_EQ(ui->shownMessages()[0].text, "Changes have been made. Do you want to update the Alias Map?");
+    }
+    EXPECT_EQ(savedMap(), c.want);
+    EXPECT_EQ(db.mapToStoredName(c.program ? "GDP_Q" : "CPI_Q"), c.answer == ui::kAnswerNo ? "" : (c.program ? "GDPQ" : "CPIQ"));
+  }
+  globalSettings().objectAliasFile = previousFile;
+}
+
 }  // namespace
 }  // namespace tamrix

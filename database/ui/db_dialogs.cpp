@@ -163,7 +163,7 @@ constexpr ControlTemplate kEntryControls[] = {
     {kEntryFormat, ControlKind::ComboBox, "", {70, 25, 230, 12}},
     {1186, ControlKind::Static, "Database name:", {7, 45, 60, 8}},
     {kEntryName, ControlKind::Edit, "", {70, 43, 175, 12}},
-    {1178, ControlKind::Button, "Browse Files", {250, 42, 50, 14}},
+    {kSpecBrowseFiles, ControlKind::Button, "Browse Files", {250, 42, 50, 14}},
     {-1, ControlKind::Static, "Server:", {7, 63, 60, 8}},
     {kEntryServer, ControlKind::Edit, "", {70, 61, 230, 12}},
     {-1, ControlKind::Static, "User name:", {7, 81, 60, 8}},
@@ -182,7 +182,8 @@ constexpr ControlTemplate kNewFileControls[] = {
     {-1, ControlKind::Static, "Database type:", {7, 9, 60, 8}},
     {kEntryFormat, ControlKind::ComboBox, "", {70, 7, 230, 12}},
     {1186, ControlKind::Static, "&DB File name/path:", {7, 27, 62, 8}},
-    {kEntryName, ControlKind::Edit, "", {70, 25, 230, 12}},
+    {kEntryName, ControlKind::Edit, "", {70, 25, 175, 12}},
+    {kSpecBrowseFiles, ControlKind::Button, "Browse Files", {250, 24, 50, 14}},
     {-1, ControlKind::Static, "Open as", {7, 45, 60, 8}},
     {kEntryAlias, ControlKind::Edit, "", {70, 43, 80, 12}},
     {kSpecBrowseRegistry, ControlKind::Button, "Browse Registry", {7, 64, 62, 14}},
@@ -200,7 +201,8 @@ constexpr ControlTemplate kNewServerControls[] = {
     {-1, ControlKind::Static, "&Password:", {7, 63, 60, 8}},
     {kEntryPassword, ControlKind::Edit, "", {70, 61, 110, 12}, gui::kPassword},
     {1186, ControlKind::Static, "&Database name:", {7, 81, 62, 8}},
-    {kEntryName, ControlKind::Edit, "", {70, 79, 230, 12}},
+    {kEntryName, ControlKind::Edit, "", {70, 79, 175, 12}},
+    {kSpecBrowseFiles, ControlKind::Button, "Browse Files", {250, 78, 50, 14}},
     {-1, ControlKind::Static, "Open as", {7, 99, 60, 8}},
     {kEntryAlias, ControlKind::Edit, "", {70, 97, 80, 12}},
     {kSpecBrowseRegistry, ControlKind::Button, "Browse Registry", {7, 118, 62, 14}},
@@ -212,7 +214,8 @@ constexpr ControlTemplate kNewLinkControls[] = {
     {-1, ControlKind::Static, "Database type:", {7, 9, 60, 8}},
     {kEntryFormat, ControlKind::ComboBox, "", {70, 7, 230, 12}},
     {1186, ControlKind::Static, "Cache name/path:", {7, 27, 62, 8}},
-    {kEntryName, ControlKind::Edit, "", {70, 25, 230, 12}},
+    {kEntryName, ControlKind::Edit, "", {70, 25, 175, 12}},
+    {kSpecBrowseFiles, ControlKind::Button, "Browse Files", {250, 24, 50, 14}},
     {-1, ControlKind::Static, "Connection name:", {7, 45, 62, 8}},
     {1175, ControlKind::Edit, "", {70, 43, 230, 12}},
     {-1, ControlKind::Static, "KVB Databank:", {7, 63, 62, 8}},
@@ -230,7 +233,8 @@ constexpr ControlTemplate kNewDbControls[] = {
     {-1, ControlKind::Static, "Database type:", {7, 9, 60, 8}},
     {kEntryFormat, ControlKind::ComboBox, "", {70, 7, 230, 12}},
     {1186, ControlKind::Static, "Database name:", {7, 27, 62, 8}},
-    {kEntryName, ControlKind::Edit, "", {70, 25, 230, 12}},
+    {kEntryName, ControlKind::Edit, "", {70, 25, 175, 12}},
+    {kSpecBrowseFiles, ControlKind::Button, "Browse Files", {250, 24, 50, 14}},
     {-1, ControlKind::Static, "Open as", {7, 45, 60, 8}},
     {kEntryAlias, ControlKind::Edit, "", {70, 43, 80, 12}},
     {kSpecBrowseRegistry, ControlKind::Button, "Browse Registry", {7, 64, 62, 14}},
@@ -383,9 +387,9 @@ class RegistryEntryDialog final : public gui::RequestDialog {
     enableByFormat();
   }
   void onCommand(int32_t id) override {
-    // The registry browse and "Add to Registry" run over the answer; the
-    // dialog is shown again afterwards.
-    if (!registryEntry_ && (id == kSpecBrowseRegistry || id == kSpecAddToRegistry)) {
+    // The file or bank browse, the registry browse and "Add to Registry" run
+    // over the answer; the dialog is shown again afterwards.
+    if (id == kSpecBrowseFiles || (!registryEntry_ && (id == kSpecBrowseRegistry || id == kSpecAddToRegistry))) {
       endWithValues(id);
       return;
     }
@@ -426,6 +430,13 @@ class RegistryEntryDialog final : public gui::RequestDialog {
     const int32_t format = index >= 0 && index < static_cast<int>(formats_.size()) ? formats_[index] : 1;
     const tx_format_entry* row = get_format_attributes(format);
     const int flags = row != nullptr ? row->flags : 0;
+    // A server whose banks are browsed has "Browse" for "Browse Files"; the
+    // name's label is the format's own unless that is plain "Database".
+    setItemText(kSpecBrowseFiles, (flags & 0x400) != 0 ? "Browse" : "Browse Files");
+    if (const char* label = row != nullptr ? row->dbidlabel : nullptr;
+        label != nullptr && label[0] != '\0' && std::string_view(label) != "Database") {
+      setItemText(1186, std::string(label) + ":");
+    }
     enableItem(kEntryName, (flags & 0x4) != 0);
     enableItem(kEntryServer, (flags & 0x8) != 0);
     enableItem(kEntryPassword, (flags & 0x201) != 0);
@@ -477,10 +488,13 @@ std::vector<std::string> tabFields(std::string_view line) {
   return fields;
 }
 
-class BrowseBanksDialog final : public gui::DialogWindow {
+// The bank list comes in and the chosen bank's name goes out through the
+// request's values (kBankListText, kBankChosenName).
+class BrowseBanksDialog final : public gui::RequestDialog {
  public:
-  BrowseBanksDialog(QWidget* owner, std::string_view listText, std::string_view initialName, std::string* answer)
-      : DialogWindow("DB_BROWSEBANKS", owner), listText_(listText), initial_(initialName), answer_(answer) {
+  BrowseBanksDialog(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner), listText_(request.values.text(kBankListText)),
+        initial_(request.values.text(kBankChosenName)) {
     // The template's list place holds the tree.
     QWidget* place = DialogWindow::item(kBankTree);
     tree_ = new QTreeWidget(this);
@@ -497,10 +511,11 @@ class BrowseBanksDialog final : public gui::DialogWindow {
     });
   }
 
-  QWidget* item(int32_t id) const override { return id == kBankTree ? tree_ : DialogWindow::item(id); }
+  QWidget* item(int32_t id) const override { return id == kBankTree ? tree_ : RequestDialog::item(id); }
 
  protected:
   void onInitialise() override {
+    RequestDialog::onInitialise();
     buildBankTree(*tree_, listText_);
     QTreeWidgetItem* chosen = nullptr;
     for (QTreeWidgetItemIterator it(tree_); *it != nullptr && chosen == nullptr; ++it) {
@@ -518,9 +533,9 @@ class BrowseBanksDialog final : public gui::DialogWindow {
         (void)ui::messageBox("MSG_EXCLAMATION", "You must select a row");
         return;
       }
-      *answer_ = bankName(*current);
+      record().setText(kBankChosenName, bankName(*current));
     }
-    DialogWindow::onCommand(id);
+    RequestDialog::onCommand(id);
   }
 
  private:
@@ -536,7 +551,6 @@ class BrowseBanksDialog final : public gui::DialogWindow {
   QTreeWidget* tree_ = nullptr;
   std::string listText_;
   std::string initial_;
-  std::string* answer_;
 };
 
 }  // namespace
@@ -597,12 +611,13 @@ void buildBankTree(QTreeWidget& tree, std::string_view listText) {
 }
 
 std::optional<std::string> browseBankList(QWidget* owner, std::string_view listText, std::string_view initialName) {
-  std::string answer;
-  if (gui::runModalDialog(std::make_unique<BrowseBanksDialog>(owner, listText, initialName, &answer), true) !=
-      ui::kAnswerOk) {
-    return std::nullopt;
-  }
-  return answer;
+  ui::DialogRequest request;
+  request.templateName = "DB_BROWSEBANKS";
+  request.values.setText(kBankListText, std::string(listText));
+  request.values.setText(kBankChosenName, std::string(initialName));
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, owner);
+  if (answer.button != ui::kAnswerOk) return std::nullopt;
+  return answer.values.text(kBankChosenName);
 }
 
 void installDatabaseDialogs() {
@@ -625,6 +640,9 @@ void installDatabaseDialogs() {
       return std::make_unique<RegistryEntryDialog>(request, owner);
     });
   }
+  gui::registerRequestDialog("DB_BROWSEBANKS", [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<BrowseBanksDialog>(request, owner);
+  });
   gui::registerRequestDialog("DB_LINK_OPTIONS", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<LinkOptionsDialog>(request, owner);
   });

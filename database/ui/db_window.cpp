@@ -483,16 +483,14 @@ TSubWindow* TDBWindow::showViewByCode(int32_t code, int32_t flag) {
   if (database_ == nullptr) return nullptr;
   switch (code) {
     case 0:
-    case 1: refreshFrame(); return pane();
+    case 1: return showEntryList();
     case 8:
       selection_.truncate(0);
       for (dbEntry* e : database_->entries()) (void)selection_.append(e);
-      refreshFrame();
-      return pane();
+      return showEntryList();
     case 9:
       selection_.truncate(0);
-      refreshFrame();
-      return pane();
+      return showEntryList();
     case 20: exportSelected(); return nullptr;
     case 22: describeSelected(); return nullptr;
     case kStatisticsView:
@@ -511,6 +509,11 @@ TSubWindow* TDBWindow::showViewByCode(int32_t code, int32_t flag) {
   }
   selection_.truncate(0);
   (void)database_->runView(code, flag);
+  return showEntryList();
+}
+
+TSubWindow* TDBWindow::showEntryList() {
+  if (listPane() == nullptr && database_ != nullptr) (void)showView(database_, -1);
   refreshFrame();
   return pane();
 }

@@ -112,6 +112,9 @@ class TDBWindow : public TOHWindow {
   void onFocusIn() override;
 
  private:
+  // The entry list in the pane, in place of a text view shown before.
+  TSubWindow* showEntryList();
+
   txDatabase* database_;
   objectList selection_{20};
   std::string lastCaption_;

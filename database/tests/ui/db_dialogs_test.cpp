@@ -236,6 +236,26 @@ TEST(DatabaseDialogs, AServerFormatReopensTheSpecificationWithItsTemplate) {
   EXPECT_EQ(answer.values.text(340), "");
 }
 
+// "Browse Files" ends every specification template with what was typed, so
+// that the file dialog runs over it; a server format's name label is its own.
+TEST(DatabaseDialogs, BrowseFilesEndsTheSpecificationWithTheTypedValues) {
+  for (const char* name : {"DB_NewFile", "DB_NewServer", "DB_NewLink", "DB_NEWDB", "DB_RegEntry"}) {
+    SCOPED_TRACE(name);
+    gui::ScriptedDialogs script;
+    script.expect({name, {{1172, "q4"}}, 1178});
+    ui::DialogRequest request;
+    request.templateName = name;
+    request.values.setNumber(1177, 1);
+    request.values.setText(340, "/d/macro.tdb");
+    request.values.setText(1172, "");
+    const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+    EXPECT_TRUE(script.unexpected().empty());
+    EXPECT_EQ(answer.button, 1178);
+    EXPECT_EQ(answer.values.text(1172), "q4");
+    EXPECT_EQ(answer.values.text(340), "/d/macro.tdb");
+  }
+}
+
 // The cache prune question hands back the position of the choice.
 TEST(DatabaseDialogs, ThePruneQuestionHandsBackTheChoice) {
   gui::ScriptedDialogs script;

@@ -100,6 +100,32 @@ TEST_F(DatabaseWindowTest, AThousandObjectsShowingTwentyAndARatsFileHaveTheirHea
   EXPECT_EQ(packablePercent(5, 0), 0);
 }
 
+// The view menus open on "&Object Display", which brings the entry list back
+// after a text view; the database's View menu ends with "Preferences...".
+TEST_F(DatabaseWindowTest, ObjectDisplayBringsTheListBackAfterATextView) {
+  static const bool menus = registerMenuResource(resources::kViewMenusText).empty();
+  ASSERT_TRUE(menus);
+  for (const int32_t number : {d::kViewMenu, d::kLinkViewMenu}) {
+    const MenuItem* menu = mainSubMenu(number);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->items.empty());
+    EXPECT_EQ(menu->items.front().command, 1000);
+    EXPECT_EQ(menu->items.front().text, "&Object Display");
+  }
+  EXPECT_EQ(mainSubMenu(d::kViewMenu)->items.back().command, 1032);
+  EXPECT_EQ(mainSubMenu(d::kViewMenu)->items.back().text, "Preferences...");
+
+  TDBWindow* window = show(make("Shown.tdb", 1, {"gdp"}));
+  ASSERT_NE(window, nullptr);
+  TSubWindow* text = window->showViewByCode(25, 0);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text, window->listPane());
+  TSubWindow* list = window->showViewByCode(0, 0);
+  ASSERT_NE(window->listPane(), nullptr);
+  EXPECT_EQ(list, window->listPane());
+  EXPECT_FALSE(threadErrorPending());
+}
+
 TEST_F(DatabaseWindowTest, TheHeaderDoubleClickOpensTheQueryTheListCameFrom) {
   TDBWindow* window = show(make("Macro.tdb", 1, {"gdp", "cpi"}));
   ASSERT_NE(window, nullptr);
