@@ -11,6 +11,7 @@
 #include "graph/objects/graph_line.h"
 #include "objects/sample_range.h"
 #include "graph/layers/gr_series.h"
+#include "graph/layers/sample_gaps.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_number_text.h"
 
@@ -31,43 +32,6 @@ GraphLine styledLine(DrawContext& dc, const GrLineStyle* st, uint32_t ends) {
 
 bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
 bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & kNone) == 0; }
-
-constexpr uint8_t kJoinMissing = 0x02;
-
-// How the walk passes the page observations a sample leaves out. Without
-// pad mode the walk closes them up, and in join-marking mode a line across
-// the plot marks each join; in pad mode they keep their places, so the
-// graph shows a gap. Unless NA-joining is on, lines and areas break there.
-struct SampleGaps {
-  std::vector<int32_t> skipped;  // per place: the observations left out after it
-  bool pad = false;
-  bool marks = false;
-  bool joining = false;
-  int32_t after(int32_t place) const {
-    return place >= 0 && place < static_cast<int32_t>(skipped.size()) ? skipped[static_cast<size_t>(place)] : 0;
-  }
-};
-
-SampleGaps sampleGapsOf(const Graph& g, const vsample* sample, int32_t places) {
-  SampleGaps out;
-  out.skipped.assign(static_cast<size_t>(std::max(places, 0)), 0);
-  const GrAttributes* a = g.attributes();
-  if (a != nullptr) {
-    out.pad = a->padsObservations();
-    out.marks = a->segmentsObservations() && !out.pad;
-    out.joining = (a->missingValueMode & kJoinMissing) != 0;
-  }
-  if (sample == nullptr) return out;
-  int32_t place = -1;
-  for (int32_t obs = sample->first(); obs <= sample->last(); ++obs) {
-    if (sample->isIncluded(obs)) {
-      ++place;
-    } else if (place >= 0 && place < places) {
-      ++out.skipped[static_cast<size_t>(place)];
-    }
-  }
-  return out;
-}
 
 // The separator of a join: a line over the whole plot with the context's
 // default pen, across it on a rotated graph, whose observations run down.

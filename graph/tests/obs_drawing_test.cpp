@@ -522,5 +522,48 @@ TEST_F(GappedObs, BarValueLabelsStandOnUprightBarsOnly) {
   }
 }
 
+TEST_F(GappedObs, PointQueriesFindThePlacesAsDrawn) {
+  // A pointer over each drawn place finds that place's date.
+  const struct Case {
+    const char* kind;
+    int32_t code;
+    uint8_t mode;
+  } cases[] = {{"padded bars", 71, kPad}, {"padded line", 70, kPad}, {"marked line", 70, kSegment}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    recorder_ = Recorder();
+    const std::unique_ptr<Graph> g = drawn("y", c.code, c.mode);
+    ASSERT_NE(g, nullptr);
+    GraphLayer& l = *g->layer(0);
+    std::vector<int32_t> xs;
+    if (c.code == 71) {
+      xs = places();
+    } else {
+      // Each place where a stroke of the line starts or ends.
+      xs.assign(9, -1);
+      for (const auto& s : recorder_.strokes) {
+        if (s.colour != kData) continue;
+        for (int32_t p = 0; p < 9; ++p) {
+          if (near(l.pixelAt(0, p), s.ends[1])) xs[static_cast<size_t>(p)] = s.ends[0];
+          if (near(l.pixelAt(0, p), s.ends[3])) xs[static_cast<size_t>(p)] = s.ends[2];
+        }
+      }
+    }
+    ASSERT_EQ(xs.size(), 9u);
+    const char* dates[] = {"1990", "1991", "1992", "1993", "1995", "1996", "1997", "1998", "1999"};
+    for (int32_t p : {0, 3, 4, 8}) {
+      const int32_t x = xs[static_cast<size_t>(p)] + (c.code == 71 ? static_cast<int32_t>(g->obsAxis.slotWidth / 2) : 0);
+      const int32_t y = l.pixelAt(0, p) + (c.code == 71 ? 2 : 0);
+      vstring tip;
+      int32_t point[2] = {0, 0};
+      int32_t observation = -1;
+      double radius = 10;
+      int32_t ties = 0;
+      EXPECT_EQ(l.pointQuery(x, y, tip, point, observation, radius, ties), p) << "place " << p;
+      EXPECT_NE(std::string(tip.view()).find(dates[p]), std::string::npos) << std::string(tip.view());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamrix
