@@ -209,7 +209,10 @@ void vsample::copyDateBase(const basedate& source) {
 }
 
 vsample* vsample::clone() const {
-  if (isSampleObject() && (includedCount_ != obsCount_ || hasStructuredFrame())) return cloneSampleObject();
+  // A sample with gaps is never a plain range, even where its counts say
+  // it takes every observation.
+  if (isSampleObject() && (includedCount_ != obsCount_ || gapCount_ != 0 || hasStructuredFrame()))
+    return cloneSampleObject();
   return new vsample(*this);
 }
 

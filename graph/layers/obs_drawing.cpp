@@ -11,6 +11,7 @@
 #include "graph/objects/graph_line.h"
 #include "objects/sample_range.h"
 #include "graph/layers/gr_series.h"
+#include "graph/layers/sample_gaps.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_number_text.h"
 
@@ -32,26 +33,35 @@ GraphLine styledLine(DrawContext& dc, const GrLineStyle* st, uint32_t ends) {
 bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
 bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & kNone) == 0; }
 
+// The separator of a join: a line over the whole plot with the context's
+// default pen, across it on a rotated graph, whose observations run down.
+void drawJoinMark(const Graph& g, DrawContext& dc, double position) {
+  const GrRect& p = g.plotRect;
+  const auto at = static_cast<int32_t>(position);
+  dc.selectDefaultPen();
+  if (g.isRotated()) {
+    dc.moveTo(p.left, at);
+    dc.lineTo(p.right, at);
+  } else {
+    dc.moveTo(at, p.top);
+    dc.lineTo(at, p.bottom);
+  }
+}
+
+// After the group of a place with bar slots (x at its end): pad mode keeps
+// the places of the observations left out, join-marking marks the join in
+// the middle of the gap before the next group.
+void passGap(const Graph& g, DrawContext& dc, const SampleGaps& gaps, int32_t place, int32_t slots, double& x) {
+  const int32_t skipped = gaps.after(place);
+  if (skipped == 0) return;
+  const ObsAxisLayout& axis = g.obsAxis;
+  if (gaps.pad) x += skipped * (slots * axis.slotWidth + axis.groupGap);
+  if (gaps.marks) drawJoinMark(g, dc, x + axis.groupGap / 2);
+}
+
 // The value axis of a rotated graph runs across: range routines work with
 // observations along x and values mirrored onto y (y' = left + right - x,
 // so larger values stay "up"), and the pen turns both back as it draws.
-// For each place of the sample, whether the page observation after it lies
-// outside the sample (a break in the walk).
-std::vector<bool> breaksAfter(const vsample* sample, int32_t places) {
-  std::vector<bool> out(static_cast<size_t>(std::max(places, 0)), false);
-  if (sample == nullptr) return out;
-  int32_t place = -1;
-  for (int32_t obs = sample->first(); obs <= sample->last(); ++obs) {
-    if (sample->isIncluded(obs)) {
-      ++place;
-    } else if (place >= 0 && place < places) {
-      out[static_cast<size_t>(place)] = true;
-    }
-  }
-  return out;
-}
-
-constexpr uint8_t kJoinMissing = 0x02;
 
 struct ValueMirror {
   bool rotated = false;
@@ -117,8 +127,13 @@ void GraphLayer::drawLines() {
   const bool rotated = g->isRotated();
   // Unless NA-joining is on ("CONNECT"), a line ends at a missing value and
   // where the sample skips observations.
-  const bool joining = g->attributes() != nullptr && (g->attributes()->missingValueMode & kJoinMissing) != 0;
-  const std::vector<bool> breaks = breaksAfter(sample(), obsCount);
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
+  const bool joining = gaps.joining;
+  // Dot plots and the lines of a mixed graph keep the bar slots' places at
+  // a join; a line's two segments meet at one place.
+  const bool keepsPlaces = (t.type & 0xF0) == 0x50 || first == 1;
+  const double origin = rotated ? g->plotRect.top : g->plotRect.left;
+  const double end = rotated ? g->plotRect.bottom : g->plotRect.right;
   for (int32_t i = first; i < drawnCount; ++i) {
     if (g->pumpDuringDraw()) return;
     const GrLineStyle* st = elementLineStyle(i);
@@ -136,38 +151,53 @@ void GraphLayer::drawLines() {
     bool held = false;
     int32_t px = 0;
     int32_t py = 0;
-    double x = (rotated ? g->plotRect.top : g->plotRect.left) + axis.firstOffset;
-    for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
+    auto endSegment = [&] {
+      // An isolated value stays visible on a line without symbols.
+      if (held) dot.drawSymbolAt(px, py, {});
+      previous = held = false;
+    };
+    double x = origin + axis.firstOffset;
+    for (int32_t obs = 0; obs < obsCount; ++obs) {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
       const int32_t y = pixelAt(i, obs);
       const auto xi = static_cast<int32_t>(x);
       if (missing(y)) {
-        if (joining) continue;
-        // An isolated value stays visible on a line without symbols.
-        if (held) dot.drawSymbolAt(px, py, {});
-        previous = held = false;
+        if (!joining) endSegment();
+      } else {
+        if (previous) {
+          line.lineTo(xi, y);
+          if (lineAndMarker) line.drawSymbolAt(px, py, {});
+          held = false;
+        } else {
+          line.moveTo(xi, y);
+          if (symbols || obs == obsCount - 1) {
+            line.drawSymbolAt(xi, y, {});
+          } else {
+            held = true;
+          }
+        }
+        previous = true;
+        px = xi;
+        py = y;
+      }
+      const int32_t skipped = gaps.after(obs);
+      if (skipped == 0) {
+        x += axis.distance;
         continue;
       }
-      if (previous) {
-        line.lineTo(xi, y);
-        if (lineAndMarker) line.drawSymbolAt(px, py, {});
-        held = false;
-      } else {
-        line.moveTo(xi, y);
-        if (symbols || obs == obsCount - 1) {
-          line.drawSymbolAt(xi, y, {});
-        } else {
-          held = true;
+      if (gaps.marks && !keepsPlaces) {
+        // The next segment starts at this place, after a separator, unless
+        // the place lies on the plot's first or last observation.
+        if (xi > origin + axis.firstOffset && xi < end - axis.firstOffset) {
+          if (i == first) drawJoinMark(*g, dc, xi);
+          endSegment();
         }
+        continue;
       }
-      previous = true;
-      px = xi;
-      py = y;
-      if (!joining && breaks[static_cast<size_t>(obs)]) {
-        // The sample skips observations here: the segment ends.
-        if (held) dot.drawSymbolAt(px, py, {});
-        previous = held = false;
-      }
+      x += axis.distance;
+      if (gaps.marks && i == first) drawJoinMark(*g, dc, x - axis.distance / 2);
+      if (gaps.pad) x += skipped * axis.distance;
+      if (!joining) endSegment();
     }
     if (held) dot.drawSymbolAt(px, py, {});
   }
@@ -206,6 +236,7 @@ void GraphLayer::drawSpikes() {
   for (GraphLine& marker : markers) marker.setSwapAxes(rotated);
   const bool singleScale = g->singleValueScale() || mixed;
   double x = plot.left + axis.inset + axis.slotWidth / 2;
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
   GraphLine* last = nullptr;
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
@@ -229,6 +260,10 @@ void GraphLayer::drawSpikes() {
         pen.lineTo(xi, to);
       }
       if (hasSymbol(st)) markers[static_cast<size_t>(j % kMaxSpikePens)].drawSymbolAt(xi, y, {});
+    }
+    if (const int32_t skipped = gaps.after(obs); skipped > 0) {
+      if (gaps.pad) x += skipped * (elements * axis.slotWidth + axis.groupGap);
+      if (gaps.marks) drawJoinMark(*g, dc, x - axis.slotWidth / 2);
     }
   }
   const GrAxisRecord* record = elements > 0 ? elementAxis(0) : nullptr;
@@ -263,6 +298,7 @@ void GraphLayer::drawHighLow() {
     line.lineTo(x1, turn(y1));
   };
   double x = turn.obsOrigin(*g) + axis.inset;
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
     x += axis.groupGap;
@@ -284,6 +320,7 @@ void GraphLayer::drawHighLow() {
     if (close != 0) segment(mid, close, mid + t + 1, close);
     if (open != 0) segment(mid, open, mid - t - 1, open);
     x += axis.slotWidth;
+    passGap(*g, dc, gaps, obs, 1, x);
   }
 }
 
@@ -314,6 +351,7 @@ void GraphLayer::drawErrorBars() {
     line.lineTo(x1, turn(y1));
   };
   double x = turn.obsOrigin(*g) + axis.inset;
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
     x += axis.groupGap;
@@ -338,6 +376,7 @@ void GraphLayer::drawErrorBars() {
       if (!missing(m)) marker->drawSymbolAt(mid, m, {});
     }
     x += axis.slotWidth;
+    passGap(*g, dc, gaps, obs, 1, x);
   }
 }
 
@@ -364,6 +403,7 @@ void GraphLayer::drawAreas() {
     return missing(v) ? v : turn(v);
   };
   const bool collapse = !xyArea && plot.right - plot.left < obsCount;
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
   const bool wasOpaque = dc.setBackgroundOpaque(true);
   for (int32_t k = 0; k < filled; ++k) {
     if (g->pumpDuringDraw()) break;
@@ -419,16 +459,37 @@ void GraphLayer::drawAreas() {
       dc.lineTo(b.x, b.y);
       spanOpen = false;
     };
+    auto endRun = [&] {
+      previous = false;
+      runStarted = false;
+      flushSpan();
+    };
     double x = plot.left + axis.firstOffset;
-    for (int32_t obs = 0; obs < obsCount; ++obs, x += axis.distance) {
+    for (int32_t obs = 0; obs < obsCount; ++obs) {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) break;
       const int32_t u = value(upper, obs);
       const int32_t l = lowerAt(obs);
       const int32_t xi = xyArea ? pixelAt(0, obs) : static_cast<int32_t>(x);
+      // Where the sample skips observations the area breaks, unless it
+      // joins across them; its two runs meet at one place after a join
+      // mark, or stand apart in pad mode.
+      const int32_t skipped = gaps.after(obs);
+      const bool meets = skipped > 0 && gaps.marks && !xyArea;
+      if (!meets) x += axis.distance * (1 + (xyArea || !gaps.pad ? 0 : skipped));
+      auto passJoin = [&] {
+        if (skipped == 0) return;
+        if (meets) {
+          // On the plot's first or last place the area goes on across.
+          if (xi <= plot.left + axis.firstOffset || xi >= plot.right - axis.firstOffset) return;
+          if (k == 0) drawJoinMark(*g, dc, xi);
+          endRun();
+          return;
+        }
+        if (!gaps.joining) endRun();
+      };
       if (missing(u) || missing(l) || missing(xi)) {
-        previous = false;
-        runStarted = false;
-        flushSpan();
+        if (!gaps.joining) endRun();
+        passJoin();
         continue;
       }
       if (collapse) {
@@ -443,6 +504,7 @@ void GraphLayer::drawAreas() {
           spanLow = std::min({spanLow, u, l});
           spanHigh = std::max({spanHigh, u, l});
         }
+        passJoin();
         continue;
       }
       if (previous) {
@@ -480,6 +542,7 @@ void GraphLayer::drawAreas() {
       px = xi;
       pl = l;
       pu = u;
+      passJoin();
     }
     flushSpan();
   }
@@ -508,14 +571,9 @@ struct GraphLayer::BarLabels {
     std::string text;
     int32_t x = 0;
     int32_t y = 0;
-    int32_t extent = 0;  // along the value axis: the text's height, or its width when rotated
     uint32_t colour = 0;
   };
   bool on = false;
-  // A rotated graph is drawn as if its observations ran along x, its value
-  // axis mirrored onto y (see GraphLayer::drawBars).
-  bool rotated = false;
-  int32_t mirror = 0;
   GrRect plot;
   bool above = false;
   int32_t height = 0;  // the text height H of "1"
@@ -532,12 +590,7 @@ struct GraphLayer::BarLabels {
     if (isNA(v)) return;
     std::string text = formatNumber(v, static_cast<float>(format), 0);
     text.erase(0, text.find_first_not_of(' '));
-    int32_t height = this->height;
-    if (rotated) {
-      DrawContext& dc = *layer.graph()->drawContext();
-      dc.selectFont(font);
-      height = dc.measureText(text);
-    }
+    const int32_t height = this->height;
     const int32_t minimum = static_cast<int32_t>(0.25 * perPoint);
     const int32_t beyond = std::max(static_cast<int32_t>(std::floor(1.5 * perPoint)), minimum);
     const int32_t within = std::max(static_cast<int32_t>(std::floor(perPoint + height / 4.0)), minimum);
@@ -554,7 +607,6 @@ struct GraphLayer::BarLabels {
     Label l;
     l.text = std::move(text);
     l.x = static_cast<int32_t>(centre);
-    l.extent = height;
     auto placeBeyond = [&](int32_t m) {
       l.y = upward ? top - m - height : bottom + m;
       l.colour = background;
@@ -595,12 +647,7 @@ struct GraphLayer::BarLabels {
       f.colour = l.colour;
       dc.selectFont(f);
       dc.setTextColor(l.colour);
-      if (rotated) {
-        // Beside the bar, its text's start at the mirrored far end.
-        dc.drawTextAligned(l.text, mirror - (l.y + l.extent), l.x - height / 2, 0, 0, 1.0);
-      } else {
-        dc.drawTextAligned(l.text, l.x, l.y, 2, 0, 1.0);
-      }
+      dc.drawTextAligned(l.text, l.x, l.y, 2, 0, 1.0);
     }
   }
 };
@@ -610,7 +657,10 @@ GraphLayer::BarLabels GraphLayer::barLabelsFor(GraphLayer& layer, int32_t elemen
   Graph* g = layer.graph();
   const GrAttributes* a = g->attributes();
   DrawContext& dc = *g->drawContext();
-  if (a == nullptr || (a->displayFlags & (kBarLabelAbove | kBarLabelInside)) == 0 || elements < 1) return out;
+  // Value labels stand above or inside upright bars only: a rotated graph
+  // shows none.
+  if (a == nullptr || (a->displayFlags & (kBarLabelAbove | kBarLabelInside)) == 0 || elements < 1 || g->isRotated())
+    return out;
   const GrAxisRecord* record = layer.elementAxis(0);
   if (record == nullptr || !record->range || record->range->labelLength <= 0) return out;
   const AxisScale& scale = *record->range;
@@ -708,10 +758,9 @@ void GraphLayer::drawBars() {
   const int32_t zero = firstScale != nullptr && firstScale->logarithmic == 0 ? valueAxis(firstScale->toCoordinate(0))
                                                                              : plot.bottom;
   BarLabels labels = barLabelsFor(*this, elements);
-  labels.rotated = rotated;
-  labels.mirror = mirror;
   labels.plot = plot;
   double x = plot.left + axis.inset;
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
     x += axis.groupGap;
@@ -760,6 +809,7 @@ void GraphLayer::drawBars() {
       if (!stacked) x += axis.slotWidth;
     }
     if (stacked) x += axis.slotWidth;
+    passGap(*g, dc, gaps, obs, stacked ? 1 : elements, x);
   }
   labels.draw(*this);
   if (firstScale != nullptr && singleScale && firstScale->firstTick * firstScale->highEnd < 0 && zero > plot.top &&

@@ -5,6 +5,7 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/layers/sample_gaps.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "objects/sample_range.h"
@@ -122,10 +123,19 @@ int32_t GraphLayer::queryLines(int32_t x, int32_t y, vstring& tip, int32_t point
       (t.type & grtype::kMixed) != 0 && family != grtype::kArea && family != grtype::kBand ? 1 : 0;
   const ObsAxisLayout& axis = g->obsAxis;
   PointSearch search(radius, ties, !tip.isEmpty());
+  // The places as the line drawer walks them: a marked join's segments
+  // meet at one place, padded observations keep theirs.
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
+  const bool keepsPlaces = family == grtype::kDot || first == 1;
   for (int32_t j = first; j < drawnCount; ++j) {
     double px = g->plotRect.left + axis.firstOffset;
-    for (int32_t obs = 0; obs < obsCount; ++obs, px += axis.distance) {
+    for (int32_t obs = 0; obs < obsCount; ++obs) {
       const auto xi = static_cast<int32_t>(px);
+      if (const int32_t skipped = gaps.after(obs); skipped > 0) {
+        if (!gaps.marks || keepsPlaces) px += axis.distance * (1 + (gaps.pad ? skipped : 0));
+      } else {
+        px += axis.distance;
+      }
       if (std::abs(xi - x) > search.tolerance) continue;
       if (search.consider(xi, pixelAt(j, obs), x, y, obs, j, -1)) break;
     }
@@ -147,6 +157,7 @@ int32_t GraphLayer::queryBars(int32_t x, int32_t y, vstring& tip, int32_t point[
   const auto slot = static_cast<int32_t>(axis.slotWidth);
   const int32_t gap = static_cast<int32_t>(axis.groupGap);
   double sx = plot.left + axis.inset;
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
   bool past = false;
   for (int32_t obs = 0; obs < obsCount && !past; ++obs) {
     sx += axis.groupGap;
@@ -197,6 +208,7 @@ int32_t GraphLayer::queryBars(int32_t x, int32_t y, vstring& tip, int32_t point[
       if (!stacked) sx += axis.slotWidth;
     }
     if (stacked) sx += axis.slotWidth;
+    if (gaps.pad) sx += gaps.after(obs) * ((stacked ? 1 : elements) * axis.slotWidth + axis.groupGap);
   }
   if (!search.found && search.ties == 0 && mixed && drawnCount > 1)
     return queryLines(x, y, tip, point, observation, radius, ties);
@@ -214,10 +226,12 @@ int32_t GraphLayer::queryRanges(int32_t x, int32_t y, vstring& tip, int32_t poin
                                  : (static_cast<int32_t>(axis.slotWidth) + 1) / 2;
   PointSearch search(radius, ties, !tip.isEmpty());
   double sx = g->plotRect.left + axis.inset;
+  const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
   for (int32_t obs = 0; obs < obsCount; ++obs) {
     sx += axis.groupGap;
     const int32_t mid = static_cast<int32_t>(sx) + half;
     sx += axis.slotWidth;
+    if (gaps.pad) sx += gaps.after(obs) * (axis.slotWidth + axis.groupGap);
     if (std::abs(mid - x) > search.tolerance) continue;
     int32_t a = pixelAt(0, obs);
     int32_t b = drawnCount > 1 ? pixelAt(1, obs) : kNoCoordinate;

@@ -17,7 +17,6 @@ namespace {
 constexpr uint16_t kBarSpacing = 0x2000;
 
 uint32_t typeByte(uint32_t type) { return type & 0xFF; }
-uint32_t kindByte(uint32_t type) { return (type >> 20) & 0xFF; }
 
 bool isPlainBarType(uint32_t type) { return typeByte(type) == grtype::kBar; }
 
@@ -65,7 +64,8 @@ Graph::BarGeometry Graph::barGeometry(const GraphLayer* layer) {
   if (layer == nullptr && layerCount() > 0) layer = this->layer(0);
   const uint32_t type = layerCount() > 0 ? typeWords(0).type : 0;
   int32_t q = layer != nullptr ? layer->obsCount : obsCount();
-  if (layer != nullptr && kindByte(type) == 0x20 && layer->sample() != nullptr)
+  // Padded observations keep their places: the sample's whole range.
+  if (layer != nullptr && a->padsObservations() && layer->sample() != nullptr)
     q = layer->sample()->last() - layer->sample()->first() + 1;
   const int32_t perObs = barsPerObservation();
   const int32_t P = perObs * q;
@@ -129,10 +129,18 @@ Graph::BarGeometry Graph::barGeometry(const GraphLayer* layer) {
 
 void Graph::observationStep(const GraphLayer* layer, double& step, double& offset) {
   if (layer == nullptr && layerCount() > 0) layer = this->layer(0);
-  const uint32_t type = layerCount() > 0 ? typeWords(0).type : 0;
   int32_t n = (layer != nullptr ? layer->obsCount : obsCount()) - 1;
-  if (layer != nullptr && kindByte(type) == 0x20 && layer->sample() != nullptr)
-    n = layer->sample()->last() - layer->sample()->first();
+  const GrAttributes* a = attributes();
+  const vsample* sample = layer != nullptr ? layer->sample() : nullptr;
+  if (a != nullptr && sample != nullptr) {
+    // Padded observations keep their places; the two segments of a marked
+    // join meet at one place.
+    if (a->padsObservations()) {
+      n = sample->last() - sample->first();
+    } else if (a->segmentsObservations()) {
+      n -= sample->gapCount();
+    }
+  }
   if (barsPerObservation() > 0) {
     const BarGeometry g = barGeometry(layer);
     const int32_t k = g.observations > 0 ? g.slots / g.observations : 0;

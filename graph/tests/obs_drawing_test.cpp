@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "graph/build/graph_views.h"
 #include "graph/device/draw_context.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/graph_fixtures.h"
+#include "graph/tests/rendered_graphs.h"
+#include "platform/testing/test_support.h"
+#include "runtime/text/vstring.h"
+#include "workfile/active_page.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -70,7 +78,8 @@ class Recorder final : public DrawBackend {
   void setTextColour(uint32_t) override {}
   DeviceTextMetrics textMetrics() override { return {}; }
   int32_t textWidth(std::string_view) override { return 0; }
-  void textOut(int32_t, int32_t, std::string_view) override {}
+  void textOut(int32_t, int32_t, std::string_view text) override { texts.emplace_back(text); }
+  std::vector<std::string> texts;
 };
 
 // A layer of the type over the columns on the left axis, 10 pixels per
@@ -307,6 +316,252 @@ TEST(ObsDrawing, AreasFillPiecesOrCollapseIntoColumnSpans) {
     EXPECT_EQ(s.ends[0], s.ends[2]);
     EXPECT_EQ(s.ends[1], 130);  // from the highest value, 7, ...
     EXPECT_EQ(s.ends[3], 201);  // ... down to the baseline and one beyond
+  }
+}
+
+TEST(ObsDrawing, AreasGoOnAcrossMissingValuesOnlyWhenJoining) {
+  for (const bool joining : {false, true}) {
+    SCOPED_TRACE(joining);
+    ObsLayer l(grtype::kArea, {{1, NA, 3}});
+    l.layer->elementLineStyle(0)->fillHatch = 0;
+    if (joining) l.graph.attributes()->missingValueMode |= 0x02;
+    l.layer->draw();
+    if (!joining) {
+      EXPECT_TRUE(l.recorder.polygons.empty());
+      continue;
+    }
+    // One piece from the first value to the third, filled and edged.
+    ASSERT_EQ(l.recorder.polygons.size(), 2u);
+    const auto& piece = l.recorder.polygons[0];
+    EXPECT_EQ(piece[0], (DevicePoint{10, 200}));
+    EXPECT_EQ(piece[1], (DevicePoint{50, 200}));
+    EXPECT_TRUE(near(piece[2].y, 170) && near(piece[3].y, 190));
+  }
+}
+
+// Annual data over 1990 to 1999 whose sample leaves 1994 out: nine places,
+// the join after the fourth. Each graph is laid out and drawn as a view,
+// then drawn again into the recorder.
+class GappedObs : public testing::ThreadErrorFixture {
+ protected:
+  static constexpr uint32_t kData = 0x3060C0;
+  void SetUp() override {
+    ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+    ASSERT_EQ(testing::runCommandLine("series y = 3 + x"), 0);
+    ASSERT_EQ(testing::runCommandLine("series z = 1 + x"), 0);
+    ASSERT_EQ(testing::runCommandLine("group g y z"), 0);
+    book_.smpl("if x <> 4");
+  }
+
+  std::unique_ptr<Graph> drawn(const char* name, int32_t code, uint8_t mode, std::vector<std::string> opts = {},
+                               uint16_t display = 0) {
+    vstring upper(name);
+    upper.upperCaseAll();
+    std::vector<vstring> options;
+    for (const std::string& o : opts) options.emplace_back(o.c_str());
+    int32_t viewCode = code;
+    std::unique_ptr<Graph> g(
+        runObjectGraphView(*book_->findObjectOfType(upper, 0, true), viewCode, options, vstring()));
+    if (!g) return g;
+    g->attributes()->missingValueMode = mode;
+    g->attributes()->displayFlags |= display;
+    testing::plainLooks(*g);
+    GraphLayer& l = *g->layer(0);
+    for (int32_t i = 0; i < l.drawnCount; ++i) testing::styleElement(l, i, kData, true, false);
+    (void)testing::renderGraph(*g, 600, 400);
+    DrawContext& dc = *g->drawContext();
+    dc.attach(&recorder_, 600, 400);
+    l.draw();
+    dc.detach();
+    return g;
+  }
+
+  // The join marks: lines over the whole plot in the default pen.
+  std::vector<int32_t> marks(const Graph& g) const {
+    std::vector<int32_t> out;
+    const GrRect& p = g.plotRect;
+    for (const auto& s : recorder_.strokes)
+      if (s.colour == 0 && s.ends[0] == s.ends[2] && s.ends[1] == p.top && s.ends[3] == p.bottom)
+        out.push_back(s.ends[0]);
+    return out;
+  }
+
+  // Where the places are drawn: the left edges of the bars, else the x of
+  // the vertical strokes of the data, each place once.
+  std::vector<int32_t> places() const {
+    std::vector<int32_t> out;
+    for (const auto& b : recorder_.boxes)
+      if (b.outlined) out.push_back(b.rect.left);
+    if (out.empty())
+      for (const auto& s : recorder_.strokes)
+        if (s.colour == kData && s.ends[0] == s.ends[2]) out.push_back(s.ends[0]);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+
+  Recorder recorder_;
+  testing::CreatedWorkfile book_{"a 1990 1999"};
+};
+
+constexpr uint8_t kPad = 0x01;
+constexpr uint8_t kSegment = 0x04;
+
+TEST_F(GappedObs, SlottedKindsCloseUpTheGapOrKeepItsPlaceWhenPadded) {
+  const struct Case {
+    const char* kind;
+    const char* name;
+    int32_t code;
+  } cases[] = {{"bar", "y", 71}, {"spike", "y", 72}, {"high-low", "g", 74}, {"error bar", "g", 75}};
+  for (const Case& c : cases) {
+    for (const uint8_t mode : {uint8_t{0}, kPad}) {
+      SCOPED_TRACE(std::string(c.kind) + (mode == kPad ? " padded" : ""));
+      recorder_ = Recorder();
+      const std::unique_ptr<Graph> g = drawn(c.name, c.code, mode);
+      ASSERT_NE(g, nullptr);
+      const std::vector<int32_t> at = places();
+      ASSERT_EQ(at.size(), 9u);
+      const int32_t step = at[1] - at[0];
+      ASSERT_GT(step, 4);
+      for (size_t j = 1; j < at.size(); ++j)
+        EXPECT_NEAR(at[j] - at[j - 1], j == 4 && mode == kPad ? 2 * step : step, 2) << "place " << j;
+      // Either way the places fill the plot evenly, ten of them when padded.
+      const int32_t before = at.front() - g->plotRect.left;
+      const double end = at.back() + (c.code == 71 ? g->obsAxis.slotWidth : 0);
+      EXPECT_NEAR(before, g->plotRect.right - end, 3);
+      EXPECT_TRUE(marks(*g).empty());
+    }
+  }
+}
+
+TEST_F(GappedObs, SegmentsMarkEachJoinInTheGapBeforeTheNextGroup) {
+  const struct Case {
+    const char* kind;
+    const char* name;
+    int32_t code;
+  } cases[] = {{"bar", "y", 71},      {"spike", "y", 72}, {"high-low", "g", 74},
+               {"error bar", "g", 75}, {"line", "y", 70},  {"area", "y", 73}};
+  for (const Case& c : cases) {
+    for (const uint8_t mode : {kSegment, uint8_t{kSegment | kPad}}) {
+      SCOPED_TRACE(std::string(c.kind) + (mode & kPad ? " padded" : ""));
+      recorder_ = Recorder();
+      const std::unique_ptr<Graph> g = drawn(c.name, c.code, mode);
+      ASSERT_NE(g, nullptr);
+      const std::vector<int32_t> m = marks(*g);
+      // Padded observations keep their places and need no marks.
+      if (mode & kPad) {
+        EXPECT_TRUE(m.empty());
+        continue;
+      }
+      ASSERT_EQ(m.size(), 1u);
+      const ObsAxisLayout& axis = g->obsAxis;
+      const double left = g->plotRect.left;
+      double want = 0;
+      if (c.code == 70 || c.code == 73) {
+        want = left + axis.firstOffset + 3 * axis.distance;  // on the fourth place
+      } else {
+        // After the fourth group; bars and ranges mark the middle of the
+        // gap before the next, spikes the group's end.
+        const double end = left + axis.inset + 4 * (axis.groupGap + axis.slotWidth);
+        want = c.code == 72 ? end : end + axis.groupGap / 2;
+      }
+      EXPECT_NEAR(m[0], want, 1);
+    }
+  }
+}
+
+TEST_F(GappedObs, ALinesSegmentsMeetAtTheJoinAndFillThePlot) {
+  for (const uint8_t mode : {kSegment, kPad}) {
+    SCOPED_TRACE(mode);
+    recorder_ = Recorder();
+    const std::unique_ptr<Graph> g = drawn("y", 70, mode);
+    ASSERT_NE(g, nullptr);
+    GraphLayer& l = *g->layer(0);
+    std::vector<std::array<int32_t, 4>> line;
+    for (const auto& s : recorder_.strokes)
+      if (s.colour == kData) line.push_back(s.ends);
+    // Seven pieces: the walk does not join 1993 to 1995.
+    ASSERT_EQ(line.size(), 7u);
+    const int32_t y3 = l.pixelAt(0, 3);
+    const int32_t y4 = l.pixelAt(0, 4);
+    const auto into3 = std::find_if(line.begin(), line.end(), [&](const auto& e) { return near(e[3], y3); });
+    const auto from4 = std::find_if(line.begin(), line.end(), [&](const auto& e) { return near(e[1], y4); });
+    ASSERT_TRUE(into3 != line.end() && from4 != line.end());
+    const int32_t step = (*into3)[2] - (*into3)[0];
+    // Marked segments meet at one place; padded ones leave 1994's place.
+    EXPECT_NEAR((*from4)[0] - (*into3)[2], mode == kPad ? 2 * step : 0, 1);
+    // Eight steps or nine, the line spans the plot with equal insets.
+    const int32_t first = line.front()[0];
+    const int32_t last = line.back()[2];
+    EXPECT_NEAR(first - g->plotRect.left, g->plotRect.right - last, 2);
+    EXPECT_NEAR(last - first, (mode == kPad ? 9 : 7) * step, 8);
+  }
+}
+
+TEST_F(GappedObs, AnAreaBreaksAtTheJoinUnlessItConnects) {
+  for (const uint8_t mode : {uint8_t{0}, uint8_t{0x02}}) {
+    SCOPED_TRACE(mode);
+    recorder_ = Recorder();
+    const std::unique_ptr<Graph> g = drawn("y", 73, mode);
+    ASSERT_NE(g, nullptr);
+    // Each piece is filled and then edged: seven pieces, or eight joined.
+    EXPECT_EQ(recorder_.polygons.size(), mode == 0 ? 14u : 16u);
+  }
+}
+
+TEST_F(GappedObs, BarValueLabelsStandOnUprightBarsOnly) {
+  for (const bool rotated : {false, true}) {
+    SCOPED_TRACE(rotated);
+    recorder_ = Recorder();
+    std::vector<std::string> opts;
+    if (rotated) opts.emplace_back("ROTATE");
+    const std::unique_ptr<Graph> g = drawn("y", 71, 0, opts, 0x100);  // BARLABELABOVE
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->isRotated(), rotated);
+    EXPECT_EQ(recorder_.texts.size(), rotated ? 0u : 9u);
+  }
+}
+
+TEST_F(GappedObs, PointQueriesFindThePlacesAsDrawn) {
+  // A pointer over each drawn place finds that place's date.
+  const struct Case {
+    const char* kind;
+    int32_t code;
+    uint8_t mode;
+  } cases[] = {{"padded bars", 71, kPad}, {"padded line", 70, kPad}, {"marked line", 70, kSegment}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    recorder_ = Recorder();
+    const std::unique_ptr<Graph> g = drawn("y", c.code, c.mode);
+    ASSERT_NE(g, nullptr);
+    GraphLayer& l = *g->layer(0);
+    std::vector<int32_t> xs;
+    if (c.code == 71) {
+      xs = places();
+    } else {
+      // Each place where a stroke of the line starts or ends.
+      xs.assign(9, -1);
+      for (const auto& s : recorder_.strokes) {
+        if (s.colour != kData) continue;
+        for (int32_t p = 0; p < 9; ++p) {
+          if (near(l.pixelAt(0, p), s.ends[1])) xs[static_cast<size_t>(p)] = s.ends[0];
+          if (near(l.pixelAt(0, p), s.ends[3])) xs[static_cast<size_t>(p)] = s.ends[2];
+        }
+      }
+    }
+    ASSERT_EQ(xs.size(), 9u);
+    const char* dates[] = {"1990", "1991", "1992", "1993", "1995", "1996", "1997", "1998", "1999"};
+    for (int32_t p : {0, 3, 4, 8}) {
+      const int32_t x = xs[static_cast<size_t>(p)] + (c.code == 71 ? static_cast<int32_t>(g->obsAxis.slotWidth / 2) : 0);
+      const int32_t y = l.pixelAt(0, p) + (c.code == 71 ? 2 : 0);
+      vstring tip;
+      int32_t point[2] = {0, 0};
+      int32_t observation = -1;
+      double radius = 10;
+      int32_t ties = 0;
+      EXPECT_EQ(l.pointQuery(x, y, tip, point, observation, radius, ties), p) << "place " << p;
+      EXPECT_NE(std::string(tip.view()).find(dates[p]), std::string::npos) << std::string(tip.view());
+    }
   }
 }
 
