@@ -2,14 +2,26 @@
 ' cross-sections at each period, with bands, each cross-section apart or
 ' all combined; any other word stacks the cross-sections. With one graph
 ' per series each series gets its own panel graphs; the panel forms of the
-' XY graphs are not built yet.
+' XY graphs are not built yet. A program's graphs without the option
+' stack the cross-sections, whatever panel mode the series keeps.
 include _graph_checks
+include _shown_text
 wfcreate a 1990 1994 4
 series x = @mod(7 * (@obsnum - 1) + 3, 11)
 line(n=g1, panel=mean2sd) x
 call isgraph("g1")
 line(n=g2, panel=medmxmn) x
 call isgraph("g2")
+g2.save(t=eps) panel_g2
+call readshown("panel_g2.eps")
+call shows("MedianMin. Max")
+line(n=g9) x
+call isgraph("g9")
+g9.save(t=eps) panel_g9
+call readshown("panel_g9.eps")
+if @instr(%shown, "Median") > 0 then
+  call fail("a program's graph took the stored median: [" + %shown + "]")
+endif
 line(n=g3, panel=average) x
 call isgraph("g3")
 line(n=g4, panel=individual) x
