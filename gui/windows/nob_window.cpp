@@ -82,8 +82,6 @@ TNOBWindow::TNOBWindow(nobject& object, workbook* book, int32_t widthHint)
 
 TNOBWindow::~TNOBWindow() {
   clearPendingUpdate();
-  // The pane's view reads the object as it goes: the pane goes first.
-  delete pane();
   nobject* held = object_;
   object_ = nullptr;
   if (held == nullptr) return;
