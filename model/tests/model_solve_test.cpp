@@ -36,6 +36,14 @@ class ModelSolve : public testing::ThreadErrorFixture {
     for (std::string& line : lines) line = std::regex_replace(line, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "T");
     return lines;
   }
+  // Ten verbose repetitions tracking means and standard deviations.
+  static void solveShortVerboseStochastic(Model& m) {
+    m.solveSpec.stochastic = 1;
+    m.solveSpec.repetitions = 10;
+    m.solveSpec.verbose = 1;
+    m.solveSpec.trackFlags[1] = 1;
+    m.solve(vstring());
+  }
   testing::TestPage page_{"a 1950 1960"};
 };
 
@@ -65,11 +73,7 @@ TEST_F(ModelSolve, DeterministicRunLog) {
 TEST_F(ModelSolve, StochasticRunLog) {
   Model m;
   m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
-  m.solveSpec.stochastic = 1;
-  m.solveSpec.repetitions = 10;
-  m.solveSpec.verbose = 1;
-  m.solveSpec.trackFlags[1] = 1;
-  m.solve(vstring());
+  solveShortVerboseStochastic(m);
   ASSERT_FALSE(threadErrorPending());
   std::vector<std::string> lines = logLines(m);
   ASSERT_GE(lines.size(), 3u);
@@ -96,11 +100,7 @@ TEST_F(ModelSolve, StochasticRunNamesVariablesWithoutActuals) {
   m.appendSpecificationLine(vstring("q = z + 1"));
   m.appendSpecificationLine(vstring("r = z"));
   m.appendSpecificationLine(vstring("@innov r 0.3"));
-  m.solveSpec.stochastic = 1;
-  m.solveSpec.repetitions = 10;
-  m.solveSpec.verbose = 1;
-  m.solveSpec.trackFlags[1] = 1;
-  m.solve(vstring());
+  solveShortVerboseStochastic(m);
   ASSERT_FALSE(threadErrorPending());
   const std::vector<std::string> lines = logLines(m);
   const auto sampleLine = std::find(lines.begin(), lines.end(), "\tSample: @ALL");

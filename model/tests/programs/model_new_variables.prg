@@ -31,6 +31,19 @@ call sametext("@endoglist", %m_list, "X1 A B X2 ")
 %m_list = m1.@exoglist
 call sametext("@exoglist", %m_list, "Y ")
 
+' Solved along as the alternate, it starts from NA again.
+m1.scenario(n, a=_h) "High"
+m1.solveopt(a=t)
+m1.solve
+call near("x1_h at 3", @elem(x1_h, "3"), 3, 1e-10)
+call near("x1_0 at 3", @elem(x1_0, "3"), 3, 1e-10)
+' Read with a lag, it has no values before the sample to start from.
+model m4
+m4.append q = 0.5 * q(-1) + y
+smpl 2 10
+call fails("m4.solve", "missing data")
+smpl @all
+
 ' An exogenous variable without a series stops the solve before any result
 ' series is made.
 model m2
