@@ -37,6 +37,16 @@ m1.solveopt(a=t)
 m1.solve
 call near("x1_h at 3", @elem(x1_h, "3"), 3, 1e-10)
 call near("x1_0 at 3", @elem(x1_0, "3"), 3, 1e-10)
+' CONTROL steers a target without a series: with v = x1 + g the control
+' g_0 is 10 - (y + 1).
+series g = 1
+series tgt = 10
+model m5
+m5.append x1 = y + 1
+m5.append v = x1 + g
+m5.control g v tgt
+call near("g_0 at 3", @elem(g_0, "3"), 7, 1e-8)
+call near("v_0 at 3", @elem(v_0, "3"), 10, 1e-8)
 ' Read with a lag, it has no values before the sample to start from.
 model m4
 m4.append q = 0.5 * q(-1) + y
