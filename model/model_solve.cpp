@@ -145,11 +145,13 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   }
   overrides.insert(overrides.end(), forcedOverrides_.begin(), forcedOverrides_.end());
   // An exogenous variable that is neither a page series nor read from its
-  // scenario series has no values to solve with.
+  // scenario series has no values to solve with (the previous scenario's
+  // override series stand for their variables).
   for (int32_t e = 0; e < list.count(); ++e) {
     const RPNSeriesList& members = list.at(e)->seriesList();
     for (int32_t k = 0; k < members.count(); ++k) {
       const nobject* read = members.memberAt(k).object;
+      if (const auto was = overridden_.find(read); was != overridden_.end()) read = was->second;
       if (!model_.isVariableStandIn(read) || std::find(current.begin(), current.end(), read) != current.end())
         continue;
       const std::string name(read->name());

@@ -68,6 +68,9 @@ series z_h = 3 * y
 m2.solve
 call near("w_h at 4", @elem(w_h, "4"), 12, 1e-10)
 call same("z made", @isobject("z"), 0)
+' The baseline solved along as the alternate does not override it.
+m2.solveopt(a=t)
+call fails("m2.solve", "Z is not defined")
 
 ' Stochastic: x1 has no residuals and no standard deviation, so its mean is
 ' the deterministic solution and its spread 0; x3's own standard deviation
