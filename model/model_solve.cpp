@@ -132,17 +132,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   }
   // Exogenous variables the scenario overrides are read from their
   // scenario series (which must exist); the others from their own.
-  std::vector<std::string> overrides;
-  {
-    const std::string_view text = scenario.overrideList.view();
-    size_t i = 0;
-    while (i < text.size()) {
-      while (i < text.size() && text[i] == ' ') ++i;
-      const size_t start = i;
-      while (i < text.size() && text[i] != ' ') ++i;
-      if (i > start) overrides.emplace_back(text.substr(start, i - start));
-    }
-  }
+  std::vector<std::string> overrides = whitespaceWords(scenario.overrideList.view());
   overrides.insert(overrides.end(), forcedOverrides_.begin(), forcedOverrides_.end());
   // An exogenous variable that is neither a page series nor read from its
   // scenario series has no values to solve with (the previous scenario's
