@@ -97,7 +97,10 @@ bool compileEquation(std::string text, ModelEquation& out) {
     text = trimmedText(std::string_view(text).substr(10), BlankSet::kSpaceTab);
   }
   out.text = text;
+  // Variables the page holds no series of are listed all the same.
+  VariableStandIns standIns;
   RPNEquationList scratch;
+  scratch.setCompileContext(&standIns);
   if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kHasTarget)) {
     if (!threadErrorPending()) threadErrorSet(kNoEndogenous);
     return false;
