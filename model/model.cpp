@@ -11,6 +11,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -20,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePage = 20;
 constexpr int32_t kTooManyEquations = 809;
 
 }  // namespace
@@ -285,7 +285,7 @@ bool Model::prepareSample(const vstring& sampleText) {
   if (threadErrorPending() || !ensureParsed()) return false;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
   const vstring& text = !sampleText.isEmpty()            ? sampleText

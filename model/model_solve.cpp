@@ -37,8 +37,6 @@ constexpr int32_t kStaticForward = 1780;
 constexpr int32_t kNoConvergence = 1023;
 constexpr int32_t kChangedReason = 1;
 constexpr int32_t kTraceMoved = 1798;
-// The override series of a variable is not in the page.
-constexpr int32_t kOverrideMissing = 6;
 
 
 
@@ -214,7 +212,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
         target = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
         if (target == nullptr) {
           threadErrorClear();
-          threadErrorSetWithTexts(kOverrideMissing, vstring(name.c_str()), vstring());
+          threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
           return false;
         }
         overriddenNext.emplace(target, own);

@@ -41,7 +41,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kBootstrapResiduals = 1778;
 constexpr int32_t kMissingData = 52;
 constexpr int32_t kChangedReason = 1;
@@ -94,14 +93,14 @@ bool psdSquareRoot(const std::vector<double>& s, int32_t n, std::vector<double>&
   std::vector<double> values;
   factorlinear::Matrix vectors;
   if (!factorlinear::symmetricEigen(s, n, true, values, vectors)) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const double tolerance = n * (values.empty() ? 0.0 : values[0]) * std::ldexp(1.0, -52);
   rank = 0;
   while (rank < n && values[static_cast<size_t>(rank)] >= tolerance && values[static_cast<size_t>(rank)] > 0) ++rank;
   if (rank == 0) {
-    threadErrorSetWithTexts(kInternalError, vstring(), vstring("Matrix has rank 0\n"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("Matrix has rank 0\n"));
     return false;
   }
   factor.assign(static_cast<size_t>(n) * rank, 0.0);
