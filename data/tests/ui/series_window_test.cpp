@@ -350,7 +350,8 @@ TEST_F(SeriesWindow, AMatrixSheetTakesLabelRowsAndTypedElements) {
 }
 
 // A text vector's window opens on its spreadsheet: a text typed into a
-// row is stored there, and a text changed elsewhere shows after a refresh.
+// row is stored there, and texts and rows changed elsewhere show after a
+// refresh.
 TEST_F(SeriesWindow, ATextVectorWindowShowsAndTakesItsTexts) {
   ASSERT_EQ(testing::runCommandLine("svector(2) sv"), 0);
   auto* sv = dynamic_cast<vecAlpha*>(activePage()->findObject(vstring("SV"), 0, false));
@@ -367,6 +368,12 @@ TEST_F(SeriesWindow, ATextVectorWindowShowsAndTakesItsTexts) {
   auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->cellArea()->state().cellText(1, 1), "first");
+  EXPECT_EQ(pane->cellArea()->state().cellText(1, 2), "second row");
+  // A vector declared longer gains its rows when its window is brought up
+  // to date.
+  ASSERT_EQ(testing::runCommandLine("svector(3) sv"), 0);
+  window->refreshIfPending();
+  EXPECT_EQ(pane->cellArea()->state().cellText(0, 3), "R3");
   EXPECT_EQ(pane->cellArea()->state().cellText(1, 2), "second row");
   window->closeWindow();
 }
