@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +152,23 @@ class ObjectViews : public ::testing::Test {
   series* addSeries(const char* name) { return series::constructNamed(vstring(name), true, true, 0); }
   Matrix* addMatrix(const char* name, int32_t columns, int32_t rows) {
     return Matrix::constructNamed(vstring(name), columns, rows, true, true, true);
+  }
+
+  // What the lines, run outside a program, print to a text file of the
+  // name; each must run without an error.
+  std::string printedToFile(const char* file, std::initializer_list<const char*> lines) {
+    PrintSettings saved = printSettings();
+    const std::filesystem::path out = testing::testRunDirectory() / file;
+    std::filesystem::remove(out);
+    printSettings().toPrinter = false;
+    printSettings().destination = printdestination::kTextFile;
+    printSettings().textFile = out.string();
+    for (const char* line : lines) {
+      const Outcome printed = run(line, false);
+      EXPECT_EQ(printed.error, 0) << line << ": " << printed.message;
+    }
+    printSettings() = saved;
+    return testing::readFileBytes(out);
   }
 
   std::optional<testing::TestPage> made_;
@@ -347,18 +365,7 @@ TEST_F(ObjectViews, ScalarAndStringViewsHeadless) {
   EXPECT_EQ(s->createWindow(), 1);
   EXPECT_EQ(windows_.shown.back(), s);
 
-  PrintSettings saved = printSettings();
-  const std::filesystem::path out = testing::testRunDirectory() / "printed_views.txt";
-  std::filesystem::remove(out);
-  printSettings().toPrinter = false;
-  printSettings().destination = printdestination::kTextFile;
-  printSettings().textFile = out.string();
-  const Outcome printedScalar = run("PRINT sna", false);
-  const Outcome printedString = run("PRINT str.list", false);
-  printSettings() = saved;
-  EXPECT_EQ(printedScalar.error, 0) << printedScalar.message;
-  EXPECT_EQ(printedString.error, 0) << printedString.message;
-  const std::string printed = testing::readFileBytes(out);
+  const std::string printed = printedToFile("printed_views.txt", {"PRINT sna", "PRINT str.list"});
   EXPECT_THAT(printed, ::testing::HasSubstr("Value"));
   EXPECT_THAT(printed, ::testing::HasSubstr("SNA"));
   EXPECT_THAT(printed, ::testing::HasSubstr("NA"));
@@ -419,16 +426,7 @@ TEST_F(ObjectViews, TextVectorSheetShowsAndTakesTexts) {
   EXPECT_EQ(str(sv->labelLine(1)), "names");
   EXPECT_EQ(cellText(view, 1, view.firstDataRow() + 2), "a text of 23 characters");
 
-  PrintSettings saved = printSettings();
-  const std::filesystem::path out = testing::testRunDirectory() / "printed_text_vector.txt";
-  std::filesystem::remove(out);
-  printSettings().toPrinter = false;
-  printSettings().destination = printdestination::kTextFile;
-  printSettings().textFile = out.string();
-  const Outcome printed = run("PRINT sv", false);
-  printSettings() = saved;
-  EXPECT_EQ(printed.error, 0) << printed.message;
-  EXPECT_THAT(testing::readFileBytes(out), ::testing::HasSubstr("a text of 23 characters"));
+  EXPECT_THAT(printedToFile("printed_text_vector.txt", {"PRINT sv"}), ::testing::HasSubstr("a text of 23 characters"));
 
   view.enterCellText(1, view.firstDataRow() + 2, "c");
   EXPECT_EQ(view.columnWidth(1), 160) << "the narrowest column";

@@ -649,6 +649,13 @@ bool StringDefView::closeQuery() {
 }  // namespace tamrix
 
 namespace tamrix {
+namespace {
+// A window of its own for the object; 1 when one shows it.
+int32_t openOwnWindow(nobject& o) {
+  if (threadErrorPending()) return 0;
+  return objectViewServices().showInNewWindow(o) ? 1 : 0;
+}
+}  // namespace
 
 viewObject* Scalar::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
@@ -656,15 +663,9 @@ viewObject* Scalar::runView(int32_t code, int32_t /*flags*/) {
   return code == 0 ? new ScalarTable(*this) : nullptr;
 }
 
-int32_t Scalar::createWindow() {
-  if (threadErrorPending()) return 0;
-  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
-}
+int32_t Scalar::createWindow() { return openOwnWindow(*this); }
 
-int32_t vecAlpha::createWindow() {
-  if (threadErrorPending()) return 0;
-  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
-}
+int32_t vecAlpha::createWindow() { return openOwnWindow(*this); }
 
 // The spreadsheet is a text vector's only view.
 viewObject* vecAlpha::runView(int32_t code, int32_t /*flags*/) {
@@ -673,10 +674,7 @@ viewObject* vecAlpha::runView(int32_t code, int32_t /*flags*/) {
   return code == 0 ? new MatrixTable(*this) : nullptr;
 }
 
-int32_t StringObj::createWindow() {
-  if (threadErrorPending()) return 0;
-  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
-}
+int32_t StringObj::createWindow() { return openOwnWindow(*this); }
 
 viewObject* StringObj::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
