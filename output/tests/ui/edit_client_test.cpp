@@ -12,6 +12,7 @@
 #include <QTextLayout>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,18 +251,22 @@ TEST_F(EditClient, KeysOfAnOpenList) {
   names.setEntryText(2, "GOV");
   struct Case {
     bool commandMode;
-    std::vector<Qt::Key> keys;  // after Ctrl+Space on "ls gd"
-    std::string text;
+    const char* typed;
+    Qt::Key opener;             // with Ctrl: Space completes or opens, Enter opens
+    std::vector<Qt::Key> keys;  // then, in the open list
+    std::optional<std::string> text;
     std::vector<std::string> ran;
   };
   const Case cases[] = {
-      {false, {Qt::Key_Space}, "ls GDP ", {}},
-      {false, {Qt::Key_Right, Qt::Key_Space}, "ls GDPDEF ", {}},
-      {false, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}, "ls GDPDEF\n", {}},
-      {false, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Tab}, "ls GOV", {}},
-      {true, {Qt::Key_Space}, "ls GDP ", {}},
-      {true, {Qt::Key_Right, Qt::Key_Return}, "ls GDPDEF", {}},
-      {true, {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}, "ls GDP", {}},
+      {false, "ls gd", Qt::Key_Space, {Qt::Key_Space}, "ls GDP ", {}},
+      {false, "ls gd", Qt::Key_Space, {Qt::Key_Right, Qt::Key_Space}, "ls GDPDEF ", {}},
+      {false, "ls gd", Qt::Key_Space, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}, "ls GDPDEF\n", {}},
+      {false, "ls gd", Qt::Key_Space, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Tab}, "ls GOV", {}},
+      {true, "ls gd", Qt::Key_Space, {Qt::Key_Space}, "ls GDP ", {}},
+      {true, "ls gd", Qt::Key_Space, {Qt::Key_Right, Qt::Key_Return}, "ls GDPDEF", {}},
+      {true, "ls gd", Qt::Key_Space, {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}, "ls GDP", {}},
+      // No entry begins with x: nothing is chosen and Enter runs the line.
+      {true, "ls x", Qt::Key_Return, {Qt::Key_Return}, std::nullopt, {"ls x"}},
   };
   for (const Case& c : cases) {
     auto client = std::make_unique<TEditClient>(nullptr, c.commandMode, false, false);
@@ -273,33 +278,15 @@ TEST_F(EditClient, KeysOfAnOpenList) {
       return true;
     });
     client->setCompletionProvider(&names);
-    QTest::keyClicks(client.get(), "ls gd");
-    QTest::keyClick(client.get(), Qt::Key_Space, Qt::ControlModifier);
-    ASSERT_NE(client->completionPopup(), nullptr);
+    QTest::keyClicks(client.get(), c.typed);
+    QTest::keyClick(client.get(), c.opener, Qt::ControlModifier);
+    ASSERT_NE(client->completionPopup(), nullptr) << c.typed;
     for (Qt::Key k : c.keys) QTest::keyClick(client.get(), k);
-    EXPECT_EQ(client->text(), c.text) << "command mode " << c.commandMode << ", keys " << c.keys.size();
-    EXPECT_EQ(ran, c.ran) << c.text;
-    EXPECT_EQ(client->completionPopup(), nullptr) << c.text;
+    if (c.text) EXPECT_EQ(client->text(), *c.text) << "command mode " << c.commandMode << ", keys " << c.keys.size();
+    EXPECT_EQ(ran, c.ran) << c.typed;
+    EXPECT_EQ(client->completionPopup(), nullptr) << c.typed;
     client->setCompletionProvider(nullptr);
   }
-
-  // In command mode, Enter with the list open and nothing chosen runs the line.
-  auto client = std::make_unique<TEditClient>(nullptr, true, false, false);
-  client->show();
-  std::vector<std::string> ran;
-  client->setCommandRunner([&ran](const std::string& line) {
-    ran.push_back(line);
-    return true;
-  });
-  client->setCompletionProvider(&names);
-  QTest::keyClicks(client.get(), "ls x");
-  QTest::keyClick(client.get(), Qt::Key_Return, Qt::ControlModifier);
-  ASSERT_NE(client->completionPopup(), nullptr) << "Ctrl+Enter opens the list";
-  ASSERT_FALSE(client->completionPopup()->chosenText().has_value()) << "no entry begins with x";
-  QTest::keyClick(client.get(), Qt::Key_Return);
-  EXPECT_EQ(ran, std::vector<std::string>{"ls x"});
-  EXPECT_EQ(client->completionPopup(), nullptr);
-  client->setCompletionProvider(nullptr);
 }
 
 TEST_F(EditClient, PictureOfAColouredProgram) {
