@@ -23,8 +23,7 @@ std::vector<Follower>& followers() {
 
 }  // namespace
 
-draw::FontSpec programScreenFont() {
-  const FontDescription& d = globalSettings().workfileFont;
+draw::FontSpec screenFontOf(const FontDescription& d) {
   draw::FontSpec spec;
   spec.face = d.face;
   spec.pixelHeight = draw::pointsToPixels(d.heightPoints, 96);
@@ -32,6 +31,8 @@ draw::FontSpec programScreenFont() {
   spec.italic = d.italic != 0;
   return spec;
 }
+
+draw::FontSpec programScreenFont() { return screenFontOf(globalSettings().workfileFont); }
 
 void programFontsChanged() {
   std::vector<Follower>& all = followers();

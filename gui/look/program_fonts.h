@@ -6,13 +6,19 @@
 // sends the notice after storing them.
 
 class QObject;
+
+namespace tamrix {
+struct FontDescription;
+}
 #include <functional>
 
 #include "platform/draw/font_metrics.h"
 
 namespace tamrix::gui {
 
-// The list-window font of the settings, at 96 dots per inch.
+// A font of the settings at the screen's 96 dots per inch.
+draw::FontSpec screenFontOf(const FontDescription& font);
+// The list-window font of the settings on the screen.
 draw::FontSpec programScreenFont();
 
 // Tells every follower that the program's fonts changed.

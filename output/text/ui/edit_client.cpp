@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/controls/completion_popup.h"
+#include "gui/look/program_fonts.h"
 #include "objects/object_list.h"
 #include "output/text/block_editing.h"
 #include "output/text/program_colorizer.h"
@@ -204,12 +205,8 @@ bool TEditClient::completionKey(QKeyEvent* event) {
 }
 
 void TEditClient::applyFont() {
-  const FontDescription& d = globalSettings().editorFont;
-  draw::FontSpec spec;
-  spec.face = fixedFont_ ? "Courier New" : d.face;
-  spec.pixelHeight = draw::pointsToPixels(d.heightPoints, 96);
-  spec.weight = d.weight;
-  spec.italic = d.italic != 0;
+  draw::FontSpec spec = gui::screenFontOf(globalSettings().editorFont);
+  if (fixedFont_) spec.face = "Courier New";
   QFont font = ui::qt::toQFont(spec);
   if (fixedFont_) font.setFixedPitch(true);
   setFont(font);
