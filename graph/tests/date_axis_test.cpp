@@ -2,7 +2,11 @@
 // choice, label texts by their pictures, the widest label and where
 // periods are anchored, worked by hand.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -152,20 +156,47 @@ TEST_F(DateAxis, GroupLabelsStandUnderTheirGroups) {
       runObjectGraphView(*object, code, options, vstring("within(f, label=both) within(h, label=both)")));
   ASSERT_NE(g, nullptr) << currentThreadErrorCode();
   ASSERT_NE(g->groupLabels, nullptr);
-  (void)testing::renderGraph(*g, 560, 400);
+  const auto surface = testing::renderGraph(*g, 560, 400);
   TimeScaleObject* axis = axisOf(*g);
   ASSERT_NE(axis, nullptr);
   EXPECT_EQ(axis->groupLabelAngle(), 0) << "three short labels do not overlap";
   EXPECT_GT(axis->groupRowOffset(), 0);
+  EXPECT_EQ(axis->subLabelCount(), 2);
+  // The bars as drawn: runs of one strong colour along a pixel row just
+  // above the plot's bottom edge.
+  cairo_surface_flush(surface->cairoSurface());
+  const int32_t row = g->plotRect.bottom - 3;
+  std::vector<std::pair<int32_t, int32_t>> bars;
+  for (int32_t x = g->plotRect.left; x <= g->plotRect.right; ++x) {
+    uint32_t v = 0;
+    std::memcpy(&v, surface->data() + static_cast<size_t>(row) * surface->stride() + x * 4, 4);
+    const int32_t r = (v >> 16) & 0xFF;
+    const int32_t gr = (v >> 8) & 0xFF;
+    const int32_t b = v & 0xFF;
+    const bool strong = std::max({r, gr, b}) - std::min({r, gr, b}) > 60;
+    if (!strong) continue;
+    if (!bars.empty() && bars.back().second == x - 1) {
+      bars.back().second = x;
+    } else {
+      bars.emplace_back(x, x);
+    }
+  }
+  ASSERT_EQ(bars.size(), 6u) << "three rows of two bars";
+  auto middle = [](int32_t from, int32_t to) { return (from + to) / 2.0; };
+  // Each bar carries its own label, element by element: h's category
+  // under each bar of a row.
+  const auto& labels = axis->drawnObsLabels();
+  ASSERT_EQ(labels.size(), 6u);
+  for (size_t k = 0; k < labels.size(); ++k) {
+    EXPECT_EQ(labels[k].second, k % 2 == 0 ? "H=0" : "H=1") << k;
+    EXPECT_NEAR(labels[k].first, middle(bars[k].first, bars[k].second), 2) << k;
+  }
+  // The group row: f's category centred under the two bars of its row.
   const auto& drawn = axis->drawnGroupLabels();
   ASSERT_EQ(drawn.size(), 3u);
-  double edge = 0;
-  double spacing = 0;
-  axis->slotGeometry(edge, spacing);
   for (size_t i = 0; i < drawn.size(); ++i) {
     EXPECT_EQ(drawn[i].second, "F=" + std::to_string(i));
-    // Group i is observation i: centred on its slot (half a unit on).
-    EXPECT_NEAR(drawn[i].first, edge + (i + 0.5) * spacing + 0.5, 1e-9);
+    EXPECT_NEAR(drawn[i].first, middle(bars[2 * i].first, bars[2 * i + 1].second), 2) << i;
   }
   // The axis box reaches beyond the row of bar labels for the groups.
   const GrAttributes* a = g->attributes();
