@@ -71,6 +71,12 @@ int32_t splitGroupLabels(const std::vector<int32_t>& sizes, const std::vector<ui
 
 namespace {
 
+// The graph's observation labels, one per position.
+void setObsLabels(Graph& g, const std::vector<std::string>& labels) {
+  g.obsLabels = std::make_unique<fstringArray>(static_cast<int32_t>(labels.size()), 16);
+  for (size_t k = 0; k < labels.size(); ++k) (void)g.obsLabels->setString(static_cast<int32_t>(k), labels[k], true);
+}
+
 constexpr const char* kSeriesFactor = "@SERIES";
 constexpr size_t kLabelCapacity = 512;
 
@@ -414,9 +420,7 @@ void CategoricalBuilder::contracted() {
     }
     const bool anyLabel = std::any_of(rowLabels.begin(), rowLabels.end(), [](const std::string& t) { return !t.empty(); });
     if (anyLabel) {
-      target->obsLabels = std::make_unique<fstringArray>(static_cast<int32_t>(rowLabels.size()), 16);
-      for (size_t k = 0; k < rowLabels.size(); ++k)
-        (void)target->obsLabels->setString(static_cast<int32_t>(k), rowLabels[k], true);
+      setObsLabels(*target, rowLabels);
     } else if (nRows == 1 && ta != nullptr) {
       ta->obsLabelOption = 20;
       if (several && a != nullptr) a->obsLabelOption = 20;
@@ -566,12 +570,6 @@ void CategoricalBuilder::rawLayers() {
   for (int32_t d = within_; d < total_ && !xy_ && !statistical; ++d)
     if (acrossMask_[static_cast<size_t>(d)] != 0 && d != seriesDim_) renumber = true;
   std::vector<std::string> idLabels;
-  auto labelRenumbered = [&](Graph* target) {
-    if (target == nullptr || idLabels.empty()) return;
-    target->obsLabels = std::make_unique<fstringArray>(static_cast<int32_t>(idLabels.size()), 16);
-    for (size_t k = 0; k < idLabels.size(); ++k)
-      (void)target->obsLabels->setString(static_cast<int32_t>(k), idLabels[k], true);
-  };
   do {
     Graph* target = several ? nullptr : &g_;
     idLabels.clear();
@@ -660,7 +658,7 @@ void CategoricalBuilder::rawLayers() {
       }
       if (target->attributes() != nullptr) target->attributes()->missingValueMode = static_cast<uint8_t>(mode);
     } while (c.next(within, true));
-    labelRenumbered(target);
+    if (target != nullptr && !idLabels.empty()) setObsLabels(*target, idLabels);
   } while (c.next(acrossMask_, true));
   if (a != nullptr && total_ > 1) a->missingValueMode = static_cast<uint8_t>(mode);
   if (a != nullptr) a->legendFlags |= 0x01;
