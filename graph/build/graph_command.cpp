@@ -16,6 +16,7 @@
 #include "objects/keywords/object_word_tables.h"
 #include "objects/object_view_services.h"
 #include "platform/ui/text_prompt.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
@@ -28,7 +29,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNoActivePage = 20;
 constexpr int32_t kMixedObjects = 73;
 constexpr int32_t kTemporaryGroupCapacity = 30;
 // Automatic updating when the data or the workfile sample change.
@@ -111,7 +111,7 @@ void mergeGraphs(const vstring& arguments, const vstring& name) {
 void runGraphCommand(CommandProcessor& p, const vstring& givenName, vstring word) {
   if (threadErrorPending()) return;
   if (activePage() == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   const vstring name = graphName(p, givenName);

@@ -14,6 +14,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/graph_object.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kHistTooFewObservations = 29;
 constexpr int32_t kHistZeroVariance = 74;
-constexpr int32_t kNoWorkfile = 20;
 constexpr uint32_t kBarType = 0x300000;
 constexpr int32_t kAllStatistics = 0x1ffff;
 constexpr double kTextPoints = 12;
@@ -39,7 +39,7 @@ viewObject* histogramEntry(const ViewEntryCall& call) {
   if (s == nullptr) return nullptr;
   const Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoWorkfile);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const auto* current = dynamic_cast<const vsample*>(page->currentSample());

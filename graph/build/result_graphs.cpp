@@ -28,6 +28,7 @@
 #include "graph/model/graph_object.h"
 #include "lang/solve/system_views.h"
 #include "model/model_output.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "sets/lists/var_list.h"
@@ -41,7 +42,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNoPage = 20;
 constexpr int32_t kResponseRows = 128;
 constexpr int32_t kResponseColumns = 4;
 
@@ -499,7 +499,7 @@ viewObject* buildVarCorrelogramGraph(const VarCorrelogramGraphRequest& request) 
 viewObject* buildResidualGraphs(const ResidualGraphsRequest& request) {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const auto members = static_cast<int32_t>(request.residuals.size());
@@ -523,7 +523,7 @@ viewObject* buildResidualGraphs(const ResidualGraphsRequest& request) {
 viewObject* buildSystemVariablesGraph(var_list& list, const char* title) {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   // The graph keeps its own copy of the list, which the caller may delete.
@@ -564,7 +564,7 @@ viewObject* buildArmaResultGraph(const ArmaGraphRequest& request) {
 viewObject* buildFilterResultGraph(const FilterGraphRequest& request) {
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   const bool withResponse =

@@ -20,6 +20,7 @@
 #include "objects/object_names.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -34,11 +35,7 @@ constexpr int32_t kKeptObjectFlag = 0x04;
 constexpr const char* kGraphDefaultsFile = "GraphDefaults.in6";
 constexpr const char* kImageObjectName = "TEMPLATE";
 
-std::string upperCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upperCopy(std::string_view text) { return asciiUpperCopy(text); }
 
 bool isGlobalDefaultsName(const std::string& upper) {
   return upper == "GLOBAL DEFAULTS" || upper == "GLOBAL" || upper == "DEFAULT" || upper == "RESET";

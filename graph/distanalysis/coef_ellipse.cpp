@@ -24,6 +24,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -33,10 +34,7 @@
 namespace tamrix {
 namespace {
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string upper(std::string_view text) { return asciiUpperCopy(text); }
 
 bool refuseOption(const vstring& option) {
   threadErrorSetWithTexts(kEllipseOptionError, option, vstring("CELLIPSE"));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graph/statlayers/theory_dist_spec.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/fitting/basic_dist.h"
@@ -14,10 +15,6 @@
 #include "stats/fitting/uniform_dist.h"
 
 namespace tamrix {
-
-namespace {
-constexpr int32_t kInternalError = 500;
-}  // namespace
 
 std::unique_ptr<basic_dist> makeTheoreticalDistribution(int32_t code, double p1, double p2, double p3) {
   switch (code) {
@@ -32,7 +29,7 @@ std::unique_ptr<basic_dist> makeTheoreticalDistribution(int32_t code, double p1,
     case 8: return std::make_unique<weibull_dist>(0.0, p2, p3, 1);
     case 9: return std::make_unique<gamma_dist>(0.0, p2, p3, 1);
     case 10: return std::make_unique<shiftedt_dist>(p1, p2, p3, 1);
-    default: threadErrorSet(kInternalError); return nullptr;
+    default: threadErrorSet(errorcode::kInternal); return nullptr;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int32_t kNameSameAsSeries = 1914;
 constexpr int32_t kNameMissing = 1915;
-constexpr int32_t kNoPage = 20;
 constexpr int32_t kUserBreak = 1;
 using namespace distmatrixdlg;
 constexpr int32_t kDistributionCombo = 2506;
@@ -268,7 +268,7 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
 
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   sample smp(currentSampleOf(*page));

@@ -15,6 +15,7 @@
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -34,9 +35,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kEdfInternalError = 500;
 constexpr int32_t kNonPositiveLikelihood = 612;
-constexpr int32_t kNoPage = 20;
 constexpr int32_t kSpecTextLimit = 255;
 
 struct DistributionWord {
@@ -132,7 +131,7 @@ void EDFTestSpec::setDistributionCode(int32_t code) {
       return;
     }
   }
-  threadErrorSet(kEdfInternalError);
+  threadErrorSet(errorcode::kInternal);
   distribution = 0;
 }
 
@@ -348,7 +347,7 @@ Table* edfTestView(series& s, std::span<const vstring> options) {
   if (d == nullptr) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   sample smp(currentSampleOf(*page));

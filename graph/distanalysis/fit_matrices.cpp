@@ -21,6 +21,7 @@
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int32_t kOneSeries = 626;
 constexpr int32_t kNameMissing = 1915;
-constexpr int32_t kNoPage = 20;
 constexpr int32_t kUserBreak = 1;
 using namespace fitmatrixdlg;
 
@@ -246,7 +246,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
 
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoPage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   std::unique_ptr<SpoolViewObject> spool(SpoolViewObject::constructEmpty());

@@ -5,6 +5,7 @@
 #include "data/series/fstring_array.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/box_plot_stats.h"
@@ -15,7 +16,6 @@ namespace {
 
 // One less than the NA code: the codes of the overall range run 0 to this.
 constexpr double kCodeSpan = 61439.0;
-constexpr int32_t kInternalError = 500;
 
 // Widens (low, high) by v; the first valid value sets both ends.
 void widen(double v, bool& any, double& low, double& high) {
@@ -40,7 +40,7 @@ const BPelement* BPData::element(int32_t i) const {
 
 void BPData::removeAt(int32_t i) {
   if (i < 0 || i >= count()) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   elements_.erase(elements_.begin() + i);

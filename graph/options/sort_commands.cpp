@@ -19,6 +19,7 @@
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
 #include "graph/pages/obs_page_rules.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "matrix/ordering/index_sorts.h"
 #include "objects/sample_range.h"
@@ -30,7 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kNoSortKey = 1805;
 constexpr int32_t kInvalidSortKey = 1806;
 constexpr int32_t kKeyOutOfRange = 1807;
@@ -277,7 +277,7 @@ void Graph::runSortCommand(std::span<const vstring> options) {
     const bool enclosed = text.size() >= 2 && text.front() == '"' && text.back() == '"';
     const std::string_view inner = enclosed ? text.substr(1, text.size() - 2) : text.substr(std::min<size_t>(text.size(), 1));
     if (inner.find('"') != std::string_view::npos) {
-      threadErrorSet(kSyntaxError);
+      threadErrorSet(errorcode::kSyntax);
       return;
     }
     const std::string key = unquotedOption(text);

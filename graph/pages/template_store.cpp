@@ -14,6 +14,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
@@ -30,11 +31,7 @@ constexpr std::string_view kCurrentSuffix = "T.in6";
 constexpr std::string_view kOlderSuffix = "T.ini";
 constexpr const char* kReservedNames[] = {"GLOBAL DEFAULTS", "GLOBAL", "DEFAULT", "RESET"};
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upper(std::string_view text) { return asciiUpperCopy(text); }
 
 bool sameNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && upper(a) == upper(b); }
 

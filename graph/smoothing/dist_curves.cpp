@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/binned_samples.h"
 #include "runtime/ordering/quantiles.h"
@@ -24,10 +25,8 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInsufficientObservations = 29;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kBadProbability = 605;
 constexpr int32_t kUnableToEstimate = 700;
-constexpr int32_t kIllegalSpecification = 713;
 constexpr int32_t kUniformCode = 3;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
@@ -115,13 +114,13 @@ void computeHistogramCurve(CurveTable& curve, std::vector<double>& anchorStep, s
     case 4: s = normalReference(quartileRange(x), 2.0 * k.c / 3.49, n, k.e); break;
     case 5: s = options.binWidth; break;
     case 6: s = niceBinWidthCovering(highest, lowest, n, anchor, count); break;
-    default: threadErrorSet(kInternalError); return;
+    default: threadErrorSet(errorcode::kInternal); return;
   }
   if (errorPending()) return;
   anchorStep = {anchor, s};
   if (highest != lowest) {
     if (isNA(s) || s <= 0.0) {
-      threadErrorSetWithTexts(kIllegalSpecification, vstring(), vstring("for step size"));
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring("for step size"));
       return;
     }
     // Whole steps keep the grid's phase; far anchors take one division.
@@ -145,7 +144,7 @@ void computeHistogramCurve(CurveTable& curve, std::vector<double>& anchorStep, s
     case 1:
     case 2: bins = polygonBins(x, gridStart, s, lowest, highest, options.rightClosed != 0, options.kind == 2, false); break;
     case 3: bins = ashBins(x, gridStart, s, lowest, highest, options.shifts, options.rightClosed != 0, false); break;
-    default: threadErrorSet(kInternalError); return;
+    default: threadErrorSet(errorcode::kInternal); return;
   }
   if (errorPending()) return;
   curve.reset(bins.rows(), bins.columns, NA);

@@ -8,6 +8,7 @@
 #include "graph/smoothing/kernel_weights.h"
 #include "graph/statlayers/kernel_spec.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/quantiles.h"
 #include "runtime/thread_error.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kPositiveArgumentExpected = 603;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
@@ -126,7 +126,7 @@ void kernelDensityExact(std::span<const double> x, CurveTable& result, double h,
   result.columns[0] = smoothingGrid(m, lo, hi);
   const std::vector<double>& grid = result.columns[0];
   if (spec.kernel >= kKernelTypeCount) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const auto n = static_cast<double>(x.size());
@@ -157,7 +157,7 @@ void kernelDensityBinned(std::span<const double> x, CurveTable& result, double h
   result.reset(m, 1 + b, 0.0);
   result.columns[0] = smoothingGrid(m, lo, hi);
   if (spec.kernel >= kKernelTypeCount) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   std::vector<double> counts;

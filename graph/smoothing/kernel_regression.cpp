@@ -12,6 +12,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr int32_t kNearSingular = 15;
 constexpr int32_t kSizeMismatch = 16;
 constexpr int32_t kInsufficientObservations = 29;
-constexpr int32_t kInternalError = 500;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
 int32_t fitCount(const KernelSetting& spec) { return spec.bracketed != 0 ? 3 : 1; }
@@ -160,7 +160,7 @@ bool prepareFitTable(std::span<const double> y, CurveTable& result, std::span<co
   result.reset(m, 1 + fitCount(spec), NA);
   result.columns[0] = smoothingGrid(m, lo, hi);
   if (spec.kernel >= kKernelTypeCount) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   return true;

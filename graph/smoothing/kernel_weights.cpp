@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -11,7 +12,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kPositiveArgumentExpected = 603;
 
 double kernelAt(double u, int32_t type) {
@@ -54,7 +54,7 @@ double kernelCosinus(double d, double h) { return kernelOf(d, h, 6); }
 
 double kernelValue(double d, double h, int32_t type) {
   if (type < 0 || type >= kKernelTypeCount) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return NA;
   }
   return kernelOf(d, h, type);
@@ -63,7 +63,7 @@ double kernelValue(double d, double h, int32_t type) {
 bool kernelWeights(std::span<double> out, std::span<const double> values, std::span<const int32_t> index, double c,
                    int32_t type) {
   if (type < 0 || type >= kKernelTypeCount) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const size_t n = index.empty() ? values.size() : index.size();

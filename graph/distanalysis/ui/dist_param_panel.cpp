@@ -6,13 +6,13 @@
 
 #include "graph/statlayers/theory_dist_spec.h"
 #include "gui/dialogs/modal_window.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kWeibull = 8;
 constexpr int32_t kGamma = 9;
 
@@ -61,7 +61,7 @@ void DistParamPanel::onDistributionChanged() {
     index_ = combo->currentIndex();
   }
   if (index_ < 0 || index_ >= distpanel::kCount) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const PanelRow& row = kRows[index_];

@@ -27,9 +27,8 @@ endif
 ' views and procedures that the object's class lists but does not build
 call fails("x.html", "HTML Not yet implemented in this version")
 call fails("freeze(fz) x.stats", "STATS Not yet implemented in this version")
-' a view word that no procedure serves, frozen without a word
-svector(2) sv
-call fails("freeze(fz) sv", "Not yet implemented in this version")
+' an unbuilt view frozen leaves no object
+call fails("freeze(fz) x.html", "HTML Not yet implemented in this version")
 if @isobject("fz") then
   call fail("a refused freeze left an object")
 endif
