@@ -21,6 +21,7 @@
 #include "workfile/active_page.h"
 #include "workfile/files/database_fetch.h"
 #include "workfile/links/link_conversion.h"
+#include "workfile/links/series_link.h"
 
 namespace tamrix {
 namespace {
@@ -187,6 +188,8 @@ class PlacingFetch final : public DatabaseFetch {
     if (s != nullptr && (object.typeCode() == kNumericType || object.typeCode() == kAlphaType))
       return placeSeries(*s, source, *target);
     if (auto* group = dynamic_cast<series_list*>(&object)) return placeGroup(*group, *target);
+    // A stored link was read into the holder: it reads from the page it goes to.
+    if (auto* link = dynamic_cast<seriesLink*>(&object)) link->moveToPage(*target);
     return placeObject(object, source, *target);
   }
   bool keepsAliases(int32_t databaseHandle) override { return databaseHandle != 0; }

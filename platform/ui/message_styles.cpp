@@ -17,6 +17,8 @@ constexpr MessageButton kYesAllNoCancel[] = {
 
 constexpr MessageButton kOverwriteMerge[] = {
     {6, "&Overwrite Object"}, {165, "&Merge if possible otherwise Overwrite"}, {kAnswerNo, "&Cancel"}};
+constexpr MessageButton kOverwriteAll[] = {
+    {6, "&Overwrite Object"}, {160, "All"}, {kAnswerNo, "&Cancel"}, {kAnswerCancel, "All"}};
 constexpr MessageButton kOverwriteMergeAll[] = {{6, "&Overwrite Object"},
                                                 {160, "All"},
                                                 {165, "&Merge if possible otherwise Overwrite"},
@@ -27,7 +29,7 @@ constexpr MessageButton kOverwriteMergeAll[] = {{6, "&Overwrite Object"},
 constexpr std::string_view kErrorTitle = "Error Message";
 constexpr std::string_view kProgramTitle = "Tamrix";
 
-const std::array<MessageStyle, 13> kStyles = {{
+const std::array<MessageStyle, 14> kStyles = {{
     {"MSG_ERROR", kErrorTitle, kOk, MessageSign::Exclamation, false, false},
     {"MSG_ERROR_BIG", kErrorTitle, kOk, MessageSign::Exclamation, true, false},
     {"MSG_EXCLAMATION", kProgramTitle, kOk, MessageSign::Exclamation, false, false},
@@ -41,6 +43,7 @@ const std::array<MessageStyle, 13> kStyles = {{
     {"MSG_SAVEWFAS_YN", kProgramTitle, kYesNo, MessageSign::Question, false, true},
     {"DB_OverwriteMerge", kProgramTitle, kOverwriteMerge, MessageSign::Question, false, false},
     {"DB_OverwriteMergeAll", kProgramTitle, kOverwriteMergeAll, MessageSign::Question, false, false},
+    {"DB_OverwriteAll", kProgramTitle, kOverwriteAll, MessageSign::Question, false, false},
 }};
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "data/series/link_spec.h"
-#include "workfile/links/series_link.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 
 namespace tamrix {
 namespace {
@@ -110,6 +112,28 @@ void LinkPasteSpec::applyToLink(seriesLink& link) const {
   link.setDefinition(definition);
   if (sourceChanged) link.restartFirstMaterialization();
   link.invalidate();
+}
+
+seriesLink* makeLinkFromPage(const LinkPasteSpec& spec, const vstring& name) {
+  seriesLink* link = seriesLink::constructNamed(name);
+  if (link == nullptr) return nullptr;
+  spec.applyToLink(*link);
+  // The first evaluation: held once, so that the values are computed (and
+  // the source's labels taken), then released, which drops them again.
+  (void)link->hold();
+  const bool computed = link->hasValues() && !threadErrorPending();
+  const bool circular = !computed && link->dependsOnItself();
+  (void)link->release();
+  if (computed) return link;
+  threadErrorClear();
+  const vstring placed(link->name());
+  workfile* where = link->destinationPage();
+  if (where == nullptr || !where->deleteObjectByName(placed, 0, false)) {
+    threadErrorClear();
+    delete link;
+  }
+  threadErrorSet(circular ? kLinkCircularError : kLinkEvaluationError);
+  return nullptr;
 }
 
 const std::string& LinkPasteSpec::expandName() {

@@ -13,6 +13,11 @@ namespace tamrix {
 
 struct LinkDefinition;
 class seriesLink;
+class vstring;
+
+// The errors of a link made by a paste.
+inline constexpr int32_t kLinkCircularError = 1066;
+inline constexpr int32_t kLinkEvaluationError = 1067;
 
 // The lists of the dialog, in the record's index order.
 inline constexpr int32_t kHighToLowMethodCount = 8;
@@ -74,6 +79,13 @@ struct LinkPasteSpec {
   // 31 characters and lower-cased, kept in expandedName.
   const std::string& expandName();
 };
+
+// A paste as link: a new link of the name in the active page, set from the
+// record and computed once, which takes the source's labels and conversion
+// default; its values are dropped again until something holds it. Null,
+// with the link deleted, when the name is refused or an error is pending,
+// with 1066 when the link reads itself, or 1067 when it cannot be computed.
+seriesLink* makeLinkFromPage(const LinkPasteSpec& spec, const vstring& name);
 
 // The quantile a text stands for: 0.25 when it is NA, no number, or not
 // strictly between 0 and 1.

@@ -505,6 +505,20 @@ void seriesLink::dropValues() {
   valid_ = false;
 }
 
+void seriesLink::moveToPage(workfile& page) {
+  dropValues();
+  destination_ = &page;
+  resolution_ = LinkResolution{};
+  inputStamps_ = {};
+  valid_ = false;
+  clearColumnCache();
+  auto* scratch = dynamic_cast<series*>(page.scratchSeries(true));
+  useSharedElements(scratch != nullptr ? scratch->elements() : nullptr,
+                    scratch != nullptr ? scratch->elementCount() : 0);
+  const int32_t n = page.obsCount();
+  setShapeWords(n, 1, n);
+}
+
 void seriesLink::recordSourceHistory() {
   clearHistory();
   const std::string line =

@@ -100,6 +100,10 @@ class seriesLink : public seriesAlpha {
   const series* materializedSeries() const { return materialized_.get(); }
   const std::string& lastFailure() const { return lastFailure_; }
   workfile* destinationPage() const { return destination_; }
+  // Makes the page the link's own: a link read into a holder page (a fetch)
+  // takes the page it is placed into, its observation count and its scratch
+  // values, and computes anew there.
+  void moveToPage(workfile& page);
 
   // Holding: every hold and release brings the values up to date; the last
   // release drops them (and deletes an object owned by its holders).

@@ -162,5 +162,75 @@ TEST_F(LinkPasteSpecLinkTest, ANewSourceRestartsTheFirstComputation) {
   link->release();
 }
 
+// A pasted link is made named, computed once (taking the source's labels
+// and the resolved method) and left without values until held.
+TEST_F(LinkPasteSpecLinkTest, APasteAsLinkIsComputedOnceAndNamed) {
+  workfile* annual = addPage("A", "a 1990 1992");
+  workfile* quarterly = addPage("Q", "q 1990q1 1991q4");
+  series* x = put(quarterly, "X", {1, 2, 3, 4, 10, 20, 30, 44});
+  {
+    ActivePageScope scope(quarterly);
+    x->setUnitsLabel(vstring("tonnes"));
+  }
+  LinkPasteSpec spec;
+  spec.pasteAs = 1;
+  spec.mergeBy = 0;
+  spec.sourceSeries = "x";
+  spec.sourcePage = "q";
+  spec.highToLowMethod = 2;  // sum
+  ActivePageScope scope(annual);
+  seriesLink* link = makeLinkFromPage(spec, vstring("NEW_X"));
+  ASSERT_NE(link, nullptr) << currentThreadErrorCode();
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_EQ(annual->findObject(vstring("NEW_X"), 0, false), link);
+  EXPECT_FALSE(link->hasValues());
+  EXPECT_FALSE(link->firstMaterializationPending());
+  EXPECT_EQ(std::string(link->unitsLabel().view()), "tonnes");
+  EXPECT_EQ(link->linkKind(), 45) << "a numeric link";
+  link->hold();
+  // 1+2+3+4 and 10+20+30+44; 1992 has no quarters.
+  expectValues(std::vector<double>(link->elements(), link->elements() + 3), {10, 104, NA});
+  link->release();
+}
+
+// A link that cannot be computed, or that reads itself, is not kept.
+TEST_F(LinkPasteSpecLinkTest, APasteAsLinkThatFailsLeavesNothing) {
+  workfile* annual = addPage("A", "a 1990 1992");
+  workfile* quarterly = addPage("Q", "q 1990q1 1991q4");
+  put(quarterly, "X", {1, 2, 3, 4, 5, 6, 7, 8});
+  {
+    // Q's Y reads A's LX, which the paste below makes from Y.
+    ActivePageScope scope(quarterly);
+    seriesLink* y = seriesLink::constructNamed(vstring("Y"));
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(y->defineFromCommand(vstring("A::LX"), LinkOptions{}), 1);
+  }
+  struct Case {
+    const char* source;
+    int32_t mergeBy;
+    const char* ids;
+    int32_t error;
+  } cases[] = {
+      {"nosuch", 0, "", kLinkEvaluationError},
+      {"x", 1, "idq", kLinkEvaluationError},  // a match merge on a series neither page has
+      {"y", 0, "", kLinkCircularError},
+  };
+  ActivePageScope scope(annual);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    LinkPasteSpec spec;
+    spec.pasteAs = 1;
+    spec.mergeBy = c.mergeBy;
+    spec.sourceSeries = c.source;
+    spec.sourcePage = "q";
+    spec.sourceIds = spec.destinationIds = c.ids;
+    EXPECT_EQ(makeLinkFromPage(spec, vstring("LX")), nullptr);
+    EXPECT_EQ(currentThreadErrorCode(), c.error);
+    threadErrorClear();
+    EXPECT_EQ(annual->findObject(vstring("LX"), 0, false), nullptr);
+    threadErrorClear();
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

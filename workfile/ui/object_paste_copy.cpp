@@ -9,11 +9,13 @@
 #include "data/series/series_alpha.h"
 #include "data/series/ui/link_dialog.h"
 #include "database/object_paste.h"
+#include "database/transfer_state.h"
 #include "lang/command/command_processor.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
+#include "workfile/links/series_link.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/links/link_paste_spec.h"
@@ -77,11 +79,38 @@ std::string copyText(const LinkPasteSpec& spec, const std::string& source, const
   return "copy" + options + " " + source + " " + destination + ids;
 }
 
+// A paste as link: the replace rules of the transfer state for an object of
+// the name (no merge: a link replaces it whole), then the link, computed
+// once. False when nothing was placed, with the error pending unless it
+// was shown already.
+bool pasteAsLink(const LinkPasteSpec& spec, const vstring& name, workfile& into) {
+  TransferState& state = transferState();
+  workfile& page = *storageOf(into);
+  if (nobject* existing = page.findObject(name, 0, false)) {
+    if (state.mode == transfer::kProtect) return false;
+    if (state.isUpdate() && existing->typeCode() != typecode::kLink) return false;
+    if (!state.confirmReplace(*existing, name, false)) return false;
+    (void)existing->closeWindow();
+    (void)page.deleteObjectByName(name, 0, false);
+    threadErrorClear();
+  }
+  // The link belongs to the page itself, not to the workbook showing it.
+  const ActivePageScope scope(&page);
+  return makeLinkFromPage(spec, name) != nullptr;
+}
+
 class CopyObjectPaste final : public ObjectPaste {
  public:
   int32_t pasteObjects(std::span<nobject* const> objects, workfile* from, workfile& into) override {
     if (from == nullptr) return 0;
     int32_t placed = 0;
+    // The run's own replace answers: asked afresh, "All" holds for the rest.
+    TransferState& state = transferState();
+    state.mode = transfer::kOrdinary;
+    struct EndOfRun {
+      TransferState& state;
+      ~EndOfRun() { state.mode = transfer::kOrdinary; }
+    } endOfRun{state};
     bool askAgain = true;
     LinkPasteSpec kept;
     for (nobject* o : objects) {
@@ -102,6 +131,8 @@ class CopyObjectPaste final : public ObjectPaste {
           spec.alphaSource = dynamic_cast<const seriesAlpha*>(o) != nullptr ? 1 : 0;
           spec.frequencyConversionApplies = from->range().frequency() != into.range().frequency() ? 1 : 0;
           spec.lowToHighAllowed = from->range().frequency() < into.range().frequency() ? 1 : 0;
+          // A link reads a page of its own workfile.
+          spec.linkAllowed = bookOf(*from) != nullptr && bookOf(*from) == bookOf(into) ? 1 : 0;
           const bool bothDated = from->hasDatedStructure() && into.hasDatedStructure();
           spec.mergeBy = bothDated && !from->structure().isIndexed() && !into.structure().isIndexed() ? 0 : 1;
           const std::string_view templateName = spec.alphaSource != 0 ? linkdlg::kPasteAlpha
@@ -116,6 +147,15 @@ class CopyObjectPaste final : public ObjectPaste {
           }
         }
         const std::string target = spec.expandName().empty() ? name : spec.expandedName;
+        if (spec.pasteAs != 0 && spec.linkAllowed != 0) {
+          if (pasteAsLink(spec, vstring(asciiUpperCopy(target).c_str()), into)) {
+            ++placed;
+          } else {
+            if (threadErrorPending()) showThreadError();
+            if (state.mode == transfer::kCancelled) break;
+          }
+          continue;
+        }
         text = copyText(spec, objectSpec(*from, name), objectSpec(into, target));
       }
       const ActivePageScope scope(&into);

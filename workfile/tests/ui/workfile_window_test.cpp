@@ -46,7 +46,9 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
+#include "database/object_paste.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_struct.h"
 #include "workfile/pages/workbook.h"
@@ -540,6 +542,73 @@ TEST_F(WorkfileWindowTest, ASeriesDraggedToAnotherFrequencyIsConverted) {
   ASSERT_EQ(summed.size(), 3u);
   EXPECT_DOUBLE_EQ(summed[0], 6);
   EXPECT_DOUBLE_EQ(summed[1], 22);
+}
+
+// A series pasted as link between pages of one workfile becomes a link
+// series reading its source with the chosen method. An ordinary series of
+// the name is replaced only when the question says so; a link, like a
+// formula, can not be overwritten (1081).
+TEST_F(WorkfileWindowTest, PasteAsLinkMakesALinkSeriesOfTheName) {
+  installWindowServices();
+  (void)wf_.addPage("q 1990q1 1991q4", "QTR");
+  ASSERT_EQ(testing::runCommandLine("series qx = @trend"), 0);  // 0 .. 7
+  workbook& book = *wf_.book();
+  workfile* quarterly = book.currentPage();
+  nobject* qx = quarterly->findObject(vstring("QX"), 0, false);
+  ASSERT_NE(qx, nullptr);
+  book.activatePage(book.findPageByName(vstring("ANNUAL")));
+  workfile* annual = book.currentPage();
+  ASSERT_NE(annual, quarterly);
+  ASSERT_EQ(testing::runCommandLine("series qx = 100"), 0);
+  ObjectPaste* paste = objectPaste();
+  ASSERT_NE(paste, nullptr);
+  const auto pasteAsLink = [&](const char* method) {
+    dialogs_.expect({std::string(linkdlg::kPasteFrequency),
+                     {{linkdlg::kAsLink, "1"}, {linkdlg::kHighToLow, method}},
+                     ui::kAnswerOk});
+    nobject* const objects[] = {qx};
+    return paste->pasteObjects(objects, quarterly, book);
+  };
+  const auto linkValues = [&] {
+    auto* link = dynamic_cast<seriesLink*>(annual->findObject(vstring("QX"), 0, false));
+    std::vector<double> out;
+    if (link == nullptr) return out;
+    EXPECT_FALSE(link->hasValues()) << "computed once when made, then dropped";
+    EXPECT_EQ(link->definition().sourcePage, "QTR");
+    EXPECT_EQ(link->definition().sourceSeries, "QX");
+    const ActivePageScope scope(annual);
+    (void)link->hold();
+    out.assign(link->elements(), link->elements() + 3);
+    (void)link->release();
+    return out;
+  };
+  const auto expectAverages = [](const std::vector<double>& got) {
+    ASSERT_EQ(got.size(), 3u) << "a link";
+    EXPECT_DOUBLE_EQ(got[0], (0 + 1 + 2 + 3) / 4.0);
+    EXPECT_DOUBLE_EQ(got[1], (4 + 5 + 6 + 7) / 4.0);
+    EXPECT_TRUE(isNA(got[2])) << "no quarters of 1992";
+  };
+
+  ui_->expectMessage("DB_OverwriteAll", ui::kAnswerNo);
+  EXPECT_EQ(pasteAsLink("Average observations"), 0);
+  EXPECT_EQ(annual->findObject(vstring("QX"), 0, false)->typeCode(), typecode::kSeries) << "kept";
+
+  ui_->expectMessage("DB_OverwriteAll", 6);
+  ASSERT_EQ(pasteAsLink("Average observations"), 1);
+  EXPECT_FALSE(threadErrorPending());
+  expectAverages(linkValues());
+
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  EXPECT_EQ(pasteAsLink("Sum observations"), 0);
+  EXPECT_EQ(ui_->shownMessages().back().text, "QX already exists and can not be overwritten.");
+  expectAverages(linkValues());
+
+  // The question offers what the answers above stand for.
+  const ui::MessageStyle* style = ui::findMessageStyle("DB_OverwriteAll");
+  ASSERT_NE(style, nullptr);
+  std::vector<int32_t> ids;
+  for (const ui::MessageButton& b : style->buttons) ids.push_back(b.id);
+  EXPECT_EQ(ids, (std::vector<int32_t>{6, 160, ui::kAnswerNo, ui::kAnswerCancel}));
 }
 
 // "as System": the selected series become the dependent variables of an
