@@ -1,6 +1,7 @@
 #include "graph/build/graph_views.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -225,6 +226,77 @@ void buildPanelMultiple(Graph& top, const vmatrix& list, uint32_t type, uint32_t
   finishMember(top, type, subKind);
 }
 
+// The XY family on a panel page goes to the categorical builder by
+// cross-section: the points of each cross-section (combined), or their
+// means (mode 3) or medians (mode 4). 0x400 stays only on a graph that
+// came out with more than one layer.
+void buildCategoricalSections(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                              int32_t mode) {
+  if (GrAttributes* a = g.attributes(); a != nullptr && mode >= 3)
+    a->contraction = static_cast<uint8_t>(mode == 3 ? 0 : 1);
+  if (!g.buildCategorical(list, type, subKind, true, smpl)) return;
+  if (g.layerCount() <= 1) {
+    const GrTypePair now = g.typeWords(0);
+    g.setGraphType(now.type, now.subKind & ~0x400u, 0);
+  }
+}
+
+// Panel graphs of the XY family. One series has no pairs and is drawn as
+// a line. One graph per series: the pair matrices and the pairs get one
+// member each, itself a panel graph of its two series (the matrices mark
+// their members 0x400 in the combined and mean modes); first against all
+// is one categorical graph. Mode 1 makes members per pair and
+// cross-section.
+void buildPanelXY(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl, PanelChoice panel) {
+  const bool perSeries = (subKind & 0x10) != 0;
+  const int32_t all = seriesCount(list);
+  if (all <= 1) {
+    buildContent(g, list, 0x10, perSeries ? 0x10u : 0u, smpl, panel);
+    return;
+  }
+  if (!perSeries) {
+    if (panel.mode == 1) {
+      buildIndividualSections(g, list, type, subKind, smpl);
+    } else {
+      buildCategoricalSections(g, list, type, subKind, smpl, panel.mode);
+    }
+    return;
+  }
+  const uint32_t memberSubKind = subKind & ~0x310u;
+  if (panel.mode == 1) {
+    buildIndividualSectionsMultiple(g, list, type, subKind & ~0x10u, smpl, std::min(all, kMaxMembers));
+    finishMember(g, type, memberSubKind);
+    return;
+  }
+  const bool matrix = all >= 3 && (subKind & 0x300) != 0;
+  if (!matrix && (type & 0x20000000) == 0) {
+    buildCategoricalSections(g, list, type, subKind, smpl, panel.mode);
+    return;
+  }
+  int32_t n = std::min(all, matrix ? kMaxMatrixSeries : kMaxMembers);
+  std::vector<std::array<int32_t, 2>> pairs;
+  if (!matrix) {
+    for (int32_t k = 0; k + 1 < n; k += 2) pairs.push_back({k, k + 1});
+  } else {
+    for (int32_t r = (subKind & 0x100) != 0 ? 0 : 1; r < n; ++r)
+      for (int32_t c = 0; c < ((subKind & 0x100) != 0 ? n : r); ++c) pairs.push_back({c, r});
+  }
+  g.setGraphType(type, subKind | 0x10, 0);
+  uint32_t pairBit = matrix && (panel.mode & 0x2) != 0 ? 0x400u : 0u;
+  for (const std::array<int32_t, 2>& indexes : pairs) {
+    if (threadErrorPending()) return;
+    const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
+    auto* member = new Graph(type, memberSubKind | pairBit, &g, nullptr);
+    g.addChild(member);
+    member->source = g.source;
+    buildContent(*member, *part, type, memberSubKind | pairBit, smpl, panel);
+    if (threadErrorPending()) return;
+    if (member->layerCount() < 2) pairBit = 0;
+    finishMember(*member, type, member->typeWords(0).subKind);
+  }
+  finishMember(g, type, memberSubKind);
+}
+
 // The dispatcher: one graph, or one member per series when asked for more
 // than one series; on a panel page the mean or median of the
 // cross-sections with their bands.
@@ -239,10 +311,8 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     return;
   }
   if (onPanelPage() && panel.mode != 0) {
-    // The panel layouts of the XY family (a categorical graph) come with the
-    // layouts still to be built.
     if (isXYFamily(type)) {
-      refuseNotYetImplemented(std::string_view());
+      buildPanelXY(g, list, type, subKind, smpl, panel);
       return;
     }
     if (perSeries) {
@@ -367,7 +437,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;
   g.linkMemberAttributes();
   // The band graphs keep the styles they set: a colour for each series.
-  if (panel.mode < 3 || !onPanelPage()) g.applyDefaultStyles(false);
+  if (panel.mode < 3 || !onPanelPage() || isXYFamily(type)) g.applyDefaultStyles(false);
   if (panel.mode == 1 && onPanelPage()) (void)g.rebuildLayout(-1);
   g.applyPendingAttributes();
   if (g.isMultiple()) (void)g.rebuildLayout(-1);

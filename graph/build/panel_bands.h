@@ -29,7 +29,11 @@ namespace tamrix {
 void buildIndividualSections(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* sample);
 // Mode 1 with one graph per series: for each of the first `maxSeries`
 // series a member graph per cross-section that the sample holds, titled by
-// the cross-section's label, " - " and the series' name.
+// the cross-section's label, " - " and the series' name. XY types take
+// their pairs instead (first against each other series, the pairs of the
+// pair type, or per cross-section a group of the pair matrix's graphs
+// titled by its label, no further cross-section once 999 graphs are
+// counted); a member without data is left out.
 void buildIndividualSectionsMultiple(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind,
                                      vsample* sample, int32_t maxSeries);
 // Mode 2: one element per series and cross-section in one graph, over the
