@@ -9,6 +9,7 @@
 
 #include "data/series/display_transforms.h"
 #include "data/views/view_entries.h"
+#include "graph/build/link_graph.h"
 #include "graph/build/live_graph.h"
 #include "graph/build/panel_bands.h"
 #include "graph/build/view_command.h"
@@ -22,7 +23,6 @@
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -54,14 +54,7 @@ vstring titleOf(const vmatrix& list, uint32_t type) {
 
 int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
 
-// The kinds whose builders come with other parts of the graph code: link
-// graphs at their native frequency. The refusal names no word: the command's word
-// goes in front.
-bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
-  const bool unbuilt = ((type >> 20) & 0xFF) == 0x20;
-  if (unbuilt) refuseNotYetImplemented(std::string_view());
-  return unbuilt;
-}
+bool isLinkKind(uint32_t type) { return ((type >> 20) & 0xFF) == 0x20; }
 
 // The layers of one graph over the list: statistical kinds through their
 // layer lists, the others through the plain builders.
@@ -69,6 +62,8 @@ void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
   GrAttributes* a = g.attributes();
   GrCreateOpt* options = a != nullptr ? a->createOptions() : nullptr;
   const uint32_t kind = subKind & 0x30000;
+  // Without links to draw apart the native-frequency kind is a line graph.
+  if (isLinkKind(type)) type &= ~0x0FF00000u;
   if (kind == 0x20000 || kind == 0x30000) {
     auto* layers = dynamic_cast<StatGraphLayerList*>(options);
     auto* source = const_cast<nobject*>(dynamic_cast<const nobject*>(&list));
@@ -109,7 +104,12 @@ void finishMember(Graph& g, uint32_t type, uint32_t subKind) {
 
 // One graph with its title and legend flag.
 void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
-  buildGraphLayers(g, list, type, subKind, smpl);
+  const auto* object = dynamic_cast<const nobject*>(&list);
+  if (isLinkKind(type) && (type & 0xF0) == 0x10 && object != nullptr && objectHasLinks(*object)) {
+    buildNativeFrequencyLinks(g, *object, smpl);
+  } else {
+    buildGraphLayers(g, list, type, subKind, smpl);
+  }
   if (threadErrorPending()) return;
   GrAttributes* a = g.attributes();
   const uint32_t base = type & 0xF0;
@@ -302,8 +302,10 @@ void buildPanelXY(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
 // cross-sections with their bands.
 void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
                   PanelChoice panel) {
-  if (refuseUnbuiltKinds(type, subKind)) return;
   const bool perSeries = (subKind & 0x10) != 0;
+  // Links are drawn at their own frequency in single graphs only.
+  if (isLinkKind(type) && (perSeries || (subKind & 0xC0000) != 0 || (onPanelPage() && panel.mode != 0)))
+    type &= ~0x0FF00000u;
   // Graphs by factor, and contracted graphs, go through the categorical
   // builder.
   if ((subKind & 0xC0000) != 0) {
