@@ -1,7 +1,6 @@
 #include "graph/build/graph_views.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMaxMembers = 900;
-constexpr int32_t kMaxMatrixSeries = 30;
 
 bool isXYFamily(uint32_t type) { return (type & 0x0F) == 1; }
 
@@ -134,32 +132,17 @@ void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
 
 // Members of a group or matrix: single series, or the XY arrangements.
 void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
-  int32_t n = std::min(seriesCount(list), kMaxMembers);
+  const int32_t n = std::min(seriesCount(list), kMaxMembers);
   if (seriesCount(list) > kMaxMembers) ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
   top.setGraphType(type, subKind | 0x10, 0);
   const bool xy = isXYFamily(type) && ((subKind & 0x30000) == 0 || (subKind & 0x30000) == 0x10000);
-  std::vector<std::vector<int32_t>> members;
   uint32_t memberType = type;
   uint32_t memberSubKind = subKind & ~0x310u;
   if (xy && n <= 1) {
     memberType = 0x10;
     memberSubKind = 0;
-    for (int32_t k = 0; k < n; ++k) members.push_back({k});
-  } else if (xy && n >= 3 && (subKind & 0x100) != 0) {
-    n = std::min(n, kMaxMatrixSeries);
-    for (int32_t r = 0; r < n; ++r)
-      for (int32_t c = 0; c < n; ++c) members.push_back({c, r});
-  } else if (xy && n >= 3 && (subKind & 0x200) != 0) {
-    n = std::min(n, kMaxMatrixSeries);
-    for (int32_t r = 1; r < n; ++r)
-      for (int32_t c = 0; c < r; ++c) members.push_back({c, r});
-  } else if (xy && (type & 0x20000000) != 0) {
-    for (int32_t k = 0; k + 1 < n; k += 2) members.push_back({k, k + 1});
-  } else if (xy) {
-    for (int32_t k = 1; k < n; ++k) members.push_back({0, k});
-  } else {
-    for (int32_t k = 0; k < n; ++k) members.push_back({k});
   }
+  const std::vector<std::vector<int32_t>> members = memberArrangement(n, type, subKind, xy);
   for (const std::vector<int32_t>& indexes : members) {
     if (threadErrorPending()) return;
     const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
@@ -273,17 +256,10 @@ void buildPanelXY(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     buildCategoricalSections(g, list, type, subKind, smpl, panel.mode);
     return;
   }
-  int32_t n = std::min(all, matrix ? kMaxMatrixSeries : kMaxMembers);
-  std::vector<std::array<int32_t, 2>> pairs;
-  if (!matrix) {
-    for (int32_t k = 0; k + 1 < n; k += 2) pairs.push_back({k, k + 1});
-  } else {
-    for (int32_t r = (subKind & 0x100) != 0 ? 0 : 1; r < n; ++r)
-      for (int32_t c = 0; c < ((subKind & 0x100) != 0 ? n : r); ++c) pairs.push_back({c, r});
-  }
+  const std::vector<std::vector<int32_t>> pairs = memberArrangement(std::min(all, kMaxMembers), type, subKind, true);
   g.setGraphType(type, subKind | 0x10, 0);
   uint32_t pairBit = matrix && (panel.mode & 0x2) != 0 ? 0x400u : 0u;
-  for (const std::array<int32_t, 2>& indexes : pairs) {
+  for (const std::vector<int32_t>& indexes : pairs) {
     if (threadErrorPending()) return;
     const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
     auto* member = new Graph(type, memberSubKind | pairBit, &g, nullptr);

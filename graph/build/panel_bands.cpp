@@ -221,6 +221,23 @@ constexpr int32_t kMaxSectionMatrixGraphs = 999;
 
 }  // namespace
 
+std::vector<std::vector<int32_t>> memberArrangement(int32_t n, uint32_t type, uint32_t subKind, bool xy) {
+  std::vector<std::vector<int32_t>> members;
+  if (!xy || n <= 1) {
+    for (int32_t k = 0; k < n; ++k) members.push_back({k});
+  } else if (n >= 3 && (subKind & 0x300) != 0) {
+    n = std::min(n, kMaxPairMatrixSeries);
+    const bool full = (subKind & 0x100) != 0;
+    for (int32_t r = full ? 0 : 1; r < n; ++r)
+      for (int32_t c = 0; c < (full ? n : r); ++c) members.push_back({c, r});
+  } else if ((type & 0x20000000) != 0) {
+    for (int32_t k = 0; k + 1 < n; k += 2) members.push_back({k, k + 1});
+  } else {
+    for (int32_t k = 1; k < n; ++k) members.push_back({0, k});
+  }
+  return members;
+}
+
 void buildIndividualSectionsMultiple(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
                                      int32_t maxSeries) {
   workfile* page = activePage();
@@ -232,19 +249,8 @@ void buildIndividualSectionsMultiple(Graph& g, const vmatrix& list, uint32_t typ
   const bool matrix = xy && n >= 3 && (subKind & 0x300) != 0;
   const uint32_t memberSubKind = subKind & ~0x310u;
   // The members of each cross-section: single series, or the pairs.
-  std::vector<std::vector<int32_t>> members;
-  if (matrix) {
-    n = std::min(n, 30);
-    const bool full = (subKind & 0x100) != 0;
-    for (int32_t r = full ? 0 : 1; r < n; ++r)
-      for (int32_t c = 0; c < (full ? n : r); ++c) members.push_back({c, r});
-  } else if (xy && (type & 0x20000000) != 0) {
-    for (int32_t k = 0; k + 1 < n; k += 2) members.push_back({k, k + 1});
-  } else if (xy) {
-    for (int32_t k = 1; k < n; ++k) members.push_back({0, k});
-  } else {
-    for (int32_t k = 0; k < n; ++k) members.push_back({k});
-  }
+  const std::vector<std::vector<int32_t>> members = memberArrangement(n, type, subKind, xy);
+  if (matrix) n = std::min(n, kMaxPairMatrixSeries);
   const auto sectionOf = [&](int32_t k) -> std::unique_ptr<vsample> {
     int32_t first = 0;
     int32_t last = -1;
