@@ -20,6 +20,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
@@ -30,7 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFoundError = 182;
 constexpr int32_t kControlEndogenous = 847;
 constexpr int32_t kTargetExogenous = 848;
 constexpr int32_t kIncompleteSpecification = 849;
@@ -185,7 +185,7 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
   const auto isOther = [&](const std::string& n) { return std::find(others.begin(), others.end(), n) != others.end(); };
   for (const std::string* n : {&target, &control}) {
     if (endogenousAt(*n) < 0 && !isOther(*n)) {
-      threadErrorSetWithTexts(kNotFoundError, vstring(n->c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound, vstring(n->c_str()), vstring());
       return;
     }
   }
@@ -194,7 +194,7 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
   auto* trajectory = dynamic_cast<series*>(page->findObject(vstring(trajectoryName.c_str()), typecode::kSeries, false));
   if (trajectory == nullptr) {
     threadErrorClear();
-    threadErrorSetWithTexts(kNotFoundError, vstring(trajectoryName.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFound, vstring(trajectoryName.c_str()), vstring());
     return;
   }
   if (endogenousAt(control) >= 0) {
@@ -211,7 +211,7 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
   auto* actual = dynamic_cast<series*>(page->findObject(vstring(control.c_str()), typecode::kSeries, false));
   threadErrorClear();
   if (actual == nullptr) {
-    threadErrorSetWithTexts(kNotFoundError, vstring(control.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFound, vstring(control.c_str()), vstring());
     return;
   }
   // The control's series under the active scenario, made from its actuals

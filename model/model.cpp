@@ -11,6 +11,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -20,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePage = 20;
 constexpr int32_t kTooManyEquations = 809;
 
 }  // namespace
@@ -36,7 +36,11 @@ Model::Model(const vstring& names) {
   initialiseSolveState();
 }
 
-Model::~Model() { releaseSolveSamples(); }
+Model::~Model() {
+  releaseSolveSamples();
+  // The compiled equations go before the stand-ins they read.
+  equations().clear();
+}
 
 void Model::initialiseSolveState() {
   textParsed_ = 0;
@@ -230,6 +234,12 @@ bool Model::ensureParsed() {
     // Keyword lines are settings, not equations.
     applyTextKeywordLines();
     expandLinkAddFactors();
+    // Names the page holds no series of are the model's variables still: an
+    // endogenous one solves into its scenario series, an exogenous one is
+    // reported by the solve.
+    equations().clear();
+    standIns_.clear();
+    equations().setCompileContext(&standIns_);
     const bool compiled = !threadErrorPending() && compileSpecification(rpncompile::kHasTarget);
     if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
     if (threadErrorPending() || !compiled || !parseAddFactorLines() ||
@@ -250,6 +260,7 @@ bool Model::ensureParsed() {
 void Model::resetParsedState() {
   textParsed_ = 0;
   equations().clear();
+  standIns_.clear();
 }
 
 void Model::releaseSolveSamples() {
@@ -274,7 +285,7 @@ bool Model::prepareSample(const vstring& sampleText) {
   if (threadErrorPending() || !ensureParsed()) return false;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePage);
+    threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
   const vstring& text = !sampleText.isEmpty()            ? sampleText

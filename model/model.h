@@ -17,6 +17,7 @@
 #include "model/model_output.h"
 #include "model/scenarios.h"
 #include "model/solve_spec.h"
+#include "model/variable_stand_ins.h"
 #include "output/text/message_log.h"
 
 namespace tamrix {
@@ -103,6 +104,9 @@ class Model : public RPNModel {
   bool ensureParsed();
   // Back to unparsed: the text is authoritative again.
   void resetParsedState();
+  // Whether the compiled equations read the object in place of a variable
+  // the page holds no series of.
+  bool isVariableStandIn(const nobject* object) const { return standIns_.holds(object); }
   // APPEND: one line of the specification (enclosing quotes removed); a
   // keyword line sets its options instead.
   void appendSpecificationLine(const vstring& line);
@@ -393,6 +397,8 @@ class Model : public RPNModel {
   ModEqSpec lines_;
   ModSerList variables_;
   int32_t lineListGeneration_ = 0;
+  // What the compiled equations read for variables without a page series.
+  VariableStandIns standIns_;
 
   void claimEquations();
   void checkAddFactorNode(ModNode& node);

@@ -10,6 +10,7 @@
 #include "objects/page.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -21,7 +22,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFound = 182;
 constexpr int32_t kNotEndogenous = 1019;
 constexpr int32_t kNoUnlinkEquations = 1039;
 constexpr int32_t kUnsupportedMerge = 1037;
@@ -144,7 +144,7 @@ void Model::unlinkProc(const vstring& arguments) {
       continue;
     }
     const bool known = std::find(others.begin(), others.end(), name) != others.end();
-    threadErrorSetWithTexts(known ? kNotEndogenous : kNotFound, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(known ? kNotEndogenous : errorcode::kNotFound, vstring(name.c_str()), vstring());
     return;
   }
   breakLinks(chosen);
@@ -170,7 +170,7 @@ void Model::mergeObject(const std::string& name) {
   if (page == nullptr) return;
   const std::string upper = asciiUpperCopy(name);
   if (page->findObject(vstring(upper.c_str()), 0, true) == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNotFound, vstring(upper.c_str()), vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotFound, vstring(upper.c_str()), vstring());
     return;
   }
   appendSpecificationLine(vstring((":" + upper).c_str()));
@@ -209,7 +209,6 @@ void Model::merge(std::span<const vstring> options, const vstring& arguments) {
 namespace {
 
 constexpr int32_t kIllegalInnovation = 1026;
-constexpr int32_t kUnknownObject = 6;
 
 bool isInnovationLine(std::string_view line) {
   return asciiUpperCopy(trimmedView(line, BlankSet::kSpaceTabReturn).substr(0, 6)) == "@INNOV";
@@ -311,7 +310,7 @@ bool Model::parseInnovationLines() {
       }
       continue;
     }
-    threadErrorSetWithTexts(kUnknownObject, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
     return false;
   }
   return true;

@@ -14,6 +14,7 @@
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
@@ -27,7 +28,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotDefined = 6;
 constexpr int32_t kNoEndogenous = 1022;
 constexpr int32_t kLaggedEndogenous = 1005;
 constexpr int32_t kEndogenousTwice = 1018;
@@ -97,7 +97,10 @@ bool compileEquation(std::string text, ModelEquation& out) {
     text = trimmedText(std::string_view(text).substr(10), BlankSet::kSpaceTab);
   }
   out.text = text;
+  // Variables the page holds no series of are listed all the same.
+  VariableStandIns standIns;
   RPNEquationList scratch;
+  scratch.setCompileContext(&standIns);
   if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kHasTarget)) {
     if (!threadErrorPending()) threadErrorSet(kNoEndogenous);
     return false;
@@ -690,7 +693,7 @@ void Model::checkAddFactorNode(ModNode& node) {
   }
   ModSeries* endogenous = variables_.find(w[1]);
   if (endogenous == nullptr || endogenous->kind != ModSeries::kEndogenous) {
-    threadErrorSetWithTexts(endogenous == nullptr ? kNotDefined : kNotEndogenous, vstring(w[1].c_str()), vstring());
+    threadErrorSetWithTexts(endogenous == nullptr ? errorcode::kNotDefined : kNotEndogenous, vstring(w[1].c_str()), vstring());
     return;
   }
   ModSeries* factor = variables_.find(w[2]);
@@ -724,7 +727,7 @@ void Model::checkInnovationNode(ModNode& node) {
   }
   ModSeries* v = variables_.find(w[1]);
   if (v == nullptr || v->kind == ModSeries::kUnassigned) {
-    threadErrorSetWithTexts(kNotDefined, vstring(w[1].c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefined, vstring(w[1].c_str()), vstring());
     return;
   }
   if (v->kind != ModSeries::kEndogenous && v->kind != ModSeries::kExogenous) {

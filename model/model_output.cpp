@@ -18,6 +18,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
@@ -30,7 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnknownObject = 6;
 constexpr int32_t kChangedReason = 1;
 
 enum SeriesType { kActuals, kActive, kAlternate, kDeviation, kPercentDeviation, kTypeCount };
@@ -129,7 +129,7 @@ bool Model::collectOutputVariables(ModelOutputSpec& spec, std::vector<OutputVari
   } else {
     for (const std::string& name : whitespaceWords(spec.variableList)) {
       if (!contains(all, name)) {
-        threadErrorSetWithTexts(kUnknownObject, vstring(name.c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
         return false;
       }
       candidates.push_back(name);

@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -12,7 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePageError = 20;
 constexpr int32_t kWrongTypeError = 83;
 
 nobject* makeModelFromText(const vstring& linkLine, const nobject* specificationText) {
@@ -33,7 +33,7 @@ void declareModel(CommandProcessor& /*p*/, const DeclarationRequest& request) {
   if (threadErrorPending()) return;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
   const vstring& name = request.name;

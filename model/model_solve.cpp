@@ -20,6 +20,7 @@
 #include "output/table/dense_table.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_helpers.h"
@@ -36,8 +37,6 @@ constexpr int32_t kStaticForward = 1780;
 constexpr int32_t kNoConvergence = 1023;
 constexpr int32_t kChangedReason = 1;
 constexpr int32_t kTraceMoved = 1798;
-// The override series of a variable is not in the page.
-constexpr int32_t kOverrideMissing = 6;
 
 
 
@@ -129,6 +128,27 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       names_.emplace_back(actual->name());
     }
   }
+  // Exogenous variables the scenario overrides are read from their
+  // scenario series (which must exist); the others from their own.
+  std::vector<std::string> overrides = whitespaceWords(scenario.overrideList.view());
+  overrides.insert(overrides.end(), forcedOverrides_.begin(), forcedOverrides_.end());
+  // An exogenous variable that is neither a page series nor read from its
+  // scenario series has no values to solve with (the previous scenario's
+  // override series stand for their variables).
+  for (int32_t e = 0; e < list.count(); ++e) {
+    const RPNSeriesList& members = list.at(e)->seriesList();
+    for (int32_t k = 0; k < members.count(); ++k) {
+      const nobject* read = members.memberAt(k).object;
+      if (const auto was = overridden_.find(read); was != overridden_.end()) read = was->second;
+      if (!model_.isVariableStandIn(read) || std::find(current.begin(), current.end(), read) != current.end())
+        continue;
+      const std::string name(read->name());
+      if (std::find(overrides.begin(), overrides.end(), name) == overrides.end()) {
+        threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
+        return false;
+      }
+    }
+  }
   // Unless excluded variables start from the actuals, their series keep
   // their own values where the scenario excludes them.
   const bool keepExcluded = model_.solveSpec.initExcludedFromActuals == 0;
@@ -165,28 +185,16 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       const sample* excluded = keepExcluded ? excluded_[i].get() : nullptr;
       for (int32_t t = 0; t < target->obsCount(); ++t)
         if (excluded == nullptr || !excluded->isIncluded(t)) (void)target->setValueAt(t, actual->valueAt(t));
-      // A result series is labelled after its variable and scenario.
+      // A result series is labelled after its variable and scenario; a
+      // variable the page holds no series of has no labels and starts from
+      // NA.
       const int32_t kind = &scenario == model_.scenarios.active ? 0 : 6;
-      labelOutputSeries(*target, kind, actual, true, model_.scenarios);
+      if (!model_.isVariableStandIn(actual)) labelOutputSeries(*target, kind, actual, true, model_.scenarios);
     }
     next[i] = target;
   }
   std::unordered_map<const nobject*, nobject*> rebind;
   for (size_t i = 0; i < deps.size(); ++i) rebind.emplace(current[i], next[i]);
-  // Exogenous variables the scenario overrides are read from their
-  // scenario series (which must exist); the others from their own.
-  std::vector<std::string> overrides;
-  {
-    const std::string_view text = scenario.overrideList.view();
-    size_t i = 0;
-    while (i < text.size()) {
-      while (i < text.size() && text[i] == ' ') ++i;
-      const size_t start = i;
-      while (i < text.size() && text[i] != ' ') ++i;
-      if (i > start) overrides.emplace_back(text.substr(start, i - start));
-    }
-  }
-  overrides.insert(overrides.end(), forcedOverrides_.begin(), forcedOverrides_.end());
   std::unordered_map<const nobject*, nobject*> overriddenNext;
   Page* page = currentPage();
   for (int32_t e = 0; e < list.count(); ++e) {
@@ -204,7 +212,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
         target = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
         if (target == nullptr) {
           threadErrorClear();
-          threadErrorSetWithTexts(kOverrideMissing, vstring(name.c_str()), vstring());
+          threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
           return false;
         }
         overriddenNext.emplace(target, own);

@@ -41,7 +41,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternalError = 500;
 constexpr int32_t kBootstrapResiduals = 1778;
 constexpr int32_t kMissingData = 52;
 constexpr int32_t kChangedReason = 1;
@@ -94,14 +93,14 @@ bool psdSquareRoot(const std::vector<double>& s, int32_t n, std::vector<double>&
   std::vector<double> values;
   factorlinear::Matrix vectors;
   if (!factorlinear::symmetricEigen(s, n, true, values, vectors)) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const double tolerance = n * (values.empty() ? 0.0 : values[0]) * std::ldexp(1.0, -52);
   rank = 0;
   while (rank < n && values[static_cast<size_t>(rank)] >= tolerance && values[static_cast<size_t>(rank)] > 0) ++rank;
   if (rank == 0) {
-    threadErrorSetWithTexts(kInternalError, vstring(), vstring("Matrix has rank 0\n"));
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("Matrix has rank 0\n"));
     return false;
   }
   factor.assign(static_cast<size_t>(n) * rank, 0.0);
@@ -273,6 +272,8 @@ void Model::solveStochastic(const vstring& sampleText) {
   };
   std::vector<CoefficientDraws> drawingEquations(linkedDraws.size(), CoefficientDraws{nullptr, nullptr});
   std::vector<int32_t> drawnArmaEquations;
+  std::vector<std::string> noActuals;
+  std::vector<std::string> actualsNotes;
   for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size(); ++e) {
     RPNequation& old = *list.at(e);
     const std::string endogenousName = asciiUpperCopy(deps[static_cast<size_t>(e)].object->name());
@@ -315,7 +316,20 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
     std::string right(parts.right.view());
     for (const auto& [variable, working] : renamed) right = replaceNameReads(right, variable, working, false);
-    const bool identity = old.isIdentity();
+    // An equation whose variable the page holds no series of has no
+    // residuals to draw innovations from: it is stochastic only with a
+    // standard deviation of its own that scales normal innovations.
+    bool identity = old.isIdentity();
+    if (!identity && isVariableStandIn(deps[static_cast<size_t>(e)].object)) {
+      const auto sd = innovationSDs().find(endogenousName);
+      const bool indexed = solveSpec.innovationMethod != 1 && solveSpec.scaleVariances != 0 &&
+                           sd != innovationSDs().end() && !isNA(sd->second);
+      noActuals.push_back(endogenousName);
+      if (!indexed || solveSpec.diagonalCovariance == 0)
+        actualsNotes.push_back("\tActuals for " + endogenousName + " not found - " +
+                               (indexed ? "Cross equation covariances set to zero" : "Equation treated as non-stochastic"));
+      identity = !indexed;
+    }
     if (identity && renamed.empty() && coefficients == nullptr) continue;
     std::string text = std::string(parts.left.view()) + " = ";
     if (identity) {
@@ -338,7 +352,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     if (!parts.bracket.isEmpty()) text += " + [" + std::string(parts.bracket.view()) + "]";
     auto fresh = std::make_unique<RPNequation>();
     fresh->setParameterVector(old.parameterCount(), old.parameterVector());
-    fresh->setIdentity(identity);
+    fresh->setIdentity(old.isIdentity());
     vstring upper;
     upper.assignUpperOutsideQuotes(text.c_str());
     if (!compileExpression(*fresh, upper, rpncompile::kHasTarget, list.compileContext())) {
@@ -378,6 +392,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     line += solveSpec.innovationMethod == 1 ? " Bootstrap Innovations" : " Innovation Covariance Matrix";
     note(line);
     note("\tSample: " + estimationText);
+    for (const std::string& line : actualsNotes) note(line);
   }
   sample estimation(page, -1, nullptr);
   estimation.setFromText(vstring(estimationText.c_str()), 0, false);
@@ -491,7 +506,9 @@ void Model::solveStochastic(const vstring& sampleText) {
           const double s = it->second;
           if (v < 1e-10) {
             v = s * s;
-            if (verbose && solveSpec.diagonalCovariance == 0)
+            if (verbose && solveSpec.diagonalCovariance == 0 &&
+                std::find(noActuals.begin(), noActuals.end(), stochasticNames[static_cast<size_t>(i)]) ==
+                    noActuals.end())
               note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
                                " innovations - Cross equation covariances set to zero");
           } else {

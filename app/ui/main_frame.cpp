@@ -29,6 +29,7 @@
 #include "gui/windows/base_window.h"
 #include "gui/windows/drop_data.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/object_menus.h"
 #include "gui/windows/sub_window.h"
 #include "gui/windows/window_collection.h"
 #include "import/foreign_data_transfer.h"
@@ -378,7 +379,12 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
         const gui::MenuBar* bar = gui::findMenuBar(kMainMenuName);
         popup = bar != nullptr && bar->popups.size() > 2 ? &bar->popups[2] : nullptr;
       }
-      if (popup != nullptr) appendItems(menu, popup->items, window);
+      if (popup != nullptr && index == kObjectPopup) {
+        // The shown pane's own popup joins as "&View Options".
+        appendItems(menu, gui::withViewOptions(*window, window->objectMenuNumber(), *popup).items, window);
+      } else if (popup != nullptr) {
+        appendItems(menu, popup->items, window);
+      }
       return;
     }
     case kAddinsPopup: {

@@ -73,6 +73,9 @@ class vecAlpha : public nvMatrix, public fstringArray {
 
   // A copy under the name, in the active page.
   nobject* copy(const vstring& name) const override;
+  // Its window, and its one view: code 0 the spreadsheet of its texts.
+  int32_t createWindow() override;
+  viewObject* runView(int32_t code, int32_t flags) override;
   // Record 115.
   void write(workIOFile& file, ObjRef& ref) override;
 

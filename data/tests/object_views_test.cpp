@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "data/matrix/matrix.h"
+#include "data/matrix/vec_alpha.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
@@ -28,6 +30,7 @@
 #include "objects/sample_range.h"
 #include "output/spool/print_destination.h"
 #include "output/table/table.h"
+#include "output/table/table_section.h"
 #include "output/text/text_object.h"
 #include "output/text/text_pane_link.h"
 #include "platform/testing/test_objects.h"
@@ -149,6 +152,23 @@ class ObjectViews : public ::testing::Test {
   series* addSeries(const char* name) { return series::constructNamed(vstring(name), true, true, 0); }
   Matrix* addMatrix(const char* name, int32_t columns, int32_t rows) {
     return Matrix::constructNamed(vstring(name), columns, rows, true, true, true);
+  }
+
+  // What the lines, run outside a program, print to a text file of the
+  // name; each must run without an error.
+  std::string printedToFile(const char* file, std::initializer_list<const char*> lines) {
+    PrintSettings saved = printSettings();
+    const std::filesystem::path out = testing::testRunDirectory() / file;
+    std::filesystem::remove(out);
+    printSettings().toPrinter = false;
+    printSettings().destination = printdestination::kTextFile;
+    printSettings().textFile = out.string();
+    for (const char* line : lines) {
+      const Outcome printed = run(line, false);
+      EXPECT_EQ(printed.error, 0) << line << ": " << printed.message;
+    }
+    printSettings() = saved;
+    return testing::readFileBytes(out);
   }
 
   std::optional<testing::TestPage> made_;
@@ -345,22 +365,71 @@ TEST_F(ObjectViews, ScalarAndStringViewsHeadless) {
   EXPECT_EQ(s->createWindow(), 1);
   EXPECT_EQ(windows_.shown.back(), s);
 
-  PrintSettings saved = printSettings();
-  const std::filesystem::path out = testing::testRunDirectory() / "printed_views.txt";
-  std::filesystem::remove(out);
-  printSettings().toPrinter = false;
-  printSettings().destination = printdestination::kTextFile;
-  printSettings().textFile = out.string();
-  const Outcome printedScalar = run("PRINT sna", false);
-  const Outcome printedString = run("PRINT str.list", false);
-  printSettings() = saved;
-  EXPECT_EQ(printedScalar.error, 0) << printedScalar.message;
-  EXPECT_EQ(printedString.error, 0) << printedString.message;
-  const std::string printed = testing::readFileBytes(out);
+  const std::string printed = printedToFile("printed_views.txt", {"PRINT sna", "PRINT str.list"});
   EXPECT_THAT(printed, ::testing::HasSubstr("Value"));
   EXPECT_THAT(printed, ::testing::HasSubstr("SNA"));
   EXPECT_THAT(printed, ::testing::HasSubstr("NA"));
   EXPECT_THAT(printed, ::testing::HasSubstr("(x y)"));
+}
+
+TEST_F(ObjectViews, TextVectorSheetShowsAndTakesTexts) {
+  ASSERT_EQ(run("SVECTOR(3) SV").error, 0);
+  auto* sv = findAs<vecAlpha>("SV");
+  ASSERT_NE(sv, nullptr);
+  (void)sv->setElementText(0, "alpha");
+  (void)sv->setElementText(2, "a text of 23 characters");
+
+  // FREEZE and SHOW reach the spreadsheet, the one view.
+  ASSERT_EQ(run("FREEZE(TV) sv").error, 0);
+  Table* tv = findAs<Table>("TV");
+  ASSERT_NE(tv, nullptr);
+  EXPECT_EQ(tv->columns(), 2);
+  EXPECT_EQ(tv->rows(), 4);
+  EXPECT_EQ(cellText(*tv, 1, 0), "") << "no column heading";
+  EXPECT_EQ(cellText(*tv, 0, 1), "R1");
+  EXPECT_EQ(cellText(*tv, 1, 1), "alpha");
+  EXPECT_EQ(cellText(*tv, 1, 2), "");
+  EXPECT_EQ(cellText(*tv, 1, 3), "a text of 23 characters");
+  windows_.shown.clear();
+  ASSERT_EQ(run("SHOW sv", false).error, 0);
+  EXPECT_THAT(windows_.shown, ::testing::ElementsAre(sv));
+  EXPECT_EQ(run("FREEZE(TL) sv.list").error, kNotYetImplemented) << "no other view";
+
+  MatrixTable view(*sv);
+  EXPECT_TRUE(view.isTextVector());
+  EXPECT_EQ(view.layoutKind(), tablekind::kMatrixSheet);
+  // 12 units a character of the longest text, from 16 to 160 characters.
+  EXPECT_EQ(view.columnWidth(1), 23 * 12);
+  // Typed texts go into the rows, trimmed, the vector widening; heading,
+  // label column and cells past the rows take nothing.
+  const std::string wide(200, 'w');
+  view.enterCellText(1, 2, ("  " + wide + " ").c_str());
+  EXPECT_EQ(std::string(sv->textAt(1)), wide);
+  EXPECT_EQ(cellText(view, 1, 2), wide);
+  EXPECT_EQ(view.columnWidth(1), 1600);
+  view.enterCellText(1, 1, "");
+  EXPECT_EQ(std::string(sv->textAt(0)), "");
+  view.enterCellText(0, 3, "x");
+  view.enterCellText(1, 0, "x");
+  view.enterCellText(1, 4, "x");
+  EXPECT_EQ(std::string(sv->textAt(2)), "a text of 23 characters");
+  EXPECT_EQ(sv->cellCount(), 3);
+  view.enterCellText(1, 2, "b");
+  EXPECT_EQ(view.columnWidth(1), 23 * 12) << "narrowed again to the longest";
+
+  // With the label rows shown, the name and the label lines come first;
+  // a line typed there becomes the label.
+  view.toggleLabelRows();
+  EXPECT_EQ(cellText(view, 1, 1), "SV");
+  EXPECT_EQ(view.firstDataRow(), 3);
+  view.enterCellText(1, 2, "names");
+  EXPECT_EQ(str(sv->labelLine(1)), "names");
+  EXPECT_EQ(cellText(view, 1, view.firstDataRow() + 2), "a text of 23 characters");
+
+  EXPECT_THAT(printedToFile("printed_text_vector.txt", {"PRINT sv"}), ::testing::HasSubstr("a text of 23 characters"));
+
+  view.enterCellText(1, view.firstDataRow() + 2, "c");
+  EXPECT_EQ(view.columnWidth(1), 160) << "the narrowest column";
 }
 
 TEST_F(ObjectViews, ScalarTableTakesTypedValues) {

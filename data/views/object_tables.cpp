@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/matrix/base_matrix.h"
+#include "data/matrix/vec_alpha.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/series/display_transforms.h"
@@ -431,12 +432,24 @@ void MatrixTable::applyColumnFormats(int32_t, int32_t, const FormatTransfer& in)
   applyObjectFormat(source_, *this, in);
 }
 
-MatrixTable::MatrixTable(const BaseMatrix& m) : source_(const_cast<BaseMatrix*>(&m)) { relayout(); }
+MatrixTable::MatrixTable(const BaseMatrix& m)
+    : source_(const_cast<BaseMatrix*>(&m)), matrix_(const_cast<BaseMatrix*>(&m)) {
+  relayout();
+}
+
+MatrixTable::MatrixTable(const vecAlpha& texts)
+    : source_(const_cast<vecAlpha*>(&texts)), texts_(const_cast<vecAlpha*>(&texts)) {
+  relayout();
+}
 
 nobject* MatrixTable::sourceObject() const { return source_; }
 
 void MatrixTable::relayout() {
-  const BaseMatrix& m = *source_;
+  if (texts_ != nullptr) {
+    layOutTexts(labelRowCount(*texts_, labelRows_));
+    return;
+  }
+  const BaseMatrix& m = *matrix_;
   const int32_t rows = std::max(m.rows(), 0);
   const int32_t columns = std::max(m.columns(), 0);
   const int32_t labels = labelRowCount(m, labelRows_);
@@ -460,8 +473,48 @@ void MatrixTable::relayout() {
   }
 }
 
+namespace {
+// A text vector's column: 12 units a character of its longest text, from
+// 16 to 160 characters.
+constexpr int32_t kTextColumnMinimum = 160;
+constexpr int32_t kTextColumnMaximum = 1600;
+}  // namespace
+
+void MatrixTable::layOutTexts(int32_t labels) {
+  const vecAlpha& v = *texts_;
+  const int32_t rows = std::max(v.cellCount(), 0);
+  firstDataRow_ = 1 + labels;
+  const int32_t width = std::clamp(10 * v.longestText() * 6 / 5, kTextColumnMinimum, kTextColumnMaximum);
+  remakeCells(*this, laidOut_, tablekind::kMatrixSheet, 2, rows + firstDataRow_, width);
+  if (threadErrorPending()) return;
+  setColumnWidth(0, kLabelColumnWidth);
+  setColumnWidth(1, width);
+  setTitle(v.nameTempString());
+  putLabelRows(*this, v, labels);
+  const uint32_t word = cellformat::kCentre | (v.isChangeable() ? 0U : cellformat::kReadOnly);
+  for (int32_t r = 0; r < rows && !threadErrorPending(); ++r) {
+    const std::string label = "R" + std::to_string(r + 1);
+    setText(0, r + firstDataRow_, vstring(label.c_str()), kLabelWord);
+    vstring text;
+    text.assignView(v.textAt(r));
+    setText(1, r + firstDataRow_, text, word);
+  }
+}
+
+void MatrixTable::storeText(int32_t row, const std::string& text) {
+  vecAlpha& v = *texts_;
+  if (row < 0 || row >= v.cellCount() || !v.isChangeable()) return;
+  (void)v.setElementText(row, text);
+  if (threadErrorPending()) {
+    showThreadError();
+    return;
+  }
+  // A longer text may widen the column.
+  relayout();
+}
+
 double MatrixTable::elementShown(int32_t c, int32_t r) const {
-  const BaseMatrix& m = *source_;
+  const BaseMatrix& m = *matrix_;
   // A symmetric matrix keeps its lower triangle; both show.
   if (m.valueKind() == 0 && m.typeCode() == typecode::kSymmetricMatrix)
     return *m.packedElementAt(std::max(r, c), std::min(r, c));
@@ -470,13 +523,17 @@ double MatrixTable::elementShown(int32_t c, int32_t r) const {
 
 void MatrixTable::setTextChars(int32_t c, int32_t r, const char* chars) {
   if (c < 1 || threadErrorPending()) return;
-  BaseMatrix& m = *source_;
   const std::string text = typedText(chars);
-  if (storeLabelLine(m, c, r, firstDataRow_, text)) {
+  if (storeLabelLine(*source_, c, r, firstDataRow_, text)) {
     relayout();
     return;
   }
   const int32_t row = r - firstDataRow_;
+  if (texts_ != nullptr) {
+    if (c == 1) storeText(row, text);
+    return;
+  }
+  BaseMatrix& m = *matrix_;
   if (row < 0 || row >= m.rows() || c > m.columns() || !m.isChangeable()) return;
   double x = NA;
   if (!readCellValueText(vstring(text.c_str()), x)) {
@@ -592,6 +649,13 @@ bool StringDefView::closeQuery() {
 }  // namespace tamrix
 
 namespace tamrix {
+namespace {
+// A window of its own for the object; 1 when one shows it.
+int32_t openOwnWindow(nobject& o) {
+  if (threadErrorPending()) return 0;
+  return objectViewServices().showInNewWindow(o) ? 1 : 0;
+}
+}  // namespace
 
 viewObject* Scalar::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
@@ -599,15 +663,18 @@ viewObject* Scalar::runView(int32_t code, int32_t /*flags*/) {
   return code == 0 ? new ScalarTable(*this) : nullptr;
 }
 
-int32_t Scalar::createWindow() {
-  if (threadErrorPending()) return 0;
-  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
+int32_t Scalar::createWindow() { return openOwnWindow(*this); }
+
+int32_t vecAlpha::createWindow() { return openOwnWindow(*this); }
+
+// The spreadsheet is a text vector's only view.
+viewObject* vecAlpha::runView(int32_t code, int32_t /*flags*/) {
+  if (threadErrorPending()) return nullptr;
+  if (code < 0) code = lastViewCode();
+  return code == 0 ? new MatrixTable(*this) : nullptr;
 }
 
-int32_t StringObj::createWindow() {
-  if (threadErrorPending()) return 0;
-  return objectViewServices().showInNewWindow(*this) ? 1 : 0;
-}
+int32_t StringObj::createWindow() { return openOwnWindow(*this); }
 
 viewObject* StringObj::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;

@@ -23,6 +23,7 @@ class BaseMatrix;
 class Scalar;
 class StringObj;
 class series;
+class vecAlpha;
 
 // Column 0 the observation labels, column 1 the values as the series'
 // display format (or its value map) shows them; row 0 the heading, then
@@ -124,9 +125,13 @@ uint8_t seriesSortOrderOfSetting(int32_t setting);
 // With the label rows shown they come after row 0 as in a series' sheet. A
 // number typed into an element is stored in the matrix (both triangles of
 // a symmetric one), a label line into its label.
+// A text vector shows its texts in one column without a heading, as wide
+// as its longest text (16 to 160 characters); a text typed into a row is
+// stored as that row's text, the vector widening when it must.
 class MatrixTable : public DenseTable, public SheetViewCommands {
  public:
   explicit MatrixTable(const BaseMatrix& m);
+  explicit MatrixTable(const vecAlpha& texts);
   nobject* sourceObject() const override;
   // The matrix's display format, as for a series.
   bool collectColumnFormats(int32_t c1, int32_t c2, FormatTransfer& out) override;
@@ -140,11 +145,16 @@ class MatrixTable : public DenseTable, public SheetViewCommands {
   void toggleLabelRows() override;
   bool showsLabelRows() const { return labelRows_; }
   int32_t firstDataRow() const { return firstDataRow_; }
+  bool isTextVector() const { return texts_ != nullptr; }
 
  private:
   double elementShown(int32_t c, int32_t r) const;
+  void layOutTexts(int32_t labels);
+  void storeText(int32_t row, const std::string& text);
 
-  BaseMatrix* source_;
+  nvMatrix* source_;
+  BaseMatrix* matrix_ = nullptr;
+  vecAlpha* texts_ = nullptr;
   bool labelRows_ = false;
   bool laidOut_ = false;
   int32_t firstDataRow_ = 1;

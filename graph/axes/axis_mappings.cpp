@@ -168,12 +168,12 @@ void placeDataScaleObjects(Graph& graph) {
     (void)graph.removeChildAt(a);
     if (wanted) graph.setChildAt(a, new DataScaleObject(graph, a));
   }
-  // Slot 4: the observation axis of graphs against observations; a user
-  // scale put there by its graph stays.
+  // Slot 4: the observation axis of graphs against observations and of
+  // box plots (their categories); a user scale put there by its graph
+  // stays.
   const GraphObject* axis = graph.childAt(4);
   if (axis != nullptr && axis->kind() != grobkind::kTimeScale) return;
-  const bool observations = graph.layerCount() > 0 && (graph.typeWords(0).type & 0x0F) == 0 &&
-                            !graph.isBoxPlot() && graph.obsCount() > 0;
+  const bool observations = graph.layerCount() > 0 && (graph.typeWords(0).type & 0x0F) == 0 && graph.obsCount() > 0;
   if (observations && axis == nullptr) graph.setChildAt(4, new TimeScaleObject(graph));
   if (!observations && axis != nullptr) (void)graph.removeChildAt(4);
 }

@@ -22,6 +22,9 @@ constexpr int32_t kEndpointsOnly = 1;
 constexpr int32_t kEveryObservation = 2;
 constexpr int32_t kCustomStep = 3;
 
+// Display flag: a categorical graph's labels name every element of a row.
+constexpr uint16_t kLabelPerElement = 0x4000;
+
 // Decimals of a width + decimals / 10 format.
 int32_t decimalsOf(double format) {
   if (format < 0) return 0;
@@ -118,6 +121,30 @@ std::string TimeScaleObject::labelText(int32_t j) const {
   return std::to_string(j + 1);
 }
 
+int32_t TimeScaleObject::subLabelCount() const {
+  const GrAttributes* a = graph_.attributes();
+  const auto n = static_cast<int32_t>(positions_.size());
+  if (graph_.obsLabels == nullptr || a == nullptr || (a->displayFlags & kLabelPerElement) == 0 || n == 0) return 1;
+  // The labels run element by element: element q's row j at q * n + j.
+  const int32_t cells = graph_.obsLabels->cellCount();
+  return cells > n && cells % n == 0 ? cells / n : 1;
+}
+
+std::string TimeScaleObject::subLabelText(int32_t j, int32_t q) const {
+  const int32_t count = subLabelCount();
+  if (count == 1) return labelText(j);
+  return labelText(q * static_cast<int32_t>(positions_.size()) + j);
+}
+
+double TimeScaleObject::subLabelSpacing(double spacing) const {
+  const int32_t count = subLabelCount();
+  if (count == 1) return spacing;
+  // Side by side bars give each label its slot; stacked ones share the
+  // observation's place.
+  if (graph_.barsPerObservation() == count) return graph_.obsAxis.slotWidth;
+  return spacing / count;
+}
+
 std::string TimeScaleObject::labelAtPosition(int32_t coordinate) const {
   double edge = 0;
   double spacing = 0;
@@ -138,7 +165,7 @@ const std::string& TimeScaleObject::widestLabel() {
     widest_ = widestDateLabel(twoRowMeasure_ ? pictures_.firstRow : pictures_.oneRow);
     return widest_;
   }
-  const auto n = static_cast<int32_t>(positions_.size());
+  const auto n = static_cast<int32_t>(positions_.size()) * subLabelCount();
   int32_t best = -1;
   int32_t measured = 0;
   for (int32_t j = 0; j < n; ++j) {
@@ -191,6 +218,9 @@ double TimeScaleObject::chooseSteps(double spacing) {
   const ObservationSteps steps = chooseObservationSteps(spacing, room, custom);
   labelStep_ = std::clamp(steps.label, 1, std::max(n, 1));
   tickStep_ = std::clamp(steps.tick, 1, labelStep_);
+  // The labels under bars are each tried in turn, at the bar spacing
+  // given; a tick parts the observations.
+  if (subLabelCount() > 1) labelStep_ = tickStep_ = 1;
   const std::string widest = widestLabel() + " ";
   // Labels that do not fit their space turn: 45 degrees, then upright.
   if (record->labelAngle[0] == 0 && !graph_.isRotated() && n > 1 && widest.size() > 3) {
@@ -248,8 +278,9 @@ void TimeScaleObject::layout() {
     }
     return;
   }
-  chooseSteps(length / n);
-  placeBox(*record, labelText(0), labelText(n - 1));
+  const int32_t subs = subLabelCount();
+  chooseSteps(length / n / subs);
+  placeBox(*record, subLabelText(0, 0), subLabelText(n - 1, subs - 1));
   chooseGroupLabels();
   growBoxForGroups();
 }
@@ -274,9 +305,13 @@ void TimeScaleObject::draw() {
     axislabel::selectLabelFont(*this, angle, axis);
     return;
   }
-  // The steps again at the spacing the frame has now.
+  // The steps again at the spacing the frame has now; labels under bars
+  // have a bar's room.
+  const int32_t subs = subLabelCount();
+  const double subSpacing = subLabelSpacing(spacing);
   drawnSpacing_ = spacing;
-  drawnRoom_ = chooseSteps(spacing);
+  drawnRoom_ = chooseSteps(subs > 1 ? subSpacing : spacing);
+  drawnLabels_.clear();
   const int32_t turned = axislabel::angleDegrees(*record);
   if (turned != angle) axislabel::selectLabelFont(*this, turned, axis);
   const bool hidden = (record->axisFlags & kAxisLabelsHidden) != 0;
@@ -298,17 +333,22 @@ void TimeScaleObject::draw() {
     if (j % tickStep_ == 0) (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(edge + j * spacing)));
     if (hidden || j == n) continue;
     if (endpoints ? j != 0 && j != n - 1 : j % labelStep_ != 0) continue;
-    const std::string text = labelText(j);
-    // A blank label takes no room.
-    if (text.find_first_not_of(' ') == std::string::npos) continue;
-    const double centre = edge + (j + 0.5) * spacing;
-    const double d = axislabel::labelExtent(graph_, text, 1, turned, axis, false).along;
-    if (centre < farEnd && (!anyDrawn || centre > previous + d * f)) {
-      axislabel::drawAxisLabel(graph_, text, centre, turned, axis, true, major.outward(), 1);
-      previous = centre;
-      anyDrawn = true;
-    } else {
-      f = 0.9;
+    // The labels of one observation sit a sub-label spacing apart,
+    // centred on the observation.
+    for (int32_t q = 0; q < subs; ++q) {
+      const std::string text = subLabelText(j, q);
+      // A blank label takes no room.
+      if (text.find_first_not_of(' ') == std::string::npos) continue;
+      const double centre = edge + (j + 0.5) * spacing + (q - (subs - 1) / 2.0) * subSpacing;
+      const double d = axislabel::labelExtent(graph_, text, 1, turned, axis, false).along;
+      if (centre < farEnd && (!anyDrawn || centre > previous + d * f)) {
+        axislabel::drawAxisLabel(graph_, text, centre, turned, axis, true, major.outward(), 1);
+        drawnLabels_.emplace_back(centre, text);
+        previous = centre;
+        anyDrawn = true;
+      } else {
+        f = 0.9;
+      }
     }
   }
   drawGroupLabels(edge, spacing);

@@ -51,6 +51,15 @@ class TimeScaleObject : public GraphObject {
   // first (finer) row of two, 2 the second; elsewhere labelText.
   std::string labelText(int32_t j, int32_t row) const;
   bool calendarLabelling() const { return byCalendar_; }
+  // A categorical bar graph may label every bar of an observation: the
+  // number of labels per observation (1 otherwise), label q of
+  // observation j, and the distance between the labels of one
+  // observation (a bar slot when every label has its bar).
+  int32_t subLabelCount() const;
+  std::string subLabelText(int32_t j, int32_t q) const;
+  double subLabelSpacing(double spacing) const;
+  // The centre and text of each observation label the last drawing drew.
+  const std::vector<std::pair<double, std::string>>& drawnObsLabels() const { return drawnLabels_; }
   // The group labels of a categorical axis: the widest, the angle they
   // are drawn at (degrees) and the row's distance beyond the axis (device
   // units), as the last layout decided them.
@@ -139,6 +148,7 @@ class TimeScaleObject : public GraphObject {
   int32_t groupAngle_ = 0;
   double groupRowOffset_ = 0;
   std::vector<std::pair<double, std::string>> drawnGroups_;
+  std::vector<std::pair<double, std::string>> drawnLabels_;
   std::vector<std::pair<double, std::string>> drawnDates_[2];
   std::string widest_;
   bool widestKnown_ = false;

@@ -22,6 +22,7 @@
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -168,6 +169,24 @@ struct PanelChoice {
 bool onPanelPage() {
   const workfile* page = activePage();
   return page != nullptr && page->isPanel() && page->crossSectionCount() > 1;
+}
+
+// The mode and band of a stored panel word; a mode or band out of range
+// (an older word) stacks the cross-sections.
+PanelChoice panelOfWord(uint16_t word) {
+  PanelChoice p{word & 0x0F, (word >> 4) & 0x0F};
+  if (p.mode > 4) p = {};
+  if (p.band > (p.mode == 3 ? 3 : p.mode == 4 ? 6 : 0)) p.band = 0;
+  return p;
+}
+
+// Where a build of the object starts: the panel word of its attribute set,
+// except while a program runs, when every build starts from stacked data.
+PanelChoice storedPanel(const nobject& object) {
+  if (commandProcessorState().programRunning) return {};
+  // An object without a set of its own gets one from the defaults.
+  const auto* own = dynamic_cast<const GrAttributes*>(object.graphAttributes());
+  return panelOfWord(own != nullptr ? own->layoutCode : graphDefaultAttributes().layoutCode);
 }
 
 void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
@@ -414,6 +433,14 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   g.attributes()->types[0].subKind |= subKind & 0x400000;
   if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;
   g.linkMemberAttributes();
+  // The panel word the graph was built under, kept by the graph, its
+  // members and the object for the next build.
+  const bool panelPage = onPanelPage();
+  uint16_t word = 0x100;
+  if (panelPage) word |= static_cast<uint16_t>(panel.band * 16 + panel.mode);
+  if ((subKind & 0x10) != 0 && n > 1) word |= 0x1000;
+  own.layoutCode = word;
+  for (GrAttributes* set = g.attributes(); set != nullptr; set = set->next()) set->layoutCode = word;
   // The band graphs keep the styles they set: a colour for each series.
   if (panel.mode < 3 || !onPanelPage() || isXYFamily(type)) g.applyDefaultStyles(false);
   if (panel.mode == 1 && onPanelPage()) (void)g.rebuildLayout(-1);
@@ -445,7 +472,7 @@ bool rebuildInPlace(Graph& g, uint32_t type, uint32_t subKind) {
   nobject* source = g.source;
   g.clear();
   g.init(type, subKind & ~0x10u);
-  return fillForType(g, *source, type, subKind, currentPageSample());
+  return fillForType(g, *source, type, subKind, currentPageSample(), storedPanel(*source));
 }
 
 viewObject* graphViewEntry(const ViewEntryCall& call) {
@@ -516,7 +543,7 @@ int32_t layoutSignature(Graph& graph) {
     GraphObject* c = graph.childAt(i);
     if (c != nullptr && c->asGraph() != nullptr) signature += layoutSignature(*c->asGraph());
   }
-  if (GrAttributes* a = graph.attributes()) a->layoutCode = static_cast<uint16_t>(signature % 64000);
+  if (GrAttributes* a = graph.attributes()) a->layoutSignature = static_cast<uint16_t>(signature % 64000);
   return signature;
 }
 
@@ -555,9 +582,8 @@ Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::sp
     own.contraction = contraction;
     own.contractionQuantile = quantile;
   }
-  // The panel statistics of a panel page, from the option; a stored panel
-  // mode is not kept yet, so every build starts from the stacked panel.
-  PanelChoice panel;
+  // The panel statistics: the stored ones, or on a panel page the option's.
+  PanelChoice panel = storedPanel(object);
   if (onPanelPage())
     panelOptionOf(optionValue("PANEL", options.data(), static_cast<int32_t>(options.size())), panel.mode, panel.band);
   std::unique_ptr<Graph> g = constructForType(object, type, subKind, currentPageSample(), panel);

@@ -448,7 +448,8 @@ void BPGraphLayer::applyDefaultStyles(bool /*keepAxes*/) {
   GrAttributes& a = *this->graph()->attributes();
   const bool vertical = (typeWordsOfLayer().subKind & 0x800000) != 0;
   if (GrLineStyle* st = a.lineStyle(firstElement, true)) st->requestedAxis = vertical ? 2 : 0;
-  if (elementCount <= 1) {
+  // One box needs no category labels; the layer always holds one element.
+  if (data_.count() <= 1) {
     GrAxisRecord& category = a.axes[vertical ? 0 : 2];
     category.axisFlags |= kAxisLabelsHidden;
     category.tickStyle = 3;

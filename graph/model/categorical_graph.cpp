@@ -71,6 +71,12 @@ int32_t splitGroupLabels(const std::vector<int32_t>& sizes, const std::vector<ui
 
 namespace {
 
+// The graph's observation labels, one per position.
+void setObsLabels(Graph& g, const std::vector<std::string>& labels) {
+  g.obsLabels = std::make_unique<fstringArray>(static_cast<int32_t>(labels.size()), 16);
+  for (size_t k = 0; k < labels.size(); ++k) (void)g.obsLabels->setString(static_cast<int32_t>(k), labels[k], true);
+}
+
 constexpr const char* kSeriesFactor = "@SERIES";
 constexpr size_t kLabelCapacity = 512;
 
@@ -414,9 +420,7 @@ void CategoricalBuilder::contracted() {
     }
     const bool anyLabel = std::any_of(rowLabels.begin(), rowLabels.end(), [](const std::string& t) { return !t.empty(); });
     if (anyLabel) {
-      target->obsLabels = std::make_unique<fstringArray>(static_cast<int32_t>(rowLabels.size()), 16);
-      for (size_t k = 0; k < rowLabels.size(); ++k)
-        (void)target->obsLabels->setString(static_cast<int32_t>(k), rowLabels[k], true);
+      setObsLabels(*target, rowLabels);
     } else if (nRows == 1 && ta != nullptr) {
       ta->obsLabelOption = 20;
       if (several && a != nullptr) a->obsLabelOption = 20;
@@ -559,8 +563,25 @@ void CategoricalBuilder::rawLayers() {
   MultiIndexCounter c = dims_.counter();
   if (xy_ && seriesDim_ >= 0 && sizes_[seriesDim_] > 1) c.restrict(seriesDim_, 1, sizes_[seriesDim_] - 1);
   const uint32_t mode = isArea(type_) ? 1 : 3;
+  // Plain raw observations split across by a factor of the data are
+  // renumbered from 1 in each layer, labelled by the identifiers of the
+  // observations used.
+  bool renumber = false;
+  for (int32_t d = within_; d < total_ && !xy_ && !statistical; ++d)
+    if (acrossMask_[static_cast<size_t>(d)] != 0 && d != seriesDim_) renumber = true;
+  std::vector<std::string> idLabels;
   do {
     Graph* target = several ? nullptr : &g_;
+    idLabels.clear();
+    // The graph's layers share one length: its longest combination.
+    size_t longest = 0;
+    if (renumber) {
+      MultiIndexCounter scan = c;
+      do {
+        const auto found = cellRows_.find(factorCell(scan));
+        if (found != cellRows_.end()) longest = std::max(longest, found->second.size());
+      } while (scan.next(within, true));
+    }
     do {
       const auto found = cellRows_.find(factorCell(c));
       if (found == cellRows_.end()) continue;
@@ -602,7 +623,19 @@ void CategoricalBuilder::rawLayers() {
           if (name.empty()) name = std::string(listMemberName(source_, members[k]).view());
           names.emplace_back(name.c_str());
         }
-        (void)target->buildLayers(type_, subKind_, part.get(), smpl.get(), nullptr, names.data(), -1);
+        if (renumber) {
+          const std::vector<int32_t>& rows = found->second;
+          CLMatrix data(static_cast<int32_t>(members.size()), static_cast<int32_t>(longest));
+          for (size_t k = 0; k < members.size(); ++k)
+            for (size_t r = 0; r < longest; ++r)
+              *data.elementAt(static_cast<int32_t>(r), static_cast<int32_t>(k)) =
+                  r < rows.size() ? source_.elementValue(members[k], rows[r]) : NA;
+          for (size_t r = idLabels.size(); r < rows.size(); ++r)
+            idLabels.emplace_back(smpl->obsLabel(rows[r]).view());
+          (void)target->buildLayers(type_, subKind_, &data, nullptr, nullptr, names.data(), -1);
+        } else {
+          (void)target->buildLayers(type_, subKind_, part.get(), smpl.get(), nullptr, names.data(), -1);
+        }
       }
       if (threadErrorPending()) return;
       if (target->layerCount() >= kMaxCategoricalLayers) {
@@ -625,6 +658,7 @@ void CategoricalBuilder::rawLayers() {
       }
       if (target->attributes() != nullptr) target->attributes()->missingValueMode = static_cast<uint8_t>(mode);
     } while (c.next(within, true));
+    if (target != nullptr && !idLabels.empty()) setObsLabels(*target, idLabels);
   } while (c.next(acrossMask_, true));
   if (a != nullptr && total_ > 1) a->missingValueMode = static_cast<uint8_t>(mode);
   if (a != nullptr) a->legendFlags |= 0x01;

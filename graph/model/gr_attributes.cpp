@@ -453,6 +453,7 @@ GrAttributes* GrAttributes::copyTo(GrAttributes* target, bool withTexts) const {
     target->destroyChain();
   }
   target->layoutCode = layoutCode;
+  target->layoutSignature = layoutSignature;
   return target;
 }
 

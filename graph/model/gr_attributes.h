@@ -208,7 +208,13 @@ struct GrSettings {
   uint32_t panelColour5 = 0;
   GrFontRef panelFont;
   GrAxisRecord axes[4];
+  // The panel word: bits 0-3 the panel mode, bits 4-7 its band, 0x100 set
+  // by every build, 0x1000 one graph per series. It is also the panel
+  // display that the defaults and the sample page choose.
   uint16_t layoutCode = 0;
+  // What the built content looks like (layers, elements, members), kept in
+  // memory to tell a refresh from a change of layout.
+  uint16_t layoutSignature = 0;
   uint32_t fixedMask = 0;
   uint32_t fixedMask2 = 0;
   // Box, median, mean, near outliers, far outliers.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "graph/model/graph_object.h"
@@ -530,6 +531,10 @@ class Graph : public viewObject, public GraphObject {
   // within the tip radius (the point moves to it), "n obs" when n points
   // coincide there, or empty.
   vstring hoverText(int32_t point[2]);
+  // The status line's text for a pane point: the observation under it
+  // (graphs against observations), then the value of every axis in use,
+  // bottom, top, left and right, between "  |  ".
+  std::string coordinatesText(int32_t x, int32_t y) const;
   // The radius a tip searches: 8% of the frame's smaller extent, at least
   // 20 pixels.
   static double tipRadius(int32_t frameWidth, int32_t frameHeight);

@@ -190,6 +190,51 @@ uint16_t panelWordOf(const TypeChoices& c, const SourceFacts& source) {
   return static_cast<uint16_t>(w);
 }
 
+std::vector<const char*> panelModeTexts(int32_t type) {
+  if (type == 17) return {"Individual cross sections"};
+  if (type == 0)
+    return {"Stack cross sections", "Individual cross sections", "Combined cross sections",
+            "Mean plus SD bounds", "Median plus quantiles"};
+  std::vector<const char*> texts{"Stack cross sections", "Individual cross sections",
+                                 "Combined cross sections", "Mean of cross sections",
+                                 "Median of cross sections"};
+  if (type == 14 || type == 15) texts.resize(2);
+  if (type == 16) texts.resize(3);
+  return texts;
+}
+
+int32_t panelModeOfEntry(int32_t type, int32_t entry) {
+  const auto count = static_cast<int32_t>(panelModeTexts(type).size());
+  if (entry < 0 || entry >= count) return 0;
+  return type == 17 ? entry + 1 : entry;
+}
+
+int32_t panelModeEntry(TypeChoices& c) {
+  if (c.type == 17) {
+    c.panelMode = 1;
+    return 0;
+  }
+  if (c.panelMode < 0 || c.panelMode >= static_cast<int32_t>(panelModeTexts(c.type).size())) c.panelMode = 0;
+  return c.panelMode;
+}
+
+std::vector<const char*> panelBandTexts(int32_t mode) {
+  if (mode == 3) return {"None", "1 Std.Dev.", "2 Std.Dev.", "3 Std.Dev."};
+  if (mode == 4)
+    return {"None",
+            ".750 & .250 quantile",
+            ".900 & .100 quantile",
+            ".950 & .050 quantile",
+            ".975 & .025 quantile",
+            ".995 & .005 quantile",
+            " Max &  Min"};
+  return {};
+}
+
+const char* panelBandLabel(int32_t mode) { return mode == 4 ? "Extreme quantiles:" : "Number of SDs:"; }
+
+bool panelBandEnabled(const TypeChoices& c) { return c.type == 0 && (c.panelMode == 3 || c.panelMode == 4); }
+
 int32_t fixedMultipleMode(const TypeChoices& c, const SourceFacts& source) {
   const int32_t n = source.seriesCount;
   if (n <= 1) return 0;

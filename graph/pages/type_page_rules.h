@@ -120,6 +120,19 @@ GrTypePair encodeTypeWords(const TypeChoices& c, const SourceFacts& source);
 // The panel word the page writes.
 uint16_t panelWordOf(const TypeChoices& c, const SourceFacts& source);
 
+// The panel options of a panel page: the modes the list offers for the
+// type (entry k is mode k; a seasonal graph's only entry is mode 1), the
+// mode of an entry, the entry that shows the choices (a mode past the end
+// of the list becomes 0, and a seasonal graph's mode 1), and the band list
+// of a mode with its label (empty for modes without bands).
+std::vector<const char*> panelModeTexts(int32_t type);
+int32_t panelModeOfEntry(int32_t type, int32_t entry);
+int32_t panelModeEntry(TypeChoices& c);
+std::vector<const char*> panelBandTexts(int32_t mode);
+const char* panelBandLabel(int32_t mode);
+// Bands are drawn around the mean or median of line graphs only.
+bool panelBandEnabled(const TypeChoices& c);
+
 // The mode the type forces, -1 when the mode is free.
 int32_t fixedMultipleMode(const TypeChoices& c, const SourceFacts& source);
 // The mode after a change from the old type (with its quantile summary).

@@ -235,6 +235,47 @@ TEST_F(CategoricalGraph, AFailedBuildKeepsTheGraph) {
   expectValues(elementValues(*membersOf(*g)[1], 0), {15, 11, 13});
 }
 
+TEST_F(CategoricalGraph, RawObservationsAcrossAFactorAreRenumberedPerMember) {
+  // x by f across: each member's line runs over its four observations
+  // from position 0, labelled by their observation numbers (f = 0 holds
+  // observations 3, 6, 9 and 12).
+  std::unique_ptr<Graph> g = view("g1", kLine, {}, "across(f, label=both)");
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  std::vector<Graph*> m = membersOf(*g);
+  ASSERT_EQ(m.size(), 3u);
+  const std::vector<std::vector<double>> values = {{3, 6, 9, 12}, {1, 4, 7, 10}, {2, 5, 8, 11}};
+  for (size_t k = 0; k < m.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(m[k]->layerCount(), 1);
+    EXPECT_EQ(m[k]->layer(0)->obsCount, 4);
+    // The layers keep their values as codes over their range.
+    const std::vector<double> got = elementValues(*m[k], 0);
+    ASSERT_EQ(got.size(), values[k].size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], values[k][i], 1e-3) << i;
+    std::vector<std::string> ids;
+    for (double v : values[k]) ids.push_back(std::to_string(static_cast<int>(v)));
+    EXPECT_EQ(obsLabelsOf(*m[k]), ids);
+  }
+  // Across and within: the member's layers share one length, the longest
+  // combination's, the shorter padded with NA; h = 0 holds observations
+  // 3 and 6 of f = 0, h = 1 observations 9 and 12.
+  g = view("g1", kLine, {}, "across(f, label=both) within(h)");
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  m = membersOf(*g);
+  ASSERT_EQ(m.size(), 3u);
+  ASSERT_EQ(m[0]->layerCount(), 2);
+  const std::vector<double> first = elementValues(*m[0], 0);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_NEAR(first[0], 3, 1e-3);
+  EXPECT_NEAR(first[1], 6, 1e-3);
+  EXPECT_EQ(m[0]->layer(1)->obsCount, 2);
+  EXPECT_EQ(obsLabelsOf(*m[0]), (std::vector<std::string>{"3", "6"}));
+  // Within factors alone keep the page's observations.
+  g = view("g1", kLine, {}, "within(f)");
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(g->obsLabels, nullptr);
+}
+
 TEST_F(CategoricalGraph, RefusalsLeaveNoGraph) {
   struct Case {
     const char* page;

@@ -2,7 +2,11 @@
 // choice, label texts by their pictures, the widest label and where
 // periods are anchored, worked by hand.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -11,6 +15,7 @@
 #include "data/series/fstring_array.h"
 #include "graph/axis/time_scale.h"
 #include "graph/build/graph_views.h"
+#include "graph/build/live_graph.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
@@ -22,6 +27,31 @@ namespace tamrix {
 namespace {
 
 class DateAxis : public testing::ThreadErrorFixture {};
+
+// The columns of a rendered graph, between left and right, that hold a
+// pixel the test accepts anywhere from top to bottom, as runs [from, to].
+std::vector<std::pair<int32_t, int32_t>> columnRuns(draw::ImageSurface& surface, const GrRect& area,
+                                                    bool (*accept)(int32_t r, int32_t g, int32_t b)) {
+  cairo_surface_flush(surface.cairoSurface());
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  for (int32_t x = area.left; x <= area.right; ++x) {
+    bool hit = false;
+    for (int32_t y = area.top; y <= area.bottom && !hit; ++y) {
+      uint32_t v = 0;
+      std::memcpy(&v, surface.data() + static_cast<size_t>(y) * surface.stride() + x * 4, 4);
+      hit = accept((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    if (!hit) continue;
+    if (!runs.empty() && runs.back().second == x - 1) {
+      runs.back().second = x;
+    } else {
+      runs.emplace_back(x, x);
+    }
+  }
+  return runs;
+}
+
+double middle(const std::pair<int32_t, int32_t>& run) { return (run.first + run.second) / 2.0; }
 
 TimeScaleObject* axisOf(Graph& g) { return dynamic_cast<TimeScaleObject*>(g.childAt(4)); }
 
@@ -152,20 +182,34 @@ TEST_F(DateAxis, GroupLabelsStandUnderTheirGroups) {
       runObjectGraphView(*object, code, options, vstring("within(f, label=both) within(h, label=both)")));
   ASSERT_NE(g, nullptr) << currentThreadErrorCode();
   ASSERT_NE(g->groupLabels, nullptr);
-  (void)testing::renderGraph(*g, 560, 400);
+  const auto surface = testing::renderGraph(*g, 560, 400);
   TimeScaleObject* axis = axisOf(*g);
   ASSERT_NE(axis, nullptr);
   EXPECT_EQ(axis->groupLabelAngle(), 0) << "three short labels do not overlap";
   EXPECT_GT(axis->groupRowOffset(), 0);
+  EXPECT_EQ(axis->subLabelCount(), 2);
+  // The bars as drawn: runs of one strong colour along a pixel row just
+  // above the plot's bottom edge.
+  const int32_t row = g->plotRect.bottom - 3;
+  const auto bars = columnRuns(*surface, GrRect{g->plotRect.left, row, g->plotRect.right, row},
+                               [](int32_t r, int32_t gr, int32_t b) {
+                                 return std::max({r, gr, b}) - std::min({r, gr, b}) > 60;
+                               });
+  ASSERT_EQ(bars.size(), 6u) << "three rows of two bars";
+  // Each bar carries its own label, element by element: h's category
+  // under each bar of a row.
+  const auto& labels = axis->drawnObsLabels();
+  ASSERT_EQ(labels.size(), 6u);
+  for (size_t k = 0; k < labels.size(); ++k) {
+    EXPECT_EQ(labels[k].second, k % 2 == 0 ? "H=0" : "H=1") << k;
+    EXPECT_NEAR(labels[k].first, middle(bars[k]), 2) << k;
+  }
+  // The group row: f's category centred under the two bars of its row.
   const auto& drawn = axis->drawnGroupLabels();
   ASSERT_EQ(drawn.size(), 3u);
-  double edge = 0;
-  double spacing = 0;
-  axis->slotGeometry(edge, spacing);
   for (size_t i = 0; i < drawn.size(); ++i) {
     EXPECT_EQ(drawn[i].second, "F=" + std::to_string(i));
-    // Group i is observation i: centred on its slot (half a unit on).
-    EXPECT_NEAR(drawn[i].first, edge + (i + 0.5) * spacing + 0.5, 1e-9);
+    EXPECT_NEAR(drawn[i].first, (bars[2 * i].first + bars[2 * i + 1].second) / 2.0, 2) << i;
   }
   // The axis box reaches beyond the row of bar labels for the groups.
   const GrAttributes* a = g->attributes();
@@ -175,6 +219,54 @@ TEST_F(DateAxis, GroupLabelsStandUnderTheirGroups) {
   (void)testing::renderGraph(*g, 560, 400);
   EXPECT_LT(axis->height, withGroups);
   EXPECT_TRUE(axis->drawnGroupLabels().empty());
+}
+
+TEST_F(DateAxis, BoxPlotCategoriesStandUnderTheirBoxes) {
+  // Box plots of x by f and h: a box per category of h (the last within
+  // factor) labelled under it, the f categories in the group row under
+  // their two boxes.
+  testing::CreatedWorkfile book("u 48");
+  for (const char* line : {"series f = @mod(@obsnum, 3)", "series h = @obsnum > 24",
+                           "series x = @obsnum + 4 * f + @sin(@obsnum)", "group g1 x"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  nobject* object = book->findObjectOfType(vstring("G1"), 0, true);
+  ASSERT_NE(object, nullptr);
+  std::vector<vstring> options;
+  int32_t code = 86;
+  const std::unique_ptr<Graph> g(
+      runObjectGraphView(*object, code, options, vstring("within(f, label=both) within(h, label=both)")));
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  const auto surface = testing::renderGraph(*g, 560, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr) << "box plots have a category axis";
+  // The boxes, whiskers and staples in the box colour, inside the frame.
+  const GrRect& p = g->plotRect;
+  const auto boxes = columnRuns(*surface, GrRect{p.left + 2, p.top + 2, p.right - 2, p.bottom - 2},
+                                [](int32_t r, int32_t gr, int32_t b) { return b > r + 60 && b > gr + 60; });
+  ASSERT_EQ(boxes.size(), 6u);
+  const auto& labels = axis->drawnObsLabels();
+  ASSERT_EQ(labels.size(), 6u);
+  for (size_t k = 0; k < labels.size(); ++k) {
+    EXPECT_EQ(labels[k].second, k % 2 == 0 ? "H=0" : "H=1") << k;
+    EXPECT_NEAR(labels[k].first, middle(boxes[k]), 2) << k;
+  }
+  const auto& groups = axis->drawnGroupLabels();
+  ASSERT_EQ(groups.size(), 3u);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    EXPECT_EQ(groups[i].second, "F=" + std::to_string(i));
+    EXPECT_NEAR(groups[i].first, (middle(boxes[2 * i]) + middle(boxes[2 * i + 1])) / 2, 2) << i;
+  }
+  // One box: no labels and no ticks on the category axis.
+  ASSERT_EQ(testing::runCommandLine("boxplot(n=bpone) x"), 0);
+  auto* live = dynamic_cast<LiveGraph*>(book->findObject(vstring("BPONE"), typecode::kGraph, false));
+  ASSERT_NE(live, nullptr);
+  Graph* one = live->graph();
+  ASSERT_NE(one, nullptr);
+  (void)testing::renderGraph(*one, 560, 400);
+  const GrAxisRecord* bottom = one->axisRecord(2);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_NE(bottom->axisFlags & kAxisLabelsHidden, 0);
+  EXPECT_EQ(bottom->tickStyle, 3);
 }
 
 }  // namespace

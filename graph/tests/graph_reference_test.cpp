@@ -55,6 +55,13 @@ std::unique_ptr<Graph> boxPlotsByCategory() {
                   "G1", 86, "", "within(f, label=both)");
 }
 
+// Sums of one series by two factors as bars: a bar per category of h in
+// each category of f, each bar labelled, the f categories in the group row.
+std::unique_ptr<Graph> barsByTwoFactors() {
+  return pageView({"series f = @mod(@obsnum, 3)", "series h = @obsnum > 24", "series x = @obsnum + 10 * f", "group g1 x"},
+                  "G1", 71, "contract=sum", "within(f, label=both) within(h, label=both)");
+}
+
 // Two lines with a histogram of each beside the value axis, the second
 // strip nested beside the first.
 std::unique_ptr<Graph> linesWithHistogramBorders() {
@@ -109,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Graphs, GraphReference,
                                            Reference{"stacked_bars.png", testing::stackedBarGraph},
                                            Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays},
                                            Reference{"box_plots_by_category.png", boxPlotsByCategory},
+                                           Reference{"bars_by_two_factors.png", barsByTwoFactors},
                                            Reference{"lines_histogram_borders.png", linesWithHistogramBorders},
                                            Reference{"quarterly_two_rows.png", quarterlyTwoRowLine}),
                          [](const ::testing::TestParamInfo<Reference>& info) {

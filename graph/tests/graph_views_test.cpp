@@ -221,13 +221,15 @@ TEST_F(GraphViews, AxisWordsAndTheLayoutSignature) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->attributes()->lineStyle(0, false)->requestedAxis, 0);
   EXPECT_EQ(g->attributes()->lineStyle(2, false)->requestedAxis, 1);
-  EXPECT_EQ(g->attributes()->layoutCode, 103) << "one layer of three elements";
+  EXPECT_EQ(g->attributes()->layoutSignature, 103) << "one layer of three elements";
+  EXPECT_EQ(g->attributes()->layoutCode, 0x100) << "the panel word off a panel page";
 
   const vstring normalised[] = {vstring("N")};
   g.reset(makeObjectGraph(object("g"), 0x10, 0x10, normalised));
   ASSERT_NE(g, nullptr);
   // Three members of one layer and one element each.
-  EXPECT_EQ(g->attributes()->layoutCode, 303);
+  EXPECT_EQ(g->attributes()->layoutSignature, 303);
+  EXPECT_EQ(g->attributes()->layoutCode, 0x1100) << "one graph per series";
   Graph* cursor = nullptr;
   for (Graph* m = g->nextMemberOf(cursor); m != nullptr; m = g->nextMemberOf(cursor))
     EXPECT_EQ(m->attributes()->axes[0].scaleKind, 3);

@@ -16,6 +16,7 @@
 #include "graph/objects/gr_text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -130,9 +131,49 @@ TEST_F(PanelBands, BarsTakeNoBandAndOtherWordsStack) {
   ASSERT_NE(bars, nullptr);
   EXPECT_EQ(bars->layer(0)->elementCount, 1);
 
-  std::unique_ptr<Graph> stacked = view("PANEL=AVERAGE");
+  // A word the option does not know keeps the stored mean and its band.
+  std::unique_ptr<Graph> kept = view("PANEL=AVERAGE");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->layer(0)->elementCount, 3);
+  std::unique_ptr<Graph> stacked = view("PANEL=STACK");
   ASSERT_NE(stacked, nullptr);
   EXPECT_EQ(stacked->layer(0)->obsCount, 20) << "the panel as one long series";
+}
+
+// A build without the option starts from the panel word the object keeps,
+// or from the defaults' for an object that has none; a program's builds
+// start stacked.
+TEST_F(PanelBands, StoredPanelWordStartsTheBuild) {
+  std::unique_ptr<Graph> g = view("PANEL=MED25");
+  ASSERT_NE(g, nullptr);
+  nobject* x = book_->findObjectOfType(vstring("X"), 0, true);
+  EXPECT_EQ(dynamic_cast<GrAttributes*>(x->graphAttributes())->layoutCode, 0x114);
+  EXPECT_EQ(g->attributes()->layoutCode, 0x114);
+  g.reset(makeObjectGraph(*x, 0x10, 0, {}));
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->layer(0)->elementCount, 3);
+  expectElement(*g, 2, "q25");
+  ASSERT_TRUE(g->rebuildFromSource());
+  EXPECT_EQ(g->layer(0)->elementCount, 3) << "a rebuild keeps the median and its band";
+  expectElement(*g, 0, "median");
+
+  const bool running = commandProcessorState().programRunning;
+  commandProcessorState().programRunning = true;
+  g.reset(makeObjectGraph(*x, 0x10, 0, {}));
+  commandProcessorState().programRunning = running;
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->layer(0)->obsCount, 20);
+
+  GrAttributes& defaults = graphDefaultAttributes();
+  const uint16_t before = defaults.layoutCode;
+  defaults.layoutCode = 0x03;
+  ASSERT_EQ(testing::runCommandLine("series y = x"), 0);
+  nobject* y = book_->findObjectOfType(vstring("Y"), 0, true);
+  g.reset(makeObjectGraph(*y, 0x10, 0, {}));
+  defaults.layoutCode = before;
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->layer(0)->elementCount, 1);
+  expectElement(*g, 0, "mean");
 }
 
 TEST_F(PanelBands, CrossSectionsApartAndCombined) {

@@ -374,6 +374,40 @@ TEST_F(DrawnScales, ObservationLabelsComeFromTheGraphOrItsPositions) {
   EXPECT_EQ(rotated->childAt(0), nullptr);
 }
 
+// The status line's position: the observation under the point and the
+// value of the axis in use; a rotated graph reads its observation from y
+// and its value from x.
+TEST_F(DrawnScales, CoordinatesTextNamesTheObservationAndTheValue) {
+  const std::unique_ptr<Graph> bars = testing::stackedBarGraph();
+  (void)testing::renderGraph(*bars, 400, 300);
+  auto* axis = dynamic_cast<TimeScaleObject*>(bars->childAt(4));
+  ASSERT_NE(axis, nullptr);
+  double edge = 0;
+  double spacing = 0;
+  axis->slotGeometry(edge, spacing);
+  const AxisScale& left = *bars->axisRecord(0)->range;
+  const double high = 0.75 * left.highEnd + 0.25 * left.lowEnd;
+  const int32_t x = static_cast<int32_t>(edge + 2.5 * spacing);
+  const std::string text = bars->coordinatesText(x, left.toCoordinate(high));
+  ASSERT_EQ(text.substr(0, 6), "3  |  ") << text;
+  const double pixel = (left.highEnd - left.lowEnd) / (bars->plotRect.bottom - bars->plotRect.top);
+  EXPECT_NEAR(std::atof(text.substr(6).c_str()), high, 2 * pixel) << text;
+  EXPECT_EQ(bars->coordinatesText(static_cast<int32_t>(edge) - 2, 0).substr(0, 5), "NA  |")
+      << "before the first";
+
+  const std::unique_ptr<Graph> rotated = testing::stackedBarGraph();
+  for (int32_t i = 0; i < 3; ++i) rotated->layer(0)->setRequestedAxis(i, 2);
+  (void)testing::renderGraph(*rotated, 400, 300);
+  auto* side = dynamic_cast<TimeScaleObject*>(rotated->childAt(4));
+  ASSERT_NE(side, nullptr);
+  side->slotGeometry(edge, spacing);
+  const AxisScale& bottom = *rotated->axisRecord(2)->range;
+  const int32_t y = static_cast<int32_t>(edge + 0.5 * spacing);
+  const std::string across = rotated->coordinatesText(bottom.toCoordinate(high), y);
+  EXPECT_EQ(across.substr(0, 6), side->labelAtPosition(y) + "  |  ") << across;
+  EXPECT_NE(side->labelAtPosition(y), "NA");
+}
+
 // Runs of columns with dark pixels in the label band, the letters of a
 // label (at most a few columns apart) counted as one.
 int32_t labelRuns(const draw::ImageSurface& s, const Graph& g) {

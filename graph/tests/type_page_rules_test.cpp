@@ -174,6 +174,63 @@ TEST(TypePageRules, ListsFollowTheSeriesAndTheMode) {
   EXPECT_FALSE(graphDataFixed(xyLine, group(3)));
 }
 
+// The panel options: list lengths by type, the seasonal graph's one entry,
+// a mode past a shorter list, bands of line graphs only, and the word.
+TEST(TypePageRules, PanelOptionsAndThePanelWord) {
+  struct Case {
+    int32_t type;
+    size_t modes;
+    const char* fourth;
+  };
+  for (const Case& k :
+       {Case{0, 5, "Mean plus SD bounds"}, Case{1, 5, "Mean of cross sections"}, Case{14, 2, nullptr},
+        Case{15, 2, nullptr}, Case{16, 3, nullptr}, Case{17, 1, nullptr}}) {
+    const std::vector<const char*> texts = panelModeTexts(k.type);
+    ASSERT_EQ(texts.size(), k.modes) << k.type;
+    if (k.fourth != nullptr) EXPECT_STREQ(texts[3], k.fourth);
+  }
+  EXPECT_EQ(panelModeOfEntry(17, 0), 1) << "a seasonal graph's entry is the individual cross-sections";
+  EXPECT_EQ(panelModeOfEntry(16, 2), 2);
+  EXPECT_EQ(panelModeOfEntry(16, 3), 0);
+
+  TypeChoices c;
+  c.type = 16;
+  c.panelMode = 4;
+  EXPECT_EQ(panelModeEntry(c), 0) << "the median is past the box plot's list";
+  EXPECT_EQ(c.panelMode, 0);
+  c.type = 17;
+  EXPECT_EQ(panelModeEntry(c), 0);
+  EXPECT_EQ(c.panelMode, 1);
+
+  EXPECT_EQ(panelBandTexts(3).size(), 4u);
+  EXPECT_EQ(panelBandTexts(4).size(), 7u);
+  EXPECT_STREQ(panelBandTexts(4).back(), " Max &  Min");
+  EXPECT_TRUE(panelBandTexts(2).empty());
+  EXPECT_STREQ(panelBandLabel(4), "Extreme quantiles:");
+  c.type = 0;
+  c.panelMode = 4;
+  EXPECT_TRUE(panelBandEnabled(c));
+  c.type = 1;
+  EXPECT_FALSE(panelBandEnabled(c)) << "bars take no band";
+
+  SourceFacts panel = group(3);
+  panel.panelPage = true;
+  TypeChoices line;
+  line.panelMode = 4;
+  line.panelBand = 6;
+  line.multiple = 2;
+  EXPECT_EQ(panelWordOf(line, panel), 0x1164);
+  EXPECT_EQ(panelWordOf(line, group(3)), 0x1100) << "off a panel page the mode is not written";
+  line.multiple = 0;
+  EXPECT_EQ(panelWordOf(line, panel), 0x164);
+  // The stored word's bit 12 keeps one graph per series on a panel page.
+  TypeChoices back;
+  decodeTypeWords({0x10, 0x10}, panel, 0x1164, back);
+  EXPECT_EQ(back.multiple, 2);
+  decodeTypeWords({0x10, 0x10}, panel, 0x164, back);
+  EXPECT_EQ(back.multiple, 0);
+}
+
 TEST(TypePageRules, ModesAfterATypeChange) {
   struct Case {
     int32_t oldType, newType, n, mode, expected;

@@ -192,7 +192,7 @@ void TGraphSubWindow::paint(draw::Canvas& canvas, const gui::Rect& /*update*/) {
   }
   offscreen_.reset();
   if (drawer_ == nullptr) drawer_ = std::make_unique<GraphDrawer>(*graph_, *this);
-  removeTip();
+  removeTip(true);
   (void)drawer_->start(std::make_shared<TXBitmap>(client.width, client.height));
 }
 
@@ -333,7 +333,13 @@ void TGraphSubWindow::onMouse(gui::MouseAction action, ui::MouseButton button, g
       moving_ = true;
     }
     if (buttonDown_) firstMove_ = false;
-    if (!same && !buttonDown_) recheckTimer_.start(150, this);
+    // While the position is on the status line it follows the mouse.
+    if (!same && !buttonDown_) {
+      if (coordinatesShown_)
+        hover(at);
+      else
+        recheckTimer_.start(150, this);
+    }
     return;
   }
   if (button != ui::MouseButton::Left) {
@@ -407,8 +413,15 @@ void TGraphSubWindow::hover(gui::Point at) {
   if (isDrawing()) return;
   const GrRect f = graph_->frameRect;
   const bool inside = !graph_->isMultiple() && at.x > f.left && at.x < f.right && at.y > f.top && at.y < f.bottom;
-  removeTip();
-  if (!inside) return;
+  if (!inside) {
+    removeTip();
+    return;
+  }
+  removeTip(true);
+  if (positionOnStatusLine_) {
+    ui::setStatusText(graph_->coordinatesText(at.x, at.y));
+    coordinatesShown_ = true;
+  }
   if (!buttonDown_) {
     tipAt_ = at;
     tipTimer_.start(300, this);
@@ -425,7 +438,11 @@ void TGraphSubWindow::showTip() {
   update();
 }
 
-void TGraphSubWindow::removeTip() {
+void TGraphSubWindow::removeTip(bool keepStatus) {
+  if (!keepStatus && coordinatesShown_) {
+    ui::setStatusText("");
+    coordinatesShown_ = false;
+  }
   tipTimer_.stop();
   tipAt_ = {-1, -1};
   if (!tipText_.empty()) {

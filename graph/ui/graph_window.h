@@ -81,6 +81,10 @@ class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener, 
   bool isLiveGraph() const;
   // The text of the last hover tip shown ("" while none is shown).
   const std::string& tipText() const { return tipText_; }
+  // The mouse position over a graph, in axis values, on the status line:
+  // on unless switched off; shown tells whether the line holds it now.
+  void setPositionOnStatusLine(bool on) { positionOnStatusLine_ = on; }
+  bool positionShown() const { return coordinatesShown_; }
 
  protected:
   void paint(draw::Canvas& canvas, const gui::Rect& update) override;
@@ -105,7 +109,8 @@ class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener, 
   void drawTip(draw::Canvas& canvas) const;
   void hover(gui::Point at);
   void showTip();
-  void removeTip();
+  // Takes the tip away; the position on the status line too, unless kept.
+  void removeTip(bool keepStatus = false);
 
   Graph* graph_;
   // Checked by calls posted from the drawing thread, which may arrive after
@@ -118,6 +123,8 @@ class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener, 
   GraphObject* selection_ = nullptr;
   GraphObject* previousSelection_ = nullptr;
   bool showHighlight_ = false;
+  bool positionOnStatusLine_ = true;
+  bool coordinatesShown_ = false;
   bool layoutStale_ = true;
   bool skipNextPaint_ = false;
   bool zoomed_ = false;

@@ -77,6 +77,10 @@ constexpr ControlTemplate kBasicControls[] = {
     {id::kNaGroup, ControlKind::GroupBox, "Sample &breaks and NA handing", {130, 146, 170, 48}},
     {id::kNaHandling, ControlKind::ComboBox, "", {136, 158, 120, 12}},
     {id::kConnect, ControlKind::CheckBox, "Connect &adjacent", {136, 176, 120, 10}},
+    {id::kPanelGroup, ControlKind::GroupBox, "&Panel options", {7, 146, 110, 54}, kHidden},
+    {id::kPanelMode, ControlKind::ComboBox, "", {13, 157, 98, 12}, kHidden},
+    {id::kPanelBandLabel, ControlKind::Static, "Number of SDs:", {13, 172, 98, 8}, kHidden},
+    {id::kPanelBand, ControlKind::ComboBox, "", {13, 182, 98, 12}, kHidden},
     {id::kFactorGroup,
      ControlKind::GroupBox,
      "Factors - series defining categories",
@@ -347,7 +351,10 @@ void GraphInitPage::loadFromAttributes(const GrAttributes& set) {
     }
   }
   recomputeSummaries();
-  typepage::decodeTypeWords(set.types[0], facts_, 0x100, c_);
+  typepage::decodeTypeWords(set.types[0], facts_, set.layoutCode, c_);
+  c_.panelMode = set.layoutCode & 0x0F;
+  c_.panelBand = (set.layoutCode >> 4) & 0x0F;
+  rememberedPanelWord_ = set.layoutCode;
   if (!facts_.pageData) c_.categorical = 0;
   c_.orientation = laidSideways(graph()) ? 1 : 0;
 }
@@ -373,7 +380,7 @@ GrCreateOpt* GraphInitPage::chosenLayerList() {
 void GraphInitPage::onInitialise() {
   for (int32_t c : {id::kGeneral, id::kGraphData, id::kOrientation, id::kSeasonal, id::kFit, id::kQQ,
                     id::kFrequency, id::kDistribution, id::kFirstSeries, id::kAxisBorders, id::kMultiple,
-                    id::kSeriesPlace, id::kNaHandling}) {
+                    id::kSeriesPlace, id::kNaHandling, id::kPanelMode, id::kPanelBand}) {
     watchCombo(c);
   }
   watchList(id::kSpecific);
@@ -557,7 +564,42 @@ void GraphInitPage::layoutControls() {
   }
   enableItem(id::kSeriesPlace, fixed < 0 && n > 1);
   enableItem(id::kSeriesPlaceLabel, fixed < 0 && n > 1);
+  fillPanelList();
   refreshSheetButtons();
+}
+
+void GraphInitPage::fillPanelList() {
+  const bool shown = c_.categorical == 0 && facts_.panelPage;
+  for (int32_t c : {id::kPanelGroup, id::kPanelMode, id::kPanelBand, id::kPanelBandLabel}) showItem(c, shown);
+  // The specific list ends above the group while it is shown.
+  if (QWidget* list = item(id::kSpecific); list != nullptr && item(id::kPanelGroup) != nullptr) {
+    if (specificHeight_ < 0) specificHeight_ = list->height();
+    const int32_t height = shown ? item(id::kPanelGroup)->y() - 4 - list->y() : specificHeight_;
+    list->setGeometry(list->x(), list->y(), list->width(), std::max(height, 20));
+  }
+  if (!shown) return;
+  std::vector<const char*> modes = typepage::panelModeTexts(c_.type);
+  const auto count = static_cast<int32_t>(modes.size());
+  const int32_t entry = typepage::panelModeEntry(c_);
+  modes.push_back(nullptr);
+  fillCombo(id::kPanelMode, modes.data(), count, entry);
+  fillPanelBandList();
+}
+
+void GraphInitPage::fillPanelBandList() {
+  std::vector<const char*> bands = typepage::panelBandTexts(c_.panelMode);
+  const auto count = static_cast<int32_t>(bands.size());
+  if (c_.panelBand < 0 || c_.panelBand >= std::max(count, 1)) c_.panelBand = 0;
+  if (count > 0) {
+    bands.push_back(nullptr);
+    fillCombo(id::kPanelBand, bands.data(), count, c_.panelBand);
+    setItemText(id::kPanelBandLabel, typepage::panelBandLabel(c_.panelMode));
+  } else if (QComboBox* c = combo(id::kPanelBand)) {
+    c->clear();
+  }
+  const bool enabled = typepage::panelBandEnabled(c_);
+  enableItem(id::kPanelBand, enabled);
+  enableItem(id::kPanelBandLabel, enabled);
 }
 
 void GraphInitPage::onTypeChosen() {
@@ -720,6 +762,26 @@ void GraphInitPage::onControl(int32_t control) {
       c_.seasonal = std::max(0, comboSelection(control));
       rebuildMark_ = true;
       break;
+    case id::kPanelMode: {
+      const int32_t sel = comboSelection(control);
+      if (sel < 0) return;
+      const int32_t mode = typepage::panelModeOfEntry(c_.type, sel);
+      rebuildMark_ = true;
+      if (mode != c_.panelMode) {
+        c_.panelMode = mode;
+        c_.panelBand = 0;
+        const Filling quiet(*this);
+        fillPanelBandList();
+      }
+      break;
+    }
+    case id::kPanelBand: {
+      const int32_t sel = comboSelection(control);
+      if (sel < 0) return;
+      c_.panelBand = sel;
+      rebuildMark_ = true;
+      break;
+    }
     case id::kSeriesPlace:
     case id::kWithin:
     case id::kAcross:
@@ -808,6 +870,11 @@ bool GraphInitPage::applyType() {
   if (!checkChoices(words)) return false;
 
   GrAttributes* object = objectSet();
+  // The panel word goes to both sets; the rebuild starts from it.
+  const uint16_t panelWord = typepage::panelWordOf(c_, facts_);
+  const bool samePanel = !facts_.panelPage || panelWord == rememberedPanelWord_;
+  if (object != nullptr) object->layoutCode = panelWord;
+  attrs().layoutCode = panelWord;
   const GrTypePair previous = attrs().types[0];
   const auto* objectFactors =
       object != nullptr ? dynamic_cast<const ByCreateOpt*>(object->byOptions()) : nullptr;
@@ -821,7 +888,7 @@ bool GraphInitPage::applyType() {
   const bool sameMultiple = (words.subKind & 0x10) == (previous.subKind & 0x10);
   const bool unchanged = !rebuildMark_ && sameMultiple && words.type == previous.type &&
                          (words.subKind & ~0x60u) == (previous.subKind & ~0x60u) && sameContraction &&
-                         sameFactors;
+                         sameFactors && samePanel;
   if (const vsample* s = sample(); facts_.pageData && s != nullptr && s->includedCount() <= 0) {
     threadErrorSet(kSampleWithoutObservations);
     showThreadError(nullptr);
@@ -839,7 +906,7 @@ bool GraphInitPage::applyType() {
   bool hasObjects = false;
   for (int32_t i = kFirstUserSlot; i < g->childCount(); ++i)
     hasObjects = hasObjects || g->childAt(i) != nullptr;
-  if (sameFactors && sameContraction && sameMultiple && basicTypes && hasObjects) {
+  if (sameFactors && sameContraction && sameMultiple && samePanel && basicTypes && hasObjects) {
     kept = std::make_unique<Graph>(previous.type, previous.subKind, nullptr, nullptr);
     kept->copyFrom(*g);
   }
@@ -853,7 +920,7 @@ bool GraphInitPage::applyType() {
   if (objectFactors != nullptr && objectFactors->acrossCount > 0) reset |= 0x1C0;
   if ((previous.subKind & 0x80000) != 0) reset |= 0x100000;
   const uint32_t statistical = previous.subKind & 0x30000;
-  if (statistical == 0x10000) reset |= 0x800;
+  if (statistical == 0x10000 || !samePanel) reset |= 0x800;
   if (statistical == 0x20000 || statistical == 0x30000) reset |= 0x8009C0;
   const std::unique_ptr<GrAttributes> look = attrs().clone();
   rebuildMark_ = false;
@@ -899,7 +966,9 @@ bool GraphInitPage::applyType() {
   fresh.types[0] = made;
   fresh.contraction = contraction;
   fresh.contractionQuantile = quantile;
-  if (c_.categorical == 0) fresh.truncateLineStyles(facts_.seriesCount);
+  // The mean or median of the cross-sections keeps the styles of its bands.
+  if (c_.categorical == 0 && !(facts_.panelPage && c_.panelMode >= 3))
+    fresh.truncateLineStyles(facts_.seriesCount);
   if (kept) g->copyTemplateObjects(*kept);
   g->refreshTopGraph();
   loadFromAttributes(fresh);

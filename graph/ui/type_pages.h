@@ -61,6 +61,10 @@ inline constexpr int32_t kSeriesPlace = 479;
 inline constexpr int32_t kNaGroup = 459;
 inline constexpr int32_t kNaHandling = 472;
 inline constexpr int32_t kConnect = 473;
+inline constexpr int32_t kPanelGroup = 463;
+inline constexpr int32_t kPanelMode = 597;
+inline constexpr int32_t kPanelBand = 598;
+inline constexpr int32_t kPanelBandLabel = 599;
 // The frozen graph's page ("GRT_TYPE_FROZEN"); 375, 472 and 473 as above.
 inline constexpr int32_t kStackGroup = 481;
 inline constexpr int32_t kStack = 455;
@@ -128,6 +132,9 @@ class GraphInitPage final : public GrOptPage {
   void fillFixedLists();
   void readFactorTexts();
   void writeFactorTexts();
+  // The panel options group, shown in basic mode on a panel page.
+  void fillPanelList();
+  void fillPanelBandList();
   bool checkChoices(GrTypePair words);
   GrAttributes* objectSet() const;
   vsample* sample() const;
@@ -144,6 +151,10 @@ class GraphInitPage final : public GrOptPage {
   bool sampleBreaks_ = false;
   bool interiorMissing_ = false;
   bool rebuildMark_ = false;
+  // The panel word of the set when last loaded or applied.
+  uint16_t rememberedPanelWord_ = 0x100;
+  // The height the specific list has without the panel options.
+  int32_t specificHeight_ = -1;
   // The page's working lists and options; apply stores copies of them.
   ScatplotLayerList fit_;
   DistribLayerList distribution_;

@@ -18,7 +18,9 @@
 
 #include "gui/look/shared_resources.h"
 #include "gui/windows/base_window.h"
+#include "gui/menus/menu_table.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/object_menus.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_scroller.h"
 #include "gui/windows/sub_window.h"
@@ -34,6 +36,10 @@
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/pages/workbook.h"
+
+namespace tamrix::resources {
+extern const char kViewMenusText[];
+}
 
 namespace tamrix::gui {
 namespace {
@@ -314,7 +320,9 @@ class ProbePane final : public TSubWindow {
     canvas.fillRect({double(update.x), double(update.y), double(update.width), double(update.height)}, {255, 0, 0});
   }
   void onRightButtonUp(uint32_t flags, int32_t x, int32_t y) override { clicks.push_back({int32_t(flags), x, y}); }
+  int32_t viewOptionsMenuNumber() const override { return optionsMenu; }
   std::vector<std::array<int32_t, 3>> clicks;
+  int32_t optionsMenu = 0;
 };
 
 class ProbeWindow final : public TextWindow {
@@ -333,6 +341,39 @@ TSubWindow* ProbeWindow::showProbe() {
   TSubWindow* made = showView(view, 0);
   (void)registerPaneMaker(view->typeCode(), previous);
   return made;
+}
+
+// The Object popup (26) ends with the shown pane's own popup as "&View
+// Options"; a pane without one, and other popups, stay as they are.
+TEST_F(ObjectWindowsTest, TheObjectPopupEndsWithThePanesViewOptions) {
+  ASSERT_TRUE(registerMenuResource(resources::kViewMenusText).empty());
+  const MenuItem* tableView = mainSubMenu(7);
+  ASSERT_NE(tableView, nullptr);
+  auto* window = static_cast<ProbeWindow*>(
+      openObjectWindow(std::make_unique<ProbeWindow>(path("options.txt"), text_), nullptr, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<ProbePane*>(window->showProbe());
+  ASSERT_NE(pane, nullptr);
+  MenuItem object{MenuItem::Kind::Popup, 0, "Object", {}};
+  object.items.push_back(MenuItem{MenuItem::Kind::Command, 472, "&Name...", {}});
+
+  EXPECT_EQ(withViewOptions(*window, kObjectTypeMenu, object).items.size(), 1u) << "a pane without options";
+  pane->optionsMenu = 7;
+  const MenuItem shown = withViewOptions(*window, kObjectTypeMenu, object);
+  ASSERT_EQ(shown.items.size(), 3u);
+  EXPECT_EQ(shown.items[0].command, 472);
+  EXPECT_EQ(shown.items[1].kind, MenuItem::Kind::Separator);
+  EXPECT_EQ(shown.items[2].kind, MenuItem::Kind::Popup);
+  EXPECT_EQ(shown.items[2].text, "&View Options");
+  EXPECT_EQ(shown.items[2].items.size(), tableView->items.size());
+  EXPECT_EQ(withViewOptions(*window, 7, object).items.size(), 1u) << "only the Object popup takes them";
+
+  // The window's own Object popup is popup 26 so extended.
+  const std::optional<MenuItem> popup = windowObjectPopup(*window);
+  ASSERT_TRUE(popup.has_value());
+  ASSERT_FALSE(popup->items.empty());
+  EXPECT_EQ(popup->items.back().text, "&View Options");
+  EXPECT_EQ(popup->items.size(), mainSubMenu(kObjectTypeMenu)->items.size() + 2);
 }
 
 TEST_F(ObjectWindowsTest, OnlyTheCommandWindowsPanesEraseBeforeTheyPaint) {

@@ -13,6 +13,7 @@
 #include "gui/windows/base_window.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/object_menus.h"
 #include "objects/nobject.h"
 #include "runtime/prog_registry.h"
 #include "runtime/type_codes.h"
@@ -181,7 +182,9 @@ void ButtonBarWnd::mouseReleaseEvent(QMouseEvent* event) {
       }
       return;
     }
-    case kObjectPopupCommand: (void)showMainMenuPopup(owner.objectMenuNumber(), below, &owner); return;
+    case kObjectPopupCommand:
+      if (const std::optional<MenuItem> popup = windowObjectPopup(owner)) (void)showPopupMenu(&*popup, below, &owner);
+      return;
     default: sendStripCommand(owner, id);
   }
 }

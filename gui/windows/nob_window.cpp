@@ -10,6 +10,7 @@
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_menus.h"
+#include "gui/windows/open_workfile_windows.h"
 #include "gui/windows/sub_window.h"
 #include "lang/command/command_processor.h"
 #include "objects/button_bar_binding.h"
@@ -81,12 +82,12 @@ TNOBWindow::TNOBWindow(nobject& object, workbook* book, int32_t widthHint)
 
 TNOBWindow::~TNOBWindow() {
   clearPendingUpdate();
-  // The pane's view reads the object as it goes: the pane goes first.
-  delete pane();
   nobject* held = object_;
   object_ = nullptr;
   if (held == nullptr) return;
   if (held->window() == this) held->setWindow(nullptr);
+  // The pane and its view read the object as they go: they go first.
+  detachView();
   if (held->hasName())
     (void)held->release();
   else
@@ -155,6 +156,31 @@ void TNOBWindow::updateCaption() {
   const std::string label = workfileLabel(ownWorkbook(), ownPage());
   if (!label.empty()) caption += "   Workfile: " + label;
   applyCaption(caption);
+}
+
+namespace {
+
+// The active workfile's window, when it is another window than this.
+TBaseWindow* workfileWindowBesides(const TBaseWindow* self) {
+  TBaseWindow* window = activeWorkbookWindow();
+  return window != self ? window : nullptr;
+}
+
+}  // namespace
+
+int32_t TNOBWindow::save() {
+  TBaseWindow* window = workfileWindowBesides(this);
+  return window != nullptr ? window->save() : 0;
+}
+
+int32_t TNOBWindow::saveAs() {
+  TBaseWindow* window = workfileWindowBesides(this);
+  return window != nullptr ? window->saveAs() : 0;
+}
+
+bool TNOBWindow::needsSaving() const {
+  const TBaseWindow* window = workfileWindowBesides(this);
+  return window != nullptr && window->needsSaving();
 }
 
 void TNOBWindow::store() {

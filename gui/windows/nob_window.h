@@ -37,6 +37,11 @@ class TNOBWindow : public TBaseWindow {
   // The caption follows the object's name; no file path is made of it.
   void setTitleText(const vstring& /*text*/) override { updateCaption(); }
   vstring displayName() const override;
+  // Saving an object's window saves the active workfile through its window;
+  // nothing (0) when no workfile is active.
+  int32_t save() override;
+  int32_t saveAs() override;
+  bool needsSaving() const override;
   void store() override;
   void update() override;
   bool confirmClose() override;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/windows/base_window.h"
+#include "gui/windows/sub_window.h"
 #include "lang/brace_replacement.h"
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
@@ -102,6 +103,27 @@ ObjectMenuRule installObjectMenuRule(int32_t typeCode, ObjectMenuRule rule) {
   const ObjectMenuRule previous = slot;
   slot = rule;
   return previous;
+}
+
+MenuItem withViewOptions(const TBaseWindow& window, int32_t number, const MenuItem& popup) {
+  MenuItem shown = popup;
+  const TSubWindow* pane = window.pane();
+  const MenuItem* options = number == kObjectTypeMenu && pane != nullptr && pane->viewOptionsMenuNumber() != 0
+                                ? mainSubMenu(pane->viewOptionsMenuNumber())
+                                : nullptr;
+  if (options == nullptr) return shown;
+  MenuItem entry = *options;
+  entry.text = "&View Options";
+  if (!shown.items.empty()) shown.items.push_back(MenuItem{MenuItem::Kind::Separator, 0, {}, {}});
+  shown.items.push_back(std::move(entry));
+  return shown;
+}
+
+std::optional<MenuItem> windowObjectPopup(const TBaseWindow& window) {
+  const int32_t number = window.objectMenuNumber();
+  const MenuItem* popup = mainSubMenu(number);
+  if (popup == nullptr) return std::nullopt;
+  return withViewOptions(window, number, *popup);
 }
 
 bool runObjectMenuCommand(TBaseWindow& window, int32_t id) {

@@ -4,6 +4,9 @@
 // view codes 1000 to 1080 that every window takes.
 
 #include <cstdint>
+#include <optional>
+
+#include "gui/menus/menu_table.h"
 
 namespace tamrix {
 class nobject;
@@ -37,6 +40,15 @@ inline constexpr int32_t kFirstProcedure = 2200;
 inline constexpr int32_t kLastProcedure = 2299;
 inline constexpr int32_t kBase = 2000;
 }  // namespace objectmenu
+
+// The popup number of the Object button of every object window.
+inline constexpr int32_t kObjectTypeMenu = 26;
+
+// `popup` as the window's Object menu shows it: popup 26 ends with the
+// shown pane's own popup as "&View Options" when the pane has one.
+MenuItem withViewOptions(const TBaseWindow& window, int32_t number, const MenuItem& popup);
+// The window's Object popup so; none when the popup does not exist.
+std::optional<MenuItem> windowObjectPopup(const TBaseWindow& window);
 
 // Carries out a command of those ranges for the window's object; false for
 // other commands.

@@ -58,6 +58,8 @@ TBaseWindow* findWindowByWorkbook(const workbook* book) {
   return book == nullptr ? nullptr : dynamic_cast<TBaseWindow*>(book->window());
 }
 
+TBaseWindow* activeWorkbookWindow() { return findWindowByWorkbook(activeWorkbook()); }
+
 TBaseWindow* findWindowByName(const vstring& name) {
   workbook* active = activeWorkbook();
   if (TBaseWindow* w = findWindowByWorkbook(active); w != nullptr && nameMatches(active, name)) return w;

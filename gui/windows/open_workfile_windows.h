@@ -18,6 +18,8 @@ namespace tamrix::gui {
 class TBaseWindow;
 
 TBaseWindow* findWindowByWorkbook(const workbook* book);
+// The active workfile's window; null when none is active or it has none.
+TBaseWindow* activeWorkbookWindow();
 // The active workfile's window when its name matches (without case), else
 // the first open workfile's whose name matches; null when none.
 TBaseWindow* findWindowByName(const vstring& name);

@@ -944,7 +944,8 @@ bool RPNCompiler::compileTarget() {
   if (type == typecode::kSeries || type == typecode::kLink || type == typecode::kAlpha) {
     kind = readsAsText(o) ? op::kAlpha : op::kSeries;
     slot = seriesSlot(vname, o, 0, kind == op::kAlpha);
-  } else if (o == nullptr && resolver_ != nullptr) {
+  } else if (o == nullptr && resolver_ != nullptr && !nextCharIs('(')) {
+    // A name followed by a bracket is a function of the target, not one.
     slot = resolver_->resolve(e_, vname, 0);
     kind = op::kSeries;
   } else if (o == nullptr && (createSeries_ || (flags_ & rpncompile::kCreateFirstSeries) != 0) &&

@@ -36,6 +36,14 @@ class ModelSolve : public testing::ThreadErrorFixture {
     for (std::string& line : lines) line = std::regex_replace(line, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "T");
     return lines;
   }
+  // Ten verbose repetitions tracking means and standard deviations.
+  static void solveShortVerboseStochastic(Model& m) {
+    m.solveSpec.stochastic = 1;
+    m.solveSpec.repetitions = 10;
+    m.solveSpec.verbose = 1;
+    m.solveSpec.trackFlags[1] = 1;
+    m.solve(vstring());
+  }
   testing::TestPage page_{"a 1950 1960"};
 };
 
@@ -65,11 +73,7 @@ TEST_F(ModelSolve, DeterministicRunLog) {
 TEST_F(ModelSolve, StochasticRunLog) {
   Model m;
   m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
-  m.solveSpec.stochastic = 1;
-  m.solveSpec.repetitions = 10;
-  m.solveSpec.verbose = 1;
-  m.solveSpec.trackFlags[1] = 1;
-  m.solve(vstring());
+  solveShortVerboseStochastic(m);
   ASSERT_FALSE(threadErrorPending());
   std::vector<std::string> lines = logLines(m);
   ASSERT_GE(lines.size(), 3u);
@@ -84,6 +88,36 @@ TEST_F(ModelSolve, StochasticRunLog) {
                        "\tMatrix scaled to equation specified variances", "", "Scenario: Baseline",
                        "Solve begin T", "\tRepetitions 1-10: successful T", "Solve complete T",
                        "10 successful repetitions,  0 failure(s)"}));
+}
+
+// Equations whose variables the page holds no series of have no residuals:
+// the verbose preparation names them, and one with a standard deviation of
+// its own is drawn without the "Insufficient" line of a variable with
+// actuals.
+TEST_F(ModelSolve, StochasticRunNamesVariablesWithoutActuals) {
+  Model m;
+  m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  m.appendSpecificationLine(vstring("q = z + 1"));
+  m.appendSpecificationLine(vstring("r = z"));
+  m.appendSpecificationLine(vstring("@innov r 0.3"));
+  solveShortVerboseStochastic(m);
+  ASSERT_FALSE(threadErrorPending());
+  const std::vector<std::string> lines = logLines(m);
+  const auto sampleLine = std::find(lines.begin(), lines.end(), "\tSample: @ALL");
+  ASSERT_NE(sampleLine, lines.end());
+  EXPECT_EQ(std::vector<std::string>(sampleLine + 1, sampleLine + 3),
+            (std::vector<std::string>{"\tActuals for Q not found - Equation treated as non-stochastic",
+                                      "\tActuals for R not found - Cross equation covariances set to zero"}));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("\tInsufficient", 0) == 0; }),
+            0);
+  EXPECT_EQ(page_.page().findObject(vstring("Q"), 0, false), nullptr);
+  auto* q = dynamic_cast<series*>(page_.page().findObject(vstring("Q_0S"), 0, false));
+  auto* r = dynamic_cast<series*>(page_.page().findObject(vstring("R_0S"), 0, false));
+  ASSERT_NE(q, nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(q->valueAt(5), 0.0);
+  EXPECT_GT(r->valueAt(5), 0.0);
 }
 
 // A linked equation whose coefficient covariance is not positive definite

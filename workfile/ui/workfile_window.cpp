@@ -226,6 +226,14 @@ int32_t TWFWindow::save() {
   return done;
 }
 
+int32_t TWFWindow::saveAs() {
+  const bool was = saveAs_;
+  saveAs_ = true;
+  const int32_t done = save();
+  saveAs_ = was;
+  return done;
+}
+
 void TWFWindow::store() {
   objectList* selection = selectedObjects(0);
   if (selection != nullptr && selection->count() == 1) {

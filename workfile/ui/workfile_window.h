@@ -106,6 +106,9 @@ class TWFWindow : public TOHWindow {
   TWFWindowSub* listPane() const;
 
   int32_t save() override;
+  // Save under a path asked for, whether titled or not.
+  int32_t saveAs() override;
+  bool needsSaving() const override { return isModified(); }
   void store() override;
   void update() override;
   void deleteObject() override;

@@ -5,12 +5,23 @@
 #include "analysis/factor/ui/fact_rotate_dialog.h"
 #include "analysis/factor/ui/fact_score_dialogs.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
+#include "gui/windows/object_menus.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
+
+// Popups of the views menu: before estimation only the specification can be
+// shown and estimated.
+constexpr gui::ObjectMenuNumbers kNotEstimated{120, 121};
+constexpr gui::ObjectMenuNumbers kEstimated{122, 123};
+
+gui::ObjectMenuNumbers factorMenus(const nobject& object) {
+  const auto* factor = dynamic_cast<const FactorAnalysis*>(&object);
+  return factor != nullptr && factor->isEstimated() ? kEstimated : kNotEstimated;
+}
 
 std::unique_ptr<gui::TNOBWindow> makeFactorWindow(nobject& object, workbook* book) {
   auto* factor = dynamic_cast<FactorAnalysis*>(&object);
@@ -39,6 +50,7 @@ void TFactAnalysisWindow::estimate() {
 
 void installFactorWindow() {
   (void)gui::installObjectWindowMaker(typecode::kFactor, makeFactorWindow);
+  (void)gui::installObjectMenuRule(typecode::kFactor, factorMenus);
   installFactRotateDialog();
   installFactScoreDialogs();
   installFactDisplayDialogs();

@@ -66,6 +66,10 @@ TEST_F(FactorWindow, EstimateActionRunsTheSpecificationDialog) {
   window->estimate();
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_FALSE(f->isEstimated());
+  // Before estimation the View and Proc buttons open the specification's
+  // popups ("Factor View-120", "Factor Proc-121").
+  EXPECT_EQ(window->viewMenuNumber(), 120);
+  EXPECT_EQ(window->procMenuNumber(), 121);
 
   // A symmetric matrix of the page and a stored specification over it.
   auto s = std::make_unique<TriangularMatrix>(3);
@@ -82,6 +86,8 @@ TEST_F(FactorWindow, EstimateActionRunsTheSpecificationDialog) {
   threadErrorClear();
   EXPECT_TRUE(f->isEstimated());
   EXPECT_EQ(f->results.factorCount(), 1);
+  EXPECT_EQ(window->viewMenuNumber(), 122);
+  EXPECT_EQ(window->procMenuNumber(), 123);
   EXPECT_EQ(ui_->pendingAnswers(), 0u);
 }
 

@@ -2,7 +2,8 @@
 ' spreadsheets, a scalar's table and a table's copy become tables, a
 ' string's text and list views text objects; the frozen table is saved as
 ' CSV and as text (view_freeze.expected/). The name rules (taken, illegal,
-' MODE=OVERWRITE), and views that cannot be frozen yet, which say so.
+' MODE=OVERWRITE), and views that cannot be frozen yet, which say so (a
+' text vector's spreadsheet is its only view).
 include _view_checks
 wfcreate a 2001 2004
 series x
@@ -62,7 +63,7 @@ call fails("freeze(t9) x.nosuchview", "NOSUCHVIEW is not a valid view for X")
 call fails("freeze(t9) st.sheet", "SHEET is not a valid view for ST")
 call fails("freeze(t9) x.sort", "SORT is not a valid view for X")
 call fails("freeze(t9) x.stats", "Not yet implemented in this version")
-call fails("freeze(t9) sv", "Not yet implemented in this version")
+call fails("freeze(t9) sv.list", "Not yet implemented in this version")
 if @isobject("t9") then
   call fail("a freeze that failed left T9")
 endif

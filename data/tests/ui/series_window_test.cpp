@@ -12,6 +12,7 @@
 
 #include "app/startup/engine_services.h"
 #include "data/matrix/matrix.h"
+#include "data/matrix/vec_alpha.h"
 #include "data/series/series.h"
 #include "data/series/ui/series_window.h"
 #include "data/valmap/value_map.h"
@@ -345,6 +346,35 @@ TEST_F(SeriesWindow, AMatrixSheetTakesLabelRowsAndTypedElements) {
   auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(std::atof(pane->cellArea()->state().cellText(1, 2).c_str()), 9);
+  window->closeWindow();
+}
+
+// A text vector's window opens on its spreadsheet: a text typed into a
+// row is stored there, and texts and rows changed elsewhere show after a
+// refresh.
+TEST_F(SeriesWindow, ATextVectorWindowShowsAndTakesItsTexts) {
+  ASSERT_EQ(testing::runCommandLine("svector(2) sv"), 0);
+  auto* sv = dynamic_cast<vecAlpha*>(activePage()->findObject(vstring("SV"), 0, false));
+  ASSERT_NE(sv, nullptr);
+  gui::TBaseWindow* window = gui::showObjectWindow(*sv, nullptr, true, true);
+  ASSERT_NE(window, nullptr);
+  auto* sheet = dynamic_cast<MatrixTable*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->isTextVector());
+  sheet->setTextChars(1, 2, " second row ");
+  EXPECT_EQ(std::string(sv->textAt(1)), "second row");
+  (void)sv->setElementText(0, "first");
+  window->refreshFrame();
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->cellArea()->state().cellText(1, 1), "first");
+  EXPECT_EQ(pane->cellArea()->state().cellText(1, 2), "second row");
+  // A vector declared longer gains its rows when its window is brought up
+  // to date.
+  ASSERT_EQ(testing::runCommandLine("svector(3) sv"), 0);
+  window->refreshIfPending();
+  EXPECT_EQ(pane->cellArea()->state().cellText(0, 3), "R3");
+  EXPECT_EQ(pane->cellArea()->state().cellText(1, 2), "second row");
   window->closeWindow();
 }
 

@@ -17,6 +17,10 @@ call isgraph("c1")
 c1.save(t=eps) c1
 call readshown("c1.eps")
 call shows("X")
+'' Each bar of a row is labelled, the row's category beyond.
+call readlabels("c1.eps")
+call haslabel("H=1")
+call haslabel("F=2")
 freeze(c2) g.bar(contract=mean) across(h, label=both) within(f)
 call isgraph("c2")
 c2.save(t=eps) c2
@@ -28,6 +32,10 @@ freeze(c3) g1.line(contract=median) within(f) within(h)
 call isgraph("c3")
 freeze(c4) g1.boxplot within(f, label=both)
 call isgraph("c4")
+'' The boxes are labelled by their categories.
+c4.save(t=eps) c4
+call readlabels("c4.eps")
+call haslabel("F=2")
 c4.save(t=png) c4
 if @fileexist("c4.png") = 0 then
   call fail("the box plots by category were not saved")
@@ -69,3 +77,15 @@ group one v
 call fails("freeze(e3) one.bar(contract=mean) across(k1, bintype=none)", "Categorization generates too many graphs")
 call fails("freeze(e4) one.bar(contract=mean) within(k2, bintype=none)", "Too many categories within graph")
 call fails("freeze(e5) one.line within(k3, bintype=none)", "Too many graph elements (lines or bars)")
+'' Raw observations across a factor: each member's line runs over its
+'' own observations, labelled by their dates.
+wfcreate a 1990 2013
+series f = @mod(@obsnum, 2)
+series x = @obsnum
+group g1 x
+freeze(r1) g1.line across(f, label=both)
+call isgraph("r1")
+r1.save(t=eps) r1
+call readlabels("r1.eps")
+call haslabel("F=1")
+call haslabel("2011")

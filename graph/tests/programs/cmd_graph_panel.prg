@@ -1,7 +1,9 @@
 ' On a panel page the PANEL option graphs the mean or the median of the
 ' cross-sections at each period, with bands, each cross-section apart or
 ' all combined; any other word stacks the cross-sections. With one graph
-' per series each series gets its own panel graphs.
+' per series each series gets its own panel graphs. A program's graphs
+' without the option stack the cross-sections, whatever panel mode the
+' series keeps.
 include _graph_checks
 include _shown_text
 wfcreate a 1990 1994 4
@@ -10,6 +12,16 @@ line(n=g1, panel=mean2sd) x
 call isgraph("g1")
 line(n=g2, panel=medmxmn) x
 call isgraph("g2")
+g2.save(t=eps) panel_g2
+call readshown("panel_g2.eps")
+call shows("MedianMin. Max")
+line(n=g9) x
+call isgraph("g9")
+g9.save(t=eps) panel_g9
+call readshown("panel_g9.eps")
+if @instr(%shown, "Median") > 0 then
+  call fail("a program's graph took the stored median: [" + %shown + "]")
+endif
 line(n=g3, panel=average) x
 call isgraph("g3")
 line(n=g4, panel=individual) x

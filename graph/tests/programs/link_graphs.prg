@@ -3,30 +3,7 @@
 ' page stay on its calendar. WF draws the link's values on this page. A
 ' link whose source page is missing is graphed as an ordinary series.
 include _graph_checks
-
-' Every text the saved picture shows, each between bars.
-subroutine readtexts(string %file)
-  if @isobject("texts_eps") then
-    delete texts_eps
-  endif
-  text texts_eps
-  texts_eps.append(file) {%file}
-  %texts = "|"
-  for !tx_i = 1 to texts_eps.@linecount
-    %tx_line = texts_eps.@line(!tx_i)
-    if @left(%tx_line, 1) = "(" and @right(%tx_line, 6) = ") show" then
-      %texts = %texts + @mid(%tx_line, 2, @len(%tx_line) - 7) + "|"
-    endif
-  next
-  delete texts_eps
-endsub
-
-' The picture read last must show the text as one of its texts.
-subroutine showntext(string %want)
-  if @instr(%texts, "|" + %want + "|") = 0 then
-    seterr "the picture does not show [" + %want + "] but [" + %texts + "]"
-  endif
-endsub
+include _shown_text
 
 wfcreate(wf=lk, page=months) m 2000m01 2001m12
 series v = 100 * (@month = 2)
@@ -38,11 +15,11 @@ smpl 2001q1 2001q2
 line(n=g1) lv
 call isgraph("g1")
 g1.save(t=eps) g1
-call readtexts("g1.eps")
+call readlabels("g1.eps")
 ' The months set the value axis: February's 100 is drawn, where the
 ' quarterly averages would reach 33.3 only.
-call showntext("LV")
-call showntext("100")
+call haslabel("LV")
+call haslabel("100")
 
 group gg w lv
 line(n=g2) gg
@@ -52,9 +29,9 @@ call isgraph("g2")
 line(n=g3, wf) lv
 call isgraph("g3")
 g3.save(t=eps) g3
-call readtexts("g3.eps")
-if @instr(%texts, "|100|") > 0 then
-  seterr "the quarterly averages reach 100: [" + %texts + "]"
+call readlabels("g3.eps")
+if @instr(%labels, "|100|") > 0 then
+  seterr "the quarterly averages reach 100: [" + %labels + "]"
 endif
 
 ' A link that cannot be followed is drawn like any series.

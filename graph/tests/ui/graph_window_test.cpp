@@ -267,6 +267,41 @@ TEST_F(GraphPane, TipShowsAfterTheMouseRests) {
   EXPECT_EQ(pane->tipText(), "5 obs");
 }
 
+// The status line follows the mouse over the graph with the position in
+// axis values, and is cleared when the mouse leaves or the switch is off.
+TEST_F(GraphPane, StatusLineShowsThePositionInAxisValues) {
+  struct Line : gui::StatusLine {
+    void setMessage(std::string_view text, bool /*force*/) override { shown = std::string(text); }
+    std::string shown = "-";
+  } line;
+  gui::StatusLine* before = gui::installStatusLine(&line);
+  open(longLineGraph(50));
+  drawn();
+  const GrRect p = graph->plotRect;
+  const QPoint at((p.left + p.right) / 2, (p.top + p.bottom) / 2);
+  sendMouse(pane.get(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  EXPECT_TRUE(waitUntil([&] { return pane->positionShown(); }));
+  EXPECT_EQ(line.shown, graph->coordinatesText(at.x(), at.y()));
+  EXPECT_NE(line.shown.find("  |  "), std::string::npos) << line.shown;
+  // Once shown it follows at once.
+  const QPoint next = at + QPoint(20, 0);
+  sendMouse(pane.get(), QEvent::MouseMove, next, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(line.shown, graph->coordinatesText(next.x(), next.y()));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(pane.get(), &leave);
+  EXPECT_FALSE(pane->positionShown());
+  EXPECT_EQ(line.shown, "");
+
+  line.shown = "-";
+  pane->setPositionOnStatusLine(false);
+  sendMouse(pane.get(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  QTest::qWait(250);
+  QApplication::processEvents();
+  EXPECT_EQ(line.shown, "-");
+  EXPECT_FALSE(pane->positionShown());
+  (void)gui::installStatusLine(before);
+}
+
 TEST(ResizeDrags, PressesNearTheEdgesPickTheMode) {
   const PixelRect frame{100, 50, 400, 250};
   struct Case {

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <filesystem>
 #include <functional>
@@ -143,6 +144,7 @@ TEST_F(TypePages, BoundGraphTakesItsNewTypeOnOkAndCancelRebuildsTheOldOne) {
         EXPECT_EQ(types.size(), 18u) << "three series offer every type";
         EXPECT_TRUE(enabled(p, id::kMultiple));
         EXPECT_FALSE(shown(p, id::kQuantile));
+        EXPECT_FALSE(shown(p, id::kPanelGroup)) << "no panel options off a panel page";
         keepPicture(s, "graph_type_page.png");
         pickRow(p, id::kSpecific, "Mixed with Lines");
         EXPECT_TRUE(shown(p, id::kFirstSeries));
@@ -166,6 +168,64 @@ TEST_F(TypePages, BoundGraphTakesItsNewTypeOnOkAndCancelRebuildsTheOldOne) {
       2);
   EXPECT_EQ(g->attributes()->types[0].type, 0x1070u) << "Cancel builds the graph again as it was";
   EXPECT_GT(g->layerCount(), 0);
+}
+
+// On a panel page the page shows its panel options: the modes of the type,
+// bands for the mean or median of line graphs; OK writes the panel word and
+// rebuilds, and later views of the series start from it.
+TEST_F(TypePages, PanelOptionsOfAPanelPage) {
+  const testing::CreatedWorkfile panel{"a 1990 1994 4"};
+  for (const char* line : {"series t = @obsnum - 1", "series w = @mod(7 * t + 3, 11)"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  nobject* w = panel->findObject(vstring("W"), 0, false);
+  ASSERT_NE(w, nullptr);
+  graph_.reset(makeObjectGraph(*w, 0x10, 0, {}));
+  Graph* g = graph_.get();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->layer(0)->obsCount, 20) << "stacked to begin with";
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        ASSERT_TRUE(shown(p, id::kPanelGroup));
+        EXPECT_EQ(comboText(p, id::kPanelMode), "Stack cross sections");
+        EXPECT_FALSE(enabled(p, id::kPanelBand));
+        pickEntry(p, id::kPanelMode, 4);
+        EXPECT_TRUE(enabled(p, id::kPanelBand));
+        EXPECT_EQ(ui::qt::fromQString(qobject_cast<QLabel*>(p.item(id::kPanelBandLabel))->text()),
+                  "Extreme quantiles:");
+        pickEntry(p, id::kPanelBand, 6);
+        keepPicture(s, "graph_type_panel_page.png");
+        pickRow(p, id::kSpecific, "Boxplot");
+        EXPECT_EQ(comboText(p, id::kPanelMode), "Stack cross sections") << "box plots offer three modes";
+        pickRow(p, id::kSpecific, "Bar");
+        EXPECT_FALSE(enabled(p, id::kPanelBand)) << "bars take no band";
+        pickRow(p, id::kSpecific, "Line & Symbol");
+        pickEntry(p, id::kPanelMode, 4);
+        pickEntry(p, id::kPanelBand, 6);
+      },
+      1);
+  EXPECT_EQ(g->attributes()->layoutCode, 0x164);
+  EXPECT_EQ(dynamic_cast<GrAttributes*>(w->graphAttributes())->layoutCode, 0x164);
+  ASSERT_EQ(g->layer(0)->elementCount, 3);
+  EXPECT_EQ(g->layer(0)->elementText(2).view(), "Min. Max");
+  const std::unique_ptr<Graph> again(makeObjectGraph(*w, 0x10, 0, {}));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->layer(0)->elementCount, 3) << "a new view starts from the stored mode";
+
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        EXPECT_EQ(comboText(p, id::kPanelMode), "Median plus quantiles");
+        EXPECT_EQ(comboText(p, id::kPanelBand), " Max &  Min");
+        pickEntry(p, id::kPanelMode, 0);
+        s.clickButton(gui::kTreeApplyId);
+        EXPECT_EQ(g->layer(0)->obsCount, 20);
+      },
+      2);
+  EXPECT_EQ(g->layer(0)->elementCount, 3) << "Cancel builds the median graph again";
+  EXPECT_EQ(dynamic_cast<GrAttributes*>(w->graphAttributes())->layoutCode, 0x164);
 }
 
 TEST_F(TypePages, UndoPageAndModesOfAGroup) {

@@ -75,7 +75,10 @@ bool CEditCtlPopup::eventFilter(QObject* watched, QEvent* event) {
   }
   if (popup_ != nullptr) {
     switch (key->key()) {
+      // The list has one column: Left and Right move in it as Up and Down do.
+      case Qt::Key_Left:
       case Qt::Key_Up: popup_->step(-1); return true;
+      case Qt::Key_Right:
       case Qt::Key_Down: popup_->step(1); return true;
       case Qt::Key_Tab:
       case Qt::Key_Return:

@@ -1,7 +1,7 @@
 #pragma once
 // A completion list on a one-line edit: typing the first letter of a word
 // opens the provider's list under the edit with the entry the word chooses;
-// Up and Down move in it, Enter, Tab or Space put the chosen entry in place
+// the arrow keys move in it, Enter, Tab or Space put the chosen entry in place
 // of the word (a Space after it), Escape closes it, and so does Backspace at
 // the word's start, which then deletes nothing. Ctrl+Space completes a word that only one entry
 // begins with, or opens the list.

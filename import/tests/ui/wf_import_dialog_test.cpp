@@ -580,9 +580,10 @@ TEST_F(WFImportWindow, TheReadSpecificationChoosesColumnsByKindAndFiltersRows) {
   EXPECT_EQ(mapsRead, 1) << "only the map picked from the list";
 }
 
-// A name field's list: a letter starting a word opens it; Space puts the
-// chosen entry in and goes on with the blank; Backspace at the word's start
-// closes it and deletes nothing; a letter right after another opens none.
+// A name field's list: a letter starting a word opens it; Left and Right
+// move in it; Space puts the chosen entry in and goes on with the blank;
+// Backspace at the word's start closes it and deletes nothing; a letter
+// right after another opens none.
 TEST(NameFieldCompletion, KeysOfTheOpenList) {
   gui::NobjectInfoStruct names;
   names.setEntryText(0, "GDP");
@@ -599,6 +600,11 @@ TEST(NameFieldCompletion, KeysOfTheOpenList) {
   type("g");
   ASSERT_TRUE(popup.isOpen()) << "a first letter opens the list";
   EXPECT_EQ(popup.popup()->chosenText(), "GDP");
+  QTest::keyClick(field, Qt::Key_Right);
+  EXPECT_EQ(popup.popup()->chosenText(), "INFL") << "Right moves down the list";
+  QTest::keyClick(field, Qt::Key_Left);
+  EXPECT_EQ(popup.popup()->chosenText(), "GDP") << "Left moves up";
+  EXPECT_EQ(field->cursorPosition(), 1) << "the caret stays";
   QTest::keyClick(field, Qt::Key_Space);
   EXPECT_FALSE(popup.isOpen());
   EXPECT_EQ(ui::qt::fromQString(field->text()), "GDP ");

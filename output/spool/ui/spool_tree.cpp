@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/look/program_fonts.h"
 #include "gui/look/shared_resources.h"
 #include "gui/menus/popup_menu.h"
 #include "objects/nobject.h"
@@ -18,6 +19,7 @@
 #include "output/spool/spool_object.h"
 #include "output/spool/spool_pane.h"
 #include "platform/ui/message_styles.h"
+#include "platform/ui/qt/qt_fonts.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
@@ -330,8 +332,14 @@ TreeSubWindow::TreeSubWindow(SpoolSubWin& spoolPane)
       tree_(std::make_unique<SpoolTreeCtrl>(*this, spoolPane)) {
   setObjectName(QStringLiteral("treeSubWindow"));
   setMouseTracking(true);
+  applyFont();
   refill();
   show();
+}
+
+void TreeSubWindow::applyFont() {
+  tree_->setFont(ui::qt::toQFont(gui::programScreenFont()));
+  tree_->doItemsLayout();
 }
 
 TreeSubWindow::~TreeSubWindow() { tree_.reset(); }

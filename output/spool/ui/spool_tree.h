@@ -79,6 +79,8 @@ class TreeSubWindow final : public QWidget {
   void place();
   // Fills the tree from the spool again, keeping the selected member.
   void refill();
+  // The tree takes the program's current screen font.
+  void applyFont();
   void select(const SpoolItemRef& item);
   SpoolItemRef selectedItem() const;
   // The tree item of a member; null when none.

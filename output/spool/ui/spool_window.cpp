@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/layout/window_placement.h"
+#include "gui/look/program_fonts.h"
 #include "gui/look/shared_resources.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
@@ -191,6 +192,11 @@ SpoolSubWin::SpoolSubWin(gui::TBaseWindow* owner, SpoolViewObject& spool, bool m
   static PaneDropper dropper;
   (void)installSpoolMemberWatcher(&dropper);
   livePanes().push_back(this);
+  gui::followProgramFonts(this, [this] { applyFont(); });
+}
+
+void SpoolSubWin::applyFont() {
+  if (tree_ != nullptr) tree_->applyFont();
 }
 
 SpoolSubWin::~SpoolSubWin() {

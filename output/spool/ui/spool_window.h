@@ -135,6 +135,9 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   void toggleDisplayNames();
   // The font dialog on the spool's names font; on OK the pane is rebuilt.
   void chooseFont() override;
+  // Hands the program's current screen font to the tree; the pane does so
+  // whenever the program's fonts change.
+  void applyFont();
   // The popup for the point: 113 a child spool, 114 another member, 117 none.
   void showContextMenuAt(gui::Point at);
   int32_t lastPopup() const { return lastPopup_; }

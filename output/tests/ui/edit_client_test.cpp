@@ -12,7 +12,9 @@
 #include <QTextLayout>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/controls/completion_list.h"
 #include "gui/controls/completion_popup.h"
@@ -222,8 +224,8 @@ TEST_F(EditClient, CtrlSpaceCompletesOrOpensTheList) {
   EXPECT_EQ(editor->completionPopup()->chosenText(), "GDP");
   QTest::keyClicks(editor.get(), "pd");
   EXPECT_EQ(editor->completionPopup()->chosenText(), "GDPDEF") << "typing re-selects";
-  QTest::keyClick(editor.get(), Qt::Key_Return);
-  EXPECT_EQ(editor->text(), "ls INFL GDPDEF");
+  QTest::keyClick(editor.get(), Qt::Key_Tab);
+  EXPECT_EQ(editor->text(), "ls INFL GDPDEF") << "Tab takes the entry and ends there";
   EXPECT_EQ(editor->completionPopup(), nullptr);
 
   QTest::keyClicks(editor.get(), " g");
@@ -236,6 +238,55 @@ TEST_F(EditClient, CtrlSpaceCompletesOrOpensTheList) {
   EXPECT_EQ(editor->completionPopup(), nullptr) << "at the word start the list closes";
   EXPECT_EQ(editor->text(), "ls INFL GDPDEF ") << "and nothing is deleted";
   editor->setCompletionProvider(nullptr);
+}
+
+// The keys of an open list, in a program's editor and in command mode:
+// Left and Right move in the list as Up and Down do; Space and Enter put the
+// chosen entry in and go on to the editor, except that Enter in command mode
+// takes the entry and runs nothing; with nothing chosen Enter runs the line.
+TEST_F(EditClient, KeysOfAnOpenList) {
+  gui::NobjectInfoStruct names;
+  names.setEntryText(0, "GDP");
+  names.setEntryText(1, "GDPDEF");
+  names.setEntryText(2, "GOV");
+  struct Case {
+    bool commandMode;
+    const char* typed;
+    Qt::Key opener;             // with Ctrl: Space completes or opens, Enter opens
+    std::vector<Qt::Key> keys;  // then, in the open list
+    std::optional<std::string> text;
+    std::vector<std::string> ran;
+  };
+  const Case cases[] = {
+      {false, "ls gd", Qt::Key_Space, {Qt::Key_Space}, "ls GDP ", {}},
+      {false, "ls gd", Qt::Key_Space, {Qt::Key_Right, Qt::Key_Space}, "ls GDPDEF ", {}},
+      {false, "ls gd", Qt::Key_Space, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}, "ls GDPDEF\n", {}},
+      {false, "ls gd", Qt::Key_Space, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Tab}, "ls GOV", {}},
+      {true, "ls gd", Qt::Key_Space, {Qt::Key_Space}, "ls GDP ", {}},
+      {true, "ls gd", Qt::Key_Space, {Qt::Key_Right, Qt::Key_Return}, "ls GDPDEF", {}},
+      {true, "ls gd", Qt::Key_Space, {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}, "ls GDP", {}},
+      // No entry begins with x: nothing is chosen and Enter runs the line.
+      {true, "ls x", Qt::Key_Return, {Qt::Key_Return}, std::nullopt, {"ls x"}},
+  };
+  for (const Case& c : cases) {
+    auto client = std::make_unique<TEditClient>(nullptr, c.commandMode, false, false);
+    client->setProgramEditor(!c.commandMode);
+    client->show();
+    std::vector<std::string> ran;
+    client->setCommandRunner([&ran](const std::string& line) {
+      ran.push_back(line);
+      return true;
+    });
+    client->setCompletionProvider(&names);
+    QTest::keyClicks(client.get(), c.typed);
+    QTest::keyClick(client.get(), c.opener, Qt::ControlModifier);
+    ASSERT_NE(client->completionPopup(), nullptr) << c.typed;
+    for (Qt::Key k : c.keys) QTest::keyClick(client.get(), k);
+    if (c.text) EXPECT_EQ(client->text(), *c.text) << "command mode " << c.commandMode << ", keys " << c.keys.size();
+    EXPECT_EQ(ran, c.ran) << c.typed;
+    EXPECT_EQ(client->completionPopup(), nullptr) << c.typed;
+    client->setCompletionProvider(nullptr);
+  }
 }
 
 TEST_F(EditClient, PictureOfAColouredProgram) {

@@ -23,6 +23,7 @@
 
 #include "app/startup/engine_services.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/look/program_fonts.h"
 #include "gui/look/shared_resources.h"
 #include "gui/menus/menu_table.h"
 #include "gui/windows/frame_state.h"
@@ -527,6 +528,36 @@ TEST_F(SpoolWindows, ATreeMoveRefusedWhileEditingAndClosedPicturesInAHiddenChild
   ASSERT_FALSE(ui_->shownMessages().empty());
   EXPECT_NE(ui_->shownMessages().back().text.find("All tree modification features are disabled"),
             std::string::npos);
+}
+
+// The tree shows the program's list-window font, and takes a new one when
+// the program's fonts change; a closed window's pane is no longer told.
+TEST_F(SpoolWindows, TheTreeFollowsTheProgramsFont) {
+  globalSettings().workfileFont.heightPoints = 9;
+  globalSettings().workfileFont.weight = 400;
+  SpoolViewObject* sp = makeSpool("SP", {text("A", {"aa"}), text("B", {"bb"})});
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("SP", 800, 500);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  SpoolTreeCtrl& tree = pane->tree()->control();
+  ASSERT_GE(tree.topLevelItemCount(), 1);
+  EXPECT_EQ(tree.font().pixelSize(), 12) << "9 points at 96 dots per inch";
+  EXPECT_FALSE(tree.font().bold());
+  const int rowBefore = tree.visualItemRect(tree.topLevelItem(0)).height();
+
+  globalSettings().workfileFont.heightPoints = 24;
+  globalSettings().workfileFont.weight = 700;
+  gui::programFontsChanged();
+  QApplication::processEvents();
+  EXPECT_EQ(tree.font().pixelSize(), 32) << "24 points at 96 dots per inch";
+  EXPECT_TRUE(tree.font().bold());
+  EXPECT_GT(tree.visualItemRect(tree.topLevelItem(0)).height(), rowBefore) << "the rows are measured again";
+
+  const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+  for (gui::TBaseWindow* w : open) w->closeWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  gui::programFontsChanged();
 }
 
 TEST_F(SpoolWindows, TheSplitterKeepsFiftyTwoPixels) {

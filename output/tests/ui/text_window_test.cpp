@@ -173,6 +173,46 @@ TEST_F(TextWindows, EditsReachTheObjectWithoutClosingTheWindow) {
   EXPECT_GT(pane->measureContentHeight(), 4 * 10);
 }
 
+// Insert Text File puts a file's text into the shown object at the caret;
+// a file that cannot be read is reported and changes nothing.
+TEST_F(TextWindows, InsertTextFilePutsTheFileAtTheCaret) {
+  auto* notes = new TextObject;
+  notes->appendBuffer("first\r\nlast\r\n");
+  ASSERT_TRUE(notes->assignName(vstring("NOTES"), true, true));
+  TTextSubWindow* pane = paneOf(*notes);
+  ASSERT_NE(pane, nullptr);
+  gui::TNOBWindow* window = gui::findWindowOfObject(*notes);
+  ASSERT_NE(window, nullptr);
+  QTextCursor c = pane->editor().textCursor();
+  c.movePosition(QTextCursor::Start);
+  c.movePosition(QTextCursor::Down);
+  pane->editor().setTextCursor(c);
+
+  const std::string path = testing::freshTestPath("inserted.txt").string();
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("one\r\ntwo\r\n", f);
+    std::fclose(f);
+  }
+  ui::FileDialogAnswer answer;
+  answer.path = path;
+  ui_->expectFileDialog(answer);
+  window->onCommand(gui::windowcommand::kInsertTextFile);
+  ASSERT_EQ(ui_->fileDialogs().size(), 1u);
+  EXPECT_EQ(ui_->fileDialogs().back().kind, 809);
+  (void)pane->commitEdits(false);
+  EXPECT_EQ(std::string(notes->view()), "first\r\none\r\ntwo\r\nlast\r\n");
+
+  answer.path = testing::freshTestPath("missing.txt").string();
+  ui_->expectFileDialog(answer);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  window->onCommand(gui::windowcommand::kInsertTextFile);
+  EXPECT_EQ(ui_->shownMessages().size(), 1u);
+  EXPECT_EQ(currentThreadErrorCode(), 0) << "the error is shown, not left pending";
+  EXPECT_EQ(std::string(notes->view()), "first\r\none\r\ntwo\r\nlast\r\n");
+}
+
 TEST_F(TextWindows, AProtectedProgramShowsOnlyThePlaceholder) {
   auto* program = new Program("SECRET", "x = 1\r\n");
   program->markEncrypted();

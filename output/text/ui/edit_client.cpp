@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/controls/completion_popup.h"
+#include "gui/look/program_fonts.h"
 #include "objects/object_list.h"
 #include "output/text/block_editing.h"
 #include "output/text/program_colorizer.h"
@@ -160,19 +161,23 @@ bool TEditClient::completionKey(QKeyEvent* event) {
   }
   if (popup_ == nullptr) return false;
   switch (key) {
+    // The list has one column: Left and Right move in it as Up and Down do.
+    case Qt::Key_Left:
     case Qt::Key_Up: popup_->step(-1); return true;
+    case Qt::Key_Right:
     case Qt::Key_Down: popup_->step(1); return true;
     case Qt::Key_Tab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space: {
+      // The chosen entry replaces the word. Tab ends there; Space and Enter
+      // go on to the editor (the blank, the line break), except that Enter
+      // in command mode took an entry in place of running the line.
       const std::optional<std::string> chosen = popup_->chosenText();
       closeCompletion();
-      if (chosen) {
-        insertChoice(*chosen);
-        return true;
-      }
-      return key == Qt::Key_Tab;
+      if (chosen) insertChoice(*chosen);
+      if (key == Qt::Key_Tab) return true;
+      return chosen.has_value() && commandMode_ && key != Qt::Key_Space;
     }
     case Qt::Key_Escape: closeCompletion(); return true;
     case Qt::Key_Backspace:
@@ -200,12 +205,8 @@ bool TEditClient::completionKey(QKeyEvent* event) {
 }
 
 void TEditClient::applyFont() {
-  const FontDescription& d = globalSettings().editorFont;
-  draw::FontSpec spec;
-  spec.face = fixedFont_ ? "Courier New" : d.face;
-  spec.pixelHeight = draw::pointsToPixels(d.heightPoints, 96);
-  spec.weight = d.weight;
-  spec.italic = d.italic != 0;
+  draw::FontSpec spec = gui::screenFontOf(globalSettings().editorFont);
+  if (fixedFont_) spec.face = "Courier New";
   QFont font = ui::qt::toQFont(spec);
   if (fixedFont_) font.setFixedPitch(true);
   setFont(font);

@@ -93,7 +93,9 @@ class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
   // Completion: the entries offered for the word at the caret (the command
   // history in command mode; null: none). Ctrl+Space completes the one
   // entry that begins with the word, else opens the list; Ctrl+Enter opens
-  // it always.
+  // it always. While it is open the arrow keys move in it; Tab, Space and
+  // Enter put the chosen entry in, Space and Enter then going on to the
+  // editor (in command mode an Enter that took an entry runs nothing).
   void setCompletionProvider(const gui::ListProvider* provider) { provider_ = provider; }
   void completeAtCaret(bool alwaysOpen);
   gui::CompletionPopup* completionPopup() const { return popup_; }

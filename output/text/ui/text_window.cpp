@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "gui/windows/nob_window.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/window_collection.h"
 #include "lang/program/program.h"
@@ -18,6 +19,7 @@
 #include "runtime/text/text_helpers.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_file_save_dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/text_window.h"
 #include "runtime/settings/settings.h"
@@ -338,6 +340,37 @@ gui::TSubWindow* makeTextPane(gui::TBaseWindow& owner, viewObject& view) {
   return new TTextSubWindow(&owner, text, false, program && globalSettings().programColoring != 0);
 }
 
+// The window of a text object: Insert Text File reads a file chosen and
+// puts its text into the shown object, at the caret of its pane.
+class TTextObjectWindow final : public gui::TNOBWindow {
+ public:
+  TTextObjectWindow(TextObject& text, workbook* book) : TNOBWindow(text, book), text_(text) {}
+
+  void loadTextFromFile() override {
+    if (dynamic_cast<TTextSubWindow*>(pane()) == nullptr) return;
+    ui::FileDialogRequest request;
+    request.kind = kInsertTextFileDialogKind;
+    request.open = true;
+    const ui::FileDialogAnswer answer = ui::runFileDialog(request, this);
+    if (!answer.path.empty()) {
+      TextObject read;
+      if (read.loadFromFile(vstring(answer.path.c_str()), false, false, true) != 0) text_.appendTextObject(&read);
+    }
+    refreshActiveWindow(false);
+    if (threadErrorPending()) showThreadError(this);
+  }
+
+ private:
+  static constexpr int32_t kInsertTextFileDialogKind = 809;
+  TextObject& text_;
+};
+
+std::unique_ptr<gui::TNOBWindow> makeTextObjectWindow(nobject& object, workbook* book) {
+  auto* text = dynamic_cast<TextObject*>(&object);
+  if (text == nullptr || dynamic_cast<Program*>(text) != nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  return std::make_unique<TTextObjectWindow>(*text, book);
+}
+
 // What OPEN and EDIT keep for the window they opened: the window closes
 // itself, so the handle only watches it.
 class TextWindowHandle final : public ui::TextWindow {
@@ -392,6 +425,7 @@ void installTextWindows() {
   static const bool installed = [] {
     (void)gui::registerPaneMaker(typecode::kText, makeTextPane);
     (void)gui::registerPaneMaker(typecode::kProgram, makeTextPane);
+    (void)gui::installObjectWindowMaker(typecode::kText, makeTextObjectWindow);
     (void)ui::installTextWindowFactory(openTextEditWindow);
     installTextFileSaveDialog();
     (void)MessageLog::installWindowHooks({openLogWindow, closeLogWindow});

@@ -210,6 +210,41 @@ TEST_F(WorkfileWindowTest, SavingAsksForAPathOnlyWhenUntitled) {
   EXPECT_TRUE(platform::isFile(text));
 }
 
+// Save and Save As in an object's window act on the active workfile: its
+// file is written, and Save As asks for a new path even when titled.
+TEST_F(WorkfileWindowTest, AnObjectWindowSavesTheActiveWorkfile) {
+  TWFWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  nobject* x = dynamic_cast<nobject*>(wf_->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  TBaseWindow* series = showObjectWindow(*x, nullptr, true, true);
+  ASSERT_NE(series, nullptr);
+  ASSERT_NE(series, window);
+
+  wf_.book()->setModified(true);
+  EXPECT_TRUE(series->needsSaving());
+  const std::string path = testing::freshTestPath("from_series.wf1").string();
+  ui::FileDialogAnswer answer;
+  answer.path = path;
+  answer.chosenIndex = 1;
+  ui_->expectFileDialog(answer);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // single precision?
+  series->onCommand(windowcommand::kSave);
+  ASSERT_TRUE(platform::isFile(path));
+  EXPECT_FALSE(window->isUntitled());
+  EXPECT_FALSE(series->needsSaving());
+
+  // Titled now: Save As still asks, and writes the workfile to the new path.
+  const std::string other = testing::freshTestPath("from_series_as.wf1").string();
+  answer.path = other;
+  ui_->expectFileDialog(answer);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);
+  series->onCommand(windowcommand::kSaveAs);
+  EXPECT_EQ(ui_->fileDialogs().size(), 2u);
+  EXPECT_TRUE(platform::isFile(other));
+  EXPECT_EQ(window->lastTitle(), "Workfile: FROM_SERIES_AS - (" + other + ")");
+}
+
 TEST_F(WorkfileWindowTest, CommandsRunOnTheSelection) {
   TWFWindow* window = open();
   ASSERT_NE(window, nullptr);
