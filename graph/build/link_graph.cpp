@@ -26,13 +26,15 @@ constexpr int32_t kLastMillisecond = 86399999;
 
 bool before(DatePair a, DatePair b) { return a.day < b.day || (a.day == b.day && a.ms < b.ms); }
 
-// The source page and series of a link; false when they are not found.
+// The source page and series of a link; false when they are not found, or
+// when the source page has frequency 39 or more than one identifier series
+// (no calendar of its own to draw on).
 bool linkSource(const nobject& o, nobject*& source, workfile*& page) {
   if (o.typeCode() != typecode::kLink) return false;
   auto* link = const_cast<seriesLink*>(dynamic_cast<const seriesLink*>(&o));
   source = nullptr;
   page = nullptr;
-  return link != nullptr && link->resolveSource(source, page, false) && source != nullptr && page != nullptr;
+  return link != nullptr && link->resolveSource(source, page, true) && source != nullptr && page != nullptr;
 }
 
 // The members of one page waiting for their layer.
