@@ -8,6 +8,7 @@
 
 #include "data/series/display_transforms.h"
 #include "data/views/view_entries.h"
+#include "graph/build/link_graph.h"
 #include "graph/build/live_graph.h"
 #include "graph/build/panel_bands.h"
 #include "graph/build/view_command.h"
@@ -21,7 +22,6 @@
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
@@ -36,7 +36,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMaxMembers = 900;
-constexpr int32_t kMaxMatrixSeries = 30;
 
 bool isXYFamily(uint32_t type) { return (type & 0x0F) == 1; }
 
@@ -54,14 +53,7 @@ vstring titleOf(const vmatrix& list, uint32_t type) {
 
 int32_t seriesCount(const vmatrix& list) { return listMemberCount(list); }
 
-// The kinds whose builders come with other parts of the graph code: link
-// graphs at their native frequency. The refusal names no word: the command's word
-// goes in front.
-bool refuseUnbuiltKinds(uint32_t type, uint32_t subKind) {
-  const bool unbuilt = ((type >> 20) & 0xFF) == 0x20;
-  if (unbuilt) refuseNotYetImplemented(std::string_view());
-  return unbuilt;
-}
+bool isLinkKind(uint32_t type) { return ((type >> 20) & 0xFF) == 0x20; }
 
 // The layers of one graph over the list: statistical kinds through their
 // layer lists, the others through the plain builders.
@@ -69,6 +61,8 @@ void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
   GrAttributes* a = g.attributes();
   GrCreateOpt* options = a != nullptr ? a->createOptions() : nullptr;
   const uint32_t kind = subKind & 0x30000;
+  // Without links to draw apart the native-frequency kind is a line graph.
+  if (isLinkKind(type)) type &= ~0x0FF00000u;
   if (kind == 0x20000 || kind == 0x30000) {
     auto* layers = dynamic_cast<StatGraphLayerList*>(options);
     auto* source = const_cast<nobject*>(dynamic_cast<const nobject*>(&list));
@@ -109,7 +103,12 @@ void finishMember(Graph& g, uint32_t type, uint32_t subKind) {
 
 // One graph with its title and legend flag.
 void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
-  buildGraphLayers(g, list, type, subKind, smpl);
+  const auto* object = dynamic_cast<const nobject*>(&list);
+  if (isLinkKind(type) && (type & 0xF0) == 0x10 && object != nullptr && objectHasLinks(*object)) {
+    buildNativeFrequencyLinks(g, *object, smpl);
+  } else {
+    buildGraphLayers(g, list, type, subKind, smpl);
+  }
   if (threadErrorPending()) return;
   GrAttributes* a = g.attributes();
   const uint32_t base = type & 0xF0;
@@ -134,32 +133,17 @@ void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
 
 // Members of a group or matrix: single series, or the XY arrangements.
 void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
-  int32_t n = std::min(seriesCount(list), kMaxMembers);
+  const int32_t n = std::min(seriesCount(list), kMaxMembers);
   if (seriesCount(list) > kMaxMembers) ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
   top.setGraphType(type, subKind | 0x10, 0);
   const bool xy = isXYFamily(type) && ((subKind & 0x30000) == 0 || (subKind & 0x30000) == 0x10000);
-  std::vector<std::vector<int32_t>> members;
   uint32_t memberType = type;
   uint32_t memberSubKind = subKind & ~0x310u;
   if (xy && n <= 1) {
     memberType = 0x10;
     memberSubKind = 0;
-    for (int32_t k = 0; k < n; ++k) members.push_back({k});
-  } else if (xy && n >= 3 && (subKind & 0x100) != 0) {
-    n = std::min(n, kMaxMatrixSeries);
-    for (int32_t r = 0; r < n; ++r)
-      for (int32_t c = 0; c < n; ++c) members.push_back({c, r});
-  } else if (xy && n >= 3 && (subKind & 0x200) != 0) {
-    n = std::min(n, kMaxMatrixSeries);
-    for (int32_t r = 1; r < n; ++r)
-      for (int32_t c = 0; c < r; ++c) members.push_back({c, r});
-  } else if (xy && (type & 0x20000000) != 0) {
-    for (int32_t k = 0; k + 1 < n; k += 2) members.push_back({k, k + 1});
-  } else if (xy) {
-    for (int32_t k = 1; k < n; ++k) members.push_back({0, k});
-  } else {
-    for (int32_t k = 0; k < n; ++k) members.push_back({k});
   }
+  const std::vector<std::vector<int32_t>> members = memberArrangement(n, type, subKind, xy);
   for (const std::vector<int32_t>& indexes : members) {
     if (threadErrorPending()) return;
     const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
@@ -244,13 +228,79 @@ void buildPanelMultiple(Graph& top, const vmatrix& list, uint32_t type, uint32_t
   finishMember(top, type, subKind);
 }
 
+// The XY family on a panel page goes to the categorical builder by
+// cross-section: the points of each cross-section (combined), or their
+// means (mode 3) or medians (mode 4). 0x400 stays only on a graph that
+// came out with more than one layer.
+void buildCategoricalSections(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
+                              int32_t mode) {
+  if (GrAttributes* a = g.attributes(); a != nullptr && mode >= 3)
+    a->contraction = static_cast<uint8_t>(mode == 3 ? 0 : 1);
+  if (!g.buildCategorical(list, type, subKind, true, smpl)) return;
+  if (g.layerCount() <= 1) {
+    const GrTypePair now = g.typeWords(0);
+    g.setGraphType(now.type, now.subKind & ~0x400u, 0);
+  }
+}
+
+// Panel graphs of the XY family. One series has no pairs and is drawn as
+// a line. One graph per series: the pair matrices and the pairs get one
+// member each, itself a panel graph of its two series (the matrices mark
+// their members 0x400 in the combined and mean modes); first against all
+// is one categorical graph. Mode 1 makes members per pair and
+// cross-section.
+void buildPanelXY(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl, PanelChoice panel) {
+  const bool perSeries = (subKind & 0x10) != 0;
+  const int32_t all = seriesCount(list);
+  if (all <= 1) {
+    buildContent(g, list, 0x10, perSeries ? 0x10u : 0u, smpl, panel);
+    return;
+  }
+  if (!perSeries) {
+    if (panel.mode == 1) {
+      buildIndividualSections(g, list, type, subKind, smpl);
+    } else {
+      buildCategoricalSections(g, list, type, subKind, smpl, panel.mode);
+    }
+    return;
+  }
+  const uint32_t memberSubKind = subKind & ~0x310u;
+  if (panel.mode == 1) {
+    buildIndividualSectionsMultiple(g, list, type, subKind & ~0x10u, smpl, std::min(all, kMaxMembers));
+    finishMember(g, type, memberSubKind);
+    return;
+  }
+  const bool matrix = all >= 3 && (subKind & 0x300) != 0;
+  if (!matrix && (type & 0x20000000) == 0) {
+    buildCategoricalSections(g, list, type, subKind, smpl, panel.mode);
+    return;
+  }
+  const std::vector<std::vector<int32_t>> pairs = memberArrangement(std::min(all, kMaxMembers), type, subKind, true);
+  g.setGraphType(type, subKind | 0x10, 0);
+  uint32_t pairBit = matrix && (panel.mode & 0x2) != 0 ? 0x400u : 0u;
+  for (const std::vector<int32_t>& indexes : pairs) {
+    if (threadErrorPending()) return;
+    const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
+    auto* member = new Graph(type, memberSubKind | pairBit, &g, nullptr);
+    g.addChild(member);
+    member->source = g.source;
+    buildContent(*member, *part, type, memberSubKind | pairBit, smpl, panel);
+    if (threadErrorPending()) return;
+    if (member->layerCount() < 2) pairBit = 0;
+    finishMember(*member, type, member->typeWords(0).subKind);
+  }
+  finishMember(g, type, memberSubKind);
+}
+
 // The dispatcher: one graph, or one member per series when asked for more
 // than one series; on a panel page the mean or median of the
 // cross-sections with their bands.
 void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
                   PanelChoice panel) {
-  if (refuseUnbuiltKinds(type, subKind)) return;
   const bool perSeries = (subKind & 0x10) != 0;
+  // Links are drawn at their own frequency in single graphs only.
+  if (isLinkKind(type) && (perSeries || (subKind & 0xC0000) != 0 || (onPanelPage() && panel.mode != 0)))
+    type &= ~0x0FF00000u;
   // Graphs by factor, and contracted graphs, go through the categorical
   // builder.
   if ((subKind & 0xC0000) != 0) {
@@ -258,10 +308,8 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     return;
   }
   if (onPanelPage() && panel.mode != 0) {
-    // The panel layouts of the XY family (a categorical graph) come with the
-    // layouts still to be built.
     if (isXYFamily(type)) {
-      refuseNotYetImplemented(std::string_view());
+      buildPanelXY(g, list, type, subKind, smpl, panel);
       return;
     }
     if (perSeries) {
@@ -394,7 +442,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   own.layoutCode = word;
   for (GrAttributes* set = g.attributes(); set != nullptr; set = set->next()) set->layoutCode = word;
   // The band graphs keep the styles they set: a colour for each series.
-  if (panel.mode < 3 || !onPanelPage()) g.applyDefaultStyles(false);
+  if (panel.mode < 3 || !onPanelPage() || isXYFamily(type)) g.applyDefaultStyles(false);
   if (panel.mode == 1 && onPanelPage()) (void)g.rebuildLayout(-1);
   g.applyPendingAttributes();
   if (g.isMultiple()) (void)g.rebuildLayout(-1);

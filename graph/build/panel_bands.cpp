@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,31 +195,109 @@ void buildIndividualSections(Graph& g, const vmatrix& list, uint32_t type, uint3
   if (oneSeries && made > 0) (void)g.addTextLabel(listMemberName(list, 0), false, true);
 }
 
+namespace {
+
+bool hasData(const Graph& g) {
+  for (int32_t i = 0; i < g.layerCount(); ++i)
+    if (g.layer(i) != nullptr && g.layer(i)->elementCount > 0 && g.layer(i)->obsCount > 0) return true;
+  return false;
+}
+
+// A member graph of the list's members over cross-section k, appended to
+// the parent; null (nothing appended) when it came out without data.
+Graph* sectionMember(Graph& parent, const vmatrix& list, std::span<const int32_t> indexes, uint32_t type,
+                     uint32_t subKind, const vsample& section) {
+  const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
+  auto member = std::make_unique<Graph>(type, subKind, &parent, nullptr);
+  member->source = parent.source;
+  std::unique_ptr<vsample> own(section.clone());
+  (void)member->buildLayers(type, subKind, part.get(), own.get(), nullptr, nullptr, -1);
+  if (threadErrorPending() || !hasData(*member)) return nullptr;
+  parent.addChild(member.get());
+  return member.release();
+}
+
+constexpr int32_t kMaxSectionMatrixGraphs = 999;
+
+}  // namespace
+
+std::vector<std::vector<int32_t>> memberArrangement(int32_t n, uint32_t type, uint32_t subKind, bool xy) {
+  std::vector<std::vector<int32_t>> members;
+  if (!xy || n <= 1) {
+    for (int32_t k = 0; k < n; ++k) members.push_back({k});
+  } else if (n >= 3 && (subKind & 0x300) != 0) {
+    n = std::min(n, kMaxPairMatrixSeries);
+    const bool full = (subKind & 0x100) != 0;
+    for (int32_t r = full ? 0 : 1; r < n; ++r)
+      for (int32_t c = 0; c < (full ? n : r); ++c) members.push_back({c, r});
+  } else if ((type & 0x20000000) != 0) {
+    for (int32_t k = 0; k + 1 < n; k += 2) members.push_back({k, k + 1});
+  } else {
+    for (int32_t k = 1; k < n; ++k) members.push_back({0, k});
+  }
+  return members;
+}
+
 void buildIndividualSectionsMultiple(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
                                      int32_t maxSeries) {
   workfile* page = activePage();
   if (threadErrorPending() || page == nullptr || smpl == nullptr) return;
   const WFStructure& structure = page->structure();
   g.setGraphType(type, subKind | 0x10, 0);
-  const int32_t n = std::min(listMemberCount(list), maxSeries);
-  for (int32_t j = 0; j < n && !threadErrorPending(); ++j) {
-    const int32_t one[] = {j};
-    const std::unique_ptr<vmatrix> part = membersOfList(list, one);
+  int32_t n = std::min(listMemberCount(list), maxSeries);
+  const bool xy = (type & 0x0F) == 1 && n >= 2;
+  const bool matrix = xy && n >= 3 && (subKind & 0x300) != 0;
+  const uint32_t memberSubKind = subKind & ~0x310u;
+  // The members of each cross-section: single series, or the pairs.
+  const std::vector<std::vector<int32_t>> members = memberArrangement(n, type, subKind, xy);
+  if (matrix) n = std::min(n, kMaxPairMatrixSeries);
+  const auto sectionOf = [&](int32_t k) -> std::unique_ptr<vsample> {
+    int32_t first = 0;
+    int32_t last = -1;
+    if (!sectionRange(structure, *smpl, k, first, last)) return nullptr;
+    std::unique_ptr<vsample> section(smpl->clone());
+    section->setRange(first, last);
+    return section;
+  };
+  if (matrix) {
+    // One group of pair graphs per cross-section.
+    int32_t counted = 0;
     for (int32_t k = 0; k < page->crossSectionCount() && !threadErrorPending(); ++k) {
-      int32_t first = 0;
-      int32_t last = -1;
-      if (!sectionRange(structure, *smpl, k, first, last)) continue;
-      std::unique_ptr<vsample> section(smpl->clone());
-      section->setRange(first, last);
-      auto* member = new Graph(type, subKind, &g, nullptr);
-      g.addChild(member);
-      member->source = g.source;
-      (void)member->buildLayers(type, subKind, part.get(), section.get(), nullptr, nullptr, -1);
-      std::string title = std::string(structure.crossSectionLabel(k).view()) + " - " +
-                          std::string(listMemberName(list, j).view());
-      if (((type >> 20) & 0xFF) == 0x30 || ((type >> 20) & 0xFF) == 0x40) title += " by Season";
+      if (counted > kMaxSectionMatrixGraphs) break;
+      const std::unique_ptr<vsample> section = sectionOf(k);
+      if (section == nullptr) continue;
+      auto group = std::make_unique<Graph>(type, memberSubKind | 0x10, &g, nullptr);
+      group->source = g.source;
+      group->setGraphType(type, memberSubKind | 0x10, 0);
+      Graph* last = nullptr;
+      for (const std::vector<int32_t>& pair : members) {
+        if (threadErrorPending()) return;
+        if (Graph* m = sectionMember(*group, list, pair, type, memberSubKind, *section)) last = m;
+      }
+      if (last == nullptr) continue;
+      if (GrAttributes* a = group->attributes()) a->legendFlags = last->attributes()->legendFlags;
+      (void)group->addTextLabel(structure.crossSectionLabel(k), false, true);
+      counted += n * n;
+      g.addChild(group.release());
+    }
+    return;
+  }
+  for (const std::vector<int32_t>& indexes : members) {
+    for (int32_t k = 0; k < page->crossSectionCount() && !threadErrorPending(); ++k) {
+      const std::unique_ptr<vsample> section = sectionOf(k);
+      if (section == nullptr) continue;
+      Graph* member = sectionMember(g, list, indexes, type, xy ? memberSubKind : subKind, *section);
+      if (member == nullptr) continue;
+      std::string title(structure.crossSectionLabel(k).view());
+      if (!xy) {
+        title += " - " + std::string(listMemberName(list, indexes[0]).view());
+        if (((type >> 20) & 0xFF) == 0x30 || ((type >> 20) & 0xFF) == 0x40) title += " by Season";
+      }
       (void)member->addTextLabel(vstring(title.c_str()), false, true);
-      if (GrAttributes* a = member->attributes()) a->legendFlags &= static_cast<uint8_t>(~0x03);
+      if (GrAttributes* a = member->attributes()) {
+        a->legendFlags &= static_cast<uint8_t>(~0x02);
+        if (!xy) a->legendFlags &= static_cast<uint8_t>(~0x01);
+      }
     }
   }
 }

@@ -4,12 +4,22 @@
 // quantile or minimum and maximum bands.
 
 #include <cstdint>
+#include <vector>
 
 namespace tamrix {
 
 class Graph;
 class vmatrix;
 class vsample;
+
+// The members of a multiple graph of n series, as indexes of the series:
+// one each, or for the XY types (xy) the pairs: the first series against
+// each other one, the XY pairs of type bit 0x20000000 (an odd last series
+// left out), or for at least three series the scatterplot matrix (sub-kind
+// 0x100, the diagonal included) or its lower triangle (0x200) over the
+// first 30 series. XY types with fewer than two series take one each.
+inline constexpr int32_t kMaxPairMatrixSeries = 30;
+std::vector<std::vector<int32_t>> memberArrangement(int32_t n, uint32_t type, uint32_t subKind, bool xy);
 
 // The room of a band graph's layer.
 inline constexpr int32_t kMaxBandElements = 300;
@@ -29,7 +39,11 @@ namespace tamrix {
 void buildIndividualSections(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* sample);
 // Mode 1 with one graph per series: for each of the first `maxSeries`
 // series a member graph per cross-section that the sample holds, titled by
-// the cross-section's label, " - " and the series' name.
+// the cross-section's label, " - " and the series' name. XY types take
+// their pairs instead (first against each other series, the pairs of the
+// pair type, or per cross-section a group of the pair matrix's graphs
+// titled by its label, no further cross-section once 999 graphs are
+// counted); a member without data is left out.
 void buildIndividualSectionsMultiple(Graph& graph, const vmatrix& list, uint32_t type, uint32_t subKind,
                                      vsample* sample, int32_t maxSeries);
 // Mode 2: one element per series and cross-section in one graph, over the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -242,6 +243,120 @@ TEST_F(PanelBands, OneGraphPerSeries) {
   ASSERT_EQ(m.size(), 6u) << "two series of three cross-sections";
   const std::string label = std::string(book_->structure().crossSectionLabel(0).view());
   EXPECT_EQ(titlesOf(*m[3]), std::vector<std::string>{label + " - Y"});
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+std::vector<Graph*> memberGraphs(const Graph& g) {
+  std::vector<Graph*> out;
+  for (int32_t i = 0; i < g.childCount(); ++i)
+    if (GraphObject* c = g.childAt(i); c != nullptr && c->asGraph() != nullptr) out.push_back(c->asGraph());
+  return out;
+}
+
+// The fixture's X of cross-section k (0-based) by year, NA in 1993 and at
+// observation 11, computed from its formula.
+std::vector<double> sectionValues(int32_t k) {
+  std::vector<double> out;
+  for (int32_t t = 5 * k; t < 5 * k + 5; ++t)
+    if (t % 5 != 3 && t != 11) out.push_back(((7 * t + 3) % 11) - 2.5 * (t >= 10));
+  return out;
+}
+
+class PanelXY : public PanelBands {
+ protected:
+  void SetUp() override {
+    PanelBands::SetUp();
+    for (const char* line : {"series y = 2 * x", "series z = x + 1", "group g2 x y", "group g3 x y z"})
+      ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  }
+  std::unique_ptr<Graph> build(const char* group, uint32_t type, uint32_t subKind, const char* panel) {
+    const vstring options[] = {vstring(panel)};
+    nobject* list = book_->findObjectOfType(vstring(group), 0, true);
+    return std::unique_ptr<Graph>(makeObjectGraph(*list, type, subKind, options));
+  }
+};
+
+// The means and medians of X and Y over each cross-section's periods, one
+// point a cross-section.
+TEST_F(PanelXY, MeansAndMediansByCrossSection) {
+  struct Case {
+    const char* panel;
+    bool median;
+  };
+  for (const Case c : {Case{"PANEL=MEAN", false}, Case{"PANEL=MED25", true}}) {
+    SCOPED_TRACE(c.panel);
+    std::unique_ptr<Graph> g = build("G2", 0x01, 0, c.panel);
+    ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+    ASSERT_EQ(g->layerCount(), 1);
+    GraphLayer& layer = *g->layer(0);
+    ASSERT_EQ(layer.elementCount, 2);
+    ASSERT_EQ(layer.obsCount, 4);
+    for (int32_t k = 0; k < 4; ++k) {
+      std::vector<double> v = sectionValues(k);
+      std::sort(v.begin(), v.end());
+      double want = 0;
+      if (c.median) {
+        const size_t n = v.size();
+        want = n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+      } else {
+        for (double x : v) want += x / static_cast<double>(v.size());
+      }
+      const double tolerance = (layer.element(1)->maximum() - layer.element(1)->minimum()) / 60000 + 1e-12;
+      EXPECT_NEAR(layer.element(0)->valueAt(k), want, tolerance) << "cross-section " << k;
+      EXPECT_NEAR(layer.element(1)->valueAt(k), 2 * want, 2 * tolerance) << "cross-section " << k;
+    }
+  }
+}
+
+// One graph per series: a pair matrix's members are panel graphs of their
+// pair, marked 0x400 in the combined mode; first against all is one graph.
+TEST_F(PanelXY, PairMatricesAndPairsPerSeries) {
+  std::unique_ptr<Graph> matrix = build("G3", 0x01, 0x110, "PANEL=C");
+  ASSERT_NE(matrix, nullptr) << currentThreadErrorCode();
+  std::vector<Graph*> m = memberGraphs(*matrix);
+  ASSERT_EQ(m.size(), 9u) << "three by three, the diagonal included";
+  EXPECT_GT(m[1]->layerCount(), 1) << "a layer per cross-section";
+  EXPECT_NE(m[1]->typeWords(0).subKind & 0x400, 0u);
+
+  std::unique_ptr<Graph> lower = build("G3", 0x01, 0x210, "PANEL=MEDIAN");
+  ASSERT_NE(lower, nullptr);
+  m = memberGraphs(*lower);
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0]->typeWords(0).subKind & 0x400, 0u) << "the median mode does not mark pair members";
+
+  std::unique_ptr<Graph> firstAgainstAll = build("G3", 0x01, 0x10, "PANEL=MEAN");
+  ASSERT_NE(firstAgainstAll, nullptr);
+  m = memberGraphs(*firstAgainstAll);
+  ASSERT_EQ(m.size(), 2u) << "X against Y, X against Z";
+  ASSERT_EQ(m[1]->layerCount(), 1);
+  EXPECT_EQ(m[1]->layer(0)->obsCount, 4) << "a point per cross-section";
+  EXPECT_NEAR(m[1]->layer(0)->element(1)->valueAt(0), 7 + 1, 1e-3) << "the mean of Z in the first cross-section";
+}
+
+// Mode 1 with one graph per series: a member per pair and cross-section,
+// titled by the cross-section; a pair matrix groups its graphs by
+// cross-section. The third cross-section has no observation in the sample.
+TEST_F(PanelXY, IndividualCrossSectionsPerSeries) {
+  book_.smpl("if t < 10 or t >= 15");
+  std::unique_ptr<Graph> pairs = build("G3", 0x01, 0x10, "PANEL=I");
+  ASSERT_NE(pairs, nullptr) << currentThreadErrorCode();
+  std::vector<Graph*> m = memberGraphs(*pairs);
+  ASSERT_EQ(m.size(), 6u) << "X against Y and Z in three cross-sections";
+  const std::string label = std::string(book_->structure().crossSectionLabel(3).view());
+  EXPECT_EQ(titlesOf(*m[2]).back(), label);
+  EXPECT_EQ(m[2]->layer(0)->elementCount, 2);
+
+  std::unique_ptr<Graph> matrix = build("G3", 0x01, 0x110, "PANEL=I");
+  ASSERT_NE(matrix, nullptr);
+  m = memberGraphs(*matrix);
+  ASSERT_EQ(m.size(), 3u) << "a group per cross-section";
+  EXPECT_EQ(titlesOf(*m[2]), std::vector<std::string>{label});
+  EXPECT_EQ(memberGraphs(*m[2]).size(), 9u);
 }
 
 }  // namespace

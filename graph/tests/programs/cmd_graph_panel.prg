@@ -1,9 +1,9 @@
 ' On a panel page the PANEL option graphs the mean or the median of the
 ' cross-sections at each period, with bands, each cross-section apart or
 ' all combined; any other word stacks the cross-sections. With one graph
-' per series each series gets its own panel graphs; the panel forms of the
-' XY graphs are not built yet. A program's graphs without the option
-' stack the cross-sections, whatever panel mode the series keeps.
+' per series each series gets its own panel graphs. A program's graphs
+' without the option stack the cross-sections, whatever panel mode the
+' series keeps.
 include _graph_checks
 include _shown_text
 wfcreate a 1990 1994 4
@@ -35,7 +35,27 @@ line(n=g7, m, panel=i) x y
 call isgraph("g7")
 bar(n=g8, m, panel=med25) x y
 call isgraph("g8")
-call fails("scat(n=bad1, panel=mean) x y", "SCAT Not yet implemented in this version")
+' The XY graphs: the combined mode draws each cross-section's points apart,
+' the mean and median modes a point per cross-section; one graph per series
+' makes the pairs' graphs, by cross-section in the individual mode.
+scat(n=s1, panel=c) x y
+call isgraph("s1")
+s1.save(t=eps) s1
+call readshown("s1.eps")
+call shows("CROSSID=1")
+call shows("CROSSID=4")
+scat(n=s2, panel=mean) x y
+call isgraph("s2")
+series z = 2 * x
+group gxyz x y z
+freeze(s3) gxyz.scatmat(panel=c)
+call isgraph("s3")
+freeze(s4) gxyz.scat(m, panel=i)
+call isgraph("s4")
+xypair(n=s5, m, panel=median) x y z x
+call isgraph("s5")
+' One series has no pair to draw.
+call fails("scat(n=bad1, panel=mean) x", "Can not create graph of specified type")
 if @isobject("bad1") then
   call fail("a refused panel graph left bad1")
 endif
