@@ -178,13 +178,21 @@ void placeDataScaleObjects(Graph& graph) {
   if (!observations && axis != nullptr) (void)graph.removeChildAt(4);
 }
 
-// Without overlapping dual scales the left and right scales move apart
-// over the plot height so that their series do not cross.
+// The value axes of the graph's dual pair: left and right, or bottom and
+// top on a rotated graph.
+int32_t firstDualAxis(const Graph& graph) { return graph.isRotated() ? 2 : 0; }
+
+// Without overlapping dual scales the two scales of the pair move apart
+// across the plot so that their series do not cross. A rotated graph's
+// pair runs along x: its plot is taken with x and y exchanged, so the
+// plot's right edge is the "bottom" the first scale is anchored at.
 void separateDualScales(Graph& graph) {
-  GrAxisRecord* first = graph.axisRecord(0);
-  GrAxisRecord* second = graph.axisRecord(1);
+  const int32_t pair = firstDualAxis(graph);
+  GrAxisRecord* first = graph.axisRecord(pair);
+  GrAxisRecord* second = graph.axisRecord(pair + 1);
   if (first == nullptr || second == nullptr || !first->range || !second->range) return;
-  const double p = graph.pixelsPerPointY();
+  const bool rotated = pair == 2;
+  const double p = rotated ? graph.pixelsPerPointX() : graph.pixelsPerPointY();
   // Per observation, the highest point of the first axis's series and the
   // lowest of the second's (device coordinates grow downwards).
   int32_t n = 0;
@@ -216,13 +224,15 @@ void separateDualScales(Graph& graph) {
       overlap = std::max(overlap, low[k] - high[k - 1] - 2 * p);
     }
   }
-  const double e = (graph.plotRect.bottom - graph.plotRect.top) - graph.tickLength / 2;
+  const double near = rotated ? graph.plotRect.right : graph.plotRect.bottom;
+  const double far = rotated ? graph.plotRect.left : graph.plotRect.top;
+  const double e = (near - far) - graph.tickLength / 2;
   if (!(e > 0)) return;
   const double g = (overlap + 7 * p) / (overlap / e + 1);
   // Each scale keeps the values its old map put at the plot's bottom and
   // top, now spread over e - g: the first from the bottom, the second g up.
-  const double bottom = graph.plotRect.bottom;
-  const double top = graph.plotRect.bottom - e;
+  const double bottom = near;
+  const double top = near - e;
   auto remap = [&](AxisScale& s, double from) {
     if (s.factor == 0) return;
     const double vb = (bottom - s.offset) / s.factor;
@@ -326,9 +336,10 @@ void Graph::computeAxisMappings() {
   }
   const GrAttributes* at = attributes();
   const uint32_t family = layerCount() > 0 ? typeWords(0).type & 0xFF : 0;
-  if (at != nullptr && (at->scaleFlags & kOverlappingDualScales) == 0 && !isRotated() && family != grtype::kBar &&
-      family != grtype::kSpike && family != grtype::kArea && axisRecord(0) != nullptr && axisRecord(1) != nullptr &&
-      axisRecord(0)->elementCount > 0 && axisRecord(1)->elementCount > 0) {
+  const int32_t pair = firstDualAxis(*this);
+  if (at != nullptr && (at->scaleFlags & kOverlappingDualScales) == 0 && family != grtype::kBar &&
+      family != grtype::kSpike && family != grtype::kArea && axisRecord(pair) != nullptr &&
+      axisRecord(pair + 1) != nullptr && axisRecord(pair)->elementCount > 0 && axisRecord(pair + 1)->elementCount > 0) {
     (void)prepareAllLayers(*this, 1);
     separateDualScales(*this);
   }

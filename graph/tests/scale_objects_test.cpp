@@ -454,36 +454,46 @@ TEST_F(DrawnScales, ObservationsToLabelByMode) {
 }
 
 TEST_F(DrawnScales, DualScalesSeparateUnlessOverlapping) {
-  // A rising series on the left and a falling one on the right cross on a
-  // shared plot.
+  // A rising series on the first axis and a falling one on the second
+  // cross on a shared plot: left and right, or bottom and top when the
+  // graph is rotated (its plot taken with x and y exchanged).
   std::vector<double> a;
   std::vector<double> b;
   for (int32_t i = 0; i < 12; ++i) {
     a.push_back(i);
     b.push_back(210 - 10 * i);
   }
-  for (const bool overlapping : {false, true}) {
-    SCOPED_TRACE(overlapping);
-    Graph g(grtype::kLine, 0, nullptr, nullptr);
-    GraphLayer* layer = testing::addDataLayer(g, grtype::kLine, {a, b});
-    g.countLayerElements();
-    g.attachStyles();
-    layer->setRequestedAxis(1, 1);
-    if (overlapping) g.attributes()->scaleFlags |= 0x20;
-    (void)testing::renderGraph(g, 560, 400);
-    ASSERT_NE(dynamic_cast<DataScaleObject*>(g.childAt(1)), nullptr) << "the right axis";
-    // Apart, the right series lies above the left one at every
-    // observation (by at least the 7 points of the band, less rounding).
-    int32_t least = 1 << 30;
-    for (int32_t j = 0; j < 12; ++j)
-      least = std::min(least, layer->element(0)->coordinateAt(j) - layer->element(1)->coordinateAt(j));
-    if (overlapping) {
-      EXPECT_LT(least, 0);
-    } else {
-      EXPECT_GE(least, static_cast<int32_t>(7 * g.pixelsPerPointY()) - 2);
-      for (int32_t j : {0, 11}) {
-        EXPECT_GE(layer->element(1)->coordinateAt(j), g.plotRect.top);
-        EXPECT_LE(layer->element(0)->coordinateAt(j), g.plotRect.bottom);
+  for (const bool rotated : {false, true}) {
+    for (const bool overlapping : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "rotated " << rotated << " overlapping " << overlapping);
+      Graph g(grtype::kLine, 0, nullptr, nullptr);
+      GraphLayer* layer = testing::addDataLayer(g, grtype::kLine, {a, b});
+      g.countLayerElements();
+      g.attachStyles();
+      const int32_t pair = rotated ? 2 : 0;
+      layer->setRequestedAxis(0, pair);
+      layer->setRequestedAxis(1, pair + 1);
+      if (overlapping) g.attributes()->scaleFlags |= 0x20;
+      (void)testing::renderGraph(g, 560, 400);
+      ASSERT_EQ(g.isRotated(), rotated);
+      ASSERT_NE(dynamic_cast<DataScaleObject*>(g.childAt(pair + 1)), nullptr) << "the second axis";
+      // Apart, the second series lies nearer the plot's far edge than the
+      // first at every observation (by at least the 7 points of the band,
+      // less rounding).
+      int32_t least = 1 << 30;
+      for (int32_t j = 0; j < 12; ++j)
+        least = std::min(least, layer->element(0)->coordinateAt(j) - layer->element(1)->coordinateAt(j));
+      if (overlapping) {
+        EXPECT_LT(least, 0);
+      } else {
+        const double p = rotated ? g.pixelsPerPointX() : g.pixelsPerPointY();
+        EXPECT_GE(least, static_cast<int32_t>(7 * p) - 2);
+        const int32_t far = rotated ? g.plotRect.left : g.plotRect.top;
+        const int32_t near = rotated ? g.plotRect.right : g.plotRect.bottom;
+        for (int32_t j : {0, 11}) {
+          EXPECT_GE(layer->element(1)->coordinateAt(j), far);
+          EXPECT_LE(layer->element(0)->coordinateAt(j), near);
+        }
       }
     }
   }
