@@ -5,6 +5,7 @@
 
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
+#include "graph/axis/label_series.h"
 #include "graph/axis/tick_levels.h"
 #include "data/series/fstring_array.h"
 #include "objects/sample_range.h"
@@ -113,6 +114,9 @@ std::vector<int32_t> TimeScaleObject::positions() const {
 }
 
 std::string TimeScaleObject::labelText(int32_t j) const {
+  // A bound label series comes before the graph's own labels.
+  if (graph_.labelSeries != nullptr && j >= 0 && j < static_cast<int32_t>(positions_.size()))
+    return labelseries::textAt(graph_, positions_[static_cast<size_t>(j)]);
   if (graph_.obsLabels != nullptr && j >= 0 && j < graph_.obsLabels->cellCount())
     return std::string(graph_.obsLabels->getString(j).view());
   vsample* s = graph_.sample();
@@ -232,7 +236,7 @@ double TimeScaleObject::chooseSteps(double spacing) {
     }
   }
   // Dates and numbers labelled automatically keep a label's width apart.
-  const bool byText = graph_.obsLabels != nullptr || !hasSample_;
+  const bool byText = graph_.obsLabels != nullptr || graph_.labelSeries != nullptr || !hasSample_;
   if (custom == 0 && !byText) {
     const int32_t angle = axislabel::angleDegrees(*record);
     axislabel::selectLabelFont(*this, angle, axis);
@@ -321,7 +325,7 @@ void TimeScaleObject::draw() {
   const GrAttributes* a = graph_.attributes();
   const bool endpoints = a != nullptr && a->obsLabelOption == kEndpointsOnly;
   // Labels of text keep closer together than dates.
-  const bool byText = graph_.obsLabels != nullptr || !hasSample_;
+  const bool byText = graph_.obsLabels != nullptr || graph_.labelSeries != nullptr || !hasSample_;
   double f = byText ? 0.725 : 0.9;
   const double farEnd = (axis == 0 ? graph_.frameRect.bottom : graph_.frameRect.right) + 1;
   const auto n = static_cast<int32_t>(positions_.size());

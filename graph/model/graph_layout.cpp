@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "graph/axis/label_series.h"
 #include "graph/device/canvas_backend.h"
 #include "graph/device/graph_export.h"
 #include "graph/layers/graph_layer.h"
@@ -388,6 +389,8 @@ void Graph::prepareDraw() {
 }
 
 void Graph::drawObject() {
+  // The label series is bound and held for the layout and drawing.
+  const LabelSeriesGuard labels(*this);
   prepareDraw();
   if (threadErrorPending()) return;
   draw();

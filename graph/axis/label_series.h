@@ -1,0 +1,55 @@
+#pragma once
+// A graph's label series: the alpha series, named by the attribute set's
+// title, whose texts label the observation axis of a graph that updates
+// from its data. The graph points at the series only while it is bound;
+// `LabelSeriesGuard` binds it and holds it for the time labels are read.
+
+#include <cstdint>
+#include <string>
+
+namespace tamrix {
+
+class Graph;
+class nobject;
+
+namespace labelseries {
+
+// Why series labels are refused: no workfile page, or the graph has
+// custom labels and the caller does not force; a panel page; a matrix
+// source; no observation axis; a sample of another frequency than the
+// page.
+inline constexpr int32_t kNoPageOrOwnLabels = -1;
+inline constexpr int32_t kPanelPage = 0;
+inline constexpr int32_t kMatrixSource = 1;
+inline constexpr int32_t kNoObsAxis = 2;
+inline constexpr int32_t kOtherFrequency = 3;
+
+// Whether series labels may be used; else false with the reason.
+bool allowed(const Graph& graph, int32_t& reason, bool force);
+// Binds the series the title names (none for an empty title, a frozen
+// graph without force, or labels not allowed); custom labels go when a
+// series is bound. True when one is.
+bool bind(Graph& graph, bool force);
+// The bound series' text at the page observation of the date of the
+// graph's sample observation; empty without a bound series or a page.
+std::string textAt(const Graph& graph, int32_t obs);
+
+}  // namespace labelseries
+
+// Binds and holds the graph's label series while labels are read: the
+// series is marked read-only (state 7) and gets its state back, its hold
+// released and the graph's pointer cleared when the guard goes.
+class LabelSeriesGuard {
+ public:
+  explicit LabelSeriesGuard(Graph& graph);
+  ~LabelSeriesGuard();
+  LabelSeriesGuard(const LabelSeriesGuard&) = delete;
+  LabelSeriesGuard& operator=(const LabelSeriesGuard&) = delete;
+
+ private:
+  Graph& graph_;
+  nobject* series_ = nullptr;
+  int32_t savedState_ = 0;
+};
+
+}  // namespace tamrix
