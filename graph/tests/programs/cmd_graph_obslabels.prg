@@ -33,6 +33,15 @@ call fails("g.bplabel", "command is no longer supported")
 line(n=live) x y
 call fails("live.setobslabel(obsnum)", "Graph must be frozen")
 live.setobslabel(series) names
+' Drawing labels the axis by the series and gives it back changeable.
+live.save(t=png) live_labels
+if @fileexist("live_labels.png") = 0 then
+  call fail("the graph labelled by a series was not saved")
+endif
+names = names + "!"
+if names(1) <> "year 1990!" then
+  call fail("the label series was left unchangeable after the drawing: " + names(1))
+endif
 call fails("live.setobslabel(series) nosuch", "NOSUCH")
 wfcreate u 600
 series z = @trend
