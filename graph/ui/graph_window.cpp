@@ -1,4 +1,5 @@
 #include "graph/ui/graph_window.h"
+#include "graph/ui/live_graph_window.h"
 
 #include <QKeyEvent>
 #include <QTimerEvent>
@@ -477,6 +478,7 @@ void installGraphWindows() {
     (void)gui::installObjectWindowMaker(typecode::kGraph, makeGraphWindow);
     installGraphOptionsSheet();
     installFreezeUpdateDialog();
+    installLiveGraphWindow();
     installGraphDialogTemplates();
     installGraphObjectDialogs();
     return true;
