@@ -94,7 +94,7 @@ void TGraphSubWindow::stopDrawingAndSkipPaint() {
 
 bool TGraphSubWindow::isLiveGraph() const {
   auto* live = owner() != nullptr ? dynamic_cast<const LiveGraph*>(owner()->shownObject()) : nullptr;
-  return live != nullptr && live->hasName() && live->followsSample();
+  return live != nullptr && live->hasName() && graph_ != nullptr && graph_->followSample != 0;
 }
 
 void TGraphSubWindow::relayout() {

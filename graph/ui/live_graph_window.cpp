@@ -1,6 +1,7 @@
 #include "graph/ui/live_graph_window.h"
 
 #include "graph/build/live_graph.h"
+#include "graph/model/graph.h"
 #include "gui/windows/sub_window.h"
 #include "objects/view_object.h"
 #include "runtime/type_codes.h"
@@ -37,7 +38,14 @@ void TLGraphWindow::refreshFrame() {
   // The group's own views and the label view are only painted again.
   if (p != nullptr && (code == kGroupSheetView || code == kGroupMembersView || code == kLabelViewCode)) return;
   if (p == nullptr || !live_.isAutomatic()) return;
+  const auto* before = dynamic_cast<const Graph*>(p->view());
+  const bool marked = before != nullptr && before->rebuildMarked != 0;
   (void)showViewByCode(refreshedViewCode(code), 1);
+  live_.setFollowFlag();
+  auto* after = pane() != nullptr ? dynamic_cast<Graph*>(pane()->view()) : nullptr;
+  if (after == nullptr) return;
+  if (marked) after->rebuildMarked = 1;
+  after->refreshFollowFlag();
 }
 
 void installLiveGraphWindow() {

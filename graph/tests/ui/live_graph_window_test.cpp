@@ -97,10 +97,11 @@ TEST_F(LiveGraphWindow, ARefreshRebuildsOnlyAnAutomaticLiveGraph) {
   struct Case {
     int32_t mode;
     bool rebuilt;
+    int32_t follows;
   };
   // Automatic over the stored sample and following the workfile sample;
   // manual over either; off.
-  const Case cases[] = {{17, true}, {18, true}, {1, false}, {2, false}, {0, false}};
+  const Case cases[] = {{17, true, 0}, {18, true, 1}, {1, false, 0}, {2, false, 0}, {0, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     LiveGraph* live = freeze(c.mode);
@@ -114,12 +115,18 @@ TEST_F(LiveGraphWindow, ARefreshRebuildsOnlyAnAutomaticLiveGraph) {
     EXPECT_FALSE(window->isOutOfDate());
     live->changed = 1;
     EXPECT_TRUE(window->isOutOfDate()) << "the live graph's changed flag asks for a refresh";
+    dynamic_cast<Graph*>(shown(*window))->rebuildMarked = 1;
     window->refreshFrame();
     EXPECT_EQ(live->changed, 0);
     EXPECT_FALSE(threadErrorPending()) << currentThreadErrorCode();
     ASSERT_NE(shown(*window), nullptr);
     EXPECT_EQ(shown(*window) != before, c.rebuilt);
     EXPECT_EQ(live->graph() != graphBefore, c.rebuilt);
+    auto* after = dynamic_cast<Graph*>(shown(*window));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->rebuildMarked, 1) << "the mark goes over to the rebuilt graph";
+    EXPECT_EQ(after->followSample, c.follows);
+    EXPECT_EQ(live->graph()->followSample, c.follows);
     window->closeWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
