@@ -57,6 +57,21 @@ void LiveGraph::setMode(int32_t updating, int32_t condition, int32_t code) {
   // The observation labels come from the label series again once the graph
   // no longer follows its data.
   if (graph_ && ((old != 0 && mode_ == 0) || (code == 1 && old == 0 && mode_ == 0))) graph_->labelSeries = nullptr;
+  setFollowFlag();
+}
+
+void LiveGraph::setFollowFlag() {
+  if (graph_) graph_->followSample = followsSample() ? 1 : 0;
+}
+
+void Graph::refreshFollowFlag() {
+  if (source == nullptr) {
+    followSample = 0;
+  } else if (const auto* live = dynamic_cast<const LiveGraph*>(source)) {
+    followSample = live->followsSample() ? 1 : 0;
+  } else {
+    followSample = source->hasName() ? 1 : 0;
+  }
 }
 
 vstring LiveGraph::specificationText() const {
@@ -89,6 +104,7 @@ void LiveGraph::attachGraph(std::unique_ptr<Graph> graph, const vstring* memberT
   graph_ = std::move(graph);
   if (!graph_) return;
   graph_->source = this;
+  setFollowFlag();
   if (GrAttributes* a = graph_->attributes()) setGraphAttributes(a->clone().release());
   markChanged();
 }
@@ -140,6 +156,7 @@ bool LiveGraph::rebuild() {
   if (!made) return false;
   made->source = this;
   graph_ = std::move(made);
+  setFollowFlag();
   changed = 0;
   return true;
 }
@@ -170,6 +187,7 @@ Graph* LiveGraph::runGraphProc(int32_t code, std::span<const vstring> options, c
   if (!made || threadErrorPending()) return nullptr;
   made->source = this;
   graph_ = std::move(made);
+  setFollowFlag();
   return graph_.get();
 }
 

@@ -48,6 +48,8 @@ class LiveGraph : public series_list {
   void setModeWord(int32_t word) { mode_ = word; }
   // Whether a graph of this source follows the workfile sample.
   bool followsSample() const { return mode_ > 15 && (mode_ & 0x0F) == 2; }
+  // The graph's follow flag from the mode word.
+  void setFollowFlag();
 
   // The stored text: mode word, member text, " @ ", sample text, " @ ",
   // display codes.

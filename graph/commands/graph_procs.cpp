@@ -234,7 +234,10 @@ viewObject* LiveGraph::runView(int32_t code, int32_t flags) {
   if (code != 0 && code != 52 && !typeWord) return series_list::runView(code, flags);
   Graph* g = typeWord ? graph_.get() : showGraphView(52);
   if (g == nullptr) return nullptr;
-  return g->cloneForExport().release();
+  viewObject* copy = g->cloneForExport().release();
+  // With a graph the graph view is the one a refresh brings up to date.
+  if (!typeWord) copy->setViewCode(52);
+  return copy;
 }
 
 viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {

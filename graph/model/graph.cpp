@@ -62,6 +62,8 @@ void Graph::init(uint32_t type, uint32_t subKind) {
   source = nullptr;
   sourceWords[0] = sourceWords[1] = 0;
   relayoutPending = 0;
+  followSample = 0;
+  rebuildMarked = 0;
   memberNext = nullptr;
   elementTotal = drawnTotal = lineStyleTotal = fillStyleTotal = 0;
   obsLabels.reset();
@@ -170,6 +172,7 @@ std::unique_ptr<Graph> Graph::cloneForExport() const {
   std::unique_ptr<Graph> copy(static_cast<Graph*>(cloneInto(nullptr)));
   copy->source = source;
   copy->sourceWords[0] = sourceWords[0];
+  copy->followSample = followSample;
   return copy;
 }
 

@@ -231,6 +231,10 @@ class Graph : public viewObject, public GraphObject {
   void markRelayout() { relayoutPending = 1; }
   void setModifiedTime(int64_t stamp);
   bool hasSource() const { return source != nullptr; }
+  // The follow flag from the current source: a live graph's update rules
+  // (graph/build/live_graph.cpp), 1 for another source on a page, 0 without
+  // a source.
+  void refreshFollowFlag();
 
   // Member iteration over the leaf graphs of a multiple graph, depth first;
   // the cursor is the calling thread's.
@@ -590,6 +594,11 @@ class Graph : public viewObject, public GraphObject {
   int32_t relayoutPending = 0;
   vstring text;
   nobject* source = nullptr;
+  // 1 when the graph follows the workfile sample (refreshFollowFlag).
+  int32_t followSample = 0;
+  // The graph's type is to be applied again even where it looks unchanged;
+  // a live graph's window carries the mark over to the graph it rebuilds.
+  int32_t rebuildMarked = 0;
   int32_t sourceWords[2] = {0, 0};
 
   // The screen's logical pixels per inch that pixel sizes use.

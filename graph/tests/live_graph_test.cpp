@@ -10,6 +10,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -39,6 +40,7 @@ TEST_F(LiveGraphs, StoredTextRoundTrip) {
   EXPECT_EQ(str(live->displayCodes()), "0 8 1 ");
   EXPECT_EQ(str(live->specificationText()), "17 x y z @ 1990 2000 @ 0 8 1 ");
   ASSERT_EQ(live->graph()->source, live.get());
+  EXPECT_EQ(live->graph()->followSample, 0);
 
   live->loadMembers();
   ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
@@ -53,6 +55,46 @@ TEST_F(LiveGraphs, StoredTextRoundTrip) {
   EXPECT_EQ(str(live->sampleText()), "1990 1995");
   EXPECT_EQ(str(live->displayCodes()), "");
   EXPECT_TRUE(live->followsSample());
+  EXPECT_EQ(live->graph()->followSample, 1);
+}
+
+// The follow flag of a graph: a live graph's follows the workfile sample
+// exactly when it updates automatically on data or sample changes; a graph
+// of another source follows it when the source is on a page; a graph
+// without a source, or frozen, does not.
+TEST_F(LiveGraphs, TheFollowFlagComesFromTheSource) {
+  LiveGraph live;
+  live.attachGraph(std::make_unique<Graph>(0x10, 0, nullptr, nullptr), nullptr);
+  struct Case {
+    int32_t updating;
+    int32_t condition;
+    int32_t follows;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 1}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(live.modeWord());
+    live.setMode(c.updating, c.condition, 2);
+    EXPECT_EQ(live.graph()->followSample, c.follows);
+    live.graph()->followSample = 1 - c.follows;
+    live.graph()->refreshFollowFlag();
+    EXPECT_EQ(live.graph()->followSample, c.follows);
+  }
+
+  Graph graph(0x10, 0, nullptr, nullptr);
+  graph.followSample = 1;
+  graph.refreshFollowFlag();
+  EXPECT_EQ(graph.followSample, 0) << "no source";
+  graph.source = activePage()->findObjectOfType(vstring("X"), 0, false);
+  ASSERT_NE(graph.source, nullptr);
+  graph.refreshFollowFlag();
+  EXPECT_EQ(graph.followSample, 1) << "a series on the page";
+  std::unique_ptr<nobject> frozen(graph.frozenCopy());
+  ASSERT_NE(dynamic_cast<Graph*>(frozen.get()), nullptr);
+  EXPECT_EQ(static_cast<Graph*>(frozen.get())->followSample, 0);
+  series_list unnamed(2);
+  graph.source = &unnamed;
+  graph.refreshFollowFlag();
+  EXPECT_EQ(graph.followSample, 0) << "a group on no page";
 }
 
 TEST_F(LiveGraphs, ModesFromTheDialogChoices) {

@@ -1,4 +1,5 @@
 #include "graph/ui/graph_window.h"
+#include "graph/ui/live_graph_window.h"
 
 #include <QKeyEvent>
 #include <QTimerEvent>
@@ -93,7 +94,7 @@ void TGraphSubWindow::stopDrawingAndSkipPaint() {
 
 bool TGraphSubWindow::isLiveGraph() const {
   auto* live = owner() != nullptr ? dynamic_cast<const LiveGraph*>(owner()->shownObject()) : nullptr;
-  return live != nullptr && live->hasName() && live->followsSample();
+  return live != nullptr && live->hasName() && graph_ != nullptr && graph_->followSample != 0;
 }
 
 void TGraphSubWindow::relayout() {
@@ -477,6 +478,7 @@ void installGraphWindows() {
     (void)gui::installObjectWindowMaker(typecode::kGraph, makeGraphWindow);
     installGraphOptionsSheet();
     installFreezeUpdateDialog();
+    installLiveGraphWindow();
     installGraphDialogTemplates();
     installGraphObjectDialogs();
     return true;
