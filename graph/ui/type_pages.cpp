@@ -996,12 +996,8 @@ bool GraphInitPage::applyType() {
   // The axes count the elements of the new type, not the old look's.
   g->resetTopMemberChain();
   if (Graph* first = g->firstMember()) first->rebuildScales(-1);
-  // The members' common settings take the place of the working set's own.
-  if (const GrAttributes* nested = fresh.next()) {
-    fresh.copySelected(*nested, 0x0FCFFFF8, 0x08200000);
-    fresh.types[0] = made;
-    setSavedPair(fresh, words);
-  }
+  // The members' sets of a rebuilt multiple graph start from the defaults;
+  // they take the carried look from this set, never the other way round.
   // The mean or median of the cross-sections keeps the styles of its bands.
   if (c_.categorical == 0 && !(facts_.panelPage && c_.panelMode >= 3))
     fresh.truncateLineStyles(facts_.seriesCount);

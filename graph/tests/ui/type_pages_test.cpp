@@ -310,6 +310,26 @@ TEST_F(TypePages, FitOptionsChooseTheFirstElementBeforeCustomizing) {
   EXPECT_EQ(g->attributes()->types[0].subKind & 0x30000, 0x10000u);
 }
 
+// Multiple graphs are built with their members' sets from the defaults:
+// the look of the single graph still reaches the rebuilt graph and its
+// members.
+TEST_F(TypePages, MultipleGraphsKeepTheLookOfTheSingleGraph) {
+  Graph* g = bound("gr", 0x10);
+  g->attributes()->backgroundColour = 0x123456;
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        pickEntry(p, id::kMultiple, 2);
+        ASSERT_EQ(comboText(p, id::kMultiple), "Multiple graphs");
+      },
+      1);
+  ASSERT_EQ(g->attributes()->types[0].subKind & 0x10, 0x10u);
+  EXPECT_EQ(g->attributes()->backgroundColour, 0x123456u);
+  ASSERT_NE(g->attributes()->next(), nullptr);
+  EXPECT_EQ(g->attributes()->next()->backgroundColour, 0x123456u) << "the members' common settings";
+}
+
 // A rebuild leaves the words it was given as the saved pair, carries the
 // box settings another page edited, and lets the axes count the elements
 // of the new type.
