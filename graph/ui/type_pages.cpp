@@ -334,14 +334,14 @@ void GraphInitPage::loadFromAttributes(const GrAttributes& set) {
   fit_.removeAll();
   (void)distribution_.resetToKind(0, true);
   (void)quantile_list_.resetToKind(0, true);
-  boxOptions_.reset();
+  boxOptions_ = BPAttributes();
   factors_.reset();
   if (const auto* by = dynamic_cast<const ByCreateOpt*>(set.byOptions())) factors_.copyFrom(*by);
   if (const GrCreateOpt* layers = set.createOptions()) {
     const int64_t kind = layers->kind();
     const auto* list = dynamic_cast<const StatGraphLayerList*>(layers);
-    if (kind == kBoxPlotOptionKind) {
-      boxOptions_.reset(layers->clone());
+    if (const auto* box = dynamic_cast<const BPAttributes*>(layers)) {
+      takeBoxSettings(*box);
     } else if (list != nullptr && kind == quantile_list_.kind()) {
       quantile_list_.assign(*list);
     } else if (list != nullptr && kind == distribution_.kind()) {
@@ -366,13 +366,23 @@ void GraphInitPage::normalise() {
   if (c_.qqSummary < 0) quantile_list_.removeAll();
 }
 
+void GraphInitPage::setSavedPair(GrAttributes& set, GrTypePair words) {
+  set.graphType = words.type;
+  set.graphSubKind = words.subKind;
+}
+
+void GraphInitPage::takeBoxSettings(const BPAttributes& from) {
+  boxOptions_.quantileMethod = from.quantileMethod;
+  boxOptions_.keepOutliers = from.keepOutliers;
+}
+
 GrCreateOpt* GraphInitPage::chosenLayerList() {
   switch (c_.type) {
     case 9:
     case 10: return c_.fitSummary >= 0 ? &fit_ : nullptr;
     case 14: return c_.distSummary >= 0 ? &distribution_ : nullptr;
     case 15: return c_.qqSummary >= 0 ? &quantile_list_ : nullptr;
-    case 16: return boxOptions_.get();
+    case 16: return &boxOptions_;
     default: return nullptr;
   }
 }
@@ -683,7 +693,17 @@ void GraphInitPage::onCustomize(int32_t control) {
                              : control == id::kQQOptions ? static_cast<StatGraphLayerList*>(&quantile_list_)
                                                          : static_cast<StatGraphLayerList*>(&fit_);
   const TypeChoices before = c_;
-  if (customizeLayerList(this, *list, 0) != 1) return;
+  // Without fit lines the element is chosen first; the customize dialog
+  // then opens on it, and cancelling either leaves the list empty.
+  const bool firstFit = control == id::kFitOptions && fit_.count() == 0;
+  if (firstFit && addScatplotElement(this, fit_) != 1) {
+    fit_.removeAll();
+    return;
+  }
+  if (customizeLayerList(this, *list, 0) != 1) {
+    if (firstFit) fit_.removeAll();
+    return;
+  }
   recomputeSummaries();
   if (control == id::kQQOptions) {
     const bool was = typepage::isEmpiricalQuantile(before);
@@ -875,7 +895,12 @@ bool GraphInitPage::applyType() {
   const bool samePanel = !facts_.panelPage || panelWord == rememberedPanelWord_;
   if (object != nullptr) object->layoutCode = panelWord;
   attrs().layoutCode = panelWord;
-  const GrTypePair previous = attrs().types[0];
+  // The words the page applied last stand for the graph's type: a build
+  // may add bits of its own to the words it was given.
+  GrTypePair previous{attrs().graphType, attrs().graphSubKind};
+  if (previous == GrTypePair{}) previous = attrs().types[0];
+  // Box plot settings edited on another page of the sheet go with the type.
+  if (const auto* box = dynamic_cast<const BPAttributes*>(attrs().createOptions())) takeBoxSettings(*box);
   const auto* objectFactors =
       object != nullptr ? dynamic_cast<const ByCreateOpt*>(object->byOptions()) : nullptr;
   const bool sameFactors = c_.categorical != 0 ? objectFactors != nullptr && objectFactors->equals(factors_)
@@ -933,6 +958,7 @@ bool GraphInitPage::applyType() {
     object->setTypeWords(words.type, words.subKind, 0);
   }
   attrs().setTypeWords(words.type, words.subKind, 0);
+  setSavedPair(attrs(), words);
   bool built = g->rebuildFromSource();
   if (built && !threadErrorPending()) (void)g->rebuildLayout(-1);
   if (!built || threadErrorPending()) {
@@ -966,6 +992,12 @@ bool GraphInitPage::applyType() {
   fresh.types[0] = made;
   fresh.contraction = contraction;
   fresh.contractionQuantile = quantile;
+  setSavedPair(fresh, words);
+  // The axes count the elements of the new type, not the old look's.
+  g->resetTopMemberChain();
+  if (Graph* first = g->firstMember()) first->rebuildScales(-1);
+  // The members' sets of a rebuilt multiple graph start from the defaults;
+  // they take the carried look from this set, never the other way round.
   // The mean or median of the cross-sections keeps the styles of its bands.
   if (c_.categorical == 0 && !(facts_.panelPage && c_.panelMode >= 3))
     fresh.truncateLineStyles(facts_.seriesCount);

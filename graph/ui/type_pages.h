@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/layers/bp_attributes.h"
 #include "graph/layers/by_create_opt.h"
 #include "graph/pages/type_page_rules.h"
 #include "graph/statlayers/layer_lists.h"
@@ -139,6 +140,10 @@ class GraphInitPage final : public GrOptPage {
   GrAttributes* objectSet() const;
   vsample* sample() const;
   GrCreateOpt* chosenLayerList();
+  // The two setting bytes of box plot options into the current ones.
+  void takeBoxSettings(const BPAttributes& from);
+  // The words the page applied last, kept in the set.
+  static void setSavedPair(GrAttributes& set, GrTypePair words);
   void onTypeChosen();
   void onLayerCombo(int32_t id);
   void onCustomize(int32_t id);
@@ -159,7 +164,7 @@ class GraphInitPage final : public GrOptPage {
   ScatplotLayerList fit_;
   DistribLayerList distribution_;
   QuantileLayerList quantile_list_;
-  std::unique_ptr<GrCreateOpt> boxOptions_;
+  BPAttributes boxOptions_;
   ByCreateOpt factors_;
 };
 

@@ -774,6 +774,14 @@ std::unique_ptr<gui::ModalWindow> makeQQPlotLayerDialog(QWidget* owner, Quantile
   return std::make_unique<QQPlotLayerDialog>(owner, list, a, initialSelection);
 }
 
+int32_t addScatplotElement(QWidget* owner, ScatplotLayerList& list) {
+  registerLayerCustomizeTemplates();
+  int32_t chosen = -1;
+  const int32_t answer = gui::runModalDialog(
+      std::make_unique<AddElementDialog>(kScatAddTemplate, owner, list, &chosen, kScatAddNames, nullptr, true));
+  return answer == 1 && chosen >= 0 ? 1 : 2;
+}
+
 std::unique_ptr<gui::ModalWindow> makeQuantOptionsDialog(QWidget* owner, int32_t* method) {
   registerLayerCustomizeTemplates();
   return std::make_unique<QuantOptionsDialog>(owner, method);

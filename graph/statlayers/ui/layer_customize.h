@@ -131,6 +131,9 @@ std::unique_ptr<gui::ModalWindow> makeScatplotLayerDialog(QWidget* owner, Scatpl
 // `a` is kept with the dialog and not used by it.
 std::unique_ptr<gui::ModalWindow> makeQQPlotLayerDialog(QWidget* owner, QuantileLayerList& list, int32_t a,
                                                         int32_t initialSelection);
+// The fit element chooser on its own: adds the chosen kind to the list;
+// 1 when an element was added, 2 when cancelled.
+int32_t addScatplotElement(QWidget* owner, ScatplotLayerList& list);
 // The empirical quantile definition (0 to 4) exchanged with *method.
 std::unique_ptr<gui::ModalWindow> makeQuantOptionsDialog(QWidget* owner, int32_t* method);
 

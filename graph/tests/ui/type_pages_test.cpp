@@ -19,6 +19,7 @@
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
 #include "graph/build/view_command.h"
+#include "graph/layers/bp_attributes.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -270,6 +271,111 @@ TEST_F(TypePages, AddedObjectsStayWhenOnlyTheBasicTypeChanges) {
       g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Distribution"); }, 1);
   EXPECT_EQ(g->attributes()->types[0].subKind & 0x30000, 0x20000u);
   EXPECT_EQ(texts(), 0) << "a distribution graph starts without the line graph's objects";
+}
+
+// Without fit lines the Options button first asks which element to add;
+// cancelling either dialog leaves the scatter without fit lines.
+TEST_F(TypePages, FitOptionsChooseTheFirstElementBeforeCustomizing) {
+  Graph* g = bound("gr", 0x20001);
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        ASSERT_TRUE(shown(p, id::kFitOptions));
+        gui::ScriptedDialogs cancelled;
+        cancelled.expect({layercust::kScatAddTemplate, {}, 2});
+        p.clickButton(id::kFitOptions);
+        EXPECT_EQ(cancelled.pending(), 0u) << "the element chooser comes first";
+        EXPECT_TRUE(cancelled.unexpected().empty()) << "no customize dialog after a cancelled choice";
+        EXPECT_EQ(comboText(p, id::kFit), "None");
+        gui::ScriptedDialogs closed;
+        closed.expect({layercust::kScatAddTemplate, {}, 1});
+        closed.expect({layercust::kScatTemplate, {}, 2});
+        p.clickButton(id::kFitOptions);
+        EXPECT_EQ(closed.pending(), 0u);
+        EXPECT_EQ(comboText(p, id::kFit), "None") << "a cancelled customize dialog takes the element back";
+        gui::ScriptedDialogs chosen;
+        chosen.expect({layercust::kScatAddTemplate, {}, 1});
+        chosen.expect({layercust::kScatTemplate, {}, 1});
+        p.clickButton(id::kFitOptions);
+        EXPECT_EQ(chosen.pending(), 0u);
+        EXPECT_EQ(comboText(p, id::kFit), "Regression Line");
+      },
+      1);
+  const auto* layers = dynamic_cast<const StatGraphLayerList*>(
+      dynamic_cast<GrAttributes*>(object("gr")->graphAttributes())->createOptions());
+  ASSERT_NE(layers, nullptr);
+  ASSERT_EQ(layers->count(), 1);
+  EXPECT_EQ(layers->at(0)->layerKind(), 0);
+  EXPECT_EQ(g->attributes()->types[0].subKind & 0x30000, 0x10000u);
+}
+
+// Multiple graphs are built with their members' sets from the defaults:
+// the look of the single graph still reaches the rebuilt graph and its
+// members.
+TEST_F(TypePages, MultipleGraphsKeepTheLookOfTheSingleGraph) {
+  Graph* g = bound("gr", 0x10);
+  g->attributes()->backgroundColour = 0x123456;
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        pickEntry(p, id::kMultiple, 2);
+        ASSERT_EQ(comboText(p, id::kMultiple), "Multiple graphs");
+      },
+      1);
+  ASSERT_EQ(g->attributes()->types[0].subKind & 0x10, 0x10u);
+  EXPECT_EQ(g->attributes()->backgroundColour, 0x123456u);
+  ASSERT_NE(g->attributes()->next(), nullptr);
+  EXPECT_EQ(g->attributes()->next()->backgroundColour, 0x123456u) << "the members' common settings";
+}
+
+// A rebuild leaves the words it was given as the saved pair, carries the
+// box settings another page edited, and lets the axes count the elements
+// of the new type.
+TEST_F(TypePages, ApplyKeepsTheSavedPairBoxSettingsAndAxisCounts) {
+  Graph* g = bound("gr", 0x20001);
+  ASSERT_NE(g->axisRecord(2), nullptr);
+  g->rebuildScales(-1);
+  ASSERT_EQ(g->axisRecord(2)->elementCount, 1) << "x along the bottom of the scatter";
+  (void)runSheet(
+      g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Line & Symbol"); }, 1);
+  ASSERT_EQ(g->attributes()->types[0].type & 0xFF, 0x10u);
+  EXPECT_EQ(g->attributes()->graphType, 0x10u);
+  EXPECT_EQ(g->axisRecord(0)->elementCount + g->axisRecord(1)->elementCount, 3);
+  EXPECT_EQ(g->axisRecord(2)->elementCount, 0) << "no series along the bottom of a line graph";
+
+  (void)runSheet(
+      g, [&](GrPropertySheet& s) { pickRow(typePage(s), id::kSpecific, "Boxplot"); }, 1);
+  auto* box = dynamic_cast<BPAttributes*>(g->attributes()->createOptions());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(g->attributes()->graphType, 0x500000u);
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        auto* held = dynamic_cast<BPAttributes*>(g->attributes()->createOptions());
+        ASSERT_NE(held, nullptr);
+        held->quantileMethod = 3;
+        held->keepOutliers = 0;
+        pickEntry(p, id::kOrientation, 1);
+      },
+      1);
+  EXPECT_NE(g->attributes()->types[0].subKind & 0x800000, 0u) << "rotated boxes";
+  box = dynamic_cast<BPAttributes*>(g->attributes()->createOptions());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->quantileMethod, 3);
+  EXPECT_EQ(box->keepOutliers, 0);
+
+  EXPECT_EQ(g->attributes()->graphSubKind & 0x800000, 0x800000u);
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        (void)typePage(s);
+        s.clickButton(gui::kTreeApplyId);
+        EXPECT_FALSE(s.session().graphRebuilt) << "the words applied last are unchanged";
+      },
+      2);
 }
 
 TEST_F(TypePages, DistributionChoicesAndTheirCustomizeDialog) {
