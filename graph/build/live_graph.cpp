@@ -17,6 +17,7 @@
 #include "runtime/settings/settings_store.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/group_dependency.h"
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 
@@ -44,6 +45,31 @@ std::vector<int32_t> codesOf(std::string_view text) {
   flush();
   return codes;
 }
+
+// The members' changes reach the live graph as they reach a group, and mark
+// it changed too: its window then builds an automatic live graph anew.
+class LiveGraphDependency final : public groupDependencySpec {
+ public:
+  LiveGraphDependency(LiveGraph& owner, Page* page) : groupDependencySpec(&owner, page) {}
+
+  void update(int32_t stampSeconds, uint32_t stampSequence, int32_t reason) override {
+    groupDependencySpec::update(stampSeconds, stampSequence, reason);
+    live().markChanged();
+  }
+  int32_t updateObservation(nobject* source, int32_t observation, int32_t reason) override {
+    const int32_t told = groupDependencySpec::updateObservation(source, observation, reason);
+    if (told != 0) live().markChanged();
+    return told;
+  }
+  int32_t resolvePlaceholder(phantomDep* placeholder, nobject* object) override {
+    const int32_t resolved = groupDependencySpec::resolvePlaceholder(placeholder, object);
+    if (resolved != 0) live().markChanged();
+    return resolved;
+  }
+
+ private:
+  LiveGraph& live() const { return *static_cast<LiveGraph*>(ownerGroup()); }
+};
 
 }  // namespace
 
@@ -135,7 +161,7 @@ void LiveGraph::loadMembers() {
   const std::string text = asciiUpperOutsideQuotes(memberText_.view());
   (void)addSpecList(vstring(text.c_str()), false, true, 0, false, false);
   if (threadErrorPending()) {
-    clear();
+    releaseMembers();
     return;
   }
   const std::vector<int32_t> codes = codesOf(displayCodes_.view());
@@ -146,7 +172,23 @@ void LiveGraph::loadMembers() {
     if (code != 0 && code != 8) listTransformation_ = 127;
   }
   if (listTransformation_ == 127) touch();
+  ensureDependencySpec();
   if (graph_ && graph_->attributes() != nullptr) setGraphAttributes(graph_->attributes()->clone().release());
+}
+
+void LiveGraph::releaseMembers() {
+  if (dependencySpec* spec = dependencySpecification()) {
+    spec->detachFromSources(true);
+    if (spec->isIdle()) deleteDependencySpec();
+  }
+  clear();
+}
+
+dependencySpec* LiveGraph::makeDependencySpec(const vstring& /*text*/, int32_t /*kind*/, Page* page,
+                                              bool /*flag*/) {
+  return installGroupRecord(*this, page, [](series_list& group, Page* on) {
+    return new LiveGraphDependency(static_cast<LiveGraph&>(group), on);
+  });
 }
 
 bool LiveGraph::rebuild() {

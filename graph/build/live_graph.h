@@ -64,8 +64,14 @@ class LiveGraph : public series_list {
   // or a numeric series; false for any other object.
   bool bindToObject(std::unique_ptr<Graph> graph, const nobject& source);
   // The members from the member text, each with its display code (8 when
-  // the codes run out); the errors of the text clear the members again.
+  // the codes run out), registered with the data they read so that a change
+  // of that data marks the live graph changed; the errors of the text clear
+  // the members again.
   void loadMembers();
+  // Clears the members and lets go of the data they were registered with.
+  void releaseMembers();
+  // The live graph's record: a group's whose changes also mark it changed.
+  dependencySpec* makeDependencySpec(const vstring& text, int32_t kind, Page* page, bool flag) override;
   // The graph, rebuilt first when asked and the live graph is automatic.
   Graph* currentGraph(bool rebuild);
   Graph* graph() const { return graph_.get(); }

@@ -180,5 +180,47 @@ TEST_F(LiveGraphs, TransformedMembersAreDrawnTransformed) {
   EXPECT_EQ(g->source, live.get()) << "the graph stays bound to the live graph";
 }
 
+// Loaded members register the live graph with their data: a change, a
+// member deleted and a member named again mark it changed, and the rebuilt
+// graph reads the new data. Released members leave nothing registered.
+TEST_F(LiveGraphs, LoadedMembersFollowTheirData) {
+  std::unique_ptr<LiveGraph> live = LiveGraph::rebindLiveSource(
+      std::make_unique<Graph>(0x10, 0, nullptr, nullptr), vstring("17 x y @ 1985 2004 @ 0 0 "));
+  ASSERT_NE(live, nullptr);
+  auto find = [](const char* name) { return activePage()->findObjectOfType(vstring(name), 0, false); };
+  nobject* x = find("X");
+  live->loadMembers();
+  ASSERT_EQ(live->count(), 2);
+  EXPECT_EQ(live->sourceCount(), 2);
+  EXPECT_EQ(x->dependantCount(), 1);
+
+  live->changed = 0;
+  ASSERT_EQ(testing::runCommandLine("series x = 100 + @trend"), 0);
+  EXPECT_EQ(live->changed, 1) << "a member's new values mark the live graph changed";
+  Graph* g = live->showGraphView(51);
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  EXPECT_NEAR(g->layer(0)->element(0)->valueAt(3), 103.0, 1e-2);
+
+  live->changed = 0;
+  ASSERT_EQ(testing::runCommandLine("delete y"), 0);
+  EXPECT_EQ(live->changed, 1) << "a member deleted";
+  live->changed = 0;
+  ASSERT_EQ(testing::runCommandLine("series y = 7"), 0);
+  EXPECT_EQ(live->changed, 1) << "a member named again";
+  EXPECT_EQ(live->memberAt(1), find("Y"));
+  g = live->showGraphView(51);
+  ASSERT_NE(g, nullptr) << currentThreadErrorCode();
+  EXPECT_NEAR(g->layer(0)->element(1)->valueAt(3), 7.0, 1e-2);
+
+  live->releaseMembers();
+  EXPECT_EQ(live->count(), 0);
+  EXPECT_EQ(live->sourceCount(), 0);
+  EXPECT_EQ(x->dependantCount(), 0);
+  EXPECT_EQ(x->dependencySpecification(), nullptr) << "x's record was only kept for the live graph";
+  live->changed = 0;
+  ASSERT_EQ(testing::runCommandLine("series x = 1"), 0);
+  EXPECT_EQ(live->changed, 0);
+}
+
 }  // namespace
 }  // namespace tamrix

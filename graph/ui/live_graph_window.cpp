@@ -25,8 +25,9 @@ TLGraphWindow::TLGraphWindow(LiveGraph& live, workbook* book) : gui::TNOBWindow(
   live_.loadMembers();
 }
 
-// The members are only wanted while a window shows them.
-TLGraphWindow::~TLGraphWindow() { live_.clear(); }
+// The members, and the data dependencies they bring, are only wanted while
+// a window shows them.
+TLGraphWindow::~TLGraphWindow() { live_.releaseMembers(); }
 
 bool TLGraphWindow::isOutOfDate() const { return gui::TNOBWindow::isOutOfDate() || live_.changed != 0; }
 

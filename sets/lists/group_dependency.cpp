@@ -133,4 +133,23 @@ int32_t groupDependencySpec::resolvePlaceholder(phantomDep* placeholder, nobject
   return 1;
 }
 
+dependencySpec* installGroupRecord(series_list& group, Page* page,
+                                   const std::function<groupDependencySpec*(series_list&, Page*)>& make) {
+  constexpr int32_t kOutOfMemory = 4;
+  if (currentThreadErrorCode() == kOutOfMemory || group.header() == nullptr) return group.dependencySpecification();
+  dependencySpec* existing = group.dependencySpecification();
+  if (existing != nullptr) existing->detachFromSources(false);
+  groupDependencySpec* spec = make(group, page != nullptr ? page : currentPage());
+  if (existing != nullptr) {
+    objectList& deps = existing->dependants();
+    for (int32_t i = 0; i < deps.count(); ++i) {
+      if (!spec->dependants().contains(deps.at(i))) spec->dependants().insert(deps.at(i));
+    }
+    deps.clearSlots();
+    spec->setView(existing->view());
+  }
+  group.setDependencySpecification(spec);
+  return spec;
+}
+
 }  // namespace tamrix

@@ -6,6 +6,7 @@
 // an object that takes that name again becomes the member once more.
 
 #include <cstdint>
+#include <functional>
 
 #include "objects/dependency_spec.h"
 
@@ -40,5 +41,13 @@ class groupDependencySpec : public dependencySpec {
  private:
   bool updating_ = false;
 };
+
+// Gives the group a new record made by `make` (on `page`, else the current
+// page) after the previous one has let go of its sources (they are the same
+// objects, and the new record registers the group with them again); the
+// previous record's dependants and view go over to the new one. The record
+// the group keeps (unchanged when it has no header or memory ran out).
+dependencySpec* installGroupRecord(series_list& group, Page* page,
+                                   const std::function<groupDependencySpec*(series_list&, Page*)>& make);
 
 }  // namespace tamrix

@@ -764,24 +764,7 @@ bool series_list::rename(const vstring& name, bool validate, bool listed) {
 
 dependencySpec* series_list::makeDependencySpec(const vstring& /*text*/, int32_t /*kind*/, Page* page,
                                                 bool /*flag*/) {
-  constexpr int32_t kOutOfMemory = 4;
-  if (currentThreadErrorCode() == kOutOfMemory || header() == nullptr) return dependencySpecification();
-  dependencySpec* existing = dependencySpecification();
-  // The previous record lets go of its sources first: they are the same
-  // objects, and the new record registers the group with them again.
-  if (existing != nullptr) existing->detachFromSources(false);
-  auto* spec = new groupDependencySpec(this, page != nullptr ? page : currentPage());
-  if (existing != nullptr) {
-    // The dependants of the previous record follow the group's new one.
-    objectList& deps = existing->dependants();
-    for (int32_t i = 0; i < deps.count(); ++i) {
-      if (!spec->dependants().contains(deps.at(i))) spec->dependants().insert(deps.at(i));
-    }
-    deps.clearSlots();
-    spec->setView(existing->view());
-  }
-  setDependencySpecification(spec);
-  return spec;
+  return installGroupRecord(*this, page, [](series_list& group, Page* on) { return new groupDependencySpec(&group, on); });
 }
 
 int32_t series_list::rowCount() const {

@@ -13,6 +13,7 @@
 #include "app/startup/engine_services.h"
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
+#include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
 #include "graph/ui/graph_window.h"
 #include "graph/ui/live_graph_window.h"
@@ -20,6 +21,7 @@
 #include "gui/windows/command_bars.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
+#include "objects/dependency_spec.h"
 #include "objects/live_freeze.h"
 #include "objects/view_object.h"
 #include "platform/testing/test_objects.h"
@@ -130,6 +132,33 @@ TEST_F(LiveGraphWindow, ARefreshRebuildsOnlyAnAutomaticLiveGraph) {
     window->closeWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A member's new data put the open window of an automatic live graph out of
+// date, and its refresh shows the graph built from them; the closed window
+// leaves the data unregistered.
+TEST_F(LiveGraphWindow, AMembersNewDataRebuildTheWindowsGraph) {
+  LiveGraph* live = freeze(18);
+  ASSERT_NE(live, nullptr) << currentThreadErrorCode();
+  TLGraphWindow* window = open(*live);
+  ASSERT_NE(window, nullptr);
+  window->refreshFrame();
+  EXPECT_FALSE(window->isOutOfDate());
+  ASSERT_EQ(testing::runCommandLine("series y = 50 + @trend"), 0);
+  EXPECT_EQ(live->changed, 1);
+  EXPECT_TRUE(window->isOutOfDate());
+  window->refreshIfPending();
+  EXPECT_EQ(live->changed, 0);
+  auto* after = dynamic_cast<Graph*>(shown(*window));
+  ASSERT_NE(after, nullptr);
+  EXPECT_NEAR(after->layer(0)->element(1)->valueAt(2), 52.0, 1e-2) << "y's new values";
+  // The group GXY the graph was made from depends on y as well.
+  nobject* y = activePage()->findObjectOfType(vstring("Y"), 0, false);
+  auto followsY = [&] { return y->dependencySpecification()->dependants().contains(live); };
+  EXPECT_TRUE(followsY());
+  window->closeWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(followsY());
 }
 
 TEST_F(LiveGraphWindow, GroupViewsAreShownAsTheGraphOnRefresh) {
