@@ -44,3 +44,10 @@ call readlabels("again.eps")
 call haslabel("0")
 call haslabel("60")
 call isgraph("g1")
+
+' A deleted live graph leaves its members' data behind unharmed.
+delete g1
+series x = 7
+if @max(x) <> 7 then
+  call fail("x was not set after the live graph went")
+endif
