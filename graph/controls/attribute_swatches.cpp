@@ -63,7 +63,8 @@ void paintHatchItem(DrawContext& context, const DeviceRect& item, int32_t code) 
   fillSwatch(item, GraphBar::fromValues(context, 0xFFFFFF, 0, code, true));
 }
 
-void paintSymbolItem(DrawContext& context, const DeviceRect& item, int32_t code, uint32_t colour, bool textOnly) {
+void paintSymbolItem(DrawContext& context, const DeviceRect& item, int32_t code, uint32_t colour,
+                     bool textOnly) {
   if (code < 0 || textOnly) return;
   const double u = (item.right - item.left) / 75.0;
   const int32_t left = item.left + static_cast<int32_t>(9 * u);

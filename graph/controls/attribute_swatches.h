@@ -33,7 +33,8 @@ inline constexpr int32_t kSymbolItemSymbolAndLabel = 13;
 // 0 and 33 units with a line from 24 to 42 in the line's colour, then in
 // black at 15 and 48 units with a line from 41 to 58; nothing with the
 // text-only flag.
-void paintSymbolItem(DrawContext& context, const DeviceRect& item, int32_t code, uint32_t colour, bool textOnly);
+void paintSymbolItem(DrawContext& context, const DeviceRect& item, int32_t code, uint32_t colour,
+                     bool textOnly);
 
 // The name of an axis 0 to 3 as the scale list shows it; empty beyond.
 std::string_view scaleAxisName(int32_t axis);

@@ -52,7 +52,8 @@ QImage LAttrCombo::itemImage(int32_t code, QSize size, bool selected) const {
   return view.copy();
 }
 
-void LAttrCombo::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void LAttrCombo::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
   // Items with a negative index draw nothing.
   if (!index.isValid() || index.row() < 0) return;
   const bool selected = (option.state & QStyle::State_Selected) != 0;

@@ -45,8 +45,8 @@ TEST(AttributeCombo, FrameItemSevenHasOnlyBottomAndRightSides) {
   auto* frames = new FrameCombo(&combo);
   // 120 x 24: the box runs from (20, 4) to (100, 20) in the pale fill.
   const QImage item = frames->itemImage(7, QSize(120, 24), false);
-  EXPECT_TRUE(isDark(item, 100, 12));  // right
-  EXPECT_TRUE(isDark(item, 60, 20));   // bottom
+  EXPECT_TRUE(isDark(item, 100, 12));         // right
+  EXPECT_TRUE(isDark(item, 60, 20));          // bottom
   EXPECT_EQ(rgbAt(item, 21, 12), 0xF6F0C0u);  // no left side
   EXPECT_EQ(rgbAt(item, 60, 5), 0xF6F0C0u);   // no top side
   EXPECT_EQ(rgbAt(item, 10, 12), 0xFFFFFFu);  // outside the box
