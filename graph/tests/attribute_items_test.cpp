@@ -2,61 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "graph/tests/item_backend.h"
 
 namespace tamrix {
 namespace {
 
-// Records texts, segments, pens and fills of an item's painting.
-class ItemBackend final : public DrawBackend {
- public:
-  struct Segment {
-    int32_t x1, y1, x2, y2;
-  };
-  int32_t ppi = 288;
-  std::vector<std::string> texts;
-  std::vector<Segment> segments;
-  std::vector<int32_t> penWidths;
-  std::vector<uint32_t> fills;
-
-  int32_t pixelsPerInchX() const override { return ppi; }
-  int32_t pixelsPerInchY() const override { return ppi; }
-  void selectPen(const DevicePen& pen) override { penWidths.push_back(pen.width); }
-  void selectBrush(const DeviceBrush&) override {}
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
-  void moveTo(int32_t x, int32_t y) override {
-    x_ = x;
-    y_ = y;
-  }
-  void lineTo(int32_t x, int32_t y) override { segments.push_back({x_, y_, x, y}); }
-  void smoothLine(const DevicePen&, double, double, double, double) override {}
-  void polygon(std::span<const DevicePoint>) override {}
-  void rectangle(const DeviceRect&) override {}
-  void ellipse(const DeviceRect&) override {}
-  void pie(int32_t, int32_t, int32_t, double, double) override {}
-  void fillRect(const DeviceRect&, uint32_t c) override { fills.push_back(c); }
-  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
-  void setClip(const DeviceRect&) override {}
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
-  DeviceTextMetrics textMetrics() override { return {}; }
-  int32_t textWidth(std::string_view t) override { return 6 * static_cast<int32_t>(t.size()); }
-  void textOut(int32_t, int32_t, std::string_view t) override { texts.emplace_back(t); }
-
- private:
-  int32_t x_ = 0;
-  int32_t y_ = 0;
-};
-
-struct Item {
-  ItemBackend device;
-  DrawContext context;
-  DeviceRect rect{0, 0, 120, 24};
-  Item() { context.attach(&device, 120, 24); }
-};
+using testing::Item;
+using testing::ItemBackend;
 
 TEST(AttributeItems, WidthItemShowsItsNameAndLine) {
   EXPECT_EQ(lineWidthName(0), "1/4 pt");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/controls/attribute_items.h"
+#include "graph/controls/ui/attribute_combo.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -34,6 +35,12 @@ GrOptPage::~GrOptPage() = default;
 
 namespace {
 constexpr int32_t kPageFontButton = 158;
+
+// The combo's items are drawn as pictures of their attribute, once.
+template <typename Delegate>
+void drawItemsWith(QComboBox* combo) {
+  if (combo != nullptr && dynamic_cast<Delegate*>(combo->itemDelegate()) == nullptr) new Delegate(combo);
+}
 
 GrPropertySheet* optionsSheetOf(gui::TreePropertySheet& sheet) {
   return dynamic_cast<GrPropertySheet*>(&sheet);
@@ -109,6 +116,7 @@ void GrOptPage::fillPatternCombo(int32_t id, int32_t selected) {
   for (int32_t code = 0; code < kLinePatternCount; ++code) texts.push_back(linePatternName(code).data());
   texts.push_back(nullptr);
   fillCombo(id, texts.data(), kLinePatternCount, selected);
+  drawItemsWith<LPatCombo>(combo(id));
 }
 
 void GrOptPage::fillWidthCombo(int32_t id, int32_t count, int32_t selected) {
@@ -118,6 +126,7 @@ void GrOptPage::fillWidthCombo(int32_t id, int32_t count, int32_t selected) {
   for (const std::string& n : names) texts.push_back(n.c_str());
   texts.push_back(nullptr);
   fillCombo(id, texts.data(), count, selected);
+  drawItemsWith<LWidthCombo>(combo(id));
 }
 
 int32_t GrOptPage::comboSelection(int32_t id) const {

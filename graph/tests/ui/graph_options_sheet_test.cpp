@@ -26,6 +26,7 @@
 #include "graph/build/live_graph.h"
 #include "graph/commands/graph_templates.h"
 #include "graph/controls/attribute_items.h"
+#include "graph/controls/ui/attribute_combo.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
@@ -441,6 +442,10 @@ TEST(LinesPage, UseRulesPatternsAndElementSelection) {
     ASSERT_EQ(s.currentPath(), "Graph Elements/Lines & Symbols");
     GrOptPage& p = *s.currentOptPage();
     EXPECT_EQ(p.itemText(e::kSeriesName), "#1  C1");
+    // The pattern and width lists show pictures of their lines.
+    EXPECT_NE(dynamic_cast<LPatCombo*>(qobject_cast<QComboBox*>(p.item(e::kPattern))->itemDelegate()), nullptr);
+    EXPECT_NE(dynamic_cast<LWidthCombo*>(qobject_cast<QComboBox*>(p.item(e::kWidth))->itemDelegate()), nullptr);
+    EXPECT_EQ(qobject_cast<QComboBox*>(p.item(e::kWidth))->itemText(4), "1.0 pt");
     pickOn(p, e::kUse, 1);
     EXPECT_NE(style(0)->linePattern & 0x80, 0) << "symbol only hides the line";
     EXPECT_EQ(style(0)->symbol & 0x80, 0);
