@@ -35,8 +35,6 @@ constexpr int32_t kKeptObjectFlag = 0x04;
 constexpr const char* kGraphDefaultsFile = "GraphDefaults.in6";
 constexpr const char* kImageObjectName = "TEMPLATE";
 
-std::string upperCopy(std::string_view text) { return asciiUpperCopy(text); }
-
 bool isGlobalDefaultsName(const std::string& upper) {
   return upper == "GLOBAL DEFAULTS" || upper == "GLOBAL" || upper == "DEFAULT" || upper == "RESET";
 }
@@ -44,7 +42,7 @@ bool isGlobalDefaultsName(const std::string& upper) {
 // The built-in style of the name (1 to 8), 0 for none.
 int32_t builtInStyle(const std::string& upper) {
   for (int32_t i = 1; i < static_cast<int32_t>(std::size(kTemplateStyleNames)); ++i)
-    if (upperCopy(kTemplateStyleNames[i]) == upper) return i;
+    if (asciiUpperCopy(kTemplateStyleNames[i]) == upper) return i;
   return 0;
 }
 
@@ -93,12 +91,12 @@ bool isLinkedTo(const Graph& g) { return g.hasSource(); }
 namespace {
 std::filesystem::path templateFileOf(const std::filesystem::path& folder, const std::string& base,
                                      std::string_view suffix) {
-  const std::string wanted = upperCopy(base + std::string(suffix));
+  const std::string wanted = asciiUpperCopy(base + std::string(suffix));
   std::error_code ec;
   const std::filesystem::path exact = folder / (base + std::string(suffix));
   if (std::filesystem::is_regular_file(exact, ec)) return exact;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-    if (upperCopy(e.path().filename().string()) == wanted) return e.path();
+    if (asciiUpperCopy(e.path().filename().string()) == wanted) return e.path();
   }
   return exact;
 }
@@ -210,7 +208,7 @@ int32_t Graph::applyTemplate(const vstring& text, int32_t copyMode, bool redraw,
   const size_t start = all.find_first_not_of(' ');
   if (start == std::string::npos) return 0;
   const std::string word = all.substr(start, all.find(' ', start) - start);
-  const std::string upper = upperCopy(word);
+  const std::string upper = asciiUpperCopy(word);
 
   std::unique_ptr<GrAttributes> made;
   const GrAttributes* set = nullptr;
@@ -267,7 +265,7 @@ int32_t Graph::applyTemplate(const vstring& text, int32_t copyMode, bool redraw,
 int32_t Graph::applyTemplateCommand(const vstring& name, std::span<const vstring> options) {
   const auto has = [&options](const char* word) {
     return std::any_of(options.begin(), options.end(),
-                       [word](const vstring& o) { return upperCopy(o.view()) == word; });
+                       [word](const vstring& o) { return asciiUpperCopy(o.view()) == word; });
   };
   // Without a name the user chooses the template in the options sheet,
   // where prompts are allowed.
@@ -286,7 +284,7 @@ void Graph::applyTypeTemplateOptions(std::span<const vstring> options) {
   if (threadErrorPending()) return;
   const auto has = [&options](const char* word) {
     return std::any_of(options.begin(), options.end(),
-                       [word](const vstring& o) { return upperCopy(o.view()) == word; });
+                       [word](const vstring& o) { return asciiUpperCopy(o.view()) == word; });
   };
   if (has("RESET")) {
     linkMemberAttributes();

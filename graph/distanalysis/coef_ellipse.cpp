@@ -34,8 +34,6 @@
 namespace tamrix {
 namespace {
 
-std::string upper(std::string_view text) { return asciiUpperCopy(text); }
-
 bool refuseOption(const vstring& option) {
   threadErrorSetWithTexts(kEllipseOptionError, option, vstring("CELLIPSE"));
   return false;
@@ -44,11 +42,11 @@ bool refuseOption(const vstring& option) {
 bool readOption(CoefEllipseSpec& spec, const vstring& option) {
   const std::string text(option.view());
   const size_t eq = text.find('=');
-  if (eq == std::string::npos) return upper(text) == "PROMPT" || refuseOption(option);
-  const std::string name = upper(text.substr(0, eq));
+  if (eq == std::string::npos) return asciiUpperCopy(text) == "PROMPT" || refuseOption(option);
+  const std::string name = asciiUpperCopy(text.substr(0, eq));
   std::string value = text.substr(eq + 1);
   if (name == "IND" || name == "I") {
-    const std::string v = upper(value);
+    const std::string v = asciiUpperCopy(value);
     if (v == "NONE") {
       spec.intervalMode = 0;
     } else if (v == "LINE") {
@@ -66,7 +64,7 @@ bool readOption(CoefEllipseSpec& spec, const vstring& option) {
     return true;
   }
   if (name == "DIST") {
-    const std::string v = upper(value);
+    const std::string v = asciiUpperCopy(value);
     if (v == "F") {
       spec.fFlag = 1;
     } else if (v == "C") {
@@ -287,7 +285,7 @@ viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {
   const bool promptWhenEmpty = noArguments(expressions, call.options);
   if (expressions.find_first_not_of(' ') == std::string::npos) {
     expressions.clear();
-    for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + upper(names[i]);
+    for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + asciiUpperCopy(names[i]);
   }
   CoefEllipseSpec spec;
   spec.degreesOfFreedom = static_cast<double>(equation->observationCount() - equation->coefficientCount());
@@ -322,7 +320,7 @@ viewObject* systemEllipseEntry(const ViewEntryCall& call) {
   const bool promptWhenEmpty = noArguments(expressions, call.options);
   if (expressions.find_first_not_of(' ') == std::string::npos) {
     expressions.clear();
-    for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + upper(names[i]);
+    for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + asciiUpperCopy(names[i]);
   }
   CoefEllipseSpec spec;
   spec.degreesOfFreedom = static_cast<double>(system->totalObs - system->coefCount);

@@ -31,13 +31,9 @@ constexpr std::string_view kCurrentSuffix = "T.in6";
 constexpr std::string_view kOlderSuffix = "T.ini";
 constexpr const char* kReservedNames[] = {"GLOBAL DEFAULTS", "GLOBAL", "DEFAULT", "RESET"};
 
-std::string upper(std::string_view text) { return asciiUpperCopy(text); }
-
-bool sameNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && upper(a) == upper(b); }
-
 bool isPredefined(std::string_view name) {
   return std::any_of(std::begin(kTemplateStyleNames), std::end(kTemplateStyleNames),
-                     [&](const char* p) { return sameNoCase(name, p); });
+                     [&](const char* p) { return asciiEqualsNoCase(name, p); });
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -63,7 +59,7 @@ int32_t ask(std::string_view style, const std::string& text) { return ui::messag
 Graph* sourceGraph(std::string_view graphName) {
   workfile* page = activePage();
   if (page == nullptr) return nullptr;
-  const vstring name(upper(graphName).c_str());
+  const vstring name(asciiUpperCopy(graphName).c_str());
   nobject* o = page->findObject(name, typecode::kGraph, false);
   threadErrorClear();
   Graph* g = dynamic_cast<Graph*>(o);
@@ -126,7 +122,7 @@ bool storeAttributeImage(const GrAttributes& attributes, const fs::path& path) {
 SaveOutcome saveTemplate(std::string_view graphName, std::string_view templateName) {
   if (graphName.empty()) return SaveOutcome::kRefused;
   const std::string name(templateName);
-  const std::string upperName = upper(name);
+  const std::string upperName = asciiUpperCopy(name);
   if (isValidObjectName(vstring(upperName.c_str()), false) != 0) {
     threadErrorClear();
     (void)ask("MSG_ERROR", "'" + name + "' is an illegal or reserved name.");
@@ -172,7 +168,7 @@ bool removeTemplate(std::string_view name) {
   std::error_code ec;
   for (std::string_view suffix : {kOlderSuffix, kCurrentSuffix}) {
     for (auto& [path, found] : listed(suffix)) {
-      if (sameNoCase(found, name)) removed = fs::remove(path, ec) || removed;
+      if (asciiEqualsNoCase(found, name)) removed = fs::remove(path, ec) || removed;
     }
   }
   return removed;
