@@ -22,10 +22,9 @@ bool inside(const GrRect& r, int32_t x, int32_t y) {
 
 bool missing(int32_t c) { return c == kNoCoordinate; }
 
-GraphLine lineOfStyle(DrawContext& dc, const GrLineStyle* st) {
-  if (st == nullptr) return GraphLine::forContext(dc, 0, 1, 0, kNone, 0, 0, 0);
-  return GraphLine::forContext(dc, st->lineColour, widthPointsOfCode(st->lineWidth), st->linePattern, st->symbol,
-                               st->symbolSize, 0, 0);
+GraphLine lineOfStyle(Graph& g, const GrLineStyle* st) {
+  if (st == nullptr) return GraphLine::fromValues(g, 0, 1, 0, kNone, 0, false, 0, 0);
+  return GraphLine::fromStyle(g, *st, 0, 0);
 }
 
 // One series of points: segments end at a missing point; with step lines
@@ -35,9 +34,9 @@ class PointWalk {
  public:
   PointWalk(Graph& graph, const GrLineStyle* style, bool steps, bool loneDots)
       : graph_(graph),
-        line_(lineOfStyle(*graph.drawContext(), style)),
-        dot_(GraphLine::forContext(*graph.drawContext(), style != nullptr ? style->lineColour : 0,
-                                   style != nullptr ? widthPointsOfCode(style->lineWidth) : 1, kNone, 1, 0, 0, 0)),
+        line_(lineOfStyle(graph, style)),
+        dot_(GraphLine::fromValues(graph, line_.colour(), style != nullptr ? widthPointsOfCode(style->lineWidth) : 1,
+                                   kNone, 1, 0, false, 0, 0)),
         symbols_(style != nullptr && (style->symbol & kNone) == 0),
         steps_(steps),
         stepKind_(style != nullptr ? style->stepMode & 0x0F : 1),
@@ -153,8 +152,7 @@ void GraphLayer::drawXYBars() {
       if (zero != kNoCoordinate && zero >= edgeLow && zero <= edgeHigh) base = zero;
     }
     const GrLineStyle* st = elementLineStyle(height);
-    GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
-                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
+    GraphBar bar = GraphBar::fromStyle(*g, st);
     bar.setSwapAxes(sideways);
     const uint32_t penColour = outline && a != nullptr ? a->frameColour : bar.fillColour();
     const double abutting =
