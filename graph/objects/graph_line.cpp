@@ -1,6 +1,7 @@
 #include "graph/objects/graph_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>

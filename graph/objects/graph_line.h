@@ -4,7 +4,6 @@
 // that they look the same on every device and flow on across the vertices
 // of a polyline instead of starting afresh at each one.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
