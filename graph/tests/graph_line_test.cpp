@@ -4,17 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
 
-#include "graph/device/canvas_backend.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "platform/draw/canvas.h"
+#include "graph/tests/svg_pages.h"
 #include "platform/draw/colour.h"
 #include "platform/xml/xml_document.h"
 
@@ -160,24 +157,8 @@ TEST(GraphLineDashes, DashesFlowAcrossVertices) {
 // of each path, with pieces that touch merged into one.
 template <typename Draw>
 std::vector<std::pair<double, double>> svgStrokes(Draw draw) {
-  const std::string path = (std::filesystem::temp_directory_path() / "dashes.svg").string();
-  {
-    draw::VectorSurface page(draw::VectorSurface::Format::Svg, path, 200, 40);
-    EXPECT_TRUE(page.isValid());
-    draw::Canvas canvas(page);
-    CanvasBackend backend(canvas, 72);
-    DrawContext context;
-    context.setKind(DrawContextKind::Printer);
-    context.attach(&backend, 200, 40);
-    draw(context);
-    page.finish();
-  }
-  std::ifstream in(path);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::filesystem::remove(path);
   platform::xml::XmlDocument svg;
-  EXPECT_TRUE(svg.load(bytes.str()));
+  EXPECT_TRUE(testing::drawSvgPage(svg, 200, 40, draw));
   std::vector<std::pair<double, double>> strokes;
   for (const auto& node : svg.elementsByTag("path")) {
     std::istringstream d(node.attribute("d").value_or(""));
@@ -220,7 +201,7 @@ TEST(GraphLineDashes, DashRhythmsReadBackFromAVectorDrawing) {
     for (size_t i = 0; i + 1 < strokes.size(); ++i) {
       const double dash = c.dashes[i % c.dashes.size()];
       // Strokes of odd widths lie on pixel centres.
-      EXPECT_DOUBLE_EQ(strokes[i].first - strokes[0].first, start) << i << " " << testing::PrintToString(strokes);
+      EXPECT_DOUBLE_EQ(strokes[i].first - strokes[0].first, start) << i;
       EXPECT_DOUBLE_EQ(strokes[i].second - strokes[i].first, dash) << i;
       start += dash + 3;
     }
@@ -279,7 +260,7 @@ TEST(GraphLineFromGraph, PatternModeChoosesSolidOrDashedColourOrGrey) {
       {false, 0, 0, 0, true, 0},       {false, 1, 0, 0, true, grey},  {true, 0, 1, 0, true, kRed},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.colour << int(c.posA) << int(c.posB) << c.pattern);
+    SCOPED_TRACE(::testing::Message() << c.colour << int(c.posA) << int(c.posB) << c.pattern);
     StyledGraph g;
     GrAttributes& a = *g.graph.attributes();
     a.frameFlags = static_cast<uint16_t>(c.colour ? a.frameFlags | 0x10 : a.frameFlags & ~0x10);

@@ -4,18 +4,15 @@
 
 #include <cctype>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "graph/device/canvas_backend.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "platform/draw/canvas.h"
+#include "graph/tests/svg_pages.h"
 #include "platform/draw/colour.h"
 #include "platform/xml/xml_document.h"
 
@@ -107,26 +104,11 @@ TEST(GraphSymbolShapes, HalfExtentsWorkedByHand) {
 // The structure of a symbol drawn on an SVG page: each drawn element's tag
 // with its path commands and whether it is filled, in document order.
 std::string svgStructureOf(int32_t shape, bool opaque) {
-  const std::string path = (std::filesystem::temp_directory_path() / "symbol.svg").string();
-  {
-    draw::VectorSurface page(draw::VectorSurface::Format::Svg, path, 100, 100);
-    EXPECT_TRUE(page.isValid());
-    draw::Canvas canvas(page);
-    CanvasBackend backend(canvas, 72);
-    DrawContext context;
-    context.setKind(DrawContextKind::Printer);
-    context.attach(&backend, 100, 100);
-    context.loadTextMetrics();
+  platform::xml::XmlDocument svg;
+  EXPECT_TRUE(testing::drawSvgPage(svg, 100, 100, [&](DrawContext& context) {
     GraphSymbol symbol(context, 0x0000FF, 1.0, shape, 5);
     symbol.draw(50, 50, opaque, "A");
-    page.finish();
-  }
-  std::ifstream in(path);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::filesystem::remove(path);
-  platform::xml::XmlDocument svg;
-  EXPECT_TRUE(svg.load(bytes.str()));
+  }));
   std::string out;
   for (const char* tag : {"path", "use", "rect"}) {
     for (const auto& node : svg.elementsByTag(tag)) {
