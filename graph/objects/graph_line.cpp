@@ -16,8 +16,9 @@ namespace {
 
 constexpr uint32_t kBlack = 0;
 
-// Lines whose style is not patterned always: solid in colour, grey (or
-// dashed black) in black and white.
+// How the line pattern mode draws a series line: a patterned style is
+// solid in colour unless patterns are always drawn; in black and white it
+// is solid grey in the solid-lines mode and dashed black otherwise.
 struct PatternChoice {
   bool solid;
   uint32_t colour;
