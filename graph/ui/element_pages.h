@@ -13,7 +13,7 @@ class QWidget;
 
 namespace tamrix {
 
-class GrColourCombo;
+class LColorCombo;
 
 namespace elementctl {
 inline constexpr int32_t kList = 631;
@@ -73,7 +73,9 @@ class GrElementListPage : public GrSerSelectPage {
   int32_t elementCount() const;
   // The selected element's style, made when missing; null without one.
   GrLineStyle* elementStyle();
-  GrColourCombo* colour_ = nullptr;
+  // Element i's style as the list shows it; null beyond the elements.
+  const GrLineStyle* styleOfElement(int32_t i) const;
+  LColorCombo* colour_ = nullptr;
 };
 
 class GrLinesPage final : public GrElementListPage {
@@ -117,7 +119,7 @@ class GrBoxplotPage final : public GrOptPage {
   void onControl(int32_t id) override;
 
  private:
-  GrColourCombo* colour_ = nullptr;
+  LColorCombo* colour_ = nullptr;
   QWidget* preview_ = nullptr;
 };
 

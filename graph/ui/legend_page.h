@@ -12,6 +12,8 @@ class QTableWidget;
 
 namespace tamrix {
 
+class GrLegendEditCtrl;
+
 namespace legendctl {
 inline constexpr int32_t kDisplay = 390;
 inline constexpr int32_t kPlacement = 690;
@@ -32,7 +34,7 @@ class GrLegendAttrPage final : public GrSerSelectPage {
   GrLegendAttrPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global);
   // The legend entries, one row per series: "#" and the entry's text,
   // edited in place; null when the page offers no list.
-  QTableWidget* entryList() const { return entries_; }
+  QTableWidget* entryList() const;
 
  protected:
   void onInitialise() override;
@@ -45,7 +47,7 @@ class GrLegendAttrPage final : public GrSerSelectPage {
   void fillEntries();
 
   bool global_;
-  QTableWidget* entries_ = nullptr;
+  GrLegendEditCtrl* entries_ = nullptr;
 };
 
 }  // namespace tamrix

@@ -14,6 +14,7 @@ class QTableWidget;
 namespace tamrix {
 
 class Graph;
+class GrAxisListCtrl;
 class ObsGrpLabel;
 class fstringArray;
 
@@ -50,7 +51,7 @@ class GrAxisLabelDlg final : public gui::DialogWindow {
   GrAxisLabelDlg(QWidget* owner, Graph& graph, int32_t axis);
   ~GrAxisLabelDlg() override;
 
-  QTableWidget* list() const { return list_; }
+  QTableWidget* list() const;
   // The width in dialog units of the label column for a label count.
   static int32_t labelColumnUnits(int32_t labels) { return labels >= 11 ? 280 : 297; }
 
@@ -66,8 +67,7 @@ class GrAxisLabelDlg final : public gui::DialogWindow {
   int32_t axis_;
   std::unique_ptr<fstringArray> labels_;
   std::unique_ptr<ObsGrpLabel> groups_;
-  QTableWidget* list_ = nullptr;
-  bool edited_ = false;
+  GrAxisListCtrl* list_ = nullptr;
 };
 
 // The "Axis Labels" button: the initialisation dialog when the graph has

@@ -37,7 +37,7 @@
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
-#include "graph/ui/colour_combo.h"
+#include "graph/controls/ui/colour_combo.h"
 #include "graph/ui/element_pages.h"
 #include "graph/ui/font_page.h"
 #include "graph/ui/frame_pages.h"
@@ -332,8 +332,8 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
   auto g = lineGraph();
   GrAttributes& a = *g->attributes();
   const GrSettings before = static_cast<const GrSettings&>(a);
-  const GrColourCombo::Chooser previous =
-      GrColourCombo::installChooser([](uint32_t& colour, QComboBox*) { return colour = 0x123456, true; });
+  const LColorCombo::Chooser previous =
+      LColorCombo::installChooser([](uint32_t& colour, QComboBox*) { return colour = 0x123456, true; });
   (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
     openPage(s, "Frame & Size", "Color & Border");
     ASSERT_EQ(s.currentPath(), "Frame & Size/Color & Border");
@@ -352,9 +352,9 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
       std::function<bool()> holds;
     } cases[] = {
         {"background from the palette", [&] { pickCombo(framectl::kBackground, 3); },
-         [&] { return a.backgroundColour == GrColourCombo::paletteColour(2); }},
+         [&] { return a.backgroundColour == LColorCombo::paletteColour(2); }},
         {"frame fill from the chooser",
-         [&] { pickCombo(framectl::kFrameFill, GrColourCombo::kPaletteSize + 1); },
+         [&] { pickCombo(framectl::kFrameFill, LColorCombo::kPaletteSize + 1); },
          [&] { return a.plotFillColour == 0x123456; }},
         {"grayscale clears the colour bit", [&] { click(framectl::kGrayscale); },
          [&] { return (a.frameFlags & 0x10) == 0; }},
@@ -379,7 +379,7 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
               "Labeled Axes");
     keepPicture(page, "graph_frame_colour_page.png");
   });
-  (void)GrColourCombo::installChooser(previous);
+  (void)LColorCombo::installChooser(previous);
   EXPECT_EQ(a.backgroundColour, before.backgroundColour);
   EXPECT_EQ(a.plotFillColour, before.plotFillColour);
   EXPECT_EQ(a.frameFlags, before.frameFlags);
@@ -407,7 +407,7 @@ TEST(FrameColorPage, MembersTakeTheBackgroundOnOk) {
       1);
   int32_t members = 0;
   for (GrAttributes* a = m->attributes()->next(); a != nullptr; a = a->next(), ++members)
-    EXPECT_EQ(a->backgroundColour, GrColourCombo::paletteColour(4));
+    EXPECT_EQ(a->backgroundColour, LColorCombo::paletteColour(4));
   EXPECT_GE(members, 2);
 }
 
@@ -475,7 +475,7 @@ TEST(LinesPage, UseRulesPatternsAndElementSelection) {
     EXPECT_EQ(p.itemText(e::kSeriesName), "#2  C2");
     const uint32_t colour0 = style(0)->lineColour;
     pickOn(p, e::kColour, 6);
-    EXPECT_EQ(style(1)->lineColour, GrColourCombo::paletteColour(5));
+    EXPECT_EQ(style(1)->lineColour, LColorCombo::paletteColour(5));
     EXPECT_EQ(style(0)->lineColour, colour0) << "the first element keeps its own";
     keepPicture(p, "graph_lines_page.png");
   });
@@ -514,7 +514,7 @@ TEST(FillPages, FillsAndBarWordBits) {
         pickOn(fill, e::kColour, 3);
         EXPECT_EQ(style(1)->fillGray, 4);
         EXPECT_EQ(style(1)->fillHatch, 2);
-        EXPECT_EQ(style(1)->fillColour, GrColourCombo::paletteColour(2));
+        EXPECT_EQ(style(1)->fillColour, LColorCombo::paletteColour(2));
 
         openPage(s, "Graph Elements", "Bar-Area-Pie");
         GrOptPage& bars = *s.currentOptPage();
@@ -1008,7 +1008,7 @@ TEST_F(TemplateApply, ObjectDefaultsReachExistingObjectsOnlyWhenAsked) {
   };
   const std::vector<uint32_t> before = frames();
   ASSERT_FALSE(before.empty());
-  const uint32_t red = GrColourCombo::paletteColour(2);
+  const uint32_t red = LColorCombo::paletteColour(2);
   ASSERT_NE(before.front(), red);
   (void)runSheet(
       g2, 1,
