@@ -54,7 +54,10 @@ void LabelEditList::paintEvent(QPaintEvent* event) {
   // label straight away.
   shown_ = true;
   QTimer::singleShot(0, this, [this] {
-    if (QTableWidgetItem* first = item(0, 1)) editItem(first);
+    QTableWidgetItem* first = item(0, 1);
+    if (first == nullptr) return;
+    setCurrentItem(first);
+    editItem(first);
   });
 }
 
