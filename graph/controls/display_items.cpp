@@ -53,8 +53,8 @@ void paintLineSample(DrawContext& context, const GrLineStyle& style, uint32_t co
 
 }  // namespace
 
-void paintLineDisplayItem(DrawContext& context, const DeviceRect& item, int32_t index, const GrLineStyle& style,
-                          bool selected, const LineSamplePatterns& patterns) {
+void paintLineDisplayItem(DrawContext& context, const DeviceRect& item, int32_t index,
+                          const GrLineStyle& style, bool selected, const LineSamplePatterns& patterns) {
   if (index < 0) return;
   paintDisplayRow(context, item, index, selected);
   const double u = (item.right - item.left) / 150.0;
@@ -65,8 +65,8 @@ void paintLineDisplayItem(DrawContext& context, const DeviceRect& item, int32_t 
                   first + static_cast<int32_t>(65 * u), y, u);
 }
 
-void paintBarDisplayItem(DrawContext& context, const DeviceRect& item, int32_t index, const GrLineStyle& style,
-                         bool selected) {
+void paintBarDisplayItem(DrawContext& context, const DeviceRect& item, int32_t index,
+                         const GrLineStyle& style, bool selected) {
   if (index < 0) return;
   paintDisplayRow(context, item, index, selected);
   const double u = (item.right - item.left) / 138.0;
@@ -77,12 +77,14 @@ void paintBarDisplayItem(DrawContext& context, const DeviceRect& item, int32_t i
   // Three bars 12 units wide, 18 units apart, in colour and then in grey.
   for (const bool colourMode : {true, false}) {
     const double from = colourMode ? 0 : 64;
-    GraphBar bar = GraphBar::fromValues(context, style.fillColour, style.fillGray, style.fillHatch, colourMode);
+    GraphBar bar =
+        GraphBar::fromValues(context, style.fillColour, style.fillGray, style.fillHatch, colourMode);
     for (int32_t k = 0; k < 3; ++k) bar.fillRect(at(from + 18 * k), top, at(from + 18 * k + 12), bottom);
   }
 }
 
-void paintBoxPlotPreview(DrawContext& context, const DeviceRect& client, const GrAttributes& a, bool outliers) {
+void paintBoxPlotPreview(DrawContext& context, const DeviceRect& client, const GrAttributes& a,
+                         bool outliers) {
   context.fillRect(client, 0xFFFFFF);
   const double u = (client.bottom - client.top) / 206.0;
   const int32_t cx = (client.left + client.right) / 2;
@@ -90,8 +92,8 @@ void paintBoxPlotPreview(DrawContext& context, const DeviceRect& client, const G
   const auto y = [&](double units) { return base + static_cast<int32_t>(units * u); };
   const auto symbolAt = [&](int32_t element, std::initializer_list<double> rows) {
     if (!a.isBoxShown(element)) return;
-    GraphSymbol symbol(context, a.boxColour(element), widthPointsOfCode(a.boxWidth(element)), a.boxSymbol(element),
-                       a.boxSize(element));
+    GraphSymbol symbol(context, a.boxColour(element), widthPointsOfCode(a.boxWidth(element)),
+                       a.boxSymbol(element), a.boxSize(element));
     for (const double k : rows) symbol.draw(cx, y(k), true, {});
   };
   const auto lineOf = [&](int32_t element) {

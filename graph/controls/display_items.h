@@ -30,13 +30,13 @@ struct LineSamplePatterns {
 // at (5, 5), then the line in the style's colour and, 65 units further
 // right, in its grey, each from 22 pixels in across 56 units with the
 // style's symbol at 10, 28 and 46 units ("abc" for the label symbols).
-void paintLineDisplayItem(DrawContext& context, const DeviceRect& item, int32_t index, const GrLineStyle& style,
-                          bool selected, const LineSamplePatterns& patterns);
+void paintLineDisplayItem(DrawContext& context, const DeviceRect& item, int32_t index,
+                          const GrLineStyle& style, bool selected, const LineSamplePatterns& patterns);
 // A row of the fill page's list (u = row width / 138): the series number,
 // three bars in the fill colour and hatch and three, 64 units further
 // right, in the grey shade and hatch, from 4 to 28 pixels below the top.
-void paintBarDisplayItem(DrawContext& context, const DeviceRect& item, int32_t index, const GrLineStyle& style,
-                         bool selected);
+void paintBarDisplayItem(DrawContext& context, const DeviceRect& item, int32_t index,
+                         const GrLineStyle& style, bool selected);
 
 // The box plot preview in the client rectangle (u = its height / 206,
 // centred, 11 units down): outliers when `outliers`, whiskers, staples,

@@ -21,9 +21,9 @@ struct LineRow : testing::Item {
     context.setDrawingEnabled(true);
   }
   int32_t segmentsWithin(int32_t from, int32_t to) const {
-    return static_cast<int32_t>(std::count_if(device.segments.begin(), device.segments.end(), [&](const auto& s) {
-      return s.y1 == 12 && s.y2 == 12 && s.x1 >= from && s.x2 <= to;
-    }));
+    return static_cast<int32_t>(
+        std::count_if(device.segments.begin(), device.segments.end(),
+                      [&](const auto& s) { return s.y1 == 12 && s.y2 == 12 && s.x1 >= from && s.x2 <= to; }));
   }
 };
 
@@ -79,7 +79,8 @@ TEST(LineDisplayItem, SamplesFollowTheStyleAndThePatternBoxes) {
         EXPECT_EQ((e.left + e.right - 1) / 2, centres[k]) << k;
       }
     }
-    EXPECT_EQ(static_cast<size_t>(std::count(row.device.texts.begin(), row.device.texts.end(), "abc")), c.labels);
+    EXPECT_EQ(static_cast<size_t>(std::count(row.device.texts.begin(), row.device.texts.end(), "abc")),
+              c.labels);
   }
 }
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "graph/controls/ui/attribute_combo.h"
+#include "graph/controls/ui/colour_combo.h"
 #include "graph/controls/ui/display_lists.h"
 #include "graph/layers/bp_attributes.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/controls/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 
@@ -229,7 +229,9 @@ void GrLinesPage::onInitialise() {
   if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) {
     new LineDisplayList(
         list, [this](int32_t i) { return styleOfElement(i); },
-        [this] { return LineSamplePatterns{isChecked(id::kPatternAlways), !isChecked(id::kSolidAlways)}; },
+        [this] {
+          return LineSamplePatterns{isChecked(id::kPatternAlways), !isChecked(id::kSolidAlways)};
+        },
         &selectedIndex_);
   }
   if (QComboBox* symbols = combo(id::kSymbol)) {
@@ -347,7 +349,8 @@ void GrFillPage::onInitialise() {
     return s != nullptr ? &s->fillColour : nullptr;
   });
   if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) {
-    new BarDisplayList(list, [this](int32_t i) { return styleOfElement(i); }, &selectedIndex_);
+    new BarDisplayList(
+        list, [this](int32_t i) { return styleOfElement(i); }, &selectedIndex_);
   }
   if (QComboBox* shades = combo(id::kPattern)) new LGrayShadeCombo(shades);
   if (QComboBox* hatches = combo(id::kSymbol)) new LHatchCombo(hatches);

@@ -196,7 +196,8 @@ void GrAxisLabelDlg::onCommand(int32_t control) {
 }
 
 void GrAxisLabelDlg::reject() {
-  if (list_ != nullptr && list_->changed() && ui::messageBox("MSG_QUESTION_YN", "Save changes?") == ui::kAnswerYes) {
+  if (list_ != nullptr && list_->changed() &&
+      ui::messageBox("MSG_QUESTION_YN", "Save changes?") == ui::kAnswerYes) {
     keep();
     endDialog(1);
     return;

@@ -83,8 +83,8 @@ bool LAttrCombo::eventFilter(QObject* watched, QEvent* event) {
   option.editable = false;
   option.frame = true;
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                     QStyle::SC_ComboBoxEditField, combo);
+  const QRect field =
+      combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
   if (combo->currentIndex() >= 0 && field.isValid()) {
     painter.drawImage(field.topLeft(), itemImage(combo->currentIndex(), field.size(), false));
   }

@@ -54,8 +54,8 @@ QSize ElementDisplayList::sizeHint(const QStyleOptionViewItem& option, const QMo
   return size;
 }
 
-LineDisplayList::LineDisplayList(QListWidget* list, StyleOf style, std::function<LineSamplePatterns()> patterns,
-                                 int32_t* selected)
+LineDisplayList::LineDisplayList(QListWidget* list, StyleOf style,
+                                 std::function<LineSamplePatterns()> patterns, int32_t* selected)
     : ElementDisplayList(list, std::move(style), selected, kLineRowHeight), patterns_(std::move(patterns)) {}
 
 void LineDisplayList::paintRow(DrawContext& context, const DeviceRect& item, int32_t row,
@@ -66,12 +66,13 @@ void LineDisplayList::paintRow(DrawContext& context, const DeviceRect& item, int
 BarDisplayList::BarDisplayList(QListWidget* list, StyleOf style, int32_t* selected)
     : ElementDisplayList(list, std::move(style), selected, kBarRowHeight) {}
 
-void BarDisplayList::paintRow(DrawContext& context, const DeviceRect& item, int32_t row, const GrLineStyle& style,
-                              bool selected) const {
+void BarDisplayList::paintRow(DrawContext& context, const DeviceRect& item, int32_t row,
+                              const GrLineStyle& style, bool selected) const {
   paintBarDisplayItem(context, item, row, style, selected);
 }
 
-ScaleDisplayList::ScaleDisplayList(QListWidget* list, std::function<int32_t(int32_t)> axisOf, int32_t* selected)
+ScaleDisplayList::ScaleDisplayList(QListWidget* list, std::function<int32_t(int32_t)> axisOf,
+                                   int32_t* selected)
     : QStyledItemDelegate(list), axisOf_(std::move(axisOf)), selected_(selected) {
   list->setItemDelegate(this);
 }
@@ -79,7 +80,8 @@ ScaleDisplayList::ScaleDisplayList(QListWidget* list, std::function<int32_t(int3
 QImage ScaleDisplayList::itemImage(int32_t row, QSize size, bool selected) const {
   return paintItemPicture(size, [&](DrawContext& context, const DeviceRect& item) {
     const QColor face = QApplication::palette().color(QPalette::Button);
-    const uint32_t buttonFace = static_cast<uint32_t>(face.red()) | (static_cast<uint32_t>(face.green()) << 8) |
+    const uint32_t buttonFace = static_cast<uint32_t>(face.red()) |
+                                (static_cast<uint32_t>(face.green()) << 8) |
                                 (static_cast<uint32_t>(face.blue()) << 16);
     paintScaleItem(context, item, row, axisOf_ ? axisOf_(row) : 0, selected, disabledLook_, buttonFace);
   });
@@ -100,8 +102,12 @@ QSize ScaleDisplayList::sizeHint(const QStyleOptionViewItem& option, const QMode
 }
 
 BoxPlotDisplayList::BoxPlotDisplayList(QWidget* parent, const GrAttributes& attributes,
-                                       std::function<bool()> outliersShown, std::function<void(int32_t)> select)
-    : QWidget(parent), attributes_(attributes), outliersShown_(std::move(outliersShown)), select_(std::move(select)) {}
+                                       std::function<bool()> outliersShown,
+                                       std::function<void(int32_t)> select)
+    : QWidget(parent),
+      attributes_(attributes),
+      outliersShown_(std::move(outliersShown)),
+      select_(std::move(select)) {}
 
 QImage BoxPlotDisplayList::picture() const {
   const bool outliers = !outliersShown_ || outliersShown_();

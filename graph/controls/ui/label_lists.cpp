@@ -34,8 +34,9 @@ void LabelEditList::reload() {
   setRowCount(rows);
   for (int32_t row = 0; row < rows; ++row) {
     setItem(row, 0, fixedCell(numberText(row)));
-    setItem(row, 1,
-            isLabelRow(row) ? new QTableWidgetItem(ui::qt::toQString(labelText(row))) : fixedCell(std::string()));
+    setItem(
+        row, 1,
+        isLabelRow(row) ? new QTableWidgetItem(ui::qt::toQString(labelText(row))) : fixedCell(std::string()));
   }
   reloading_ = false;
 }
@@ -82,7 +83,9 @@ int32_t GrAxisListCtrl::groupOfRow(int32_t row) const {
   return row >= first && row - first < groupCount() ? row - first : -1;
 }
 
-bool GrAxisListCtrl::isLabelRow(int32_t row) const { return row < observationCount() || groupOfRow(row) >= 0; }
+bool GrAxisListCtrl::isLabelRow(int32_t row) const {
+  return row < observationCount() || groupOfRow(row) >= 0;
+}
 
 std::string GrAxisListCtrl::numberText(int32_t row) const {
   if (row < observationCount()) return std::to_string(row + 1);

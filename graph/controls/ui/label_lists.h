@@ -80,8 +80,8 @@ class GrLegendEditCtrl final : public LabelEditList {
  public:
   // `style` answers series i's line style (made when missing if asked), `count` the
   // series shown; `pageChanged` runs after an edit is stored.
-  GrLegendEditCtrl(QWidget* parent, std::function<GrLineStyle*(int32_t, bool)> style, std::function<int32_t()> count,
-                   std::function<void()> pageChanged);
+  GrLegendEditCtrl(QWidget* parent, std::function<GrLineStyle*(int32_t, bool)> style,
+                   std::function<int32_t()> count, std::function<void()> pageChanged);
 
  protected:
   int32_t labelRowCount() const override;

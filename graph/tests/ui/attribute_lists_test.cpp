@@ -36,7 +36,8 @@ TEST(BarDisplayList, ThreeBarsInColourThenThreeInGrey) {
   style.fillGray = 3;
   style.fillHatch = 0;
   int32_t selected = -1;
-  auto* bars = new BarDisplayList(&list, [&](int32_t) { return &style; }, &selected);
+  auto* bars = new BarDisplayList(
+      &list, [&](int32_t) { return &style; }, &selected);
   EXPECT_EQ(list.itemDelegate(), bars);
   // 138 wide: a unit a pixel; bars 12 wide every 18 from 22 px in, the grey
   // ones 64 further right, rows 4 to 28.

@@ -27,6 +27,8 @@
 #include "graph/commands/graph_templates.h"
 #include "graph/controls/attribute_items.h"
 #include "graph/controls/ui/attribute_combo.h"
+#include "graph/controls/ui/colour_combo.h"
+#include "graph/controls/ui/display_lists.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
@@ -37,7 +39,6 @@
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
-#include "graph/controls/ui/colour_combo.h"
 #include "graph/ui/element_pages.h"
 #include "graph/ui/font_page.h"
 #include "graph/ui/frame_pages.h"
@@ -64,6 +65,17 @@
 
 namespace tamrix {
 namespace {
+
+// Whether the page's combo or list draws its items with the delegate.
+template <typename Delegate>
+bool drawnBy(const GrOptPage& page, int32_t id) {
+  const auto* view = qobject_cast<const QAbstractItemView*>(page.item(id));
+  const auto* combo = qobject_cast<const QComboBox*>(page.item(id));
+  const QAbstractItemDelegate* d = view != nullptr    ? view->itemDelegate()
+                                   : combo != nullptr ? combo->itemDelegate()
+                                                      : nullptr;
+  return dynamic_cast<const Delegate*>(d) != nullptr;
+}
 
 std::unique_ptr<Graph> lineGraph(int32_t seriesAxis = 0, uint32_t type = grtype::kLine) {
   auto g = std::make_unique<Graph>(type, 0, nullptr, nullptr);
@@ -377,6 +389,7 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
         << "the first entry shows the chosen colour";
     EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBorderStyle))->itemText(0).toStdString(),
               "Labeled Axes");
+    EXPECT_TRUE(drawnBy<FrameCombo>(page, framectl::kBorderStyle));
     keepPicture(page, "graph_frame_colour_page.png");
   });
   (void)LColorCombo::installChooser(previous);
@@ -443,9 +456,11 @@ TEST(LinesPage, UseRulesPatternsAndElementSelection) {
     GrOptPage& p = *s.currentOptPage();
     EXPECT_EQ(p.itemText(e::kSeriesName), "#1  C1");
     // The pattern and width lists show pictures of their lines.
-    EXPECT_NE(dynamic_cast<LPatCombo*>(qobject_cast<QComboBox*>(p.item(e::kPattern))->itemDelegate()), nullptr);
-    EXPECT_NE(dynamic_cast<LWidthCombo*>(qobject_cast<QComboBox*>(p.item(e::kWidth))->itemDelegate()), nullptr);
+    EXPECT_TRUE(drawnBy<LPatCombo>(p, e::kPattern));
+    EXPECT_TRUE(drawnBy<LWidthCombo>(p, e::kWidth));
     EXPECT_EQ(qobject_cast<QComboBox*>(p.item(e::kWidth))->itemText(4), "1.0 pt");
+    EXPECT_TRUE(drawnBy<LSymbolCombo>(p, e::kSymbol));
+    EXPECT_TRUE(drawnBy<LineDisplayList>(p, e::kList));
     pickOn(p, e::kUse, 1);
     EXPECT_NE(style(0)->linePattern & 0x80, 0) << "symbol only hides the line";
     EXPECT_EQ(style(0)->symbol & 0x80, 0);
@@ -508,6 +523,9 @@ TEST(FillPages, FillsAndBarWordBits) {
       [&](GrPropertySheet& s) {
         ASSERT_EQ(s.currentPath(), "Graph Elements/Fill Areas");
         GrOptPage& fill = *s.currentOptPage();
+        EXPECT_TRUE(drawnBy<LGrayShadeCombo>(fill, e::kPattern));
+        EXPECT_TRUE(drawnBy<LHatchCombo>(fill, e::kSymbol));
+        EXPECT_TRUE(drawnBy<BarDisplayList>(fill, e::kList));
         qobject_cast<QListWidget*>(fill.item(e::kList))->setCurrentRow(1);
         pickOn(fill, e::kPattern, 4);
         pickOn(fill, e::kSymbol, 2);
@@ -571,10 +589,10 @@ TEST(BoxplotPage, PartsChooseTheirControlsAndThePreviewChoosesParts) {
         clickOn(p, e::kShowStaples);
         EXPECT_FALSE(a.isBoxShown(kBoxStaples));
         // A click on the mean's row of the preview chooses the mean.
-        QWidget* preview = nullptr;
+        EXPECT_TRUE(drawnBy<LSymbolCombo>(p, e::kSymbol));
+        BoxPlotDisplayList* preview = nullptr;
         for (QWidget* w : p.findChildren<QWidget*>()) {
-          if (w->metaObject() == &QWidget::staticMetaObject && w->parentWidget() == &p && w->height() > 20)
-            preview = w;
+          if (auto* b = dynamic_cast<BoxPlotDisplayList*>(w)) preview = b;
         }
         ASSERT_NE(preview, nullptr);
         const int32_t y = boxPlotPreviewRow(96, preview->height());
