@@ -22,12 +22,12 @@ namespace {
 // The screen resolution the item pictures are drawn at.
 constexpr int32_t kItemDpi = 96;
 
-uint32_t bgrOf(const QColor& c) {
+}  // namespace
+
+uint32_t graphColourOf(const QColor& c) {
   return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
          (static_cast<uint32_t>(c.blue()) << 16);
 }
-
-}  // namespace
 
 QImage paintItemPicture(QSize size, const std::function<void(DrawContext&, const DeviceRect&)>& paint) {
   const int32_t w = std::max(size.width(), 1);
@@ -56,8 +56,9 @@ LAttrCombo::LAttrCombo(QComboBox* combo) : QStyledItemDelegate(combo) {
 QImage LAttrCombo::itemImage(int32_t code, QSize size, bool selected) const {
   return paintItemPicture(size, [&](DrawContext& context, const DeviceRect& item) {
     const QPalette palette = QApplication::palette();
-    paintItemBackground(context, item, selected, disabledLook_, bgrOf(palette.color(QPalette::Highlight)),
-                        bgrOf(palette.color(QPalette::Button)));
+    paintItemBackground(context, item, selected, disabledLook_,
+                        graphColourOf(palette.color(QPalette::Highlight)),
+                        graphColourOf(palette.color(QPalette::Button)));
     if (code >= 0) paintItem(context, item, code);
   });
 }

@@ -12,6 +12,7 @@
 
 #include "graph/device/draw_context.h"
 
+class QColor;
 class QComboBox;
 
 namespace tamrix {
@@ -20,6 +21,8 @@ namespace tamrix {
 // image at screen resolution: the common ground of the attribute combos,
 // the display lists and the box plot preview.
 QImage paintItemPicture(QSize size, const std::function<void(DrawContext&, const DeviceRect&)>& paint);
+// A toolkit colour as the graph keeps colours, 0x00BBGGRR.
+uint32_t graphColourOf(const QColor& colour);
 
 class LAttrCombo : public QStyledItemDelegate {
  public:

@@ -24,11 +24,6 @@ QColor qcolourOf(uint32_t c) {
                 static_cast<int>((c >> 16) & 0xFF));
 }
 
-uint32_t bgrOf(const QColor& c) {
-  return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
-         (static_cast<uint32_t>(c.blue()) << 16);
-}
-
 QString rgbText(uint32_t c) {
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "%u,%u,%u", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -43,8 +38,8 @@ bool dialogChooser(uint32_t& colour, QComboBox* owner) {
   QColorDialog dialog(qcolourOf(colour), owner);
   dialog.setOption(QColorDialog::DontUseNativeDialog, true);
   if (dialog.exec() != QDialog::Accepted) return false;
-  for (int k = 0; k < 16; ++k) custom[static_cast<size_t>(k)] = bgrOf(QColorDialog::customColor(k));
-  colour = bgrOf(dialog.selectedColor());
+  for (int k = 0; k < 16; ++k) custom[static_cast<size_t>(k)] = graphColourOf(QColorDialog::customColor(k));
+  colour = graphColourOf(dialog.selectedColor());
   return true;
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kLineRowHeight = 24;
 constexpr int32_t kBarRowHeight = 32;
-constexpr int32_t kDisabledScaleRowExtra = 100;
 
 bool isSelected(const QStyleOptionViewItem& option) { return (option.state & QStyle::State_Selected) != 0; }
 
@@ -73,8 +72,16 @@ void BarDisplayList::paintRow(DrawContext& context, const DeviceRect& item, int3
 
 ScaleDisplayList::ScaleDisplayList(QListWidget* list, std::function<int32_t(int32_t)> axisOf,
                                    int32_t* selected)
-    : QStyledItemDelegate(list), axisOf_(std::move(axisOf)), selected_(selected) {
+    : QStyledItemDelegate(list), list_(list), axisOf_(std::move(axisOf)), selected_(selected) {
   list->setItemDelegate(this);
+}
+
+void ScaleDisplayList::setDisabledLook(bool on) {
+  disabledLook_ = on;
+  QPalette palette = list_->palette();
+  palette.setColor(QPalette::Base, QApplication::palette().color(on ? QPalette::Button : QPalette::Base));
+  list_->setPalette(palette);
+  list_->viewport()->update();
 }
 
 QImage ScaleDisplayList::itemImage(int32_t row, QSize size, bool selected) const {
@@ -93,12 +100,6 @@ void ScaleDisplayList::paint(QPainter* painter, const QStyleOptionViewItem& opti
   const bool selected = isSelected(option);
   if (selected && selected_ != nullptr) *selected_ = index.row();
   painter->drawImage(option.rect.topLeft(), itemImage(index.row(), option.rect.size(), selected));
-}
-
-QSize ScaleDisplayList::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  QSize size = QStyledItemDelegate::sizeHint(option, index);
-  if (disabledLook_) size.setHeight(size.height() + kDisabledScaleRowExtra);
-  return size;
 }
 
 BoxPlotDisplayList::BoxPlotDisplayList(QWidget* parent, const GrAttributes& attributes,

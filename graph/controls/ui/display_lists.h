@@ -71,18 +71,18 @@ class BarDisplayList final : public ElementDisplayList {
 };
 
 // The scale page's list: each series' number and axis name; the disabled
-// look shows button face alone on taller rows.
+// look shows button face alone, on the rows and the list below them.
 class ScaleDisplayList final : public QStyledItemDelegate {
  public:
   ScaleDisplayList(QListWidget* list, std::function<int32_t(int32_t row)> axisOf, int32_t* selected);
-  void setDisabledLook(bool on) { disabledLook_ = on; }
+  void setDisabledLook(bool on);
   bool disabledLook() const { return disabledLook_; }
 
   QImage itemImage(int32_t row, QSize size, bool selected) const;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
+  QListWidget* list_;
   std::function<int32_t(int32_t)> axisOf_;
   int32_t* selected_;
   bool disabledLook_ = false;
