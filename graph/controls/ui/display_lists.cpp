@@ -19,14 +19,23 @@ namespace {
 constexpr int32_t kLineRowHeight = 24;
 constexpr int32_t kBarRowHeight = 32;
 
-bool isSelected(const QStyleOptionViewItem& option) { return (option.state & QStyle::State_Selected) != 0; }
-
 }  // namespace
 
-ElementDisplayList::ElementDisplayList(QListWidget* list, StyleOf style, int32_t* selected, int32_t rowHeight)
-    : QStyledItemDelegate(list), style_(std::move(style)), selected_(selected), rowHeight_(rowHeight) {
+DisplayRowList::DisplayRowList(QListWidget* list, int32_t* selected)
+    : QStyledItemDelegate(list), selected_(selected) {
   list->setItemDelegate(this);
 }
+
+void DisplayRowList::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+  if (!index.isValid() || index.row() < 0) return;
+  const bool selected = (option.state & QStyle::State_Selected) != 0;
+  if (selected && selected_ != nullptr) *selected_ = index.row();
+  painter->drawImage(option.rect.topLeft(), itemImage(index.row(), option.rect.size(), selected));
+}
+
+ElementDisplayList::ElementDisplayList(QListWidget* list, StyleOf style, int32_t* selected, int32_t rowHeight)
+    : DisplayRowList(list, selected), style_(std::move(style)), rowHeight_(rowHeight) {}
 
 QImage ElementDisplayList::itemImage(int32_t row, QSize size, bool selected) const {
   return paintItemPicture(size, [&](DrawContext& context, const DeviceRect& item) {
@@ -37,14 +46,6 @@ QImage ElementDisplayList::itemImage(int32_t row, QSize size, bool selected) con
       context.fillRect(item, 0xFFFFFF);
     }
   });
-}
-
-void ElementDisplayList::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
-  if (!index.isValid() || index.row() < 0) return;
-  const bool selected = isSelected(option);
-  if (selected && selected_ != nullptr) *selected_ = index.row();
-  painter->drawImage(option.rect.topLeft(), itemImage(index.row(), option.rect.size(), selected));
 }
 
 QSize ElementDisplayList::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -72,9 +73,7 @@ void BarDisplayList::paintRow(DrawContext& context, const DeviceRect& item, int3
 
 ScaleDisplayList::ScaleDisplayList(QListWidget* list, std::function<int32_t(int32_t)> axisOf,
                                    int32_t* selected)
-    : QStyledItemDelegate(list), list_(list), axisOf_(std::move(axisOf)), selected_(selected) {
-  list->setItemDelegate(this);
-}
+    : DisplayRowList(list, selected), list_(list), axisOf_(std::move(axisOf)) {}
 
 void ScaleDisplayList::setDisabledLook(bool on) {
   disabledLook_ = on;
@@ -86,20 +85,9 @@ void ScaleDisplayList::setDisabledLook(bool on) {
 
 QImage ScaleDisplayList::itemImage(int32_t row, QSize size, bool selected) const {
   return paintItemPicture(size, [&](DrawContext& context, const DeviceRect& item) {
-    const QColor face = QApplication::palette().color(QPalette::Button);
-    const uint32_t buttonFace = static_cast<uint32_t>(face.red()) |
-                                (static_cast<uint32_t>(face.green()) << 8) |
-                                (static_cast<uint32_t>(face.blue()) << 16);
+    const uint32_t buttonFace = graphColourOf(QApplication::palette().color(QPalette::Button));
     paintScaleItem(context, item, row, axisOf_ ? axisOf_(row) : 0, selected, disabledLook_, buttonFace);
   });
-}
-
-void ScaleDisplayList::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const {
-  if (!index.isValid() || index.row() < 0) return;
-  const bool selected = isSelected(option);
-  if (selected && selected_ != nullptr) *selected_ = index.row();
-  painter->drawImage(option.rect.topLeft(), itemImage(index.row(), option.rect.size(), selected));
 }
 
 BoxPlotDisplayList::BoxPlotDisplayList(QWidget* parent, const GrAttributes& attributes,

@@ -21,17 +21,28 @@ namespace tamrix {
 class GrAttributes;
 struct GrLineStyle;
 
-// The base of the element lists: row i shows series i's style; the row
-// painted selected is stored through the pointer.
-class ElementDisplayList : public QStyledItemDelegate {
+// The base of the lists whose rows are pictures: the row painted selected
+// is stored through the pointer.
+class DisplayRowList : public QStyledItemDelegate {
  public:
-  using StyleOf = std::function<const GrLineStyle*(int32_t row)>;
   // Installs itself as the list's item delegate; the list owns it.
-  ElementDisplayList(QListWidget* list, StyleOf style, int32_t* selected, int32_t rowHeight);
+  DisplayRowList(QListWidget* list, int32_t* selected);
 
   // The picture of row `row` at the size, as the list shows it.
-  QImage itemImage(int32_t row, QSize size, bool selected) const;
+  virtual QImage itemImage(int32_t row, QSize size, bool selected) const = 0;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  int32_t* selected_;
+};
+
+// The base of the element lists: row i shows series i's style.
+class ElementDisplayList : public DisplayRowList {
+ public:
+  using StyleOf = std::function<const GrLineStyle*(int32_t row)>;
+  ElementDisplayList(QListWidget* list, StyleOf style, int32_t* selected, int32_t rowHeight);
+
+  QImage itemImage(int32_t row, QSize size, bool selected) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  protected:
@@ -40,7 +51,6 @@ class ElementDisplayList : public QStyledItemDelegate {
 
  private:
   StyleOf style_;
-  int32_t* selected_;
   int32_t rowHeight_;
 };
 
@@ -72,19 +82,17 @@ class BarDisplayList final : public ElementDisplayList {
 
 // The scale page's list: each series' number and axis name; the disabled
 // look shows button face alone, on the rows and the list below them.
-class ScaleDisplayList final : public QStyledItemDelegate {
+class ScaleDisplayList final : public DisplayRowList {
  public:
   ScaleDisplayList(QListWidget* list, std::function<int32_t(int32_t row)> axisOf, int32_t* selected);
   void setDisabledLook(bool on);
   bool disabledLook() const { return disabledLook_; }
 
-  QImage itemImage(int32_t row, QSize size, bool selected) const;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QImage itemImage(int32_t row, QSize size, bool selected) const override;
 
  private:
   QListWidget* list_;
   std::function<int32_t(int32_t)> axisOf_;
-  int32_t* selected_;
   bool disabledLook_ = false;
 };
 
