@@ -190,6 +190,10 @@ const GrLineStyle* GrElementListPage::styleOfElement(int32_t i) const {
   return layer != nullptr ? layer->elementLineStyle(k) : nullptr;
 }
 
+void GrElementListPage::repaintList() {
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) list->viewport()->update();
+}
+
 void GrElementListPage::fillElementList() {
   auto* list = qobject_cast<QListWidget*>(item(id::kList));
   const int32_t n = elementCount();
@@ -221,7 +225,10 @@ GrLinesPage::GrLinesPage(gui::TreePropertySheet& sheet, GrOptionSession& session
     : GrElementListPage(sheet, session, "GRT_LINE", {0x800, 0}) {}
 
 void GrLinesPage::onInitialise() {
-  colour_ = new LColorCombo(combo(id::kColour), [this] { noteChange(); });
+  colour_ = new LColorCombo(combo(id::kColour), [this] {
+    noteChange();
+    repaintList();
+  });
   colour_->bindPage(LColorCombo::kLinesPage, [this] {
     GrLineStyle* s = elementStyle();
     return s != nullptr ? &s->lineColour : nullptr;
@@ -284,7 +291,7 @@ void GrLinesPage::onControl(int32_t control) {
     case id::kPatternAlways:
       a.axisPosA = control == id::kSolidAlways ? 1 : 0;
       a.axisPosB = control == id::kPatternAlways ? 1 : 0;
-      if (QWidget* list = item(id::kList)) list->update();
+      repaintList();
       noteChange();
       return;
     case id::kAntialias:
@@ -343,7 +350,10 @@ GrFillPage::GrFillPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
     : GrElementListPage(sheet, session, "GRT_FILL", {0x1000, 0}) {}
 
 void GrFillPage::onInitialise() {
-  colour_ = new LColorCombo(combo(id::kColour), [this] { noteChange(); });
+  colour_ = new LColorCombo(combo(id::kColour), [this] {
+    noteChange();
+    repaintList();
+  });
   colour_->bindPage(LColorCombo::kFillPage, [this] {
     GrLineStyle* s = elementStyle();
     return s != nullptr ? &s->fillColour : nullptr;
@@ -390,6 +400,7 @@ void GrFillPage::onControl(int32_t control) {
   } else {
     return;
   }
+  repaintList();
   noteChange();
 }
 
@@ -412,7 +423,10 @@ void GrBoxplotPage::onInitialise() {
         this, attrs(), [this] { return outliersShown(); }, [this](int32_t code) { selectElement(code); });
     preview_->setGeometry(frame->geometry().adjusted(2, 8, -2, -2));
   }
-  colour_ = new LColorCombo(combo(id::kColour), [this] { noteChange(); });
+  colour_ = new LColorCombo(combo(id::kColour), [this] {
+    noteChange();
+    if (preview_ != nullptr) preview_->update();
+  });
   colour_->bindPage(LColorCombo::kBoxPlotPage,
                     [this] { return &attrs().boxColours[std::clamp(selectedElement(), 0, 4)]; });
   if (QComboBox* symbols = combo(id::kSymbol)) {

@@ -68,6 +68,8 @@ class GrElementListPage : public GrSerSelectPage {
   void fillElementList();
   // A row of the list was chosen.
   void selectElement();
+  // The list's pictures again, after a style changed under them.
+  void repaintList();
   // The elements listed: the graph's, or on the defaults sheet the
   // default styles.
   int32_t elementCount() const;

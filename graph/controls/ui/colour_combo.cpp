@@ -126,13 +126,16 @@ void LColorCombo::load() {
 
 void LColorCombo::choose(int32_t entry) {
   uint32_t* edited = target();
-  if (edited == nullptr || entry <= 0) {
+  if (edited == nullptr || entry < 0) {
     load();
     return;
   }
+  // The palette sets its colour; the edited colour's own swatch and the
+  // last entry open the dialog on it.
   uint32_t picked = *edited;
-  const bool chosen = entry <= kPaletteSize ? (picked = kPalette[static_cast<size_t>(entry - 1)], true)
-                                            : installedChooser(picked, combo_);
+  const bool palette = entry >= 1 && entry <= kPaletteSize;
+  const bool chosen =
+      palette ? (picked = kPalette[static_cast<size_t>(entry - 1)], true) : installedChooser(picked, combo_);
   if (chosen) *edited = picked;
   load();
   if (chosen && changed_) changed_();

@@ -1,7 +1,7 @@
 #pragma once
 // The colour combo of the option pages and object dialogs: its first entry
-// shows the colour it edits, the next entries a palette, the last opens
-// the colour dialog. Every entry is painted as a swatch through the
+// shows the colour it edits and, chosen, opens the colour dialog on it; the
+// next entries are a palette, the last opens the dialog too. Every entry is painted as a swatch through the
 // graph's drawers, and the closed combo shows the edited colour. Choosing
 // writes the colour, tells the page and shows the first entry again.
 
@@ -37,7 +37,8 @@ class LColorCombo final : public QObject {
   uint32_t* target() const;
   // Fills the entries and shows the edited colour.
   void load();
-  // Entry 1 + k of the palette, or the chooser entry, as the user picks it.
+  // Entry 1 + k of the palette, or the edited colour's entry or the chooser
+  // entry (both ask the dialog), as the user picks it.
   void choose(int32_t entry);
 
   // How the chooser entry asks for a colour; tests answer it. False when

@@ -155,10 +155,13 @@ TEST(ColourCombo, TheDialogStoresOnOkAndCancelChangesNothing) {
   const int32_t custom = box.count() - 1;
   ASSERT_EQ(custom, LColorCombo::kPaletteSize + 1);
 
-  answerColourDialog(false);
-  colours->choose(custom);
-  EXPECT_EQ(pageColour, 0x112233u);
-  EXPECT_EQ(told, 0);
+  // The edited colour's own swatch asks the dialog too.
+  for (const int32_t entry : {0, custom}) {
+    answerColourDialog(false);
+    colours->choose(entry);
+    EXPECT_EQ(pageColour, 0x112233u) << entry;
+    EXPECT_EQ(told, 0) << entry;
+  }
 
   answerColourDialog(true, QColor(0x10, 0x20, 0x30));
   colours->choose(custom);

@@ -571,6 +571,9 @@ TEST(BoxplotPage, PartsChooseTheirControlsAndThePreviewChoosesParts) {
         pickOn(p, e::kSymbolSize, size == 5 ? 6 : 5);
         EXPECT_EQ(a.boxSize(kBoxMean), size) << "a size for the box changes nothing";
         list->setCurrentRow(kBoxMean);
+        pickOn(p, e::kColour, 3);
+        EXPECT_EQ(a.boxColour(kBoxMean), LColorCombo::paletteColour(2)) << "the selected part's colour";
+        EXPECT_NE(a.boxColour(kBoxBox), LColorCombo::paletteColour(2));
         EXPECT_FALSE(enabled(p, e::kPattern));
         EXPECT_TRUE(enabled(p, e::kSymbol));
         EXPECT_TRUE(enabled(p, e::kSymbolSize));
