@@ -190,6 +190,17 @@ const GrLineStyle* GrElementListPage::styleOfElement(int32_t i) const {
   return layer != nullptr ? layer->elementLineStyle(k) : nullptr;
 }
 
+void GrElementListPage::makeColourCombo(int32_t kind, uint32_t GrLineStyle::* colour) {
+  colour_ = new LColorCombo(combo(id::kColour), [this] {
+    noteChange();
+    repaintList();
+  });
+  colour_->bindPage(static_cast<LColorCombo::PageKind>(kind), [this, colour] {
+    GrLineStyle* s = elementStyle();
+    return s != nullptr ? &(s->*colour) : nullptr;
+  });
+}
+
 void GrElementListPage::repaintList() {
   if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) list->viewport()->update();
 }
@@ -225,14 +236,7 @@ GrLinesPage::GrLinesPage(gui::TreePropertySheet& sheet, GrOptionSession& session
     : GrElementListPage(sheet, session, "GRT_LINE", {0x800, 0}) {}
 
 void GrLinesPage::onInitialise() {
-  colour_ = new LColorCombo(combo(id::kColour), [this] {
-    noteChange();
-    repaintList();
-  });
-  colour_->bindPage(LColorCombo::kLinesPage, [this] {
-    GrLineStyle* s = elementStyle();
-    return s != nullptr ? &s->lineColour : nullptr;
-  });
+  makeColourCombo(LColorCombo::kLinesPage, &GrLineStyle::lineColour);
   if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) {
     new LineDisplayList(
         list, [this](int32_t i) { return styleOfElement(i); },
@@ -350,14 +354,7 @@ GrFillPage::GrFillPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
     : GrElementListPage(sheet, session, "GRT_FILL", {0x1000, 0}) {}
 
 void GrFillPage::onInitialise() {
-  colour_ = new LColorCombo(combo(id::kColour), [this] {
-    noteChange();
-    repaintList();
-  });
-  colour_->bindPage(LColorCombo::kFillPage, [this] {
-    GrLineStyle* s = elementStyle();
-    return s != nullptr ? &s->fillColour : nullptr;
-  });
+  makeColourCombo(LColorCombo::kFillPage, &GrLineStyle::fillColour);
   if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) {
     new BarDisplayList(
         list, [this](int32_t i) { return styleOfElement(i); }, &selectedIndex_);
