@@ -190,7 +190,7 @@ const GrLineStyle* GrElementListPage::styleOfElement(int32_t i) const {
   return layer != nullptr ? layer->elementLineStyle(k) : nullptr;
 }
 
-void GrElementListPage::makeColourCombo(int32_t kind, uint32_t GrLineStyle::* colour) {
+void GrElementListPage::makeColourCombo(int32_t kind, uint32_t GrLineStyle::*colour) {
   colour_ = new LColorCombo(combo(id::kColour), [this] {
     noteChange();
     repaintList();

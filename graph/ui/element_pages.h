@@ -72,7 +72,7 @@ class GrElementListPage : public GrSerSelectPage {
   void repaintList();
   // The colour combo of the page's kind, editing that colour of the
   // selected element's style.
-  void makeColourCombo(int32_t kind, uint32_t GrLineStyle::* colour);
+  void makeColourCombo(int32_t kind, uint32_t GrLineStyle::*colour);
   // The elements listed: the graph's, or on the defaults sheet the
   // default styles.
   int32_t elementCount() const;
