@@ -1,9 +1,6 @@
 #include "graph/ui/legend_page.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QSignalBlocker>
-#include <QTableWidget>
 #include <cmath>
 #include <string>
 
@@ -90,8 +87,7 @@ void GrLegendAttrPage::onInitialise() {
         this, [this](int32_t i, bool create) { return attrs().lineStyle(i, create); },
         [this] { return seriesCount(); }, [this] { noteChange(); });
     entries_->setGeometry(place->geometry());
-    entries_->setHorizontalHeaderLabels(
-        {QStringLiteral("#"), QStringLiteral("Legend Entry -  click text to edit")});
+    entries_->setHeaders("#", "Legend Entry -  click text to edit");
     entries_->setStyleSheet(QStringLiteral("background: white"));
     const int32_t w = place->width();
     entries_->setColumnWidth(0, static_cast<int>(w * 0.06));
@@ -103,8 +99,6 @@ void GrLegendAttrPage::onInitialise() {
   // Opening the page is no change of the user's.
   session().modifiedMask.groups &= ~0x200u;
 }
-
-QTableWidget* GrLegendAttrPage::entryList() const { return entries_; }
 
 GrOptPage::FontTarget GrLegendAttrPage::fontTarget() {
   GrAttributes& a = attrs();

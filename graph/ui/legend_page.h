@@ -8,8 +8,6 @@
 
 #include "graph/ui/graph_option_page.h"
 
-class QTableWidget;
-
 namespace tamrix {
 
 class GrLegendEditCtrl;
@@ -34,7 +32,7 @@ class GrLegendAttrPage final : public GrSerSelectPage {
   GrLegendAttrPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global);
   // The legend entries, one row per series: "#" and the entry's text,
   // edited in place; null when the page offers no list.
-  QTableWidget* entryList() const;
+  GrLegendEditCtrl* entryList() const { return entries_; }
 
  protected:
   void onInitialise() override;

@@ -1,8 +1,6 @@
 #include "graph/ui/obs_label_dialogs.h"
 
 #include <QAbstractButton>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <string>
 #include <vector>
 
@@ -148,8 +146,6 @@ GrAxisLabelDlg::GrAxisLabelDlg(QWidget* owner, Graph& graph, int32_t axis)
 
 GrAxisLabelDlg::~GrAxisLabelDlg() = default;
 
-QTableWidget* GrAxisLabelDlg::list() const { return list_; }
-
 void GrAxisLabelDlg::onInitialise() {
   DialogWindow::onInitialise();
   setItemText(id::kGroup, std::string(kSides[axis_ >= 0 && axis_ < 4 ? axis_ : 2]) + " Axis Labels");
@@ -159,7 +155,7 @@ void GrAxisLabelDlg::onInitialise() {
     list_->setGeometry(place->geometry());
     place->hide();
   }
-  list_->setHorizontalHeaderLabels({QStringLiteral("Obs"), QStringLiteral("Label  -  click text to edit")});
+  list_->setHeaders("Obs", "Label  -  click text to edit");
   list_->setColumnWidth(0, gui::horizontalPixels(45, baseUnits()));
   list_->setColumnWidth(1, gui::horizontalPixels(labelColumnUnits(list_->rowCount()), baseUnits()));
   list_->setStyleSheet(QStringLiteral("background: white"));

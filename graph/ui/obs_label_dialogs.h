@@ -9,8 +9,6 @@
 
 #include "gui/dialogs/dialog_window.h"
 
-class QTableWidget;
-
 namespace tamrix {
 
 class Graph;
@@ -51,7 +49,7 @@ class GrAxisLabelDlg final : public gui::DialogWindow {
   GrAxisLabelDlg(QWidget* owner, Graph& graph, int32_t axis);
   ~GrAxisLabelDlg() override;
 
-  QTableWidget* list() const;
+  GrAxisListCtrl* list() const { return list_; }
   // The width in dialog units of the label column for a label count.
   static int32_t labelColumnUnits(int32_t labels) { return labels >= 11 ? 280 : 297; }
 

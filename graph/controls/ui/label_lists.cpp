@@ -1,7 +1,9 @@
 #include "graph/controls/ui/label_lists.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QTimer>
+#include <array>
 #include <utility>
 
 #include "data/series/fstring_array.h"
@@ -12,53 +14,115 @@
 
 namespace tamrix {
 
-namespace {
+// The list's rows as the view asks for them.
+class LabelEditList::Rows final : public QAbstractTableModel {
+ public:
+  explicit Rows(LabelEditList& list) : list_(list) {}
+  // Whether the rows can be asked of the list: from the end of its
+  // construction (the first reload) until it is going.
+  void setLive(bool live) {
+    beginResetModel();
+    live_ = live;
+    endResetModel();
+  }
+  bool isLive() const { return live_; }
 
-QTableWidgetItem* fixedCell(const std::string& text) {
-  auto* cell = new QTableWidgetItem(ui::qt::toQString(text));
-  cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
-  return cell;
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || !live_ ? 0 : list_.labelRowCount();
+  }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!live_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return ui::qt::toQString(list_.cellText(index.row(), index.column()));
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (live_ && index.column() == 1 && list_.isEditable(index.row())) f |= Qt::ItemIsEditable;
+    return f;
+  }
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!live_ || !index.isValid() || role != Qt::EditRole || index.column() != 1) return false;
+    if (list_.labelEdited(index.row(), ui::qt::fromQString(value.toString()))) {
+      Q_EMIT dataChanged(index, index);
+    }
+    return true;
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1) return {};
+    return headers_[static_cast<size_t>(section)];
+  }
+  void setHeaders(const QString& number, const QString& label) {
+    headers_ = {number, label};
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, 1);
+  }
+  void reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  LabelEditList& list_;
+  std::array<QString, 2> headers_;
+  bool live_ = false;
+};
+
+LabelEditList::LabelEditList(QWidget* parent) : QTableView(parent), rows_(std::make_unique<Rows>(*this)) {
+  setModel(rows_.get());
+  verticalHeader()->hide();
 }
 
-}  // namespace
+LabelEditList::~LabelEditList() {
+  // The rows are the derived list's, which is gone by now.
+  rows_->setLive(false);
+  setModel(nullptr);
+}
 
-LabelEditList::LabelEditList(QWidget* parent) : QTableWidget(parent) {
-  setColumnCount(2);
-  verticalHeader()->hide();
-  connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) { cellEdited(cell); });
+void LabelEditList::setHeaders(const std::string& number, const std::string& label) {
+  rows_->setHeaders(ui::qt::toQString(number), ui::qt::toQString(label));
 }
 
 void LabelEditList::reload() {
-  reloading_ = true;
-  const int32_t rows = labelRowCount();
-  setRowCount(rows);
-  for (int32_t row = 0; row < rows; ++row) {
-    setItem(row, 0, fixedCell(numberText(row)));
-    setItem(
-        row, 1,
-        isLabelRow(row) ? new QTableWidgetItem(ui::qt::toQString(labelText(row))) : fixedCell(std::string()));
+  if (rows_->isLive()) {
+    rows_->reset();
+  } else {
+    rows_->setLive(true);
   }
-  reloading_ = false;
 }
 
-void LabelEditList::cellEdited(QTableWidgetItem* cell) {
-  if (reloading_ || cell == nullptr || cell->column() != 1 || !isLabelRow(cell->row())) return;
-  if (!storeLabel(cell->row(), ui::qt::fromQString(cell->text()))) return;
+int32_t LabelEditList::rowCount() const { return labelRowCount(); }
+
+std::string LabelEditList::cellText(int32_t row, int32_t column) const {
+  if (row < 0 || row >= labelRowCount()) return {};
+  if (column == 0) return numberText(row);
+  return column == 1 && isLabelRow(row) ? labelText(row) : std::string();
+}
+
+bool LabelEditList::isEditable(int32_t row) const {
+  return row >= 0 && row < labelRowCount() && isLabelRow(row);
+}
+
+void LabelEditList::editLabel(int32_t row, const std::string& text) {
+  (void)rows_->setData(rows_->index(row, 1), ui::qt::toQString(text), Qt::EditRole);
+}
+
+bool LabelEditList::labelEdited(int32_t row, const std::string& text) {
+  if (!isEditable(row) || !storeLabel(row, text)) return false;
   changed_ = true;
   labelStored();
+  return true;
 }
 
 void LabelEditList::paintEvent(QPaintEvent* event) {
-  QTableWidget::paintEvent(event);
-  if (shown_ || rowCount() == 0) return;
+  QTableView::paintEvent(event);
+  if (shown_ || labelRowCount() == 0) return;
   // Once, when the list is first on screen: the user can type the first
   // label straight away.
   shown_ = true;
   QTimer::singleShot(0, this, [this] {
-    QTableWidgetItem* first = item(0, 1);
-    if (first == nullptr) return;
-    setCurrentItem(first);
-    editItem(first);
+    const QModelIndex first = rows_->index(0, 1);
+    if (!first.isValid()) return;
+    setCurrentIndex(first);
+    edit(first);
   });
 }
 
@@ -115,7 +179,9 @@ GrLegendEditCtrl::GrLegendEditCtrl(QWidget* parent, std::function<GrLineStyle*(i
     : LabelEditList(parent),
       style_(std::move(style)),
       count_(std::move(count)),
-      pageChanged_(std::move(pageChanged)) {}
+      pageChanged_(std::move(pageChanged)) {
+  reload();
+}
 
 int32_t GrLegendEditCtrl::labelRowCount() const { return count_ ? count_() : 0; }
 

@@ -5,9 +5,10 @@
 // edit of column 1 is stored when it differs and sets the changed flag.
 // The first time the list is drawn it opens its editor on the first row.
 
-#include <QTableWidget>
+#include <QTableView>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tamrix {
@@ -16,16 +17,28 @@ class fstringArray;
 class ObsGrpLabel;
 struct GrLineStyle;
 
-class LabelEditList : public QTableWidget {
+// A virtual list: its rows are asked of the labels as they are drawn, and
+// nothing is copied out of them.
+class LabelEditList : public QTableView {
  public:
   explicit LabelEditList(QWidget* parent);
+  ~LabelEditList() override;
 
+  // The two column headers.
+  void setHeaders(const std::string& number, const std::string& label);
   // Whether an edit stored a new text; whether the first row's editor has
   // been opened.
   bool changed() const { return changed_; }
   bool shown() const { return shown_; }
-  // Fills the rows from the labels again.
+  // The rows again, after the labels changed under the list.
   void reload();
+
+  // The rows and the text of a cell as the list shows them; an edit of a
+  // label as the in-place editor makes it.
+  int32_t rowCount() const;
+  std::string cellText(int32_t row, int32_t column) const;
+  bool isEditable(int32_t row) const;
+  void editLabel(int32_t row, const std::string& text);
 
  protected:
   virtual int32_t labelRowCount() const = 0;
@@ -41,11 +54,14 @@ class LabelEditList : public QTableWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void cellEdited(QTableWidgetItem* cell);
+  class Rows;
+  friend class Rows;
+  // A label row's edit: stored when it differs.
+  bool labelEdited(int32_t row, const std::string& text);
 
+  std::unique_ptr<Rows> rows_;
   bool changed_ = false;
   bool shown_ = false;
-  bool reloading_ = false;
 };
 
 // The axis label dialog's list over its copies of the observation labels

@@ -199,16 +199,15 @@ TEST(LegendEditCtrl, EditsThatDifferAreStoredAndTellThePage) {
       [&] { ++told; });
   list.reload();
   ASSERT_EQ(list.rowCount(), 12);
-  EXPECT_EQ(list.item(0, 0)->text(), " 1");
-  EXPECT_EQ(list.item(11, 0)->text(), "12");
-  EXPECT_EQ(list.item(0, 1)->text(), "GDP");
+  EXPECT_EQ(list.cellText(0, 0), " 1");
+  EXPECT_EQ(list.cellText(11, 0), "12");
+  EXPECT_EQ(list.cellText(0, 1), "GDP");
 
-  list.item(0, 1)->setText(QStringLiteral("GDP"));
-  list.item(0, 1)->setData(Qt::EditRole, QStringLiteral("GDP"));
+  list.editLabel(0, "GDP");
   EXPECT_FALSE(list.changed()) << "the same text is no change";
   EXPECT_EQ(told, 0);
 
-  list.item(0, 1)->setText(QStringLiteral("Output"));
+  list.editLabel(0, "Output");
   EXPECT_TRUE(list.changed());
   EXPECT_EQ(told, 1);
   EXPECT_EQ(attributes.lineStyle(0)->legendText.view(), "Output");
@@ -226,14 +225,17 @@ TEST(AxisListCtrl, ObservationRowsSeparatorAndGroupRanges) {
   const char* numbers[] = {"1", "2", "3", "", "1-2", "3-5"};
   const char* texts[] = {"a", "b", "c", "", "first", "second"};
   for (int32_t row = 0; row < 6; ++row) {
-    EXPECT_EQ(list.item(row, 0)->text().toStdString(), numbers[row]) << row;
-    EXPECT_EQ(list.item(row, 1)->text().toStdString(), texts[row]) << row;
+    EXPECT_EQ(list.cellText(row, 0), numbers[row]) << row;
+    EXPECT_EQ(list.cellText(row, 1), texts[row]) << row;
   }
-  EXPECT_FALSE(list.item(3, 1)->flags() & Qt::ItemIsEditable) << "the separator row";
+  EXPECT_FALSE(list.isEditable(3)) << "the separator row";
+  EXPECT_FALSE(list.model()->flags(list.model()->index(3, 1)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(list.model()->flags(list.model()->index(4, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(list.model()->flags(list.model()->index(4, 0)) & Qt::ItemIsEditable) << "numbers stay";
 
-  list.item(1, 1)->setText(QStringLiteral("b"));
+  list.editLabel(1, "b");
   EXPECT_FALSE(list.changed());
-  list.item(5, 1)->setText(QStringLiteral("later"));
+  list.editLabel(5, "later");
   EXPECT_TRUE(list.changed());
   EXPECT_EQ(groups.textAt(1), "later");
   EXPECT_EQ(labels.textAt(1), "b");
@@ -255,8 +257,8 @@ TEST(AxisListCtrl, OpensTheFirstRowsEditorOnceWhenFirstDrawn) {
   const auto* editor = list.viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr) << "the in-place editor is open";
   EXPECT_TRUE(editor->isVisible());
-  EXPECT_EQ(list.currentRow(), 0);
-  EXPECT_EQ(list.currentColumn(), 1);
+  EXPECT_EQ(list.currentIndex().row(), 0);
+  EXPECT_EQ(list.currentIndex().column(), 1);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QTableWidget>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +28,7 @@
 #include "graph/controls/ui/attribute_combo.h"
 #include "graph/controls/ui/colour_combo.h"
 #include "graph/controls/ui/display_lists.h"
+#include "graph/controls/ui/label_lists.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
@@ -739,18 +739,18 @@ TEST(LegendEntries, EditedInPlaceAndUndone) {
       g.get(), 9,
       [&](GrPropertySheet& s) {
         auto& p = dynamic_cast<GrLegendAttrPage&>(*s.currentOptPage());
-        QTableWidget* list = p.entryList();
+        GrLegendEditCtrl* list = p.entryList();
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->rowCount(), 2);
-        EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2");
-        list->item(1, 1)->setText(QStringLiteral("Second"));
+        EXPECT_EQ(list->cellText(1, 1), "C2");
+        list->editLabel(1, "Second");
         EXPECT_EQ(entry(1), "Second");
         EXPECT_EQ(entry(0), "C1");
         EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
         s.clickButton(sheetctl::kUndoPage);
         EXPECT_EQ(entry(1), "C2");
-        EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2") << "the list shows what is stored";
-        list->item(0, 1)->setText(QStringLiteral("First"));
+        EXPECT_EQ(list->cellText(1, 1), "C2") << "the list shows what is stored";
+        list->editLabel(0, "First");
       },
       1);
   EXPECT_EQ(entry(0), "First");
@@ -1069,7 +1069,7 @@ TEST_F(TemplateApply, CustomObservationLabels) {
   const auto editRow = [](gui::ModalWindow& w, int32_t row, const char* text) {
     auto& d = dynamic_cast<GrAxisLabelDlg&>(w);
     ASSERT_NE(d.list(), nullptr);
-    d.list()->item(row, 1)->setText(QString::fromLatin1(text));
+    d.list()->editLabel(row, text);
   };
   {
     SCOPED_TRACE("the button of the observation axis page; Cancel of the first dialog adds nothing");
@@ -1095,7 +1095,7 @@ TEST_F(TemplateApply, CustomObservationLabels) {
                      ASSERT_EQ(d.list()->rowCount(), 10);
                      EXPECT_EQ(d.list()->columnWidth(1), gui::horizontalPixels(297, d.baseUnits()))
                          << "ten labels leave room for the full column";
-                     EXPECT_EQ(d.list()->item(2, 1)->text().toStdString(), "3");
+                     EXPECT_EQ(d.list()->cellText(2, 1), "3");
                      editRow(w, 2, "three");
                    }});
     ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
@@ -1134,7 +1134,7 @@ TEST_F(TemplateApply, CustomObservationLabels) {
                    ASSERT_EQ(d.list()->rowCount(), 11);
                    EXPECT_EQ(d.list()->columnWidth(1), gui::horizontalPixels(280, d.baseUnits()))
                        << "eleven labels make room for the scroll bar";
-                   EXPECT_EQ(d.list()->item(0, 1)->text().toStdString(), "") << "empty strings";
+                   EXPECT_EQ(d.list()->cellText(0, 1), "") << "empty strings";
                  }});
   EXPECT_TRUE(editCustomObsLabels(nullptr, *g9, 2));
 }
