@@ -43,6 +43,14 @@ bool dayFirst() { return globalSettings().dayFirstDates != 0; }
 
 bool intradayUnit(int32_t unit) { return unit >= kUnitHour && unit <= 16; }
 
+// A line graph of links drawn at their own frequencies keeps its calendar
+// even where its observations fall apart.
+bool nativeLinkGraph(const Graph& g) {
+  if (g.layerCount() == 0) return false;
+  const uint32_t type = g.typeWords(0).type;
+  return ((type >> 20) & 0xFF) == 0x20 && (type & 0xF0) == 0x10;
+}
+
 }  // namespace
 
 DatePair TimeScaleObject::alignmentDate() const {
@@ -99,13 +107,22 @@ bool TimeScaleObject::decideCalendarLabelling() {
   }
   // Observations in many short pieces are no calendar to label by.
   const auto n = static_cast<int32_t>(positions_.size());
-  int32_t segments = 1;
-  for (int32_t j = 1; j < n; ++j)
-    if (positions_[static_cast<size_t>(j)] != positions_[static_cast<size_t>(j - 1)] + 1) ++segments;
-  const bool pads = (a->missingValueMode & 0x01) != 0;
-  const bool irregular = !pads && n > 10 && 3 * segments > 2 * n;
+  const int32_t segments = segmentCount();
+  const bool irregular = !padsOrNativeLinks() && n > 10 && 3 * segments > 2 * n;
   byCalendar_ = !irregular || a->obsLabelOption != 0;
   return byCalendar_;
+}
+
+int32_t TimeScaleObject::segmentCount() const {
+  int32_t segments = positions_.empty() ? 0 : 1;
+  for (size_t j = 1; j < positions_.size(); ++j)
+    if (positions_[j] != positions_[j - 1] + 1) ++segments;
+  return segments;
+}
+
+bool TimeScaleObject::padsOrNativeLinks() const {
+  const GrAttributes* a = graph_.attributes();
+  return (a != nullptr && (a->missingValueMode & 0x01) != 0) || nativeLinkGraph(graph_);
 }
 
 SampleCalendar TimeScaleObject::sampleCalendar() const {
@@ -125,6 +142,8 @@ SampleCalendar TimeScaleObject::sampleCalendar() const {
     c.setPlain(unit, 1, anchor, 0, false);
     return c.dateToIndex(last, false) - c.dateToIndex(first, false);
   };
+  out.crowdedFactor = crowdedSpacingFactor(static_cast<int32_t>(positions_.size()), segmentCount(),
+                                           s->last() - s->first() + 1, padsOrNativeLinks());
   return out;
 }
 
@@ -179,18 +198,16 @@ void TimeScaleObject::chooseCalendarLevels(double spacing) {
   const SampleCalendar sample = sampleCalendar();
   const bool autoAngle = record->labelAngle[0] == 0 && !graph_.isRotated();
   const auto n = static_cast<int32_t>(positions_.size());
-  int32_t segments = 1;
-  for (int32_t j = 1; j < n; ++j)
-    if (positions_[static_cast<size_t>(j)] != positions_[static_cast<size_t>(j - 1)] + 1) ++segments;
+  const int32_t segments = segmentCount();
   const bool pads = (a->missingValueMode & 0x01) != 0;
   const int32_t range = s->last() - s->first() + 1;
   DateAxisRequest r;
   r.mode = a->obsLabelOption;
   r.labelSteps = std::max<int32_t>(a->dateLabelStep, 1);
   r.unitsPerObservation = std::max(s->calendar().unitsPerObservation(), 1);
-  r.twoRowPossible = twoRowLabelsPossible((a->scaleFlags & 0x40) != 0, s->includedCount(), sample.unit,
+  r.twoRowPossible = twoRowLabelsPossible((a->scaleFlags & 0x40) != 0, n, sample.unit,
                                           dateFormatMode(a->dateLabelRule));
-  r.padsExcluded = pads;
+  r.padsExcluded = padsOrNativeLinks();
   r.segments = segments;
   r.density = pads || range <= 0 ? 1 : static_cast<double>(n) / range;
   r.minorTicksOff = (a->scaleFlags & 0x08) != 0;

@@ -106,8 +106,11 @@ std::vector<int32_t> TimeScaleObject::positions() const {
     for (int32_t j = 0; j < n; ++j) out.push_back(j);
     return out;
   }
-  // Observations outside the sample take no place unless every one does.
-  const bool all = s->last() - s->first() + 1 == n;
+  // Observations outside the sample take no place unless the graph pads
+  // them. The flags decide: a sample narrowed to a range may count its
+  // whole range as included.
+  const GrAttributes* a = graph_.attributes();
+  const bool all = a != nullptr && a->padsObservations();
   for (int32_t obs = s->first(); obs <= s->last() && static_cast<int32_t>(out.size()) < n; ++obs)
     if (all || s->isIncluded(obs)) out.push_back(obs);
   return out;

@@ -117,6 +117,11 @@ class TimeScaleObject : public GraphObject {
   // label rows, 4 grid lines).
   bool decideCalendarLabelling();
   SampleCalendar sampleCalendar() const;
+  // The contiguous runs the axis's observations form, and whether the
+  // graph pads excluded observations or draws links at their own
+  // frequencies (so that gaps do not count against the calendar).
+  int32_t segmentCount() const;
+  bool padsOrNativeLinks() const;
   void chooseCalendarLevels(double spacing);
   void drawCalendarLevel(int32_t k, double edge, double spacing);
   // The group row: its widest label and angle, the box grown for it, and
