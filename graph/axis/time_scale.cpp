@@ -364,9 +364,18 @@ void TimeScaleObject::draw() {
 UserScaleObject::UserScaleObject(Graph& graph, double start, double step, int32_t observationOffset)
     : TimeScaleObject(graph), start_(start), step_(step), offset_(observationOffset) {}
 
+GraphObject* TimeScaleObject::cloneInto(Graph* target) const {
+  if (target == nullptr) return nullptr;
+  auto* copy = new TimeScaleObject(*target);
+  copyPartTo(copy);
+  return copy;
+}
+
 GraphObject* UserScaleObject::cloneInto(Graph* target) const {
   if (target == nullptr) return nullptr;
-  return new UserScaleObject(*target, start_, step_, offset_);
+  auto* copy = new UserScaleObject(*target, start_, step_, offset_);
+  copyPartTo(copy);
+  return copy;
 }
 
 void UserScaleObject::chooseLabelSteps(int32_t observations, double axisLength, double digitWidth) {

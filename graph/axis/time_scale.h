@@ -30,7 +30,8 @@ class TimeScaleObject : public GraphObject {
   explicit TimeScaleObject(Graph& graph);
   void layout() override;
   void draw() override;
-  GraphObject* cloneInto(Graph* /*target*/) const override { return nullptr; }
+  // A copy is a new observation axis of the target graph.
+  GraphObject* cloneInto(Graph* target) const override;
   // The axis is hidden, not deleted: labels off and no ticks.
   void remove() override { hideAxis(); }
   void hideAxis();
@@ -161,6 +162,19 @@ class TimeScaleObject : public GraphObject {
   int32_t tickStep_ = 1;
   double drawnSpacing_ = 0;
   double drawnRoom_ = 0;
+};
+
+// The observation axis as graphs of an older form store it (record 72):
+// the axis with the label texts of its observations, which become the
+// graph's observation labels when the record is read. It is laid out,
+// drawn, edited and copied as the observation axis it is; it is not
+// written back (the graph's labels are).
+class TextScaleObject : public TimeScaleObject {
+ public:
+  explicit TextScaleObject(Graph& graph) : TimeScaleObject(graph) {}
+  // The object block, then the count of labels and each label as a
+  // reference to its text and one byte. False with the thread's error set.
+  bool readRecord(diskBuffer& record);
 };
 
 class UserScaleObject : public TimeScaleObject {

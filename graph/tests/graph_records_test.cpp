@@ -484,7 +484,7 @@ TEST_F(GraphRecords, DamagedCountsAreRefusedBeforeAnythingIsCopied) {
   EXPECT_TRUE(series.codes().empty());
 }
 
-TEST_F(GraphRecords, TextScaleLabelsBecomeTheGraphsObservationLabels) {
+TEST_F(GraphRecords, TextScaleRecordsBecomeTheObservationAxisWithTheGraphsLabels) {
   const uint8_t noFont[50] = {};
   const auto writeBlock = [&noFont](diskBuffer& record, int16_t children) {
     record.writeInt16(children);
@@ -515,10 +515,35 @@ TEST_F(GraphRecords, TextScaleLabelsBecomeTheGraphsObservationLabels) {
   read.openRecord(parentRef);
   ASSERT_TRUE(g.readBlock(read, false));
   EXPECT_EQ(g.childCount(), 1);
-  EXPECT_EQ(g.childAt(0), nullptr);
+  auto* axis = dynamic_cast<TextScaleObject*>(g.childAt(0));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->kind(), grobkind::kTimeScale);
+  EXPECT_EQ(&axis->graph(), &g);
   ASSERT_NE(g.obsLabels, nullptr);
   ASSERT_EQ(g.obsLabels->cellCount(), 2);
   EXPECT_EQ(g.obsLabels->textAt(1), "South-East");
+  // The axis is not written back: its slot saves empty.
+  ObjRef written;
+  axis->writeRecord(file_, written);
+  EXPECT_EQ(written.type, 0);
+
+  // A count of labels past the record's end is damage: nothing is kept.
+  diskBuffer damaged(file_, 72, 67 + 4);
+  writeBlock(damaged, 0);
+  damaged.writeInt32(5);
+  ObjRef damagedRef;
+  (void)damaged.finish(damagedRef, nullptr, 0);
+  diskBuffer holder(file_, 79, 67 + 18);
+  writeBlock(holder, 1);
+  holder.writeObjectRef(damagedRef);
+  ObjRef holderRef;
+  (void)holder.finish(holderRef, nullptr, 0);
+  Graph h(grtype::kBar, 0, nullptr, nullptr);
+  diskBuffer again(file_);
+  again.openRecord(holderRef);
+  EXPECT_FALSE(h.readBlock(again, false));
+  EXPECT_THAT(0, HasPendingError(512));
+  EXPECT_EQ(h.obsLabels, nullptr);
 }
 
 TEST_F(GraphRecords, BigEndianElementsSwapTheirNumbersAndCodes) {
