@@ -12,6 +12,7 @@
 #include "graph/axes/scale_objects.h"
 #include "graph/axis/label_fitter.h"
 #include "graph/axis/time_scale.h"
+#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/graph_line.h"
@@ -27,6 +28,8 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kEndpointsOnly = 1;
+// Sample handling: excluded observations end a segment marked by a line.
+constexpr uint8_t kSegmentWithLines = 0x04;
 // The alignment date text of a custom step, at the start of the block.
 constexpr size_t kAlignmentField = 16;
 constexpr size_t kCustomFormatOffset = 16;
@@ -89,14 +92,27 @@ void TimeScaleObject::setLabelPictures(int32_t unit, bool fourDigit, bool dayMon
 
 bool TimeScaleObject::decideCalendarLabelling() {
   vsample* s = graph_.sample();
-  const GrAttributes* a = graph_.attributes();
+  GrAttributes* a = graph_.attributes();
   byCalendar_ = false;
   if (s == nullptr || a == nullptr || positions_.empty()) return false;
   const FrequencyCalendar& cal = s->calendar();
   const int32_t unit = cal.baseUnit();
+  const bool byText = graph_.obsLabels != nullptr || graph_.labelSeries != nullptr;
+  // Observations in many short pieces are no calendar to label by, and
+  // too short to be segments of their own.
+  const auto n = static_cast<int32_t>(positions_.size());
+  const int32_t segments = segmentCount();
+  bool irregular = false;
+  if (!padsOrNativeLinks()) {
+    const uint32_t type = graph_.layerCount() > 0 ? graph_.typeWords(0).type & 0xFF : 0;
+    const int32_t perSegment = type == grtype::kLine || type == grtype::kArea ? 3 : 2;
+    const bool shortSegments = segments * perSegment > n || (segments > 6 && 10 * segments > n);
+    const bool yearly = unit == kUnitUndated || s->frequency() <= 10;
+    irregular = (n > 10 && 3 * segments > 2 * n) || (yearly && segments > 5 && 10 * segments > n);
+    if (shortSegments && !byText) a->missingValueMode = static_cast<uint8_t>(a->missingValueMode & ~kSegmentWithLines);
+  }
   // Texts label the axis themselves; undated samples are counted.
-  if (unit == kUnitNone || unit == kUnitUndated || graph_.obsLabels != nullptr || graph_.labelSeries != nullptr)
-    return false;
+  if (unit == kUnitNone || unit == kUnitUndated || byText) return false;
   dayUnit_ = kUnitDay;
   irregularWeek_ = false;
   if (unit > kUnitWeekly) {
@@ -105,10 +121,6 @@ bool TimeScaleObject::decideCalendarLabelling() {
     if (unit == kUnitBusinessDay || (read && first == 1 && last == 5)) dayUnit_ = kUnitBusinessDay;
     if (!read || (last != 7 && dayUnit_ != kUnitBusinessDay)) irregularWeek_ = true;
   }
-  // Observations in many short pieces are no calendar to label by.
-  const auto n = static_cast<int32_t>(positions_.size());
-  const int32_t segments = segmentCount();
-  const bool irregular = !padsOrNativeLinks() && n > 10 && 3 * segments > 2 * n;
   byCalendar_ = !irregular || a->obsLabelOption != 0;
   return byCalendar_;
 }

@@ -87,3 +87,17 @@ h.save(t=eps) lpad
 call readbars("lpad.eps")
 call expect("padded line marks", !nmarks, 0)
 
+
+' Observations in runs too short to be segments (five runs of one year)
+' are not segmented: SEGMENT is switched off when the graph is laid out,
+' and the five bars stand closed up without marks.
+smpl if @mod(x, 2) = 0
+freeze(sparse) y.bar
+sparse.options segment
+sparse.save(t=eps) sparse
+call readbars("sparse.eps")
+call expect("bars of short runs", !nbars, 5)
+call expect("marks of short runs", !nmarks, 0)
+!step = bars(2) - bars(1)
+call expect("short runs closed up", @abs(bars(5) - bars(4) - !step) <= 2, 1)
+smpl @all

@@ -1,7 +1,8 @@
-' A monthly sample kept in many short runs is crowded: its periods are
-' measured at a share of the observation spacing, min(10 / n + 1, 2) n /
-' (g + min(range, n + 5 g) + n) for n observations in g runs, not at the
-' months they span.
+' Date axes of samples kept in runs. A monthly sample in many short runs
+' is crowded: its periods are measured at a share of the observation
+' spacing, min(10 / n + 1, 2) n / (g + min(range, n + 5 g) + n) for n
+' observations in g runs, not at the months they span. An annual sample
+' in many runs is labelled by observation count.
 include _shown_text
 wfcreate m 1990 2009
 series t = @trend
@@ -47,3 +48,20 @@ for %year 90 92 04 08
   call haslabel(%year)
 next
 call nolabel("95")
+
+' An annual sample in more than five runs with fewer than ten years a run
+' is irregular: it is labelled by observation count in its observations'
+' own labels (every second one: 1990, 1992, 1996 of 1990-1992, 1995-1997,
+' ...), not by calendar years ("90", "95").
+wfcreate(page=years) a 1990 2019
+series x = @trend
+series y = x + @sin(x)
+smpl if @mod(x, 5) < 3
+freeze(runs) y.line
+runs.save(t=eps) runs
+call readlabels("runs.eps")
+for %year 1990 1992 1996 2000
+  call haslabel(%year)
+next
+call nolabel("95")
+call nolabel("1995")
