@@ -229,17 +229,16 @@ void TimeScaleObject::chooseCalendarLevels(double spacing) {
   const double along = axis == 0 ? graph_.unitsY : graph_.unitsX;
   r.tickSpacing = minimumTickSpacing(100 * along, widthPointsOfCode(a->frameLineWidth), exported);
   const int32_t charHeight = dc->textMetrics().lineHeight;
-  r.labelSpacing = [this, record, autoAngle, charHeight, axis](int32_t unit, bool gap, bool twoRow) {
+  r.labelSpacing = [this, record, autoAngle, axis](int32_t unit, bool gap, bool twoRow) {
     if (autoAngle && !twoRow) {
       record->labelAngle[1] = static_cast<uint8_t>(intradayUnit(unit) ? 4 : 0);
       axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
     }
     setLabelPictures(unit, false, false);
     twoRowMeasure_ = twoRow;
-    const double l = labelWidth(gap);
-    if (gap) return l;
-    return l + (2 * charHeight) / (twoRow ? 3 : 2);
+    return labelWidth(gap);
   };
+  r.charHeight = charHeight;
   r.labelWidth = [this] { return labelWidth(false); };
   r.fitAngle = [this, record, autoAngle, axis](double width) {
     if (!autoAngle) return;

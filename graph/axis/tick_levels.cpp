@@ -303,8 +303,11 @@ DateLevels chooseDateLevels(const DateAxisRequest& request, const SampleCalendar
   chooseLevelStep(lv[0], sample, spacing, false, [e](int32_t) { return e; });
   const int32_t steps = std::max(request.labelSteps, 1);
   auto labelSpacing = [&request](bool gap, bool twoRow) {
-    return [&request, gap, twoRow](int32_t unit) {
-      return request.labelSpacing ? request.labelSpacing(unit, gap, twoRow) : 0.0;
+    return [&request, gap, twoRow, first = true](int32_t unit) mutable {
+      double m = request.labelSpacing ? request.labelSpacing(unit, gap, twoRow) : 0.0;
+      if (!gap) m += first ? (2 * request.charHeight) / (twoRow ? 3 : 2) : request.charHeight;
+      first = false;
+      return m;
     };
   };
   bool direct = true;

@@ -134,9 +134,13 @@ struct DateAxisRequest {
   bool autoPositioning = true;   // "Automatic label and tick placement"
   bool labelsStartPeriods = false;  // label position mode 1
   double tickSpacing = 0;   // the least distance between ticks
-  // The least distance between labels of a unit (the label pictures set
-  // for it), with or without the gap, in one or two rows.
+  // The width of the labels of a unit (the label pictures set for it, the
+  // angle turned for it in one row), with or without the gap. Labels
+  // without the gap keep a share of the character height more apart: two
+  // thirds of it in two rows, half of twice it in one, and the whole of it
+  // once the choice has moved past the first unit.
   std::function<double(int32_t unit, bool gap, bool twoRow)> labelSpacing;
+  int32_t charHeight = 0;
   // The width of the current labels without the gap.
   std::function<double()> labelWidth;
   // Turns the labels (automatic angle) so that they fit a period width.

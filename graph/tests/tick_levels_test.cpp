@@ -281,6 +281,26 @@ TEST(DateLevels, QuartersInTwoRowsOverYears) {
   EXPECT_EQ(one.level[2].kind, 3);
 }
 
+TEST(DateLevels, LabelsWithoutTheGapKeepACharacterHeightApartPastTheFirstUnit) {
+  // Labels 24 wide, characters 9 high, months 10.5 wide. In two rows
+  // months need 24 + 18 / 3 = 30; past them quarters need 24 + 9 = 33,
+  // more than their 31.5, so the choice runs on to years and two rows
+  // give way to one row of quarters (31.5 against 24 with the gap).
+  DateAxisRequest r = dateRequest(4, 24, 10);
+  r.twoRowPossible = true;
+  r.charHeight = 9;
+  const SampleCalendar months = sampleOf(kUnitMonthly, 20 * minutesIn(kUnitAnnual));
+  const DateLevels d = chooseDateLevels(r, months, 10.5);
+  EXPECT_FALSE(d.twoRow);
+  EXPECT_EQ(d.level[2].unit, kUnitQuarterly);
+  EXPECT_DOUBLE_EQ(d.labelPeriodWidth, 31.5);
+  // Quarters 12 wide (36) make room for the 33: two rows over years.
+  const DateLevels wider = chooseDateLevels(r, months, 12);
+  EXPECT_TRUE(wider.twoRow);
+  EXPECT_EQ(wider.level[2].unit, kUnitQuarterly);
+  EXPECT_EQ(wider.level[3].unit, kUnitAnnual);
+}
+
 TEST(DateLevels, CustomQuarterStepTakesTwoRowsOverAtMostFourYears) {
   DateAxisRequest r = dateRequest(4, 30, 10);
   r.twoRowPossible = true;
