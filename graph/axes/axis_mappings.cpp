@@ -273,7 +273,7 @@ void separateDualScales(Graph& graph) {
   // Each scale keeps the values its old map put at the plot's bottom and
   // top, now spread over e - g: the first from the bottom, the second g up.
   const double bottom = near;
-  const double top = near - e;
+  const double top = far;
   auto remap = [&](AxisScale& s, double from) {
     if (s.factor == 0) return;
     const double vb = (bottom - s.offset) / s.factor;
