@@ -504,16 +504,20 @@ TEST_F(GraphRecords, TextScaleRecordsBecomeTheObservationAxisWithTheGraphsLabels
   }
   ObjRef scaleRef;
   (void)scale.finish(scaleRef, nullptr, 0);
-  diskBuffer parent(file_, 79, 67 + 18);
-  writeBlock(parent, 1);
-  parent.writeObjectRef(scaleRef);
-  ObjRef parentRef;
-  (void)parent.finish(parentRef, nullptr, 0);
+  // A graph's block holding the one record, read into a graph.
+  const auto readHeld = [&](Graph& g, const ObjRef& child) {
+    diskBuffer parent(file_, 79, 67 + 18);
+    writeBlock(parent, 1);
+    parent.writeObjectRef(child);
+    ObjRef parentRef;
+    (void)parent.finish(parentRef, nullptr, 0);
+    diskBuffer read(file_);
+    read.openRecord(parentRef);
+    return g.readBlock(read, false);
+  };
 
   Graph g(grtype::kBar, 0, nullptr, nullptr);
-  diskBuffer read(file_);
-  read.openRecord(parentRef);
-  ASSERT_TRUE(g.readBlock(read, false));
+  ASSERT_TRUE(readHeld(g, scaleRef));
   EXPECT_EQ(g.childCount(), 1);
   auto* axis = dynamic_cast<TextScaleObject*>(g.childAt(0));
   ASSERT_NE(axis, nullptr);
@@ -533,15 +537,8 @@ TEST_F(GraphRecords, TextScaleRecordsBecomeTheObservationAxisWithTheGraphsLabels
   damaged.writeInt32(5);
   ObjRef damagedRef;
   (void)damaged.finish(damagedRef, nullptr, 0);
-  diskBuffer holder(file_, 79, 67 + 18);
-  writeBlock(holder, 1);
-  holder.writeObjectRef(damagedRef);
-  ObjRef holderRef;
-  (void)holder.finish(holderRef, nullptr, 0);
   Graph h(grtype::kBar, 0, nullptr, nullptr);
-  diskBuffer again(file_);
-  again.openRecord(holderRef);
-  EXPECT_FALSE(h.readBlock(again, false));
+  EXPECT_FALSE(readHeld(h, damagedRef));
   EXPECT_THAT(0, HasPendingError(512));
   EXPECT_EQ(h.obsLabels, nullptr);
 }
