@@ -154,7 +154,8 @@ bool LiveGraph::bindToObject(std::unique_ptr<Graph> graph, const nobject& source
     std::string codes;
     for (int32_t i = 0; i < group->count(); ++i) codes += std::to_string(group->memberDisplayCode(i)) + " ";
     displayCodes_ = vstring(codes.c_str());
-    const vstring members(group->toText(false, false));
+    // Expression members are kept by their texts.
+    const vstring members(group->toText(true, false));
     attachGraph(std::move(graph), &members);
   } else if (source.typeCode() == typecode::kSeries) {
     displayCodes_ = vstring(std::to_string(source.displayCodeAt(2) % 7).c_str());
@@ -170,7 +171,8 @@ void LiveGraph::loadMembers() {
   if (count() > 0 || threadErrorPending()) return;
   // Read as a command line reads it: upper case outside double quotes.
   const std::string text = asciiUpperOutsideQuotes(memberText_.view());
-  (void)addSpecList(vstring(text.c_str()), false, true, 0, false, false);
+  // Expression members are the page's automatic series again.
+  (void)addSpecList(vstring(text.c_str()), false, true, 1, false, false);
   if (threadErrorPending()) {
     releaseMembers();
     return;
