@@ -1018,6 +1018,25 @@ TEST_F(TemplateApply, UpdateRulesOfALiveGraph) {
   });
 }
 
+TEST_F(TemplateApply, UpdatingSwitchedOffKeepsTheLabelSeriesTexts) {
+  for (const char* line : {"alpha names = \"n\" + @str(@trend)", "line(n=lg) x", "do lg.setobslabel(series) names"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  auto* live = dynamic_cast<LiveGraph*>(page_->findObject(vstring("LG"), typecode::kGraph, false));
+  ASSERT_NE(live, nullptr);
+  (void)runSheet(
+      live->graph(), 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Graph Updating", "Update rules");
+        clickOn(*s.currentOptPage(), settingsctl::kOff);
+      },
+      1);
+  EXPECT_EQ(live->modeWord(), 0);
+  const Graph& g = *live->graph();
+  ASSERT_NE(g.obsLabels, nullptr);
+  EXPECT_EQ(g.obsLabels->textAt(0), "n0");
+  EXPECT_EQ(g.obsLabels->textAt(g.obsLabels->cellCount() - 1), "n" + std::to_string(g.obsLabels->cellCount() - 1));
+}
+
 TEST_F(TemplateApply, ObjectDefaultsReachExistingObjectsOnlyWhenAsked) {
   namespace t = templatectl;
   Graph* g2 = graph("G2");
