@@ -62,6 +62,8 @@ int32_t requiredBytes(int32_t version, int32_t n) {
 
 void Model::write(workIOFile& file, ObjRef& ref) {
   syncFromWindow();
+  // A parsed model saves the text its lists state.
+  writeTextFromEquations();
   if (threadErrorPending()) return;
   const int32_t n = scenarios.count();
   const int32_t length = std::max(this->length(), 0);

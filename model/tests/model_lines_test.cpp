@@ -270,18 +270,23 @@ TEST_F(ModelLines, LinksInsertedWithAllAndBroken) {
   EXPECT_EQ(lines(m), (std::vector<std::string>{":M1", ":M2", "y = x"}));
   ASSERT_EQ(ui_->shownMessages().size(), 1u);
   EXPECT_EQ(ui_->shownMessages()[0].text, "Insert link to Model: M1 into model?");
-  // Breaking the link writes its three equations out in its place.
+  // Breaking the link writes its three equations out in its place; the
+  // parse before it wrote the text from the lists, the linked identity as
+  // its @INNOV line.
   ASSERT_TRUE(m.rebuildLineList());
   m.breakLink(*m.lineList().at(0));
-  EXPECT_EQ(lines(m), (std::vector<std::string>{"a = x + 1", "b = a * 2", "@IDENTITY k = b + z", ":M2", "y = x"}));
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"a = x + 1", "b = a * 2", "@IDENTITY k = b + z", "@INNOV K  IDENTITY",
+                                                "", ":M2", "", "y = x"}));
   ASSERT_TRUE(m.rebuildLineList());
   EXPECT_EQ(m.lineList().equationCount, 5);
   m.breakAllLinks();
-  EXPECT_EQ(lines(m)[3], "w = x");
+  const std::vector<std::string> broken = lines(m);
+  EXPECT_EQ(broken, (std::vector<std::string>{"a = x + 1", "", "b = a * 2", "", "@IDENTITY k = b + z", "", "w = x",
+                                              "", "y = x"}));
   // Cancel inserts nothing.
   ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerCancel);
   m.insertObjectLinks(0, {"m1"});
-  EXPECT_EQ(lines(m).size(), 5u);
+  EXPECT_EQ(lines(m), broken);
 }
 
 TEST_F(ModelLines, TheDisplayAndDependencyDialogs) {
