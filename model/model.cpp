@@ -332,6 +332,11 @@ std::string Model::currentText() const {
   return text;
 }
 
+bool Model::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
+  writeTextFromEquations();
+  return RPNModel::writeOutput(filter, spool, range);
+}
+
 void Model::syncFromWindow() {
   if (!threadErrorPending() && pane() != nullptr && pane()->hasPendingEdits()) discardParsedState();
   RPNModel::syncFromWindow();

@@ -113,6 +113,8 @@ class Model : public RPNModel {
   void writeTextFromEquations(TextObject* target = nullptr);
   // Edits the text pane holds make the model unparsed before it takes them.
   void syncFromWindow() override;
+  // The text prints as the lists state it.
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
   // Whether the compiled equations read the object in place of a variable
   // the page holds no series of.
   bool isVariableStandIn(const nobject* object) const { return standIns_.holds(object); }
