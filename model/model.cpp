@@ -23,6 +23,13 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kTooManyEquations = 809;
+// Lines with their CR LF line ends.
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 constexpr const char* kTraceForgotten =
     "Most recent solve had no traced variables or model has changed since last solve";
 
@@ -204,6 +211,7 @@ TextObject* Model::clone() const {
 
 nobject* Model::frozenCopy() {
   if (threadErrorPending()) return nullptr;
+  syncFromWindow();
   auto* text = new TextObject();
   text->appendBuffer(currentText());
   return text;
@@ -315,21 +323,21 @@ void Model::writeTextFromEquations(TextObject* target) {
     return;
   }
   std::vector<int32_t> starts;
-  const std::vector<std::string> lines = regeneratedLines(&starts);
+  const std::string text = joinedLines(regeneratedLines(&starts));
   TextObject& out = target != nullptr ? *target : *this;
-  out.clearText();
-  for (const std::string& line : lines) out.appendLine(vstring(line.c_str()), true, false);
+  // A text already in the form its lists write stays untouched.
+  if (&out != this || text != view()) {
+    out.clearText();
+    out.appendBuffer(text);
+  }
   if (&out != this) return;
-  parsedText_ = std::string(view());
+  parsedText_ = text;
   // The editing operations find each node's line in the new text.
   for (size_t i = 0; i < lines_.nodes.size() && i < starts.size(); ++i) lines_.nodes[i]->lineIndex = starts[i];
 }
 
 std::string Model::currentText() const {
-  if (!listsStandForText()) return std::string(view());
-  std::string text;
-  for (const std::string& line : regeneratedLines()) text += line + "\r\n";
-  return text;
+  return listsStandForText() ? joinedLines(regeneratedLines()) : std::string(view());
 }
 
 bool Model::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
