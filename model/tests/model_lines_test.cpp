@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/series/series.h"
@@ -16,7 +15,7 @@
 #include "model/model_dialogs.h"
 #include "model/model_views.h"
 #include "objects/page.h"
-#include "output/text/text_pane_link.h"
+#include "platform/testing/edited_text_pane.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
@@ -404,20 +403,6 @@ TEST_F(ModelLines, TheShownTextOfAParsedModel) {
   }
 }
 
-// What a text pane holds: edits not yet taken back.
-class EditedPane final : public TextPaneLink {
- public:
-  explicit EditedPane(std::string text) : text_(std::move(text)) {}
-  bool hasPendingEdits() const override { return !text_.empty(); }
-  std::string takeText() override { return std::exchange(text_, std::string()); }
-  void insertAtCaret(std::string_view) override {}
-  void appendAtEnd(std::string_view) override {}
-  void clearAll() override {}
-
- private:
-  std::string text_;
-};
-
 // Parsed, the lists stand for the model: copies take the text written from
 // them, the written text still finds each node's line, and a reset writes
 // it before it lets the lists go. Text changed behind the lists' back, or
@@ -458,7 +443,7 @@ TEST_F(ModelLines, TheParsedListsStandForTheText) {
 
   ASSERT_TRUE(m.ensureParsed());
   EXPECT_EQ(m.lineList().equationCount, 2);
-  EditedPane pane("a = 1\r\n");
+  testing::EditedPane pane("a = 1\r\n");
   m.setPane(&pane);
   m.syncFromWindow();
   m.setPane(nullptr);
