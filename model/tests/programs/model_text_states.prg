@@ -60,3 +60,11 @@ call same("the lines of m3", t4.@linecount, 2)
 call sametext("the link", %l, ":EQ1")
 %l = t4.@line(2)
 call sametext("the NA line", %l, "@INNOV W  NA")
+model m4
+m4.merge eq1
+m4.append @INNOV W -1
+freeze(v4) m4.eqs
+freeze(t5) m4.spec
+call same("the lines of m4", t5.@linecount, 1)
+%l = t5.@line(1)
+call sametext("m4's link alone", %l, ":EQ1")
