@@ -115,6 +115,7 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   // typed there stands for the model.
   writeTextFromEquations();
   markUnparsed();
+  setViewCode(kTextView);
   return this;
 }
 
