@@ -248,7 +248,8 @@ void Model::appendSpecificationLine(const vstring& line) {
 
 bool Model::ensureParsed() {
   if (threadErrorPending()) return false;
-  if (textParsed_ == 0) (void)rebuildLineList();
+  // A text changed behind the lists' back is read again.
+  if (!listsStandForText()) (void)rebuildLineList();
   if (threadErrorPending() || textParsed_ == 0) return false;
   if (equationsCompiled_ == 0 && !compileParsedText()) return false;
   return !threadErrorPending();

@@ -123,7 +123,7 @@ class Model : public RPNModel {
   void appendSpecificationLine(const vstring& line);
   // Whether the lists of lines and variables stand for the model (its text
   // is written from them).
-  bool textParsed() const { return textParsed_ != 0; }
+  bool textParsed() const { return listsStandForText(); }
 
   // Keyword lines of the text (@EXCLUDE, @TRACE, @ASSIGN, ASSIGN, @PREFIX,
   // @POSTFIX) set scenario and solve options and never become equations.

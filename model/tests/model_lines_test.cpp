@@ -437,12 +437,14 @@ TEST_F(ModelLines, TheParsedListsStandForTheText) {
 
   ASSERT_TRUE(m.ensureParsed());
   m.appendLine(vstring("w=3"), true, false);
+  EXPECT_FALSE(m.textParsed());
   EXPECT_EQ(m.runView(Model::kTextView, 0), &m);
   EXPECT_EQ(lines(m).back(), "w=3");
-  EXPECT_FALSE(m.textParsed());
-
   ASSERT_TRUE(m.ensureParsed());
-  EXPECT_EQ(m.lineList().equationCount, 2);
+  m.appendLine(vstring("v=4"), true, false);
+  ASSERT_TRUE(m.ensureParsed());
+  EXPECT_EQ(m.equations().count(), 3);
+  EXPECT_EQ(m.lineList().equationCount, 3);
   testing::EditedPane pane("a = 1\r\n");
   m.setPane(&pane);
   m.syncFromWindow();
