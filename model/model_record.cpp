@@ -62,12 +62,12 @@ int32_t requiredBytes(int32_t version, int32_t n) {
 
 void Model::write(workIOFile& file, ObjRef& ref) {
   syncFromWindow();
-  // A parsed model saves the text its lists state.
-  writeTextFromEquations();
   if (threadErrorPending()) return;
   const int32_t n = scenarios.count();
-  const int32_t length = std::max(this->length(), 0);
-  std::string trailing(text(), static_cast<size_t>(length));
+  // A parsed model saves the text its lists state; saving leaves the
+  // model's own text as it is.
+  std::string trailing = currentText();
+  const auto length = static_cast<int32_t>(trailing.size());
   trailing.push_back('\0');
   const SolveSpec& s = solveSpec;
   diskBuffer r(file, kRecordType, recordBytes(n));
