@@ -343,14 +343,21 @@ class Model : public RPNModel {
   bool sortDialog();
   void logLine(const vstring& line) { logText(std::string(line.view()).c_str()); }
   void logText(const char* line) {
-    // An empty log begins with its first line, inside a solve or not.
-    if (!messageLog.isActive() && messageLog.length() == 0) messageLog.beginLogging();
+    // An empty log begins with its first line, inside a solve or not; one
+    // that holds a stored text, or that an error stopped, takes the line
+    // after what it holds.
+    if (!messageLog.isActive()) {
+      if (messageLog.length() == 0)
+        messageLog.beginLogging();
+      else
+        messageLog.resumeLogging();
+    }
     (void)messageLog.addLine(loglevel::kProgram, line);
   }
 
   ScenarioList scenarios{true};
   SolveSpec solveSpec;
-  MessageLog messageLog;
+  MessageLog messageLog{this};
 
  private:
   bool readModelRecord(diskBuffer& buffer);

@@ -30,6 +30,7 @@ namespace {
 
 constexpr int32_t kNoEndogenous = 1022;
 constexpr int32_t kLaggedEndogenous = 1005;
+constexpr int32_t kNotSeriesEndogenous = 1715;
 constexpr int32_t kEndogenousTwice = 1018;
 constexpr int32_t kIllegalAddFactor = 1016;
 constexpr int32_t kNotEndogenous = 1019;
@@ -85,8 +86,10 @@ thread_local int32_t processingCount = 0;
 
 void showProcessing() {
   ++processingCount;
-  if (displayUpdatesWanted())
-    ui::setStatusText("Processing " + processingName + "   Eq: " + std::to_string(processingCount), false);
+  const std::string text = "Processing " + processingName + "   Eq: " + std::to_string(processingCount);
+  if (displayUpdatesWanted()) ui::setStatusText(text, false);
+  // A running program's log takes it as a status line when its log is on.
+  if (ProgramRun* run = activeProgramRun()) run->logMessageAtLevel(vstring(text.c_str()), 0);
 }
 
 // Compiles one equation; false with the error pending.
@@ -115,6 +118,11 @@ bool compileEquation(std::string text, ModelEquation& out) {
     return false;
   }
   const RPNSeriesMember& target = members.memberAt(slot);
+  // A scalar, vector or matrix on the left is no variable to solve for.
+  if (dynamic_cast<const series*>(target.object) == nullptr) {
+    threadErrorSet(kNotSeriesEndogenous);
+    return false;
+  }
   out.endogenous = upperName(target.object->name() != nullptr ? target.object->name() : target.name.view());
   if (target.lag != 0) {
     threadErrorSetWithTexts(kLaggedEndogenous, vstring(out.endogenous.c_str()), vstring());

@@ -54,7 +54,7 @@ void writeString(diskBuffer& r, const vstring& text) {
 int32_t requiredBytes(int32_t version, int32_t n) {
   int32_t bytes = kBytesToScenarios + kScenarioBytes * n;
   if (version > Model::kLogFlagsVersion) bytes += kLogFlagsBytes;
-  if (version > Model::kJacobianFlagsVersion) bytes += kJacobianFieldsBytes - kLogFlagsBytes + n;
+  if (version > Model::kJacobianFlagsVersion) bytes += kJacobianFieldsBytes + n;
   return bytes;
 }
 

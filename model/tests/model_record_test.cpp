@@ -76,7 +76,8 @@ class ModelRecords : public testing::ThreadErrorFixture {
   // scenarios; fields the version lacks are left out.
   std::unique_ptr<object> readHandBuilt(int16_t minor, double field20, const std::vector<StoredScenario>& stored,
                                         const std::string& text, int32_t claimedScenarios = -1,
-                                        int32_t claimedLength = kAsWritten, int32_t trackCount = 9) {
+                                        int32_t claimedLength = kAsWritten, int32_t trackCount = 9,
+                                        int32_t cutBytes = 0) {
     file_.header().setVersion(8, minor);
     const int32_t version = 800000 + minor;
     Bytes f;
@@ -120,6 +121,7 @@ class ModelRecords : public testing::ThreadErrorFixture {
         for (const StoredScenario& s : stored) f.b.push_back(s.excludeWhereActuals);
       }
     }
+    f.b.resize(f.b.size() - static_cast<size_t>(cutBytes));
     std::string trailing = text;
     trailing.push_back('\0');
     ObjRef ref;
@@ -280,18 +282,21 @@ TEST_F(ModelRecords, DamagedRecordsAreRefusedWhole) {
     int32_t claimedScenarios;
     int32_t claimedLength;
     int32_t trackCount;
+    int32_t cutBytes;
   };
   const Case cases[] = {
-      {"a negative scenario count", 0xFFFF, kAsWritten, 9},
-      {"more scenarios than the record holds", 3, kAsWritten, 9},
-      {"a text longer than its block", -1, 500, 9},
-      {"a negative text length", -1, -5, 9},
-      {"a wrong count of tracking flags", -1, kAsWritten, 8},
+      {"a negative scenario count", 0xFFFF, kAsWritten, 9, 0},
+      {"more scenarios than the record holds", 3, kAsWritten, 9, 0},
+      {"a text longer than its block", -1, 500, 9, 0},
+      {"a negative text length", -1, -5, 9, 0},
+      {"a wrong count of tracking flags", -1, kAsWritten, 8, 0},
+      {"a record four bytes short", -1, kAsWritten, 9, 4},
+      {"a record one byte short", -1, kAsWritten, 9, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<object> built =
-        readHandBuilt(613, 0.05, two, "y = 1", c.claimedScenarios, c.claimedLength, c.trackCount);
+        readHandBuilt(613, 0.05, two, "y = 1", c.claimedScenarios, c.claimedLength, c.trackCount, c.cutBytes);
     EXPECT_EQ(built, nullptr);
     EXPECT_EQ(currentThreadErrorCode(), 51);
     threadErrorClear();

@@ -13,6 +13,7 @@
 #include "objects/object_view_services.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 
@@ -145,8 +146,56 @@ TEST_F(Models, TheSolveSampleLeavesRoomForLagsAndLeads) {
   m.solveSpec.sampleText = vstring("1955 1956");
   ASSERT_TRUE(m.prepareSample(vstring()));
   EXPECT_EQ(m.solveSample()->includedCount(), 2);
+  // A quiet program takes the page's sample (all 11 observations, less the
+  // lag and the lead) over the options' one.
+  commandProcessorState().quiet = true;
+  const bool quietOk = m.prepareSample(vstring());
+  commandProcessorState().quiet = false;
+  ASSERT_TRUE(quietOk);
+  EXPECT_EQ(m.solveSample()->includedCount(), 9);
   m.releaseSolveSamples();
   EXPECT_EQ(m.solveSample(), nullptr);
+}
+
+// A program run that keeps the lines its log is given.
+struct RecordingRun : ProgramRun {
+  std::vector<std::pair<std::string, int32_t>> lines;
+  vstring line;
+  bool showProgramLines() const override { return false; }
+  const vstring& currentLineText() const override { return line; }
+  bool hasMessageLog() const override { return !lines.empty(); }
+  void logMessageAtLevel(const vstring& text, int32_t level) override { lines.emplace_back(str(text), level); }
+  void logMessage(const vstring& text) override { lines.emplace_back(str(text), 1); }
+};
+
+TEST_F(Models, ParsingNamesEachEquationInTheRunningProgramsLog) {
+  RecordingRun run;
+  ProgramRun* before = activeProgramRun();
+  setActiveProgramRun(&run);
+  Model m;
+  m.appendLine(vstring("y = 2*x + 1"), true, false);
+  m.appendLine(vstring("' a comment"), true, false);
+  m.appendLine(vstring("x = 3"), true, false);
+  const bool parsed = m.rebuildLineList();
+  setActiveProgramRun(before);
+  ASSERT_TRUE(parsed);
+  using Line = std::pair<std::string, int32_t>;
+  EXPECT_EQ(run.lines, (std::vector<Line>{{"Processing    Eq: 1", 0}, {"Processing    Eq: 2", 0}}))
+      << "a status line for each equation, none for the comment";
+}
+
+TEST_F(Models, TheLogBelongsToItsModelAndTakesLinesAfterAStoredText) {
+  Model m;
+  EXPECT_EQ(m.messageLog.owner(), &m);
+  TextObject stored;
+  stored.appendLine(vstring("Model: M1"), true, false);
+  m.messageLog.appendTextObject(&stored);  // as a record read leaves it
+  m.logText("Solve Options:");
+  threadErrorSet(1017);
+  m.logText("failed");  // the error stops the log
+  threadErrorClear();
+  m.logText("later");
+  EXPECT_EQ(m.messageLog.allLines(), (std::vector<std::string>{"Model: M1", "Solve Options:", "later"}));
 }
 
 TEST(MessageLogs, LongLinesAreCut) {
