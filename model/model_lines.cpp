@@ -1,6 +1,7 @@
 #include "model/model_lines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,6 +93,24 @@ void showProcessing() {
   if (ProgramRun* run = activeProgramRun()) run->logMessageAtLevel(vstring(text.c_str()), 0);
 }
 
+// The name a line "name = ..." starts with; empty for any other line.
+std::string leftName(std::string_view text) {
+  size_t e = 0;
+  while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+  if (e == 0) return {};
+  const std::string_view rest = trimmedView(text.substr(e), BlankSet::kSpaceTab);
+  if (rest.empty() || rest[0] != '=' || (rest.size() > 1 && rest[1] == '=')) return {};
+  return std::string(text.substr(0, e));
+}
+
+// Whether the page holds an object of the name that is not a series.
+bool namesNonSeriesObject(const std::string& name) {
+  const Page* page = currentPage();
+  if (name.empty() || page == nullptr) return false;
+  const nobject* found = page->findObject(vstring(asciiUpperCopy(name).c_str()), 0, false);
+  return found != nullptr && dynamic_cast<const series*>(found) == nullptr;
+}
+
 // Compiles one equation; false with the error pending.
 bool compileEquation(std::string text, ModelEquation& out) {
   showProcessing();
@@ -106,6 +125,17 @@ bool compileEquation(std::string text, ModelEquation& out) {
   scratch.setCompileContext(&standIns);
   if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kHasTarget)) {
     if (!threadErrorPending()) threadErrorSet(kNoEndogenous);
+    // The compiler refuses a scalar, vector or matrix on the left; the line
+    // says so instead of reporting a syntax error.
+    bool nonSeries = false;
+    {
+      const ThreadErrorScope hold;  // lookups answer nothing while an error is pending
+      nonSeries = namesNonSeriesObject(leftName(text));
+    }
+    if (nonSeries) {
+      threadErrorClear();
+      threadErrorSet(kNotSeriesEndogenous);
+    }
     return false;
   }
   const RPNSeriesList& members = scratch.at(0)->seriesList();

@@ -18,6 +18,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "data/scalar/scalar.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -106,6 +107,21 @@ TEST_F(ModelLines, OnlyCommentsGiveNoEquations) {
   EXPECT_EQ(m.lineList().count(), 3);
   EXPECT_EQ(equationViewHeader(m.lineList()), "Equations: 0");
   EXPECT_TRUE(m.variableList().all.empty());
+}
+
+TEST_F(ModelLines, AScalarIsNoEndogenousVariable) {
+  auto* s = new Scalar(2.0);
+  ASSERT_TRUE(s->rename(vstring("S"), true, true));
+  ASSERT_NE(currentPage()->findObject(vstring("S"), 0, false), nullptr);
+  Model m;
+  for (const char* l : {"s = x + 1", "y = s * x"}) m.appendLine(vstring(l), true, false);
+  EXPECT_FALSE(m.rebuildLineList());
+  threadErrorClear();
+  ASSERT_EQ(m.lineList().count(), 2);
+  EXPECT_EQ(m.lineList().at(0)->kind, 206);
+  EXPECT_NE(m.lineList().at(0)->errorText.find("Invalid endogenous variable specification"), std::string::npos)
+      << m.lineList().at(0)->errorText;
+  EXPECT_EQ(m.lineList().at(1)->kind, 6) << "a scalar on the right is fine";
 }
 
 TEST_F(ModelLines, HeaderForTwelveEquationsAndOneError) {
