@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "objects/object_names.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/number_text.h"
@@ -14,6 +15,21 @@
 
 namespace tamrix {
 namespace {
+
+// Set while the text of an older file is converted.
+thread_local bool olderSuffixRule = false;
+
+// Keyword lines set the active scenario; a write-protected one gives way
+// to the first scenario after the actuals that may be changed.
+void leaveWriteProtectedActive(ScenarioList& scenarios) {
+  if (scenarios.active == nullptr || scenarios.active->writeProtected == 0) return;
+  for (int32_t i = 1; i < scenarios.count(); ++i) {
+    if (scenarios.at(i)->writeProtected == 0) {
+      scenarios.active = scenarios.at(i);
+      return;
+    }
+  }
+}
 
 constexpr int32_t kUnmatchedParenthesis = 23;
 constexpr int32_t kIllegalSample = 41;
@@ -132,9 +148,15 @@ void Model::applyKeywordLine(std::string_view line) {
     const std::string target = asciiUpperCopy(args[i]);
     const std::string suffix = asciiUpperCopy(args[i + 1]);
     if (target != "@ALL" || suffix.empty() || suffix.size() > 5) continue;
-    // The suffix names series, so it keeps the rules every other suffix keeps.
+    // The suffix names series, so it keeps the rules every other suffix
+    // keeps; an older text's suffix only has to make series names.
     vstring checked(suffix.c_str());
-    if (!ScenarioList::isValidSuffix(checked, false)) {
+    bool older = false;
+    if (olderSuffixRule) {
+      older = isValidObjectName(vstring(("A" + suffix).c_str()), false) == 0;
+      threadErrorClear();
+    }
+    if (!older && !ScenarioList::isValidSuffix(checked, false)) {
       threadErrorSetWithTexts(kIllegalScenarioAlias, vstring(suffix.c_str()), vstring());
       return;
     }
@@ -153,17 +175,36 @@ void Model::applyTextKeywordLines() {
       continue;
     }
     any = true;
-    if (scenarios.active != nullptr && scenarios.active->writeProtected != 0) {
-      for (int32_t i = 1; i < scenarios.count(); ++i) {
-        if (scenarios.at(i)->writeProtected == 0) {
-          scenarios.active = scenarios.at(i);
-          break;
-        }
-      }
-    }
+    leaveWriteProtectedActive(scenarios);
     applyKeywordLine(line);
   }
   if (!any || threadErrorPending()) return;
+  clearText();
+  appendBuffer(kept);
+}
+
+void Model::convertOlderTextKeywordLines() {
+  if (threadErrorPending()) return;
+  std::string kept;
+  bool any = false;
+  olderSuffixRule = true;
+  for (const std::string& line : allLines()) {
+    if (isKeywordLine(line) == 0) {
+      kept += line + "\r\n";
+      continue;
+    }
+    any = true;
+    leaveWriteProtectedActive(scenarios);
+    applyKeywordLine(line);
+    if (threadErrorPending()) {
+      vstring message;
+      takeThreadErrorMessage(message);
+      logText(("Line left out of the converted text: " + line).c_str());
+      logLine(message);
+    }
+  }
+  olderSuffixRule = false;
+  if (!any) return;
   clearText();
   appendBuffer(kept);
 }

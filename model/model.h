@@ -121,6 +121,11 @@ class Model : public RPNModel {
   // Moves the keyword lines out of the text and applies them; the text is
   // kept whole when one fails.
   void applyTextKeywordLines();
+  // The same for the text of a file older than the text-only records: a
+  // suffix is taken under the older rule (1 to 5 characters that make
+  // series names), and a line that still fails is left out of the text and
+  // named in the message log, so that the text parses afterwards.
+  void convertOlderTextKeywordLines();
   // Adds an entry to a blank-separated name list (replacing, and moving to
   // the end, any entry of the same name) or removes every entry of its
   // name; error 23 for unbalanced parentheses, the list unchanged.

@@ -232,12 +232,8 @@ bool Model::readModelRecord(diskBuffer& b) {
   // A NUL inside the block ends the text, as it ends every C string.
   clearText();
   appendBuffer(std::string_view(text.c_str()));
-  if (version < kTextOnlyVersion && !threadErrorPending()) {
-    // Old texts carry their settings as keyword lines; one that fails
-    // leaves the text as it was read.
-    applyTextKeywordLines();
-    threadErrorClear();
-  }
+  // Old texts carry their settings as keyword lines.
+  if (version < kTextOnlyVersion) convertOlderTextKeywordLines();
   initialiseSolveState();
   return !threadErrorPending();
 }

@@ -275,6 +275,32 @@ TEST_F(ModelRecords, OlderVersionsReadWhatTheyHold) {
   EXPECT_EQ(textOnly->solveSpec.ciTail, 0.05);
 }
 
+// Texts older than the text-only records carry their settings as keyword
+// lines. A suffix of the older rule (1 to 5 characters) is kept when it
+// makes series names; a line that fails is left out and named in the log,
+// so the model still parses.
+TEST_F(ModelRecords, AnOlderTextIsConvertedAndParses) {
+  const std::string text = "ASSIGN @ALL F\r\n@TRACE y\r\nASSIGN @ALL -B\r\ny = 2*x\r\n";
+  std::unique_ptr<object> built = readHandBuilt(432, 0, {}, text);
+  auto* m = dynamic_cast<Model*>(built.get());
+  ASSERT_NE(m, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(m->allLines(), std::vector<std::string>{"y = 2*x"});
+  ASSERT_NE(m->scenarios.active, nullptr);
+  EXPECT_EQ(str(m->scenarios.active->suffix), "F");
+  EXPECT_EQ(str(m->solveSpec.tracedList), "y");
+  const std::vector<std::string> log = m->messageLog.allLines();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "Line left out of the converted text: ASSIGN @ALL -B");
+  EXPECT_NE(log[1].find("-B"), std::string::npos) << log[1];
+  EXPECT_TRUE(m->ensureParsed());
+  EXPECT_EQ(m->equations().count(), 1);
+  // Typed today, the older suffix keeps the rules of every other suffix.
+  m->applyKeywordLine("ASSIGN @ALL G");
+  EXPECT_EQ(currentThreadErrorCode(), 871);
+  threadErrorClear();
+  EXPECT_EQ(str(m->scenarios.active->suffix), "F");
+}
+
 TEST_F(ModelRecords, DamagedRecordsAreRefusedWhole) {
   const std::vector<StoredScenario> two = {{"Actuals", "", 0, 0, 0}, {"Baseline", "_0", 0, 1, 0}};
   struct Case {
