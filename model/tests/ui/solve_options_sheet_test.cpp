@@ -70,12 +70,38 @@ TEST_F(ModelSolutionSheet, ShowsTheOptionsAndWritesThePagesBack) {
 }
 
 TEST_F(ModelSolutionSheet, StochasticIntoActualsIsRefusedAndCancelChangesNothing) {
+  // The actuals chosen under Stochastic: the active scenario stays, and so
+  // does the simulation type.
+  Scenario* const baseline = model_.scenarios.at(1);
+  model_.scenarios.active = baseline;
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   dialogs_.expect(gui::ScriptedDialog(kCaption, {{kStochastic, "1"}, {kActive, "Actuals"}}, 1));
   ASSERT_EQ(showSolveOptionsSheet(model_, nullptr), 1);
-  EXPECT_EQ(model_.solveSpec.stochastic, 0);
+  EXPECT_EQ(model_.solveSpec.stochastic, 1);
+  EXPECT_EQ(model_.scenarios.active, baseline);
   ASSERT_EQ(ui_->shownMessages().size(), 1u);
   EXPECT_NE(ui_->shownMessages()[0].text.find("Can not solve to Actuals by stochastic"), std::string::npos);
+
+  // Stochastic chosen with the actuals active goes back to Deterministic.
+  model_.solveSpec.stochastic = 0;
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  dialogs_.expect(gui::ScriptedDialog(kCaption, {{kActive, "Actuals"}, {kStochastic, "1"}}, 1));
+  ASSERT_EQ(showSolveOptionsSheet(model_, nullptr), 1);
+  EXPECT_EQ(model_.solveSpec.stochastic, 0);
+  EXPECT_EQ(model_.scenarios.active, model_.scenarios.at(0));
+  EXPECT_EQ(ui_->shownMessages().size(), 2u);
+
+  // Any other choice is the model's at once, before the sheet closes.
+  Scenario* chosen = nullptr;
+  Scenario* alternate = nullptr;
+  dialogs_.expect(gui::ScriptedDialog(kCaption, {{kActive, "Scenario 1"}, {kAlternate, "Baseline"}}, 1,
+                                      [&](gui::ModalWindow&) {
+                                        chosen = model_.scenarios.active;
+                                        alternate = model_.scenarios.alternate;
+                                      }));
+  ASSERT_EQ(showSolveOptionsSheet(model_, nullptr), 1);
+  EXPECT_EQ(chosen, model_.scenarios.at(2));
+  EXPECT_EQ(alternate, baseline);
 
   // Stochastic under Scenario 1 clears the structural option.
   model_.solveSpec.structural = 1;
