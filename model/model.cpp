@@ -203,6 +203,7 @@ nobject* Model::frozenCopy() {
 
 nobject* Model::copy(const vstring& /*name*/) const {
   if (threadErrorPending()) return nullptr;
+  if (!const_cast<Model*>(this)->compileCheck()) return nullptr;
   return clone();
 }
 

@@ -98,6 +98,14 @@ class Model : public RPNModel {
   // A frozen text view is a plain text of the model's lines.
   nobject* frozenCopy() override;
   nobject* copy(const vstring& name) const override;
+  // Unsaved edits in the model's text window, when it is open: asked about
+  // (Yes takes and compiles them, No drops them) while the model is parsed
+  // and no quiet program runs, else taken. False when the user cancels or
+  // an error is pending.
+  bool compileCheck();
+  // A new text holding the model's text, after the compile check; null when
+  // that fails.
+  nobject* specificationTextObject() const override;
 
   // Parses the text when it is unparsed; error 1017 when an equation is
   // in error. True when the model is parsed and no error is pending.

@@ -33,6 +33,8 @@ TModelWindow::TModelWindow(Model& model, workbook* book)
     : TNOBWindow(model, book, openingWidth()), model_(model) {}
 
 int32_t TModelWindow::solveFromBar() {
+  // Unsaved edits are compiled or dropped first; a cancel ends here.
+  if (!model_.compileCheck()) return 0;
   // A model that does not compile is not solved; its error says why.
   if (!model_.ensureParsed()) {
     showThreadError(nativeWindow());
