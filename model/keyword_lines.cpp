@@ -238,6 +238,9 @@ int32_t Model::setTracked(const vstring& name, bool on) {
         "\n\r\n\rTurn off the global Track All?");
     if (answer != ui::kAnswerYes) return 0;
     solveSpec.trackAll = 0;
+    ui::pushBusyCursor();
+    applyScenarioMarks();
+    ui::popBusyCursor();
   }
   toggleListEntry(name, solveSpec.trackedList, !on);
   return threadErrorPending() ? 0 : 1;

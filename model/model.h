@@ -320,6 +320,18 @@ class Model : public RPNModel {
   // older build takes them afresh.
   int32_t lineListGeneration() const { return lineListGeneration_; }
   ModSerList& variableList() { return variables_; }
+  // The variables the words of the text name, each a name or a pattern
+  // with "*" and "?" (a parenthesised part cut off): each variable once, in
+  // the order found; words that match nothing are skipped. Stops at a
+  // pending error.
+  std::vector<ModSeries*> variablesFromText(const vstring& text) const;
+  // Whether a word of an override list names the variable, as it stands or
+  // by a pattern.
+  static bool overrideWordsHold(const std::vector<std::string>& words, std::string_view name);
+  // The variables' override marks (bit 0 the active scenario's, bit 1 the
+  // alternate's) and the tracking of the endogenous ones, from the
+  // scenarios and the solve options.
+  void applyScenarioMarks();
   // The text as the lists state it: each node's lines, an empty line between
   // nodes but not between two comments, then the exogenous variables'
   // @INNOV lines. Reading it back gives the same nodes.

@@ -60,11 +60,6 @@ std::string upperName(std::string_view text) { return asciiUpperCopy(trimmedView
 // The name part of a list entry: the entry without its parenthesised group.
 std::string namePart(const std::string& entry) { return entry.substr(0, entry.find('(')); }
 
-bool listHolds(const vstring& list, const std::string& name) {
-  for (const std::string& word : whitespaceWords(asciiUpperCopy(list.view())))
-    if (namePart(word) == name) return true;
-  return false;
-}
 
 std::string takeErrorMessage() {
   vstring message;
@@ -678,19 +673,9 @@ void Model::claimEquations() {
   std::erase_if(vars.all, [](const auto& v) { return v->kind == ModSeries::kUnassigned; });
   vars.recount();
   // Scenario marks, tracking and labels.
-  const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  applyScenarioMarks();
   Page* page = currentPage();
   for (auto& v : vars.all) {
-    v->overrideMarks = 0;
-    v->tracked = false;
-    if (v->kind == ModSeries::kEndogenous) {
-      v->tracked = solveSpec.trackAll != 0 || std::find(tracked.begin(), tracked.end(), v->variableName()) != tracked.end();
-    } else {
-      if (scenarios.active != nullptr && listHolds(scenarios.active->overrideList, v->variableName()))
-        v->overrideMarks |= 1;
-      if (scenarios.alternate != nullptr && listHolds(scenarios.alternate->overrideList, v->variableName()))
-        v->overrideMarks |= 2;
-    }
     v->label.clear();
     nobject* s = page != nullptr ? page->findObject(vstring(v->variableName().c_str()), 0, false) : nullptr;
     if (dynamic_cast<series*>(s) != nullptr) {
@@ -703,6 +688,55 @@ void Model::claimEquations() {
     if (node->kind == ModNode::kError) ++lines_.errorCount;
     node->buildDisplayText();
     (void)lines_.shown.append(node.get());
+  }
+}
+
+std::vector<ModSeries*> Model::variablesFromText(const vstring& text) const {
+  std::vector<ModSeries*> found;
+  for (const std::string& word : whitespaceWords(asciiUpperCopy(text.view()))) {
+    if (threadErrorPending()) break;
+    const std::string name = namePart(word);
+    if (name.find_first_of("*?") == std::string::npos) {
+      ModSeries* v = variables_.find(name);
+      if (v != nullptr && std::find(found.begin(), found.end(), v) == found.end()) found.push_back(v);
+      continue;
+    }
+    for (const auto& v : variables_.all)
+      if (wildcardMatch(v->variableName(), name, true) && std::find(found.begin(), found.end(), v.get()) == found.end())
+        found.push_back(v.get());
+  }
+  return found;
+}
+
+bool Model::overrideWordsHold(const std::vector<std::string>& words, std::string_view name) {
+  const std::string upper = asciiUpperCopy(name);
+  for (const std::string& word : words) {
+    const std::string entry = asciiUpperCopy(namePart(word));
+    if (entry == upper || (entry.find_first_of("*?") != std::string::npos && wildcardMatch(upper, entry, true)))
+      return true;
+  }
+  return false;
+}
+
+void Model::applyScenarioMarks() {
+  if (threadErrorPending()) return;
+  // The override lists of both scenarios, names or patterns; when either
+  // cannot be read the marks stay as they are.
+  const std::vector<ModSeries*> active =
+      scenarios.active != nullptr ? variablesFromText(scenarios.active->overrideList) : std::vector<ModSeries*>{};
+  const std::vector<ModSeries*> alternate =
+      scenarios.alternate != nullptr ? variablesFromText(scenarios.alternate->overrideList) : std::vector<ModSeries*>{};
+  if (threadErrorPending()) return;
+  const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  for (auto& v : variables_.all) {
+    v->overrideMarks = 0;
+    v->tracked = false;
+    if (v->kind == ModSeries::kEndogenous) {
+      v->tracked = solveSpec.trackAll != 0 || std::find(tracked.begin(), tracked.end(), v->variableName()) != tracked.end();
+    } else {
+      if (std::find(active.begin(), active.end(), v.get()) != active.end()) v->overrideMarks |= 1;
+      if (std::find(alternate.begin(), alternate.end(), v.get()) != alternate.end()) v->overrideMarks |= 2;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "model/ui/scenario_sheet.h"
 #include "model/ui/solve_options_sheet.h"
 #include "objects/object_header.h"
+#include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -25,6 +26,22 @@ std::unique_ptr<gui::TNOBWindow> makeModelWindow(nobject& object, workbook* book
   auto* model = dynamic_cast<Model*>(&object);
   if (model == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
   return std::make_unique<TModelWindow>(*model, book);
+}
+
+// The windows of the model repaint; without a model the current object
+// window does.
+void refreshWindows(Model* model) {
+  const ThreadErrorScope keep;
+  if (!displayUpdatesWanted()) return;
+  if (model == nullptr) {
+    gui::TBaseWindow* any = gui::frameState().activeChild;
+    if (any == nullptr) any = gui::frameState().commandWindow;
+    if (any != nullptr) any->refreshActiveWindow(false);
+    return;
+  }
+  for (gui::TBaseWindow* window : gui::openWindows())
+    if (auto* shown = dynamic_cast<TModelWindow*>(window); shown != nullptr && &shown->model() == model)
+      shown->refreshFrame();
 }
 
 }  // namespace
@@ -66,6 +83,7 @@ void installModelWindow() {
   installModelListWindows();
   (void)installModelSolveOptionsAsker(showSolveOptionsSheet);
   (void)installModelScenarioSheetAsker(showScenarioSheet);
+  (void)installModelWindowRefresher(refreshWindows);
   (void)installModelFocusLock([](int32_t delta) { gui::setFocusLock(gui::focusLock() + delta); });
 }
 

@@ -11,6 +11,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/property_sheet.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
 #include "model/solve_options_transfer.h"
 #include "model/ui/scenario_sheet.h"
 #include "model/ui/sheet_combos.h"
@@ -464,7 +465,8 @@ int32_t showSolveOptionsSheet(Model& model, const ui::NativeWindow* /*owner*/) {
   model.scenarios.alternate =
       state.alternate >= 0 && state.alternate < model.scenarios.count() ? model.scenarios.at(state.alternate) : nullptr;
   state.transfer.writeTo(model.solveSpec);
-  (void)model.rebuildLineList();
+  model.applyScenarioMarks();
+  refreshModelWindows(&model);
   return 1;
 }
 

@@ -9,10 +9,12 @@
 
 #include <QLineEdit>
 #include <string>
+#include <vector>
 
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/qt/qt_text.h"
@@ -52,7 +54,12 @@ TEST_F(ModelSolutionSheet, ShowsTheOptionsAndWritesThePagesBack) {
                                         interval = fieldText(sheet, kIntervalSize);
                                         digits = fieldText(sheet, kMaxIterations);
                                       }));
+  static std::vector<Model*> repainted;
+  repainted.clear();
+  const ModelWindowRefresher previous = installModelWindowRefresher([](Model* m) { repainted.push_back(m); });
   ASSERT_EQ(showSolveOptionsSheet(model_, nullptr), 1);
+  (void)installModelWindowRefresher(previous);
+  EXPECT_EQ(repainted, std::vector<Model*>{&model_}) << "OK repaints the model's window";
   EXPECT_TRUE(dialogs_.unexpected().empty());
   // The fields as filled: the three-digit exponent shows with two.
   EXPECT_EQ(convergence, "1e-08");
