@@ -31,6 +31,37 @@ void leaveWriteProtectedActive(ScenarioList& scenarios) {
   }
 }
 
+// Applies the keyword lines of the model's text and keeps the other lines
+// as its text. A current text stops at the first line that fails and keeps
+// the text whole; an older one is converted: its suffixes take the older
+// rule, and a line that fails is left out and named in the log.
+void takeTextKeywordLines(Model& m, bool older) {
+  if (threadErrorPending()) return;
+  std::string kept;
+  bool any = false;
+  olderSuffixRule = older;
+  for (const std::string& line : m.allLines()) {
+    if (threadErrorPending()) break;
+    if (Model::isKeywordLine(line) == 0) {
+      kept += line + "\r\n";
+      continue;
+    }
+    any = true;
+    leaveWriteProtectedActive(m.scenarios);
+    m.applyKeywordLine(line);
+    if (older && threadErrorPending()) {
+      vstring message;
+      takeThreadErrorMessage(message);
+      m.logText(("Line left out of the converted text: " + line).c_str());
+      m.logLine(message);
+    }
+  }
+  olderSuffixRule = false;
+  if (!any || threadErrorPending()) return;
+  m.clearText();
+  m.appendBuffer(kept);
+}
+
 constexpr int32_t kUnmatchedParenthesis = 23;
 constexpr int32_t kIllegalSample = 41;
 constexpr int32_t kIllegalScenarioAlias = 871;
@@ -164,50 +195,9 @@ void Model::applyKeywordLine(std::string_view line) {
   }
 }
 
-void Model::applyTextKeywordLines() {
-  if (threadErrorPending()) return;
-  std::string kept;
-  bool any = false;
-  for (const std::string& line : allLines()) {
-    if (threadErrorPending()) break;
-    if (isKeywordLine(line) == 0) {
-      kept += line + "\r\n";
-      continue;
-    }
-    any = true;
-    leaveWriteProtectedActive(scenarios);
-    applyKeywordLine(line);
-  }
-  if (!any || threadErrorPending()) return;
-  clearText();
-  appendBuffer(kept);
-}
+void Model::applyTextKeywordLines() { takeTextKeywordLines(*this, false); }
 
-void Model::convertOlderTextKeywordLines() {
-  if (threadErrorPending()) return;
-  std::string kept;
-  bool any = false;
-  olderSuffixRule = true;
-  for (const std::string& line : allLines()) {
-    if (isKeywordLine(line) == 0) {
-      kept += line + "\r\n";
-      continue;
-    }
-    any = true;
-    leaveWriteProtectedActive(scenarios);
-    applyKeywordLine(line);
-    if (threadErrorPending()) {
-      vstring message;
-      takeThreadErrorMessage(message);
-      logText(("Line left out of the converted text: " + line).c_str());
-      logLine(message);
-    }
-  }
-  olderSuffixRule = false;
-  if (!any) return;
-  clearText();
-  appendBuffer(kept);
-}
+void Model::convertOlderTextKeywordLines() { takeTextKeywordLines(*this, true); }
 
 std::vector<std::string> Model::listEntries(std::string_view list) { return words(list); }
 
