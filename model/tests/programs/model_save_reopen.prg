@@ -1,6 +1,7 @@
 ' A model with a scenario of its own, an override and a static solve
 ' option travels through WFSAVE and WFOPEN: the reopened model has the
-' same variables and lists and solves to the same values. With
+' same variables and lists and solves to the same values, and so does a
+' copy of it. With
 ' cons = 10 + 0.5 y(-1) solved statically from y = 0, cons is 10 and
 ' y_h = cons + g_h = 10 + (t - 1) + 10 = 19 + t from the second observation;
 ' a dynamic solve would give other values.
@@ -43,3 +44,9 @@ call same("the lines of m1", t1.@linecount, 2)
 %m_line = t1.@line(2)
 call sametext("the second line", @upper(%m_line), "Y = CONS + G")
 call check("reopened")
+' A copy takes the scenario, its override and the options along.
+delete cons_h y_h
+copy m1 m2
+delete m1
+rename m2 m1
+call check("copied")
