@@ -13,6 +13,7 @@
 #include "output/table/dense_table.h"
 #include "output/text/text_pane_link.h"
 #include "runtime/error_codes.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -220,6 +221,7 @@ nobject* Model::frozenCopy() {
 
 nobject* Model::copy(const vstring& /*name*/) const {
   if (threadErrorPending()) return nullptr;
+  if (!const_cast<Model*>(this)->compileCheck()) return nullptr;
   return clone();
 }
 
@@ -377,9 +379,11 @@ bool Model::prepareSample(const vstring& sampleText) {
     threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
-  const vstring& text = !sampleText.isEmpty()            ? sampleText
-                        : !solveSpec.sampleText.isEmpty() ? solveSpec.sampleText
-                                                          : page->currentSampleText();
+  // A quiet program solves over the page's sample unless it names one.
+  const bool quiet = commandProcessorState().quiet;
+  const vstring& text = !sampleText.isEmpty()                      ? sampleText
+                        : !quiet && !solveSpec.sampleText.isEmpty() ? solveSpec.sampleText
+                                                                    : page->currentSampleText();
   auto solve = std::make_unique<sample>(page, -1, nullptr);
   solve->setFromText(text, 0, false);
   if (threadErrorPending()) return false;

@@ -99,6 +99,14 @@ class Model : public RPNModel {
   // A frozen text view is a plain text of the model's lines.
   nobject* frozenCopy() override;
   nobject* copy(const vstring& name) const override;
+  // Unsaved edits in the model's text window, when it is open: asked about
+  // (Yes takes and compiles them, No drops them) while the model is parsed
+  // and no quiet program runs, else taken. False when the user cancels or
+  // an error is pending.
+  bool compileCheck();
+  // A new text holding the model's text, after the compile check; null when
+  // that fails.
+  nobject* specificationTextObject() const override;
 
   // Parses the text when it is unparsed, then compiles the equations;
   // error 1017 when a line is in error. True when the model is parsed and no
@@ -134,6 +142,11 @@ class Model : public RPNModel {
   // Moves the keyword lines out of the text and applies them; the text is
   // kept whole when one fails.
   void applyTextKeywordLines();
+  // The same for the text of a file older than the text-only records: a
+  // suffix is taken under the older rule (1 to 5 characters that make
+  // series names), and a line that still fails is left out of the text and
+  // named in the message log, so that the text parses afterwards.
+  void convertOlderTextKeywordLines();
   // Adds an entry to a blank-separated name list (replacing, and moving to
   // the end, any entry of the same name) or removes every entry of its
   // name; error 23 for unbalanced parentheses, the list unchanged.
@@ -322,6 +335,18 @@ class Model : public RPNModel {
   // older build takes them afresh.
   int32_t lineListGeneration() const { return lineListGeneration_; }
   ModSerList& variableList() { return variables_; }
+  // The variables the words of the text name, each a name or a pattern
+  // with "*" and "?" (a parenthesised part cut off): each variable once, in
+  // the order found; words that match nothing are skipped. Stops at a
+  // pending error.
+  std::vector<ModSeries*> variablesFromText(const vstring& text) const;
+  // Whether a word of an override list names the variable, as it stands or
+  // by a pattern.
+  static bool overrideWordsHold(const std::vector<std::string>& words, std::string_view name);
+  // The variables' override marks (bit 0 the active scenario's, bit 1 the
+  // alternate's) and the tracking of the endogenous ones, from the
+  // scenarios and the solve options.
+  void applyScenarioMarks();
   // The text as the lists state it: each node's lines, an empty line between
   // nodes but not between two comments, then the exogenous variables'
   // @INNOV lines. Reading it back gives the same nodes. With starts, the
@@ -359,14 +384,21 @@ class Model : public RPNModel {
   bool sortDialog();
   void logLine(const vstring& line) { logText(std::string(line.view()).c_str()); }
   void logText(const char* line) {
-    // An empty log begins with its first line, inside a solve or not.
-    if (!messageLog.isActive() && messageLog.length() == 0) messageLog.beginLogging();
+    // An empty log begins with its first line, inside a solve or not; one
+    // that holds a stored text, or that an error stopped, takes the line
+    // after what it holds.
+    if (!messageLog.isActive()) {
+      if (messageLog.length() == 0)
+        messageLog.beginLogging();
+      else
+        messageLog.resumeLogging();
+    }
     (void)messageLog.addLine(loglevel::kProgram, line);
   }
 
   ScenarioList scenarios{true};
   SolveSpec solveSpec;
-  MessageLog messageLog;
+  MessageLog messageLog{this};
 
  private:
   bool readModelRecord(diskBuffer& buffer);

@@ -1,6 +1,7 @@
 #include "model/model_lines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int32_t kNoEndogenous = 1022;
 constexpr int32_t kLaggedEndogenous = 1005;
+constexpr int32_t kNotSeriesEndogenous = 1715;
 constexpr int32_t kEndogenousTwice = 1018;
 constexpr int32_t kIllegalAddFactor = 1016;
 constexpr int32_t kNotEndogenous = 1019;
@@ -58,11 +60,6 @@ std::string upperName(std::string_view text) { return asciiUpperCopy(trimmedView
 // The name part of a list entry: the entry without its parenthesised group.
 std::string namePart(const std::string& entry) { return entry.substr(0, entry.find('(')); }
 
-bool listHolds(const vstring& list, const std::string& name) {
-  for (const std::string& word : whitespaceWords(asciiUpperCopy(list.view())))
-    if (namePart(word) == name) return true;
-  return false;
-}
 
 std::string takeErrorMessage() {
   vstring message;
@@ -85,8 +82,28 @@ thread_local int32_t processingCount = 0;
 
 void showProcessing() {
   ++processingCount;
-  if (displayUpdatesWanted())
-    ui::setStatusText("Processing " + processingName + "   Eq: " + std::to_string(processingCount), false);
+  const std::string text = "Processing " + processingName + "   Eq: " + std::to_string(processingCount);
+  if (displayUpdatesWanted()) ui::setStatusText(text, false);
+  // A running program's log takes it as a status line when its log is on.
+  if (ProgramRun* run = activeProgramRun()) run->logMessageAtLevel(vstring(text.c_str()), 0);
+}
+
+// The name a line "name = ..." starts with; empty for any other line.
+std::string leftName(std::string_view text) {
+  size_t e = 0;
+  while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+  if (e == 0) return {};
+  const std::string_view rest = trimmedView(text.substr(e), BlankSet::kSpaceTab);
+  if (rest.empty() || rest[0] != '=' || (rest.size() > 1 && rest[1] == '=')) return {};
+  return std::string(text.substr(0, e));
+}
+
+// Whether the page holds an object of the name that is not a series.
+bool namesNonSeriesObject(const std::string& name) {
+  const Page* page = currentPage();
+  if (name.empty() || page == nullptr) return false;
+  const nobject* found = page->findObject(vstring(asciiUpperCopy(name).c_str()), 0, false);
+  return found != nullptr && dynamic_cast<const series*>(found) == nullptr;
 }
 
 // Compiles one equation; false with the error pending.
@@ -103,6 +120,17 @@ bool compileEquation(std::string text, ModelEquation& out) {
   scratch.setCompileContext(&standIns);
   if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kHasTarget)) {
     if (!threadErrorPending()) threadErrorSet(kNoEndogenous);
+    // The compiler refuses a scalar, vector or matrix on the left; the line
+    // says so instead of reporting a syntax error.
+    bool nonSeries = false;
+    {
+      const ThreadErrorScope hold;  // lookups answer nothing while an error is pending
+      nonSeries = namesNonSeriesObject(leftName(text));
+    }
+    if (nonSeries) {
+      threadErrorClear();
+      threadErrorSet(kNotSeriesEndogenous);
+    }
     return false;
   }
   const RPNSeriesList& members = scratch.at(0)->seriesList();
@@ -115,6 +143,11 @@ bool compileEquation(std::string text, ModelEquation& out) {
     return false;
   }
   const RPNSeriesMember& target = members.memberAt(slot);
+  // A scalar, vector or matrix on the left is no variable to solve for.
+  if (dynamic_cast<const series*>(target.object) == nullptr) {
+    threadErrorSet(kNotSeriesEndogenous);
+    return false;
+  }
   out.endogenous = upperName(target.object->name() != nullptr ? target.object->name() : target.name.view());
   if (target.lag != 0) {
     threadErrorSetWithTexts(kLaggedEndogenous, vstring(out.endogenous.c_str()), vstring());
@@ -645,19 +678,9 @@ void Model::claimEquations() {
   std::erase_if(vars.all, [](const auto& v) { return v->kind == ModSeries::kUnassigned; });
   vars.recount();
   // Scenario marks, tracking and labels.
-  const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  applyScenarioMarks();
   Page* page = currentPage();
   for (auto& v : vars.all) {
-    v->overrideMarks = 0;
-    v->tracked = false;
-    if (v->kind == ModSeries::kEndogenous) {
-      v->tracked = solveSpec.trackAll != 0 || std::find(tracked.begin(), tracked.end(), v->variableName()) != tracked.end();
-    } else {
-      if (scenarios.active != nullptr && listHolds(scenarios.active->overrideList, v->variableName()))
-        v->overrideMarks |= 1;
-      if (scenarios.alternate != nullptr && listHolds(scenarios.alternate->overrideList, v->variableName()))
-        v->overrideMarks |= 2;
-    }
     v->label.clear();
     nobject* s = page != nullptr ? page->findObject(vstring(v->variableName().c_str()), 0, false) : nullptr;
     if (dynamic_cast<series*>(s) != nullptr) {
@@ -670,6 +693,55 @@ void Model::claimEquations() {
     if (node->kind == ModNode::kError) ++lines_.errorCount;
     node->buildDisplayText();
     (void)lines_.shown.append(node.get());
+  }
+}
+
+std::vector<ModSeries*> Model::variablesFromText(const vstring& text) const {
+  std::vector<ModSeries*> found;
+  for (const std::string& word : whitespaceWords(asciiUpperCopy(text.view()))) {
+    if (threadErrorPending()) break;
+    const std::string name = namePart(word);
+    if (name.find_first_of("*?") == std::string::npos) {
+      ModSeries* v = variables_.find(name);
+      if (v != nullptr && std::find(found.begin(), found.end(), v) == found.end()) found.push_back(v);
+      continue;
+    }
+    for (const auto& v : variables_.all)
+      if (wildcardMatch(v->variableName(), name, true) && std::find(found.begin(), found.end(), v.get()) == found.end())
+        found.push_back(v.get());
+  }
+  return found;
+}
+
+bool Model::overrideWordsHold(const std::vector<std::string>& words, std::string_view name) {
+  const std::string upper = asciiUpperCopy(name);
+  for (const std::string& word : words) {
+    const std::string entry = asciiUpperCopy(namePart(word));
+    if (entry == upper || (entry.find_first_of("*?") != std::string::npos && wildcardMatch(upper, entry, true)))
+      return true;
+  }
+  return false;
+}
+
+void Model::applyScenarioMarks() {
+  if (threadErrorPending()) return;
+  // The override lists of both scenarios, names or patterns; when either
+  // cannot be read the marks stay as they are.
+  const std::vector<ModSeries*> active =
+      scenarios.active != nullptr ? variablesFromText(scenarios.active->overrideList) : std::vector<ModSeries*>{};
+  const std::vector<ModSeries*> alternate =
+      scenarios.alternate != nullptr ? variablesFromText(scenarios.alternate->overrideList) : std::vector<ModSeries*>{};
+  if (threadErrorPending()) return;
+  const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  for (auto& v : variables_.all) {
+    v->overrideMarks = 0;
+    v->tracked = false;
+    if (v->kind == ModSeries::kEndogenous) {
+      v->tracked = solveSpec.trackAll != 0 || std::find(tracked.begin(), tracked.end(), v->variableName()) != tracked.end();
+    } else {
+      if (std::find(active.begin(), active.end(), v.get()) != active.end()) v->overrideMarks |= 1;
+      if (std::find(alternate.begin(), alternate.end(), v.get()) != alternate.end()) v->overrideMarks |= 2;
+    }
   }
 }
 

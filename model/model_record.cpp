@@ -54,7 +54,7 @@ void writeString(diskBuffer& r, const vstring& text) {
 int32_t requiredBytes(int32_t version, int32_t n) {
   int32_t bytes = kBytesToScenarios + kScenarioBytes * n;
   if (version > Model::kLogFlagsVersion) bytes += kLogFlagsBytes;
-  if (version > Model::kJacobianFlagsVersion) bytes += kJacobianFieldsBytes - kLogFlagsBytes + n;
+  if (version > Model::kJacobianFlagsVersion) bytes += kJacobianFieldsBytes + n;
   return bytes;
 }
 
@@ -234,12 +234,8 @@ bool Model::readModelRecord(diskBuffer& b) {
   // A NUL inside the block ends the text, as it ends every C string.
   clearText();
   appendBuffer(std::string_view(text.c_str()));
-  if (version < kTextOnlyVersion && !threadErrorPending()) {
-    // Old texts carry their settings as keyword lines; one that fails
-    // leaves the text as it was read.
-    applyTextKeywordLines();
-    threadErrorClear();
-  }
+  // Old texts carry their settings as keyword lines.
+  if (version < kTextOnlyVersion) convertOlderTextKeywordLines();
   initialiseSolveState();
   return !threadErrorPending();
 }

@@ -20,10 +20,16 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "data/scalar/scalar.h"
+#include "model/model_dialogs.h"
+#include "model/scenarios.h"
+#include "platform/ui/message_styles.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
+
+using testing::str;
 
 struct Row {
   std::string name;
@@ -110,6 +116,21 @@ TEST_F(ModelLines, OnlyCommentsGiveNoEquations) {
   EXPECT_TRUE(m.variableList().all.empty());
 }
 
+TEST_F(ModelLines, AScalarIsNoEndogenousVariable) {
+  auto* s = new Scalar(2.0);
+  ASSERT_TRUE(s->rename(vstring("S"), true, true));
+  ASSERT_NE(currentPage()->findObject(vstring("S"), 0, false), nullptr);
+  Model m;
+  for (const char* l : {"s = x + 1", "y = s * x"}) m.appendLine(vstring(l), true, false);
+  EXPECT_FALSE(m.rebuildLineList());
+  threadErrorClear();
+  ASSERT_EQ(m.lineList().count(), 2);
+  EXPECT_EQ(m.lineList().at(0)->kind, 206);
+  EXPECT_NE(m.lineList().at(0)->errorText.find("Invalid endogenous variable specification"), std::string::npos)
+      << m.lineList().at(0)->errorText;
+  EXPECT_EQ(m.lineList().at(1)->kind, 6) << "a scalar on the right is fine";
+}
+
 TEST_F(ModelLines, HeaderForTwelveEquationsAndOneError) {
   for (int32_t i = 0; i < 12; ++i)
     ASSERT_NE(series::constructNamed(vstring(("X" + std::to_string(i)).c_str()), true, true, serieskind::kNumeric), nullptr);
@@ -158,6 +179,73 @@ TEST_F(ModelLines, AddFactorAndInnovationLinesAttachOrFail) {
   for (const char* l : {"y = x + 1", "@ADD Y Y_A", "@ADD Y Y_B"}) twice.appendLine(vstring(l), true, false);
   EXPECT_FALSE(twice.rebuildLineList());
   EXPECT_NE(twice.lineList().at(1)->errorText.find("Multiple add factors"), std::string::npos);
+}
+
+TEST_F(ModelLines, VariablesFromNamesAndPatterns) {
+  Model m;
+  for (const char* l : {"y = x + z + w", "cons = y + gdp"}) m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.rebuildLineList());
+  const auto names = [&](const char* text) {
+    std::vector<std::string> out;
+    for (const ModSeries* v : m.variablesFromText(vstring(text))) out.push_back(v->variableName());
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names("z x"), (Names{"Z", "X"})) << "names in their order";
+  EXPECT_EQ(names("c* g?p nosuch"), (Names{"CONS", "GDP"})) << "patterns; a word matching nothing is skipped";
+  EXPECT_EQ(names("w(\"1951 1952\") w ?"), (Names{"W", "Y", "X", "Z"})) << "the sample cut off, each once, in the list's order";
+  EXPECT_TRUE(names("").empty());
+  threadErrorSet(1017);
+  EXPECT_TRUE(names("x").empty()) << "nothing while an error is pending";
+  threadErrorClear();
+
+  // The marks follow patterns of both scenarios; an endogenous variable
+  // is never marked.
+  m.scenarios.active = m.scenarios.at(2);
+  m.scenarios.active->overrideList = vstring("g* *");
+  m.scenarios.alternate = m.scenarios.at(1);
+  m.scenarios.alternate->overrideList = vstring("?");
+  m.applyScenarioMarks();
+  const ModSerList& v = m.variableList();
+  EXPECT_EQ(v.find("GDP")->overrideMarks, 1);
+  EXPECT_EQ(v.find("X")->overrideMarks, 3);
+  EXPECT_EQ(v.find("Y")->overrideMarks, 0);
+  EXPECT_EQ(v.find("CONS")->overrideMarks, 0);
+}
+
+// Window repaints the model asks for, as the window library would get them.
+std::vector<Model*> gRefreshed;
+void recordRefresh(Model* model) { gRefreshed.push_back(model); }
+
+TEST_F(ModelLines, TrackingAndScenarioChangesRefreshMarksAndWindows) {
+  Model m;
+  m.appendLine(vstring("y = x + 1"), true, false);
+  m.solveSpec.trackAll = 1;
+  ASSERT_TRUE(m.rebuildLineList());
+  ASSERT_TRUE(m.variableList().find("Y")->tracked);
+  // Yes to turning Track All off refreshes the marks at once.
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  EXPECT_EQ(m.setTracked(vstring("Y"), false), 1);
+  EXPECT_FALSE(m.variableList().find("Y")->tracked);
+
+  gRefreshed.clear();
+  const ModelWindowRefresher previous = installModelWindowRefresher(recordRefresh);
+  Scenario* mine = m.scenarios.at(2);
+  mine->overrideList = vstring("X");
+  ScenarioCopyTransfer t;
+  t.list = &m.scenarios;
+  t.model = &m;
+  t.sourceIndex = 2;
+  t.destinationIndex = 1;
+  t.createSeries = 0;
+  Scenario* other = m.scenarios.addNew();
+  t.destinationIndex = 3;
+  other->mergeFrom(t);
+  EXPECT_EQ(str(other->overrideList), "X");
+  ui_->expectMessage("MSG_EXCLAMATION_OC", ui::kAnswerOk);
+  mine->applyOverridesToActuals();
+  (void)installModelWindowRefresher(previous);
+  EXPECT_EQ(gRefreshed, (std::vector<Model*>{nullptr, nullptr})) << "the current object window, each time";
 }
 
 TEST_F(ModelLines, VariablesKindsLagsDependentsAndColours) {

@@ -11,6 +11,7 @@
 #include "model/ui/solve_options_sheet.h"
 #include "objects/object_header.h"
 #include "output/text/ui/text_window.h"
+#include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -37,12 +38,30 @@ gui::TSubWindow* makeModelTextPane(gui::TBaseWindow& owner, viewObject& view) {
   return new TTextSubWindow(&owner, model, false, false);
 }
 
+// The windows of the model repaint; without a model the current object
+// window does.
+void refreshWindows(Model* model) {
+  const ThreadErrorScope keep;
+  if (!displayUpdatesWanted()) return;
+  if (model == nullptr) {
+    gui::TBaseWindow* any = gui::frameState().activeChild;
+    if (any == nullptr) any = gui::frameState().commandWindow;
+    if (any != nullptr) any->refreshActiveWindow(false);
+    return;
+  }
+  for (gui::TBaseWindow* window : gui::openWindows())
+    if (auto* shown = dynamic_cast<TModelWindow*>(window); shown != nullptr && &shown->model() == model)
+      shown->refreshFrame();
+}
+
 }  // namespace
 
 TModelWindow::TModelWindow(Model& model, workbook* book)
     : TNOBWindow(model, book, openingWidth()), model_(model) {}
 
 int32_t TModelWindow::solveFromBar() {
+  // Unsaved edits are compiled or dropped first; a cancel ends here.
+  if (!model_.compileCheck()) return 0;
   // A model that does not compile is not solved; its error says why.
   if (!model_.ensureParsed()) {
     showThreadError(nativeWindow());
@@ -75,6 +94,7 @@ void installModelWindow() {
   installModelListWindows();
   (void)installModelSolveOptionsAsker(showSolveOptionsSheet);
   (void)installModelScenarioSheetAsker(showScenarioSheet);
+  (void)installModelWindowRefresher(refreshWindows);
   (void)installModelFocusLock([](int32_t delta) { gui::setFocusLock(gui::focusLock() + delta); });
 }
 

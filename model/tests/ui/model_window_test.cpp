@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <memory>
 #include <vector>
 
 #include "app/startup/engine_services.h"
@@ -104,6 +105,36 @@ TEST_F(ModelWindowTest, SolveChecksTheModelAsksForOptionsAndSolves) {
   EXPECT_TRUE(ui_->shownMessages().empty());
 }
 
+// Unsaved edits in the text view: Cancel solves nothing, Yes compiles the
+// window's text and solves it.
+TEST_F(ModelWindowTest, SolveAsksAboutUnsavedEditsFirst) {
+  model_->appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  ASSERT_TRUE(model_->ensureParsed());
+  TModelWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  // The edit control that shows the model's text.
+  auto pane = std::make_unique<TTextSubWindow>(window, model_, false, false);
+  pane->loadFromObject();
+  ASSERT_EQ(model_->pane(), pane.get());
+  // Showing the text leaves the model unparsed; it is parsed again before
+  // the user types.
+  ASSERT_TRUE(model_->ensureParsed());
+  pane->editor().setText("x = 0.25 * x(-1) + z\r\n");
+  pane->editor().document()->setModified(true);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerCancel);
+  EXPECT_EQ(window->solveFromBar(), 0);
+  EXPECT_EQ(gAsked, 0) << "a cancel ends there";
+  EXPECT_EQ(result("X_0"), nullptr);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
+  EXPECT_EQ(window->solveFromBar(), 1);
+  series* x = result("X_0");
+  ASSERT_NE(x, nullptr);
+  // x = 0.25 x(-1) + 1 with x(1950) = 1 gives 1.25 for 1951.
+  EXPECT_DOUBLE_EQ(x->valueAt(1), 1.25);
+  EXPECT_EQ(ui_->shownMessages().size(), 2U);
+  EXPECT_FALSE(pane->hasPendingEdits());
+}
+
 TEST_F(ModelWindowTest, AModelThatDoesNotCompileIsNotSolved) {
   model_->appendSpecificationLine(vstring("x = 0.5 * (z"));
   TModelWindow* window = open();
@@ -132,6 +163,7 @@ TEST_F(ModelWindowTest, TheTextViewShowsTheListsTextAndTakesWhatIsTyped) {
   ASSERT_TRUE(model_->ensureParsed());
   pane->editor().setPlainText(QStringLiteral("x = z"));
   pane->editor().document()->setModified(true);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
   ASSERT_EQ(window->solveFromBar(), 1);
   EXPECT_EQ(model_->allLines(), std::vector<std::string>{"x = z"});
   EXPECT_DOUBLE_EQ(result("X_0")->valueAt(1), 1.0);
