@@ -16,7 +16,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnmatchedParenthesis = 23;
-constexpr int32_t kIllegalSample = 41;
 constexpr int32_t kIllegalScenarioAlias = 871;
 
 // Blank-separated words; quoted text and parenthesised groups stay whole.

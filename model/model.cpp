@@ -238,8 +238,7 @@ bool Model::ensureParsed() {
     // endogenous one solves into its scenario series, an exogenous one is
     // reported by the solve.
     equations().clear();
-    standIns_.clear();
-    equations().setCompileContext(&standIns_);
+    equations().setCompileContext(&variables_);
     const bool compiled = !threadErrorPending() && compileSpecification(rpncompile::kHasTarget);
     if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
     if (threadErrorPending() || !compiled || !parseAddFactorLines() ||
@@ -260,7 +259,6 @@ bool Model::ensureParsed() {
 void Model::resetParsedState() {
   textParsed_ = 0;
   equations().clear();
-  standIns_.clear();
 }
 
 void Model::releaseSolveSamples() {

@@ -97,11 +97,41 @@ bool ModelSolveRun::setExcludes(const Scenario& scenario) {
   return true;
 }
 
-bool ModelSolveRun::isTrackedName(const std::string& name) const {
-  if (model_.solveSpec.trackAll != 0) return true;
-  for (const std::string& word : whitespaceWords(asciiUpperCopy(model_.solveSpec.trackedList.view())))
-    if (word == name) return true;
-  return false;
+ModelSolveRun::~ModelSolveRun() {
+  for (ModSeries* v : bound_) v->endSolve();
+}
+
+ModSeries* ModelSolveRun::variableOf(const std::string& name) {
+  ModSeries* v = model_.variableList().findOrAdd(name);
+  if (std::find(bound_.begin(), bound_.end(), v) == bound_.end()) bound_.push_back(v);
+  return v;
+}
+
+series* ModelSolveRun::exogenousInput(const std::string& name, bool overridden, int32_t row, const vstring& suffix) {
+  ModSeries* v = model_.variableList().findAny(name);
+  if (v == nullptr || v->kind == ModSeries::kEndogenous) {
+    // A series the solve made for itself (a shocked input) is no variable
+    // of the model: its scenario series bears the scenario's suffix.
+    Page* page = currentPage();
+    const std::string scenarioName = name + std::string(suffix.view());
+    auto* found = dynamic_cast<series*>(page->findObject(vstring(scenarioName.c_str()), typecode::kSeries, false));
+    if (found == nullptr) {
+      threadErrorClear();
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring(scenarioName.c_str()), vstring());
+    }
+    return found;
+  }
+  v = variableOf(name);
+  if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
+  // The scenario being bound decides whether the variable reads its
+  // override series.
+  const int32_t marks = v->overrideMarks;
+  const int32_t bit = row == 0 ? 1 : 2;
+  v->overrideMarks = overridden ? (marks | bit) : (marks & ~bit);
+  series* input = v->prepareExogenousInputs(row);
+  v->overrideMarks = marks;
+  if (input != nullptr) v->selectHeld(row);
+  return input;
 }
 
 bool ModelSolveRun::bindScenario(const Scenario& scenario) {
@@ -113,8 +143,9 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
     threadErrorSet(636);
     return false;
   }
-  // The objects the equations read now: the actuals on the first binding,
-  // the previous scenario's series afterwards.
+  // The objects the equations read now: the actuals (or the variables the
+  // page holds no series of) on the first binding, the previous scenario's
+  // series afterwards.
   std::vector<nobject*> current(deps.size());
   for (size_t i = 0; i < deps.size(); ++i) current[i] = deps[i].object;
   const bool first = working_.empty();
@@ -127,11 +158,30 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       }
       names_.emplace_back(actual->name());
     }
+    // Each endogenous variable takes the lags and leads the equations read
+    // it at.
+    for (size_t i = 0; i < deps.size(); ++i) {
+      ModSeries* v = variableOf(asciiUpperCopy(names_[i]));
+      v->kind = ModSeries::kEndogenous;
+      v->equation = static_cast<int32_t>(i);
+      v->minLag = v->maxLead = 0;
+      for (int32_t e = 0; e < list.count(); ++e) {
+        const RPNSeriesList& members = list.at(e)->seriesList();
+        for (int32_t k = 0; k < members.count(); ++k) {
+          if (members.memberAt(k).object != deps[i].object) continue;
+          v->minLag = std::min(v->minLag, members.memberAt(k).lag);
+          v->maxLead = std::max(v->maxLead, members.memberAt(k).lag);
+        }
+      }
+    }
   }
   // Exogenous variables the scenario overrides are read from their
   // scenario series (which must exist); the others from their own.
   std::vector<std::string> overrides = whitespaceWords(scenario.overrideList.view());
   overrides.insert(overrides.end(), forcedOverrides_.begin(), forcedOverrides_.end());
+  const auto isOverridden = [&](const std::string& name) {
+    return std::find(overrides.begin(), overrides.end(), name) != overrides.end();
+  };
   // An exogenous variable that is neither a page series nor read from its
   // scenario series has no values to solve with (the previous scenario's
   // override series stand for their variables).
@@ -140,10 +190,10 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
     for (int32_t k = 0; k < members.count(); ++k) {
       const nobject* read = members.memberAt(k).object;
       if (const auto was = overridden_.find(read); was != overridden_.end()) read = was->second;
-      if (!model_.isVariableStandIn(read) || std::find(current.begin(), current.end(), read) != current.end())
+      if (!model_.isModelVariable(read) || std::find(current.begin(), current.end(), read) != current.end())
         continue;
       const std::string name(read->name());
-      if (std::find(overrides.begin(), overrides.end(), name) == overrides.end()) {
+      if (!isOverridden(name)) {
         threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
         return false;
       }
@@ -153,50 +203,27 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   // their own values where the scenario excludes them.
   const bool keepExcluded = model_.solveSpec.initExcludedFromActuals == 0;
   if (keepExcluded && !setExcludes(scenario)) return false;
+  const int32_t row = &scenario == model_.scenarios.active ? 0 : 6;
   std::vector<series*> next(deps.size());
   for (size_t i = 0; i < deps.size(); ++i) {
-    const std::string name = names_[i] + std::string(suffix.view());
-    if (name.size() > 24) {
-      threadErrorSetWithTexts(1623, vstring(), vstring(names_[i].c_str()));
+    ModSeries* v = variableOf(asciiUpperCopy(names_[i]));
+    const sample* excluded = keepExcluded ? excluded_[i].get() : nullptr;
+    // The actual series (made for a variable read at a lag or lead), then
+    // the row's level series started from it: the scenario series, or for
+    // an untracked variable of a deterministic solve without one a working
+    // copy that the page never sees.
+    if (first && v->prepareEndogenousInputs(excluded) == nullptr) return false;
+    series* target = v->prepareEndogenousOutputs(row, excluded);
+    if (target == nullptr) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(v->name()), vstring());
       return false;
     }
-    Page* page = currentPage();
-    nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
-    threadErrorClear();
-    auto* target = dynamic_cast<series*>(found);
-    // A deterministic solve keeps the solution of tracked variables only:
-    // an untracked one without a series of its own solves into a working
-    // copy that the page never sees.
-    if (target == nullptr && model_.solveSpec.stochastic == 0 && !isTrackedName(names_[i])) {
-      workingCopies_.push_back(series::constructEmpty());
-      target = workingCopies_.back().get();
-    }
-    if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, 0);
-    if (target == nullptr) return false;
-    // The solution starts from the actuals; observations outside the solve
-    // keep them too, which is what the lags of a dynamic solve read.
-    const auto* actual = static_cast<const series*>(first ? deps[i].object : nullptr);
-    if (actual == nullptr) {
-      nobject* a = page->findObject(vstring(names_[i].c_str()), typecode::kSeries, false);
-      threadErrorClear();
-      actual = dynamic_cast<series*>(a);
-    }
-    if (actual != nullptr && actual != target) {
-      const sample* excluded = keepExcluded ? excluded_[i].get() : nullptr;
-      for (int32_t t = 0; t < target->obsCount(); ++t)
-        if (excluded == nullptr || !excluded->isIncluded(t)) (void)target->setValueAt(t, actual->valueAt(t));
-      // A result series is labelled after its variable and scenario; a
-      // variable the page holds no series of has no labels and starts from
-      // NA.
-      const int32_t kind = &scenario == model_.scenarios.active ? 0 : 6;
-      if (!model_.isVariableStandIn(actual)) labelOutputSeries(*target, kind, actual, true, model_.scenarios);
-    }
+    v->selectHeld(row);
     next[i] = target;
   }
   std::unordered_map<const nobject*, nobject*> rebind;
   for (size_t i = 0; i < deps.size(); ++i) rebind.emplace(current[i], next[i]);
   std::unordered_map<const nobject*, nobject*> overriddenNext;
-  Page* page = currentPage();
   for (int32_t e = 0; e < list.count(); ++e) {
     const RPNSeriesList& members = list.at(e)->seriesList();
     for (int32_t k = 0; k < members.count(); ++k) {
@@ -207,15 +234,14 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       if (dynamic_cast<series*>(own) == nullptr) continue;
       nobject* target = own;
       const std::string ownName(own->name() != nullptr ? own->name() : "");
-      if (std::find(overrides.begin(), overrides.end(), ownName) != overrides.end()) {
-        const std::string name = ownName + std::string(suffix.view());
-        target = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
-        if (target == nullptr) {
-          threadErrorClear();
-          threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
-          return false;
-        }
+      if (isOverridden(ownName)) {
+        target = exogenousInput(ownName, true, row, suffix);
+        if (target == nullptr) return false;
         overriddenNext.emplace(target, own);
+      } else if (ModSeries* v = model_.variableList().find(ownName); v != nullptr && v != own &&
+                                                                      v->kind != ModSeries::kEndogenous) {
+        // The variable holds the series the solve reads for it.
+        if (exogenousInput(ownName, false, row, suffix) == nullptr) return false;
       }
       if (target != bound) rebind.emplace(bound, target);
     }

@@ -320,7 +320,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     // residuals to draw innovations from: it is stochastic only with a
     // standard deviation of its own that scales normal innovations.
     bool identity = old.isIdentity();
-    if (!identity && isVariableStandIn(deps[static_cast<size_t>(e)].object)) {
+    if (!identity && isModelVariable(deps[static_cast<size_t>(e)].object)) {
       const auto sd = innovationSDs().find(endogenousName);
       const bool indexed = solveSpec.innovationMethod != 1 && solveSpec.scaleVariances != 0 &&
                            sd != innovationSDs().end() && !isNA(sd->second);
@@ -612,7 +612,8 @@ void Model::solveStochastic(const vstring& sampleText) {
   const bool rowBounds[kRows] = {flags[2] != 0, flags[5] != 0, flags[8] != 0};
   struct Row {
     std::vector<double> sum, sumsq;
-    std::unique_ptr<QuantileFilter> filter;
+    // The variable's bounds estimator of the row.
+    QuantileFilter* filter = nullptr;
   };
   struct Tracked {
     size_t variable;
@@ -631,9 +632,13 @@ void Model::solveStochastic(const vstring& sampleText) {
       if (!rowOn[r]) continue;
       t.rows[r].sum.assign(slots.size(), 0.0);
       t.rows[r].sumsq.assign(slots.size(), 0.0);
-      if (rowBounds[r])
-        t.rows[r].filter = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(slots.size()),
-                                              solveSpec.ciTail / 2, solveSpec.repetitions);
+      ModSeries* var = variableList().findOrAdd(endogenous[i]);
+      var->boundFilters[r].reset();
+      if (rowBounds[r]) {
+        var->boundFilters[r] = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(slots.size()),
+                                                  solveSpec.ciTail / 2, solveSpec.repetitions);
+        t.rows[r].filter = var->boundFilters[r].get();
+      }
     }
     tracked.push_back(std::move(t));
   }
@@ -895,6 +900,9 @@ void Model::solveStochastic(const vstring& sampleText) {
   const vstring sampleLine = s.text(false);
   for (const Tracked& tr : tracked) {
     const std::string& variable = endogenous[tr.variable];
+    ModSeries* var = variableList().findOrAdd(variable);
+    var->kind = ModSeries::kEndogenous;
+    (void)var->bindSeries(ModSeries::kActualSlot, false, false, nullptr);
     std::vector<series*> outputs;
     for (int32_t r = 0; r < kRows; ++r) {
       if (!rowOn[r]) continue;
@@ -902,11 +910,9 @@ void Model::solveStochastic(const vstring& sampleText) {
       for (const int32_t offset : {1, 2, 3, 4}) {
         if ((offset == 2 && !rowSD[r]) || (offset >= 3 && !rowBounds[r])) continue;
         const int32_t kind = 6 * r + offset;
-        const std::string name(scenarioSeriesName(vstring(variable.c_str()), kind, 0, 0, scenarios).view());
-        if (name.empty()) break;
-        series* out = pageSeriesOrNew(name);
+        // The variable holds its statistics' series, labelled after it.
+        series* out = var->bindSeries(kind, true, false, nullptr);
         if (out == nullptr) break;
-        labelOutputSeries(*out, kind, tr.actual, true, scenarios);
         // The levels' statistics start from the actuals before the sample.
         if (r < 2 && offset <= 2 && tr.actual != nullptr)
           for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, offset == 1 ? tr.actual->valueAt(t) : NA);
