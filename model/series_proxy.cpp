@@ -38,7 +38,7 @@ void seriesProxy::assignFromPageSample(const BaseMatrix& source) {
 std::string SeriesProxyList::elementName(std::string_view text) {
   const size_t scope = text.rfind("::");
   if (scope != std::string_view::npos && scope + 2 < text.size()) text = text.substr(scope + 2);
-  const std::string name(text);
+  const std::string name = asciiUpperCopy(text);
   if (isValidObjectName(vstring(name.c_str()), true) != 0) return std::string();
   return name;
 }

@@ -45,12 +45,13 @@ class SeriesProxyList {
  public:
   virtual ~SeriesProxyList() = default;
   // The element a name stands for: the text after a "::" that is not at the
-  // end, checked as an object name (null with the name's error pending).
+  // end, upper-cased and checked as an object name (null with the name's
+  // error pending).
   virtual std::unique_ptr<seriesProxy> makeElement(const std::string& name);
 
  protected:
-  // The name without its "::" qualifier; empty with error 17 for an illegal
-  // name.
+  // The name without its "::" qualifier, upper-cased; empty with error 17
+  // for an illegal name.
   static std::string elementName(std::string_view text);
 };
 
