@@ -107,7 +107,19 @@ ModSeries* ModelSolveRun::variableOf(const std::string& name) {
   return v;
 }
 
+void ModelSolveRun::readFromWorkingCopy(const std::string& name) {
+  shocked_.push_back(name);
+  (void)variableOf(name);
+}
+
 series* ModelSolveRun::exogenousInput(const std::string& name, bool overridden, int32_t row, const vstring& suffix) {
+  if (std::find(shocked_.begin(), shocked_.end(), name) != shocked_.end()) {
+    ModSeries* v = variableOf(name);
+    series* copy = v->held(row);
+    if (copy == nullptr) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
+    else v->selectHeld(row);
+    return copy;
+  }
   ModSeries* v = model_.variableList().findAny(name);
   if (v == nullptr || v->kind == ModSeries::kEndogenous) {
     // A series the solve made for itself (a shocked input) is no variable
@@ -234,14 +246,15 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       if (dynamic_cast<series*>(own) == nullptr) continue;
       nobject* target = own;
       const std::string ownName(own->name() != nullptr ? own->name() : "");
-      if (isOverridden(ownName)) {
-        target = exogenousInput(ownName, true, row, suffix);
+      const bool overridden = isOverridden(ownName);
+      const bool shocked = std::find(shocked_.begin(), shocked_.end(), ownName) != shocked_.end();
+      const ModSeries* v = model_.variableList().find(ownName);
+      // The variable holds the series the solve reads for it: its own, its
+      // override series or its shocked working copy.
+      if (overridden || shocked || (v != nullptr && v != own && v->kind != ModSeries::kEndogenous)) {
+        target = exogenousInput(ownName, overridden, row, suffix);
         if (target == nullptr) return false;
-        overriddenNext.emplace(target, own);
-      } else if (ModSeries* v = model_.variableList().find(ownName); v != nullptr && v != own &&
-                                                                      v->kind != ModSeries::kEndogenous) {
-        // The variable holds the series the solve reads for it.
-        if (exogenousInput(ownName, false, row, suffix) == nullptr) return false;
+        if (target != own) overriddenNext.emplace(target, own);
       }
       if (target != bound) rebind.emplace(bound, target);
     }

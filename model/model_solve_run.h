@@ -115,6 +115,9 @@ class ModelSolveRun final : public ModelSolveSource {
   // Names (upper case) of exogenous variables read from their scenario
   // series as if the scenario overrode them.
   void readFromScenarioSeries(std::string name) { forcedOverrides_.push_back(std::move(name)); }
+  // Names (upper case) of exogenous variables read from the working copy
+  // each solved scenario's row holds, which the stochastic loop shocks.
+  void readFromWorkingCopy(const std::string& name);
   // The iteration trace of the run, for the model to keep.
   std::unique_ptr<DenseTable> takeTraceTable() { return std::move(trace_); }
 
@@ -133,6 +136,7 @@ class ModelSolveRun final : public ModelSolveSource {
   std::unordered_map<const nobject*, nobject*> overridden_;
   std::unique_ptr<DenseTable> trace_;
   std::vector<std::string> forcedOverrides_;
+  std::vector<std::string> shocked_;
   // The variables bound, which hold the run's working series.
   std::vector<ModSeries*> bound_;
   ModSeries* variableOf(const std::string& name);

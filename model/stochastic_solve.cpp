@@ -180,9 +180,11 @@ void Model::solveStochastic(const vstring& sampleText) {
   std::vector<series*> shocks;
   std::vector<int32_t> shockEquations;
   // Exogenous variables with an innovation standard deviation are read from
-  // working copies that each repetition shocks.
-  // A copy for each solved scenario, from the series the scenario reads;
-  // the equations read the working name, which binds to the copies.
+  // working copies that each repetition shocks: for each solved scenario
+  // the variable moves the series the scenario reads it from (its own, or
+  // its override series) to the row's base slot, holds a working copy of it
+  // as the row's level and the deviation series (when one is named) in the
+  // row's deviation slot.
   struct ExogenousShock {
     std::vector<series*> copies;
     std::vector<std::vector<double>> bases;
@@ -190,7 +192,6 @@ void Model::solveStochastic(const vstring& sampleText) {
   };
   std::vector<std::string> shockedNames;
   std::vector<ExogenousShock> exogenousShocks;
-  std::vector<std::pair<std::string, std::string>> renamed;
   {
     std::vector<std::string> endogenous;
     std::vector<std::string> others;
@@ -204,57 +205,45 @@ void Model::solveStochastic(const vstring& sampleText) {
       char* end = nullptr;
       const double number = std::strtod(text.c_str(), &end);
       const bool isNumber = !text.empty() && end != nullptr && *end == 0;
-      const series* deviation = nullptr;
+      series* deviation = nullptr;
       if (!isNumber) {
-        deviation = dynamic_cast<const series*>(page->findObject(vstring(text.c_str()), typecode::kSeries, false));
+        deviation = dynamic_cast<series*>(page->findObject(vstring(text.c_str()), typecode::kSeries, false));
         if (deviation == nullptr) {
           if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(text.c_str()), vstring());
           cleanup();
           return;
         }
       }
-      const std::string name = freeSeriesName(*page, "SHOCKED_");
-      series* working = series::constructNamed(vstring(name.c_str()), true, true, 0);
-      if (working == nullptr) {
-        cleanup();
-        return;
-      }
-      shockNames.push_back(name);
-      for (int32_t t = 0; t < working->obsCount(); ++t) {
-        shock.deviation.push_back(isNumber ? number : deviation->valueAt(t));
-        (void)working->setValueAt(t, actual->valueAt(t));
-      }
+      for (int32_t t = 0; t < actual->obsCount(); ++t) shock.deviation.push_back(isNumber ? number : deviation->valueAt(t));
+      ModSeries* v = variableList().findOrAdd(variable);
+      if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
       for (const Scenario* scenario : solvedScenarios) {
-        // An overridden variable is shocked around its override series.
-        const series* base = actual;
+        const int32_t row = scenario == active ? 0 : 6;
+        const int32_t marks = v->overrideMarks;
+        const int32_t bit = row == 0 ? 1 : 2;
         const std::vector<std::string> overrides = whitespaceWords(asciiUpperCopy(scenario->overrideList.view()));
-        if (std::find(overrides.begin(), overrides.end(), variable) != overrides.end()) {
-          const std::string overrideName = variable + std::string(scenario->suffix.view());
-          base = dynamic_cast<const series*>(page->findObject(vstring(overrideName.c_str()), typecode::kSeries, false));
-          if (base == nullptr) {
-            threadErrorClear();
-            threadErrorSetWithTexts(6, vstring(overrideName.c_str()), vstring());
-            cleanup();
-            return;
-          }
+        const bool overridden = std::find(overrides.begin(), overrides.end(), variable) != overrides.end();
+        v->overrideMarks = overridden ? (marks | bit) : (marks & ~bit);
+        series* base = v->prepareExogenousInputs(row);
+        v->overrideMarks = marks;
+        if (base == nullptr) {
+          cleanup();
+          return;
         }
-        const std::string copyName = name + std::string(scenario->suffix.view());
-        series* copy = series::constructNamed(vstring(copyName.c_str()), true, true, 0);
+        v->setHeld(row + 1, base);
+        v->releaseHeld(row + 2);
+        if (deviation != nullptr) v->setHeld(row + 2, deviation);
+        series* copy = v->newWorkingSeries(row, base);
         if (copy == nullptr) {
           cleanup();
           return;
         }
-        shockNames.push_back(copyName);
         std::vector<double> values;
-        for (int32_t t = 0; t < copy->obsCount(); ++t) {
-          values.push_back(base->valueAt(t));
-          (void)copy->setValueAt(t, base->valueAt(t));
-        }
+        for (int32_t t = 0; t < copy->obsCount(); ++t) values.push_back(base->valueAt(t));
         shock.copies.push_back(copy);
         shock.bases.push_back(std::move(values));
       }
-      shockedNames.push_back(name);
-      renamed.emplace_back(variable, name);
+      shockedNames.push_back(variable);
       exogenousShocks.push_back(std::move(shock));
     }
   }
@@ -314,8 +303,7 @@ void Model::solveStochastic(const vstring& sampleText) {
       if (!splitSpecStatement(vstring(drawnText.c_str()), parts) || !parts.hasEquals) continue;
       if (!parts.bracket.isEmpty()) drawnArmaEquations.push_back(e);
     }
-    std::string right(parts.right.view());
-    for (const auto& [variable, working] : renamed) right = replaceNameReads(right, variable, working, false);
+    const std::string right(parts.right.view());
     // An equation whose variable the page holds no series of has no
     // residuals to draw innovations from: it is stochastic only with a
     // standard deviation of its own that scales normal innovations.
@@ -330,7 +318,7 @@ void Model::solveStochastic(const vstring& sampleText) {
                                (indexed ? "Cross equation covariances set to zero" : "Equation treated as non-stochastic"));
       identity = !indexed;
     }
-    if (identity && renamed.empty() && coefficients == nullptr) continue;
+    if (identity && coefficients == nullptr) continue;
     std::string text = std::string(parts.left.view()) + " = ";
     if (identity) {
       text += right;
@@ -545,7 +533,7 @@ void Model::solveStochastic(const vstring& sampleText) {
   // The solve reads and writes the solved scenarios' series; the level
   // series come back as they were, as a stochastic solve keeps its means.
   ModelSolveRun run(*this);
-  for (const std::string& name : shockedNames) run.readFromScenarioSeries(name);
+  for (const std::string& name : shockedNames) run.readFromWorkingCopy(name);
   std::vector<std::string> endogenous;
   std::vector<std::string> others;
   collectVariables(endogenous, others);

@@ -83,3 +83,19 @@ m3.solve
 smpl @all
 call near("q_1 at 2", @elem(q_1, "2"), 1, 1e-12)
 call near("q_1 at 3", @elem(q_1, "3"), 2.5, 1e-12)
+
+' An exogenous input's innovation may be a series of deviations: 0.5 on w
+' through y2 = 1 + 2 w gives one on y2, and w is left as it was.
+series sdw = 0.5
+series w = @trend
+model m4
+m4.append @identity y2 = 1 + 2 * w
+m4.append @innov w sdw
+m4.solveopt(s=s)
+m4.stochastic(r=4000, i=n)
+smpl 31 40
+m4.solve
+smpl @all
+call near("y2_0m at 35", @elem(y2_0m, "35"), 1 + 2 * 34, 5 / @sqrt(4000))
+call near("y2_0s at 35", @elem(y2_0s, "35"), 1, 0.05)
+call same("w untouched", @elem(w, "35"), 34)
