@@ -26,6 +26,15 @@ void seriesProxy::attach(series* target) {
   setShapeWords(target->rows(), 1, target->elementCount());
 }
 
+nobject* seriesProxy::copy(const vstring& name) const {
+  if (threadErrorPending()) return nullptr;
+  if (target_ == nullptr) {
+    threadErrorSetWithTexts(errorcode::kNotDefined, nameTempString(), vstring());
+    return nullptr;
+  }
+  return target_->copy(name);
+}
+
 void seriesProxy::assignFromPageSample(const BaseMatrix& source) {
   if (threadErrorPending()) return;
   if (target_ == nullptr) {

@@ -32,6 +32,8 @@ class seriesProxy : public series {
   void detach() { attach(nullptr); }
   // The series the values belong to: the target (null while detached).
   series* underlyingSeries() const { return target_; }
+  // A copy of the target (error 6 naming the proxy while detached).
+  nobject* copy(const vstring& name) const override;
   // The source's values at the observations of the page's current sample,
   // written into the target (error 481 while detached).
   void assignFromPageSample(const BaseMatrix& source);

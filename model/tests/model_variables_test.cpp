@@ -56,8 +56,15 @@ TEST_F(ModelVariables, ProxyShowsAndWritesItsTarget) {
   EXPECT_EQ(x->valueAt(1), 101);
   EXPECT_EQ(x->valueAt(2), 102);
   EXPECT_EQ(x->valueAt(3), -1);
+  // A copy is the target's.
+  std::unique_ptr<nobject> copied(proxy.copy(vstring()));
+  ASSERT_NE(dynamic_cast<series*>(copied.get()), nullptr);
+  EXPECT_EQ(static_cast<series*>(copied.get())->valueAt(2), 102);
   proxy.detach();
   EXPECT_EQ(proxy.obsCount(), 0);
+  EXPECT_EQ(proxy.copy(vstring()), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 6);
+  threadErrorClear();
   proxy.assignFromPageSample(*y);
   EXPECT_EQ(currentThreadErrorCode(), 481);
 }
