@@ -213,11 +213,13 @@ class ModSeries final : public seriesProxy {
   series* prepareEndogenousInputs(const sample* excluded);
   // Releases the outputs of the rows the solve will not write.
   void dropUnneededOutputs();
-  // The level series of the row (kind 0 or 6): in a stochastic solve or for
-  // a tracked variable the scenario series (made when missing), else the
-  // scenario series when there is one or a working copy; started from the
-  // actual values (where the mask does not exclude, unless excluded
-  // observations start from the actuals). Null on error.
+  // The level series of the row (kind 0 or 6): in a stochastic solve a
+  // working copy of the scenario series (kept through the run's bindings);
+  // in a deterministic one, for a tracked variable the scenario series
+  // (made when missing), else the scenario series when there is one or a
+  // working copy. It starts from the actual values (where the mask does not
+  // exclude, unless excluded observations start from the actuals). Null on
+  // error.
   series* prepareEndogenousOutputs(int32_t row, const sample* excluded);
 
   // The name, the picture of its kind, "Exog  " or "Eq" n, the column codes
@@ -240,6 +242,8 @@ class ModSeries final : public seriesProxy {
   void copyFromActual(series& level, const sample* excluded);
   std::string variableName_;
   Slot slots_[kHeldSlots];
+  // Whether the active (alternate) level is a stochastic run's working copy.
+  bool runLevel_[2] = {false, false};
 };
 
 // Labels a result series of a model variable of output kind `kind` (0-5

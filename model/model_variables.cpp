@@ -73,6 +73,7 @@ void ModSeries::selectHeld(int32_t slot) { attach(held(slot)); }
 
 void ModSeries::releaseHeld(int32_t slot) {
   if (slot < 0 || slot >= kHeldSlots) return;
+  if (slot == 0 || slot == 6) runLevel_[slot / 6] = false;
   Slot& s = slots_[slot];
   if (s.held != nullptr && target() == s.held) detach();
   s = Slot();
@@ -87,12 +88,14 @@ void ModSeries::setHeld(int32_t slot, series* series) {
 
 void ModSeries::endSolve() {
   detach();
+  runLevel_[0] = runLevel_[1] = false;
   for (Slot& s : slots_)
     if (s.owned != nullptr) s = Slot();
 }
 
 void ModSeries::releaseAll() {
   detach();
+  runLevel_[0] = runLevel_[1] = false;
   for (Slot& s : slots_) s = Slot();
 }
 
@@ -232,11 +235,24 @@ series* ModSeries::prepareEndogenousOutputs(int32_t row, const sample* excluded)
   dropUnneededOutputs();
   if (held(kActualSlot) == nullptr) (void)bindSeries(kActualSlot, minLag < 0 || maxLead > 0, false, nullptr);
   if (threadErrorPending()) return nullptr;
-  // A deterministic solve keeps the solution of tracked variables only: an
-  // untracked one without a series of its own solves into a working copy
-  // that the page never sees.
-  const bool keep = (model != nullptr && model->solveSpec.stochastic != 0) || isTrackedEndogenous();
-  series* level = keep ? bindSeries(row, false, true, nullptr) : bindOrWorkingCopy(row, nullptr);
+  series* level = nullptr;
+  if (model != nullptr && model->solveSpec.stochastic != 0) {
+    // A stochastic solve solves in a working copy of the scenario series,
+    // the same through the repetitions of a run.
+    const size_t r = row >= 6 ? 1 : 0;
+    level = runLevel_[r] ? held(row) : nullptr;
+    if (level == nullptr) {
+      const std::string name = scenarioSeriesName(row);
+      if (name.empty()) return nullptr;
+      level = newWorkingSeries(row, pageNumericSeries(name));
+      runLevel_[r] = level != nullptr;
+    }
+  } else {
+    // A deterministic solve keeps the solution of tracked variables only: an
+    // untracked one without a series of its own solves into a working copy
+    // that the page never sees.
+    level = isTrackedEndogenous() ? bindSeries(row, false, true, nullptr) : bindOrWorkingCopy(row, nullptr);
+  }
   if (level == nullptr) return nullptr;
   copyFromActual(*level, excluded);
   return threadErrorPending() ? nullptr : level;

@@ -530,28 +530,14 @@ void Model::solveStochastic(const vstring& sampleText) {
 
   for (const std::string& line : coefficientNotes) note(line);
 
-  // The solve reads and writes the solved scenarios' series; the level
-  // series come back as they were, as a stochastic solve keeps its means.
+  // The solve reads the solved scenarios' series and solves in working
+  // copies of their level series: a stochastic solve keeps its statistics,
+  // not its levels.
   ModelSolveRun run(*this);
   for (const std::string& name : shockedNames) run.readFromWorkingCopy(name);
   std::vector<std::string> endogenous;
   std::vector<std::string> others;
   collectVariables(endogenous, others);
-  struct SavedLevel {
-    std::string name;
-    std::unique_ptr<series> before;
-  };
-  std::vector<SavedLevel> levels;
-  for (const Scenario* scenario : solvedScenarios) {
-    for (const std::string& variable : endogenous) {
-      SavedLevel level;
-      level.name = variable + std::string(scenario->suffix.view());
-      if (const auto* found = dynamic_cast<const series*>(page->findObject(vstring(level.name.c_str()), typecode::kSeries, false)))
-        level.before = series::constructCopy(*found);
-      threadErrorClear();
-      levels.push_back(std::move(level));
-    }
-  }
   const auto bindTo = [&](const Scenario& scenario) { return run.bindScenario(scenario) && run.setExcludes(scenario); };
   if (!bindTo(*active)) {
     cleanup();
@@ -929,22 +915,10 @@ void Model::solveStochastic(const vstring& sampleText) {
       out->notifyDependents(kChangedReason, true);
     }
   }
-  // The level series as they were before the solve.
   {
     ThreadErrorScope keep;
     solver.reset();
     alternateSolver.reset();
-    for (const SavedLevel& level : levels) {
-      if (level.before == nullptr) {
-        (void)page->deleteObjectByName(vstring(level.name.c_str()), typecode::kSeries, false);
-        threadErrorClear();
-        continue;
-      }
-      auto* restored = dynamic_cast<series*>(page->findObject(vstring(level.name.c_str()), typecode::kSeries, false));
-      threadErrorClear();
-      if (restored != nullptr)
-        for (int32_t t = 0; t < restored->obsCount(); ++t) (void)restored->setValueAt(t, level.before->valueAt(t));
-    }
   }
   cleanup();
 }

@@ -99,3 +99,26 @@ smpl @all
 call near("y2_0m at 35", @elem(y2_0m, "35"), 1 + 2 * 34, 5 / @sqrt(4000))
 call near("y2_0s at 35", @elem(y2_0s, "35"), 1, 0.05)
 call same("w untouched", @elem(w, "35"), 34)
+
+' A stochastic solve solves in working copies of the level series: with
+' E=F an excluded variable reads its scenario series' own values, and the
+' series stays as it was. v = 2 z and u = v + 1 are identities, so every
+' repetition gives u = 101 where v is excluded and 2 z + 1 elsewhere.
+series z = @trend
+series v = 0
+series u = 0
+model m5
+m5.append @identity v = 2 * z
+m5.append @identity u = v + 1
+m5.scenario "Scenario 1"
+m5.exclude v("34 36")
+series v_1 = 100
+m5.solveopt(e=f, s=m)
+m5.stochastic(r=20)
+smpl 31 40
+m5.solve
+smpl @all
+call near("u_1m at 35 over the kept value", @elem(u_1m, "35"), 101, 1e-12)
+call near("u_1m at 32", @elem(u_1m, "32"), 2 * 31 + 1, 1e-12)
+call same("v_1 as it was", @elem(v_1, "32"), 100)
+call same("no level series of u", @isobject("u_1"), 0)
