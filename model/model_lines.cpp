@@ -272,6 +272,8 @@ void ModSeries::describeForList(ObjectListLine& line) const {
                   : kind == kAddFactor ? typecode::kModelAdd
                                        : typecode::kNoType;
   if (line.buffer == nullptr) return;
+  // The labels follow the page series' changes.
+  (void)const_cast<ModSeries*>(this)->syncLabelFromActual();
   std::string description = equation < 0 ? "Exog  " : "Eq" + std::to_string(equation + 1) + "  ";
   description += kColumnCodes;
   description += label;

@@ -198,8 +198,9 @@ class ModSeries final : public seriesProxy {
   int32_t equationNumber() const { return equation; }
   bool isOverriddenExogenous() const { return kind != kEndogenous && (overrideMarks & 1) != 0; }
   void addDependent(const std::string& variable);
-  // Copies the labels of the page's numeric series of the variable's name
-  // (or of the series given); 1 when labels were copied.
+  // Copies the labels of the series given, or of the page's numeric series
+  // of the variable's name when that changed after the variable did; 1 when
+  // labels were copied.
   int32_t syncLabelFromActual(const series* actual = nullptr);
   // An exogenous input of a solve: the actual series and the level of the
   // row (kind 0 or 6), neither created; null with error 6 naming the series
@@ -228,8 +229,8 @@ class ModSeries final : public seriesProxy {
   // Blue for a tracked endogenous variable, red for an exogenous variable
   // or add factor overridden in the active scenario.
   uint32_t textColour() const override;
-  // A variable's change touches none of the page's objects.
-  void touch() override {}
+  // Stamps the variable alone: the page does not change with it.
+  void touch() override;
 
  private:
   struct Slot {

@@ -11,6 +11,7 @@
 #include "model/model_lines.h"
 #include "model/quantile_filters.h"
 #include "model/scenarios.h"
+#include "objects/object_header.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/number_evaluation.h"
@@ -20,6 +21,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -170,13 +172,23 @@ void ModSeries::addDependent(const std::string& variable) {
 }
 
 int32_t ModSeries::syncLabelFromActual(const series* actual) {
-  if (actual == nullptr) actual = pageNumericSeries(variableName_);
-  label.clear();
-  if (actual == nullptr) return 0;
+  if (actual == nullptr) {
+    // Nothing to do while the variable is newer than every change of the
+    // page, or than its series.
+    const auto* page = dynamic_cast<const workfile*>(currentPage());
+    if (page == nullptr || page->stamp() < stamp()) return 0;
+    actual = pageNumericSeries(variableName_);
+    if (actual == nullptr || !(stamp() < actual->stamp())) return 0;
+  }
   copyLabelsFrom(actual->labelRecord());
   label = std::string(labelFieldByKeyword(vstring("Description")).view());
   if (label.empty()) label = std::string(labelFieldByKeyword(vstring("Display")).view());
+  touch();
   return actual->labelRecord() != nullptr ? 1 : 0;
+}
+
+void ModSeries::touch() {
+  if (ObjectHeader* h = header()) h->stamp.stampNow();
 }
 
 series* ModSeries::prepareExogenousInputs(int32_t row) {
@@ -292,7 +304,7 @@ ModSeries* ModSerList::makeVariable(const std::string& name) {
     return nullptr;
   }
   ModSeries* made = insertVariable(key);
-  (void)made->syncLabelFromActual();
+  if (const series* actual = pageNumericSeries(key)) (void)made->syncLabelFromActual(actual);
   return made;
 }
 

@@ -90,6 +90,26 @@ TEST_F(ModelVariables, ElementNamesAndDuplicates) {
   EXPECT_EQ(list.endogenousCount + list.exogenousCount + list.addFactorCount, 0);
 }
 
+TEST_F(ModelVariables, RowDescriptionFollowsTheSeriesLabels) {
+  Model m;
+  series* gdp = pageSeries("GDP", 1);
+  gdp->setDescriptionLabel(vstring("Output"));
+  ModSeries* v = m.variableList().makeVariable("gdp");
+  ASSERT_NE(v, nullptr);
+  const auto description = [&]() {
+    char buffer[128] = {};
+    ObjectListLine line;
+    line.buffer = buffer;
+    line.capacity = sizeof buffer;
+    v->describeForList(line);
+    return std::string(buffer);
+  };
+  EXPECT_EQ(description(), "Exog  \x01\x08Output");
+  gdp->setDescriptionLabel(vstring("Real output"));
+  gdp->touch();
+  EXPECT_EQ(description(), "Exog  \x01\x08Real output");
+}
+
 TEST_F(ModelVariables, ScenarioSeriesNamesByKindAndMarks) {
   Model m;
   ASSERT_EQ(testing::runCommandLine("model m"), 0);
