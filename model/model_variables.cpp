@@ -43,6 +43,8 @@ ModSeries::ModSeries(Model* owner, std::string variableName)
     : model(owner), variableName_(std::move(variableName)) {
   vstring own(variableName_.c_str());
   (void)setName(own, false);
+  // Never synchronised: any page series of its name is newer.
+  if (ObjectHeader* h = header()) h->stamp = ChangeStamp();
 }
 
 ModSeries::~ModSeries() { releaseAll(); }
