@@ -205,8 +205,14 @@ class ModSeries final : public seriesProxy {
   // An exogenous input of a solve: the actual series and the level of the
   // row (kind 0 or 6), neither created; null with error 6 naming the series
   // when the level is missing, so a misspelt name never leaves an empty
-  // series behind.
+  // series behind. In a stochastic solve an exogenous variable with an
+  // innovation text is shocked: its level moves to the row's base slot (1
+  // or 7), a working copy of it becomes the level, and the deviation series
+  // the text names (error 6 when missing) goes to slot 2 or 8.
   series* prepareExogenousInputs(int32_t row);
+  // The same as the scenario being bound sees it: overridden in the row or
+  // not.
+  series* prepareExogenousInputs(int32_t row, bool overridden);
   // An endogenous variable's inputs: the actual series (created when the
   // variable has a lag or a lead) and a working series in slot 0 with the
   // actual values, only where the mask does not exclude unless excluded

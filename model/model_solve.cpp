@@ -137,11 +137,7 @@ series* ModelSolveRun::exogenousInput(const std::string& name, bool overridden, 
   if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
   // The scenario being bound decides whether the variable reads its
   // override series.
-  const int32_t marks = v->overrideMarks;
-  const int32_t bit = row == 0 ? 1 : 2;
-  v->overrideMarks = overridden ? (marks | bit) : (marks & ~bit);
-  series* input = v->prepareExogenousInputs(row);
-  v->overrideMarks = marks;
+  series* input = v->prepareExogenousInputs(row, overridden);
   if (input != nullptr) v->selectHeld(row);
   return input;
 }

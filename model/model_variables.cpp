@@ -2,6 +2,7 @@
 // names of its scenario series, and the binding a solve prepares them with.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -196,10 +197,36 @@ void ModSeries::touch() {
 series* ModSeries::prepareExogenousInputs(int32_t row) {
   (void)bindSeries(kActualSlot, false, false, nullptr);
   series* level = bindSeries(row, false, false, nullptr);
-  if (level == nullptr && !threadErrorPending()) {
-    const std::string name = scenarioSeriesName(row);
-    threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
+  if (level == nullptr) {
+    if (!threadErrorPending())
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring(scenarioSeriesName(row).c_str()), vstring());
+    return nullptr;
   }
+  if (model == nullptr || model->solveSpec.stochastic == 0 || kind != kExogenous || innovationText.empty()) return level;
+  // A shocked input of a stochastic solve: the level moves to the row's
+  // base slot, a working copy of it becomes the level, and a deviation
+  // series the innovation names goes to the row's deviation slot (a name
+  // without a series is not defined: no empty series is made for it).
+  char* end = nullptr;
+  (void)std::strtod(innovationText.c_str(), &end);
+  const bool isNumber = end != nullptr && *end == 0;
+  series* deviation = isNumber ? nullptr : pageNumericSeries(asciiUpperCopy(innovationText));
+  if (!isNumber && deviation == nullptr) {
+    threadErrorSetWithTexts(errorcode::kNotDefined, vstring(innovationText.c_str()), vstring());
+    return nullptr;
+  }
+  setHeld(row + 1, level);
+  releaseHeld(row + 2);
+  if (deviation != nullptr) setHeld(row + 2, deviation);
+  return newWorkingSeries(row, level);
+}
+
+series* ModSeries::prepareExogenousInputs(int32_t row, bool overridden) {
+  const int32_t marks = overrideMarks;
+  const int32_t bit = row >= 6 ? 2 : 1;
+  overrideMarks = overridden ? (marks | bit) : (marks & ~bit);
+  series* level = prepareExogenousInputs(row);
+  overrideMarks = marks;
   return level;
 }
 

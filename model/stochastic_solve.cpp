@@ -202,46 +202,30 @@ void Model::solveStochastic(const vstring& sampleText) {
       threadErrorClear();
       if (actual == nullptr) continue;
       ExogenousShock shock;
-      char* end = nullptr;
-      const double number = std::strtod(text.c_str(), &end);
-      const bool isNumber = !text.empty() && end != nullptr && *end == 0;
-      series* deviation = nullptr;
-      if (!isNumber) {
-        deviation = dynamic_cast<series*>(page->findObject(vstring(text.c_str()), typecode::kSeries, false));
-        if (deviation == nullptr) {
-          if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(text.c_str()), vstring());
-          cleanup();
-          return;
-        }
-      }
-      for (int32_t t = 0; t < actual->obsCount(); ++t) shock.deviation.push_back(isNumber ? number : deviation->valueAt(t));
       ModSeries* v = variableList().findOrAdd(variable);
       if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
+      v->innovationText = text;
       for (const Scenario* scenario : solvedScenarios) {
         const int32_t row = scenario == active ? 0 : 6;
-        const int32_t marks = v->overrideMarks;
-        const int32_t bit = row == 0 ? 1 : 2;
         const std::vector<std::string> overrides = whitespaceWords(asciiUpperCopy(scenario->overrideList.view()));
         const bool overridden = std::find(overrides.begin(), overrides.end(), variable) != overrides.end();
-        v->overrideMarks = overridden ? (marks | bit) : (marks & ~bit);
-        series* base = v->prepareExogenousInputs(row);
-        v->overrideMarks = marks;
-        if (base == nullptr) {
-          cleanup();
-          return;
-        }
-        v->setHeld(row + 1, base);
-        v->releaseHeld(row + 2);
-        if (deviation != nullptr) v->setHeld(row + 2, deviation);
-        series* copy = v->newWorkingSeries(row, base);
+        series* copy = v->prepareExogenousInputs(row, overridden);
         if (copy == nullptr) {
           cleanup();
           return;
         }
+        const series* base = v->held(row + 1);
         std::vector<double> values;
         for (int32_t t = 0; t < copy->obsCount(); ++t) values.push_back(base->valueAt(t));
         shock.copies.push_back(copy);
         shock.bases.push_back(std::move(values));
+        if (shock.deviation.empty()) {
+          char* end = nullptr;
+          const double number = std::strtod(text.c_str(), &end);
+          const series* deviation = v->held(row + 2);
+          for (int32_t t = 0; t < actual->obsCount(); ++t)
+            shock.deviation.push_back(deviation != nullptr ? deviation->valueAt(t) : number);
+        }
       }
       shockedNames.push_back(variable);
       exogenousShocks.push_back(std::move(shock));

@@ -204,7 +204,7 @@ TEST_F(ModelVariables, EndogenousInputsAndUnneededOutputs) {
   EXPECT_EQ(q->levelKindFor(true), 7);
 }
 
-TEST_F(ModelVariables, ExogenousInputWithoutSeriesIsNotDefined) {
+TEST_F(ModelVariables, ExogenousInputsAreFoundNeverMade) {
   Model m;
   ModSeries* z = m.variableList().findOrAdd("Z");
   z->kind = ModSeries::kExogenous;
@@ -213,6 +213,29 @@ TEST_F(ModelVariables, ExogenousInputWithoutSeriesIsNotDefined) {
   threadErrorClear();
   EXPECT_EQ(currentPage()->findObject(vstring("Z"), 0, false), nullptr);
   threadErrorClear();
+  // Shocked in a stochastic solve: the base, a working copy as the level
+  // and the deviation series; a deviation name without a series is not
+  // defined and makes none.
+  series* x = pageSeries("X", 3);
+  ModSeries* v = m.variableList().findOrAdd("X");
+  v->kind = ModSeries::kExogenous;
+  v->innovationText = "SDX";
+  m.solveSpec.stochastic = 1;
+  EXPECT_EQ(v->prepareExogenousInputs(0), nullptr);
+  EXPECT_EQ(currentThreadErrorCode(), 6);
+  threadErrorClear();
+  EXPECT_EQ(currentPage()->findObject(vstring("SDX"), 0, false), nullptr);
+  threadErrorClear();
+  series* sd = pageSeries("SDX", 0.5);
+  series* level = v->prepareExogenousInputs(0);
+  ASSERT_NE(level, nullptr);
+  EXPECT_NE(level, x);
+  EXPECT_EQ(level->valueAt(2), 5);
+  EXPECT_EQ(v->held(1), x);
+  EXPECT_EQ(v->held(2), sd);
+  // Not shocked in a deterministic solve.
+  m.solveSpec.stochastic = 0;
+  EXPECT_EQ(v->prepareExogenousInputs(0), x);
 }
 
 TEST_F(ModelVariables, CompiledEquationsShareOneVariableForANameWithoutSeries) {
