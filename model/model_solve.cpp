@@ -112,7 +112,7 @@ void ModelSolveRun::readFromWorkingCopy(const std::string& name) {
   (void)variableOf(name);
 }
 
-series* ModelSolveRun::exogenousInput(const std::string& name, bool overridden, int32_t row, const vstring& suffix) {
+series* ModelSolveRun::exogenousInput(const std::string& name, bool overridden, int32_t row) {
   if (std::find(shocked_.begin(), shocked_.end(), name) != shocked_.end()) {
     ModSeries* v = variableOf(name);
     series* copy = v->held(row);
@@ -120,20 +120,7 @@ series* ModelSolveRun::exogenousInput(const std::string& name, bool overridden, 
     else v->selectHeld(row);
     return copy;
   }
-  ModSeries* v = model_.variableList().findAny(name);
-  if (v == nullptr || v->kind == ModSeries::kEndogenous) {
-    // A series the solve made for itself (a shocked input) is no variable
-    // of the model: its scenario series bears the scenario's suffix.
-    Page* page = currentPage();
-    const std::string scenarioName = name + std::string(suffix.view());
-    auto* found = dynamic_cast<series*>(page->findObject(vstring(scenarioName.c_str()), typecode::kSeries, false));
-    if (found == nullptr) {
-      threadErrorClear();
-      threadErrorSetWithTexts(errorcode::kNotDefined, vstring(scenarioName.c_str()), vstring());
-    }
-    return found;
-  }
-  v = variableOf(name);
+  ModSeries* v = variableOf(name);
   if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
   // The scenario being bound decides whether the variable reads its
   // override series.
@@ -143,7 +130,6 @@ series* ModelSolveRun::exogenousInput(const std::string& name, bool overridden, 
 }
 
 bool ModelSolveRun::bindScenario(const Scenario& scenario) {
-  const vstring& suffix = scenario.suffix;
   RPNEquationList& list = model_.equations();
   std::vector<ModelVariable> deps;
   list.dependentVariables(deps);
@@ -170,8 +156,11 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
     // it at.
     for (size_t i = 0; i < deps.size(); ++i) {
       ModSeries* v = variableOf(asciiUpperCopy(names_[i]));
-      v->kind = ModSeries::kEndogenous;
-      v->equation = static_cast<int32_t>(i);
+      if (v->kind != ModSeries::kEndogenous) {
+        // The lists are not built: the compiled equations classify it.
+        v->kind = ModSeries::kEndogenous;
+        v->equation = static_cast<int32_t>(i);
+      }
       v->minLag = v->maxLead = 0;
       for (int32_t e = 0; e < list.count(); ++e) {
         const RPNSeriesList& members = list.at(e)->seriesList();
@@ -248,7 +237,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       // The variable holds the series the solve reads for it: its own, its
       // override series or its shocked working copy.
       if (overridden || shocked || (v != nullptr && v != own && v->kind != ModSeries::kEndogenous)) {
-        target = exogenousInput(ownName, overridden, row, suffix);
+        target = exogenousInput(ownName, overridden, row);
         if (target == nullptr) return false;
         if (target != own) overriddenNext.emplace(target, own);
       }

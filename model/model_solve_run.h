@@ -142,7 +142,7 @@ class ModelSolveRun final : public ModelSolveSource {
   ModSeries* variableOf(const std::string& name);
   // The series an exogenous input is read from in the row (0 active, 6
   // alternate); null with error 6 when it is missing.
-  series* exogenousInput(const std::string& name, bool overridden, int32_t row, const vstring& suffix);
+  series* exogenousInput(const std::string& name, bool overridden, int32_t row);
 };
 
 // The expression with every read of `name` replaced (with currentOnly,
