@@ -80,7 +80,8 @@ void ModSeries::releaseHeld(int32_t slot) {
   if (slot < 0 || slot >= kHeldSlots) return;
   if (slot == 0 || slot == 6) runLevel_[slot / 6] = false;
   Slot& s = slots_[slot];
-  if (s.held != nullptr && target() == s.held) detach();
+  const series* shown = s.owned != nullptr ? s.owned.get() : s.held;
+  if (shown != nullptr && target() == shown) detach();
   s = Slot();
 }
 

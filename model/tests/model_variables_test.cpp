@@ -171,6 +171,12 @@ TEST_F(ModelVariables, BindingHoldsAndLabelsPageSeries) {
   series* copy = v->bindOrWorkingCopy(0, gdp);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->valueAt(4), 5);
+  // Releasing the working series it shows detaches the variable.
+  v->selectHeld(0);
+  EXPECT_EQ(v->target(), copy);
+  v->releaseHeld(0);
+  EXPECT_EQ(v->target(), nullptr);
+  EXPECT_EQ(v->obsCount(), 0);
   EXPECT_EQ(currentPage()->findObject(vstring("GDP_1"), 0, false), nullptr);
   threadErrorClear();
   v->reset();
