@@ -121,3 +121,17 @@ function(tamrix_test_folder target macro folder)
   target_compile_definitions(${target} PRIVATE
     "${macro}=std::string(${root}) + \"/${relative}\"")
 endfunction()
+
+# tamrix_pin_test_fonts(<test binary>)
+# The binary's tests see only the fonts the build installs, through the
+# pinned Fontconfig file of the test support (which the window tests also set
+# for themselves), so that text measurements and rendered pictures are the
+# same on every machine.
+function(tamrix_pin_test_fonts name)
+  math(EXPR last "${tamrix_test_shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set_property(TEST ${name}.${number}of${tamrix_test_shards} APPEND PROPERTY
+      ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/testing/fonts.conf")
+  endforeach()
+endfunction()

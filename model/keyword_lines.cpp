@@ -163,8 +163,7 @@ void Model::applyTextKeywordLines() {
     applyKeywordLine(line);
   }
   if (!any || threadErrorPending()) return;
-  clearText();
-  appendBuffer(kept);
+  replaceText(kept);
 }
 
 std::vector<std::string> Model::listEntries(std::string_view list) { return words(list); }

@@ -1,8 +1,9 @@
 #pragma once
 // The simulation model object: a text of equations, identities and links
 // (":" and the name of an estimated object) parsed into compiled equations,
-// with its scenarios, solve options and message log. The text is
-// authoritative until it is parsed.
+// with its scenarios, solve options and message log. Unparsed, the text is
+// authoritative; parsed, the lists of lines and variables are, and the text
+// is written afresh from them whenever it is shown, copied or saved.
 
 #include <cstdint>
 #include <map>
@@ -98,18 +99,30 @@ class Model : public RPNModel {
   nobject* frozenCopy() override;
   nobject* copy(const vstring& name) const override;
 
-  // Parses the text when it is unparsed; error 1017 when an equation is
-  // in error. True when the model is parsed and no error is pending.
+  // Parses the text when it is unparsed, then compiles the equations;
+  // error 1017 when a line is in error. True when the model is parsed and no
+  // error is pending.
   bool ensureParsed();
-  // Back to unparsed: the text is authoritative again.
+  // Back to unparsed: a parsed model's text is written from its lists first,
+  // then the compiled equations go, every variable is unassigned and the
+  // trace of the last solve is forgotten.
   void resetParsedState();
+  // A parsed model's text written from its lists into the target (the
+  // model's own text when none); nothing when unparsed.
+  void writeTextFromEquations(TextObject* target = nullptr);
+  // Edits the text pane holds make the model unparsed before it takes them.
+  void syncFromWindow() override;
+  // The text prints as the lists state it.
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
   // Whether the object is one of the model's variables, which the compiled
   // equations read for names the page holds no series of.
   bool isModelVariable(const nobject* object) const { return variables_.holds(object); }
   // APPEND: one line of the specification (enclosing quotes removed); a
   // keyword line sets its options instead.
   void appendSpecificationLine(const vstring& line);
-  bool textParsed() const { return textParsed_ != 0; }
+  // Whether the lists of lines and variables stand for the model (its text
+  // is written from them).
+  bool textParsed() const { return listsStandForText(); }
 
   // Keyword lines of the text (@EXCLUDE, @TRACE, @ASSIGN, ASSIGN, @PREFIX,
   // @POSTFIX) set scenario and solve options and never become equations.
@@ -297,9 +310,11 @@ class Model : public RPNModel {
   // ADDINIT(V=N|A|B|Z, S=O|B) equations.
   void addInitProc(std::span<const vstring> options, const vstring& arguments);
 
-  // The lines and variables of the text, built afresh after the text's
-  // keyword lines are applied; a line that fails keeps its message in its
-  // node. True when no line is in error.
+  // The parse: the lines and variables of the text (written from the lists
+  // first when parsed), built afresh after the text's keyword lines are
+  // applied; a line that fails keeps its message in its node. The model is
+  // parsed afterwards unless the parse was stopped. True when no line is in
+  // error.
   bool rebuildLineList();
   ModEqSpec& lineList() { return lines_; }
   // Counts the builds of the lists: a view holding nodes or variables of an
@@ -308,8 +323,9 @@ class Model : public RPNModel {
   ModSerList& variableList() { return variables_; }
   // The text as the lists state it: each node's lines, an empty line between
   // nodes but not between two comments, then the exogenous variables'
-  // @INNOV lines. Reading it back gives the same nodes.
-  std::vector<std::string> regeneratedLines() const;
+  // @INNOV lines. Reading it back gives the same nodes. With starts, the
+  // index of each node's first line.
+  std::vector<std::string> regeneratedLines(std::vector<int32_t>* starts = nullptr) const;
   // The text's lines replaced; the model is unparsed afterwards.
   void setTextLines(const std::vector<std::string>& lines);
 
@@ -354,6 +370,18 @@ class Model : public RPNModel {
  private:
   bool readModelRecord(diskBuffer& buffer);
   void initialiseSolveState();
+  // Unparsed without writing the text: the compiled equations go and every
+  // variable is unassigned. The parse itself starts so.
+  void markUnparsed();
+  // The text is replaced or edited: unparsed, and the last solve's trace
+  // no longer stands.
+  void discardParsedState();
+  void replaceText(std::string_view text);
+  // The text a copy takes: written from the lists when parsed.
+  std::string currentText() const;
+  // Compiles the parsed lines' text into the solvers' equations; error 1017
+  // with the cause.
+  bool compileParsedText();
   // The add factor's values at which the equation holds exactly at each
   // observation of the sample, from the last to the first.
   bool addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v, int32_t type, series_list& group);
@@ -384,6 +412,12 @@ class Model : public RPNModel {
   std::map<std::string, std::string> innovationTexts_;
 
   int32_t textParsed_ = 0;
+  // The compiled equations stand for the parsed lists.
+  int32_t equationsCompiled_ = 0;
+  // The text as the lists were built from it (or last written from them):
+  // a text changed behind the lists' back stands for the model instead.
+  std::string parsedText_;
+  bool listsStandForText() const { return textParsed_ != 0 && view() == parsedText_; }
   std::unique_ptr<sample> solveSample_;
   std::unique_ptr<sample> requestedSample_;
   std::unique_ptr<DenseTable> lastTrace_;

@@ -239,8 +239,9 @@ void ModNode::writeText(std::vector<std::string>& out, bool reEdit) const {
     }
     out.push_back(line);
   }
-  if (kind != RPNModel::kModelType)
-    for (const ModelEquation& e : equations)
+  // A linked model's own add factors come back with its lines.
+  for (const ModelEquation& e : equations)
+    if (kind != RPNModel::kModelType || !e.addFactorFromLink)
       if (const std::string line = e.addFactorLine(); !line.empty()) out.push_back(line);
   if (reEdit) return;
   for (const ModelEquation& e : equations)
@@ -440,6 +441,7 @@ void copyLinkedModelRecords(Model& other, ModNode& node) {
         e.identity = s.identity;
         e.addFactor = s.addFactor;
         e.addFactorType = s.addFactorType;
+        e.addFactorFromLink = !s.addFactor.empty();
       }
     }
   }
@@ -454,13 +456,14 @@ void fail(ModNode& node) {
 }  // namespace
 
 bool Model::rebuildLineList() {
+  if (threadErrorPending()) return false;
+  // A parsed model reads the text its lists state.
+  syncFromWindow();
+  writeTextFromEquations();
+  markUnparsed();
   ++lineListGeneration_;
   lines_.clear();
-  for (auto& v : variables_.all) {
-    v->kind = ModSeries::kUnassigned;
-    v->innovationText.clear();
-  }
-  if (threadErrorPending()) return false;
+  for (auto& v : variables_.all) v->innovationText.clear();
   const ModelFocusLockScope focusLock;
   processingName = name() != nullptr ? name() : "";
   processingCount = 0;
@@ -549,6 +552,8 @@ bool Model::rebuildLineList() {
     return rebuildLineList();
   }
   claimEquations();
+  textParsed_ = 1;
+  parsedText_ = std::string(view());
   if (processingCount > 0 && displayUpdatesWanted()) ui::clearStatusText();
   return lines_.errorCount == 0;
 }
@@ -644,12 +649,13 @@ void Model::claimEquations() {
   }
 }
 
-std::vector<std::string> Model::regeneratedLines() const {
+std::vector<std::string> Model::regeneratedLines(std::vector<int32_t>* starts) const {
   std::vector<std::string> out;
   const ModNode* previous = nullptr;
   for (const auto& node : lines_.nodes) {
     if (previous != nullptr && !(previous->kind == ModNode::kComment && node->kind == ModNode::kComment))
       out.emplace_back();
+    if (starts != nullptr) starts->push_back(static_cast<int32_t>(out.size()));
     node->writeText(out, false);
     previous = node.get();
   }
@@ -692,6 +698,7 @@ void Model::checkAddFactorNode(ModNode& node) {
     const char letter = argument.size() > 1 ? argument[1] : ' ';
     e->addFactor = w[2];
     e->addFactorType = letter == 'V' ? 2 : letter == 'N' ? 0 : 1;
+    e->addFactorFromLink = false;
   }
 }
 
@@ -727,9 +734,9 @@ void Model::checkInnovationNode(ModNode& node) {
 }
 
 void Model::setTextLines(const std::vector<std::string>& lines) {
+  discardParsedState();
   clearText();
   for (const std::string& line : lines) appendLine(vstring(line.c_str()), true, false);
-  resetParsedState();
   touch();
 }
 

@@ -64,8 +64,10 @@ void Model::write(workIOFile& file, ObjRef& ref) {
   syncFromWindow();
   if (threadErrorPending()) return;
   const int32_t n = scenarios.count();
-  const int32_t length = std::max(this->length(), 0);
-  std::string trailing(text(), static_cast<size_t>(length));
+  // A parsed model saves the text its lists state; saving leaves the
+  // model's own text as it is.
+  std::string trailing = currentText();
+  const auto length = static_cast<int32_t>(trailing.size());
   trailing.push_back('\0');
   const SolveSpec& s = solveSpec;
   diskBuffer r(file, kRecordType, recordBytes(n));

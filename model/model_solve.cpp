@@ -569,9 +569,9 @@ void Model::solve(const vstring& sampleText) {
   {
     ThreadErrorScope keep;
     solver.reset();
-    lastTrace_ = run.takeTraceTable();
     releaseSolveSamples();
     resetParsedState();
+    lastTrace_ = run.takeTraceTable();
     messageLog.endRun();
   }
 }

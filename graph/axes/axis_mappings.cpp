@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graph/axes/axis_scaling.h"
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
 #include "graph/axis/time_scale.h"
@@ -13,6 +14,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
 
@@ -182,6 +184,48 @@ void placeDataScaleObjects(Graph& graph) {
 // top on a rotated graph.
 int32_t firstDualAxis(const Graph& graph) { return graph.isRotated() ? 2 : 0; }
 
+// Where each layer observation falls among the graph's observations: its
+// own position, or, matched by date, the position of the graph sample's
+// included observation of its date (-1 where the graph has none).
+class ObservationPlaces {
+ public:
+  ObservationPlaces(Graph& graph, bool byDate) {
+    vsample* s = byDate ? graph.sample() : nullptr;
+    if (s != nullptr) {
+      sample_ = s;
+      for (int32_t obs = s->first(); obs <= s->last(); ++obs)
+        if (s->isIncluded(obs)) included_.push_back(obs);
+      count_ = static_cast<int32_t>(included_.size());
+      return;
+    }
+    for (int32_t l = 0; l < std::min(graph.layerCount(), 20); ++l)
+      if (const GraphLayer* layer = graph.layer(l)) count_ = std::max(count_, layer->obsCount);
+  }
+  int32_t count() const { return count_; }
+  std::vector<int32_t> of(const GraphLayer& layer) const {
+    std::vector<int32_t> out(static_cast<size_t>(std::max(layer.obsCount, 0)), -1);
+    const vsample* own = layer.sample();
+    if (sample_ == nullptr || own == nullptr) {
+      for (int32_t j = 0; j < layer.obsCount; ++j) out[static_cast<size_t>(j)] = j < count_ ? j : -1;
+      return out;
+    }
+    int32_t j = 0;
+    for (int32_t obs = own->first(); obs <= own->last() && j < layer.obsCount; ++obs) {
+      if (!own->isIncluded(obs)) continue;
+      const int32_t mine = sample_->calendar().dateToIndex(own->obsToDate(obs), false);
+      const auto hit = std::lower_bound(included_.begin(), included_.end(), mine);
+      if (hit != included_.end() && *hit == mine) out[static_cast<size_t>(j)] = static_cast<int32_t>(hit - included_.begin());
+      ++j;
+    }
+    return out;
+  }
+
+ private:
+  const vsample* sample_ = nullptr;
+  std::vector<int32_t> included_;
+  int32_t count_ = 0;
+};
+
 // Without overlapping dual scales the two scales of the pair move apart
 // across the plot so that their series do not cross. A rotated graph's
 // pair runs along x: its plot is taken with x and y exchanged, so the
@@ -193,46 +237,43 @@ void separateDualScales(Graph& graph) {
   if (first == nullptr || second == nullptr || !first->range || !second->range) return;
   const bool rotated = pair == 2;
   const double p = rotated ? graph.pixelsPerPointX() : graph.pixelsPerPointY();
-  // Per observation, the highest point of the first axis's series and the
-  // lowest of the second's (device coordinates grow downwards).
-  int32_t n = 0;
-  for (int32_t l = 0; l < std::min(graph.layerCount(), 20); ++l)
-    if (const GraphLayer* layer = graph.layer(l)) n = std::max(n, layer->obsCount);
-  std::vector<double> high(static_cast<size_t>(n), 32000);
-  std::vector<double> low(static_cast<size_t>(n), 0);
-  for (int32_t l = 0; l < std::min(graph.layerCount(), 20); ++l) {
+  // Per observation of the graph, the highest point of the first axis's
+  // series and the lowest of the second's (device coordinates grow
+  // downwards). Layers of a graph against observations meet by date.
+  const int32_t layers = std::min(graph.layerCount(), 20);
+  const bool xy = layers > 0 && (graph.typeWords(0).type & 0x0F) == 1;
+  const bool byDate = layers > 1 && !xy;
+  const ObservationPlaces places(graph, byDate);
+  std::vector<double> high(static_cast<size_t>(places.count()), 32000);
+  std::vector<double> low(static_cast<size_t>(places.count()), 0);
+  for (int32_t l = 0; l < layers; ++l) {
     GraphLayer* layer = graph.layer(l);
     if (layer == nullptr) continue;
+    const std::vector<int32_t> at = places.of(*layer);
     for (int32_t e = 0; e < layer->drawnCount; ++e) {
       GrSeries* series = layer->element(e);
       const GrAxisRecord* axis = layer->elementAxis(e);
       if (series == nullptr || (axis != first && axis != second)) continue;
       for (int32_t j = 0; j < layer->obsCount; ++j) {
+        if (j % Graph::kObservationsPerPump == 0 && (graph.pumpDuringDraw() || threadErrorPending())) return;
+        const int32_t k = at[static_cast<size_t>(j)];
         const int32_t c = series->coordinateAt(j);
-        if (c == kNoCoordinate || c <= 0) continue;
-        auto& slot = axis == first ? high[static_cast<size_t>(j)] : low[static_cast<size_t>(j)];
+        if (k < 0 || c == kNoCoordinate || c <= 0) continue;
+        auto& slot = axis == first ? high[static_cast<size_t>(k)] : low[static_cast<size_t>(k)];
         slot = axis == first ? std::min<double>(slot, c) : std::max<double>(slot, c);
       }
     }
   }
-  double overlap = 0;
-  for (int32_t j = 0; j < n; ++j) {
-    const auto k = static_cast<size_t>(j);
-    overlap = std::max(overlap, low[k] - high[k]);
-    if (j > 0) {
-      overlap = std::max(overlap, low[k - 1] - high[k] - 2 * p);
-      overlap = std::max(overlap, low[k] - high[k - 1] - 2 * p);
-    }
-  }
+  const double overlap = dualScaleOverlap(high, low, p);
   const double near = rotated ? graph.plotRect.right : graph.plotRect.bottom;
   const double far = rotated ? graph.plotRect.left : graph.plotRect.top;
   const double e = (near - far) - graph.tickLength / 2;
   if (!(e > 0)) return;
-  const double g = (overlap + 7 * p) / (overlap / e + 1);
+  const double g = dualScaleBand(overlap, e, p);
   // Each scale keeps the values its old map put at the plot's bottom and
   // top, now spread over e - g: the first from the bottom, the second g up.
   const double bottom = near;
-  const double top = near - e;
+  const double top = far;
   auto remap = [&](AxisScale& s, double from) {
     if (s.factor == 0) return;
     const double vb = (bottom - s.offset) / s.factor;

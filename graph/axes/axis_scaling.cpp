@@ -341,4 +341,21 @@ void alignDualScaleTicks(AxisRange& first, AxisRange& second) {
   shorter.low = shorter.firstTick;
 }
 
+double dualScaleOverlap(const std::vector<double>& highest, const std::vector<double>& lowest, double point) {
+  const size_t n = std::min(highest.size(), lowest.size());
+  double overlap = 0;
+  for (size_t k = 0; k < n; ++k) {
+    overlap = std::max(overlap, lowest[k] - highest[k]);
+    if (k > 0) {
+      overlap = std::max(overlap, lowest[k - 1] - highest[k] - 2 * point);
+      overlap = std::max(overlap, lowest[k] - highest[k - 1] - 2 * point);
+    }
+  }
+  return overlap;
+}
+
+double dualScaleBand(double overlap, double plotHeight, double point) {
+  return (overlap + 7 * point) / (overlap / plotHeight + 1);
+}
+
 }  // namespace tamrix

@@ -8,6 +8,7 @@
 // scale state.
 
 #include <cstdint>
+#include <vector>
 
 namespace tamrix {
 
@@ -94,5 +95,14 @@ LabelFormat chooseLabelFormat(double high, double low, double step, int32_t deci
 // grows a step at a time, alternately at the top and the bottom, never
 // across zero.
 void alignDualScaleTicks(AxisRange& first, AxisRange& second);
+
+// Two scales drawn apart. Per observation, the highest device point of the
+// first scale's series and the lowest of the second's (coordinates grow
+// downwards; 32000 and 0 where an observation has none): the overlap kept
+// is the most the second reaches below the first at one observation, or
+// at neighbours less two points, and never below 0.
+double dualScaleOverlap(const std::vector<double>& highest, const std::vector<double>& lowest, double point);
+// The band between the scales for that overlap over a plot height.
+double dualScaleBand(double overlap, double plotHeight, double point);
 
 }  // namespace tamrix

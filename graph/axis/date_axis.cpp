@@ -12,6 +12,7 @@
 #include "graph/axes/scale_objects.h"
 #include "graph/axis/label_fitter.h"
 #include "graph/axis/time_scale.h"
+#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/graph_line.h"
@@ -27,6 +28,8 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kEndpointsOnly = 1;
+// Sample handling: excluded observations end a segment marked by a line.
+constexpr uint8_t kSegmentWithLines = 0x04;
 // The alignment date text of a custom step, at the start of the block.
 constexpr size_t kAlignmentField = 16;
 constexpr size_t kCustomFormatOffset = 16;
@@ -42,6 +45,14 @@ std::string blockText(const uint8_t* block, size_t length) {
 bool dayFirst() { return globalSettings().dayFirstDates != 0; }
 
 bool intradayUnit(int32_t unit) { return unit >= kUnitHour && unit <= 16; }
+
+// A line graph of links drawn at their own frequencies keeps its calendar
+// even where its observations fall apart.
+bool nativeLinkGraph(const Graph& g) {
+  if (g.layerCount() == 0) return false;
+  const uint32_t type = g.typeWords(0).type;
+  return ((type >> 20) & 0xFF) == 0x20 && (type & 0xF0) == 0x10;
+}
 
 }  // namespace
 
@@ -81,14 +92,27 @@ void TimeScaleObject::setLabelPictures(int32_t unit, bool fourDigit, bool dayMon
 
 bool TimeScaleObject::decideCalendarLabelling() {
   vsample* s = graph_.sample();
-  const GrAttributes* a = graph_.attributes();
+  GrAttributes* a = graph_.attributes();
   byCalendar_ = false;
   if (s == nullptr || a == nullptr || positions_.empty()) return false;
   const FrequencyCalendar& cal = s->calendar();
   const int32_t unit = cal.baseUnit();
+  const bool byText = graph_.obsLabels != nullptr || graph_.labelSeries != nullptr;
+  // Observations in many short pieces are no calendar to label by, and
+  // too short to be segments of their own.
+  const auto n = static_cast<int32_t>(positions_.size());
+  const int32_t segments = segmentCount();
+  bool irregular = false;
+  if (!padsOrNativeLinks()) {
+    const uint32_t type = graph_.layerCount() > 0 ? graph_.typeWords(0).type & 0xFF : 0;
+    const int32_t perSegment = type == grtype::kLine || type == grtype::kArea ? 3 : 2;
+    const bool shortSegments = segments * perSegment > n || (segments > 6 && 10 * segments > n);
+    const bool yearly = unit == kUnitUndated || s->frequency() <= 10;
+    irregular = (n > 10 && 3 * segments > 2 * n) || (yearly && segments > 5 && 10 * segments > n);
+    if (shortSegments && !byText) a->missingValueMode = static_cast<uint8_t>(a->missingValueMode & ~kSegmentWithLines);
+  }
   // Texts label the axis themselves; undated samples are counted.
-  if (unit == kUnitNone || unit == kUnitUndated || graph_.obsLabels != nullptr || graph_.labelSeries != nullptr)
-    return false;
+  if (unit == kUnitNone || unit == kUnitUndated || byText) return false;
   dayUnit_ = kUnitDay;
   irregularWeek_ = false;
   if (unit > kUnitWeekly) {
@@ -97,15 +121,20 @@ bool TimeScaleObject::decideCalendarLabelling() {
     if (unit == kUnitBusinessDay || (read && first == 1 && last == 5)) dayUnit_ = kUnitBusinessDay;
     if (!read || (last != 7 && dayUnit_ != kUnitBusinessDay)) irregularWeek_ = true;
   }
-  // Observations in many short pieces are no calendar to label by.
-  const auto n = static_cast<int32_t>(positions_.size());
-  int32_t segments = 1;
-  for (int32_t j = 1; j < n; ++j)
-    if (positions_[static_cast<size_t>(j)] != positions_[static_cast<size_t>(j - 1)] + 1) ++segments;
-  const bool pads = (a->missingValueMode & 0x01) != 0;
-  const bool irregular = !pads && n > 10 && 3 * segments > 2 * n;
   byCalendar_ = !irregular || a->obsLabelOption != 0;
   return byCalendar_;
+}
+
+int32_t TimeScaleObject::segmentCount() const {
+  int32_t segments = positions_.empty() ? 0 : 1;
+  for (size_t j = 1; j < positions_.size(); ++j)
+    if (positions_[j] != positions_[j - 1] + 1) ++segments;
+  return segments;
+}
+
+bool TimeScaleObject::padsOrNativeLinks() const {
+  const GrAttributes* a = graph_.attributes();
+  return (a != nullptr && (a->missingValueMode & 0x01) != 0) || nativeLinkGraph(graph_);
 }
 
 SampleCalendar TimeScaleObject::sampleCalendar() const {
@@ -125,6 +154,8 @@ SampleCalendar TimeScaleObject::sampleCalendar() const {
     c.setPlain(unit, 1, anchor, 0, false);
     return c.dateToIndex(last, false) - c.dateToIndex(first, false);
   };
+  out.crowdedFactor = crowdedSpacingFactor(static_cast<int32_t>(positions_.size()), segmentCount(),
+                                           s->last() - s->first() + 1, padsOrNativeLinks());
   return out;
 }
 
@@ -179,18 +210,16 @@ void TimeScaleObject::chooseCalendarLevels(double spacing) {
   const SampleCalendar sample = sampleCalendar();
   const bool autoAngle = record->labelAngle[0] == 0 && !graph_.isRotated();
   const auto n = static_cast<int32_t>(positions_.size());
-  int32_t segments = 1;
-  for (int32_t j = 1; j < n; ++j)
-    if (positions_[static_cast<size_t>(j)] != positions_[static_cast<size_t>(j - 1)] + 1) ++segments;
+  const int32_t segments = segmentCount();
   const bool pads = (a->missingValueMode & 0x01) != 0;
   const int32_t range = s->last() - s->first() + 1;
   DateAxisRequest r;
   r.mode = a->obsLabelOption;
   r.labelSteps = std::max<int32_t>(a->dateLabelStep, 1);
   r.unitsPerObservation = std::max(s->calendar().unitsPerObservation(), 1);
-  r.twoRowPossible = twoRowLabelsPossible((a->scaleFlags & 0x40) != 0, s->includedCount(), sample.unit,
+  r.twoRowPossible = twoRowLabelsPossible((a->scaleFlags & 0x40) != 0, n, sample.unit,
                                           dateFormatMode(a->dateLabelRule));
-  r.padsExcluded = pads;
+  r.padsExcluded = padsOrNativeLinks();
   r.segments = segments;
   r.density = pads || range <= 0 ? 1 : static_cast<double>(n) / range;
   r.minorTicksOff = (a->scaleFlags & 0x08) != 0;
@@ -200,17 +229,16 @@ void TimeScaleObject::chooseCalendarLevels(double spacing) {
   const double along = axis == 0 ? graph_.unitsY : graph_.unitsX;
   r.tickSpacing = minimumTickSpacing(100 * along, widthPointsOfCode(a->frameLineWidth), exported);
   const int32_t charHeight = dc->textMetrics().lineHeight;
-  r.labelSpacing = [this, record, autoAngle, charHeight, axis](int32_t unit, bool gap, bool twoRow) {
+  r.labelSpacing = [this, record, autoAngle, axis](int32_t unit, bool gap, bool twoRow) {
     if (autoAngle && !twoRow) {
       record->labelAngle[1] = static_cast<uint8_t>(intradayUnit(unit) ? 4 : 0);
       axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
     }
     setLabelPictures(unit, false, false);
     twoRowMeasure_ = twoRow;
-    const double l = labelWidth(gap);
-    if (gap) return l;
-    return l + (2 * charHeight) / (twoRow ? 3 : 2);
+    return labelWidth(gap);
   };
+  r.charHeight = charHeight;
   r.labelWidth = [this] { return labelWidth(false); };
   r.fitAngle = [this, record, autoAngle, axis](double width) {
     if (!autoAngle) return;

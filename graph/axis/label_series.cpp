@@ -1,5 +1,9 @@
 #include "graph/axis/label_series.h"
 
+#include <memory>
+#include <string_view>
+
+#include "data/series/fstring_array.h"
 #include "data/series/series_alpha.h"
 #include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
@@ -23,6 +27,25 @@ bool hasCustomLabels(const Graph& graph) {
   return graph.obsLabels != nullptr && (a == nullptr || (a->scaleFlags & 0x04) == 0);
 }
 
+// The series' text at the page observation of the date of the sample's
+// observation; empty outside the page.
+std::string_view textAtDateOf(const seriesAlpha& texts, const Page& page, const vsample& s, int32_t obs) {
+  const int32_t i = page.range().calendar().indexOfOtherIndex(s.calendar(), obs, false);
+  if (i < 0 || i >= page.obsCount()) return {};
+  return texts.textAt(i);
+}
+
+// The graph itself, or each member of a multiple graph.
+template <typename F>
+void forEachLabelledGraph(Graph& graph, F&& f) {
+  if (!graph.isMultiple()) {
+    f(graph);
+    return;
+  }
+  Graph* cursor = nullptr;
+  for (Graph* m = graph.nextMemberOf(cursor); m != nullptr; m = graph.nextMemberOf(cursor)) f(*m);
+}
+
 }  // namespace
 
 namespace labelseries {
@@ -35,8 +58,11 @@ bool allowed(const Graph& graph, int32_t& reason, bool force) {
   if (page->isPanel()) return false;
   // A graph of a matrix has rows, not observations of the page.
   reason = kMatrixSource;
-  if (graph.source != nullptr && dynamic_cast<const LiveGraph*>(graph.source) == nullptr &&
-      dynamic_cast<const nvMatrix*>(graph.source) != nullptr && dynamic_cast<const series*>(graph.source) == nullptr)
+  // A member is a graph of its top graph's source.
+  const Graph* top = graph.topGraph();
+  const nobject* source = (top != nullptr ? top : &graph)->source;
+  if (source != nullptr && dynamic_cast<const LiveGraph*>(source) == nullptr &&
+      dynamic_cast<const nvMatrix*>(source) != nullptr && dynamic_cast<const series*>(source) == nullptr)
     return false;
   reason = kNoObsAxis;
   if (graph.hasNonObsAxis()) return false;
@@ -64,31 +90,75 @@ std::string textAt(const Graph& graph, int32_t obs) {
   const Page* page = currentPage();
   const vsample* s = const_cast<Graph&>(graph).sample();
   if (texts == nullptr || page == nullptr || s == nullptr) return {};
-  const vsample& range = page->range();
-  const int32_t i = range.calendar().indexOfOtherIndex(s->calendar(), obs, false);
-  if (i < 0 || i >= page->obsCount()) return {};
-  return std::string(texts->textAt(i));
+  return std::string(textAtDateOf(*texts, *page, *s, obs));
+}
+
+bool fill(Graph& graph, nobject& series) {
+  auto* texts = dynamic_cast<seriesAlpha*>(&series);
+  const Page* page = currentPage();
+  const vsample* s = graph.sample();
+  if (texts == nullptr || page == nullptr || s == nullptr || s->frequency() != page->range().frequency())
+    return false;
+  const int32_t n = s->last() - s->first() + 1;
+  if (n <= 0) return false;
+  (void)texts->hold();
+  auto labels = std::make_unique<fstringArray>(n, 1);
+  for (int32_t k = 0; k < n; ++k) (void)labels->setString(k, textAtDateOf(*texts, *page, *s, s->first() + k), true);
+  (void)texts->dropHolder();
+  graph.obsLabels = std::move(labels);
+  return true;
 }
 
 }  // namespace labelseries
 
-LabelSeriesGuard::LabelSeriesGuard(Graph& graph) : graph_(graph) {
-  if (!labelseries::bind(graph_, false)) return;
-  series_ = graph_.labelSeries;
-  (void)series_->hold();
-  if (ObjectHeader* h = series_->header()) {
-    savedState_ = h->state;
-    h->state = kReadingState;
-  }
+void Graph::rebindLabelSource(bool bind) {
+  forEachLabelledGraph(*this, [bind](Graph& g) {
+    g.labelSeries = nullptr;
+    GrAttributes* a = g.attributes();
+    if (!bind || a == nullptr || a->title.isEmpty()) return;
+    seriesAlpha* texts = obspage::findObsLabelSeries(a->title);
+    int32_t reason = 0;
+    if (texts == nullptr || !labelseries::allowed(g, reason, true)) return;
+    if (hasCustomLabels(g)) g.obsLabels.reset();
+    (void)labelseries::fill(g, *texts);
+  });
+  refreshTopGraph();
+}
+
+int32_t Graph::refreshSeriesLabels(int32_t a, int32_t fixedFlag, int32_t kind) {
+  const bool remake = kind != 2 && fixedFlag == 0 && (a > 0 || (a == 0 && kind == 1));
+  if (!remake) return a;
+  forEachLabelledGraph(*this, [](Graph& g) {
+    if (!labelseries::bind(g, false)) return;
+    nobject* texts = g.labelSeries;
+    // The graph points at the series only while something holds it.
+    g.labelSeries = nullptr;
+    if (!labelseries::fill(g, *texts)) g.obsLabels.reset();
+  });
+  refreshTopGraph();
+  return a;
+}
+
+LabelSeriesGuard::LabelSeriesGuard(Graph& graph) {
+  forEachLabelledGraph(graph, [this](Graph& g) {
+    if (!labelseries::bind(g, false)) return;
+    nobject* series = g.labelSeries;
+    (void)series->hold();
+    ObjectHeader* h = series->header();
+    held_.push_back({&g, series, h != nullptr ? h->state : uint8_t{0}});
+    if (h != nullptr) h->state = kReadingState;
+  });
 }
 
 LabelSeriesGuard::~LabelSeriesGuard() {
-  if (series_ == nullptr) return;
-  if (ObjectHeader* h = series_->header()) h->state = static_cast<uint8_t>(savedState_);
-  (void)series_->dropHolder();
-  // The graph does not own the series: it must not point at it once the
-  // hold is gone.
-  graph_.labelSeries = nullptr;
+  // Backwards: a series two members share gets the state it had first.
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+    if (ObjectHeader* h = it->series->header()) h->state = it->savedState;
+    (void)it->series->dropHolder();
+    // The graph does not own the series: it must not point at it once the
+    // hold is gone.
+    it->graph->labelSeries = nullptr;
+  }
 }
 
 }  // namespace tamrix

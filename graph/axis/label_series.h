@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tamrix {
 
@@ -33,12 +34,19 @@ bool bind(Graph& graph, bool force);
 // The bound series' text at the page observation of the date of the
 // graph's sample observation; empty without a bound series or a page.
 std::string textAt(const Graph& graph, int32_t obs);
+// The graph's own labels made from the series: slot k its text at the page
+// observation of the date of sample observation first + k. False (nothing
+// changed) without a page or a sample, or when the page has another
+// frequency than the graph's sample.
+bool fill(Graph& graph, nobject& series);
 
 }  // namespace labelseries
 
 // Binds and holds the graph's label series while labels are read: the
 // series is marked read-only (state 7) and gets its state back, its hold
 // released and the graph's pointer cleared when the guard goes.
+// A multiple graph's guard binds every member's series: the members are
+// laid out with their top graph, before each of them draws.
 class LabelSeriesGuard {
  public:
   explicit LabelSeriesGuard(Graph& graph);
@@ -47,9 +55,12 @@ class LabelSeriesGuard {
   LabelSeriesGuard& operator=(const LabelSeriesGuard&) = delete;
 
  private:
-  Graph& graph_;
-  nobject* series_ = nullptr;
-  int32_t savedState_ = 0;
+  struct Held {
+    Graph* graph;
+    nobject* series;
+    uint8_t savedState;
+  };
+  std::vector<Held> held_;
 };
 
 }  // namespace tamrix

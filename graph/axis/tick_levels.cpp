@@ -131,15 +131,29 @@ int32_t decadeLadderStep(int32_t k, int32_t h) {
   return static_cast<int32_t>(std::min<int64_t>(s, INT32_MAX));
 }
 
+double crowdedSpacingFactor(int32_t n, int32_t g, int32_t rangeLength, bool padsExcluded) {
+  if (n < 1 || g < 3 || padsExcluded || n >= 10 * g) return 0;
+  const double boost = std::min(10.0 / n + 1, 2.0);
+  const double reach = std::min<double>(rangeLength, n + 5.0 * g);
+  return boost * n / (g + reach + n);
+}
+
 double chooseLevelStep(TickLevel& level, const SampleCalendar& sample, double observationSpacing,
                        bool labelLevel, const std::function<double(int32_t unit)>& minimumSpacing) {
   int32_t unit = level.unit != kUnitNone ? level.unit : sample.unit;
   int32_t step = unit == kUnitUndated ? 1 : std::max(level.step, 1);
-  auto widthOf = [&](int32_t u, int32_t s) {
-    return (sample.observationsPerPeriod ? sample.observationsPerPeriod(u, s) : s) * observationSpacing;
+  const bool crowded = sample.crowdedFactor > 0;
+  const double crowdedSpacing = crowded ? observationSpacing * sample.crowdedFactor : observationSpacing;
+  auto perPeriod = [&](int32_t u, int32_t s) {
+    return sample.observationsPerPeriod ? sample.observationsPerPeriod(u, s) : s;
   };
+  // A crowded sample measures its periods at the crowded spacing; the
+  // sample's own step only when one of its periods holds several
+  // observations.
+  auto widthOf = [&](int32_t u, int32_t s) { return perPeriod(u, s) * crowdedSpacing; };
   double m = minimumSpacing(unit);
-  double w = widthOf(unit, step);
+  const double own = perPeriod(unit, step);
+  double w = own * (crowded && own > 1 ? crowdedSpacing : observationSpacing);
   while (w < m) {
     int32_t u = unit;
     int32_t s = step;
@@ -289,8 +303,11 @@ DateLevels chooseDateLevels(const DateAxisRequest& request, const SampleCalendar
   chooseLevelStep(lv[0], sample, spacing, false, [e](int32_t) { return e; });
   const int32_t steps = std::max(request.labelSteps, 1);
   auto labelSpacing = [&request](bool gap, bool twoRow) {
-    return [&request, gap, twoRow](int32_t unit) {
-      return request.labelSpacing ? request.labelSpacing(unit, gap, twoRow) : 0.0;
+    return [&request, gap, twoRow, first = true](int32_t unit) mutable {
+      double m = request.labelSpacing ? request.labelSpacing(unit, gap, twoRow) : 0.0;
+      if (!gap) m += first ? (2 * request.charHeight) / (twoRow ? 3 : 2) : request.charHeight;
+      first = false;
+      return m;
     };
   };
   bool direct = true;

@@ -45,7 +45,20 @@ struct SampleCalendar {
   bool regularWeek = true;
   std::function<double(int32_t unit, int32_t step)> observationsPerPeriod;
   std::function<int32_t(int32_t unit)> periodsSpanned;
+  // What one observation's width is taken as in a crowded sample, a share
+  // of the observation spacing (crowdedSpacingFactor); 0 when the sample
+  // is not crowded.
+  double crowdedFactor = 0;
 };
+
+// A sample whose included observations lie in many small segments is
+// crowded: at least 3 segments, fewer than 10 observations a segment, and
+// excluded observations not padded (nor a graph of links at their native
+// frequency). Its periods are measured at a share of the observation
+// spacing: min(10 / n + 1, 2) n / (g + min(range, n + 5 g) + n) for n
+// included observations in g segments of a range of that many. 0 when the
+// sample is not crowded.
+double crowdedSpacingFactor(int32_t included, int32_t segments, int32_t rangeLength, bool padsExcluded);
 
 // The unit of the second row of two-row labels, kUnitNone when none.
 int32_t coarserLabelUnit(int32_t unit);
@@ -121,9 +134,13 @@ struct DateAxisRequest {
   bool autoPositioning = true;   // "Automatic label and tick placement"
   bool labelsStartPeriods = false;  // label position mode 1
   double tickSpacing = 0;   // the least distance between ticks
-  // The least distance between labels of a unit (the label pictures set
-  // for it), with or without the gap, in one or two rows.
+  // The width of the labels of a unit (the label pictures set for it, the
+  // angle turned for it in one row), with or without the gap. Labels
+  // without the gap keep a share of the character height more apart: two
+  // thirds of it in two rows, half of twice it in one, and the whole of it
+  // once the choice has moved past the first unit.
   std::function<double(int32_t unit, bool gap, bool twoRow)> labelSpacing;
+  int32_t charHeight = 0;
   // The width of the current labels without the gap.
   std::function<double()> labelWidth;
   // Turns the labels (automatic angle) so that they fit a period width.

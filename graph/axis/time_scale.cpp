@@ -106,8 +106,11 @@ std::vector<int32_t> TimeScaleObject::positions() const {
     for (int32_t j = 0; j < n; ++j) out.push_back(j);
     return out;
   }
-  // Observations outside the sample take no place unless every one does.
-  const bool all = s->last() - s->first() + 1 == n;
+  // Observations outside the sample take no place unless the graph pads
+  // them. The flags decide: a sample narrowed to a range may count its
+  // whole range as included.
+  const GrAttributes* a = graph_.attributes();
+  const bool all = a != nullptr && a->padsObservations();
   for (int32_t obs = s->first(); obs <= s->last() && static_cast<int32_t>(out.size()) < n; ++obs)
     if (all || s->isIncluded(obs)) out.push_back(obs);
   return out;
@@ -361,9 +364,18 @@ void TimeScaleObject::draw() {
 UserScaleObject::UserScaleObject(Graph& graph, double start, double step, int32_t observationOffset)
     : TimeScaleObject(graph), start_(start), step_(step), offset_(observationOffset) {}
 
+GraphObject* TimeScaleObject::cloneInto(Graph* target) const {
+  if (target == nullptr) return nullptr;
+  auto* copy = new TimeScaleObject(*target);
+  copyPartTo(copy);
+  return copy;
+}
+
 GraphObject* UserScaleObject::cloneInto(Graph* target) const {
   if (target == nullptr) return nullptr;
-  return new UserScaleObject(*target, start_, step_, offset_);
+  auto* copy = new UserScaleObject(*target, start_, step_, offset_);
+  copyPartTo(copy);
+  return copy;
 }
 
 void UserScaleObject::chooseLabelSteps(int32_t observations, double axisLength, double digitWidth) {

@@ -30,7 +30,8 @@ class TimeScaleObject : public GraphObject {
   explicit TimeScaleObject(Graph& graph);
   void layout() override;
   void draw() override;
-  GraphObject* cloneInto(Graph* /*target*/) const override { return nullptr; }
+  // A copy is a new observation axis of the target graph.
+  GraphObject* cloneInto(Graph* target) const override;
   // The axis is hidden, not deleted: labels off and no ticks.
   void remove() override { hideAxis(); }
   void hideAxis();
@@ -117,6 +118,11 @@ class TimeScaleObject : public GraphObject {
   // label rows, 4 grid lines).
   bool decideCalendarLabelling();
   SampleCalendar sampleCalendar() const;
+  // The contiguous runs the axis's observations form, and whether the
+  // graph pads excluded observations or draws links at their own
+  // frequencies (so that gaps do not count against the calendar).
+  int32_t segmentCount() const;
+  bool padsOrNativeLinks() const;
   void chooseCalendarLevels(double spacing);
   void drawCalendarLevel(int32_t k, double edge, double spacing);
   // The group row: its widest label and angle, the box grown for it, and
@@ -156,6 +162,19 @@ class TimeScaleObject : public GraphObject {
   int32_t tickStep_ = 1;
   double drawnSpacing_ = 0;
   double drawnRoom_ = 0;
+};
+
+// The observation axis as graphs of an older form store it (record 72):
+// the axis with the label texts of its observations, which become the
+// graph's observation labels when the record is read. It is laid out,
+// drawn, edited and copied as the observation axis it is; it is not
+// written back (the graph's labels are).
+class TextScaleObject : public TimeScaleObject {
+ public:
+  explicit TextScaleObject(Graph& graph) : TimeScaleObject(graph) {}
+  // The object block, then the count of labels and each label as a
+  // reference to its text and one byte. False with the thread's error set.
+  bool readRecord(diskBuffer& record);
 };
 
 class UserScaleObject : public TimeScaleObject {

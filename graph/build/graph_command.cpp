@@ -135,7 +135,8 @@ void runGraphCommand(CommandProcessor& p, const vstring& givenName, vstring word
   }
   const int32_t code = groupViewCode(std::string(word.view()));
   var_list group(kGroupElementKind, kTemporaryGroupCapacity);
-  (void)group.addSpecList(vstring(arguments.c_str()), false, true, 0, false, false);
+  // Expressions become the page's automatic series, as in any series list.
+  (void)group.addSpecList(vstring(arguments.c_str()), false, true, 1, false, false);
   if (threadErrorPending()) return;
   const bool print = p.removeOption("P") || p.printRequested();
   int32_t view = code;

@@ -432,6 +432,12 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   if (threadErrorPending()) return false;
   g.attributes()->types[0].subKind |= subKind & 0x400000;
   if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;
+  // The label series' name outlasts the rebuild, in the graph and in each
+  // of its members.
+  Graph* cursor = nullptr;
+  for (Graph* m = g.nextMemberOf(cursor); m != nullptr; m = g.nextMemberOf(cursor))
+    if (m->attributes() != nullptr) m->attributes()->title = own.title;
+  g.attributes()->title = own.title;
   g.linkMemberAttributes();
   // The panel word the graph was built under, kept by the graph, its
   // members and the object for the next build.

@@ -71,6 +71,17 @@ class LiveGraphDependency final : public groupDependencySpec {
   LiveGraph& live() const { return *static_cast<LiveGraph*>(ownerGroup()); }
 };
 
+// The graph and every member graph in it take the live graph as their
+// source: members built from a temporary group of a command would point at
+// it after it has gone.
+void bindSourceTree(Graph& g, nobject* source) {
+  g.source = source;
+  for (int32_t i = 0; i < g.childCount(); ++i) {
+    GraphObject* child = g.childAt(i);
+    if (Graph* member = child != nullptr ? child->asGraph() : nullptr) bindSourceTree(*member, source);
+  }
+}
+
 }  // namespace
 
 LiveGraph::LiveGraph() : series_list(8) {}
@@ -80,9 +91,9 @@ LiveGraph::~LiveGraph() = default;
 void LiveGraph::setMode(int32_t updating, int32_t condition, int32_t code) {
   const int32_t old = mode_;
   mode_ = updating == 0 ? 0 : (updating - 1) * 16 + condition + 1;
-  // The observation labels come from the label series again once the graph
-  // no longer follows its data.
-  if (graph_ && ((old != 0 && mode_ == 0) || (code == 1 && old == 0 && mode_ == 0))) graph_->labelSeries = nullptr;
+  // A graph that no longer follows its data keeps its label series' texts
+  // as labels of its own.
+  if (graph_ && ((old != 0 && mode_ == 0) || (code == 1 && old == 0 && mode_ == 0))) graph_->rebindLabelSource(true);
   setFollowFlag();
 }
 
@@ -129,7 +140,7 @@ void LiveGraph::attachGraph(std::unique_ptr<Graph> graph, const vstring* memberT
     sampleText_ = page->currentSampleText();
   graph_ = std::move(graph);
   if (!graph_) return;
-  graph_->source = this;
+  bindSourceTree(*graph_, this);
   setFollowFlag();
   if (GrAttributes* a = graph_->attributes()) setGraphAttributes(a->clone().release());
   markChanged();
@@ -143,7 +154,8 @@ bool LiveGraph::bindToObject(std::unique_ptr<Graph> graph, const nobject& source
     std::string codes;
     for (int32_t i = 0; i < group->count(); ++i) codes += std::to_string(group->memberDisplayCode(i)) + " ";
     displayCodes_ = vstring(codes.c_str());
-    const vstring members(group->toText(false, false));
+    // Expression members are kept by their texts.
+    const vstring members(group->toText(true, false));
     attachGraph(std::move(graph), &members);
   } else if (source.typeCode() == typecode::kSeries) {
     displayCodes_ = vstring(std::to_string(source.displayCodeAt(2) % 7).c_str());
@@ -159,7 +171,8 @@ void LiveGraph::loadMembers() {
   if (count() > 0 || threadErrorPending()) return;
   // Read as a command line reads it: upper case outside double quotes.
   const std::string text = asciiUpperOutsideQuotes(memberText_.view());
-  (void)addSpecList(vstring(text.c_str()), false, true, 0, false, false);
+  // Expression members are the page's automatic series again.
+  (void)addSpecList(vstring(text.c_str()), false, true, 1, false, false);
   if (threadErrorPending()) {
     releaseMembers();
     return;
@@ -196,7 +209,7 @@ bool LiveGraph::rebuild() {
   if (threadErrorPending()) return false;
   std::unique_ptr<Graph> made(makeObjectGraph(*this, 15, 0, {}));
   if (!made) return false;
-  made->source = this;
+  bindSourceTree(*made, this);
   graph_ = std::move(made);
   setFollowFlag();
   changed = 0;
@@ -227,7 +240,7 @@ Graph* LiveGraph::runGraphProc(int32_t code, std::span<const vstring> options, c
   int32_t view = code;
   std::unique_ptr<Graph> made(runObjectGraphView(*this, view, options, elements));
   if (!made || threadErrorPending()) return nullptr;
-  made->source = this;
+  bindSourceTree(*made, this);
   graph_ = std::move(made);
   setFollowFlag();
   return graph_.get();

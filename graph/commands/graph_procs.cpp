@@ -313,6 +313,10 @@ viewObject* LiveGraph::runProc(int32_t code, std::span<const vstring> options, c
   // The graph is no named object: it is never handed back as a view, which
   // the command layer would take for a temporary one.
   (void)graph_->runProc(code, options, arguments);
+  // The label series' name is kept where rebuilds start from.
+  auto* own = dynamic_cast<GrAttributes*>(graphAttributes());
+  if (code == 222 && own != nullptr && graph_ != nullptr && graph_->attributes() != nullptr)
+    own->title = graph_->attributes()->title;
   markChanged();
   return nullptr;
 }

@@ -36,12 +36,11 @@ uint32_t shadeOf(uint32_t colour) {
 
 // The drawer of one box element of the graph's styles: a line in the
 // element's pattern, or its symbol (one size smaller with many boxes).
-GraphLine elementLine(DrawContext& dc, const GrAttributes& a, int32_t element, bool symbol, bool crowded,
-                      bool swap) {
+GraphLine elementLine(Graph& g, const GrAttributes& a, int32_t element, bool symbol, bool crowded, bool swap) {
   const int32_t code = a.boxSymbol(element);
   const int32_t size = symbol ? std::max(0, a.boxSize(element) - (crowded ? 1 : 0)) : 0;
-  GraphLine line = GraphLine::forContext(dc, a.boxColour(element), widthPointsOfCode(a.boxWidth(element)),
-                                         symbol ? kNone : code, symbol ? code : kNone, size, 0, 0);
+  GraphLine line = GraphLine::fromValues(g, a.boxColour(element), widthPointsOfCode(a.boxWidth(element)),
+                                         symbol ? kNone : code, symbol ? code : kNone, size, false, 0, 0);
   line.setSwapAxes(swap);
   return line;
 }
@@ -98,14 +97,14 @@ void BPGraphLayer::draw() {
   const bool notched = confidence == 2;
   const bool shaded = confidence == 1;
 
-  GraphLine boxLine = elementLine(dc, a, kBoxBox, false, crowded, rotated);
-  GraphLine solidBox = GraphLine::forContext(dc, a.boxColour(kBoxBox), widthPointsOfCode(a.boxWidth(kBoxBox)),
-                                             0, kNone, 0, 0, 0);
+  GraphLine boxLine = elementLine(*g, a, kBoxBox, false, crowded, rotated);
+  GraphLine solidBox = GraphLine::fromValues(*g, a.boxColour(kBoxBox), widthPointsOfCode(a.boxWidth(kBoxBox)), 0,
+                                             kNone, 0, false, 0, 0);
   solidBox.setSwapAxes(rotated);
-  GraphLine median = elementLine(dc, a, kBoxMedian, false, crowded, rotated);
-  GraphLine mean = elementLine(dc, a, kBoxMean, true, crowded, rotated);
-  GraphLine nearOut = elementLine(dc, a, kBoxNear, true, crowded, rotated);
-  GraphLine farOut = elementLine(dc, a, kBoxFar, true, crowded, rotated);
+  GraphLine median = elementLine(*g, a, kBoxMedian, false, crowded, rotated);
+  GraphLine mean = elementLine(*g, a, kBoxMean, true, crowded, rotated);
+  GraphLine nearOut = elementLine(*g, a, kBoxNear, true, crowded, rotated);
+  GraphLine farOut = elementLine(*g, a, kBoxFar, true, crowded, rotated);
   const bool colour = g->drawsInColour();
   GraphBar white = GraphBar::fromValues(dc, 0xFFFFFF, 0, 0, true);
   white.setSwapAxes(rotated);

@@ -218,7 +218,10 @@ void GraphLayer::setData(const vmatrix& matrix, const vsample* sample, const vst
   std::unique_ptr<vsample> own;
   if (sample != nullptr) {
     own.reset(sample->clone());
-    own->setRange(first, last);
+    // The range of a sample object is set through the plain range, which
+    // would count every observation of it as included: a sample keeps its
+    // own range, flags and count.
+    if (own->first() != first || own->last() != last) own->setRange(first, last);
   } else {
     own = std::make_unique<vsample>(matrix.rowCount());
   }

@@ -24,10 +24,9 @@ constexpr int32_t kMaxSpikePens = 400;
 
 bool missing(int32_t c) { return c == kNoCoordinate; }
 
-GraphLine styledLine(DrawContext& dc, const GrLineStyle* st, uint32_t ends) {
-  if (st == nullptr) return GraphLine::forContext(dc, 0, 1, 0, kNone, 0, ends, 0);
-  return GraphLine::forContext(dc, st->lineColour, widthPointsOfCode(st->lineWidth), st->linePattern, st->symbol,
-                               st->symbolSize, ends, 0);
+GraphLine styledLine(Graph& g, const GrLineStyle* st, uint32_t ends) {
+  if (st == nullptr) return GraphLine::fromValues(g, 0, 1, 0, kNone, 0, false, ends, 0);
+  return GraphLine::fromStyle(g, *st, ends, 0);
 }
 
 bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
@@ -134,12 +133,26 @@ void GraphLayer::drawLines() {
   const bool keepsPlaces = (t.type & 0xF0) == 0x50 || first == 1;
   const double origin = rotated ? g->plotRect.top : g->plotRect.left;
   const double end = rotated ? g->plotRect.bottom : g->plotRect.right;
+  // Interpolated lines bend through their points once the points lie more
+  // than 3 pixels apart.
+  const GrAttributes* attributes = g->attributes();
+  const int32_t level = attributes != nullptr ? (attributes->seriesGroupMode >> 4) & 0x0F : 0;
+  const bool smooth = curveTensionOfLevel(level) > 0 && axis.distance > 3;
+  // The next point of the segment after the observation at x: none (0, 0)
+  // when it is missing or the sample skips there.
+  auto nextPoint = [&](int32_t i, int32_t obs, double x) {
+    if (obs + 1 >= obsCount || gaps.after(obs) != 0) return DevicePoint{0, 0};
+    const int32_t y = pixelAt(i, obs + 1);
+    if (missing(y)) return DevicePoint{0, 0};
+    return DevicePoint{static_cast<int32_t>(x + axis.distance), y};
+  };
   for (int32_t i = first; i < drawnCount; ++i) {
     if (g->pumpDuringDraw()) return;
     const GrLineStyle* st = elementLineStyle(i);
-    GraphLine line = styledLine(dc, st, 0);
-    GraphLine dot = GraphLine::forContext(dc, st != nullptr ? st->lineColour : 0,
-                                          st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 1, 0, 0, 0);
+    GraphLine line = styledLine(*g, st, 0);
+    // Lone points are filled circles in the line's own colour.
+    GraphLine dot = GraphLine::fromValues(*g, line.colour(), st != nullptr ? widthPointsOfCode(st->lineWidth) : 1,
+                                          kNone, 1, 0, false, 0, 0);
     line.resetDashPhase();
     // A rotated graph walks its observations down the plot: the drawers
     // swap x and y.
@@ -151,6 +164,9 @@ void GraphLayer::drawLines() {
     bool held = false;
     int32_t px = 0;
     int32_t py = 0;
+    // The point before the previous one, for the bend of a smoothed line
+    // (0, 0: the segment starts at the previous point).
+    DevicePoint before{0, 0};
     auto endSegment = [&] {
       // An isolated value stays visible on a line without symbols.
       if (held) dot.drawSymbolAt(px, py, {});
@@ -165,11 +181,17 @@ void GraphLayer::drawLines() {
         if (!joining) endSegment();
       } else {
         if (previous) {
-          line.lineTo(xi, y);
+          if (smooth) {
+            line.curveTo(xi, y, before, nextPoint(i, obs, x), false);
+          } else {
+            line.lineTo(xi, y);
+          }
           if (lineAndMarker) line.drawSymbolAt(px, py, {});
           held = false;
+          before = {px, py};
         } else {
           line.moveTo(xi, y);
+          before = {0, 0};
           if (symbols || obs == obsCount - 1) {
             line.drawSymbolAt(xi, y, {});
           } else {
@@ -222,8 +244,8 @@ void GraphLayer::drawSpikes() {
     }
     lineOnly.symbol |= kNone;
     symbolOnly.linePattern |= kNone;
-    pens.push_back(styledLine(dc, &lineOnly, kPenEndCapFlat));
-    markers.push_back(styledLine(dc, &symbolOnly, kPenEndCapFlat));
+    pens.push_back(styledLine(*g, &lineOnly, kPenEndCapFlat));
+    markers.push_back(styledLine(*g, &symbolOnly, kPenEndCapFlat));
   }
   const ObsAxisLayout& axis = g->obsAxis;
   // A rotated graph's spikes run across from the left edge or from zero,
@@ -279,7 +301,7 @@ void GraphLayer::drawSpikes() {
 void GraphLayer::drawHighLow() {
   Graph* g = graph();
   DrawContext& dc = *g->drawContext();
-  GraphLine line = styledLine(dc, elementLineStyle(0), kPenEndCapSquare);
+  GraphLine line = styledLine(*g, elementLineStyle(0), kPenEndCapSquare);
   const ObsAxisLayout& axis = g->obsAxis;
   const int32_t slot = static_cast<int32_t>(axis.slotWidth);
   const int32_t h = (slot + 1) / 2;
@@ -328,11 +350,11 @@ void GraphLayer::drawErrorBars() {
   Graph* g = graph();
   DrawContext& dc = *g->drawContext();
   const GrLineStyle* st = elementLineStyle(0);
-  GraphLine line = styledLine(dc, st, kPenEndCapFlat);
+  GraphLine line = styledLine(*g, st, kPenEndCapFlat);
   std::optional<GraphLine> marker;
   if (drawnCount > 2) {
-    marker.emplace(GraphLine::forContext(dc, 0, st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 0,
-                                         st != nullptr ? st->symbolSize : 2, kPenEndCapFlat, 2));
+    marker.emplace(GraphLine::fromValues(*g, 0, st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 0,
+                                         st != nullptr ? st->symbolSize : 2, false, kPenEndCapFlat, 2));
   }
   const ObsAxisLayout& axis = g->obsAxis;
   const int32_t c = static_cast<int32_t>(std::floor(axis.slotWidth / 2));
@@ -409,15 +431,14 @@ void GraphLayer::drawAreas() {
     if (g->pumpDuringDraw()) break;
     const int32_t upper = band ? 2 * k + 1 : (xyArea ? k + 1 : k);
     const GrLineStyle* st = elementLineStyle(upper);
-    GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
-                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
+    GraphBar bar = GraphBar::fromStyle(*g, st);
     const bool hatchedFill = st != nullptr && st->fillHatch != 0;
     const GrAttributes* attributes = g->attributes();
     const uint16_t outlineFlag = band ? 0x8000 : 0x1000;
     const bool outlined =
         (attributes != nullptr && (attributes->displayFlags & outlineFlag) != 0) || g->memberIndex >= 0;
-    GraphLine edges = GraphLine::forContext(dc, attributes != nullptr ? attributes->frameColour : 0, 0.25, 0, kNone, 0,
-                                            kPenEndCapFlat, 2);
+    GraphLine edges = GraphLine::fromValues(*g, attributes != nullptr ? attributes->frameColour : 0, 0.25, 0, kNone,
+                                            0, false, kPenEndCapFlat, 2);
     auto edge = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
       const DevicePoint a = turn.device(x0, y0);
       const DevicePoint b = turn.device(x1, y1);
@@ -741,8 +762,7 @@ void GraphLayer::drawBars() {
   std::vector<bool> hatched;
   for (int32_t j = 0; j < std::min(elements, kMaxSpikePens); ++j) {
     const GrLineStyle* st = elementLineStyle(j);
-    bars.push_back(GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
-                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0));
+    bars.push_back(GraphBar::fromStyle(*g, st));
     hatched.push_back(st != nullptr && st->fillHatch != 0);
   }
   const GrAxisRecord* firstAxis = elements > 0 ? elementAxis(0) : nullptr;

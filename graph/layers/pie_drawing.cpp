@@ -88,9 +88,7 @@ void GraphLayer::drawPies() {
   bars.reserve(static_cast<size_t>(fills));
   for (int32_t j = 0; j < fills; ++j) {
     const GrLineStyle* st = elementLineStyle(j);
-    bars.push_back(GraphBar::fromValues(*dc, st != nullptr ? st->fillColour : 0xC0C0C0,
-                                        st != nullptr ? st->fillGray : 0, st != nullptr ? st->fillHatch : 0,
-                                        dc->colourFlag() != 0));
+    bars.push_back(GraphBar::fromStyle(*graphOwner, st));
   }
   double x = grid.x0;
   double y = grid.y0;

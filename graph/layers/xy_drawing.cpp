@@ -22,10 +22,9 @@ bool inside(const GrRect& r, int32_t x, int32_t y) {
 
 bool missing(int32_t c) { return c == kNoCoordinate; }
 
-GraphLine lineOfStyle(DrawContext& dc, const GrLineStyle* st) {
-  if (st == nullptr) return GraphLine::forContext(dc, 0, 1, 0, kNone, 0, 0, 0);
-  return GraphLine::forContext(dc, st->lineColour, widthPointsOfCode(st->lineWidth), st->linePattern, st->symbol,
-                               st->symbolSize, 0, 0);
+GraphLine lineOfStyle(Graph& g, const GrLineStyle* st) {
+  if (st == nullptr) return GraphLine::fromValues(g, 0, 1, 0, kNone, 0, false, 0, 0);
+  return GraphLine::fromStyle(g, *st, 0, 0);
 }
 
 // One series of points: segments end at a missing point; with step lines
@@ -33,23 +32,27 @@ GraphLine lineOfStyle(DrawContext& dc, const GrLineStyle* st) {
 // point standing alone between missing ones is drawn as a dot.
 class PointWalk {
  public:
-  PointWalk(Graph& graph, const GrLineStyle* style, bool steps, bool loneDots)
+  PointWalk(Graph& graph, const GrLineStyle* style, bool steps, bool loneDots, bool smooth = false)
       : graph_(graph),
-        line_(lineOfStyle(*graph.drawContext(), style)),
-        dot_(GraphLine::forContext(*graph.drawContext(), style != nullptr ? style->lineColour : 0,
-                                   style != nullptr ? widthPointsOfCode(style->lineWidth) : 1, kNone, 1, 0, 0, 0)),
+        line_(lineOfStyle(graph, style)),
+        dot_(GraphLine::fromValues(graph, line_.colour(), style != nullptr ? widthPointsOfCode(style->lineWidth) : 1,
+                                   kNone, 1, 0, false, 0, 0)),
         symbols_(style != nullptr && (style->symbol & kNone) == 0),
         steps_(steps),
         stepKind_(style != nullptr ? style->stepMode & 0x0F : 1),
-        loneDots_(loneDots) {}
+        loneDots_(loneDots),
+        smooth_(smooth) {}
 
-  // False when the drawing is to stop.
-  bool point(int32_t obs, int32_t x, int32_t y, bool nextMissing) {
+  // False when the drawing is to stop. A smoothed line bends towards the
+  // next point (none when it is missing).
+  bool point(int32_t obs, int32_t x, int32_t y, bool nextMissing, DevicePoint next = {0, 0}) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && graph_.pumpDuringDraw()) return false;
     if (missing(x) || missing(y)) {
       previous_ = false;
       return true;
     }
+    const DevicePoint before = previous_ ? before_ : DevicePoint{0, 0};
+    before_ = {px_, py_};
     const bool visible = inside(graph_.plotRect, x, y);
     if (previous_) {
       if (steps_) {
@@ -60,7 +63,11 @@ class PointWalk {
           line_.lineTo(px_, y);
         }
       }
-      line_.lineTo(x, y);
+      if (smooth_) {
+        line_.curveTo(x, y, before, nextMissing ? DevicePoint{0, 0} : next, false);
+      } else {
+        line_.lineTo(x, y);
+      }
     } else {
       line_.moveTo(x, y);
       if (symbols_ && visible) {
@@ -83,7 +90,9 @@ class PointWalk {
   bool steps_;
   int32_t stepKind_;
   bool loneDots_;
+  bool smooth_;
   bool previous_ = false;
+  DevicePoint before_{0, 0};
   int32_t px_ = 0;
   int32_t py_ = 0;
 };
@@ -96,12 +105,18 @@ void GraphLayer::drawXY() {
   const int32_t xe = xElementIndex();
   if (xe < 0) return;
   const bool steps = (typeWordsOfLayer().type & kStepLines) != 0;
+  // Interpolated lines bend through their points, over samples short
+  // enough for the curves to be worth their cost.
+  const GrAttributes* a = g->attributes();
+  const int32_t level = a != nullptr ? (a->seriesGroupMode >> 4) & 0x0F : 0;
+  const bool smooth = curveTensionOfLevel(level) > 0 && !steps && obsCount <= 299;
   for (int32_t j = 0; j < drawnCount; ++j) {
     if (j == xe || element(j) == nullptr) continue;
-    PointWalk walk(*g, elementLineStyle(j), steps, true);
+    PointWalk walk(*g, elementLineStyle(j), steps, true, smooth);
     for (int32_t obs = 0; obs < obsCount; ++obs) {
       const bool nextMissing = obs + 1 >= obsCount || missing(pixelAt(xe, obs + 1)) || missing(pixelAt(j, obs + 1));
-      if (!walk.point(obs, pixelAt(xe, obs), pixelAt(j, obs), nextMissing)) return;
+      const DevicePoint next = nextMissing ? DevicePoint{0, 0} : DevicePoint{pixelAt(xe, obs + 1), pixelAt(j, obs + 1)};
+      if (!walk.point(obs, pixelAt(xe, obs), pixelAt(j, obs), nextMissing, next)) return;
     }
   }
 }
@@ -153,8 +168,7 @@ void GraphLayer::drawXYBars() {
       if (zero != kNoCoordinate && zero >= edgeLow && zero <= edgeHigh) base = zero;
     }
     const GrLineStyle* st = elementLineStyle(height);
-    GraphBar bar = GraphBar::fromValues(dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
-                                        st != nullptr ? st->fillHatch : 0, dc.colourFlag() != 0);
+    GraphBar bar = GraphBar::fromStyle(*g, st);
     bar.setSwapAxes(sideways);
     const uint32_t penColour = outline && a != nullptr ? a->frameColour : bar.fillColour();
     const double abutting =

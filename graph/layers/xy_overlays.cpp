@@ -60,7 +60,7 @@ GraphLine XYOverlayLayer::overlayLine() const {
   const uint32_t colour = st != nullptr ? st->lineColour : 0;
   const double width = st != nullptr ? widthPointsOfCode(st->lineWidth) : 1;
   const int32_t pattern = st != nullptr ? st->linePattern & 0x7F : 0;
-  return GraphLine::forContext(*graph()->drawContext(), colour, width, pattern, 0x80, 0, kRoundEnds, 0);
+  return GraphLine::fromValues(*graph(), colour, width, pattern, 0x80, 0, false, kRoundEnds, 0);
 }
 
 XYLineLayer::XYLineLayer(Graph* graph, double c1, double c2, int32_t xCode, int32_t yCode, double px, double py)

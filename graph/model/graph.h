@@ -460,6 +460,15 @@ class Graph : public viewObject, public GraphObject {
   // The "Sort Order" dialog: the checks, the keys chosen, the question and
   // the sort. False when refused or cancelled.
   bool sortDialog();
+  // The label series of the graph, or of each member of a multiple graph,
+  // again by its stored name (graph/axis/label_series.cpp): with bind set a
+  // series found replaces custom labels in use by its texts, which stay
+  // when the graph no longer updates; without, the bound series goes.
+  void rebindLabelSource(bool bind);
+  // After a change of observation labels of the kind (0 current, 1 blank,
+  // 2 series, 3 numbers) with the labels fixed or not before: members that
+  // bind their label series get its texts again. Answers a.
+  int32_t refreshSeriesLabels(int32_t a, int32_t fixedFlag, int32_t kind);
 
   // Multiple graph layout (graph/model/multiple_layout.cpp): the automatic
   // grid, the square and the triangular matrix. 0 for a single graph.

@@ -56,8 +56,8 @@ void Graph::drawFrameBorder() {
   DrawContext* dc = drawContext();
   const GrAttributes* a = attributes();
   if (dc == nullptr || a == nullptr) return;
-  GraphLine line = GraphLine::forContext(*dc, a->frameColour, widthPointsOfCode(a->frameLineWidth), 0, 0x80, 0,
-                                         kPenEndCapSquare, 2);
+  GraphLine line = GraphLine::fromValues(*this, a->frameColour, widthPointsOfCode(a->frameLineWidth), 0, 0x80, 0,
+                                         false, kPenEndCapSquare, 2);
   const bool full = dc->kind() == DrawContextKind::Screen || dc->kind() == DrawContextKind::Printer;
   const int32_t w = full ? line.penWidth() : 1;
   bool s[4];

@@ -205,7 +205,13 @@ void Graph::setElementLayerValue(int32_t i, int32_t value) {
   if (GraphLayer* l = layerOfElement(i, true, &index)) l->setRequestedAxis(index, value);
 }
 
-bool Graph::drawsInColour() const { return attributes_ && (attributes_->frameFlags & 0x10) != 0; }
+bool Graph::drawsInColour() const {
+  // A black-and-white device (a print or export without colour) draws every
+  // graph in greys, whatever its own setting.
+  const DrawContext* dc = drawContext();
+  const bool colourDevice = dc == nullptr || dc->colourFlag() != 0;
+  return colourDevice && attributes_ && (attributes_->frameFlags & 0x10) != 0;
+}
 
 uint32_t Graph::elementDisplayColour(int32_t i) const {
   int32_t entry = 0;

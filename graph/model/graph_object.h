@@ -102,9 +102,6 @@ class GraphObject {
   // children it refers to; legends only when allowed (an older graph
   // form). False with the thread's error set.
   bool readBlock(diskBuffer& record, bool allowLegends);
-  // A text scale record of an older file: its labels become the
-  // observation labels of this graph; the scale object is not kept.
-  bool readTextScaleLabels(diskBuffer& record);
 
   // The tree.
   // Appends (null appends an empty slot); a graph child invalidates the

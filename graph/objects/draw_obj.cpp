@@ -235,7 +235,8 @@ void DrawObj::draw() {
   begin = std::clamp(begin, alongStart, alongEnd + 1);
   end = std::clamp(end, alongStart, alongEnd + 1);
   if (isLine != 0 || begin == end) {
-    GraphLine line = GraphLine::forContext(*dc, lineColour, widthPointsOfCode(lineWidth), linePattern, 0x80, 0, 0, 0);
+    GraphLine line = GraphLine::fromValues(*g, lineColour, widthPointsOfCode(lineWidth), linePattern, 0x80, 0, false,
+                                           kPenEndCapFlat, 0);
     line.setSwapAxes(horizontal);
     line.moveTo(begin, acrossStart);
     line.lineTo(begin, acrossEnd + 1);

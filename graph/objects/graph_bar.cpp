@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+
 namespace tamrix {
 
 namespace {
@@ -36,6 +39,12 @@ GraphBar GraphBar::fromValues(DrawContext& context, uint32_t colour, int32_t gre
     bar.hatch_.createHatched(kHatchStyles[code - 1], kHatchColour, &context);
   }
   return bar;
+}
+
+GraphBar GraphBar::fromStyle(Graph& graph, const GrLineStyle* style) {
+  DrawContext& context = *graph.drawContext();
+  if (style == nullptr) return fromValues(context, 0xC0C0C0, 0, 0, graph.drawsInColour());
+  return fromValues(context, style->fillColour, style->fillGray, style->fillHatch, graph.drawsInColour());
 }
 
 template <typename Draw>

@@ -9,6 +9,9 @@
 
 namespace tamrix {
 
+class Graph;
+struct GrLineStyle;
+
 class GraphBar {
  public:
   // The fill of a colour, or in black-and-white drawing of the grey index
@@ -16,6 +19,9 @@ class GraphBar {
   // downwards); hatch codes repeat every 7, 0 meaning none.
   static GraphBar fromValues(DrawContext& context, uint32_t colour, int32_t greyIndex, int32_t hatchCode,
                              bool colourMode);
+  // The fill of a graph's element style (light grey without one), in
+  // colour or grey as the graph draws.
+  static GraphBar fromStyle(Graph& graph, const GrLineStyle* style);
 
   void setSwapAxes(bool swap) { swapAxes_ = swap; }
   void fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -1,13 +1,88 @@
 #include "graph/objects/graph_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "platform/draw/colour.h"
+
 namespace tamrix {
 
+namespace {
+
+constexpr uint32_t kBlack = 0;
+
+// How the line pattern mode draws a series line: a patterned style is
+// solid in colour unless patterns are always drawn; in black and white it
+// is solid grey in the solid-lines mode and dashed black otherwise.
+struct PatternChoice {
+  bool solid;
+  uint32_t colour;
+};
+
+PatternChoice choosePattern(const Graph& graph, uint32_t colour, int32_t pattern) {
+  const GrAttributes* a = graph.attributes();
+  const bool patternsAlways = a != nullptr && a->axisPosB == 1;
+  const bool solidLines = a != nullptr && a->axisPosA == 1;
+  const bool dashed = (pattern & 0x7F) != 0;
+  if (graph.drawsInColour()) return {!dashed || !patternsAlways, colour};
+  if (solidLines && !(dashed && patternsAlways)) return {true, draw::colourToGrey(colour)};
+  return {!dashed, kBlack};
+}
+
+}  // namespace
+
+double curveTensionOfLevel(int32_t level) {
+  switch (level) {
+    case 1: return 0.33;
+    case 2: return 0.67;
+    case 3: return 1.0;
+    default: return 0;
+  }
+}
+
 GraphLine::GraphLine(DrawContext& context) : context_(context) {}
+
+GraphLine GraphLine::ofGraph(Graph& graph, uint32_t colour, double widthPoints, int32_t pattern, int32_t symbol,
+                             int32_t symbolSize, bool solid, uint32_t flags, int32_t antialiasMode) {
+  DrawContext& context = *graph.drawContext();
+  GraphLine line(context);
+  const double device = context.pixelsPerInchY() / 72.0;
+  // The graph's own scale, which follows its zoom and the size it is drawn
+  // at; the device's before the graph is laid out.
+  const double perPoint = graph.unitsY > 0 ? graph.pixelsPerPointY() : device;
+  const Graph* top = graph.topGraph();
+  line.aspect_ = top != nullptr && top->unitsX > 0 && top->unitsY > 0 ? top->unitsX / top->unitsY : 1;
+  line.widthPoints_ = widthPoints;
+  line.widthPixels_ = widthPoints * perPoint;
+  line.solid_ = solid;
+  line.antialiased_ = antialiasMode == 1 || (antialiasMode == 0 && line.widthPixels_ > 1.5);
+  const GrAttributes* a = graph.attributes();
+  line.tension_ = a != nullptr ? curveTensionOfLevel((a->seriesGroupMode >> 4) & 0x0F) : 0;
+  line.symbol_.emplace(context, &graph, colour, widthPoints, symbol & 0x7F, symbolSize);
+  line.setup(colour, pattern, symbol, flags, perPoint, device);
+  return line;
+}
+
+GraphLine GraphLine::fromStyle(Graph& graph, const GrLineStyle& style, uint32_t flags, int32_t antialiasMode) {
+  const PatternChoice choice = choosePattern(graph, style.lineColour, style.linePattern);
+  return ofGraph(graph, choice.colour, widthPointsOfCode(style.lineWidth), style.linePattern, style.symbol,
+                 style.symbolSize, choice.solid, flags, antialiasMode);
+}
+
+GraphLine GraphLine::fromValues(Graph& graph, uint32_t colour, double widthPoints, int32_t pattern, int32_t symbol,
+                                int32_t symbolSize, bool greyThin, uint32_t flags, int32_t antialiasMode) {
+  if (greyThin && colour == kBlack && widthPoints <= 0.5 && (pattern & 0x7F) == 1) {
+    const bool screen = graph.drawContext()->kind() == DrawContextKind::Screen;
+    colour = screen ? 0xC0C0C0 : 0x808080;
+  }
+  return ofGraph(graph, colour, widthPoints, pattern, symbol, symbolSize, (pattern & 0x7F) == 0, flags,
+                 antialiasMode);
+}
 
 GraphLine GraphLine::forContext(DrawContext& context, uint32_t colour, double widthPoints, int32_t pattern,
                                 int32_t symbol, int32_t symbolSize, uint32_t flags, int32_t antialiasMode) {
@@ -78,7 +153,10 @@ void GraphLine::setup(uint32_t colour, int32_t pattern, int32_t symbol, uint32_t
 
   pen_.create(kPenSolid | (flags & kPenEndCapMask), penWidth_, colour, &context_, antialiased_);
   resetDashPhase();
-  if (symbol_) symbol_->setSwapAxes(swapAxes_);
+  if (symbol_) {
+    symbol_->setSwapAxes(swapAxes_);
+    symbol_->setPenWidth(penWidth_ / 2 + 1);
+  }
 }
 
 void GraphLine::setSwapAxes(bool swap) {
@@ -88,7 +166,8 @@ void GraphLine::setSwapAxes(bool swap) {
 
 void GraphLine::resetDashPhase() {
   penDown_ = true;
-  dashCounter_ = 0;
+  // The first dash is the long one; the counter goes on from it.
+  dashCounter_ = 1;
   remaining_ = longDash_;
   startX_ = curX_;
   startY_ = curY_;
@@ -160,7 +239,7 @@ void GraphLine::dashTo(int32_t x, int32_t y) {
   startY_ = y;
 }
 
-void GraphLine::lineTo(int32_t x, int32_t y, std::string_view label) {
+void GraphLine::segmentTo(int32_t x, int32_t y) {
   if (drawLine_ && context_.drawingEnabled()) {
     if (solid_) {
       stroke(curX_, curY_, x, y);
@@ -170,7 +249,70 @@ void GraphLine::lineTo(int32_t x, int32_t y, std::string_view label) {
   }
   curX_ = x;
   curY_ = y;
+}
+
+void GraphLine::lineTo(int32_t x, int32_t y, std::string_view label) {
+  segmentTo(x, y);
   if (drawSymbols_) drawSymbolAt(x, y, label);
+}
+
+void GraphLine::curveTo(int32_t x2, int32_t y2, DevicePoint previous, DevicePoint next, bool stepByX,
+                        std::string_view label) {
+  const double x1 = curX_;
+  const double y1 = curY_;
+  // A missing neighbour stands half a segment beyond its end.
+  double x0 = previous.x;
+  double y0 = previous.y;
+  if (previous.x < 1 || previous.y < 1) {
+    x0 = x1 - (x2 - x1) / 2;
+    y0 = y1 - (y2 - y1) / 2;
+  }
+  double x3 = next.x;
+  double y3 = next.y;
+  if (next.x < 1 || next.y < 1) {
+    x3 = x2 + (x2 - x1) / 2;
+    y3 = y2 + (y2 - y1) / 2;
+  }
+  // The cardinal basis: the point at u is ((a u + b) u + c) u + d.
+  const double s = tension_ / 2;
+  const auto cubic = [s](double p0, double p1, double p2, double p3) {
+    return std::array<double, 4>{-s * p0 + (2 - s) * p1 + (s - 2) * p2 + s * p3,
+                                 2 * s * p0 + (s - 3) * p1 + (3 - 2 * s) * p2 - s * p3, -s * p0 + s * p2, p1};
+  };
+  const std::array<double, 4> cx = cubic(x0, x1, x2, x3);
+  const std::array<double, 4> cy = cubic(y0, y1, y2, y3);
+  const auto at = [](const std::array<double, 4>& c, double u) { return ((c[0] * u + c[1]) * u + c[2]) * u + c[3]; };
+  const auto slope = [](const std::array<double, 4>& c, double u) { return (3 * c[0] * u + 2 * c[1]) * u + c[2]; };
+
+  constexpr double kEnd = 0.99;
+  // Each step moves u at least this far, so that a flat stretch of the
+  // stepping axis cannot hold the walk in place.
+  constexpr double kLeast = 1e-4;
+  double u = cx[2] != 0 ? std::max(std::abs(1 / cx[2]), 0.001) : kEnd;
+  bool byY = false;
+  while (u < kEnd) {
+    const double px = at(cx, u);
+    const double py = at(cy, u);
+    const auto rx = static_cast<int32_t>(std::lround(px));
+    const auto ry = static_cast<int32_t>(std::lround(py));
+    if (rx != curX_ || ry != curY_) segmentTo(rx, ry);
+    const double dx = slope(cx, u);
+    const double dy = slope(cy, u);
+    if (!stepByX) {
+      if (!byY && std::abs(dy) > 3 * std::abs(dx)) byY = true;
+      if (byY && std::abs(dy) < 0.33 * std::abs(dx)) byY = false;
+    }
+    // A Newton step to the next whole pixel along the stepping axis.
+    const double v = byY ? py : px;
+    const double dv = byY ? dy : dx;
+    double step = kLeast;
+    if (dv != 0) {
+      const double target = dv > 0 ? std::floor(v) + 1 : std::ceil(v) - 1;
+      step = std::max((target - v) / dv, kLeast);
+    }
+    u += step;
+  }
+  lineTo(x2, y2, label);
 }
 
 void GraphLine::drawSymbolAt(int32_t x, int32_t y, std::string_view label) {

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <utility>
 
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "platform/draw/colour.h"
+
 namespace tamrix {
 
 namespace {
 
 constexpr int32_t kShapeCount = 14;
-constexpr uint32_t kBackground = 0xFFFFFF;
+constexpr uint32_t kColourBits = 0xFFFFFF;
 
 bool isHollow(int32_t shape) { return shape == 0 || shape == 7 || shape == 9 || shape == 11; }
 
@@ -25,17 +29,42 @@ int32_t symbolHalfExtent(double pixelsPerPoint, double lineWidthPoints, double s
   return static_cast<int32_t>(std::max(s * (q + 1.6) * (k2 + l + 1) / 10 + 0.5, 1.0));
 }
 
+double symbolScaleOf(const Graph* graph) {
+  if (graph == nullptr) return 1;
+  const Graph* owner = graph->styleOwner() != nullptr ? graph->styleOwner() : graph;
+  const GrAttributes* a = owner->attributes();
+  if (a == nullptr) return 1;
+  const double inches = std::max(a->frameHeight / 100.0, 0.0);
+  const double k = graph->parentGraph() != nullptr ? 2 : 1.73;
+  return std::max(std::sqrt(inches) / k, 0.5);
+}
+
 GraphSymbol::GraphSymbol(DrawContext& context, uint32_t colour, double lineWidthPoints, int32_t shape,
                          int32_t size)
-    : context_(context), colour_(colour), lineWidthPoints_(lineWidthPoints) {
+    : GraphSymbol(context, nullptr, colour, lineWidthPoints, shape, size) {}
+
+GraphSymbol::GraphSymbol(DrawContext& context, const Graph* graph, uint32_t colour, double lineWidthPoints,
+                         int32_t shape, int32_t size)
+    : context_(context), graph_(graph), colour_(colour), lineWidthPoints_(lineWidthPoints) {
+  if (graph != nullptr && graph->attributes() != nullptr) {
+    background_ = graph->attributes()->backgroundColour & kColourBits;
+    if (!graph->drawsInColour()) background_ = draw::colourToGrey(background_);
+  }
   setShape(shape, size);
 }
 
 void GraphSymbol::setShape(int32_t shape, int32_t size) {
   shape_ = ((shape % kShapeCount) + kShapeCount) % kShapeCount;
   size_ = size;
-  halfWidth_ = symbolHalfExtent(context_.pixelsPerInchX() / 72.0, lineWidthPoints_, size);
-  halfHeight_ = symbolHalfExtent(context_.pixelsPerInchY() / 72.0, lineWidthPoints_, size);
+  double perPointX = context_.pixelsPerInchX() / 72.0;
+  double perPointY = context_.pixelsPerInchY() / 72.0;
+  if (graph_ != nullptr && graph_->unitsX > 0 && graph_->unitsY > 0) {
+    perPointX = graph_->pixelsPerPointX();
+    perPointY = graph_->pixelsPerPointY();
+  }
+  const double scaled = symbolScaleOf(graph_) * size;
+  halfWidth_ = symbolHalfExtent(perPointX, lineWidthPoints_, scaled);
+  halfHeight_ = symbolHalfExtent(perPointY, lineWidthPoints_, scaled);
 }
 
 void GraphSymbol::draw(int32_t x, int32_t y, bool opaque, std::string_view label) {
@@ -47,10 +76,10 @@ void GraphSymbol::draw(int32_t x, int32_t y, bool opaque, std::string_view label
   const int32_t b = y + halfHeight_ + 1;
   const int32_t shape = shape_;
   // Diagonal and upright crosses draw with the pen the caller selected.
-  if (shape != 4 && shape != 5 && shape != 12) GraphPen(kPenSolid, 1, colour_, &context_, false);
+  if (shape != 4 && shape != 5 && shape != 12) GraphPen(kPenSolid, penWidth_, colour_, &context_, false);
   GraphBrush brush;
   if (isHollow(shape) && opaque) {
-    brush.createSolid(kBackground, &context_);
+    brush.createSolid(background_, &context_);
     brush.select(context_);
   } else if (isHollow(shape) || shape == 2) {
     context_.selectHollowBrush();

@@ -151,22 +151,28 @@ void Legend::layoutOrDraw(bool drawing) {
     const int32_t textStart = std::max(px + static_cast<int32_t>((keyWidth + 0.7 * gap) * h), sampleStart);
     const GrLineStyle* st = e.style;
     if (e.line) {
-      GraphLine line = GraphLine::forContext(*dc, st != nullptr ? st->lineColour : 0,
-                                             st != nullptr ? widthPointsOfCode(st->lineWidth) : 1,
-                                             st != nullptr ? st->linePattern : 0, 0x80, 0, kPenEndCapSquare, 2);
+      // Square ends, but round ones on a line wider than 2 points and 4.5
+      // pixels; the sample draws like the series, never smoothed.
+      const double points = st != nullptr ? widthPointsOfCode(st->lineWidth) : 1;
+      const uint32_t ends = points > 2 && points * perPoint > 4.5 ? 0 : kPenEndCapSquare;
+      GrLineStyle sample;
+      if (st != nullptr) sample.assignFields(*st, false);
+      sample.symbol |= 0x80;
+      GraphLine line = GraphLine::fromStyle(*g, sample, ends, 2);
       const int32_t mid = py + rowPixels * 21 / 40;
       if (st == nullptr || (st->linePattern & 0x80) == 0) {
         line.moveTo(sampleStart, mid);
         line.lineTo(sampleEnd, mid);
       }
       if (st != nullptr && (st->symbol & 0x80) == 0) {
-        GraphLine marker = GraphLine::forContext(*dc, st->lineColour, widthPointsOfCode(st->lineWidth), 0x80,
-                                                 st->symbol, st->symbolSize, kPenEndCapSquare, 2);
+        GrLineStyle symbolOnly;
+        symbolOnly.assignFields(*st, false);
+        symbolOnly.linePattern |= 0x80;
+        GraphLine marker = GraphLine::fromStyle(*g, symbolOnly, kPenEndCapSquare, 2);
         marker.drawSymbolAt((sampleStart + sampleEnd) / 2, mid, {});
       }
     } else {
-      GraphBar bar = GraphBar::fromValues(*dc, st != nullptr ? st->fillColour : 0xC0C0C0, st != nullptr ? st->fillGray : 0,
-                                          st != nullptr ? st->fillHatch : 0, dc->colourFlag() != 0);
+      GraphBar bar = GraphBar::fromStyle(*g, st);
       const int32_t charHeight = dc->textMetrics().lineHeight - dc->textMetrics().internalLeading;
       bar.fillRect(sampleStart, py + (rowPixels - charHeight) / 2, sampleEnd, py + (rowPixels + charHeight) / 2);
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "graph/axis/label_series.h"
 #include "graph/device/canvas_backend.h"
 #include "graph/device/draw_context.h"
 #include "graph/model/graph.h"
@@ -89,6 +90,9 @@ void GraphExportPicture::naturalExtent(int32_t& width, int32_t& height) { graph_
 DrawContext& GraphExportPicture::drawContext() { return *graph_.drawContext(); }
 
 void GraphExportPicture::layout() {
+  // The observation axis measures the label series' texts, as the drawing
+  // shows them.
+  const LabelSeriesGuard labels(graph_);
   graph_.refreshTopGraph();
   graph_.layout();
 }

@@ -38,7 +38,9 @@ std::string defaultAlignment(const vsample* sample) {
 }
 
 bool isFrozenGraph(const Graph& graph) {
-  const auto* live = dynamic_cast<const LiveGraph*>(graph.source);
+  // A member follows the data as its top graph does.
+  const Graph* top = graph.topGraph();
+  const auto* live = dynamic_cast<const LiveGraph*>((top != nullptr ? top : &graph)->source);
   return live == nullptr || (live->modeWord() & 0x0F) == 0;
 }
 

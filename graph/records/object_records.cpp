@@ -1,8 +1,8 @@
 // The font record, the object block that begins every graph object record,
 // and the records of the saved object kinds: text (20) and line or shade
-// (28), user scale (27) and fill (68). Children of a block are built by
-// their record type; kinds the graph rebuilds from its attribute set are
-// not saved.
+// (28), user scale (27) and fill (68), and the text scale (72) of older
+// files, read only. Children of a block are built by their record type;
+// kinds the graph rebuilds from its attribute set are not saved.
 
 #include <algorithm>
 #include <cmath>
@@ -124,9 +124,8 @@ using graphfont::writeFontSetting;
 
 void GraphObject::writeRecord(workIOFile& /*file*/, ObjRef& ref) { ref.clear(); }
 
-bool GraphObject::readTextScaleLabels(diskBuffer& record) {
-  GraphObject scale(this);
-  if (!scale.readBlock(record, false)) return false;
+bool TextScaleObject::readRecord(diskBuffer& record) {
+  if (!readBlock(record, false)) return false;
   const int32_t count = record.readInt32();
   if (threadErrorPending()) return false;
   // Each label is a reference and one byte: a count the record cannot hold
@@ -146,7 +145,7 @@ bool GraphObject::readTextScaleLabels(diskBuffer& record) {
   auto labels = std::make_unique<fstringArray>(count, std::min(width, kMaxCellWidth));
   for (int32_t i = 0; i < count; ++i) (void)labels->setString(i, texts[static_cast<size_t>(i)].view(), false);
   // The labels are the observation labels of the graph being read.
-  if (Graph* graph = asGraph()) graph->obsLabels = std::move(labels);
+  graph_.obsLabels = std::move(labels);
   return !threadErrorPending();
 }
 
@@ -242,7 +241,12 @@ bool GraphObject::readBlock(diskBuffer& record, bool allowLegends) {
     } else if (ref.type == kTextScaleRecord) {
       diskBuffer scale(file);
       scale.openRecord(ref);
-      if (threadErrorPending() || !readTextScaleLabels(scale)) break;
+      if (threadErrorPending()) break;
+      if (Graph* graph = asGraph()) {
+        auto axis = std::make_unique<TextScaleObject>(*graph);
+        if (!axis->readRecord(scale)) break;
+        child = axis.release();
+      }
     } else if (ref.type == kFillRecord) {
       diskBuffer fillRecord(file);
       fillRecord.openRecord(ref);

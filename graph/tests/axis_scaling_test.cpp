@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace tamrix {
 namespace {
@@ -188,6 +189,29 @@ TEST(AxisRange, DualScalesGetTheSameNumberOfSteps) {
   EXPECT_DOUBLE_EQ(negative.high, 0);
   EXPECT_DOUBLE_EQ(negative.firstTick, -6);
   EXPECT_DOUBLE_EQ(negative.low, -6);
+}
+
+TEST(AxisRange, DualScaleOverlapAndBand) {
+  // Device coordinates grow downwards; one point is 1 unit.
+  struct Case {
+    const char* what;
+    std::vector<double> highest;
+    std::vector<double> lowest;
+    double overlap;
+  } cases[] = {
+      {"apart everywhere", {100, 90}, {50, 60}, 0},
+      // 10 and 15 at the observations; 110 - 80 - 2 = 28 across neighbours.
+      {"neighbours cross most", {100, 80}, {110, 95}, 28},
+      {"an observation without points", {32000, 100}, {0, 90}, 0},
+      {"no observations", {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(dualScaleOverlap(c.highest, c.lowest, 1), c.overlap);
+  }
+  // (28 + 7) / (28 / 280 + 1); without overlap the band is 7 points.
+  EXPECT_DOUBLE_EQ(dualScaleBand(28, 280, 1), 35 / 1.1);
+  EXPECT_DOUBLE_EQ(dualScaleBand(0, 280, 1.5), 10.5);
 }
 
 }  // namespace

@@ -16,11 +16,13 @@
 #include "graph/axis/time_scale.h"
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
+#include "graph/layers/graph_layer.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
+#include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -166,6 +168,25 @@ TEST_F(DateAxis, UndatedAndTextLabelledAxesCountObservations) {
   TimeScaleObject* axis = axisOf(*bars);
   ASSERT_NE(axis, nullptr);
   EXPECT_FALSE(axis->calendarLabelling());
+}
+
+TEST_F(DateAxis, AGappedSampleCountsAndLabelsItsIncludedObservations) {
+  // 1990-1999 without 1994: nine observations in two runs, labelled by
+  // their years without 1994.
+  testing::CreatedWorkfile book("a 1990 1999");
+  for (const char* line : {"series x = @trend", "series y = 3 + x", "smpl if x <> 4", "freeze(g) y.bar"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  auto* g = dynamic_cast<Graph*>(book->findObject(vstring("G"), typecode::kGraph, false));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->obsCount(), 9);
+  EXPECT_EQ(g->layer(0)->obsCount, 9);
+  (void)testing::renderGraph(*g, 560, 400);
+  TimeScaleObject* axis = axisOf(*g);
+  ASSERT_NE(axis, nullptr);
+  ASSERT_TRUE(axis->calendarLabelling());
+  std::vector<std::string> years;
+  for (const auto& label : axis->drawnDateLabels(0)) years.push_back(label.second);
+  EXPECT_EQ(years, (std::vector<std::string>{"90", "91", "92", "93", "95", "96", "97", "98", "99"}));
 }
 
 TEST_F(DateAxis, GroupLabelsStandUnderTheirGroups) {

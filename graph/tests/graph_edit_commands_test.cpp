@@ -14,6 +14,8 @@
 #include "graph/build/graph_views.h"
 #include "graph/build/hist_graph.h"
 #include "graph/build/live_graph.h"
+#include "graph/axis/time_scale.h"
+#include "graph/layers/graph_layer.h"
 #include "graph/device/graph_export.h"
 #include "graph/model/graph.h"
 #include "graph/pages/options_sheet.h"
@@ -188,6 +190,40 @@ TEST_F(GraphEditCommands, AnAxisOpensItsOwnPage) {
   sheetModes.clear();
   EXPECT_EQ(hist.editObjectInSheet(*hist.childAt(4), false), 1);
   EXPECT_EQ(sheetModes, std::vector<int32_t>{grsheet::kAxisLeft + 2});
+}
+
+TEST_F(GraphEditCommands, AnOlderTextScaleAxisIsEditedAndCopiedAsTheObservationAxis) {
+  // The observation axis as an older file gives it: a text scale object
+  // in slot 4 of the frozen line graph.
+  Graph* g = graph("frozen");
+  int32_t w = 0;
+  int32_t h = 0;
+  g->extentWithPaintDC(w, h);
+  ASSERT_NE(g->childAt(4), nullptr);
+  (void)g->removeChildAt(4);
+  auto* axis = new TextScaleObject(*g);
+  g->setChildAt(4, axis);
+  g->extentWithPaintDC(w, h);
+  ASSERT_EQ(g->childAt(4), axis) << "a layout keeps it as the observation axis";
+  EXPECT_EQ(g->editObjectInSheet(*axis, false), 1);
+  // Rotated, the axis runs down the left side and opens that page.
+  g->layer(0)->setRequestedAxis(0, 2);
+  g->extentWithPaintDC(w, h);
+  ASSERT_TRUE(g->isRotated());
+  ASSERT_EQ(g->childAt(4), axis);
+  EXPECT_EQ(g->editObjectInSheet(*axis, false), 1);
+  EXPECT_EQ(sheetModes, (std::vector<int32_t>{grsheet::kAxisLeft + 2, grsheet::kAxisLeft}));
+  // A copy of the graph has a plain observation axis of its own.
+  const std::unique_ptr<GraphObject> copy(g->cloneInto(nullptr));
+  Graph* target = copy->asGraph();
+  ASSERT_NE(target, nullptr);
+  GraphObject* copied = target->childAt(4);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->kind(), grobkind::kTimeScale);
+  EXPECT_EQ(dynamic_cast<TextScaleObject*>(copied), nullptr);
+  EXPECT_EQ(&static_cast<TimeScaleObject*>(copied)->graph(), target);
+  EXPECT_EQ(copied->x, axis->x);
+  EXPECT_EQ(copied->width, axis->width);
 }
 
 TEST_F(GraphEditCommands, WithoutAnInstalledSheetNothingOpens) {

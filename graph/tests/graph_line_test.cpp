@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
 
-#include "graph/device/canvas_backend.h"
-#include "platform/draw/canvas.h"
+#include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
+#include "graph/model/graph.h"
+#include "graph/tests/svg_pages.h"
+#include "platform/draw/colour.h"
 #include "platform/xml/xml_document.h"
 
 namespace tamrix {
@@ -151,29 +153,13 @@ TEST(GraphLineDashes, DashesFlowAcrossVertices) {
   EXPECT_EQ(draw(5), straight);
 }
 
-TEST(GraphLineDashes, DashesReadBackFromAVectorDrawing) {
-  // The same pattern 2 line on an SVG page at 72 units an inch: ten
-  // strokes of 7 units, whatever the vertices.
-  const std::string path = (std::filesystem::temp_directory_path() / "dashes.svg").string();
-  {
-    draw::VectorSurface page(draw::VectorSurface::Format::Svg, path, 120, 40);
-    ASSERT_TRUE(page.isValid());
-    draw::Canvas canvas(page);
-    CanvasBackend backend(canvas, 72);
-    DrawContext context;
-    context.setKind(DrawContextKind::Printer);
-    context.attach(&backend, 120, 40);
-    GraphLine line = GraphLine::forContext(context, 0, 1.0, 2, kNoSymbol, 5, 0, kAntialiasOff);
-    line.moveTo(0, 10);
-    for (int32_t x = 5; x <= 100; x += 5) line.lineTo(x, 10);
-    page.finish();
-  }
-  std::ifstream in(path);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
+// The strokes of an SVG page drawn by the function, as (from, to) along x
+// of each path, with pieces that touch merged into one.
+template <typename Draw>
+std::vector<std::pair<double, double>> svgStrokes(Draw draw) {
   platform::xml::XmlDocument svg;
-  ASSERT_TRUE(svg.load(bytes.str()));
-  std::vector<double> lengths;
+  EXPECT_TRUE(testing::drawSvgPage(svg, 200, 40, draw));
+  std::vector<std::pair<double, double>> strokes;
   for (const auto& node : svg.elementsByTag("path")) {
     std::istringstream d(node.attribute("d").value_or(""));
     std::string word;
@@ -181,14 +167,45 @@ TEST(GraphLineDashes, DashesReadBackFromAVectorDrawing) {
     while (d >> word) {
       if (word != "M" && word != "L") numbers.push_back(std::stod(word));
     }
-    // A stroke from its first point to its last.
-    if (numbers.size() >= 4) lengths.push_back(numbers[numbers.size() - 2] - numbers[0]);
+    if (numbers.size() < 4) continue;
+    const double from = numbers[0];
+    const double to = numbers[numbers.size() - 2];
+    if (!strokes.empty() && strokes.back().second == from) {
+      strokes.back().second = to;
+    } else {
+      strokes.emplace_back(from, to);
+    }
   }
-  ASSERT_FALSE(lengths.empty());
-  double total = 0;
-  for (double l : lengths) total += l;
-  EXPECT_DOUBLE_EQ(total, 70);
-  std::filesystem::remove(path);
+  return strokes;
+}
+
+TEST(GraphLineDashes, DashRhythmsReadBackFromAVectorDrawing) {
+  // At 72 units an inch: pattern 2 dashes of 7 with gaps of 3 (squared 44
+  // and 6); patterns 3 and 4 alternate long dashes of 10 (squared 82) with
+  // one or two dots of 4 (squared 10). Vertices every 3 units fall inside
+  // dashes and gaps alike, and the rhythm flows on across them.
+  struct Case {
+    int32_t pattern;
+    std::vector<double> dashes;  // one period
+  } cases[] = {{2, {7}}, {3, {10, 4}}, {4, {10, 4, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const auto strokes = svgStrokes([&](DrawContext& context) {
+      GraphLine line = GraphLine::forContext(context, 0, 1.0, c.pattern, kNoSymbol, 5, 0, kAntialiasOff);
+      line.moveTo(0, 10);
+      for (int32_t x = 3; x <= 150; x += 3) line.lineTo(x, 10);
+    });
+    ASSERT_GE(strokes.size(), 6u);
+    // The last stroke may be cut short by the end of the line.
+    double start = 0;
+    for (size_t i = 0; i + 1 < strokes.size(); ++i) {
+      const double dash = c.dashes[i % c.dashes.size()];
+      // Strokes of odd widths lie on pixel centres.
+      EXPECT_DOUBLE_EQ(strokes[i].first - strokes[0].first, start) << i;
+      EXPECT_DOUBLE_EQ(strokes[i].second - strokes[i].first, dash) << i;
+      start += dash + 3;
+    }
+  }
 }
 
 TEST(GraphLineDashes, SymbolsAtEachPointUnlessNone) {
@@ -210,6 +227,171 @@ TEST(GraphLineDashes, SymbolsAtEachPointUnlessNone) {
   plain.lineTo(10, 10);
   EXPECT_EQ(bare.ellipses, 0);
   EXPECT_TRUE(bare.segments.empty());
+}
+
+// A line graph of one style drawn on the fake device at 72 dpi.
+struct StyledGraph {
+  StyledGraph() : graph(grtype::kLine, 0, nullptr, nullptr) { graph.drawContext()->attach(&device, 400, 300); }
+  GraphLine line(int32_t pattern, uint32_t colour = 0x0000FF) {
+    style.linePattern = static_cast<uint8_t>(pattern);
+    style.lineColour = colour;
+    style.symbol = kNoSymbol;
+    return GraphLine::fromStyle(graph, style, 0, kAntialiasOff);
+  }
+  SegmentBackend device;
+  Graph graph;
+  GrLineStyle style;
+};
+
+TEST(GraphLineFromGraph, PatternModeChoosesSolidOrDashedColourOrGrey) {
+  // Lines are solid in colour unless patterns are always drawn; in black
+  // and white they are dashed black, or solid grey in the solid-lines mode.
+  constexpr uint32_t kRed = 0x0000FF;
+  const uint32_t grey = draw::colourToGrey(kRed);
+  struct Case {
+    bool colour;
+    uint8_t posA, posB;
+    int32_t pattern;
+    bool solid;
+    uint32_t drawn;
+  } cases[] = {
+      {true, 0, 0, 2, true, kRed},     {true, 0, 1, 2, false, kRed},  {true, 1, 0, 2, true, kRed},
+      {false, 0, 0, 2, false, 0},      {false, 1, 0, 2, true, grey},  {false, 0, 1, 2, false, 0},
+      {false, 0, 0, 0, true, 0},       {false, 1, 0, 0, true, grey},  {true, 0, 1, 0, true, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.colour << int(c.posA) << int(c.posB) << c.pattern);
+    StyledGraph g;
+    GrAttributes& a = *g.graph.attributes();
+    a.frameFlags = static_cast<uint16_t>(c.colour ? a.frameFlags | 0x10 : a.frameFlags & ~0x10);
+    a.axisPosA = c.posA;
+    a.axisPosB = c.posB;
+    GraphLine line = g.line(c.pattern, kRed);
+    EXPECT_EQ(line.isSolid(), c.solid);
+    EXPECT_EQ(line.colour(), c.drawn);
+  }
+}
+
+TEST(GraphLineFromGraph, ABlackAndWhiteDeviceDrawsEveryGraphInGrey) {
+  StyledGraph g;
+  ASSERT_TRUE(g.graph.drawsInColour());
+  g.graph.drawContext()->setColourFlag(0);
+  EXPECT_FALSE(g.graph.drawsInColour());
+  EXPECT_FALSE(g.line(2).isSolid());
+}
+
+TEST(GraphLineFromGraph, WidthsFollowTheGraphsScaleNotTheDevice) {
+  // The graph drawn at 3 pixels a point on a 72 dpi device: a 1-point line
+  // (code 4) is 3 pixels wide, its symbols' pen 3 / 2 + 1.
+  StyledGraph g;
+  g.style.lineWidth = 4;
+  EXPECT_EQ(g.line(0).penWidth(), 1);
+  g.graph.unitsX = 0.06;
+  g.graph.unitsY = 0.03;
+  GraphLine line = g.line(0);
+  EXPECT_EQ(line.penWidth(), 3);
+  ASSERT_NE(line.symbol(), nullptr);
+  EXPECT_EQ(line.symbol()->penWidth(), 2);
+  EXPECT_DOUBLE_EQ(line.aspect(), 2);
+}
+
+TEST(GraphLineFromGraph, GreyThinDrawsHairlinesGrey) {
+  struct Case {
+    uint32_t colour;
+    double points;
+    int32_t pattern;
+    DrawContextKind kind;
+    uint32_t drawn;
+  } cases[] = {
+      {0, 0.5, 1, DrawContextKind::Printer, 0x808080}, {0, 0.25, 1, DrawContextKind::Screen, 0xC0C0C0},
+      {0, 0.75, 1, DrawContextKind::Printer, 0},       {0, 0.5, 2, DrawContextKind::Printer, 0},
+      {0x10, 0.5, 1, DrawContextKind::Printer, 0x10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points * 10 + c.pattern);
+    StyledGraph g;
+    g.graph.drawContext()->setKind(c.kind);
+    EXPECT_EQ(GraphLine::fromValues(g.graph, c.colour, c.points, c.pattern, kNoSymbol, 0, true, 0, kAntialiasOff)
+                  .colour(),
+              c.drawn);
+    EXPECT_EQ(GraphLine::fromValues(g.graph, c.colour, c.points, c.pattern, kNoSymbol, 0, false, 0, kAntialiasOff)
+                  .colour(),
+              c.colour);
+  }
+}
+
+TEST(GraphLineCurves, TensionFollowsTheInterpolationLevel) {
+  const double tensions[] = {0, 0.33, 0.67, 1.0, 0};
+  for (int32_t level = 0; level <= 4; ++level) {
+    StyledGraph g;
+    g.graph.attributes()->seriesGroupMode = static_cast<uint8_t>(level << 4 | 2);
+    EXPECT_DOUBLE_EQ(g.line(0).tension(), tensions[level]) << level;
+  }
+}
+
+// The points a curve passes through, from the segments drawn.
+std::vector<std::pair<int32_t, int32_t>> curvePoints(double tension, std::pair<int32_t, int32_t> from,
+                                                     std::pair<int32_t, int32_t> to, DevicePoint previous,
+                                                     DevicePoint next, bool byX) {
+  SegmentBackend device;
+  DrawContext context;
+  context.attach(&device, 400, 400);
+  GraphLine line = GraphLine::forContext(context, 0, 1.0, 0, 1, 2, 0, kAntialiasOff);
+  line.setTension(tension);
+  line.moveTo(from.first, from.second);
+  line.curveTo(to.first, to.second, previous, next, byX);
+  std::vector<std::pair<int32_t, int32_t>> out{from};
+  for (const auto& s : device.segments) {
+    EXPECT_EQ(s.x1, out.back().first);
+    EXPECT_EQ(s.y1, out.back().second);
+    out.emplace_back(s.x2, s.y2);
+  }
+  // Only the end gets a symbol.
+  EXPECT_EQ(device.ellipses, 1);
+  return out;
+}
+
+TEST(GraphLineCurves, FullTensionThroughEvenlySpacedPointsIsStraight) {
+  // With s = 1/2 the basis is the centripetal-free Catmull-Rom one, which
+  // reproduces a straight line through four evenly spaced points.
+  const auto points = curvePoints(1.0, {100, 100}, {160, 130}, {40, 70}, {220, 160}, false);
+  ASSERT_GT(points.size(), 30u);
+  EXPECT_EQ(points.back(), (std::pair<int32_t, int32_t>{160, 130}));
+  for (size_t i = 1; i < points.size(); ++i) {
+    const auto [x, y] = points[i];
+    EXPECT_LE(std::abs(2 * (y - 100) - (x - 100)), 2) << x << "," << y;
+    EXPECT_EQ(x - points[i - 1].first, 1);
+  }
+}
+
+TEST(GraphLineCurves, BendsThroughAPeakAndStepsAlongTheSteepAxis) {
+  // From (100, 300) up to (104, 100) between flat neighbours: the x-slope
+  // at the ends is s (x2 - x0) = 0.5 x 14, and the walk turns to whole
+  // pixels of y where the curve climbs more than three times as fast.
+  const auto points = curvePoints(1.0, {100, 300}, {104, 100}, {90, 300}, {114, 100}, false);
+  EXPECT_EQ(points.back(), (std::pair<int32_t, int32_t>{104, 100}));
+  ASSERT_GT(points.size(), 150u);
+  // The walk starts where x has moved a pixel (u = 1/7 here), then
+  // takes a pixel of y at a time.
+  for (size_t i = 2; i < points.size(); ++i) {
+    EXPECT_LE(std::abs(points[i].first - points[i - 1].first), 1);
+    EXPECT_LE(std::abs(points[i].second - points[i - 1].second), 2);
+  }
+  // The curve at u = 1/2 (closed form of the basis): x = 102, y = 200.
+  const bool passes = std::any_of(points.begin(), points.end(), [](const auto& p) {
+    return std::abs(p.first - 102) <= 1 && std::abs(p.second - 200) <= 1;
+  });
+  EXPECT_TRUE(passes);
+  // Stepping by x alone takes whole columns: a few points for the 4 of them.
+  const auto byX = curvePoints(1.0, {100, 300}, {104, 100}, {90, 300}, {114, 100}, true);
+  EXPECT_LE(byX.size(), 10u);
+}
+
+TEST(GraphLineCurves, MissingNeighboursStandHalfASegmentBeyond) {
+  // With both neighbours missing the bend comes from the replaced points,
+  // which lie on the segment's own line: the curve is the straight line.
+  const auto points = curvePoints(1.0, {100, 100}, {160, 130}, {0, 0}, {0, 0}, false);
+  for (const auto& [x, y] : points) EXPECT_LE(std::abs(2 * (y - 100) - (x - 100)), 2) << x;
 }
 
 }  // namespace

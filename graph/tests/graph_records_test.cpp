@@ -484,7 +484,7 @@ TEST_F(GraphRecords, DamagedCountsAreRefusedBeforeAnythingIsCopied) {
   EXPECT_TRUE(series.codes().empty());
 }
 
-TEST_F(GraphRecords, TextScaleLabelsBecomeTheGraphsObservationLabels) {
+TEST_F(GraphRecords, TextScaleRecordsBecomeTheObservationAxisWithTheGraphsLabels) {
   const uint8_t noFont[50] = {};
   const auto writeBlock = [&noFont](diskBuffer& record, int16_t children) {
     record.writeInt16(children);
@@ -504,21 +504,43 @@ TEST_F(GraphRecords, TextScaleLabelsBecomeTheGraphsObservationLabels) {
   }
   ObjRef scaleRef;
   (void)scale.finish(scaleRef, nullptr, 0);
-  diskBuffer parent(file_, 79, 67 + 18);
-  writeBlock(parent, 1);
-  parent.writeObjectRef(scaleRef);
-  ObjRef parentRef;
-  (void)parent.finish(parentRef, nullptr, 0);
+  // A graph's block holding the one record, read into a graph.
+  const auto readHeld = [&](Graph& g, const ObjRef& child) {
+    diskBuffer parent(file_, 79, 67 + 18);
+    writeBlock(parent, 1);
+    parent.writeObjectRef(child);
+    ObjRef parentRef;
+    (void)parent.finish(parentRef, nullptr, 0);
+    diskBuffer read(file_);
+    read.openRecord(parentRef);
+    return g.readBlock(read, false);
+  };
 
   Graph g(grtype::kBar, 0, nullptr, nullptr);
-  diskBuffer read(file_);
-  read.openRecord(parentRef);
-  ASSERT_TRUE(g.readBlock(read, false));
+  ASSERT_TRUE(readHeld(g, scaleRef));
   EXPECT_EQ(g.childCount(), 1);
-  EXPECT_EQ(g.childAt(0), nullptr);
+  auto* axis = dynamic_cast<TextScaleObject*>(g.childAt(0));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->kind(), grobkind::kTimeScale);
+  EXPECT_EQ(&axis->graph(), &g);
   ASSERT_NE(g.obsLabels, nullptr);
   ASSERT_EQ(g.obsLabels->cellCount(), 2);
   EXPECT_EQ(g.obsLabels->textAt(1), "South-East");
+  // The axis is not written back: its slot saves empty.
+  ObjRef written;
+  axis->writeRecord(file_, written);
+  EXPECT_EQ(written.type, 0);
+
+  // A count of labels past the record's end is damage: nothing is kept.
+  diskBuffer damaged(file_, 72, 67 + 4);
+  writeBlock(damaged, 0);
+  damaged.writeInt32(5);
+  ObjRef damagedRef;
+  (void)damaged.finish(damagedRef, nullptr, 0);
+  Graph h(grtype::kBar, 0, nullptr, nullptr);
+  EXPECT_FALSE(readHeld(h, damagedRef));
+  EXPECT_THAT(0, HasPendingError(512));
+  EXPECT_EQ(h.obsLabels, nullptr);
 }
 
 TEST_F(GraphRecords, BigEndianElementsSwapTheirNumbersAndCodes) {

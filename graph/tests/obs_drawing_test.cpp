@@ -126,6 +126,59 @@ TEST(ObsDrawing, LinesBreakAtMissingValuesAndKeepLoneValuesAsDots) {
   EXPECT_TRUE(near(l.recorder.dots[1][0], 50) && near(l.recorder.dots[1][1], 170));
 }
 
+TEST(ObsDrawing, SeriesLinesFollowTheGraphsColourAndPatternModes) {
+  // A dashed style (pattern 2) draws one solid stroke per segment in colour,
+  // and dashes in black when the graph is drawn in black and white.
+  struct Case {
+    bool colour;
+    uint8_t patternsAlways;
+    bool dashed;
+    uint32_t drawn;
+  } cases[] = {{true, 0, false, 0x10}, {true, 1, true, 0x10}, {false, 0, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour * 10 + c.patternsAlways);
+    ObsLayer l(grtype::kLine, {{1, 5, 9}});
+    l.layer->elementLineStyle(0)->linePattern = 2;
+    GrAttributes& a = *l.graph.attributes();
+    a.frameFlags = static_cast<uint16_t>(c.colour ? a.frameFlags | 0x10 : a.frameFlags & ~0x10);
+    a.axisPosB = c.patternsAlways;
+    l.layer->draw();
+    ASSERT_FALSE(l.recorder.strokes.empty());
+    EXPECT_EQ(l.recorder.strokes.size() > 2, c.dashed);
+    for (const auto& s : l.recorder.strokes) EXPECT_EQ(s.colour, c.drawn);
+  }
+}
+
+TEST(ObsDrawing, InterpolatedLinesBendThroughTheirPoints) {
+  // Points 20 pixels apart at y = 190, 150, 190: straight, two strokes;
+  // interpolated, a pixel walk that still meets every point.
+  for (uint8_t level : {0, 1, 3}) {
+    SCOPED_TRACE(level);
+    ObsLayer l(grtype::kLine, {{1, 5, 1}});
+    l.graph.attributes()->seriesGroupMode = static_cast<uint8_t>(level << 4);
+    l.layer->draw();
+    const auto& strokes = l.recorder.strokes;
+    ASSERT_FALSE(strokes.empty());
+    if (level == 0) {
+      EXPECT_EQ(strokes.size(), 2u);
+      continue;
+    }
+    EXPECT_GT(strokes.size(), 20u);
+    bool peak = false;
+    for (size_t i = 1; i < strokes.size(); ++i) {
+      EXPECT_EQ(strokes[i].ends[0], strokes[i - 1].ends[2]);
+      EXPECT_EQ(strokes[i].ends[1], strokes[i - 1].ends[3]);
+      peak = peak || (strokes[i].ends[0] == 30 && near(strokes[i].ends[1], 150));
+      // The bend stays between the points' heights near the ends.
+      EXPECT_GE(strokes[i].ends[3], 140);
+      EXPECT_LE(strokes[i].ends[3], 200);
+    }
+    EXPECT_TRUE(peak);
+    EXPECT_EQ(strokes.back().ends[2], 50);
+    EXPECT_TRUE(near(strokes.back().ends[3], 190));
+  }
+}
+
 TEST(ObsDrawing, ErrorBarWithAMissingEndKeepsItsCapAndAStub) {
   ObsLayer l(grtype::kErrBar, {{8, 9}, {2, NA}});
   l.layer->draw();

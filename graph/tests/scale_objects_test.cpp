@@ -499,6 +499,39 @@ TEST_F(DrawnScales, DualScalesSeparateUnlessOverlapping) {
   }
 }
 
+TEST_F(DrawnScales, DualScalesOfSeveralLayersMeetByDate) {
+  // Two rising series, 1990-1999 on the left axis and 1995-2004 on the
+  // right. Position by position they rise together; by date, in 1995 to
+  // 1999 the first stands at 5 to 9 where the second is at 0 to 4, so
+  // the bands must part by that much more. Apart, at every shared year
+  // the first lies below the second by the 7 points of the band.
+  const vsample years(frequencyCodeOfText("A", nullptr), testing::januaryFirst(1990), testing::januaryFirst(2009),
+                      nullptr);
+  std::vector<double> a;
+  std::vector<double> b;
+  for (int32_t r = 0; r < 20; ++r) {
+    a.push_back(r);
+    b.push_back(r - 5);
+  }
+  Graph g(grtype::kLine, 0, nullptr, nullptr);
+  GraphLayer* early = g.addLayer(grtype::kLine, 0, 32000);
+  early->setData(*testing::matrixOfColumns({a}), &years, nullptr, 0, 9);
+  GraphLayer* late = g.addLayer(grtype::kLine, 0, 32000);
+  late->setData(*testing::matrixOfColumns({b}), &years, nullptr, 5, 14);
+  g.countLayerElements();
+  g.attachStyles();
+  early->setRequestedAxis(0, 0);
+  late->setRequestedAxis(0, 1);
+  (void)testing::renderGraph(g, 560, 400);
+  ASSERT_NE(dynamic_cast<DataScaleObject*>(g.childAt(1)), nullptr) << "the right axis";
+  const double p = g.pixelsPerPointY();
+  for (int32_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(1995 + k);
+    EXPECT_GE(early->element(0)->coordinateAt(5 + k) - late->element(0)->coordinateAt(k),
+              static_cast<int32_t>(7 * p) - 2);
+  }
+}
+
 TEST_F(DrawnScales, LongLabelListsAreMeasuredAtTheirEnds) {
   // 70,000 text labels: a wide one at 45,000 lies between the first
   // 40,000 and the last 20,000, a less wide one at 59,000 in the last.

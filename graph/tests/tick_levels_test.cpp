@@ -58,6 +58,60 @@ TEST(TickLevels, MonthlyLabelsCoarsenWithTheWidth) {
   }
 }
 
+TEST(TickLevels, CrowdedSamplesShareOutTheirSpacing) {
+  struct Case {
+    int32_t n, g, range;
+    bool pads;
+    double factor;
+  } cases[] = {
+      // (10 / 12 + 1) 12 / (4 + min(100, 32) + 12) = 22 / 48.
+      {12, 4, 100, false, 11.0 / 24},
+      // The boost stops at 2: 2 x 5 / (3 + min(10, 20) + 5).
+      {5, 3, 10, false, 5.0 / 9},
+      // (49 / 39) 39 / (4 + 59 + 39).
+      {39, 4, 200, false, 49.0 / 102},
+      {40, 4, 200, false, 0},  // ten a segment is not crowded
+      {12, 2, 100, false, 0},  // too few segments
+      {12, 4, 100, true, 0},   // padded
+      {0, 4, 100, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.n << " in " << c.g);
+    EXPECT_NEAR(crowdedSpacingFactor(c.n, c.g, c.range, c.pads), c.factor, 1e-12);
+  }
+}
+
+TEST(TickLevels, CrowdedSamplesCoarsenTheirLevels) {
+  // Labels need 30 units on a monthly sample; crowded, a period counts
+  // 11/24 of its observations' spacing once it holds several of them.
+  struct Case {
+    const char* what;
+    double factor;
+    double spacing;
+    int32_t startUnit;
+    int32_t unit, step;
+  } cases[] = {
+      {"months 40 wide", 0, 40, kUnitNone, kUnitMonthly, 1},
+      {"a crowded month is still one observation", 11.0 / 24, 40, kUnitNone, kUnitMonthly, 1},
+      {"quarters 60", 0, 20, kUnitNone, kUnitQuarterly, 1},
+      {"crowded quarters 27.5, years 110", 11.0 / 24, 20, kUnitNone, kUnitAnnual, 1},
+      {"from quarters", 0, 20, kUnitQuarterly, kUnitQuarterly, 1},
+      {"from crowded quarters", 11.0 / 24, 20, kUnitQuarterly, kUnitAnnual, 1},
+      {"years 24, two 48", 0, 2, kUnitNone, kUnitAnnual, 2},
+      {"crowded years 11, two 22, five 55", 11.0 / 24, 2, kUnitNone, kUnitAnnual, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleCalendar monthly = sampleOf(kUnitMonthly, 20 * minutesIn(kUnitAnnual));
+    monthly.crowdedFactor = c.factor;
+    TickLevel labels;
+    labels.unit = c.startUnit;
+    chooseLevelStep(labels, monthly, c.spacing, true, [](int32_t) { return 30.0; });
+    EXPECT_EQ(labels.unit, c.unit);
+    EXPECT_EQ(labels.step, c.step);
+  }
+}
+
 TEST(TickLevels, IntradayStepsGrowThenTakeTheCoarserUnit) {
   auto walk = [](int32_t unit, const SampleCalendar& s, int32_t count) {
     std::vector<std::pair<int32_t, int32_t>> seen;
@@ -225,6 +279,26 @@ TEST(DateLevels, QuartersInTwoRowsOverYears) {
   EXPECT_FALSE(one.twoRow);
   EXPECT_EQ(one.level[2].unit, kUnitQuarterly);
   EXPECT_EQ(one.level[2].kind, 3);
+}
+
+TEST(DateLevels, LabelsWithoutTheGapKeepACharacterHeightApartPastTheFirstUnit) {
+  // Labels 24 wide, characters 9 high, months 10.5 wide. In two rows
+  // months need 24 + 18 / 3 = 30; past them quarters need 24 + 9 = 33,
+  // more than their 31.5, so the choice runs on to years and two rows
+  // give way to one row of quarters (31.5 against 24 with the gap).
+  DateAxisRequest r = dateRequest(4, 24, 10);
+  r.twoRowPossible = true;
+  r.charHeight = 9;
+  const SampleCalendar months = sampleOf(kUnitMonthly, 20 * minutesIn(kUnitAnnual));
+  const DateLevels d = chooseDateLevels(r, months, 10.5);
+  EXPECT_FALSE(d.twoRow);
+  EXPECT_EQ(d.level[2].unit, kUnitQuarterly);
+  EXPECT_DOUBLE_EQ(d.labelPeriodWidth, 31.5);
+  // Quarters 12 wide (36) make room for the 33: two rows over years.
+  const DateLevels wider = chooseDateLevels(r, months, 12);
+  EXPECT_TRUE(wider.twoRow);
+  EXPECT_EQ(wider.level[2].unit, kUnitQuarterly);
+  EXPECT_EQ(wider.level[3].unit, kUnitAnnual);
 }
 
 TEST(DateLevels, CustomQuarterStepTakesTwoRowsOverAtMostFourYears) {

@@ -381,6 +381,26 @@ TEST(XYDrawing, PairsPlotEachXAgainstItsY) {
   EXPECT_TRUE(sameStrokes(d.strokes(), Strokes{{0, 0, 100, 50}, {200, 100, 300, 100}}));
 }
 
+TEST(XYDrawing, InterpolatedLinesCurveUnlessStepped) {
+  // Collinear, evenly spaced points: the curve walks the same straight
+  // line pixel by pixel; step lines and long samples stay straight.
+  for (uint32_t type : {grtype::kXY, grtype::kXY | 0x4000}) {
+    SCOPED_TRACE(type);
+    XYDrawing d({{0, 10, 20, 30}, {0, 5, 10, 15}}, type);
+    d.graph.attributes()->seriesGroupMode = 0x30;
+    d.layer->drawXY();
+    const Strokes got = d.strokes();
+    if (type != grtype::kXY) {
+      EXPECT_EQ(got.size(), 6u);
+      continue;
+    }
+    ASSERT_GT(got.size(), 250u);
+    for (const auto& s : got) EXPECT_LE(std::abs(2 * s[3] - s[2]), 2) << s[2];
+    EXPECT_EQ(got.back()[2], 300);
+    EXPECT_EQ(got.back()[3], 150);
+  }
+}
+
 TEST(XYDrawing, NoXElementDrawsNothing) {
   XYDrawing d({{0, 10}, {0, 5}}, grtype::kXY);
   for (int32_t i = 0; i < 2; ++i) d.layer->elementLineStyle(i)->axisCode = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "graph/controls/ui/display_lists.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
@@ -119,6 +120,11 @@ void GrAxisScalePage::onInitialise() {
   for (int32_t c : {id::kInvert, id::kAssignLeft, id::kAssignRight, id::kAssignBottom, id::kAssignTop,
                     id::kNoOverlap, id::kOverlap}) {
     watchCheck(c);
+  }
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kSeriesList))) {
+    new ScaleDisplayList(
+        list, [this](int32_t i) { return graph() != nullptr ? axispage::elementAxis(*graph(), i) & 3 : 0; },
+        &selectedIndex_);
   }
   watchList(id::kSeriesList);
   watchEdit(id::kMax);

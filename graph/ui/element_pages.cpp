@@ -1,19 +1,18 @@
 #include "graph/ui/element_pages.h"
 
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "graph/controls/attribute_items.h"
+#include "graph/controls/ui/attribute_combo.h"
+#include "graph/controls/ui/colour_combo.h"
+#include "graph/controls/ui/display_lists.h"
 #include "graph/layers/bp_attributes.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 
@@ -183,6 +182,29 @@ GrLineStyle* GrElementListPage::elementStyle() {
   return n > 0 ? attrs().lineStyle(selectedIndex_, true) : nullptr;
 }
 
+const GrLineStyle* GrElementListPage::styleOfElement(int32_t i) const {
+  if (i < 0 || i >= elementCount()) return nullptr;
+  if (graph() == nullptr) return attrs().lineStyle(i);
+  int32_t k = 0;
+  GraphLayer* layer = graph()->layerOfElement(i, false, &k);
+  return layer != nullptr ? layer->elementLineStyle(k) : nullptr;
+}
+
+void GrElementListPage::makeColourCombo(int32_t kind, uint32_t GrLineStyle::*colour) {
+  colour_ = new LColorCombo(combo(id::kColour), [this] {
+    noteChange();
+    repaintList();
+  });
+  colour_->bindPage(static_cast<LColorCombo::PageKind>(kind), [this, colour] {
+    GrLineStyle* s = elementStyle();
+    return s != nullptr ? &(s->*colour) : nullptr;
+  });
+}
+
+void GrElementListPage::repaintList() {
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) list->viewport()->update();
+}
+
 void GrElementListPage::fillElementList() {
   auto* list = qobject_cast<QListWidget*>(item(id::kList));
   const int32_t n = elementCount();
@@ -214,7 +236,21 @@ GrLinesPage::GrLinesPage(gui::TreePropertySheet& sheet, GrOptionSession& session
     : GrElementListPage(sheet, session, "GRT_LINE", {0x800, 0}) {}
 
 void GrLinesPage::onInitialise() {
-  colour_ = new GrColourCombo(combo(id::kColour), [this] { noteChange(); });
+  makeColourCombo(LColorCombo::kLinesPage, &GrLineStyle::lineColour);
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) {
+    new LineDisplayList(
+        list, [this](int32_t i) { return styleOfElement(i); },
+        [this] {
+          return LineSamplePatterns{isChecked(id::kPatternAlways), !isChecked(id::kSolidAlways)};
+        },
+        &selectedIndex_);
+  }
+  if (QComboBox* symbols = combo(id::kSymbol)) {
+    new LSymbolCombo(symbols, [this] {
+      const GrLineStyle* s = styleOfElement(selectedIndex_);
+      return s != nullptr ? s->lineColour : 0u;
+    });
+  }
   watchList(id::kList);
   for (int32_t c : {id::kUse, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize, id::kAntialias,
                     id::kInterpolation}) {
@@ -230,7 +266,6 @@ void GrLinesPage::loadControls() {
   const bool any = s != nullptr;
   for (int32_t c : {id::kUse, id::kColour, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize})
     enableItem(c, any);
-  colour_->bind(any ? &s->lineColour : nullptr);
   colour_->load();
   const bool lineShown = any && (s->linePattern & kHidden) == 0;
   const bool symbolShown = any && (s->symbol & kHidden) == 0;
@@ -260,6 +295,7 @@ void GrLinesPage::onControl(int32_t control) {
     case id::kPatternAlways:
       a.axisPosA = control == id::kSolidAlways ? 1 : 0;
       a.axisPosB = control == id::kPatternAlways ? 1 : 0;
+      repaintList();
       noteChange();
       return;
     case id::kAntialias:
@@ -318,7 +354,13 @@ GrFillPage::GrFillPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
     : GrElementListPage(sheet, session, "GRT_FILL", {0x1000, 0}) {}
 
 void GrFillPage::onInitialise() {
-  colour_ = new GrColourCombo(combo(id::kColour), [this] { noteChange(); });
+  makeColourCombo(LColorCombo::kFillPage, &GrLineStyle::fillColour);
+  if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) {
+    new BarDisplayList(
+        list, [this](int32_t i) { return styleOfElement(i); }, &selectedIndex_);
+  }
+  if (QComboBox* shades = combo(id::kPattern)) new LGrayShadeCombo(shades);
+  if (QComboBox* hatches = combo(id::kSymbol)) new LHatchCombo(hatches);
   watchList(id::kList);
   watchCombo(id::kPattern);
   watchCombo(id::kSymbol);
@@ -330,7 +372,6 @@ void GrFillPage::loadControls() {
   GrLineStyle* s = elementStyle();
   const bool any = s != nullptr;
   for (int32_t c : {id::kColour, id::kPattern, id::kSymbol}) enableItem(c, any);
-  colour_->bind(any ? &s->fillColour : nullptr);
   colour_->load();
   std::vector<std::string> shadeNames;
   for (int32_t k = 0; k < kGrayShades; ++k) shadeNames.push_back("Shade " + std::to_string(k + 1));
@@ -356,77 +397,13 @@ void GrFillPage::onControl(int32_t control) {
   } else {
     return;
   }
+  repaintList();
   noteChange();
 }
 
 namespace {
 
 constexpr const char* kBoxElements[] = {"Box & Whisker", "Median", "Mean", "Near outliers", "Far outliers"};
-
-// The box plot the page previews, drawn from the working attributes in
-// the rows the click test reads; a click chooses the part under it.
-class BoxPlotPreview final : public QWidget {
- public:
-  BoxPlotPreview(QWidget* parent, GrBoxplotPage& page, const GrAttributes& attributes)
-      : QWidget(parent), page_(page), attributes_(attributes) {}
-
- protected:
-  void paintEvent(QPaintEvent* /*event*/) override {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    const int32_t h = height();
-    const int32_t w = width();
-    const auto row = [h](int32_t k) { return boxPlotPreviewRow(k, h); };
-    const auto colour = [this](int32_t e) {
-      const uint32_t c = attributes_.boxColour(e);
-      return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                    static_cast<int>((c >> 16) & 0xFF));
-    };
-    const int32_t cx = w / 2;
-    const int32_t half = w / 5;
-    p.setPen(QPen(colour(kBoxBox), 1));
-    p.drawRect(cx - half, row(56), 2 * half, row(148) - row(56));
-    if (attributes_.isBoxShown(kBoxWhiskers)) {
-      p.drawLine(cx, row(36), cx, row(56));
-      p.drawLine(cx, row(148), cx, row(182));
-    }
-    if (attributes_.isBoxShown(kBoxStaples)) {
-      p.drawLine(cx - half / 2, row(36), cx + half / 2, row(36));
-      p.drawLine(cx - half / 2, row(182), cx + half / 2, row(182));
-    }
-    if (attributes_.isBoxShown(kBoxMedian)) {
-      p.setPen(QPen(colour(kBoxMedian), 2));
-      p.drawLine(cx - half, row(103), cx + half, row(103));
-    }
-    const auto mark = [&](int32_t e, int32_t k) {
-      if (!attributes_.isBoxShown(e)) return;
-      p.setPen(QPen(colour(e), 1));
-      p.drawEllipse(QPoint(cx, row(k)), 3, 3);
-    };
-    mark(kBoxMean, 96);
-    if (page_.outliersShown()) {
-      mark(kBoxNear, 12);
-      mark(kBoxFar, 2);
-      mark(kBoxNear, 194);
-      mark(kBoxFar, 204);
-    }
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    BoxPlotPreviewShown shown;
-    shown.farOutliers = attributes_.isBoxShown(kBoxFar) && page_.outliersShown();
-    shown.nearOutliers = attributes_.isBoxShown(kBoxNear) && page_.outliersShown();
-    shown.staples = attributes_.isBoxShown(kBoxStaples);
-    shown.whiskers = attributes_.isBoxShown(kBoxWhiskers);
-    shown.mean = attributes_.isBoxShown(kBoxMean);
-    shown.median = attributes_.isBoxShown(kBoxMedian);
-    const int32_t code = boxPlotElementAtRow(static_cast<int32_t>(event->position().y()), height(), shown);
-    if (code >= 0) page_.selectElement(code);
-  }
-
- private:
-  GrBoxplotPage& page_;
-  const GrAttributes& attributes_;
-};
 
 }  // namespace
 
@@ -439,10 +416,19 @@ void GrBoxplotPage::onInitialise() {
     list->setCurrentRow(0);
   }
   if (QWidget* frame = item(id::kBoxPreview)) {
-    preview_ = new BoxPlotPreview(this, *this, attrs());
+    preview_ = new BoxPlotDisplayList(
+        this, attrs(), [this] { return outliersShown(); }, [this](int32_t code) { selectElement(code); });
     preview_->setGeometry(frame->geometry().adjusted(2, 8, -2, -2));
   }
-  colour_ = new GrColourCombo(combo(id::kColour), [this] { noteChange(); });
+  colour_ = new LColorCombo(combo(id::kColour), [this] {
+    noteChange();
+    if (preview_ != nullptr) preview_->update();
+  });
+  colour_->bindPage(LColorCombo::kBoxPlotPage,
+                    [this] { return &attrs().boxColours[std::clamp(selectedElement(), 0, 4)]; });
+  if (QComboBox* symbols = combo(id::kSymbol)) {
+    new LSymbolCombo(symbols, [this] { return attrs().boxColour(selectedElement()); });
+  }
   watchList(id::kBoxElement);
   for (int32_t c : {id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize}) watchCombo(c);
   for (int32_t c : {id::kShowMedian, id::kShowMean, id::kShowNear, id::kShowFar, id::kShowWhiskers,
@@ -498,8 +484,6 @@ void GrBoxplotPage::loadControls() {
   fillCombo(id::kSymbol, kSymbols, 12, a.boxSymbol(e));
   fillWidthCombo(id::kWidth, kLineWidths, a.boxWidth(e));
   fillCombo(id::kSymbolSize, kSizes, 8, a.boxSize(e));
-  const int32_t entry = std::clamp(e, 0, 4);
-  colour_->bind(&a.boxColours[entry]);
   colour_->load();
   const bool symbol = e >= kBoxMean && e <= kBoxFar;
   enableItem(id::kPattern, !symbol);

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace tamrix {
 
-class GrColourCombo;
+class LColorCombo;
 
 namespace elementctl {
 inline constexpr int32_t kList = 631;
@@ -68,12 +68,19 @@ class GrElementListPage : public GrSerSelectPage {
   void fillElementList();
   // A row of the list was chosen.
   void selectElement();
+  // The list's pictures again, after a style changed under them.
+  void repaintList();
+  // The colour combo of the page's kind, editing that colour of the
+  // selected element's style.
+  void makeColourCombo(int32_t kind, uint32_t GrLineStyle::*colour);
   // The elements listed: the graph's, or on the defaults sheet the
   // default styles.
   int32_t elementCount() const;
   // The selected element's style, made when missing; null without one.
   GrLineStyle* elementStyle();
-  GrColourCombo* colour_ = nullptr;
+  // Element i's style as the list shows it; null beyond the elements.
+  const GrLineStyle* styleOfElement(int32_t i) const;
+  LColorCombo* colour_ = nullptr;
 };
 
 class GrLinesPage final : public GrElementListPage {
@@ -117,7 +124,7 @@ class GrBoxplotPage final : public GrOptPage {
   void onControl(int32_t id) override;
 
  private:
-  GrColourCombo* colour_ = nullptr;
+  LColorCombo* colour_ = nullptr;
   QWidget* preview_ = nullptr;
 };
 

@@ -9,7 +9,8 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/axis_page_rules.h"
-#include "graph/ui/colour_combo.h"
+#include "graph/controls/ui/attribute_combo.h"
+#include "graph/controls/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/sample_range.h"
 #include "platform/ui/qt/qt_text.h"
@@ -399,7 +400,7 @@ std::vector<std::string> borderStyleTexts() {
 GrFrameColorPage::GrFrameColorPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
     : GrOptPage(sheet, session, "GRT_FRAME_COLOR", {0x8, 0}) {}
 
-GrColourCombo* GrFrameColorPage::colourCombo(int32_t control) const {
+LColorCombo* GrFrameColorPage::colourCombo(int32_t control) const {
   return control == id::kFrameFill      ? fill_
          : control == id::kBackground   ? background_
          : control == id::kBorderColour ? border_
@@ -407,9 +408,10 @@ GrColourCombo* GrFrameColorPage::colourCombo(int32_t control) const {
 }
 
 void GrFrameColorPage::onInitialise() {
-  fill_ = new GrColourCombo(combo(id::kFrameFill), [this] { noteChange(); });
-  background_ = new GrColourCombo(combo(id::kBackground), [this] { noteChange(); });
-  border_ = new GrColourCombo(combo(id::kBorderColour), [this] { noteChange(); });
+  fill_ = new LColorCombo(combo(id::kFrameFill), [this] { noteChange(); });
+  background_ = new LColorCombo(combo(id::kBackground), [this] { noteChange(); });
+  border_ = new LColorCombo(combo(id::kBorderColour), [this] { noteChange(); });
+  if (QComboBox* styles = combo(id::kBorderStyle)) new FrameCombo(styles);
   for (int32_t c : {id::kFillGradient, id::kBackgroundGradient, id::kBorderStyle, id::kBorderWidth})
     watchCombo(c);
   for (int32_t c : {id::kTransparent, id::kGrayscale}) watchCheck(c);
@@ -421,7 +423,7 @@ void GrFrameColorPage::loadControls() {
   fill_->bind(&a.plotFillColour);
   background_->bind(&a.backgroundColour);
   border_->bind(&a.frameColour);
-  for (GrColourCombo* c : {fill_, background_, border_}) c->load();
+  for (LColorCombo* c : {fill_, background_, border_}) c->load();
   setCheck(id::kTransparent, (a.frameFlags & kTransparentBit) != 0);
   setCheck(id::kGrayscale, (a.frameFlags & kUseColourBit) == 0);
   const std::vector<std::string> styles = borderStyleTexts();

@@ -48,7 +48,7 @@ inline constexpr int32_t kBorderStyleLabel = 520;
 inline constexpr int32_t kBorderWidth = 635;
 }  // namespace framectl
 
-class GrColourCombo;
+class LColorCombo;
 
 // The frame's colours and border (GrFrameColorPage, "GRT_FRAME_COLOR",
 // group 0x8): frame fill, background and border colours, the two
@@ -58,7 +58,7 @@ class GrFrameColorPage final : public GrOptPage {
   GrFrameColorPage(gui::TreePropertySheet& sheet, GrOptionSession& session);
   // Every member of a multiple graph takes the edited background colour.
   bool commitPage() override;
-  GrColourCombo* colourCombo(int32_t id) const;
+  LColorCombo* colourCombo(int32_t id) const;
 
  protected:
   void onInitialise() override;
@@ -66,9 +66,9 @@ class GrFrameColorPage final : public GrOptPage {
   void onControl(int32_t id) override;
 
  private:
-  GrColourCombo* fill_ = nullptr;
-  GrColourCombo* background_ = nullptr;
-  GrColourCombo* border_ = nullptr;
+  LColorCombo* fill_ = nullptr;
+  LColorCombo* background_ = nullptr;
+  LColorCombo* border_ = nullptr;
 };
 
 // Bit of the group word that asks for a new layout of a bound graph at

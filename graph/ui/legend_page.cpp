@@ -1,12 +1,10 @@
 #include "graph/ui/legend_page.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QSignalBlocker>
-#include <QTableWidget>
 #include <cmath>
 #include <string>
 
+#include "graph/controls/ui/label_lists.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/axis_page_rules.h"
@@ -85,25 +83,15 @@ void GrLegendAttrPage::onInitialise() {
   const bool list = !global_ && graph() != nullptr && (!graph()->isMultiple() || (a.legendFlags & 0x02) != 0);
   QWidget* place = item(id::kEntries);
   if (list && place != nullptr) {
-    entries_ = new QTableWidget(this);
+    entries_ = new GrLegendEditCtrl(
+        this, [this](int32_t i, bool create) { return attrs().lineStyle(i, create); },
+        [this] { return seriesCount(); }, [this] { noteChange(); });
     entries_->setGeometry(place->geometry());
-    entries_->setColumnCount(2);
-    entries_->setHorizontalHeaderLabels(
-        {QStringLiteral("#"), QStringLiteral("Legend Entry -  click text to edit")});
-    entries_->verticalHeader()->hide();
+    entries_->setHeaders("#", "Legend Entry -  click text to edit");
     entries_->setStyleSheet(QStringLiteral("background: white"));
     const int32_t w = place->width();
     entries_->setColumnWidth(0, static_cast<int>(w * 0.06));
     entries_->setColumnWidth(1, static_cast<int>(w * 0.925));
-    connect(entries_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) {
-      if (filling() || cell == nullptr || cell->column() != 1) return;
-      GrLineStyle* s = attrs().lineStyle(cell->row(), true);
-      if (s == nullptr) return;
-      s->legendText = vstring(ui::qt::fromQString(cell->text()).c_str());
-      // An entry the user typed stays when the graph is rebuilt.
-      s->legendFlags = static_cast<uint8_t>(s->legendFlags | 0x01);
-      noteChange();
-    });
   }
   if (place != nullptr) place->hide();
   if (!list) showItem(id::kEntriesGroup, false);
@@ -134,18 +122,7 @@ void GrLegendAttrPage::loadControls() {
 }
 
 void GrLegendAttrPage::fillEntries() {
-  if (entries_ == nullptr) return;
-  const QSignalBlocker quiet(entries_);
-  const int32_t n = seriesCount();
-  entries_->setRowCount(n);
-  for (int32_t i = 0; i < n; ++i) {
-    auto* number = new QTableWidgetItem(QString::number(i + 1));
-    number->setFlags(number->flags() & ~Qt::ItemIsEditable);
-    entries_->setItem(i, 0, number);
-    const GrLineStyle* s = attrs().lineStyle(i);
-    entries_->setItem(
-        i, 1, new QTableWidgetItem(s != nullptr ? ui::qt::toQString(s->legendText.view()) : QString()));
-  }
+  if (entries_ != nullptr) entries_->reload();
 }
 
 void GrLegendAttrPage::readCoordinate(int32_t control) {

@@ -8,9 +8,9 @@
 
 #include "graph/ui/graph_option_page.h"
 
-class QTableWidget;
-
 namespace tamrix {
+
+class GrLegendEditCtrl;
 
 namespace legendctl {
 inline constexpr int32_t kDisplay = 390;
@@ -32,7 +32,7 @@ class GrLegendAttrPage final : public GrSerSelectPage {
   GrLegendAttrPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global);
   // The legend entries, one row per series: "#" and the entry's text,
   // edited in place; null when the page offers no list.
-  QTableWidget* entryList() const { return entries_; }
+  GrLegendEditCtrl* entryList() const { return entries_; }
 
  protected:
   void onInitialise() override;
@@ -45,7 +45,7 @@ class GrLegendAttrPage final : public GrSerSelectPage {
   void fillEntries();
 
   bool global_;
-  QTableWidget* entries_ = nullptr;
+  GrLegendEditCtrl* entries_ = nullptr;
 };
 
 }  // namespace tamrix

@@ -1,12 +1,11 @@
 #include "graph/ui/obs_label_dialogs.h"
 
 #include <QAbstractButton>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <string>
 #include <vector>
 
 #include "data/series/fstring_array.h"
+#include "graph/controls/ui/label_lists.h"
 #include "graph/model/graph.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
@@ -151,54 +150,19 @@ void GrAxisLabelDlg::onInitialise() {
   DialogWindow::onInitialise();
   setItemText(id::kGroup, std::string(kSides[axis_ >= 0 && axis_ < 4 ? axis_ : 2]) + " Axis Labels");
   QWidget* place = item(id::kList);
-  list_ = new QTableWidget(this);
+  list_ = new GrAxisListCtrl(this, labels_.get(), groups_.get());
   if (place != nullptr) {
     list_->setGeometry(place->geometry());
     place->hide();
   }
-  const int32_t custom = labels_ != nullptr ? labels_->cellCount() : 0;
-  const int32_t grouped = groups_ != nullptr ? groups_->cellCount() : 0;
-  const bool both = custom > 0 && grouped > 0;
-  const int32_t rows = custom + grouped + (both ? 1 : 0);
-  list_->setColumnCount(2);
-  list_->setRowCount(rows);
-  list_->setHorizontalHeaderLabels({QStringLiteral("Obs"), QStringLiteral("Label  -  click text to edit")});
-  list_->verticalHeader()->hide();
+  list_->setHeaders("Obs", "Label  -  click text to edit");
   list_->setColumnWidth(0, gui::horizontalPixels(45, baseUnits()));
-  list_->setColumnWidth(1, gui::horizontalPixels(labelColumnUnits(rows), baseUnits()));
+  list_->setColumnWidth(1, gui::horizontalPixels(labelColumnUnits(list_->rowCount()), baseUnits()));
   list_->setStyleSheet(QStringLiteral("background: white"));
-  const auto fixed = [](const QString& text) {
-    auto* cell = new QTableWidgetItem(text);
-    cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
-    return cell;
-  };
-  int32_t row = 0;
-  for (int32_t i = 0; i < custom; ++i, ++row) {
-    list_->setItem(row, 0, fixed(QString::number(i + 1)));
-    list_->setItem(row, 1, new QTableWidgetItem(ui::qt::toQString(labels_->textAt(i))));
-  }
-  if (both) {
-    list_->setItem(row, 0, fixed(QString()));
-    list_->setItem(row, 1, fixed(QString()));
-    ++row;
-  }
-  for (int32_t i = 0; i < grouped; ++i, ++row) {
-    list_->setItem(row, 0, fixed(QString::number(groups_->values()[static_cast<size_t>(i)])));
-    list_->setItem(row, 1, new QTableWidgetItem(ui::qt::toQString(groups_->textAt(i))));
-  }
-  connect(list_, &QTableWidget::itemChanged, this, [this] { edited_ = true; });
 }
 
 void GrAxisLabelDlg::keep() {
-  const int32_t custom = labels_ != nullptr ? labels_->cellCount() : 0;
-  const int32_t grouped = groups_ != nullptr ? groups_->cellCount() : 0;
-  const int32_t groupStart = custom + (custom > 0 && grouped > 0 ? 1 : 0);
-  const auto textAt = [this](int32_t row) {
-    const QTableWidgetItem* cell = list_ != nullptr ? list_->item(row, 1) : nullptr;
-    return cell != nullptr ? ui::qt::fromQString(cell->text()) : std::string();
-  };
-  for (int32_t i = 0; i < custom; ++i) (void)labels_->setString(i, textAt(i), true);
-  for (int32_t i = 0; i < grouped; ++i) (void)groups_->setString(i, textAt(groupStart + i), true);
+  // The list stored each edit into the copies already.
   graph_.obsLabels = std::move(labels_);
   if (groups_ != nullptr) graph_.groupLabels = std::move(groups_);
   graph_.setModifiedTime(0);
@@ -228,7 +192,8 @@ void GrAxisLabelDlg::onCommand(int32_t control) {
 }
 
 void GrAxisLabelDlg::reject() {
-  if (edited_ && ui::messageBox("MSG_QUESTION_YN", "Save changes?") == ui::kAnswerYes) {
+  if (list_ != nullptr && list_->changed() &&
+      ui::messageBox("MSG_QUESTION_YN", "Save changes?") == ui::kAnswerYes) {
     keep();
     endDialog(1);
     return;

@@ -9,11 +9,10 @@
 
 #include "gui/dialogs/dialog_window.h"
 
-class QTableWidget;
-
 namespace tamrix {
 
 class Graph;
+class GrAxisListCtrl;
 class ObsGrpLabel;
 class fstringArray;
 
@@ -50,7 +49,7 @@ class GrAxisLabelDlg final : public gui::DialogWindow {
   GrAxisLabelDlg(QWidget* owner, Graph& graph, int32_t axis);
   ~GrAxisLabelDlg() override;
 
-  QTableWidget* list() const { return list_; }
+  GrAxisListCtrl* list() const { return list_; }
   // The width in dialog units of the label column for a label count.
   static int32_t labelColumnUnits(int32_t labels) { return labels >= 11 ? 280 : 297; }
 
@@ -66,8 +65,7 @@ class GrAxisLabelDlg final : public gui::DialogWindow {
   int32_t axis_;
   std::unique_ptr<fstringArray> labels_;
   std::unique_ptr<ObsGrpLabel> groups_;
-  QTableWidget* list_ = nullptr;
-  bool edited_ = false;
+  GrAxisListCtrl* list_ = nullptr;
 };
 
 // The "Axis Labels" button: the initialisation dialog when the graph has

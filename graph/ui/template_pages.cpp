@@ -11,7 +11,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/pages/template_store.h"
-#include "graph/ui/colour_combo.h"
+#include "graph/controls/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
@@ -444,7 +444,7 @@ GrObjectPage::GrObjectPage(gui::TreePropertySheet& sheet, GrOptionSession& sessi
 
 void GrObjectPage::onInitialise() {
   const int32_t ids[4] = {id::kShadeColour, id::kLineColour, id::kTextFill, id::kTextFrame};
-  for (int32_t i = 0; i < 4; ++i) colours_[i] = new GrColourCombo(combo(ids[i]), [this] { noteChange(); });
+  for (int32_t i = 0; i < 4; ++i) colours_[i] = new LColorCombo(combo(ids[i]), [this] { noteChange(); });
   watchCombo(id::kLinePattern);
   watchCombo(id::kLineWidth);
   watchCheck(id::kExistingLines);

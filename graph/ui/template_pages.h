@@ -48,7 +48,7 @@ inline constexpr int32_t kExistingLines = 488;
 inline constexpr int32_t kExistingTexts = 489;
 }  // namespace templatectl
 
-class GrColourCombo;
+class LColorCombo;
 
 // The look new text and line/shade objects start from (GrObjectPage,
 // "GRT_OBJECT", group 0x20000), and whether the objects already in the
@@ -64,7 +64,7 @@ class GrObjectPage final : public GrOptPage {
 
  private:
   bool global_;
-  GrColourCombo* colours_[4] = {};
+  LColorCombo* colours_[4] = {};
 };
 
 // The entries of the two lists both template pages show: predefined names

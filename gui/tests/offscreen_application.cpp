@@ -24,7 +24,8 @@ namespace {
 // Before main: Fontconfig and Qt read these when they first start.
 const bool kEnvironmentSet = [] {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string fonts = TAMRIX_GUI_TEST_DATA_DIR "/fonts.conf";
+  // The pinned font set the engine's picture tests use too.
+  const std::string fonts = std::string(::tamrixTestSourceRoot()) + "/platform/testing/fonts.conf";
   setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
   return true;
 }();

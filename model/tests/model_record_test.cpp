@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/model_lines.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
@@ -271,6 +272,64 @@ TEST_F(ModelRecords, OlderVersionsReadWhatTheyHold) {
   EXPECT_EQ(textOnly->scenarios.count(), 3) << "the defaults";
   EXPECT_EQ(textOnly->solveSpec.solverKind, 2);
   EXPECT_EQ(textOnly->solveSpec.ciTail, 0.05);
+}
+
+// A parsed model saves the text its lists state: the keyword lines are
+// gone from it, and their effects travel in the scenarios and the options.
+TEST_F(ModelRecords, AParsedModelSavesTheTextOfItsLists) {
+  Model m;
+  for (const char* l : {"@TRACE Y", "y=2*x+1", "", "", "@EXCLUDE 1955 Y", "@ASSIGN @ALL _S", "@identity z=y"})
+    m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.ensureParsed()) << currentThreadErrorCode();
+  ObjRef ref;
+  m.write(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::unique_ptr<object> built(buildRecordObject(file_, ref, nullptr));
+  auto* back = dynamic_cast<Model*>(built.get());
+  ASSERT_NE(back, nullptr) << currentThreadErrorCode();
+  EXPECT_FALSE(back->textParsed());
+  EXPECT_EQ(back->allLines(), (std::vector<std::string>{"y = 2 * x + 1", "", "@IDENTITY z = y"}));
+  EXPECT_EQ(str(back->solveSpec.tracedList), "Y");
+  EXPECT_EQ(str(back->scenarios.active->excludeList), "Y(\"1955 1955\")");
+  EXPECT_EQ(str(back->scenarios.active->suffix), "_S");
+  ASSERT_TRUE(back->ensureParsed());
+  EXPECT_EQ(back->equations().count(), 2);
+}
+
+// A record of the text alone, as older files and unparsed models hold it,
+// opens with that text as it stands and parses to the equations the same
+// text gives a new model; keyword lines of files before 800433 are applied
+// as it opens.
+TEST_F(ModelRecords, ATextAsStoredParsesToItsEquations) {
+  const std::string text = "y=2*x+1\r\n\r\n' note\r\n@identity z=y\r\n@INNOV Y 0.5\r\n";
+  const auto equationsOf = [](Model& m) {
+    std::vector<std::string> out;
+    for (const auto& node : m.lineList().nodes)
+      for (const ModelEquation& e : node->equations)
+        out.push_back(e.endogenous + (e.identity ? " I " : " S ") + e.text + " " + std::to_string(e.innovationSD));
+    return out;
+  };
+  Model fresh;
+  fresh.appendBuffer(text);
+  ASSERT_TRUE(fresh.ensureParsed());
+  const std::vector<std::string> want = equationsOf(fresh);
+  ASSERT_EQ(want.size(), 2u);
+  for (const int16_t minor : {433, 512}) {
+    SCOPED_TRACE(minor);
+    std::unique_ptr<object> built = readHandBuilt(minor, 0.05, {{"Actuals", "", 2, 0, 0}, {"Baseline", "_0", 2, 1, 0}}, text);
+    auto* m = dynamic_cast<Model*>(built.get());
+    ASSERT_NE(m, nullptr) << currentThreadErrorCode();
+    EXPECT_EQ(m->view(), text);
+    ASSERT_TRUE(m->ensureParsed());
+    EXPECT_EQ(equationsOf(*m), want);
+    EXPECT_EQ(m->regeneratedLines(),
+              (std::vector<std::string>{"y = 2 * x + 1", "@INNOV Y  0.5", "", "' note", "", "@IDENTITY z = y"}));
+  }
+  std::unique_ptr<object> built = readHandBuilt(432, 0, {}, "@TRACE Y\r\n" + text);
+  auto* older = dynamic_cast<Model*>(built.get());
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(older->view(), text);
+  EXPECT_EQ(str(older->solveSpec.tracedList), "Y");
 }
 
 TEST_F(ModelRecords, DamagedRecordsAreRefusedWhole) {

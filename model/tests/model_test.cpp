@@ -50,12 +50,18 @@ TEST_F(Models, ParsingOnDemandAndTheErrorOfABadEquation) {
   EXPECT_FALSE(m.textParsed());
   EXPECT_EQ(m.equations().count(), 0);
 
+  // A line in error keeps its text in its node: the lists stand, and the
+  // model refuses to compile.
   Model bad;
   bad.appendLine(vstring("y = 2*+"), true, false);
   EXPECT_FALSE(bad.ensureParsed());
   EXPECT_EQ(currentThreadErrorCode(), Model::kContainsErrors);
-  EXPECT_FALSE(bad.textParsed());
+  EXPECT_TRUE(bad.textParsed());
+  EXPECT_EQ(bad.lineList().errorCount, 1);
+  EXPECT_EQ(bad.equations().count(), 0);
   threadErrorClear();
+  bad.resetParsedState();
+  EXPECT_EQ(bad.allLines(), std::vector<std::string>{"y = 2*+"});
 
   Model missing(vstring("NOSUCH"));
   EXPECT_FALSE(missing.ensureParsed());

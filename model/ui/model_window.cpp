@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "gui/windows/frame_state.h"
+#include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_window.h"
 #include "model/model.h"
 #include "model/ui/model_list_windows.h"
 #include "model/ui/scenario_sheet.h"
 #include "model/ui/solve_options_sheet.h"
 #include "objects/object_header.h"
+#include "output/text/ui/text_window.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -25,6 +27,14 @@ std::unique_ptr<gui::TNOBWindow> makeModelWindow(nobject& object, workbook* book
   auto* model = dynamic_cast<Model*>(&object);
   if (model == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
   return std::make_unique<TModelWindow>(*model, book);
+}
+
+// The text view: the model's text in an editor, which the model takes back
+// before it reads its text.
+gui::TSubWindow* makeModelTextPane(gui::TBaseWindow& owner, viewObject& view) {
+  auto* model = dynamic_cast<Model*>(&view);
+  if (model == nullptr) return new gui::TSubWindow(&owner, &view);
+  return new TTextSubWindow(&owner, model, false, false);
 }
 
 }  // namespace
@@ -61,6 +71,7 @@ void TModelWindow::refreshFrame() {
 
 void installModelWindow() {
   (void)gui::installObjectWindowMaker(RPNModel::kModelType, makeModelWindow);
+  (void)gui::registerPaneMaker(RPNModel::kModelType, makeModelTextPane);
   installModelListWindows();
   (void)installModelSolveOptionsAsker(showSolveOptionsSheet);
   (void)installModelScenarioSheetAsker(showScenarioSheet);

@@ -4,6 +4,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/draw/font_cairo.h"
@@ -132,8 +133,12 @@ void Canvas::drawRect(const Box& box) {
 }
 
 void Canvas::drawLine(double x0, double y0, double x1, double y1) {
-  // Lines through pixel centres, so a one-unit pen covers one row of pixels.
-  const double h = pen_.width / 2;
+  // Centred on its path as device lines are: a whole coordinate names a
+  // pixel, so a pen of an odd width runs through the pixel's centre and
+  // covers as many pixels on either side; an even one runs along the
+  // pixel's top (left) edge, half above, half below.
+  const long whole = std::max(1L, std::lround(pen_.width));
+  const double h = whole % 2 == 1 ? 0.5 : 0.0;
   cairo_move_to(cr_, x0 + h, y0 + h);
   cairo_line_to(cr_, x1 + h, y1 + h);
   strokeWithPen();

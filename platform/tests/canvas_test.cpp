@@ -55,6 +55,31 @@ TEST(Canvas, OneUnitPensCoverWholePixels) {
   EXPECT_EQ(surface.pixel(1, 8), kWhite);
 }
 
+TEST(Canvas, WideLinesAreCentredOnTheirPath) {
+  // Odd widths straddle the named pixel; even ones lie half on each side
+  // of its top (left) edge.
+  struct Case {
+    double width;
+    int32_t first, last;
+  };
+  for (const Case c : {Case{1, 10, 10}, Case{2, 9, 10}, Case{3, 9, 11}, Case{4, 8, 11}, Case{5, 8, 12}}) {
+    ImageSurface surface(21, 21);
+    Canvas canvas(surface);
+    canvas.fillRect({0, 0, 21, 21}, {255, 255, 255});
+    canvas.setPen({{0, 0, 0}, c.width, LineCap::Flat});
+    canvas.drawLine(2, 10, 18, 10);
+    canvas.drawLine(10, 2, 10, 6);
+    for (int32_t y = 7; y < 21; ++y) {
+      const bool covered = y >= c.first && y <= c.last;
+      EXPECT_EQ(surface.pixel(15, y), covered ? kBlack : kWhite) << "width " << c.width << ", row " << y;
+    }
+    for (int32_t x = 0; x < 21; ++x) {
+      const bool covered = x >= c.first && x <= c.last;
+      EXPECT_EQ(surface.pixel(x, 4), covered ? kBlack : kWhite) << "width " << c.width << ", column " << x;
+    }
+  }
+}
+
 TEST(Canvas, TextIsDrawnWithinItsMeasuredWidth) {
   const FontSpec font{"Arial", 14, 400, false};
   const double width = measureTextWidth(font, "Wage");

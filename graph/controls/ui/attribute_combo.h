@@ -12,13 +12,22 @@
 
 #include "graph/device/draw_context.h"
 
+class QColor;
 class QComboBox;
 
 namespace tamrix {
 
+// A picture of the size painted through a drawing context on a Cairo
+// image at screen resolution: the common ground of the attribute combos,
+// the display lists and the box plot preview.
+QImage paintItemPicture(QSize size, const std::function<void(DrawContext&, const DeviceRect&)>& paint);
+// A toolkit colour as the graph keeps colours, 0x00BBGGRR.
+uint32_t graphColourOf(const QColor& colour);
+
 class LAttrCombo : public QStyledItemDelegate {
  public:
-  // Installs itself as the combo's item delegate; the combo owns it.
+  // Installs itself as the combo's item delegate, and paints the closed
+  // combo's field with the picture of the current item; the combo owns it.
   explicit LAttrCombo(QComboBox* combo);
 
   // Items drawn as the control's disabled look (button face behind).
@@ -31,6 +40,7 @@ class LAttrCombo : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Draws the item over its background.
   virtual void paintItem(DrawContext& context, const DeviceRect& item, int32_t code) const = 0;
 

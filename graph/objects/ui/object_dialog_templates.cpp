@@ -20,7 +20,8 @@
 #include "graph/objects/ui/object_dialog_templates.h"
 
 #include "graph/objects/object_dialogs.h"
-#include "graph/ui/colour_combo.h"
+#include "graph/controls/ui/attribute_combo.h"
+#include "graph/controls/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "platform/draw/font_metrics.h"
@@ -119,7 +120,7 @@ class ColourRequestDialog : public gui::RequestDialog {
     auto& bound = colours_.emplace_back(std::make_unique<Bound>());
     bound->id = id;
     bound->colour = static_cast<uint32_t>(record().number(id));
-    bound->combo = new GrColourCombo(box, [this] { colourChosen(); });
+    bound->combo = new LColorCombo(box, [this] { colourChosen(); });
     bound->combo->bind(&bound->colour);
     bound->combo->load();
   }
@@ -140,7 +141,7 @@ class ColourRequestDialog : public gui::RequestDialog {
   struct Bound {
     int32_t id = 0;
     uint32_t colour = 0;
-    GrColourCombo* combo = nullptr;
+    LColorCombo* combo = nullptr;
   };
   std::vector<std::unique_ptr<Bound>> colours_;
 };
@@ -177,6 +178,8 @@ class LineShadeDialog final : public ColourRequestDialog {
   void onInitialise() override {
     ColourRequestDialog::onInitialise();
     bindColour(grshadedlg::kColour);
+    if (auto* patterns = qobject_cast<QComboBox*>(item(grshadedlg::kPattern))) new LPatCombo(patterns);
+    if (auto* widths = qobject_cast<QComboBox*>(item(grshadedlg::kWidth))) new LWidthCombo(widths);
     for (const int32_t radio : {grshadedlg::kKind, 487}) {
       if (auto* b = qobject_cast<QAbstractButton*>(item(radio))) {
         QObject::connect(b, &QAbstractButton::toggled, this, [this] { refreshLabels(); });
@@ -286,8 +289,8 @@ class FontDialog final : public gui::RequestDialog {
     box.clear();
     box.addItem("Auto", QVariant::fromValue(0u));
     int selected = current == 0 ? 0 : -1;
-    for (int32_t k = 0; k < GrColourCombo::kPaletteSize; ++k) {
-      const uint32_t c = GrColourCombo::paletteColour(k);
+    for (int32_t k = 0; k < LColorCombo::kPaletteSize; ++k) {
+      const uint32_t c = LColorCombo::paletteColour(k);
       box.addItem(swatch(c), QString(), QVariant::fromValue(c));
       if (selected < 0 && c == current) selected = box.count() - 1;
     }

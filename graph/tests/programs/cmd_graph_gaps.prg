@@ -4,6 +4,7 @@
 ' are read back from saved EPS pictures: each bar is filled from the
 ' "X Y moveto" after a "/RectforFill" line, a mark is a one-point line.
 include _graph_checks
+include _shown_text
 wfcreate a 1990 1999
 series x = @trend
 series y = 3 + x
@@ -53,6 +54,11 @@ call expect("bars", !nbars, 9)
 call expect("marks closed up", !nmarks, 0)
 !step = bars(2) - bars(1)
 call expect("1993 to 1995 closed up", @abs(bars(5) - bars(4) - !step) <= 2, 1)
+' The axis labels the nine bars: 1994 is not among them.
+call readlabels("plain.eps")
+call haslabel("93")
+call haslabel("95")
+call expect("1994 labelled", @instr(%labels, "|94|") > 0, 0)
 
 ' SEGMENT: one mark, between the bars of 1993 and 1995.
 g.options segment
@@ -81,3 +87,17 @@ h.save(t=eps) lpad
 call readbars("lpad.eps")
 call expect("padded line marks", !nmarks, 0)
 
+
+' Observations in runs too short to be segments (five runs of one year)
+' are not segmented: SEGMENT is switched off when the graph is laid out,
+' and the five bars stand closed up without marks.
+smpl if @mod(x, 2) = 0
+freeze(sparse) y.bar
+sparse.options segment
+sparse.save(t=eps) sparse
+call readbars("sparse.eps")
+call expect("bars of short runs", !nbars, 5)
+call expect("marks of short runs", !nmarks, 0)
+!step = bars(2) - bars(1)
+call expect("short runs closed up", @abs(bars(5) - bars(4) - !step) <= 2, 1)
+smpl @all

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QTableWidget>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +26,9 @@
 #include "graph/commands/graph_templates.h"
 #include "graph/controls/attribute_items.h"
 #include "graph/controls/ui/attribute_combo.h"
+#include "graph/controls/ui/colour_combo.h"
+#include "graph/controls/ui/display_lists.h"
+#include "graph/controls/ui/label_lists.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
@@ -37,7 +39,6 @@
 #include "graph/pages/option_session.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
-#include "graph/ui/colour_combo.h"
 #include "graph/ui/element_pages.h"
 #include "graph/ui/font_page.h"
 #include "graph/ui/frame_pages.h"
@@ -64,6 +65,17 @@
 
 namespace tamrix {
 namespace {
+
+// Whether the page's combo or list draws its items with the delegate.
+template <typename Delegate>
+bool drawnBy(const GrOptPage& page, int32_t id) {
+  const auto* view = qobject_cast<const QAbstractItemView*>(page.item(id));
+  const auto* combo = qobject_cast<const QComboBox*>(page.item(id));
+  const QAbstractItemDelegate* d = view != nullptr    ? view->itemDelegate()
+                                   : combo != nullptr ? combo->itemDelegate()
+                                                      : nullptr;
+  return dynamic_cast<const Delegate*>(d) != nullptr;
+}
 
 std::unique_ptr<Graph> lineGraph(int32_t seriesAxis = 0, uint32_t type = grtype::kLine) {
   auto g = std::make_unique<Graph>(type, 0, nullptr, nullptr);
@@ -332,8 +344,8 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
   auto g = lineGraph();
   GrAttributes& a = *g->attributes();
   const GrSettings before = static_cast<const GrSettings&>(a);
-  const GrColourCombo::Chooser previous =
-      GrColourCombo::installChooser([](uint32_t& colour, QComboBox*) { return colour = 0x123456, true; });
+  const LColorCombo::Chooser previous =
+      LColorCombo::installChooser([](uint32_t& colour, QComboBox*) { return colour = 0x123456, true; });
   (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
     openPage(s, "Frame & Size", "Color & Border");
     ASSERT_EQ(s.currentPath(), "Frame & Size/Color & Border");
@@ -352,9 +364,9 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
       std::function<bool()> holds;
     } cases[] = {
         {"background from the palette", [&] { pickCombo(framectl::kBackground, 3); },
-         [&] { return a.backgroundColour == GrColourCombo::paletteColour(2); }},
+         [&] { return a.backgroundColour == LColorCombo::paletteColour(2); }},
         {"frame fill from the chooser",
-         [&] { pickCombo(framectl::kFrameFill, GrColourCombo::kPaletteSize + 1); },
+         [&] { pickCombo(framectl::kFrameFill, LColorCombo::kPaletteSize + 1); },
          [&] { return a.plotFillColour == 0x123456; }},
         {"grayscale clears the colour bit", [&] { click(framectl::kGrayscale); },
          [&] { return (a.frameFlags & 0x10) == 0; }},
@@ -377,9 +389,10 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
         << "the first entry shows the chosen colour";
     EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBorderStyle))->itemText(0).toStdString(),
               "Labeled Axes");
+    EXPECT_TRUE(drawnBy<FrameCombo>(page, framectl::kBorderStyle));
     keepPicture(page, "graph_frame_colour_page.png");
   });
-  (void)GrColourCombo::installChooser(previous);
+  (void)LColorCombo::installChooser(previous);
   EXPECT_EQ(a.backgroundColour, before.backgroundColour);
   EXPECT_EQ(a.plotFillColour, before.plotFillColour);
   EXPECT_EQ(a.frameFlags, before.frameFlags);
@@ -407,7 +420,7 @@ TEST(FrameColorPage, MembersTakeTheBackgroundOnOk) {
       1);
   int32_t members = 0;
   for (GrAttributes* a = m->attributes()->next(); a != nullptr; a = a->next(), ++members)
-    EXPECT_EQ(a->backgroundColour, GrColourCombo::paletteColour(4));
+    EXPECT_EQ(a->backgroundColour, LColorCombo::paletteColour(4));
   EXPECT_GE(members, 2);
 }
 
@@ -443,9 +456,11 @@ TEST(LinesPage, UseRulesPatternsAndElementSelection) {
     GrOptPage& p = *s.currentOptPage();
     EXPECT_EQ(p.itemText(e::kSeriesName), "#1  C1");
     // The pattern and width lists show pictures of their lines.
-    EXPECT_NE(dynamic_cast<LPatCombo*>(qobject_cast<QComboBox*>(p.item(e::kPattern))->itemDelegate()), nullptr);
-    EXPECT_NE(dynamic_cast<LWidthCombo*>(qobject_cast<QComboBox*>(p.item(e::kWidth))->itemDelegate()), nullptr);
+    EXPECT_TRUE(drawnBy<LPatCombo>(p, e::kPattern));
+    EXPECT_TRUE(drawnBy<LWidthCombo>(p, e::kWidth));
     EXPECT_EQ(qobject_cast<QComboBox*>(p.item(e::kWidth))->itemText(4), "1.0 pt");
+    EXPECT_TRUE(drawnBy<LSymbolCombo>(p, e::kSymbol));
+    EXPECT_TRUE(drawnBy<LineDisplayList>(p, e::kList));
     pickOn(p, e::kUse, 1);
     EXPECT_NE(style(0)->linePattern & 0x80, 0) << "symbol only hides the line";
     EXPECT_EQ(style(0)->symbol & 0x80, 0);
@@ -475,7 +490,7 @@ TEST(LinesPage, UseRulesPatternsAndElementSelection) {
     EXPECT_EQ(p.itemText(e::kSeriesName), "#2  C2");
     const uint32_t colour0 = style(0)->lineColour;
     pickOn(p, e::kColour, 6);
-    EXPECT_EQ(style(1)->lineColour, GrColourCombo::paletteColour(5));
+    EXPECT_EQ(style(1)->lineColour, LColorCombo::paletteColour(5));
     EXPECT_EQ(style(0)->lineColour, colour0) << "the first element keeps its own";
     keepPicture(p, "graph_lines_page.png");
   });
@@ -508,13 +523,16 @@ TEST(FillPages, FillsAndBarWordBits) {
       [&](GrPropertySheet& s) {
         ASSERT_EQ(s.currentPath(), "Graph Elements/Fill Areas");
         GrOptPage& fill = *s.currentOptPage();
+        EXPECT_TRUE(drawnBy<LGrayShadeCombo>(fill, e::kPattern));
+        EXPECT_TRUE(drawnBy<LHatchCombo>(fill, e::kSymbol));
+        EXPECT_TRUE(drawnBy<BarDisplayList>(fill, e::kList));
         qobject_cast<QListWidget*>(fill.item(e::kList))->setCurrentRow(1);
         pickOn(fill, e::kPattern, 4);
         pickOn(fill, e::kSymbol, 2);
         pickOn(fill, e::kColour, 3);
         EXPECT_EQ(style(1)->fillGray, 4);
         EXPECT_EQ(style(1)->fillHatch, 2);
-        EXPECT_EQ(style(1)->fillColour, GrColourCombo::paletteColour(2));
+        EXPECT_EQ(style(1)->fillColour, LColorCombo::paletteColour(2));
 
         openPage(s, "Graph Elements", "Bar-Area-Pie");
         GrOptPage& bars = *s.currentOptPage();
@@ -553,6 +571,9 @@ TEST(BoxplotPage, PartsChooseTheirControlsAndThePreviewChoosesParts) {
         pickOn(p, e::kSymbolSize, size == 5 ? 6 : 5);
         EXPECT_EQ(a.boxSize(kBoxMean), size) << "a size for the box changes nothing";
         list->setCurrentRow(kBoxMean);
+        pickOn(p, e::kColour, 3);
+        EXPECT_EQ(a.boxColour(kBoxMean), LColorCombo::paletteColour(2)) << "the selected part's colour";
+        EXPECT_NE(a.boxColour(kBoxBox), LColorCombo::paletteColour(2));
         EXPECT_FALSE(enabled(p, e::kPattern));
         EXPECT_TRUE(enabled(p, e::kSymbol));
         EXPECT_TRUE(enabled(p, e::kSymbolSize));
@@ -571,10 +592,10 @@ TEST(BoxplotPage, PartsChooseTheirControlsAndThePreviewChoosesParts) {
         clickOn(p, e::kShowStaples);
         EXPECT_FALSE(a.isBoxShown(kBoxStaples));
         // A click on the mean's row of the preview chooses the mean.
-        QWidget* preview = nullptr;
+        EXPECT_TRUE(drawnBy<LSymbolCombo>(p, e::kSymbol));
+        BoxPlotDisplayList* preview = nullptr;
         for (QWidget* w : p.findChildren<QWidget*>()) {
-          if (w->metaObject() == &QWidget::staticMetaObject && w->parentWidget() == &p && w->height() > 20)
-            preview = w;
+          if (auto* b = dynamic_cast<BoxPlotDisplayList*>(w)) preview = b;
         }
         ASSERT_NE(preview, nullptr);
         const int32_t y = boxPlotPreviewRow(96, preview->height());
@@ -718,18 +739,18 @@ TEST(LegendEntries, EditedInPlaceAndUndone) {
       g.get(), 9,
       [&](GrPropertySheet& s) {
         auto& p = dynamic_cast<GrLegendAttrPage&>(*s.currentOptPage());
-        QTableWidget* list = p.entryList();
+        GrLegendEditCtrl* list = p.entryList();
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->rowCount(), 2);
-        EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2");
-        list->item(1, 1)->setText(QStringLiteral("Second"));
+        EXPECT_EQ(list->cellText(1, 1), "C2");
+        list->editLabel(1, "Second");
         EXPECT_EQ(entry(1), "Second");
         EXPECT_EQ(entry(0), "C1");
         EXPECT_TRUE(enabled(s, sheetctl::kUndoPage));
         s.clickButton(sheetctl::kUndoPage);
         EXPECT_EQ(entry(1), "C2");
-        EXPECT_EQ(list->item(1, 1)->text().toStdString(), "C2") << "the list shows what is stored";
-        list->item(0, 1)->setText(QStringLiteral("First"));
+        EXPECT_EQ(list->cellText(1, 1), "C2") << "the list shows what is stored";
+        list->editLabel(0, "First");
       },
       1);
   EXPECT_EQ(entry(0), "First");
@@ -997,6 +1018,25 @@ TEST_F(TemplateApply, UpdateRulesOfALiveGraph) {
   });
 }
 
+TEST_F(TemplateApply, UpdatingSwitchedOffKeepsTheLabelSeriesTexts) {
+  for (const char* line : {"alpha names = \"n\" + @str(@trend)", "line(n=lg) x", "do lg.setobslabel(series) names"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  auto* live = dynamic_cast<LiveGraph*>(page_->findObject(vstring("LG"), typecode::kGraph, false));
+  ASSERT_NE(live, nullptr);
+  (void)runSheet(
+      live->graph(), 1,
+      [&](GrPropertySheet& s) {
+        openPage(s, "Graph Updating", "Update rules");
+        clickOn(*s.currentOptPage(), settingsctl::kOff);
+      },
+      1);
+  EXPECT_EQ(live->modeWord(), 0);
+  const Graph& g = *live->graph();
+  ASSERT_NE(g.obsLabels, nullptr);
+  EXPECT_EQ(g.obsLabels->textAt(0), "n0");
+  EXPECT_EQ(g.obsLabels->textAt(g.obsLabels->cellCount() - 1), "n" + std::to_string(g.obsLabels->cellCount() - 1));
+}
+
 TEST_F(TemplateApply, ObjectDefaultsReachExistingObjectsOnlyWhenAsked) {
   namespace t = templatectl;
   Graph* g2 = graph("G2");
@@ -1008,7 +1048,7 @@ TEST_F(TemplateApply, ObjectDefaultsReachExistingObjectsOnlyWhenAsked) {
   };
   const std::vector<uint32_t> before = frames();
   ASSERT_FALSE(before.empty());
-  const uint32_t red = GrColourCombo::paletteColour(2);
+  const uint32_t red = LColorCombo::paletteColour(2);
   ASSERT_NE(before.front(), red);
   (void)runSheet(
       g2, 1,
@@ -1048,7 +1088,7 @@ TEST_F(TemplateApply, CustomObservationLabels) {
   const auto editRow = [](gui::ModalWindow& w, int32_t row, const char* text) {
     auto& d = dynamic_cast<GrAxisLabelDlg&>(w);
     ASSERT_NE(d.list(), nullptr);
-    d.list()->item(row, 1)->setText(QString::fromLatin1(text));
+    d.list()->editLabel(row, text);
   };
   {
     SCOPED_TRACE("the button of the observation axis page; Cancel of the first dialog adds nothing");
@@ -1074,7 +1114,7 @@ TEST_F(TemplateApply, CustomObservationLabels) {
                      ASSERT_EQ(d.list()->rowCount(), 10);
                      EXPECT_EQ(d.list()->columnWidth(1), gui::horizontalPixels(297, d.baseUnits()))
                          << "ten labels leave room for the full column";
-                     EXPECT_EQ(d.list()->item(2, 1)->text().toStdString(), "3");
+                     EXPECT_EQ(d.list()->cellText(2, 1), "3");
                      editRow(w, 2, "three");
                    }});
     ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
@@ -1113,7 +1153,7 @@ TEST_F(TemplateApply, CustomObservationLabels) {
                    ASSERT_EQ(d.list()->rowCount(), 11);
                    EXPECT_EQ(d.list()->columnWidth(1), gui::horizontalPixels(280, d.baseUnits()))
                        << "eleven labels make room for the scroll bar";
-                   EXPECT_EQ(d.list()->item(0, 1)->text().toStdString(), "") << "empty strings";
+                   EXPECT_EQ(d.list()->cellText(0, 1), "") << "empty strings";
                  }});
   EXPECT_TRUE(editCustomObsLabels(nullptr, *g9, 2));
 }

@@ -21,6 +21,8 @@
 #include "model/ui/model_window.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -111,6 +113,28 @@ TEST_F(ModelWindowTest, AModelThatDoesNotCompileIsNotSolved) {
   EXPECT_EQ(gAsked, 0);
   EXPECT_EQ(ui_->shownMessages().size(), 1U);
   EXPECT_FALSE(threadErrorPending());
+}
+
+// The text view shows the text the lists of a solved model write; what is
+// typed there then stands for the model.
+TEST_F(ModelWindowTest, TheTextViewShowsTheListsTextAndTakesWhatIsTyped) {
+  model_->appendSpecificationLine(vstring("x=0.5*x(-1)+z"));
+  TModelWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->solveFromBar(), 1);
+  // The window shows its view again, as the refresh after a solve does.
+  window->refreshFrame();
+  auto* pane = dynamic_cast<TTextSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->editor().toPlainText().toStdString(), "x = 0.5 * x(-1) + z\n");
+  EXPECT_FALSE(model_->textParsed());
+
+  ASSERT_TRUE(model_->ensureParsed());
+  pane->editor().setPlainText(QStringLiteral("x = z"));
+  pane->editor().document()->setModified(true);
+  ASSERT_EQ(window->solveFromBar(), 1);
+  EXPECT_EQ(model_->allLines(), std::vector<std::string>{"x = z"});
+  EXPECT_DOUBLE_EQ(result("X_0")->valueAt(1), 1.0);
 }
 
 }  // namespace
