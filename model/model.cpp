@@ -294,7 +294,7 @@ void Model::markUnparsed() {
   parsedText_.clear();
   equationsCompiled_ = 0;
   equations().clear();
-  for (auto& v : variables_.all) v->kind = ModSeries::kUnassigned;
+  variables_.resetAll();
 }
 
 void Model::discardParsedState() {
