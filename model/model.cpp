@@ -294,7 +294,7 @@ void Model::markUnparsed() {
   parsedText_.clear();
   equationsCompiled_ = 0;
   equations().clear();
-  variables_.resetAll();
+  for (auto& v : variables_.all) v->kind = ModSeries::kUnassigned;
 }
 
 void Model::discardParsedState() {
