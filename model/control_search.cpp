@@ -214,17 +214,22 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
     threadErrorSetWithTexts(errorcode::kNotFound, vstring(control.c_str()), vstring());
     return;
   }
-  // The control's series under the active scenario, made from its actuals
-  // when it does not exist yet.
+  // The control's series under the active scenario (the variable's level,
+  // read as an override), made from its actuals when it does not exist yet.
   const std::string suffix(active->suffix.view());
-  const std::string controlSeriesName = control + suffix;
-  auto* x = dynamic_cast<series*>(page->findObject(vstring(controlSeriesName.c_str()), typecode::kSeries, false));
-  threadErrorClear();
-  if (x == nullptr) {
-    x = series::constructNamed(vstring(controlSeriesName.c_str()), true, true, 0);
-    if (x == nullptr) return;
-    for (int32_t t = 0; t < x->obsCount(); ++t) (void)x->setValueAt(t, actual->valueAt(t));
+  ModSeries* controlVariable = variableList().findOrAdd(control);
+  if (controlVariable->kind == ModSeries::kUnassigned) controlVariable->kind = ModSeries::kExogenous;
+  const int32_t marks = controlVariable->overrideMarks;
+  if (!suffix.empty()) controlVariable->overrideMarks |= 1;
+  (void)controlVariable->bindSeries(ModSeries::kActualSlot, false, false, nullptr);
+  series* x = controlVariable->bindSeries(0, false, false, nullptr);
+  if (x == nullptr && !threadErrorPending()) {
+    x = controlVariable->bindSeries(0, false, true, nullptr);
+    if (x != nullptr)
+      for (int32_t t = 0; t < x->obsCount(); ++t) (void)x->setValueAt(t, actual->valueAt(t));
   }
+  controlVariable->overrideMarks = marks;
+  if (x == nullptr) return;
 
   // A deterministic search that does not stop at missing data, whichever
   // way it ends.
@@ -361,7 +366,7 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
       return;
     }
   }
-  ui::setStatusText(controlSeriesName + " initialized");
+  ui::setStatusText(std::string(x->name() != nullptr ? x->name() : "") + " initialized");
 }
 
 void Model::controlDialog(const std::string& selectedVariable) {

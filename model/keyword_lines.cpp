@@ -64,7 +64,6 @@ std::optional<std::string> takeTextKeywordLines(Model& m, bool older) {
 }
 
 constexpr int32_t kUnmatchedParenthesis = 23;
-constexpr int32_t kIllegalSample = 41;
 constexpr int32_t kIllegalScenarioAlias = 871;
 
 // Blank-separated words; quoted text and parenthesised groups stay whole.

@@ -263,8 +263,7 @@ bool Model::compileParsedText() {
   // endogenous one solves into its scenario series, an exogenous one is
   // reported by the solve.
   equations().clear();
-  standIns_.clear();
-  equations().setCompileContext(&standIns_);
+  equations().setCompileContext(&variables_);
   const bool compiled = compileSpecification(rpncompile::kHasTarget);
   if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
   const bool failed = threadErrorPending() || !compiled || !parseAddFactorLines() || !parseInnovationLines();
@@ -296,9 +295,7 @@ void Model::markUnparsed() {
   textParsed_ = 0;
   parsedText_.clear();
   equationsCompiled_ = 0;
-  // The compiled equations go before the stand-ins they read.
   equations().clear();
-  standIns_.clear();
   for (auto& v : variables_.all) v->kind = ModSeries::kUnassigned;
 }
 

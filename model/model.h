@@ -18,7 +18,6 @@
 #include "model/model_output.h"
 #include "model/scenarios.h"
 #include "model/solve_spec.h"
-#include "model/variable_stand_ins.h"
 #include "output/text/message_log.h"
 
 namespace tamrix {
@@ -123,9 +122,9 @@ class Model : public RPNModel {
   void syncFromWindow() override;
   // The text prints as the lists state it.
   bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
-  // Whether the compiled equations read the object in place of a variable
-  // the page holds no series of.
-  bool isVariableStandIn(const nobject* object) const { return standIns_.holds(object); }
+  // Whether the object is one of the model's variables, which the compiled
+  // equations read for names the page holds no series of.
+  bool isModelVariable(const nobject* object) const { return variables_.holds(object); }
   // APPEND: one line of the specification (enclosing quotes removed); a
   // keyword line sets its options instead.
   void appendSpecificationLine(const vstring& line);
@@ -461,10 +460,8 @@ class Model : public RPNModel {
   std::unique_ptr<ModelOutputSpec> selectDialogSpec_;
   std::unique_ptr<series_list> lastOutputGroup_;
   ModEqSpec lines_;
-  ModSerList variables_;
+  ModSerList variables_{this};
   int32_t lineListGeneration_ = 0;
-  // What the compiled equations read for variables without a page series.
-  VariableStandIns standIns_;
 
   void claimEquations();
   void checkAddFactorNode(ModNode& node);

@@ -237,19 +237,22 @@ bool Model::sortDialog() {
 
 void Model::showDependencies(const std::string& variable) {
   namespace dlg = dependsdlg;
-  if (threadErrorPending() || variables_.all.empty()) return;
+  std::vector<const ModSeries*> listed;
+  for (const auto& v : variables_.all)
+    if (v->kind != ModSeries::kUnassigned) listed.push_back(v.get());
+  if (threadErrorPending() || listed.empty()) return;
   const ModSeries* reference = variables_.find(variable);
   if (reference == nullptr) reference = variables_.find(variables_.referenceName);
-  if (reference == nullptr) reference = variables_.all.front().get();
+  if (reference == nullptr) reference = listed.front();
   ui::DialogRequest request;
   request.templateName = dlg::kTemplate;
   std::string names;
   std::string endogenous;
   int32_t selected = 0;
-  for (size_t i = 0; i < variables_.all.size(); ++i) {
-    names += (i == 0 ? "" : "\n") + variables_.all[i]->variableName();
-    endogenous += variables_.all[i]->kind == ModSeries::kEndogenous ? '1' : '0';
-    if (variables_.all[i].get() == reference) selected = static_cast<int32_t>(i);
+  for (size_t i = 0; i < listed.size(); ++i) {
+    names += (i == 0 ? "" : "\n") + listed[i]->variableName();
+    endogenous += listed[i]->kind == ModSeries::kEndogenous ? '1' : '0';
+    if (listed[i] == reference) selected = static_cast<int32_t>(i);
   }
   request.values.setText(dlg::kReference, names);
   request.values.setText(dlg::kDownEnabled, endogenous);
@@ -264,8 +267,7 @@ void Model::showDependencies(const std::string& variable) {
   const int32_t chosen = answer.button == dlg::kAll ? 0 : answer.button == dlg::kDown ? 1 : answer.button == dlg::kUp ? 2 : -1;
   if (chosen < 0) return;
   const int32_t index = answer.values.number(dlg::kReference, selected);
-  if (index >= 0 && index < static_cast<int32_t>(variables_.all.size()))
-    reference = variables_.all[static_cast<size_t>(index)].get();
+  if (index >= 0 && index < static_cast<int32_t>(listed.size())) reference = listed[static_cast<size_t>(index)];
   if (chosen == 1 && reference->kind != ModSeries::kEndogenous) return;
   variables_.dependencyMode = chosen;
   variables_.referenceName = reference->variableName();

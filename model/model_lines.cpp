@@ -115,7 +115,7 @@ bool compileEquation(std::string text, ModelEquation& out) {
   }
   out.text = text;
   // Variables the page holds no series of are listed all the same.
-  VariableStandIns standIns;
+  ModSerList standIns(nullptr);
   RPNEquationList scratch;
   scratch.setCompileContext(&standIns);
   if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kHasTarget)) {
@@ -306,6 +306,8 @@ void ModSeries::describeForList(ObjectListLine& line) const {
                   : kind == kAddFactor ? typecode::kModelAdd
                                        : typecode::kNoType;
   if (line.buffer == nullptr) return;
+  // The labels follow the page series' changes.
+  (void)const_cast<ModSeries*>(this)->syncLabelFromActual();
   std::string description = equation < 0 ? "Exog  " : "Eq" + std::to_string(equation + 1) + "  ";
   description += kColumnCodes;
   description += label;
@@ -316,28 +318,6 @@ uint32_t ModSeries::textColour() const {
   if (kind == kEndogenous && tracked) return kBlue;
   if ((kind == kExogenous || kind == kAddFactor) && (overrideMarks & 1) != 0) return kRed;
   return kWindowTextColour;
-}
-
-ModSeries* ModSerList::find(std::string_view name) const {
-  const std::string key = upperName(name);
-  for (const auto& v : all)
-    if (v->variableName() == key) return v.get();
-  return nullptr;
-}
-
-ModSeries* ModSerList::findOrAdd(const std::string& name) {
-  if (ModSeries* v = find(name)) return v;
-  all.push_back(std::make_unique<ModSeries>(upperName(name)));
-  return all.back().get();
-}
-
-void ModSerList::recount() {
-  endogenousCount = exogenousCount = addFactorCount = 0;
-  for (const auto& v : all) {
-    if (v->kind == ModSeries::kEndogenous) ++endogenousCount;
-    if (v->kind == ModSeries::kExogenous) ++exogenousCount;
-    if (v->kind == ModSeries::kAddFactor) ++addFactorCount;
-  }
 }
 
 int32_t ModSerList::compare(const ModSeries& a, const ModSeries& b) const {
@@ -372,7 +352,7 @@ ModSerList::ViewList ModSerList::buildViewList() {
     if (reference->kind == ModSeries::kEndogenous) {
       for (const auto& v : all) {
         if (v->kind == ModSeries::kAddFactor && v->equation == reference->equation) factor = v.get();
-        if (v.get() != reference && v->kind != ModSeries::kAddFactor &&
+        if (v.get() != reference && v->kind != ModSeries::kAddFactor && v->kind != ModSeries::kUnassigned &&
             std::find(v->dependents.begin(), v->dependents.end(), reference->variableName()) != v->dependents.end())
           out.variables.push_back(v.get());
       }
@@ -384,7 +364,8 @@ ModSerList::ViewList ModSerList::buildViewList() {
   } else {
     const std::string pattern = asciiUpperCopy(namePattern);
     for (const auto& v : all)
-      if (compareFirstWords(v->variableName(), pattern, true)) out.variables.push_back(v.get());
+      if (v->kind != ModSeries::kUnassigned && compareFirstWords(v->variableName(), pattern, true))
+        out.variables.push_back(v.get());
   }
   std::stable_sort(out.variables.begin(), out.variables.end(),
                    [this](const ModSeries* a, const ModSeries* b) { return compare(*a, *b) < 0; });
@@ -675,18 +656,13 @@ void Model::claimEquations() {
       lines_.nodes.erase(lines_.nodes.begin() + static_cast<ptrdiff_t>(i));
     }
   }
-  std::erase_if(vars.all, [](const auto& v) { return v->kind == ModSeries::kUnassigned; });
+  // Unassigned variables stay (compiled equations may read them) but are
+  // neither counted nor listed.
   vars.recount();
   // Scenario marks, tracking and labels.
   applyScenarioMarks();
-  Page* page = currentPage();
   for (auto& v : vars.all) {
-    v->label.clear();
-    nobject* s = page != nullptr ? page->findObject(vstring(v->variableName().c_str()), 0, false) : nullptr;
-    if (dynamic_cast<series*>(s) != nullptr) {
-      v->label = std::string(s->labelFieldByKeyword(vstring("Description")).view());
-      if (v->label.empty()) v->label = std::string(s->labelFieldByKeyword(vstring("Display")).view());
-    }
+    (void)v->syncLabelFromActual();
   }
   lines_.equationCount = number;
   for (auto& node : lines_.nodes) {

@@ -97,15 +97,39 @@ bool ModelSolveRun::setExcludes(const Scenario& scenario) {
   return true;
 }
 
-bool ModelSolveRun::isTrackedName(const std::string& name) const {
-  if (model_.solveSpec.trackAll != 0) return true;
-  for (const std::string& word : whitespaceWords(asciiUpperCopy(model_.solveSpec.trackedList.view())))
-    if (word == name) return true;
-  return false;
+ModelSolveRun::~ModelSolveRun() {
+  for (ModSeries* v : bound_) v->endSolve();
+}
+
+ModSeries* ModelSolveRun::variableOf(const std::string& name) {
+  ModSeries* v = model_.variableList().findOrAdd(name);
+  if (std::find(bound_.begin(), bound_.end(), v) == bound_.end()) bound_.push_back(v);
+  return v;
+}
+
+void ModelSolveRun::readFromWorkingCopy(const std::string& name) {
+  shocked_.push_back(name);
+  (void)variableOf(name);
+}
+
+series* ModelSolveRun::exogenousInput(const std::string& name, bool overridden, int32_t row) {
+  if (std::find(shocked_.begin(), shocked_.end(), name) != shocked_.end()) {
+    ModSeries* v = variableOf(name);
+    series* copy = v->held(row);
+    if (copy == nullptr) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
+    else v->selectHeld(row);
+    return copy;
+  }
+  ModSeries* v = variableOf(name);
+  if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
+  // The scenario being bound decides whether the variable reads its
+  // override series.
+  series* input = v->prepareExogenousInputs(row, overridden);
+  if (input != nullptr) v->selectHeld(row);
+  return input;
 }
 
 bool ModelSolveRun::bindScenario(const Scenario& scenario) {
-  const vstring& suffix = scenario.suffix;
   RPNEquationList& list = model_.equations();
   std::vector<ModelVariable> deps;
   list.dependentVariables(deps);
@@ -113,8 +137,9 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
     threadErrorSet(636);
     return false;
   }
-  // The objects the equations read now: the actuals on the first binding,
-  // the previous scenario's series afterwards.
+  // The objects the equations read now: the actuals (or the variables the
+  // page holds no series of) on the first binding, the previous scenario's
+  // series afterwards.
   std::vector<nobject*> current(deps.size());
   for (size_t i = 0; i < deps.size(); ++i) current[i] = deps[i].object;
   const bool first = working_.empty();
@@ -127,11 +152,33 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       }
       names_.emplace_back(actual->name());
     }
+    // Each endogenous variable takes the lags and leads the equations read
+    // it at.
+    for (size_t i = 0; i < deps.size(); ++i) {
+      ModSeries* v = variableOf(asciiUpperCopy(names_[i]));
+      if (v->kind != ModSeries::kEndogenous) {
+        // The lists are not built: the compiled equations classify it.
+        v->kind = ModSeries::kEndogenous;
+        v->equation = static_cast<int32_t>(i);
+      }
+      v->minLag = v->maxLead = 0;
+      for (int32_t e = 0; e < list.count(); ++e) {
+        const RPNSeriesList& members = list.at(e)->seriesList();
+        for (int32_t k = 0; k < members.count(); ++k) {
+          if (members.memberAt(k).object != deps[i].object) continue;
+          v->minLag = std::min(v->minLag, members.memberAt(k).lag);
+          v->maxLead = std::max(v->maxLead, members.memberAt(k).lag);
+        }
+      }
+    }
   }
   // Exogenous variables the scenario overrides are read from their
   // scenario series (which must exist); the others from their own.
   std::vector<std::string> overrides = whitespaceWords(scenario.overrideList.view());
   overrides.insert(overrides.end(), forcedOverrides_.begin(), forcedOverrides_.end());
+  const auto isOverridden = [&](const std::string& name) {
+    return Model::overrideWordsHold(overrides, name);
+  };
   // An exogenous variable that is neither a page series nor read from its
   // scenario series has no values to solve with (the previous scenario's
   // override series stand for their variables).
@@ -140,10 +187,10 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
     for (int32_t k = 0; k < members.count(); ++k) {
       const nobject* read = members.memberAt(k).object;
       if (const auto was = overridden_.find(read); was != overridden_.end()) read = was->second;
-      if (!model_.isVariableStandIn(read) || std::find(current.begin(), current.end(), read) != current.end())
+      if (!model_.isModelVariable(read) || std::find(current.begin(), current.end(), read) != current.end())
         continue;
       const std::string name(read->name());
-      if (!Model::overrideWordsHold(overrides, name)) {
+      if (!isOverridden(name)) {
         threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
         return false;
       }
@@ -153,50 +200,27 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   // their own values where the scenario excludes them.
   const bool keepExcluded = model_.solveSpec.initExcludedFromActuals == 0;
   if (keepExcluded && !setExcludes(scenario)) return false;
+  const int32_t row = &scenario == model_.scenarios.active ? 0 : 6;
   std::vector<series*> next(deps.size());
   for (size_t i = 0; i < deps.size(); ++i) {
-    const std::string name = names_[i] + std::string(suffix.view());
-    if (name.size() > 24) {
-      threadErrorSetWithTexts(1623, vstring(), vstring(names_[i].c_str()));
+    ModSeries* v = variableOf(asciiUpperCopy(names_[i]));
+    const sample* excluded = keepExcluded ? excluded_[i].get() : nullptr;
+    // The actual series (made for a variable read at a lag or lead), then
+    // the row's level series started from it: the scenario series, or for
+    // an untracked variable of a deterministic solve without one a working
+    // copy that the page never sees.
+    if (first && v->prepareEndogenousInputs(excluded) == nullptr) return false;
+    series* target = v->prepareEndogenousOutputs(row, excluded);
+    if (target == nullptr) {
+      if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(v->name()), vstring());
       return false;
     }
-    Page* page = currentPage();
-    nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
-    threadErrorClear();
-    auto* target = dynamic_cast<series*>(found);
-    // A deterministic solve keeps the solution of tracked variables only:
-    // an untracked one without a series of its own solves into a working
-    // copy that the page never sees.
-    if (target == nullptr && model_.solveSpec.stochastic == 0 && !isTrackedName(names_[i])) {
-      workingCopies_.push_back(series::constructEmpty());
-      target = workingCopies_.back().get();
-    }
-    if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, 0);
-    if (target == nullptr) return false;
-    // The solution starts from the actuals; observations outside the solve
-    // keep them too, which is what the lags of a dynamic solve read.
-    const auto* actual = static_cast<const series*>(first ? deps[i].object : nullptr);
-    if (actual == nullptr) {
-      nobject* a = page->findObject(vstring(names_[i].c_str()), typecode::kSeries, false);
-      threadErrorClear();
-      actual = dynamic_cast<series*>(a);
-    }
-    if (actual != nullptr && actual != target) {
-      const sample* excluded = keepExcluded ? excluded_[i].get() : nullptr;
-      for (int32_t t = 0; t < target->obsCount(); ++t)
-        if (excluded == nullptr || !excluded->isIncluded(t)) (void)target->setValueAt(t, actual->valueAt(t));
-      // A result series is labelled after its variable and scenario; a
-      // variable the page holds no series of has no labels and starts from
-      // NA.
-      const int32_t kind = &scenario == model_.scenarios.active ? 0 : 6;
-      if (!model_.isVariableStandIn(actual)) labelOutputSeries(*target, kind, actual, true, model_.scenarios);
-    }
+    v->selectHeld(row);
     next[i] = target;
   }
   std::unordered_map<const nobject*, nobject*> rebind;
   for (size_t i = 0; i < deps.size(); ++i) rebind.emplace(current[i], next[i]);
   std::unordered_map<const nobject*, nobject*> overriddenNext;
-  Page* page = currentPage();
   for (int32_t e = 0; e < list.count(); ++e) {
     const RPNSeriesList& members = list.at(e)->seriesList();
     for (int32_t k = 0; k < members.count(); ++k) {
@@ -207,15 +231,15 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       if (dynamic_cast<series*>(own) == nullptr) continue;
       nobject* target = own;
       const std::string ownName(own->name() != nullptr ? own->name() : "");
-      if (Model::overrideWordsHold(overrides, ownName)) {
-        const std::string name = ownName + std::string(suffix.view());
-        target = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
-        if (target == nullptr) {
-          threadErrorClear();
-          threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
-          return false;
-        }
-        overriddenNext.emplace(target, own);
+      const bool overridden = isOverridden(ownName);
+      const bool shocked = std::find(shocked_.begin(), shocked_.end(), ownName) != shocked_.end();
+      const ModSeries* v = model_.variableList().find(ownName);
+      // The variable holds the series the solve reads for it: its own, its
+      // override series or its shocked working copy.
+      if (overridden || shocked || (v != nullptr && v != own && v->kind != ModSeries::kEndogenous)) {
+        target = exogenousInput(ownName, overridden, row);
+        if (target == nullptr) return false;
+        if (target != own) overriddenNext.emplace(target, own);
       }
       if (target != bound) rebind.emplace(bound, target);
     }

@@ -35,6 +35,10 @@ class ModelSolveRun final : public ModelSolveSource {
     // derivatives are rebound too.
     settings_.analyticDerivatives = 0;
   }
+  // The variables the run bound give up its working series.
+  ~ModelSolveRun() override;
+  ModelSolveRun(const ModelSolveRun&) = delete;
+  ModelSolveRun& operator=(const ModelSolveRun&) = delete;
 
   const SolverSettings& solverSettings() const override { return settings_; }
   RPNEquationList& equations() override { return model_.equations(); }
@@ -99,9 +103,10 @@ class ModelSolveRun final : public ModelSolveSource {
     return trace_.get();
   }
 
-  // Finds or makes each endogenous variable's series under the suffix,
-  // starts it from the actuals and points every read of the variable at
-  // it; false on error.
+  // Each endogenous variable binds its series of the scenario (found or
+  // made, started from the actuals) and every read of the variable is
+  // pointed at it; exogenous variables bind the series they are read from.
+  // The variables show the series bound. False on error.
   bool bindScenario(const Scenario& scenario);
   // The scenario's exclude entries that name endogenous variables, each
   // with its sample; false on a bad sample.
@@ -110,6 +115,9 @@ class ModelSolveRun final : public ModelSolveSource {
   // Names (upper case) of exogenous variables read from their scenario
   // series as if the scenario overrode them.
   void readFromScenarioSeries(std::string name) { forcedOverrides_.push_back(std::move(name)); }
+  // Names (upper case) of exogenous variables read from the working copy
+  // each solved scenario's row holds, which the stochastic loop shocks.
+  void readFromWorkingCopy(const std::string& name);
   // The iteration trace of the run, for the model to keep.
   std::unique_ptr<DenseTable> takeTraceTable() { return std::move(trace_); }
 
@@ -128,9 +136,13 @@ class ModelSolveRun final : public ModelSolveSource {
   std::unordered_map<const nobject*, nobject*> overridden_;
   std::unique_ptr<DenseTable> trace_;
   std::vector<std::string> forcedOverrides_;
-  // The working copies of untracked variables, which no page holds.
-  std::vector<std::unique_ptr<series>> workingCopies_;
-  bool isTrackedName(const std::string& name) const;
+  std::vector<std::string> shocked_;
+  // The variables bound, which hold the run's working series.
+  std::vector<ModSeries*> bound_;
+  ModSeries* variableOf(const std::string& name);
+  // The series an exogenous input is read from in the row (0 active, 6
+  // alternate); null with error 6 when it is missing.
+  series* exogenousInput(const std::string& name, bool overridden, int32_t row);
 };
 
 // The expression with every read of `name` replaced (with currentOnly,

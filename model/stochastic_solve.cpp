@@ -180,9 +180,11 @@ void Model::solveStochastic(const vstring& sampleText) {
   std::vector<series*> shocks;
   std::vector<int32_t> shockEquations;
   // Exogenous variables with an innovation standard deviation are read from
-  // working copies that each repetition shocks.
-  // A copy for each solved scenario, from the series the scenario reads;
-  // the equations read the working name, which binds to the copies.
+  // working copies that each repetition shocks: for each solved scenario
+  // the variable moves the series the scenario reads it from (its own, or
+  // its override series) to the row's base slot, holds a working copy of it
+  // as the row's level and the deviation series (when one is named) in the
+  // row's deviation slot.
   struct ExogenousShock {
     std::vector<series*> copies;
     std::vector<std::vector<double>> bases;
@@ -190,7 +192,6 @@ void Model::solveStochastic(const vstring& sampleText) {
   };
   std::vector<std::string> shockedNames;
   std::vector<ExogenousShock> exogenousShocks;
-  std::vector<std::pair<std::string, std::string>> renamed;
   {
     std::vector<std::string> endogenous;
     std::vector<std::string> others;
@@ -201,60 +202,32 @@ void Model::solveStochastic(const vstring& sampleText) {
       threadErrorClear();
       if (actual == nullptr) continue;
       ExogenousShock shock;
-      char* end = nullptr;
-      const double number = std::strtod(text.c_str(), &end);
-      const bool isNumber = !text.empty() && end != nullptr && *end == 0;
-      const series* deviation = nullptr;
-      if (!isNumber) {
-        deviation = dynamic_cast<const series*>(page->findObject(vstring(text.c_str()), typecode::kSeries, false));
-        if (deviation == nullptr) {
-          if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(text.c_str()), vstring());
-          cleanup();
-          return;
-        }
-      }
-      const std::string name = freeSeriesName(*page, "SHOCKED_");
-      series* working = series::constructNamed(vstring(name.c_str()), true, true, 0);
-      if (working == nullptr) {
-        cleanup();
-        return;
-      }
-      shockNames.push_back(name);
-      for (int32_t t = 0; t < working->obsCount(); ++t) {
-        shock.deviation.push_back(isNumber ? number : deviation->valueAt(t));
-        (void)working->setValueAt(t, actual->valueAt(t));
-      }
+      ModSeries* v = variableList().findOrAdd(variable);
+      if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
+      v->innovationText = text;
       for (const Scenario* scenario : solvedScenarios) {
-        // An overridden variable is shocked around its override series.
-        const series* base = actual;
+        const int32_t row = scenario == active ? 0 : 6;
         const std::vector<std::string> overrides = whitespaceWords(asciiUpperCopy(scenario->overrideList.view()));
-        if (std::find(overrides.begin(), overrides.end(), variable) != overrides.end()) {
-          const std::string overrideName = variable + std::string(scenario->suffix.view());
-          base = dynamic_cast<const series*>(page->findObject(vstring(overrideName.c_str()), typecode::kSeries, false));
-          if (base == nullptr) {
-            threadErrorClear();
-            threadErrorSetWithTexts(6, vstring(overrideName.c_str()), vstring());
-            cleanup();
-            return;
-          }
-        }
-        const std::string copyName = name + std::string(scenario->suffix.view());
-        series* copy = series::constructNamed(vstring(copyName.c_str()), true, true, 0);
+        const bool overridden = std::find(overrides.begin(), overrides.end(), variable) != overrides.end();
+        series* copy = v->prepareExogenousInputs(row, overridden);
         if (copy == nullptr) {
           cleanup();
           return;
         }
-        shockNames.push_back(copyName);
+        const series* base = v->held(row + 1);
         std::vector<double> values;
-        for (int32_t t = 0; t < copy->obsCount(); ++t) {
-          values.push_back(base->valueAt(t));
-          (void)copy->setValueAt(t, base->valueAt(t));
-        }
+        for (int32_t t = 0; t < copy->obsCount(); ++t) values.push_back(base->valueAt(t));
         shock.copies.push_back(copy);
         shock.bases.push_back(std::move(values));
+        if (shock.deviation.empty()) {
+          char* end = nullptr;
+          const double number = std::strtod(text.c_str(), &end);
+          const series* deviation = v->held(row + 2);
+          for (int32_t t = 0; t < actual->obsCount(); ++t)
+            shock.deviation.push_back(deviation != nullptr ? deviation->valueAt(t) : number);
+        }
       }
-      shockedNames.push_back(name);
-      renamed.emplace_back(variable, name);
+      shockedNames.push_back(variable);
       exogenousShocks.push_back(std::move(shock));
     }
   }
@@ -314,13 +287,12 @@ void Model::solveStochastic(const vstring& sampleText) {
       if (!splitSpecStatement(vstring(drawnText.c_str()), parts) || !parts.hasEquals) continue;
       if (!parts.bracket.isEmpty()) drawnArmaEquations.push_back(e);
     }
-    std::string right(parts.right.view());
-    for (const auto& [variable, working] : renamed) right = replaceNameReads(right, variable, working, false);
+    const std::string right(parts.right.view());
     // An equation whose variable the page holds no series of has no
     // residuals to draw innovations from: it is stochastic only with a
     // standard deviation of its own that scales normal innovations.
     bool identity = old.isIdentity();
-    if (!identity && isVariableStandIn(deps[static_cast<size_t>(e)].object)) {
+    if (!identity && isModelVariable(deps[static_cast<size_t>(e)].object)) {
       const auto sd = innovationSDs().find(endogenousName);
       const bool indexed = solveSpec.innovationMethod != 1 && solveSpec.scaleVariances != 0 &&
                            sd != innovationSDs().end() && !isNA(sd->second);
@@ -330,7 +302,7 @@ void Model::solveStochastic(const vstring& sampleText) {
                                (indexed ? "Cross equation covariances set to zero" : "Equation treated as non-stochastic"));
       identity = !indexed;
     }
-    if (identity && renamed.empty() && coefficients == nullptr) continue;
+    if (identity && coefficients == nullptr) continue;
     std::string text = std::string(parts.left.view()) + " = ";
     if (identity) {
       text += right;
@@ -542,28 +514,14 @@ void Model::solveStochastic(const vstring& sampleText) {
 
   for (const std::string& line : coefficientNotes) note(line);
 
-  // The solve reads and writes the solved scenarios' series; the level
-  // series come back as they were, as a stochastic solve keeps its means.
+  // The solve reads the solved scenarios' series and solves in working
+  // copies of their level series: a stochastic solve keeps its statistics,
+  // not its levels.
   ModelSolveRun run(*this);
-  for (const std::string& name : shockedNames) run.readFromScenarioSeries(name);
+  for (const std::string& name : shockedNames) run.readFromWorkingCopy(name);
   std::vector<std::string> endogenous;
   std::vector<std::string> others;
   collectVariables(endogenous, others);
-  struct SavedLevel {
-    std::string name;
-    std::unique_ptr<series> before;
-  };
-  std::vector<SavedLevel> levels;
-  for (const Scenario* scenario : solvedScenarios) {
-    for (const std::string& variable : endogenous) {
-      SavedLevel level;
-      level.name = variable + std::string(scenario->suffix.view());
-      if (const auto* found = dynamic_cast<const series*>(page->findObject(vstring(level.name.c_str()), typecode::kSeries, false)))
-        level.before = series::constructCopy(*found);
-      threadErrorClear();
-      levels.push_back(std::move(level));
-    }
-  }
   const auto bindTo = [&](const Scenario& scenario) { return run.bindScenario(scenario) && run.setExcludes(scenario); };
   if (!bindTo(*active)) {
     cleanup();
@@ -612,7 +570,8 @@ void Model::solveStochastic(const vstring& sampleText) {
   const bool rowBounds[kRows] = {flags[2] != 0, flags[5] != 0, flags[8] != 0};
   struct Row {
     std::vector<double> sum, sumsq;
-    std::unique_ptr<QuantileFilter> filter;
+    // The variable's bounds estimator of the row.
+    QuantileFilter* filter = nullptr;
   };
   struct Tracked {
     size_t variable;
@@ -631,9 +590,13 @@ void Model::solveStochastic(const vstring& sampleText) {
       if (!rowOn[r]) continue;
       t.rows[r].sum.assign(slots.size(), 0.0);
       t.rows[r].sumsq.assign(slots.size(), 0.0);
-      if (rowBounds[r])
-        t.rows[r].filter = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(slots.size()),
-                                              solveSpec.ciTail / 2, solveSpec.repetitions);
+      ModSeries* var = variableList().findOrAdd(endogenous[i]);
+      var->boundFilters[r].reset();
+      if (rowBounds[r]) {
+        var->boundFilters[r] = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(slots.size()),
+                                                  solveSpec.ciTail / 2, solveSpec.repetitions);
+        t.rows[r].filter = var->boundFilters[r].get();
+      }
     }
     tracked.push_back(std::move(t));
   }
@@ -895,6 +858,9 @@ void Model::solveStochastic(const vstring& sampleText) {
   const vstring sampleLine = s.text(false);
   for (const Tracked& tr : tracked) {
     const std::string& variable = endogenous[tr.variable];
+    ModSeries* var = variableList().findOrAdd(variable);
+    var->kind = ModSeries::kEndogenous;
+    (void)var->bindSeries(ModSeries::kActualSlot, false, false, nullptr);
     std::vector<series*> outputs;
     for (int32_t r = 0; r < kRows; ++r) {
       if (!rowOn[r]) continue;
@@ -902,11 +868,9 @@ void Model::solveStochastic(const vstring& sampleText) {
       for (const int32_t offset : {1, 2, 3, 4}) {
         if ((offset == 2 && !rowSD[r]) || (offset >= 3 && !rowBounds[r])) continue;
         const int32_t kind = 6 * r + offset;
-        const std::string name(scenarioSeriesName(vstring(variable.c_str()), kind, 0, 0, scenarios).view());
-        if (name.empty()) break;
-        series* out = pageSeriesOrNew(name);
+        // The variable holds its statistics' series, labelled after it.
+        series* out = var->bindSeries(kind, true, false, nullptr);
         if (out == nullptr) break;
-        labelOutputSeries(*out, kind, tr.actual, true, scenarios);
         // The levels' statistics start from the actuals before the sample.
         if (r < 2 && offset <= 2 && tr.actual != nullptr)
           for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, offset == 1 ? tr.actual->valueAt(t) : NA);
@@ -935,22 +899,10 @@ void Model::solveStochastic(const vstring& sampleText) {
       out->notifyDependents(kChangedReason, true);
     }
   }
-  // The level series as they were before the solve.
   {
     ThreadErrorScope keep;
     solver.reset();
     alternateSolver.reset();
-    for (const SavedLevel& level : levels) {
-      if (level.before == nullptr) {
-        (void)page->deleteObjectByName(vstring(level.name.c_str()), typecode::kSeries, false);
-        threadErrorClear();
-        continue;
-      }
-      auto* restored = dynamic_cast<series*>(page->findObject(vstring(level.name.c_str()), typecode::kSeries, false));
-      threadErrorClear();
-      if (restored != nullptr)
-        for (int32_t t = 0; t < restored->obsCount(); ++t) (void)restored->setValueAt(t, level.before->valueAt(t));
-    }
   }
   cleanup();
 }
