@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QVariant>
-#include <cstdio>
 #include <utility>
 
 #include "graph/controls/attribute_swatches.h"
@@ -13,21 +15,11 @@
 namespace tamrix {
 namespace {
 
-constexpr std::array<uint32_t, LColorCombo::kPaletteSize> kPalette = {
-    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00,
-    0x000080, 0x008000, 0x800000, 0x008080, 0x800080, 0x808000, 0xC0C0C0, 0x808080,
-};
 constexpr int32_t kColourRole = Qt::UserRole + 1;
 
 QColor qcolourOf(uint32_t c) {
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                 static_cast<int>((c >> 16) & 0xFF));
-}
-
-QString rgbText(uint32_t c) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%u,%u,%u", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  return QString::fromLatin1(buffer);
 }
 
 // Qt's own colour dialog (not the desktop's), opened on the current colour
@@ -45,21 +37,14 @@ bool dialogChooser(uint32_t& colour, QComboBox* owner) {
 
 LColorCombo::Chooser installedChooser = dialogChooser;
 
-// The entries as swatches of the colour each carries; the chooser entry
-// keeps its text.
+// The one entry as a swatch of the colour it carries.
 class ColourItems final : public LAttrCombo {
  public:
   explicit ColourItems(QComboBox* combo) : LAttrCombo(combo), combo_(combo) {}
 
  protected:
   void paintItem(DrawContext& context, const DeviceRect& item, int32_t code) const override {
-    const QVariant colour = combo_->itemData(code, kColourRole);
-    if (colour.isValid()) {
-      paintColourItem(context, item, colour.toUInt());
-      return;
-    }
-    context.setBackgroundOpaque(false);
-    context.textOut(item.left + 2, item.top, combo_->itemText(code).toStdString());
+    paintColourItem(context, item, combo_->itemData(code, kColourRole).toUInt());
   }
 
  private:
@@ -67,10 +52,6 @@ class ColourItems final : public LAttrCombo {
 };
 
 }  // namespace
-
-uint32_t LColorCombo::paletteColour(int32_t k) {
-  return k >= 0 && k < kPaletteSize ? kPalette[static_cast<size_t>(k)] : 0;
-}
 
 LColorCombo::Chooser LColorCombo::installChooser(Chooser chooser) {
   return std::exchange(installedChooser, chooser != nullptr ? chooser : dialogChooser);
@@ -89,9 +70,9 @@ LColorCombo::LColorCombo(QComboBox* combo, std::function<void()> changed)
     : QObject(combo), combo_(combo), changed_(std::move(changed)) {
   if (combo_ == nullptr) return;
   new ColourItems(combo_);
-  connect(combo_, &QComboBox::activated, this, [this](int entry) {
-    if (!filling_) choose(entry);
-  });
+  combo_->installEventFilter(this);
+  // A list opened some other way still has only the one entry to pick.
+  connect(combo_, &QComboBox::activated, this, [this] { choose(); });
 }
 
 void LColorCombo::bind(uint32_t* colour) { colour_ = colour; }
@@ -108,37 +89,44 @@ uint32_t* LColorCombo::target() const {
 
 void LColorCombo::load() {
   if (combo_ == nullptr) return;
-  filling_ = true;
-  combo_->clear();
+  const QSignalBlocker quiet(combo_);
   const uint32_t* edited = target();
   const uint32_t current = edited != nullptr ? *edited : 0;
-  combo_->addItem(rgbText(current));
-  combo_->setItemData(0, QVariant::fromValue(current), kColourRole);
-  for (const uint32_t c : kPalette) {
-    combo_->addItem(rgbText(c));
-    combo_->setItemData(combo_->count() - 1, QVariant::fromValue(c), kColourRole);
+  if (combo_->count() != 1) {
+    combo_->clear();
+    combo_->addItem(QString());
   }
-  combo_->addItem(QStringLiteral("Custom..."));
+  combo_->setItemData(0, QVariant::fromValue(current), kColourRole);
   combo_->setCurrentIndex(0);
-  filling_ = false;
   combo_->update();
 }
 
-void LColorCombo::choose(int32_t entry) {
+void LColorCombo::choose() {
   uint32_t* edited = target();
-  if (edited == nullptr || entry < 0) {
-    load();
-    return;
-  }
-  // The palette sets its colour; the edited colour's own swatch and the
-  // last entry open the dialog on it.
-  uint32_t picked = *edited;
-  const bool palette = entry >= 1 && entry <= kPaletteSize;
-  const bool chosen =
-      palette ? (picked = kPalette[static_cast<size_t>(entry - 1)], true) : installedChooser(picked, combo_);
+  uint32_t picked = edited != nullptr ? *edited : 0;
+  const bool chosen = edited != nullptr && installedChooser(picked, combo_);
   if (chosen) *edited = picked;
   load();
   if (chosen && changed_) changed_();
+}
+
+bool LColorCombo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != combo_ || !combo_->isEnabled()) return QObject::eventFilter(watched, event);
+  bool opens = false;
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    opens = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  } else if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool alt = (key->modifiers() & Qt::AltModifier) != 0;
+    opens = key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
+            (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
+  } else if (event->type() == QEvent::Wheel) {
+    return true;  // nothing to step through
+  }
+  if (!opens) return QObject::eventFilter(watched, event);
+  combo_->setFocus(Qt::MouseFocusReason);
+  choose();
+  return true;
 }
 
 }  // namespace tamrix

@@ -1,9 +1,8 @@
 #pragma once
-// The colour combo of the option pages and object dialogs: its first entry
-// shows the colour it edits and, chosen, opens the colour dialog on it; the
-// next entries are a palette, the last opens the dialog too. Every entry is painted as a swatch through the
-// graph's drawers, and the closed combo shows the edited colour. Choosing
-// writes the colour, tells the page and shows the first entry again.
+// The colour combo of the option pages and object dialogs: one entry, a
+// swatch of the colour it edits painted through the graph's drawers. A
+// click opens the colour dialog on that colour; after OK the colour is
+// written and the page told, a cancel changes nothing.
 
 #include <QObject>
 #include <array>
@@ -16,10 +15,6 @@ namespace tamrix {
 
 class LColorCombo final : public QObject {
  public:
-  // The palette's colours, 0x00BBGGRR.
-  static constexpr int32_t kPaletteSize = 16;
-  static uint32_t paletteColour(int32_t k);
-
   // Which page's current colour the combo edits when it has no pointer.
   enum PageKind : int32_t { kFillPage = 0, kLinesPage = 1, kBoxPlotPage = 2 };
 
@@ -35,19 +30,23 @@ class LColorCombo final : public QObject {
   // The colour edited: through the pointer, else the page's; null when
   // neither is there.
   uint32_t* target() const;
-  // Fills the entries and shows the edited colour.
+  // Shows the edited colour as the combo's one entry.
   void load();
-  // Entry 1 + k of the palette, or the edited colour's entry or the chooser
-  // entry (both ask the dialog), as the user picks it.
-  void choose(int32_t entry);
+  // What a click does: asks the colour dialog for a new colour.
+  void choose();
 
-  // How the chooser entry asks for a colour; tests answer it. False when
-  // the user cancelled.
+  // How a click asks for a colour; tests answer it. False when the user
+  // cancelled.
   using Chooser = bool (*)(uint32_t& colour, QComboBox* owner);
   static Chooser installChooser(Chooser chooser);
   // The colour dialog's 16 custom colours, shared by every colour combo
   // and kept while the program runs (white until the user sets them).
   static std::array<uint32_t, 16>& customColours();
+
+ protected:
+  // A press of the mouse or of the keys that would open the list opens
+  // the dialog instead.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QComboBox* combo_;
@@ -55,7 +54,6 @@ class LColorCombo final : public QObject {
   PageKind kind_ = kFillPage;
   std::function<uint32_t*()> pageColour_;
   std::function<void()> changed_;
-  bool filling_ = false;
 };
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,11 @@ class FontDialog final : public gui::RequestDialog {
   }
 
  private:
+  // The font colours offered after "Auto", 0x00BBGGRR.
+  static constexpr std::array<uint32_t, 16> kFontColours = {
+      0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00,
+      0x000080, 0x008000, 0x800000, 0x008080, 0x800080, 0x808000, 0xC0C0C0, 0x808080,
+  };
   QComboBox* combo(int32_t id) const { return qobject_cast<QComboBox*>(item(id)); }
   static QIcon swatch(uint32_t colour) {
     QPixmap p(24, 12);
@@ -289,8 +295,7 @@ class FontDialog final : public gui::RequestDialog {
     box.clear();
     box.addItem("Auto", QVariant::fromValue(0u));
     int selected = current == 0 ? 0 : -1;
-    for (int32_t k = 0; k < LColorCombo::kPaletteSize; ++k) {
-      const uint32_t c = LColorCombo::paletteColour(k);
+    for (const uint32_t c : kFontColours) {
       box.addItem(swatch(c), QString(), QVariant::fromValue(c));
       if (selected < 0 && c == current) selected = box.count() - 1;
     }

@@ -143,7 +143,7 @@ void answerColourDialog(bool ok, QColor colour = {}) {
   });
 }
 
-TEST(ColourCombo, TheDialogStoresOnOkAndCancelChangesNothing) {
+TEST(ColourCombo, AClickOpensTheDialogOkStoresAndCancelChangesNothing) {
   const LColorCombo::Chooser previous = LColorCombo::installChooser(nullptr);
   QComboBox box;
   box.resize(120, 22);
@@ -152,29 +152,34 @@ TEST(ColourCombo, TheDialogStoresOnOkAndCancelChangesNothing) {
   auto* colours = new LColorCombo(&box, [&] { ++told; });
   colours->bindPage(LColorCombo::kLinesPage, [&] { return &pageColour; });
   colours->load();
-  const int32_t custom = box.count() - 1;
-  ASSERT_EQ(custom, LColorCombo::kPaletteSize + 1);
+  EXPECT_EQ(box.count(), 1) << "one swatch, the colour edited";
+  const auto click = [&] {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 11), box.mapToGlobal(QPointF(40, 11)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &press);
+  };
 
-  // The edited colour's own swatch asks the dialog too.
-  for (const int32_t entry : {0, custom}) {
-    answerColourDialog(false);
-    colours->choose(entry);
-    EXPECT_EQ(pageColour, 0x112233u) << entry;
-    EXPECT_EQ(told, 0) << entry;
-  }
+  answerColourDialog(false);
+  click();
+  EXPECT_EQ(pageColour, 0x112233u);
+  EXPECT_EQ(told, 0);
 
   answerColourDialog(true, QColor(0x10, 0x20, 0x30));
-  colours->choose(custom);
+  click();
   EXPECT_EQ(pageColour, 0x302010u) << "stored into the page's current colour";
   EXPECT_EQ(told, 1);
+  EXPECT_EQ(box.count(), 1);
+  EXPECT_EQ(box.itemData(0, Qt::UserRole + 1).toUInt(), 0x302010u) << "the swatch shows it";
   EXPECT_EQ(LColorCombo::customColours()[0], 0x302010u) << "the custom colours outlive the dialog";
 
   // A pointer wins over the page's colour.
   uint32_t own = 0;
   colours->bind(&own);
-  colours->choose(3);
-  EXPECT_EQ(own, LColorCombo::paletteColour(2));
+  answerColourDialog(true, QColor(0xFF, 0, 0));
+  click();
+  EXPECT_EQ(own, 0x0000FFu);
   EXPECT_EQ(pageColour, 0x302010u);
+  EXPECT_EQ(told, 2);
   (void)LColorCombo::installChooser(previous);
 }
 

@@ -340,12 +340,31 @@ TEST(GraphOptionsSheet, AMultipleGraphShowsItsMembersSettingsAndType) {
       2);
 }
 
+// Answers every colour dialog of the combos with OK and the colour set.
+class ColourAnswer {
+ public:
+  explicit ColourAnswer(uint32_t colour)
+      : previous_(LColorCombo::installChooser([](uint32_t& c, QComboBox*) { return c = answer(), true; })) {
+    answer() = colour;
+  }
+  ~ColourAnswer() { (void)LColorCombo::installChooser(previous_); }
+  ColourAnswer(const ColourAnswer&) = delete;
+  ColourAnswer& operator=(const ColourAnswer&) = delete;
+  void set(uint32_t colour) { answer() = colour; }
+
+ private:
+  static uint32_t& answer() {
+    static uint32_t colour = 0;
+    return colour;
+  }
+  LColorCombo::Chooser previous_;
+};
+
 TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
   auto g = lineGraph();
   GrAttributes& a = *g->attributes();
   const GrSettings before = static_cast<const GrSettings&>(a);
-  const LColorCombo::Chooser previous =
-      LColorCombo::installChooser([](uint32_t& colour, QComboBox*) { return colour = 0x123456, true; });
+  ColourAnswer answer(0x123456);
   (void)runSheet(g.get(), 1, [&](GrPropertySheet& s) {
     openPage(s, "Frame & Size", "Color & Border");
     ASSERT_EQ(s.currentPath(), "Frame & Size/Color & Border");
@@ -363,11 +382,14 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
       std::function<void()> act;
       std::function<bool()> holds;
     } cases[] = {
-        {"background from the palette", [&] { pickCombo(framectl::kBackground, 3); },
-         [&] { return a.backgroundColour == LColorCombo::paletteColour(2); }},
-        {"frame fill from the chooser",
-         [&] { pickCombo(framectl::kFrameFill, LColorCombo::kPaletteSize + 1); },
-         [&] { return a.plotFillColour == 0x123456; }},
+        {"background from the dialog", [&] { pickCombo(framectl::kBackground, 0); },
+         [&] { return a.backgroundColour == 0x123456; }},
+        {"frame fill from the dialog",
+         [&] {
+           answer.set(0x0000FF);
+           pickCombo(framectl::kFrameFill, 0);
+         },
+         [&] { return a.plotFillColour == 0x0000FF && a.backgroundColour == 0x123456; }},
         {"grayscale clears the colour bit", [&] { click(framectl::kGrayscale); },
          [&] { return (a.frameFlags & 0x10) == 0; }},
         {"transparent background", [&] { click(framectl::kTransparent); },
@@ -385,14 +407,13 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
       c.act();
       EXPECT_TRUE(c.holds());
     }
-    EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBackground))->currentIndex(), 0)
-        << "the first entry shows the chosen colour";
+    EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBackground))->count(), 1)
+        << "one entry, the chosen colour";
     EXPECT_EQ(qobject_cast<QComboBox*>(page.item(framectl::kBorderStyle))->itemText(0).toStdString(),
               "Labeled Axes");
     EXPECT_TRUE(drawnBy<FrameCombo>(page, framectl::kBorderStyle));
     keepPicture(page, "graph_frame_colour_page.png");
   });
-  (void)LColorCombo::installChooser(previous);
   EXPECT_EQ(a.backgroundColour, before.backgroundColour);
   EXPECT_EQ(a.plotFillColour, before.plotFillColour);
   EXPECT_EQ(a.frameFlags, before.frameFlags);
@@ -408,19 +429,19 @@ TEST(FrameColorPage, ControlsWriteTheirFieldsAndCancelPutsThemBack) {
 
 TEST(FrameColorPage, MembersTakeTheBackgroundOnOk) {
   auto m = multipleGraph();
+  const ColourAnswer answer(0x00FF00);
   (void)runSheet(
       m.get(), 1,
       [&](GrPropertySheet& s) {
         openPage(s, "Frame & Size", "Color & Border");
         auto* c = qobject_cast<QComboBox*>(s.currentOptPage()->item(framectl::kBackground));
         ASSERT_NE(c, nullptr);
-        c->setCurrentIndex(5);
-        Q_EMIT c->activated(5);
+        Q_EMIT c->activated(0);
       },
       1);
   int32_t members = 0;
   for (GrAttributes* a = m->attributes()->next(); a != nullptr; a = a->next(), ++members)
-    EXPECT_EQ(a->backgroundColour, LColorCombo::paletteColour(4));
+    EXPECT_EQ(a->backgroundColour, 0x00FF00u);
   EXPECT_GE(members, 2);
 }
 
@@ -489,8 +510,11 @@ TEST(LinesPage, UseRulesPatternsAndElementSelection) {
     list->setCurrentRow(1);
     EXPECT_EQ(p.itemText(e::kSeriesName), "#2  C2");
     const uint32_t colour0 = style(0)->lineColour;
-    pickOn(p, e::kColour, 6);
-    EXPECT_EQ(style(1)->lineColour, LColorCombo::paletteColour(5));
+    {
+      const ColourAnswer answer(0xFF00FF);
+      pickOn(p, e::kColour, 0);
+    }
+    EXPECT_EQ(style(1)->lineColour, 0xFF00FFu);
     EXPECT_EQ(style(0)->lineColour, colour0) << "the first element keeps its own";
     keepPicture(p, "graph_lines_page.png");
   });
@@ -529,10 +553,13 @@ TEST(FillPages, FillsAndBarWordBits) {
         qobject_cast<QListWidget*>(fill.item(e::kList))->setCurrentRow(1);
         pickOn(fill, e::kPattern, 4);
         pickOn(fill, e::kSymbol, 2);
-        pickOn(fill, e::kColour, 3);
+        {
+          const ColourAnswer answer(0x0000FF);
+          pickOn(fill, e::kColour, 0);
+        }
         EXPECT_EQ(style(1)->fillGray, 4);
         EXPECT_EQ(style(1)->fillHatch, 2);
-        EXPECT_EQ(style(1)->fillColour, LColorCombo::paletteColour(2));
+        EXPECT_EQ(style(1)->fillColour, 0x0000FFu);
 
         openPage(s, "Graph Elements", "Bar-Area-Pie");
         GrOptPage& bars = *s.currentOptPage();
@@ -571,9 +598,12 @@ TEST(BoxplotPage, PartsChooseTheirControlsAndThePreviewChoosesParts) {
         pickOn(p, e::kSymbolSize, size == 5 ? 6 : 5);
         EXPECT_EQ(a.boxSize(kBoxMean), size) << "a size for the box changes nothing";
         list->setCurrentRow(kBoxMean);
-        pickOn(p, e::kColour, 3);
-        EXPECT_EQ(a.boxColour(kBoxMean), LColorCombo::paletteColour(2)) << "the selected part's colour";
-        EXPECT_NE(a.boxColour(kBoxBox), LColorCombo::paletteColour(2));
+        {
+          const ColourAnswer answer(0x0000FF);
+          pickOn(p, e::kColour, 0);
+        }
+        EXPECT_EQ(a.boxColour(kBoxMean), 0x0000FFu) << "the selected part's colour";
+        EXPECT_NE(a.boxColour(kBoxBox), 0x0000FFu);
         EXPECT_FALSE(enabled(p, e::kPattern));
         EXPECT_TRUE(enabled(p, e::kSymbol));
         EXPECT_TRUE(enabled(p, e::kSymbolSize));
@@ -1048,14 +1078,15 @@ TEST_F(TemplateApply, ObjectDefaultsReachExistingObjectsOnlyWhenAsked) {
   };
   const std::vector<uint32_t> before = frames();
   ASSERT_FALSE(before.empty());
-  const uint32_t red = LColorCombo::paletteColour(2);
+  const uint32_t red = 0x0000FF;
   ASSERT_NE(before.front(), red);
+  const ColourAnswer answer(red);
   (void)runSheet(
       g2, 1,
       [&](GrPropertySheet& s) {
         openPage(s, "Templates & Objects", "Object options");
         GrOptPage& p = *s.currentOptPage();
-        pickOn(p, t::kTextFrame, 3);
+        pickOn(p, t::kTextFrame, 0);
         pickOn(p, t::kLinePattern, 4);
         pickOn(p, t::kLineWidth, 6);
       },
