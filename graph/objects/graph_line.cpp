@@ -47,8 +47,9 @@ double curveTensionOfLevel(int32_t level) {
 
 GraphLine::GraphLine(DrawContext& context) : context_(context) {}
 
-GraphLine GraphLine::ofGraph(Graph& graph, uint32_t colour, double widthPoints, int32_t pattern, int32_t symbol,
-                             int32_t symbolSize, bool solid, uint32_t flags, int32_t antialiasMode) {
+GraphLine GraphLine::ofGraph(Graph& graph, uint32_t colour, uint32_t symbolColour, double widthPoints,
+                             int32_t pattern, int32_t symbol, int32_t symbolSize, bool solid, uint32_t flags,
+                             int32_t antialiasMode) {
   DrawContext& context = *graph.drawContext();
   GraphLine line(context);
   const double device = context.pixelsPerInchY() / 72.0;
@@ -63,15 +64,19 @@ GraphLine GraphLine::ofGraph(Graph& graph, uint32_t colour, double widthPoints, 
   line.antialiased_ = antialiasMode == 1 || (antialiasMode == 0 && line.widthPixels_ > 1.5);
   const GrAttributes* a = graph.attributes();
   line.tension_ = a != nullptr ? curveTensionOfLevel((a->seriesGroupMode >> 4) & 0x0F) : 0;
-  line.symbol_.emplace(context, &graph, colour, widthPoints, symbol & 0x7F, symbolSize);
+  line.symbol_.emplace(context, &graph, symbolColour, widthPoints, symbol & 0x7F, symbolSize);
   line.setup(colour, pattern, symbol, flags, perPoint, device);
   return line;
 }
 
 GraphLine GraphLine::fromStyle(Graph& graph, const GrLineStyle& style, uint32_t flags, int32_t antialiasMode) {
   const PatternChoice choice = choosePattern(graph, style.lineColour, style.linePattern);
-  return ofGraph(graph, choice.colour, widthPointsOfCode(style.lineWidth), style.linePattern, style.symbol,
-                 style.symbolSize, choice.solid, flags, antialiasMode);
+  // Symbols keep the style's colour, as a grey in black and white, even
+  // where the line itself is drawn black.
+  const uint32_t symbolColour =
+      graph.drawsInColour() ? style.lineColour : draw::colourToGrey(style.lineColour);
+  return ofGraph(graph, choice.colour, symbolColour, widthPointsOfCode(style.lineWidth), style.linePattern,
+                 style.symbol, style.symbolSize, choice.solid, flags, antialiasMode);
 }
 
 GraphLine GraphLine::fromValues(Graph& graph, uint32_t colour, double widthPoints, int32_t pattern, int32_t symbol,
@@ -80,7 +85,7 @@ GraphLine GraphLine::fromValues(Graph& graph, uint32_t colour, double widthPoint
     const bool screen = graph.drawContext()->kind() == DrawContextKind::Screen;
     colour = screen ? 0xC0C0C0 : 0x808080;
   }
-  return ofGraph(graph, colour, widthPoints, pattern, symbol, symbolSize, (pattern & 0x7F) == 0, flags,
+  return ofGraph(graph, colour, colour, widthPoints, pattern, symbol, symbolSize, (pattern & 0x7F) == 0, flags,
                  antialiasMode);
 }
 
@@ -169,6 +174,7 @@ void GraphLine::resetDashPhase() {
   // The first dash is the long one; the counter goes on from it.
   dashCounter_ = 1;
   remaining_ = longDash_;
+  carried_ = false;
   startX_ = curX_;
   startY_ = curY_;
 }
@@ -195,11 +201,15 @@ void GraphLine::stroke(double x1, double y1, double x2, double y2) {
 }
 
 double GraphLine::squaredFrom(double x, double y) const {
-  // The true squared distance, so that what is left of a dash at a vertex
-  // is measured in the same units on the next segment and the rhythm does
-  // not drift with the number of vertices.
   const double dx = x - startX_;
   const double dy = (y - startY_) * aspect_;
+  return dx * dx + dy * dy;
+}
+
+double GraphLine::measuredFrom(double x, double y) const {
+  // Each part plus one, so that a pixel next to the start already counts.
+  const double dx = std::abs(x - startX_) + 1;
+  const double dy = std::abs(y - startY_) * aspect_ + 1;
   return dx * dx + dy * dy;
 }
 
@@ -215,10 +225,24 @@ void GraphLine::dashTo(int32_t x, int32_t y) {
   const int32_t dx = x - curX_;
   const int32_t dy = y - curY_;
   const int32_t steps = std::max(std::abs(dx), std::abs(dy));
+  if (steps == 0) return;
+  // The unit direction of the segment, the vertical part scaled: along it
+  // a length l measures (l c + 1)^2 + (l s + 1)^2.
+  const double length = std::hypot(static_cast<double>(dx), dy * aspect_);
+  const double c = std::abs(dx) / length;
+  const double s = std::abs(dy) * aspect_ / length;
+  if (carried_) {
+    const double l = carriedLength_;
+    remaining_ = (l * c + 1) * (l * c + 1) + (l * s + 1) * (l * s + 1);
+    carried_ = false;
+  }
+  // Ties at an exact boundary fall the same way whether or not a vertex
+  // lies in between.
+  constexpr double kTie = 1e-9;
   for (int32_t i = 1; i <= steps; ++i) {
     const double px = curX_ + static_cast<double>(dx) * i / steps;
     const double py = curY_ + static_cast<double>(dy) * i / steps;
-    if (squaredFrom(px, py) <= remaining_) continue;
+    if (measuredFrom(px, py) <= remaining_ + kTie) continue;
     if (penDown_) {
       stroke(startX_, startY_, px, py);
       remaining_ = gap_;
@@ -229,12 +253,15 @@ void GraphLine::dashTo(int32_t x, int32_t y) {
     startX_ = px;
     startY_ = py;
   }
-  // The open dash or gap runs on to the vertex and goes on from there with
-  // what is left of its length.
+  // The open dash or gap runs on to the vertex. What is left of it goes on
+  // as a length: the length along this segment at which the measure
+  // reaches the remaining, less the true distance covered. The next
+  // segment measures from the vertex again, so the rhythm neither gains
+  // nor loses at a vertex, however many there are.
   if (penDown_ && (startX_ != x || startY_ != y)) stroke(startX_, startY_, x, y);
-  const double covered = std::sqrt(squaredFrom(x, y));
-  const double left = std::max(std::sqrt(remaining_) - covered, 0.0);
-  remaining_ = left * left;
+  const double reach = -(c + s) + std::sqrt(std::max((c + s) * (c + s) + remaining_ - 2, 0.0));
+  carriedLength_ = std::max(reach - std::sqrt(squaredFrom(x, y)), 0.0);
+  carried_ = true;
   startX_ = x;
   startY_ = y;
 }

@@ -64,12 +64,14 @@ class GraphLine {
 
  private:
   explicit GraphLine(DrawContext& context);
-  static GraphLine ofGraph(Graph& graph, uint32_t colour, double widthPoints, int32_t pattern, int32_t symbol,
-                           int32_t symbolSize, bool solid, uint32_t flags, int32_t antialiasMode);
+  static GraphLine ofGraph(Graph& graph, uint32_t colour, uint32_t symbolColour, double widthPoints,
+                           int32_t pattern, int32_t symbol, int32_t symbolSize, bool solid, uint32_t flags,
+                           int32_t antialiasMode);
   void setup(uint32_t colour, int32_t pattern, int32_t symbol, uint32_t flags, double pixelsPerPoint,
              double devicePixelsPerPoint);
   void stroke(double x1, double y1, double x2, double y2);
   double squaredFrom(double x, double y) const;
+  double measuredFrom(double x, double y) const;
   int32_t nextDashLength();
   void dashTo(int32_t x, int32_t y);
   void segmentTo(int32_t x, int32_t y);
@@ -94,7 +96,12 @@ class GraphLine {
   bool penDown_ = true;
   double startX_ = 0;
   double startY_ = 0;
+  // What is left of the open dash or gap: squared, in the walk's measure
+  // from the start point; after a vertex, as a length (`carried_`) until
+  // the next segment gives it a direction.
   double remaining_ = 0;
+  bool carried_ = false;
+  double carriedLength_ = 0;
   int32_t curX_ = 0;
   int32_t curY_ = 0;
   double tension_ = 0;

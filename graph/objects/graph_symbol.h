@@ -35,6 +35,7 @@ class GraphSymbol {
   int32_t halfWidth() const { return halfWidth_; }
   int32_t halfHeight() const { return halfHeight_; }
   int32_t penWidth() const { return penWidth_; }
+  uint32_t colour() const { return colour_; }
   uint32_t backgroundColour() const { return background_; }
 
  private:

@@ -117,40 +117,80 @@ TEST(GraphLineDashes, ThinLinesKeepAPixel) {
   }
 }
 
-// The x intervals a horizontal line covers, touching pieces merged.
-std::vector<std::pair<int32_t, int32_t>> coveredIntervals(
-    const std::vector<SegmentBackend::Segment>& segments) {
-  std::vector<std::pair<int32_t, int32_t>> out;
+// The strokes of a line, touching pieces merged.
+std::vector<SegmentBackend::Segment> mergedStrokes(const std::vector<SegmentBackend::Segment>& segments) {
+  std::vector<SegmentBackend::Segment> out;
   for (const auto& s : segments) {
-    if (!out.empty() && out.back().second == s.x1) {
-      out.back().second = s.x2;
+    if (!out.empty() && out.back().x2 == s.x1 && out.back().y2 == s.y1) {
+      out.back().x2 = s.x2;
+      out.back().y2 = s.y2;
     } else {
-      out.emplace_back(s.x1, s.x2);
+      out.push_back(s);
     }
   }
   return out;
 }
 
 TEST(GraphLineDashes, DashesFlowAcrossVertices) {
-  // Pattern 2: dashes of squared length 44 end at the first pixel past
-  // sqrt(44) = 6.6, gaps of 6 at the first past 2.4: dash 7, gap 3.
-  auto draw = [](int32_t step) {
-    SegmentBackend device;
-    DrawContext context;
-    context.attach(&device, 200, 200);
-    GraphLine line = GraphLine::forContext(context, 0, 1.0, 2, kNoSymbol, 5, 0, kAntialiasOff);
-    line.moveTo(0, 10);
-    for (int32_t x = step; x <= 100; x += step) line.lineTo(x, 10);
-    return coveredIntervals(device.segments);
-  };
-  const auto straight = draw(100);
-  ASSERT_EQ(straight.size(), 10u);
-  for (size_t i = 0; i < straight.size(); ++i) {
-    EXPECT_EQ(straight[i].first, static_cast<int32_t>(10 * i));
-    EXPECT_EQ(straight[i].second, static_cast<int32_t>(10 * i + 7));
+  // Pattern 2 at 72 dpi: dashes of squared length 44, gaps of 6. Each part
+  // of the distance counts one more, so along x a dash ends at the first
+  // pixel n with (n + 1)^2 + 1 > 44 (n = 6) and a gap at (n + 1)^2 + 1 > 6
+  // (n = 2); along the diagonal at 2 (n + 1)^2 > 44 (n = 4) and > 6 (n = 1).
+  struct Case {
+    int32_t dx, dy;
+    int32_t dash, gap;  // in steps along the longer axis
+  } cases[] = {{1, 0, 6, 2}, {0, 1, 6, 2}, {1, 1, 4, 1}, {-1, 1, 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+    auto draw = [&](int32_t step) {
+      SegmentBackend device;
+      DrawContext context;
+      context.attach(&device, 300, 300);
+      GraphLine line = GraphLine::forContext(context, 0, 1.0, 2, kNoSymbol, 5, 0, kAntialiasOff);
+      line.moveTo(120, 120);
+      for (int32_t k = step; k <= 100; k += step) line.lineTo(120 + k * c.dx, 120 + k * c.dy);
+      return mergedStrokes(device.segments);
+    };
+    const auto straight = draw(100);
+    const int32_t period = c.dash + c.gap;
+    ASSERT_EQ(straight.size(), static_cast<size_t>((100 + period - 1) / period));
+    for (size_t i = 0; i + 1 < straight.size(); ++i) {
+      const int32_t from = static_cast<int32_t>(i) * period;
+      EXPECT_EQ(straight[i].x1, 120 + from * c.dx) << i;
+      EXPECT_EQ(straight[i].y1, 120 + from * c.dy) << i;
+      EXPECT_EQ(straight[i].x2, 120 + (from + c.dash) * c.dx) << i;
+      EXPECT_EQ(straight[i].y2, 120 + (from + c.dash) * c.dy) << i;
+    }
+    // Many short segments, with vertices inside dashes and gaps alike.
+    for (const int32_t step : {1, 2, 3, 5, 7}) {
+      const auto chain = draw(step);
+      ASSERT_EQ(chain.size(), straight.size()) << step;
+      for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        EXPECT_TRUE(chain[i].x1 == straight[i].x1 && chain[i].y1 == straight[i].y1 &&
+                    chain[i].x2 == straight[i].x2 && chain[i].y2 == straight[i].y2)
+            << "step " << step << ", dash " << i;
+      }
+    }
   }
-  EXPECT_EQ(draw(2), straight);
-  EXPECT_EQ(draw(5), straight);
+}
+
+TEST(GraphLineDashes, ADashGoesOnRoundACorner) {
+  // A dash along x that meets a corner after 3 pixels: the measure
+  // (l + 1)^2 + 1 reaches 44 at l = sqrt(43) - 1, so sqrt(43) - 4 = 2.56 is
+  // left; down the next leg it ends at the first pixel n with
+  // (n + 1)^2 + 1 > 1 + 3.56^2: n = 3, 6 pixels in all, as on a straight line.
+  SegmentBackend device;
+  DrawContext context;
+  context.attach(&device, 200, 200);
+  GraphLine line = GraphLine::forContext(context, 0, 1.0, 2, kNoSymbol, 5, 0, kAntialiasOff);
+  line.moveTo(10, 10);
+  line.lineTo(13, 10);
+  line.lineTo(13, 40);
+  ASSERT_GE(device.segments.size(), 3u);
+  EXPECT_EQ(device.segments[0].x2, 13);
+  EXPECT_EQ(device.segments[1].y1, 10);
+  EXPECT_EQ(device.segments[1].y2, 13) << "the dash ends 6 pixels along the line";
+  EXPECT_EQ(device.segments[2].y1, 15) << "after a gap of 2";
 }
 
 // The strokes of an SVG page drawn by the function, as (from, to) along x
@@ -180,14 +220,15 @@ std::vector<std::pair<double, double>> svgStrokes(Draw draw) {
 }
 
 TEST(GraphLineDashes, DashRhythmsReadBackFromAVectorDrawing) {
-  // At 72 units an inch: pattern 2 dashes of 7 with gaps of 3 (squared 44
-  // and 6); patterns 3 and 4 alternate long dashes of 10 (squared 82) with
-  // one or two dots of 4 (squared 10). Vertices every 3 units fall inside
-  // dashes and gaps alike, and the rhythm flows on across them.
+  // At 72 units an inch: pattern 2 dashes of 6 with gaps of 2 (squared 44
+  // and 6, each part of the distance plus 1); patterns 3 and 4 alternate
+  // long dashes of 9 (squared 82: (9 + 1)^2 + 1 > 82) with one or two dots
+  // of 3 (squared 10). Vertices every 3 units fall inside dashes and gaps
+  // alike, and the rhythm flows on across them.
   struct Case {
     int32_t pattern;
     std::vector<double> dashes;  // one period
-  } cases[] = {{2, {7}}, {3, {10, 4}}, {4, {10, 4, 4}}};
+  } cases[] = {{2, {6}}, {3, {9, 3}}, {4, {9, 3, 3}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     const auto strokes = svgStrokes([&](DrawContext& context) {
@@ -203,7 +244,7 @@ TEST(GraphLineDashes, DashRhythmsReadBackFromAVectorDrawing) {
       // Strokes of odd widths lie on pixel centres.
       EXPECT_DOUBLE_EQ(strokes[i].first - strokes[0].first, start) << i;
       EXPECT_DOUBLE_EQ(strokes[i].second - strokes[i].first, dash) << i;
-      start += dash + 3;
+      start += dash + 2;
     }
   }
 }
@@ -246,18 +287,22 @@ struct StyledGraph {
 TEST(GraphLineFromGraph, PatternModeChoosesSolidOrDashedColourOrGrey) {
   // Lines are solid in colour unless patterns are always drawn; in black
   // and white they are dashed black, or solid grey in the solid-lines mode.
+  // Symbols take the style's colour, in black and white its grey, even
+  // where the line is black.
   constexpr uint32_t kRed = 0x0000FF;
   const uint32_t grey = draw::colourToGrey(kRed);
+  ASSERT_NE(grey, 0u);
   struct Case {
     bool colour;
     uint8_t posA, posB;
     int32_t pattern;
     bool solid;
     uint32_t drawn;
+    uint32_t symbol;
   } cases[] = {
-      {true, 0, 0, 2, true, kRed},     {true, 0, 1, 2, false, kRed},  {true, 1, 0, 2, true, kRed},
-      {false, 0, 0, 2, false, 0},      {false, 1, 0, 2, true, grey},  {false, 0, 1, 2, false, 0},
-      {false, 0, 0, 0, true, 0},       {false, 1, 0, 0, true, grey},  {true, 0, 1, 0, true, kRed},
+      {true, 0, 0, 2, true, kRed, kRed},   {true, 0, 1, 2, false, kRed, kRed}, {true, 1, 0, 2, true, kRed, kRed},
+      {false, 0, 0, 2, false, 0, grey},    {false, 1, 0, 2, true, grey, grey}, {false, 0, 1, 2, false, 0, grey},
+      {false, 0, 0, 0, true, 0, grey},     {false, 1, 0, 0, true, grey, grey}, {true, 0, 1, 0, true, kRed, kRed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.colour << int(c.posA) << int(c.posB) << c.pattern);
@@ -269,6 +314,8 @@ TEST(GraphLineFromGraph, PatternModeChoosesSolidOrDashedColourOrGrey) {
     GraphLine line = g.line(c.pattern, kRed);
     EXPECT_EQ(line.isSolid(), c.solid);
     EXPECT_EQ(line.colour(), c.drawn);
+    ASSERT_NE(line.symbol(), nullptr);
+    EXPECT_EQ(line.symbol()->colour(), c.symbol);
   }
 }
 
