@@ -85,8 +85,8 @@ GraphLine GraphLine::fromValues(Graph& graph, uint32_t colour, double widthPoint
     const bool screen = graph.drawContext()->kind() == DrawContextKind::Screen;
     colour = screen ? 0xC0C0C0 : 0x808080;
   }
-  return ofGraph(graph, colour, colour, widthPoints, pattern, symbol, symbolSize, (pattern & 0x7F) == 0, flags,
-                 antialiasMode);
+  return ofGraph(graph, colour, colour, widthPoints, pattern, symbol, symbolSize, (pattern & 0x7F) == 0,
+                 flags, antialiasMode);
 }
 
 GraphLine GraphLine::forContext(DrawContext& context, uint32_t colour, double widthPoints, int32_t pattern,

@@ -300,9 +300,11 @@ TEST(GraphLineFromGraph, PatternModeChoosesSolidOrDashedColourOrGrey) {
     uint32_t drawn;
     uint32_t symbol;
   } cases[] = {
-      {true, 0, 0, 2, true, kRed, kRed},   {true, 0, 1, 2, false, kRed, kRed}, {true, 1, 0, 2, true, kRed, kRed},
-      {false, 0, 0, 2, false, 0, grey},    {false, 1, 0, 2, true, grey, grey}, {false, 0, 1, 2, false, 0, grey},
-      {false, 0, 0, 0, true, 0, grey},     {false, 1, 0, 0, true, grey, grey}, {true, 0, 1, 0, true, kRed, kRed},
+      {true, 0, 0, 2, true, kRed, kRed},  {true, 0, 1, 2, false, kRed, kRed},
+      {true, 1, 0, 2, true, kRed, kRed},  {false, 0, 0, 2, false, 0, grey},
+      {false, 1, 0, 2, true, grey, grey}, {false, 0, 1, 2, false, 0, grey},
+      {false, 0, 0, 0, true, 0, grey},    {false, 1, 0, 0, true, grey, grey},
+      {true, 0, 1, 0, true, kRed, kRed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.colour << int(c.posA) << int(c.posB) << c.pattern);
