@@ -45,9 +45,18 @@ void paintLineSample(DrawContext& context, const GrLineStyle& style, uint32_t co
   }
   if ((style.symbol & kHidden) != 0) return;
   GraphSymbol symbol(context, colour, width, style.symbol & 0x7F, style.symbolSize);
-  const std::string_view label = isLabelSymbol(style.symbol) ? kLabelStandIn : std::string_view{};
+  const bool labels = isLabelSymbol(style.symbol);
+  // The label shapes show "abc" where their labels would stand, placed as
+  // the symbol drawer places them, which needs the font's height.
+  if (labels) context.loadTextMetrics();
   context.setTextColor(colour);
-  for (const double units : {10.0, 28.0, 46.0}) symbol.draw(at(units), y, true, label);
+  for (const double units : {10.0, 28.0, 46.0}) {
+    if (labels) {
+      symbol.drawLabel(at(units), y, kLabelStandIn);
+    } else {
+      symbol.draw(at(units), y, true, {});
+    }
+  }
   context.setTextColor(0);
 }
 

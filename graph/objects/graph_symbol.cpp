@@ -129,15 +129,30 @@ void GraphSymbol::draw(int32_t x, int32_t y, bool opaque, std::string_view label
       context_.polygon(down);
       break;
     }
-    case 12: context_.drawTextAligned(label, x, y - context_.textMetrics().lineHeight / 2, 2, 0, 1.0); break;
-    case 13: {
-      const int32_t height = context_.textMetrics().lineHeight;
-      const auto tx = static_cast<int32_t>(x + 0.2 * halfWidth_ * (size_ - 2) + 0.4 * height);
-      context_.drawTextAligned(label, tx, y - static_cast<int32_t>(0.45 * height), 0, 0, 1.0);
+    case 12: placeLabel(x, y, label); break;
+    case 13:
+      placeLabel(x, y, label);
       context_.ellipse(l, t, r, b);
       break;
-    }
     default: break;
+  }
+}
+
+void GraphSymbol::drawLabel(int32_t x, int32_t y, std::string_view label) {
+  if (!context_.drawingEnabled() || !context_.hasDevice()) return;
+  if (swapAxes_) std::swap(x, y);
+  placeLabel(x, y, label);
+}
+
+void GraphSymbol::placeLabel(int32_t x, int32_t y, std::string_view label) {
+  const int32_t height = context_.textMetrics().lineHeight;
+  if (shape_ == 12) {
+    // Centred half a text height above the point.
+    context_.drawTextAligned(label, x, y - height / 2, 2, 0, 1.0);
+  } else if (shape_ == 13) {
+    // To the right of the dot, 0.45 of a text height above the point.
+    const auto tx = static_cast<int32_t>(x + 0.2 * halfWidth_ * (size_ - 2) + 0.4 * height);
+    context_.drawTextAligned(label, tx, y - static_cast<int32_t>(0.45 * height), 0, 0, 1.0);
   }
 }
 

@@ -30,6 +30,10 @@ class GraphSymbol {
   // Opaque hollow shapes are filled with the background so that they hide
   // the line under them.
   void draw(int32_t x, int32_t y, bool opaque, std::string_view label);
+  // Only the label of the label shapes (12 and 13), placed as `draw`
+  // places it, without the dot; nothing for other shapes. Reads the
+  // context's text metrics, which the caller loads.
+  void drawLabel(int32_t x, int32_t y, std::string_view label);
 
   int32_t shape() const { return shape_; }
   int32_t halfWidth() const { return halfWidth_; }
@@ -39,6 +43,7 @@ class GraphSymbol {
   uint32_t backgroundColour() const { return background_; }
 
  private:
+  void placeLabel(int32_t x, int32_t y, std::string_view label);
   DrawContext& context_;
   const Graph* graph_ = nullptr;
   uint32_t colour_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "graph/model/gr_attributes.h"
 #include "graph/tests/item_backend.h"
@@ -47,6 +48,7 @@ TEST(LineDisplayItem, SamplesFollowTheStyleAndThePatternBoxes) {
       {"line off: symbols only", static_cast<uint8_t>(2 | hidden), 0, {true, true}, 0, 0, 6, 0},
       {"symbol off: lines only", 0, static_cast<uint8_t>(hidden), {false, true}, 1, 1, 0, 0},
       {"label symbols stand as abc", 0, 12, {false, true}, 1, 1, 0, 6},
+      {"abc stands for the dot and label too", 0, 13, {false, true}, 1, 1, 0, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,6 +83,36 @@ TEST(LineDisplayItem, SamplesFollowTheStyleAndThePatternBoxes) {
     }
     EXPECT_EQ(static_cast<size_t>(std::count(row.device.texts.begin(), row.device.texts.end(), "abc")),
               c.labels);
+  }
+}
+
+TEST(LineDisplayItem, LabelSymbolsShowAbcWhereTheLabelsStand) {
+  // A font 10 pixels high with 2 of external leading: a text height of 12.
+  // Code 12 centres "abc" (18 wide here) half a text height above the row's
+  // middle line; code 13 starts it 0.4 of a text height right of the point
+  // (size 2 adds nothing) and 0.45 of it above, and draws no dot.
+  struct Case {
+    uint8_t symbol;
+    int32_t dx, dy;
+  } cases[] = {{12, -9, -6}, {13, 4, -5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.symbol));
+    GrLineStyle style;
+    style.linePattern = 0;
+    style.symbol = c.symbol;
+    style.symbolSize = 2;
+    style.lineWidth = 4;
+    LineRow row;
+    row.device.metrics.height = 10;
+    row.device.metrics.externalLeading = 2;
+    paintLineDisplayItem(row.context, row.rect, 0, style, false, {});
+    EXPECT_TRUE(row.device.ellipses.empty());
+    std::vector<DevicePoint> at;
+    for (size_t k = 0; k < row.device.texts.size(); ++k)
+      if (row.device.texts[k] == "abc") at.push_back(row.device.textAt[k]);
+    const int32_t points[] = {32, 50, 68, 97, 115, 133};
+    ASSERT_EQ(at.size(), 6u);
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(at[k], (DevicePoint{points[k] + c.dx, 12 + c.dy})) << k;
   }
 }
 

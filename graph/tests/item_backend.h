@@ -26,6 +26,7 @@ class ItemBackend final : public DrawBackend {
   std::vector<DeviceRect> rectangles;
   std::vector<DeviceRect> ellipses;
   std::vector<DevicePoint> textAt;
+  DeviceTextMetrics metrics;
 
   int32_t pixelsPerInchX() const override { return ppi; }
   int32_t pixelsPerInchY() const override { return ppi; }
@@ -52,7 +53,7 @@ class ItemBackend final : public DrawBackend {
   void resetClip() override {}
   void selectFont(const LogFont&) override {}
   void setTextColour(uint32_t) override {}
-  DeviceTextMetrics textMetrics() override { return {}; }
+  DeviceTextMetrics textMetrics() override { return metrics; }
   int32_t textWidth(std::string_view t) override { return 6 * static_cast<int32_t>(t.size()); }
   void textOut(int32_t x, int32_t y, std::string_view t) override {
     texts.emplace_back(t);
