@@ -344,5 +344,34 @@ TEST(CanvasBackendDrawing, ClipIncludesRightAndBottomAndHatchesTile) {
   EXPECT_EQ(surface.pixel(18, 16), 0xFFFFFFFFu);
 }
 
+TEST(CanvasBackendDrawing, PolygonOutlinesLieCentredOnTheirCornersAsLinesDo) {
+  // A hollow square from (4, 10) to (16, 20): the rows its top side covers
+  // at column 10, for each pen width, are those a line of that width
+  // covers: odd widths about the pixel row, even ones about its top edge.
+  struct Case {
+    int32_t width, first, last;
+  };
+  for (const Case c : {Case{1, 10, 10}, Case{2, 9, 10}, Case{3, 9, 11}, Case{4, 8, 11}}) {
+    draw::ImageSurface surface(24, 30);
+    draw::Canvas canvas(surface);
+    canvas.setAntialias(false);
+    CanvasBackend backend(canvas, 96);
+    backend.fillRect({0, 0, 24, 30}, 0xFFFFFF);
+    backend.selectBrush(DeviceBrush{0, kBrushHollow});
+    backend.selectPen(DevicePen{0, c.width, kPenSolid});
+    const DevicePoint square[] = {{4, 10}, {16, 10}, {16, 20}, {4, 20}};
+    backend.polygon(square);
+    for (int32_t y = 4; y < 16; ++y) {
+      const bool covered = y >= c.first && y <= c.last;
+      EXPECT_EQ(surface.pixel(10, y), covered ? 0xFF000000u : 0xFFFFFFFFu) << "width " << c.width << ", row " << y;
+    }
+    // The left side the same way across the columns at row 15.
+    for (int32_t x = 0; x < 9; ++x) {
+      const bool covered = x >= c.first - 6 && x <= c.last - 6;
+      EXPECT_EQ(surface.pixel(x, 15), covered ? 0xFF000000u : 0xFFFFFFFFu) << "width " << c.width << ", column " << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamrix
