@@ -316,18 +316,10 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
   for (int32_t j = 0; j < n; ++j) index[static_cast<size_t>(j)] = indexOf(positions_[static_cast<size_t>(j)]);
   const bool startsBefore = indexOf(positions_.front() - 1) == index.front();
   const bool runsPast = indexOf(positions_.back() + 1) == index.back();
-  // Along the axis ticks stay within the frame line, a unit past the
-  // plot on bar graphs whose labels centre on their periods; label
-  // centres stop a unit past the frame.
-  const GrRect& outerRect = graph_.frameRect;
-  const GrRect& innerRect = graph_.plotRect;
-  const uint32_t type = graph_.layerCount() > 0 ? graph_.typeWords(0).type & 0xFF : 0;
-  const int32_t m = type == grtype::kBar && !startMode ? 1 : 0;
-  const double low = std::min((axis == 0 ? innerRect.top : innerRect.left) - m,
-                              (axis == 0 ? outerRect.top : outerRect.left) + 1);
-  const double high = std::max((axis == 0 ? innerRect.bottom : innerRect.right) + m,
-                               (axis == 0 ? outerRect.bottom : outerRect.right) - 1);
-  const double farEnd = (axis == 0 ? outerRect.bottom : outerRect.right) + 1;
+  double low = 0;
+  double high = 0;
+  double farEnd = 0;
+  tickLimits(low, high, farEnd);
   // Every observation counts when excluded ones are padded.
   const bool allCount = (a->missingValueMode & 0x01) != 0;
   // Label rows: the second lies beyond the first by a row's height.
@@ -373,7 +365,7 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
           line.moveTo(at, plot.top);
           line.lineTo(at, plot.bottom + 1);
         }
-      } else if (tick >= low && tick <= high) {
+      } else if (tick > low && tick < high) {
         ticks.draw(static_cast<int32_t>(std::lround(tick)));
       }
     }
@@ -430,7 +422,7 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
   // last observation.
   if (!startMode && !grid && !runsPast) {
     const double tick = edge + n * spacing;
-    if (tick >= low && tick <= high) ticks.draw(static_cast<int32_t>(std::lround(tick)));
+    if (tick > low && tick < high) ticks.draw(static_cast<int32_t>(std::lround(tick)));
   }
   if (labels && endpoints && k == 2) {
     // The first and the last observation, each within the label room.

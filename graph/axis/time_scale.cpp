@@ -7,6 +7,7 @@
 #include "graph/axes/scale_objects.h"
 #include "graph/axis/label_series.h"
 #include "graph/axis/tick_levels.h"
+#include "graph/layers/graph_layer.h"
 #include "data/series/fstring_array.h"
 #include "objects/sample_range.h"
 #include "graph/model/gr_attributes.h"
@@ -93,6 +94,22 @@ double TimeScaleObject::leastTickSpacing() const {
   const bool exported = dc->kind() != DrawContextKind::Screen && dc->kind() != DrawContextKind::Printer;
   const double along = axisIndex() == 0 ? graph_.unitsY : graph_.unitsX;
   return minimumTickSpacing(100 * along, widthPointsOfCode(a->frameLineWidth), exported);
+}
+
+void TimeScaleObject::tickLimits(double& low, double& high, double& farEnd) const {
+  // Along the axis ticks stay within the frame line, a unit past the plot
+  // on bar graphs whose labels centre on their periods; label centres stop
+  // a unit past the frame.
+  const int32_t axis = axisIndex();
+  const GrRect& outer = graph_.frameRect;
+  const GrRect& inner = graph_.plotRect;
+  const uint32_t type = graph_.layerCount() > 0 ? graph_.typeWords(0).type & 0xFF : 0;
+  const int32_t m = type == grtype::kBar && labelPositionMode_ != 1 ? 1 : 0;
+  // Slot coordinates run fractional, up to a unit off the whole-unit
+  // edges, so the limits keep a unit's tolerance.
+  low = std::min((axis == 0 ? inner.top : inner.left) - m, (axis == 0 ? outer.top : outer.left) + 1) - 1;
+  high = std::max((axis == 0 ? inner.bottom : inner.right) + m, (axis == 0 ? outer.bottom : outer.right) - 1) + 1;
+  farEnd = (axis == 0 ? outer.bottom : outer.right) + 1;
 }
 
 void TimeScaleObject::placeLabelBox(const GrAxisRecord& record) {
@@ -414,14 +431,19 @@ void TimeScaleObject::draw() {
   // than dates and numbers; chosen steps are drawn as they fall.
   const bool automatic = a != nullptr && a->obsLabelOption == 0;
   double f = labelledByText() ? 0.725 : 0.9;
-  const double farEnd = (axis == 0 ? graph_.frameRect.bottom : graph_.frameRect.right) + 1;
+  double low = 0;
+  double high = 0;
+  double farEnd = 0;
+  tickLimits(low, high, farEnd);
   const auto n = static_cast<int32_t>(positions_.size());
   bool anyDrawn = false;
   double previous = 0;
   for (int32_t j = 0; j <= n; ++j) {
     if (threadErrorPending() || graph_.pumpDuringDraw()) return;
     // Ticks fall between observations, labels on them.
-    if (j % tickStep_ == 0) (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(edge + j * spacing)));
+    const double tick = edge + j * spacing;
+    if (j % tickStep_ == 0 && tick > low && tick < high)
+      (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(tick)));
     if (hidden || j == n) continue;
     if (endpoints ? j != 0 && j != n - 1 : j % labelStep_ != 0) continue;
     // The labels of one observation sit a sub-label spacing apart,

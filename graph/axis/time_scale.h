@@ -123,6 +123,8 @@ class TimeScaleObject : public GraphObject {
   std::string widestRowLabel(int32_t row);
   // The least distance between ticks along the axis (device units).
   double leastTickSpacing() const;
+  // Where ticks may fall along the axis and where label centres stop.
+  void tickLimits(double& low, double& high, double& farEnd) const;
   // The label and tick steps at a spacing, turning labels that do not fit
   // when the angle is automatic; answers the room a label needs.
   double chooseSteps(double spacing);
