@@ -264,9 +264,7 @@ void Model::assignAddFactors(const std::vector<std::string>& selected, int32_t m
     if (!isAddFactorLine(line)) kept += line + "\r\n";
   }
   for (const AddFactor& f : factors) kept += addFactorLine(f) + "\r\n";
-  clearText();
-  appendBuffer(kept);
-  resetParsedState();
+  replaceText(kept);
 }
 
 void Model::addAssignProc(std::span<const vstring> options, const vstring& arguments) {

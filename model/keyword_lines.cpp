@@ -2,10 +2,12 @@
 // of scenarios and solve options change.
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
+#include "objects/object_names.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/number_text.h"
@@ -14,6 +16,52 @@
 
 namespace tamrix {
 namespace {
+
+// Set while the text of an older file is converted.
+thread_local bool olderSuffixRule = false;
+
+// Keyword lines set the active scenario; a write-protected one gives way
+// to the first scenario after the actuals that may be changed.
+void leaveWriteProtectedActive(ScenarioList& scenarios) {
+  if (scenarios.active == nullptr || scenarios.active->writeProtected == 0) return;
+  for (int32_t i = 1; i < scenarios.count(); ++i) {
+    if (scenarios.at(i)->writeProtected == 0) {
+      scenarios.active = scenarios.at(i);
+      return;
+    }
+  }
+}
+
+// Applies the keyword lines of the model's text and keeps the other lines
+// as its text. A current text stops at the first line that fails and keeps
+// the text whole; an older one is converted: its suffixes take the older
+// rule, and a line that fails is left out and named in the log. Answers
+// the text to keep when there were keyword lines and none failed.
+std::optional<std::string> takeTextKeywordLines(Model& m, bool older) {
+  if (threadErrorPending()) return std::nullopt;
+  std::string kept;
+  bool any = false;
+  olderSuffixRule = older;
+  for (const std::string& line : m.allLines()) {
+    if (threadErrorPending()) break;
+    if (Model::isKeywordLine(line) == 0) {
+      kept += line + "\r\n";
+      continue;
+    }
+    any = true;
+    leaveWriteProtectedActive(m.scenarios);
+    m.applyKeywordLine(line);
+    if (older && threadErrorPending()) {
+      vstring message;
+      takeThreadErrorMessage(message);
+      m.logText(("Line left out of the converted text: " + line).c_str());
+      m.logLine(message);
+    }
+  }
+  olderSuffixRule = false;
+  if (!any || threadErrorPending()) return std::nullopt;
+  return kept;
+}
 
 constexpr int32_t kUnmatchedParenthesis = 23;
 constexpr int32_t kIllegalSample = 41;
@@ -132,9 +180,15 @@ void Model::applyKeywordLine(std::string_view line) {
     const std::string target = asciiUpperCopy(args[i]);
     const std::string suffix = asciiUpperCopy(args[i + 1]);
     if (target != "@ALL" || suffix.empty() || suffix.size() > 5) continue;
-    // The suffix names series, so it keeps the rules every other suffix keeps.
+    // The suffix names series, so it keeps the rules every other suffix
+    // keeps; an older text's suffix only has to make series names.
     vstring checked(suffix.c_str());
-    if (!ScenarioList::isValidSuffix(checked, false)) {
+    bool older = false;
+    if (olderSuffixRule) {
+      older = isValidObjectName(vstring(("A" + suffix).c_str()), false) == 0;
+      threadErrorClear();
+    }
+    if (!older && !ScenarioList::isValidSuffix(checked, false)) {
       threadErrorSetWithTexts(kIllegalScenarioAlias, vstring(suffix.c_str()), vstring());
       return;
     }
@@ -143,29 +197,11 @@ void Model::applyKeywordLine(std::string_view line) {
 }
 
 void Model::applyTextKeywordLines() {
-  if (threadErrorPending()) return;
-  std::string kept;
-  bool any = false;
-  for (const std::string& line : allLines()) {
-    if (threadErrorPending()) break;
-    if (isKeywordLine(line) == 0) {
-      kept += line + "\r\n";
-      continue;
-    }
-    any = true;
-    if (scenarios.active != nullptr && scenarios.active->writeProtected != 0) {
-      for (int32_t i = 1; i < scenarios.count(); ++i) {
-        if (scenarios.at(i)->writeProtected == 0) {
-          scenarios.active = scenarios.at(i);
-          break;
-        }
-      }
-    }
-    applyKeywordLine(line);
-  }
-  if (!any || threadErrorPending()) return;
-  clearText();
-  appendBuffer(kept);
+  if (const auto kept = takeTextKeywordLines(*this, false)) replaceText(*kept);
+}
+
+void Model::convertOlderTextKeywordLines() {
+  if (const auto kept = takeTextKeywordLines(*this, true)) replaceText(*kept);
 }
 
 std::vector<std::string> Model::listEntries(std::string_view list) { return words(list); }
@@ -197,6 +233,9 @@ int32_t Model::setTracked(const vstring& name, bool on) {
         "\n\r\n\rTurn off the global Track All?");
     if (answer != ui::kAnswerYes) return 0;
     solveSpec.trackAll = 0;
+    ui::pushBusyCursor();
+    applyScenarioMarks();
+    ui::popBusyCursor();
   }
   toggleListEntry(name, solveSpec.trackedList, !on);
   return threadErrorPending() ? 0 : 1;

@@ -11,7 +11,9 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "output/text/text_pane_link.h"
 #include "runtime/error_codes.h"
+#include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -22,6 +24,15 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kTooManyEquations = 809;
+// Lines with their CR LF line ends.
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+constexpr const char* kTraceForgotten =
+    "Most recent solve had no traced variables or model has changed since last solve";
 
 }  // namespace
 
@@ -44,6 +55,7 @@ Model::~Model() {
 
 void Model::initialiseSolveState() {
   textParsed_ = 0;
+  equationsCompiled_ = 0;
   releaseSolveSamples();
   equations().clear();
 }
@@ -99,7 +111,13 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
     controlDialog(std::string());
     return nullptr;
   }
-  return code == kTextView ? this : nullptr;
+  if (code != kTextView) return nullptr;
+  // The text window shows the text written from the lists, and what is
+  // typed there stands for the model.
+  writeTextFromEquations();
+  markUnparsed();
+  setViewCode(kTextView);
+  return this;
 }
 
 viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
@@ -177,7 +195,7 @@ TextObject* Model::clone() const {
   // Only the scenarios a user made travel: the built-in ones are the new
   // model's own.
   auto made = std::make_unique<Model>();
-  made->appendBuffer(view());
+  made->appendBuffer(currentText());
   for (int32_t i = 2; i < scenarios.count(); ++i) {
     const Scenario* source = scenarios.at(i);
     Scenario* target = made->scenarios.at(i);
@@ -195,13 +213,15 @@ TextObject* Model::clone() const {
 
 nobject* Model::frozenCopy() {
   if (threadErrorPending()) return nullptr;
+  syncFromWindow();
   auto* text = new TextObject();
-  text->appendBuffer(view());
+  text->appendBuffer(currentText());
   return text;
 }
 
 nobject* Model::copy(const vstring& /*name*/) const {
   if (threadErrorPending()) return nullptr;
+  if (!const_cast<Model*>(this)->compileCheck()) return nullptr;
   return clone();
 }
 
@@ -223,44 +243,115 @@ void Model::appendSpecificationLine(const vstring& line) {
     applyKeywordLine(text);
     return;
   }
-  appendLine(vstring(text.c_str()), true, false);
+  // What the lists hold is written out before the line joins the text.
   resetParsedState();
+  appendLine(vstring(text.c_str()), true, false);
 }
 
 bool Model::ensureParsed() {
   if (threadErrorPending()) return false;
-  if (textParsed_ == 0) {
-    const ModelFocusLockScope focusLock;
-    // Keyword lines are settings, not equations.
-    applyTextKeywordLines();
-    expandLinkAddFactors();
-    // Names the page holds no series of are the model's variables still: an
-    // endogenous one solves into its scenario series, an exogenous one is
-    // reported by the solve.
-    equations().clear();
-    standIns_.clear();
-    equations().setCompileContext(&standIns_);
-    const bool compiled = !threadErrorPending() && compileSpecification(rpncompile::kHasTarget);
-    if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
-    if (threadErrorPending() || !compiled || !parseAddFactorLines() ||
-        !parseInnovationLines()) {
-      // The equation's own message goes behind the model's.
-      vstring cause;
-      takeThreadErrorMessage(cause);
-      std::string detail = "- " + std::string(cause.view());
-      threadErrorSetWithTexts(kContainsErrors, vstring(), vstring(detail.c_str()));
-      equations().clear();
-      return false;
-    }
-    textParsed_ = 1;
-  }
+  // A text changed behind the lists' back is read again.
+  if (!listsStandForText()) (void)rebuildLineList();
+  if (threadErrorPending() || textParsed_ == 0) return false;
+  if (equationsCompiled_ == 0 && !compileParsedText()) return false;
   return !threadErrorPending();
 }
 
-void Model::resetParsedState() {
-  textParsed_ = 0;
+bool Model::compileParsedText() {
+  const ModelFocusLockScope focusLock;
+  // Names the page holds no series of are the model's variables still: an
+  // endogenous one solves into its scenario series, an exogenous one is
+  // reported by the solve.
   equations().clear();
   standIns_.clear();
+  equations().setCompileContext(&standIns_);
+  const bool compiled = compileSpecification(rpncompile::kHasTarget);
+  if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
+  const bool failed = threadErrorPending() || !compiled || !parseAddFactorLines() || !parseInnovationLines();
+  if (!failed && lines_.errorCount == 0) {
+    equationsCompiled_ = 1;
+    return true;
+  }
+  // The equation's own message goes behind the model's.
+  std::string cause;
+  if (failed) {
+    vstring message;
+    takeThreadErrorMessage(message);
+    cause = std::string(message.view());
+  } else {
+    for (const auto& node : lines_.nodes)
+      if (node->kind == ModNode::kError && cause.empty()) cause = node->errorText;
+  }
+  equations().clear();
+  threadErrorSetWithTexts(kContainsErrors, vstring(), vstring(("- " + cause).c_str()));
+  return false;
+}
+
+void Model::resetParsedState() {
+  writeTextFromEquations();
+  discardParsedState();
+}
+
+void Model::markUnparsed() {
+  textParsed_ = 0;
+  parsedText_.clear();
+  equationsCompiled_ = 0;
+  // The compiled equations go before the stand-ins they read.
+  equations().clear();
+  standIns_.clear();
+  for (auto& v : variables_.all) v->kind = ModSeries::kUnassigned;
+}
+
+void Model::discardParsedState() {
+  markUnparsed();
+  lastTrace_ = std::make_unique<DenseTable>();
+  lastTrace_->constructSized(1, 1, 100, false);
+  lastTrace_->setTextChars(0, 0, kTraceForgotten);
+}
+
+void Model::replaceText(std::string_view text) {
+  discardParsedState();
+  clearText();
+  appendBuffer(text);
+}
+
+void Model::writeTextFromEquations(TextObject* target) {
+  if (threadErrorPending() || textParsed_ == 0) return;
+  if (!listsStandForText()) {
+    // Nothing the text holds is written over: it is read again.
+    markUnparsed();
+    if (target != nullptr) {
+      target->clearText();
+      target->appendBuffer(view());
+    }
+    return;
+  }
+  std::vector<int32_t> starts;
+  const std::string text = joinedLines(regeneratedLines(&starts));
+  TextObject& out = target != nullptr ? *target : *this;
+  // A text already in the form its lists write stays untouched.
+  if (&out != this || text != view()) {
+    out.clearText();
+    out.appendBuffer(text);
+  }
+  if (&out != this) return;
+  parsedText_ = text;
+  // The editing operations find each node's line in the new text.
+  for (size_t i = 0; i < lines_.nodes.size() && i < starts.size(); ++i) lines_.nodes[i]->lineIndex = starts[i];
+}
+
+std::string Model::currentText() const {
+  return listsStandForText() ? joinedLines(regeneratedLines()) : std::string(view());
+}
+
+bool Model::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
+  writeTextFromEquations();
+  return RPNModel::writeOutput(filter, spool, range);
+}
+
+void Model::syncFromWindow() {
+  if (!threadErrorPending() && pane() != nullptr && pane()->hasPendingEdits()) discardParsedState();
+  RPNModel::syncFromWindow();
 }
 
 void Model::releaseSolveSamples() {
@@ -288,9 +379,11 @@ bool Model::prepareSample(const vstring& sampleText) {
     threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
-  const vstring& text = !sampleText.isEmpty()            ? sampleText
-                        : !solveSpec.sampleText.isEmpty() ? solveSpec.sampleText
-                                                          : page->currentSampleText();
+  // A quiet program solves over the page's sample unless it names one.
+  const bool quiet = commandProcessorState().quiet;
+  const vstring& text = !sampleText.isEmpty()                      ? sampleText
+                        : !quiet && !solveSpec.sampleText.isEmpty() ? solveSpec.sampleText
+                                                                    : page->currentSampleText();
   auto solve = std::make_unique<sample>(page, -1, nullptr);
   solve->setFromText(text, 0, false);
   if (threadErrorPending()) return false;

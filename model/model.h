@@ -1,8 +1,9 @@
 #pragma once
 // The simulation model object: a text of equations, identities and links
 // (":" and the name of an estimated object) parsed into compiled equations,
-// with its scenarios, solve options and message log. The text is
-// authoritative until it is parsed.
+// with its scenarios, solve options and message log. Unparsed, the text is
+// authoritative; parsed, the lists of lines and variables are, and the text
+// is written afresh from them whenever it is shown, copied or saved.
 
 #include <cstdint>
 #include <map>
@@ -98,19 +99,39 @@ class Model : public RPNModel {
   // A frozen text view is a plain text of the model's lines.
   nobject* frozenCopy() override;
   nobject* copy(const vstring& name) const override;
+  // Unsaved edits in the model's text window, when it is open: asked about
+  // (Yes takes and compiles them, No drops them) while the model is parsed
+  // and no quiet program runs, else taken. False when the user cancels or
+  // an error is pending.
+  bool compileCheck();
+  // A new text holding the model's text, after the compile check; null when
+  // that fails.
+  nobject* specificationTextObject() const override;
 
-  // Parses the text when it is unparsed; error 1017 when an equation is
-  // in error. True when the model is parsed and no error is pending.
+  // Parses the text when it is unparsed, then compiles the equations;
+  // error 1017 when a line is in error. True when the model is parsed and no
+  // error is pending.
   bool ensureParsed();
-  // Back to unparsed: the text is authoritative again.
+  // Back to unparsed: a parsed model's text is written from its lists first,
+  // then the compiled equations go, every variable is unassigned and the
+  // trace of the last solve is forgotten.
   void resetParsedState();
+  // A parsed model's text written from its lists into the target (the
+  // model's own text when none); nothing when unparsed.
+  void writeTextFromEquations(TextObject* target = nullptr);
+  // Edits the text pane holds make the model unparsed before it takes them.
+  void syncFromWindow() override;
+  // The text prints as the lists state it.
+  bool writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) override;
   // Whether the compiled equations read the object in place of a variable
   // the page holds no series of.
   bool isVariableStandIn(const nobject* object) const { return standIns_.holds(object); }
   // APPEND: one line of the specification (enclosing quotes removed); a
   // keyword line sets its options instead.
   void appendSpecificationLine(const vstring& line);
-  bool textParsed() const { return textParsed_ != 0; }
+  // Whether the lists of lines and variables stand for the model (its text
+  // is written from them).
+  bool textParsed() const { return listsStandForText(); }
 
   // Keyword lines of the text (@EXCLUDE, @TRACE, @ASSIGN, ASSIGN, @PREFIX,
   // @POSTFIX) set scenario and solve options and never become equations.
@@ -121,6 +142,11 @@ class Model : public RPNModel {
   // Moves the keyword lines out of the text and applies them; the text is
   // kept whole when one fails.
   void applyTextKeywordLines();
+  // The same for the text of a file older than the text-only records: a
+  // suffix is taken under the older rule (1 to 5 characters that make
+  // series names), and a line that still fails is left out of the text and
+  // named in the message log, so that the text parses afterwards.
+  void convertOlderTextKeywordLines();
   // Adds an entry to a blank-separated name list (replacing, and moving to
   // the end, any entry of the same name) or removes every entry of its
   // name; error 23 for unbalanced parentheses, the list unchanged.
@@ -298,19 +324,34 @@ class Model : public RPNModel {
   // ADDINIT(V=N|A|B|Z, S=O|B) equations.
   void addInitProc(std::span<const vstring> options, const vstring& arguments);
 
-  // The lines and variables of the text, built afresh after the text's
-  // keyword lines are applied; a line that fails keeps its message in its
-  // node. True when no line is in error.
+  // The parse: the lines and variables of the text (written from the lists
+  // first when parsed), built afresh after the text's keyword lines are
+  // applied; a line that fails keeps its message in its node. The model is
+  // parsed afterwards unless the parse was stopped. True when no line is in
+  // error.
   bool rebuildLineList();
   ModEqSpec& lineList() { return lines_; }
   // Counts the builds of the lists: a view holding nodes or variables of an
   // older build takes them afresh.
   int32_t lineListGeneration() const { return lineListGeneration_; }
   ModSerList& variableList() { return variables_; }
+  // The variables the words of the text name, each a name or a pattern
+  // with "*" and "?" (a parenthesised part cut off): each variable once, in
+  // the order found; words that match nothing are skipped. Stops at a
+  // pending error.
+  std::vector<ModSeries*> variablesFromText(const vstring& text) const;
+  // Whether a word of an override list names the variable, as it stands or
+  // by a pattern.
+  static bool overrideWordsHold(const std::vector<std::string>& words, std::string_view name);
+  // The variables' override marks (bit 0 the active scenario's, bit 1 the
+  // alternate's) and the tracking of the endogenous ones, from the
+  // scenarios and the solve options.
+  void applyScenarioMarks();
   // The text as the lists state it: each node's lines, an empty line between
   // nodes but not between two comments, then the exogenous variables'
-  // @INNOV lines. Reading it back gives the same nodes.
-  std::vector<std::string> regeneratedLines() const;
+  // @INNOV lines. Reading it back gives the same nodes. With starts, the
+  // index of each node's first line.
+  std::vector<std::string> regeneratedLines(std::vector<int32_t>* starts = nullptr) const;
   // The text's lines replaced; the model is unparsed afterwards.
   void setTextLines(const std::vector<std::string>& lines);
 
@@ -343,18 +384,37 @@ class Model : public RPNModel {
   bool sortDialog();
   void logLine(const vstring& line) { logText(std::string(line.view()).c_str()); }
   void logText(const char* line) {
-    // An empty log begins with its first line, inside a solve or not.
-    if (!messageLog.isActive() && messageLog.length() == 0) messageLog.beginLogging();
+    // An empty log begins with its first line, inside a solve or not; one
+    // that holds a stored text, or that an error stopped, takes the line
+    // after what it holds.
+    if (!messageLog.isActive()) {
+      if (messageLog.length() == 0)
+        messageLog.beginLogging();
+      else
+        messageLog.resumeLogging();
+    }
     (void)messageLog.addLine(loglevel::kProgram, line);
   }
 
   ScenarioList scenarios{true};
   SolveSpec solveSpec;
-  MessageLog messageLog;
+  MessageLog messageLog{this};
 
  private:
   bool readModelRecord(diskBuffer& buffer);
   void initialiseSolveState();
+  // Unparsed without writing the text: the compiled equations go and every
+  // variable is unassigned. The parse itself starts so.
+  void markUnparsed();
+  // The text is replaced or edited: unparsed, and the last solve's trace
+  // no longer stands.
+  void discardParsedState();
+  void replaceText(std::string_view text);
+  // The text a copy takes: written from the lists when parsed.
+  std::string currentText() const;
+  // Compiles the parsed lines' text into the solvers' equations; error 1017
+  // with the cause.
+  bool compileParsedText();
   // The add factor's values at which the equation holds exactly at each
   // observation of the sample, from the last to the first.
   bool addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v, int32_t type, series_list& group);
@@ -385,6 +445,12 @@ class Model : public RPNModel {
   std::map<std::string, std::string> innovationTexts_;
 
   int32_t textParsed_ = 0;
+  // The compiled equations stand for the parsed lists.
+  int32_t equationsCompiled_ = 0;
+  // The text as the lists were built from it (or last written from them):
+  // a text changed behind the lists' back stands for the model instead.
+  std::string parsedText_;
+  bool listsStandForText() const { return textParsed_ != 0 && view() == parsedText_; }
   std::unique_ptr<sample> solveSample_;
   std::unique_ptr<sample> requestedSample_;
   std::unique_ptr<DenseTable> lastTrace_;

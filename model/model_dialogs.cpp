@@ -14,6 +14,7 @@ std::string cut(const std::string& text, int32_t chars) {
 ModelSolveOptionsAsker theSolveOptionsAsker = nullptr;
 ModelScenarioSheetAsker theScenarioSheetAsker = nullptr;
 ModelFocusLock theFocusLock = nullptr;
+ModelWindowRefresher theWindowRefresher = nullptr;
 
 }  // namespace
 
@@ -35,6 +36,16 @@ ModelScenarioSheetAsker installModelScenarioSheetAsker(ModelScenarioSheetAsker a
 
 int32_t askScenarioSheet(Model& model, int32_t mode, const ui::NativeWindow* owner) {
   return theScenarioSheetAsker != nullptr ? theScenarioSheetAsker(model, mode, owner) : 0;
+}
+
+ModelWindowRefresher installModelWindowRefresher(ModelWindowRefresher refresher) {
+  const ModelWindowRefresher previous = theWindowRefresher;
+  theWindowRefresher = refresher;
+  return previous;
+}
+
+void refreshModelWindows(Model* model) {
+  if (theWindowRefresher != nullptr) theWindowRefresher(model);
 }
 
 ModelFocusLock installModelFocusLock(ModelFocusLock lock) {

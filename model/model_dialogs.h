@@ -221,6 +221,12 @@ using ModelScenarioSheetAsker = int32_t (*)(Model& model, int32_t mode, const ui
 ModelScenarioSheetAsker installModelScenarioSheetAsker(ModelScenarioSheetAsker asker);
 int32_t askScenarioSheet(Model& model, int32_t mode, const ui::NativeWindow* owner);
 
+// Repaints the window library installs: the windows showing the model, or
+// the current object window for null. Nothing without one.
+using ModelWindowRefresher = void (*)(Model* model);
+ModelWindowRefresher installModelWindowRefresher(ModelWindowRefresher refresher);
+void refreshModelWindows(Model* model);
+
 // The focus lock a parse holds, so that a window activated meanwhile does
 // not switch the active workfile: the window library installs the counter
 // it keeps; without one nothing is held.

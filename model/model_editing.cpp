@@ -380,9 +380,7 @@ void Model::innovProc(const vstring& arguments) {
   }
   for (const Change& c : changes)
     if (!c.value.empty()) kept += "@INNOV " + c.name + " " + c.value + "\r\n";
-  clearText();
-  appendBuffer(kept);
-  resetParsedState();
+  replaceText(kept);
   touch();
 }
 

@@ -1,6 +1,7 @@
 #include "model/model_lines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int32_t kNoEndogenous = 1022;
 constexpr int32_t kLaggedEndogenous = 1005;
+constexpr int32_t kNotSeriesEndogenous = 1715;
 constexpr int32_t kEndogenousTwice = 1018;
 constexpr int32_t kIllegalAddFactor = 1016;
 constexpr int32_t kNotEndogenous = 1019;
@@ -58,11 +60,6 @@ std::string upperName(std::string_view text) { return asciiUpperCopy(trimmedView
 // The name part of a list entry: the entry without its parenthesised group.
 std::string namePart(const std::string& entry) { return entry.substr(0, entry.find('(')); }
 
-bool listHolds(const vstring& list, const std::string& name) {
-  for (const std::string& word : whitespaceWords(asciiUpperCopy(list.view())))
-    if (namePart(word) == name) return true;
-  return false;
-}
 
 std::string takeErrorMessage() {
   vstring message;
@@ -85,8 +82,28 @@ thread_local int32_t processingCount = 0;
 
 void showProcessing() {
   ++processingCount;
-  if (displayUpdatesWanted())
-    ui::setStatusText("Processing " + processingName + "   Eq: " + std::to_string(processingCount), false);
+  const std::string text = "Processing " + processingName + "   Eq: " + std::to_string(processingCount);
+  if (displayUpdatesWanted()) ui::setStatusText(text, false);
+  // A running program's log takes it as a status line when its log is on.
+  if (ProgramRun* run = activeProgramRun()) run->logMessageAtLevel(vstring(text.c_str()), 0);
+}
+
+// The name a line "name = ..." starts with; empty for any other line.
+std::string leftName(std::string_view text) {
+  size_t e = 0;
+  while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+  if (e == 0) return {};
+  const std::string_view rest = trimmedView(text.substr(e), BlankSet::kSpaceTab);
+  if (rest.empty() || rest[0] != '=' || (rest.size() > 1 && rest[1] == '=')) return {};
+  return std::string(text.substr(0, e));
+}
+
+// Whether the page holds an object of the name that is not a series.
+bool namesNonSeriesObject(const std::string& name) {
+  const Page* page = currentPage();
+  if (name.empty() || page == nullptr) return false;
+  const nobject* found = page->findObject(vstring(asciiUpperCopy(name).c_str()), 0, false);
+  return found != nullptr && dynamic_cast<const series*>(found) == nullptr;
 }
 
 // Compiles one equation; false with the error pending.
@@ -103,6 +120,17 @@ bool compileEquation(std::string text, ModelEquation& out) {
   scratch.setCompileContext(&standIns);
   if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kHasTarget)) {
     if (!threadErrorPending()) threadErrorSet(kNoEndogenous);
+    // The compiler refuses a scalar, vector or matrix on the left; the line
+    // says so instead of reporting a syntax error.
+    bool nonSeries = false;
+    {
+      const ThreadErrorScope hold;  // lookups answer nothing while an error is pending
+      nonSeries = namesNonSeriesObject(leftName(text));
+    }
+    if (nonSeries) {
+      threadErrorClear();
+      threadErrorSet(kNotSeriesEndogenous);
+    }
     return false;
   }
   const RPNSeriesList& members = scratch.at(0)->seriesList();
@@ -115,6 +143,11 @@ bool compileEquation(std::string text, ModelEquation& out) {
     return false;
   }
   const RPNSeriesMember& target = members.memberAt(slot);
+  // A scalar, vector or matrix on the left is no variable to solve for.
+  if (dynamic_cast<const series*>(target.object) == nullptr) {
+    threadErrorSet(kNotSeriesEndogenous);
+    return false;
+  }
   out.endogenous = upperName(target.object->name() != nullptr ? target.object->name() : target.name.view());
   if (target.lag != 0) {
     threadErrorSetWithTexts(kLaggedEndogenous, vstring(out.endogenous.c_str()), vstring());
@@ -239,8 +272,9 @@ void ModNode::writeText(std::vector<std::string>& out, bool reEdit) const {
     }
     out.push_back(line);
   }
-  if (kind != RPNModel::kModelType)
-    for (const ModelEquation& e : equations)
+  // A linked model's own add factors come back with its lines.
+  for (const ModelEquation& e : equations)
+    if (kind != RPNModel::kModelType || !e.addFactorFromLink)
       if (const std::string line = e.addFactorLine(); !line.empty()) out.push_back(line);
   if (reEdit) return;
   for (const ModelEquation& e : equations)
@@ -459,6 +493,7 @@ void copyLinkedModelRecords(Model& other, ModNode& node) {
         e.identity = s.identity;
         e.addFactor = s.addFactor;
         e.addFactorType = s.addFactorType;
+        e.addFactorFromLink = !s.addFactor.empty();
       }
     }
   }
@@ -473,13 +508,14 @@ void fail(ModNode& node) {
 }  // namespace
 
 bool Model::rebuildLineList() {
+  if (threadErrorPending()) return false;
+  // A parsed model reads the text its lists state.
+  syncFromWindow();
+  writeTextFromEquations();
+  markUnparsed();
   ++lineListGeneration_;
   lines_.clear();
-  for (auto& v : variables_.all) {
-    v->kind = ModSeries::kUnassigned;
-    v->innovationText.clear();
-  }
-  if (threadErrorPending()) return false;
+  for (auto& v : variables_.all) v->innovationText.clear();
   const ModelFocusLockScope focusLock;
   processingName = name() != nullptr ? name() : "";
   processingCount = 0;
@@ -568,6 +604,8 @@ bool Model::rebuildLineList() {
     return rebuildLineList();
   }
   claimEquations();
+  textParsed_ = 1;
+  parsedText_ = std::string(view());
   if (processingCount > 0 && displayUpdatesWanted()) ui::clearStatusText();
   return lines_.errorCount == 0;
 }
@@ -640,19 +678,9 @@ void Model::claimEquations() {
   std::erase_if(vars.all, [](const auto& v) { return v->kind == ModSeries::kUnassigned; });
   vars.recount();
   // Scenario marks, tracking and labels.
-  const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  applyScenarioMarks();
   Page* page = currentPage();
   for (auto& v : vars.all) {
-    v->overrideMarks = 0;
-    v->tracked = false;
-    if (v->kind == ModSeries::kEndogenous) {
-      v->tracked = solveSpec.trackAll != 0 || std::find(tracked.begin(), tracked.end(), v->variableName()) != tracked.end();
-    } else {
-      if (scenarios.active != nullptr && listHolds(scenarios.active->overrideList, v->variableName()))
-        v->overrideMarks |= 1;
-      if (scenarios.alternate != nullptr && listHolds(scenarios.alternate->overrideList, v->variableName()))
-        v->overrideMarks |= 2;
-    }
     v->label.clear();
     nobject* s = page != nullptr ? page->findObject(vstring(v->variableName().c_str()), 0, false) : nullptr;
     if (dynamic_cast<series*>(s) != nullptr) {
@@ -668,12 +696,62 @@ void Model::claimEquations() {
   }
 }
 
-std::vector<std::string> Model::regeneratedLines() const {
+std::vector<ModSeries*> Model::variablesFromText(const vstring& text) const {
+  std::vector<ModSeries*> found;
+  for (const std::string& word : whitespaceWords(asciiUpperCopy(text.view()))) {
+    if (threadErrorPending()) break;
+    const std::string name = namePart(word);
+    if (name.find_first_of("*?") == std::string::npos) {
+      ModSeries* v = variables_.find(name);
+      if (v != nullptr && std::find(found.begin(), found.end(), v) == found.end()) found.push_back(v);
+      continue;
+    }
+    for (const auto& v : variables_.all)
+      if (wildcardMatch(v->variableName(), name, true) && std::find(found.begin(), found.end(), v.get()) == found.end())
+        found.push_back(v.get());
+  }
+  return found;
+}
+
+bool Model::overrideWordsHold(const std::vector<std::string>& words, std::string_view name) {
+  const std::string upper = asciiUpperCopy(name);
+  for (const std::string& word : words) {
+    const std::string entry = asciiUpperCopy(namePart(word));
+    if (entry == upper || (entry.find_first_of("*?") != std::string::npos && wildcardMatch(upper, entry, true)))
+      return true;
+  }
+  return false;
+}
+
+void Model::applyScenarioMarks() {
+  if (threadErrorPending()) return;
+  // The override lists of both scenarios, names or patterns; when either
+  // cannot be read the marks stay as they are.
+  const std::vector<ModSeries*> active =
+      scenarios.active != nullptr ? variablesFromText(scenarios.active->overrideList) : std::vector<ModSeries*>{};
+  const std::vector<ModSeries*> alternate =
+      scenarios.alternate != nullptr ? variablesFromText(scenarios.alternate->overrideList) : std::vector<ModSeries*>{};
+  if (threadErrorPending()) return;
+  const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
+  for (auto& v : variables_.all) {
+    v->overrideMarks = 0;
+    v->tracked = false;
+    if (v->kind == ModSeries::kEndogenous) {
+      v->tracked = solveSpec.trackAll != 0 || std::find(tracked.begin(), tracked.end(), v->variableName()) != tracked.end();
+    } else {
+      if (std::find(active.begin(), active.end(), v.get()) != active.end()) v->overrideMarks |= 1;
+      if (std::find(alternate.begin(), alternate.end(), v.get()) != alternate.end()) v->overrideMarks |= 2;
+    }
+  }
+}
+
+std::vector<std::string> Model::regeneratedLines(std::vector<int32_t>* starts) const {
   std::vector<std::string> out;
   const ModNode* previous = nullptr;
   for (const auto& node : lines_.nodes) {
     if (previous != nullptr && !(previous->kind == ModNode::kComment && node->kind == ModNode::kComment))
       out.emplace_back();
+    if (starts != nullptr) starts->push_back(static_cast<int32_t>(out.size()));
     node->writeText(out, false);
     previous = node.get();
   }
@@ -716,6 +794,7 @@ void Model::checkAddFactorNode(ModNode& node) {
     const char letter = argument.size() > 1 ? argument[1] : ' ';
     e->addFactor = w[2];
     e->addFactorType = letter == 'V' ? 2 : letter == 'N' ? 0 : 1;
+    e->addFactorFromLink = false;
   }
 }
 
@@ -751,9 +830,9 @@ void Model::checkInnovationNode(ModNode& node) {
 }
 
 void Model::setTextLines(const std::vector<std::string>& lines) {
+  discardParsedState();
   clearText();
   for (const std::string& line : lines) appendLine(vstring(line.c_str()), true, false);
-  resetParsedState();
   touch();
 }
 

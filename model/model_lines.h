@@ -4,8 +4,9 @@
 // equations of the linked object, a comment, a line in error), each with the
 // compiled equations it stands for, and the model variables those equations
 // make: endogenous, exogenous and add factors with their equation numbers,
-// lags, dependents and override marks. The text stays authoritative; the
-// lists are built from it and the editing operations change its lines.
+// lags, dependents and override marks. The lists are built from the text;
+// while the model is parsed they stand for it and its text is written from
+// them. The editing operations change the text's lines.
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,8 @@ struct ModelEquation {
   // intercept shift, 2 endogenous variable shift.
   std::string addFactor;
   int32_t addFactorType = 1;
+  // The add factor is the linked model's own, stated in that model's text.
+  bool addFactorFromLink = false;
   double innovationSD = NA;
   // The standard error of the source's estimate; NA when written out.
   double estimatedSE = NA;
@@ -91,8 +94,9 @@ class ModNode final : public object {
   // The endogenous variables, then "  =  F( " and the other series.
   void buildDisplayText();
   // The node's lines of the model text: its line ("@IDENTITY " before a
-  // written-out identity), the add-factor lines of its equations (not for
-  // a linked model, whose own lines carry them) and their @INNOV lines.
+  // written-out identity), the add-factor lines of its equations (for a
+  // linked model only those that model does not state itself) and their
+  // @INNOV lines.
   // With reEdit only the add-factor lines.
   void writeText(std::vector<std::string>& out, bool reEdit) const;
 

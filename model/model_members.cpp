@@ -31,6 +31,8 @@ std::string trimmed(std::string_view text) {
 
 void Model::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
   if (code < kVarListMember || code > kOverrideListMember) {
+    // The text's members read the text the lists state.
+    writeTextFromEquations();
     RPNModel::evaluateDataMember(result, word, arguments, code);
     return;
   }

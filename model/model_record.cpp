@@ -54,7 +54,7 @@ void writeString(diskBuffer& r, const vstring& text) {
 int32_t requiredBytes(int32_t version, int32_t n) {
   int32_t bytes = kBytesToScenarios + kScenarioBytes * n;
   if (version > Model::kLogFlagsVersion) bytes += kLogFlagsBytes;
-  if (version > Model::kJacobianFlagsVersion) bytes += kJacobianFieldsBytes - kLogFlagsBytes + n;
+  if (version > Model::kJacobianFlagsVersion) bytes += kJacobianFieldsBytes + n;
   return bytes;
 }
 
@@ -64,8 +64,10 @@ void Model::write(workIOFile& file, ObjRef& ref) {
   syncFromWindow();
   if (threadErrorPending()) return;
   const int32_t n = scenarios.count();
-  const int32_t length = std::max(this->length(), 0);
-  std::string trailing(text(), static_cast<size_t>(length));
+  // A parsed model saves the text its lists state; saving leaves the
+  // model's own text as it is.
+  std::string trailing = currentText();
+  const auto length = static_cast<int32_t>(trailing.size());
   trailing.push_back('\0');
   const SolveSpec& s = solveSpec;
   diskBuffer r(file, kRecordType, recordBytes(n));
@@ -232,12 +234,8 @@ bool Model::readModelRecord(diskBuffer& b) {
   // A NUL inside the block ends the text, as it ends every C string.
   clearText();
   appendBuffer(std::string_view(text.c_str()));
-  if (version < kTextOnlyVersion && !threadErrorPending()) {
-    // Old texts carry their settings as keyword lines; one that fails
-    // leaves the text as it was read.
-    applyTextKeywordLines();
-    threadErrorClear();
-  }
+  // Old texts carry their settings as keyword lines.
+  if (version < kTextOnlyVersion) convertOlderTextKeywordLines();
   initialiseSolveState();
   return !threadErrorPending();
 }

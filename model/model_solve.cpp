@@ -143,7 +143,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       if (!model_.isVariableStandIn(read) || std::find(current.begin(), current.end(), read) != current.end())
         continue;
       const std::string name(read->name());
-      if (std::find(overrides.begin(), overrides.end(), name) == overrides.end()) {
+      if (!Model::overrideWordsHold(overrides, name)) {
         threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
         return false;
       }
@@ -207,7 +207,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
       if (dynamic_cast<series*>(own) == nullptr) continue;
       nobject* target = own;
       const std::string ownName(own->name() != nullptr ? own->name() : "");
-      if (std::find(overrides.begin(), overrides.end(), ownName) != overrides.end()) {
+      if (Model::overrideWordsHold(overrides, ownName)) {
         const std::string name = ownName + std::string(suffix.view());
         target = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
         if (target == nullptr) {
@@ -545,9 +545,9 @@ void Model::solve(const vstring& sampleText) {
   {
     ThreadErrorScope keep;
     solver.reset();
-    lastTrace_ = run.takeTraceTable();
     releaseSolveSamples();
     resetParsedState();
+    lastTrace_ = run.takeTraceTable();
     messageLog.endRun();
   }
 }

@@ -6,6 +6,7 @@
 
 #include "data/series/series.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "platform/ui/message_styles.h"
@@ -144,7 +145,12 @@ void Scenario::mergeFrom(const ScenarioCopyTransfer& t) {
     excludeList = vstring(merged(excludeList.view(), source->excludeList.view(), true).c_str());
   }
   Page* page = currentPage();
-  if (threadErrorPending() || t.createSeries == 0 || builtIn != 0 || page == nullptr) return;
+  if (threadErrorPending()) return;
+  // The lists changed: the window showing them repaints at the end.
+  if (t.createSeries == 0 || builtIn != 0 || page == nullptr) {
+    refreshModelWindows(nullptr);
+    return;
+  }
   for (const std::string& token : tokens(asciiUpperCopy(source->overrideList.view()))) {
     if (pumpMessagesAndCheckBreak() != 0) break;
     const series* from = pageSeries(*page, token + std::string(source->suffix.view()));
@@ -155,6 +161,7 @@ void Scenario::mergeFrom(const ScenarioCopyTransfer& t) {
     if (to == nullptr || to == from) continue;
     copyOverCurrentSample(*page, *from, *to);
   }
+  refreshModelWindows(nullptr);
 }
 
 void Scenario::applyOverridesToActuals() {
@@ -172,6 +179,7 @@ void Scenario::applyOverridesToActuals() {
     if (to == nullptr || to == from) continue;
     copyOverCurrentSample(*page, *from, *to);
   }
+  refreshModelWindows(nullptr);
 }
 
 ScenarioList::ScenarioList(bool withDefaults) {

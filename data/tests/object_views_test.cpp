@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/matrix/matrix.h"
@@ -32,7 +31,7 @@
 #include "output/table/table.h"
 #include "output/table/table_section.h"
 #include "output/text/text_object.h"
-#include "output/text/text_pane_link.h"
+#include "platform/testing/edited_text_pane.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
@@ -81,20 +80,6 @@ std::vector<double> valuesOf(const series& s) {
   for (int32_t i = 0; i < s.obsCount(); ++i) v.push_back(isNA(s.valueAt(i)) ? kMissing : s.valueAt(i));
   return v;
 }
-
-// A text pane holding edits the view has not taken back.
-class EditedPane final : public TextPaneLink {
- public:
-  explicit EditedPane(std::string text) : text_(std::move(text)) {}
-  bool hasPendingEdits() const override { return !text_.empty(); }
-  std::string takeText() override { return std::exchange(text_, std::string()); }
-  void insertAtCaret(std::string_view) override {}
-  void appendAtEnd(std::string_view) override {}
-  void clearAll() override {}
-
- private:
-  std::string text_;
-};
 
 std::string cellText(Table& t, int32_t c, int32_t r) {
   const cell* x = t.cellAt(c, r);
@@ -478,7 +463,7 @@ TEST_F(ObjectViews, StringViewsCommitTheirLines) {
   EXPECT_EQ(StringDefView(empty, true).length(), 0);
   // Inside a program an edited view commits on closing without a question.
   StringDefView edited(s, false);
-  EditedPane pane("new text\r\n");
+  testing::EditedPane pane("new text\r\n");
   edited.setPane(&pane);
   theCommandProcessor().setInProgram(true);
   EXPECT_TRUE(edited.closeQuery());

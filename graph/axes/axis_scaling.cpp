@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "graph/axes/layout_numerics.h"
+#include "runtime/thread_number_text.h"
 
 namespace tamrix {
 
@@ -43,6 +45,7 @@ MarginedRange marginedAxisRange(const AxisRangeRequest& request) {
   double userLow = request.userMin;
   double userHigh = request.userMax;
   if (hasUser && userLow <= 0) out.logarithmic = false;
+  out.fixedXY = request.fixedXY && !hasUser;
 
   double low = request.low;
   double high = request.high;
@@ -50,12 +53,17 @@ MarginedRange marginedAxisRange(const AxisRangeRequest& request) {
     low = 0.9;
     high = 1.1;
   }
+  // Lines and shades at values stay inside the axis.
+  if (request.objectLow <= request.objectHigh) {
+    low = std::min(low, request.objectLow);
+    high = std::max(high, request.objectHigh);
+  }
   if (request.rangeMode == 1) {
     hasUser = true;
     userLow = low;
     userHigh = high;
   }
-  const bool automatic = !hasUser && request.rangeMode != 1;
+  const bool automatic = !hasUser && request.rangeMode != 1 && !out.fixedXY;
   double fraction = 0;
   if (automatic) {
     fraction = 0.008 * request.marginBase;
@@ -85,7 +93,7 @@ MarginedRange marginedAxisRange(const AxisRangeRequest& request) {
   } else if (!out.logarithmic) {
     low = 0;
   }
-  if (!automatic) {
+  if (hasUser) {
     if (request.low <= request.high && (request.low < userLow || request.high > userHigh))
       out.dataOutside = true;
     low = userLow;
@@ -110,12 +118,59 @@ MarginedRange marginedAxisRange(const AxisRangeRequest& request) {
   return out;
 }
 
-double chooseLogTicks(double& low, double& high, double axisLengthInches, bool roundOutward, AxisRange& out) {
+bool labelsRunAlong(int32_t angleCode, bool horizontal) {
+  return horizontal ? angleCode == 0 || angleCode == 7 : angleCode == 1 || angleCode == 13;
+}
+
+namespace {
+
+// The first n at which span x 10^n reaches 4 L, and that span (recomputed
+// from the rounded ends when rounding out).
+double spanReaching(double low, double high, double length, bool roundOutward, int32_t& n) {
+  n = 0;
+  const double raw = (high - low) * (roundOutward ? 1 : 0.95);
+  if (!(raw > 0)) return raw;
+  double span = raw;
+  while (span < 4 * length && n < 400) {
+    span *= 10;
+    ++n;
+  }
+  return span;
+}
+
+double spanAt(double low, double high, int32_t n, bool roundOutward) {
+  const double scale = std::pow(10.0, n);
+  if (roundOutward) return std::ceil(scale * high) - std::floor(scale * low);
+  return (high - low) * 0.95 * scale;
+}
+
+double labelLengthFor(const AxisRangeRequest& request, double high, double low, double step) {
+  return chooseLabelFormat(high, low, step, 0, request.unitsDivisor, request.fixedDecimals).labelLength;
+}
+
+}  // namespace
+
+double chooseLogTicks(double& low, double& high, const AxisRangeRequest& request, bool roundOutward,
+                      AxisRange& out) {
   out.minorCount = 0;
   out.minorStart = 0;
+  double length = std::max(request.axisLengthInches, 0.01);
+  if (labelsRunAlong(request.angleCode, request.horizontal)) {
+    // Long labels along the axis leave it the room of a shorter one.
+    int32_t n = 0;
+    double span = spanReaching(low, high, length, true, n);
+    if (roundOutward) span = spanAt(low, high, n, true);
+    if (span > 10 * length) --n;
+    const double labelLength = labelLengthFor(request, high, low, std::pow(10.0, -n));
+    if (labelLength > 7) {
+      length /= 1.6;
+    } else if (labelLength > 4) {
+      length /= 1.2;
+    }
+  }
   const double o = (high - low) / low;
   out.step = o / 10;
-  const double multiplier = o > std::pow(10.0, std::min(axisLengthInches / 0.45, 20.0) + 1) ? 100 : 10;
+  const double multiplier = o > std::pow(10.0, std::min(length / 0.45, 20.0) + 1) ? 100 : 10;
   out.logMultiplier = multiplier;
   double mantissa = low;
   const int32_t exponent = decimalExponent(mantissa);
@@ -127,6 +182,15 @@ double chooseLogTicks(double& low, double& high, double axisLengthInches, bool r
     top *= multiplier;
     ++k;
   }
+  // Short: fewer than six steps of the multiplier's root pass the high end.
+  const double root = std::sqrt(multiplier);
+  double reach = first;
+  int32_t rootSteps = 0;
+  while (reach <= high && rootSteps < 6) {
+    reach *= root;
+    ++rootSteps;
+  }
+  out.shortSpan = reach > high && rootSteps < 6;
   for (int32_t m = 5; m >= 3; --m) {
     const double start = m * multiplier * first / 10;
     if (start < low) {
@@ -135,6 +199,7 @@ double chooseLogTicks(double& low, double& high, double axisLengthInches, bool r
       break;
     }
   }
+  out.minorReference = first;
   // Trimmed back to the first fraction of the top decade that still
   // covers the data.
   for (int32_t j = 9; j >= (k == 1 ? 3 : 6); --j) {
@@ -144,6 +209,7 @@ double chooseLogTicks(double& low, double& high, double axisLengthInches, bool r
       break;
     }
   }
+  out.labels = chooseLabelFormatWide(top, first, 0, request.unitsDivisor, request.fixedDecimals);
   const double start = out.minorCount > 0 ? out.minorStart : first;
   if (roundOutward) {
     high = top;
@@ -154,42 +220,45 @@ double chooseLogTicks(double& low, double& high, double axisLengthInches, bool r
   return start;
 }
 
-double chooseTickStep(double& low, double& high, double& firstTick, double axisLengthInches, bool integer,
-                      bool logarithmic, bool roundOutward, bool barGraph, AxisRange* logTicks) {
-  if (logarithmic && high - low > 4.5 * low && logTicks != nullptr) {
-    firstTick = chooseLogTicks(low, high, axisLengthInches, roundOutward, *logTicks);
-    return logTicks->step;
+double chooseTickStep(double& low, double& high, double& firstTick, const AxisRangeRequest& request,
+                      bool logarithmic, bool roundOutward, AxisRange& out) {
+  if (logarithmic && high - low > 4.5 * low) {
+    firstTick = chooseLogTicks(low, high, request, roundOutward, out);
+    return out.step;
   }
-  const double length = std::max(axisLengthInches, 0.01);
+  const double length = std::max(request.axisLengthInches, 0.01);
   const double factor = logarithmic && high > 2 * low ? 1.25 : 1;
-  auto spanAt = [&](int32_t n) {
-    const double scale = std::pow(10.0, n);
-    if (roundOutward) return std::ceil(scale * high) - std::floor(scale * low);
-    return (high - low) * (roundOutward ? 1 : 0.95) * scale;
-  };
   int32_t n = 0;
-  const double raw = (high - low) * (roundOutward ? 1 : 0.95);
-  if (raw > 0) {
-    double span = raw;
-    while (span < 4 * length) {
-      span *= 10;
-      ++n;
-    }
+  spanReaching(low, high, length, roundOutward, n);
+  double perInch = spanAt(low, high, n, roundOutward) * factor / length;
+  double limit = 13;
+  if (labelsRunAlong(request.angleCode, request.horizontal)) {
+    // Labels along the axis need room for their characters.
+    const double labelLength = labelLengthFor(request, high, low, std::pow(10.0, -n));
+    limit = std::max(8.0, 14 - labelLength * request.labelCharacterUnits);
   }
-  double perInch = spanAt(n) * factor / length;
-  while (perInch > 13) {
+  while (perInch > limit) {
     --n;
-    perInch = spanAt(n) * factor / length;
+    perInch = spanAt(low, high, n, roundOutward) * factor / length;
   }
-  const double unit = std::pow(10.0, -n);
-  double step = unit * stepMultiplier(perInch, low, high, unit);
-  if (integer && step != std::floor(step)) step = std::ceil(step);
+  int32_t d = -n;
+  const double multiplier = stepMultiplier(perInch, low, high, std::pow(10.0, d));
+  // Very large exponents are worked ten decades down and brought back.
+  double rescale = 1;
+  while (d > 20) {
+    low /= 1e10;
+    high /= 1e10;
+    d -= 10;
+    rescale *= 1e10;
+  }
+  double step = std::pow(10.0, d) * multiplier;
+  if (request.integer && !logarithmic && step != std::floor(step)) step = std::ceil(step);
   const double roundedHigh = std::ceil(high / step) * step;
   const double roundedLow = std::floor(low / step) * step;
   if (roundOutward) {
     high = roundedHigh;
     if (logarithmic) {
-      const double k = barGraph ? 1 : 0;
+      const double k = request.barGraph ? 1 : 0;
       const double p = 0.3 + 0.125 * k;
       const double reach = std::exp(std::log(low) * (1 + p) - std::log(high) * p);
       if (reach < roundedLow && roundedLow > 0) {
@@ -206,6 +275,12 @@ double chooseTickStep(double& low, double& high, double& firstTick, double axisL
     firstTick = roundedLow;
     if (low - firstTick > 1e-7 * step) firstTick += step;
   }
+  low *= rescale;
+  high *= rescale;
+  firstTick *= rescale;
+  step *= rescale;
+  out.labels = chooseLabelFormat(roundedHigh * rescale, roundedLow * rescale, step, 0, request.unitsDivisor,
+                                 request.fixedDecimals);
   return step;
 }
 
@@ -244,6 +319,26 @@ double formatCode(int32_t digits, int32_t decimals, bool scientific) {
   if (scientific) return decimals / 99.9999999999999 + 1e-30;
   const int32_t width = digits + decimals + (decimals > 0 ? 1 : 0);
   return width + decimals / 10.0;
+}
+
+double endLabelLength(double value, double format, double divisor) {
+  std::string label = formatNumber(value / divisor, static_cast<float>(format), 0);
+  label.erase(0, label.find_first_not_of(' '));
+  return static_cast<double>(label.size()) - (label.find('.') != std::string::npos ? 0.5 : 0);
+}
+
+// The decimals (0 to 4) that show a value brought into 1 to 10.
+int32_t significantDecimals(double value) {
+  double v = std::fabs(value);
+  if (!(v > 0) || !std::isfinite(v)) return 0;
+  decimalExponent(v);
+  v += 1e-7;
+  const double four = std::trunc(v * 1e4) / 1e4;
+  for (int32_t k = 0; k < 4; ++k) {
+    const double p = std::pow(10.0, k);
+    if (std::fabs(std::trunc(v * p) / p - four) < 1e-9) return k;
+  }
+  return 4;
 }
 
 }  // namespace
@@ -285,12 +380,47 @@ LabelFormat chooseLabelFormat(double high, double low, double step, int32_t hint
   out.secondary = formatCode(digits, fineDecimals, scientific);
   if (divisor < 0.01 || divisor > 100000 || std::fabs(h) > 100000 || std::fabs(l) > 100000)
     out.secondary = -1002;
+  out.labelLength = std::max(endLabelLength(high, out.format, divisor), endLabelLength(low, out.format, divisor));
+  if (low < 0 && high > 0) out.labelLength += 1;
   return out;
 }
 
-AxisRange computeAxisRange(const AxisRangeRequest& request) {
+LabelFormat chooseLabelFormatWide(double top, double first, int32_t hint, double unitsDivisor,
+                                  int32_t fixedDecimals) {
+  if (top < 1e7 && first > 1e-7)
+    return chooseLabelFormat(top, first, hint > 0 ? 0 : first, hint, unitsDivisor, fixedDecimals);
+  const int32_t k = std::max(significantDecimals(top), significantDecimals(first));
+  LabelFormat out = chooseLabelFormat(1e10, 1e10, std::pow(10.0, 9 - k), hint, unitsDivisor, fixedDecimals);
+  // Fixed notation would write a first tick far below 1 as 0: such axes
+  // take the power-of-ten form with the decimals the ends need.
+  if (out.scale == 1 && std::fabs(first) < 0.5 * std::pow(10.0, -out.decimals)) {
+    out.format = formatCode(0, k, true);
+    out.secondary = -1002;
+    out.decimals = k;
+  }
+  const double divisor = unitsDivisor != 0 ? unitsDivisor : 1;
+  out.labelLength = std::max(endLabelLength(top, out.format, divisor), endLabelLength(first, out.format, divisor));
+  return out;
+}
+
+namespace {
+
+int32_t stepsOf(const AxisRange& r) {
+  if (!(r.step > 0)) return 0;
+  if (r.logarithmic && r.logMultiplier > 1) {
+    int32_t k = 0;
+    for (double v = r.firstTick * r.logMultiplier; v <= r.high * 1.00005 && k < 64; v *= r.logMultiplier) ++k;
+    return k;
+  }
+  return static_cast<int32_t>((r.high - r.firstTick) * 1.00005 / r.step);
+}
+
+AxisRange computeAxisRangeAt(const AxisRangeRequest& asked, int32_t angleCode) {
+  AxisRangeRequest request = asked;
+  request.angleCode = angleCode;
   const MarginedRange range = marginedAxisRange(request);
   AxisRange out;
+  out.angleCode = angleCode;
   out.logarithmic = range.logarithmic;
   out.dataOutside = range.dataOutside;
   out.rangeMode = request.rangeMode;
@@ -299,8 +429,29 @@ AxisRange computeAxisRange(const AxisRangeRequest& request) {
   double low = range.low;
   double high = range.high;
   double first = low;
-  out.step = chooseTickStep(low, high, first, request.axisLengthInches, request.integer && !range.logarithmic,
-                            range.logarithmic, range.automatic, request.barGraph, &out);
+  request.integer = request.integer && !range.logarithmic;
+  out.step = chooseTickStep(low, high, first, request, range.logarithmic, range.automatic, out);
+  if (range.fixedXY) {
+    // A twentieth of an inch (0.08 over the data range) on both sides.
+    const double length = std::max(request.axisLengthInches, 0.01);
+    const double share = (request.rangeMode == 1 ? 0.08 : 0.05) / length;
+    if (range.logarithmic && low > 0 && high > 0) {
+      const double lnLow = std::log(low);
+      const double lnHigh = std::log(high);
+      const double by = share * (lnHigh - lnLow);
+      low = std::exp(lnLow - by);
+      high = std::exp(lnHigh + by);
+    } else if (!range.logarithmic) {
+      const double by = share * (high - low);
+      low -= by;
+      high += by;
+      if (first - low > out.step) {
+        first -= out.step;
+      } else if (low - first > 0.00001 * out.step && out.logMultiplier == 0) {
+        first += out.step;
+      }
+    }
+  }
   out.low = low;
   out.high = high;
   out.firstTick = first;
@@ -310,6 +461,17 @@ AxisRange computeAxisRange(const AxisRangeRequest& request) {
     out.userMin = first;
   }
   return out;
+}
+
+}  // namespace
+
+AxisRange computeAxisRange(const AxisRangeRequest& request) {
+  const AxisRange plain = computeAxisRangeAt(request, request.angleCode);
+  if (!request.horizontal || request.angleCode != 0 || stepsOf(plain) > 2) return plain;
+  // Too few steps with level labels: turned labels may allow more.
+  const AxisRange turned = computeAxisRangeAt(request, 4);
+  if (stepsOf(turned) > stepsOf(plain)) return turned;
+  return computeAxisRangeAt(request, 7);
 }
 
 void alignDualScaleTicks(AxisRange& first, AxisRange& second) {

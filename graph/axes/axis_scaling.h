@@ -18,11 +18,39 @@ namespace tamrix {
 // the ticks would lie too far apart.
 double stepMultiplier(double density, double low, double high, double unit);
 
+// The number formats of an axis's labels, in the number formatter's code:
+// width + decimals / 10 for fixed notation, decimals / 99.9999999999999 +
+// 1e-30 (below 1) for scientific notation when the values need a power of
+// ten; the secondary format (for the value at a point) allows a tenth of
+// the step, or is -1002 on extreme scales.
+struct LabelFormat {
+  double format = 0;
+  double secondary = 0;
+  double scale = 1;  // the power of ten the labels are written in
+  int32_t decimals = 0;
+  // Characters of the longer of the two end labels, less 0.5 when it has a
+  // decimal point, plus 1 when the range crosses zero from below.
+  double labelLength = 0;
+};
+// fixedDecimals is the high nibble of the axis's units code: 0 automatic,
+// else decimals + 1.
+LabelFormat chooseLabelFormat(double high, double low, double step, int32_t decimalsHint, double unitsDivisor,
+                              int32_t fixedDecimals);
+// The format of logarithmic labels from the top tick down to the first:
+// the plain choice between 1e-7 and 1e7, else one wide enough for the
+// significant decimals of both ends.
+LabelFormat chooseLabelFormatWide(double top, double first, int32_t decimalsHint, double unitsDivisor,
+                                  int32_t fixedDecimals);
+
 struct AxisRangeRequest {
-  // The range of the data (presets and value objects included); low above
-  // high when there is none.
+  // The range of the data (presets included); low above high when there
+  // is none.
   double low = 1;
   double high = 0;
+  // What line and shade objects at values on the axis add: the lowest
+  // begin and the highest begin or end; none when low is above high.
+  double objectLow = 1e300;
+  double objectHigh = -1e300;
   bool integer = false;      // every value a whole number (linear axes)
   bool logarithmic = false;  // asked for, and every value positive
   int32_t rangeMode = 0;     // 0 automatic, 1 data, 2 user, 3 freeze
@@ -32,7 +60,18 @@ struct AxisRangeRequest {
   bool barValueAxis = false;   // left or right axis of a bar graph
   bool wideBarMargin = false;  // the bar graph's wide value margin option
   bool barGraph = false;
+  // An XY graph of fixed ranges: no rounding out, a margin of a twentieth
+  // of an inch on both sides instead.
+  bool fixedXY = false;
   double axisLengthInches = 5;
+  bool horizontal = false;
+  // The label angle code the user set (0 none, else 105 - 15 code degrees).
+  int32_t angleCode = 0;
+  // The device size of one character of a label, for labels that run
+  // along the axis: the label font's height in device units / 25.
+  double labelCharacterUnits = 0;
+  double unitsDivisor = 1;
+  int32_t fixedDecimals = 0;
 };
 
 struct AxisRange {
@@ -46,11 +85,18 @@ struct AxisRange {
   int32_t rangeMode = 0;
   double userMin = 0;
   double userMax = 0;
-  // Logarithmic ticks: the multiplier between main ticks (10 or 100) and
-  // the minor ticks below the first, none when the count is 0.
+  // Logarithmic ticks: the multiplier between main ticks (10 or 100), the
+  // minor ticks below the first (none when the count is 0) and the main
+  // first tick they count from; short spans count through each decade.
   double logMultiplier = 0;
   double minorStart = 0;
   int32_t minorCount = 0;
+  double minorReference = 0;
+  bool shortSpan = false;
+  // The angle code the labels take: a bottom or top axis of few steps
+  // turns its labels when that gives more.
+  int32_t angleCode = 0;
+  LabelFormat labels;
 };
 
 // The range with its margin before the ticks are chosen (degenerate
@@ -60,36 +106,26 @@ struct MarginedRange {
   double high = 0;
   bool logarithmic = false;
   bool automatic = true;
+  bool fixedXY = false;
   bool dataOutside = false;
 };
 MarginedRange marginedAxisRange(const AxisRangeRequest& request);
 
 AxisRange computeAxisRange(const AxisRangeRequest& request);
 
+// Whether labels at the angle code run along the axis.
+bool labelsRunAlong(int32_t angleCode, bool horizontal);
+
 // The tick step for the range; with roundOutward the range grows to whole
-// steps. Answers the step and sets the first tick.
-double chooseTickStep(double& low, double& high, double& firstTick, double axisLengthInches, bool integer,
-                      bool logarithmic, bool roundOutward, bool barGraph, AxisRange* logTicks);
+// steps. Answers the step and sets the first tick; out takes the label
+// format and, on a logarithmic axis, its ticks.
+double chooseTickStep(double& low, double& high, double& firstTick, const AxisRangeRequest& request,
+                      bool logarithmic, bool roundOutward, AxisRange& out);
 
 // Main ticks by factors of 10 (or 100 on long ranges) from a first tick
 // of 1, 2, 4 or 5 times a power of ten below the low end.
-double chooseLogTicks(double& low, double& high, double axisLengthInches, bool roundOutward, AxisRange& out);
-
-// The number formats of an axis's labels, in the number formatter's code:
-// width + decimals / 10 for fixed notation, decimals / 99.9999999999999 +
-// 1e-30 (below 1) for scientific notation when the values need a power of
-// ten; the secondary format (for the value at a point) allows a tenth of
-// the step, or is -1002 on extreme scales.
-struct LabelFormat {
-  double format = 0;
-  double secondary = 0;
-  double scale = 1;  // the power of ten the labels are written in
-  int32_t decimals = 0;
-};
-// fixedDecimals is the high nibble of the axis's units code: 0 automatic,
-// else decimals + 1.
-LabelFormat chooseLabelFormat(double high, double low, double step, int32_t decimalsHint, double unitsDivisor,
-                              int32_t fixedDecimals);
+double chooseLogTicks(double& low, double& high, const AxisRangeRequest& request, bool roundOutward,
+                      AxisRange& out);
 
 // Two overlapping scales get the same number of steps: the one with fewer
 // grows a step at a time, alternately at the top and the bottom, never

@@ -11,13 +11,17 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "runtime/thread_number_text.h"
+#include "graph/objects/draw_obj.h"
 
 namespace tamrix {
 
 namespace {
 
 constexpr uint16_t kOverlappingDualScales = 0x20;
+// Bar labels above the bars take a wider value margin.
+constexpr uint16_t kBarLabelsAbove = 0x100;
+// An XY type word of fixed ranges.
+constexpr uint32_t kFixedXY = 0x4000;
 
 bool isHorizontal(int32_t axis) { return axis == 2 || axis == 3; }
 
@@ -31,6 +35,20 @@ void forEachElementOn(const Graph& graph, const GrAxisRecord* record, Visit visi
       if (layer->elementAxis(e) != record) continue;
       if (GrSeries* element = layer->element(e)) visit(*element);
     }
+  }
+}
+
+// The lowest begin and the highest begin or end of the line and shade
+// objects placed at values on the axis (not at observation dates).
+void valueObjectRange(const Graph& graph, int32_t axis, double& low, double& high) {
+  for (int32_t i = kFirstUserSlot; i < graph.childCount(); ++i) {
+    const auto* object = dynamic_cast<const DrawObj*>(graph.childAt(i));
+    if (object == nullptr || object->axis != axis || object->isObservationBased()) continue;
+    if (std::isfinite(object->beginValue)) {
+      low = std::min(low, object->beginValue);
+      high = std::max(high, object->beginValue);
+    }
+    if (std::isfinite(object->endValue)) high = std::max(high, object->endValue);
   }
 }
 
@@ -95,8 +113,12 @@ double Graph::axisLength(int32_t axis) {
   const bool horizontal = isHorizontal(axis);
   const double frame = horizontal ? frameWidthInches() : frameHeightInches();
   const double margin = 0.05 * (horizontal ? a->marginX : a->marginY);
-  if (hasDualAxes() && (a->scaleFlags & kOverlappingDualScales) == 0) return std::max(frame * 0.75, 0.01);
-  return std::max(frame - 2 * margin, 0.01);
+  const double length = frame - 2 * margin;
+  // Two scales of this axis's own pair drawn apart share its length.
+  const int32_t first = horizontal ? 2 : 0;
+  const bool pairUsed = a->axes[first].elementCount > 0 && a->axes[first + 1].elementCount > 0;
+  if (pairUsed && (a->scaleFlags & kOverlappingDualScales) == 0) return std::max(length * 0.75, 0.01);
+  return std::max(length, 0.01);
 }
 
 void Graph::computeAxisRange(int32_t axis) {
@@ -115,14 +137,26 @@ void Graph::computeAxisRange(int32_t axis) {
   request.high = scale.presetHigh;
   request.integer = !request.logarithmic;
   dataRangeOfAxis(axis, request.low, request.high, request.integer);
+  valueObjectRange(*this, axis, request.objectLow, request.objectHigh);
   const bool horizontal = isHorizontal(axis);
+  request.horizontal = horizontal;
+  request.angleCode = record->labelAngle[0];
   request.marginBase = (horizontal ? a->marginX : a->marginY) != 0 ? 0 : 1;
-  const bool bar = layerCount() > 0 && (typeWords(0).type & 0xFF) == 0x20;
+  const uint32_t type = layerCount() > 0 ? typeWords(0).type : 0;
+  const bool bar = layerCount() > 0 && (type & 0xFF) == 0x20;
   request.barGraph = bar;
   request.barValueAxis = bar && !horizontal;
+  request.wideBarMargin = (a->displayFlags & kBarLabelsAbove) != 0;
+  request.fixedXY = layerCount() > 0 && (type & 0x0F) == 1 && (type & kFixedXY) != 0;
   request.axisLengthInches = axisLength(axis);
+  const Graph* top = topGraph() != nullptr ? topGraph() : this;
+  request.labelCharacterUnits = std::abs(record->labelFont.height) * top->unitsY / 25;
+  request.unitsDivisor = record->unitMultiplier();
+  request.fixedDecimals = record->unitsCode >> 4;
 
   const AxisRange range = tamrix::computeAxisRange(request);
+  record->labelAngle[1] = static_cast<uint8_t>(range.angleCode);
+  if (range.dataOutside) clipActive = 1;
   scale.logarithmic = range.logarithmic ? 1 : 0;
   scale.highEnd = range.high;
   scale.lowEnd = range.low;
@@ -131,18 +165,12 @@ void Graph::computeAxisRange(int32_t axis) {
   scale.logMultiplier = range.logMultiplier;
   scale.minorStart = range.minorStart;
   scale.minorCount = range.minorCount;
-  const LabelFormat format = chooseLabelFormat(range.high, range.firstTick, range.step, 0,
-                                               record->unitMultiplier(), record->unitsCode >> 4);
-  scale.labelFormat = format.format;
-  scale.secondaryFormat = format.secondary;
-  scale.labelLength = 0;
-  for (const double end : {range.firstTick, range.high}) {
-    std::string label = formatNumber(end / record->unitMultiplier(), static_cast<float>(format.format), 0);
-    label.erase(0, label.find_first_not_of(' '));
-    const double length = label.size() - (label.find('.') != std::string::npos ? 0.5 : 0);
-    scale.labelLength = std::max(scale.labelLength, length);
-  }
-  if (range.firstTick < 0 && range.high > 0) scale.labelLength += 1;
+  scale.minorReference = range.minorReference;
+  scale.shortSpan = range.shortSpan ? 1 : 0;
+  scale.integer = request.integer && !range.logarithmic ? 1 : 0;
+  scale.labelFormat = range.labels.format;
+  scale.secondaryFormat = range.labels.secondary;
+  scale.labelLength = range.labels.labelLength;
   if (record->rangeMode == 3) {
     record->rangeMode = 2;
     record->userMax = range.userMax;

@@ -44,15 +44,14 @@ std::vector<double> tickValues(const AxisScale& s) {
   const double end = s.highEnd + 5e-6 * s.tickStep;
   double v = s.firstTick;
   if (s.logarithmic != 0 && s.logMultiplier > 1 && v > 0) {
-    // Short spans count through each decade (1, 2, ..., 9, 10, 20, ...);
-    // longer ones jump by the multiplier.
-    const bool shortSpan = s.logMultiplier == 10 && s.highEnd <= 1000 * s.firstTick;
+    // Short spans count through each decade (1, 2, ..., 9, 10, 20, ...),
+    // whatever the multiplier; longer ones jump by the multiplier.
     double step = s.tickStep;
     for (int32_t i = 0; v <= end && out.size() < kMostTicks; ++i) {
       out.push_back(v);
-      if (shortSpan) {
+      if (s.shortSpan != 0) {
         v += step;
-        if ((i + 1) % 9 == 0) step *= s.logMultiplier;
+        if ((i + 1) % 9 == 0) step *= 10;
       } else {
         v *= s.logMultiplier;
       }

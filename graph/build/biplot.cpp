@@ -272,7 +272,9 @@ void equaliseAspect(const Graph& g, std::array<double, 4>& r) {
   const double dx = r[1] - r[0], dy = r[3] - r[2];
   if (!(dx > 0) || !(dy > 0)) return;
   const GrAttributes* a = g.attributes();
-  const double aspect = a != nullptr && a->frameHeight > 0 ? static_cast<double>(a->frameWidth) / a->frameHeight : 1;
+  // An automatic frame draws the scatter square.
+  const bool square = a == nullptr || (a->frameFlags & 0x02) != 0 || a->frameHeight <= 0;
+  const double aspect = square ? 1 : static_cast<double>(a->frameWidth) / a->frameHeight;
   const double b = (dx / dy) / aspect;
   if (b > 1) {
     const double c = (r[2] + r[3]) / 2, w = b * dy;

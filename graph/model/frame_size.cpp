@@ -1,6 +1,7 @@
 // The frame size a graph is laid out in: members of a multiple graph
-// shrink with their number; pies and upright bar-like graphs size their
-// frame from the number of pies or bars when the frame size is automatic.
+// shrink with their number; pies and bar-like graphs size their frame from
+// the number of pies or bars when the frame size is automatic, scatter
+// graphs are square and seasonal panels twice as wide as high.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,16 @@ constexpr uint16_t kMemberScaling = 0x04;
 uint32_t typeWordOf(const Graph& g) { return g.layerCount() > 0 ? g.typeWords(0).type & 0xFF : 0; }
 
 bool isPie(const Graph& g) { return g.layerCount() > 0 && typeWordOf(g) == 3; }
+
+// The kind byte, bits 20 to 27 of the type word.
+uint32_t kindByteOf(const Graph& g) { return g.layerCount() > 0 ? (g.typeWords(0).type >> 20) & 0xFF : 0; }
+
+// An XY graph drawn with symbols.
+bool isScatter(const Graph& g) {
+  if (g.layerCount() == 0) return false;
+  const uint32_t type = g.typeWords(0).type;
+  return (type & 0x0F) == 1 && (type & 0x20000) != 0;
+}
 
 bool isBarLike(const Graph& g) {
   if (g.layerCount() == 0) return false;
@@ -93,6 +104,15 @@ double Graph::frameHeightInches() {
     pieGrid(obsCount(), down, across);
     return factor * height * (2.0 * down / across + 1) / 3;
   }
+  if (isBarLike(*this) && isRotated()) {
+    // Bars running across: the height follows their number, never below a
+    // fifth of an inch, and may pass the setting by a tenth of an inch.
+    const double l = barPositions(*this);
+    if (l > 0) {
+      const double o = 0.15 * l * a->frameWidth / 100.0;
+      return factor * std::max(0.2, std::min(height, o) + 0.1);
+    }
+  }
   return factor * height;
 }
 
@@ -110,14 +130,20 @@ double Graph::frameWidthInches() {
     // Every pie's cell is square.
     return frameHeightInches() * across / down;
   }
-  if (isBarLike(*this)) {
+  if (isScatter(*this)) return frameHeightInches();
+  const bool barLike = isBarLike(*this);
+  const bool rotated = isRotated();
+  if (barLike && !rotated) {
     const double l = barPositions(*this);
     if (l > 0) {
       const double w = a->frameHeight / 100.0 * l * 0.2 + 0.1;
       if (std::min(w, width) <= 0.2) return factor * 0.2;
       if (w < width) return factor * w;
+      return factor * width;
     }
   }
+  // A seasonal panel graph is twice as wide as it is high.
+  if (kindByteOf(*this) == 0x30 && (rotated || !barLike)) return 2 * frameHeightInches();
   return factor * width;
 }
 

@@ -46,6 +46,14 @@ struct AxisScale {
   double logMultiplier = 0;
   double minorStart = 0;
   int32_t minorCount = 0;
+  // The main first tick the minor ticks of a logarithmic axis count from.
+  double minorReference = 0;
+  // A logarithmic axis whose first tick reaches past the high end in fewer
+  // than six steps of the root of the multiplier: its ticks count through
+  // each decade (1, 2, ..., 9, 10, 20, ...).
+  int32_t shortSpan = 0;
+  // Every value drawn against a linear axis is a whole number.
+  int32_t integer = 0;
   // The number formats of the labels and of a value at a point.
   double labelFormat = 0;
   double secondaryFormat = 0;

@@ -339,9 +339,15 @@ class Graph : public viewObject, public GraphObject {
   // a top-level graph adds the margin of its context kind.
   GrRect extentWithMargins(bool skipLegend, bool withMargin) const;
   int32_t sizeInHundredthsOfPoints() const;
-  // The frame with the axis scales and titles around it, in the graph's
-  // own units (what a legend is placed beside or below).
-  GrRect outerBox() const;
+  // How far the graph reaches on a side (0 left, 1 right, 2 bottom, 3 top)
+  // with the axis objects beyond its frame, in the graph's own units: the
+  // left and top as negative offsets from the frame, the right and bottom
+  // from its origin. A multiple graph takes the union of its members'.
+  int32_t outerBox(int32_t side) const;
+  // The same for placing a legend: on the left and at the bottom it also
+  // reaches over the axis title of that side, or at the bottom over the
+  // room of free texts placed there.
+  int32_t outerBoxWithTitles(int32_t side) const;
   // Takes the layout lock and lays the graph out on a screen device when it
   // is not laid out; the lock stays held for the caller.
   void measureWithPaintDC();

@@ -215,20 +215,85 @@ GrRect Graph::extentWithMargins(bool skipLegend, bool withMargin) const {
   return box;
 }
 
-GrRect Graph::outerBox() const {
-  GrRect box{0, 0, width, height};
-  for (int32_t i = 0; i < std::min(childCount(), kLegendSlot); ++i) {
-    const GraphObject* child = childAt(i);
-    if (child == nullptr || child->asGraph() != nullptr) continue;
-    const GrRect c = child->extent();
-    if (c.right <= c.left && c.bottom <= c.top) continue;
-    box.left = std::min(box.left, c.left);
-    box.top = std::min(box.top, c.top);
-    box.right = std::max(box.right, c.right);
-    box.bottom = std::max(box.bottom, c.bottom);
+namespace {
+
+constexpr int32_t kDateAxisSlot = 4;
+constexpr int32_t kBottomTitleSlot = 5;
+constexpr int32_t kLeftTitleSlot = 6;
+// Room below the frame kept for free texts placed at the bottom: 0.38 inch.
+constexpr int32_t kBottomTextRoom = 72 * 38;
+
+// What the chain of axis objects in the side's slot reaches beyond the
+// frame: each object's own child in the same slot comes next.
+int32_t axisChainReach(const Graph& graph, int32_t side) {
+  int32_t reach = 0;
+  const GraphObject* parent = &graph;
+  const GraphObject* object = side < graph.childCount() ? graph.childAt(side) : nullptr;
+  while (object != nullptr) {
+    switch (side) {
+      case 0:
+        reach -= object->x;
+        break;
+      case 1:
+        reach += object->x + object->width - parent->width;
+        break;
+      case 2:
+        reach += object->y + object->height - parent->height;
+        break;
+      default:
+        reach -= object->y;
+        break;
+    }
+    parent = object;
+    object = side < object->childCount() ? object->childAt(side) : nullptr;
+  }
+  if (kDateAxisSlot < graph.childCount()) {
+    if (const GraphObject* dates = graph.childAt(kDateAxisSlot)) {
+      if (side == 2 && !graph.isRotated()) reach += dates->height;
+      if (side == 0 && graph.isRotated()) reach += dates->width;
+    }
+  }
+  return reach;
+}
+
+// The box side of a graph; withTitles for the legend's variant.
+int32_t outerBoxSide(const Graph& graph, int32_t side, bool withTitles) {
+  const bool lowSide = side == 0 || side == 3;
+  const int32_t size = side == 0 || side == 1 ? graph.width : graph.height;
+  if (graph.isMultiple() || graph.attributes() == nullptr) {
+    int32_t box = lowSide ? 0 : size;
+    for (int32_t i = 0; i < graph.childCount(); ++i) {
+      const GraphObject* child = graph.childAt(i);
+      const Graph* member = child != nullptr ? child->asGraph() : nullptr;
+      if (member == nullptr || member->memberIndex >= 0) continue;
+      const int32_t offset = side == 0 || side == 1 ? member->x : member->y;
+      const int32_t memberSide = offset + outerBoxSide(*member, side, withTitles);
+      box = lowSide ? std::min(box, memberSide) : std::max(box, memberSide);
+    }
+    return box;
+  }
+  const int32_t reach = axisChainReach(graph, side);
+  int32_t box = lowSide ? -reach : size + reach;
+  if (!withTitles || (side != 0 && side != 2)) return box;
+  const int32_t titleSlot = side == 0 ? kLeftTitleSlot : kBottomTitleSlot;
+  const GraphObject* title = titleSlot < graph.childCount() ? graph.childAt(titleSlot) : nullptr;
+  if (title != nullptr && title->kind() == grobkind::kText) {
+    return side == 0 ? std::min(box, title->x) : std::max(box, title->y + title->height);
+  }
+  if (side == 2) {
+    for (int32_t i = kFirstUserSlot; i < graph.childCount(); ++i) {
+      const auto* text = dynamic_cast<const GrTextObject*>(graph.childAt(i));
+      if (text != nullptr && text->isAxisTitle == 0 && text->placement == 2) return box + kBottomTextRoom;
+    }
   }
   return box;
 }
+
+}  // namespace
+
+int32_t Graph::outerBox(int32_t side) const { return outerBoxSide(*this, side, false); }
+
+int32_t Graph::outerBoxWithTitles(int32_t side) const { return outerBoxSide(*this, side, true); }
 
 int32_t Graph::sizeInHundredthsOfPoints() const {
   return static_cast<int32_t>(height / 7200.0 * 100 * 72 + 0.5);

@@ -71,15 +71,16 @@ Graph::BarGeometry Graph::barGeometry(const GraphLayer* layer) {
   const int32_t P = perObs * q;
   const bool box = isBoxPlot();
   const bool plainBar = isPlainBarType(type) || box;
-  int32_t s = indentWidthPixels(false);
-  // Rotated graphs (bars and box plots) lay their observations out down the plot.
+  // Rotated graphs (bars and box plots) lay their observations out down
+  // the plot, between the bottom and top sides of the frame.
   const bool across = !isRotated();
+  int32_t s = across ? indentWidthPixels(false) : indentHeightPixels(false);
   const int32_t L = across ? plotRect.right - plotRect.left : plotRect.bottom - plotRect.top;
   const bool spacing = (a->displayFlags & kBarSpacing) != 0;
   if (!spacing && q >= 2 && s == 0 && isPlainBarType(type) && L / 2 > q) {
     bool sides[4];
     frameSides(a->frameStyle, sides);
-    if (sides[0] && sides[1]) s -= 1;
+    if (across ? sides[0] && sides[1] : sides[2] && sides[3]) s -= 1;
   }
   const int32_t h = q > 1 ? q : perObs;
   const int32_t e = tickMode == 1 ? 1 : 0;
@@ -89,7 +90,7 @@ Graph::BarGeometry Graph::barGeometry(const GraphLayer* layer) {
     m = box ? 1
             : std::min(1.0, ((P < 3 ? 1 : 0) + (P == 1 ? 1 : 0)) * (e == 0 ? 0.25 : 0) + 0.5 + P / 100.0 +
                                 (q > 1 ? (perObs - 1) * 0.2 : 0));
-    const double inches = std::max(frameWidthInches(), 0.01);
+    const double inches = std::max(across ? frameWidthInches() : frameHeightInches(), 0.01);
     if ((q * m + P) / inches > 50) {
       m = 0;
       if (s == 0) s = static_cast<int32_t>(minimalMargin);
@@ -150,9 +151,10 @@ void Graph::observationStep(const GraphLayer* layer, double& step, double& offse
     step = std::max(k, 1) * g.barWidth + g.gap;
     return;
   }
-  const int32_t s = indentWidthPixels(false);
   // A rotated graph's observations run down the plot.
-  const double L = (isRotated() ? plotRect.bottom - plotRect.top : plotRect.right - plotRect.left) - 2.0 * s;
+  const bool rotated = isRotated();
+  const int32_t s = rotated ? indentHeightPixels(false) : indentWidthPixels(false);
+  const double L = (rotated ? plotRect.bottom - plotRect.top : plotRect.right - plotRect.left) - 2.0 * s;
   offset = s;
   step = 0;
   if (n <= 0) {

@@ -19,23 +19,6 @@ int32_t escapementOf(int32_t placement, int32_t stored) {
   return stored;
 }
 
-// The frame plus what the axis objects of slots 0 to 4 reach beyond it,
-// the left and top sides as offsets from the frame.
-GrRect outerBoxOf(const Graph& graph) {
-  GrRect box{0, 0, graph.width, graph.height};
-  for (int32_t i = 0; i < std::min(graph.childCount(), 5); ++i) {
-    const GraphObject* axis = graph.childAt(i);
-    if (axis == nullptr) continue;
-    const GrRect e = axis->extent();
-    if (e.right <= e.left && e.bottom <= e.top) continue;
-    box.left = std::min(box.left, e.left);
-    box.top = std::min(box.top, e.top);
-    box.right = std::max(box.right, e.right);
-    box.bottom = std::max(box.bottom, e.bottom);
-  }
-  return box;
-}
-
 }  // namespace
 
 GrTextObject::GrTextObject(GraphObject* parent, bool axisTitle, const std::string& labelText, int32_t where)
@@ -184,22 +167,21 @@ void GrTextObject::layoutOrDraw(bool drawing) {
     const double frameHeight = a != nullptr ? a->frameHeight : 300;
     const int32_t gap =
         static_cast<int32_t>(400 * frameHeight / 100 * graph->memberScaleFactor()) + (inBox != 0 ? marginV / 4 : 0);
-    const GrRect outer = outerBoxOf(*graph);
     switch (placement) {
       case 3:
-        y = std::min(outer.top, static_cast<int32_t>(-0.3 * lineHeight / v)) - height - gap;
+        y = std::min(graph->outerBox(3), static_cast<int32_t>(-0.3 * lineHeight / v)) - height - gap;
         x = (graph->width - width) / 2;
         break;
       case 2:
-        y = outer.bottom + gap;
+        y = graph->outerBox(2) + gap;
         x = (graph->width - width) / 2;
         break;
       case 0:
-        x = outer.left - width - gap;
+        x = graph->outerBox(0) - width - gap;
         y = (graph->height - height) / 2;
         break;
       case 1:
-        x = outer.right + gap;
+        x = graph->outerBox(1) + gap;
         y = (graph->height - height) / 2;
         break;
       default:

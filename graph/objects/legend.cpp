@@ -113,13 +113,12 @@ void Legend::layoutOrDraw(bool drawing) {
   if (a->legendPosition != 5) {
     // The graph's own box, not its extent: that is in its parent's units
     // and holds this legend's last position.
-    const GrRect outer = g->outerBox();
     if (a->legendPosition == 3 || a->legendPosition == 4) {
       y = (g->height - height) / 2 + static_cast<int32_t>(0.35 * rowHeight);
-      x = a->legendPosition == 3 ? std::min(outer.left, 0) - 18 * kPoint - width
-                                 : std::max(outer.right, g->width) + 18 * kPoint;
+      x = a->legendPosition == 3 ? std::min(g->outerBoxWithTitles(0), 0) - 18 * kPoint - width
+                                 : std::max(g->outerBox(1), g->width) + 18 * kPoint;
     } else {
-      y = std::max(g->height + 14 * kPoint, outer.bottom) + 18 * kPoint;
+      y = std::max(g->height + 14 * kPoint, g->outerBoxWithTitles(2)) + 18 * kPoint;
       x = a->legendPosition == 1 ? 0 : (a->legendPosition == 2 ? g->width - width : (g->width - width) / 2);
     }
   }

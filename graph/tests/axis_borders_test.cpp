@@ -76,14 +76,15 @@ TEST_F(AxisBorderGraphs, EachSeriesGetsAStripBesideItsAxis) {
   EXPECT_EQ(nested->memberIndex, 1);
   EXPECT_EQ(bottom->drawFlags, 2);
 
-  // After a layout: strips 0.3 inch thick for the 3-inch frame, as long
-  // as the frame along their axis, t = 8 x trunc(72 x 1.0) units away.
+  // After a layout: strips 0.3 inch thick for the 3-inch frame (a scatter
+  // of automatic size is square), as long as the frame along their axis,
+  // t = 8 x trunc(72 x 1.0) units away.
   int32_t w = 0;
   int32_t h = 0;
   g->extentWithPaintDC(w, h);
   const GrAttributes* b = bottom->attributes();
   EXPECT_EQ(b->frameHeight, 30);
-  EXPECT_EQ(b->frameWidth, 500);
+  EXPECT_EQ(b->frameWidth, 300);
   EXPECT_EQ(bottom->y, 576 + g->height);
   EXPECT_EQ(bottom->x, 0);
   EXPECT_EQ(left->attributes()->frameWidth, 30);

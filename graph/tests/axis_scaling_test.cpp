@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "runtime/thread_number_text.h"
 
 namespace tamrix {
 namespace {
@@ -43,6 +46,10 @@ TEST(AxisRange, HandWorkedRangesAndSteps) {
       {-9, -1, -10, 0, 1},
       // -3.08 to 7.08: rounded out to -4 and 8, 2.4 a inch: steps of 1.
       {-3, 7, -4, 8, 1},
+      {-9e-3, -1e-3, -1e-2, 0, 1e-3},
+      // Steps beyond 1e20 are worked ten decades down: the same picture.
+      {1e24, 9e24, 0, 1e25, 1e24},
+      {-9e30, -1e30, -1e31, 0, 1e30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.high);
@@ -127,6 +134,210 @@ TEST(AxisRange, LogarithmicTicksByDecades) {
   zero.userMin = 0;
   zero.userMax = 1000;
   EXPECT_FALSE(computeAxisRange(zero).logarithmic);
+}
+
+TEST(AxisRange, LabelsAlongTheAxisLowerTheDensityLimit) {
+  // 0 to 45 on 5 inches: 45.36 after the margin, 46 units over 5 inches is
+  // 9.2 an inch. Under the plain limit of 13 that takes steps of 5 (4
+  // would add 2.64, 5 adds 4.64: neither twice the other, 9.2 > 8). The
+  // two-character labels ("45") along the axis lower the limit to
+  // 14 - 2 c (never below 8); at 9.2 or less the units go to tens, 1 an
+  // inch: steps of 10. Labels across the axis keep 13.
+  struct Case {
+    const char* what;
+    bool horizontal;
+    int32_t angle;
+    double characterUnits;
+    double step, high;
+  } cases[] = {
+      {"across a vertical axis", false, 0, 10, 5, 50},
+      {"along a vertical axis, small", false, 1, 1, 5, 50},   // limit 12
+      {"along a vertical axis, large", false, 13, 2.5, 10, 50},  // limit 9
+      {"along a bottom axis, at the floor", true, 7, 10, 10, 50},
+      {"turned on a bottom axis", true, 4, 10, 5, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AxisRangeRequest request = dataRange(0, 45);
+    request.horizontal = c.horizontal;
+    request.angleCode = c.angle;
+    request.labelCharacterUnits = c.characterUnits;
+    const AxisRange r = computeAxisRange(request);
+    EXPECT_DOUBLE_EQ(r.step, c.step);
+    EXPECT_DOUBLE_EQ(r.high, c.high);
+    EXPECT_EQ(r.angleCode, c.angle);
+  }
+}
+
+TEST(AxisRange, FewStepsTurnTheBottomLabels) {
+  // 0.5 to 10 on 1 inch: 0.424 to 10.076, 11 units an inch. Level labels
+  // of 2 characters at 1.6 units each allow 10.8: tens, two steps (0 to
+  // 20). Turned to 45 degrees the limit is 13: steps of 4 (4 adds 2.348,
+  // 5 adds 5.348, more than twice), three steps, so the turn is kept.
+  AxisRangeRequest request = dataRange(0.5, 10);
+  request.axisLengthInches = 1;
+  request.horizontal = true;
+  request.labelCharacterUnits = 1.6;
+  const AxisRange turned = computeAxisRange(request);
+  EXPECT_EQ(turned.angleCode, 4);
+  EXPECT_DOUBLE_EQ(turned.step, 4);
+  EXPECT_DOUBLE_EQ(turned.high, 12);
+  EXPECT_DOUBLE_EQ(turned.firstTick, 0);
+
+  // 0 to 100 on 1 inch: 10 units an inch at tens give steps of 50 (40
+  // would add 20 where 50 adds none), two steps, level or turned alike:
+  // the labels stay level, at code 7.
+  request = dataRange(0, 100);
+  request.axisLengthInches = 1;
+  request.horizontal = true;
+  request.labelCharacterUnits = 0.5;
+  const AxisRange level = computeAxisRange(request);
+  EXPECT_EQ(level.angleCode, 7);
+  EXPECT_DOUBLE_EQ(level.step, 50);
+  EXPECT_DOUBLE_EQ(level.high, 100);
+
+  // An angle of the user's own, or a vertical axis, is never turned.
+  request = dataRange(0.5, 10);
+  request.axisLengthInches = 1;
+  request.labelCharacterUnits = 1.6;
+  request.horizontal = true;
+  request.angleCode = 2;
+  EXPECT_EQ(computeAxisRange(request).angleCode, 2);
+  request.horizontal = false;
+  request.angleCode = 0;
+  EXPECT_EQ(computeAxisRange(request).angleCode, 0);
+}
+
+TEST(AxisRange, ValueObjectsWidenTheRangeBeforeItsMargin) {
+  // Data 1 to 3 with a shade from 5 to 30: 1 to 30 before the margin of
+  // 0.008 x 29.
+  AxisRangeRequest request = dataRange(1, 3);
+  request.objectLow = 5;
+  request.objectHigh = 30;
+  const MarginedRange m = marginedAxisRange(request);
+  EXPECT_DOUBLE_EQ(m.high, 30 + 0.008 * 29);
+  EXPECT_DOUBLE_EQ(m.low, 1 - 0.008 * 29);
+  // Without data the empty range of 0.9 to 1.1 takes the object in.
+  AxisRangeRequest lineOnly;
+  lineOnly.objectLow = 5;
+  lineOnly.objectHigh = 5;
+  const MarginedRange only = marginedAxisRange(lineOnly);
+  EXPECT_DOUBLE_EQ(only.low, 0.9 - 0.008 * 4.1);
+  EXPECT_DOUBLE_EQ(only.high, 5 + 0.008 * 4.1);
+}
+
+TEST(AxisRange, BarValueMargins) {
+  // A bar graph's value axis takes 1% of the range above 0 to 10, or 10%
+  // with the wide margin; the low end would cross zero and stays at 0.
+  AxisRangeRequest request = dataRange(0, 10);
+  request.barValueAxis = true;
+  EXPECT_DOUBLE_EQ(marginedAxisRange(request).high, 10.1);
+  request.wideBarMargin = true;
+  const MarginedRange wide = marginedAxisRange(request);
+  EXPECT_DOUBLE_EQ(wide.high, 11);
+  EXPECT_DOUBLE_EQ(wide.low, 0);
+}
+
+TEST(AxisRange, FixedXYRangesKeepTheirEndsAndAddATwentiethOfAnInch) {
+  // 0 to 10 on 5 inches, not rounded: 10.0001 after the user-size margin,
+  // steps of 1 from 0; then 0.05 / 5 of the width on both sides. With the
+  // data range (mode 1, no margin) 0.08 / 5 of 10.
+  struct Case {
+    int32_t mode;
+    double low, high;
+  } cases[] = {{0, -0.01 * 10.0001, 10.0001 * 1.01}, {1, -0.16, 10.16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    AxisRangeRequest request = dataRange(0, 10);
+    request.fixedXY = true;
+    request.rangeMode = c.mode;
+    const AxisRange r = computeAxisRange(request);
+    EXPECT_NEAR(r.low, c.low, 1e-12);
+    EXPECT_NEAR(r.high, c.high, 1e-12);
+    EXPECT_DOUBLE_EQ(r.firstTick, 0);
+    EXPECT_DOUBLE_EQ(r.step, 1);
+  }
+  // A user range is not widened.
+  AxisRangeRequest user = dataRange(0, 10);
+  user.fixedXY = true;
+  user.rangeMode = 2;
+  user.userMin = 0;
+  user.userMax = 20;
+  const AxisRange u = computeAxisRange(user);
+  EXPECT_DOUBLE_EQ(u.low, 0);
+  EXPECT_DOUBLE_EQ(u.high, 20);
+  // Logarithmic: both ends move by a hundredth of the range in log space.
+  AxisRangeRequest log = dataRange(1, 1000);
+  log.fixedXY = true;
+  log.logarithmic = true;
+  const AxisRange l = computeAxisRange(log);
+  const double span = std::log(1000 + 0.00001 * 999);
+  EXPECT_NEAR(std::log(l.low), -0.01 * span, 1e-12);
+  EXPECT_NEAR(std::log(l.high), 1.01 * span, 1e-12);
+}
+
+TEST(AxisRange, LogarithmicTickMultiplierShortSpansAndLabelRoom) {
+  // The multiplier is 100 when (high - low) / low passes 10^(L / 0.45 + 1).
+  // Short: fewer than six steps of the root of the multiplier pass the
+  // high end (1 to 200 by roots of 10 needs five, 1 to 500 six; 1 to 5000
+  // by tens four). Long labels along the axis count a shorter axis: with
+  // 7 characters ("6000000") L / 1.2, with 8 L / 1.6.
+  struct Case {
+    const char* what;
+    double low, high, length;
+    int32_t angle;
+    double multiplier;
+    bool shortSpan;
+  } cases[] = {
+      {"1 to 200", 1, 200, 5, 0, 10, true},
+      {"1 to 500", 1, 500, 5, 0, 10, false},
+      {"a 0.45 inch axis", 1, 5000, 0.45, 0, 100, true},
+      {"across: 599 under 1000", 1e4, 6e6, 0.9, 0, 10, false},
+      // By hundreds from 1e4 three decades pass 6e6: short as well.
+      {"7 characters along", 1e4, 6e6, 0.9, 13, 100, true},
+      {"8 characters along", 1e5, 6e7, 0.9, 13, 100, true},
+      {"5 characters along", 100, 60000, 0.9, 13, 100, true},
+      {"4 characters along", 10, 6000, 0.9, 13, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AxisRangeRequest request;
+    request.axisLengthInches = c.length;
+    request.angleCode = c.angle;
+    AxisRange out;
+    double low = c.low;
+    double high = c.high;
+    chooseLogTicks(low, high, request, true, out);
+    EXPECT_EQ(out.logMultiplier, c.multiplier);
+    EXPECT_EQ(out.shortSpan, c.shortSpan);
+    EXPECT_DOUBLE_EQ(out.minorReference, c.low);
+  }
+}
+
+TEST(AxisLabelFormat, WideLogarithmicLabels) {
+  // Between 1e-7 and 1e7 the plain choice with the first tick as the step.
+  // Beyond, the width of 1e10 (12 characters, no decimals) unless a first
+  // tick far below 1 would read 0: then the power-of-ten form with the
+  // decimals the ends need (2.5 one, 1 none).
+  struct Case {
+    double top, first;
+    double format;
+    const char* firstLabel;
+  } cases[] = {
+      {2000, 1, 5.0, "1"},
+      {200, 0.01, 7.2, "0.01"},
+      {1e8, 1, 12.0, "1"},
+      {1, 1e-9, 1e-30, "1E-09"},
+      {1, 2.5e-9, 1 / 99.9999999999999 + 1e-30, "2.5E-09"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.top);
+    const LabelFormat f = chooseLabelFormatWide(c.top, c.first, 0, 1, 0);
+    EXPECT_NEAR(f.format, c.format, 1e-12);
+    std::string label = formatNumber(c.first, static_cast<float>(f.format), 0);
+    label.erase(0, label.find_first_not_of(' '));
+    EXPECT_EQ(label, c.firstLabel);
+  }
 }
 
 TEST(AxisLabelFormat, WidthsDecimalsAndScientificNotation) {

@@ -142,20 +142,21 @@ TEST_F(BiplotGraphs, LoadingsAreSegmentsFromTheOrigin) {
   EXPECT_GE(y[1], 0.7);
 }
 
-// Ranges by hand on the default 5 x 3 inch frame: all scores at 10 with no
-// centring pad to [9.5, 10.5]; the vertical range rounds to steps of 0.2
-// ([9.4, 10.6]) and the horizontal one widens to keep the aspect: [9, 11].
+// Ranges by hand on the default frame, which an automatic frame size draws
+// 3 inches square: all scores at 10 with no centring pad to [9.5, 10.5];
+// both ranges round to steps of 0.2 ([9.4, 10.6]) and are already of one
+// aspect.
 TEST_F(BiplotGraphs, RangesPadRoundAndKeepTheAspect) {
   auto s = std::make_shared<ComponentPlotSource>();
   s->centre = false;
   s->scores = ScoresPlotData({{10, 10, 10}, {10, 10, 10}}, false, {}, 2, NA, {1, 1});
   const std::vector<int32_t> two = {0, 1};
   Biplot g(nullptr, s, two, 6, {}, "");
-  ASSERT_DOUBLE_EQ(g.axisLength(2), 5);
+  ASSERT_DOUBLE_EQ(g.axisLength(2), 3);
   ASSERT_DOUBLE_EQ(g.axisLength(0), 3);
   const std::vector<double> x = range(g, 2), y = range(g, 0);
-  EXPECT_NEAR(x[0], 9, 1e-9);
-  EXPECT_NEAR(x[1], 11, 1e-9);
+  EXPECT_NEAR(x[0], 9.4, 1e-9);
+  EXPECT_NEAR(x[1], 10.6, 1e-9);
   EXPECT_NEAR(y[0], 9.4, 1e-9);
   EXPECT_NEAR(y[1], 10.6, 1e-9);
 }

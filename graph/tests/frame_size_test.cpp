@@ -81,5 +81,64 @@ TEST(FrameSize, UprightBarsSizeTheirWidth) {
   EXPECT_NEAR(bars.frameWidthInches(), 4, 1e-9);
 }
 
+TEST(FrameSize, RotatedBarsSizeTheirHeight) {
+  // Bars across the plot: l = 3 - 0.4 = 2.6 positions; o = 0.15 x 2.6 x
+  // the width setting; the height is min(setting, o) + 0.1, at least 0.2,
+  // so it may pass the setting by 0.1. The width keeps its setting.
+  struct Case {
+    int32_t observations;
+    int16_t width, height;
+    double heightInches;
+  } cases[] = {
+      {3, 400, 300, 0.15 * 2.6 * 4 + 0.1},
+      {3, 400, 100, 1.1},
+      {1, 50, 300, 0.2},  // l = 1: o = 0.075
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    Graph bars(0x10, 0, nullptr, nullptr);
+    addDataLayer(bars, 0x20, {std::vector<double>(static_cast<size_t>(c.observations), 1.0)});
+    bars.setGraphType(0x20, 0, 0);
+    bars.layer(0)->setRequestedAxis(0, 2);
+    bars.rebuildScales(-1);
+    ASSERT_TRUE(bars.isRotated());
+    GrAttributes& a = *bars.attributes();
+    a.frameFlags = static_cast<uint16_t>((a.frameFlags | kAutomaticFrame) & ~kMemberScaling);
+    a.frameWidth = c.width;
+    a.frameHeight = c.height;
+    bars.tickMode = 0;
+    EXPECT_NEAR(bars.frameHeightInches(), c.heightInches, 1e-9);
+    EXPECT_NEAR(bars.frameWidthInches(), c.width / 100.0, 1e-9);
+  }
+}
+
+TEST(FrameSize, ScatterIsSquareAndSeasonalPanelsTwiceAsWide) {
+  struct Case {
+    const char* what;
+    uint32_t type;
+    bool automatic;
+    double width;
+  } cases[] = {
+      {"scatter", 0x20001, true, 3},
+      {"scatter of a set size", 0x20001, false, 5},
+      {"XY with lines", 0x10001, true, 5},
+      {"seasonal panels", 0x3000010, true, 6},
+      {"seasonal overlay", 0x4000010, true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Graph g(0x10, 0, nullptr, nullptr);
+    addDataLayer(g, c.type, {{1, 2, 3}, {2, 3, 4}});
+    g.setGraphType(c.type, 0, 0);
+    GrAttributes& a = *g.attributes();
+    a.frameFlags = static_cast<uint16_t>(a.frameFlags & ~(kMemberScaling | kAutomaticFrame));
+    if (c.automatic) a.frameFlags |= kAutomaticFrame;
+    a.frameWidth = 500;
+    a.frameHeight = 300;
+    EXPECT_NEAR(g.frameWidthInches(), c.width, 1e-9);
+    EXPECT_NEAR(g.frameHeightInches(), 3, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

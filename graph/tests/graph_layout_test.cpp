@@ -291,6 +291,50 @@ TEST_F(GraphLayoutTest, ObservationsOfSeveralBarsAreAGroupApart) {
   }
 }
 
+TEST_F(GraphLayoutTest, RotatedGraphsLayTheirObservationsDownThePlot) {
+  // Bars across the plot without bar spacing: no gaps, and the margins at
+  // the ends of the category axis are the vertical inner margins (0.2
+  // inch), not the horizontal ones (0.4 inch). A rotated line graph with
+  // ticks on the observations puts them from one vertical margin to the
+  // other.
+  {
+    SurfaceGraph g(grtype::kBar, {{3, 5, 2, 4, 1}});
+    g.layer->setRequestedAxis(0, 2);
+    GrAttributes& a = *g.graph.attributes();
+    a.marginX = 8;
+    a.marginY = 4;
+    a.setDisplayFlag(0x2000, false);
+    g.layOut();
+    ASSERT_TRUE(g.graph.isRotated());
+    const int32_t s = g.graph.indentHeightPixels(false);
+    ASSERT_NE(s, g.graph.indentWidthPixels(false));
+    const Graph::BarGeometry bars = g.graph.barGeometry(nullptr);
+    const double L = g.graph.plotRect.bottom - g.graph.plotRect.top;
+    EXPECT_EQ(bars.gap, 0);
+    EXPECT_EQ(bars.margin, s);
+    EXPECT_NEAR(bars.barWidth, (L - 2 * s) / 5, 1e-5);
+  }
+  {
+    SurfaceGraph g(grtype::kLine, {ramp(11)});
+    g.layer->setRequestedAxis(0, 2);
+    GrAttributes& a = *g.graph.attributes();
+    a.marginX = 0;
+    a.marginY = 4;
+    a.setObsTickMode(1);
+    g.layOut();
+    ASSERT_TRUE(g.graph.isRotated());
+    ASSERT_EQ(g.graph.tickMode, 1);
+    const int32_t s = g.graph.indentHeightPixels(false);
+    ASSERT_GT(s, 0);
+    double step = 0;
+    double offset = 0;
+    g.graph.observationStep(nullptr, step, offset);
+    const double L = g.graph.plotRect.bottom - g.graph.plotRect.top;
+    EXPECT_EQ(offset, s);
+    EXPECT_NEAR(step, (L - 2 * s + 0.01) / 10, 1e-9);
+  }
+}
+
 TEST_F(GraphLayoutTest, XYBarsSpanTheirIntervalsAndMeetWithoutGaps) {
   SurfaceGraph g(grtype::kXYBar, {{0, 1, 2}, {1, 2, 3}, {2, 5, 3}});
   g.styleSeries(2, kSeriesColour);
@@ -521,6 +565,75 @@ TEST_F(GraphLayoutTest, DatedShadeCoversItsYearsBehindTheLines) {
   // 1995 to 1999 are observations 5 to 9 of 1990 to 2009.
   for (const double obs : {5.2, 7.0, 8.8}) EXPECT_EQ(surface->pixel(column(obs), y) & 0xFFFFFF, shade) << obs;
   for (const double obs : {4.7, 9.3, 15.0}) EXPECT_EQ(surface->pixel(column(obs), y) & 0xFFFFFF, 0xFFFFFFu) << obs;
+}
+
+// An object of the given box in a slot of its parent, as a layout leaves
+// axis objects, titles and texts.
+GraphObject* placeIn(GraphObject& parent, int32_t slot, GrRect box, GraphObject* object = nullptr) {
+  if (object == nullptr) object = new GraphObject(&parent);
+  object->x = box.left;
+  object->y = box.top;
+  object->width = box.right - box.left;
+  object->height = box.bottom - box.top;
+  if (parent.childCount() <= slot) parent.setChildCount(slot + 1);
+  parent.setChildAt(slot, object);
+  return object;
+}
+
+TEST_F(GraphLayoutTest, OuterBoxFollowsTheAxisObjectsOfEachSide) {
+  // A 5 x 3 inch frame. Left: an axis strip 3000 units wide holding a
+  // second strip 2000 further out in its own left slot; right: 2500 past
+  // the frame; bottom: 1800 below it and the date axis 1500 high; top:
+  // nothing. The titles and free texts count only for the legend's box.
+  Graph g(0x10, 0, nullptr, nullptr);
+  g.width = 36000;
+  g.height = 21600;
+  GraphObject* strip = placeIn(g, 0, {-3000, 0, 0, 21600});
+  placeIn(*strip, 0, {-2000, 0, 0, 21600});
+  placeIn(g, 1, {36000, 0, 38500, 21600});
+  placeIn(g, 2, {0, 21600, 36000, 23400});
+  placeIn(g, 4, {0, 21600, 36000, 23100});
+  placeIn(g, 6, {-9000, 0, -8000, 21600}, new GrTextObject(&g, true, "left title", 0));
+  EXPECT_EQ(g.outerBox(0), -5000);
+  EXPECT_EQ(g.outerBox(1), 38500);
+  EXPECT_EQ(g.outerBox(2), 23400 + 1500);
+  EXPECT_EQ(g.outerBox(3), 0);
+  EXPECT_EQ(g.outerBoxWithTitles(0), -9000);
+  EXPECT_EQ(g.outerBoxWithTitles(1), 38500);
+  // Below: a free text at the bottom keeps 0.38 inch; a bottom title ends
+  // the box at its far edge instead.
+  EXPECT_EQ(g.outerBoxWithTitles(2), 24900);
+  g.setChildCount(9);
+  placeIn(g, 8, {0, 30000, 1000, 31000}, new GrTextObject(&g, false, "note", 2));
+  EXPECT_EQ(g.outerBoxWithTitles(2), 24900 + 2736);
+  EXPECT_EQ(g.outerBox(2), 24900);
+  placeIn(g, 5, {0, 25500, 36000, 26500}, new GrTextObject(&g, true, "bottom title", 2));
+  EXPECT_EQ(g.outerBoxWithTitles(2), 26500);
+}
+
+TEST_F(GraphLayoutTest, OuterBoxOfAMultipleGraphIsTheUnionOfItsMembers) {
+  // Two members side by side, 40000 apart; the first reaches 3000 left of
+  // its frame, the second 2500 right and 1000 below its own.
+  Graph top(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  top.width = 70000;
+  top.height = 21600;
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* member = new Graph(0x10, 0, &top, nullptr);
+    top.addChild(member);
+    member->x = 40000 * i;
+    member->y = 0;
+    member->width = 36000;
+    member->height = 21600;
+    if (i == 0) placeIn(*member, 0, {-3000, 0, 0, 21600});
+    if (i == 1) {
+      placeIn(*member, 1, {36000, 0, 38500, 21600});
+      placeIn(*member, 2, {0, 21600, 36000, 22600});
+    }
+  }
+  EXPECT_EQ(top.outerBox(0), -3000);
+  EXPECT_EQ(top.outerBox(1), 40000 + 38500);
+  EXPECT_EQ(top.outerBox(2), 22600);
+  EXPECT_EQ(top.outerBox(3), 0);
 }
 
 TEST_F(GraphLayoutTest, NaturalExtentIsMeasuredWithoutADevice) {

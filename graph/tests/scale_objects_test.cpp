@@ -168,16 +168,22 @@ TEST(AxisLabelText, EndLabelsFollowTheTicks) {
     double step;
     double format;
     double multiplier;  // of a log axis, else 0
+    int32_t shortSpan;
     uint8_t flags;
     const char* low;
     const char* top;
   };
   const Case cases[] = {
-      {"the last tick, not the high end", 0, 10.5, 2, 2.0, 0, 0, "0", "10"},
-      {"inverted", 0, 10.5, 2, 2.0, 0, kAxisInverted, "10", "0"},
-      // 1, 2, ..., 9, 10, 20, ... on three decades; by decades beyond.
-      {"short log", 1, 1000, 1, 6.0, 10, 0, "1", "1,000"},
-      {"long log", 1, 5e6, 1, 10.0, 10, 0, "1", "1,000,000"},
+      {"the last tick, not the high end", 0, 10.5, 2, 2.0, 0, 0, 0, "0", "10"},
+      {"inverted", 0, 10.5, 2, 2.0, 0, 0, kAxisInverted, "10", "0"},
+      // 1, 2, ..., 9, 10, 20, ... on a short span; by the multiplier beyond.
+      {"short log", 1, 1000, 1, 6.0, 10, 1, 0, "1", "1,000"},
+      {"short log, 2 to 9 not reached", 1, 95, 1, 6.0, 10, 1, 0, "1", "90"},
+      {"long log", 1, 5e6, 1, 10.0, 10, 0, 0, "1", "1,000,000"},
+      {"long log by hundreds", 1, 5e6, 1, 10.0, 100, 0, 0, "1", "1,000,000"},
+      // A short span by hundreds still counts through each decade:
+      // 1 ... 9, 10, 20 ... 90, 100, 200, 300.
+      {"short log by hundreds", 1, 300, 1, 6.0, 100, 1, 0, "1", "300"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +191,7 @@ TEST(AxisLabelText, EndLabelsFollowTheTicks) {
     r.axisFlags = c.flags;
     r.range->logarithmic = c.multiplier > 0 ? 1 : 0;
     r.range->logMultiplier = c.multiplier;
+    r.range->shortSpan = c.shortSpan;
     std::string first;
     std::string last;
     axisEndLabels(r, first, last);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,21 @@
 #include "model/model_dialogs.h"
 #include "model/model_views.h"
 #include "objects/page.h"
+#include "platform/testing/edited_text_pane.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "data/scalar/scalar.h"
+#include "model/model_dialogs.h"
+#include "model/scenarios.h"
+#include "platform/ui/message_styles.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
+
+using testing::str;
 
 struct Row {
   std::string name;
@@ -108,6 +116,21 @@ TEST_F(ModelLines, OnlyCommentsGiveNoEquations) {
   EXPECT_TRUE(m.variableList().all.empty());
 }
 
+TEST_F(ModelLines, AScalarIsNoEndogenousVariable) {
+  auto* s = new Scalar(2.0);
+  ASSERT_TRUE(s->rename(vstring("S"), true, true));
+  ASSERT_NE(currentPage()->findObject(vstring("S"), 0, false), nullptr);
+  Model m;
+  for (const char* l : {"s = x + 1", "y = s * x"}) m.appendLine(vstring(l), true, false);
+  EXPECT_FALSE(m.rebuildLineList());
+  threadErrorClear();
+  ASSERT_EQ(m.lineList().count(), 2);
+  EXPECT_EQ(m.lineList().at(0)->kind, 206);
+  EXPECT_NE(m.lineList().at(0)->errorText.find("Invalid endogenous variable specification"), std::string::npos)
+      << m.lineList().at(0)->errorText;
+  EXPECT_EQ(m.lineList().at(1)->kind, 6) << "a scalar on the right is fine";
+}
+
 TEST_F(ModelLines, HeaderForTwelveEquationsAndOneError) {
   for (int32_t i = 0; i < 12; ++i)
     ASSERT_NE(series::constructNamed(vstring(("X" + std::to_string(i)).c_str()), true, true, serieskind::kNumeric), nullptr);
@@ -156,6 +179,73 @@ TEST_F(ModelLines, AddFactorAndInnovationLinesAttachOrFail) {
   for (const char* l : {"y = x + 1", "@ADD Y Y_A", "@ADD Y Y_B"}) twice.appendLine(vstring(l), true, false);
   EXPECT_FALSE(twice.rebuildLineList());
   EXPECT_NE(twice.lineList().at(1)->errorText.find("Multiple add factors"), std::string::npos);
+}
+
+TEST_F(ModelLines, VariablesFromNamesAndPatterns) {
+  Model m;
+  for (const char* l : {"y = x + z + w", "cons = y + gdp"}) m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.rebuildLineList());
+  const auto names = [&](const char* text) {
+    std::vector<std::string> out;
+    for (const ModSeries* v : m.variablesFromText(vstring(text))) out.push_back(v->variableName());
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names("z x"), (Names{"Z", "X"})) << "names in their order";
+  EXPECT_EQ(names("c* g?p nosuch"), (Names{"CONS", "GDP"})) << "patterns; a word matching nothing is skipped";
+  EXPECT_EQ(names("w(\"1951 1952\") w ?"), (Names{"W", "Y", "X", "Z"})) << "the sample cut off, each once, in the list's order";
+  EXPECT_TRUE(names("").empty());
+  threadErrorSet(1017);
+  EXPECT_TRUE(names("x").empty()) << "nothing while an error is pending";
+  threadErrorClear();
+
+  // The marks follow patterns of both scenarios; an endogenous variable
+  // is never marked.
+  m.scenarios.active = m.scenarios.at(2);
+  m.scenarios.active->overrideList = vstring("g* *");
+  m.scenarios.alternate = m.scenarios.at(1);
+  m.scenarios.alternate->overrideList = vstring("?");
+  m.applyScenarioMarks();
+  const ModSerList& v = m.variableList();
+  EXPECT_EQ(v.find("GDP")->overrideMarks, 1);
+  EXPECT_EQ(v.find("X")->overrideMarks, 3);
+  EXPECT_EQ(v.find("Y")->overrideMarks, 0);
+  EXPECT_EQ(v.find("CONS")->overrideMarks, 0);
+}
+
+// Window repaints the model asks for, as the window library would get them.
+std::vector<Model*> gRefreshed;
+void recordRefresh(Model* model) { gRefreshed.push_back(model); }
+
+TEST_F(ModelLines, TrackingAndScenarioChangesRefreshMarksAndWindows) {
+  Model m;
+  m.appendLine(vstring("y = x + 1"), true, false);
+  m.solveSpec.trackAll = 1;
+  ASSERT_TRUE(m.rebuildLineList());
+  ASSERT_TRUE(m.variableList().find("Y")->tracked);
+  // Yes to turning Track All off refreshes the marks at once.
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  EXPECT_EQ(m.setTracked(vstring("Y"), false), 1);
+  EXPECT_FALSE(m.variableList().find("Y")->tracked);
+
+  gRefreshed.clear();
+  const ModelWindowRefresher previous = installModelWindowRefresher(recordRefresh);
+  Scenario* mine = m.scenarios.at(2);
+  mine->overrideList = vstring("X");
+  ScenarioCopyTransfer t;
+  t.list = &m.scenarios;
+  t.model = &m;
+  t.sourceIndex = 2;
+  t.destinationIndex = 1;
+  t.createSeries = 0;
+  Scenario* other = m.scenarios.addNew();
+  t.destinationIndex = 3;
+  other->mergeFrom(t);
+  EXPECT_EQ(str(other->overrideList), "X");
+  ui_->expectMessage("MSG_EXCLAMATION_OC", ui::kAnswerOk);
+  mine->applyOverridesToActuals();
+  (void)installModelWindowRefresher(previous);
+  EXPECT_EQ(gRefreshed, (std::vector<Model*>{nullptr, nullptr})) << "the current object window, each time";
 }
 
 TEST_F(ModelLines, VariablesKindsLagsDependentsAndColours) {
@@ -270,18 +360,23 @@ TEST_F(ModelLines, LinksInsertedWithAllAndBroken) {
   EXPECT_EQ(lines(m), (std::vector<std::string>{":M1", ":M2", "y = x"}));
   ASSERT_EQ(ui_->shownMessages().size(), 1u);
   EXPECT_EQ(ui_->shownMessages()[0].text, "Insert link to Model: M1 into model?");
-  // Breaking the link writes its three equations out in its place.
+  // Breaking the link writes its three equations out in its place; the
+  // parse before it wrote the text from the lists, the linked identity as
+  // its @INNOV line.
   ASSERT_TRUE(m.rebuildLineList());
   m.breakLink(*m.lineList().at(0));
-  EXPECT_EQ(lines(m), (std::vector<std::string>{"a = x + 1", "b = a * 2", "@IDENTITY k = b + z", ":M2", "y = x"}));
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"a = x + 1", "b = a * 2", "@IDENTITY k = b + z", "@INNOV K  IDENTITY",
+                                                "", ":M2", "", "y = x"}));
   ASSERT_TRUE(m.rebuildLineList());
   EXPECT_EQ(m.lineList().equationCount, 5);
   m.breakAllLinks();
-  EXPECT_EQ(lines(m)[3], "w = x");
+  const std::vector<std::string> broken = lines(m);
+  EXPECT_EQ(broken, (std::vector<std::string>{"a = x + 1", "", "b = a * 2", "", "@IDENTITY k = b + z", "", "w = x",
+                                              "", "y = x"}));
   // Cancel inserts nothing.
   ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerCancel);
   m.insertObjectLinks(0, {"m1"});
-  EXPECT_EQ(lines(m).size(), 5u);
+  EXPECT_EQ(lines(m), broken);
 }
 
 TEST_F(ModelLines, TheDisplayAndDependencyDialogs) {
@@ -354,6 +449,98 @@ TEST_F(ModelLines, TheTextRegeneratedFromTheListsReadsBackTheSame) {
   EXPECT_EQ(again, kinds);
   EXPECT_EQ(m.lineList().equationCount, 4);
   EXPECT_EQ(m.regeneratedLines(), first);
+}
+
+// The text a parsed model shows is written from its lists; shown again
+// after another parse it is the same.
+TEST_F(ModelLines, TheShownTextOfAParsedModel) {
+  named("M0", {"k = b + z", "@ADD K K_A"});
+  named("M1", {"w = x"});
+  struct Case {
+    std::vector<std::string> text;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {{"@identity y=x"}, {"@IDENTITY y = x"}},
+      // Blank lines between two comments are one empty comment, the others go.
+      {{"' a", "", "", "' b", "", "y=x+1", "", "", "z = y"}, {"' a", "'", "' b", "", "y = x + 1", "", "z = y"}},
+      {{"@", "@ note"}, {"'", "' note"}},
+      // Keyword lines live on in the scenario and the solve options.
+      {{"@TRACE Y", "y = x", "@EXCLUDE Y"}, {"y = x"}},
+      // A negative deviation changes nothing; add-factor and innovation lines
+      // follow their equation.
+      {{"@INNOV Y -1", "y=x"}, {"y = x"}},
+      {{"@INNOV Y 0.5", "@ADD Y Y_A", "y = x", "z = y"}, {"y = x", "@ADD Y  Y_A", "@INNOV Y  0.5", "", "z = y"}},
+      // A linked model's own add factor comes back with its lines; one this
+      // model gives it stays.
+      {{":M0"}, {":M0"}},
+      {{":M1", "@ADD W W_A"}, {":M1", "@ADD W  W_A"}},
+      // A line in error keeps its text.
+      {{"y = x", "y = z"}, {"y = x", "", "y = z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.front());
+    Model m;
+    for (const std::string& l : c.text) m.appendLine(vstring(l.c_str()), true, false);
+    (void)m.rebuildLineList();
+    ASSERT_TRUE(m.textParsed());
+    EXPECT_EQ(m.runView(Model::kTextView, 0), &m);
+    EXPECT_EQ(lines(m), c.shown);
+    (void)m.rebuildLineList();
+    EXPECT_EQ(m.regeneratedLines(), c.shown);
+  }
+}
+
+// Parsed, the lists stand for the model: copies take the text written from
+// them, the written text still finds each node's line, and a reset writes
+// it before it lets the lists go. Text changed behind the lists' back, or
+// typed in the text pane, is kept and read again.
+TEST_F(ModelLines, TheParsedListsStandForTheText) {
+  Model m;
+  for (const char* l : {"' c", "", "", "y=x+1", "@ADD Y Y_A", "z=y*2"}) m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.ensureParsed());
+  EXPECT_TRUE(m.textParsed());
+  EXPECT_EQ(lines(m)[3], "y=x+1") << "written when shown, copied or saved";
+  const std::vector<std::string> written{"' c", "", "y = x + 1", "@ADD Y  Y_A", "", "z = y * 2"};
+  std::unique_ptr<TextObject> copy(m.clone());
+  EXPECT_EQ(copy->allLines(), written);
+  EXPECT_FALSE(dynamic_cast<Model&>(*copy).textParsed());
+  std::unique_ptr<nobject> frozen(m.frozenCopy());
+  EXPECT_EQ(dynamic_cast<TextObject&>(*frozen).allLines(), written);
+  EXPECT_TRUE(m.textParsed());
+
+  m.writeTextFromEquations();
+  EXPECT_EQ(lines(m), written);
+  m.deleteNodes({m.lineList().at(1)});
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"' c", "", "", "z = y * 2"}));
+
+  ASSERT_TRUE(m.ensureParsed());
+  EXPECT_EQ(m.equations().count(), 1);
+  m.resetParsedState();
+  EXPECT_FALSE(m.textParsed());
+  EXPECT_EQ(m.equations().count(), 0);
+  EXPECT_EQ(lines(m), (std::vector<std::string>{"' c", "", "z = y * 2"}));
+  ASSERT_FALSE(m.variableList().all.empty());
+  for (const auto& v : m.variableList().all) EXPECT_EQ(v->kind, ModSeries::kUnassigned) << v->variableName();
+
+  ASSERT_TRUE(m.ensureParsed());
+  m.appendLine(vstring("w=3"), true, false);
+  EXPECT_FALSE(m.textParsed());
+  EXPECT_EQ(m.runView(Model::kTextView, 0), &m);
+  EXPECT_EQ(lines(m).back(), "w=3");
+  ASSERT_TRUE(m.ensureParsed());
+  m.appendLine(vstring("v=4"), true, false);
+  ASSERT_TRUE(m.ensureParsed());
+  EXPECT_EQ(m.equations().count(), 3);
+  EXPECT_EQ(m.lineList().equationCount, 3);
+  testing::EditedPane pane("a = 1\r\n");
+  m.setPane(&pane);
+  m.syncFromWindow();
+  m.setPane(nullptr);
+  EXPECT_FALSE(m.textParsed());
+  EXPECT_EQ(lines(m), std::vector<std::string>{"a = 1"});
+  ASSERT_TRUE(m.ensureParsed());
+  EXPECT_EQ(m.lineList().equationCount, 1);
 }
 
 // The @INNOV line of an equation's record: none when the deviation is its

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/model_lines.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
@@ -76,7 +77,8 @@ class ModelRecords : public testing::ThreadErrorFixture {
   // scenarios; fields the version lacks are left out.
   std::unique_ptr<object> readHandBuilt(int16_t minor, double field20, const std::vector<StoredScenario>& stored,
                                         const std::string& text, int32_t claimedScenarios = -1,
-                                        int32_t claimedLength = kAsWritten, int32_t trackCount = 9) {
+                                        int32_t claimedLength = kAsWritten, int32_t trackCount = 9,
+                                        int32_t cutBytes = 0) {
     file_.header().setVersion(8, minor);
     const int32_t version = 800000 + minor;
     Bytes f;
@@ -120,6 +122,7 @@ class ModelRecords : public testing::ThreadErrorFixture {
         for (const StoredScenario& s : stored) f.b.push_back(s.excludeWhereActuals);
       }
     }
+    f.b.resize(f.b.size() - static_cast<size_t>(cutBytes));
     std::string trailing = text;
     trailing.push_back('\0');
     ObjRef ref;
@@ -273,6 +276,90 @@ TEST_F(ModelRecords, OlderVersionsReadWhatTheyHold) {
   EXPECT_EQ(textOnly->solveSpec.ciTail, 0.05);
 }
 
+// A parsed model saves the text its lists state: the keyword lines are
+// gone from it, and their effects travel in the scenarios and the options.
+TEST_F(ModelRecords, AParsedModelSavesTheTextOfItsLists) {
+  Model m;
+  for (const char* l : {"@TRACE Y", "y=2*x+1", "", "", "@EXCLUDE 1955 Y", "@ASSIGN @ALL _S", "@identity z=y"})
+    m.appendLine(vstring(l), true, false);
+  ASSERT_TRUE(m.ensureParsed()) << currentThreadErrorCode();
+  ObjRef ref;
+  m.write(file_, ref);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::unique_ptr<object> built(buildRecordObject(file_, ref, nullptr));
+  auto* back = dynamic_cast<Model*>(built.get());
+  ASSERT_NE(back, nullptr) << currentThreadErrorCode();
+  EXPECT_FALSE(back->textParsed());
+  EXPECT_EQ(back->allLines(), (std::vector<std::string>{"y = 2 * x + 1", "", "@IDENTITY z = y"}));
+  EXPECT_EQ(str(back->solveSpec.tracedList), "Y");
+  EXPECT_EQ(str(back->scenarios.active->excludeList), "Y(\"1955 1955\")");
+  EXPECT_EQ(str(back->scenarios.active->suffix), "_S");
+  ASSERT_TRUE(back->ensureParsed());
+  EXPECT_EQ(back->equations().count(), 2);
+}
+
+// A record of the text alone, as older files and unparsed models hold it,
+// opens with that text as it stands and parses to the equations the same
+// text gives a new model; keyword lines of files before 800433 are applied
+// as it opens.
+TEST_F(ModelRecords, ATextAsStoredParsesToItsEquations) {
+  const std::string text = "y=2*x+1\r\n\r\n' note\r\n@identity z=y\r\n@INNOV Y 0.5\r\n";
+  const auto equationsOf = [](Model& m) {
+    std::vector<std::string> out;
+    for (const auto& node : m.lineList().nodes)
+      for (const ModelEquation& e : node->equations)
+        out.push_back(e.endogenous + (e.identity ? " I " : " S ") + e.text + " " + std::to_string(e.innovationSD));
+    return out;
+  };
+  Model fresh;
+  fresh.appendBuffer(text);
+  ASSERT_TRUE(fresh.ensureParsed());
+  const std::vector<std::string> want = equationsOf(fresh);
+  ASSERT_EQ(want.size(), 2u);
+  for (const int16_t minor : {433, 512}) {
+    SCOPED_TRACE(minor);
+    std::unique_ptr<object> built = readHandBuilt(minor, 0.05, {{"Actuals", "", 2, 0, 0}, {"Baseline", "_0", 2, 1, 0}}, text);
+    auto* m = dynamic_cast<Model*>(built.get());
+    ASSERT_NE(m, nullptr) << currentThreadErrorCode();
+    EXPECT_EQ(m->view(), text);
+    ASSERT_TRUE(m->ensureParsed());
+    EXPECT_EQ(equationsOf(*m), want);
+    EXPECT_EQ(m->regeneratedLines(),
+              (std::vector<std::string>{"y = 2 * x + 1", "@INNOV Y  0.5", "", "' note", "", "@IDENTITY z = y"}));
+  }
+  std::unique_ptr<object> built = readHandBuilt(432, 0, {}, "@TRACE Y\r\n" + text);
+  auto* older = dynamic_cast<Model*>(built.get());
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(older->view(), text);
+  EXPECT_EQ(str(older->solveSpec.tracedList), "Y");
+}
+
+// Texts older than the text-only records carry their settings as keyword
+// lines. A suffix of the older rule (1 to 5 characters) is kept when it
+// makes series names; a line that fails is left out and named in the log,
+// so the model still parses.
+TEST_F(ModelRecords, AnOlderTextIsConvertedAndParses) {
+  const std::string text = "ASSIGN @ALL F\r\n@TRACE y\r\nASSIGN @ALL -B\r\ny = 2*x\r\n";
+  std::unique_ptr<object> built = readHandBuilt(432, 0, {}, text);
+  auto* m = dynamic_cast<Model*>(built.get());
+  ASSERT_NE(m, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(m->allLines(), std::vector<std::string>{"y = 2*x"});
+  ASSERT_NE(m->scenarios.active, nullptr);
+  EXPECT_EQ(str(m->scenarios.active->suffix), "F");
+  EXPECT_EQ(str(m->solveSpec.tracedList), "y");
+  const std::vector<std::string> log = m->messageLog.allLines();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "Line left out of the converted text: ASSIGN @ALL -B");
+  EXPECT_NE(log[1].find("-B"), std::string::npos) << log[1];
+  EXPECT_TRUE(m->ensureParsed());
+  EXPECT_EQ(m->equations().count(), 1);
+  // Typed today, the older suffix keeps the rules of every other suffix.
+  m->applyKeywordLine("ASSIGN @ALL G");
+  EXPECT_EQ(currentThreadErrorCode(), 871);
+  threadErrorClear();
+  EXPECT_EQ(str(m->scenarios.active->suffix), "F");
+}
+
 TEST_F(ModelRecords, DamagedRecordsAreRefusedWhole) {
   const std::vector<StoredScenario> two = {{"Actuals", "", 0, 0, 0}, {"Baseline", "_0", 0, 1, 0}};
   struct Case {
@@ -280,18 +367,21 @@ TEST_F(ModelRecords, DamagedRecordsAreRefusedWhole) {
     int32_t claimedScenarios;
     int32_t claimedLength;
     int32_t trackCount;
+    int32_t cutBytes;
   };
   const Case cases[] = {
-      {"a negative scenario count", 0xFFFF, kAsWritten, 9},
-      {"more scenarios than the record holds", 3, kAsWritten, 9},
-      {"a text longer than its block", -1, 500, 9},
-      {"a negative text length", -1, -5, 9},
-      {"a wrong count of tracking flags", -1, kAsWritten, 8},
+      {"a negative scenario count", 0xFFFF, kAsWritten, 9, 0},
+      {"more scenarios than the record holds", 3, kAsWritten, 9, 0},
+      {"a text longer than its block", -1, 500, 9, 0},
+      {"a negative text length", -1, -5, 9, 0},
+      {"a wrong count of tracking flags", -1, kAsWritten, 8, 0},
+      {"a record four bytes short", -1, kAsWritten, 9, 4},
+      {"a record one byte short", -1, kAsWritten, 9, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<object> built =
-        readHandBuilt(613, 0.05, two, "y = 1", c.claimedScenarios, c.claimedLength, c.trackCount);
+        readHandBuilt(613, 0.05, two, "y = 1", c.claimedScenarios, c.claimedLength, c.trackCount, c.cutBytes);
     EXPECT_EQ(built, nullptr);
     EXPECT_EQ(currentThreadErrorCode(), 51);
     threadErrorClear();

@@ -13,6 +13,10 @@
 #include "objects/object_view_services.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "output/text/text_pane_link.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 
@@ -50,12 +54,18 @@ TEST_F(Models, ParsingOnDemandAndTheErrorOfABadEquation) {
   EXPECT_FALSE(m.textParsed());
   EXPECT_EQ(m.equations().count(), 0);
 
+  // A line in error keeps its text in its node: the lists stand, and the
+  // model refuses to compile.
   Model bad;
   bad.appendLine(vstring("y = 2*+"), true, false);
   EXPECT_FALSE(bad.ensureParsed());
   EXPECT_EQ(currentThreadErrorCode(), Model::kContainsErrors);
-  EXPECT_FALSE(bad.textParsed());
+  EXPECT_TRUE(bad.textParsed());
+  EXPECT_EQ(bad.lineList().errorCount, 1);
+  EXPECT_EQ(bad.equations().count(), 0);
   threadErrorClear();
+  bad.resetParsedState();
+  EXPECT_EQ(bad.allLines(), std::vector<std::string>{"y = 2*+"});
 
   Model missing(vstring("NOSUCH"));
   EXPECT_FALSE(missing.ensureParsed());
@@ -84,6 +94,98 @@ TEST_F(Models, ACopyTakesTheUsersScenariosWithTheirRoles) {
   EXPECT_EQ(c->scenarios.alternate, c->scenarios.at(2));
   EXPECT_EQ(c->solveSpec.solverKind, 0);
   EXPECT_EQ(c->solveSpec.structural, 0) << "the copy keeps its own";
+}
+
+// The text window as the model sees it: a control holding edits.
+struct EditedWindow : TextPaneLink {
+  std::string edited;
+  bool pending = true;
+  int32_t discarded = 0;
+  int32_t raised = 0;
+  bool hasPendingEdits() const override { return pending; }
+  std::string takeText() override {
+    pending = false;
+    return edited;
+  }
+  void discardEdits() override {
+    pending = false;
+    ++discarded;
+  }
+  void bringToFront() override { ++raised; }
+  void insertAtCaret(std::string_view) override {}
+  void appendAtEnd(std::string_view) override {}
+  void clearAll() override {}
+};
+
+TEST_F(Models, UnsavedWindowEditsAreAskedAboutBeforeACopy) {
+  testing::ScopedScriptedUi ui;
+  struct Case {
+    const char* what;
+    bool parsed;
+    bool quiet;
+    int32_t answer;  // 0: no question
+    bool copied;
+    const char* copyText;
+    int32_t equations;  // of the model afterwards; -1 unparsed
+  };
+  const Case cases[] = {
+      {"Cancel makes no copy", true, false, ui::kAnswerCancel, false, "y = x\r\n", 1},
+      {"No drops the edits", true, false, ui::kAnswerNo, true, "y = x\r\n", 1},
+      {"Yes compiles the window's text", true, false, ui::kAnswerYes, true, "y = x\r\n\r\nx = 2\r\n", 2},
+      {"an unparsed model takes the edits unasked", false, false, 0, true, "y = x\r\n\r\nx = 2\r\n", 2},
+      {"so does a quiet program", true, true, 0, true, "y = x\r\n\r\nx = 2\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m;
+    m.appendLine(vstring("y = x"), true, false);
+    if (c.parsed) ASSERT_TRUE(m.ensureParsed());
+    EditedWindow window;
+    window.edited = "y = x\r\nx = 2\r\n";
+    m.setPane(&window);
+    const size_t asked = ui->shownMessages().size();
+    if (c.answer != 0) ui->expectMessage("MSG_QUESTION_YNC", c.answer);
+    commandProcessorState().quiet = c.quiet;
+    const std::unique_ptr<nobject> copied(m.copy(vstring("M2")));
+    commandProcessorState().quiet = false;
+    m.setPane(nullptr);
+    EXPECT_FALSE(threadErrorPending());
+    ASSERT_EQ(ui->shownMessages().size(), asked + (c.answer != 0 ? 1 : 0));
+    if (c.answer != 0) {
+      EXPECT_EQ(ui->shownMessages().back().text,
+                "The model source has been modified.  Saving the modifications will recompile the model.\n\n"
+                "Save modifications and compile?");
+      EXPECT_EQ(window.raised, 1);
+    }
+    EXPECT_EQ(window.discarded, c.answer == ui::kAnswerNo ? 1 : 0);
+    EXPECT_EQ(copied != nullptr, c.copied);
+    if (copied != nullptr) EXPECT_EQ(dynamic_cast<Model*>(copied.get())->view(), c.copyText);
+    EXPECT_EQ(m.textParsed() ? m.equations().count() : -1, c.equations);
+  }
+}
+
+TEST_F(Models, TheSpecificationTextIsANewTextAfterTheCheck) {
+  testing::ScopedScriptedUi ui;
+  Model m;
+  m.appendLine(vstring("y = 2*x"), true, false);
+  const std::unique_ptr<nobject> spec(m.specificationTextObject());
+  auto* text = dynamic_cast<TextObject*>(spec.get());
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(spec.get(), &m);
+  EXPECT_EQ(dynamic_cast<Model*>(spec.get()), nullptr) << "a plain text";
+  EXPECT_EQ(text->view(), "y = 2*x\r\n");
+
+  ASSERT_TRUE(m.ensureParsed());
+  EditedWindow window;
+  window.edited = "y = 3*x\r\n";
+  m.setPane(&window);
+  ui->expectMessage("MSG_QUESTION_YNC", ui::kAnswerCancel);
+  EXPECT_EQ(m.specificationTextObject(), nullptr);
+  ui->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
+  const std::unique_ptr<nobject> edited(m.specificationTextObject());
+  m.setPane(nullptr);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(dynamic_cast<TextObject*>(edited.get())->view(), "y = 3*x\r\n");
 }
 
 TEST_F(Models, OtherObjectsMakeModelsFromALinkOrTheirText) {
@@ -145,8 +247,56 @@ TEST_F(Models, TheSolveSampleLeavesRoomForLagsAndLeads) {
   m.solveSpec.sampleText = vstring("1955 1956");
   ASSERT_TRUE(m.prepareSample(vstring()));
   EXPECT_EQ(m.solveSample()->includedCount(), 2);
+  // A quiet program takes the page's sample (all 11 observations, less the
+  // lag and the lead) over the options' one.
+  commandProcessorState().quiet = true;
+  const bool quietOk = m.prepareSample(vstring());
+  commandProcessorState().quiet = false;
+  ASSERT_TRUE(quietOk);
+  EXPECT_EQ(m.solveSample()->includedCount(), 9);
   m.releaseSolveSamples();
   EXPECT_EQ(m.solveSample(), nullptr);
+}
+
+// A program run that keeps the lines its log is given.
+struct RecordingRun : ProgramRun {
+  std::vector<std::pair<std::string, int32_t>> lines;
+  vstring line;
+  bool showProgramLines() const override { return false; }
+  const vstring& currentLineText() const override { return line; }
+  bool hasMessageLog() const override { return !lines.empty(); }
+  void logMessageAtLevel(const vstring& text, int32_t level) override { lines.emplace_back(str(text), level); }
+  void logMessage(const vstring& text) override { lines.emplace_back(str(text), 1); }
+};
+
+TEST_F(Models, ParsingNamesEachEquationInTheRunningProgramsLog) {
+  RecordingRun run;
+  ProgramRun* before = activeProgramRun();
+  setActiveProgramRun(&run);
+  Model m;
+  m.appendLine(vstring("y = 2*x + 1"), true, false);
+  m.appendLine(vstring("' a comment"), true, false);
+  m.appendLine(vstring("x = 3"), true, false);
+  const bool parsed = m.rebuildLineList();
+  setActiveProgramRun(before);
+  ASSERT_TRUE(parsed);
+  using Line = std::pair<std::string, int32_t>;
+  EXPECT_EQ(run.lines, (std::vector<Line>{{"Processing    Eq: 1", 0}, {"Processing    Eq: 2", 0}}))
+      << "a status line for each equation, none for the comment";
+}
+
+TEST_F(Models, TheLogBelongsToItsModelAndTakesLinesAfterAStoredText) {
+  Model m;
+  EXPECT_EQ(m.messageLog.owner(), &m);
+  TextObject stored;
+  stored.appendLine(vstring("Model: M1"), true, false);
+  m.messageLog.appendTextObject(&stored);  // as a record read leaves it
+  m.logText("Solve Options:");
+  threadErrorSet(1017);
+  m.logText("failed");  // the error stops the log
+  threadErrorClear();
+  m.logText("later");
+  EXPECT_EQ(m.messageLog.allLines(), (std::vector<std::string>{"Model: M1", "Solve Options:", "later"}));
 }
 
 TEST(MessageLogs, LongLinesAreCut) {

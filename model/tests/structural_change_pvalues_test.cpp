@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/testing/test_support.h"
 #include "stats/distributions/sampling_distributions.h"
@@ -66,6 +69,23 @@ TEST_F(HansenPValues, ProbabilitiesFallWithTheStatisticAndWithWiderTrimming) {
   }
 }
 
+// The Exp row for p = 2 at trimming 0.01 is the quadratic
+// -1.2776 + 2.7198 x - 0.05416 x^2 (2.55 degrees of freedom), which turns
+// down past x = 25: taken as it stands it falls below 0 near x = 50, and
+// an Exp statistic of 60, far out in the tail, would get a p-value of 1.
+// The row keeps its largest value past the turn instead.
+TEST_F(HansenPValues, AQuadraticRowHoldsPastItsTurningPoint) {
+  const double atTurn = hansenExpPValue(25.11, 2, 0.01);
+  EXPECT_LT(atTurn, 1e-6);
+  double last = atTurn;
+  for (const double x : {30.0, 50.0, 60.0, 200.0}) {
+    const double v = hansenExpPValue(x, 2, 0.01);
+    EXPECT_LE(v, last) << x;
+    last = v;
+  }
+  EXPECT_LT(hansenExpPValue(60.0, 2, 0.01), 1e-6);
+}
+
 // The published Sup rows (b0, b1, eta): p = 1 at trimmings 0.49 and 0.01,
 // p = 40 at 0.49. At the statistics where they give 10%, 5% and 1% the
 // simulated surfaces agree within their accuracy.
@@ -87,6 +107,42 @@ TEST_F(HansenPValues, TheSimulatedSupRowsAgreeWithThePublishedOnes) {
           << "p " << r.p << " row " << r.row << " at " << level;
     }
   }
+}
+
+// Reference p-values printed by model/tools/hansen_reference.R from the
+// published response surfaces: at the statistics where they first fall to
+// 0.5, 0.25, 0.10, 0.05, 0.025 and 0.01, for p = 1, 2, 3, 10, 40 and
+// trimmings 0.01, 0.05, 0.15, 0.49, 0.5. The simulated surfaces agree
+// within the accuracy make_hansen_tables.cpp states for each level; at
+// 0.5 both are the chi-square.
+TEST_F(HansenPValues, TheSimulatedSurfacesAgreeWithTheReferenceValues) {
+  std::ifstream in(TAMRIX_TEST_DATA_DIR "/hansen_reference.tsv");
+  ASSERT_TRUE(in.good());
+  struct Level {
+    double pValue, tolerance;
+  };
+  constexpr Level kLevels[] = {{0.5, 0.02}, {0.25, 0.015}, {0.10, 0.01}, {0.05, 0.008}, {0.025, 0.006}, {0.01, 0.004}};
+  std::string line;
+  int32_t compared = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string statistic;
+    int32_t p = 0;
+    double trimming = 0, x = 0, reference = 0;
+    fields >> statistic >> p >> trimming >> x >> reference;
+    ASSERT_FALSE(fields.fail()) << line;
+    const PValue f = statistic == "sup" ? hansenSupPValue : statistic == "exp" ? hansenExpPValue : hansenAvePValue;
+    const double got = f(x, p, trimming);
+    double tolerance = 0;
+    for (const Level& level : kLevels)
+      if (std::fabs(reference - level.pValue) < 1e-6) tolerance = level.tolerance;
+    ASSERT_GT(tolerance, 0) << line;
+    if (trimming == 0.5) tolerance = 1e-6;
+    EXPECT_NEAR(got, reference, tolerance) << line;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 3 * 5 * 5 * 6) << "every statistic, p, trimming and level";
 }
 
 }  // namespace

@@ -31,7 +31,12 @@
 // 2000 steps takes the supremum over finitely many points, so the tables'
 // p-values lie slightly above the continuous limit's, most at the narrow
 // trimming 0.01: against the published Sup rows the p-values of 0.10, 0.05
-// and 0.01 come out within 0.006, 0.004 and 0.0014.
+// and 0.01 come out within 0.006, 0.004 and 0.0014. Over the whole grid of
+// model/tests/data/hansen_reference.tsv (Sup, Exp and Ave at p = 1, 2, 3,
+// 10, 40 and trimmings 0.01 to 0.5, printed by hansen_reference.R) they
+// agree with the published surfaces within 0.02 at 0.5, 0.015 at 0.25,
+// 0.01 at 0.10, 0.008 at 0.05, 0.006 at 0.025 and 0.004 at 0.01; the
+// largest differences are at the narrow trimming 0.01 and at large p.
 //
 // Layouts of the three tables (p-major, trimming row minor):
 //   Sup: every p, (b0, b1, eta).

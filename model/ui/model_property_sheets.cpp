@@ -167,7 +167,7 @@ std::string excludeEntryOf(const Model& m, const std::string& name, bool& found)
 
 // The add factor of the endogenous variable as the text now states it.
 const Model::AddFactor* currentFactor(Model& m, const std::string& name) {
-  if (!m.textParsed() && !m.ensureParsed()) clearThreadErrorUnlessBreak();
+  if (!m.ensureParsed()) clearThreadErrorUnlessBreak();
   return m.addFactorOf(name);
 }
 
@@ -617,7 +617,7 @@ int32_t openEquationProperties(Model& model, int32_t nodeIndex, int32_t equation
   (void)kEndogenousRegistered;
   (void)kAddFactorRegistered;
   // The add factors and innovation settings are read from the parsed text.
-  if (!model.textParsed() && !model.ensureParsed()) clearThreadErrorUnlessBreak();
+  if (!model.ensureParsed()) clearThreadErrorUnlessBreak();
   const ModNode* node = model.lineList().at(nodeIndex);
   if (node == nullptr || node->equations.empty()) return 0;
   EquationSheetState state{model, nodeIndex, std::clamp(equationIndex, 0, static_cast<int32_t>(node->equations.size()) - 1)};
@@ -636,7 +636,7 @@ int32_t openEquationProperties(Model& model, int32_t nodeIndex, int32_t equation
 
 int32_t openVariableProperties(Model& model, const std::string& name, gui::TBaseWindow* owner) {
   (void)kExogenousRegistered;
-  if (!model.textParsed() && !model.ensureParsed()) clearThreadErrorUnlessBreak();
+  if (!model.ensureParsed()) clearThreadErrorUnlessBreak();
   const ModSeries* v = model.variableList().find(name);
   if (v == nullptr) return 0;
   if (v->kind == ModSeries::kExogenous) {

@@ -23,6 +23,7 @@ class TModelWindow final : public gui::TNOBWindow {
   // 1 after the solve (an error then is shown and cleared).
   int32_t solveFromBar();
   void refreshFrame() override;
+  const Model& model() const { return model_; }
 
  private:
   Model& model_;

@@ -11,6 +11,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/property_sheet.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
 #include "model/solve_options_transfer.h"
 #include "model/ui/scenario_sheet.h"
 #include "model/ui/sheet_combos.h"
@@ -188,28 +189,45 @@ class SolvePage : public gui::PropertyPage {
 class BasicPage final : public SolvePage {
  public:
   explicit BasicPage(SheetState& state) : SolvePage("Mod_SolveSpec", state) {
-    for (const int32_t id : {kDeterministic, kStochastic})
-      if (auto* b = qobject_cast<QAbstractButton*>(item(id)))
-        QObject::connect(b, &QAbstractButton::toggled, this, [this] { refresh(); });
-    for (const int32_t id : {kActive, kAlternate})
-      if (auto* c = qobject_cast<QComboBox*>(item(id)))
-        QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    if (auto* b = qobject_cast<QAbstractButton*>(item(kDeterministic)))
+      QObject::connect(b, &QAbstractButton::toggled, this, [this] { refresh(); });
+    if (auto* b = qobject_cast<QAbstractButton*>(item(kStochastic)))
+      QObject::connect(b, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on) stochasticChosen();
+        refresh();
+      });
+    if (auto* c = qobject_cast<QComboBox*>(item(kActive)))
+      QObject::connect(c, &QComboBox::currentIndexChanged, this, [this](int index) {
+        activeChosen(index);
+        refresh();
+      });
+    if (auto* c = qobject_cast<QComboBox*>(item(kAlternate)))
+      QObject::connect(c, &QComboBox::currentIndexChanged, this, [this](int index) {
+        alternateChosen(index);
+        refresh();
+      });
   }
 
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
+    // Showing the options chooses nothing.
+    const FillingCombos loading(*this, !save);
     if (!save) fillScenarios();
     radios(save, kDeterministic, {&t.deterministic, &t.stochastic});
     radios(save, kDynamic, {&t.dynamicSolution, &t.staticSolution, &t.fit});
     checkbox(save, kStructural, t.structural);
     text(save, kSample, t.sampleText, SolveOptionsTransfer::kSampleChars);
-    controls().exchangeListIndex(save, kActive, state_.active);
-    controls().exchangeListIndex(save, kAlternate, state_.alternate);
+    {
+      const FillingCombos filling(*this);
+      controls().exchangeListIndex(save, kActive, state_.active);
+      controls().exchangeListIndex(save, kAlternate, state_.alternate);
+    }
     for (int32_t i = 0; i < 9; ++i) checkbox(save, kOutputs[i], t.trackFlags[static_cast<size_t>(i)]);
     if (!save) refresh();
     // The structural option is a deterministic one.
     if (save && t.stochastic != 0) t.structural = 0;
-    // Stochastic simulation cannot solve into the actuals.
+    // Stochastic simulation cannot solve into the actuals; the choices
+    // refuse it as they are made, this is for a sheet opened that way.
     if (save && t.stochastic != 0 && state_.active == 0) {
       threadErrorSet(kStochasticToActuals);
       showThreadError(nullptr);
@@ -227,6 +245,7 @@ class BasicPage final : public SolvePage {
   void onCommand(int32_t id) override {
     if (id != kEditActive && id != kEditAlternate && id != kAddDeleteScenarios) return;
     ScenarioList& list = state_.model.scenarios;
+    const FillingCombos filling(*this);
     controls().exchangeListIndex(true, kActive, state_.active);
     controls().exchangeListIndex(true, kAlternate, state_.alternate);
     if (state_.active >= 0 && state_.active < list.count()) list.active = list.at(state_.active);
@@ -244,7 +263,60 @@ class BasicPage final : public SolvePage {
   }
 
  private:
+  // While the page is filled or its combos set from the list no choice is
+  // made.
+  struct FillingCombos {
+    explicit FillingCombos(BasicPage& page, bool on = true) : page(page), was(page.filling_) {
+      page.filling_ = was || on;
+    }
+    ~FillingCombos() { page.filling_ = was; }
+    BasicPage& page;
+    bool was;
+  };
+
+  void refuse() {
+    threadErrorSet(kStochasticToActuals);
+    showThreadError(nullptr);
+  }
+
+  // Stochastic while the actuals are active goes back to Deterministic.
+  void stochasticChosen() {
+    if (filling_) return;
+    int32_t active = 0;
+    controls().exchangeListIndex(true, kActive, active);
+    if (active != 0) return;
+    refuse();
+    int32_t index = 0;
+    controls().exchangeRadio(false, kDeterministic, index);
+  }
+
+  // The actuals under Stochastic keep the scenario that was active; any
+  // other choice is the model's active scenario at once.
+  void activeChosen(int32_t index) {
+    if (filling_) return;
+    ScenarioList& list = state_.model.scenarios;
+    int32_t simulation = 0;
+    controls().exchangeRadio(true, kDeterministic, simulation);
+    if (index == 0 && simulation == 1) {
+      refuse();
+      const FillingCombos filling(*this);
+      controls().exchangeListIndex(false, kActive, state_.active);
+      return;
+    }
+    state_.active = index;
+    if (index >= 0 && index < list.count()) list.active = list.at(index);
+  }
+
+  // The alternate goes into the model at once; none for no valid choice.
+  void alternateChosen(int32_t index) {
+    if (filling_) return;
+    ScenarioList& list = state_.model.scenarios;
+    state_.alternate = index;
+    list.alternate = index >= 0 && index < list.count() ? list.at(index) : nullptr;
+  }
+
   void fillScenarios() {
+    const FillingCombos filling(*this);
     std::vector<std::string> names;
     for (int32_t i = 0; i < state_.model.scenarios.count(); ++i)
       names.emplace_back(state_.model.scenarios.at(i)->name.view());
@@ -269,6 +341,8 @@ class BasicPage final : public SolvePage {
     show(kActualsWarning, active == 0);
     show(kAlternateWarning, !stochastic && alternate == 0);
   }
+
+  bool filling_ = false;
 };
 
 class StochasticPage final : public SolvePage {
@@ -391,7 +465,8 @@ int32_t showSolveOptionsSheet(Model& model, const ui::NativeWindow* /*owner*/) {
   model.scenarios.alternate =
       state.alternate >= 0 && state.alternate < model.scenarios.count() ? model.scenarios.at(state.alternate) : nullptr;
   state.transfer.writeTo(model.solveSpec);
-  (void)model.rebuildLineList();
+  model.applyScenarioMarks();
+  refreshModelWindows(&model);
   return 1;
 }
 

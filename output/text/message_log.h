@@ -59,6 +59,9 @@ class MessageLog : public TextObject {
   void beginLogging(bool show = false);
   // The text trimmed to fit and the pane let go; the log stays active.
   void endLogging();
+  // Takes lines again after an error stopped them or a stored text was
+  // loaded, keeping what the log holds.
+  void resumeLogging() { active_ = true; }
   void beginRun() { beginLogging(); }
   void endRun() { endLogging(); }
 

@@ -20,6 +20,11 @@ class TextPaneLink {
   // The control's text with CR LF line ends, trailing white space removed
   // and one CR LF at the end; taking it clears the pending-edits state.
   virtual std::string takeText() = 0;
+  // Drops the control's edits: it shows the object's stored text again and
+  // holds no pending edits.
+  virtual void discardEdits() {}
+  // Brings the window that shows the pane to the front.
+  virtual void bringToFront() {}
   // Inserts Windows-1252 text at the caret.
   virtual void insertAtCaret(std::string_view text) = 0;
   // Adds text at the end of the control.

@@ -1,8 +1,9 @@
 ' A link to an equation with "+" and a name links the equation and gives
-' its variable that add factor: "@ADD Y EQ1_A" after ":EQ1", and "@ADD(V)"
+' its variable that add factor: "@ADD Y  EQ1_A" after ":EQ1", and "@ADD(V)"
 ' when the equation's dependent side is an expression such as LOG(Y). The
-' add factor shifts the equation's intercept in the solve. The lines are
-' written so when the model is first read (a solve, its equation view).
+' add factor shifts the equation's intercept in the solve. Once the model
+' is read (a solve, its equation view) its text is written from its lists,
+' the add-factor line with two blanks before the add factor's name.
 include _model_checks
 
 wfcreate(wf=linkaf) u 20
@@ -20,7 +21,7 @@ call same("the lines of m1", t1.@linecount, 2)
 %l = t1.@line(1)
 call sametext("the link", %l, ":EQ1")
 %l = t1.@line(2)
-call sametext("the add factor", %l, "@ADD Y EQ1_A")
+call sametext("the add factor", %l, "@ADD Y  EQ1_A")
 call near("y_0 at 7, shifted by 1", @elem(y_0, "7"), eq1.@coefs(1) + eq1.@coefs(2) * @elem(x, "7") + 1, 1e-5)
 
 model m2
@@ -28,4 +29,4 @@ m2.append :eq2 + eq2_a
 freeze(v2) m2.eqs
 freeze(t2) m2.spec
 %l = t2.@line(2)
-call sametext("the variable shift", %l, "@ADD(V) Y EQ2_A")
+call sametext("the variable shift", %l, "@ADD(V) Y  EQ2_A")

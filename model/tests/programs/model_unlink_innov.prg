@@ -41,7 +41,7 @@ m2.unlink y
 freeze(t2) m2.spec
 call same("the lines of m2", t2.@linecount, 2)
 %l = t2.@line(2)
-call sametext("m2's innovation line", %l, "@INNOV Y 0.25")
+call sametext("m2's innovation line", %l, "@INNOV Y  0.25")
 
 ' NA in place of the link's standard error stays NA when written out.
 model m3
@@ -51,4 +51,4 @@ m3.unlink @all
 freeze(t3) m3.spec
 call same("the lines of m3", t3.@linecount, 2)
 %l = t3.@line(2)
-call sametext("m3's innovation line", %l, "@INNOV Y NA")
+call sametext("m3's innovation line", %l, "@INNOV Y  NA")

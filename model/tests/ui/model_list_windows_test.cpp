@@ -286,7 +286,8 @@ TEST_F(ModelListWindows, IdentityAndTrackingWrittenOnOk) {
   dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kIdentity, "1"}, {propsheet::kTrack, "1"}}, 1));
   EXPECT_EQ(openEquationProperties(*model_, 1, 0, 0, nullptr), 1);
   const std::vector<std::string> text = model_->allLines();
-  EXPECT_NE(std::find(text.begin(), text.end(), "@INNOV Z IDENTITY"), text.end()) << text.size();
+  // The identity's @INNOV line is written back as the prefix of its line.
+  EXPECT_NE(std::find(text.begin(), text.end(), "@IDENTITY z = y * 2"), text.end()) << text.size();
   EXPECT_NE(std::string(model_->solveSpec.trackedList.view()).find("Z"), std::string::npos);
 }
 
@@ -437,7 +438,7 @@ TEST_F(ModelListWindows, AMisspeltLinkReopensTheEditorAndCancelRestoresIt) {
   }));
   EXPECT_EQ(openEquationProperties(*model_, 0, 0, 0, nullptr), 1);
   ASSERT_EQ(ui_->shownMessages().size(), 1u);
-  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{":M0", "y = x + 1"}));
+  EXPECT_EQ(model_->allLines(), (std::vector<std::string>{":M0", "", "y = x + 1"}));
   EXPECT_EQ(model_->lineList().errorCount, 0);
 }
 

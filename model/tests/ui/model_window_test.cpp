@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <memory>
 #include <vector>
 
 #include "app/startup/engine_services.h"
@@ -21,6 +22,8 @@
 #include "model/ui/model_window.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -102,6 +105,36 @@ TEST_F(ModelWindowTest, SolveChecksTheModelAsksForOptionsAndSolves) {
   EXPECT_TRUE(ui_->shownMessages().empty());
 }
 
+// Unsaved edits in the text view: Cancel solves nothing, Yes compiles the
+// window's text and solves it.
+TEST_F(ModelWindowTest, SolveAsksAboutUnsavedEditsFirst) {
+  model_->appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
+  ASSERT_TRUE(model_->ensureParsed());
+  TModelWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  // The edit control that shows the model's text.
+  auto pane = std::make_unique<TTextSubWindow>(window, model_, false, false);
+  pane->loadFromObject();
+  ASSERT_EQ(model_->pane(), pane.get());
+  // Showing the text leaves the model unparsed; it is parsed again before
+  // the user types.
+  ASSERT_TRUE(model_->ensureParsed());
+  pane->editor().setText("x = 0.25 * x(-1) + z\r\n");
+  pane->editor().document()->setModified(true);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerCancel);
+  EXPECT_EQ(window->solveFromBar(), 0);
+  EXPECT_EQ(gAsked, 0) << "a cancel ends there";
+  EXPECT_EQ(result("X_0"), nullptr);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
+  EXPECT_EQ(window->solveFromBar(), 1);
+  series* x = result("X_0");
+  ASSERT_NE(x, nullptr);
+  // x = 0.25 x(-1) + 1 with x(1950) = 1 gives 1.25 for 1951.
+  EXPECT_DOUBLE_EQ(x->valueAt(1), 1.25);
+  EXPECT_EQ(ui_->shownMessages().size(), 2U);
+  EXPECT_FALSE(pane->hasPendingEdits());
+}
+
 TEST_F(ModelWindowTest, AModelThatDoesNotCompileIsNotSolved) {
   model_->appendSpecificationLine(vstring("x = 0.5 * (z"));
   TModelWindow* window = open();
@@ -111,6 +144,29 @@ TEST_F(ModelWindowTest, AModelThatDoesNotCompileIsNotSolved) {
   EXPECT_EQ(gAsked, 0);
   EXPECT_EQ(ui_->shownMessages().size(), 1U);
   EXPECT_FALSE(threadErrorPending());
+}
+
+// The text view shows the text the lists of a solved model write; what is
+// typed there then stands for the model.
+TEST_F(ModelWindowTest, TheTextViewShowsTheListsTextAndTakesWhatIsTyped) {
+  model_->appendSpecificationLine(vstring("x=0.5*x(-1)+z"));
+  TModelWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->solveFromBar(), 1);
+  // The window shows its view again, as the refresh after a solve does.
+  window->refreshFrame();
+  auto* pane = dynamic_cast<TTextSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->editor().toPlainText().toStdString(), "x = 0.5 * x(-1) + z\n");
+  EXPECT_FALSE(model_->textParsed());
+
+  ASSERT_TRUE(model_->ensureParsed());
+  pane->editor().setPlainText(QStringLiteral("x = z"));
+  pane->editor().document()->setModified(true);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
+  ASSERT_EQ(window->solveFromBar(), 1);
+  EXPECT_EQ(model_->allLines(), std::vector<std::string>{"x = z"});
+  EXPECT_DOUBLE_EQ(result("X_0")->valueAt(1), 1.0);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 
 #include <QLineEdit>
 #include <string>
+#include <vector>
 
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "model/model.h"
+#include "model/model_dialogs.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/qt/qt_text.h"
@@ -52,7 +54,12 @@ TEST_F(ModelSolutionSheet, ShowsTheOptionsAndWritesThePagesBack) {
                                         interval = fieldText(sheet, kIntervalSize);
                                         digits = fieldText(sheet, kMaxIterations);
                                       }));
+  static std::vector<Model*> repainted;
+  repainted.clear();
+  const ModelWindowRefresher previous = installModelWindowRefresher([](Model* m) { repainted.push_back(m); });
   ASSERT_EQ(showSolveOptionsSheet(model_, nullptr), 1);
+  (void)installModelWindowRefresher(previous);
+  EXPECT_EQ(repainted, std::vector<Model*>{&model_}) << "OK repaints the model's window";
   EXPECT_TRUE(dialogs_.unexpected().empty());
   // The fields as filled: the three-digit exponent shows with two.
   EXPECT_EQ(convergence, "1e-08");
@@ -70,12 +77,38 @@ TEST_F(ModelSolutionSheet, ShowsTheOptionsAndWritesThePagesBack) {
 }
 
 TEST_F(ModelSolutionSheet, StochasticIntoActualsIsRefusedAndCancelChangesNothing) {
+  // The actuals chosen under Stochastic: the active scenario stays, and so
+  // does the simulation type.
+  Scenario* const baseline = model_.scenarios.at(1);
+  model_.scenarios.active = baseline;
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   dialogs_.expect(gui::ScriptedDialog(kCaption, {{kStochastic, "1"}, {kActive, "Actuals"}}, 1));
   ASSERT_EQ(showSolveOptionsSheet(model_, nullptr), 1);
-  EXPECT_EQ(model_.solveSpec.stochastic, 0);
+  EXPECT_EQ(model_.solveSpec.stochastic, 1);
+  EXPECT_EQ(model_.scenarios.active, baseline);
   ASSERT_EQ(ui_->shownMessages().size(), 1u);
   EXPECT_NE(ui_->shownMessages()[0].text.find("Can not solve to Actuals by stochastic"), std::string::npos);
+
+  // Stochastic chosen with the actuals active goes back to Deterministic.
+  model_.solveSpec.stochastic = 0;
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  dialogs_.expect(gui::ScriptedDialog(kCaption, {{kActive, "Actuals"}, {kStochastic, "1"}}, 1));
+  ASSERT_EQ(showSolveOptionsSheet(model_, nullptr), 1);
+  EXPECT_EQ(model_.solveSpec.stochastic, 0);
+  EXPECT_EQ(model_.scenarios.active, model_.scenarios.at(0));
+  EXPECT_EQ(ui_->shownMessages().size(), 2u);
+
+  // Any other choice is the model's at once, before the sheet closes.
+  Scenario* chosen = nullptr;
+  Scenario* alternate = nullptr;
+  dialogs_.expect(gui::ScriptedDialog(kCaption, {{kActive, "Scenario 1"}, {kAlternate, "Baseline"}}, 1,
+                                      [&](gui::ModalWindow&) {
+                                        chosen = model_.scenarios.active;
+                                        alternate = model_.scenarios.alternate;
+                                      }));
+  ASSERT_EQ(showSolveOptionsSheet(model_, nullptr), 1);
+  EXPECT_EQ(chosen, model_.scenarios.at(2));
+  EXPECT_EQ(alternate, baseline);
 
   // Stochastic under Scenario 1 clears the structural option.
   model_.solveSpec.structural = 1;

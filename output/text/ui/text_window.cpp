@@ -203,6 +203,10 @@ std::string TTextSubWindow::takeText() {
   return committedText(editor_->text());
 }
 
+void TTextSubWindow::bringToFront() {
+  if (owner() != nullptr) (void)owner()->activate(false);
+}
+
 void TTextSubWindow::insertAtCaret(std::string_view text) { editor_->insertText(text); }
 
 void TTextSubWindow::appendAtEnd(std::string_view text) {

@@ -55,6 +55,9 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
   int32_t measureContentHeight() const;
   // Empties the control and commits the empty text.
   void clear();
+  // TextPaneLink: the stored text shown again; the owner window in front.
+  void discardEdits() override { loadFromObject(); }
+  void bringToFront() override;
   // The text is going: the pane lets go of it without taking anything back.
   void detachText();
   // Prints the object with its edits.
