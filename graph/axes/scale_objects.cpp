@@ -426,7 +426,8 @@ GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, c
   const double indent = horizontal ? graph.indentWidthPixels(false) : graph.indentHeightPixels(false);
   const double start = horizontal ? indent : graph.height * graph.unitsY - indent;
   const double end = horizontal ? graph.width * graph.unitsX - indent : indent;
-  if ((record.axisFlags & kAxisLabelsHidden) != 0) return labelledAxisBox(graph, axis, record, std::vector<AxisBoxLabel>{}, std::string());
+  if ((record.axisFlags & kAxisLabelsHidden) != 0)
+    return labelledAxisBox(graph, axis, record, std::vector<AxisBoxLabel>{}, std::string());
   DrawContext* dc = graph.drawContext();
   const bool measures = dc != nullptr && dc->hasDevice();
   const bool lowWider = !measures || dc->measureText(lowText) >= dc->measureText(highText);
@@ -434,8 +435,8 @@ GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, c
                          lowWider ? lowText : highText);
 }
 
-GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, const std::vector<AxisBoxLabel>& labels,
-                       const std::string& widest) {
+GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record,
+                       const std::vector<AxisBoxLabel>& labels, const std::string& widest) {
   const GrAttributes* a = graph.attributes();
   if (a == nullptr || graph.unitsX <= 0 || graph.unitsY <= 0) return GrRect{};
   const double framePoints = widthPointsOfCode(a->frameLineWidth);
@@ -453,12 +454,14 @@ GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, c
   const axislabel::FontFacts facts = axislabel::fontFacts(graph);
   DrawContext* dc = graph.drawContext();
   const bool measures = dc != nullptr && dc->hasDevice();
-  auto widthOf = [&](const std::string& text) { return measures ? static_cast<double>(dc->measureText(text)) : 0.0; };
+  auto widthOf = [&](const std::string& text) {
+    return measures ? static_cast<double>(dc->measureText(text)) : 0.0;
+  };
   // Along the axis: the labels may reach past the frame.
   if (!hidden) {
     for (const AxisBoxLabel& label : labels) {
-      const GrRect r = axislabel::box(axislabel::measure(facts, widthOf(label.text), 1, angle, axis, false), frame,
-                                      label.at, angle, axis, distance);
+      const GrRect r = axislabel::box(axislabel::measure(facts, widthOf(label.text), 1, angle, axis, false),
+                                      frame, label.at, angle, axis, distance);
       if (horizontal) {
         out.left = std::min(out.left, r.left);
         out.right = std::max(out.right, r.right);

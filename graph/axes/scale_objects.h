@@ -134,8 +134,8 @@ struct AxisBoxLabel {
   double at = 0;
   std::string text;
 };
-GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, const std::vector<AxisBoxLabel>& labels,
-                       const std::string& widest);
+GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record,
+                       const std::vector<AxisBoxLabel>& labels, const std::string& widest);
 
 class DataScaleObject : public GraphObject {
  public:

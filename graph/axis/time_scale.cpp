@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/series/fstring_array.h"
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
 #include "graph/axis/label_series.h"
 #include "graph/axis/tick_levels.h"
 #include "graph/layers/graph_layer.h"
-#include "data/series/fstring_array.h"
-#include "objects/sample_range.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
 
@@ -108,7 +108,9 @@ void TimeScaleObject::tickLimits(double& low, double& high, double& farEnd) cons
   // Slot coordinates run fractional, up to a unit off the whole-unit
   // edges, so the limits keep a unit's tolerance.
   low = std::min((axis == 0 ? inner.top : inner.left) - m, (axis == 0 ? outer.top : outer.left) + 1) - 1;
-  high = std::max((axis == 0 ? inner.bottom : inner.right) + m, (axis == 0 ? outer.bottom : outer.right) - 1) + 1;
+  high =
+      std::max((axis == 0 ? inner.bottom : inner.right) + m, (axis == 0 ? outer.bottom : outer.right) - 1) +
+      1;
   farEnd = (axis == 0 ? outer.bottom : outer.right) + 1;
 }
 
@@ -172,7 +174,8 @@ void TimeScaleObject::placeLabelBox(const GrAxisRecord& record) {
     const int32_t angle = axislabel::angleDegrees(record);
     const std::string& widest = widestLabel();
     const auto d = static_cast<int32_t>(axislabel::labelExtent(graph_, widest, 1, angle, axis, true).across);
-    const auto d0 = static_cast<int32_t>(axislabel::labelExtent(graph_, widest, 1, angle, axis, false).across);
+    const auto d0 =
+        static_cast<int32_t>(axislabel::labelExtent(graph_, widest, 1, angle, axis, false).across);
     const int32_t blended = axis == 0 ? (2 * d + d0) / 3 : (2 * d + d0 - 1) / 3 - 1;
     depth += blended - d0;
   }

@@ -162,19 +162,20 @@ TEST_P(GraphReference, MatchesItsPicture) {
   cairo_surface_destroy(reference);
 }
 
-INSTANTIATE_TEST_SUITE_P(Graphs, GraphReference,
-                         ::testing::Values(Reference{"dated_line_legend_shade.png", testing::datedLineGraph},
-                                           Reference{"stacked_bars.png", testing::stackedBarGraph},
-                                           Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays},
-                                           Reference{"box_plots_by_category.png", boxPlotsByCategory},
-                                           Reference{"bars_by_two_factors.png", barsByTwoFactors},
-                                           Reference{"lines_histogram_borders.png", linesWithHistogramBorders},
-                                           Reference{"quarterly_two_rows.png", quarterlyTwoRowLine},
-                                           Reference{"left_axis_grid_zero_line.png", leftAxisGridAndZeroLine}),
-                         [](const ::testing::TestParamInfo<Reference>& info) {
-                           std::string name = info.param.file;
-                           return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, GraphReference,
+    ::testing::Values(Reference{"dated_line_legend_shade.png", testing::datedLineGraph},
+                      Reference{"stacked_bars.png", testing::stackedBarGraph},
+                      Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays},
+                      Reference{"box_plots_by_category.png", boxPlotsByCategory},
+                      Reference{"bars_by_two_factors.png", barsByTwoFactors},
+                      Reference{"lines_histogram_borders.png", linesWithHistogramBorders},
+                      Reference{"quarterly_two_rows.png", quarterlyTwoRowLine},
+                      Reference{"left_axis_grid_zero_line.png", leftAxisGridAndZeroLine}),
+    [](const ::testing::TestParamInfo<Reference>& info) {
+      std::string name = info.param.file;
+      return name.substr(0, name.find('.'));
+    });
 
 }  // namespace
 }  // namespace tamrix

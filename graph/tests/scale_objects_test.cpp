@@ -16,11 +16,11 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/axis/time_scale.h"
-#include "graph/device/draw_backend.h"
 #include "graph/layers/graph_layer.h"
-#include "graph/tests/graph_fixtures.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/tests/graph_fixtures.h"
+#include "graph/tests/quiet_backend.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
@@ -560,39 +560,22 @@ TEST_F(DrawnScales, LongLabelListsAreMeasuredAtTheirEnds) {
 
 // A device whose texts measure as the test says (6 units a character
 // unless told), with a 12-unit line; it keeps the tick segments drawn.
-class MeasuredDevice final : public DrawBackend {
+class MeasuredDevice final : public testing::QuietBackend {
  public:
-  std::function<int32_t(std::string_view)> width = [](std::string_view t) { return 6 * static_cast<int32_t>(t.size()); };
+  std::function<int32_t(std::string_view)> width = [](std::string_view t) {
+    return 6 * static_cast<int32_t>(t.size());
+  };
   struct Segment {
     int32_t x1, y1, x2, y2;
   };
   std::vector<Segment> segments;
-  std::vector<std::string> texts;
-  int32_t pixelsPerInchX() const override { return 96; }
-  int32_t pixelsPerInchY() const override { return 96; }
-  void selectPen(const DevicePen&) override {}
-  void selectBrush(const DeviceBrush&) override {}
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
   void moveTo(int32_t x, int32_t y) override { x_ = x, y_ = y; }
   void lineTo(int32_t x, int32_t y) override {
     segments.push_back({x_, y_, x, y});
     moveTo(x, y);
   }
-  void smoothLine(const DevicePen&, double, double, double, double) override {}
-  void polygon(std::span<const DevicePoint>) override {}
-  void rectangle(const DeviceRect&) override {}
-  void ellipse(const DeviceRect&) override {}
-  void pie(int32_t, int32_t, int32_t, double, double) override {}
-  void fillRect(const DeviceRect&, uint32_t) override {}
-  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
-  void setClip(const DeviceRect&) override {}
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
   DeviceTextMetrics textMetrics() override { return DeviceTextMetrics{12, 9, 3, 2, 0, 6}; }
   int32_t textWidth(std::string_view t) override { return width(t); }
-  void textOut(int32_t, int32_t, std::string_view t) override { texts.emplace_back(t); }
 
  private:
   int32_t x_ = 0;
@@ -602,7 +585,6 @@ class MeasuredDevice final : public DrawBackend {
 // The graph laid out and drawn on the device at 560 x 400.
 void drawOn(Graph& g, MeasuredDevice& device) {
   device.segments.clear();
-  device.texts.clear();
   DrawContext& dc = *g.drawContext();
   dc.setKind(DrawContextKind::BitmapPng);
   dc.attach(&device, 560, 400);
@@ -678,7 +660,9 @@ TEST_F(DrawnScales, CountedAxesTickEveryObservationTheirRoomAllows) {
   const std::unique_ptr<Graph> g = labelledLine(12, {});
   g->attributes()->axes[2].labelAngle[0] = 7;
   MeasuredDevice device;
-  device.width = [](std::string_view t) { return t.find_first_not_of(' ') == std::string_view::npos ? 0 : 100; };
+  device.width = [](std::string_view t) {
+    return t.find_first_not_of(' ') == std::string_view::npos ? 0 : 100;
+  };
   drawOn(*g, device);
   auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
   ASSERT_NE(axis, nullptr);
@@ -696,7 +680,9 @@ TEST_F(DrawnScales, TheLabelBoxTakesTheWidestLabelAndTheLabelsNearItsEnds) {
   // Ten labels 10 units wide, and one of 200 in the middle. Upright, the
   // long one sets the box's depth though it stands at neither end.
   MeasuredDevice device;
-  device.width = [](std::string_view t) { return t == "long" ? 200 : t == "x" ? 10 : 6 * static_cast<int32_t>(t.size()); };
+  device.width = [](std::string_view t) {
+    return t == "long" ? 200 : t == "x" ? 10 : 6 * static_cast<int32_t>(t.size());
+  };
   int32_t depth[2] = {0, 0};
   for (const bool withLong : {false, true}) {
     std::vector<std::string> texts(10, "x");
