@@ -23,6 +23,7 @@
 #include "graph/tests/quiet_backend.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
+#include "runtime/dates/civil_calendar.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -746,6 +747,49 @@ TEST_F(DrawnScales, TextLabelsInAChosenModeFollowTheCalendar) {
   ASSERT_FALSE(drawn.empty());
   EXPECT_EQ(drawn.front(), "L0");
   EXPECT_EQ(drawn.back(), "L12");
+}
+
+TEST_F(DrawnScales, ASecondRowLabelTooWideForItsPartOfAYearIsDropped) {
+  // 2001Q3 to 2004Q1 in two rows, years 4 spacings wide. The first year
+  // has two quarters in the range: X = 2 s + 0.45 D = 3.8 s, below D with
+  // no allowance on the second row, so "2001" is dropped; when every
+  // observation counts (excluded ones padded) it stays.
+  for (const bool pads : {false, true}) {
+    SCOPED_TRACE(pads);
+    int32_t day = 0;
+    ASSERT_TRUE(dayFromYearMonthDay(2001, 7, 1, false, day));
+    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+    const vsample sample(frequencyCodeOfText("Q", nullptr), DatePair{day, 0}, testing::januaryFirst(2004),
+                         nullptr);
+    std::vector<double> v;
+    for (int32_t i = 0; i < sample.obsCount(); ++i) v.push_back(1 + i % 4);
+    const auto m = testing::matrixOfColumns({v});
+    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &sample, nullptr, 0, sample.obsCount() - 1);
+    g->countLayerElements();
+    g->attachStyles();
+    if (pads) g->attributes()->missingValueMode |= 0x01;
+    MeasuredDevice device;
+    double spacing = 0;
+    for (int32_t pass = 0; pass < 3; ++pass) {
+      drawOn(*g, device);
+      auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+      ASSERT_NE(axis, nullptr);
+      double edge = 0;
+      axis->slotGeometry(edge, spacing);
+      const double s = spacing;
+      device.width = [s](std::string_view t) {
+        const bool year =
+            t.size() == 4 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return year ? static_cast<int32_t>(4 * s) : 6 * static_cast<int32_t>(t.size());
+      };
+    }
+    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+    ASSERT_TRUE(axis->dateLevels().twoRow);
+    std::vector<std::string> years;
+    for (const auto& label : axis->drawnDateLabels(1)) years.push_back(label.second);
+    ASSERT_FALSE(years.empty());
+    EXPECT_EQ(years.front(), pads ? "2001" : "2002");
+  }
 }
 
 }  // namespace
