@@ -422,6 +422,21 @@ void AxisTickPainter::draw(int32_t coordinate) const {
 
 GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, const std::string& lowText,
                        const std::string& highText) {
+  const bool horizontal = isHorizontalAxis(axis);
+  const double indent = horizontal ? graph.indentWidthPixels(false) : graph.indentHeightPixels(false);
+  const double start = horizontal ? indent : graph.height * graph.unitsY - indent;
+  const double end = horizontal ? graph.width * graph.unitsX - indent : indent;
+  if ((record.axisFlags & kAxisLabelsHidden) != 0)
+    return labelledAxisBox(graph, axis, record, std::vector<AxisBoxLabel>{}, std::string());
+  DrawContext* dc = graph.drawContext();
+  const bool measures = dc != nullptr && dc->hasDevice();
+  const bool lowWider = !measures || dc->measureText(lowText) >= dc->measureText(highText);
+  return labelledAxisBox(graph, axis, record, {AxisBoxLabel{start, lowText}, AxisBoxLabel{end, highText}},
+                         lowWider ? lowText : highText);
+}
+
+GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record,
+                       const std::vector<AxisBoxLabel>& labels, const std::string& widest) {
   const GrAttributes* a = graph.attributes();
   if (a == nullptr || graph.unitsX <= 0 || graph.unitsY <= 0) return GrRect{};
   const double framePoints = widthPointsOfCode(a->frameLineWidth);
@@ -434,33 +449,31 @@ GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, c
   const double extra = ticks.outward();
   const double distance = extra + axislabel::labelGap(graph, angle, axis);
   const bool horizontal = isHorizontalAxis(axis);
-  const double indent = horizontal ? graph.indentWidthPixels(false) : graph.indentHeightPixels(false);
-  const bool hidden = (record.axisFlags & kAxisLabelsHidden) != 0;
+  const bool hidden = (record.axisFlags & kAxisLabelsHidden) != 0 || (labels.empty() && widest.empty());
   GrRect out{frame.left, frame.top, frame.right, frame.bottom};
   const axislabel::FontFacts facts = axislabel::fontFacts(graph);
   DrawContext* dc = graph.drawContext();
   const bool measures = dc != nullptr && dc->hasDevice();
-  const double lowWidth = measures ? dc->measureText(lowText) : 0;
-  const double highWidth = measures ? dc->measureText(highText) : 0;
-  // Along the axis: the end labels may reach past the frame.
+  auto widthOf = [&](const std::string& text) {
+    return measures ? static_cast<double>(dc->measureText(text)) : 0.0;
+  };
+  // Along the axis: the labels may reach past the frame.
   if (!hidden) {
-    const double start = horizontal ? indent : graph.height * graph.unitsY - indent;
-    const double end = horizontal ? graph.width * graph.unitsX - indent : indent;
-    const GrRect first =
-        axislabel::box(axislabel::measure(facts, lowWidth, 1, angle, axis, false), frame, start, angle, axis, distance);
-    const GrRect last =
-        axislabel::box(axislabel::measure(facts, highWidth, 1, angle, axis, false), frame, end, angle, axis, distance);
-    if (horizontal) {
-      out.left = std::min({out.left, first.left, last.left});
-      out.right = std::max({out.right, first.right, last.right});
-    } else {
-      out.top = std::min({out.top, first.top, last.top});
-      out.bottom = std::max({out.bottom, first.bottom, last.bottom});
+    for (const AxisBoxLabel& label : labels) {
+      const GrRect r = axislabel::box(axislabel::measure(facts, widthOf(label.text), 1, angle, axis, false),
+                                      frame, label.at, angle, axis, distance);
+      if (horizontal) {
+        out.left = std::min(out.left, r.left);
+        out.right = std::max(out.right, r.right);
+      } else {
+        out.top = std::min(out.top, r.top);
+        out.bottom = std::max(out.bottom, r.bottom);
+      }
     }
   }
   double reach = 0;
   if (!hidden) {
-    reach = axislabel::measure(facts, std::max(lowWidth, highWidth), 1, angle, axis, false).across + distance;
+    reach = axislabel::measure(facts, widthOf(widest), 1, angle, axis, false).across + distance;
   } else if (record.tickStyle != 3) {
     reach = (framePoints + 3) * (horizontal ? graph.pixelsPerPointY() : graph.pixelsPerPointX());
   }

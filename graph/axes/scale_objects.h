@@ -127,6 +127,15 @@ class AxisTickPainter {
 GrRect axisBox(Graph& graph, int32_t axis);
 GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record, const std::string& lowText,
                        const std::string& highText);
+// The same with labels at coordinates along the axis (device units from
+// the frame's left or top), the depth across from the widest text; no
+// labels (or no widest text) keep the box of hidden labels.
+struct AxisBoxLabel {
+  double at = 0;
+  std::string text;
+};
+GrRect labelledAxisBox(Graph& graph, int32_t axis, const GrAxisRecord& record,
+                       const std::vector<AxisBoxLabel>& labels, const std::string& widest);
 
 class DataScaleObject : public GraphObject {
  public:

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "data/series/fstring_array.h"
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
 #include "graph/axis/label_fitter.h"
@@ -111,8 +112,9 @@ bool TimeScaleObject::decideCalendarLabelling() {
     irregular = (n > 10 && 3 * segments > 2 * n) || (yearly && segments > 5 && 10 * segments > n);
     if (shortSegments && !byText) a->missingValueMode = static_cast<uint8_t>(a->missingValueMode & ~kSegmentWithLines);
   }
-  // Texts label the axis themselves; undated samples are counted.
-  if (unit == kUnitNone || unit == kUnitUndated || byText) return false;
+  // Undated samples are counted; texts label the axis by observation
+  // count unless a mode other than automatic is chosen.
+  if (unit == kUnitNone || unit == kUnitUndated || (byText && a->obsLabelOption == 0)) return false;
   dayUnit_ = kUnitDay;
   irregularWeek_ = false;
   if (unit > kUnitWeekly) {
@@ -121,7 +123,7 @@ bool TimeScaleObject::decideCalendarLabelling() {
     if (unit == kUnitBusinessDay || (read && first == 1 && last == 5)) dayUnit_ = kUnitBusinessDay;
     if (!read || (last != 7 && dayUnit_ != kUnitBusinessDay)) irregularWeek_ = true;
   }
-  byCalendar_ = !irregular || a->obsLabelOption != 0;
+  byCalendar_ = (!byText && !irregular) || a->obsLabelOption != 0;
   return byCalendar_;
 }
 
@@ -159,6 +161,11 @@ SampleCalendar TimeScaleObject::sampleCalendar() const {
   return out;
 }
 
+std::string TimeScaleObject::widestRowLabel(int32_t row) {
+  if (labelledByText()) return widestLabel();
+  return widestDateLabel(row == 1 ? pictures_.firstRow : row == 2 ? pictures_.secondRow : pictures_.oneRow);
+}
+
 std::string TimeScaleObject::widestDateLabel(const std::string& picture) const {
   vsample* s = graph_.sample();
   DrawContext* dc = drawContext();
@@ -189,9 +196,15 @@ std::string TimeScaleObject::widestDateLabel(const std::string& picture) const {
 
 std::string TimeScaleObject::labelText(int32_t j, int32_t row) const {
   vsample* s = graph_.sample();
-  if (!byCalendar_ || s == nullptr || j < 0 || j >= static_cast<int32_t>(positions_.size()) ||
-      pictures_.oneRow.empty())
+  const auto n = static_cast<int32_t>(positions_.size());
+  // Custom labels may hold a block of texts per row after the first.
+  if (byCalendar_ && labelledByText()) {
+    if (row > 0 && graph_.labelSeries == nullptr && graph_.obsLabels != nullptr && j >= 0 &&
+        j + row * n < graph_.obsLabels->cellCount())
+      return labelText(j + row * n);
     return labelText(j);
+  }
+  if (!byCalendar_ || s == nullptr || j < 0 || j >= n || pictures_.oneRow.empty()) return labelText(j);
   const std::string& picture = row == 1 ? pictures_.firstRow : row == 2 ? pictures_.secondRow : pictures_.oneRow;
   const int32_t obs = positions_[static_cast<size_t>(j)];
   std::string text(s->obsDateText(obs, picture.c_str(), endOfPeriod_).view());
@@ -225,9 +238,7 @@ void TimeScaleObject::chooseCalendarLevels(double spacing) {
   r.minorTicksOff = (a->scaleFlags & 0x08) != 0;
   r.autoPositioning = a->obsTickMode() == 0;
   r.labelsStartPeriods = labelPositionMode_ == 1;
-  const bool exported = dc->kind() != DrawContextKind::Screen && dc->kind() != DrawContextKind::Printer;
-  const double along = axis == 0 ? graph_.unitsY : graph_.unitsX;
-  r.tickSpacing = minimumTickSpacing(100 * along, widthPointsOfCode(a->frameLineWidth), exported);
+  r.tickSpacing = leastTickSpacing();
   const int32_t charHeight = dc->textMetrics().lineHeight;
   r.labelSpacing = [this, record, autoAngle, axis](int32_t unit, bool gap, bool twoRow) {
     if (autoAngle && !twoRow) {
@@ -305,11 +316,12 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
   for (int32_t j = 0; j < n; ++j) index[static_cast<size_t>(j)] = indexOf(positions_[static_cast<size_t>(j)]);
   const bool startsBefore = indexOf(positions_.front() - 1) == index.front();
   const bool runsPast = indexOf(positions_.back() + 1) == index.back();
-  // Along the axis: the frame's extent and where labels must stop.
-  const GrRect& frame = graph_.frameRect;
-  const double low = (axis == 0 ? frame.top : frame.left) - 1;
-  const double high = (axis == 0 ? frame.bottom : frame.right) + 1;
-  const double farEnd = high;
+  double low = 0;
+  double high = 0;
+  double farEnd = 0;
+  tickLimits(low, high, farEnd);
+  // Every observation counts when excluded ones are padded.
+  const bool allCount = (a->missingValueMode & 0x01) != 0;
   // Label rows: the second lies beyond the first by a row's height.
   int32_t angle = axislabel::angleDegrees(*record);
   double offset = ticks.outward();
@@ -317,14 +329,13 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
     const AxisTickPainter outer(graph_, axis, std::max(levels_.level[3].kind, 1));
     offset = std::max(offset, outer.outward() * (startMode ? 1.0 : 0.8));
     if (k == 3) {
-      offset += axislabel::labelExtent(graph_, widestDateLabel(pictures_.firstRow), 1, angle, axis, false).across +
+      offset += axislabel::labelExtent(graph_, widestRowLabel(1), 1, angle, axis, false).across +
                 axislabel::labelGap(graph_, angle, axis);
       angle = axis == 0 ? 90 : 0;
       axislabel::selectLabelFont(*this, angle, axis);
     }
   }
-  const std::string& picture = row == 1 ? pictures_.firstRow : row == 2 ? pictures_.secondRow : pictures_.oneRow;
-  const std::string widest = widestDateLabel(picture);
+  const std::string widest = widestRowLabel(row);
   const double d = labels ? axislabel::labelExtent(graph_, widest, 1, angle, axis, false).along : 0;
   const LabelFitter fitter(dc->measureText(widest), false, 1, *dc);
   double f = 0.9;
@@ -354,7 +365,7 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
           line.moveTo(at, plot.top);
           line.lineTo(at, plot.bottom + 1);
         }
-      } else if (tick >= low && tick <= high) {
+      } else if (tick > low && tick < high) {
         ticks.draw(static_cast<int32_t>(std::lround(tick)));
       }
     }
@@ -379,8 +390,9 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
         } else {
           centre = from + x / 2;
         }
-        const double tolerance = 1 + 0.1 + (level.step > 1 ? 0.4 : 0) + (row == 1 ? 0.2 : 0);
-        if (d > x * tolerance) {
+        // The first row of two and a single row allow a tenth more.
+        const double tolerance = 1 + (row <= 1 ? 0.1 : 0) + (level.step > 1 ? 0.4 : 0) + (row == 1 ? 0.2 : 0);
+        if (d > x * tolerance && !allCount) {
           if (level.step < 2 && automatic) {
             labelled = false;
           } else if (d < 1.7 * x && (last || d < x + spacing * count)) {
@@ -410,7 +422,7 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
   // last observation.
   if (!startMode && !grid && !runsPast) {
     const double tick = edge + n * spacing;
-    if (tick >= low && tick <= high) ticks.draw(static_cast<int32_t>(std::lround(tick)));
+    if (tick > low && tick < high) ticks.draw(static_cast<int32_t>(std::lround(tick)));
   }
   if (labels && endpoints && k == 2) {
     // The first and the last observation, each within the label room.

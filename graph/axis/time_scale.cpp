@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/series/fstring_array.h"
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
 #include "graph/axis/label_series.h"
 #include "graph/axis/tick_levels.h"
-#include "data/series/fstring_array.h"
-#include "objects/sample_range.h"
+#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
 
@@ -22,6 +23,8 @@ namespace {
 constexpr int32_t kEndpointsOnly = 1;
 constexpr int32_t kEveryObservation = 2;
 constexpr int32_t kCustomStep = 3;
+// The mode of a graph drawn without an observation axis.
+constexpr int32_t kNoObservationAxis = 20;
 
 // Display flag: a categorical graph's labels name every element of a row.
 constexpr uint16_t kLabelPerElement = 0x4000;
@@ -73,6 +76,110 @@ void TimeScaleObject::slotGeometry(double& firstEdge, double& spacing) const {
   spacing = o.distance;
   const double origin = axisIndex() == 0 ? p.top : p.left;
   firstEdge = origin + o.firstOffset - o.distance / 2;
+}
+
+bool TimeScaleObject::labelledByText() const {
+  return graph_.obsLabels != nullptr || graph_.labelSeries != nullptr;
+}
+
+bool TimeScaleObject::withoutAxis() const {
+  const GrAttributes* a = graph_.attributes();
+  return a != nullptr && a->obsLabelOption == kNoObservationAxis;
+}
+
+double TimeScaleObject::leastTickSpacing() const {
+  const GrAttributes* a = graph_.attributes();
+  const DrawContext* dc = drawContext();
+  if (a == nullptr || dc == nullptr) return 1;
+  const bool exported = dc->kind() != DrawContextKind::Screen && dc->kind() != DrawContextKind::Printer;
+  const double along = axisIndex() == 0 ? graph_.unitsY : graph_.unitsX;
+  return minimumTickSpacing(100 * along, widthPointsOfCode(a->frameLineWidth), exported);
+}
+
+void TimeScaleObject::tickLimits(double& low, double& high, double& farEnd) const {
+  // Along the axis ticks stay within the frame line, a unit past the plot
+  // on bar graphs whose labels centre on their periods; label centres stop
+  // a unit past the frame.
+  const int32_t axis = axisIndex();
+  const GrRect& outer = graph_.frameRect;
+  const GrRect& inner = graph_.plotRect;
+  const uint32_t type = graph_.layerCount() > 0 ? graph_.typeWords(0).type & 0xFF : 0;
+  const int32_t m = type == grtype::kBar && labelPositionMode_ != 1 ? 1 : 0;
+  // Slot coordinates run fractional, up to a unit off the whole-unit
+  // edges, so the limits keep a unit's tolerance.
+  low = std::min((axis == 0 ? inner.top : inner.left) - m, (axis == 0 ? outer.top : outer.left) + 1) - 1;
+  high =
+      std::max((axis == 0 ? inner.bottom : inner.right) + m, (axis == 0 ? outer.bottom : outer.right) - 1) +
+      1;
+  farEnd = (axis == 0 ? outer.bottom : outer.right) + 1;
+}
+
+void TimeScaleObject::placeLabelBox(const GrAxisRecord& record) {
+  const int32_t axis = axisIndex();
+  const auto n = static_cast<int32_t>(positions_.size());
+  const bool hidden = (record.axisFlags & kAxisLabelsHidden) != 0;
+  const int32_t row = byCalendar_ && levels_.twoRow ? 1 : 0;
+  const int32_t subs = subLabelCount();
+  const GrAttributes* a = graph_.attributes();
+  const bool endpoints = a != nullptr && a->obsLabelOption == kEndpointsOnly;
+  // Observations lie evenly from one indent to the other along the axis
+  // (down the left axis), a single one in the middle; the labels of bars
+  // are measured at their observation, as the frame's slots are not laid
+  // out yet.
+  const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
+  const double indent = axis == 0 ? graph_.indentHeightPixels(false) : graph_.indentWidthPixels(false);
+  const double step = n > 1 ? (length - 2 * indent) / (n - 1) : 0;
+  // The observations that carry labels: every label step's on an axis
+  // counted by observations, the two ends with endpoints only.
+  auto labelled = [&](int32_t j) {
+    if (byCalendar_) return true;
+    if (endpoints) return j == 0 || j == n - 1;
+    return j % std::max(labelStep_, 1) == 0;
+  };
+  std::vector<AxisBoxLabel> labels;
+  auto walk = [&](int32_t from, int32_t direction) {
+    const int32_t limit = std::max(3, n / 20);
+    int32_t seen = 0;
+    int32_t measured = 0;
+    for (int32_t j = from; j >= 0 && j < n && seen < limit && measured < 3; j += direction) {
+      if (!labelled(j)) continue;
+      ++seen;
+      const double at = n > 1 ? indent + j * step : length / 2;
+      bool any = false;
+      for (int32_t q = 0; q < subs; ++q) {
+        const std::string text = byCalendar_ ? labelText(j, row) : subLabelText(j, q);
+        if (text.find_first_not_of(' ') == std::string::npos) continue;
+        labels.push_back(AxisBoxLabel{at, text});
+        any = true;
+      }
+      if (any) ++measured;
+    }
+  };
+  if (!hidden && n > 0) {
+    walk(0, 1);
+    walk(n - 1, -1);
+  }
+  const GrRect box = labelledAxisBox(graph_, axis, record, labels, hidden ? std::string() : widestLabel());
+  x = box.left;
+  y = box.top;
+  width = box.right - box.left;
+  height = box.bottom - box.top;
+  if (!byCalendar_ || !levels_.twoRow) return;
+  // The second row lies a text line beyond the first. A member graph of a
+  // multiple graph keeps its rows closer: the first row's depth becomes a
+  // blend of the label's rectangle with and without its allowance.
+  const DrawContext* dc = drawContext();
+  double depth = dc != nullptr ? dc->textMetrics().lineHeight : 0;
+  if (graph_.parentGraph() != nullptr && !hidden) {
+    const int32_t angle = axislabel::angleDegrees(record);
+    const std::string& widest = widestLabel();
+    const auto d = static_cast<int32_t>(axislabel::labelExtent(graph_, widest, 1, angle, axis, true).across);
+    const auto d0 =
+        static_cast<int32_t>(axislabel::labelExtent(graph_, widest, 1, angle, axis, false).across);
+    const int32_t blended = axis == 0 ? (2 * d + d0) / 3 : (2 * d + d0 - 1) / 3 - 1;
+    depth += blended - d0;
+  }
+  growBoxAcross(depth);
 }
 
 void TimeScaleObject::placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last) {
@@ -168,7 +275,7 @@ const std::string& TimeScaleObject::widestLabel() {
   widest_.clear();
   DrawContext* dc = drawContext();
   if (dc == nullptr || !dc->hasDevice()) return widest_;
-  if (byCalendar_ && !pictures_.oneRow.empty()) {
+  if (byCalendar_ && !labelledByText() && !pictures_.oneRow.empty()) {
     widest_ = widestDateLabel(twoRowMeasure_ ? pictures_.firstRow : pictures_.oneRow);
     return widest_;
   }
@@ -195,7 +302,8 @@ const std::string& TimeScaleObject::widestLabel() {
 double TimeScaleObject::labelWidth(bool withGap) {
   const GrAxisRecord* record = axisRecord();
   const DrawContext* dc = drawContext();
-  if (record == nullptr || dc == nullptr) return 1;
+  // Texts are kept apart as they are drawn, not by the steps.
+  if (record == nullptr || dc == nullptr || labelledByText()) return 1;
   const int32_t axis = axisIndex();
   const int32_t angle = axislabel::angleDegrees(*record);
   const std::string& widest = widestLabel();
@@ -222,7 +330,7 @@ double TimeScaleObject::chooseSteps(double spacing) {
   const auto n = static_cast<int32_t>(positions_.size());
   labelStep_ = tickStep_ = 1;
   if (!(spacing > 0) || n == 0) return room;
-  const ObservationSteps steps = chooseObservationSteps(spacing, room, custom);
+  const ObservationSteps steps = chooseObservationSteps(spacing, leastTickSpacing(), custom);
   labelStep_ = std::clamp(steps.label, 1, std::max(n, 1));
   tickStep_ = std::clamp(steps.tick, 1, labelStep_);
   // The labels under bars are each tried in turn, at the bar spacing
@@ -239,8 +347,7 @@ double TimeScaleObject::chooseSteps(double spacing) {
     }
   }
   // Dates and numbers labelled automatically keep a label's width apart.
-  const bool byText = graph_.obsLabels != nullptr || graph_.labelSeries != nullptr || !hasSample_;
-  if (custom == 0 && !byText) {
+  if (mode == 0 && !labelledByText()) {
     const int32_t angle = axislabel::angleDegrees(*record);
     axislabel::selectLabelFont(*this, angle, axis);
     const double g = 1.05 * axislabel::labelExtent(graph_, widest, 1, angle, axis, false).along;
@@ -257,6 +364,8 @@ double TimeScaleObject::chooseSteps(double spacing) {
 void TimeScaleObject::layout() {
   GrAxisRecord* record = axisRecord();
   if (record == nullptr) return;
+  // A graph without an observation axis leaves the box as it was.
+  if (withoutAxis()) return;
   record->labelAngle[1] = record->labelAngle[0];
   const int32_t axis = axisIndex();
   axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
@@ -276,18 +385,12 @@ void TimeScaleObject::layout() {
     chooseCalendarLevels(length / n);
     widestKnown_ = false;
     axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
-    const int32_t row = levels_.twoRow ? 1 : 0;
-    placeBox(*record, labelText(0, row), labelText(n - 1, row));
-    // The second row lies beyond the first.
-    if (levels_.twoRow) {
-      const DrawContext* dc = drawContext();
-      growBoxAcross(dc != nullptr ? dc->textMetrics().lineHeight : 0);
-    }
+    placeLabelBox(*record);
     return;
   }
   const int32_t subs = subLabelCount();
   chooseSteps(length / n / subs);
-  placeBox(*record, subLabelText(0, 0), subLabelText(n - 1, subs - 1));
+  placeLabelBox(*record);
   chooseGroupLabels();
   growBoxForGroups();
 }
@@ -295,7 +398,7 @@ void TimeScaleObject::layout() {
 void TimeScaleObject::draw() {
   const GrAxisRecord* record = axisRecord();
   DrawContext* dc = drawContext();
-  if (record == nullptr || dc == nullptr || positions_.empty()) return;
+  if (record == nullptr || dc == nullptr || positions_.empty() || withoutAxis()) return;
   const int32_t axis = axisIndex();
   const int32_t angle = axislabel::angleDegrees(*record);
   axislabel::selectLabelFont(*this, angle, axis);
@@ -327,17 +430,23 @@ void TimeScaleObject::draw() {
   const AxisTickPainter minor(graph_, axis, 2);
   const GrAttributes* a = graph_.attributes();
   const bool endpoints = a != nullptr && a->obsLabelOption == kEndpointsOnly;
-  // Labels of text keep closer together than dates.
-  const bool byText = graph_.obsLabels != nullptr || graph_.labelSeries != nullptr || !hasSample_;
-  double f = byText ? 0.725 : 0.9;
-  const double farEnd = (axis == 0 ? graph_.frameRect.bottom : graph_.frameRect.right) + 1;
+  // Automatic labels keep a share of their extent apart, texts closer
+  // than dates and numbers; chosen steps are drawn as they fall.
+  const bool automatic = a != nullptr && a->obsLabelOption == 0;
+  double f = labelledByText() ? 0.725 : 0.9;
+  double low = 0;
+  double high = 0;
+  double farEnd = 0;
+  tickLimits(low, high, farEnd);
   const auto n = static_cast<int32_t>(positions_.size());
   bool anyDrawn = false;
   double previous = 0;
   for (int32_t j = 0; j <= n; ++j) {
     if (threadErrorPending() || graph_.pumpDuringDraw()) return;
     // Ticks fall between observations, labels on them.
-    if (j % tickStep_ == 0) (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(edge + j * spacing)));
+    const double tick = edge + j * spacing;
+    if (j % tickStep_ == 0 && tick > low && tick < high)
+      (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(tick)));
     if (hidden || j == n) continue;
     if (endpoints ? j != 0 && j != n - 1 : j % labelStep_ != 0) continue;
     // The labels of one observation sit a sub-label spacing apart,
@@ -348,7 +457,7 @@ void TimeScaleObject::draw() {
       if (text.find_first_not_of(' ') == std::string::npos) continue;
       const double centre = edge + (j + 0.5) * spacing + (q - (subs - 1) / 2.0) * subSpacing;
       const double d = axislabel::labelExtent(graph_, text, 1, turned, axis, false).along;
-      if (centre < farEnd && (!anyDrawn || centre > previous + d * f)) {
+      if (centre < farEnd && (!anyDrawn || centre > previous + (automatic ? d * f : 0))) {
         axislabel::drawAxisLabel(graph_, text, centre, turned, axis, true, major.outward(), 1);
         drawnLabels_.emplace_back(centre, text);
         previous = centre;

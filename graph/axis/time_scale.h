@@ -103,6 +103,10 @@ class TimeScaleObject : public GraphObject {
  protected:
   // The object's box: the axis with its first and last labels.
   void placeBox(const GrAxisRecord& record, const std::string& first, const std::string& last);
+  // The box of the observation labels: the labels of up to three labelled
+  // observations from each end set its extent along the axis, the widest
+  // label its depth across it; a second row of dates lies beyond.
+  void placeLabelBox(const GrAxisRecord& record);
   // Widens the box away from the plot by a depth in device units.
   void growBoxAcross(double depth);
   Graph& graph_;
@@ -110,6 +114,17 @@ class TimeScaleObject : public GraphObject {
  private:
   // The page observations of the graph's positions.
   std::vector<int32_t> positions() const;
+  // Labels of custom texts or of a label series (not dates or numbers).
+  bool labelledByText() const;
+  // A graph drawn without an observation axis (a categorical graph of
+  // one row).
+  bool withoutAxis() const;
+  // The widest label of a row of a calendar-labelled axis.
+  std::string widestRowLabel(int32_t row);
+  // The least distance between ticks along the axis (device units).
+  double leastTickSpacing() const;
+  // Where ticks may fall along the axis and where label centres stop.
+  void tickLimits(double& low, double& high, double& farEnd) const;
   // The label and tick steps at a spacing, turning labels that do not fit
   // when the angle is automatic; answers the room a label needs.
   double chooseSteps(double spacing);

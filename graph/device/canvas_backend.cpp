@@ -111,11 +111,12 @@ void CanvasBackend::polygon(std::span<const DevicePoint> points) {
   std::vector<draw::Point> outline;
   area.reserve(points.size());
   outline.reserve(points.size());
-  // The fill covers the pixels inside the corners; the outline runs
-  // through pixel centres, so it covers the same pixels as a line.
+  // The fill covers the pixels inside the corners; the outline lies
+  // centred on its corners as a line of the same pen does.
+  const double h = canvas_.pathOffset();
   for (const DevicePoint& p : points) {
     area.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
-    outline.push_back({p.x + 0.5, p.y + 0.5});
+    outline.push_back({p.x + h, p.y + h});
   }
   fillWithBrush(area);
   if (!pen_.isNull()) canvas_.outlinePolygon(outline);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/device/canvas_backend.h"
+#include "graph/tests/quiet_backend.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/colour.h"
 #include "platform/draw/image_surface.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A backend that measures every character at a fixed width and records
 // what it is asked to draw.
-class FakeBackend final : public DrawBackend {
+class FakeBackend final : public testing::QuietBackend {
  public:
   struct Text {
     int32_t x, y;
@@ -36,19 +37,9 @@ class FakeBackend final : public DrawBackend {
   std::vector<Text> texts;
   int32_t measurements = 0;
 
-  int32_t pixelsPerInchX() const override { return 96; }
-  int32_t pixelsPerInchY() const override { return 96; }
   void selectPen(const DevicePen& pen) override { pens.push_back(pen); }
-  void selectBrush(const DeviceBrush&) override {}
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
-  void moveTo(int32_t, int32_t) override {}
-  void lineTo(int32_t, int32_t) override {}
-  void smoothLine(const DevicePen&, double, double, double, double) override {}
   void polygon(std::span<const DevicePoint> p) override { polygons.emplace_back(p.begin(), p.end()); }
   void rectangle(const DeviceRect& r) override { rectangles.push_back(r); }
-  void ellipse(const DeviceRect&) override {}
-  void pie(int32_t, int32_t, int32_t, double, double) override {}
   void fillRect(const DeviceRect& r, uint32_t c) override {
     fills.push_back(r);
     fillColours.push_back(c);
@@ -57,9 +48,6 @@ class FakeBackend final : public DrawBackend {
     gradients.push_back({r, from, to});
   }
   void setClip(const DeviceRect& r) override { clips.push_back(r); }
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
   DeviceTextMetrics textMetrics() override { return {20, 16, 4, 2, externalLeading, charWidth}; }
   int32_t textWidth(std::string_view text) override {
     ++measurements;
@@ -342,6 +330,37 @@ TEST(CanvasBackendDrawing, ClipIncludesRightAndBottomAndHatchesTile) {
   EXPECT_EQ(surface.pixel(17, 17), 0xFF000000u);
   EXPECT_EQ(surface.pixel(23, 16), 0xFF000000u);
   EXPECT_EQ(surface.pixel(18, 16), 0xFFFFFFFFu);
+}
+
+TEST(CanvasBackendDrawing, PolygonOutlinesLieCentredOnTheirCornersAsLinesDo) {
+  // A hollow square from (4, 10) to (16, 20): the rows its top side covers
+  // at column 10, for each pen width, are those a line of that width
+  // covers: odd widths about the pixel row, even ones about its top edge.
+  struct Case {
+    int32_t width, first, last;
+  };
+  for (const Case c : {Case{1, 10, 10}, Case{2, 9, 10}, Case{3, 9, 11}, Case{4, 8, 11}}) {
+    draw::ImageSurface surface(24, 30);
+    draw::Canvas canvas(surface);
+    canvas.setAntialias(false);
+    CanvasBackend backend(canvas, 96);
+    backend.fillRect({0, 0, 24, 30}, 0xFFFFFF);
+    backend.selectBrush(DeviceBrush{0, kBrushHollow});
+    backend.selectPen(DevicePen{0, c.width, kPenSolid});
+    const DevicePoint square[] = {{4, 10}, {16, 10}, {16, 20}, {4, 20}};
+    backend.polygon(square);
+    for (int32_t y = 4; y < 16; ++y) {
+      const bool covered = y >= c.first && y <= c.last;
+      EXPECT_EQ(surface.pixel(10, y), covered ? 0xFF000000u : 0xFFFFFFFFu)
+          << "width " << c.width << ", row " << y;
+    }
+    // The left side the same way across the columns at row 15.
+    for (int32_t x = 0; x < 9; ++x) {
+      const bool covered = x >= c.first - 6 && x <= c.last - 6;
+      EXPECT_EQ(surface.pixel(x, 15), covered ? 0xFF000000u : 0xFFFFFFFFu)
+          << "width " << c.width << ", column " << x;
+    }
+  }
 }
 
 }  // namespace

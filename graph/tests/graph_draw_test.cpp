@@ -11,12 +11,13 @@
 #include "graph/model/graph.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/tests/graph_fixtures.h"
+#include "graph/tests/quiet_backend.h"
 
 namespace tamrix {
 namespace {
 
 // Strokes and filled areas in the order drawn, with the pen's colour.
-class OrderRecorder final : public DrawBackend {
+class OrderRecorder final : public testing::QuietBackend {
  public:
   struct Mark {
     char what;  // 'L' line, 'P' polygon, 'C' pie slice
@@ -31,9 +32,6 @@ class OrderRecorder final : public DrawBackend {
   int32_t pixelsPerInchX() const override { return dpi; }
   int32_t pixelsPerInchY() const override { return dpi; }
   void selectPen(const DevicePen& pen) override { colour = pen.colour; }
-  void selectBrush(const DeviceBrush&) override {}
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
   void moveTo(int32_t x, int32_t y) override {
     penX = x;
     penY = y;
@@ -48,20 +46,9 @@ class OrderRecorder final : public DrawBackend {
   void polygon(std::span<const DevicePoint> p) override {
     if (!p.empty()) marks.push_back({'P', {p[0].x, p[0].y, p.back().x, p.back().y}, colour});
   }
-  void rectangle(const DeviceRect&) override {}
-  void ellipse(const DeviceRect&) override {}
   void pie(int32_t cx, int32_t cy, int32_t r, double, double) override {
     marks.push_back({'C', {cx, cy, r, 0}, colour});
   }
-  void fillRect(const DeviceRect&, uint32_t) override {}
-  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
-  void setClip(const DeviceRect&) override {}
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
-  DeviceTextMetrics textMetrics() override { return {}; }
-  int32_t textWidth(std::string_view) override { return 0; }
-  void textOut(int32_t, int32_t, std::string_view) override {}
 };
 
 constexpr uint32_t kFrame = 0x0000AA;

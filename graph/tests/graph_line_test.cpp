@@ -11,6 +11,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/tests/quiet_backend.h"
 #include "graph/tests/svg_pages.h"
 #include "platform/draw/colour.h"
 #include "platform/xml/xml_document.h"
@@ -19,7 +20,7 @@ namespace tamrix {
 namespace {
 
 // Records the segments drawn (from moveTo to lineTo) and the symbols.
-class SegmentBackend final : public DrawBackend {
+class SegmentBackend final : public testing::QuietBackend {
  public:
   struct Segment {
     int32_t x1, y1, x2, y2;
@@ -32,9 +33,6 @@ class SegmentBackend final : public DrawBackend {
   int32_t pixelsPerInchX() const override { return ppi; }
   int32_t pixelsPerInchY() const override { return ppi; }
   void selectPen(const DevicePen& pen) override { penWidths.push_back(pen.width); }
-  void selectBrush(const DeviceBrush&) override {}
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
   void moveTo(int32_t x, int32_t y) override {
     x_ = x;
     y_ = y;
@@ -44,20 +42,7 @@ class SegmentBackend final : public DrawBackend {
     x_ = x;
     y_ = y;
   }
-  void smoothLine(const DevicePen&, double, double, double, double) override {}
-  void polygon(std::span<const DevicePoint>) override {}
-  void rectangle(const DeviceRect&) override {}
   void ellipse(const DeviceRect&) override { ++ellipses; }
-  void pie(int32_t, int32_t, int32_t, double, double) override {}
-  void fillRect(const DeviceRect&, uint32_t) override {}
-  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
-  void setClip(const DeviceRect&) override {}
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
-  DeviceTextMetrics textMetrics() override { return {}; }
-  int32_t textWidth(std::string_view) override { return 0; }
-  void textOut(int32_t, int32_t, std::string_view) override {}
 
  private:
   int32_t x_ = 0;

@@ -1,12 +1,16 @@
 // Whole graphs rendered and compared with reference pictures pixel by
 // pixel. The references were drawn by this code and checked by eye; run
 // tests/data/reference/refresh.sh after an intended change of the drawing.
+// A picture that does not match is written with a picture of where it
+// differs beside the build's test artefacts.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -72,6 +76,45 @@ std::unique_ptr<Graph> linesWithHistogramBorders() {
 // A quarterly line from 2001Q1 to 2004Q1: quarters above, years below.
 std::unique_ptr<Graph> quarterlyTwoRowLine() { return testing::calendarLineGraph("Q", 2001, 2004); }
 
+// A line that crosses zero against the left value axis, with its grid
+// lines and the zero line in place of the grid line at 0.
+std::unique_ptr<Graph> leftAxisGridAndZeroLine() {
+  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  std::vector<double> v;
+  for (int32_t i = 0; i < 24; ++i) v.push_back(4 * std::sin(i * 0.45) + 0.15 * i - 1);
+  GraphLayer* layer = testing::addDataLayer(*g, grtype::kLine, {v});
+  g->countLayerElements();
+  g->attachStyles();
+  testing::styleElement(*layer, 0, 0x0000CC, true, false);
+  testing::plainLooks(*g);
+  constexpr uint8_t kZeroLine = 0x02;
+  g->attributes()->axes[0].axisFlags |= kAxisGridLines | kZeroLine;
+  return g;
+}
+
+// Where two pictures differ: the pixels out of tolerance in red over a
+// faded copy of the reference.
+void writeDifference(const uint8_t* got, int32_t gotStride, const uint8_t* want, int32_t wantStride,
+                     const std::string& path) {
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  uint8_t* data = cairo_image_surface_get_data(out);
+  const int32_t stride = cairo_image_surface_get_stride(out);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const uint32_t w = rgbAt(want, wantStride, x, y);
+      uint32_t v = 0xFF0000;
+      if (nearColour(rgbAt(got, gotStride, x, y), w, 24)) {
+        const uint32_t grey = (((w >> 16) & 0xFF) + ((w >> 8) & 0xFF) + (w & 0xFF)) / 3;
+        const uint32_t faded = 192 + grey / 4;
+        v = (faded << 16) | (faded << 8) | faded;
+      }
+      std::memcpy(data + static_cast<size_t>(y) * stride + x * 4, &v, 4);
+    }
+  cairo_surface_mark_dirty(out);
+  cairo_surface_write_to_png(out, path.c_str());
+  cairo_surface_destroy(out);
+}
+
 struct Reference {
   const char* file;
   std::function<std::unique_ptr<Graph>()> make;
@@ -108,21 +151,31 @@ TEST_P(GraphReference, MatchesItsPicture) {
     for (int32_t x = 0; x < kWidth; ++x)
       off += nearColour(rgbAt(got, gotStride, x, y), rgbAt(want, wantStride, x, y), 24) ? 0 : 1;
   EXPECT_LE(off, kWidth * kHeight / 500) << r.file;
+  if (off > kWidth * kHeight / 500) {
+    const std::filesystem::path folder(TAMRIX_REFERENCE_ARTIFACT_DIR);
+    std::filesystem::create_directories(folder);
+    const std::string stem = std::string(r.file).substr(0, std::string(r.file).find('.'));
+    cairo_surface_write_to_png(surface->cairoSurface(), (folder / (stem + ".drawn.png")).c_str());
+    writeDifference(got, gotStride, want, wantStride, folder / (stem + ".difference.png"));
+    ADD_FAILURE() << "drawn picture and its difference written to " << folder.string();
+  }
   cairo_surface_destroy(reference);
 }
 
-INSTANTIATE_TEST_SUITE_P(Graphs, GraphReference,
-                         ::testing::Values(Reference{"dated_line_legend_shade.png", testing::datedLineGraph},
-                                           Reference{"stacked_bars.png", testing::stackedBarGraph},
-                                           Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays},
-                                           Reference{"box_plots_by_category.png", boxPlotsByCategory},
-                                           Reference{"bars_by_two_factors.png", barsByTwoFactors},
-                                           Reference{"lines_histogram_borders.png", linesWithHistogramBorders},
-                                           Reference{"quarterly_two_rows.png", quarterlyTwoRowLine}),
-                         [](const ::testing::TestParamInfo<Reference>& info) {
-                           std::string name = info.param.file;
-                           return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, GraphReference,
+    ::testing::Values(Reference{"dated_line_legend_shade.png", testing::datedLineGraph},
+                      Reference{"stacked_bars.png", testing::stackedBarGraph},
+                      Reference{"scatter_fit_ellipse.png", testing::scatterWithOverlays},
+                      Reference{"box_plots_by_category.png", boxPlotsByCategory},
+                      Reference{"bars_by_two_factors.png", barsByTwoFactors},
+                      Reference{"lines_histogram_borders.png", linesWithHistogramBorders},
+                      Reference{"quarterly_two_rows.png", quarterlyTwoRowLine},
+                      Reference{"left_axis_grid_zero_line.png", leftAxisGridAndZeroLine}),
+    [](const ::testing::TestParamInfo<Reference>& info) {
+      std::string name = info.param.file;
+      return name.substr(0, name.find('.'));
+    });
 
 }  // namespace
 }  // namespace tamrix

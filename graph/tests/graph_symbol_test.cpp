@@ -12,6 +12,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/tests/quiet_backend.h"
 #include "graph/tests/svg_pages.h"
 #include "platform/draw/colour.h"
 #include "platform/xml/xml_document.h"
@@ -20,37 +21,26 @@ namespace tamrix {
 namespace {
 
 // Writes each drawing call and its coordinates into one signature.
-class SignatureBackend final : public DrawBackend {
+class SignatureBackend final : public testing::QuietBackend {
  public:
   std::string calls;
   int32_t ppi = 96;
 
   int32_t pixelsPerInchX() const override { return ppi; }
   int32_t pixelsPerInchY() const override { return ppi; }
-  void selectPen(const DevicePen&) override {}
   void selectBrush(const DeviceBrush& b) override {
     calls += "B" + std::to_string(b.hatch) + " ";
     brushColours.push_back(b.colour);
   }
   std::vector<uint32_t> brushColours;
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
   void moveTo(int32_t x, int32_t y) override { add("M", x, y); }
   void lineTo(int32_t x, int32_t y) override { add("L", x, y); }
-  void smoothLine(const DevicePen&, double, double, double, double) override {}
   void polygon(std::span<const DevicePoint> p) override {
     calls += "P";
     for (const DevicePoint& q : p) add("", q.x, q.y);
   }
   void rectangle(const DeviceRect& r) override { add("R", r.left, r.top); }
   void ellipse(const DeviceRect& r) override { add("E", r.right, r.bottom); }
-  void pie(int32_t, int32_t, int32_t, double, double) override {}
-  void fillRect(const DeviceRect&, uint32_t) override {}
-  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
-  void setClip(const DeviceRect&) override {}
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
   DeviceTextMetrics textMetrics() override { return {10, 8, 2, 0, 0, 5}; }
   int32_t textWidth(std::string_view t) override { return 5 * static_cast<int32_t>(t.size()); }
   void textOut(int32_t x, int32_t y, std::string_view t) override {

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "graph/device/draw_context.h"
+#include "graph/tests/quiet_backend.h"
 
 namespace tamrix::testing {
 
 // Records texts, segments, pens and fills of an item's painting.
-class ItemBackend final : public DrawBackend {
+class ItemBackend final : public testing::QuietBackend {
  public:
   struct Segment {
     int32_t x1, y1, x2, y2;
@@ -35,24 +36,14 @@ class ItemBackend final : public DrawBackend {
     pens.push_back(pen);
   }
   void selectBrush(const DeviceBrush& brush) override { brushes.push_back(brush); }
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
   void moveTo(int32_t x, int32_t y) override {
     x_ = x;
     y_ = y;
   }
   void lineTo(int32_t x, int32_t y) override { segments.push_back({x_, y_, x, y}); }
-  void smoothLine(const DevicePen&, double, double, double, double) override {}
-  void polygon(std::span<const DevicePoint>) override {}
   void rectangle(const DeviceRect& r) override { rectangles.push_back(r); }
   void ellipse(const DeviceRect& r) override { ellipses.push_back(r); }
-  void pie(int32_t, int32_t, int32_t, double, double) override {}
   void fillRect(const DeviceRect&, uint32_t c) override { fills.push_back(c); }
-  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
-  void setClip(const DeviceRect&) override {}
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
   DeviceTextMetrics textMetrics() override { return metrics; }
   int32_t textWidth(std::string_view t) override { return 6 * static_cast<int32_t>(t.size()); }
   void textOut(int32_t x, int32_t y, std::string_view t) override {

@@ -14,18 +14,19 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/graph_fixtures.h"
+#include "graph/tests/quiet_backend.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "workfile/active_page.h"
-#include "runtime/missing_value.h"
 
 namespace tamrix {
 namespace {
 
 // Keeps strokes with the colour of the pen they were drawn with, and the
 // centres of the round symbols.
-class Recorder final : public DrawBackend {
+class Recorder final : public testing::QuietBackend {
  public:
   struct Stroke {
     std::array<int32_t, 4> ends;
@@ -43,15 +44,10 @@ class Recorder final : public DrawBackend {
   bool nullPen = false;
   int32_t penX = 0, penY = 0;
 
-  int32_t pixelsPerInchX() const override { return 96; }
-  int32_t pixelsPerInchY() const override { return 96; }
   void selectPen(const DevicePen& pen) override {
     colour = pen.colour;
     nullPen = pen.isNull();
   }
-  void selectBrush(const DeviceBrush&) override {}
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
   void moveTo(int32_t x, int32_t y) override {
     penX = x;
     penY = y;
@@ -68,16 +64,9 @@ class Recorder final : public DrawBackend {
   }
   std::vector<std::vector<DevicePoint>> polygons;
   void rectangle(const DeviceRect& r) override { boxes.push_back({r, colour, !nullPen}); }
-  void ellipse(const DeviceRect& r) override { dots.push_back({(r.left + r.right) / 2, (r.top + r.bottom) / 2}); }
-  void pie(int32_t, int32_t, int32_t, double, double) override {}
-  void fillRect(const DeviceRect&, uint32_t) override {}
-  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
-  void setClip(const DeviceRect&) override {}
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
-  DeviceTextMetrics textMetrics() override { return {}; }
-  int32_t textWidth(std::string_view) override { return 0; }
+  void ellipse(const DeviceRect& r) override {
+    dots.push_back({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
   void textOut(int32_t, int32_t, std::string_view text) override { texts.emplace_back(text); }
   std::vector<std::string> texts;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@
 #include "data/series/fstring_array.h"
 #include "graph/axis/time_scale.h"
 #include "graph/layers/graph_layer.h"
-#include "graph/tests/graph_fixtures.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/tests/graph_fixtures.h"
+#include "graph/tests/quiet_backend.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
+#include "runtime/dates/civil_calendar.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -554,6 +557,239 @@ TEST_F(DrawnScales, LongLabelListsAreMeasuredAtTheirEnds) {
   auto* axis = dynamic_cast<TimeScaleObject*>(g.childAt(4));
   ASSERT_NE(axis, nullptr);
   EXPECT_EQ(axis->widestLabel(), "WWWWWW");
+}
+
+// A device whose texts measure as the test says (6 units a character
+// unless told), with a 12-unit line; it keeps the tick segments drawn.
+class MeasuredDevice final : public testing::QuietBackend {
+ public:
+  std::function<int32_t(std::string_view)> width = [](std::string_view t) {
+    return 6 * static_cast<int32_t>(t.size());
+  };
+  struct Segment {
+    int32_t x1, y1, x2, y2;
+  };
+  std::vector<Segment> segments;
+  void moveTo(int32_t x, int32_t y) override { x_ = x, y_ = y; }
+  void lineTo(int32_t x, int32_t y) override {
+    segments.push_back({x_, y_, x, y});
+    moveTo(x, y);
+  }
+  DeviceTextMetrics textMetrics() override { return DeviceTextMetrics{12, 9, 3, 2, 0, 6}; }
+  int32_t textWidth(std::string_view t) override { return width(t); }
+
+ private:
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+};
+
+// The graph laid out and drawn on the device at 560 x 400.
+void drawOn(Graph& g, MeasuredDevice& device) {
+  device.segments.clear();
+  DrawContext& dc = *g.drawContext();
+  dc.setKind(DrawContextKind::BitmapPng);
+  dc.attach(&device, 560, 400);
+  dc.setDrawingRect(DeviceRect{0, 0, 560, 400});
+  g.refreshTopGraph();
+  g.drawObject();
+  dc.detach();
+  dc.setKind(DrawContextKind::Screen);
+}
+
+// A line over n observations without a sample, labelled by the texts
+// given (none: by observation number).
+std::unique_ptr<Graph> labelledLine(int32_t n, const std::vector<std::string>& texts) {
+  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  std::vector<double> v;
+  for (int32_t i = 0; i < n; ++i) v.push_back(1 + i % 3);
+  (void)testing::addDataLayer(*g, grtype::kLine, {v});
+  g->countLayerElements();
+  g->attachStyles();
+  if (!texts.empty()) {
+    g->obsLabels = std::make_unique<fstringArray>(n, 16);
+    for (int32_t i = 0; i < n && i < static_cast<int32_t>(texts.size()); ++i)
+      (void)g->obsLabels->setString(i, texts[static_cast<size_t>(i)], true);
+  }
+  return g;
+}
+
+std::vector<std::string> drawnTexts(const TimeScaleObject& axis) {
+  std::vector<std::string> out;
+  for (const auto& label : axis.drawnObsLabels()) out.push_back(label.second);
+  return out;
+}
+
+TEST_F(DrawnScales, OverlappingTextLabelsAreDroppedAtAShareOfTheirWidth) {
+  // Five text labels at 0 degrees, s apart: "b" (1.8 s wide) comes within
+  // 0.725 of its width of "a" and is dropped; from then on the share is
+  // 0.9, so "d" (1.25 s) is dropped too, which at 0.725 it would not be.
+  const std::unique_ptr<Graph> g = labelledLine(5, {"a", "b", "c", "d", "e"});
+  g->attributes()->axes[2].labelAngle[0] = 7;
+  MeasuredDevice device;
+  drawOn(*g, device);
+  auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+  ASSERT_NE(axis, nullptr);
+  double spacing = 0;
+  // The widths follow the spacing, which the labels' room changes a little.
+  for (int32_t pass = 0; pass < 3; ++pass) {
+    drawOn(*g, device);
+    double edge = 0;
+    axis->slotGeometry(edge, spacing);
+    const double s = spacing;
+    device.width = [s](std::string_view t) {
+      if (t.empty() || t == " ") return 0;
+      return static_cast<int32_t>((t.front() == 'b' ? 1.8 : 1.25) * s);
+    };
+  }
+  drawOn(*g, device);
+  double edge = 0;
+  double now = 0;
+  axis->slotGeometry(edge, now);
+  ASSERT_NEAR(now, spacing, 0.03 * spacing);
+  EXPECT_EQ(axis->labelWidth(true), 1) << "texts keep apart as they are drawn";
+  EXPECT_EQ(drawnTexts(*axis), (std::vector<std::string>{"a", "c", "e"}));
+  // A chosen mode draws every label it names, overlapping or not.
+  g->attributes()->obsLabelOption = 2;
+  drawOn(*g, device);
+  EXPECT_EQ(drawnTexts(*axis), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+TEST_F(DrawnScales, CountedAxesTickEveryObservationTheirRoomAllows) {
+  // Twelve observations numbered 1 to 12, each number 100 units wide: the
+  // labels need 1.05 x 100 between them, the ticks only the least tick
+  // spacing, which the observation spacing exceeds.
+  const std::unique_ptr<Graph> g = labelledLine(12, {});
+  g->attributes()->axes[2].labelAngle[0] = 7;
+  MeasuredDevice device;
+  device.width = [](std::string_view t) {
+    return t.find_first_not_of(' ') == std::string_view::npos ? 0 : 100;
+  };
+  drawOn(*g, device);
+  auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+  ASSERT_NE(axis, nullptr);
+  double edge = 0;
+  double spacing = 0;
+  axis->slotGeometry(edge, spacing);
+  ASSERT_GT(spacing, 30);
+  EXPECT_EQ(axis->tickStep(), 1);
+  EXPECT_GT(axis->labelStep(), 1);
+  EXPECT_GE(axis->labelStep() * spacing, 105);
+  EXPECT_LT(axis->labelStep() * spacing / 2, 105) << "the step grows by 2 or 3 only while the labels need it";
+}
+
+TEST_F(DrawnScales, TheLabelBoxTakesTheWidestLabelAndTheLabelsNearItsEnds) {
+  // Ten labels 10 units wide, and one of 200 in the middle. Upright, the
+  // long one sets the box's depth though it stands at neither end.
+  MeasuredDevice device;
+  device.width = [](std::string_view t) {
+    return t == "long" ? 200 : t == "x" ? 10 : 6 * static_cast<int32_t>(t.size());
+  };
+  int32_t depth[2] = {0, 0};
+  for (const bool withLong : {false, true}) {
+    std::vector<std::string> texts(10, "x");
+    if (withLong) texts[5] = "long";
+    const std::unique_ptr<Graph> g = labelledLine(10, texts);
+    g->attributes()->axes[2].labelAngle[0] = 1;
+    drawOn(*g, device);
+    depth[withLong ? 1 : 0] = g->childAt(4)->height;
+  }
+  EXPECT_GT(depth[1], 3 * depth[0]);
+  // Flat, a long second label reaches past the frame's left edge and so
+  // does the box; the same label in the middle leaves the box at the frame.
+  int32_t left[2] = {0, 0};
+  for (const int32_t at : {1, 5}) {
+    std::vector<std::string> flat(10, "x");
+    flat[static_cast<size_t>(at)] = "long";
+    const std::unique_ptr<Graph> g = labelledLine(10, flat);
+    g->attributes()->axes[2].labelAngle[0] = 7;
+    drawOn(*g, device);
+    left[at == 1 ? 0 : 1] = g->childAt(4)->x;
+  }
+  EXPECT_LT(left[0], left[1]);
+}
+
+TEST_F(DrawnScales, AGraphWithoutAnObservationAxisDrawsNone) {
+  const std::unique_ptr<Graph> g = labelledLine(6, {"a", "b", "c", "d", "e", "f"});
+  g->attributes()->obsLabelOption = 20;
+  MeasuredDevice device;
+  drawOn(*g, device);
+  auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_TRUE(axis->drawnObsLabels().empty());
+  EXPECT_EQ(axis->height, 0) << "the box stays as it was";
+  // No tick crosses the frame's bottom edge.
+  const int32_t bottom = g->frameRect.bottom;
+  for (const MeasuredDevice::Segment& s : device.segments)
+    EXPECT_FALSE(s.x1 == s.x2 && std::min(s.y1, s.y2) <= bottom + 1 && std::max(s.y1, s.y2) > bottom + 1)
+        << s.x1 << "," << s.y1 << " to " << s.x2 << "," << s.y2;
+  g->attributes()->obsLabelOption = 0;
+  drawOn(*g, device);
+  EXPECT_EQ(drawnTexts(*axis).size(), 6u);
+  EXPECT_GT(axis->height, 0);
+}
+
+TEST_F(DrawnScales, TextLabelsInAChosenModeFollowTheCalendar) {
+  // A quarterly sample labelled by texts: counted automatically, placed by
+  // the calendar once a mode is chosen, writing the texts.
+  const std::unique_ptr<Graph> g = testing::calendarLineGraph("Q", 2001, 2004);
+  g->obsLabels = std::make_unique<fstringArray>(13, 8);
+  for (int32_t i = 0; i < 13; ++i) (void)g->obsLabels->setString(i, "L" + std::to_string(i), true);
+  (void)testing::renderGraph(*g, 560, 400);
+  auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_FALSE(axis->calendarLabelling());
+  g->attributes()->obsLabelOption = 2;
+  (void)testing::renderGraph(*g, 560, 400);
+  ASSERT_TRUE(axis->calendarLabelling());
+  EXPECT_EQ(axis->labelText(3, 0), "L3");
+  std::vector<std::string> drawn;
+  for (const auto& label : axis->drawnDateLabels(0)) drawn.push_back(label.second);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), "L0");
+  EXPECT_EQ(drawn.back(), "L12");
+}
+
+TEST_F(DrawnScales, ASecondRowLabelTooWideForItsPartOfAYearIsDropped) {
+  // 2001Q3 to 2004Q1 in two rows, years 4 spacings wide. The first year
+  // has two quarters in the range: X = 2 s + 0.45 D = 3.8 s, below D with
+  // no allowance on the second row, so "2001" is dropped; when every
+  // observation counts (excluded ones padded) it stays.
+  for (const bool pads : {false, true}) {
+    SCOPED_TRACE(pads);
+    int32_t day = 0;
+    ASSERT_TRUE(dayFromYearMonthDay(2001, 7, 1, false, day));
+    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+    const vsample sample(frequencyCodeOfText("Q", nullptr), DatePair{day, 0}, testing::januaryFirst(2004),
+                         nullptr);
+    std::vector<double> v;
+    for (int32_t i = 0; i < sample.obsCount(); ++i) v.push_back(1 + i % 4);
+    const auto m = testing::matrixOfColumns({v});
+    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &sample, nullptr, 0, sample.obsCount() - 1);
+    g->countLayerElements();
+    g->attachStyles();
+    if (pads) g->attributes()->missingValueMode |= 0x01;
+    MeasuredDevice device;
+    double spacing = 0;
+    for (int32_t pass = 0; pass < 3; ++pass) {
+      drawOn(*g, device);
+      auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+      ASSERT_NE(axis, nullptr);
+      double edge = 0;
+      axis->slotGeometry(edge, spacing);
+      const double s = spacing;
+      device.width = [s](std::string_view t) {
+        const bool year =
+            t.size() == 4 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return year ? static_cast<int32_t>(4 * s) : 6 * static_cast<int32_t>(t.size());
+      };
+    }
+    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+    ASSERT_TRUE(axis->dateLevels().twoRow);
+    std::vector<std::string> years;
+    for (const auto& label : axis->drawnDateLabels(1)) years.push_back(label.second);
+    ASSERT_FALSE(years.empty());
+    EXPECT_EQ(years.front(), pads ? "2001" : "2002");
+  }
 }
 
 }  // namespace

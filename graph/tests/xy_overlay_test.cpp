@@ -14,6 +14,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/graph_fixtures.h"
+#include "graph/tests/quiet_backend.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -152,7 +153,7 @@ namespace tamrix {
 namespace {
 
 // A backend that keeps the strokes it is asked for.
-class StrokeRecorder final : public DrawBackend {
+class StrokeRecorder final : public testing::QuietBackend {
  public:
   struct Stroke {
     int32_t x0, y0, x1, y1;
@@ -160,12 +161,6 @@ class StrokeRecorder final : public DrawBackend {
   std::vector<Stroke> strokes;
   int32_t penX = 0, penY = 0;
 
-  int32_t pixelsPerInchX() const override { return 96; }
-  int32_t pixelsPerInchY() const override { return 96; }
-  void selectPen(const DevicePen&) override {}
-  void selectBrush(const DeviceBrush&) override {}
-  bool setBackgroundOpaque(bool) override { return true; }
-  void setAntialias(bool) override {}
   void moveTo(int32_t x, int32_t y) override {
     penX = x;
     penY = y;
@@ -178,19 +173,6 @@ class StrokeRecorder final : public DrawBackend {
     strokes.push_back({static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)),
                        static_cast<int32_t>(std::lround(x2)), static_cast<int32_t>(std::lround(y2))});
   }
-  void polygon(std::span<const DevicePoint>) override {}
-  void rectangle(const DeviceRect&) override {}
-  void ellipse(const DeviceRect&) override {}
-  void pie(int32_t, int32_t, int32_t, double, double) override {}
-  void fillRect(const DeviceRect&, uint32_t) override {}
-  void gradientRect(const DeviceRect&, uint32_t, uint32_t, bool) override {}
-  void setClip(const DeviceRect&) override {}
-  void resetClip() override {}
-  void selectFont(const LogFont&) override {}
-  void setTextColour(uint32_t) override {}
-  DeviceTextMetrics textMetrics() override { return {}; }
-  int32_t textWidth(std::string_view) override { return 0; }
-  void textOut(int32_t, int32_t, std::string_view) override {}
 };
 
 // The distance from a point to the nearest of the strokes.

@@ -132,13 +132,16 @@ void Canvas::drawRect(const Box& box) {
   strokeWithPen();
 }
 
-void Canvas::drawLine(double x0, double y0, double x1, double y1) {
-  // Centred on its path as device lines are: a whole coordinate names a
-  // pixel, so a pen of an odd width runs through the pixel's centre and
-  // covers as many pixels on either side; an even one runs along the
-  // pixel's top (left) edge, half above, half below.
+double Canvas::pathOffset() const {
   const long whole = std::max(1L, std::lround(pen_.width));
-  const double h = whole % 2 == 1 ? 0.5 : 0.0;
+  return whole % 2 == 1 ? 0.5 : 0.0;
+}
+
+void Canvas::drawLine(double x0, double y0, double x1, double y1) {
+  // Centred on its path as device lines are: an odd pen covers as many
+  // pixels on either side of the path's pixel, an even one half above and
+  // half below the pixel's top (left) edge.
+  const double h = pathOffset();
   cairo_move_to(cr_, x0 + h, y0 + h);
   cairo_line_to(cr_, x1 + h, y1 + h);
   strokeWithPen();

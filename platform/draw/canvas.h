@@ -91,6 +91,11 @@ class Canvas {
 
   void setPen(const Pen& pen) { pen_ = pen; }
   const Pen& pen() const { return pen_; }
+  // The shift that centres the pen on a path through whole coordinates
+  // (a whole coordinate names a pixel): 0.5 for odd widths, which run
+  // through the pixel's centre, 0 for even ones, which run along its top
+  // (left) edge.
+  double pathOffset() const;
   void setFont(const FontSpec& font) { font_ = font; }
   const FontSpec& font() const { return font_; }
   void setTextColour(Rgb colour) { textColour_ = colour; }

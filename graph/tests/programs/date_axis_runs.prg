@@ -51,8 +51,8 @@ call nolabel("95")
 
 ' An annual sample in more than five runs with fewer than ten years a run
 ' is irregular: it is labelled by observation count in its observations'
-' own labels (every second one: 1990, 1992, 1996 of 1990-1992, 1995-1997,
-' ...), not by calendar years ("90", "95").
+' own labels (all 18 of 1990-1992, 1995-1997, ... fit side by side), not
+' by calendar years ("90", "95").
 wfcreate(page=years) a 1990 2019
 series x = @trend
 series y = x + @sin(x)
@@ -60,8 +60,8 @@ smpl if @mod(x, 5) < 3
 freeze(runs) y.line
 runs.save(t=eps) runs
 call readlabels("runs.eps")
-for %year 1990 1992 1996 2000
+for %year 1990 1991 1992 1995 2016 2017
   call haslabel(%year)
 next
+call nolabel("1993")
 call nolabel("95")
-call nolabel("1995")
