@@ -116,6 +116,14 @@ std::vector<SegmentBackend::Segment> mergedStrokes(const std::vector<SegmentBack
   return out;
 }
 
+// A pattern-2 line of 1 point drawn on the recording device at 72 dpi.
+struct DashedOnFake {
+  DashedOnFake() { context.attach(&device, 300, 300); }
+  GraphLine line() { return GraphLine::forContext(context, 0, 1.0, 2, kNoSymbol, 5, 0, kAntialiasOff); }
+  SegmentBackend device;
+  DrawContext context;
+};
+
 TEST(GraphLineDashes, DashesFlowAcrossVertices) {
   // Pattern 2 at 72 dpi: dashes of squared length 44, gaps of 6. Each part
   // of the distance counts one more, so along x a dash ends at the first
@@ -128,13 +136,11 @@ TEST(GraphLineDashes, DashesFlowAcrossVertices) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
     auto draw = [&](int32_t step) {
-      SegmentBackend device;
-      DrawContext context;
-      context.attach(&device, 300, 300);
-      GraphLine line = GraphLine::forContext(context, 0, 1.0, 2, kNoSymbol, 5, 0, kAntialiasOff);
+      DashedOnFake page;
+      GraphLine line = page.line();
       line.moveTo(120, 120);
       for (int32_t k = step; k <= 100; k += step) line.lineTo(120 + k * c.dx, 120 + k * c.dy);
-      return mergedStrokes(device.segments);
+      return mergedStrokes(page.device.segments);
     };
     const auto straight = draw(100);
     const int32_t period = c.dash + c.gap;
@@ -164,18 +170,17 @@ TEST(GraphLineDashes, ADashGoesOnRoundACorner) {
   // (l + 1)^2 + 1 reaches 44 at l = sqrt(43) - 1, so sqrt(43) - 4 = 2.56 is
   // left; down the next leg it ends at the first pixel n with
   // (n + 1)^2 + 1 > 1 + 3.56^2: n = 3, 6 pixels in all, as on a straight line.
-  SegmentBackend device;
-  DrawContext context;
-  context.attach(&device, 200, 200);
-  GraphLine line = GraphLine::forContext(context, 0, 1.0, 2, kNoSymbol, 5, 0, kAntialiasOff);
+  DashedOnFake page;
+  GraphLine line = page.line();
   line.moveTo(10, 10);
   line.lineTo(13, 10);
   line.lineTo(13, 40);
-  ASSERT_GE(device.segments.size(), 3u);
-  EXPECT_EQ(device.segments[0].x2, 13);
-  EXPECT_EQ(device.segments[1].y1, 10);
-  EXPECT_EQ(device.segments[1].y2, 13) << "the dash ends 6 pixels along the line";
-  EXPECT_EQ(device.segments[2].y1, 15) << "after a gap of 2";
+  const auto& segments = page.device.segments;
+  ASSERT_GE(segments.size(), 3u);
+  EXPECT_EQ(segments[0].x2, 13);
+  EXPECT_EQ(segments[1].y1, 10);
+  EXPECT_EQ(segments[1].y2, 13) << "the dash ends 6 pixels along the line";
+  EXPECT_EQ(segments[2].y1, 15) << "after a gap of 2";
 }
 
 // The strokes of an SVG page drawn by the function, as (from, to) along x
