@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -879,6 +880,40 @@ TEST_F(DrawnScales, APeriodWhoseFirstQuarterIsLeftOutIsLabelledFromItsSecond) {
     ASSERT_EQ(drawn.size(), expectedTicks.size()) << ::testing::PrintToString(drawn);
     for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i], expectedTicks[i], 1) << i;
   }
+}
+
+TEST_F(DrawnScales, AShortLogarithmicAxisMarksTheUnlabelledStepsOfEachDecadeWithMinorTicks) {
+  // 1 to 150 on a logarithmic left axis counts 1, 2, ..., 9, 10, 20, ...
+  // from its first tick, 1. Labels are placed from the top down and keep
+  // half their extents apart; the steps whose labels do not fit get the
+  // short tick, the labelled ones the long one.
+  const std::unique_ptr<Graph> g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  (void)testing::addDataLayer(*g, grtype::kLine, {{1, 50, 150}});
+  g->countLayerElements();
+  g->attachStyles();
+  g->axisRecord(0)->scaleKind = 2;
+  MeasuredDevice device;
+  drawOn(*g, device);
+  const AxisScale& scale = *g->axisRecord(0)->range;
+  ASSERT_EQ(scale.logarithmic, 1);
+  ASSERT_EQ(scale.shortSpan, 1);
+  ASSERT_DOUBLE_EQ(scale.firstTick, 1);
+  std::map<int32_t, int32_t> lengthAt;
+  for (const MeasuredDevice::Segment& s : device.segments)
+    if (s.y1 == s.y2 && std::max(s.x1, s.x2) <= g->frameRect.left + 1 && std::min(s.x1, s.x2) < g->frameRect.left)
+      lengthAt[s.y1] = std::abs(s.x2 - s.x1);
+  // The ladder by hand: 1 to 9, 10 to 90, 100 and 200 (the top trimmed
+  // to the first fifth of 1000 above 150). Each label is 11 units high
+  // (line 12 less two thirds of the leading 2), so a label needs more than
+  // 11 units from the last one drawn. At 285 units over ln 200 (53.8 a
+  // unit of ln): 90 lies 5.7 below 100, 80 12.0, 70 7.2 below 80, 60 15.5,
+  // 50 9.8 below 60, 40 21.8; the decade below repeats it.
+  const std::vector<double> minors = {5, 7, 9, 50, 70, 90};
+  const std::vector<double> majors = {1, 2, 3, 4, 6, 8, 10, 20, 30, 40, 60, 80, 100, 200};
+  ASSERT_EQ(lengthAt.size(), minors.size() + majors.size());
+  const int32_t longTick = lengthAt.at(scale.toCoordinate(1));
+  for (const double v : majors) EXPECT_EQ(lengthAt[scale.toCoordinate(v)], longTick) << v;
+  for (const double v : minors) EXPECT_LT(lengthAt[scale.toCoordinate(v)], longTick) << v;
 }
 
 }  // namespace
