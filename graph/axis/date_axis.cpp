@@ -127,6 +127,20 @@ bool TimeScaleObject::decideCalendarLabelling() {
   return byCalendar_;
 }
 
+std::vector<double> TimeScaleObject::slotStarts(double edge, double spacing) const {
+  const GrAttributes* a = graph_.attributes();
+  const auto n = static_cast<int32_t>(positions_.size());
+  const uint32_t type = graph_.layerCount() > 0 ? graph_.typeWords(0).type & 0xFF : 0;
+  const bool share = a != nullptr && !a->padsObservations() && a->segmentsObservations() &&
+                     (type == grtype::kLine || type == grtype::kArea);
+  std::vector<double> out(static_cast<size_t>(n) + 1, edge);
+  for (size_t j = 0; j < static_cast<size_t>(n); ++j) {
+    const bool afterGap = j > 0 && positions_[j - 1] + 1 != positions_[j];
+    out[j + 1] = out[j] + (share && afterGap ? 0 : spacing);
+  }
+  return out;
+}
+
 int32_t TimeScaleObject::segmentCount() const {
   int32_t segments = positions_.empty() ? 0 : 1;
   for (size_t j = 1; j < positions_.size(); ++j)
@@ -322,17 +336,8 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
   tickLimits(low, high, farEnd);
   // Every observation counts when excluded ones are padded.
   const bool allCount = (a->missingValueMode & 0x01) != 0;
-  // Where each observation's slot begins: on line and area graphs that
-  // mark their joins with a line, the first observation after a gap
-  // shares the place of the one before it and takes no slot.
   const bool segmenting = a->segmentsObservations();
-  const uint32_t type = graph_.layerCount() > 0 ? graph_.typeWords(0).type & 0xFF : 0;
-  const bool joinsShare = !allCount && segmenting && (type == grtype::kLine || type == grtype::kArea);
-  std::vector<double> slotStart(static_cast<size_t>(n) + 1, edge);
-  for (int32_t j = 0; j < n; ++j) {
-    const bool afterGap = j > 0 && positions_[static_cast<size_t>(j) - 1] + 1 != positions_[static_cast<size_t>(j)];
-    slotStart[static_cast<size_t>(j) + 1] = slotStart[static_cast<size_t>(j)] + (joinsShare && afterGap ? 0 : spacing);
-  }
+  const std::vector<double> slotStart = slotStarts(edge, spacing);
   auto slotsBetween = [&](int32_t from, int32_t to) {
     const double width = slotStart[static_cast<size_t>(to)] - slotStart[static_cast<size_t>(from)];
     return static_cast<int32_t>(std::lround(width / spacing));

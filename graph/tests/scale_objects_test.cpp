@@ -916,5 +916,50 @@ TEST_F(DrawnScales, AShortLogarithmicAxisMarksTheUnlabelledStepsOfEachDecadeWith
   for (const double v : minors) EXPECT_LT(lengthAt[scale.toCoordinate(v)], longTick) << v;
 }
 
+TEST_F(DrawnScales, ACountedAxisGivesTheObservationAfterAMarkedJoinNoSlot) {
+  // Six undated observations, the fourth left out, labelled a to e by
+  // position in a chosen mode. Closed up, five slots; with the join marked
+  // by a line, "d" shares the place of "c", so four slots span the axis,
+  // and "d" is not drawn over "c".
+  for (const bool segmenting : {false, true}) {
+    SCOPED_TRACE(segmenting);
+    sample smpl(nullptr, 6, nullptr);
+    std::vector<int32_t> kept = {0, 1, 2, 4, 5};
+    smpl.setFromIndexVector(IntVector::overData(kept.data(), static_cast<int32_t>(kept.size())));
+    std::vector<double> v = {1, 3, 2, 4, 3};
+    const auto m = testing::matrixOfColumns({v});
+    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
+    g->countLayerElements();
+    g->attachStyles();
+    g->attributes()->missingValueMode = segmenting ? 0x04 : 0;
+    g->attributes()->obsLabelOption = 2;
+    g->attributes()->axes[2].labelAngle[0] = 7;
+    g->obsLabels = std::make_unique<fstringArray>(5, 4);
+    for (int32_t i = 0; i < 5; ++i)
+      (void)g->obsLabels->setString(i, std::string(1, static_cast<char>('a' + i)), true);
+    MeasuredDevice device;
+    drawOn(*g, device);
+    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+    ASSERT_NE(axis, nullptr);
+    ASSERT_FALSE(axis->calendarLabelling());
+    double edge = 0;
+    double spacing = 0;
+    axis->slotGeometry(edge, spacing);
+    const std::vector<double> slots = segmenting ? std::vector<double>{0.5, 1.5, 2.5, 3.5}
+                                                 : std::vector<double>{0.5, 1.5, 2.5, 3.5, 4.5};
+    const std::vector<std::string> texts = segmenting ? std::vector<std::string>{"a", "b", "c", "e"}
+                                                      : std::vector<std::string>{"a", "b", "c", "d", "e"};
+    EXPECT_EQ(drawnTexts(*axis), texts);
+    ASSERT_EQ(axis->drawnObsLabels().size(), slots.size());
+    for (size_t i = 0; i < slots.size(); ++i)
+      EXPECT_NEAR(axis->drawnObsLabels()[i].first, edge + slots[i] * spacing, 0.01) << i;
+    // The last tick closes the last slot, at the plot's end.
+    const std::vector<int32_t> ticks = longTicksAt(device, *g);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_NEAR(ticks.back(), edge + (slots.back() + 0.5) * spacing, 1);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix
