@@ -127,6 +127,20 @@ bool TimeScaleObject::decideCalendarLabelling() {
   return byCalendar_;
 }
 
+std::vector<double> TimeScaleObject::slotStarts(double edge, double spacing) const {
+  const GrAttributes* a = graph_.attributes();
+  const auto n = static_cast<int32_t>(positions_.size());
+  const uint32_t type = graph_.layerCount() > 0 ? graph_.typeWords(0).type & 0xFF : 0;
+  const bool share = a != nullptr && !a->padsObservations() && a->segmentsObservations() &&
+                     (type == grtype::kLine || type == grtype::kArea);
+  std::vector<double> out(static_cast<size_t>(n) + 1, edge);
+  for (size_t j = 0; j < static_cast<size_t>(n); ++j) {
+    const bool afterGap = j > 0 && positions_[j - 1] + 1 != positions_[j];
+    out[j + 1] = out[j] + (share && afterGap ? 0 : spacing);
+  }
+  return out;
+}
+
 int32_t TimeScaleObject::segmentCount() const {
   int32_t segments = positions_.empty() ? 0 : 1;
   for (size_t j = 1; j < positions_.size(); ++j)
@@ -322,6 +336,19 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
   tickLimits(low, high, farEnd);
   // Every observation counts when excluded ones are padded.
   const bool allCount = (a->missingValueMode & 0x01) != 0;
+  const bool segmenting = a->segmentsObservations();
+  const std::vector<double> slotStart = slotStarts(edge, spacing);
+  auto slotsBetween = [&](int32_t from, int32_t to) {
+    const double width = slotStart[static_cast<size_t>(to)] - slotStart[static_cast<size_t>(from)];
+    return static_cast<int32_t>(std::lround(width / spacing));
+  };
+  // A period whose first observation is left out of the sample starts at
+  // the first one it includes.
+  auto firstAbsent = [&](int32_t j) {
+    if (allCount || j == 0) return false;
+    const int32_t obs = positions_[static_cast<size_t>(j)];
+    return positions_[static_cast<size_t>(j) - 1] + 1 != obs && indexOf(obs - 1) == index[static_cast<size_t>(j)];
+  };
   // Label rows: the second lies beyond the first by a row's height.
   int32_t angle = axislabel::angleDegrees(*record);
   double offset = ticks.outward();
@@ -338,9 +365,11 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
   const std::string widest = widestRowLabel(row);
   const double d = labels ? axislabel::labelExtent(graph_, widest, 1, angle, axis, false).along : 0;
   const LabelFitter fitter(dc->measureText(widest), false, 1, *dc);
-  double f = 0.9;
+  // Texts keep closer together than dates.
+  double f = labelledByText() ? 0.725 : 0.9;
   bool anyDrawn = false;
   double previous = 0;
+  bool afterReplaced = false;
   GraphLine line = GraphLine::forContext(*dc, a->gridColour, widthPointsOfCode(a->gridWidth), a->gridPattern, 0x80,
                                          0, 0, 2);
   const GrRect& plot = graph_.plotRect;
@@ -353,7 +382,13 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
     const bool last = end == n;
     // Without centring a period that began before the range is not marked.
     const bool skip = first && startsBefore && perPeriod == 0;
-    const double tick = startMode ? edge + (start + 0.5) * spacing : edge + start * spacing;
+    // A period labelled from a later observation than its first has its
+    // tick a slot on, unless a line marks the join before it.
+    const bool replaced = firstAbsent(start);
+    const double moved = replaced && !segmenting ? spacing : 0;
+    const double tick = (startMode ? slotStart[static_cast<size_t>(start) + 1] - 0.5 * spacing
+                                   : slotStart[static_cast<size_t>(start)]) +
+                        moved;
     if (!skip) {
       if (grid) {
         line.resetDashPhase();
@@ -379,11 +414,11 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
                  s->obsToDate(obs) == periodStart;
     }
     if (labelled) {
-      double centre = edge + (start + 0.5) * spacing;
-      const int32_t count = end - start;
+      double centre = slotStart[static_cast<size_t>(start) + 1] - 0.5 * spacing + moved;
+      const int32_t count = slotsBetween(start, end);
       if (perPeriod > 0) {
         double x = count * spacing;
-        const double from = edge + start * spacing;
+        const double from = slotStart[static_cast<size_t>(start)];
         if (((first && startsBefore) || (last && runsPast)) && x > 0) {
           x = std::min(perPeriod * spacing, x + 0.45 * d);
           centre = first && startsBefore ? from + count * spacing - x / 2 : from + x / 2;
@@ -404,7 +439,8 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
       }
       const std::string text = labelled ? labelText(start, row) : std::string();
       if (labelled && text.find_first_not_of(' ') != std::string::npos) {
-        const double gap = automatic ? d * f : 0;
+        // Chosen modes keep the label after a replaced period's apart too.
+        const double gap = automatic || afterReplaced ? d * f : 0;
         if (centre < farEnd && (!anyDrawn || centre > previous + gap)) {
           const double shrink = k == 3 ? 1 : fitter.shrinkFactor(text);
           axislabel::drawAxisLabel(graph_, text, centre, angle, axis, true, offset, shrink);
@@ -416,12 +452,13 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
         }
       }
     }
+    afterReplaced = replaced;
     start = end;
   }
   // Ticks fall between observations: the last period closes after the
   // last observation.
   if (!startMode && !grid && !runsPast) {
-    const double tick = edge + n * spacing;
+    const double tick = slotStart[static_cast<size_t>(n)];
     if (tick > low && tick < high) ticks.draw(static_cast<int32_t>(std::lround(tick)));
   }
   if (labels && endpoints && k == 2) {
@@ -429,7 +466,7 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
     for (const int32_t j : {0, n - 1}) {
       if (j == n - 1 && n < 2) break;
       const std::string text = labelText(j, 0);
-      const double at = edge + (j + 0.5) * spacing;
+      const double at = slotStart[static_cast<size_t>(j) + 1] - 0.5 * spacing;
       axislabel::drawAxisLabel(graph_, text, at, angle, axis, true, offset, fitter.shrinkFactor(text));
       drawnDates_[0].emplace_back(at, text);
     }

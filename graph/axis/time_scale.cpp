@@ -441,10 +441,11 @@ void TimeScaleObject::draw() {
   const auto n = static_cast<int32_t>(positions_.size());
   bool anyDrawn = false;
   double previous = 0;
+  const std::vector<double> slotStart = slotStarts(edge, spacing);
   for (int32_t j = 0; j <= n; ++j) {
     if (threadErrorPending() || graph_.pumpDuringDraw()) return;
     // Ticks fall between observations, labels on them.
-    const double tick = edge + j * spacing;
+    const double tick = slotStart[static_cast<size_t>(j)];
     if (j % tickStep_ == 0 && tick > low && tick < high)
       (j % labelStep_ == 0 ? major : minor).draw(static_cast<int32_t>(std::lround(tick)));
     if (hidden || j == n) continue;
@@ -455,7 +456,7 @@ void TimeScaleObject::draw() {
       const std::string text = subLabelText(j, q);
       // A blank label takes no room.
       if (text.find_first_not_of(' ') == std::string::npos) continue;
-      const double centre = edge + (j + 0.5) * spacing + (q - (subs - 1) / 2.0) * subSpacing;
+      const double centre = slotStart[static_cast<size_t>(j) + 1] - 0.5 * spacing + (q - (subs - 1) / 2.0) * subSpacing;
       const double d = axislabel::labelExtent(graph_, text, 1, turned, axis, false).along;
       if (centre < farEnd && (!anyDrawn || centre > previous + (automatic ? d * f : 0))) {
         axislabel::drawAxisLabel(graph_, text, centre, turned, axis, true, major.outward(), 1);

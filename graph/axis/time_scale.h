@@ -133,6 +133,11 @@ class TimeScaleObject : public GraphObject {
   // label rows, 4 grid lines).
   bool decideCalendarLabelling();
   SampleCalendar sampleCalendar() const;
+  // Where the slot of each of the axis's observations begins along it,
+  // and after them where the last one ends: on line and area graphs that
+  // mark their joins with a line, the first observation after a gap shares
+  // the place of the one before it and takes no slot of its own.
+  std::vector<double> slotStarts(double edge, double spacing) const;
   // The contiguous runs the axis's observations form, and whether the
   // graph pads excluded observations or draws links at their own
   // frequencies (so that gaps do not count against the calendar).

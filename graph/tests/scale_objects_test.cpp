@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,12 @@
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/quiet_backend.h"
 #include "graph/tests/rendered_graphs.h"
+#include "matrix/views/int_vector.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {
@@ -789,6 +792,172 @@ TEST_F(DrawnScales, ASecondRowLabelTooWideForItsPartOfAYearIsDropped) {
     for (const auto& label : axis->drawnDateLabels(1)) years.push_back(label.second);
     ASSERT_FALSE(years.empty());
     EXPECT_EQ(years.front(), pads ? "2001" : "2002");
+  }
+}
+
+// The long ticks the device drew down from the frame's bottom edge, left
+// to right: the label period ticks of a bottom date axis.
+std::vector<int32_t> longTicksAt(const MeasuredDevice& device, const Graph& g) {
+  int32_t longest = 0;
+  for (const MeasuredDevice::Segment& s : device.segments)
+    if (s.x1 == s.x2 && std::min(s.y1, s.y2) >= g.frameRect.bottom) longest = std::max(longest, std::abs(s.y2 - s.y1));
+  std::vector<int32_t> out;
+  for (const MeasuredDevice::Segment& s : device.segments)
+    if (s.x1 == s.x2 && std::min(s.y1, s.y2) >= g.frameRect.bottom && std::abs(s.y2 - s.y1) == longest)
+      out.push_back(s.x1);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(DrawnScales, APeriodWhoseFirstQuarterIsLeftOutIsLabelledFromItsSecond) {
+  // 2000Q1 to 2005Q4 labelled by years (a chosen mode), 2002Q1 left out
+  // of the sample. Years are 4.2 spacings wide: a whole year (4 s) takes
+  // its label; 2002 has 3 quarters, so its label starts the period (centre
+  // 2.1 s after it). Without a line at the join the 2002 tick moves one
+  // slot on and 2003, 2.9 s after the 2002 label, now keeps the overlap
+  // gap of 0.9 D = 3.78 s and is dropped; 2004 is drawn again. With the
+  // join marked, 2002Q2 shares 2001Q4's place, the tick stays on the join
+  // and the years after it are slots closer.
+  struct Case {
+    const char* what;
+    bool excluded;
+    bool segmenting;
+    std::vector<double> ticks;  // in spacings after the first slot's start, both ends too
+    std::vector<std::string> years;
+  };
+  const Case cases[] = {
+      {"every quarter", false, false, {0, 4, 8, 12, 16, 20, 24}, {"2000", "2001", "2002", "2003", "2004", "2005"}},
+      {"2002Q1 left out", true, false, {0, 4, 9, 11, 15, 19, 23}, {"2000", "2001", "2002", "2004", "2005"}},
+      {"2002Q1 left out, the join marked", true, true, {0, 4, 8, 10, 14, 18, 22},
+       {"2000", "2001", "2002", "2004", "2005"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sample smpl(nullptr, frequencyCodeOfText("Q", nullptr), testing::januaryFirst(2000), nullptr, 24);
+    if (c.excluded) {
+      std::vector<int32_t> kept;
+      for (int32_t i = 0; i < 24; ++i)
+        if (i != 8) kept.push_back(i);
+      smpl.setFromIndexVector(IntVector::overData(kept.data(), static_cast<int32_t>(kept.size())));
+    }
+    ASSERT_EQ(smpl.includedCount(), c.excluded ? 23 : 24);
+    std::vector<double> v;
+    for (int32_t i = 0; i < smpl.includedCount(); ++i) v.push_back(1 + i % 4);
+    const auto m = testing::matrixOfColumns({v});
+    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
+    g->countLayerElements();
+    g->attachStyles();
+    g->attributes()->missingValueMode = c.segmenting ? 0x04 : 0;
+    g->attributes()->obsLabelOption = 4;
+    MeasuredDevice device;
+    double edge = 0;
+    double spacing = 0;
+    for (int32_t pass = 0; pass < 3; ++pass) {
+      drawOn(*g, device);
+      auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+      ASSERT_NE(axis, nullptr);
+      axis->slotGeometry(edge, spacing);
+      const double s = spacing;
+      device.width = [s](std::string_view t) {
+        const bool digits =
+            !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        return digits ? static_cast<int32_t>(4.2 * s) : 6 * static_cast<int32_t>(t.size());
+      };
+    }
+    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+    ASSERT_TRUE(axis->calendarLabelling());
+    ASSERT_EQ(axis->dateLevels().level[2].unit, kUnitAnnual);
+    ASSERT_EQ(axis->dateLevels().obsPerLabelPeriod, 4);
+    std::vector<std::string> years;
+    for (const auto& label : axis->drawnDateLabels(0)) years.push_back(label.second.substr(label.second.size() - 2));
+    std::vector<std::string> expected;
+    for (const std::string& y : c.years) expected.push_back(y.substr(2));
+    EXPECT_EQ(years, expected);
+    std::vector<int32_t> expectedTicks;
+    for (const double t : c.ticks) expectedTicks.push_back(static_cast<int32_t>(std::lround(edge + t * spacing)));
+    const std::vector<int32_t> drawn = longTicksAt(device, *g);
+    ASSERT_EQ(drawn.size(), expectedTicks.size()) << ::testing::PrintToString(drawn);
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i], expectedTicks[i], 1) << i;
+  }
+}
+
+TEST_F(DrawnScales, AShortLogarithmicAxisMarksTheUnlabelledStepsOfEachDecadeWithMinorTicks) {
+  // 1 to 150 on a logarithmic left axis counts 1, 2, ..., 9, 10, 20, ...
+  // from its first tick, 1. Labels are placed from the top down and keep
+  // half their extents apart; the steps whose labels do not fit get the
+  // short tick, the labelled ones the long one.
+  const std::unique_ptr<Graph> g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  (void)testing::addDataLayer(*g, grtype::kLine, {{1, 50, 150}});
+  g->countLayerElements();
+  g->attachStyles();
+  g->axisRecord(0)->scaleKind = 2;
+  MeasuredDevice device;
+  drawOn(*g, device);
+  const AxisScale& scale = *g->axisRecord(0)->range;
+  ASSERT_EQ(scale.logarithmic, 1);
+  ASSERT_EQ(scale.shortSpan, 1);
+  ASSERT_DOUBLE_EQ(scale.firstTick, 1);
+  std::map<int32_t, int32_t> lengthAt;
+  for (const MeasuredDevice::Segment& s : device.segments)
+    if (s.y1 == s.y2 && std::max(s.x1, s.x2) <= g->frameRect.left + 1 && std::min(s.x1, s.x2) < g->frameRect.left)
+      lengthAt[s.y1] = std::abs(s.x2 - s.x1);
+  // The ladder by hand: 1 to 9, 10 to 90, 100 and 200 (the top trimmed
+  // to the first fifth of 1000 above 150). Each label is 11 units high
+  // (line 12 less two thirds of the leading 2), so a label needs more than
+  // 11 units from the last one drawn. At 285 units over ln 200 (53.8 a
+  // unit of ln): 90 lies 5.7 below 100, 80 12.0, 70 7.2 below 80, 60 15.5,
+  // 50 9.8 below 60, 40 21.8; the decade below repeats it.
+  const std::vector<double> minors = {5, 7, 9, 50, 70, 90};
+  const std::vector<double> majors = {1, 2, 3, 4, 6, 8, 10, 20, 30, 40, 60, 80, 100, 200};
+  ASSERT_EQ(lengthAt.size(), minors.size() + majors.size());
+  const int32_t longTick = lengthAt.at(scale.toCoordinate(1));
+  for (const double v : majors) EXPECT_EQ(lengthAt[scale.toCoordinate(v)], longTick) << v;
+  for (const double v : minors) EXPECT_LT(lengthAt[scale.toCoordinate(v)], longTick) << v;
+}
+
+TEST_F(DrawnScales, ACountedAxisGivesTheObservationAfterAMarkedJoinNoSlot) {
+  // Six undated observations, the fourth left out, labelled a to e by
+  // position in a chosen mode. Closed up, five slots; with the join marked
+  // by a line, "d" shares the place of "c", so four slots span the axis,
+  // and "d" is not drawn over "c".
+  for (const bool segmenting : {false, true}) {
+    SCOPED_TRACE(segmenting);
+    sample smpl(nullptr, 6, nullptr);
+    std::vector<int32_t> kept = {0, 1, 2, 4, 5};
+    smpl.setFromIndexVector(IntVector::overData(kept.data(), static_cast<int32_t>(kept.size())));
+    std::vector<double> v = {1, 3, 2, 4, 3};
+    const auto m = testing::matrixOfColumns({v});
+    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
+    g->countLayerElements();
+    g->attachStyles();
+    g->attributes()->missingValueMode = segmenting ? 0x04 : 0;
+    g->attributes()->obsLabelOption = 2;
+    g->attributes()->axes[2].labelAngle[0] = 7;
+    g->obsLabels = std::make_unique<fstringArray>(5, 4);
+    for (int32_t i = 0; i < 5; ++i)
+      (void)g->obsLabels->setString(i, std::string(1, static_cast<char>('a' + i)), true);
+    MeasuredDevice device;
+    drawOn(*g, device);
+    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+    ASSERT_NE(axis, nullptr);
+    ASSERT_FALSE(axis->calendarLabelling());
+    double edge = 0;
+    double spacing = 0;
+    axis->slotGeometry(edge, spacing);
+    const std::vector<double> slots = segmenting ? std::vector<double>{0.5, 1.5, 2.5, 3.5}
+                                                 : std::vector<double>{0.5, 1.5, 2.5, 3.5, 4.5};
+    const std::vector<std::string> texts = segmenting ? std::vector<std::string>{"a", "b", "c", "e"}
+                                                      : std::vector<std::string>{"a", "b", "c", "d", "e"};
+    EXPECT_EQ(drawnTexts(*axis), texts);
+    ASSERT_EQ(axis->drawnObsLabels().size(), slots.size());
+    for (size_t i = 0; i < slots.size(); ++i)
+      EXPECT_NEAR(axis->drawnObsLabels()[i].first, edge + slots[i] * spacing, 0.01) << i;
+    // The last tick closes the last slot, at the plot's end.
+    const std::vector<int32_t> ticks = longTicksAt(device, *g);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_NEAR(ticks.back(), edge + (slots.back() + 0.5) * spacing, 1);
   }
 }
 
