@@ -391,7 +391,9 @@ bool Model::reportBreak() {
 }
 
 void Model::solve(const vstring& sampleText) {
-  if (threadErrorPending()) return;
+  // Edits the text window holds are compiled or dropped first; a cancel
+  // solves nothing.
+  if (!compileCheck()) return;
   // Earlier solves left the equations reading their result series: the
   // text compiles afresh so that they read the actuals again.
   resetParsedState();
