@@ -207,8 +207,7 @@ void Model::solveStochastic(const vstring& sampleText) {
       v->innovationText = text;
       for (const Scenario* scenario : solvedScenarios) {
         const int32_t row = scenario == active ? 0 : 6;
-        const std::vector<std::string> overrides = whitespaceWords(asciiUpperCopy(scenario->overrideList.view()));
-        const bool overridden = std::find(overrides.begin(), overrides.end(), variable) != overrides.end();
+        const bool overridden = scenarioOverrides(scenario, variable);
         series* copy = v->prepareExogenousInputs(row, overridden);
         if (copy == nullptr) {
           cleanup();
