@@ -32,6 +32,10 @@ call sametext("exogenous outputs", %names, "G1_H G2_H H ")
 ' An add factor overridden by pattern: ADDINIT(V=B) sets its override
 ' series to the baseline factor.
 m1.addassign @all
+' At the actives the equation reads the override series the pattern names:
+' y_h = g1_h + g2_h + h already, so the factor is zero.
+m1.addinit(v=a) y
+call near("add factor at the actives", @elem(y_a, "4"), 0, 1e-9)
 m1.addinit @all
 series y_a_h = 7
 m1.override *_a
