@@ -25,6 +25,8 @@ next
 ' and the shocked exogenous inputs of a stochastic solve.
 %o = m1.@overridelist("@active")
 call sametext("override list member", %o, "G1_H G2_H ")
+' (An empty text compares as missing, so the words are counted too.)
+call same("override list member words", @wcount(%o), 2)
 m1.makegroup grp @exog
 %names = grp.@members
 call sametext("exogenous outputs", %names, "G1_H G2_H H ")
