@@ -286,10 +286,7 @@ void Model::addAssignProc(std::span<const vstring> options, const vstring& argum
 std::string Model::activeAddFactorSeries(const AddFactor& factor) const {
   const Scenario* active = scenarios.active;
   if (active == nullptr || active->suffix.isEmpty()) return factor.name;
-  for (const std::string& entry : words(asciiUpperCopy(active->overrideList.view()))) {
-    if (entry == factor.name) return factor.name + std::string(active->suffix.view());
-  }
-  return factor.name;
+  return scenarioOverrides(active, factor.name) ? factor.name + std::string(active->suffix.view()) : factor.name;
 }
 
 bool Model::applyAddFactorsForSolve() {
@@ -380,7 +377,6 @@ void Model::initNoResidual(const std::string& endogenous, const AddFactor& facto
     std::vector<std::string> endogenousNames;
     std::vector<std::string> others;
     collectVariables(endogenousNames, others);
-    const std::vector<std::string> overrides = words(asciiUpperCopy(scenarios.active->overrideList.view()));
     Page* page = currentPage();
     RPNSeriesList& members = residual->seriesList();
     for (int32_t k = 0; k < members.count(); ++k) {
@@ -388,7 +384,7 @@ void Model::initNoResidual(const std::string& endogenous, const AddFactor& facto
       if (bound == nullptr || bound == written || bound->name() == nullptr) continue;
       const std::string name = asciiUpperCopy(bound->name());
       const bool solved = std::find(endogenousNames.begin(), endogenousNames.end(), name) != endogenousNames.end();
-      const bool overridden = std::find(overrides.begin(), overrides.end(), name) != overrides.end();
+      const bool overridden = scenarioOverrides(scenarios.active, name);
       if (!solved && !overridden) continue;
       const std::string activeName = name + suffix;
       nobject* active = page->findObject(vstring(activeName.c_str()), typecode::kSeries, false);

@@ -342,6 +342,9 @@ class Model : public RPNModel {
   // Whether a word of an override list names the variable, as it stands or
   // by a pattern.
   static bool overrideWordsHold(const std::vector<std::string>& words, std::string_view name);
+  // Whether the scenario (none: no) overrides the variable: a word of its
+  // override list names it, as it stands or by a pattern.
+  static bool scenarioOverrides(const Scenario* scenario, std::string_view name);
   // The variables' override marks (bit 0 the active scenario's, bit 1 the
   // alternate's) and the tracking of the endogenous ones, from the
   // scenarios and the solve options.

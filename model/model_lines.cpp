@@ -699,6 +699,10 @@ bool Model::overrideWordsHold(const std::vector<std::string>& words, std::string
   return false;
 }
 
+bool Model::scenarioOverrides(const Scenario* scenario, std::string_view name) {
+  return scenario != nullptr && overrideWordsHold(whitespaceWords(scenario->overrideList.view()), name);
+}
+
 void Model::applyScenarioMarks() {
   if (threadErrorPending()) return;
   // The override lists of both scenarios, names or patterns; when either

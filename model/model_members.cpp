@@ -76,21 +76,8 @@ void Model::evaluateDataMember(MemberValue& result, const vstring& word, const v
       if (std::find(exogenous.begin(), exogenous.end(), n) == exogenous.end()) exogenous.push_back(n);
     }
   }
-  std::vector<std::string> overridden;
-  if (scenarios.active != nullptr) {
-    const std::string list(scenarios.active->overrideList.view());
-    size_t i = 0;
-    while (i < list.size()) {
-      while (i < list.size() && list[i] == ' ') ++i;
-      const size_t start = i;
-      while (i < list.size() && list[i] != ' ') ++i;
-      if (i > start) overridden.push_back(asciiUpperCopy(std::string_view(list).substr(start, i - start)));
-    }
-  }
   const std::string alias(named->suffix.view());
-  const auto isOverridden = [&](const std::string& n) {
-    return std::find(overridden.begin(), overridden.end(), n) != overridden.end();
-  };
+  const auto isOverridden = [&](const std::string& n) { return scenarioOverrides(scenarios.active, n); };
   std::string text;
   const auto add = [&](const std::string& n, bool withAlias) { text += n + (withAlias ? alias : "") + " "; };
   if (code == kVarListMember || code == kEndogListMember) {

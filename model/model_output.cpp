@@ -52,10 +52,6 @@ bool included(const ModelOutputSpec& spec, int32_t type) {
   }
 }
 
-std::vector<std::string> overrideNames(const Scenario* s) {
-  return s != nullptr ? whitespaceWords(asciiUpperCopy(s->overrideList.view())) : std::vector<std::string>{};
-}
-
 bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -135,14 +131,12 @@ bool Model::collectOutputVariables(ModelOutputSpec& spec, std::vector<OutputVari
       candidates.push_back(name);
     }
   }
-  const std::vector<std::string> activeOverrides = overrideNames(scenarios.active);
-  const std::vector<std::string> alternateOverrides = overrideNames(scenarios.alternate);
   const std::vector<std::string> tracked = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
   for (const std::string& name : candidates) {
     OutputVariable v;
     v.name = name;
     v.kind = contains(endogenous, name) ? 0 : contains(factors, name) ? 2 : 1;
-    v.marks = (contains(activeOverrides, name) ? 1 : 0) | (contains(alternateOverrides, name) ? 2 : 0);
+    v.marks = (scenarioOverrides(scenarios.active, name) ? 1 : 0) | (scenarioOverrides(scenarios.alternate, name) ? 2 : 0);
     bool pass = false;
     switch (spec.variableClass) {
       case 0: pass = true; break;
@@ -377,7 +371,6 @@ void Model::makeResiduals() {
   std::vector<std::string> endogenous;
   std::vector<std::string> others;
   collectVariables(endogenous, others);
-  const std::vector<std::string> overrides = overrideNames(scenarios.active);
   const std::string suffix = scenarios.active != nullptr ? std::string(scenarios.active->suffix.view()) : std::string();
   auto group = std::make_unique<series_list>(30);
   const sample& s = *solveSample_;
@@ -398,7 +391,7 @@ void Model::makeResiduals() {
       nobject* bound = members.memberAt(k).object;
       if (dynamic_cast<series*>(bound) == nullptr || bound->name() == nullptr) continue;
       const std::string variable = asciiUpperCopy(bound->name());
-      if (!contains(endogenous, variable) && !contains(overrides, variable)) continue;
+      if (!contains(endogenous, variable) && !scenarioOverrides(scenarios.active, variable)) continue;
       series* active = pageSeriesOrNew(variable + suffix);
       if (active == nullptr) break;
       members.rebindMember(k, active);

@@ -94,6 +94,15 @@ bool ModelSolveRun::setExcludes(const Scenario& scenario) {
     }
     excluded_[static_cast<size_t>(it - names_.begin())] = std::move(made);
   }
+  // The variables no entry names are excluded wherever their actuals
+  // hold a value, and there take the actuals.
+  excludedWhereActuals_.assign(names_.size(), nullptr);
+  if (scenario.excludeWhereActuals != 0) {
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (excluded_[i] != nullptr) continue;
+      excludedWhereActuals_[i] = model_.variableList().findOrAdd(asciiUpperCopy(names_[i]))->held(ModSeries::kActualSlot);
+    }
+  }
   return true;
 }
 
@@ -391,7 +400,9 @@ bool Model::reportBreak() {
 }
 
 void Model::solve(const vstring& sampleText) {
-  if (threadErrorPending()) return;
+  // Edits the text window holds are compiled or dropped first; a cancel
+  // solves nothing.
+  if (!compileCheck()) return;
   // Earlier solves left the equations reading their result series: the
   // text compiles afresh so that they read the actuals again.
   resetParsedState();

@@ -14,6 +14,7 @@
 #include "objects/date_structure.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "data/series/series.h"
@@ -50,7 +51,9 @@ class ModelSolveRun final : public ModelSolveSource {
   }
   bool isExcluded(int32_t i, int32_t t) override {
     const size_t k = static_cast<size_t>(i);
-    return k < excluded_.size() && excluded_[k] != nullptr && excluded_[k]->isIncluded(t);
+    if (k < excluded_.size() && excluded_[k] != nullptr && excluded_[k]->isIncluded(t)) return true;
+    return k < excludedWhereActuals_.size() && excludedWhereActuals_[k] != nullptr &&
+           !isNA(excludedWhereActuals_[k]->valueAt(t));
   }
   bool isTraced(int32_t i) override {
     if (static_cast<size_t>(i) >= names_.size()) return false;
@@ -109,7 +112,9 @@ class ModelSolveRun final : public ModelSolveSource {
   // The variables show the series bound. False on error.
   bool bindScenario(const Scenario& scenario);
   // The scenario's exclude entries that name endogenous variables, each
-  // with its sample; false on a bad sample.
+  // with its sample, and, when the scenario excludes every other
+  // endogenous variable where its actuals exist, their actual series;
+  // false on a bad sample.
   bool setExcludes(const Scenario& scenario);
   const std::vector<series*>& working() const { return working_; }
   // Names (upper case) of exogenous variables read from their scenario
@@ -131,6 +136,8 @@ class ModelSolveRun final : public ModelSolveSource {
   std::vector<std::string> names_;
   std::vector<int32_t> leads_;
   std::vector<std::unique_ptr<sample>> excluded_;
+  // The actual series of the variables excluded where it holds a value.
+  std::vector<const series*> excludedWhereActuals_;
   // Overridden exogenous series the equations read, by the series they
   // stand for.
   std::unordered_map<const nobject*, nobject*> overridden_;

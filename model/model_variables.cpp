@@ -279,14 +279,20 @@ series* ModSeries::prepareEndogenousOutputs(int32_t row, const sample* excluded)
   if (threadErrorPending()) return nullptr;
   series* level = nullptr;
   if (model != nullptr && model->solveSpec.stochastic != 0) {
-    // A stochastic solve solves in a working copy of the scenario series,
-    // the same through the repetitions of a run.
+    // A stochastic solve solves in a working copy, the same through the
+    // repetitions of a run. A tracked variable's copy starts from its mean
+    // series, whose values stand where the scenario excludes it; an
+    // untracked one has no series of the run's own.
     const size_t r = row >= 6 ? 1 : 0;
     level = runLevel_[r] ? held(row) : nullptr;
     if (level == nullptr) {
-      const std::string name = scenarioSeriesName(row);
-      if (name.empty()) return nullptr;
-      level = newWorkingSeries(row, pageNumericSeries(name));
+      const series* start = nullptr;
+      if (isTrackedEndogenous()) {
+        const std::string mean = scenarioSeriesName(row + 1);
+        if (mean.empty()) return nullptr;
+        start = pageNumericSeries(mean);
+      }
+      level = newWorkingSeries(row, start);
       runLevel_[r] = level != nullptr;
     }
   } else {

@@ -207,8 +207,7 @@ void Model::solveStochastic(const vstring& sampleText) {
       v->innovationText = text;
       for (const Scenario* scenario : solvedScenarios) {
         const int32_t row = scenario == active ? 0 : 6;
-        const std::vector<std::string> overrides = whitespaceWords(asciiUpperCopy(scenario->overrideList.view()));
-        const bool overridden = std::find(overrides.begin(), overrides.end(), variable) != overrides.end();
+        const bool overridden = scenarioOverrides(scenario, variable);
         series* copy = v->prepareExogenousInputs(row, overridden);
         if (copy == nullptr) {
           cleanup();
@@ -871,9 +870,12 @@ void Model::solveStochastic(const vstring& sampleText) {
         // The variable holds its statistics' series, labelled after it.
         series* out = var->bindSeries(kind, true, false, nullptr);
         if (out == nullptr) break;
-        // The levels' statistics start from the actuals before the sample.
-        if (r < 2 && offset <= 2 && tr.actual != nullptr)
-          for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, offset == 1 ? tr.actual->valueAt(t) : NA);
+        // The statistics are this run's alone: NA outside the sample, but
+        // for the levels' means, which start from the actuals before it.
+        if (out != tr.actual)
+          for (int32_t t = 0; t < out->obsCount(); ++t) (void)out->setNAAt(t);
+        if (valid && r < 2 && offset == 1 && tr.actual != nullptr && out != tr.actual)
+          for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, tr.actual->valueAt(t));
         for (size_t j = 0; j < slots.size(); ++j) {
           const double mean = valid ? row.sum[j] / successes : NA;
           double v = NA;

@@ -18,6 +18,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
@@ -161,6 +162,42 @@ TEST_F(Models, UnsavedWindowEditsAreAskedAboutBeforeACopy) {
     EXPECT_EQ(copied != nullptr, c.copied);
     if (copied != nullptr) EXPECT_EQ(dynamic_cast<Model*>(copied.get())->view(), c.copyText);
     EXPECT_EQ(m.textParsed() ? m.equations().count() : -1, c.equations);
+  }
+}
+
+// A solve asks the same question first: Cancel solves nothing, No solves
+// the model as it stood, Yes the window's text.
+TEST_F(Models, UnsavedWindowEditsAreAskedAboutBeforeASolve) {
+  testing::ScopedScriptedUi ui;
+  auto* x = dynamic_cast<series*>(currentPage()->findObject(vstring("X"), typecode::kSeries, false));
+  ASSERT_NE(x, nullptr);
+  for (int32_t t = 0; t < x->obsCount(); ++t) (void)x->setValueAt(t, 5);
+  struct Case {
+    int32_t answer;
+    double solved;  // Y_0 at the first observation; 0: no solution series
+  };
+  for (const Case& c : {Case{ui::kAnswerCancel, 0}, Case{ui::kAnswerNo, 10}, Case{ui::kAnswerYes, 15}}) {
+    SCOPED_TRACE(c.answer);
+    (void)currentPage()->deleteObjectByName(vstring("Y_0"), typecode::kSeries, false);
+    threadErrorClear();
+    Model m;
+    m.appendLine(vstring("y = 2*x"), true, false);
+    ASSERT_TRUE(m.ensureParsed());
+    EditedWindow window;
+    window.edited = "y = 3*x\r\n";
+    m.setPane(&window);
+    ui->expectMessage("MSG_QUESTION_YNC", c.answer);
+    m.solve(vstring());
+    m.setPane(nullptr);
+    EXPECT_FALSE(threadErrorPending());
+    auto* y0 = dynamic_cast<series*>(currentPage()->findObject(vstring("Y_0"), typecode::kSeries, false));
+    threadErrorClear();
+    if (c.solved == 0) {
+      EXPECT_EQ(y0, nullptr) << "a cancel solves nothing";
+    } else {
+      ASSERT_NE(y0, nullptr);
+      EXPECT_DOUBLE_EQ(y0->valueAt(0), c.solved);
+    }
   }
 }
 

@@ -429,9 +429,7 @@ class AddFactorPage final : public ModelPage {
       setItemText(kDefaultFactorLabel, active ? factor->name : std::string("None"));
       setItemText(kOverrideFactorLabel, active ? overrideSeriesOf(m, factor->name) : std::string("None"));
       override_ = 0;
-      if (active && m.scenarios.active != nullptr)
-        for (const std::string& w : whitespaceWords(asciiUpperCopy(m.scenarios.active->overrideList.view())))
-          if (w == factor->name) override_ = 1;
+      if (active && Model::scenarioOverrides(m.scenarios.active, factor->name)) override_ = 1;
       int32_t o = override_;
       controls().exchangeCheck(false, kUseOverride, o);
       int32_t radio = type_;
@@ -567,12 +565,7 @@ class ExogenousPage final : public ModelPage {
   }
 
  private:
-  bool isOverridden() const {
-    if (model_.scenarios.active == nullptr) return false;
-    for (const std::string& w : whitespaceWords(asciiUpperCopy(model_.scenarios.active->overrideList.view())))
-      if (w == name_) return true;
-    return false;
-  }
+  bool isOverridden() const { return Model::scenarioOverrides(model_.scenarios.active, name_); }
 
   void writeInnovationLine(const std::string& text) {
     std::vector<std::string> lines;

@@ -43,6 +43,20 @@ smpl @all
 call near("bootstrap mean", @elem(y_0m, "35"), 1 + 2 * 34 + em, 0.03 * @sqrt(s2))
 call near("bootstrap s.d.", @elem(y_0s, "35"), @sqrt(s2 - em ^ 2), 0.03 * @sqrt(s2))
 
+' The statistics are the run's alone: a shorter second run leaves its
+' mean, standard deviation and bounds NA after its sample, the mean taking
+' the actuals before it.
+m1.stochastic(i=n, r=2000)
+smpl 31 35
+m1.solve
+smpl @all
+call near("mean of the shorter run", @elem(y_0m, "33"), 1 + 2 * 32, 0.1 * @sqrt(s2))
+call same("mean after the sample", @elem(y_0m, "38"), na)
+call same("s.d. after the sample", @elem(y_0s, "38"), na)
+call same("upper bound after the sample", @elem(y_0h, "38"), na)
+call same("s.d. before the sample", @elem(y_0s, "30"), na)
+call same("mean before the sample again", @elem(y_0m, "30"), @elem(y, "30"))
+
 call fails("m1.stochastic(i=x)", "X")
 call fails("m1.stochastic(r=0)", "R=0")
 

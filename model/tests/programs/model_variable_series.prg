@@ -100,9 +100,10 @@ call near("y2_0m at 35", @elem(y2_0m, "35"), 1 + 2 * 34, 5 / @sqrt(4000))
 call near("y2_0s at 35", @elem(y2_0s, "35"), 1, 0.05)
 call same("w untouched", @elem(w, "35"), 34)
 
-' A stochastic solve solves in working copies of the level series: with
-' E=F an excluded variable reads its scenario series' own values, and the
-' series stays as it was. v = 2 z and u = v + 1 are identities, so every
+' A stochastic solve solves in working copies of the variables' series: with
+' E=F an excluded variable reads the values its scenario's mean series
+' holds, the series a stochastic solve keeps for it, and the level series
+' is never read or written. v = 2 z and u = v + 1 are identities, so every
 ' repetition gives u = 101 where v is excluded and 2 z + 1 elsewhere.
 series z = @trend
 series v = 0
@@ -116,9 +117,14 @@ series v_1 = 100
 m5.solveopt(e=f, s=m)
 m5.stochastic(r=20)
 smpl 31 40
+' Without a mean series the excluded periods have no values.
+call fails("m5.solve", "missing data")
+series v_1m = 100
 m5.solve
 smpl @all
 call near("u_1m at 35 over the kept value", @elem(u_1m, "35"), 101, 1e-12)
 call near("u_1m at 32", @elem(u_1m, "32"), 2 * 31 + 1, 1e-12)
+call near("v_1m keeps its value where excluded", @elem(v_1m, "35"), 100, 1e-12)
+call near("v_1m solved elsewhere", @elem(v_1m, "32"), 2 * 31, 1e-12)
 call same("v_1 as it was", @elem(v_1, "32"), 100)
 call same("no level series of u", @isobject("u_1"), 0)

@@ -367,6 +367,21 @@ TEST_F(ModelListWindows, SetOverrideEqualsActual) {
   EXPECT_EQ(model_->allLines().back(), "@INNOV X X_SE");
 }
 
+// An override list may name its variables by pattern: the sheets show
+// them overridden, so checking the box again changes nothing.
+TEST_F(ModelListWindows, TheSheetsShowOverridesByPattern) {
+  lines({"y = x + 1", "@ADD Y Y_A"});
+  ASSERT_TRUE(model_->rebuildLineList());
+  model_->scenarios.active = model_->scenarios.at(2);
+  model_->scenarios.active->overrideList = vstring("*_A X*");
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kUseOverride, "1"}}, 1));
+  EXPECT_EQ(openVariableProperties(*model_, "Y_A", nullptr), 1);
+  dialogs.expect(gui::ScriptedDialog(propsheet::kCaption, {{propsheet::kUseOverrideSeries, "1"}}, 1));
+  EXPECT_EQ(openVariableProperties(*model_, "X", nullptr), 1);
+  EXPECT_EQ(std::string(model_->scenarios.active->overrideList.view()), "*_A X*");
+}
+
 TEST_F(ModelListWindows, VariableColoursAndTheHeaderDoubleClick) {
   lines({"y = x + 1", "z = y * w"});
   model_->solveSpec.trackAll = 0;
