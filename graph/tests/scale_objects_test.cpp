@@ -810,6 +810,54 @@ std::vector<int32_t> longTicksAt(const MeasuredDevice& device, const Graph& g) {
   return out;
 }
 
+// A line of values 1 to 4 over the observations a sample includes.
+std::unique_ptr<Graph> lineOver(sample& smpl) {
+  std::vector<double> v;
+  for (int32_t i = 0; i < smpl.includedCount(); ++i) v.push_back(1 + i % 4);
+  const auto m = testing::matrixOfColumns({v});
+  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
+  g->countLayerElements();
+  g->attachStyles();
+  return g;
+}
+
+// Leaves observation i of a sample of n out.
+void leaveOut(sample& smpl, int32_t n, int32_t i) {
+  std::vector<int32_t> kept;
+  for (int32_t j = 0; j < n; ++j)
+    if (j != i) kept.push_back(j);
+  smpl.setFromIndexVector(IntVector::overData(kept.data(), static_cast<int32_t>(kept.size())));
+}
+
+// Draws the graph labelled by years (a chosen mode) with labels of digits
+// 4.2 observation spacings wide, measured again until the spacing they
+// are drawn at settles; the axis when its labels are years centred on
+// their periods of four quarters.
+TimeScaleObject* drawCentredYears(Graph& g, uint8_t sampleHandling, MeasuredDevice& device, double& edge,
+                                  double& spacing) {
+  g.attributes()->missingValueMode = sampleHandling;
+  g.attributes()->obsLabelOption = 4;
+  TimeScaleObject* axis = nullptr;
+  for (int32_t pass = 0; pass < 3; ++pass) {
+    drawOn(g, device);
+    axis = dynamic_cast<TimeScaleObject*>(g.childAt(4));
+    if (axis == nullptr) break;
+    axis->slotGeometry(edge, spacing);
+    const double s = spacing;
+    device.width = [s](std::string_view t) {
+      const bool digits =
+          !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      return digits ? static_cast<int32_t>(4.2 * s) : 6 * static_cast<int32_t>(t.size());
+    };
+  }
+  const bool centredYears = axis != nullptr && axis->calendarLabelling() &&
+                            axis->dateLevels().level[2].unit == kUnitAnnual &&
+                            axis->dateLevels().obsPerLabelPeriod == 4;
+  EXPECT_TRUE(centredYears);
+  return centredYears ? axis : nullptr;
+}
+
 TEST_F(DrawnScales, APeriodWhoseFirstQuarterIsLeftOutIsLabelledFromItsSecond) {
   // 2000Q1 to 2005Q4 labelled by years (a chosen mode), 2002Q1 left out
   // of the sample. Years are 4.2 spacings wide: a whole year (4 s) takes
@@ -835,41 +883,14 @@ TEST_F(DrawnScales, APeriodWhoseFirstQuarterIsLeftOutIsLabelledFromItsSecond) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sample smpl(nullptr, frequencyCodeOfText("Q", nullptr), testing::januaryFirst(2000), nullptr, 24);
-    if (c.excluded) {
-      std::vector<int32_t> kept;
-      for (int32_t i = 0; i < 24; ++i)
-        if (i != 8) kept.push_back(i);
-      smpl.setFromIndexVector(IntVector::overData(kept.data(), static_cast<int32_t>(kept.size())));
-    }
+    if (c.excluded) leaveOut(smpl, 24, 8);
     ASSERT_EQ(smpl.includedCount(), c.excluded ? 23 : 24);
-    std::vector<double> v;
-    for (int32_t i = 0; i < smpl.includedCount(); ++i) v.push_back(1 + i % 4);
-    const auto m = testing::matrixOfColumns({v});
-    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
-    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
-    g->countLayerElements();
-    g->attachStyles();
-    g->attributes()->missingValueMode = c.segmenting ? 0x04 : 0;
-    g->attributes()->obsLabelOption = 4;
+    std::unique_ptr<Graph> g = lineOver(smpl);
     MeasuredDevice device;
     double edge = 0;
     double spacing = 0;
-    for (int32_t pass = 0; pass < 3; ++pass) {
-      drawOn(*g, device);
-      auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
-      ASSERT_NE(axis, nullptr);
-      axis->slotGeometry(edge, spacing);
-      const double s = spacing;
-      device.width = [s](std::string_view t) {
-        const bool digits =
-            !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-        return digits ? static_cast<int32_t>(4.2 * s) : 6 * static_cast<int32_t>(t.size());
-      };
-    }
-    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
-    ASSERT_TRUE(axis->calendarLabelling());
-    ASSERT_EQ(axis->dateLevels().level[2].unit, kUnitAnnual);
-    ASSERT_EQ(axis->dateLevels().obsPerLabelPeriod, 4);
+    const TimeScaleObject* axis = drawCentredYears(*g, c.segmenting ? 0x04 : 0, device, edge, spacing);
+    ASSERT_NE(axis, nullptr);
     std::vector<std::string> years;
     for (const auto& label : axis->drawnDateLabels(0)) years.push_back(label.second.substr(label.second.size() - 2));
     std::vector<std::string> expected;
@@ -1001,40 +1022,13 @@ TEST_F(DrawnScales, ACentredLabelOfAPeriodBegunBeforeTheRangeStaysOverThePeriod)
     int32_t start = 0;
     ASSERT_TRUE(dayFromYearMonthDay(2000, 4, 1, false, start));
     sample smpl(nullptr, frequencyCodeOfText("Q", nullptr), DatePair{start, 0}, nullptr, 23);
-    if (c.excluded) {
-      std::vector<int32_t> kept;
-      for (int32_t i = 0; i < 23; ++i)
-        if (i != 1) kept.push_back(i);
-      smpl.setFromIndexVector(IntVector::overData(kept.data(), static_cast<int32_t>(kept.size())));
-    }
-    std::vector<double> v;
-    for (int32_t i = 0; i < smpl.includedCount(); ++i) v.push_back(1 + i % 4);
-    const auto m = testing::matrixOfColumns({v});
-    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
-    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
-    g->countLayerElements();
-    g->attachStyles();
-    g->attributes()->missingValueMode = 0;
-    g->attributes()->obsLabelOption = 4;
+    if (c.excluded) leaveOut(smpl, 23, 1);
+    std::unique_ptr<Graph> g = lineOver(smpl);
     MeasuredDevice device;
     double edge = 0;
     double spacing = 0;
-    for (int32_t pass = 0; pass < 3; ++pass) {
-      drawOn(*g, device);
-      auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
-      ASSERT_NE(axis, nullptr);
-      axis->slotGeometry(edge, spacing);
-      const double s = spacing;
-      device.width = [s](std::string_view t) {
-        const bool digits =
-            !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-        return digits ? static_cast<int32_t>(std::lround(4.2 * s)) : 6 * static_cast<int32_t>(t.size());
-      };
-    }
-    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
-    ASSERT_TRUE(axis->calendarLabelling());
-    ASSERT_EQ(axis->dateLevels().level[2].unit, kUnitAnnual);
-    ASSERT_EQ(axis->dateLevels().obsPerLabelPeriod, 4);
+    const TimeScaleObject* axis = drawCentredYears(*g, 0, device, edge, spacing);
+    ASSERT_NE(axis, nullptr);
     const auto& labels = axis->drawnDateLabels(0);
     ASSERT_GE(labels.size(), 2u);
     EXPECT_EQ(labels[0].second.substr(labels[0].second.size() - 2), "00");
@@ -1050,13 +1044,7 @@ TEST_F(DrawnScales, DateLevelsAreChosenAtTheObservationsSpacingOnTheFrame) {
   // (the same for both) would give both the same step.
   auto stepFor = [](int32_t margin, int32_t labelWidth) {
     sample smpl(nullptr, frequencyCodeOfText("A", nullptr), testing::januaryFirst(1990), nullptr, 20);
-    std::vector<double> v;
-    for (int32_t i = 0; i < 20; ++i) v.push_back(1 + i % 4);
-    const auto m = testing::matrixOfColumns({v});
-    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
-    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
-    g->countLayerElements();
-    g->attachStyles();
+    const std::unique_ptr<Graph> g = lineOver(smpl);
     g->attributes()->marginX = static_cast<uint8_t>(margin);
     g->attributes()->axes[2].labelAngle[0] = 7;
     MeasuredDevice device;
