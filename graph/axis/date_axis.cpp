@@ -329,6 +329,12 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
   std::vector<int32_t> index(static_cast<size_t>(n));
   for (int32_t j = 0; j < n; ++j) index[static_cast<size_t>(j)] = indexOf(positions_[static_cast<size_t>(j)]);
   const bool startsBefore = indexOf(positions_.front() - 1) == index.front();
+  // The observations of the first period that lie before the range: a
+  // centred label is placed over the whole period, which begins that many
+  // slots before the axis does.
+  int32_t before = 0;
+  if (perPeriod > 0)
+    while (before < perPeriod && indexOf(s->first() - 1 - before) == index.front()) ++before;
   const bool runsPast = indexOf(positions_.back() + 1) == index.back();
   double low = 0;
   double high = 0;
@@ -417,14 +423,18 @@ void TimeScaleObject::drawCalendarLevel(int32_t k, double edge, double spacing) 
       double centre = slotStart[static_cast<size_t>(start) + 1] - 0.5 * spacing + moved;
       const int32_t count = slotsBetween(start, end);
       if (perPeriod > 0) {
+        // The period begins k slots before its first observation on the
+        // axis; its label may overhang the observations it has there by
+        // 0.45 of its width, but not the period's own start.
+        const int32_t k = first ? before : 0;
         double x = count * spacing;
-        const double from = slotStart[static_cast<size_t>(start)];
-        if (((first && startsBefore) || (last && runsPast)) && x > 0) {
+        const double from = slotStart[static_cast<size_t>(start)] - k * spacing;
+        double shift = 0;
+        if ((k != 0 || (last && runsPast)) && x > 0) {
           x = std::min(perPeriod * spacing, x + 0.45 * d);
-          centre = first && startsBefore ? from + count * spacing - x / 2 : from + x / 2;
-        } else {
-          centre = from + x / 2;
+          if (k > 0) shift = std::max(0.0, k * spacing - 0.45 * d);
         }
+        centre = from + shift + x / 2;
         // The first row of two and a single row allow a tenth more.
         const double tolerance = 1 + (row <= 1 ? 0.1 : 0) + (level.step > 1 ? 0.4 : 0) + (row == 1 ? 0.2 : 0);
         if (d > x * tolerance && !allCount) {

@@ -44,12 +44,12 @@ void TimeScaleObject::chooseGroupLabels() {
   if (record == nullptr || dc == nullptr || !dc->hasDevice()) return;
   const std::vector<GroupSpan> spans = groupSpans();
   if (spans.empty()) return;
-  // The frame's length shared by the observations: the layout has not
-  // placed the slots yet.
+  // The slots as the layout placed them on the frame so far.
   const int32_t axis = axisIndex();
-  const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
-  const double edge = 0;
-  const double spacing = length / static_cast<double>(std::max<size_t>(positions_.size(), 1));
+  double edge = 0;
+  double spacing = 0;
+  slotGeometry(edge, spacing);
+  const std::vector<double> slotStart = slotStarts(edge, spacing);
   const int32_t blanks = dc->measureText("  ");
   int32_t widest = -1;
   bool overlap = false;
@@ -60,7 +60,7 @@ void TimeScaleObject::chooseGroupLabels() {
       widest = w;
       widestGroup_ = s.text;
     }
-    const double centre = edge + (s.first + s.last + 1) * spacing / 2;
+    const double centre = (slotStart[static_cast<size_t>(s.first)] + slotStart[static_cast<size_t>(s.last) + 1]) / 2;
     if (centre - w / 2.0 - blanks < previousRight) overlap = true;
     previousRight = centre + w / 2.0;
   }
@@ -113,12 +113,15 @@ void TimeScaleObject::drawGroupLabels(double edge, double spacing) {
   groupRowOffset_ = groupRowDistance();
   axislabel::selectLabelFont(*this, groupAngle_, axis);
   const LabelFitter fitter(dc->measureText(widestGroup_), false, 1, *dc);
+  // A group spans the slots of its observations: on graphs that mark
+  // their joins with a line, the observation after a gap takes none.
+  const std::vector<double> slotStart = slotStarts(edge, spacing);
   double reservedEnd = -1e300;
   for (const GroupSpan& s : spans) {
     if (threadErrorPending() || graph_.pumpDuringDraw()) break;
     if (s.text.find_first_not_of(' ') == std::string::npos) continue;
-    const double start = edge + s.first * spacing;
-    const double end = edge + (s.last + 1) * spacing;
+    const double start = slotStart[static_cast<size_t>(s.first)];
+    const double end = slotStart[static_cast<size_t>(s.last) + 1];
     const double centre = (start + end + 1) / 2;
     if (centre <= reservedEnd) continue;
     const double extent = axislabel::labelExtent(graph_, s.text, 1, groupAngle_, axis, false).along;

@@ -122,13 +122,13 @@ void TimeScaleObject::placeLabelBox(const GrAxisRecord& record) {
   const int32_t subs = subLabelCount();
   const GrAttributes* a = graph_.attributes();
   const bool endpoints = a != nullptr && a->obsLabelOption == kEndpointsOnly;
-  // Observations lie evenly from one indent to the other along the axis
-  // (down the left axis), a single one in the middle; the labels of bars
-  // are measured at their observation, as the frame's slots are not laid
-  // out yet.
-  const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
-  const double indent = axis == 0 ? graph_.indentHeightPixels(false) : graph_.indentWidthPixels(false);
-  const double step = n > 1 ? (length - 2 * indent) / (n - 1) : 0;
+  // Each label at its observation's slot on the frame laid out so far (down
+  // the left axis), the labels of one observation's bars spread over it.
+  double edge = 0;
+  double spacing = 0;
+  slotGeometry(edge, spacing);
+  const std::vector<double> slotStart = slotStarts(edge, spacing);
+  const double subSpacing = subLabelSpacing(spacing);
   // The observations that carry labels: every label step's on an axis
   // counted by observations, the two ends with endpoints only.
   auto labelled = [&](int32_t j) {
@@ -144,12 +144,12 @@ void TimeScaleObject::placeLabelBox(const GrAxisRecord& record) {
     for (int32_t j = from; j >= 0 && j < n && seen < limit && measured < 3; j += direction) {
       if (!labelled(j)) continue;
       ++seen;
-      const double at = n > 1 ? indent + j * step : length / 2;
+      const double at = slotStart[static_cast<size_t>(j) + 1] - 0.5 * spacing;
       bool any = false;
       for (int32_t q = 0; q < subs; ++q) {
         const std::string text = byCalendar_ ? labelText(j, row) : subLabelText(j, q);
         if (text.find_first_not_of(' ') == std::string::npos) continue;
-        labels.push_back(AxisBoxLabel{at, text});
+        labels.push_back(AxisBoxLabel{at + (q - (subs - 1) / 2.0) * subSpacing, text});
         any = true;
       }
       if (any) ++measured;
@@ -263,10 +263,13 @@ std::string TimeScaleObject::labelAtPosition(int32_t coordinate) const {
   double edge = 0;
   double spacing = 0;
   slotGeometry(edge, spacing);
-  const auto n = static_cast<int32_t>(positions_.size());
-  if (!(spacing > 0) || coordinate < edge) return "NA";
-  const auto j = static_cast<int64_t>(std::floor((coordinate - edge) / spacing));
-  return j < n ? labelText(static_cast<int32_t>(j)) : "NA";
+  if (!(spacing > 0) || positions_.empty()) return "NA";
+  // The observation whose slot holds the coordinate; one that takes no
+  // slot is never under it.
+  const std::vector<double> slotStart = slotStarts(edge, spacing);
+  const auto after = std::upper_bound(slotStart.begin(), slotStart.end(), static_cast<double>(coordinate));
+  const auto j = after - slotStart.begin() - 1;
+  return j >= 0 && j < static_cast<int64_t>(positions_.size()) ? labelText(static_cast<int32_t>(j)) : "NA";
 }
 
 const std::string& TimeScaleObject::widestLabel() {
@@ -379,17 +382,29 @@ void TimeScaleObject::layout() {
   const GrAttributes* a = graph_.attributes();
   endOfPeriod_ = a != nullptr && ((a->dateLabelRule >> 53) & 1) != 0;
   labelPositionMode_ = a != nullptr ? a->obsTickMode() : 0;
-  const auto n = static_cast<int32_t>(positions_.size());
-  const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
-  if (decideCalendarLabelling()) {
-    chooseCalendarLevels(length / n);
+  // Deciding may switch segmenting off, which moves the observations.
+  const bool byCalendar = decideCalendarLabelling();
+  // The observations' places on the frame laid out so far; the frame's
+  // final fit to the device scales them, and drawing places them again.
+  graph_.layoutObservationAxis();
+  double edge = 0;
+  double spacing = 0;
+  slotGeometry(edge, spacing);
+  if (!(spacing > 0)) {
+    // A single observation has no neighbour to be spaced from: it has the
+    // axis to itself.
+    const double length = axis == 0 ? graph_.height * graph_.unitsY : graph_.width * graph_.unitsX;
+    spacing = length / static_cast<double>(positions_.size());
+  }
+  if (byCalendar) {
+    chooseCalendarLevels(spacing);
     widestKnown_ = false;
     axislabel::selectLabelFont(*this, axislabel::angleDegrees(*record), axis);
     placeLabelBox(*record);
     return;
   }
   const int32_t subs = subLabelCount();
-  chooseSteps(length / n / subs);
+  chooseSteps(subs > 1 ? subLabelSpacing(spacing) : spacing);
   placeLabelBox(*record);
   chooseGroupLabels();
   growBoxForGroups();

@@ -681,11 +681,11 @@ TEST_F(DrawnScales, CountedAxesTickEveryObservationTheirRoomAllows) {
 }
 
 TEST_F(DrawnScales, TheLabelBoxTakesTheWidestLabelAndTheLabelsNearItsEnds) {
-  // Ten labels 10 units wide, and one of 200 in the middle. Upright, the
+  // Ten labels 10 units wide, and one of 300 in the middle. Upright, the
   // long one sets the box's depth though it stands at neither end.
   MeasuredDevice device;
   device.width = [](std::string_view t) {
-    return t == "long" ? 200 : t == "x" ? 10 : 6 * static_cast<int32_t>(t.size());
+    return t == "long" ? 300 : t == "x" ? 10 : 6 * static_cast<int32_t>(t.size());
   };
   int32_t depth[2] = {0, 0};
   for (const bool withLong : {false, true}) {
@@ -697,8 +697,9 @@ TEST_F(DrawnScales, TheLabelBoxTakesTheWidestLabelAndTheLabelsNearItsEnds) {
     depth[withLong ? 1 : 0] = g->childAt(4)->height;
   }
   EXPECT_GT(depth[1], 3 * depth[0]);
-  // Flat, a long second label reaches past the frame's left edge and so
-  // does the box; the same label in the middle leaves the box at the frame.
+  // Flat, a long second label reaches past the frame's left edge (its
+  // centre lies a slot and a half in) and so does the box; the same label
+  // in the middle leaves the box at the frame.
   int32_t left[2] = {0, 0};
   for (const int32_t at : {1, 5}) {
     std::vector<std::string> flat(10, "x");
@@ -809,6 +810,54 @@ std::vector<int32_t> longTicksAt(const MeasuredDevice& device, const Graph& g) {
   return out;
 }
 
+// A line of values 1 to 4 over the observations a sample includes.
+std::unique_ptr<Graph> lineOver(sample& smpl) {
+  std::vector<double> v;
+  for (int32_t i = 0; i < smpl.includedCount(); ++i) v.push_back(1 + i % 4);
+  const auto m = testing::matrixOfColumns({v});
+  auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
+  g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
+  g->countLayerElements();
+  g->attachStyles();
+  return g;
+}
+
+// Leaves observation i of a sample of n out.
+void leaveOut(sample& smpl, int32_t n, int32_t i) {
+  std::vector<int32_t> kept;
+  for (int32_t j = 0; j < n; ++j)
+    if (j != i) kept.push_back(j);
+  smpl.setFromIndexVector(IntVector::overData(kept.data(), static_cast<int32_t>(kept.size())));
+}
+
+// Draws the graph labelled by years (a chosen mode) with labels of digits
+// 4.2 observation spacings wide, measured again until the spacing they
+// are drawn at settles; the axis when its labels are years centred on
+// their periods of four quarters.
+TimeScaleObject* drawCentredYears(Graph& g, uint8_t sampleHandling, MeasuredDevice& device, double& edge,
+                                  double& spacing) {
+  g.attributes()->missingValueMode = sampleHandling;
+  g.attributes()->obsLabelOption = 4;
+  TimeScaleObject* axis = nullptr;
+  for (int32_t pass = 0; pass < 3; ++pass) {
+    drawOn(g, device);
+    axis = dynamic_cast<TimeScaleObject*>(g.childAt(4));
+    if (axis == nullptr) break;
+    axis->slotGeometry(edge, spacing);
+    const double s = spacing;
+    device.width = [s](std::string_view t) {
+      const bool digits =
+          !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      return digits ? static_cast<int32_t>(4.2 * s) : 6 * static_cast<int32_t>(t.size());
+    };
+  }
+  const bool centredYears = axis != nullptr && axis->calendarLabelling() &&
+                            axis->dateLevels().level[2].unit == kUnitAnnual &&
+                            axis->dateLevels().obsPerLabelPeriod == 4;
+  EXPECT_TRUE(centredYears);
+  return centredYears ? axis : nullptr;
+}
+
 TEST_F(DrawnScales, APeriodWhoseFirstQuarterIsLeftOutIsLabelledFromItsSecond) {
   // 2000Q1 to 2005Q4 labelled by years (a chosen mode), 2002Q1 left out
   // of the sample. Years are 4.2 spacings wide: a whole year (4 s) takes
@@ -834,41 +883,14 @@ TEST_F(DrawnScales, APeriodWhoseFirstQuarterIsLeftOutIsLabelledFromItsSecond) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sample smpl(nullptr, frequencyCodeOfText("Q", nullptr), testing::januaryFirst(2000), nullptr, 24);
-    if (c.excluded) {
-      std::vector<int32_t> kept;
-      for (int32_t i = 0; i < 24; ++i)
-        if (i != 8) kept.push_back(i);
-      smpl.setFromIndexVector(IntVector::overData(kept.data(), static_cast<int32_t>(kept.size())));
-    }
+    if (c.excluded) leaveOut(smpl, 24, 8);
     ASSERT_EQ(smpl.includedCount(), c.excluded ? 23 : 24);
-    std::vector<double> v;
-    for (int32_t i = 0; i < smpl.includedCount(); ++i) v.push_back(1 + i % 4);
-    const auto m = testing::matrixOfColumns({v});
-    auto g = std::make_unique<Graph>(grtype::kLine, 0, nullptr, nullptr);
-    g->addLayer(grtype::kLine, 0, 32000)->setData(*m, &smpl, nullptr, smpl.first(), smpl.last());
-    g->countLayerElements();
-    g->attachStyles();
-    g->attributes()->missingValueMode = c.segmenting ? 0x04 : 0;
-    g->attributes()->obsLabelOption = 4;
+    std::unique_ptr<Graph> g = lineOver(smpl);
     MeasuredDevice device;
     double edge = 0;
     double spacing = 0;
-    for (int32_t pass = 0; pass < 3; ++pass) {
-      drawOn(*g, device);
-      auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
-      ASSERT_NE(axis, nullptr);
-      axis->slotGeometry(edge, spacing);
-      const double s = spacing;
-      device.width = [s](std::string_view t) {
-        const bool digits =
-            !t.empty() && std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-        return digits ? static_cast<int32_t>(4.2 * s) : 6 * static_cast<int32_t>(t.size());
-      };
-    }
-    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
-    ASSERT_TRUE(axis->calendarLabelling());
-    ASSERT_EQ(axis->dateLevels().level[2].unit, kUnitAnnual);
-    ASSERT_EQ(axis->dateLevels().obsPerLabelPeriod, 4);
+    const TimeScaleObject* axis = drawCentredYears(*g, c.segmenting ? 0x04 : 0, device, edge, spacing);
+    ASSERT_NE(axis, nullptr);
     std::vector<std::string> years;
     for (const auto& label : axis->drawnDateLabels(0)) years.push_back(label.second.substr(label.second.size() - 2));
     std::vector<std::string> expected;
@@ -918,9 +940,10 @@ TEST_F(DrawnScales, AShortLogarithmicAxisMarksTheUnlabelledStepsOfEachDecadeWith
 
 TEST_F(DrawnScales, ACountedAxisGivesTheObservationAfterAMarkedJoinNoSlot) {
   // Six undated observations, the fourth left out, labelled a to e by
-  // position in a chosen mode. Closed up, five slots; with the join marked
-  // by a line, "d" shares the place of "c", so four slots span the axis,
-  // and "d" is not drawn over "c".
+  // position in a chosen mode, in two groups: G1 of a, b and c, G2 of d
+  // and e. Closed up, five slots; with the join marked by a line, "d"
+  // shares the place of "c", so four slots span the axis, "d" is not drawn
+  // over "c", no coordinate is under "d", and G2 spans the one slot of "e".
   for (const bool segmenting : {false, true}) {
     SCOPED_TRACE(segmenting);
     sample smpl(nullptr, 6, nullptr);
@@ -938,6 +961,10 @@ TEST_F(DrawnScales, ACountedAxisGivesTheObservationAfterAMarkedJoinNoSlot) {
     g->obsLabels = std::make_unique<fstringArray>(5, 4);
     for (int32_t i = 0; i < 5; ++i)
       (void)g->obsLabels->setString(i, std::string(1, static_cast<char>('a' + i)), true);
+    // Each group is kept with the page observation that ends it.
+    g->groupLabels = std::make_unique<ObsGrpLabel>();
+    g->groupLabels->add("G1", 2);
+    g->groupLabels->add("G2", 5);
     MeasuredDevice device;
     drawOn(*g, device);
     auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
@@ -952,13 +979,92 @@ TEST_F(DrawnScales, ACountedAxisGivesTheObservationAfterAMarkedJoinNoSlot) {
                                                       : std::vector<std::string>{"a", "b", "c", "d", "e"};
     EXPECT_EQ(drawnTexts(*axis), texts);
     ASSERT_EQ(axis->drawnObsLabels().size(), slots.size());
-    for (size_t i = 0; i < slots.size(); ++i)
+    for (size_t i = 0; i < slots.size(); ++i) {
       EXPECT_NEAR(axis->drawnObsLabels()[i].first, edge + slots[i] * spacing, 0.01) << i;
+      EXPECT_EQ(axis->labelAtPosition(static_cast<int32_t>(edge + slots[i] * spacing)), texts[i]) << i;
+    }
+    EXPECT_EQ(axis->labelAtPosition(static_cast<int32_t>(edge + (slots.back() + 1) * spacing)), "NA");
+    // A group is centred on its slots' span, a unit on (halved).
+    const auto& groups = axis->drawnGroupLabels();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[1].second, "G2");
+    EXPECT_NEAR(groups[0].first, edge + 1.5 * spacing + 0.5, 0.01);
+    EXPECT_NEAR(groups[1].first, edge + (segmenting ? 3.5 : 4) * spacing + 0.5, 0.01);
     // The last tick closes the last slot, at the plot's end.
     const std::vector<int32_t> ticks = longTicksAt(device, *g);
     ASSERT_FALSE(ticks.empty());
     EXPECT_NEAR(ticks.back(), edge + (slots.back() + 0.5) * spacing, 1);
   }
+}
+
+TEST_F(DrawnScales, ACentredLabelOfAPeriodBegunBeforeTheRangeStaysOverThePeriod) {
+  // Quarters from 2000Q2 labelled by centred years (a chosen mode), each
+  // year label 4.2 spacings wide (D). 2000 begins one slot (k = 1) before
+  // the axis, at edge - s; its label may overhang the quarters it has on
+  // the axis by 0.45 D = 1.89 s, but not past the year's start. With every
+  // quarter, 2000 has three slots: X = min(4 s, 3 s + 1.89 s) = 4 s, the
+  // whole year, centre edge + s. With 2000Q3 left out it has two:
+  // X = min(4 s, 2 s + 1.89 s) = 3.89 s from edge - s, centre edge + 0.945 s
+  // (D is below 1.1 X, so the label stays); the next year is centred on
+  // its four slots either way.
+  struct Case {
+    const char* what;
+    bool excluded;
+    double first;   // the 2000 label's centre, in spacings after the first slot's start
+    double second;  // the 2001 label's
+  };
+  const Case cases[] = {
+      {"every quarter", false, 1.0, 5.0},
+      {"2000Q3 left out", true, 0.945, 4.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t start = 0;
+    ASSERT_TRUE(dayFromYearMonthDay(2000, 4, 1, false, start));
+    sample smpl(nullptr, frequencyCodeOfText("Q", nullptr), DatePair{start, 0}, nullptr, 23);
+    if (c.excluded) leaveOut(smpl, 23, 1);
+    std::unique_ptr<Graph> g = lineOver(smpl);
+    MeasuredDevice device;
+    double edge = 0;
+    double spacing = 0;
+    const TimeScaleObject* axis = drawCentredYears(*g, 0, device, edge, spacing);
+    ASSERT_NE(axis, nullptr);
+    const auto& labels = axis->drawnDateLabels(0);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0].second.substr(labels[0].second.size() - 2), "00");
+    EXPECT_NEAR(labels[0].first, edge + c.first * spacing, 0.02 * spacing);
+    EXPECT_NEAR(labels[1].first, edge + c.second * spacing, 0.02 * spacing);
+  }
+}
+
+TEST_F(DrawnScales, DateLevelsAreChosenAtTheObservationsSpacingOnTheFrame) {
+  // Twenty years on frames of one width, one with wide inner margins:
+  // there the observations lie closer, and a label that fits every year on
+  // the plain frame needs a coarser step. The length of the frame alone
+  // (the same for both) would give both the same step.
+  auto stepFor = [](int32_t margin, int32_t labelWidth) {
+    sample smpl(nullptr, frequencyCodeOfText("A", nullptr), testing::januaryFirst(1990), nullptr, 20);
+    const std::unique_ptr<Graph> g = lineOver(smpl);
+    g->attributes()->marginX = static_cast<uint8_t>(margin);
+    g->attributes()->axes[2].labelAngle[0] = 7;
+    MeasuredDevice device;
+    device.width = [labelWidth](std::string_view t) {
+      return t.size() == 2 || t.size() == 4 ? labelWidth : 6 * static_cast<int32_t>(t.size());
+    };
+    drawOn(*g, device);
+    auto* axis = dynamic_cast<TimeScaleObject*>(g->childAt(4));
+    return axis != nullptr && axis->calendarLabelling() ? axis->dateLevels().level[2].step : 0;
+  };
+  bool coarser = false;
+  for (int32_t w = 4; w <= 120; w += 4) {
+    SCOPED_TRACE(w);
+    const int32_t plain = stepFor(0, w);
+    const int32_t indented = stepFor(20, w);
+    ASSERT_GT(plain, 0);
+    EXPECT_GE(indented, plain);
+    coarser = coarser || indented > plain;
+  }
+  EXPECT_TRUE(coarser);
 }
 
 }  // namespace
