@@ -1,9 +1,10 @@
 ' A model equation whose left side is an expression of its endogenous
 ' variable: LOG(Y) and Y/X are solved through their inverses, DLOG(Y) and
 ' D(Y) by a root search at each observation, by each solver, also inside a
-' simultaneous block; the text keeps the expression. A left side that reads
-' no series cannot be solved for anything. Solutions are held to seven
-' significant digits, hence the tolerances.
+' simultaneous block, with add factors and in a stochastic solve; the text
+' keeps the expression. A left side that reads no series cannot be solved
+' for anything. Solutions are held to seven significant digits, hence the
+' tolerances.
 include _model_checks
 
 wfcreate(wf=lhs) u 10
@@ -51,6 +52,14 @@ for %o g n b
   call near("DLOG(A) at 5 by " + %o, @elem(a_0, "5"), 4 ^ 0.4, 1e-5)
 next
 
+' An intercept add factor of 0.25 on the root-searched D(Z): steps of 0.75.
+smpl @all
+m5.addassign z
+z_a = 0.25
+smpl 2 10
+m5.solve
+call near("D(Z) at 7 with its add factor", @elem(z_0, "7"), 2 + 0.75 * 6, 1e-5)
+
 ' An estimated D(Y) equation linked into a model: y = y(-1) + c1 + c2*x.
 smpl @all
 rndseed 3
@@ -63,7 +72,34 @@ m8.solve
 !u6 = @elem(u_0, "6")
 call near("the linked D(U) at 7", @elem(u_0, "7"), !u6 + eq3.@coefs(1) + eq3.@coefs(2) * @elem(x, "7"), 1e-4)
 
+' Stochastic: normal innovations of variance s2 on log(q) = 1 + 0.2*x make
+' q lognormal, with mean exp(mu + s2/2) and standard deviation that times
+' sqrt(exp(s2) - 1), within Monte Carlo error.
 smpl @all
+wfcreate(wf=lognormal) u 40
+rndseed 5
+series x = @trend / 10
+series q = exp(1 + 0.2 * x + 0.3 * nrnd)
+series e = log(q) - 1 - 0.2 * x
+smpl 1 30
+scalar s2 = @sumsq(e) / 30
+smpl @all
+model m9
+m9.append log(q) = 1 + 0.2 * x
+m9.solveopt(s=a)
+m9.stochastic(r=10000)
+smpl 31 40
+m9.solve
+smpl @all
+for !t = 31 to 40 step 9
+  %d = @str(!t)
+  !mean = exp(1 + 0.2 * (!t - 1) / 10 + s2 / 2)
+  call near("the lognormal mean at " + %d, @elem(q_0m, %d), !mean, 0.015 * !mean)
+  !sd = !mean * @sqrt(exp(s2) - 1)
+  call near("the lognormal s.d. at " + %d, @elem(q_0s, %d), !sd, 0.04 * !sd)
+next
+
+series x = 1
 model m7
 m7.append 3 = x + 1
 call fails("m7.solve", "Unable to normalize equation")
