@@ -314,7 +314,7 @@ bool Model::applyAddFactorsForSolve() {
     fresh->setParameterVector(old.parameterCount(), old.parameterVector());
     vstring upper;
     upper.assignUpperOutsideQuotes(text.c_str());
-    if (!compileExpression(*fresh, upper, rpncompile::kHasTarget, list.compileContext())) return false;
+    if (!compileExpression(*fresh, upper, rpncompile::kModelEquation, list.compileContext())) return false;
     list.append(std::move(fresh));
     list.swapEntries(e, list.count() - 1);
     list.removeLast();
@@ -366,7 +366,7 @@ void Model::initNoResidual(const std::string& endogenous, const AddFactor& facto
       withAddFactor(std::string(old.text().view()), endogenous, target, factor.type == 2 ? 2 : 1).c_str());
   RPNequation shifted;
   shifted.setParameterVector(old.parameterCount(), old.parameterVector());
-  if (!compileExpression(shifted, upper, rpncompile::kHasTarget, list.compileContext())) return;
+  if (!compileExpression(shifted, upper, rpncompile::kModelEquation, list.compileContext())) return;
   RPNequation* residual = ensureResidualForm(shifted, list.compileContext());
   if (residual == nullptr) return;
   // At actives every variable but the factor reads its active scenario

@@ -264,7 +264,7 @@ bool Model::compileParsedText() {
   // reported by the solve.
   equations().clear();
   equations().setCompileContext(&variables_);
-  const bool compiled = compileSpecification(rpncompile::kHasTarget);
+  const bool compiled = compileSpecification(rpncompile::kModelEquation);
   if (compiled && equations().count() > kMaxEquations) threadErrorSet(kTooManyEquations);
   const bool failed = threadErrorPending() || !compiled || !parseAddFactorLines() || !parseInnovationLines();
   if (!failed && lines_.errorCount == 0) {

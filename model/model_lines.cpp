@@ -118,7 +118,7 @@ bool compileEquation(std::string text, ModelEquation& out) {
   ModSerList standIns(nullptr);
   RPNEquationList scratch;
   scratch.setCompileContext(&standIns);
-  if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kHasTarget)) {
+  if (!scratch.addEquationText(vstring(text.c_str()), rpncompile::kModelEquation)) {
     if (!threadErrorPending()) threadErrorSet(kNoEndogenous);
     // The compiler refuses a scalar, vector or matrix on the left; the line
     // says so instead of reporting a syntax error.

@@ -326,7 +326,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     fresh->setIdentity(old.isIdentity());
     vstring upper;
     upper.assignUpperOutsideQuotes(text.c_str());
-    if (!compileExpression(*fresh, upper, rpncompile::kHasTarget, list.compileContext())) {
+    if (!compileExpression(*fresh, upper, rpncompile::kModelEquation, list.compileContext())) {
       cleanup();
       return;
     }

@@ -38,6 +38,7 @@ using textchars::isBlank;
 namespace {
 
 constexpr int32_t kMaxLocals = 8;
+constexpr int32_t kUnableToNormalise = 426;
 
 // An alpha series, or a link whose source is one: its observations read as
 // text.
@@ -1196,7 +1197,32 @@ void RPNCompiler::buildResidualForm() {
 bool compileExpression(RPNequation& expression, const vstring& text, int32_t flags, RPNNameResolver* resolver,
                        const RPNCompileOptions& options) {
   if (threadErrorPending() || text.isEmpty()) return false;
-  RPNCompiler compiler(expression, flags, resolver, options);
+  const int32_t first = (flags & rpncompile::kNormalise) != 0 ? flags & ~rpncompile::kRootSearch : flags;
+  {
+    RPNCompiler compiler(expression, first, resolver, options);
+    if (compiler.compile(text)) return true;
+  }
+  if (first == flags || currentThreadErrorCode() != kUnableToNormalise) return false;
+  // No inverse: the residual form, when the left side reads a series.
+  threadErrorClear();
+  const int32_t eq = equalsPosition(text.view());
+  if (eq <= 0) {
+    threadErrorSet(kUnableToNormalise);
+    return false;
+  }
+  RPNequation left;
+  const int32_t leftFlags = rpncompile::kCheckOnly | rpncompile::kNoLocals;
+  if (!compileExpression(left, vstring(std::string(text.view().substr(0, static_cast<size_t>(eq))).c_str()),
+                         leftFlags, resolver, options)) {
+    return false;
+  }
+  if (left.seriesList().count() == 0) {
+    threadErrorSet(kUnableToNormalise);
+    return false;
+  }
+  const int32_t implicit =
+      (flags & ~(rpncompile::kNormalise | rpncompile::kRootSearch | rpncompile::kHasTarget)) | rpncompile::kImplicit;
+  RPNCompiler compiler(expression, implicit, resolver, options);
   return compiler.compile(text);
 }
 

@@ -35,7 +35,15 @@ inline constexpr int32_t kCreateSeries = 0x200;
 inline constexpr int32_t kNamesMustExist = exprcompile::kNamesMustExist;
 inline constexpr int32_t kImplicit = 0x1000;
 inline constexpr int32_t kNormalise = 0x2000;
+// With kNormalise: a left side that reads a series but has no inverse
+// (DLOG(Y), D(Y), @ABS(Y)) is compiled in residual form, left - (right),
+// whose first series is the one the solvers search a root for.
+inline constexpr int32_t kRootSearch = 0x4000;
 inline constexpr int32_t kHasTarget = 0x8000;
+// An equation of a simulation model: its endogenous variable alone on the
+// left, or a left side that is an expression of it, normalised or kept for
+// a root search.
+inline constexpr int32_t kModelEquation = kHasTarget | kNormalise | kRootSearch;
 }  // namespace rpncompile
 
 // The value-stack slots of the interpreter; deeper code is refused.

@@ -466,7 +466,21 @@ int32_t GSRPNSolver::iterate() {
     double& v = valueOf(i);
     const double x = v;
     const bool errorBefore = threadErrorPending();
-    const double y = errorBefore ? NA : e.evaluateAt(obs_);
+    double y = NA;
+    if (!errorBefore && solvesForVariable(i) && e.targetKind() == kTargetNone) {
+      // A residual form (a left side without inverse) gives the variable
+      // through a root search, not a value.
+      bool residualNA = false;
+      const bool ok = solveForVariable(i, x, y, residualNA);
+      v = x;
+      if (!ok && !threadErrorPending() && !residualNA) {
+        reportInversionFailure(i);
+        return 0;
+      }
+      if (residualNA) y = NA;
+    } else if (!errorBefore) {
+      y = e.evaluateAt(obs_);
+    }
     e.setRandomMode(0);
     if (threadErrorPending()) {
       if (!loggedError && traceLevel_ > 0) {

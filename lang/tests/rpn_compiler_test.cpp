@@ -266,6 +266,27 @@ TEST_F(CompilerTest, NormalisedEquations) {
   EXPECT_EQ(compiled("@abs(y) = x", kNormalise), "error 426");
 }
 
+TEST_F(CompilerTest, ModelEquationsNormaliseOrKeepTheResidualForm) {
+  struct Case {
+    const char* text;
+    const char* code;
+  };
+  // A left side with an inverse is normalised; one without (a second read
+  // of y, a function with no inverse) stays left - (right) for a root
+  // search, its first series the one solved for; a left side that reads no
+  // series cannot be solved at all.
+  const Case cases[] = {
+      {"y = x + 1", "SERIES X, CONST 1, ADD -> SERIES Y"},
+      {"log(y) = x", "SERIES X, EXP -> SERIES Y"},
+      {"d(y) = x", "SERIES Y, SERIES Y(-1), SUB, SERIES X, SUB"},
+      {"@abs(y) = x", "SERIES Y, ABS, SERIES X, SUB"},
+      {"3 = x", "error 426"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compiled(c.text, rpncompile::kModelEquation), c.code) << c.text;
+  // Without a root search the failure to normalise stands.
+  EXPECT_EQ(compiled("d(y) = x", kHasTarget | kNormalise), "error 426");
+}
+
 TEST_F(CompilerTest, ImplicitEquationsAndResidualForm) {
   EXPECT_EQ(compiled("log(y) = x + 1", kImplicit), "SERIES Y, LOG, SERIES X, CONST 1, ADD, SUB");
   RPNequation e;

@@ -19,7 +19,8 @@ subroutine isna(string %what, scalar got)
 endsub
 
 subroutine sametext(string %what, string %got, string %want)
-  if %got <> %want then
+  ' An empty text compares as missing, so the lengths are compared too.
+  if @len(%got) <> @len(%want) or %got <> %want then
     %db_m = %what + " reads [" + %got + "], not [" + %want + "]"
     seterr %db_m
   endif

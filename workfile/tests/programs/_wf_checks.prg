@@ -9,7 +9,8 @@ subroutine same(string %what, scalar got, scalar want)
 endsub
 
 subroutine sametext(string %what, string %got, string %want)
-  if %got <> %want then
+  ' An empty text compares as missing, so the lengths are compared too.
+  if @len(%got) <> @len(%want) or %got <> %want then
     %wf_message = %what + " is [" + %got + "], not [" + %want + "]"
     seterr %wf_message
   endif
