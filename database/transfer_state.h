@@ -39,7 +39,6 @@ inline constexpr int32_t kNoDialog = 163;
 }  // namespace transfer
 
 inline constexpr int32_t kObjectsNotFoundError = 478;
-inline constexpr int32_t kCircularLinkError = 1066;
 inline constexpr int32_t kMatchedMergeError = 1067;
 inline constexpr int32_t kTooManyIndexSeriesError = 1070;
 inline constexpr int32_t kCannotOverwriteError = 1081;

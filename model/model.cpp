@@ -23,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTooManyEquations = 809;
 // Lines with their CR LF line ends.
 std::string joinedLines(const std::vector<std::string>& lines) {
   std::string text;

@@ -44,6 +44,8 @@ class Model : public RPNModel {
   static constexpr int32_t kContainsErrors = 1017;
   // A model holds at most this many equations (error 809 past it).
   static constexpr int32_t kMaxEquations = 300000;
+  // "Too many equations in Model", past kMaxEquations.
+  static constexpr int32_t kTooManyEquations = 809;
   static constexpr int32_t kNoObservationsToSolve = 1024;
   static constexpr int32_t kEquationView = 0;
   static constexpr int32_t kVariableView = 1;

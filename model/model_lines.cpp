@@ -39,7 +39,6 @@ constexpr int32_t kBothAddFactorAndVariable = 1004;
 constexpr int32_t kMultipleAddFactors = 1020;
 constexpr int32_t kIllegalInnovation = 1026;
 constexpr int32_t kLinkDepth = 32;
-constexpr int32_t kTooManyEquations = 809;
 constexpr int32_t kStandardErrorMember = 4;
 constexpr uint32_t kRed = 0x000000FF;
 constexpr uint32_t kBlue = 0x00FF0000;
@@ -599,7 +598,7 @@ void Model::claimEquations() {
   for (auto& node : lines_.nodes) {
     for (ModelEquation& e : node->equations) {
       if (++claimed > Model::kMaxEquations) {
-        threadErrorSet(kTooManyEquations);
+        threadErrorSet(Model::kTooManyEquations);
         break;
       }
       ModSeries* v = vars.findOrAdd(e.endogenous);

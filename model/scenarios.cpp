@@ -24,7 +24,6 @@ namespace {
 bool sameName(const vstring& a, const vstring& b) { return asciiUpperCopy(a.view()) == asciiUpperCopy(b.view()); }
 
 constexpr int32_t kSameScenarios = 1029;
-constexpr int32_t kAliasTooLong = 1623;
 constexpr size_t kMaxSeriesName = 24;
 constexpr int32_t kDestinationProtected = 1030;
 
@@ -333,7 +332,7 @@ vstring scenarioSeriesName(const vstring& variable, int32_t kind, int32_t variab
   const vstring alternate = list.alternate != nullptr ? list.alternate->suffix : vstring();
   const std::string name = std::string(variable.view()) + std::string(scenarioOutputSuffix(kind, active, alternate).view());
   if (name.size() > kMaxSeriesName) {
-    threadErrorSetWithTexts(kAliasTooLong, vstring(), variable);
+    threadErrorSetWithTexts(ModSeries::kAliasTooLong, vstring(), variable);
     return vstring();
   }
   return vstring(name.c_str());

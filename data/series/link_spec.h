@@ -31,6 +31,8 @@ inline constexpr int32_t kBadLinkIdListError = 1086;
 inline constexpr int32_t kBadLinkContractionError = 1087;
 inline constexpr int32_t kBadConversionOptionError = 806;
 inline constexpr int32_t kBadMergeContractionError = 1765;
+// A link that reads itself.
+inline constexpr int32_t kLinkCircularError = 1066;
 
 // The most identifier names LINKTO takes, and the most tokens it reads.
 inline constexpr int32_t kMaxLinkIdNames = 16;

@@ -414,7 +414,7 @@ class RegistryEntryDialog final : public gui::RequestDialog {
       const tx_format_entry* before = get_format_attributes(openedFormat_);
       const tx_format_entry* after = get_format_attributes(format);
       const bool browseKindChanged =
-          ((before != nullptr ? before->flags : 0) & 0x400) != ((after != nullptr ? after->flags : 0) & 0x400);
+          ((before != nullptr ? before->flags : 0) & formatbit::kBrowseBanks) != ((after != nullptr ? after->flags : 0) & formatbit::kBrowseBanks);
       if (templateName_ != wanted || kind == 1 || browseKindChanged) {
         for (const int32_t id : {kEntryName, kEntryPassword, kEntryUser, kEntryServer}) setItemText(id, "");
         endWithValues(kEntryFormat);
@@ -432,7 +432,7 @@ class RegistryEntryDialog final : public gui::RequestDialog {
     const int flags = row != nullptr ? row->flags : 0;
     // A server whose banks are browsed has "Browse" for "Browse Files"; the
     // name's label is the format's own unless that is plain "Database".
-    setItemText(kSpecBrowseFiles, (flags & 0x400) != 0 ? "Browse" : "Browse Files");
+    setItemText(kSpecBrowseFiles, (flags & formatbit::kBrowseBanks) != 0 ? "Browse" : "Browse Files");
     if (const char* label = row != nullptr ? row->dbidlabel : nullptr;
         label != nullptr && label[0] != '\0' && std::string_view(label) != "Database") {
       setItemText(1186, std::string(label) + ":");

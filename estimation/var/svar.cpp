@@ -48,12 +48,9 @@ using varnum::logAbsDeterminant;
 
 namespace {
 
-constexpr int32_t kSpecError = 14;
 constexpr int32_t kSizeError = 19;
 constexpr int32_t kMissingNameError = 448;
-constexpr int32_t kFormulaError = 500;
 constexpr int32_t kPositiveArgumentError = 603;
-constexpr int32_t kRestrictionError = 713;
 constexpr int32_t kNoRestrictionError = 1112;
 constexpr int32_t kSymbolKindVariable = 35;
 constexpr double kWorst = -1.7976931348623157e308;
@@ -445,7 +442,7 @@ bool SVARhandler::parseLongRunLine(const std::string& line) {
   const std::string in = " in " + quoted(line);
   const size_t eq = line.find('=');
   if (eq == std::string::npos) {
-    fail(kSpecError, in + ". Right-hand side of equals sign must be a fixed number in long-run restriction specification.");
+    fail(errorcode::kSyntax, in + ". Right-hand side of equals sign must be a fixed number in long-run restriction specification.");
     return false;
   }
   const std::string left = trimmedText(line.substr(0, eq), BlankSet::kSpaceTab);
@@ -453,47 +450,47 @@ bool SVARhandler::parseLongRunLine(const std::string& line) {
   char* end = nullptr;
   const double value = std::strtod(right.c_str(), &end);
   if (right.empty() || *end != '\0') {
-    fail(kSpecError, "in " + quoted(line) + ". Right-hand side of equals sign must be a fixed number in long-run restriction specification.");
+    fail(errorcode::kSyntax, "in " + quoted(line) + ". Right-hand side of equals sign must be a fixed number in long-run restriction specification.");
     return false;
   }
   const size_t open = left.find('(');
   if (open == std::string::npos) {
-    fail(kSpecError, in + ". ( ) argument not found in long-run restriction specification.");
+    fail(errorcode::kSyntax, in + ". ( ) argument not found in long-run restriction specification.");
     return false;
   }
   const std::string response = trimmedText(left.substr(3, open - 3), BlankSet::kSpaceTab);
   if (response.empty() || response.find_first_not_of("0123456789") != std::string::npos) {
-    fail(kSpecError, in + ". Response index error.");
+    fail(errorcode::kSyntax, in + ". Response index error.");
     return false;
   }
   const int32_t i = std::atoi(response.c_str());
   if (i < 1 || i > k) {
-    fail(kSpecError, in + ". Response index out of range.");
+    fail(errorcode::kSyntax, in + ". Response index out of range.");
     return false;
   }
   const size_t close = left.find(')', open);
   if (close == std::string::npos) {
-    fail(kSpecError, in + ". Closing right parenthesis not found in long-run restriction specification.");
+    fail(errorcode::kSyntax, in + ". Closing right parenthesis not found in long-run restriction specification.");
     return false;
   }
   const std::string impulse = trimmedText(left.substr(open + 1, close - open - 1), BlankSet::kSpaceTab);
   if (impulse.rfind("@U", 0) != 0) {
-    fail(kSpecError, in + ". Impulse must be specified by @u.");
+    fail(errorcode::kSyntax, in + ". Impulse must be specified by @u.");
     return false;
   }
   const std::string number = impulse.substr(2);
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-    fail(kSpecError, in + ". Incorrect specification of impulse index.");
+    fail(errorcode::kSyntax, in + ". Incorrect specification of impulse index.");
     return false;
   }
   const int32_t j = std::atoi(number.c_str());
   if (j < 1 || j > k) {
-    fail(kSpecError, in + ". Impulse index out of range.");
+    fail(errorcode::kSyntax, in + ". Impulse index out of range.");
     return false;
   }
   AffineCell& cell = cellsLR[static_cast<size_t>(j - 1) * k + (i - 1)];
   if (cell.set) {
-    fail(kSpecError, in + ". Long-run restriction for element (" + std::to_string(i) + "," + std::to_string(j) +
+    fail(errorcode::kSyntax, in + ". Long-run restriction for element (" + std::to_string(i) + "," + std::to_string(j) +
                          ") is specified more than once.");
     return false;
   }
@@ -509,13 +506,13 @@ bool SVARhandler::parseShortRunEquation(const std::string& line, int32_t s, void
   const std::string right =
       eq == std::string::npos ? std::string() : trimmedText(line.substr(eq + 1), BlankSet::kSpaceTab);
   if (right.empty()) {
-    fail(kSpecError, "in " + quoted(line) + ": no equals sign found");
+    fail(errorcode::kSyntax, "in " + quoted(line) + ": no equals sign found");
     return false;
   }
   const std::string text = substituteMatrixElements(left + " - (" + right + ")");
   MathExprHandle expr = MathExprHandle::create(table, text.c_str());
   if (expr.isNull() || expr.isError()) {
-    fail(kSpecError, "in " + quoted(line) + ". " + std::string(expr.toText(false).view()) + ")");
+    fail(errorcode::kSyntax, "in " + quoted(line) + ". " + std::string(expr.toText(false).view()) + ")");
     return false;
   }
   const std::vector<std::string> foreign = foreignNames(text);
@@ -523,7 +520,7 @@ bool SVARhandler::parseShortRunEquation(const std::string& line, int32_t s, void
     std::string list;
     for (const std::string& f : foreign) list += (list.empty() ? "" : ", ") + f;
     const std::string words = foreign.size() == 1 ? " a coefficient or matrix object" : " coefficient or matrix objects";
-    fail(kSpecError, "in " + quoted(line) + ". " + list + " must be" + words + ".");
+    fail(errorcode::kSyntax, "in " + quoted(line) + ". " + list + " must be" + words + ".");
     return false;
   }
   std::string variables = "{";
@@ -531,23 +528,23 @@ bool SVARhandler::parseShortRunEquation(const std::string& line, int32_t s, void
   for (int32_t j = 1; j <= k; ++j) variables += "@U" + std::to_string(j) + (j < k ? ", " : "}");
   const MathExprHandle vars = MathExprHandle::create(table, variables.c_str());
   if (!expr.isLinearIn(vars)) {
-    fail(kSpecError, " in " + quoted(line) + ". SVAR restriction must be linear in the variables @e and @u.");
+    fail(errorcode::kSyntax, " in " + quoted(line) + ". SVAR restriction must be linear in the variables @e and @u.");
     return false;
   }
   MathExprHandle coefs = expr.linearCoefficients(vars);
   MathExprHandle child = coefs.firstChild();
   if (child.isNull() || child.isVoid()) {
-    threadErrorSet(kFormulaError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   std::string constant(child.toText(false).view());
   if (trimmedText(constant, BlankSet::kSpaceTab) != "0") {
-    fail(kSpecError, " in " + quoted(line) + ". Constant term not allowed in SVAR restrictions.");
+    fail(errorcode::kSyntax, " in " + quoted(line) + ". Constant term not allowed in SVAR restrictions.");
     return false;
   }
   for (int32_t c = 0; c < 2 * k; ++c) {
     if (!child.nextChild() || child.isVoid()) {
-      threadErrorSet(kFormulaError);
+      threadErrorSet(errorcode::kInternal);
       return false;
     }
     // B's cells come from the innovations' side with its own sign.
@@ -618,7 +615,7 @@ bool SVARhandler::parseRestrictionText() {
     if (line.empty()) continue;
     if (line.rfind("@LR", 0) == 0) {
       if (shortRun > 0) {
-        fail(kSpecError, "- cannot mix both long-run and short-run restrictions in an SVAR.");
+        fail(errorcode::kSyntax, "- cannot mix both long-run and short-run restrictions in an SVAR.");
         return false;
       }
       if (!parseLongRunLine(line)) return false;
@@ -626,11 +623,11 @@ bool SVARhandler::parseRestrictionText() {
       continue;
     }
     if (longRun) {
-      fail(kSpecError, "- cannot mix both long-run and short-run restrictions in an SVAR.");
+      fail(errorcode::kSyntax, "- cannot mix both long-run and short-run restrictions in an SVAR.");
       return false;
     }
     if (shortRun >= k) {
-      fail(kSpecError, "- number of SR restrictions must be equal to number of endogenous variables in SVAR.");
+      fail(errorcode::kSyntax, "- number of SR restrictions must be equal to number of endogenous variables in SVAR.");
       return false;
     }
     if (!parseShortRunEquation(line, shortRun, &table)) return false;
@@ -643,7 +640,7 @@ bool SVARhandler::parseRestrictionText() {
     return true;
   }
   if (shortRun != k) {
-    fail(kSpecError, "- number of SR restrictions must be equal to number of endogenous variables in SVAR.");
+    fail(errorcode::kSyntax, "- number of SR restrictions must be equal to number of endogenous variables in SVAR.");
     return false;
   }
   results.restrictionType = 3;
@@ -683,7 +680,7 @@ bool SVARhandler::setupRestrictions() {
       }
       if (!parseRestrictionText()) return false;
       break;
-    default: fail(kRestrictionError, ". Restriction type for SVAR not specified."); return false;
+    default: fail(errorcode::kIllegalSpecification, ". Restriction type for SVAR not specified."); return false;
   }
   // The iteration settings.
   if (results.maxIterations < 0) results.maxIterations = globalSettings().maxIterations;
@@ -752,11 +749,11 @@ bool SVARhandler::collectParameters() {
   bool shared = false;
   for (int32_t p = 0; p < n; ++p) shared = shared || (inA[static_cast<size_t>(p)] && inB[static_cast<size_t>(p)]);
   if (order.empty() && !shared) {
-    fail(kRestrictionError, ". No parameter to estimate in SVAR.");
+    fail(errorcode::kIllegalSpecification, ". No parameter to estimate in SVAR.");
     return false;
   }
   if (shared) {
-    fail(kRestrictionError, ". SVAR restrictions must be independent in A and B.");
+    fail(errorcode::kIllegalSpecification, ". SVAR restrictions must be independent in A and B.");
     return false;
   }
   // Renumber the cells' coefficients to the estimated order.
@@ -813,7 +810,7 @@ bool SVARhandler::collectParameters() {
 bool SVARhandler::setStartingValues() {
   const auto n = static_cast<int32_t>(parameterNamesList.size());
   if (n == 0) {
-    fail(kRestrictionError, ". No parameter to estimate in SVAR.");
+    fail(errorcode::kIllegalSpecification, ". No parameter to estimate in SVAR.");
     return false;
   }
   RndGen& gen = currentRandomGenerator();

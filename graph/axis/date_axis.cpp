@@ -28,7 +28,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kEndpointsOnly = 1;
 // Sample handling: excluded observations end a segment marked by a line.
 constexpr uint8_t kSegmentWithLines = 0x04;
 // The alignment date text of a custom step, at the start of the block.

@@ -20,7 +20,6 @@ namespace tamrix {
 namespace {
 
 // The observations-to-label modes counted by observations.
-constexpr int32_t kEndpointsOnly = 1;
 constexpr int32_t kEveryObservation = 2;
 constexpr int32_t kCustomStep = 3;
 // The mode of a graph drawn without an observation axis.

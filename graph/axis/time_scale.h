@@ -25,6 +25,9 @@ struct GrAxisRecord;
 // lines. Other axes put ticks between observations and a label under
 // every so many of them (the step chosen by observation count so that
 // labels keep apart), in the labels of the graph or of its sample.
+// The observation label option that labels the two ends only.
+inline constexpr int32_t kEndpointsOnly = 1;
+
 class TimeScaleObject : public GraphObject {
  public:
   explicit TimeScaleObject(Graph& graph);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "graph/controls/display_items.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/objects/graph_bar.h"
 #include "graph/objects/graph_line.h"
@@ -14,7 +15,6 @@ namespace tamrix {
 namespace {
 
 constexpr uint32_t kSwatchOutline = 0xB4B4B4;
-constexpr uint32_t kSelectedRow = 0xE0E0E0;
 constexpr int32_t kLineEnd = 500;
 constexpr double kSampleLineWidth = 0.75;
 constexpr int32_t kSampleSymbolSize = 3;
@@ -108,7 +108,7 @@ std::string_view scaleAxisName(int32_t axis) {
 void paintScaleItem(DrawContext& context, const DeviceRect& item, int32_t series, int32_t axis, bool selected,
                     bool disabledLook, uint32_t buttonFace) {
   if (series < 0) return;
-  const uint32_t background = disabledLook ? buttonFace : selected ? kSelectedRow : 0xFFFFFF;
+  const uint32_t background = disabledLook ? buttonFace : selected ? kDisplayRowSelected : 0xFFFFFF;
   context.fillRect(DeviceRect{item.left, item.top, item.right, item.bottom + (disabledLook ? 100 : 0)},
                    background);
   if (disabledLook) return;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "graph/controls/attribute_swatches.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/objects/graph_bar.h"
 #include "graph/objects/graph_line.h"
@@ -14,8 +15,6 @@ namespace tamrix {
 namespace {
 
 constexpr uint8_t kHidden = GrLineStyle::kHidden;
-constexpr int32_t kLabelSymbol = 12;
-constexpr int32_t kLabelAndDotSymbol = 13;
 constexpr std::string_view kLabelStandIn = "abc";
 
 // The row's background and its series number.
@@ -28,7 +27,7 @@ void paintDisplayRow(DrawContext& context, const DeviceRect& item, int32_t index
 
 bool isLabelSymbol(int32_t symbol) {
   const int32_t shape = symbol & 0x7F;
-  return shape == kLabelSymbol || shape == kLabelAndDotSymbol;
+  return shape == kSymbolItemLabel || shape == kSymbolItemSymbolAndLabel;
 }
 
 // One sample of a line row: the line from `left` across 56 units, then

@@ -221,7 +221,6 @@ uint16_t GrSeries::codeAt(int32_t obs) {
   // the sample, the numbering the codes are stored in: a sample that starts
   // after the page's first observation still starts at position 0.
   cursorObs_ = obs;
-  cursorIndex_ = obs;
   if (obs < 0 || obs >= codeCount_) return kNACode;
   return codes_[static_cast<size_t>(obs)];
 }

@@ -111,7 +111,6 @@ class GrSeries {
   GrLineStyle* style_ = nullptr;
   int32_t number_ = 0;
   int32_t cursorObs_ = 4000000;
-  int32_t cursorIndex_ = 0;
 };
 
 // Fills an element from series index of a data object (the layer's sample

@@ -24,11 +24,6 @@ constexpr int32_t kMaxSpikePens = 400;
 
 bool missing(int32_t c) { return c == kNoCoordinate; }
 
-GraphLine styledLine(Graph& g, const GrLineStyle* st, uint32_t ends) {
-  if (st == nullptr) return GraphLine::fromValues(g, 0, 1, 0, kNone, 0, false, ends, 0);
-  return GraphLine::fromStyle(g, *st, ends, 0);
-}
-
 bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
 bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & kNone) == 0; }
 
@@ -149,7 +144,7 @@ void GraphLayer::drawLines() {
   for (int32_t i = first; i < drawnCount; ++i) {
     if (g->pumpDuringDraw()) return;
     const GrLineStyle* st = elementLineStyle(i);
-    GraphLine line = styledLine(*g, st, 0);
+    GraphLine line = GraphLine::fromStyleOrPlain(*g, st, 0);
     // Lone points are filled circles in the line's own colour.
     GraphLine dot = GraphLine::fromValues(*g, line.colour(), st != nullptr ? widthPointsOfCode(st->lineWidth) : 1,
                                           kNone, 1, 0, false, 0, 0);
@@ -244,8 +239,8 @@ void GraphLayer::drawSpikes() {
     }
     lineOnly.symbol |= kNone;
     symbolOnly.linePattern |= kNone;
-    pens.push_back(styledLine(*g, &lineOnly, kPenEndCapFlat));
-    markers.push_back(styledLine(*g, &symbolOnly, kPenEndCapFlat));
+    pens.push_back(GraphLine::fromStyleOrPlain(*g, &lineOnly, kPenEndCapFlat));
+    markers.push_back(GraphLine::fromStyleOrPlain(*g, &symbolOnly, kPenEndCapFlat));
   }
   const ObsAxisLayout& axis = g->obsAxis;
   // A rotated graph's spikes run across from the left edge or from zero,
@@ -301,7 +296,7 @@ void GraphLayer::drawSpikes() {
 void GraphLayer::drawHighLow() {
   Graph* g = graph();
   DrawContext& dc = *g->drawContext();
-  GraphLine line = styledLine(*g, elementLineStyle(0), kPenEndCapSquare);
+  GraphLine line = GraphLine::fromStyleOrPlain(*g, elementLineStyle(0), kPenEndCapSquare);
   const ObsAxisLayout& axis = g->obsAxis;
   const int32_t slot = static_cast<int32_t>(axis.slotWidth);
   const int32_t h = (slot + 1) / 2;
@@ -350,7 +345,7 @@ void GraphLayer::drawErrorBars() {
   Graph* g = graph();
   DrawContext& dc = *g->drawContext();
   const GrLineStyle* st = elementLineStyle(0);
-  GraphLine line = styledLine(*g, st, kPenEndCapFlat);
+  GraphLine line = GraphLine::fromStyleOrPlain(*g, st, kPenEndCapFlat);
   std::optional<GraphLine> marker;
   if (drawnCount > 2) {
     marker.emplace(GraphLine::fromValues(*g, 0, st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 0,

@@ -22,11 +22,6 @@ bool inside(const GrRect& r, int32_t x, int32_t y) {
 
 bool missing(int32_t c) { return c == kNoCoordinate; }
 
-GraphLine lineOfStyle(Graph& g, const GrLineStyle* st) {
-  if (st == nullptr) return GraphLine::fromValues(g, 0, 1, 0, kNone, 0, false, 0, 0);
-  return GraphLine::fromStyle(g, *st, 0, 0);
-}
-
 // One series of points: segments end at a missing point; with step lines
 // the pen runs across then up (kind 1) or up then across (kinds 2, 3); a
 // point standing alone between missing ones is drawn as a dot.
@@ -34,7 +29,7 @@ class PointWalk {
  public:
   PointWalk(Graph& graph, const GrLineStyle* style, bool steps, bool loneDots, bool smooth = false)
       : graph_(graph),
-        line_(lineOfStyle(graph, style)),
+        line_(GraphLine::fromStyleOrPlain(graph, style, 0)),
         dot_(GraphLine::fromValues(graph, line_.colour(), style != nullptr ? widthPointsOfCode(style->lineWidth) : 1,
                                    kNone, 1, 0, false, 0, 0)),
         symbols_(style != nullptr && (style->symbol & kNone) == 0),

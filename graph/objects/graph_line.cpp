@@ -79,6 +79,11 @@ GraphLine GraphLine::fromStyle(Graph& graph, const GrLineStyle& style, uint32_t 
                  style.symbol, style.symbolSize, choice.solid, flags, antialiasMode);
 }
 
+GraphLine GraphLine::fromStyleOrPlain(Graph& graph, const GrLineStyle* style, uint32_t flags) {
+  if (style == nullptr) return fromValues(graph, 0, 1, 0, GrLineStyle::kHidden, 0, false, flags, 0);
+  return fromStyle(graph, *style, flags, 0);
+}
+
 GraphLine GraphLine::fromValues(Graph& graph, uint32_t colour, double widthPoints, int32_t pattern, int32_t symbol,
                                 int32_t symbolSize, bool greyThin, uint32_t flags, int32_t antialiasMode) {
   if (greyThin && colour == kBlack && widthPoints <= 0.5 && (pattern & 0x7F) == 1) {

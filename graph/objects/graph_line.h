@@ -23,6 +23,9 @@ class GraphLine {
   // the line pattern mode's choice of solid or dashed, coloured or black
   // and white. The graph must have a drawing context.
   static GraphLine fromStyle(Graph& graph, const GrLineStyle& style, uint32_t flags, int32_t antialiasMode);
+  // The style's line, or without a style a plain black solid line of one
+  // point and no symbol.
+  static GraphLine fromStyleOrPlain(Graph& graph, const GrLineStyle* style, uint32_t flags);
   // The same from separate values; the line is solid for pattern 0. With
   // greyThin a thin (at most half a point) black line of pattern 1 is drawn
   // grey, lighter on the screen.

@@ -137,8 +137,6 @@ void GrAxisObsPage::onInitialise() {
     });
   }
   if (auto* e = qobject_cast<QLineEdit*>(item(id::kLabelSeries))) e->setMaxLength(kLabelSeriesChars);
-  // The automatic-format dialog this button opens is not part of the
-  // program yet.
   setItemText(id::kCustomFormat, blockText(attrs().obsLabelBlock + kCustomFormatOffset, kCustomFormatField));
   refresh();
 }

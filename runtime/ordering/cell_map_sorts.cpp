@@ -21,8 +21,6 @@
 namespace tamrix {
 namespace {
 
-// A caller's mistake: a dimension or level the map or sort lacks.
-
 // The run counts that a set of break levels gives: counts[b] = the number
 // of positions whose level is above b, for b = 0 .. keys.
 void countRuns(const int8_t* levels, int32_t n, int32_t keys, std::array<int32_t, kMaxSortKeys + 1>& counts) {

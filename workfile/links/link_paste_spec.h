@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/series/link_spec.h"  // kLinkCircularError
+
 namespace tamrix {
 
 struct LinkDefinition;
@@ -16,7 +18,6 @@ class seriesLink;
 class vstring;
 
 // The errors of a link made by a paste.
-inline constexpr int32_t kLinkCircularError = 1066;
 inline constexpr int32_t kLinkEvaluationError = 1067;
 
 // The lists of the dialog, in the record's index order.

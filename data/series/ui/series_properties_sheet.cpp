@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/series/link_spec.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/series/ui/link_dialog.h"
@@ -301,7 +302,6 @@ bool SerValMapPage::exchangeData(bool save) {
 
 namespace {
 
-constexpr int32_t kLinkCircularError = 1066;
 constexpr int32_t kLinkMergeError = 1067;
 
 // A link's definition back from the page, with its checks: a match merge

@@ -76,7 +76,7 @@ void FindReplaceDialog::onCommand(int32_t id) {
   const bool cased = matchCase_ != 0;
   // Replacing always searches down.
   switch (id) {
-    case kFindNext: (void)editor_.findText(find_, !replace_ && direction_ == 0 ? false : true, whole, cased); break;
+    case kFindNext: (void)editor_.findText(find_, replace_ || direction_ != 0, whole, cased); break;
     case kReplace: (void)editor_.replaceText(find_, with_, whole, cased); break;
     default: replaced_ = editor_.replaceAll(find_, with_, whole, cased); break;
   }
