@@ -1095,6 +1095,12 @@ bool WFStructure::dropIdentifiersKeepingRange() {
   const vsample regular = page_->range();
   removeIdentifiers(false, false);
   page_->setRange(regular);
+  // Removing the identifiers left the samples on the undated calendar in
+  // between: they follow the page back to its dates.
+  if (nobject* current = page_->currentSample()) {
+    const ActivePageScope scope(page_);
+    current->refresh(true);
+  }
   undated_ = 0;
   stamp_.stampNow();
   return !threadErrorPending();
