@@ -6,14 +6,17 @@ JOBS ?= $(shell nproc)
 setup:
 	@scripts/setup
 
-# Builds the release program and runs the example program without windows;
-# the workfile it saves and its message log land under out/demo/.
+# Builds the release program and runs the example program without windows:
+# Klein's model I estimated, tested, forecast and solved. It prints the
+# results and the summary, then the files it wrote under out/demo/.
 demo: setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target tamrix
 	mkdir -p out/demo
 	build/release/app/tamrix -b examples/demo.prg
-	@echo "== out/demo/demo_log.txt"; cat out/demo/demo_log.txt
+	@cat out/demo/results.txt
+	@echo "== Summary"; cat out/demo/demo_log.txt; echo
+	@echo "== Files written"; ls -1 out/demo/*
 
 test: setup
 	cmake --preset dev

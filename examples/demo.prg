@@ -1,56 +1,133 @@
-' A first program: a small annual workfile of several series, computed with,
-' results written to a text file, a graph saved as a picture, the workfile
-' saved under out/demo/, then
-' read back from its file and checked, with a message log saved beside it.
+' Klein's model I of the United States economy, 1920-1941: the consumption
+' equation estimated by least squares and by two-stage least squares, a
+' Wald test, forecasts with their standard errors, the three-equation model
+' solved dynamically, a graph of actual and solved consumption, and the
+' workfile saved and read back. Every number is checked against
+' klein_reference.prg, which examples/make_klein.R computes with R; the
+' program stops with an error when one of them moves.
+'
+' Run from the folder that holds out/demo/:  tamrix -b examples/demo.prg
 logmode +logmsg +error
-wfcreate(wf=demo) a 2001 2012
-' Output grows by 3% a year from 100; consumption is 60% of it plus 5.
-series t = @trend + 1
-series gdp = 100 * 1.03 ^ t
-series cons = 0.6 * gdp + 5
-series inv = gdp - cons
-series growth = 100 * (gdp / gdp(-1) - 1)
-scalar total = 0
-for !i = 1 to 12
-  total = total + !i ^ 2
+include klein_reference
+%data = @runpath + "klein.csv"
+wfopen {%data}
+' Total wages and the time trend of the wage equation (zero in 1931).
+series w = wp + wg
+series time = @trend - 11
+
+' The consumption function: consumption on profits, lagged profits and
+' total wages, first by least squares...
+equation eq_ls.ls cn c p p(-1) w
+' ...then by two-stage least squares, the instruments being the model's
+' predetermined variables.
+equation eq_tsls.tsls cn c p p(-1) w @ c g t wg time k(-1) p(-1) x(-1)
+for !j = 1 to 4
+  call near("LS coefficient " + @str(!j), eq_ls.@coefs(!j), !ls{!j})
+  call near("LS standard error " + @str(!j), eq_ls.@stderrs(!j), !lsse{!j})
+  call near("TSLS coefficient " + @str(!j), eq_tsls.@coefs(!j), !tsls{!j})
+  call near("TSLS standard error " + @str(!j), eq_tsls.@stderrs(!j), !tslsse{!j})
 next
-' The sum of the first n squares is n(n+1)(2n+1)/6.
-!n = 12
-scalar expected = !n * (!n + 1) * (2 * !n + 1) / 6
-if total <> expected then
-  logmsg The sum of squares is wrong
-  stop
-endif
-scalar rootmean = @sqrt(total / !n)
-!total = total
-!rms = rootmean
-logmsg Sum of the squares of 1 to 12: !total
-logmsg Root mean square: !rms
-' A results file: output as a table, the statistics of the national accounts
-' and the sum of squares.
-gdp.setformat f.2
-group accounts gdp cons inv
-stom(accounts, accountsm)
-output(t) out/demo/results
-print gdp
-print accountsm.stats
-print total
-output off
-' A graph of the accounts with a title and a shaded recession, saved as PNG.
-line(n=accgraph) gdp cons inv
-accgraph.addtext(t) "National accounts, 2001-2012"
-accgraph.draw(shade, bottom) 2008 2009
-accgraph.options gridl
-accgraph.legend position(bl)
-accgraph.save(t=png, w=6) out/demo/accounts
-save out/demo/demo
+
+' Do current and lagged profits move consumption alike?
+freeze(wald) eq_tsls.wald c(2) = c(3)
+!f = @val(wald(6, 2))
+!fp = @val(wald(6, 4))
+!chip = @val(wald(7, 4))
+call within("Wald F-statistic", !f, !wald, 1e-5)
+call within("Wald probability", !fp, !waldp, 1e-3)
+call within("Wald chi-square probability", !chip, !waldchip, 1e-3)
+
+' Forecasts of consumption over 1937-1941 from the least squares equation,
+' with their standard errors.
+smpl 1937 1941
+eq_ls.forecast cn_f cn_fse
+smpl @all
+call near("forecast of 1937", @elem(cn_f, "1937"), !cf1937)
+call near("standard error of 1937", @elem(cn_fse, "1937"), !cfse1937)
+call near("forecast of 1941", @elem(cn_f, "1941"), !cf1941)
+call near("standard error of 1941", @elem(cn_fse, "1941"), !cfse1941)
+
+' The model: the three behavioural equations by two-stage least squares and
+' the identities, solved dynamically over 1921-1941 by Gauss-Seidel (the
+' lags are the model's own from 1922 on).
+equation eq_i.tsls i c p p(-1) k(-1) @ c g t wg time k(-1) p(-1) x(-1)
+equation eq_wp.tsls wp c x x(-1) time @ c g t wg time k(-1) p(-1) x(-1)
+call near("investment on profits", eq_i.@coefs(2), !tslsi2)
+call near("private wages on output", eq_wp.@coefs(2), !tslsw2)
+model klein
+klein.merge eq_tsls
+klein.merge eq_i
+klein.merge eq_wp
+klein.append x = cn + i + g
+klein.append p = x - t - wp
+klein.append k = k(-1) + i
+klein.append w = wp + wg
+klein.solveopt(s=d, d=d, o=g, m=5000, c=1e-12)
+smpl 1921 1941
+klein.solve
+smpl @all
+call near("solved consumption in 1932", @elem(cn_0, "1932"), !solc1932)
+call near("solved consumption in 1941", @elem(cn_0, "1941"), !solc1941)
+call near("solved investment in 1941", @elem(i_0, "1941"), !soli1941)
+call near("solved output in 1941", @elem(x_0, "1941"), !solx1941)
+
+' Actual and solved consumption, saved as a picture.
+smpl 1921 1941
+graph consumption.line cn cn_0
+smpl @all
+consumption.addtext(t) "Consumption, actual and solved by the model"
+consumption.name(1) Actual
+consumption.name(2) Dynamic solution
+consumption.save(t=png, w=6) out/demo/consumption
+
+' The results file: the two output tables, the Wald test and the forecasts.
+spool results
+freeze(ls_table) eq_ls.output
+freeze(tsls_table) eq_tsls.output
+call widen(ls_table)
+call widen(tsls_table)
+wald.setwidth(1) 28
+wald.setwidth(2:4) 12
+results.append ls_table
+results.append tsls_table
+results.append wald
+group forecasts cn cn_f cn_fse
+smpl 1937 1941
+freeze(forecast_table) forecasts.sheet
+smpl @all
+results.append forecast_table
+
+' The workfile, saved, closed and opened again.
+save out/demo/klein
 wfclose
-' The saved file holds the series as they were computed.
-load out/demo/demo
-!gdp = @elem(gdp, "2012")
-!inv = @elem(inv, "2012")
-!growth = @round(@elem(growth, "2005") * 1000) / 1000
-logmsg Output in 2012 read back from out/demo/demo.wf1: !gdp
-logmsg Investment in 2012: !inv
-logmsg Growth in 2005 (percent): !growth
+wfopen out/demo/klein
+call near("TSLS coefficient of total wages read back", eq_tsls.@coefs(4), !tsls4)
+!c = @round(eq_tsls.@coefs(4) * 10000) / 10000
+!s = @round(@elem(cn_0, "1941") * 100) / 100
+!a = @elem(cn, "1941")
+logmsg Model I of Klein, 1921-1941: every estimate, test, forecast and solution agrees with R.
+logmsg Marginal propensity to consume out of wages (TSLS): !c
+logmsg Consumption in 1941: actual !a, dynamic model solution !s
+results.save(t=text) out/demo/results
 logsave out/demo/demo_log
+
+' Stops the program when a number is more than 1e-7 (relative) off its
+' reference.
+subroutine near(string %what, scalar !got, scalar !want)
+  call within(%what, !got, !want, 1e-7)
+endsub
+
+' The same to a given relative tolerance, for numbers read off a table
+' (shown to six or seven digits).
+subroutine within(string %what, scalar !got, scalar !want, scalar !tol)
+  if !got = na or @abs(!got - !want) > !tol * @abs(!want) then
+    %message = %what + " is " + @str(!got, "g12") + ", not " + @str(!want, "g12")
+    seterr %message
+  endif
+endsub
+
+' Columns wide enough for the labels, for the text file.
+subroutine widen(table tb)
+  tb.setwidth(1) 22
+  tb.setwidth(2:5) 12
+endsub

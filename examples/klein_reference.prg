@@ -1,0 +1,32 @@
+' Reference values for demo.prg, written by examples/make_klein.R
+' from R's systemfit (least squares and two-stage least squares of
+' Klein's model I, 1921-1941) and a year-by-year solve of the model.
+!ls1 = 16.2366002719
+!ls2 = 0.192934381312
+!ls3 = 0.0898848978148
+!ls4 = 0.796218749719
+!lsse1 = 1.30269826952
+!lsse2 = 0.0912101682499
+!lsse3 = 0.0906479376835
+!lsse4 = 0.0399439198072
+!tsls1 = 16.5547557654
+!tsls2 = 0.0173022117997
+!tsls3 = 0.216234040485
+!tsls4 = 0.810182697599
+!tslsse1 = 1.46797869663
+!tslsse2 = 0.131204584202
+!tslsse3 = 0.1192216768
+!tslsse4 = 0.044735056505
+!tslsi2 = 0.150221823899
+!tslsw2 = 0.438859065137
+!wald = 0.718551533802
+!waldp = 0.408395976631
+!waldchip = 0.396619443683
+!cf1941 = 71.8734483093
+!cfse1941 = 1.22276545902
+!cf1937 = 59.1359736317
+!cfse1937 = 1.07471386956
+!solc1941 = 69.7779514895
+!solc1932 = 53.1246451503
+!soli1941 = 3.05464686801
+!solx1941 = 86.6325983575
