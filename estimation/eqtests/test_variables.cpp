@@ -1,6 +1,7 @@
 #include <optional>
 #include <string>
 
+#include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "platform/ui/text_prompt.h"
@@ -14,16 +15,6 @@ namespace {
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kFormulaEquationError = 95;
 
-bool hasTopLevelEquals(std::string_view text) {
-  int32_t depth = 0;
-  for (const char ch : text) {
-    if (ch == '(') ++depth;
-    if (ch == ')') --depth;
-    if (depth == 0 && ch == '=') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string Equation::promptTestVariables(const std::string& text, const char* dialogName, bool /*flag*/,
@@ -34,7 +25,7 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
     return {};
   }
   // Variables can be added to or dropped from a list only.
-  if (hasTopLevelEquals(specification_)) {
+  if (isFormulaSpecification(specification_)) {
     threadErrorSet(kFormulaEquationError);
     return {};
   }

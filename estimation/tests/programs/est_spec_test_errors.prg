@@ -1,0 +1,22 @@
+' The refusals of the residual and specification tests, one line each:
+' the test, the equation (method) and the message it stops with. A refused
+' test leaves the equation's estimates as they were.
+include ../../../lang/tests/programs/_fn_checks
+include _spec_tests_reference
+
+equation eqls.ls y c x1 x2
+equation eqiv.tsls y c x1 x2 @ x1 x3 x4
+equation eqarch.arch y c x1
+series yb = y > 3
+equation eqbin.binary yb c x1
+equation eqnone
+
+' AUTO
+call fails("freeze(r1) eqnone.auto(2)", "Equation estimates are not valid")
+call fails("freeze(r2) eqls.auto(0)", "Illegal specification")
+call fails("freeze(r3) eqls.auto(57)", "Insufficient number of observations")
+call fails("freeze(r4) eqiv.auto(2)", "Not available with this estimation method")
+call fails("freeze(r5) eqarch.auto(2)", "Not available with this estimation method")
+call fails("freeze(r6) eqbin.auto(2)", "Not available with this estimation method")
+
+call within("EQLS coef 2 after the refusals", eqls.@coefs(2), ref_coef_x1, 1e-9)
