@@ -76,6 +76,7 @@ SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test)
 
 void registerSpecificationTestsEntry() {
   (void)installSpecificationTest(13, serialCorrelationTest);
+  for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);
 }
 

@@ -40,6 +40,9 @@ SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test)
 // or of a method it does not cover (77).
 // Breusch-Godfrey LM (code 13).
 viewObject* serialCorrelationTest(const SpecificationTestCall& call);
+// The heteroskedasticity tests: ARCH LM (14), White (15), and by TYPE= the
+// Breusch-Pagan-Godfrey, Harvey, Glejser, ARCH or White test (16).
+viewObject* heteroskedasticityTest(const SpecificationTestCall& call);
 // Installs the entry and the tests above into the table.
 void registerSpecificationTestsEntry();
 

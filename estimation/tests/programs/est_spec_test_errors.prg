@@ -19,4 +19,17 @@ call fails("freeze(r4) eqiv.auto(2)", "Not available with this estimation method
 call fails("freeze(r5) eqarch.auto(2)", "Not available with this estimation method")
 call fails("freeze(r6) eqbin.auto(2)", "Not available with this estimation method")
 
+' ARCHTEST, WHITE, HETTEST
+call fails("freeze(r7) eqnone.white", "Equation estimates are not valid")
+call fails("freeze(r8) eqls.archtest(0)", "Illegal specification")
+call fails("freeze(r9) eqls.hettest(type=arch, lags=-1)", "Illegal specification")
+call fails("freeze(r10) eqls.archtest(30)", "Insufficient number of observations")
+call fails("freeze(r11) eqiv.white", "Not available with this estimation method")
+call fails("freeze(r12) eqiv.archtest", "Not available with this estimation method")
+call fails("freeze(r13) eqarch.white", "Not available with this estimation method")
+call fails("freeze(r14) eqbin.hettest", "Not available with this estimation method")
+call fails("freeze(r15) eqls.hettest(type=bpq)", "TYPE=BPQ")
+call fails("freeze(r16) eqls.hettest x1 nosuch", "NOSUCH")
+call fails("freeze(r17) eqls.hettest(type=arch, lags=two)", "LAGS=TWO")
+
 call within("EQLS coef 2 after the refusals", eqls.@coefs(2), ref_coef_x1, 1e-9)
