@@ -75,6 +75,7 @@ SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test)
 }
 
 void registerSpecificationTestsEntry() {
+  (void)installSpecificationTest(9, resetTest);
   (void)installSpecificationTest(13, serialCorrelationTest);
   for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);

@@ -43,6 +43,8 @@ viewObject* serialCorrelationTest(const SpecificationTestCall& call);
 // The heteroskedasticity tests: ARCH LM (14), White (15), and by TYPE= the
 // Breusch-Pagan-Godfrey, Harvey, Glejser, ARCH or White test (16).
 viewObject* heteroskedasticityTest(const SpecificationTestCall& call);
+// Ramsey's RESET (code 9).
+viewObject* resetTest(const SpecificationTestCall& call);
 // Installs the entry and the tests above into the table.
 void registerSpecificationTestsEntry();
 

@@ -24,3 +24,13 @@ subroutine statrow(table sr_t, scalar sr_row, string %sr_label, scalar sr_want, 
   call cellnear(sr_t, sr_row, 2, sr_want, 1e-6 * @abs(sr_want) + 1e-12)
   call cellnear(sr_t, sr_row, 4, sr_pwant, 1e-6 * @abs(sr_pwant) + 1e-12)
 endsub
+
+' A row of the F-test or LR test summary: its label, the value within a
+' relative 1e-6 of the reference and the degrees of freedom.
+subroutine summaryrow(table su_t, scalar su_row, string %su_label, scalar su_want, scalar su_df)
+  call celltext(su_t, su_row, 1, %su_label)
+  call cellnear(su_t, su_row, 3, su_df, 0)
+  %su_cells = "b" + @str(su_row) + ":b" + @str(su_row)
+  su_t.setformat({%su_cells}) e.12
+  call cellnear(su_t, su_row, 2, su_want, 1e-6 * @abs(su_want) + 1e-12)
+endsub

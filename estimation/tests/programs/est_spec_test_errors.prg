@@ -32,4 +32,12 @@ call fails("freeze(r15) eqls.hettest(type=bpq)", "TYPE=BPQ")
 call fails("freeze(r16) eqls.hettest x1 nosuch", "NOSUCH")
 call fails("freeze(r17) eqls.hettest(type=arch, lags=two)", "LAGS=TWO")
 
+' RESET
+equation eqformula.ls y = c(1) + c(2)*x1
+call fails("freeze(r18) eqnone.reset", "Equation estimates are not valid")
+call fails("freeze(r19) eqls.reset(0)", "Illegal specification")
+call fails("freeze(r20) eqformula.reset", "Test not available for equations specified by formula")
+call fails("freeze(r21) eqiv.reset", "Not available with this estimation method")
+call fails("freeze(r22) eqbin.test(t, 1)", "Not available with this estimation method")
+
 call within("EQLS coef 2 after the refusals", eqls.@coefs(2), ref_coef_x1, 1e-9)
