@@ -62,6 +62,12 @@ viewObject* specificationTestsEntry(const ViewEntryCall& entry) {
   return nullptr;
 }
 
+viewObject* variableTestsEntry(const ViewEntryCall& entry) {
+  auto* equation = dynamic_cast<Equation*>(entry.object);
+  if (equation == nullptr) return nullptr;
+  return variableTest(callOf(entry, *equation));
+}
+
 }  // namespace
 
 SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test) {
@@ -79,6 +85,7 @@ void registerSpecificationTestsEntry() {
   (void)installSpecificationTest(13, serialCorrelationTest);
   for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);
+  (void)installViewEntry(ViewEntry::kEquationVariableTests, variableTestsEntry);
 }
 
 }  // namespace tamrix

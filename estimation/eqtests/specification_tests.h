@@ -45,7 +45,10 @@ viewObject* serialCorrelationTest(const SpecificationTestCall& call);
 viewObject* heteroskedasticityTest(const SpecificationTestCall& call);
 // Ramsey's RESET (code 9).
 viewObject* resetTest(const SpecificationTestCall& call);
-// Installs the entry and the tests above into the table.
+// The omitted- (7) and redundant-variables (8) tests of the methods without
+// instruments.
+viewObject* variableTest(const SpecificationTestCall& call);
+// Installs both entries and the tests above into the table.
 void registerSpecificationTestsEntry();
 
 }  // namespace tamrix

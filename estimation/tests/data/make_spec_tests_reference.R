@@ -19,7 +19,8 @@
 #             2/pi) e'e/n).
 #   RESET     lmtest::resettest(power = 2:(n+1), type = "fitted"), the t of
 #             the one added term from lm, LR from logLik.
-#   TESTADD / TESTDROP  anova of the nested lm fits and logLik.
+#   TESTADD / TESTDROP  anova of the nested lm fits and logLik; the probit
+#             by glm(binomial(link = "probit")) and logLik.
 # Obs*R-squared of AUTO is n (1 - SSR / e'e) as bgtest forms it (the test
 # equation's R-squared when the residuals have mean zero).
 library(lmtest)
@@ -170,6 +171,14 @@ nested("drop2", m, lm(y ~ x1))
 put("drop2_t", summary(m)$coefficients[3, 3])
 d34 <- d[!is.na(d$x4), ]
 nested("add34", lm(y ~ x1 + x2 + x3 + x4, data = d34), lm(y ~ x1 + x2, data = d34))
+
+# A likelihood method: the probit of Y > 3 on X1, with X3 added.
+d$yb <- as.numeric(d$y > 3)
+pr <- glm(yb ~ x1, family = binomial(link = "probit"), data = d)
+pr3 <- glm(yb ~ x1 + x3, family = binomial(link = "probit"), data = d)
+putChi("probit_add3_lr", 2 * (as.numeric(logLik(pr3)) - as.numeric(logLik(pr))), 1)
+put("probit_llr", as.numeric(logLik(pr)))
+put("probit_llu", as.numeric(logLik(pr3)))
 
 # The weighted equation (variance weights WV): the transformed model.
 sw <- sqrt(wv)

@@ -40,4 +40,12 @@ call fails("freeze(r20) eqformula.reset", "Test not available for equations spec
 call fails("freeze(r21) eqiv.reset", "Not available with this estimation method")
 call fails("freeze(r22) eqbin.test(t, 1)", "Not available with this estimation method")
 
+' TESTADD
+equation eqq.qreg y c x1 x2
+call fails("freeze(r23) eqnone.testadd x3", "Equation estimates are not valid")
+call fails("freeze(r24) eqls.testadd x3 nosuch", "NOSUCH")
+call fails("freeze(r25) eqformula.testadd x3", "Test not available for equations specified by formula")
+call fails("freeze(r26) eqls.testadd x3 x4", "Test specifications have different samples due to NAs")
+call fails("freeze(r27) eqq.testadd x3", "Not available with this estimation method")
+
 call within("EQLS coef 2 after the refusals", eqls.@coefs(2), ref_coef_x1, 1e-9)

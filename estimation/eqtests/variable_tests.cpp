@@ -1,0 +1,94 @@
+// The omitted-variables (the named ones added) and redundant-variables (the
+// named ones dropped) tests of an equation estimated without instruments:
+// both equations are estimated by the equation's own method, options and
+// sample, and compared by the nested-model statistics.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "estimation/eqtests/nested_tests.h"
+#include "estimation/eqtests/specification_tests.h"
+#include "estimation/eqtests/test_regression.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/equation/temporary_series.h"
+#include "objects/nobject.h"
+#include "objects/page.h"
+#include "output/table/table.h"
+#include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kOmittedCode = 7;
+constexpr int32_t kInvalidSpecificationError = 1912;
+
+bool isPlainName(const std::string& word) {
+  if (word.empty()) return false;
+  for (const char ch : word)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') return false;
+  return true;
+}
+
+void refuseName(const std::string& word) {
+  threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(("\"" + word + "\"").c_str()));
+}
+
+// The series and expressions a test adds: a plain name must be a series of
+// the page (1912 naming it otherwise).
+bool checkAddedNames(const std::vector<std::string>& words) {
+  Page* page = currentPage();
+  for (const std::string& word : words) {
+    if (!isPlainName(word) || asciiUpperCopy(word) == "C" || page == nullptr) continue;
+    nobject* found = page->findObject(vstring(word.c_str()), 0, false);
+    threadErrorClear();
+    if (dynamic_cast<series*>(found) == nullptr) {
+      refuseName(asciiUpperCopy(word));
+      return false;
+    }
+  }
+  return true;
+}
+
+viewObject* omittedVariablesTest(Equation& equation, const std::vector<std::string>& added) {
+  if (!checkAddedNames(added)) return nullptr;
+  Equation unrestricted;
+  if (!estimateVariant(equation, equation.specification() + " " + joinedWords(added), unrestricted)) return nullptr;
+  std::vector<std::string> upper;
+  for (const std::string& w : added) upper.push_back(asciiUpperCopy(w));
+  return nestedTestTable(equation, unrestricted, equation, unrestricted, "Omitted Variables Test",
+                     "Omitted variables: " + joinedWords(upper), added.size() == 1 ? upper.front() : std::string(),
+                     "Unrestricted Test Equation:");
+}
+
+}  // namespace
+
+viewObject* variableTest(const SpecificationTestCall& call) {
+  Equation& equation = *call.equation;
+  if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls, method::kArch, method::kCensored,
+                                     method::kOrdered, method::kCount, method::kBinary, method::kGlm}))
+    return nullptr;
+  const bool adding = call.code == kOmittedCode;
+  if (!adding) {
+    refuseNotYetImplemented("TESTDROP");
+    return nullptr;
+  }
+  std::string optionText;
+  for (const vstring& option : call.options) optionText += std::string(option.view()) + " ";
+  const std::string list = equation.promptTestVariables(
+      call.arguments, adding ? "EQ_TEST_OMIT_VAR" : "EQ_TEST_REDUNDANT_VAR", false, optionText);
+  if (threadErrorPending()) return nullptr;
+  const std::vector<std::string> words = testWords(list);
+  if (words.empty()) return nullptr;
+  return omittedVariablesTest(equation, words);
+}
+
+}  // namespace tamrix
