@@ -19,7 +19,6 @@
 #include "objects/page.h"
 #include "output/table/table.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -69,6 +68,29 @@ viewObject* omittedVariablesTest(Equation& equation, const std::vector<std::stri
                      "Unrestricted Test Equation:");
 }
 
+viewObject* redundantVariablesTest(Equation& equation, const std::vector<std::string>& dropped) {
+  std::vector<std::string> kept = testWords(equation.specification());
+  std::vector<std::string> upper;
+  for (const std::string& word : dropped) {
+    const std::string name = asciiUpperCopy(word);
+    // The dependent variable, the first word, is not a regressor.
+    const auto at = std::find_if(kept.begin() + (kept.empty() ? 0 : 1), kept.end(),
+                                 [&](const std::string& w) { return asciiUpperCopy(w) == name; });
+    if (at == kept.end()) {
+      refuseName(name);
+      return nullptr;
+    }
+    kept.erase(at);
+    upper.push_back(name);
+  }
+  Equation restricted;
+  if (!estimateVariant(equation, joinedWords(kept), restricted)) return nullptr;
+  // The t-statistic of one dropped variable is its own in the equation.
+  return nestedTestTable(equation, equation, restricted, restricted, "Redundant Variables Test",
+                     "Redundant variables: " + joinedWords(upper), upper.size() == 1 ? upper.front() : std::string(),
+                     "Restricted Test Equation:");
+}
+
 }  // namespace
 
 viewObject* variableTest(const SpecificationTestCall& call) {
@@ -77,10 +99,6 @@ viewObject* variableTest(const SpecificationTestCall& call) {
                                      method::kOrdered, method::kCount, method::kBinary, method::kGlm}))
     return nullptr;
   const bool adding = call.code == kOmittedCode;
-  if (!adding) {
-    refuseNotYetImplemented("TESTDROP");
-    return nullptr;
-  }
   std::string optionText;
   for (const vstring& option : call.options) optionText += std::string(option.view()) + " ";
   const std::string list = equation.promptTestVariables(
@@ -88,7 +106,7 @@ viewObject* variableTest(const SpecificationTestCall& call) {
   if (threadErrorPending()) return nullptr;
   const std::vector<std::string> words = testWords(list);
   if (words.empty()) return nullptr;
-  return omittedVariablesTest(equation, words);
+  return adding ? omittedVariablesTest(equation, words) : redundantVariablesTest(equation, words);
 }
 
 }  // namespace tamrix
