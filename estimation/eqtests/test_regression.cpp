@@ -152,7 +152,9 @@ bool isTestableEquation(const Equation& equation, std::initializer_list<int32_t>
     threadErrorSet(kInvalidEstimatesError);
     return false;
   }
-  if (std::find(mainMethods.begin(), mainMethods.end(), equation.mainMethod()) == mainMethods.end()) {
+  // Panel equations have tests of their own; these regress one series.
+  if (std::find(mainMethods.begin(), mainMethods.end(), equation.mainMethod()) == mainMethods.end() ||
+      equation.panelEstimates() != nullptr) {
     threadErrorSet(kNotForMethodError);
     return false;
   }

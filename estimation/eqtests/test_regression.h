@@ -48,7 +48,8 @@ struct TestRows {
 };
 
 // Whether the equation has estimates (else error 53) by one of the main
-// methods (else error 77 "Not available with this estimation method").
+// methods and not as a panel equation (else error 77 "Not available with
+// this estimation method").
 [[nodiscard]] bool isTestableEquation(const Equation& equation, std::initializer_list<int32_t> mainMethods);
 
 // The rows of an estimated equation; with armaDerivatives the regressors of
