@@ -8,20 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "data/series/series.h"
 #include "estimation/eqtests/breakpoint_options.h"
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
-#include "objects/nobject.h"
-#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "output/table/table.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -138,40 +134,14 @@ viewObject* whiteTest(Equation& equation, bool crossTerms) {
   return table.finish(aux.equation(), "Test Equation:");
 }
 
-// The words of the argument, each a series of the page or an expression;
-// a plain name that is no series is error 1912 naming it.
-bool readTestRegressors(const std::string& arguments, std::vector<std::string>& words) {
-  words.clear();
-  size_t i = 0;
-  while (i < arguments.size()) {
-    while (i < arguments.size() && (arguments[i] == ' ' || arguments[i] == '\t')) ++i;
-    const size_t start = i;
-    while (i < arguments.size() && arguments[i] != ' ' && arguments[i] != '\t') ++i;
-    if (i > start) words.push_back(asciiUpperCopy(arguments.substr(start, i - start)));
-  }
-  Page* page = currentPage();
-  for (const std::string& word : words) {
-    bool plain = !word.empty();
-    for (const char ch : word)
-      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') plain = false;
-    if (!plain || word == "C" || page == nullptr) continue;
-    nobject* found = page->findObject(vstring(word.c_str()), 0, false);
-    threadErrorClear();
-    if (dynamic_cast<series*>(found) == nullptr) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(("\"" + word + "\"").c_str()));
-      return false;
-    }
-  }
-  return true;
-}
-
 // Breusch-Pagan-Godfrey (with Koenker's studentised form), Harvey and
 // Glejser: a function of the residuals on a constant and the regressors
 // given, or the equation's regressors.
 viewObject* varianceRegressionTest(Equation& equation, int32_t kind, bool koenker, const std::string& arguments) {
   if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls})) return nullptr;
   std::vector<std::string> given;
-  if (!readTestRegressors(arguments, given)) return nullptr;
+  for (const std::string& word : testWords(arguments)) given.push_back(asciiUpperCopy(word));
+  if (!namesAreSeries(given)) return nullptr;
   TestRows rows;
   if (!collectTestRows(equation, false, rows)) return nullptr;
   const auto n = rows.count();

@@ -1,6 +1,7 @@
 #include "estimation/eqtests/test_regression.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "data/series/series.h"
@@ -11,6 +12,7 @@
 #include "estimation/equation/temporary_series.h"
 #include "estimation/handlers/eq_handler.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/nobject.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -27,12 +29,14 @@ namespace {
 constexpr int32_t kDifferentSamplesError = 96;
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kNotForMethodError = 77;
+constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
 constexpr double kNoDecimals = 9.0;
 constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr int32_t kExtraRows = 40;
+constexpr int32_t kMeanSquaresWidth = 130;
 
 // The regressor columns of the handler's rows (compact, n of them) into
 // the rows, with their names.
@@ -107,6 +111,24 @@ bool isFormulaSpecification(const std::string& text) {
     if (depth == 0 && ch == '=') return true;
   }
   return false;
+}
+
+bool namesAreSeries(const std::vector<std::string>& words) {
+  Page* page = currentPage();
+  for (const std::string& word : words) {
+    const std::string name = asciiUpperCopy(word);
+    bool plain = !name.empty();
+    for (const char ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') plain = false;
+    if (!plain || name == "C" || page == nullptr) continue;
+    nobject* found = page->findObject(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    if (dynamic_cast<series*>(found) == nullptr) {
+      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(("\"" + name + "\"").c_str()));
+      return false;
+    }
+  }
+  return true;
 }
 
 bool isLeastSquaresTest(const Equation& equation) {
@@ -321,7 +343,6 @@ TestTable::TestTable(const Equation& tested, const Equation& shown, const std::s
                      const std::string& subject) {
   table_ = ExtendedRegTable::constructForEquation(shown, kExtraRows);
   if (table_ == nullptr) return;
-  table_->setTitle(vstring(title.c_str()));
   text(0, title, kLeft);
   ++row_;
   text(0, "Equation: " + (tested.hasName() ? std::string(tested.name()) : std::string("Untitled")), kLeft);
@@ -376,13 +397,11 @@ void TestTable::addT(const std::string& label, double value, int32_t df) {
 
 void TestTable::addNestedSummary(double restrictedSsr, int32_t restrictedDf, double unrestrictedSsr,
                                  int32_t unrestrictedDf, double restrictedLogL, double unrestrictedLogL, bool withF) {
-  auto blank = [this] {
-    if (table_ == nullptr) return;
-    table_->isValidCell(0, row_, false);
-    table_->showRow(row_++);
-  };
+  auto blank = [this] { ++row_; };
   auto meanSquare = [](double ssr, int32_t df) { return isNA(ssr) || df <= 0 ? NA : ssr / df; };
-  if (withF) {
+  if (withF && table_ != nullptr) {
+    // Room for the "Mean Squares" header.
+    table_->setColumnWidth(3, std::max(table_->columnWidth(3), kMeanSquaresWidth));
     blank();
     text(0, "F-test summary:", kLeft);
     ++row_;
@@ -425,10 +444,7 @@ void TestTable::addNestedSummary(double restrictedSsr, int32_t restrictedDf, dou
 
 Table* TestTable::finish(const Equation& testEquation, const std::string& heading) {
   if (table_ == nullptr || threadErrorPending()) return nullptr;
-  for (int32_t i = 0; i < 2; ++i) {
-    table_->isValidCell(0, row_, false);
-    table_->showRow(row_++);
-  }
+  row_ += 2;
   text(0, heading, kLeft);
   ++row_;
   std::unique_ptr<Table> done(outputTableTrimmed(testEquation, table_.release(), row_));

@@ -121,6 +121,11 @@ std::vector<std::string> testWords(const std::string& text);
 std::string joinedWords(const std::vector<std::string>& words);
 // A specification by formula: an "=" outside parentheses.
 bool isFormulaSpecification(const std::string& specification);
+// Every plain name among the words (not the constant C, not an
+// expression) names a series of the page; error 1912 naming the first that
+// does not. Names are compared in upper case, as a dialog's list may be typed
+// in any.
+[[nodiscard]] bool namesAreSeries(const std::vector<std::string>& words);
 // Least squares, plain or stepwise: the methods with F forms of the tests.
 bool isLeastSquaresTest(const Equation& equation);
 // " lag" or " lags" after the count.

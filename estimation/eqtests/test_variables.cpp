@@ -1,3 +1,4 @@
+#include <array>
 #include <optional>
 #include <string>
 
@@ -5,6 +6,7 @@
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "platform/ui/text_prompt.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -32,9 +34,12 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
   std::string list = trimmedText(text, BlankSet::kSpaceTabLine);
   std::string upperOptions = optionText;
   for (char& ch : upperOptions) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  const bool prompt = list.empty() || upperOptions.find("PROMPT") != std::string::npos;
-  const vstring options(optionText.c_str());
-  if (prompt && dialogName != nullptr && interactivePromptAllowed(&options)) {
+  const bool promptWord = upperOptions.find("PROMPT") != std::string::npos;
+  const bool prompt = list.empty() || promptWord;
+  // The prompt rule reads a full set of option slots.
+  std::array<vstring, kCommandOptionSlots> options;
+  if (promptWord) options[0] = vstring("PROMPT");
+  if (prompt && dialogName != nullptr && interactivePromptAllowed(options.data())) {
     ui::TextPromptRequest request;
     request.templateName = dialogName;
     request.initialText = list;

@@ -4,25 +4,19 @@
 // sample, and compared by the nested-model statistics.
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
-#include "data/series/series.h"
-#include "estimation/eqtests/nested_tests.h"
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/test_regression.h"
-#include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "estimation/equation/temporary_series.h"
-#include "objects/nobject.h"
-#include "objects/page.h"
+#include "lang/command/command_processor.h"
 #include "output/table/table.h"
-#include "runtime/missing_value.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -30,35 +24,12 @@ namespace {
 constexpr int32_t kOmittedCode = 7;
 constexpr int32_t kInvalidSpecificationError = 1912;
 
-bool isPlainName(const std::string& word) {
-  if (word.empty()) return false;
-  for (const char ch : word)
-    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') return false;
-  return true;
-}
-
 void refuseName(const std::string& word) {
   threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(("\"" + word + "\"").c_str()));
 }
 
-// The series and expressions a test adds: a plain name must be a series of
-// the page (1912 naming it otherwise).
-bool checkAddedNames(const std::vector<std::string>& words) {
-  Page* page = currentPage();
-  for (const std::string& word : words) {
-    if (!isPlainName(word) || asciiUpperCopy(word) == "C" || page == nullptr) continue;
-    nobject* found = page->findObject(vstring(word.c_str()), 0, false);
-    threadErrorClear();
-    if (dynamic_cast<series*>(found) == nullptr) {
-      refuseName(asciiUpperCopy(word));
-      return false;
-    }
-  }
-  return true;
-}
-
 viewObject* omittedVariablesTest(Equation& equation, const std::vector<std::string>& added) {
-  if (!checkAddedNames(added)) return nullptr;
+  if (!namesAreSeries(added)) return nullptr;
   Equation unrestricted;
   if (!estimateVariant(equation, equation.specification() + " " + joinedWords(added), unrestricted)) return nullptr;
   std::vector<std::string> upper;
@@ -105,7 +76,13 @@ viewObject* variableTest(const SpecificationTestCall& call) {
       call.arguments, adding ? "EQ_TEST_OMIT_VAR" : "EQ_TEST_REDUNDANT_VAR", false, optionText);
   if (threadErrorPending()) return nullptr;
   const std::vector<std::string> words = testWords(list);
-  if (words.empty()) return nullptr;
+  if (words.empty()) {
+    // A cancelled dialog ends the command without a message; a program has
+    // to name the variables.
+    threadErrorSet(interactivePromptAllowed(nullptr) && ui::canAskUser() ? errorcode::kSilentStop
+                                                                         : errorcode::kIncompleteInBatch);
+    return nullptr;
+  }
   return adding ? omittedVariablesTest(equation, words) : redundantVariablesTest(equation, words);
 }
 

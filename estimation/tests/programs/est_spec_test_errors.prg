@@ -47,6 +47,7 @@ call fails("freeze(r24) eqls.testadd x3 nosuch", "NOSUCH")
 call fails("freeze(r25) eqformula.testadd x3", "Test not available for equations specified by formula")
 call fails("freeze(r26) eqls.testadd x3 x4", "Test specifications have different samples due to NAs")
 call fails("freeze(r27) eqq.testadd x3", "Not available with this estimation method")
+call fails("freeze(r34) eqls.testadd", "Incomplete command in batch mode")
 
 ' TESTDROP
 call fails("freeze(r28) eqnone.testdrop x2", "Equation estimates are not valid")
@@ -54,5 +55,8 @@ call fails("freeze(r29) eqls.testdrop x3", "X3")
 call fails("freeze(r30) eqls.testdrop y", "Y")
 call fails("freeze(r31) eqformula.testdrop x1", "Test not available for equations specified by formula")
 call fails("freeze(r32) eqq.testdrop x2", "Not available with this estimation method")
+
+' A specification test whose code has no test yet names its word.
+call fails("freeze(r33) eqls.rls", "RLS")
 
 call within("EQLS coef 2 after the refusals", eqls.@coefs(2), ref_coef_x1, 1e-9)
