@@ -16,6 +16,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
+#include "estimation/equation/temporary_series.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -258,32 +259,6 @@ bool buildLagRegression(const std::vector<double>& z, const sample& smp, int32_t
   out.rowIndex = IntVector::overData(out.allRows.data(), tCount);
   return true;
 }
-
-// A work series under a name free in the page, removed when it goes: the
-// user's objects are never replaced or deleted.
-class TemporarySeries {
- public:
-  explicit TemporarySeries(const char* proposal) {
-    Page* page = currentPage();
-    if (page == nullptr) return;
-    name_ = std::string(page->uniqueNameFor(vstring(proposal), true).view());
-    series_ = series::constructNamed(vstring(name_.c_str()), true, false, serieskind::kNumeric);
-  }
-  ~TemporarySeries() {
-    Page* page = currentPage();
-    if (series_ != nullptr && page != nullptr) {
-      (void)page->deleteObjectByName(vstring(name_.c_str()), typecode::kSeries, false);
-    }
-  }
-  TemporarySeries(const TemporarySeries&) = delete;
-  TemporarySeries& operator=(const TemporarySeries&) = delete;
-  series* get() const { return series_; }
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-  series* series_ = nullptr;
-};
 
 // The sample lines of the record's sample, one per row in column 0.
 void writeSampleLines(Table& table, int32_t& row, const sample& smp) {

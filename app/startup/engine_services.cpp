@@ -51,6 +51,7 @@
 #include "estimation/diagnostics/leverage_plots.h"
 #include "estimation/stepwise/stepwise_search.h"
 #include "estimation/eqtests/iv_tests.h"
+#include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/residual_coint_test.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
@@ -261,6 +262,9 @@ void installEngineServices() {
   registerPanelCointEntries();
   registerLongRunViewEntries();
   registerInstrumentTestsEntry();
+  // The residual and specification tests, and omitted and redundant
+  // variables of the methods without instruments.
+  registerSpecificationTestsEntry();
   registerPanelViewEntry();
   registerPanelHandler();
   registerFilterEntries();

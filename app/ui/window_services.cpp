@@ -41,6 +41,7 @@
 #include "estimation/ui/confint_dialog.h"
 #include "estimation/ui/leverage_dialog.h"
 #include "estimation/ui/breakpoint_dialogs.h"
+#include "estimation/ui/variable_test_dialogs.h"
 #include "estimation/ui/equation_menus.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
@@ -102,6 +103,7 @@ void installWindowServices() {
   installLeverageDialog();
   installLeveragePlotDialog();
   installBreakpointDialogs();
+  installVariableTestDialogs();
   installEquationMenus();
   installPoolDialogs();
   installPoolWindow();

@@ -1,9 +1,12 @@
+#include <array>
 #include <optional>
 #include <string>
 
+#include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "platform/ui/text_prompt.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -13,16 +16,6 @@ namespace {
 
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kFormulaEquationError = 95;
-
-bool hasTopLevelEquals(std::string_view text) {
-  int32_t depth = 0;
-  for (const char ch : text) {
-    if (ch == '(') ++depth;
-    if (ch == ')') --depth;
-    if (depth == 0 && ch == '=') return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -34,16 +27,19 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
     return {};
   }
   // Variables can be added to or dropped from a list only.
-  if (hasTopLevelEquals(specification_)) {
+  if (isFormulaSpecification(specification_)) {
     threadErrorSet(kFormulaEquationError);
     return {};
   }
   std::string list = trimmedText(text, BlankSet::kSpaceTabLine);
   std::string upperOptions = optionText;
   for (char& ch : upperOptions) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  const bool prompt = list.empty() || upperOptions.find("PROMPT") != std::string::npos;
-  const vstring options(optionText.c_str());
-  if (prompt && dialogName != nullptr && interactivePromptAllowed(&options)) {
+  const bool promptWord = upperOptions.find("PROMPT") != std::string::npos;
+  const bool prompt = list.empty() || promptWord;
+  // The prompt rule reads a full set of option slots.
+  std::array<vstring, kCommandOptionSlots> options;
+  if (promptWord) options[0] = vstring("PROMPT");
+  if (prompt && dialogName != nullptr && interactivePromptAllowed(options.data())) {
     ui::TextPromptRequest request;
     request.templateName = dialogName;
     request.initialText = list;

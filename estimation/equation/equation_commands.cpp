@@ -142,6 +142,10 @@ bool needsEstimates(int32_t code) {
          code == 56 || (code >= 60 && code <= 66) || code == kTestCode;
 }
 
+// The omitted- and redundant-variables, RESET, serial-correlation and
+// heteroskedasticity tests.
+bool isResidualTestCode(int32_t code) { return (code >= 7 && code <= 9) || (code >= 13 && code <= 16); }
+
 }  // namespace
 
 std::string takeLeadingNumber(const vstring& option, vstring& argument) {
@@ -380,6 +384,12 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   if (code == kForecastProcedure || code == kFitProcedure)
     return runForecastProcedure(*this, code, options, arguments);
   const bool hasEstimates = estimated_ && estimates_ != nullptr;
+  // A residual or specification test typed without estimates says why it
+  // shows nothing.
+  if (isResidualTestCode(code) && !hasEstimates) {
+    threadErrorSet(kInvalidEstimatesError);
+    return nullptr;
+  }
   if (needsEstimates(code) && !hasEstimates) return nullptr;
 
   if (code == kTestCode) {
@@ -450,12 +460,13 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     call.object = this;
     call.code = code;
     call.options = options;
-    // RESET and the serial-correlation test take their count from option 1
-    // or the argument's first token; the entry gets it as its mode.
+    // RESET, the serial-correlation and the ARCH tests take their count from
+    // option 1 or the argument's first token; the entry gets it as its mode,
+    // -1 when none is given.
     vstring rest = arguments;
-    if (code == 9 || code == 13) {
+    if (code == 9 || code == 13 || code == 14) {
       const std::string count = takeLeadingNumber(options.empty() ? vstring() : options[0], rest);
-      call.mode = count.empty() ? 0 : static_cast<int32_t>(std::strtod(count.c_str(), nullptr));
+      call.mode = count.empty() ? -1 : static_cast<int32_t>(std::strtod(count.c_str(), nullptr));
     }
     call.arguments = &rest;
     return runViewEntry(entry, call);

@@ -10,6 +10,7 @@
 
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/eqtests/nested_tests.h"
+#include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/panel/panel_effects_tests.h"
@@ -243,16 +244,6 @@ int32_t coefficientStatistic(const Equation& eq) {
   return static_cast<int32_t>(eq.estimates()->statistics().getValue(kCoefficientsKey));
 }
 
-bool hasTopLevelEquals(std::string_view text) {
-  int32_t depth = 0;
-  for (const char ch : text) {
-    if (ch == '(') ++depth;
-    if (ch == ')') --depth;
-    if (depth == 0 && ch == '=') return true;
-  }
-  return false;
-}
-
 // A pool part and the variables added to it, blank-separated.
 std::string joined(const std::string& own, const std::string& added) {
   std::string out = own;
@@ -306,7 +297,7 @@ viewObject* Pool::omittedVariablesTest(const std::string& variables) {
     return nullptr;
   }
   if (!checkEstimates(*this)) return nullptr;
-  if (hasTopLevelEquals(specification())) {
+  if (isFormulaSpecification(specification())) {
     threadErrorSet(kFormulaEquation);
     return nullptr;
   }

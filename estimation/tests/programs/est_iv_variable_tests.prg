@@ -59,6 +59,7 @@ print eqo.testdrop y
 
 call fails("freeze(t1) eqo.testdrop w2", "Illegal specification")
 call fails("freeze(t2) eqo.testadd nosuch", "NOSUCH")
-' Least squares keeps its own form of the tests, not built yet.
+' Least squares keeps its own form of the tests: a t-statistic first.
 equation eql.ls q c p y
-call fails("freeze(t3) eql.testdrop y", "Not yet implemented in this version")
+freeze(t3) eql.testdrop y
+call celltext(t3, 6, 1, "t-statistic")

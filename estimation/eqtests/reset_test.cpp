@@ -1,0 +1,82 @@
+// Ramsey's RESET test of an equation: powers of its fitted values added to
+// its regressors, the larger equation estimated by the equation's own
+// method, options and sample, and the two compared by the nested-model
+// statistics.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/series/series.h"
+#include "estimation/eqtests/specification_tests.h"
+#include "estimation/eqtests/test_regression.h"
+#include "estimation/equation/equation.h"
+#include "estimation/equation/temporary_series.h"
+#include "output/table/table.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kFormulaEquationError = 95;
+
+// Renames the work series of a test equation in its coefficient labels.
+void relabel(Equation& equation, const std::vector<std::pair<std::string, std::string>>& names) {
+  auto apply = [&](const std::optional<std::string>& labels) {
+    std::vector<std::string> words = testWords(labels.value_or(""));
+    for (std::string& w : words)
+      for (const auto& [from, to] : names)
+        if (asciiUpperCopy(w) == asciiUpperCopy(from)) w = to;
+    return joinedWords(words);
+  };
+  const bool hasRegressorLabels = equation.regressorLabels().has_value();
+  const std::string coefficients = apply(equation.coefficientLabels());
+  const std::string regressors = apply(equation.regressorLabels());
+  equation.setCoefficientLabels(coefficients);
+  if (hasRegressorLabels) equation.setRegressorLabels(regressors);
+}
+
+}  // namespace
+
+viewObject* resetTest(const SpecificationTestCall& call) {
+  Equation& equation = *call.equation;
+  const int32_t terms = call.count < 0 ? 1 : call.count;
+  if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls})) return nullptr;
+  if (!isPositiveCount(terms)) return nullptr;
+  // The powers join a list of regressors.
+  if (isFormulaSpecification(equation.specification())) {
+    threadErrorSet(kFormulaEquationError);
+    return nullptr;
+  }
+  TestRows rows;
+  if (!collectTestRows(equation, false, rows)) return nullptr;
+  std::vector<std::unique_ptr<TemporarySeries>> work;
+  std::vector<std::pair<std::string, std::string>> names;
+  std::string specification = equation.specification();
+  for (int32_t power = 2; power <= terms + 1; ++power) {
+    auto s = std::make_unique<TemporarySeries>("FITTED");
+    if (s->get() == nullptr) return nullptr;
+    std::vector<double> values;
+    for (const double y : rows.fitted) values.push_back(isNA(y) ? NA : std::pow(y, power));
+    const std::vector<double> spread = rows.byObservation(values);
+    for (int32_t t = 0; t < s->get()->obsCount(); ++t)
+      (void)s->get()->setValueAt(t, static_cast<size_t>(t) < spread.size() ? spread[static_cast<size_t>(t)] : NA);
+    specification += " " + s->name();
+    names.emplace_back(s->name(), "FITTED^" + std::to_string(power));
+    work.push_back(std::move(s));
+  }
+  Equation unrestricted;
+  if (!estimateVariant(equation, specification, unrestricted)) return nullptr;
+  relabel(unrestricted, names);
+  const std::string subject = terms == 1 ? "Omitted variables: Squares of fitted values"
+                                         : "Omitted variables: Powers of fitted values from 2 to " +
+                                               std::to_string(terms + 1);
+  return nestedTestTable(equation, unrestricted, equation, unrestricted, "Ramsey RESET Test", subject,
+                     terms == 1 ? "FITTED^2" : std::string(), "Unrestricted Test Equation:");
+}
+
+}  // namespace tamrix

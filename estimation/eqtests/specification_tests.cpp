@@ -1,0 +1,91 @@
+#include "estimation/eqtests/specification_tests.h"
+
+#include <array>
+#include <string_view>
+
+#include "data/views/view_entries.h"
+#include "estimation/equation/equation.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+struct TestSlot {
+  int32_t code;
+  std::string_view word;
+  SpecificationTest test;
+};
+
+// One slot per code of the specification-tests entry, with the command
+// word that names it.
+std::array<TestSlot, 11>& testTable() {
+  static std::array<TestSlot, 11> table = {{{9, "RESET", nullptr},
+                                            {11, "CHOW", nullptr},
+                                            {12, "CHOWFORECAST", nullptr},
+                                            {13, "AUTO", nullptr},
+                                            {14, "ARCHTEST", nullptr},
+                                            {15, "WHITE", nullptr},
+                                            {16, "HETTEST", nullptr},
+                                            {17, "RLS", nullptr},
+                                            {50, "UBREAK", nullptr},
+                                            {51, "FACBREAK", nullptr},
+                                            {67, "COINT", nullptr}}};
+  return table;
+}
+
+SpecificationTestCall callOf(const ViewEntryCall& entry, Equation& equation) {
+  SpecificationTestCall call;
+  call.equation = &equation;
+  call.code = entry.code;
+  call.options = entry.options;
+  if (entry.arguments != nullptr) call.arguments = std::string(entry.arguments->view());
+  // The menu passes no arguments and no count; a command passes its count
+  // as the mode, -1 when it gave none.
+  call.count = entry.arguments == nullptr ? -1 : entry.mode;
+  return call;
+}
+
+viewObject* specificationTestsEntry(const ViewEntryCall& entry) {
+  auto* equation = dynamic_cast<Equation*>(entry.object);
+  if (equation == nullptr) return nullptr;
+  for (const TestSlot& slot : testTable()) {
+    if (slot.code != entry.code) continue;
+    if (slot.test == nullptr) {
+      refuseNotYetImplemented(slot.word);
+      return nullptr;
+    }
+    return slot.test(callOf(entry, *equation));
+  }
+  threadErrorSet(kNotYetImplemented);
+  return nullptr;
+}
+
+viewObject* variableTestsEntry(const ViewEntryCall& entry) {
+  auto* equation = dynamic_cast<Equation*>(entry.object);
+  if (equation == nullptr) return nullptr;
+  return variableTest(callOf(entry, *equation));
+}
+
+}  // namespace
+
+SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test) {
+  for (TestSlot& slot : testTable()) {
+    if (slot.code != code) continue;
+    const SpecificationTest previous = slot.test;
+    slot.test = test;
+    return previous;
+  }
+  return nullptr;
+}
+
+void registerSpecificationTestsEntry() {
+  (void)installSpecificationTest(9, resetTest);
+  (void)installSpecificationTest(13, serialCorrelationTest);
+  for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
+  (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);
+  (void)installViewEntry(ViewEntry::kEquationVariableTests, variableTestsEntry);
+}
+
+}  // namespace tamrix

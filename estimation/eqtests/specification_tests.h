@@ -1,0 +1,54 @@
+#pragma once
+// The residual and specification tests of equations that the equation's
+// views and procedures reach through two view entries: the variable tests
+// (omitted and redundant variables, codes 7 and 8) and the specification
+// tests (RESET 9, the breakpoint tests 11 and 12, serial correlation 13,
+// the heteroskedasticity tests 14 to 16, recursive least squares 17, the
+// breakpoint searches 50 and 51, cointegration 67). The specification tests
+// dispatch by code through one table that each test fills as it is built;
+// a code without a test is error 400 naming its word.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tamrix {
+
+class Equation;
+class viewObject;
+class vstring;
+
+// What a test receives: the equation, the code, the option words and the
+// argument text, and the count given to the command (a lag count, the
+// RESET terms): -1 when none was given, as from the window's menu.
+struct SpecificationTestCall {
+  Equation* equation = nullptr;
+  int32_t code = 0;
+  std::span<const vstring> options;
+  std::string arguments;
+  int32_t count = -1;
+};
+
+// A test answers its view, or null with the error pending.
+using SpecificationTest = viewObject* (*)(const SpecificationTestCall& call);
+
+// Installs the test of a code of the table (null removes it) and answers
+// the one it replaces; a code the table does not hold is ignored.
+SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test);
+
+// The tests built here, each refusing an equation without estimates (53)
+// or of a method it does not cover (77).
+// Breusch-Godfrey LM (code 13).
+viewObject* serialCorrelationTest(const SpecificationTestCall& call);
+// The heteroskedasticity tests: ARCH LM (14), White (15), and by TYPE= the
+// Breusch-Pagan-Godfrey, Harvey, Glejser, ARCH or White test (16).
+viewObject* heteroskedasticityTest(const SpecificationTestCall& call);
+// Ramsey's RESET (code 9).
+viewObject* resetTest(const SpecificationTestCall& call);
+// The omitted- (7) and redundant-variables (8) tests of the methods without
+// instruments.
+viewObject* variableTest(const SpecificationTestCall& call);
+// Installs both entries and the tests above into the table.
+void registerSpecificationTestsEntry();
+
+}  // namespace tamrix

@@ -1,0 +1,455 @@
+#include "estimation/eqtests/test_regression.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "data/series/series.h"
+#include "estimation/diagnostics/diagnostic_tables.h"
+#include "estimation/eqtests/nested_tests.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation_output.h"
+#include "estimation/equation/temporary_series.h"
+#include "estimation/handlers/eq_handler.h"
+#include "matrix/views/dbl_matrix.h"
+#include "objects/nobject.h"
+#include "objects/page.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+#include "stats/distributions/sampling_distributions.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kDifferentSamplesError = 96;
+constexpr int32_t kInvalidEstimatesError = 53;
+constexpr int32_t kNotForMethodError = 77;
+constexpr int32_t kInvalidSpecificationError = 1912;
+constexpr double kNineCharacters = -9.0;
+constexpr double kFourDecimals = 6.4;
+constexpr double kNoDecimals = 9.0;
+constexpr uint32_t kLeft = 0;
+constexpr uint32_t kRight = 2;
+constexpr int32_t kExtraRows = 40;
+constexpr int32_t kMeanSquaresWidth = 130;
+
+// The regressor columns of the handler's rows (compact, n of them) into
+// the rows, with their names.
+bool takeColumns(const DblMatrix& m, int32_t first, const std::vector<std::string>& labels, TestRows& rows) {
+  if (m.rows != rows.count()) {
+    threadErrorSet(kDifferentSamplesError);
+    return false;
+  }
+  for (int32_t j = first; j < m.cols; ++j) {
+    std::vector<double> column(static_cast<size_t>(m.rows));
+    for (int32_t r = 0; r < m.rows; ++r) column[static_cast<size_t>(r)] = m.at(r, j);
+    rows.regressors.push_back(std::move(column));
+    const auto index = static_cast<size_t>(j - first);
+    rows.names.push_back(index < labels.size() ? asciiUpperCopy(labels[index]) : "X" + std::to_string(index + 1));
+  }
+  return true;
+}
+
+bool readRegressors(Equation& equation, EqHandler& handler, bool armaDerivatives, TestRows& rows) {
+  const bool arma = diagtable::hasArmaTerms(equation);
+  const std::vector<std::string>& labels = handler.labels();
+  DblMatrix m;
+  if (arma && armaDerivatives) return handler.armaDerivativeMatrix(m) && takeColumns(m, 1, labels, rows);
+  if (handler.variables() != nullptr && !handler.isExpressionSpecification())
+    return handler.regressorMatrix(m, true) && takeColumns(m, 1, labels, rows);
+  // An explicit equation: the derivatives of its fitted values, one per
+  // coefficient it reads.
+  if (!handler.prepareDerivatives()) return false;
+  m.allocate(rows.count(), handler.derivativeCount());
+  if (threadErrorPending()) return false;
+  return handler.fillDerivativeSeries(m) && takeColumns(m, 0, equation.coefficientNames(), rows);
+}
+
+// The t-statistic of the coefficient shown under `label`, NA without one.
+double tStatisticOf(const Equation& equation, const std::string& label) {
+  const EqEstimates* est = equation.estimates();
+  if (est == nullptr) return NA;
+  const std::vector<std::string> labels = testWords(equation.coefficientLabels().value_or(""));
+  for (size_t j = 0; j < labels.size() && j < est->values().size(); ++j) {
+    if (asciiUpperCopy(labels[j]) != asciiUpperCopy(label)) continue;
+    const double v = est->covariance(static_cast<int32_t>(j), static_cast<int32_t>(j));
+    return isNA(v) || !(v > 0.0) ? NA : est->values()[j] / std::sqrt(v);
+  }
+  return NA;
+}
+
+}  // namespace
+
+std::vector<std::string> testWords(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r') ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string joinedWords(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+bool isFormulaSpecification(const std::string& text) {
+  int32_t depth = 0;
+  for (const char ch : text) {
+    if (ch == '(') ++depth;
+    if (ch == ')') --depth;
+    if (depth == 0 && ch == '=') return true;
+  }
+  return false;
+}
+
+bool namesAreSeries(const std::vector<std::string>& words) {
+  Page* page = currentPage();
+  for (const std::string& word : words) {
+    const std::string name = asciiUpperCopy(word);
+    bool plain = !name.empty();
+    for (const char ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') plain = false;
+    if (!plain || name == "C" || page == nullptr) continue;
+    nobject* found = page->findObject(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    if (dynamic_cast<series*>(found) == nullptr) {
+      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(("\"" + name + "\"").c_str()));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isLeastSquaresTest(const Equation& equation) {
+  return equation.mainMethod() == method::kLeastSquares || equation.mainMethod() == method::kStepls;
+}
+
+std::string lagsText(int32_t h) { return std::to_string(h) + (h == 1 ? " lag" : " lags"); }
+
+double sumOfSquares(const std::vector<double>& values) {
+  double s = 0.0;
+  for (const double x : values) s += x * x;
+  return s;
+}
+
+bool isConstantColumn(const std::vector<double>& column) {
+  for (const double x : column)
+    if (x != column.front()) return false;
+  return !column.empty();
+}
+
+bool enoughObservations(int32_t n, int32_t coefficients) {
+  if (n > coefficients) return true;
+  threadErrorSet(kTooFewObservationsError);
+  return false;
+}
+
+bool isPositiveCount(int32_t count) {
+  if (count >= 1) return true;
+  threadErrorSet(errorcode::kIllegalSpecification);
+  return false;
+}
+
+std::vector<double> TestRows::byObservation(const std::vector<double>& values) const {
+  std::vector<double> out(static_cast<size_t>(pageObservations), NA);
+  for (size_t r = 0; r < observations.size() && r < values.size(); ++r)
+    out[static_cast<size_t>(observations[r])] = values[r];
+  return out;
+}
+
+bool isTestableEquation(const Equation& equation, std::initializer_list<int32_t> mainMethods) {
+  if (threadErrorPending()) return false;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return false;
+  }
+  // Panel equations have tests of their own; these regress one series.
+  if (std::find(mainMethods.begin(), mainMethods.end(), equation.mainMethod()) == mainMethods.end() ||
+      equation.panelEstimates() != nullptr) {
+    threadErrorSet(kNotForMethodError);
+    return false;
+  }
+  return true;
+}
+
+bool collectTestRows(Equation& equation, bool armaDerivatives, TestRows& rows) {
+  rows = TestRows();
+  if (threadErrorPending()) return false;
+  // ARCH tests its standardized residuals, whose variance the model explains.
+  const int32_t kind = equation.mainMethod() == method::kArch ? 3 : 0;
+  std::vector<double> e;
+  std::vector<double> actual;
+  std::vector<bool> included;
+  if (!equation.fetchResiduals(e, &included, &actual, kind)) return false;
+  rows.pageObservations = static_cast<int32_t>(e.size());
+  for (size_t t = 0; t < e.size(); ++t) {
+    if (t >= included.size() || !included[t] || isNA(e[t])) continue;
+    rows.observations.push_back(static_cast<int32_t>(t));
+    rows.residuals.push_back(e[t]);
+    rows.fitted.push_back(t < actual.size() && !isNA(actual[t]) ? actual[t] - e[t] : NA);
+  }
+  // The handler reads the estimates from the coefficient vectors; the
+  // page's values come back afterwards.
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
+  bool ok = handler != nullptr && readRegressors(equation, *handler, armaDerivatives, rows);
+  if (ok && !diagtable::hasArmaTerms(equation) && !handler->varianceWeights().empty()) {
+    // The weighted model is the one whose residuals the tests examine.
+    const std::vector<double>& w = handler->varianceWeights();
+    rows.weighted = true;
+    for (int32_t r = 0; r < rows.count(); ++r) {
+      const auto t = static_cast<size_t>(rows.observations[static_cast<size_t>(r)]);
+      const double root = t < w.size() && w[t] > 0.0 ? std::sqrt(w[t]) : NA;
+      rows.residuals[static_cast<size_t>(r)] *= root;
+      for (std::vector<double>& column : rows.regressors) column[static_cast<size_t>(r)] *= root;
+    }
+  }
+  equation.discardEstimationState();
+  Equation::restoreCoefValues(saved);
+  return ok && !threadErrorPending();
+}
+
+ResidualSeriesGuard::ResidualSeriesGuard() {
+  Page* page = currentPage();
+  auto* resid = page != nullptr ? dynamic_cast<series*>(page->residuals()) : nullptr;
+  if (resid != nullptr && resid->elements() != nullptr)
+    values_.assign(resid->elements(), resid->elements() + resid->obsCount());
+}
+
+ResidualSeriesGuard::~ResidualSeriesGuard() {
+  Page* page = currentPage();
+  auto* resid = page != nullptr ? dynamic_cast<series*>(page->residuals()) : nullptr;
+  if (resid == nullptr || resid->elements() == nullptr) return;
+  const auto n = std::min(values_.size(), static_cast<size_t>(resid->obsCount()));
+  std::copy(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(n), resid->elements());
+  resid->notifyDependents(0, true);
+}
+
+TestEquation::TestEquation() = default;
+TestEquation::~TestEquation() = default;
+
+void TestEquation::setDependent(const std::string& shown, const std::vector<double>& byObservation) {
+  auto work = std::make_unique<TemporarySeries>("TESTDEP");
+  if (series* s = work->get()) {
+    for (int32_t t = 0; t < s->obsCount(); ++t)
+      (void)s->setValueAt(t, static_cast<size_t>(t) < byObservation.size() ? byObservation[static_cast<size_t>(t)] : NA);
+  }
+  dependent_ = work->name();
+  dependentShown_ = shown;
+  work_.push_back(std::move(work));
+}
+
+void TestEquation::addColumn(const std::string& shown, const std::vector<double>& byObservation) {
+  auto work = std::make_unique<TemporarySeries>("TESTREG");
+  if (series* s = work->get()) {
+    for (int32_t t = 0; t < s->obsCount(); ++t)
+      (void)s->setValueAt(t, static_cast<size_t>(t) < byObservation.size() ? byObservation[static_cast<size_t>(t)] : NA);
+  }
+  terms_.push_back(work->name());
+  shown_.push_back(shown);
+  work_.push_back(std::move(work));
+}
+
+void TestEquation::addTerm(const std::string& text) {
+  terms_.push_back(text);
+  shown_.push_back(asciiUpperCopy(text));
+}
+
+bool TestEquation::estimate(const std::string& sampleText) {
+  if (threadErrorPending()) return false;
+  for (const auto& work : work_) {
+    if (work->get() == nullptr) {
+      threadErrorSet(kIncompleteSpecificationError);
+      return false;
+    }
+  }
+  const std::string specification = dependent_ + " " + joinedWords(terms_);
+  const EquationOptions none;
+  ResidualSeriesGuard keepResiduals;
+  if (equation_.specify(method::kLeastSquares, specification, &none, nullptr, &sampleText, false) != 0) return false;
+  if (equation_.estimate(nullptr, false, false, 0) != 0 || threadErrorPending()) return false;
+  // The work series' names mean nothing to the reader: the output shows
+  // what each column holds.
+  equation_.setCoefficientLabels(joinedWords(shown_));
+  equation_.setRegressorLabels(joinedWords(shown_));
+  equation_.setDependentText(dependentShown_);
+  return true;
+}
+
+double TestEquation::statistic(int32_t key) const {
+  const EqEstimates* est = equation_.estimates();
+  return est == nullptr ? NA : est->statistics().getValue(key);
+}
+
+double TestEquation::explainedSumOfSquares() const {
+  const double r2 = statistic(teststat::kRSquared);
+  const double sd = statistic(teststat::kDependentSd);
+  const double n = statistic(teststat::kObservations);
+  if (isNA(r2) || isNA(sd) || isNA(n)) return NA;
+  return r2 * sd * sd * (n - 1.0);
+}
+
+void TestEquation::addNote(const std::string& text) {
+  if (EqEstimates* est = equation_.estimates()) est->addHeaderLine(text);
+}
+
+bool estimateVariant(const Equation& equation, const std::string& specification, Equation& target) {
+  if (threadErrorPending()) return false;
+  const std::string sampleText = equation.sampleText();
+  const std::optional<std::string>& side =
+      equation.mainMethod() == method::kArch ? equation.varianceSpec() : equation.instrumentSpec();
+  ResidualSeriesGuard keepResiduals;
+  if (target.specify(equation.method(), specification, &equation.options(), side ? &*side : nullptr, &sampleText,
+                     false) != 0)
+    return false;
+  return target.estimate(nullptr, false, false, 0) == 0 && !threadErrorPending();
+}
+
+Table* nestedTestTable(const Equation& equation, const Equation& unrestricted, const Equation& restricted,
+                   const Equation& shown, const std::string& title, const std::string& subject,
+                   const std::string& tested, const std::string& heading) {
+  double f = NA;
+  double lr = NA;
+  int32_t p = 0;
+  int32_t q = 0;
+  if (!nestedModelTestStatistics(unrestricted, restricted, f, lr, p, q)) return nullptr;
+  const bool leastSquares = isLeastSquaresTest(equation);
+  TestTable table(equation, shown, title, subject);
+  if (leastSquares && p == 1 && !tested.empty()) table.addT("t-statistic", tStatisticOf(unrestricted, tested), q);
+  if (leastSquares) table.addF("F-statistic", f, p, q);
+  table.addChiSquare("Likelihood ratio", lr, p);
+  auto stat = [](const Equation& e, int32_t key) { return e.estimates()->statistics().getValue(key); };
+  const auto n = static_cast<int32_t>(stat(unrestricted, teststat::kObservations));
+  table.addNestedSummary(stat(restricted, teststat::kSsr),
+                         n - static_cast<int32_t>(stat(restricted, teststat::kCoefficients)),
+                         stat(unrestricted, teststat::kSsr), q, stat(restricted, teststat::kLogLikelihood),
+                         stat(unrestricted, teststat::kLogLikelihood), leastSquares);
+  return table.finish(shown, heading);
+}
+
+TestTable::TestTable(const Equation& tested, const Equation& shown, const std::string& title,
+                     const std::string& subject) {
+  table_ = ExtendedRegTable::constructForEquation(shown, kExtraRows);
+  if (table_ == nullptr) return;
+  text(0, title, kLeft);
+  ++row_;
+  text(0, "Equation: " + (tested.hasName() ? std::string(tested.name()) : std::string("Untitled")), kLeft);
+  ++row_;
+  text(0, subject, kLeft);
+  ++row_;
+  table_->isValidCell(0, row_, false);
+  table_->showRow(row_++);
+  text(1, "Value", kRight);
+  text(2, "df", kRight);
+  text(3, "Probability", kRight);
+  ++row_;
+}
+
+TestTable::~TestTable() = default;
+
+void TestTable::text(int32_t c, const std::string& s, uint32_t justification) {
+  if (table_ == nullptr) return;
+  table_->isValidCell(c, row_, false);
+  table_->setText(c, row_, vstring(s.c_str()), justification);
+}
+
+void TestTable::number(int32_t c, double x, double format) {
+  if (table_ == nullptr) return;
+  table_->isValidCell(c, row_, false);
+  table_->setNumberJustified(c, row_, x, format, kRight);
+}
+
+void TestTable::addChiSquare(const std::string& label, double value, int32_t df) {
+  text(0, label, kLeft);
+  number(1, value, kNineCharacters);
+  number(2, df, kNoDecimals);
+  number(3, isNA(value) ? NA : chiSquareUpperTail(value, df), kFourDecimals);
+  ++row_;
+}
+
+void TestTable::addF(const std::string& label, double value, int32_t df1, int32_t df2) {
+  text(0, label, kLeft);
+  number(1, value, kNineCharacters);
+  text(2, "(" + std::to_string(df1) + ", " + std::to_string(df2) + ")", kRight);
+  number(3, isNA(value) || df2 <= 0 ? NA : fDistUpperTail(value, df1, df2), kFourDecimals);
+  ++row_;
+}
+
+void TestTable::addT(const std::string& label, double value, int32_t df) {
+  text(0, label, kLeft);
+  number(1, value, kNineCharacters);
+  number(2, df, kNoDecimals);
+  number(3, isNA(value) || df <= 0 ? NA : studentTTwoSidedProb(value, df), kFourDecimals);
+  ++row_;
+}
+
+void TestTable::addNestedSummary(double restrictedSsr, int32_t restrictedDf, double unrestrictedSsr,
+                                 int32_t unrestrictedDf, double restrictedLogL, double unrestrictedLogL, bool withF) {
+  auto blank = [this] { ++row_; };
+  auto meanSquare = [](double ssr, int32_t df) { return isNA(ssr) || df <= 0 ? NA : ssr / df; };
+  if (withF && table_ != nullptr) {
+    // Room for the "Mean Squares" header.
+    table_->setColumnWidth(3, std::max(table_->columnWidth(3), kMeanSquaresWidth));
+    blank();
+    text(0, "F-test summary:", kLeft);
+    ++row_;
+    text(1, "Sum of Sq.", kRight);
+    text(2, "df", kRight);
+    text(3, "Mean Squares", kRight);
+    ++row_;
+    const double testSsr = isNA(restrictedSsr) || isNA(unrestrictedSsr) ? NA : restrictedSsr - unrestrictedSsr;
+    const int32_t testDf = restrictedDf - unrestrictedDf;
+    const struct {
+      const char* label;
+      double ssr;
+      int32_t df;
+    } lines[] = {{"Test SSR", testSsr, testDf},
+                 {"Restricted SSR", restrictedSsr, restrictedDf},
+                 {"Unrestricted SSR", unrestrictedSsr, unrestrictedDf}};
+    for (const auto& line : lines) {
+      text(0, line.label, kLeft);
+      number(1, line.ssr, kNineCharacters);
+      number(2, line.df, kNoDecimals);
+      number(3, meanSquare(line.ssr, line.df), kNineCharacters);
+      ++row_;
+    }
+  }
+  blank();
+  text(0, "LR test summary:", kLeft);
+  ++row_;
+  text(1, "Value", kRight);
+  text(2, "df", kRight);
+  ++row_;
+  text(0, "Restricted LogL", kLeft);
+  number(1, restrictedLogL, kNineCharacters);
+  number(2, restrictedDf, kNoDecimals);
+  ++row_;
+  text(0, "Unrestricted LogL", kLeft);
+  number(1, unrestrictedLogL, kNineCharacters);
+  number(2, unrestrictedDf, kNoDecimals);
+  ++row_;
+}
+
+Table* TestTable::finish(const Equation& testEquation, const std::string& heading) {
+  if (table_ == nullptr || threadErrorPending()) return nullptr;
+  row_ += 2;
+  text(0, heading, kLeft);
+  ++row_;
+  std::unique_ptr<Table> done(outputTableTrimmed(testEquation, table_.release(), row_));
+  if (threadErrorPending()) return nullptr;
+  return done.release();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,191 @@
+#pragma once
+// The shared core of the residual and specification tests of equations: the
+// estimation rows the tests read (residuals, fitted values and regressors,
+// weighted as the estimate was), the test equations they estimate (ordinary
+// equations over work series, by the landed estimators, never a regression
+// routine of their own) and the one table form of their views: title,
+// equation, subject, a Value / df / Probability block, then the test
+// equation's estimation output.
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/equation/equation.h"
+
+namespace tamrix {
+
+class ExtendedRegTable;
+class Table;
+class TemporarySeries;
+
+// An estimated equation's rows as its tests read them: one entry per
+// observation of the estimation sample, in order.
+struct TestRows {
+  // The page observation of each row.
+  std::vector<int32_t> observations;
+  // The residuals (innovations with ARMA terms, standardized ones for ARCH),
+  // times the square root of the variance weight where the estimate was
+  // weighted.
+  std::vector<double> residuals;
+  // The fitted values, actual less residual, unweighted.
+  std::vector<double> fitted;
+  // The regressors, one column per name, weighted as the residuals are: the
+  // variables of a list specification, or the derivatives of the fitted
+  // values by each coefficient for an explicit equation and, when asked, for
+  // a model with ARMA terms.
+  std::vector<std::vector<double>> regressors;
+  std::vector<std::string> names;
+  // Whether the estimate was weighted.
+  bool weighted = false;
+  int32_t pageObservations = 0;
+
+  int32_t count() const { return static_cast<int32_t>(observations.size()); }
+  // Row values spread over the page's observations, NA off the rows.
+  std::vector<double> byObservation(const std::vector<double>& values) const;
+};
+
+// Whether the equation has estimates (else error 53) by one of the main
+// methods and not as a panel equation (else error 77 "Not available with
+// this estimation method").
+[[nodiscard]] bool isTestableEquation(const Equation& equation, std::initializer_list<int32_t> mainMethods);
+
+// The rows of an estimated equation; with armaDerivatives the regressors of
+// a model with ARMA terms are the derivatives of its fitted values (the
+// ARMA coefficients' included), else its list variables. The page's
+// coefficient values are as they were afterwards; false with the error
+// pending.
+[[nodiscard]] bool collectTestRows(Equation& equation, bool armaDerivatives, TestRows& rows);
+
+// Keeps the values of the page's RESID series and puts them back when it
+// goes: a test equation's estimate writes its own residuals there.
+class ResidualSeriesGuard {
+ public:
+  ResidualSeriesGuard();
+  ~ResidualSeriesGuard();
+  ResidualSeriesGuard(const ResidualSeriesGuard&) = delete;
+  ResidualSeriesGuard& operator=(const ResidualSeriesGuard&) = delete;
+
+ private:
+  std::vector<double> values_;
+};
+
+// A least-squares test equation over work series (and terms the page
+// evaluates), estimated over the observations where all of them have
+// values and shown under the names given.
+class TestEquation {
+ public:
+  TestEquation();
+  ~TestEquation();
+  TestEquation(const TestEquation&) = delete;
+  TestEquation& operator=(const TestEquation&) = delete;
+
+  // The dependent variable by page observation (NA off the sample).
+  void setDependent(const std::string& shown, const std::vector<double>& byObservation);
+  // A work-series regressor by page observation.
+  void addColumn(const std::string& shown, const std::vector<double>& byObservation);
+  // A regressor written as the page reads it ("C", a series name), shown as
+  // written, upper-cased.
+  void addTerm(const std::string& text);
+  int32_t regressorCount() const { return static_cast<int32_t>(shown_.size()); }
+  // Estimates over the sample text, leaving the page's coefficient vectors
+  // and RESID series as they were; false with the error pending.
+  [[nodiscard]] bool estimate(const std::string& sampleText);
+  const Equation& equation() const { return equation_; }
+  // A statistic of the estimate by its key (NA before one).
+  double statistic(int32_t key) const;
+  // The explained sum of squares about the dependent's mean.
+  double explainedSumOfSquares() const;
+  // Adds a note line to the estimate's header.
+  void addNote(const std::string& text);
+
+ private:
+  Equation equation_;
+  std::vector<std::unique_ptr<TemporarySeries>> work_;
+  std::string dependent_;
+  std::string dependentShown_;
+  std::vector<std::string> terms_;
+  std::vector<std::string> shown_;
+};
+
+// Estimates the equation's method, options and sample text over another
+// specification into `target`, leaving the page's coefficient vectors and
+// RESID series as they were; false with the error pending.
+[[nodiscard]] bool estimateVariant(const Equation& equation, const std::string& specification, Equation& target);
+
+// Small rules the tests share.
+// The blank-separated words of a text, and words joined by one blank.
+std::vector<std::string> testWords(const std::string& text);
+std::string joinedWords(const std::vector<std::string>& words);
+// A specification by formula: an "=" outside parentheses.
+bool isFormulaSpecification(const std::string& specification);
+// Every plain name among the words (not the constant C, not an
+// expression) names a series of the page; error 1912 naming the first that
+// does not. Names are compared in upper case, as a dialog's list may be typed
+// in any.
+[[nodiscard]] bool namesAreSeries(const std::vector<std::string>& words);
+// Least squares, plain or stepwise: the methods with F forms of the tests.
+bool isLeastSquaresTest(const Equation& equation);
+// " lag" or " lags" after the count.
+std::string lagsText(int32_t h);
+double sumOfSquares(const std::vector<double>& values);
+// Every value equal (and at least one).
+bool isConstantColumn(const std::vector<double>& column);
+// More observations than coefficients; error 29 otherwise.
+[[nodiscard]] bool enoughObservations(int32_t n, int32_t coefficients);
+// A lag or term count of at least 1; error 713 otherwise.
+[[nodiscard]] bool isPositiveCount(int32_t count);
+
+// Keys of the estimates' statistics the tests read.
+namespace teststat {
+inline constexpr int32_t kRSquared = 0;
+inline constexpr int32_t kDependentSd = 3;
+inline constexpr int32_t kSsr = 6;
+inline constexpr int32_t kLogLikelihood = 8;
+inline constexpr int32_t kFStatistic = 10;
+inline constexpr int32_t kCoefficients = 15;
+inline constexpr int32_t kObservations = 16;
+}  // namespace teststat
+
+// The view of a test of the equation against a larger or smaller one,
+// `shown` the one whose output closes it: the t-statistic of one tested
+// coefficient (named by `tested` in the unrestricted equation; none when
+// empty), the F-statistic and the likelihood ratio of
+// nestedModelTestStatistics (the likelihood ratio alone for the methods
+// other than least squares), the F-test and LR test summaries; null with
+// the error pending (96 for different samples).
+Table* nestedTestTable(const Equation& equation, const Equation& unrestricted, const Equation& restricted,
+                       const Equation& shown, const std::string& title, const std::string& subject,
+                       const std::string& tested, const std::string& heading);
+
+// The table of a test view.
+class TestTable {
+ public:
+  // Title, "Equation: " and the name (or "Untitled"), the subject, a blank
+  // row and the Value / df / Probability header, in a table laid out for
+  // the test equation's output.
+  TestTable(const Equation& tested, const Equation& shown, const std::string& title, const std::string& subject);
+  ~TestTable();
+  // A statistic row: chi-square with df, F with (df1, df2), or Student's t
+  // with df (two-sided).
+  void addChiSquare(const std::string& label, double value, int32_t df);
+  void addF(const std::string& label, double value, int32_t df1, int32_t df2);
+  void addT(const std::string& label, double value, int32_t df);
+  // The F-test and LR test summary blocks of a nested comparison.
+  void addNestedSummary(double restrictedSsr, int32_t restrictedDf, double unrestrictedSsr, int32_t unrestrictedDf,
+                        double restrictedLogL, double unrestrictedLogL, bool withF);
+  // Two blank rows, the heading and the test equation's estimation output;
+  // the table, null with the error pending.
+  Table* finish(const Equation& testEquation, const std::string& heading);
+
+ private:
+  void text(int32_t c, const std::string& s, uint32_t justification);
+  void number(int32_t c, double x, double format);
+
+  std::unique_ptr<ExtendedRegTable> table_;
+  int32_t row_ = 0;
+};
+
+}  // namespace tamrix
