@@ -209,6 +209,8 @@ class ProgramRunContext final : public ProgramRun {
   // Whether the running program's PROGRAM channel is on.
   bool programChannelOn() const;
   void reportLineError(int32_t index);
+  // Moves past the flow line `index` whose run raised an error.
+  void leaveFailedFlowLine(int32_t index);
   bool ensureScanner();
   // Flow control (program_flow.cpp).
   void runFlowRecord();
