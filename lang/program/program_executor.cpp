@@ -641,7 +641,7 @@ void ProgramRunContext::runLines() {
     reportLineError(index);
     if (programStopRequested != 0) currentLine_ = lineCount() + 1;
   }
-  if (topLevel_) programErrorCounter().resetRun();
+  if (topLevel_) finishErrorCount();
   currentLine_ = INT_MAX;
 }
 
