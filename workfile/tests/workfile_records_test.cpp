@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1056,6 +1057,7 @@ TEST_F(PageFiles, SampleCountsThatAreNotThePagesAreFormatErrors) {
   struct Target {
     const char* what;
     int32_t countAt = 0;
+    const char* seed;  // in the page loader's fuzz corpus, copied there when TAMRIX_SEED_DIR names it
   };
   std::vector<Target> targets;
   {
@@ -1078,8 +1080,9 @@ TEST_F(PageFiles, SampleCountsThatAreNotThePagesAreFormatErrors) {
     const ObjRef earlyRef = reader.getEntry(early).ref;
     // Type 85 keeps the count first; types 65 and 5 after the text reference.
     auto countAt = [](const ObjRef& r) { return r.position + (r.type == 85 ? 0 : 18); };
-    targets = {{"page range", countAt(range)}, {"page sample", countAt(pageSample)},
-               {"stored sample", countAt(earlyRef)}};
+    targets = {{"page range", countAt(range), "found-page_range_count_past_page.wf1"},
+               {"page sample", countAt(pageSample), "found-page_sample_count_past_page.wf1"},
+               {"stored sample", countAt(earlyRef), "found-stored_sample_count_past_page.wf1"}};
   }
   for (const Target& t : targets) {
     for (const int32_t count : {41, 1000, 8388608}) {
@@ -1091,6 +1094,10 @@ TEST_F(PageFiles, SampleCountsThatAreNotThePagesAreFormatErrors) {
       std::memcpy(b.data() + t.countAt, &count, 4);
       std::ofstream(pathOf("damaged.wf1"), std::ios::binary)
           .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+      const char* seeds = std::getenv("TAMRIX_SEED_DIR");
+      if (seeds != nullptr && count == 8388608)
+        std::filesystem::copy_file(pathOf("damaged.wf1"), std::filesystem::path(seeds) / t.seed,
+                                   std::filesystem::copy_options::overwrite_existing);
       workbook damaged;
       (void)damaged.loadFromFile(vstring(pathOf("damaged.wf1").c_str()), false, false);
       EXPECT_EQ(currentThreadErrorCode(), 51);
