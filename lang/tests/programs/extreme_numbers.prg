@@ -12,6 +12,7 @@ table(2,2) t
 vector(3) v = 1
 matrix(2,2) m = 1
 freeze(gr) g.line
+equation e0.ls y c x
 %numbers = "-2147483648 2147483647 2147483648 4294967296 9223372036854775808 1e18 -1e18 na 1e308*10 -1e308*10"
 ' "_" stands for a blank and "#" for the number.
 %forms = "scalar_s=@sum(x(#)) scalar_s=@mean(x(#)) scalar_s=@cor(x(#),y) series_z=x(#) series_z=x(-#) "
@@ -21,7 +22,7 @@ freeze(gr) g.line
 %forms = %forms + "gr.setelem(#)_linecolor(red) gr.setobslabel_#_#_a_b matrix_mi=@identity(#) "
 %forms = %forms + "x.uroot(adf,lag=#) x.uroot(adf,maxlag=#) "
 %forms = %forms + "x.uroot(pp,hac=ar,lag=#) equation_ea.ls_x_c_ma(#) equation_eb.ls_x_c_ar(#) "
-%forms = %forms + "var_ve.ec(e,2)_1_1_x_#_y var_vl.ls_1_#_x_y"
+%forms = %forms + "var_ve.ec(e,2)_1_1_x_#_y var_vl.ls_1_#_x_y scalar_s=e0.@tstats(#) scalar_s=e0.@coefs(#) gr.name(#)_label"
 setmaxerrs 1000000
 !statements = 0
 for !f = 1 to @wcount(%forms)
