@@ -222,7 +222,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   } else {
     // Checked before the cast: a number past an int32 is past every coefficient.
     const double v = arguments.toDouble();
-    const int32_t i = v >= 1 && v < double{k} + 1 ? static_cast<int32_t>(v) : 0;
+    const int32_t i = v >= 1 && v < static_cast<double>(k) + 1 ? static_cast<int32_t>(v) : 0;
     if (i < 1 || i > k) {
       threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
       return;
