@@ -20,6 +20,12 @@
 
 namespace tamrix {
 
+namespace {
+int32_t errorsLeftByLastRun = 0;
+}  // namespace
+
+int32_t errorsLeftByLastProgramRun() { return errorsLeftByLastRun; }
+
 int32_t programStopRequested = 0;
 
 ProgramRunContext::ProgramRunContext()
@@ -36,7 +42,15 @@ ProgramRunContext::ProgramRunContext(Program* program, bool topLevel)
   setActiveProgramRun(this);
   outerCallParameters_ = callParameterList();
   setCallParameterList(nullptr);
-  if (topLevel_) programErrorCounter().resetRun();
+  if (topLevel_) {
+    programErrorCounter().resetRun();
+    errorsLeftByLastRun = 0;
+  }
+}
+
+void ProgramRunContext::finishErrorCount() {
+  errorsLeftByLastRun = programErrorCounter().errorCount;
+  programErrorCounter().resetRun();
 }
 
 ProgramRunContext::~ProgramRunContext() {

@@ -27,6 +27,11 @@ class Program;
 // doubled quotes become single. False for a quote left open.
 bool splitRunArguments(std::string_view text, std::vector<std::string>& words);
 
+// The errors the last finished top-level program run left counted (those it
+// went on past and did not clear): what a run without windows reports in its
+// exit status. 0 while a run goes on.
+int32_t errorsLeftByLastProgramRun();
+
 // The interpreter state of one program run or one typed line. Runs nest: a
 // context made for a run is linked at the head of the chain of active
 // contexts (innermost first) and becomes the active program run until it
@@ -209,6 +214,11 @@ class ProgramRunContext final : public ProgramRun {
   // Whether the running program's PROGRAM channel is on.
   bool programChannelOn() const;
   void reportLineError(int32_t index);
+  // Moves past the flow line `index` whose run raised an error.
+  void leaveFailedFlowLine(int32_t index);
+  // The end of a top-level run: its error count is kept for
+  // errorsLeftByLastProgramRun and the counter cleared.
+  void finishErrorCount();
   bool ensureScanner();
   // Flow control (program_flow.cpp).
   void runFlowRecord();

@@ -324,6 +324,11 @@ void showThreadError(const ui::NativeWindow* parentWindow) {
         (void)ui::messageBoxFor(parentWindow, style, display.view(), ui::kAnswerOk);
       }
       ui::clearStatusText();
+    } else if (commandProcessorState().programRunning && !ui::uiBackend().canAskUser()) {
+      // Where nobody answers, an error the program goes on past would
+      // otherwise leave no trace but the count.
+      (void)ui::showMessageBox(parentWindow,
+                               ui::MessageRequest{.style = "MSG_ERROR_COUNTED", .text = plain.view()});
     }
   }
   if (record.code != 999 && counter.shouldShow(code)) counter.stopCode = code;

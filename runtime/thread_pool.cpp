@@ -17,7 +17,6 @@ namespace tamrix {
 
 std::atomic<int32_t> poolWorkInProgress{0};
 std::atomic<ThreadErrorRecord*> sharedErrorRecord{nullptr};
-std::atomic<int32_t> workerCounter{-1};
 
 // The event a run's starter waits on: set when the last part is done.
 class TaskCompletionEvent {
@@ -142,11 +141,11 @@ ThreadPool::ThreadPool(int32_t threadCount, bool timeCritical)
   (void)poolLock();
   if (threadCount_ == 1) return;
   port_ = std::make_unique<platform::CompletionQueue>();
-  // One pool at a time: its workers are numbered from 0.
-  workerCounter.store(-1);
+  // Each worker gets its number here rather than from a shared counter: the
+  // workers of the pool this one replaces may still be starting.
   for (int32_t i = 0; i < threadCount_; ++i) {
     try {
-      threads_[static_cast<size_t>(i)] = std::thread(workerMain, this);
+      threads_[static_cast<size_t>(i)] = std::thread(workerMain, this, i);
     } catch (const std::system_error&) {
       break;  // the started workers serve every packet
     }
@@ -162,12 +161,13 @@ ThreadPool::~ThreadPool() {
 
 void ThreadPool::post(ThreadedTask* task, int32_t part, uintptr_t key) { port_->post({task, part, key}); }
 
-void ThreadPool::workerMain(ThreadPool* pool) {
-  const int32_t k = workerCounter.fetch_add(1) + 1;
+void ThreadPool::workerMain(ThreadPool* pool, int32_t k) {
+  assert(k >= 0 && k < kMaxPoolThreads && "worker number outside the break-flag table");
   workerNumber = k;
   initWorkerThreadState();
   ThreadErrorRecord& own = threadErrorRecord();
-  workerBreakFlags[static_cast<size_t>(k)].store(&own.code);
+  auto& breakFlag = workerBreakFlags[static_cast<size_t>(k)];
+  breakFlag.store(&own.code);
   for (;;) {
     const platform::CompletionPacket packet = pool->port_->wait();
     if (packet.task == nullptr) {
@@ -184,8 +184,10 @@ void ThreadPool::workerMain(ThreadPool* pool) {
   {
     // The break check marks workers under the same lock, so it never writes
     // into a record being freed.
+    // A worker of the same number in a newer pool may have taken the slot.
     std::lock_guard guard(poolLock());
-    workerBreakFlags[static_cast<size_t>(k)].store(nullptr);
+    std::atomic<int32_t>* mine = &own.code;
+    (void)breakFlag.compare_exchange_strong(mine, nullptr);
   }
   threadBlock().randomGenerator = nullptr;
   freeThreadState();

@@ -47,7 +47,8 @@ class ThreadPool {
   void post(ThreadedTask* task, int32_t part, uintptr_t key);
 
  private:
-  static void workerMain(ThreadPool* pool);
+  // The loop of worker `index` (0 to threadCount - 1).
+  static void workerMain(ThreadPool* pool, int32_t index);
 
   std::unique_ptr<platform::CompletionQueue> port_;
   int32_t startedCount_ = 0;
@@ -68,8 +69,6 @@ std::recursive_mutex& poolLock();
 extern std::atomic<int32_t> poolWorkInProgress;
 // The record that receives the errors of the parts: the GUI thread's.
 extern std::atomic<ThreadErrorRecord*> sharedErrorRecord;
-// The number taken by the latest worker; workers are numbered 0 to n - 1.
-extern std::atomic<int32_t> workerCounter;
 
 // The calling thread's worker number; -1 on a thread outside the pool.
 int32_t currentWorkerNumber();

@@ -408,6 +408,17 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability,
 Table* UnitRootTest::run() {
   if (threadErrorPending()) return nullptr;
   clearResults();
+  // A lag, a largest lag or an autoregressive order is bounded by the data:
+  // one that reaches past every usable observation is refused before any
+  // regression is sized by it.
+  if (testSeries != nullptr && testSample != nullptr) {
+    const double usable = usableObservations(*testSeries, *testSample, difference);
+    const bool arSpectral = spectralMethod >= 5 && spectralMethod <= 7;
+    if (lag >= usable || maxLag >= usable || (arSpectral && bandwidth >= usable)) {
+      threadErrorSet(kTooFewObservations);
+      return nullptr;
+    }
+  }
   switch (testType) {
     case kUnitRootADF:
       return runADF();

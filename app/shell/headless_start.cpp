@@ -58,10 +58,18 @@ class BatchBackend final : public ui::UiBackend {
   BatchBackend() : inner_(true) {}
 
   int32_t showMessage(const ui::NativeWindow* owner, const ui::MessageRequest& request) override {
+    // An error the program counted and went on past sets the exit status
+    // only when the run ends with it still counted.
     const bool isError = request.style.starts_with("MSG_ERROR");
-    if (isError) errorShown_ = true;
-    const std::string prefix = programLinePrefix();
+    if (isError && request.style != "MSG_ERROR_COUNTED") errorShown_ = true;
+    std::string prefix = programLinePrefix();
     if (prefix.empty()) return inner_.showMessage(owner, request);
+    if (request.style == "MSG_ERROR_COUNTED") {
+      // "NAME line N (error K of at most M): ": why the run went on.
+      const ProgramErrorCounter& counter = programErrorCounter();
+      prefix.insert(prefix.size() - 2, " (error " + std::to_string(counter.errorCount) + " of at most " +
+                                           std::to_string(counter.maxErrors) + ")");
+    }
     const std::string text = prefix + std::string(request.text);
     ui::MessageRequest named = request;
     named.text = text;
@@ -188,7 +196,7 @@ int runHeadless(const StartCommandLine& line) {
     }
     executeCommandText(text.c_str(), true);
     if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
-    status = backend->errorShown() ? 1 : 0;
+    status = backend->errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
   }
   (void)installViewPrinter(previousPrinter);
   (void)ui::installUiBackend(std::move(previous));

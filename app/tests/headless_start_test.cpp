@@ -193,7 +193,14 @@ TEST_F(HeadlessRunTest, DigitOptionLetsTheRunGoOnPastErrors) {
   write("two_errors.prg", "nosuchword\nnosuchword\n!a = 1\n");
   write("limited.prg", "run(q,10) ./two_errors\n");
   write("unlimited.prg", "run(v) ./two_errors\n");
-  EXPECT_EQ(run({"-b", "limited.prg"}).status, 0);
+  // The run goes on past both and shows each with its count; they are left
+  // counted, so the status still says that errors happened.
+  const RunResult limited = run({"-b", "limited.prg"});
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_NE(limited.errors.find("two_errors.prg line 1 (error 1 of at most 10): "), std::string::npos)
+      << limited.errors;
+  EXPECT_NE(limited.errors.find("two_errors.prg line 2 (error 2 of at most 10): "), std::string::npos)
+      << limited.errors;
   const RunResult r = run({"-b", "unlimited.prg"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.errors.find("two_errors.prg line 1: "), std::string::npos) << r.errors;

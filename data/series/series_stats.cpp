@@ -68,8 +68,9 @@ void series::computeStats(int32_t flags, DescStats& out, SampleObservations* sam
     }
     size_t lo = 0;
     size_t hi = positions.size();
-    while (lo < hi && positions[lo] + lag < 0) ++lo;
-    while (hi > lo && positions[hi - 1] + lag >= pageObs) --hi;
+    // In 64 bits: a lag may be as large as an int32 holds.
+    while (lo < hi && int64_t{positions[lo]} + lag < 0) ++lo;
+    while (hi > lo && int64_t{positions[hi - 1]} + lag >= pageObs) --hi;
     if (lo == hi) {
       // The lag leaves no observation: count 0 and nothing else.
       out.count = 0;

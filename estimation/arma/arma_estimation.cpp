@@ -93,6 +93,15 @@ int32_t armaCrossProductCallback(BaseHandler& base, SymmMatrix& matrix) {
   return 0;
 }
 
+// An MA lag as long as the sample, or longer, reaches only innovations the
+// data cannot tell: refused with too few observations before any filter
+// runs over it (the filters' work grows with the lag, not with the data).
+bool maLagsPastSample(const ARMAstruct& arma, const sample& s) {
+  if (arma.maTermCount() == 0 || arma.largestMaLag() < s.includedCount()) return false;
+  threadErrorSet(kTooFewObservationsError);
+  return true;
+}
+
 }  // namespace
 
 ArmaWork* EqHandler::armaWorkFields() {
@@ -541,7 +550,7 @@ bool EqHandler::refuseInstrumentalArma() {
     threadErrorSet(kMaContinuousSampleError);
     return true;
   }
-  return false;
+  return maLagsPastSample(*arma_, *sample_);
 }
 
 double EqHandler::armaInitialLambda(double startFraction) const {
@@ -719,6 +728,7 @@ int32_t EqHandler::estimateLeastSquaresARMA() {
     threadErrorSet(kMaContinuousSampleError);
     return 1;
   }
+  if (maLagsPastSample(*arma_, *sample_)) return 1;
   const double s = armaStartValues();
   if (threadErrorPending()) return 1;
   ArmaWork& work = *armaWorkFields();

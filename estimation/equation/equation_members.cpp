@@ -220,7 +220,9 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     for (int32_t i = 0; i < k; ++i) *vector->elementAddress(0, i) = valueAt(i);
     setVector(result, std::move(vector));
   } else {
-    const int32_t i = static_cast<int32_t>(arguments.toDouble());
+    // Checked before the cast: a number past an int32 is past every coefficient.
+    const double v = arguments.toDouble();
+    const int32_t i = v >= 1 && v < static_cast<double>(k) + 1 ? static_cast<int32_t>(v) : 0;
     if (i < 1 || i > k) {
       threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
       return;

@@ -248,7 +248,11 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
   if (threadErrorPending()) return;
   syncIdView();
   int32_t index = -1;
-  if (arguments.isNumericText() && !arguments.isEmpty()) index = static_cast<int32_t>(std::lround(arguments.toDouble())) - 1;
+  if (arguments.isNumericText() && !arguments.isEmpty()) {
+    // A number past any identifier's position is as out of range as -1.
+    const double v = arguments.toDouble();
+    if (std::fabs(v) < 1e9) index = static_cast<int32_t>(std::lround(v)) - 1;
+  }
   const std::vector<std::string> ids = identifiers();
   const std::vector<std::string> estIds = poolTokens(estimatedIds_);
   const bool needsEstimates = code == 207 || code == 208 || code == 217 || code == 218 || code == 234 ||

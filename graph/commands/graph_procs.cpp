@@ -428,7 +428,10 @@ void Graph::runNameCommand(std::span<const vstring> options, const vstring& argu
   if (optionCount(options) == 0 || attributes() == nullptr || isMultiple()) return;
   const vstring& number = options[0];
   if (!number.isNumericText()) return;
-  const int32_t i = static_cast<int32_t>(number.toDouble()) - 1;
+  // Checked before the cast: a number past an int32 names no element.
+  const double n = number.toDouble();
+  if (!(n >= 1 && n <= 2147483647.0)) return;
+  const int32_t i = static_cast<int32_t>(n) - 1;
   countLayerElements();
   if (i < 0 || i >= elementTotal) return;
   std::string text(typedFormOfArguments(arguments).view());

@@ -2,6 +2,7 @@
 // the look of one series or box-plot element, the box-plot element
 // switches, the legend's place and style, the graph type and the fonts.
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -19,6 +20,13 @@ namespace {
 
 constexpr int32_t kWhiskerCustomisation = 1810;
 constexpr int32_t kKeepSeriesLegend = 0x01;
+
+// A 1-based number of an option as a 0-based position: -1 below 1 (NaN
+// included), and no further than an int32 holds above.
+int32_t zeroBasedNumber(double n) {
+  if (!(n >= 1)) return -1;
+  return n >= INT32_MAX ? INT32_MAX - 1 : static_cast<int32_t>(n) - 1;
+}
 
 struct ElementWord {
   const char* word;
@@ -119,7 +127,7 @@ void setElementOptions(Graph& graph, const vstring& arguments, std::span<const v
         reportOption(grerror::kBadElementParameter, first);
         return;
       }
-      element = std::max(static_cast<int32_t>(n) - 1, 0);
+      element = std::max(zeroBasedNumber(n), 0);
       graph.countLayerElements();
       if (element >= graph.elementTotal) return;
     } else {
@@ -193,11 +201,11 @@ void setElementOptions(Graph& graph, const vstring& arguments, std::span<const v
       case kDefault:
         if (!numberOf(t.arguments[0], n) || n < 1) break;
         if (box) {
-          a->setBoxColourByIndex(static_cast<int32_t>(n) - 1, key == kDefault);
+          a->setBoxColourByIndex(zeroBasedNumber(n), key == kDefault);
         } else if (key == kPreset) {
-          applyPreset(*a, element, static_cast<int32_t>(n) - 1);
+          applyPreset(*a, element, zeroBasedNumber(n));
         } else {
-          applyDefaultStyle(*a, element, static_cast<int32_t>(n) - 1);
+          applyDefaultStyle(*a, element, zeroBasedNumber(n));
         }
         break;
       case kFillGray:

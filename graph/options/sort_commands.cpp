@@ -155,6 +155,13 @@ void setSeriesLabels(Graph& g, const vstring& arguments, bool frozen) {
   }
 }
 
+// A label number or step as typed, at least 1; NaN reads as 1 and anything
+// past an int32 as INT32_MAX, which is past every graph's labels.
+int64_t labelNumberOption(const vstring& word) {
+  const double v = word.toDouble();
+  return v >= 1 ? static_cast<int64_t>(std::min(v, 2147483647.0)) : 1;
+}
+
 }  // namespace
 
 int32_t Graph::sortObservations(const int32_t keys[3], const int32_t orders[3]) {
@@ -304,15 +311,16 @@ void Graph::runSetObsLabelCommand(const vstring& arguments, std::span<const vstr
     return;
   }
   refreshTopGraph();
-  int32_t slot = 0;
-  int32_t step = 1;
+  // In 64 bits: a slot and step as large as an int32 holds are added.
+  int64_t slot = 0;
+  int64_t step = 1;
   int32_t next = 0;
   const int32_t n = optionCount(options);
   if (next < n && options[static_cast<size_t>(next)].isNumericText()) {
-    slot = std::max(static_cast<int32_t>(options[static_cast<size_t>(next)].toDouble()) - 1, 0);
+    slot = labelNumberOption(options[static_cast<size_t>(next)]) - 1;
     ++next;
     if (next < n && options[static_cast<size_t>(next)].isNumericText()) {
-      step = std::max(static_cast<int32_t>(options[static_cast<size_t>(next)].toDouble()), 1);
+      step = labelNumberOption(options[static_cast<size_t>(next)]);
       ++next;
     }
   }
@@ -375,7 +383,7 @@ void Graph::runSetObsLabelCommand(const vstring& arguments, std::span<const vstr
       first = false;
     }
     if (slot >= labels->cellCount()) break;
-    (void)labels->setString(slot, unquotedOption(token.view()), true);
+    (void)labels->setString(static_cast<int32_t>(slot), unquotedOption(token.view()), true);
     slot += step;
   }
   setModifiedTime(0);

@@ -5,6 +5,7 @@
 #include <unicode/ucol.h>
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -436,6 +437,10 @@ NodeValue evaluateComparison(ParseNode& n) {
 
 // ---- element references, display, selection ------------------------------
 
+// The 0-based position of a 1-based index given as a number, truncated; -1
+// for an index outside 1 .. INT32_MAX, which no object has.
+int32_t positionOf(double i) { return i >= 1 && i <= INT32_MAX ? static_cast<int32_t>(i) - 1 : -1; }
+
 NodeValue evaluateElement(ParseNode& n) {
   if (!checkCount(n, 1, 3)) return {};
   NodeValue target = n.argument(0, true);
@@ -475,15 +480,15 @@ NodeValue evaluateElement(ParseNode& n) {
       fail(2102);
       return {};
     }
-    const int32_t obs = static_cast<int32_t>(i) - 1;
+    const int32_t obs = positionOf(i);
     if (textLink != nullptr) {
-      if (i < 1 || obs >= textLink->obsCount()) {
+      if (obs < 0 || obs >= textLink->obsCount()) {
         fail(33, std::string(), formatNumber(i));
         return {};
       }
       return NodeValue::text(textLink->linkTextAt(obs));
     }
-    if (i < 1 || !a->isValidCell(0, obs, true)) {
+    if (obs < 0 || !a->isValidCell(0, obs, true)) {
       if (!pending()) fail(33, std::string(), formatNumber(i));
       return {};
     }
@@ -494,6 +499,10 @@ NodeValue evaluateElement(ParseNode& n) {
     const int32_t i = n.integerArgument(1, 1, false);
     const int32_t j = n.integerArgument(2, 1, false);
     if (pending() || t == nullptr) return {};
+    if (i < 1 || j < 1) {
+      fail(132, "(" + std::to_string(i) + "," + std::to_string(j) + ")", "table " + target.name());
+      return {};
+    }
     return tableCellValue(*t, i - 1, j - 1);
   }
   if (k == 2) {
@@ -504,11 +513,11 @@ NodeValue evaluateElement(ParseNode& n) {
       fail(2102);
       return {};
     }
-    if (v == nullptr || i < 1 || !v->isValidCell(0, static_cast<int32_t>(i) - 1, true)) {
+    if (v == nullptr || positionOf(i) < 0 || !v->isValidCell(0, positionOf(i), true)) {
       if (!pending()) fail(33, std::string(), formatNumber(i));
       return {};
     }
-    return NodeValue::text(v->elementText(static_cast<int32_t>(i) - 1).view());
+    return NodeValue::text(v->elementText(positionOf(i)).view());
   }
   if (k >= 37 && k <= 45) {
     auto* m = dynamic_cast<BaseMatrix*>(target.obj);
@@ -520,7 +529,7 @@ NodeValue evaluateElement(ParseNode& n) {
         fail(2102);
         return {};
       }
-      const int32_t row = static_cast<int32_t>(i) - 1, column = static_cast<int32_t>(j) - 1;
+      const int32_t row = positionOf(i), column = positionOf(j);
       if (row < 0 || column < 0 || !m->isValidCell(column, row, true)) {
         if (!pending()) fail(33, std::string(), formatNumber(i));
         return {};
@@ -718,6 +727,10 @@ NodeValue assignElement(ParseNode& n) {
     return {};
   }
   if (k == 5) {
+    if (i < 1 || j < 1) {
+      fail(132, "(" + std::to_string(i) + "," + std::to_string(j) + ")", "table " + name);
+      return {};
+    }
     if (auto* t = dynamic_cast<Table*>(target.obj)) setTableCell(*t, i - 1, j - 1, value);
     return {};
   }

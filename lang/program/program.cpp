@@ -153,6 +153,15 @@ void Program::run(const vstring& arguments) {
 }
 
 void Program::runNested(const vstring& arguments) {
+  // A program that runs itself (EXEC, RUN) nests a run at every level.
+  static int32_t nestedRuns = 0;
+  if (nestingTooDeep(nestedRuns, "Program " + programName())) return;
+  struct NestedRunScope {
+    NestedRunScope() { ++nestedRuns; }
+    ~NestedRunScope() { --nestedRuns; }
+    NestedRunScope(const NestedRunScope&) = delete;
+    NestedRunScope& operator=(const NestedRunScope&) = delete;
+  } scope;
   ProgramRunContext context(this, false);
   if (legacyMode_) context.setLegacyVersionMode(true);
   setCurrentProgramPath(this);

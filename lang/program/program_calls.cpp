@@ -17,7 +17,9 @@
 #include "objects/object_alias.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
+#include "platform/sys/stack_room.h"
 #include "runtime/error_codes.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -36,6 +38,7 @@ constexpr int32_t kTooManyArguments = 216;
 constexpr int32_t kBadReturn = 220;
 constexpr int32_t kTypeMismatch = 227;
 constexpr int32_t kTextBeforeParameters = 228;
+constexpr int32_t kNestedTooDeeply = 2299;
 constexpr int32_t kMostParameters = 20;
 constexpr int32_t kStringVariableType = 1417;
 constexpr int32_t kStringType = 1428;
@@ -73,6 +76,23 @@ CallFrame::CallFrame() = default;
 CallFrame::~CallFrame() = default;
 CallFrame::CallFrame(CallFrame&&) noexcept = default;
 CallFrame& CallFrame::operator=(CallFrame&&) noexcept = default;
+
+bool nestingTooDeep(int32_t depth, std::string_view what) {
+  // Room for the deepest single command below the nested level, sanitizers'
+  // larger frames included.
+  constexpr int64_t kStackReserve = int64_t{1} << 20;
+  const int32_t limit = std::max(globalSettings().maxCallDepth, 1);
+  std::string detail;
+  if (depth >= limit) {
+    detail = "more than " + std::to_string(limit) + " levels (the Max Call Depth setting)";
+  } else if (platform::stackRoomLeft() < kStackReserve) {
+    detail = "deeper than the stack holds, at " + std::to_string(depth) + " levels";
+  } else {
+    return false;
+  }
+  threadErrorSetWithTexts(kNestedTooDeeply, vstring(std::string(what).c_str()), vstring(detail.c_str()));
+  return true;
+}
 
 int32_t parameterTypeOf(const object* o) {
   if (o == nullptr) return 0;
@@ -210,6 +230,7 @@ void ProgramRunContext::enterCall() {
   const std::string routineName = asciiUpperCopy(name.view());
   const int32_t routine = findRoutine(routineName, true);
   if (threadErrorPending()) return;
+  if (nestingTooDeep(callDepth(), "Subroutine " + routineName)) return;
   const RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
   for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
     if (i >= 1) lineRecord(i).tree.reset();

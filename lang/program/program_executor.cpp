@@ -544,6 +544,37 @@ void ProgramRunContext::reportPrescanError() {
   if (counter.stopCode != 0) programStopRequested = counter.stopCode;
 }
 
+void ProgramRunContext::leaveFailedFlowLine(int32_t index) {
+  // A run that goes on past errors must not meet the same error again at
+  // once: a CALL goes on with the next line, and a block whose test could not
+  // be computed is left as if the test were false, as for an NA test.
+  const FlowRecord& f = *lineRecord(index).flow;
+  int32_t opener = 0;
+  switch (f.kind) {
+    case flow_kind::kCall:
+      // Past the call's own return record, where a finished call goes on.
+      currentLine_ = f.jumpTarget > index ? f.jumpTarget : index + 1;
+      return;
+    case flow_kind::kIf:
+    case flow_kind::kFor:
+    case flow_kind::kForString:
+    case flow_kind::kWhile: opener = index; break;
+    case flow_kind::kNext:
+    case flow_kind::kWend: opener = f.openerLine; break;
+    default: break;
+  }
+  if (opener < 1 || opener > lineCount() || lineRecord(opener).flow == nullptr) {
+    currentLine_ = index + 1;
+    return;
+  }
+  const FlowRecord& block = *lineRecord(opener).flow;
+  if (!flow_.empty() && flow_.back().record.openerLine == block.openerLine &&
+      flow_.back().record.kind == block.kind) {
+    flow_.pop_back();
+  }
+  currentLine_ = block.jumpTarget > index ? block.jumpTarget : index + 1;
+}
+
 void ProgramRunContext::runLines() {
   if (!ensureScanner()) {
     threadErrorSetWithTexts(kInternal, vstring(), vstring(" - missing parser"));
@@ -572,7 +603,11 @@ void ProgramRunContext::runLines() {
     }
     ProgramLineRecord& r = lineRecord(index);
     if (threadErrorPending()) {
-      if (r.flow == nullptr) currentLine_ = index + 1;
+      if (r.flow == nullptr) {
+        currentLine_ = index + 1;
+      } else {
+        leaveFailedFlowLine(index);
+      }
     } else if (r.kind == line_kind::kCommand && r.flow == nullptr) {
       // What a command's handler reports names this line.
       setCurrentLineText(vstring(displayLine(index, false).c_str()));
@@ -594,6 +629,7 @@ void ProgramRunContext::runLines() {
       }
       if (lineRecord(index).flow != nullptr) {
         runFlowRecord();
+        if (threadErrorPending() && currentLine_ == index) leaveFailedFlowLine(index);
       } else {
         ProgramLineRecord& again = lineRecord(index);
         if (!threadErrorPending() && again.kind == line_kind::kExpression && again.tree != nullptr) {
@@ -605,7 +641,7 @@ void ProgramRunContext::runLines() {
     reportLineError(index);
     if (programStopRequested != 0) currentLine_ = lineCount() + 1;
   }
-  if (topLevel_) programErrorCounter().resetRun();
+  if (topLevel_) finishErrorCount();
   currentLine_ = INT_MAX;
 }
 

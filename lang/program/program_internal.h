@@ -14,6 +14,12 @@ class object;
 // and so on; 0 for kinds no parameter takes.
 int32_t parameterTypeOf(const object* o);
 
+// Whether one more level of nesting would go past the limit: `depth` levels
+// are open (subroutine calls, or programs run from programs) and the limit is
+// the Max Call Depth setting, or the stack left for the program's own work.
+// True with error 2299 naming `what` ("Subroutine NAME", "Program PATH").
+[[nodiscard]] bool nestingTooDeep(int32_t depth, std::string_view what);
+
 // A number as replacements write it: the display format g.15, trimmed; NA as "NA".
 std::string replacementNumberText(double value);
 

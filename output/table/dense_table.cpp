@@ -224,7 +224,12 @@ void DenseTable::insertOrDeleteCells(bool rows, bool remove, int32_t position, i
 
 bool DenseTable::isValidCell(int32_t c, int32_t r, bool report) {
   if (c >= 0 && r >= 0 && (c >= geometry_.columns || r >= geometry_.rows)) {
-    insertCells(std::max(0, c + 1 - geometry_.columns), std::max(0, r + 1 - geometry_.rows),
+    // The new extent in 64 bits: a cell at INT32_MAX has one more row than an int32 holds.
+    const int64_t columns = std::max<int64_t>(geometry_.columns, int64_t{c} + 1);
+    const int64_t rows = std::max<int64_t>(geometry_.rows, int64_t{r} + 1);
+    // A table that large could not be held: the cell is no valid index.
+    if (columns * rows > kMaxCells) return Table::isValidCell(c, r, report);
+    insertCells(static_cast<int32_t>(columns - geometry_.columns), static_cast<int32_t>(rows - geometry_.rows),
                 geometry_.columns, geometry_.rows, -1, -1);
   }
   return Table::isValidCell(c, r, report);
@@ -272,12 +277,12 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
   const int32_t R = geometry_.rows;
   atC = std::clamp(atC, 0, C);
   atR = std::clamp(atR, 0, R);
-  const int32_t newC = C + a;
-  const int32_t newR = R + b;
-  if (int64_t{newC} * newR > kMaxCells) {
+  if ((int64_t{C} + a) * (int64_t{R} + b) > kMaxCells) {
     threadErrorSet(4);
     return;
   }
+  const int32_t newC = C + a;
+  const int32_t newR = R + b;
   const auto inBlock = [&](int32_t v) { return !blocked || (v >= from && v < to); };
   const auto newColumn = [&](int32_t c, int32_t r) { return a > 0 && c >= atC && inBlock(r) ? c + a : c; };
   const auto newRow = [&](int32_t c, int32_t r) {

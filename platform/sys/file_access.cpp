@@ -47,13 +47,12 @@ std::string candidateName(std::string_view path, uint64_t attempt) {
   return name;
 }
 
-// The process id of a partial file's name that belongs to `target`, or -1.
-long partialFileOwner(std::string_view name, std::string_view target) {
-  if (name.size() <= target.size() + kPartialMark.size() || name.substr(0, target.size()) != target ||
-      name.substr(target.size(), kPartialMark.size()) != kPartialMark) {
-    return -1;
-  }
-  std::string_view rest = name.substr(target.size() + kPartialMark.size());
+// The process id in a partial file's name ("<target>.~partial.<pid>.<n>",
+// whatever the target), or -1 for any other name.
+long partialFileOwner(std::string_view name) {
+  const size_t mark = name.rfind(kPartialMark);
+  if (mark == std::string_view::npos || mark == 0) return -1;
+  std::string_view rest = name.substr(mark + kPartialMark.size());
   const size_t dot = rest.find('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return -1;
   long pid = 0;
@@ -67,18 +66,19 @@ long partialFileOwner(std::string_view name, std::string_view target) {
   return pid;
 }
 
-// Removes the partial files of the target whose writers are gone: their
-// process no longer runs and nobody holds their lock.
+// Removes the partial files in the target's folder whose writers are gone:
+// their process no longer runs and nobody holds their lock. Any target's
+// count, since a killed save of one name is rarely followed by another save
+// of the same name.
 void removeStalePartialFiles(const std::string& systemTarget) {
   const std::filesystem::path target(systemTarget);
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-  const std::string name = target.filename().string();
-  if (name.empty()) return;
+  if (target.filename().empty()) return;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(dir)) {
-    const long pid = partialFileOwner(entry->d_name, name);
+    const long pid = partialFileOwner(entry->d_name);
     if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     stale.emplace_back(folder + "/" + entry->d_name);

@@ -22,8 +22,8 @@ std::FILE* openFile(std::string_view path, const char* mode);
 // in binary mode, with the permissions a new file gets; its path goes to
 // `createdPath`. Null when none could be made. The file is named after the
 // target ("<path>.~partial.<process>.<n>") and locked while it is open;
-// such files of the same target left by writers that are gone are removed
-// first.
+// such files in the same folder left by writers that are gone, whatever
+// their target, are removed first.
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath);
 // Gives the open file the permission bits of the file at `path`, when there is one.
 void copyPermissions(std::FILE* file, std::string_view path);

@@ -49,7 +49,7 @@ TEST(UiPort, EachStyleDefaultsToItsFirstButton) {
     SCOPED_TRACE(c.style);
     EXPECT_EQ(defaultAnswerOf(c.style), c.answer);
   }
-  EXPECT_EQ(messageStyles().size(), 14u);
+  EXPECT_EQ(messageStyles().size(), 15u);
 }
 
 // While an error is pending every box and dialog reads as cancelled and

@@ -72,6 +72,10 @@ struct Settings {
   int32_t version4Compatibility = 0;
   // Errors a program may meet before it halts.
   int32_t errorsBeforeHalt = 1;
+  // How deeply subroutine calls, and programs run from programs (INCLUDE,
+  // EXEC, RUN), may nest: past it a program that calls itself without end
+  // stops with an error rather than taking all memory.
+  int32_t maxCallDepth = 10000;
   // Spreadsheet options of series, group and matrix views.
   int32_t seriesTableOptions = 0;
   int32_t groupTableOptions = 1;

@@ -426,6 +426,7 @@ void SettingsStore::loadAtStart() {
   s.verbosePrograms = readInt(options, kVerbosePrograms, 1);
   s.version4Compatibility = readInt(options, kVersion4Compatibility, 0);
   s.errorsBeforeHalt = readInt(options, kErrorsBeforeHalt, 1);
+  s.maxCallDepth = std::max(readInt(options, kMaxCallDepth, 10000), 1);
   s.backupWorkfile = readInt(options, kBackupWorkfile, 1);
   s.backupDatabase = readInt(options, kBackupDatabase, 1);
   s.backupProgram = readInt(options, kBackupProgram, 1);

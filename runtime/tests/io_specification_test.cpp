@@ -159,14 +159,17 @@ TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
 TEST_F(FileSpec, NextWriteRemovesWhatAKilledWriterLeft) {
   std::ofstream(folder_ / "target.wf") << "the user's file";
   std::ofstream(folder_ / "target.wf.~partial.notes") << "not one of ours";
-  std::ofstream(folder_ / "other.wf.~partial.1.0") << "another target's";
+  std::ofstream(folder_ / "other.wf.~partial.1.0") << "a running process's";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // A writer killed half-way: its new file stays beside the target.
+    // A writer killed half-way: its new files stay beside their targets.
     FileSpecification file;
     file.setName(pathOf("target.wf"));
     if (file.openForWrite(true, true, true)) file.writeBytes("half of it", 10);
+    FileSpecification other;
+    other.setName(pathOf("other.wf"));
+    if (other.openForWrite(true, true, true)) other.writeBytes("half of another", 15);
     kill(getpid(), SIGKILL);
   }
   int status = 0;
@@ -181,6 +184,13 @@ TEST_F(FileSpec, NextWriteRemovesWhatAKilledWriterLeft) {
     std::sort(names.begin(), names.end());
     return names;
   };
+  auto otherPartials = [&] {
+    int32_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      count += entry.path().filename().string().rfind("other.wf.~partial.", 0) == 0 ? 1 : 0;
+    return count;
+  };
+  ASSERT_EQ(otherPartials(), 2);
   const std::vector<std::string> before = partials();
   ASSERT_EQ(before.size(), 2u) << "the killed writer's file and a name that only looks like one";
   const std::string stale = before.front() == "target.wf.~partial.notes" ? before.back() : before.front();
@@ -191,6 +201,7 @@ TEST_F(FileSpec, NextWriteRemovesWhatAKilledWriterLeft) {
   ASSERT_TRUE(busy.openForWrite(true, true, true));
   const std::vector<std::string> during = partials();
   EXPECT_EQ(during.size(), 2u) << "the stale file went, the new writer's came";
+  EXPECT_EQ(otherPartials(), 1) << "a dead writer's file of another target goes too";
   EXPECT_EQ(std::count(during.begin(), during.end(), stale), 0);
   EXPECT_EQ(std::count(during.begin(), during.end(), "target.wf.~partial.notes"), 1);
   // A second writer of the target leaves the first one's file alone.
@@ -203,7 +214,7 @@ TEST_F(FileSpec, NextWriteRemovesWhatAKilledWriterLeft) {
   EXPECT_EQ(busy.close(), 0);
   EXPECT_EQ(contents(folder_ / "target.wf"), "new");
   EXPECT_EQ(partials(), std::vector<std::string>{"target.wf.~partial.notes"});
-  EXPECT_TRUE(std::filesystem::exists(folder_ / "other.wf.~partial.1.0")) << "other targets' files stay";
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "other.wf.~partial.1.0")) << "a live process's file stays";
 }
 
 TEST_F(FileSpec, ReplacementKeepsThePermissions) {

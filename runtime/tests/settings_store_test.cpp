@@ -71,7 +71,8 @@ TEST(SettingsKeys, TablesHoldEveryName) {
       {kBatchWrites, "DbBatchWritesEnabled"},
       {kCollationLocale, "Collation Locale"},
       {kProgramKey, "Program Key"},
-      {163, ""},
+      {kMaxCallDepth, "Max Call Depth"},
+      {164, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
 }

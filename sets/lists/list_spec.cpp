@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,7 +129,12 @@ bool readLiteral(std::string_view text, int32_t& value) {
   for (size_t k = i; k < t.size(); ++k) {
     if (std::isdigit(static_cast<unsigned char>(t[k])) == 0) return false;
   }
-  value = static_cast<int32_t>(std::stol(t));
+  // Past 32 bits no literal selects anything: the item is not a lag form.
+  const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+  int32_t read = 0;
+  const auto [end, error] = std::from_chars(first, t.data() + t.size(), read);
+  if (error != std::errc() || end != t.data() + t.size()) return false;
+  value = read;
   return true;
 }
 
@@ -138,7 +146,7 @@ bool evaluateSelector(const std::string& arg, int32_t& value, bool& literal) {
     if (asciiUpperCopy(token) == "TO") return false;
   }
   const double x = evaluateNumber(vstring(arg.c_str()));
-  if (threadErrorPending() || x != x || x != static_cast<double>(static_cast<int64_t>(x))) {
+  if (threadErrorPending() || !(x >= INT32_MIN && x <= INT32_MAX) || x != std::trunc(x)) {
     threadErrorClear();
     return false;
   }
@@ -389,6 +397,13 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
       return 0;
     }
     if (!evaluateSelector(right, k2, lit)) {
+      reportIndex(arg, name);
+      return 0;
+    }
+    // Lags past the page's length are all NA: a range of more of them than
+    // the page has observations is a typing slip, not billions of members.
+    const int64_t span = std::abs(int64_t{k2} - k1);
+    if (page != nullptr && span > int64_t{page->obsCount()} + 1) {
       reportIndex(arg, name);
       return 0;
     }

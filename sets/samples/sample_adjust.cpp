@@ -218,26 +218,29 @@ class ThreadedExcludeRpnNA_ final : public SampleDivideRPNThreadedTask {
 static void trimForLags(uint8_t* flags, int32_t& first, int32_t& last, int32_t obsCount,
                         const DateStructure* structure, const std::vector<int32_t>& lags, int32_t minLag,
                         int32_t maxLead, int32_t depth) {
-  int32_t end = last;
+  // In 64 bits: lags and depths may be as large as an int32 holds, and a
+  // shift past the page's length is as good as the length itself.
+  int64_t end = last;
   for (const int32_t d : lags) {
-    if (d + end >= obsCount) end = obsCount - d - 1;
+    if (d + end >= obsCount) end = int64_t{obsCount} - d - 1;
   }
-  const int32_t shift = minLag - depth;
+  const int64_t shift = int64_t{minLag} - depth;
   if (structure != nullptr && structure->crossSectionCount() > 1) {
+    const auto offset = static_cast<int32_t>(std::clamp<int64_t>(shift, -int64_t{obsCount}, obsCount));
     for (int32_t i = std::max(first, 0); i <= last && i < obsCount; ++i) {
       if (flags[i] == 0) continue;
-      if ((shift != 0 && !structure->sameCrossSection(i, shift)) ||
+      if ((offset != 0 && !structure->sameCrossSection(i, offset)) ||
           (maxLead != 0 && !structure->sameCrossSection(i, maxLead))) {
         flags[i] = 0;
       }
     }
   }
-  if (end < first) end = first - 1;
+  if (end < first) end = int64_t{first} - 1;
   while (last > end) {
     if (last >= 0 && last < obsCount) flags[last] = 0;
     --last;
   }
-  while (first < std::min(last + 1, -shift)) {
+  while (first < std::min(int64_t{last} + 1, -shift)) {
     if (first >= 0 && first < obsCount) flags[first] = 0;
     ++first;
   }

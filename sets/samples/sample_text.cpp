@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -66,6 +68,17 @@ size_t findIfWord(std::string_view text) {
     if (!quoted && text.substr(i, 4) == " IF ") return i;
   }
   return std::string_view::npos;
+}
+
+// The largest count of a unit offset ("+3M") read: no calendar reaches past
+// a hundred million units of anything.
+constexpr int32_t kLargestUnitCount = 100000000;
+
+// An observation number worked out in 64 bits, brought back into 32: an
+// offset may be as large as an int32 holds, and anything past the page is
+// as far past it as the page's own length.
+int32_t boundedObservation(int64_t obs) {
+  return static_cast<int32_t>(std::clamp<int64_t>(obs, INT32_MIN + 1, INT32_MAX));
 }
 
 }  // namespace
@@ -477,9 +490,9 @@ bool sample::parseBound(DatePair& date, int32_t& offset, command& text, const vs
       if (unit == 0) return false;
       threadErrorClear();
       int32_t count = 0;
-      for (size_t i = 1; i < p; ++i) count = count * 10 + (o[i] - '0');
+      for (size_t i = 1; i < p && count <= kLargestUnitCount; ++i) count = count * 10 + (o[i] - '0');
       if (o[0] == '-') count = -count;
-      if (!addUnitsToDate(date, unit, count) && date.isNA()) {
+      if (std::abs(count) > kLargestUnitCount || (!addUnitsToDate(date, unit, count) && date.isNA())) {
         threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), fromView(bound));
         return false;
       }
@@ -574,7 +587,7 @@ bool sample::resolveBound(int32_t& obs, DatePair date, int32_t offset, bool isSt
 
   if (structure_ == nullptr || !structure_->isDatedById()) {
     bool skipped = false;
-    obs = calendar.dateToIndex(date, false, &skipped) + offset;
+    obs = boundedObservation(int64_t{calendar.dateToIndex(date, false, &skipped)} + offset);
     if (isStart) {
       if (obs < 0) {
         obs = 0;
@@ -601,7 +614,7 @@ bool sample::resolveBound(int32_t& obs, DatePair date, int32_t offset, bool isSt
     }
   }
   if (marker) {
-    obs = (date == kFirstOfEachSection ? lo : hi) + offset;
+    obs = boundedObservation(int64_t{date == kFirstOfEachSection ? lo : hi} + offset);
     if (isStart && obs < lo) {
       obs = lo;
       outside = true;
@@ -622,11 +635,12 @@ bool sample::resolveBound(int32_t& obs, DatePair date, int32_t offset, bool isSt
       // Offsets count from the date itself when the walk stopped at the
       // edge it moves away from.
       const bool atEdge = isStart ? obs == lo && offset > 0 : obs == hi && offset < 0;
+      int64_t shift = offset;
       if (atEdge) {
-        offset += calendar.dateToIndex(date, false) -
-                  calendar.dateToIndex(structure_->obsDate(obs, !isStart), false);
+        shift += int64_t{calendar.dateToIndex(date, false)} -
+                 calendar.dateToIndex(structure_->obsDate(obs, !isStart), false);
       }
-      obs += offset;
+      obs = boundedObservation(obs + shift);
       const bool clamps = (isStart && obs < lo) || (!isStart && obs > hi);
       if (isStart && obs < lo) obs = lo;
       if (!isStart && obs > hi) obs = hi;

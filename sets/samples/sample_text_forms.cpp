@@ -160,10 +160,11 @@ vstring sample::boundText(DatePair date, int32_t offset, bool isStart) const {
   const int32_t firstAt = calendar.dateToIndex(earliest, false);
   const int32_t lastAt = calendar.dateToIndex(latest, false);
   if (panelFollowsCalendar(*structure_)) {
-    const int32_t moved = at + offset;
+    // In 64 bits: an offset may be as large as an int32 holds.
+    const int64_t moved = int64_t{at} + offset;
     if (moved < firstAt) return fromView(written(earliest));
     if (moved > lastAt) return fromView(written(latest));
-    return fromView(written(calendar.indexToDate(moved, false)));
+    return fromView(written(calendar.indexToDate(static_cast<int32_t>(moved), false)));
   }
   // Cross-sections that do not follow the calendar count offsets in their
   // own observations: the date is only brought to the nearer edge of the
@@ -171,11 +172,11 @@ vstring sample::boundText(DatePair date, int32_t offset, bool isStart) const {
   DatePair moved = date;
   int32_t rest = offset;
   if (at < firstAt) {
-    if (rest <= firstAt - at) return fromView(written(earliest));
+    if (int64_t{rest} <= int64_t{firstAt} - at) return fromView(written(earliest));
     rest -= firstAt - at;
     moved = earliest;
   } else if (at > lastAt) {
-    if (-rest <= at - lastAt) return fromView(written(latest));
+    if (-int64_t{rest} <= int64_t{at} - lastAt) return fromView(written(latest));
     rest += at - lastAt;
     moved = latest;
   }

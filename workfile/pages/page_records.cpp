@@ -239,9 +239,18 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
     }
     if (threadErrorPending()) break;
   }
+  // The page's observation count is the header's, which sized every series
+  // read above: a range or sample record that claims another is damaged,
+  // and nothing may be sized by its count.
+  const int32_t pageObs = provisional.obsCount();
+  const auto fitsPage = [pageObs](const vsample* s) {
+    if (s == nullptr || s->obsCount() == pageObs) return true;
+    threadErrorSet(kNotAWorkfile);
+    return false;
+  };
   if (!threadErrorPending()) {
     std::unique_ptr<object> firstSample(record.readNestedObject());
-    if (auto* s = dynamic_cast<const vsample*>(firstSample.get())) setRange(vsample(*s));
+    if (auto* s = dynamic_cast<const vsample*>(firstSample.get()); s != nullptr && fitsPage(s)) setRange(vsample(*s));
   }
   // The caller gives the page the path it was loaded from, as given.
   const vstring fileName = record.readString();
@@ -271,6 +280,11 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
     }
   } else if (!threadErrorPending()) {
     setStructure(std::make_unique<WFStructure>(this));
+  }
+  if (!threadErrorPending()) (void)fitsPage(dynamic_cast<const vsample*>(pageSample.get()));
+  for (nobject* o : storedObjects(objects())) {
+    if (threadErrorPending()) break;
+    if (o->typeCode() == 1) (void)fitsPage(dynamic_cast<const vsample*>(o));
   }
   if (!threadErrorPending()) (void)structure().finishLoading(version);
   if (!threadErrorPending()) {

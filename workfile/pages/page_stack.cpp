@@ -204,8 +204,10 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
   bool numericIds = true;
   for (const std::string& id : ids) {
     longest = std::max(longest, id.size());
-    // "01" is text: a leading zero would be lost as a number.
-    if ((id.size() > 1 && id[0] == '0') ||
+    // "01" is text: a leading zero would be lost as a number; so is a
+    // digit string longer than a double keeps (past 15 digits), which may
+    // not even be a finite double.
+    if ((id.size() > 1 && id[0] == '0') || id.size() > 15 ||
         !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
       numericIds = false;
   }

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1030,6 +1031,79 @@ TEST_F(PageFiles, OlderVersionsAndDamagedPageRecords) {
     (void)damaged.loadFromFile(vstring(pathOf("count.wf1").c_str()), false, false);
     EXPECT_EQ(currentThreadErrorCode(), 51);
     EXPECT_EQ(damaged.pageCount(), 0);
+  }
+}
+
+// A range or sample record whose observation count is not the page's (the
+// header's, which sized every series) is a damaged file: the page is not
+// opened, whatever the count claims. (A count of 8,388,608 on a page of 40
+// opened before, and SMPL @ALL then sized a spreadsheet by it.)
+TEST_F(PageFiles, SampleCountsThatAreNotThePagesAreFormatErrors) {
+  workbook* book = annualPage("a 2001 2040");
+  ASSERT_NE(book, nullptr);
+  workfile* page = book->currentPage();
+  ActivePageScope scope(page);
+  (void)addSeries("X", std::vector<double>(40, 1.0));
+  auto* stored = new sample(page, -1, nullptr);
+  stored->setFromText(vstring("2001 2010"), 0, false);
+  ASSERT_TRUE(stored->assignName(vstring("EARLY"), true, true));
+  const std::filesystem::path file = pathOf("counts.wf1");
+  book->saveToFile(vstring(file.c_str()));
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Where each record keeps its count: the page range and the page sample
+  // from the page record's references, the stored sample from its entry.
+  struct Target {
+    const char* what;
+    int32_t countAt = 0;
+    const char* seed;  // in the page loader's fuzz corpus, copied there when TAMRIX_SEED_DIR names it
+  };
+  std::vector<Target> targets;
+  {
+    workIOFile reader(vstring(file.c_str()), workIOFile::kRead, 100, nullptr, 0, nullptr, false);
+    const DirEntry pageEntry = reader.pageRecordEntry();
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    diskBuffer record(reader);
+    record.openRecord(pageEntry.ref);
+    const int32_t n = record.readInt32();
+    int32_t early = -1;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t index = record.readInt32();
+      if (reader.getEntry(index).name() == std::string("EARLY")) early = index;
+    }
+    const ObjRef range = record.readObjectRef();
+    for (int32_t skip = 0; skip < 3; ++skip) (void)record.readObjectRef();  // file name, label, page name
+    const ObjRef pageSample = record.readObjectRef();
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_GE(early, 0);
+    const ObjRef earlyRef = reader.getEntry(early).ref;
+    // Type 85 keeps the count first; types 65 and 5 after the text reference.
+    auto countAt = [](const ObjRef& r) { return r.position + (r.type == 85 ? 0 : 18); };
+    targets = {{"page range", countAt(range), "found-page_range_count_past_page.wf1"},
+               {"page sample", countAt(pageSample), "found-page_sample_count_past_page.wf1"},
+               {"stored sample", countAt(earlyRef), "found-stored_sample_count_past_page.wf1"}};
+  }
+  for (const Target& t : targets) {
+    for (const int32_t count : {41, 1000, 8388608}) {
+      SCOPED_TRACE(std::string(t.what) + " claiming " + std::to_string(count));
+      std::vector<uint8_t> b = bytes;
+      int32_t stored = 0;
+      std::memcpy(&stored, b.data() + t.countAt, 4);
+      ASSERT_EQ(stored, 40) << "the count is where the format puts it";
+      std::memcpy(b.data() + t.countAt, &count, 4);
+      std::ofstream(pathOf("damaged.wf1"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+      const char* seeds = std::getenv("TAMRIX_SEED_DIR");
+      if (seeds != nullptr && count == 8388608)
+        std::filesystem::copy_file(pathOf("damaged.wf1"), std::filesystem::path(seeds) / t.seed,
+                                   std::filesystem::copy_options::overwrite_existing);
+      workbook damaged;
+      (void)damaged.loadFromFile(vstring(pathOf("damaged.wf1").c_str()), false, false);
+      EXPECT_EQ(currentThreadErrorCode(), 51);
+      EXPECT_EQ(damaged.pageCount(), 0) << "nothing half read";
+      threadErrorClear();
+    }
   }
 }
 

@@ -5,3 +5,6 @@ setmaxerrs 2
 dbpassword(w) nowhere secret
 if @errorcount <> 1 then seterr "DBPASSWORD(W) of a missing database raised no error"
 endif
+' The error was wanted: the run ends without it.
+clearerrs
+setmaxerrs 1

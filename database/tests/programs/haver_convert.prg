@@ -6,6 +6,8 @@ setmaxerrs 2
 hconvert data/haver/nonstandard copied
 if @errorcount <> 1 then seterr "HCONVERT over three unreadable series raised no error"
 endif
+clearerrs
+setmaxerrs 1
 wfcreate a 1999 2002
 fetch copied::good
 call is("good in 2001", @elem(good, "2001"), 2.5)

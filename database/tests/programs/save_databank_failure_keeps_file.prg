@@ -12,6 +12,8 @@ setmaxerrs 2
 save bank.rat
 if @errorcount <> 1 then seterr "the refused name raised no error"
 endif
+clearerrs
+setmaxerrs 1
 wfclose second
 load bank.rat
 call is("obs", @obsrange, 10)

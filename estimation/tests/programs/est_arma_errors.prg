@@ -16,6 +16,13 @@ smpl 1 50 60 150
 call fails("equation eqk.ls y c x ma(1)", "MA estimation requires a continuous sample")
 smpl @all
 call fails("equation eqk.gmm y c x ar(1) @ c x(-1)", "Order condition violated")
+' An MA lag as long as the sample reaches only innovations the data cannot
+' tell: refused at once (MA(100000) on 31 observations ran past 30 s).
+smpl 1 31
+call fails("equation eqk.ls y c x ma(31)", "Insufficient number of observations")
+call fails("equation eqk.ls y c x ma(1) ma(100000)", "Insufficient number of observations")
+call fails("equation eqk.tsls y c x ma(100000) @ c x x(-1)", "Insufficient number of observations")
+smpl @all
 call within("eqk keeps its results", eqk.@coefs(3), before, 0)
 ' Eleven AR and twelve MA terms still fit.
 equation eqk.ls y c x ar(1) ar(2) ar(3) ar(4) ar(5) ar(6) ar(7) ar(8) ar(9) ar(10) ar(11) ma(1) ma(2) ma(3) ma(4) ma(5) ma(6) ma(7) ma(8) ma(9) ma(10) ma(11) ma(12)

@@ -45,3 +45,18 @@ series zus = 4
 pagestack(page=mixed) 2001q1 us @ z?
 call sametext("a mixed identifier list is text", var01(1), "2001Q1")
 call sametext("its other identifier", var01(8), "US")
+
+' digits past what a double keeps are text (400 nines ended the program
+' with an uncaught out_of_range before)
+pageselect src
+%long = "1234567890123456"
+pagestack(page=long) 1990 {%long} @ y?
+call sametext("a 16-digit identifier is text", var01(1), %long)
+call sametext("and so is the year beside it", var01(8), "1990")
+pageselect src
+%nines = ""
+for !i = 1 to 400
+  %nines = %nines + "9"
+next
+pagestack(page=nines) 1990 {%nines} @ y?
+call sametext("beside 400 nines the year is text too", var01(1), "1990")
