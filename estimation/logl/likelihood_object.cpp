@@ -112,7 +112,7 @@ int32_t MLEobject::typeCode() const { return typecode::kLogLikelihood; }
 
 bool MLEobject::requireEstimates() const {
   if (estimated) return true;
-  if (!threadErrorPending()) threadErrorSetWithTexts(kLoglNotEstimatedError, vstring(), vstring("Likelihood object"));
+  if (!threadErrorPending()) threadErrorSetWithTexts(kLoglNotEstimatedError, vstring("Likelihood object"), vstring());
   return false;
 }
 
@@ -341,7 +341,10 @@ viewObject* MLEobject::runProc(int32_t code, std::span<const vstring> procOption
       clearEstimates();
       return nullptr;
     case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
-    case kMakeModelProc: makeLoglModel(arguments); return nullptr;
+    case kMakeModelProc:
+      // The name comes in parentheses (an option word) or as the argument.
+      makeLoglModel(!arguments.isEmpty() || procOptions.empty() ? arguments : procOptions.front());
+      return nullptr;
     case kUpdateCoefs: updateCoefficientVectors(); return nullptr;
     case kWaldView: remember(kOutputView); return waldTest(std::string(arguments.view()));
     case kEllipseView: return confidenceEllipse(arguments, procOptions);

@@ -392,7 +392,7 @@ void MLEobject::makeLoglModel(const vstring& name) {
   text->terminateText();
   nobject* model = objectViewServices().makeModelFromText(vstring(), text.get());
   if (model == nullptr || threadErrorPending()) return;
-  (void)model->placeResultObject(name, true, false, vstring(), true);
+  (void)model->placeResultObject(name, true, true, vstring(), true);
 }
 
 }  // namespace tamrix
