@@ -7,9 +7,11 @@
 ' reference script's from numDeriv; CHECKDERIVS at the start values is
 ' numDeriv's Jacobian of the contributions, the gradients at the estimates
 ' vanish, MAKEGRADS holds numDeriv's gradients at observations 1 and 60,
-' and the Wald statistic is ((c(2) - 1) / se)^2.
+' and the Wald statistic is ((c(2) - 1) / se)^2. Newton-Raphson's results
+' are also those of statsmodels (data/make_logl_statsmodels.py).
 include ../../../lang/tests/programs/_fn_checks
 include _logl_reference
+include _logl_statsmodels_reference
 logl ll1
 ll1.append @logl logl1
 ll1.append res = y - c(1) - c(2)*x
@@ -134,6 +136,12 @@ for !j = 1 to 3
   call within("Hessian s.e. of C(" + @str(!j) + ")", ll1.@stderrs(!j), ref_norm_hess_se{!j}, 1e-5)
 next
 call within("NR log likelihood", ll1.@logl, ref_norm_nr_ll, 1e-8)
+' A second opinion: statsmodels' GenericLikelihoodModel by Newton's method.
+for !j = 1 to 3
+  call within("C(" + @str(!j) + ") as statsmodels", c(!j), ref_sm_b{!j}, 1e-6)
+  call within("s.e. of C(" + @str(!j) + ") as statsmodels", ll1.@stderrs(!j), ref_sm_se{!j}, 1e-5)
+next
+call within("log likelihood as statsmodels", ll1.@logl, ref_sm_ll, 1e-8)
 ' MAKEGRADS stores the gradients by observation at these estimates, and
 ' GRADS(T) shows them.
 ll1.makegrads(n=gg)
