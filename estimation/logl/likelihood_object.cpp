@@ -302,16 +302,15 @@ void MLEobject::evaluateDataMember(MemberValue& result, const vstring& word, con
 
 viewObject* MLEobject::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
-  if (code == kSpecView) return RPNModel::runView(code, flags);
-  if (code == kWaldView || code == kEllipseView || code == kGradientView || code == kUpdateCoefs || code < 0 ||
-      code >= kEstimateProc)
-    return code == kEllipseView ? confidenceEllipse(vstring(), {}) : code == kGradientView ? gradientView({})
-                                                                                         : nullptr;
+  // A window opens an object without estimates on its specification.
+  if (code == kSpecView || (code == kOutputView && !estimated)) return RPNModel::runView(kSpecView, flags);
   viewObject* view = nullptr;
   switch (code) {
     case kOutputView: view = estimationOutputTable().release(); break;
     case kCovarianceView: view = covarianceView(); break;
     case kCheckDerivsView: view = derivativeCheckView(); break;
+    case kGradientView: view = gradientView({}); break;
+    case kEllipseView: view = confidenceEllipse(vstring(), {}); break;
     default: return RPNModel::runView(code, flags);
   }
   if (view != nullptr) view->setViewCode(code);
@@ -349,9 +348,9 @@ viewObject* MLEobject::runProc(int32_t code, std::span<const vstring> procOption
     case kWaldView: remember(kOutputView); return waldTest(std::string(arguments.view()));
     case kEllipseView: return confidenceEllipse(arguments, procOptions);
     case kGradientView: remember(kGradientView); return gradientView(procOptions);
-    case kOutputView:
-    case kCovarianceView:
-    case kCheckDerivsView: remember(code); return runView(code, 0);
+    case kOutputView: remember(code); return estimationOutputTable().release();
+    case kCovarianceView: remember(code); return covarianceView();
+    case kCheckDerivsView: remember(code); return derivativeCheckView();
     default: return RPNModel::runProc(code, procOptions, arguments);
   }
 }
