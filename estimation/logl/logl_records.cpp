@@ -21,6 +21,7 @@
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -50,18 +51,6 @@ bool fits(const diskBuffer& record, int64_t count, int64_t bytes) {
 std::string joinedWords(const std::vector<std::string>& words) {
   std::string out;
   for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
-  return out;
-}
-
-std::vector<std::string> blankWords(const std::string& text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    const size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
   return out;
 }
 
@@ -122,8 +111,8 @@ std::unique_ptr<MLEobject> readLoglRecord(diskBuffer& record) {
     return formatError(), nullptr;
   if (!fits(record, 3, kRefBytes)) return nullptr;
   o->sampleText = std::string(record.readString().view());
-  o->options = blankWords(std::string(record.readString().view()));
-  const std::vector<std::string> names = blankWords(std::string(record.readString().view()));
+  o->options = whitespaceWords(std::string(record.readString().view()));
+  const std::vector<std::string> names = whitespaceWords(std::string(record.readString().view()));
   if (threadErrorPending() || !fits(record, 1, 4)) return nullptr;
   const int32_t k = record.readInt32();
   if (k < 0 || k > 100000 || static_cast<int32_t>(names.size()) != k) return formatError(), nullptr;
@@ -153,15 +142,9 @@ std::unique_ptr<MLEobject> readLoglRecord(diskBuffer& record) {
   if ((estimated == 0) != (k == 0)) return formatError(), nullptr;
   o->estimated = estimated != 0;
   // The text: L bytes and the NUL must lie inside the trailing part.
-  const ObjRef& ref = record.reference();
-  if (textLength < 0 || int64_t{textLength} + 1 > ref.trailingSize ||
-      !record.file().holds(ref.trailingPosition(), int64_t{textLength} + 1))
-    return formatError(), nullptr;
-  std::string text(static_cast<size_t>(textLength) + 1, '\0');
-  if (!record.file().readAt(ref.trailingPosition(), textLength + 1, reinterpret_cast<uint8_t*>(text.data())))
-    return nullptr;
-  text.resize(static_cast<size_t>(textLength));
-  o->appendBuffer(text.substr(0, std::min(text.size(), text.find('\0'))));
+  std::string text;
+  if (!record.readTrailingText(textLength, text)) return nullptr;
+  o->appendBuffer(text);
   o->setReadPosition(0);
   o->clearModified();
   return o;

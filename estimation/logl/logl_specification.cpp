@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/text/text_helpers.h"
+#include "runtime/text/word_list.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -13,18 +14,6 @@ namespace {
 bool invalid(const std::string& detail) {
   threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(detail.c_str()));
   return false;
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
 }
 
 bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -122,7 +111,7 @@ bool parseLoglSpecification(const std::vector<std::string>& lines, LoglSpecifica
     const std::string line = loglLineWithoutComment(raw);
     if (line.empty()) continue;
     if (line[0] == '@') {
-      std::vector<std::string> words = wordsOf(line);
+      std::vector<std::string> words = whitespaceWords(line);
       const std::string word = asciiUpperCopy(words.front());
       words.erase(words.begin());
       for (std::string& w : words) w = asciiUpperCopy(w);

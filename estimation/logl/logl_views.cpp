@@ -28,6 +28,7 @@
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
@@ -42,18 +43,6 @@ constexpr int32_t kFirstColumnWidth = 160;
 
 std::string titleOf(const MLEobject& object) {
   return object.hasName() ? asciiUpperCopy(std::string(object.name())) : std::string("Untitled");
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ',')) ++i;
-    const size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != ',') ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -326,7 +315,9 @@ void MLEobject::makeGradients(const std::string& arguments, std::span<const vstr
     const std::string word(w.view());
     if (word.size() > 2 && (word[0] == 'N' || word[0] == 'n') && word[1] == '=') groupName = word.substr(2);
   }
-  std::vector<std::string> seriesNames = wordsOf(arguments);
+  std::string names = arguments;
+  std::replace(names.begin(), names.end(), ',', ' ');
+  std::vector<std::string> seriesNames = whitespaceWords(names);
   std::unique_ptr<LoglHandler> handler = viewHandler(*this);
   if (handler == nullptr) return;
   std::vector<double> g;
