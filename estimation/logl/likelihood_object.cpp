@@ -16,7 +16,6 @@
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/logl/logl_handler.h"
 #include "estimation/optimizer/iteration_settings_scope.h"
-#include "estimation/optimizer/ml_optimizer.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/declarations.h"
@@ -59,8 +58,6 @@ constexpr int32_t kOptionsMember = 237;
 constexpr int32_t kMethodMember = 238;
 constexpr int32_t kTextMembersFrom = 100001;
 
-constexpr double kMarquardtFactor = 0.001;
-constexpr double kFirstStep = 1.0;
 
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
@@ -200,7 +197,8 @@ void MLEobject::estimate(std::span<const vstring> optionWords, const std::string
       !sample.empty() ? sample : page != nullptr ? std::string(page->currentSampleText().view()) : std::string();
   LoglHandler handler(*this);
   if (!handler.prepare(pageSample)) return;
-  handler.curvature = method;
+  handler.curvature = method == loglmethod::kNewton ? ContributionLikelihood::Curvature::kHessian
+                                                   : ContributionLikelihood::Curvature::kOuterProduct;
   handler.forwardDifferences = control.derivativesSpeed != 0 && forwardOfOptions(options);
   // A likelihood that cannot be evaluated at the start is the user's to
   // mend: the error names the series and the observation.
@@ -208,13 +206,7 @@ void MLEobject::estimate(std::span<const vstring> optionWords, const std::string
   if (!handler.contributions(handler.coefficients, first)) return;
   startValues = handler.coefficients;
 
-  MLOptimizer optimizer;
-  optimizer.construct(handler, &LoglHandler::objectiveCallback, &LoglHandler::matrixCallback);
-  if (method == loglmethod::kMarquardt)
-    (void)optimizer.iterateMarquardt(kMarquardtFactor, kMarquardtFactor);
-  else
-    (void)optimizer.iterateWithStepSearch(kFirstStep);
-  optimizer.destroy();
+  (void)handler.maximize(method != loglmethod::kMarquardt);
   if (threadErrorPending()) return;
 
   const std::vector<double> theta = handler.coefficients;

@@ -9,7 +9,6 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
-#include "matrix/views/symm_matrix.h"
 #include "objects/date_structure.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -39,8 +38,6 @@ series* seriesNamed(Page& page, const std::string& name) {
 }
 
 }  // namespace
-
-const double LoglHandler::kStepBase = std::sqrt(std::numeric_limits<double>::epsilon());
 
 LoglHandler::LoglHandler(MLEobject& owner) : owner_(owner) {}
 
@@ -140,8 +137,6 @@ bool LoglHandler::prepare(const std::string& sampleText) {
   return true;
 }
 
-double LoglHandler::stepFor(double value) const { return kStepBase * std::max(std::fabs(value), 1.0); }
-
 bool LoglHandler::evaluateAt(const std::vector<double>& theta) {
   if (threadErrorPending()) return false;
   for (size_t i = 0; i < coefficientSlots_.size(); ++i) *coefficientSlots_[i] = theta[i];
@@ -189,166 +184,14 @@ bool LoglHandler::contributions(const std::vector<double>& theta, std::vector<do
   return true;
 }
 
-double LoglHandler::logLikelihoodAt(const std::vector<double>& theta) {
-  std::vector<double> l;
-  if (!contributions(theta, l)) {
-    threadErrorClear();
-    return NA;
-  }
-  double sum = 0.0;
-  for (const double v : l) sum += v;
-  return sum;
-}
-
-bool LoglHandler::gradients(const std::vector<double>& theta, std::vector<double>& out, bool numericOnly) {
-  const size_t n = observations_.size();
-  const size_t k = theta.size();
-  std::vector<double> base;
-  if (!contributions(theta, base)) return false;
-  out.assign(n * k, 0.0);
+void LoglHandler::analyticDerivatives(std::vector<double>& out, std::vector<bool>& given) {
+  const size_t k = derivativeSeries_.size();
   for (size_t j = 0; j < k; ++j) {
-    if (!numericOnly && derivativeSeries_[j] != nullptr) {
-      const double* d = derivativeSeries_[j]->elements();
-      for (size_t i = 0; i < n; ++i) out[i * k + j] = d[observations_[i]];
-    }
+    if (derivativeSeries_[j] == nullptr) continue;
+    given[j] = true;
+    const double* d = derivativeSeries_[j]->elements();
+    for (size_t i = 0; i < observations_.size(); ++i) out[i * k + j] = d[observations_[i]];
   }
-  std::vector<double> up;
-  std::vector<double> down;
-  for (size_t j = 0; j < k; ++j) {
-    if (!numericOnly && derivativeSeries_[j] != nullptr) continue;
-    const double h = stepFor(theta[j]);
-    std::vector<double> at = theta;
-    at[j] = theta[j] + h;
-    if (!contributions(at, up)) return false;
-    if (forwardDifferences) {
-      for (size_t i = 0; i < n; ++i) out[i * k + j] = (up[i] - base[i]) / h;
-    } else {
-      at[j] = theta[j] - h;
-      if (!contributions(at, down)) return false;
-      for (size_t i = 0; i < n; ++i) out[i * k + j] = (up[i] - down[i]) / (2.0 * h);
-    }
-  }
-  // The series hold the values at theta again.
-  if (!evaluateAt(theta)) return false;
-  for (const double g : out) {
-    if (isNA(g) || !std::isfinite(g)) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
-                              vstring("Missing values in derivatives at current coefficients"));
-      return false;
-    }
-  }
-  return true;
-}
-
-bool LoglHandler::hessian(const std::vector<double>& theta, std::vector<double>& out) {
-  const size_t k = theta.size();
-  out.assign(k * k, 0.0);
-  const bool analytic = std::all_of(derivativeSeries_.begin(), derivativeSeries_.end(),
-                                    [](series* s) { return s != nullptr; });
-  if (analytic) {
-    // Central differences of the summed analytic gradient, at the step
-    // that balances their rounding and truncation errors.
-    const double base = std::cbrt(std::numeric_limits<double>::epsilon());
-    std::vector<double> g;
-    for (size_t j = 0; j < k; ++j) {
-      const double h = base * std::max(std::fabs(theta[j]), 1.0);
-      std::vector<double> at = theta;
-      std::vector<double> sums[2];
-      for (int32_t side = 0; side < 2; ++side) {
-        at[j] = theta[j] + (side == 0 ? h : -h);
-        if (!gradients(at, g, false)) return false;
-        sums[side].assign(k, 0.0);
-        for (size_t i = 0; i < observations_.size(); ++i)
-          for (size_t c = 0; c < k; ++c) sums[side][c] += g[i * k + c];
-      }
-      for (size_t c = 0; c < k; ++c) out[j * k + c] = (sums[0][c] - sums[1][c]) / (2.0 * h);
-    }
-  } else {
-    // Second differences of the log likelihood at the fourth root of the
-    // machine epsilon.
-    const double base = std::sqrt(kStepBase);
-    std::vector<double> h(k);
-    for (size_t j = 0; j < k; ++j) h[j] = base * std::max(std::fabs(theta[j]), 1.0);
-    const double f0 = logLikelihoodAt(theta);
-    auto f = [&](size_t a, double da, size_t b, double db) {
-      std::vector<double> at = theta;
-      at[a] += da;
-      at[b] += db;
-      return logLikelihoodAt(at);
-    };
-    for (size_t a = 0; a < k; ++a) {
-      const double fp = f(a, h[a], a, 0.0);
-      const double fm = f(a, -h[a], a, 0.0);
-      out[a * k + a] = (fp - 2.0 * f0 + fm) / (h[a] * h[a]);
-      for (size_t b = 0; b < a; ++b) {
-        const double v = (f(a, h[a], b, h[b]) - f(a, h[a], b, -h[b]) - f(a, -h[a], b, h[b]) +
-                          f(a, -h[a], b, -h[b])) /
-                         (4.0 * h[a] * h[b]);
-        out[a * k + b] = v;
-        out[b * k + a] = v;
-      }
-    }
-    if (!evaluateAt(theta)) return false;
-  }
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b < a; ++b) {
-      const double v = 0.5 * (out[a * k + b] + out[b * k + a]);
-      out[a * k + b] = v;
-      out[b * k + a] = v;
-    }
-  }
-  for (const double v : out) {
-    if (isNA(v) || !std::isfinite(v)) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
-                              vstring("Missing values in the Hessian at current coefficients"));
-      return false;
-    }
-  }
-  return true;
-}
-
-double LoglHandler::objectiveCallback(BaseHandler& handler, double* value) {
-  auto& self = static_cast<LoglHandler&>(handler);
-  const double v = self.logLikelihoodAt(self.coefficients);
-  if (value != nullptr) *value = v;
-  return v;
-}
-
-int32_t LoglHandler::matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
-  auto& self = static_cast<LoglHandler&>(handler);
-  const std::vector<double> theta = self.coefficients;
-  const size_t k = theta.size();
-  const size_t n = self.observations_.size();
-  std::vector<double> g;
-  if (!self.gradients(theta, g, false)) {
-    threadErrorClear();
-    return 1;
-  }
-  *matrix.elementAddress(0, 0) = static_cast<double>(n);
-  for (size_t j = 0; j < k; ++j) {
-    double sum = 0.0;
-    for (size_t i = 0; i < n; ++i) sum += g[i * k + j];
-    *matrix.elementAddress(static_cast<int32_t>(j) + 1, 0) = sum;
-  }
-  if (self.curvature == loglmethod::kNewton) {
-    std::vector<double> h;
-    if (!self.hessian(theta, h)) {
-      threadErrorClear();
-      return 1;
-    }
-    for (size_t a = 0; a < k; ++a)
-      for (size_t b = 0; b <= a; ++b)
-        *matrix.elementAddress(static_cast<int32_t>(a) + 1, static_cast<int32_t>(b) + 1) = -h[a * k + b];
-    return 0;
-  }
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b <= a; ++b) {
-      double sum = 0.0;
-      for (size_t i = 0; i < n; ++i) sum += g[i * k + a] * g[i * k + b];
-      *matrix.elementAddress(static_cast<int32_t>(a) + 1, static_cast<int32_t>(b) + 1) = sum;
-    }
-  }
-  return 0;
 }
 
 }  // namespace tamrix
