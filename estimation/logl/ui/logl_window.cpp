@@ -4,13 +4,12 @@
 
 #include "estimation/logl/likelihood_object.h"
 #include "estimation/logl/logl_estimate_dialog.h"
+#include "estimation/ui/specification_window.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
-#include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "objects/object_header.h"
 #include "output/text/text_object.h"
-#include "platform/ui/file_dialog.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -24,8 +23,6 @@ using namespace logldialog;
 
 constexpr int32_t kSpecificationView = 0;
 constexpr int32_t kOutputView = 1;
-// The text-file filter of the open dialog.
-constexpr int32_t kTextFileFilter = 809;
 
 constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "Estimation &sample:", {7, 8, 90, 9}},
@@ -49,12 +46,6 @@ constexpr DialogTemplate kTemplateRecord{kTemplate, "Likelihood Object Estimatio
                                          kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
 
-// A scroll bar and 63 character widths.
-int32_t openingWidth() {
-  const gui::FrameState& frame = gui::frameState();
-  return frame.metrics.verticalScrollBarWidth + 63 * frame.metrics.tableCharWidth;
-}
-
 std::unique_ptr<gui::TNOBWindow> makeLoglWindow(nobject& object, workbook* book) {
   auto* logl = dynamic_cast<MLEobject*>(&object);
   if (logl == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
@@ -64,7 +55,7 @@ std::unique_ptr<gui::TNOBWindow> makeLoglWindow(nobject& object, workbook* book)
 }  // namespace
 
 TLogLWindow::TLogLWindow(MLEobject& object, workbook* book)
-    : TNOBWindow(object, book, openingWidth()), object_(object) {}
+    : TNOBWindow(object, book, specificationWindowWidth()), object_(object) {}
 
 void TLogLWindow::showLoglView(int32_t code) {
   // The view code is the object's, so that the window reopens on it.
@@ -87,15 +78,11 @@ int32_t TLogLWindow::estimateFromBar() {
 }
 
 void TLogLWindow::loadTextFromFile() {
-  ui::FileDialogRequest request;
-  request.kind = kTextFileFilter;
-  request.open = true;
-  const ui::FileDialogAnswer answer = ui::runFileDialog(request, this);
-  if (answer.path.empty()) return;
-  TextObject loaded;
-  if (loaded.loadFromFile(vstring(answer.path.c_str()), true, false, true) == 1) {
+  const std::unique_ptr<TextObject> loaded = chooseTextFile(*this);
+  if (loaded == nullptr && !threadErrorPending()) return;
+  if (loaded != nullptr) {
     object_.syncFromWindow();
-    object_.appendTextObject(&loaded);
+    object_.appendTextObject(loaded.get());
     object_.clearEstimates();
     showLoglView(kSpecificationView);
   }

@@ -99,7 +99,9 @@ TEST_F(ContributionLikelihoodTest, TheMaximumIsTheMeanAndTheMeanSquare) {
     // Hessian: its full steps overshoot, and the step search does not meet
     // the criterion within the iteration limit, though it reaches the
     // maximum.
-    if (curvature == ContributionLikelihood::Curvature::kHessian) EXPECT_EQ(status, 0);
+    if (curvature == ContributionLikelihood::Curvature::kHessian) {
+      EXPECT_EQ(status, 0);
+    }
     EXPECT_NEAR(model.coefficients[0], mean, 1e-6);
     EXPECT_NEAR(model.coefficients[1], variance, 1e-6);
     if (curvature == ContributionLikelihood::Curvature::kHessian) {
