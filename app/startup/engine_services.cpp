@@ -55,6 +55,7 @@
 #include "estimation/eqtests/residual_coint_test.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
+#include "estimation/logl/likelihood_object.h"
 #include "estimation/system/system.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
@@ -312,6 +313,7 @@ void installEngineServices() {
   // The residual-based cointegration tests of groups (COINT(METHOD=EG, PO)).
   installResidualCointegrationEntry();
   registerSystemCommands();
+  registerLikelihoodCommands();
   registerPoolCommands();
   (void)installPoolSeriesExpander(&expandPoolSeriesNames);
   (void)installPoolUnitRootView([](Pool& pool, const std::string& arguments, std::span<const vstring> options) {

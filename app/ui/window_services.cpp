@@ -32,6 +32,7 @@
 #include "estimation/arch/ui/makegarch_dialog.h"
 #include "estimation/system/ui/sys_estimation_sheet.h"
 #include "estimation/system/ui/sys_garch_dialog_window.h"
+#include "estimation/logl/ui/logl_window.h"
 #include "estimation/system/ui/system_window.h"
 #include "estimation/var/ui/var_analysis_sheets.h"
 #include "estimation/var/ui/var_residual_dialogs.h"
@@ -125,6 +126,7 @@ void installWindowServices() {
   installSystemEstimationSheet();
   installSystemGarchDialog();
   installSystemWindow();
+  installLoglWindow();
   installVARSpecificationSheet();
   installVarAnalysisSheets();
   installMultivariateResidualDialogs();

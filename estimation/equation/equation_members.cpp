@@ -6,6 +6,7 @@
 
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/equation/coefficient_results.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
@@ -21,9 +22,6 @@ namespace {
 
 inline constexpr int32_t kR2Member = 0;
 inline constexpr int32_t kCoefsMember = 201;
-inline constexpr int32_t kCoefCovMember = 202;
-inline constexpr int32_t kStderrsMember = 204;
-inline constexpr int32_t kTstatsMember = 205;
 inline constexpr int32_t kCrossSectionsMember = 206;
 inline constexpr int32_t kPeriodsMember = 208;
 inline constexpr int32_t kEffectsMember = 219;
@@ -43,8 +41,6 @@ inline constexpr int32_t kByListMember = 1354;
 inline constexpr int32_t kTrailingLabelsMember = 1355;
 inline constexpr int32_t kArmaTermsMember = 1356;
 
-inline constexpr int32_t kIndexOutOfRangeError = 33;
-inline constexpr int32_t kDivisionByZeroError = 66;
 inline constexpr int32_t kNotForMethodError = 77;
 inline constexpr int32_t kNotAMemberError = 105;
 inline constexpr int32_t kNoEstimatesError = 186;
@@ -171,14 +167,6 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   }
   const int32_t k = estimates_->coefficientCount();
   switch (code) {
-    case kCoefCovMember: {
-      auto cov = std::make_unique<TriangularMatrix>(k);
-      for (int32_t j = 0; j < k; ++j) {
-        for (int32_t i = j; i < k; ++i) *cov->elementAddress(j, i) = estimates_->covariance(i, j);
-      }
-      setVector(result, std::move(cov));
-      return;
-    }
     case kCrossSectionsMember: result.setNumber(1.0); return;
     case kPeriodsMember: result.setNumber(stats.getValue(16)); return;
     case kEffectsMember: threadErrorSetWithTexts(kNoEffectsError, vstring("Equation"), vstring()); return;
@@ -195,41 +183,11 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
       return;
     default: break;
   }
-  if (code != kCoefsMember && code != kStderrsMember && code != kTstatsMember) {
-    nobject::evaluateDataMember(result, word, arguments, code);
-    return;
-  }
-  // The t-statistics are returned with error 66 pending when a standard
-  // error is not positive, so that a caller still sees the others.
-  bool zeroDivisor = false;
-  auto valueAt = [&](int32_t i) {
-    const double b = estimates_->values()[static_cast<size_t>(i)];
-    const double variance = estimates_->covariance(i, i);
-    const double se = isNA(variance) ? NA : std::sqrt(variance);
-    if (code == kCoefsMember) return b;
-    if (code == kStderrsMember) return se;
-    if (isNA(se)) return NA;
-    if (!(se > 0.0)) {
-      zeroDivisor = true;
-      return NA;
-    }
-    return b / se;
-  };
-  if (arguments.isEmpty()) {
-    auto vector = std::make_unique<Vector>(k, true, true);
-    for (int32_t i = 0; i < k; ++i) *vector->elementAddress(0, i) = valueAt(i);
-    setVector(result, std::move(vector));
-  } else {
-    // Checked before the cast: a number past an int32 is past every coefficient.
-    const double v = arguments.toDouble();
-    const int32_t i = v >= 1 && v < static_cast<double>(k) + 1 ? static_cast<int32_t>(v) : 0;
-    if (i < 1 || i > k) {
-      threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
-      return;
-    }
-    result.setNumber(valueAt(i - 1));
-  }
-  if (zeroDivisor) threadErrorSet(kDivisionByZeroError);
+  const bool coefficientMember = evaluateCoefficientMember(
+      result, code, word, arguments, nameTempString(), k,
+      [&](int32_t i) { return estimates_->values()[static_cast<size_t>(i)]; },
+      [&](int32_t i, int32_t j) { return estimates_->covariance(i, j); });
+  if (!coefficientMember) nobject::evaluateDataMember(result, word, arguments, code);
 }
 
 }  // namespace tamrix

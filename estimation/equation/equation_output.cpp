@@ -9,35 +9,23 @@
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/estimate_blocks.h"
 #include "estimation/stepwise/stepwise_selection.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/table/cells.h"
-#include "platform/draw/font_metrics.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "stats/distributions/normal.h"
-#include "stats/distributions/sampling_distributions.h"
 
 namespace tamrix {
 namespace {
 
+using namespace blockformat;
+
 constexpr int32_t kInvalidEstimatesError = 53;
-constexpr int32_t kLeft = 0;
-constexpr int32_t kRight = 2;
-constexpr int32_t kCentre = 4;
-constexpr int32_t kRuleBelow = 16;
-constexpr double kNineCharacters = -9.0;
-constexpr double kEightCharacters = -8.0;
-constexpr double kFourDecimals = 6.4;
-constexpr double kSixDecimals = 9.6;
-constexpr double kNoDecimals = 9.0;
 constexpr int32_t kDefaultWidth = 110;
-constexpr int32_t kWidestFirstColumn = 350;
-// Names are measured as the screen shows them.
-constexpr int32_t kScreenPixelsPerInch = 96;
 
 std::vector<std::string> tokensOf(std::string_view text) {
   std::vector<std::string> out;
@@ -63,56 +51,6 @@ int32_t columnsOf(const Equation& equation) {
   return est != nullptr && est->extraArray.has_value() ? 6 : 5;
 }
 
-// A rule row at the counter.
-void separator(Table& table, int32_t& counter) {
-  table.isValidCell(0, counter, false);  // grows the table to the row
-  table.showRow(counter);
-  ++counter;
-}
-
-// Every write first grows the table to its cell, so that an output longer
-// than the estimated capacity loses no row.
-void text(Table& table, int32_t c, int32_t r, std::string_view s, int32_t justification) {
-  table.isValidCell(c, r, false);
-  table.setText(c, r, vstring(std::string(s).c_str()), static_cast<uint32_t>(justification));
-}
-
-// A text whose justification stays that of an empty cell (centred).
-void defaultText(Table& table, int32_t c, int32_t r, std::string_view s) {
-  table.isValidCell(c, r, false);
-  table.setTextFrom(c, r, vstring(std::string(s).c_str()));
-}
-
-void number(Table& table, int32_t c, int32_t r, double x, double format, int32_t justification) {
-  table.isValidCell(c, r, false);
-  table.setNumberJustified(c, r, x, format, static_cast<uint32_t>(justification));
-}
-
-void wrapped(Table& table, int32_t& counter, std::string_view s) {
-  table.isValidCell(0, counter, false);
-  table.appendWrappedText(counter, vstring(std::string(s).c_str()));
-  ++counter;
-}
-
-// The standard error of a variance, NA when the variance is NA or negative.
-double standardErrorOf(double variance) {
-  return isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance);
-}
-
-// The statistic and its two-sided probability; a zero standard error has no
-// statistic and the probability of a point mass.
-void statisticAndProbability(int32_t mainCode, double b, double se, double df, double& stat, double& prob) {
-  stat = NA;
-  prob = NA;
-  if (isNA(b) || isNA(se)) return;
-  if (!(se > 0.0)) {
-    prob = b == 0.0 ? 1.0 : 0.0;
-    return;
-  }
-  prob = usesNormalStatistic(mainCode) ? normalTestProbability(b, se, stat, 0)
-                                       : studentTTestProbability(b, se, df, stat, 0);
-  stat = b / se;
-}
 
 // The coefficient labels, "*" before the trailing labels and "@" after the
 // last coefficient: the name list the coefficient block reads.
@@ -142,52 +80,28 @@ void writeCountRows(const Equation& equation, Table& table, int32_t& counter) {
   if (est == nullptr || !est->extraMatrix || est->extraMatrix->rows < 1) return;
   const auto& m = *est->extraMatrix;
   if (equation.mainMethod() == 15 && m.columns >= 2) {
-    text(table, 0, counter, "Obs with Dep=0", kLeft);
-    number(table, 1, counter, m.at(0, 0), kNoDecimals, kRight);
-    text(table, 2, counter, "     Total obs", kLeft);
-    number(table, 4, counter, m.at(0, 0) + m.at(0, 1), kNoDecimals, kRight);
+    writeCellText(table, 0, counter, "Obs with Dep=0", kLeft);
+    writeCellNumber(table, 1, counter, m.at(0, 0), kNoDecimals, kRight);
+    writeCellText(table, 2, counter, "     Total obs", kLeft);
+    writeCellNumber(table, 4, counter, m.at(0, 0) + m.at(0, 1), kNoDecimals, kRight);
     ++counter;
-    text(table, 0, counter, "Obs with Dep=1", kLeft);
-    number(table, 1, counter, m.at(0, 1), kNoDecimals, kRight);
+    writeCellText(table, 0, counter, "Obs with Dep=1", kLeft);
+    writeCellNumber(table, 1, counter, m.at(0, 1), kNoDecimals, kRight);
     ++counter;
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
   } else if (equation.mainMethod() == 12 && m.columns >= 3) {
-    text(table, 0, counter, "Left censored obs", kLeft);
-    number(table, 1, counter, m.at(0, 0), kNoDecimals, kRight);
-    text(table, 2, counter, "     Right censored obs", kLeft);
-    number(table, 4, counter, m.at(0, 2), kNoDecimals, kRight);
+    writeCellText(table, 0, counter, "Left censored obs", kLeft);
+    writeCellNumber(table, 1, counter, m.at(0, 0), kNoDecimals, kRight);
+    writeCellText(table, 2, counter, "     Right censored obs", kLeft);
+    writeCellNumber(table, 4, counter, m.at(0, 2), kNoDecimals, kRight);
     ++counter;
-    text(table, 0, counter, "Uncensored obs", kLeft);
-    number(table, 1, counter, m.at(0, 1), kNoDecimals, kRight);
-    text(table, 2, counter, "     Total obs", kLeft);
-    number(table, 4, counter, m.at(0, 0) + m.at(0, 1) + m.at(0, 2), kNoDecimals, kRight);
+    writeCellText(table, 0, counter, "Uncensored obs", kLeft);
+    writeCellNumber(table, 1, counter, m.at(0, 1), kNoDecimals, kRight);
+    writeCellText(table, 2, counter, "     Total obs", kLeft);
+    writeCellNumber(table, 4, counter, m.at(0, 0) + m.at(0, 1) + m.at(0, 2), kNoDecimals, kRight);
     ++counter;
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
   }
-}
-
-void writeStatisticsList(const Equation& equation, Table& table, int32_t& counter,
-                         const SummaryStatList& list, bool mainBlock, int32_t p) {
-  const int32_t last = table.columns() - 1;
-  bool second = false;
-  for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
-    const SummaryStat& entry = list.at(i);
-    if (entry.slotKey == 17 && !(equation.method() == 2 && mainBlock)) continue;
-    double value = NA;
-    double format = 0.0;
-    std::string label;
-    if (!entry.describe(9, value, format, label)) continue;
-    if (!second) {
-      text(table, 0, counter, label, kLeft);
-      number(table, 1, counter, value, format, kRight);
-    } else {
-      text(table, p == 1 ? 3 : 2, counter, p == 1 ? label : "    " + label, kLeft);
-      number(table, last, counter, value, format, kRight);
-      ++counter;
-    }
-    second = !second;
-  }
-  if (second) ++counter;
 }
 
 // Whether the stepwise search list differs from the specification kept:
@@ -210,27 +124,27 @@ int32_t alwaysIncludedCount(const Equation& equation) {
 void writeStepwiseSummary(const Equation& equation, Table& table, int32_t& counter) {
   // A record without its flag array prints no selection block.
   if (const StepwiseSelection* state = equation.stepwiseSelection(); state != nullptr && state->hasEntered()) {
-    defaultText(table, 1, counter, "Selection Summary");
+    writeCellDefaultText(table, 1, counter, "Selection Summary");
     table.mergeCells(1, 2, 1, counter);
     ++counter;
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
     if (state->stepCount() == 0) {
-      text(table, 0, counter++, "No regressors were chosen by the stepwise routine", kLeft);
+      writeCellText(table, 0, counter++, "No regressors were chosen by the stepwise routine", kLeft);
     } else if (state->method <= 2) {
       const std::vector<std::string> names = tokensOf(state->searchList);
       for (int32_t i = 0; i < state->stepCount(); ++i) {
         const int32_t index = i < state->indexCount() ? state->indexAt(i) : -1;
         const std::string name =
             index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
-        text(table, 0, counter++, (state->enteredAt(i) ? "Added " : "Removed ") + name, kLeft);
+        writeCellText(table, 0, counter++, (state->enteredAt(i) ? "Added " : "Removed ") + name, kLeft);
       }
     } else if (state->method == 3) {
-      text(table, 0, counter, "Number of combinations compared: ", kLeft);
+      writeCellText(table, 0, counter, "Number of combinations compared: ", kLeft);
       const int32_t combinations = state->indexAt(0);
-      number(table, 2, counter, combinations, kNoDecimals, kRight);
+      writeCellNumber(table, 2, counter, combinations, kNoDecimals, kRight);
       ++counter;
     }
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
   }
   if (stepwiseDiffers(equation)) {
     table.isValidCell(0, counter, false);
@@ -271,32 +185,22 @@ std::string formatInvertedRoot(double re, double im) {
   return "     " + out;
 }
 
-void widenFirstColumnFor(Table& table, std::string_view name) {
-  if (name.size() < 15) return;
-  const draw::FontSpec& font = table.fontObject(kScreenPixelsPerInch, false, -1);
-  const double extent = draw::measureTextWidth(font, name);
-  const double digit = draw::measureTextWidth(font, "0123456789") / 10.0;
-  if (!(digit > 0.0)) return;
-  const int32_t width =
-      std::min(kWidestFirstColumn, 10 * static_cast<int32_t>(std::floor((extent - 1.0) / digit + 1.0)));
-  if (table.columnWidth(0) < width) table.setColumnWidth(0, width);
-}
 
 void writeEquationOutputHeader(const Equation& equation, Table& table, int32_t& counter) {
   if (threadErrorPending()) return;
   const std::string dependent = equation.dependentText().value_or("");
   if (dependent.empty()) {
-    wrapped(table, counter,
+    writeWrappedRow(table, counter,
             equation.method() == 6 ? "Dependent Variable: Implicit Equation"
                                    : "Dependent Variable: Implicit Equation Estimated by GMM");
   } else {
-    wrapped(table, counter, "Dependent Variable: " + asciiUpperCopy(dependent));
+    writeWrappedRow(table, counter, "Dependent Variable: " + asciiUpperCopy(dependent));
   }
-  text(table, 0, counter++, "Method: " + equation.methodDescription(true), kLeft);
+  writeCellText(table, 0, counter++, "Method: " + equation.methodDescription(true), kLeft);
   const EqEstimates& est = *equation.estimates();
-  text(table, 0, counter++, std::string(formatDateTimeStamp(est.estimationTime()).view()), kLeft);
+  writeCellText(table, 0, counter++, std::string(formatDateTimeStamp(est.estimationTime()).view()), kLeft);
   for (int32_t i = 0; i < EqEstimates::kReservedHeaderLines; ++i) {
-    if (!est.headerLine(i).empty()) wrapped(table, counter, est.headerLine(i));
+    if (!est.headerLine(i).empty()) writeWrappedRow(table, counter, est.headerLine(i));
   }
 }
 
@@ -304,7 +208,7 @@ void writeEstimationNotes(const Equation& equation, Table& table, int32_t& count
   if (threadErrorPending()) return;
   const EqEstimates& est = *equation.estimates();
   for (int32_t i = EqEstimates::kReservedHeaderLines; i < est.lineCount(); ++i) {
-    if (!est.headerLine(i).empty()) wrapped(table, counter, est.headerLine(i));
+    if (!est.headerLine(i).empty()) writeWrappedRow(table, counter, est.headerLine(i));
   }
   if (equation.regressorLabels()) return;
   const int32_t main = equation.mainMethod();
@@ -316,13 +220,13 @@ void writeEstimationNotes(const Equation& equation, Table& table, int32_t& count
     const std::string first = forecasting->substr(0, cr);
     const auto eq = first.find('=');
     if (eq == std::string::npos) return;
-    wrapped(table, counter,
+    writeWrappedRow(table, counter,
             "Index = " +
                 asciiUpperCopy(trimmedText(std::string_view(first).substr(eq + 1), BlankSet::kSpaceTabLine)));
     return;
   }
   if (const std::string* estimation = equation.estimationEquation())
-    wrapped(table, counter, asciiUpperCopy(*estimation));
+    writeWrappedRow(table, counter, asciiUpperCopy(*estimation));
 }
 
 int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& counter,
@@ -338,17 +242,8 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
   const std::vector<double>& values = est.values();
   const int32_t k = est.coefficientCount();
 
-  const int32_t r = counter;
-  defaultText(table, 0, r, header);
-  text(table, 1, r, "Coefficient", kRight);
-  text(table, seColumn, r, "Std. Error", kRight);
-  text(table, statColumn, r, usesNormalStatistic(main) ? "z-Statistic" : "t-Statistic", kRight);
-  text(table, probColumn, r, stepwiseDiffers(equation) ? "Prob.*  " : "Prob.  ", kRight);
-  for (int32_t c = 1; c < columns; ++c) {
-    if (table.cellIsEmpty(c, r, true)) text(table, c, r, "", kRight);
-  }
-  counter = r + 1;
-  separator(table, counter);
+  writeCoefficientHeading(table, counter, header, usesNormalStatistic(main),
+                          stepwiseDiffers(equation) ? "Prob.*  " : "Prob.  ", p);
 
   const double df = est.statistics().getValue(16) - est.statistics().getValue(15);
   const std::vector<std::string> tokens = tokensOf(names);
@@ -381,11 +276,11 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
         colonNames = token.find(':') != std::string::npos;
       }
       if (title != nullptr) {
-        if (i > 0) separator(table, counter);
-        defaultText(table, 1, counter, title);
+        if (i > 0) writeSeparatorRow(table, counter);
+        writeCellDefaultText(table, 1, counter, title);
         table.mergeCells(1, 2, 1, counter);
         ++counter;
-        separator(table, counter);
+        writeSeparatorRow(table, counter);
       }
     }
     int32_t justification = nameJust;
@@ -406,7 +301,7 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
       name = asciiUpperCopy(name);
     }
     if (asciiUpperCopy(token) == "DIST-PARAM") {
-      separator(table, counter);
+      writeSeparatorRow(table, counter);
       name = method == 39 ? "T-DIST. DOF" : method == 40 ? "GED PARAMETER" : name;
     }
     bool igarch = false;
@@ -418,15 +313,15 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
     }
     if (varianceStarted && varianceTargetPending) {
       varianceTargetPending = false;
-      text(table, 0, counter, "C", justification);
-      number(table, 1, counter, est.namedValues.empty() ? NA : est.namedValues.front().first, kNineCharacters,
+      writeCellText(table, 0, counter, "C", justification);
+      writeCellNumber(table, 1, counter, est.namedValues.empty() ? NA : est.namedValues.front().first, kNineCharacters,
              numberJust);
-      for (const int32_t c : {seColumn, statColumn, probColumn}) text(table, c, counter, "    --", kCentre);
+      for (const int32_t c : {seColumn, statColumn, probColumn}) writeCellText(table, c, counter, "    --", kCentre);
       ++counter;
       ++extra;
     }
     widenFirstColumnFor(table, name);
-    text(table, 0, counter, name, justification);
+    writeCellText(table, 0, counter, name, justification);
     double b = NA;
     double se = NA;
     bool write = true;
@@ -441,18 +336,10 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
       const int32_t j = i - shift;
       if (j >= 0 && j < k) {
         b = values[static_cast<size_t>(j)];
-        se = standardErrorOf(est.covariance(j, j));
+        se = standardErrorOfVariance(est.covariance(j, j));
       }
     }
-    if (write) {
-      double stat = NA;
-      double prob = NA;
-      statisticAndProbability(main, b, se, df, stat, prob);
-      number(table, 1, counter, b, kNineCharacters, numberJust);
-      number(table, seColumn, counter, se, kNineCharacters, numberJust);
-      number(table, statColumn, counter, stat, kNineCharacters, numberJust);
-      number(table, probColumn, counter, prob, kFourDecimals, numberJust);
-    }
+    if (write) writeCoefficientValues(table, counter, b, se, usesNormalStatistic(main), df, p, numberJust);
     ++i;
     ++counter;
   }
@@ -474,34 +361,34 @@ void writeEffectsSpecification(const Equation& equation, Table& table, int32_t& 
   };
   const double total = component(0) + component(1) + component(2);
   const auto componentRow = [&](const char* label, int32_t i) {
-    text(table, 0, counter, label, kLeft);
+    writeCellText(table, 0, counter, label, kLeft);
     const double v = component(i);
-    number(table, 3, counter, isNA(v) || v < 0.0 ? NA : std::sqrt(v), 0.0, kRight);
-    number(table, 4, counter, isNA(v) || isNA(total) || !(total > 0.0) ? NA : v / total, 0.0, kRight);
+    writeCellNumber(table, 3, counter, isNA(v) || v < 0.0 ? NA : std::sqrt(v), 0.0, kRight);
+    writeCellNumber(table, 4, counter, isNA(v) || isNA(total) || !(total > 0.0) ? NA : v / total, 0.0, kRight);
     ++counter;
   };
-  defaultText(table, 1, counter, "Effects Specification");
+  writeCellDefaultText(table, 1, counter, "Effects Specification");
   table.mergeCells(1, 2, 1, counter);
   if (random) {
-    text(table, 3, counter, "S.D.  ", kRight);
-    text(table, 4, counter, "Rho  ", kRight);
+    writeCellText(table, 3, counter, "S.D.  ", kRight);
+    writeCellText(table, 4, counter, "Rho  ", kRight);
   }
   ++counter;
-  separator(table, counter);
+  writeSeparatorRow(table, counter);
   if (sections != nullptr) {
     if (sections->isRandom())
       componentRow("Cross-section random", 0);
     else
-      text(table, 0, counter++, "Cross-section fixed (dummy variables)", kLeft);
+      writeCellText(table, 0, counter++, "Cross-section fixed (dummy variables)", kLeft);
   }
   if (periods != nullptr) {
     if (periods->isRandom())
       componentRow("Period random", 1);
     else
-      text(table, 0, counter++, "Period fixed (dummy variables)", kLeft);
+      writeCellText(table, 0, counter++, "Period fixed (dummy variables)", kLeft);
   }
   if (random) componentRow("Idiosyncratic random", 2);
-  separator(table, counter);
+  writeSeparatorRow(table, counter);
 }
 
 void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p) {
@@ -509,19 +396,19 @@ void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& count
   const EqEstimates& est = *equation.estimates();
   const SummaryStatList* unweighted = est.unweightedStatistics();
   auto title = [&](const char* s) {
-    defaultText(table, 1, counter, s);
+    writeCellDefaultText(table, 1, counter, s);
     table.mergeCells(1, 2, 1, counter);
     ++counter;
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
   };
   if (unweighted != nullptr) title("Weighted Statistics");
-  writeStatisticsList(equation, table, counter, est.statistics(), true, p);
+  writeStatisticPairs(table, counter, shownStatistics(est.statistics(), equation.method() == 2), p);
   if (unweighted != nullptr) {
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
     title("Unweighted Statistics");
-    writeStatisticsList(equation, table, counter, *unweighted, false, p);
+    writeStatisticPairs(table, counter, shownStatistics(*unweighted, false), p);
   }
-  separator(table, counter);
+  writeSeparatorRow(table, counter);
   writeCountRows(equation, table, counter);
   if (equation.mainMethod() == 17) writeStepwiseSummary(equation, table, counter);
 }
@@ -536,7 +423,7 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
     for (int32_t part = 0; part < 2; ++part) {
       const int32_t reColumn = 2 * part;
       if (m.rows == 0 || m.at(0, reColumn) == 0.0) continue;
-      text(table, 0, counter, part == 0 ? "Inverted AR Roots" : "Inverted MA Roots", kLeft);
+      writeCellText(table, 0, counter, part == 0 ? "Inverted AR Roots" : "Inverted MA Roots", kLeft);
       double largest = 0.0;
       int32_t j = 0;
       for (int32_t r = 0; r < m.rows && m.at(r, reColumn) != 0.0; ++r) {
@@ -545,7 +432,7 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
         largest = std::max(largest, re * re + im * im);
         const int32_t column = j == 0 ? 1 : j + 1 + p;
         const char* prefix = j == 2 ? "  " : (j == 1 && p == 0) ? "    " : "";
-        text(table, column, counter, prefix + formatInvertedRoot(re, im), kLeft);
+        writeCellText(table, column, counter, prefix + formatInvertedRoot(re, im), kLeft);
         if (++j == 4) {
           j = 0;
           ++counter;
@@ -553,13 +440,13 @@ void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counte
       }
       if (j != 0) ++counter;
       if (largest > 1.0) {
-        text(table, 1, counter++,
+        writeCellText(table, 1, counter++,
              part == 0 ? "Estimated AR process is nonstationary" : "Estimated MA process is noninvertible",
              kLeft);
       }
     }
   }
-  separator(table, counter);
+  writeSeparatorRow(table, counter);
 }
 
 void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t& counter,
@@ -576,13 +463,13 @@ void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t&
   size_t coefficient = static_cast<size_t>(std::max(0.0, est.statistics().getValue(15)));
   size_t error = 0;
   for (++t; t < tokens.size() && tokens[t] != "@" && !threadErrorPending();) {
-    defaultText(table, 0, counter, "      Lag Distribution of " + tokens[t]);
-    text(table, 2, counter, "i", kLeft);
-    text(table, 3, counter, "Coefficient", kLeft);
-    defaultText(table, 4, counter, "Std. Error");
-    text(table, 5, counter, "t-Statistic", kRight);
+    writeCellDefaultText(table, 0, counter, "      Lag Distribution of " + tokens[t]);
+    writeCellText(table, 2, counter, "i", kLeft);
+    writeCellText(table, 3, counter, "Coefficient", kLeft);
+    writeCellDefaultText(table, 4, counter, "Std. Error");
+    writeCellText(table, 5, counter, "t-Statistic", kRight);
     ++counter;
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
     size_t end = t;
     while (end < tokens.size() && tokens[end] != "@") ++end;
     const auto lags = static_cast<int32_t>(end - t);
@@ -612,10 +499,10 @@ void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t&
     for (int32_t e = 0; e < lags; ++e) {
       const double b = at(values, coefficient + static_cast<size_t>(e));
       const double se = at(errors, error + static_cast<size_t>(e));
-      number(table, 2, counter, e, kNoDecimals, kLeft);
-      number(table, 3, counter, b, kEightCharacters, kRight);
-      number(table, 4, counter, se, kEightCharacters, kRight);
-      number(table, 5, counter, ratio(b, se), kEightCharacters, kRight);
+      writeCellNumber(table, 2, counter, e, kNoDecimals, kLeft);
+      writeCellNumber(table, 3, counter, b, kEightCharacters, kRight);
+      writeCellNumber(table, 4, counter, se, kEightCharacters, kRight);
+      writeCellNumber(table, 5, counter, ratio(b, se), kEightCharacters, kRight);
       graphCell& chart = table.chartPrototype();
       chart.reset(table.defaultDisplayWord());
       chart.setPosition(graphCell::kPoint, pointOf(e));
@@ -627,15 +514,15 @@ void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t&
       table.storeCell(0, counter, chart);
       ++counter;
     }
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
     const double sum = at(errors, error + static_cast<size_t>(lags));
     const double sumError = at(errors, error + static_cast<size_t>(lags) + 1);
-    text(table, 1, counter, "Sum of Lags", kRight);
-    number(table, 3, counter, sum, kEightCharacters, kRight);
-    number(table, 4, counter, sumError, kEightCharacters, kRight);
-    number(table, 5, counter, ratio(sum, sumError), kEightCharacters, kRight);
+    writeCellText(table, 1, counter, "Sum of Lags", kRight);
+    writeCellNumber(table, 3, counter, sum, kEightCharacters, kRight);
+    writeCellNumber(table, 4, counter, sumError, kEightCharacters, kRight);
+    writeCellNumber(table, 5, counter, ratio(sum, sumError), kEightCharacters, kRight);
     ++counter;
-    separator(table, counter);
+    writeSeparatorRow(table, counter);
     coefficient += static_cast<size_t>(lags);
     error += static_cast<size_t>(lags) + 2;
     t = end + 1;
@@ -661,7 +548,7 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
   const int32_t main = equation.mainMethod();
   if (isInstrumentalMethod(main) && equation.instrumentSpec() && !threadErrorPending()) {
     const std::string& instruments = *equation.instrumentSpec();
-    wrapped(*table, counter,
+    writeWrappedRow(*table, counter,
             "Instrument specification: " + asciiUpperCopy(trimmedText(instruments, BlankSet::kSpaceTabLine)));
     const std::vector<std::string> words = tokensOf(instruments);
     const bool hasConstant =
@@ -670,17 +557,17 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
     const std::string transform = optiontexts::valueOf(equation.options(), "CX");
     const bool differenced = equation.panelEstimates() != nullptr && (transform == "FD" || transform == "OD");
     if (!hasConstant && !differenced && !equation.hasOption("NOCINST"))
-      text(*table, 0, counter++, "Constant added to instrument list", kLeft);
+      writeCellText(*table, 0, counter++, "Constant added to instrument list", kLeft);
     if (equation.estimates()->extraMatrix) {
-      wrapped(*table, counter,
+      writeWrappedRow(*table, counter,
               std::string("Lagged dependent variable & regressors ") +
                   (equation.hasOption("NOEXINST") ? "not " : "") + "added to instrument list");
     }
   }
-  separator(*table, counter);
+  writeSeparatorRow(*table, counter);
   const bool labelled = equation.regressorLabels().has_value() || equation.trailingLabels().has_value();
   writeCoefficientBlock(equation, *table, counter, nameList(equation), labelled ? "Variable" : "", p);
-  separator(*table, counter);
+  writeSeparatorRow(*table, counter);
   writeEffectsSpecification(equation, *table, counter);
   writeStatisticsBlock(equation, *table, counter, p);
   writeArmaRootsBlock(equation, *table, counter, p);

@@ -48,7 +48,5 @@ void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t&
 
 // " .25-.43i" for 0.25 - 0.43i; a real root (|im| <= 0.0095) as "      .50".
 std::string formatInvertedRoot(double re, double im);
-// Widens column 0 to fit a name of 15 characters or more, to at most 350.
-void widenFirstColumnFor(Table& table, std::string_view text);
 
 }  // namespace tamrix

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide tolerance and iteration limit that the optimizer reads
-// take an equation's for the length of one estimation, and get their
-// previous values back when it ends.
+// take an estimation's (an equation's, or values given) for the length of
+// one estimation, and get their previous values back when it ends.
 
 #include <cstdint>
 
@@ -17,6 +17,11 @@ class IterationSettingsScope {
     equation.applyIterationDefaults();
     globalSettings().convergence = estimationGlobals().convergence;
     globalSettings().maxIterations = estimationGlobals().maxIterations;
+  }
+  IterationSettingsScope(double convergence, int32_t limit)
+      : convergence_(globalSettings().convergence), limit_(globalSettings().maxIterations) {
+    globalSettings().convergence = convergence;
+    globalSettings().maxIterations = limit;
   }
   ~IterationSettingsScope() {
     globalSettings().convergence = convergence_;

@@ -205,15 +205,9 @@ std::unique_ptr<System> readSystemRecord(diskBuffer& record, int32_t variant) {
     }
   }
   // The text: L bytes and the NUL must lie inside the trailing part.
-  const ObjRef& ref = record.reference();
-  if (textLength < 0 || int64_t{textLength} + 1 > ref.trailingSize ||
-      !record.file().holds(ref.trailingPosition(), int64_t{textLength} + 1))
-    return formatError(), nullptr;
-  std::string text(static_cast<size_t>(textLength) + 1, '\0');
-  if (!record.file().readAt(ref.trailingPosition(), textLength + 1, reinterpret_cast<uint8_t*>(text.data())))
-    return nullptr;
-  text.resize(static_cast<size_t>(textLength));
-  s->appendBuffer(text.substr(0, std::min(text.size(), text.find('\0'))));
+  std::string text;
+  if (!record.readTrailingText(textLength, text)) return nullptr;
+  s->appendBuffer(text);
   s->setReadPosition(0);
   s->clearModified();
   return s;

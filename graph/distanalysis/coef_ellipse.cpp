@@ -12,6 +12,7 @@
 #include "estimation/eqtests/coefficient_restrictions.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/logl/likelihood_object.h"
 #include "estimation/system/system.h"
 #include "estimation/system/system_estimate_bracket.h"
 #include "graph/layers/graph_layer.h"
@@ -342,11 +343,39 @@ viewObject* systemEllipseEntry(const ViewEntryCall& call) {
   return makeCoefficientEllipseGraph(expressions, covariance, names, spec);
 }
 
+// A likelihood object's ellipses: chi-square ones, as its statistics are
+// asymptotic; the caller holds the estimates in the coefficient vectors.
+viewObject* likelihoodEllipseEntry(const ViewEntryCall& call) {
+  auto* logl = dynamic_cast<MLEobject*>(call.object);
+  if (logl == nullptr || !logl->isEstimated()) return nullptr;
+  const std::vector<std::string>& names = logl->results.names;
+  std::string expressions = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
+  const bool promptWhenEmpty = noArguments(expressions, call.options);
+  if (expressions.find_first_not_of(' ') == std::string::npos) {
+    expressions.clear();
+    for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + asciiUpperCopy(names[i]);
+  }
+  CoefEllipseSpec spec;
+  spec.degreesOfFreedom = static_cast<double>(logl->observations - logl->results.count());
+  if (!(spec.degreesOfFreedom >= 1)) {
+    threadErrorSet(kEllipseDegreesError);
+    return nullptr;
+  }
+  spec.fFlag = 0;
+  if (spec.parseOptions(call.options, &expressions, promptWhenEmpty) != 1) return nullptr;
+  const int32_t k = logl->results.count();
+  std::vector<double> covariance(static_cast<size_t>(k) * k);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = logl->results.covarianceAt(i, j);
+  return makeCoefficientEllipseGraph(expressions, covariance, names, spec);
+}
+
 }  // namespace
 
 void registerCoefficientEllipseView() {
   (void)installViewEntry(ViewEntry::kEquationEllipse, &coefficientEllipseEntry);
   (void)installViewEntry(ViewEntry::kSystemEllipse, &systemEllipseEntry);
+  (void)installViewEntry(ViewEntry::kLikelihoodEllipse, &likelihoodEllipseEntry);
 }
 
 }  // namespace tamrix

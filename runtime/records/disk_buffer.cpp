@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kWritePastRecord = 508;
 constexpr int32_t kBadRecordSize = 512;
+constexpr int32_t kRecordFormatError = 51;
 constexpr int32_t kShortRead = 2101;
 constexpr int32_t kMatrixHeadBytes = 22;
 
@@ -310,6 +311,19 @@ object* diskBuffer::readNestedObjectTyped(int32_t& type) {
   type = ref.type;
   if (threadErrorPending()) return nullptr;
   return file_.buildObject(ref, nullptr);
+}
+
+bool diskBuffer::readTrailingText(int32_t length, std::string& out) {
+  out.clear();
+  if (length < 0 || int64_t{length} + 1 > ref_.trailingSize || !file_.holds(ref_.trailingPosition(), int64_t{length} + 1)) {
+    if (!threadErrorPending()) threadErrorSet(kRecordFormatError);
+    return false;
+  }
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  if (!file_.readAt(ref_.trailingPosition(), length + 1, reinterpret_cast<uint8_t*>(text.data()))) return false;
+  text.resize(std::min(static_cast<size_t>(length), text.find('\0')));
+  out = std::move(text);
+  return true;
 }
 
 int32_t diskBuffer::matrixDataSize() {

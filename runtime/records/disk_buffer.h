@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "runtime/buffer_object.h"
 #include "runtime/records/obj_ref.h"
@@ -127,6 +128,12 @@ class diskBuffer : public bufferObject {
   // The same, handing back the reference's type (kTypeWhileFailed when an
   // error was already pending).
   object* readNestedObjectTyped(int32_t& type);
+  // The text of `length` bytes that a NUL ends at the start of the
+  // record's trailing part, cut at its first NUL. False with the format
+  // error (51, unless an error is pending) when the bytes and the NUL do
+  // not lie inside the trailing part and the file, and false when they
+  // cannot be read.
+  [[nodiscard]] bool readTrailingText(int32_t length, std::string& out);
   // The size a matrix object of this record is made with, from the 22-byte
   // head at the record's start: 8 x its fifth 32-bit word, plus 4 x its
   // second except for type 15 (a symmetric matrix has no column table).

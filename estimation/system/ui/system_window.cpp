@@ -3,11 +3,10 @@
 #include <memory>
 
 #include "estimation/system/system.h"
-#include "gui/windows/frame_state.h"
+#include "estimation/ui/specification_window.h"
 #include "gui/windows/sub_window.h"
 #include "objects/object_header.h"
 #include "output/text/text_object.h"
-#include "platform/ui/file_dialog.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -16,16 +15,8 @@ namespace {
 
 constexpr int32_t kSpecificationView = 0;
 constexpr int32_t kOutputView = 1;
-// The text-file filter of the open dialog.
-constexpr int32_t kTextFileFilter = 809;
 // Views whose pane is rebuilt rather than redrawn.
 constexpr int32_t kRebuiltView = 7;
-
-// A scroll bar and 63 character widths.
-int32_t openingWidth() {
-  const gui::FrameState& frame = gui::frameState();
-  return frame.metrics.verticalScrollBarWidth + 63 * frame.metrics.tableCharWidth;
-}
 
 std::unique_ptr<gui::TNOBWindow> makeSystemWindow(nobject& object, workbook* book) {
   auto* system = dynamic_cast<System*>(&object);
@@ -42,7 +33,7 @@ void TSystemWindow::showSystemView(int32_t code) {
 }
 
 TSystemWindow::TSystemWindow(System& system, workbook* book)
-    : TNOBWindow(system, book, openingWidth()), system_(system) {}
+    : TNOBWindow(system, book, specificationWindowWidth()), system_(system) {}
 
 int32_t TSystemWindow::estimateFromBar() {
   if (system_.estimationDialog(nativeWindow()) != 1) return 0;
@@ -58,14 +49,10 @@ int32_t TSystemWindow::estimateFromBar() {
 }
 
 void TSystemWindow::loadTextFromFile() {
-  ui::FileDialogRequest request;
-  request.kind = kTextFileFilter;
-  request.open = true;
-  const ui::FileDialogAnswer answer = ui::runFileDialog(request, this);
-  if (answer.path.empty()) return;
-  TextObject loaded;
-  if (loaded.loadFromFile(vstring(answer.path.c_str()), true, false, true) == 1) {
-    system_.appendTextObject(&loaded);
+  const std::unique_ptr<TextObject> loaded = chooseTextFile(*this);
+  if (loaded == nullptr && !threadErrorPending()) return;
+  if (loaded != nullptr) {
+    system_.appendTextObject(loaded.get());
     if (system_.confirmTextChanges() != 0) {
       system_.clearEstimates();
       showSystemView(kSpecificationView);

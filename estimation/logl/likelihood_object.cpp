@@ -1,0 +1,355 @@
+// The likelihood object: its declaration, estimation, members and the
+// dispatch of its views and procedures.
+
+#include "estimation/logl/likelihood_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "data/matrix/vector.h"
+#include "estimation/dialogs/estimation_control_options.h"
+#include "estimation/equation/equation.h"
+#include "estimation/equation/equation_texts.h"
+#include "estimation/handlers/information_criteria.h"
+#include "estimation/logl/logl_handler.h"
+#include "estimation/optimizer/iteration_settings_scope.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/copy_command.h"
+#include "lang/command/declarations.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kWrongTypeError = 83;
+
+// Command codes of the word table.
+constexpr int32_t kSpecView = 0;
+constexpr int32_t kOutputView = 1;
+constexpr int32_t kCovarianceView = 2;
+constexpr int32_t kWaldView = 3;
+constexpr int32_t kCheckDerivsView = 4;
+constexpr int32_t kGradientView = 5;
+constexpr int32_t kUpdateCoefs = 9;
+constexpr int32_t kEllipseView = 12;
+constexpr int32_t kEstimateProc = 201;
+constexpr int32_t kAppendProc = 202;
+constexpr int32_t kMakeGradsProc = 203;
+constexpr int32_t kMakeModelProc = 204;
+
+// Member codes.
+constexpr int32_t kCommandMember = 235;
+constexpr int32_t kSampleMember = 236;
+constexpr int32_t kOptionsMember = 237;
+constexpr int32_t kMethodMember = 238;
+constexpr int32_t kTextMembersFrom = 100001;
+
+
+std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
+
+void declareLogl(CommandProcessor& p, const DeclarationRequest& request) {
+  (void)p;
+  if (threadErrorPending() || request.name.isEmpty()) return;
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  nobject* existing = page->findObjectOfType(request.name, 0, false);
+  threadErrorClear();
+  if (existing != nullptr) {
+    if (dynamic_cast<MLEobject*>(existing) == nullptr) threadErrorSetWithTexts(kWrongTypeError, request.name, vstring());
+    return;
+  }
+  auto* made = new MLEobject();
+  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
+}
+
+object* readLogl(diskBuffer& buffer, int32_t variant) { return MLEobject::constructFromRecord(buffer, variant); }
+
+int32_t methodOfOptions(const std::vector<std::string>& words) {
+  int32_t method = loglmethod::kMarquardt;
+  for (const std::string& w : words) {
+    if (w == "B") method = loglmethod::kBHHH;
+    if (w == "R") method = loglmethod::kNewton;
+  }
+  return method;
+}
+
+bool forwardOfOptions(const std::vector<std::string>& words) {
+  return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.rfind("DERIV=F", 0) == 0; });
+}
+
+}  // namespace
+
+const char* loglMethodName(int32_t method) {
+  switch (method) {
+    case loglmethod::kMarquardt: return "Marquardt";
+    case loglmethod::kBHHH: return "BHHH";
+    case loglmethod::kNewton: return "Newton-Raphson";
+    default: return "";
+  }
+}
+
+MLEobject::MLEobject() = default;
+MLEobject::~MLEobject() = default;
+
+int32_t MLEobject::typeCode() const { return typecode::kLogLikelihood; }
+
+bool MLEobject::requireEstimates() const {
+  if (estimated) return true;
+  if (!threadErrorPending()) threadErrorSetWithTexts(kLoglNotEstimatedError, vstring("Likelihood object"), vstring());
+  return false;
+}
+
+bool MLEobject::canMakeModel() const { return requireEstimates(); }
+
+void MLEobject::clearEstimates() {
+  estimated = false;
+  estimationTime = 0;
+  observations = 0;
+  results.clear();
+  startValues.clear();
+  messages.clear();
+}
+
+bool MLEobject::detachView() {
+  syncFromWindow();
+  return RPNModel::detachView();
+}
+
+nobject* MLEobject::copy(const vstring& name) const {
+  if (threadErrorPending()) return nullptr;
+  auto target = std::make_unique<MLEobject>();
+  const_cast<MLEobject&>(*this).syncFromWindow();
+  target->appendText(*this);
+  target->options = options;
+  target->sampleText = sampleText;
+  target->method = method;
+  target->estimated = estimated;
+  target->estimationTime = estimationTime;
+  target->observations = observations;
+  target->byEquation = byEquation;
+  target->results = results;
+  target->startValues = startValues;
+  target->messages = messages;
+  if (estimated && target->header() != nullptr) target->header()->lastViewCode = kOutputView;
+  if (threadErrorPending()) return nullptr;
+  return storeNamedCopy(*this, target.release(), name);
+}
+
+std::vector<std::string> MLEobject::optionWordsOf(const LoglEstimateChoices& choices) {
+  std::vector<std::string> words;
+  if (choices.method == loglmethod::kBHHH) words.emplace_back("B");
+  if (choices.method == loglmethod::kNewton) words.emplace_back("R");
+  if (choices.forwardDerivatives) words.emplace_back("DERIV=F");
+  const std::string m(trimmedView(choices.maxIterationsText, BlankSet::kSpaceTab));
+  const std::string c(trimmedView(choices.convergenceText, BlankSet::kSpaceTab));
+  if (!m.empty()) words.push_back("M=" + m);
+  if (!c.empty()) words.push_back("C=" + c);
+  return words;
+}
+
+LoglEstimateChoices MLEobject::choicesOfOptions() const {
+  LoglEstimateChoices c;
+  c.sampleText = sampleText;
+  c.method = methodOfOptions(options);
+  c.forwardDerivatives = forwardOfOptions(options);
+  for (const std::string& w : options) {
+    if (w.rfind("M=", 0) == 0) c.maxIterationsText = w.substr(2);
+    if (w.rfind("C=", 0) == 0) c.convergenceText = w.substr(2);
+  }
+  return c;
+}
+
+void MLEobject::estimate(std::span<const vstring> optionWords, const std::string& sample) {
+  if (threadErrorPending()) return;
+  syncFromWindow();
+  clearEstimates();
+  touch();
+  options.clear();
+  for (const vstring& w : optionWords) {
+    const std::string word(trimmedView(upper(w.view()), BlankSet::kSpaceTab));
+    if (!word.empty()) options.push_back(word);
+  }
+  method = methodOfOptions(options);
+  EquationOptions equationOptions{};
+  for (size_t i = 0; i < options.size() && i < equationOptions.size(); ++i) equationOptions[i] = options[i];
+  EstimationControlOptions control;
+  control.init();
+  control.parse(&equationOptions);
+  if (threadErrorPending()) return;
+  IterationSettingsScope iterationSettings(estimationGlobals().convergence, estimationGlobals().maxIterations);
+
+  Page* page = currentPage();
+  const std::string pageSample =
+      !sample.empty() ? sample : page != nullptr ? std::string(page->currentSampleText().view()) : std::string();
+  LoglHandler handler(*this);
+  if (!handler.prepare(pageSample)) return;
+  handler.curvature = method == loglmethod::kNewton ? ContributionLikelihood::Curvature::kHessian
+                                                   : ContributionLikelihood::Curvature::kOuterProduct;
+  handler.forwardDifferences = control.derivativesSpeed != 0 && forwardOfOptions(options);
+  // A likelihood that cannot be evaluated at the start is the user's to
+  // mend: the error names the series and the observation.
+  std::vector<double> first;
+  if (!handler.contributions(handler.coefficients, first)) return;
+  startValues = handler.coefficients;
+
+  (void)handler.maximize(method != loglmethod::kMarquardt);
+  if (threadErrorPending()) return;
+
+  const std::vector<double> theta = handler.coefficients;
+  std::vector<double> final;
+  if (!handler.contributions(theta, final)) return;
+  double logL = 0.0;
+  for (const double v : final) logL += v;
+  handler.keepCoefficients();
+
+  const int32_t k = static_cast<int32_t>(theta.size());
+  const double n = handler.observationCount();
+  results.names = handler.coefficientNames();
+  results.values = theta;
+  const size_t packed = static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2;
+  results.covariance = handler.coefCovariance;
+  results.covariance.resize(packed, NA);
+  SummaryStatList& s = results.statistics;
+  s.setValue(logL, 8);
+  s.setValue(logL / n, 102);
+  s.setValue(k, 15);
+  s.setValue(n, 16);
+  s.setValue(akaikeCriterion(logL, k, n), 5);
+  s.setValue(schwarzCriterion(logL, k, n), 7);
+  s.setValue(hannanQuinnCriterion(logL, k, n), 9);
+  observations = handler.observationCount();
+  byEquation = handler.specification().byEquation;
+  sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
+  messages = handler.messages;
+  if (control.displaySettings != 0) {
+    std::string line = "Initial Values:";
+    for (int32_t i = 0; i < k; ++i) {
+      line += (i == 0 ? " " : ", ") + results.names[static_cast<size_t>(i)] + "=" +
+              std::string(formatWithDisplayFormat(startValues[static_cast<size_t>(i)], "g.8").view());
+    }
+    messages.push_back(line);
+  }
+  estimationTime = static_cast<int32_t>(std::time(nullptr));
+  estimated = true;
+  if (header() != nullptr) header()->lastViewCode = kOutputView;
+}
+
+std::string MLEobject::estimationCommand() const {
+  std::string text = "ml";
+  if (!options.empty()) {
+    text += "(";
+    for (size_t i = 0; i < options.size(); ++i) text += (i == 0 ? "" : ", ") + asciiLowerCopy(options[i]);
+    text += ")";
+  }
+  return text;
+}
+
+std::vector<CoefficientReference> MLEobject::substitutionReferences() const {
+  std::vector<CoefficientReference> references;
+  for (int32_t i = 0; i < results.count(); ++i)
+    references.push_back({results.names[static_cast<size_t>(i)], results.values[static_cast<size_t>(i)]});
+  std::stable_sort(references.begin(), references.end(), [](const CoefficientReference& a, const CoefficientReference& b) {
+    return a.name.size() > b.name.size();
+  });
+  return references;
+}
+
+void MLEobject::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                                   int32_t code) {
+  if (threadErrorPending()) return;
+  if (code >= kTextMembersFrom) {
+    RPNModel::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  if (!requireEstimates()) return;
+  switch (code) {
+    case kCommandMember: result.setText(vstring(estimationCommand().c_str())); return;
+    case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
+    case kMethodMember: result.setText(vstring("ml")); return;
+    case kOptionsMember: {
+      std::string text;
+      for (size_t i = 0; i < options.size(); ++i) text += (i == 0 ? "" : ", ") + asciiLowerCopy(options[i]);
+      result.setText(vstring(text.c_str()));
+      return;
+    }
+    default: break;
+  }
+  if (!evaluateResultsMember(result, results, code, word, arguments, nameTempString()))
+    RPNModel::evaluateDataMember(result, word, arguments, code);
+}
+
+viewObject* MLEobject::runView(int32_t code, int32_t flags) {
+  if (threadErrorPending()) return nullptr;
+  // A window opens an object without estimates on its specification.
+  if (code == kSpecView || (code == kOutputView && !estimated)) return RPNModel::runView(kSpecView, flags);
+  viewObject* view = nullptr;
+  switch (code) {
+    case kOutputView: view = estimationOutputTable().release(); break;
+    case kCovarianceView: view = covarianceView(); break;
+    case kCheckDerivsView: view = derivativeCheckView(); break;
+    case kGradientView: view = gradientView({}); break;
+    case kEllipseView: view = confidenceEllipse(vstring(), {}); break;
+    default: return RPNModel::runView(code, flags);
+  }
+  if (view != nullptr) view->setViewCode(code);
+  return view;
+}
+
+viewObject* MLEobject::runProc(int32_t code, std::span<const vstring> procOptions, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  auto remember = [&](int32_t view) {
+    if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
+  };
+  switch (code) {
+    case kEstimateProc: {
+      const bool prompt = std::any_of(procOptions.begin(), procOptions.end(),
+                                      [](const vstring& o) { return upper(o.view()) == "PROMPT"; });
+      if (prompt) {
+        (void)estimationDialog();
+        return nullptr;
+      }
+      estimate(procOptions);
+      return nullptr;
+    }
+    case kAppendProc:
+      syncFromWindow();
+      appendLine(arguments, true, false);
+      markChanged();
+      clearEstimates();
+      return nullptr;
+    case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
+    case kMakeModelProc:
+      // The name comes in parentheses (an option word) or as the argument.
+      makeLoglModel(!arguments.isEmpty() || procOptions.empty() ? arguments : procOptions.front());
+      return nullptr;
+    case kUpdateCoefs: updateCoefficientVectors(); return nullptr;
+    case kWaldView: remember(kOutputView); return waldTest(std::string(arguments.view()));
+    case kEllipseView: return confidenceEllipse(arguments, procOptions);
+    case kGradientView: remember(kGradientView); return gradientView(procOptions);
+    case kOutputView: remember(code); return estimationOutputTable().release();
+    case kCovarianceView: remember(code); return covarianceView();
+    case kCheckDerivsView: remember(code); return derivativeCheckView();
+    default: return RPNModel::runProc(code, procOptions, arguments);
+  }
+}
+
+void registerLikelihoodCommands() {
+  (void)installDeclarationCreator(decltype_::kLogL, declareLogl);
+  (void)recordtype::registerRecordReader(MLEobject::kRecordType, readLogl);
+}
+
+}  // namespace tamrix

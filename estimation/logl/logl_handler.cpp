@@ -1,0 +1,197 @@
+#include "estimation/logl/logl_handler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "data/series/series.h"
+#include "estimation/logl/likelihood_object.h"
+#include "lang/rpn/opcodes.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/date_structure.h"
+#include "objects/page.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+// A target made when missing; every other name must exist.
+constexpr int32_t kLineFlags = rpncompile::kHasTarget | rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist;
+
+bool invalid(const std::string& detail) {
+  threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(detail.c_str()));
+  return false;
+}
+
+series* seriesNamed(Page& page, const std::string& name) {
+  nobject* found = page.findObjectOfType(vstring(name.c_str()), typecode::kSeries, false);
+  return dynamic_cast<series*>(found);
+}
+
+}  // namespace
+
+LoglHandler::LoglHandler(MLEobject& owner) : owner_(owner) {}
+
+LoglHandler::~LoglHandler() {
+  ThreadErrorScope saved;
+  for (size_t i = 0; i < coefficientSlots_.size() && i < savedValues_.size(); ++i)
+    *coefficientSlots_[i] = savedValues_[i];
+  lines_.clear();
+  if (Page* page = currentPage()) {
+    for (const std::string& name : createdTemporaries_) {
+      (void)page->deleteObjectByName(vstring(name.c_str()), typecode::kSeries, false);
+      threadErrorClear();
+    }
+  }
+}
+
+void LoglHandler::keepCoefficients() { savedValues_.clear(); }
+
+bool LoglHandler::anyAnalyticDerivative() const {
+  return std::any_of(derivativeSeries_.begin(), derivativeSeries_.end(), [](series* s) { return s != nullptr; });
+}
+
+bool LoglHandler::prepare(const std::string& sampleText) {
+  if (threadErrorPending()) return false;
+  Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return false;
+  }
+  if (!parseLoglSpecification(owner_.allLines(), spec_)) return false;
+  // Every target exists before any line is compiled, so that a line may
+  // read another line's series (lagged, or under @BYEQN).
+  for (const LoglAssignment& a : spec_.assignments) {
+    if (page->findObjectOfType(vstring(a.target.c_str()), 0, false) != nullptr) continue;
+    threadErrorClear();
+    RPNequation maker;
+    if (!compileExpression(maker, vstring((a.target + " = NA").c_str()), kLineFlags)) return false;
+    if (std::find(spec_.temporaries.begin(), spec_.temporaries.end(), a.target) != spec_.temporaries.end())
+      createdTemporaries_.push_back(a.target);
+  }
+  for (const std::string& t : spec_.temporaries) {
+    if (std::find(createdTemporaries_.begin(), createdTemporaries_.end(), t) == createdTemporaries_.end())
+      createdTemporaries_.push_back(t);
+  }
+  for (const LoglAssignment& a : spec_.assignments) {
+    if (!lines_.addEquationText(vstring(a.text.c_str()), kLineFlags)) return false;
+    if (lines_.at(lines_.count() - 1)->targetKind() != rpn::op::kSeries)
+      return invalid(a.target + " is not a series");
+  }
+  if (!lines_.coefficientTexts(0, names_)) return false;
+  if (names_.empty()) {
+    threadErrorSet(kNoCoefficientsError);
+    return false;
+  }
+  for (std::string& n : names_) n = asciiUpperCopy(n);
+  std::string joined;
+  for (const std::string& n : names_) joined += n + " ";
+  coefficientList_ = std::make_unique<coef_list>(vstring(joined.c_str()));
+  if (threadErrorPending()) return false;
+  const int32_t k = static_cast<int32_t>(names_.size());
+  double* const* columns = coefficientList_->columnPointers(0);
+  for (int32_t i = 0; i < k; ++i) {
+    double* slot = columns != nullptr ? columns[i] : nullptr;
+    if (slot == nullptr) return invalid("coefficient " + names_[static_cast<size_t>(i)] + " cannot be set");
+    coefficientSlots_.push_back(slot);
+    savedValues_.push_back(*slot);
+  }
+  auto indexOf = [&](const std::string& name) {
+    const auto at = std::find(names_.begin(), names_.end(), name);
+    return at == names_.end() ? -1 : static_cast<int32_t>(at - names_.begin());
+  };
+  coefficients = savedValues_;
+  for (const LoglStartValue& s : spec_.startValues) {
+    const int32_t i = indexOf(s.coefficient);
+    if (i < 0) return invalid("@PARAM names " + s.coefficient + ", which no line uses");
+    coefficients[static_cast<size_t>(i)] = s.value;
+  }
+  derivativeSeries_.assign(static_cast<size_t>(k), nullptr);
+  for (const LoglDerivative& d : spec_.derivatives) {
+    const int32_t i = indexOf(d.coefficient);
+    if (i < 0) return invalid("@DERIV names " + d.coefficient + ", which no line uses");
+    derivativeSeries_[static_cast<size_t>(i)] = seriesNamed(*page, d.series);
+  }
+  loglSeries_ = seriesNamed(*page, spec_.loglSeries);
+  if (loglSeries_ == nullptr) return invalid("the @LOGL series " + spec_.loglSeries + " is not a series");
+
+  sample_ = std::make_unique<sample>(page, -1, nullptr);
+  const std::string text = sampleText.empty() ? std::string(page->currentSampleText().view()) : sampleText;
+  sample_->setFromText(vstring(text.c_str()), 0, false);
+  if (threadErrorPending()) return false;
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
+    if (sample_->isIncluded(t)) observations_.push_back(t);
+  if (static_cast<int32_t>(observations_.size()) < k) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  return true;
+}
+
+bool LoglHandler::evaluateAt(const std::vector<double>& theta) {
+  if (threadErrorPending()) return false;
+  for (size_t i = 0; i < coefficientSlots_.size(); ++i) *coefficientSlots_[i] = theta[i];
+  const int32_t m = lines_.count();
+  for (int32_t i = 0; i < m && !threadErrorPending(); ++i) {
+    RPNequation& e = *lines_.at(i);
+    e.evaluateSeriesFunctions();
+    e.bindData(false);
+    e.setEvaluationMode(true);
+  }
+  if (threadErrorPending()) return false;
+  auto run = [&](RPNequation& e, int32_t t) {
+    threadBlock().stringStackTop = -1;
+    const double v = e.evaluateAt(t);
+    if (double* target = e.targetData()) target[t] = v;
+  };
+  if (spec_.byEquation) {
+    for (int32_t i = 0; i < m && !threadErrorPending(); ++i)
+      for (const int32_t t : observations_) run(*lines_.at(i), t);
+  } else {
+    for (const int32_t t : observations_) {
+      for (int32_t i = 0; i < m && !threadErrorPending(); ++i) run(*lines_.at(i), t);
+    }
+  }
+  return !threadErrorPending();
+}
+
+bool LoglHandler::contributions(const std::vector<double>& theta, std::vector<double>& out) {
+  if (!evaluateAt(theta)) return false;
+  out.resize(observations_.size());
+  const double* values = loglSeries_->elements();
+  for (size_t i = 0; i < observations_.size(); ++i) {
+    const double v = values[observations_[i]];
+    if (isNA(v) || !std::isfinite(v)) {
+      std::string where;
+      if (Page* page = currentPage()) where = std::string(page->structure().obsLabel(observations_[i], false).view());
+      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+                              vstring(("Missing values in @LOGL series at current coefficients: " +
+                                       spec_.loglSeries + " at observation " + where)
+                                          .c_str()));
+      return false;
+    }
+    out[i] = v;
+  }
+  return true;
+}
+
+void LoglHandler::analyticDerivatives(std::vector<double>& out, std::vector<bool>& given) {
+  const size_t k = derivativeSeries_.size();
+  for (size_t j = 0; j < k; ++j) {
+    if (derivativeSeries_[j] == nullptr) continue;
+    given[j] = true;
+    const double* d = derivativeSeries_[j]->elements();
+    for (size_t i = 0; i < observations_.size(); ++i) out[i * k + j] = d[observations_[i]];
+  }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,389 @@
+// The likelihood object's views and procedures: the estimation output,
+// the covariance, the Wald test and the ellipses at the estimates, the
+// derivative check, the gradients (summary, by observation and as series),
+// updating the coefficient vectors and the model of the lines.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/series/series.h"
+#include "data/views/view_entries.h"
+#include "estimation/eqtests/wald_test.h"
+#include "estimation/equation/equation_texts.h"
+#include "estimation/equation/estimate_blocks.h"
+#include "estimation/logl/likelihood_object.h"
+#include "estimation/logl/logl_handler.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "objects/date_structure.h"
+#include "objects/object_view_services.h"
+#include "objects/page.h"
+#include "objects/status_message.h"
+#include "output/table/dense_table.h"
+#include "output/table/matrix_tables.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+using namespace blockformat;
+
+constexpr int32_t kFirstColumnWidth = 160;
+
+std::string titleOf(const MLEobject& object) {
+  return object.hasName() ? asciiUpperCopy(std::string(object.name())) : std::string("Untitled");
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+  return out;
+}
+
+std::vector<double> denseCovariance(const CoefficientResults& r) {
+  const int32_t k = r.count();
+  std::vector<double> out(static_cast<size_t>(k) * static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j) out[static_cast<size_t>(i * k + j)] = r.covarianceAt(i, j);
+  return out;
+}
+
+// The coefficient vectors hold the estimates while it lives, and get
+// their previous values back on every way out.
+class EstimatesInVectors {
+ public:
+  explicit EstimatesInVectors(const MLEobject& object)
+      : list_(vstring(joined(object.results.names).c_str())) {
+    double* const* columns = list_.columnPointers(0);
+    for (int32_t i = 0; columns != nullptr && i < list_.count() && i < object.results.count(); ++i) {
+      double* slot = columns[i];
+      if (slot == nullptr) continue;
+      saved_.emplace_back(slot, *slot);
+      *slot = object.results.values[static_cast<size_t>(i)];
+    }
+  }
+  ~EstimatesInVectors() {
+    for (const auto& [slot, value] : saved_) *slot = value;
+  }
+  EstimatesInVectors(const EstimatesInVectors&) = delete;
+  EstimatesInVectors& operator=(const EstimatesInVectors&) = delete;
+
+ private:
+  coef_list list_;
+  std::vector<std::pair<double*, double>> saved_;
+};
+
+// A handler over the object's lines and estimation sample, its
+// coefficients at the estimates when there are some (else the start
+// values); null with the error pending.
+std::unique_ptr<LoglHandler> viewHandler(MLEobject& object) {
+  auto handler = std::make_unique<LoglHandler>(object);
+  if (!handler->prepare(object.estimated ? object.sampleText : std::string())) return nullptr;
+  if (object.estimated) {
+    if (handler->coefficientNames() != object.results.names) {
+      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+                              vstring("the lines name other coefficients than the estimates"));
+      return nullptr;
+    }
+    handler->coefficients = object.results.values;
+  }
+  return handler;
+}
+
+std::unique_ptr<DenseTable> newTable(int32_t columns, int32_t rows) {
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(columns, rows, 90, false);
+  if (threadErrorPending()) return nullptr;
+  table->setColumnWidth(0, kFirstColumnWidth);
+  return table;
+}
+
+void finish(Table& table, int32_t counter) {
+  if (counter < table.rows()) table.hideRowsFrom(counter);
+}
+
+std::string methodLine(const MLEobject& object) {
+  return std::string("Method: Maximum Likelihood (") + loglMethodName(object.method) + ")";
+}
+
+}  // namespace
+
+std::unique_ptr<DenseTable> MLEobject::estimationOutputTable() {
+  if (threadErrorPending() || !requireEstimates()) return nullptr;
+  const int32_t k = results.count();
+  std::unique_ptr<DenseTable> table = newTable(5, 30 + k + static_cast<int32_t>(messages.size()));
+  if (table == nullptr) return nullptr;
+  table->setColumnWidth(4, 90);
+  int32_t counter = 0;
+  writeCellText(*table, 0, counter++, "LogL: " + titleOf(*this), kLeft);
+  writeCellText(*table, 0, counter++, methodLine(*this), kLeft);
+  writeCellText(*table, 0, counter++, std::string(formatDateTimeStamp(estimationTime).view()), kLeft);
+  writeWrappedRow(*table, counter, "Sample: " + sampleText);
+  writeCellText(*table, 0, counter++, "Included observations: " + std::to_string(observations), kLeft);
+  writeCellText(*table, 0, counter++,
+                std::string("Evaluation order: ") + (byEquation ? "By equation" : "By observation"), kLeft);
+  for (const std::string& line : messages) writeWrappedRow(*table, counter, line);
+  writeSeparatorRow(*table, counter);
+  writeEstimateBlocks(*table, counter, results, likelihoodStatisticCells(results.statistics));
+  if (threadErrorPending()) return nullptr;
+  finish(*table, counter);
+  return table;
+}
+
+viewObject* MLEobject::covarianceView() {
+  if (threadErrorPending() || !requireEstimates()) return nullptr;
+  const int32_t k = results.count();
+  const std::string names = results.joinedNames();
+  return new LabeledMatrixTable(k, k, denseCovariance(results), names, names, "Coefficient Covariance Matrix");
+}
+
+viewObject* MLEobject::waldTest(const std::string& restrictions) {
+  if (threadErrorPending() || !requireEstimates()) return nullptr;
+  EstimatesInVectors loaded(*this);
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, denseCovariance(results), results.names,
+                                                  observations, "LogL: " + titleOf(*this), results.count());
+  return table.release();
+}
+
+viewObject* MLEobject::confidenceEllipse(const vstring& arguments, std::span<const vstring> words) {
+  if (threadErrorPending() || !requireEstimates()) return nullptr;
+  EstimatesInVectors loaded(*this);
+  ViewEntryCall call;
+  call.object = this;
+  call.code = 12;
+  call.options = words;
+  call.arguments = &arguments;
+  return runViewEntry(ViewEntry::kLikelihoodEllipse, call);
+}
+
+viewObject* MLEobject::derivativeCheckView() {
+  if (threadErrorPending()) return nullptr;
+  syncFromWindow();
+  std::unique_ptr<LoglHandler> handler = viewHandler(*this);
+  if (handler == nullptr) return nullptr;
+  const std::vector<double> theta = handler->coefficients;
+  std::vector<double> user;
+  std::vector<double> numeric;
+  if (!handler->gradients(theta, user, false) || !handler->gradients(theta, numeric, true)) return nullptr;
+  const std::vector<std::string>& names = handler->coefficientNames();
+  const size_t k = names.size();
+  const size_t n = static_cast<size_t>(handler->observationCount());
+  std::unique_ptr<DenseTable> table = newTable(8, 20 + static_cast<int32_t>(k));
+  if (table == nullptr) return nullptr;
+  int32_t counter = 0;
+  writeCellText(*table, 0, counter++, "LogL: " + titleOf(*this), kLeft);
+  writeCellText(*table, 0, counter++,
+                std::string("Derivatives evaluated at ") + (estimated ? "estimated parameters" : "start values"),
+                kLeft);
+  writeWrappedRow(*table, counter,
+                  "Sample: " + std::string(handler->estimationSample()->describeForOutput(false, vstring(), true).view()));
+  writeCellText(*table, 0, counter++, "Included observations: " + std::to_string(n), kLeft);
+  writeCellText(*table, 0, counter++,
+                "Relative difference: largest |user - numeric| / max(1, |numeric|) over the sample", kLeft);
+  writeSeparatorRow(*table, counter);
+  writeCellDefaultText(*table, 1, counter, "User-supplied");
+  table->mergeCells(1, 3, 1, counter);
+  writeCellDefaultText(*table, 4, counter, "Numeric");
+  table->mergeCells(4, 6, 4, counter);
+  ++counter;
+  const char* const headings[] = {"Coefficient", "Mean", "Max", "Min", "Mean", "Max", "Min", "Rel. Diff."};
+  for (int32_t c = 0; c < 8; ++c) writeCellText(*table, c, counter, headings[c], c == 0 ? kLeft : kRight);
+  ++counter;
+  writeSeparatorRow(*table, counter);
+  for (size_t j = 0; j < k; ++j) {
+    writeCellText(*table, 0, counter, names[j], kLeft);
+    auto summary = [&](const std::vector<double>& g, int32_t column) {
+      double sum = 0.0;
+      double hi = -INFINITY;
+      double lo = INFINITY;
+      for (size_t i = 0; i < n; ++i) {
+        const double v = g[i * k + j];
+        sum += v;
+        hi = std::max(hi, v);
+        lo = std::min(lo, v);
+      }
+      writeCellNumber(*table, column, counter, sum / static_cast<double>(n), kNineCharacters, kRight);
+      writeCellNumber(*table, column + 1, counter, hi, kNineCharacters, kRight);
+      writeCellNumber(*table, column + 2, counter, lo, kNineCharacters, kRight);
+    };
+    if (handler->hasAnalyticDerivative(static_cast<int32_t>(j))) {
+      summary(user, 1);
+      double worst = 0.0;
+      for (size_t i = 0; i < n; ++i)
+        worst = std::max(worst, std::fabs(user[i * k + j] - numeric[i * k + j]) /
+                                    std::max(1.0, std::fabs(numeric[i * k + j])));
+      writeCellNumber(*table, 7, counter, worst, kNineCharacters, kRight);
+    } else {
+      for (int32_t c = 1; c <= 3; ++c) writeCellText(*table, c, counter, "--", kRight);
+      writeCellText(*table, 7, counter, "--", kRight);
+    }
+    summary(numeric, 4);
+    ++counter;
+  }
+  writeSeparatorRow(*table, counter);
+  if (threadErrorPending()) return nullptr;
+  finish(*table, counter);
+  table->setViewCode(4);
+  return table.release();
+}
+
+viewObject* MLEobject::gradientView(std::span<const vstring> words) {
+  if (threadErrorPending()) return nullptr;
+  syncFromWindow();
+  const bool byObservation = std::any_of(words.begin(), words.end(), [](const vstring& w) {
+    return asciiUpperCopy(std::string(w.view())) == "T";
+  });
+  std::unique_ptr<LoglHandler> handler = viewHandler(*this);
+  if (handler == nullptr) return nullptr;
+  std::vector<double> g;
+  if (!handler->gradients(handler->coefficients, g, false)) return nullptr;
+  const std::vector<std::string>& names = handler->coefficientNames();
+  const size_t k = names.size();
+  const std::vector<int32_t>& obs = handler->observations();
+  const size_t n = obs.size();
+  if (byObservation) {
+    std::unique_ptr<DenseTable> table = newTable(static_cast<int32_t>(k) + 1, static_cast<int32_t>(n) + 2);
+    if (table == nullptr) return nullptr;
+    table->setColumnWidth(0, 90);
+    Page* page = currentPage();
+    int32_t counter = 0;
+    writeCellText(*table, 0, counter, "obs", kLeft);
+    for (size_t j = 0; j < k; ++j) writeCellText(*table, static_cast<int32_t>(j) + 1, counter, names[j], kRight);
+    ++counter;
+    writeSeparatorRow(*table, counter);
+    for (size_t i = 0; i < n; ++i, ++counter) {
+      const std::string label =
+          page != nullptr ? std::string(page->structure().obsLabel(obs[i], false).view()) : std::to_string(obs[i] + 1);
+      writeCellText(*table, 0, counter, label, kLeft);
+      for (size_t j = 0; j < k; ++j)
+        writeCellNumber(*table, static_cast<int32_t>(j) + 1, counter, g[i * k + j], kNineCharacters, kRight);
+    }
+    finish(*table, counter);
+    table->setViewCode(5);
+    return table.release();
+  }
+  std::unique_ptr<DenseTable> table = newTable(3, 20 + static_cast<int32_t>(k));
+  if (table == nullptr) return nullptr;
+  int32_t counter = 0;
+  writeCellText(*table, 0, counter++, "Gradients of the Objective Function", kLeft);
+  writeCellText(*table, 0, counter++,
+                std::string("Gradients evaluated at ") + (estimated ? "estimated parameters" : "start values"),
+                kLeft);
+  writeCellText(*table, 0, counter++, "LogL: " + titleOf(*this), kLeft);
+  writeWrappedRow(*table, counter,
+                  "Sample: " + std::string(handler->estimationSample()->describeForOutput(false, vstring(), true).view()));
+  writeCellText(*table, 0, counter++, "Included observations: " + std::to_string(n), kLeft);
+  const bool analytic = handler->anyAnalyticDerivative();
+  writeCellText(*table, 0, counter++,
+                analytic ? "Computed using user-supplied and numeric derivatives" : "Computed using numeric derivatives",
+                kLeft);
+  writeSeparatorRow(*table, counter);
+  writeCellText(*table, 0, counter, "Coefficient", kLeft);
+  writeCellText(*table, 1, counter, "Sum   ", kRight);
+  writeCellText(*table, 2, counter, "Mean   ", kRight);
+  ++counter;
+  writeSeparatorRow(*table, counter);
+  for (size_t j = 0; j < k; ++j, ++counter) {
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) sum += g[i * k + j];
+    writeCellText(*table, 0, counter, names[j], kLeft);
+    writeCellNumber(*table, 1, counter, sum, kNineCharacters, kRight);
+    writeCellNumber(*table, 2, counter, sum / static_cast<double>(n), kNineCharacters, kRight);
+  }
+  writeSeparatorRow(*table, counter);
+  finish(*table, counter);
+  table->setViewCode(5);
+  return table.release();
+}
+
+void MLEobject::makeGradients(const std::string& arguments, std::span<const vstring> words) {
+  if (threadErrorPending()) return;
+  syncFromWindow();
+  std::string groupName;
+  for (const vstring& w : words) {
+    const std::string word(w.view());
+    if (word.size() > 2 && (word[0] == 'N' || word[0] == 'n') && word[1] == '=') groupName = word.substr(2);
+  }
+  std::string names = arguments;
+  std::replace(names.begin(), names.end(), ',', ' ');
+  std::vector<std::string> seriesNames = whitespaceWords(names);
+  std::unique_ptr<LoglHandler> handler = viewHandler(*this);
+  if (handler == nullptr) return;
+  std::vector<double> g;
+  if (!handler->gradients(handler->coefficients, g, false)) return;
+  const size_t k = handler->coefficientNames().size();
+  if (seriesNames.size() > k) {
+    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+                            vstring(("MAKEGRADS names more series than the " + std::to_string(k) +
+                                     " coefficients").c_str()));
+    return;
+  }
+  for (size_t j = seriesNames.size(); j < k; ++j) {
+    char name[16];
+    std::snprintf(name, sizeof name, "GRAD%02d", static_cast<int32_t>(j) + 1);
+    seriesNames.emplace_back(name);
+  }
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  const std::vector<int32_t>& obs = handler->observations();
+  auto group = std::make_unique<series_list>(static_cast<int32_t>(k) + 2);
+  for (size_t j = 0; j < k && !threadErrorPending(); ++j) {
+    RPNequation maker;
+    if (!compileExpression(maker, vstring((seriesNames[j] + " = NA").c_str()),
+                           rpncompile::kHasTarget | rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist))
+      return;
+    auto* s = dynamic_cast<series*>(page->findObjectOfType(vstring(seriesNames[j].c_str()), typecode::kSeries, false));
+    if (s == nullptr) {
+      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+                              vstring((seriesNames[j] + " is not a series").c_str()));
+      return;
+    }
+    double* values = s->elements();
+    for (int32_t t = 0; t < s->obsCount(); ++t) values[t] = NA;
+    for (size_t i = 0; i < obs.size(); ++i) values[obs[i]] = g[i * k + j];
+    s->touch();
+    (void)group->addSpecList(vstring(seriesNames[j].c_str()), false, false, 0, false, false);
+  }
+  if (threadErrorPending()) return;
+  (void)group.release()->placeResultObject(vstring(groupName.c_str()), true, false, vstring(), true);
+}
+
+void MLEobject::updateCoefficientVectors() {
+  if (threadErrorPending() || !requireEstimates()) return;
+  coef_list list(vstring(results.joinedNames().c_str()));
+  double* const* columns = list.columnPointers(0);
+  for (int32_t i = 0; columns != nullptr && i < list.count() && i < results.count(); ++i) {
+    if (double* slot = columns[i]) *slot = results.values[static_cast<size_t>(i)];
+  }
+  if (!threadErrorPending()) showStatusMessage(vstring("Coefficient vector has been updated from LogL."));
+}
+
+void MLEobject::makeLoglModel(const vstring& name) {
+  if (threadErrorPending() || !requireEstimates()) return;
+  syncFromWindow();
+  LoglSpecification spec;
+  if (!parseLoglSpecification(allLines(), spec)) return;
+  const std::vector<CoefficientReference> references = substitutionReferences();
+  std::unique_ptr<TextObject> text(TextObject::constructWithCapacity(4096));
+  for (const LoglAssignment& a : spec.assignments) {
+    const std::string line = buildSubstitutedSpecText(asciiUpperOutsideQuotes(a.text), references, false);
+    text->appendLine(vstring(line.c_str()), true, false);
+  }
+  text->terminateText();
+  nobject* model = objectViewServices().makeModelFromText(vstring(), text.get());
+  if (model == nullptr || threadErrorPending()) return;
+  (void)model->placeResultObject(name, true, true, vstring(), true);
+}
+
+}  // namespace tamrix

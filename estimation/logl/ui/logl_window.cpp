@@ -1,0 +1,110 @@
+#include "estimation/logl/ui/logl_window.h"
+
+#include <memory>
+
+#include "estimation/logl/likelihood_object.h"
+#include "estimation/logl/logl_estimate_dialog.h"
+#include "estimation/ui/specification_window.h"
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
+#include "gui/windows/sub_window.h"
+#include "objects/object_header.h"
+#include "output/text/text_object.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+using namespace logldialog;
+
+constexpr int32_t kSpecificationView = 0;
+constexpr int32_t kOutputView = 1;
+
+constexpr ControlTemplate kControls[] = {
+    {-1, ControlKind::Static, "Estimation &sample:", {7, 8, 90, 9}},
+    {kSample, ControlKind::Edit, "", {7, 19, 190, 12}},
+    {-1, ControlKind::GroupBox, "Optimization algorithm", {7, 38, 110, 52}},
+    {kMarquardt, ControlKind::RadioButton, "&Marquardt", {14, 50, 95, 10}, gui::kGroupStart},
+    {kBHHH, ControlKind::RadioButton, "&BHHH", {14, 62, 95, 10}},
+    {kNewton, ControlKind::RadioButton, "&Newton-Raphson", {14, 74, 95, 10}},
+    {-1, ControlKind::GroupBox, "Numeric derivatives", {124, 38, 73, 52}},
+    {kCentral, ControlKind::RadioButton, "&Accuracy", {131, 50, 60, 10}, gui::kGroupStart},
+    {kForward, ControlKind::RadioButton, "&Speed", {131, 62, 60, 10}},
+    {-1, ControlKind::Static, "Max &iterations:", {7, 99, 70, 9}},
+    {kMaxIterations, ControlKind::Edit, "", {80, 97, 40, 12}},
+    {-1, ControlKind::Static, "&Convergence:", {7, 115, 70, 9}},
+    {kConvergence, ControlKind::Edit, "", {80, 113, 40, 12}},
+    {1, ControlKind::DefaultButton, "OK", {204, 8, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {204, 26, 50, 14}},
+};
+
+constexpr DialogTemplate kTemplateRecord{kTemplate, "Likelihood Object Estimation", {262, 134}, "MS Shell Dlg", 8,
+                                         kControls};
+const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
+
+std::unique_ptr<gui::TNOBWindow> makeLoglWindow(nobject& object, workbook* book) {
+  auto* logl = dynamic_cast<MLEobject*>(&object);
+  if (logl == nullptr) return std::make_unique<gui::TNOBWindow>(object, book);
+  return std::make_unique<TLogLWindow>(*logl, book);
+}
+
+}  // namespace
+
+TLogLWindow::TLogLWindow(MLEobject& object, workbook* book)
+    : TNOBWindow(object, book, specificationWindowWidth()), object_(object) {}
+
+void TLogLWindow::showLoglView(int32_t code) {
+  // The view code is the object's, so that the window reopens on it.
+  if (object_.header() != nullptr) object_.header()->lastViewCode = static_cast<uint8_t>(code);
+  (void)showViewByCode(code, 0);
+}
+
+int32_t TLogLWindow::estimateFromBar() {
+  const int32_t ran = object_.estimationDialog(nativeWindow());
+  if (threadErrorPending()) {
+    showThreadError(nativeWindow());
+    showLoglView(kSpecificationView);
+    refreshActiveWindow(false);
+    return 1;
+  }
+  if (ran != 1) return 0;
+  showLoglView(kOutputView);
+  refreshActiveWindow(false);
+  return 1;
+}
+
+void TLogLWindow::loadTextFromFile() {
+  const std::unique_ptr<TextObject> loaded = chooseTextFile(*this);
+  if (loaded == nullptr && !threadErrorPending()) return;
+  if (loaded != nullptr) {
+    object_.syncFromWindow();
+    object_.appendTextObject(loaded.get());
+    object_.clearEstimates();
+    showLoglView(kSpecificationView);
+  }
+  refreshActiveWindow(false);
+  if (threadErrorPending()) showThreadError(nativeWindow());
+}
+
+void TLogLWindow::refreshFrame() {
+  TNOBWindow::refreshFrame();
+  const int32_t code = object_.header() != nullptr ? object_.header()->lastViewCode : kSpecificationView;
+  if (pane() != nullptr && pane()->view() != nullptr)
+    pane()->redrawContent();
+  else
+    (void)showViewByCode(code, 0);
+}
+
+void installLoglWindow() {
+  (void)kRegistered;
+  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<gui::RequestDialog>(request, owner);
+  });
+  (void)gui::installObjectWindowMaker(typecode::kLogLikelihood, makeLoglWindow);
+}
+
+}  // namespace tamrix
