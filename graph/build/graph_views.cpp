@@ -151,6 +151,9 @@ void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_
     top.addChild(member);
     member->source = top.source;
     buildGraphLayers(*member, *part, memberType, memberSubKind, smpl);
+    // Each member shows its elements as its own type draws them: symbols
+    // only in the panes of a scatter matrix.
+    if (!threadErrorPending()) member->applyDefaultStyles(false);
     if (!threadErrorPending()) member->addAxisBorders(0, subKind & 0x300000, *part, smpl, 0);
     if (indexes.size() == 1 && member->attributes() != nullptr) {
       (void)member->addTextLabel(titleOf(*part, memberType), false, true);
