@@ -194,5 +194,32 @@ TEST_F(ScatterFamily, FitLayersKeepTheirPointsAsSymbols) {
   }
 }
 
+class PanelMarks : public DrawnMarks {
+ protected:
+  testing::CreatedWorkfile book_{"a 1990 1994 4"};
+};
+
+// On a panel page every cross-section of a combined scatter is drawn as
+// symbols; the mean and median bar graphs draw bars, one per period.
+TEST_F(PanelMarks, SectionsAsSymbolsAndStatisticsAsBars) {
+  for (const char* line : {"series x = @mod(7 * (@obsnum - 1) + 3, 11)", "series y = x + @mod(@obsnum, 3)"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  const std::vector<Mark> scatter = marksOf({"scat(n=s1, panel=c) x y"}, "s1");
+  EXPECT_EQ(longSegments(scatter), 0);
+  EXPECT_GE(countOf(scatter, 'S', true), 5);
+
+  for (const char* command : {"bar(n=b1, panel=mean) x", "bar(n=b2, panel=med25) x"}) {
+    SCOPED_TRACE(command);
+    const std::string name = std::string(command).substr(6, 2);
+    const std::vector<Mark> marks = marksOf({command}, name.c_str());
+    // Each bar is its fill and its black edge.
+    const auto bars = std::count_if(marks.begin(), marks.end(), [](const Mark& m) {
+      return m.kind == 'F' && m.inPlot && m.colour != 0 && m.colour != 0xFFFFFF;
+    });
+    EXPECT_EQ(bars, 5);
+    EXPECT_EQ(longSegments(marks), 0);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

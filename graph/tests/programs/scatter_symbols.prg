@@ -2,7 +2,8 @@
 ' at each observation and no joining line: the scatter, a group's SCAT and
 ' SCATMAT panes, the fitted-line scatter's points and QQPLOT's points. A
 ' line graph of the same series joins its points. On a panel page the
-' combined scatter draws every cross-section as symbols.
+' combined scatter draws every cross-section as symbols, and the mean and
+' median bar graphs draw bars.
 include _graph_checks
 include _drawn_marks
 wfcreate u 5
@@ -50,3 +51,9 @@ call readmarks("pscat.eps")
 if !marks_symbols < 5 then
   call fail("the first cross-section draws " + @str(!marks_symbols) + " circles")
 endif
+for %kind mean med25
+  bar(n=b_{%kind}, panel={%kind}) x
+  b_{%kind}.save(t=eps) bar_{%kind}
+  call readmarks("bar_" + %kind + ".eps")
+  call drawsmarks("bar " + %kind, 0, 0)
+next
