@@ -133,6 +133,27 @@ int32_t countOf(const std::vector<Mark>& marks, char kind, bool inPlot) {
       std::count_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.kind == kind && m.inPlot == inPlot; }));
 }
 
+// The mark drawn just before the text that starts with `prefix` (texts are
+// drawn a character at a time): a legend entry's key.
+const Mark* keyBefore(const std::vector<Mark>& marks, const std::string& prefix) {
+  for (size_t k = 1; k < marks.size(); ++k) {
+    std::string run;
+    for (size_t j = k; j < marks.size() && marks[j].kind == 'T' && run.size() < prefix.size(); ++j) run += marks[j].text;
+    if (run == prefix && marks[k - 1].kind != 'T') return &marks[k - 1];
+  }
+  return nullptr;
+}
+
+// The colours of the marks of a kind inside the plot, black and white left out.
+std::vector<uint32_t> plotColours(const std::vector<Mark>& marks, char kind) {
+  std::vector<uint32_t> out;
+  for (const Mark& m : marks)
+    if (m.kind == kind && m.inPlot && m.colour != 0 && m.colour != 0xFFFFFF &&
+        std::find(out.begin(), out.end(), m.colour) == out.end())
+      out.push_back(m.colour);
+  return out;
+}
+
 class ScatterFamily : public DrawnMarks {
  protected:
   testing::CreatedWorkfile book_{"u 12"};
@@ -191,6 +212,34 @@ TEST_F(ScatterFamily, FitLayersKeepTheirPointsAsSymbols) {
       right = std::max(right, m.box.right);
     }
     EXPECT_GT(right - left, 200);
+  }
+}
+
+// A legend key shows the element it stands for: the histogram's key is a
+// box of the bars' fill, a density's and a fitted line's key a line of the
+// curve's colour.
+TEST_F(ScatterFamily, LegendKeysShowTheirElements) {
+  for (const char* line : {"series x = @obsnum", "series y = 2 + 0.5 * x + @mod(x, 3)"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  struct Case {
+    const char* command;
+    const char* name;
+    const char* text;
+    char kind;
+  } cases[] = {{"distplot(n=d1) y @ hist", "d1", "Histogram", 'F'},
+               {"distplot(n=d2) y @ hist kernel", "d2", "Histogram", 'F'},
+               {"distplot(n=d3) y @ kernel hist", "d3", "Kernel", 'L'},
+               {"distplot(n=d4) y @ theory hist", "d4", "Histogram", 'F'},
+               {"scat(n=d5) x y @ linefit", "d5", "Y=", 'L'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::vector<Mark> marks = marksOf({c.command}, c.name);
+    const Mark* key = keyBefore(marks, c.text);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->kind, c.kind);
+    EXPECT_FALSE(key->inPlot);
+    const std::vector<uint32_t> drawn = plotColours(marks, c.kind);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), key->colour), drawn.end()) << std::hex << key->colour;
   }
 }
 
