@@ -144,6 +144,31 @@ const Mark* keyBefore(const std::vector<Mark>& marks, const std::string& prefix)
   return nullptr;
 }
 
+// The texts drawn upright (characters at one x, going up): the titles of
+// the vertical axes.
+std::vector<std::string> uprightTexts(const std::vector<Mark>& marks) {
+  std::vector<std::string> out;
+  std::string run;
+  int32_t pieces = 0;
+  const Mark* last = nullptr;
+  auto flush = [&] {
+    if (pieces > 2) out.push_back(run);
+    run.clear();
+    pieces = 0;
+  };
+  for (const Mark& m : marks) {
+    if (m.kind != 'T') continue;
+    const bool continues = last != nullptr && m.box.left == last->box.left && m.box.top < last->box.top &&
+                           last->box.top - m.box.top <= 12;
+    if (!continues) flush();
+    run += m.text;
+    ++pieces;
+    last = &m;
+  }
+  flush();
+  return out;
+}
+
 // The colours of the marks of a kind inside the plot, black and white left out.
 std::vector<uint32_t> plotColours(const std::vector<Mark>& marks, char kind) {
   std::vector<uint32_t> out;
@@ -241,6 +266,23 @@ TEST_F(ScatterFamily, LegendKeysShowTheirElements) {
     const std::vector<uint32_t> drawn = plotColours(marks, c.kind);
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), key->colour), drawn.end()) << std::hex << key->colour;
   }
+}
+
+// A density graph has one value-axis title, "Density"; the curves' texts
+// stay in the legend and never become a second title over it.
+TEST_F(ScatterFamily, DensityGraphsHaveOneValueAxisTitle) {
+  ASSERT_EQ(testing::runCommandLine("series y = 2 + 0.5 * @obsnum + @mod(@obsnum, 3)"), 0);
+  for (const char* command : {"distplot(n=k1) y @ kernel", "distplot(n=k2) y @ hist kernel", "distplot(n=k3) y @ theory"}) {
+    SCOPED_TRACE(command);
+    const std::string name = std::string(command).substr(11, 2);
+    const std::vector<Mark> marks = marksOf({command}, name.c_str());
+    EXPECT_EQ(uprightTexts(marks), std::vector<std::string>{"Density"});
+  }
+  // The kernel's text is its legend entry, after a line key.
+  const std::vector<Mark> marks = marksOf({}, "k1");
+  const Mark* key = keyBefore(marks, "Kernel");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->kind, 'L');
 }
 
 class PanelMarks : public DrawnMarks {
