@@ -15,6 +15,7 @@
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
 #include "graph/device/draw_context.h"
+#include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/quiet_backend.h"
 #include "platform/testing/test_support.h"
@@ -309,6 +310,50 @@ TEST_F(PanelMarks, SectionsAsSymbolsAndStatisticsAsBars) {
     });
     EXPECT_EQ(bars, 5);
     EXPECT_EQ(longSegments(marks), 0);
+  }
+}
+
+class BarBase : public DrawnMarks {
+ protected:
+  testing::CreatedWorkfile book_{"a 1990 1994"};
+};
+
+// Bars rise from zero: the automatic value axis of a bar graph reaches 0,
+// every bar's edge at the base lies on the pixel of 0, and a range the user
+// gives is kept (its bars then rise from the plot's edge).
+TEST_F(BarBase, BarsRiseFromZero) {
+  ASSERT_EQ(testing::runCommandLine("series up = @mod(3*@obsnum, 5) + 3"), 0);
+  ASSERT_EQ(testing::runCommandLine("series down = -up"), 0);
+  struct Case {
+    const char* commands[2];
+    const char* name;
+    double low;
+    double high;
+  } cases[] = {{{"bar(n=b1) up", ""}, "b1", 0, 8},
+               // The value margin above the data rounds up to a whole unit.
+               {{"bar(n=b2) down", ""}, "b2", -8, 1},
+               {{"bar(n=b3) up", "do b3.scale(l) range(2, 8)"}, "b3", 2, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* line : c.commands)
+      if (*line != 0) ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+    const std::vector<Mark> marks = marksOf({}, c.name);
+    vstring upper(c.name);
+    upper.upperCaseAll();
+    auto* live = dynamic_cast<LiveGraph*>(activePage()->findObjectOfType(upper, 0, true));
+    ASSERT_NE(live, nullptr);
+    const AxisScale* range = live->graph()->axisRecord(0)->range.get();
+    ASSERT_NE(range, nullptr);
+    EXPECT_DOUBLE_EQ(range->lowEnd, c.low);
+    EXPECT_DOUBLE_EQ(range->highEnd, c.high);
+    // The five bars share their base edge: the bottom for rising bars, the
+    // top for falling ones.
+    std::vector<int32_t> bases;
+    for (const Mark& m : marks)
+      if (m.kind == 'F' && m.inPlot && m.colour != 0 && m.colour != 0xFFFFFF)
+        bases.push_back(c.low < 0 ? m.box.top : m.box.bottom);
+    ASSERT_EQ(bases.size(), 5u);
+    EXPECT_EQ(std::count(bases.begin(), bases.end(), bases.front()), 5);
   }
 }
 
