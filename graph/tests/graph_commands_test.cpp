@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/build/live_graph.h"
+#include "graph/device/graph_export.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -644,6 +645,8 @@ TEST(GraphSaveFiles, AnUnofferedTypeWritesAMetafileAndSaysSo) {
                {"t=xyz", true, "shown.emf", nullptr},
                {"t=png", false, "known.png", nullptr},
                {"t=xyz, t=eps", false, "later.eps", nullptr}};
+  // TRANS sets a process-wide switch; the later tests draw without it.
+  const int32_t transparent = exportTransparentBackground;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     testing::ScopedScriptedUi ui;
@@ -661,6 +664,7 @@ TEST(GraphSaveFiles, AnUnofferedTypeWritesAMetafileAndSaysSo) {
                                                  c.file + " was written as an enhanced metafile.");
     }
   }
+  exportTransparentBackground = transparent;
 }
 
 }  // namespace
