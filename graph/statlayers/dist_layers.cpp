@@ -37,6 +37,8 @@ bool isColumnSource(int32_t code) {
     case typecode::kGroupWithData:
     case typecode::kGroupVariant:
     case typecode::kMatrixVectorList:
+    // A graph bound to its data rebuilds over its members, as their group.
+    case typecode::kGraphVariant:
       return true;
     default:
       return false;

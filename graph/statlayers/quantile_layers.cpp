@@ -187,6 +187,7 @@ GraphLayer* QuantileEmpiricalOptions::addToGraph(Graph& graph, int32_t& lineCoun
   const int32_t code = source->typeCode();
   const bool pairs = code == typecode::kGroup || code == typecode::kGroupWithData ||
                      code == typecode::kGroupVariant || code == typecode::kMatrixVectorList ||
+                     code == typecode::kGraphVariant ||
                      code == typecode::kMatrix;
   auto* data = pairs ? dynamic_cast<vmatrix*>(source) : nullptr;
   if (data == nullptr) return nullptr;

@@ -1,7 +1,7 @@
 ' The marks a saved EPS picture draws inside its plot areas (between a
-' plot's clip and its reset): !marks_symbols circles (the default symbol)
-' and !marks_joins stroked line segments. %marks_head is the file's first
-' line, its signature.
+' plot's clip and its reset): !marks_symbols circles (the default symbol),
+' !marks_joins stroked line segments and !marks_fills filled rectangles
+' (bars). %marks_head is the file's first line, its signature.
 subroutine readmarks(string %file)
   if @isobject("marks_eps") then
     delete marks_eps
@@ -11,6 +11,7 @@ subroutine readmarks(string %file)
   %marks_head = marks_eps.@line(1)
   !marks_symbols = 0
   !marks_joins = 0
+  !marks_fills = 0
   !mk_inside = 0
   for !mk_i = 1 to marks_eps.@linecount
     %mk_line = marks_eps.@line(!mk_i)
@@ -26,6 +27,9 @@ subroutine readmarks(string %file)
       endif
       if @right(%mk_line, 14) = " lineto stroke" then
         !marks_joins = !marks_joins + 1
+      endif
+      if %mk_line = "RectforFill" then
+        !marks_fills = !marks_fills + 1
       endif
     endif
   next
