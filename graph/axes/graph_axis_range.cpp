@@ -146,6 +146,14 @@ void Graph::computeAxisRange(int32_t axis) {
   const bool bar = layerCount() > 0 && (type & 0xFF) == 0x20;
   request.barGraph = bar;
   request.barValueAxis = bar && !horizontal;
+  // Bars rise from zero (the drawer's base is the pixel of 0, kept inside
+  // the plot): an automatic linear value axis of a bar graph reaches zero,
+  // so that the bars' lengths compare as their values do. Without data the
+  // axis keeps the range it takes for none.
+  if (request.barValueAxis && record->rangeMode == 0 && !request.logarithmic && request.low <= request.high) {
+    request.low = std::min(request.low, 0.0);
+    request.high = std::max(request.high, 0.0);
+  }
   request.wideBarMargin = (a->displayFlags & kBarLabelsAbove) != 0;
   request.fixedXY = layerCount() > 0 && (type & 0x0F) == 1 && (type & kFixedXY) != 0;
   request.axisLengthInches = axisLength(axis);

@@ -151,6 +151,9 @@ void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_
     top.addChild(member);
     member->source = top.source;
     buildGraphLayers(*member, *part, memberType, memberSubKind, smpl);
+    // Each member shows its elements as its own type draws them: symbols
+    // only in the panes of a scatter matrix.
+    if (!threadErrorPending()) member->applyDefaultStyles(false);
     if (!threadErrorPending()) member->addAxisBorders(0, subKind & 0x300000, *part, smpl, 0);
     if (indexes.size() == 1 && member->attributes() != nullptr) {
       (void)member->addTextLabel(titleOf(*part, memberType), false, true);
@@ -406,6 +409,14 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
     const bool storedDefault = stored.type == 15 && (stored.subKind == 0 || stored.subKind == 0x400);
     type = storedDefault || stored.type == 0 ? 16 : stored.type;
     subKind = storedDefault || stored.type == 0 ? 0 : stored.subKind;
+    // A distribution or quantile graph is rebuilt as one: its first pair
+    // holds its first layer's curve type, of which only the quantile pairs
+    // bit is the graph's own (its view type word is 0 otherwise).
+    const uint32_t statistical = stored.subKind & 0x30000;
+    if (statistical == 0x20000 || statistical == 0x30000) {
+      type = stored.type & 0x20000000;
+      subKind = stored.subKind;
+    }
   }
   const bool dataObject = object.typeCode() == typecode::kSeries || dynamic_cast<const var_list*>(&object) != nullptr;
   if (dataObject && smpl != nullptr && smpl->includedCount() <= 0) {

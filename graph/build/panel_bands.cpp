@@ -124,7 +124,8 @@ void buildSectionBands(Graph& g, const vmatrix& list, uint32_t type, vsample* sm
     }
   }
   if (threadErrorPending() || rows == 0) return;
-  GraphLayer* layer = g.buildLayers(0x10, 0, &data, nullptr, nullptr, texts.data(), -1);
+  // A statistic without bands keeps the graph's own type: bars of the means.
+  GraphLayer* layer = g.buildLayers(c > 0 ? 0x10 : type, 0, &data, nullptr, nullptr, texts.data(), -1);
   if (layer == nullptr) return;
   // The periods label the observations.
   g.obsLabels = std::make_unique<fstringArray>(rows, 16);

@@ -378,6 +378,18 @@ void GraphLayer::rebindGraph(Graph* graph) {
   makeElementRecords();
 }
 
+int32_t GraphLayer::lineElement(int32_t i) const {
+  const uint32_t t = typeWordsOfLayer().type;
+  if (isXYFamily(t)) {
+    const int32_t xe = std::max(xElementIndex(), 0);
+    if (hasType(grtype::kXYPair, 0)) return 2 * i + (xe == 1 ? 1 : 0);
+    return i < xe ? i : i + 1;
+  }
+  // A mixed layer's first element is its fill; a band fills its pairs.
+  if (isType(grtype::kBand, 0) || (t & grtype::kMixed) != 0) return i + (elementCount - lineCount);
+  return i;
+}
+
 void GraphLayer::applyDefaultStyles(bool keepAxes) {
   if (graph_ == nullptr || graph_->attributes() == nullptr) return;
   GrAttributes& a = *graph_->attributes();
@@ -386,7 +398,10 @@ void GraphLayer::applyDefaultStyles(bool keepAxes) {
   const uint32_t s = p.subKind;
   const int32_t offset = graph_->elementStyleOffset();
   const bool xy = isXYFamily(t);
-  const auto lineStyleAt = [&](int32_t i) { return a.lineStyle(offset + firstLineStyle + i, true); };
+  // The drawers take each element's own style, so the defaults go to the
+  // styles of the elements drawn with a line pen: an XY layer's horizontal
+  // element, a mixed layer's leading fill and a band's pairs are passed by.
+  const auto lineStyleAt = [&](int32_t i) { return elementLineStyle(lineElement(i)); };
   if ((xy && (t & 0x20000) != 0) || ((t & kBaseMask) == grtype::kDot && (s & 0x0F) == 0)) {
     for (int32_t i = 0; i < lineCount; ++i) {
       GrLineStyle* st = lineStyleAt(i);
@@ -405,7 +420,7 @@ void GraphLayer::applyDefaultStyles(bool keepAxes) {
       GrLineStyle* st = lineStyleAt(i);
       st->linePattern &= static_cast<uint8_t>(~GrLineStyle::kHidden);
       const GrLineStyle* model =
-          plainLine ? graphDefaultAttributes().lineStyle((offset + firstLineStyle + i) % 30) : nullptr;
+          plainLine ? graphDefaultAttributes().lineStyle((offset + firstElement + lineElement(i)) % 30) : nullptr;
       if (model != nullptr) {
         st->symbol = static_cast<uint8_t>((st->symbol & 0x7F) | (model->symbol & GrLineStyle::kHidden));
       } else {

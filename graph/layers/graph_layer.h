@@ -160,6 +160,8 @@ class GraphLayer {
   int32_t pixelAt(int32_t element, int32_t obs);
   GrAxisRecord* elementAxis(int32_t element) const;
   int32_t xElementIndex() const;
+  // The element index of the layer's line element i (0 to lineCount - 1).
+  int32_t lineElement(int32_t i) const;
   int32_t requestedAxis(int32_t i) const;
   GrLineStyle* elementLineStyle(int32_t i) const;
   vstring& elementText(int32_t i) const;

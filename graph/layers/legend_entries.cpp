@@ -30,8 +30,11 @@ void GraphLayer::legendEntries(std::vector<LegendEntry>& entries, bool& anyLine)
     return std::string(elementText(i).view());
   };
   const uint32_t base = type & 0xF0;
-  const bool boxKind =
-      (type & 0xFF) == grtype::kPie || base == 0x20 || base == 0x30 || type == grtype::kXYBar || type == grtype::kXYArea;
+  // The overlays of statistical graphs (a fitted line, an angle line, an
+  // ellipse) are drawn with a line pen whatever type word their layer holds.
+  const bool overlay = kindNumber == 7;
+  const bool boxKind = !overlay && ((type & 0xFF) == grtype::kPie || base == 0x20 || base == 0x30 ||
+                                    type == grtype::kXYBar || type == grtype::kXYArea);
   const bool mixed = (type & grtype::kMixed) != 0;
   int32_t made = 0;
   auto add = [&](std::string t, int32_t element) {

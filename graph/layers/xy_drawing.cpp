@@ -162,7 +162,9 @@ void GraphLayer::drawXYBars() {
       const int32_t zero = hs.toCoordinate(0);
       if (zero != kNoCoordinate && zero >= edgeLow && zero <= edgeHigh) base = zero;
     }
-    const GrLineStyle* st = elementLineStyle(height);
+    // Triple i is filled by the style of its first element, the one its
+    // legend key shows.
+    const GrLineStyle* st = elementLineStyle(from);
     GraphBar bar = GraphBar::fromStyle(*g, st);
     bar.setSwapAxes(sideways);
     const uint32_t penColour = outline && a != nullptr ? a->frameColour : bar.fillColour();

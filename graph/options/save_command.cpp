@@ -12,6 +12,7 @@
 #include "graph/model/graph.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/save_settings.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -26,6 +27,9 @@ constexpr int32_t kBadDotsPerInch = 1535;
 constexpr int32_t kPixelsOnVector = 1580;
 
 constexpr const char* kExtensions[] = {".wmf", ".emf", ".eps", ".bmp", ".gif", ".jpg", ".png"};
+constexpr const char* kKindNames[] = {"a Windows metafile", "an enhanced metafile", "Encapsulated PostScript",
+                                      "a BMP bitmap",       "a GIF image",          "a JPEG image",
+                                      "a PNG image"};
 
 std::string trimmedUpper(std::string_view v) {
   while (!v.empty() && static_cast<unsigned char>(v.front()) <= 32) v.remove_prefix(1);
@@ -88,7 +92,9 @@ bool readSaveSettings(std::span<const vstring> options, SaveSettings& s) {
     const std::string value = eq == std::string_view::npos ? std::string() : trimmedUpper(text.substr(eq + 1));
     const auto number = [&]() { return value.empty() ? NA : evaluateNumber(vstring(value.c_str())); };
     if (key == "T") {
-      s.kind = fileKindOf(value, s.kind);
+      const int32_t kind = fileKindOf(value, -1);
+      s.unknownKind = kind < 0 ? value : std::string();
+      if (kind >= 0) s.kind = kind;
     } else if (key == "W") {
       s.width = number();
     } else if (key == "H") {
@@ -201,6 +207,13 @@ void Graph::runSaveCommand(const vstring& fileName, std::span<const vstring> opt
   }
   setModifiedTime(0);
   refreshTopGraph();
+  // The file is still written, in the kind kept; a run without windows says
+  // so, where nobody sees the file's extension in a dialog.
+  if (!s.unknownKind.empty() && !threadErrorPending() && !ui::mainFrameVisible()) {
+    (void)ui::messageBox("MSG_EXCLAMATION", "File type " + s.unknownKind + " is not offered: " +
+                                                std::string(path.view()) + " was written as " +
+                                                kKindNames[s.kind] + ".");
+  }
 }
 
 }  // namespace tamrix

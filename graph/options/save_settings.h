@@ -21,6 +21,9 @@ struct SaveSettings {
   int32_t landscape = 0;
   int32_t transparent = -1;  // -1 leaves the export switch as it is
   int32_t dotsPerInch = 96;
+  // The T= value that names no offered kind (the kind stays as it was); empty
+  // when every T= value was known.
+  std::string unknownKind;
 };
 
 // Inches per unit; pixels at the resolution.

@@ -37,6 +37,8 @@ bool isColumnSource(int32_t code) {
     case typecode::kGroupWithData:
     case typecode::kGroupVariant:
     case typecode::kMatrixVectorList:
+    // A graph bound to its data rebuilds over its members, as their group.
+    case typecode::kGraphVariant:
       return true;
     default:
       return false;
@@ -116,6 +118,8 @@ GraphLayer* HistogramOptions::computeLayer(Graph& graph, int32_t& lineCounter, i
   if (layer != nullptr) {
     const int32_t element = kind == 0 ? 0 : 1;
     if (bits.named()) layer->setElementText(element, vstring(legend.c_str()));
+    // The curve's text stays in the legend: the layer titles its own axis.
+    layer->setElementLegendFlag4(element);
     markLayerType(graph, *layer, 0x20000, 0, 0);
     layer->layerWord = filled ? 3 : 7;
     styleElement(graph, *layer, element, chosenStyle(bits, style, local), filled);
@@ -156,6 +160,7 @@ GraphLayer* KernelDistOptions::computeLayer(Graph& graph, int32_t& lineCounter, 
         layer->setElementText(i + 1, vstring(text.c_str()));
       }
     }
+    layer->setElementLegendFlag4(1);
     markLayerType(graph, *layer, 0x20000, 0, 0);
     layer->layerWord = filled ? 3 : 7;
     const LayerStyle& first = chosenStyle(bits, style, local);
@@ -199,6 +204,7 @@ GraphLayer* TheoryDistOptions::computeLayer(Graph& graph, int32_t& lineCounter, 
   GraphLayer* layer = addCurveLayer(graph, filled ? 0x40000001u : 0x10001u, curve);
   if (layer != nullptr) {
     if (bits.named()) layer->setElementText(1, vstring(legend.c_str()));
+    layer->setElementLegendFlag4(1);
     markLayerType(graph, *layer, 0x20000, 0, 0);
     layer->layerWord = filled ? 3 : 7;
     styleElement(graph, *layer, 1, chosenStyle(bits, style, local), filled);

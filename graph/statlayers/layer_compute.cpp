@@ -61,12 +61,16 @@ void markLayerType(Graph& graph, const GraphLayer& layer, uint32_t subKindBits, 
 }
 
 void styleElement(Graph& graph, GraphLayer& layer, int32_t i, const LayerStyle& style, bool filled) {
+  // The element's own style, which its drawer and its legend key both take
+  // (a layer's fill index counts fills only and would name another
+  // layer's element in a graph of several layers).
+  GrLineStyle* s = layer.elementLineStyle(i);
+  if (s == nullptr) return;
   if (filled) {
-    GrAttributes* a = graph.attributes();
-    if (GrLineStyle* s = a != nullptr ? a->lineStyle(layer.firstFillStyle, true) : nullptr) style.fillToStyle(*s);
-    return;
+    style.fillToStyle(*s);
+  } else {
+    style.lineToStyle(*s);
   }
-  if (GrLineStyle* s = layer.elementLineStyle(i)) style.lineToStyle(*s);
 }
 
 std::span<const double> columnValues(const ColumnList& columns, int32_t c) {

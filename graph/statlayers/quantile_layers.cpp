@@ -45,6 +45,12 @@ void nameElement(GraphLayer& layer, int32_t i, const std::string& text) {
   layer.setElementText(i, vstring(text.c_str()));
 }
 
+// The element's text titles the axis the element is drawn on.
+void titleElement(GraphLayer& layer, int32_t i, const std::string& text) {
+  nameElement(layer, i, text);
+  layer.setElementLegendFlag1(i);
+}
+
 // The line y = a + b x over the graph, in the curve's style or the next one.
 void addReferenceLine(Graph& graph, GraphLayer& curve, const std::array<double, 2>& line, bool shareStyle,
                       int32_t lineCounter) {
@@ -113,7 +119,7 @@ GraphLayer* QuantileTheoryOptions::computeLayer(Graph& graph, int32_t& lineCount
         if (q.bottomTitle) {
           addAxisTitle(graph, xq, 'B');
         } else {
-          nameElement(*layer, 0, "Empirical Quantiles");
+          titleElement(*layer, 0, "Empirical Quantiles");
         }
       }
       if (l2) {
@@ -123,13 +129,13 @@ GraphLayer* QuantileTheoryOptions::computeLayer(Graph& graph, int32_t& lineCount
       }
     } else {
       if (bits.axisTitle) {
-        nameElement(*layer, 0, xq);
+        titleElement(*layer, 0, xq);
         if (!q.alone || s3) {
           addAxisTitle(graph, "Theoretical Quantiles", 'L');
         } else if (q.axisGiven) {
           addAxisTitle(graph, text, 'L');
         } else {
-          nameElement(*layer, 1, text);
+          titleElement(*layer, 1, text);
         }
       }
       if (l2 && !prefixQ) nameElement(*layer, 1, text);
@@ -164,6 +170,7 @@ GraphLayer* QuantileSymmetryOptions::computeLayer(Graph& graph, int32_t& lineCou
     if (bits.axisTitle) addAxisTitle(graph, "Distance to points below median", 'B');
     if (bits.named())
       nameElement(*layer, 1, bits.prefix && !label.empty() ? label : std::string());
+    layer->setElementLegendFlag4(1);
     markLayerType(graph, *layer, 0x30000, 0, 0);
     styleElement(graph, *layer, 1, chosenStyle(bits, style, local), false);
     if (referenceLine != 0) addReferenceLine(graph, *layer, line, shared, lineCounter);
@@ -180,6 +187,7 @@ GraphLayer* QuantileEmpiricalOptions::addToGraph(Graph& graph, int32_t& lineCoun
   const int32_t code = source->typeCode();
   const bool pairs = code == typecode::kGroup || code == typecode::kGroupWithData ||
                      code == typecode::kGroupVariant || code == typecode::kMatrixVectorList ||
+                     code == typecode::kGraphVariant ||
                      code == typecode::kMatrix;
   auto* data = pairs ? dynamic_cast<vmatrix*>(source) : nullptr;
   if (data == nullptr) return nullptr;
@@ -217,19 +225,19 @@ GraphLayer* QuantileEmpiricalOptions::computeLayer(Graph& graph, int32_t& lineCo
     styleElement(graph, *layer, 1, chosenStyle(bits, style, local), false);
     if (!q.pairLabel) {
       if (bits.axisTitle) {
-        nameElement(*layer, 0, xq);
+        titleElement(*layer, 0, xq);
         if (k) {
           addAxisTitle(graph,
                        q.notAlone || (q.axisGiven && (flags & 0x2000000u) != 0) ? "Empirical Quantiles" : yq, 'L');
         } else {
-          nameElement(*layer, 1, yq);
+          titleElement(*layer, 1, yq);
         }
       }
       if (g && q.notAlone) nameElement(*layer, 1, yq);
     } else {
       if (bits.axisTitle) {
         addAxisTitle(graph, k ? "Empirical Quantiles" : yq, 'L');
-        nameElement(*layer, 0, "Empirical Quantiles");
+        titleElement(*layer, 0, "Empirical Quantiles");
       }
       if (g && k) nameElement(*layer, 1, xq.empty() ? yq : "(" + xq + ", " + yq + ")");
     }

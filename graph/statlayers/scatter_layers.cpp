@@ -36,8 +36,9 @@ namespace tamrix {
 namespace {
 
 bool isPairSource(int32_t code) {
+  // A graph bound to its data rebuilds over its members, as their group.
   return code == typecode::kGroup || code == typecode::kGroupWithData || code == typecode::kGroupVariant ||
-         code == typecode::kMatrixVectorList || code == typecode::kMatrix;
+         code == typecode::kMatrixVectorList || code == typecode::kMatrix || code == typecode::kGraphVariant;
 }
 
 // Scatter layers take their default styles from the graph's own set.

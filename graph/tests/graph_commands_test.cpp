@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/build/live_graph.h"
+#include "graph/device/graph_export.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
@@ -625,6 +626,45 @@ TEST(GraphSaveFiles, EachKindIsWrittenAndDecodes) {
   EXPECT_EQ(littleEndian32(wmf, 0), 0x9AC6CDD7u);
   ASSERT_EQ(testing::runCommandLine("do g.ps " + dir + "Post"), 0);
   EXPECT_EQ(testing::readFileBytes(dir + "Post.eps").rfind("%!PS-Adobe", 0), 0u);
+}
+
+// A T= word that names no offered kind keeps the enhanced metafile; a run
+// without windows is told which kind was written, and one with its main
+// window shown is not (its status line and file name say it).
+TEST(GraphSaveFiles, AnUnofferedTypeWritesAMetafileAndSaysSo) {
+  testing::CreatedWorkfile page("a 1990 1999");
+  for (const char* line : {"series x = @trend", "freeze(g) x.line"}) ASSERT_EQ(testing::runCommandLine(line), 0);
+  const std::string dir = testing::testRunDirectory().string() + "/";
+  struct Case {
+    const char* options;
+    bool windows;
+    const char* file;
+    const char* told;  // the type word the message names, or null
+  } cases[] = {{"t=xyz", false, "xyz.emf", "XYZ"},
+               {"t=pdf, trans", false, "pdf.emf", "PDF"},
+               {"t=xyz", true, "shown.emf", nullptr},
+               {"t=png", false, "known.png", nullptr},
+               {"t=xyz, t=eps", false, "later.eps", nullptr}};
+  // TRANS sets a process-wide switch; the later tests draw without it.
+  const int32_t transparent = exportTransparentBackground;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    testing::ScopedScriptedUi ui;
+    ui->setMainFrameVisible(c.windows);
+    if (c.told != nullptr) ui->expectMessage("MSG_EXCLAMATION", ui::kAnswerOk);
+    const std::string stem = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    ASSERT_EQ(testing::runCommandLine(std::string("do g.save(") + c.options + ") " + dir + stem), 0);
+    const std::string bytes = testing::readFileBytes(dir + c.file);
+    ASSERT_GT(bytes.size(), 48u);
+    EXPECT_TRUE(ui->unexpectedMessages().empty());
+    ASSERT_EQ(ui->shownMessages().size(), c.told != nullptr ? 1u : 0u);
+    if (c.told != nullptr) {
+      EXPECT_EQ(littleEndian32(bytes, 40), 0x464D4520u);
+      EXPECT_EQ(ui->shownMessages()[0].text, std::string("File type ") + c.told + " is not offered: " + dir +
+                                                 c.file + " was written as an enhanced metafile.");
+    }
+  }
+  exportTransparentBackground = transparent;
 }
 
 }  // namespace

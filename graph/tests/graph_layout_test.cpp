@@ -337,7 +337,8 @@ TEST_F(GraphLayoutTest, RotatedGraphsLayTheirObservationsDownThePlot) {
 
 TEST_F(GraphLayoutTest, XYBarsSpanTheirIntervalsAndMeetWithoutGaps) {
   SurfaceGraph g(grtype::kXYBar, {{0, 1, 2}, {1, 2, 3}, {2, 5, 3}});
-  g.styleSeries(2, kSeriesColour);
+  // The triple is filled by its first element's style, as its legend key.
+  g.styleSeries(0, kSeriesColour);
   g.layOut();
   g.drawAll();
   ASSERT_EQ(g.graph.layer(0)->elementLineStyle(0)->axisCode, 2);

@@ -73,6 +73,19 @@ std::unique_ptr<Graph> linesWithHistogramBorders() {
                   "G", 70, "ab=hist", "");
 }
 
+// A group's scatter matrix: every pane a symbol at each observation and no
+// line joining them.
+std::unique_ptr<Graph> scatterMatrixSymbols() {
+  return pageView({"series x = @obsnum", "series y = @mod(7 * x, 11)", "series z = @mod(5 * x, 13)", "group gm x y z"},
+                  "GM", 87, "", "");
+}
+
+// A histogram with a kernel density over it: bars whose key is their fill,
+// the curve's key a line, one value-axis title.
+std::unique_ptr<Graph> histogramWithKernel() {
+  return pageView({"series y = @mod(7 * @obsnum, 11) + @obsnum / 3", "group gk y"}, "GK", 83, "", "hist kernel");
+}
+
 // A quarterly line from 2001Q1 to 2004Q1: quarters above, years below.
 std::unique_ptr<Graph> quarterlyTwoRowLine() { return testing::calendarLineGraph("Q", 2001, 2004); }
 
@@ -171,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Reference{"bars_by_two_factors.png", barsByTwoFactors},
                       Reference{"lines_histogram_borders.png", linesWithHistogramBorders},
                       Reference{"quarterly_two_rows.png", quarterlyTwoRowLine},
-                      Reference{"left_axis_grid_zero_line.png", leftAxisGridAndZeroLine}),
+                      Reference{"left_axis_grid_zero_line.png", leftAxisGridAndZeroLine},
+                      Reference{"scatter_matrix_symbols.png", scatterMatrixSymbols},
+                      Reference{"histogram_with_kernel.png", histogramWithKernel}),
     [](const ::testing::TestParamInfo<Reference>& info) {
       std::string name = info.param.file;
       return name.substr(0, name.find('.'));

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <numbers>
 #include <numeric>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "graph/smoothing/binned_kernels.h"
@@ -160,6 +166,50 @@ TEST_F(KernelDensity, ExactDensityIsTheKernelSumAtEachGridPoint) {
     const double e = code == 5 ? 2.0 : 1.0;
     EXPECT_LE(result.columns[0].front(), 2.1 - e * h[0] + 1e-12);
     EXPECT_GE(result.columns[0].back(), 9.6 + e * h[0] - 1e-12);
+  }
+}
+
+// The exact density against R's density() with the same kernel and
+// bandwidth (tests/data/make_kernel_density_r.R writes the table): the
+// curve, interpolated between its grid points, at every tabled point.
+TEST_F(KernelDensity, ExactDensityMatchesRsDensity) {
+  std::ifstream table(TAMRIX_TEST_DATA_DIR "/kernel_density_r.txt");
+  ASSERT_TRUE(table.good());
+  std::map<int32_t, std::vector<std::pair<double, double>>> wanted;
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int32_t code = 0;
+    double x = 0;
+    double density = 0;
+    ASSERT_TRUE(fields >> code >> x >> density) << line;
+    wanted[code].push_back({x, density});
+  }
+  ASSERT_EQ(wanted.size(), 6u);
+  for (const auto& [code, points] : wanted) {
+    SCOPED_TRACE(code);
+    KernelSetting spec;
+    spec.kernel = static_cast<uint8_t>(code);
+    spec.userBandwidth = 1;
+    spec.bandwidth = 1.5;
+    spec.linearBinning = 0;
+    spec.gridPoints = 4001;
+    CurveTable result;
+    std::vector<double> h;
+    std::vector<int32_t> rows = allRows(kSample);
+    computeKernelDensity(result, h, kSample, rows, spec);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    ASSERT_EQ(h, std::vector<double>{1.5});
+    const std::vector<double>& gx = result.columns[0];
+    const std::vector<double>& gy = result.columns[1];
+    for (const auto& [x, density] : points) {
+      const auto above = std::upper_bound(gx.begin(), gx.end(), x);
+      ASSERT_TRUE(above != gx.begin() && above != gx.end()) << x;
+      const size_t k = static_cast<size_t>(above - gx.begin());
+      const double t = (x - gx[k - 1]) / (gx[k] - gx[k - 1]);
+      const double got = gy[k - 1] + t * (gy[k] - gy[k - 1]);
+      EXPECT_NEAR(got, density, 2e-6 + 1e-4 * density) << "at " << x;
+    }
   }
 }
 

@@ -111,8 +111,11 @@ TEST(GraphLayer, DefaultStylesFollowTheType) {
   Graph scatter(0x20001, 0, nullptr, nullptr);
   GraphLayer* layer = addDataLayer(scatter, 0x20001, columns(3, 4));
   scatter.applyDefaultStyles(false);
-  for (int32_t i = 0; i < layer->lineCount; ++i) {
-    const GrLineStyle* s = scatter.attributes()->lineStyle(layer->firstLineStyle + i);
+  // The styles the drawers take: each plotted element's, past the
+  // horizontal element 0.
+  ASSERT_EQ(layer->lineCount, 2);
+  for (int32_t i = 1; i <= layer->lineCount; ++i) {
+    const GrLineStyle* s = layer->elementLineStyle(i);
     EXPECT_EQ(s->linePattern & 0x80, 0x80) << i;
     EXPECT_EQ(s->symbol & 0x80, 0) << i;
   }

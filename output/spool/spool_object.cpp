@@ -176,6 +176,12 @@ nobject* SpoolViewObject::copyOutputObject(const nobject& source) {
     // A frozen copy leaves the source as it is; the cast only reaches the
     // non-const entry point that views declare.
     c = v->frozenCopy();
+  } else if (source.typeCode() == typecode::kGraphVariant) {
+    // A graph that a graph command made stays bound to its data; its view 0
+    // is the up-to-date copy of the graph that the caller owns. A copy of
+    // the object itself would be a second page object of the same name.
+    c = const_cast<nobject&>(source).runView(0, 0);
+    if (c == nullptr) return nullptr;
   }
   if (c == nullptr) c = source.copy(vstring(source.name()));
   if (c == nullptr) return nullptr;

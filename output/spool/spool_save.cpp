@@ -120,7 +120,9 @@ void SpoolViewObject::writeRtf(OutputFilter& filter, Spool& out, bool titles, bo
       const LabelRecord* labels = m->labelRecord();
       for (int32_t k = 0; k < labels->remarks.count(); ++k) filter.writeText(out, *labels->remarks.at(k));
     }
-    if (titles || comments) filter.writeText(out, vstring("\\line"));
+    // The break after the labels is RTF's own control word: through the
+    // filter's text writer it would be escaped and show as text.
+    if (titles || comments) out.writeCString("\\line\r\n");
     if (auto* child = dynamic_cast<SpoolViewObject*>(m)) {
       child->writeRtf(filter, out, titles, comments);
     } else if (m->isGraph()) {

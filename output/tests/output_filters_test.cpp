@@ -9,9 +9,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/startup/engine_services.h"
 #include "objects/view_object.h"
 #include "output/spool/graph_picture.h"
 #include "output/spool/html_filter.h"
@@ -265,6 +267,37 @@ TEST_F(OutputFilters, RtfTextSurvivesAnIndependentReader) {
   EXPECT_EQ(back.rfind("groups 1\n", 0), 0u) << back;
   EXPECT_NE(back.find("back\\slash {braced} caf\xC3\xA9\n\n  indented\nlast\n"), std::string::npos) << back;
   EXPECT_NE(back.find("plain {x}\\y"), std::string::npos) << back;
+}
+
+// A spool saved as RTF with titles breaks the line after each title: an
+// independent reader (unrtf) shows each title and the member's text on
+// lines of their own and never the break's control word as text.
+TEST_F(OutputFilters, SavedSpoolTitlesEndTheirLineForAnRtfReader) {
+  static const bool installed = [] {
+    installEngineServices();
+    return true;
+  }();
+  (void)installed;
+  testing::CreatedWorkfile book(testing::undatedOf(2));
+  const fs::path file = scratch("titled.rtf");
+  const fs::path text = scratch("titled.txt");
+  for (const std::string& line : std::vector<std::string>{"text tb", "do tb.append cell", "text tx", "do tx.append hello there",
+                                 "spool s", "do s.append tb tx", "do s.save(t=rtf, title) \"" + file.string() + "\""})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  ASSERT_TRUE(fs::exists(file)) << file;
+  auto child = platform::ChildProcess::start(
+      {"sh", "-c", "unrtf --text '" + file.string() + "' > '" + text.string() + "' 2>/dev/null"});
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(child->wait(60000), platform::ChildProcess::Wait::kExited);
+  ASSERT_EQ(child->exitStatus(), 0) << "unrtf is a test dependency";
+  std::vector<std::string> lines;
+  std::istringstream in(testing::readFileBytes(text));
+  for (std::string l; std::getline(in, l);) {
+    const size_t first = l.find_first_not_of(" \t");
+    if (first != std::string::npos && l.compare(first, 3, "###") != 0 && l.find("-----") == std::string::npos)
+      lines.push_back(l.substr(first, l.find_last_not_of(" \t") - first + 1));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"tb", "cell", "tx", "hello there"}));
 }
 
 TEST_F(OutputFilters, RtfTablesCarryTheirCellsAndDefaultColours) {

@@ -13,7 +13,8 @@ g.save(t=wmf, d=9999) old
 g.save(t=bmp, w=2, u=in, d=72) small
 g.save(t=jpg, h=5, u=cm) photo
 g.save(t=gif) MYFILE
-g.save(t=xyz, trans) plain
+' (an unoffered T= word writes the metafile too, and says so on standard error)
+g.save(trans) plain
 g.save(t=png, -trans, w=2*3) formula
 g.metafile(o) mf.png
 g.metafile(c) emf

@@ -22,6 +22,8 @@ s.save(title) Titled
 s.save(title, comment) Commented
 s.save(t=csv, title) Sheet
 s.save(t=rtf) Doc
+' titles end their line with the RTF break itself
+s.save(t=rtf, title) TitledDoc
 s.save(t=text) Named.rtf
 s.save(title, -title) Untitled
 ' with DISPLAYNAMES the display name is the title, as typed

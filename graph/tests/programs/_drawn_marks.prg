@@ -1,0 +1,49 @@
+' The marks a saved EPS picture draws inside its plot areas (between a
+' plot's clip and its reset): !marks_symbols circles (the default symbol),
+' !marks_joins stroked line segments and !marks_fills filled rectangles
+' (bars). %marks_head is the file's first line, its signature.
+subroutine readmarks(string %file)
+  if @isobject("marks_eps") then
+    delete marks_eps
+  endif
+  text marks_eps
+  marks_eps.append(file) {%file}
+  %marks_head = marks_eps.@line(1)
+  !marks_symbols = 0
+  !marks_joins = 0
+  !marks_fills = 0
+  !mk_inside = 0
+  for !mk_i = 1 to marks_eps.@linecount
+    %mk_line = marks_eps.@line(!mk_i)
+    if @right(%mk_line, 9) = " rectclip" then
+      !mk_inside = 1
+    endif
+    if %mk_line = "initclip" then
+      !mk_inside = 0
+    endif
+    if !mk_inside = 1 then
+      if @right(%mk_line, 10) = " 0 360 arc" then
+        !marks_symbols = !marks_symbols + 1
+      endif
+      if @right(%mk_line, 14) = " lineto stroke" then
+        !marks_joins = !marks_joins + 1
+      endif
+      if %mk_line = "RectforFill" then
+        !marks_fills = !marks_fills + 1
+      endif
+    endif
+  next
+  delete marks_eps
+endsub
+
+' The picture read last is an EPS file drawing the symbols and joins.
+subroutine drawsmarks(string %what, scalar !symbols, scalar !joins)
+  if @left(%marks_head, 10) <> "%!PS-Adobe" then
+    %mk_message = %what + " is not an EPS file: " + %marks_head
+    seterr %mk_message
+  endif
+  if !marks_symbols <> !symbols or !marks_joins <> !joins then
+    %mk_message = %what + " draws " + @str(!marks_symbols) + " symbols and " + @str(!marks_joins) + " joins, not " + @str(!symbols) + " and " + @str(!joins)
+    seterr %mk_message
+  endif
+endsub
