@@ -70,6 +70,13 @@ for name in ("quarterly.csv", "quarterly_aligned.txt", "quarterly.tab"):
         put("text", name.replace(".", "_"), f.read())
 put("text", "no_line_ends", b"1 2 3 4 5 6 7 8 9 " * 40)
 
+# Files of other writers that the import programs read: pandas' workbook
+# with its empty styles elements, and quoted CSV texts of pandas and R.
+independent = os.path.join(here, "..", "..", "import", "tests", "programs", "data", "independent")
+for reader, name in (("excelxml", "pandas_frame.xlsx"), ("text", "pandas_frame.csv"), ("text", "r_frame.csv")):
+    with open(os.path.join(independent, name), "rb") as f:
+        put(reader, name.replace(".", "_"), f.read())
+
 # Transport libraries: the library haven wrote, the same with its member
 # twice (a second member behind the first), and one cut inside its data.
 with open(os.path.join(here, "..", "tests", "data", "sas", "haven_mixed.xpt"), "rb") as f:

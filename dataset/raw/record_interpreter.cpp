@@ -39,6 +39,17 @@ std::string withoutDoubleQuotes(std::string_view text) {
   return out;
 }
 
+// The inside of a quoted field with each doubled quote `q` made one.
+std::string withQuotesUndoubled(std::string_view inside, char q) {
+  std::string out;
+  out.reserve(inside.size());
+  for (size_t k = 0; k < inside.size(); ++k) {
+    out += inside[k];
+    if (inside[k] == q && k + 1 < inside.size() && inside[k + 1] == q) ++k;
+  }
+  return out;
+}
+
 }  // namespace
 
 informat_reader install_informat_reader(informat_reader reader) {
@@ -469,17 +480,26 @@ class rawfile_engine::Interpreter {
     while (first < last && isIn(s_.blank_chars, raw[first])) ++first;
     while (last > first && isIn(s_.blank_chars, raw[last - 1])) --last;
     bool quoted = false;
+    char q = 0;
     if (s_.has_quotes != 0 && first < last && isIn(s_.quote_chars, raw[first])) {
-      const char q = raw[first++];
+      q = raw[first++];
       if (last > first && raw[last - 1] == q) {
         --last;
         quoted = true;
       }
     }
-    const std::string_view text = raw.substr(first, last - first);
+    std::string_view text = raw.substr(first, last - first);
     // Where the text begins in the line, for the column of streamed fields.
     const auto textColumn = static_cast<int32_t>(text.data() - cell(0));
     const bool streamed = s_.field_type == kFieldStreamed;
+    // A quote inside a quoted field is written twice by every writer of
+    // such files (and by ours): the text holds it once. Streamed fields end
+    // at their first closing quote, so they hold no doubled one.
+    std::string undoubled;
+    if (quoted && !streamed && text.find(q) != std::string_view::npos) {
+      undoubled = withQuotesUndoubled(text, q);
+      text = undoubled;
+    }
     if (text.empty()) {
       value.state = DsStateEmpty;
       return true;
@@ -539,11 +559,7 @@ class rawfile_engine::Interpreter {
     std::string_view field = bytes;
     if (s_.has_quotes != 0 && field.size() >= 2 && isIn(s_.quote_chars, field.front()) &&
         field.back() == field.front()) {
-      const char q = field.front();
-      for (size_t k = 1; k + 1 < field.size(); ++k) {
-        unquoted += field[k];
-        if (field[k] == q && k + 2 < field.size() && field[k + 1] == q) ++k;
-      }
+      unquoted = withQuotesUndoubled(field.substr(1, field.size() - 2), field.front());
       field = unquoted;
     }
     const bool accepted = installedInformatReader(value.value(), value.storageSize(), informat, width,

@@ -195,11 +195,8 @@ TEST(RawRecords, QuotedFieldsAsPythonsCsvModuleReadsThem) {
     for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
     fields.resize(4);
     for (int32_t i = 0; i < 4; ++i) {
-      // The reader trims blanks and keeps doubled quotes; the module does
-      // neither.
-      std::string ours = t.state(i) == DsStateValid ? t.text(i) : "";
-      for (size_t at = ours.find("\"\""); at != std::string::npos; at = ours.find("\"\"", at + 1))
-        ours.erase(at, 1);
+      // The reader trims blanks; the module does not.
+      const std::string ours = t.state(i) == DsStateValid ? t.text(i) : "";
       std::string theirs = fields[static_cast<size_t>(i)];
       theirs.erase(0, theirs.find_first_not_of(' '));
       theirs.erase(theirs.find_last_not_of(' ') + 1);
@@ -210,11 +207,12 @@ TEST(RawRecords, QuotedFieldsAsPythonsCsvModuleReadsThem) {
   EXPECT_EQ(row, 5);
   EXPECT_FALSE(t.readRow());
 
-  RawTable doubled("\"x\"\"y\",b\n");
+  // Doubled quotes inside a quoted field are one quote, of either kind;
+  // outside quotes, or of the other kind, they stay as written.
+  RawTable doubled("\"x\"\"y\",'it''s',\"say \"\"hi\"\"\",a\"\"b,\"o''k\"\n");
   useCommaFields(doubled.layout());
-  doubled.read("(2A)");
-  ASSERT_TRUE(doubled.readRow());
-  EXPECT_EQ(doubled.text(0), "x\"\"y") << "only the outer quotes go";
+  doubled.read("(5A)");
+  EXPECT_EQ(readAll(doubled), "x\"y|it's|say \"hi\"|a\"\"b|o''k\n");
 }
 
 TEST(RawRecords, MissingValuesAndTheNaText) {
