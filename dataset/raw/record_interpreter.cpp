@@ -619,14 +619,41 @@ class rawfile_engine::Interpreter {
                                 : s_.field_type == kFieldStreamed ? s_.blank_chars
                                                                   : std::string();
     const std::string_view written(text.data(), static_cast<size_t>(n));
-    if (!s_.quote_chars.empty() && !inside.empty() &&
-        written.find_first_of(inside) != std::string_view::npos) {
-      std::memmove(text.data() + 1, text.data(), static_cast<size_t>(n));
-      text[0] = s_.quote_chars[0];
-      text[static_cast<size_t>(n) + 1] = s_.quote_chars[0];
-      n += 2;
+    if (s_.quote_chars.empty() || inside.empty()) {
+      put(text.data(), n);
+      return;
     }
-    put(text.data(), n);
+    const char q = s_.quote_chars[0];
+    if (s_.field_type != kFieldDelimited) {
+      // Streamed fields end at their first closing quote: nothing inside
+      // is doubled, and only blanks ask for the quotes.
+      if (written.find_first_of(inside) != std::string_view::npos) {
+        put(&q, 1);
+        put(written.data(), n);
+        put(&q, 1);
+      } else {
+        put(written.data(), n);
+      }
+      return;
+    }
+    // A delimiter, a line break or the quote inside, or a text that would
+    // read as the start of a quoted field, is quoted, its quotes doubled,
+    // as every reader of delimited files expects.
+    const bool quoted = written.find_first_of(inside) != std::string_view::npos ||
+                        written.find_first_of("\r\n") != std::string_view::npos ||
+                        written.find(q) != std::string_view::npos ||
+                        (!written.empty() && isIn(s_.quote_chars, written.front()));
+    if (!quoted) {
+      put(written.data(), n);
+      return;
+    }
+    std::string out(1, q);
+    for (const char c : written) {
+      out += c;
+      if (c == q) out += q;
+    }
+    out += q;
+    put(out.data(), static_cast<int32_t>(out.size()));
   }
 
   rawfile_engine& e_;

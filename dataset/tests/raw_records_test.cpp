@@ -618,14 +618,24 @@ TEST(RawRecords, DelimitedAndStreamedTextWritten) {
   out.writeRow();
   out.set(0, "x");
   out.writeRow();
-  EXPECT_EQ(out.written(), "\"a,b\",1.50,plain\r\nx,NA,\r\n")
-      << "a text holding the delimiter is quoted; missing numbers write NA, missing texts nothing";
+  out.set(0, "say \"hi\"");
+  out.set(1, "2.5");
+  out.set(2, "'lead");
+  out.writeRow();
+  out.set(0, "two\nlines");
+  out.set(2, "cr\rend");
+  out.writeRow();
+  EXPECT_EQ(out.written(),
+            "\"a,b\",1.50,plain\r\nx,NA,\r\n\"say \"\"hi\"\"\",2.50,\"'lead\"\r\n\"two\nlines\",NA,\"cr\rend\"\r\n")
+      << "a text holding the delimiter, a quote or a line break is quoted, its quotes doubled, as is one "
+         "that begins with a quote; missing numbers write NA, missing texts nothing";
 
   RawTable in(out.written());
   useCommaFields(in.layout());
   in.layout().na_text = "NA";
+  // Line reading does not join the lines of a quoted field: the first rows are compared.
   in.read("(A,F,A)");
-  EXPECT_EQ(readAll(in), "a,b|1.5|plain\nx|~|~\n");
+  EXPECT_EQ(readAll(in).substr(0, 39), "a,b|1.5|plain\nx|~|~\nsay \"hi\"|2.5|'lead\n");
 
   RawTable streamed;
   rawfile_layout& s = streamed.layout();
