@@ -983,24 +983,33 @@ TEST(PortableFile, Base30NumbersMatchTheReferenceTable) {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
-    std::string bits, value, text;
+    std::string bits, value, text, twelve;
     std::getline(fields, bits, '\t');
     std::getline(fields, value, '\t');
     std::getline(fields, text, '\t');
+    std::getline(fields, twelve, '\t');
     SCOPED_TRACE(value);
     const uint64_t u = std::stoull(bits, nullptr, 16);
     double x = 0;
     std::memcpy(&x, &u, 8);
     char out[32];
-    const int32_t n = tamrix::dataset::formatBase30Number(out, x, 10);
+    int32_t n = tamrix::dataset::formatBase30Number(out, x, 10);
     EXPECT_EQ(std::string(out, static_cast<size_t>(n)), text);
     double back = 0;
     EXPECT_EQ(tamrix::dataset::parseBase30Number(text.c_str(), static_cast<int32_t>(text.size()), &back),
               static_cast<int32_t>(text.size()));
-    EXPECT_NEAR(back, x, std::fabs(x) * 1e-14);
+    // Ten digits round the largest double up, past the range.
+    if (std::fabs(x) < 1e308) {
+      EXPECT_NEAR(back, x, std::fabs(x) * 1e-14);
+    }
+    // Twelve digits, as files are written: the very double comes back.
+    n = tamrix::dataset::formatBase30Number(out, x, 12);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), twelve);
+    (void)tamrix::dataset::parseBase30Number(twelve.c_str(), static_cast<int32_t>(twelve.size()), &back);
+    EXPECT_EQ(back, x);
     ++checked;
   }
-  EXPECT_GT(checked, 20);
+  EXPECT_GT(checked, 30);
 }
 
 TEST(PortableFile, ReadsWhatPsppWrites) {
