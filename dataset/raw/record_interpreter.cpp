@@ -350,6 +350,7 @@ class rawfile_engine::Interpreter {
   void noteLineEnd() {
     if (e_.column != e_.line_length) return;
     if (e_.line_end_seen && s_.eol_action == kEolError) endOfLine();
+    if (e_.line_end_seen) e_.field_past_line_end = true;
     e_.line_end_seen = true;
   }
 

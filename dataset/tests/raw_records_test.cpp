@@ -236,6 +236,36 @@ int countWarning(const char* text) {
   return 0;
 }
 
+// Lines of a delimited file with fewer or more fields than the columns are
+// read as their layout says (missing values, fields left unread) and told
+// once, when the table closes: a second pass over the rows counts nothing
+// twice, and empty trailing fields are no fields.
+TEST(RawRecords, RaggedRowsAreToldWhenTheTableCloses) {
+  const message_handler before = set_warning_handler(countWarning);
+  warnings = 0;
+  RawTable t("1,2,3\n4,5\n6,7,8,9\n10,11,12,,\n13\n");
+  useCommaFields(t.layout());
+  t.read("(3F)");
+  EXPECT_EQ(readAll(t), "1|2|3\n4|5|~\n6|7|8\n10|11|12\n13|~|~\n");
+  t.rewind(2);
+  EXPECT_EQ(readAll(t).size(), 34U);
+  EXPECT_EQ(warnings, 0) << "nothing is told while the rows are read";
+  t.closeTable();
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(lastWarning,
+            "file 'test.txt': 2 rows with fewer fields than the 3 columns, read as missing (the first at line 2); "
+            "1 row with more fields than the columns, the others not read (the first at line 3)");
+
+  warnings = 0;
+  RawTable even("1,2\n3,4\n");
+  useCommaFields(even.layout());
+  even.read("(2F)");
+  (void)readAll(even);
+  even.closeTable();
+  EXPECT_EQ(warnings, 0) << "a regular file is read without a word";
+  set_warning_handler(before);
+}
+
 TEST(RawRecords, BadFieldsByAction) {
   struct Case {
     int32_t action;

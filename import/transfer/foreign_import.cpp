@@ -65,13 +65,6 @@ bool quiet() {
   return state.programRunning || state.noPrompt || !ui::canAskUser();
 }
 
-// What the user should know of an import: the status line and the program
-// log, and, in a run without windows, where neither is seen, standard error.
-void importNotice(const std::string& text) {
-  showStatusMessage(vstring(text.c_str()));
-  if (!ui::canAskUser()) (void)ui::messageBox("MSG_EXCLAMATION", text);
-}
-
 // The file name without folder and extension; empty for a source that is no
 // file (its base name holds ">").
 std::string baseNameOf(const std::string& path) {
