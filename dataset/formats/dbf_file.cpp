@@ -13,6 +13,7 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kDbaseFormat = 120;
+constexpr int32_t kErrorEndsEarly = 1515;
 constexpr uint8_t kDbase2 = 2;
 constexpr int32_t kDbase2Fields = 32;
 constexpr int32_t kDbase2DataStart = 521;
@@ -32,6 +33,9 @@ bool isBlank(const uint8_t* bytes, int32_t length) {
     if (bytes[i] != ' ' && bytes[i] != 0) return false;
   return true;
 }
+
+// A file cut short: the header or the records it announces run past its end.
+[[noreturn]] void endsEarly(const std::string& name) { throw db_exception::with_whole_text(kErrorEndsEarly, name); }
 
 [[noreturn]] void badFormat(const std::string& name) {
   throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, name);
@@ -89,6 +93,7 @@ void DbfFile::readHeader() {
   const std::string& name = file_->name();
   const int64_t size = file_->size();
   uint8_t head[32] = {};
+  if (size < 8) endsEarly(name);
   file_->read_block(head, 1);
   version_ = head[0];
   int64_t recordCount = 0;
@@ -102,12 +107,14 @@ void DbfFile::readHeader() {
     descriptorLength = 16;
     headerLength_ = kDbase2DataStart;
   } else {
+    if (size < 32) endsEarly(name);
     file_->read_block(head + 1, 31);
     recordCount = littleWord(head + 4, 4);
     headerLength_ = littleWord(head + 8, 2);
     recordLength_ = static_cast<int32_t>(littleWord(head + 10, 2));
     // The records would begin inside the header.
     if (headerLength_ < 33) badFormat(name);
+    if (headerLength_ > size) endsEarly(name);
     maxFields = static_cast<int32_t>((headerLength_ - 33) / 32);
   }
   uint8_t descriptor[32] = {};
@@ -133,6 +140,7 @@ void DbfFile::readHeader() {
   if (!fields_.empty() && (fieldBytes > recordLength_ || recordLength_ > size)) badFormat(name);
   if (recordLength_ > 0 && size > headerLength_)
     records_ = std::min<int64_t>(recordCount, (size - headerLength_) / recordLength_);
+  if (recordLength_ > 0 && records_ < recordCount) endsEarly(name);
   record_.assign(static_cast<size_t>(std::max(recordLength_, 1)), 0);
 
   // The row count is of live records: their flags are read once here.

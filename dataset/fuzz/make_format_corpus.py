@@ -73,7 +73,10 @@ put("text", "no_line_ends", b"1 2 3 4 5 6 7 8 9 " * 40)
 # Files of other writers that the import programs read: pandas' workbook
 # with its empty styles elements, and quoted CSV texts of pandas and R.
 independent = os.path.join(here, "..", "..", "import", "tests", "programs", "data", "independent")
-for reader, name in (("excelxml", "pandas_frame.xlsx"), ("text", "pandas_frame.csv"), ("text", "r_frame.csv")):
+# Their damaged copies too.
+for reader, name in (("excelxml", "pandas_frame.xlsx"), ("text", "pandas_frame.csv"), ("text", "r_frame.csv"),
+                     ("excelxml", "cut_short.xlsx"), ("excelxml", "unpackable.xlsx"), ("excelxml", "cut_xml.xlsx"),
+                     ("dbase", "cut_records.dbf")):
     with open(os.path.join(independent, name), "rb") as f:
         put(reader, name.replace(".", "_"), f.read())
 

@@ -101,7 +101,7 @@ XLXMLPart::XLXMLPart(const std::string& path) {
 }
 
 void XLXMLPart::checkParsed() const {
-  if (failed()) throw db_exception::with_whole_texts(kLibraryError, {"XML", error() + " in " + path()});
+  if (failed()) throw db_exception::with_whole_texts(kLibraryError, {"XML", error() + " in " + shownPath()});
 }
 
 void XLXMLPart::requireNamespace(std::string_view expected, std::string_view alternative) {
@@ -109,7 +109,7 @@ void XLXMLPart::requireNamespace(std::string_view expected, std::string_view alt
   const bool has = defaultNamespace(found);
   checkParsed();
   if (!has || (found != expected && (alternative.empty() || found != alternative)))
-    throw db_exception::with_whole_text(kVersionError, path());
+    throw db_exception::with_whole_text(kVersionError, shownPath());
 }
 
 bool XLXMLPart::attribute(std::string_view name, std::string& value, size_t capacity) {
@@ -144,7 +144,9 @@ std::string XLXMLPart::elementText(size_t capacity) {
   return out;
 }
 
-void XLXMLPart::raiseDamaged() const { throw db_exception::with_whole_text(kFormatError, path()); }
+void XLXMLPart::raiseDamaged() const { throw db_exception::with_whole_text(kFormatError, shownPath()); }
+
+std::string XLXMLSheet::shownPath() const { return owner.shownPartPath(path()); }
 
 XLXMLSheet::XLXMLSheet(XLXMLFile& owner, const std::string& targetPath, std::string id, std::string type)
     : XLXMLRelationship(targetPath, std::move(id), std::move(type)), owner(owner) {

@@ -444,8 +444,9 @@ TEST(DbaseFile, DamagedFilesAreRefused) {
   hugeRecord[10] = 0xFF;
   hugeRecord[11] = 0xFF;
   const Case cases[] = {
-      {"header_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.begin() + 20), 103},
-      {"descriptor_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.begin() + 40), 103},
+      {"header_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.begin() + 20), 1515},
+      {"descriptor_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.begin() + 40), 1515},
+      {"record_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.end() - 2), 1515},
       {"record_shorter_than_fields.dbf", shortRecord, 1500},
       {"record_longer_than_file.dbf", hugeRecord, 1500},
   };

@@ -23,3 +23,27 @@ names <- data.frame(1:2, 3:4, 5:6, 7:8, 9:10, check.names = FALSE)
 colnames(names) <- c("ar", "c", "x.1", "2y", "gdp growth")
 write.csv(names, "r_names.csv", row.names = FALSE)
 R
+# Damaged copies: the workbook cut short, one whose sheet part does not
+# unpack, one whose sheet part is cut inside its XML,
+# and a dBASE file of three records written by hand and cut in the third.
+/usr/bin/python3 - <<'PY'
+import struct, zipfile
+good = open('pandas_frame.xlsx', 'rb').read()
+open('cut_short.xlsx', 'wb').write(good[:3000])
+book = zipfile.ZipFile('pandas_frame.xlsx')
+sheet = book.getinfo('xl/worksheets/sheet1.xml')
+start = sheet.header_offset + 30 + len(sheet.filename) + len(sheet.extra)
+damaged = bytearray(good)
+for k in range(10):
+    damaged[start + 5 + k] ^= 0x55
+open('unpackable.xlsx', 'wb').write(bytes(damaged))
+with zipfile.ZipFile('cut_xml.xlsx', 'w', zipfile.ZIP_DEFLATED) as out:
+    for entry in book.infolist():
+        data = book.read(entry.filename)
+        out.writestr(entry, data[: len(data) // 2] if entry.filename == sheet.filename else data)
+fields = [(b'N', b'N', 4, 0)]
+head = struct.pack('<BBBBIHH20x', 3, 124, 1, 2, 3, 32 + 32 * len(fields) + 1, 5)
+for name, letter, length, decimals in fields:
+    head += name.ljust(11, b'\0') + letter + b'\0' * 4 + bytes([length, decimals]) + b'\0' * 14
+open('cut_records.dbf', 'wb').write(head + b'\r' + b'    1    2   ')
+PY
