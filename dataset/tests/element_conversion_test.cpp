@@ -374,15 +374,16 @@ TEST(DateConversion, DayNumbersStructuresAndSeconds) {
   const int32_t tooLate = 3652059;
   EXPECT_TRUE(
       std::isnan(convert(field(DsTypeDayNumber), &tooLate, 0, field(DsTypeDateDays)).out.as<double>()));
-  // Two-digit years of structures: below 30 the 2000s, else the 1900s.
+  // The years of structures are whole years, as drivers give them: the
+  // first day of the calendar is day 0, 0005-06-07 is day 4 * 365 + 1 + 151 + 6
+  // (no two-digit rule turns them into 2001 and 2005).
+  const int16_t year1[3] = {1, 1, 1};
   const int16_t year5[3] = {5, 6, 7};
-  const int16_t year45[3] = {45, 6, 7};
-  int32_t day2005 = convert(field(DsTypeDateStruct), year5, 0, field(DsTypeDayNumber)).out.as<int32_t>();
-  int32_t day1945 = convert(field(DsTypeDateStruct), year45, 0, field(DsTypeDayNumber)).out.as<int32_t>();
-  const int16_t full2005[3] = {2005, 6, 7};
-  const int16_t full1945[3] = {1945, 6, 7};
-  EXPECT_EQ(day2005, convert(field(DsTypeDateStruct), full2005, 0, field(DsTypeDayNumber)).out.as<int32_t>());
-  EXPECT_EQ(day1945, convert(field(DsTypeDateStruct), full1945, 0, field(DsTypeDayNumber)).out.as<int32_t>());
+  EXPECT_EQ(convert(field(DsTypeDateStruct), year1, 0, field(DsTypeDayNumber)).out.as<int32_t>(), 0);
+  EXPECT_EQ(convert(field(DsTypeDateStruct), year5, 0, field(DsTypeDayNumber)).out.as<int32_t>(), 1618);
+  uint8_t firstStamp[16] = {};
+  std::memcpy(firstStamp, year1, sizeof year1);
+  EXPECT_EQ(convert(field(DsTypeTimestampStruct), firstStamp, 0, field(DsTypeDayNumber)).out.as<int32_t>(), 0);
   // A database NULL writes the missing form; an unreadable date text writes
   // day 0 as a present value.
   const int32_t any = 10;

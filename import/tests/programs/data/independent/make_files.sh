@@ -47,3 +47,15 @@ for name, letter, length, decimals in fields:
     head += name.ljust(11, b'\0') + letter + b'\0' * 4 + bytes([length, decimals]) + b'\0' * 14
 open('cut_records.dbf', 'wb').write(head + b'\r' + b'    1    2   ')
 PY
+# An SQLite database behind an ODBC data source: dates at both ends of the
+# calendar, which its driver hands over as whole years.
+rm -f first_days.db
+/usr/bin/python3 - <<'PY'
+import sqlite3
+db = sqlite3.connect('first_days.db')
+db.execute('create table days (id integer, day date, stamp timestamp)')
+db.executemany('insert into days values (?, ?, ?)', [(1, '0001-01-01', '0001-01-01 00:00:00'),
+                                                     (2, '0099-12-31', '0099-12-31 12:00:00'),
+                                                     (3, '2024-02-29', '2024-02-29 06:30:00')])
+db.commit()
+PY
