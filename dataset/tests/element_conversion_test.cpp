@@ -305,6 +305,13 @@ TEST(NumberConversion, DecimalsRoundHalfUpAndReadBack) {
   EXPECT_EQ(numeric[3] | (numeric[4] << 8), 1235) << "12.345 at two places, rounded half up";
   const Outcome read = convert(field(DsTypeNumeric), numeric, DsStateValid, field(DsTypeDouble));
   EXPECT_DOUBLE_EQ(read.out.as<double>(), -12.35);
+  // A driver's NUMERIC(20,10) 1234567.8901234567 arrives as the double
+  // nearest to it, as the compiler rounds the literal.
+  uint8_t driver[19] = {20, 10, 1};
+  const uint64_t digits = 12345678901234567ULL;
+  for (int k = 0; k < 8; ++k) driver[3 + k] = static_cast<uint8_t>(digits >> (8 * k));
+  EXPECT_EQ(convert(field(DsTypeNumeric), driver, DsStateValid, field(DsTypeDouble)).out.as<double>(),
+            1234567.8901234567);
 }
 
 TEST(NumberConversion, NumberTextsFollowTheirFormats) {
