@@ -76,7 +76,7 @@ independent = os.path.join(here, "..", "..", "import", "tests", "programs", "dat
 # Their damaged copies too.
 for reader, name in (("excelxml", "pandas_frame.xlsx"), ("text", "pandas_frame.csv"), ("text", "r_frame.csv"),
                      ("excelxml", "cut_short.xlsx"), ("excelxml", "unpackable.xlsx"), ("excelxml", "cut_xml.xlsx"),
-                     ("dbase", "cut_records.dbf")):
+                     ("dbase", "cut_records.dbf"), ("dbase", "level7.dbf"), ("dbase", "level7_double.dbf")):
     with open(os.path.join(independent, name), "rb") as f:
         put(reader, name.replace(".", "_"), f.read())
 

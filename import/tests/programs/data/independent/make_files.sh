@@ -47,6 +47,7 @@ for name, letter, length, decimals in fields:
     head += name.ljust(11, b'\0') + letter + b'\0' * 4 + bytes([length, decimals]) + b'\0' * 14
 open('cut_records.dbf', 'wb').write(head + b'\r' + b'    1    2   ')
 PY
+/usr/bin/python3 make_level7.py
 # An SQLite database behind an ODBC data source: dates at both ends of the
 # calendar, which its driver hands over as whole years.
 rm -f first_days.db
