@@ -75,7 +75,7 @@ put("text", "no_line_ends", b"1 2 3 4 5 6 7 8 9 " * 40)
 independent = os.path.join(here, "..", "..", "import", "tests", "programs", "data", "independent")
 # Their damaged copies too.
 for reader, name in (("excelxml", "pandas_frame.xlsx"), ("text", "pandas_frame.csv"), ("text", "r_frame.csv"),
-                     ("excelxml", "cut_short.xlsx"), ("excelxml", "unpackable.xlsx"), ("excelxml", "cut_xml.xlsx"),
+                     ("excelxml", "openxlsx_frame.xlsx"), ("excelxml", "cut_short.xlsx"), ("excelxml", "unpackable.xlsx"), ("excelxml", "cut_xml.xlsx"),
                      ("dbase", "cut_records.dbf"), ("dbase", "level7.dbf"), ("dbase", "level7_double.dbf")):
     with open(os.path.join(independent, name), "rb") as f:
         put(reader, name.replace(".", "_"), f.read())

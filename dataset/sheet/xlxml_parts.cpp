@@ -1,5 +1,6 @@
 #include "dataset/sheet/xlxml_parts.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "dataset/sheet/xlxml_file.h"
@@ -161,6 +162,30 @@ XLXMLSheet::XLXMLSheet(XLXMLFile& owner, const std::string& targetPath, std::str
   dimension.updateText();
   noSheetData = !findElement("sheetData", "worksheet");
   checkParsed();
+  // Some writers put "A1" there whatever the sheet holds: a one-cell
+  // dimension is widened to the cells the sheet data has.
+  if (!noSheetData && dimension.firstRow == dimension.lastRow && dimension.firstColumn == dimension.lastColumn) {
+    widenToCells();
+    (void)XMLFile::rewind();
+    noSheetData = !findElement("sheetData", "worksheet");
+    checkParsed();
+  }
+}
+
+void XLXMLSheet::widenToCells() {
+  std::string reference;
+  int32_t lastRow = dimension.lastRow, lastColumn = dimension.lastColumn;
+  while (findElement("c", "sheetData")) {
+    if (!attribute("r", reference, 32)) continue;
+    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!parseA1Range(reference.c_str(), r1, c1, r2, c2) || r1 != r2 || c1 != c2) raiseDamaged();
+    lastRow = std::max(lastRow, r1);
+    lastColumn = std::max(lastColumn, c1);
+  }
+  checkParsed();
+  dimension.lastRow = lastRow;
+  dimension.lastColumn = lastColumn;
+  dimension.updateText();
 }
 
 bool XLXMLSheet::rewind() {

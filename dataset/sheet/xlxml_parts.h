@@ -80,6 +80,8 @@ class XLXMLSheet : public XLXMLRelationship {
   bool noSheetData = false;
 
  private:
+  // Widens the dimension to the last row and column of the cells held.
+  void widenToCells();
   // The value of the current cell element by its kind.
   void readValue(int32_t kind, const std::string& text, bool inlineText);
 

@@ -1,6 +1,7 @@
 ' Files other programs wrote open with the values those programs were
 ' given (data/independent/make_files.sh): pandas' workbook, whose styles
-' part holds the empty element <numFmts count="0"/>, and the CSV files of
+' part holds the empty element <numFmts count="0"/>, openxlsx's, whose
+' sheet gives its dimension as "A1" whatever it holds, and the CSV files of
 ' pandas and R, whose quoted texts write an inner quote twice. Every value,
 ' text and missing value is checked, row by row through N (the page is
 ' ordered by its text column).
@@ -29,6 +30,7 @@ subroutine frame(string %file)
   wfclose
 endsub
 call frame("data/independent/pandas_frame.xlsx")
+call frame("data/independent/openxlsx_frame.xlsx")
 call frame("data/independent/pandas_frame.csv")
 call frame("data/independent/r_frame.csv")
 ' pandas writes every digit of a double: it reads back exactly.

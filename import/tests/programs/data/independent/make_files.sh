@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes the files of other programs that the import programs read:
-# pandas (with openpyxl for the workbook) and R (write.csv). Run by hand;
+# pandas (with openpyxl for the workbook) and R (write.csv, openxlsx). Run by hand;
 # the outputs are committed, and the programs check every value against
 # what these writers were given below.
 set -e
@@ -19,6 +19,8 @@ frame <- data.frame(x = c(1.5, NA, -2.718281828459045),
                     name = c("plain", "say \"hi\"", "a, b"),
                     n = 1:3, stringsAsFactors = FALSE)
 write.csv(frame, "r_frame.csv", row.names = FALSE)
+# openxlsx writes the dimension "A1" whatever the sheet holds.
+openxlsx::write.xlsx(frame, "openxlsx_frame.xlsx")
 names <- data.frame(1:2, 3:4, 5:6, 7:8, 9:10, check.names = FALSE)
 colnames(names) <- c("ar", "c", "x.1", "2y", "gdp growth")
 write.csv(names, "r_names.csv", row.names = FALSE)
