@@ -642,19 +642,16 @@ TEST(RawRecords, DelimitedAndStreamedTextWritten) {
   useCommaFields(out.layout());
   out.layout().na_text = "NA";
   out.write("(A,F,A)", {{DsTypeVarChar, 16}, {DsTypeDouble, 0}, {DsTypeVarChar, 16}});
-  out.set(0, "a,b");
-  out.set(1, "1.5");
-  out.set(2, "plain");
-  out.writeRow();
-  out.set(0, "x");
-  out.writeRow();
-  out.set(0, "say \"hi\"");
-  out.set(1, "2.5");
-  out.set(2, "'lead");
-  out.writeRow();
-  out.set(0, "two\nlines");
-  out.set(2, "cr\rend");
-  out.writeRow();
+  // Rows of the three fields; a null one is left missing.
+  const char* const rows[][3] = {{"a,b", "1.5", "plain"},
+                                 {"x", nullptr, nullptr},
+                                 {"say \"hi\"", "2.5", "'lead"},
+                                 {"two\nlines", nullptr, "cr\rend"}};
+  for (const auto& row : rows) {
+    for (int32_t i = 0; i < 3; ++i)
+      if (row[i] != nullptr) out.set(i, row[i]);
+    out.writeRow();
+  }
   EXPECT_EQ(out.written(),
             "\"a,b\",1.50,plain\r\nx,NA,\r\n\"say \"\"hi\"\"\",2.50,\"'lead\"\r\n\"two\nlines\",NA,\"cr\rend\"\r\n")
       << "a text holding the delimiter, a quote or a line break is quoted, its quotes doubled, as is one "
