@@ -730,9 +730,11 @@ TEST(StataFile, ReadsBigEndianOldFilesAndRefusesOthers) {
   longExpansion.u8(1).le(0x7FFFFFFF, 4);
   const Case cases[] = {
       {"version_117.dta", Bytes{}.text("<stata_dta><header>", 19), 1501},
-      {"variables_beyond_file.dta", manyVariables, 1500},
-      {"rows_beyond_file.dta", manyRows, 1500},
-      {"expansion_beyond_file.dta", longExpansion, 1500},
+      // A header, data or expansion field that runs past the end: the file
+      // was cut short (1515 "ends unexpectedly").
+      {"variables_beyond_file.dta", manyVariables, 1515},
+      {"rows_beyond_file.dta", manyRows, 1515},
+      {"expansion_beyond_file.dta", longExpansion, 1515},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
