@@ -358,9 +358,11 @@ DatePair readDate(const DsFieldDescriptor& source, const void* v) {
       ok = dateFromNumericCode(day, ms, datecode::kDayNumber, load<int32_t>(v), 0, 0, false);
       break;
     case DsTypeDateStruct: {
+      // The structures come from database drivers, whose years are whole:
+      // 0001-01-01 is no two-digit year.
       const auto* w = static_cast<const int16_t*>(v);
       ok = dateFromNumericCode(day, ms, datecode::kYearMonthDay, load<int16_t>(w), load<int16_t>(w + 1),
-                               load<int16_t>(w + 2), true);
+                               load<int16_t>(w + 2), false);
       break;
     }
     case DsTypeTimeSeconds:
@@ -379,7 +381,7 @@ DatePair readDate(const DsFieldDescriptor& source, const void* v) {
     case DsTypeTimestampStruct: {
       const auto* w = static_cast<const int16_t*>(v);
       if (!dateFromNumericCode(day, ms, datecode::kYearMonthDay, load<int16_t>(w), load<int16_t>(w + 1),
-                               load<int16_t>(w + 2), true)) {
+                               load<int16_t>(w + 2), false)) {
         day = -1;
         ms = -1;
       }

@@ -1,7 +1,9 @@
 #include "dataset/core/wide_integer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/packed_values.h"
@@ -274,6 +276,17 @@ bool decimalWordsToDouble(const uint32_t* words, int32_t count, double& value, i
   if (top < 0) {
     value = 0.0;
     return true;
+  }
+  // The digits times 10^-scale, rounded once to the nearest double: cutting
+  // the integer to 53 bits and then scaling would round twice, a unit or two
+  // in the last place off for every third value.
+  char text[kMaxTextWords * 10 + 32];
+  const int32_t digits = count <= kMaxTextWords ? wordsToDecimalText(text, sizeof text - 16, words, count, 0) : 0;
+  if (digits > 0) {
+    const int32_t n = digits + std::snprintf(text + digits, 16, "e%d", -scale);
+    const auto [end, error] = std::from_chars(text, text + n, value);
+    if (error == std::errc::result_out_of_range) value = digits - scale > 0 ? HUGE_VAL : 0.0;
+    if (end == text + n && (error == std::errc() || error == std::errc::result_out_of_range)) return true;
   }
   const int32_t highestBit = 32 * top + 31 - __builtin_clz(words[top]);
   // The 53 bits from the highest set bit down; lower bits are dropped.

@@ -13,6 +13,14 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kDbaseFormat = 120;
+constexpr int32_t kErrorEndsEarly = 1515;
+constexpr int32_t kErrorUnsupportedFeatures = 1502;
+// dBASE level 7 (the low three bits of the version are 4): a 68-byte header
+// with the language driver's name, and 48-byte field descriptors whose
+// names run to 32 characters.
+constexpr int32_t kLevel7HeaderLength = 68;
+constexpr int32_t kLevel7DescriptorLength = 48;
+bool isLevel7(uint8_t version) { return (version & 0x07) == 4; }
 constexpr uint8_t kDbase2 = 2;
 constexpr int32_t kDbase2Fields = 32;
 constexpr int32_t kDbase2DataStart = 521;
@@ -32,6 +40,9 @@ bool isBlank(const uint8_t* bytes, int32_t length) {
     if (bytes[i] != ' ' && bytes[i] != 0) return false;
   return true;
 }
+
+// A file cut short: the header or the records it announces run past its end.
+[[noreturn]] void endsEarly(const std::string& name) { throw db_exception::with_whole_text(kErrorEndsEarly, name); }
 
 [[noreturn]] void badFormat(const std::string& name) {
   throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, name);
@@ -89,6 +100,7 @@ void DbfFile::readHeader() {
   const std::string& name = file_->name();
   const int64_t size = file_->size();
   uint8_t head[32] = {};
+  if (size < 8) endsEarly(name);
   file_->read_block(head, 1);
   version_ = head[0];
   int64_t recordCount = 0;
@@ -102,28 +114,45 @@ void DbfFile::readHeader() {
     descriptorLength = 16;
     headerLength_ = kDbase2DataStart;
   } else {
+    if (size < 32) endsEarly(name);
     file_->read_block(head + 1, 31);
     recordCount = littleWord(head + 4, 4);
     headerLength_ = littleWord(head + 8, 2);
     recordLength_ = static_cast<int32_t>(littleWord(head + 10, 2));
+    const int32_t fixedPart = isLevel7(version_) ? kLevel7HeaderLength : 32;
+    if (isLevel7(version_)) descriptorLength = kLevel7DescriptorLength;
     // The records would begin inside the header.
-    if (headerLength_ < 33) badFormat(name);
-    maxFields = static_cast<int32_t>((headerLength_ - 33) / 32);
+    if (headerLength_ < fixedPart + 1) badFormat(name);
+    if (headerLength_ > size) endsEarly(name);
+    maxFields = static_cast<int32_t>((headerLength_ - fixedPart - 1) / descriptorLength);
+    if (isLevel7(version_)) file_->seek(kLevel7HeaderLength);
   }
-  uint8_t descriptor[32] = {};
+  uint8_t descriptor[kLevel7DescriptorLength] = {};
   for (int32_t i = 0; i < maxFields; ++i) {
     const int32_t got = file_->read_chars(descriptor, 1);
     if (got == 0 || descriptor[0] == kEndOfFields) break;
     file_->read_block(descriptor + 1, descriptorLength - 1);
     Field field;
-    std::memcpy(field.name, descriptor, 11);
-    field.letter = static_cast<char>(descriptor[11]);
-    if (version_ == kDbase2) {
-      field.length = descriptor[12];
-      field.decimals = descriptor[15];
+    if (isLevel7(version_)) {
+      std::memcpy(field.name, descriptor, 32);
+      field.letter = static_cast<char>(descriptor[32]);
+      field.length = descriptor[33];
+      field.decimals = descriptor[34];
+      // Its binary numbers and timestamps ('I', '+', 'O', '@') are stored
+      // in orders of their own, which are not read: refused rather than
+      // read wrong.
+      if (std::strchr("I+O@", field.letter) != nullptr && field.letter != 0)
+        throw db_exception::with_whole_text(kErrorUnsupportedFeatures, name);
     } else {
-      field.length = descriptor[16];
-      field.decimals = descriptor[17];
+      std::memcpy(field.name, descriptor, 11);
+      field.letter = static_cast<char>(descriptor[11]);
+      if (version_ == kDbase2) {
+        field.length = descriptor[12];
+        field.decimals = descriptor[15];
+      } else {
+        field.length = descriptor[16];
+        field.decimals = descriptor[17];
+      }
     }
     fields_.push_back(field);
   }
@@ -133,6 +162,7 @@ void DbfFile::readHeader() {
   if (!fields_.empty() && (fieldBytes > recordLength_ || recordLength_ > size)) badFormat(name);
   if (recordLength_ > 0 && size > headerLength_)
     records_ = std::min<int64_t>(recordCount, (size - headerLength_) / recordLength_);
+  if (recordLength_ > 0 && records_ < recordCount) endsEarly(name);
   record_.assign(static_cast<size_t>(std::max(recordLength_, 1)), 0);
 
   // The row count is of live records: their flags are read once here.

@@ -41,7 +41,8 @@ class DbfFile final : public Dataset {
   void writeRow() override {}
 
   struct Field {
-    char name[12] = {};
+    // Level 7 names run to 32 characters.
+    char name[33] = {};
     char letter = 0;
     int32_t length = 0;
     int32_t decimals = 0;

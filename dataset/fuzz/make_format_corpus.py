@@ -70,6 +70,16 @@ for name in ("quarterly.csv", "quarterly_aligned.txt", "quarterly.tab"):
         put("text", name.replace(".", "_"), f.read())
 put("text", "no_line_ends", b"1 2 3 4 5 6 7 8 9 " * 40)
 
+# Files of other writers that the import programs read: pandas' workbook
+# with its empty styles elements, and quoted CSV texts of pandas and R.
+independent = os.path.join(here, "..", "..", "import", "tests", "programs", "data", "independent")
+# Their damaged copies too.
+for reader, name in (("excelxml", "pandas_frame.xlsx"), ("text", "pandas_frame.csv"), ("text", "r_frame.csv"),
+                     ("excelxml", "openxlsx_frame.xlsx"), ("excelxml", "cut_short.xlsx"), ("excelxml", "unpackable.xlsx"), ("excelxml", "cut_xml.xlsx"),
+                     ("dbase", "cut_records.dbf"), ("dbase", "level7.dbf"), ("dbase", "level7_double.dbf")):
+    with open(os.path.join(independent, name), "rb") as f:
+        put(reader, name.replace(".", "_"), f.read())
+
 # Transport libraries: the library haven wrote, the same with its member
 # twice (a second member behind the first), and one cut inside its data.
 with open(os.path.join(here, "..", "tests", "data", "sas", "haven_mixed.xpt"), "rb") as f:

@@ -583,10 +583,18 @@ int32_t OdbcSet::countRowsByFetching() {
     }
     (void)report_status_text("");
     setRetrieveData(true);
-  } catch (...) {
-    // Reading starts again from the first row whatever stopped the count;
-    // a query that cannot start again leaves no table open.
+  } catch (const db_exception& e) {
     (void)report_status_text("");
+    // A fetch the driver failed (the server gone, the connection cut) ends
+    // the reading with the driver's message: its statement may hold state
+    // that is no longer sound, so nothing more is asked of it.
+    if (e.code == kErrorOdbc) {
+      releaseStatement();
+      dropTableState();
+      throw;
+    }
+    // Otherwise (the user's stop) reading starts again from the first row;
+    // a query that cannot start again leaves no table open.
     try {
       restartQuery();
     } catch (...) {

@@ -73,7 +73,46 @@ void rawfile_engine::deleteTable(const counted_string& /*name*/, int32_t /*flag*
   if (stream != nullptr) stream->set_length(0);
 }
 
-void rawfile_engine::closeTable() { table_open = false; }
+void rawfile_engine::closeTable() {
+  reportRaggedRows();
+  table_open = false;
+}
+
+void rawfile_engine::tallyRaggedRow() {
+  const rawfile_layout& s = layout_;
+  if (!ragged_.tallying || writing != 0 || (s.raw_flags & kRawCountingRows) != 0 || s.field_type != kFieldDelimited ||
+      s.record_type != kRecordCrlf || s.record_lines != 1)
+    return;
+  const int64_t line = currentLineNumber();
+  if (line <= ragged_.lastLine) return;
+  ragged_.lastLine = line;
+  // Past the last field taken only delimiters and blanks may follow: empty
+  // trailing fields are no fields.
+  bool more = false;
+  for (int32_t c = column; c < line_length && !more; ++c) {
+    const char b = record_buffer[static_cast<size_t>(line_text + c)];
+    more = s.delimiter_chars.find(b) == std::string::npos && s.blank_chars.find(b) == std::string::npos;
+  }
+  if (more && ragged_.longer++ == 0) ragged_.firstLonger = line;
+  if (field_past_line_end && ragged_.shorter++ == 0) ragged_.firstShorter = line;
+}
+
+void rawfile_engine::reportRaggedRows() {
+  const RaggedRows tally = ragged_;
+  ragged_ = RaggedRows();
+  ragged_.tallying = tally.tallying;
+  if (tally.shorter == 0 && tally.longer == 0) return;
+  const auto rows = [](int64_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); };
+  std::string text = "file '" + std::string(file_name.view()) + "': ";
+  if (tally.shorter > 0)
+    text += rows(tally.shorter) + " with fewer fields than the " + std::to_string(columnElementCount()) +
+            " columns, read as missing (the first at line " + std::to_string(tally.firstShorter) + ")";
+  if (tally.longer > 0)
+    text += std::string(tally.shorter > 0 ? "; " : "") + rows(tally.longer) +
+            " with more fields than the columns, the others not read (the first at line " +
+            std::to_string(tally.firstLonger) + ")";
+  (void)report_warning_text(text.c_str());
+}
 
 void rawfile_engine::raiseNoTable() const { throw db_exception(kErrorNoTable); }
 
@@ -222,6 +261,9 @@ void rawfile_engine::openLayout(bool writeMode) {
   row_count = -1;
   row_position = -1;
   table_open = true;
+  // The looks at the rows above are no reading of them.
+  ragged_ = RaggedRows();
+  ragged_.tallying = !writeMode;
 }
 
 void rawfile_engine::selectLine(int32_t n) {
@@ -581,6 +623,7 @@ bool rawfile_engine::readRow() {
   for (int32_t i = 0; i < n; ++i) columnElement(i).state = DsStateEmpty;
   const int64_t startedAt = window_base_ + line_text + column;
   const auto& entries = *layout_.program_entries;
+  field_past_line_end = false;
   for (size_t e = 0; e < entries.size(); ++e) {
     int32_t fieldCount = 0;
     if (runProgram(static_cast<int32_t>(e), fieldCount) == 0) {
@@ -588,6 +631,7 @@ bool rawfile_engine::readRow() {
       break;
     }
   }
+  tallyRaggedRow();
   // A stream row that takes no byte would repeat for ever: the fields of
   // such a layout cannot make rows.
   if (layout_.record_type == kRecordStreamed && !at_end_of_file &&

@@ -162,6 +162,8 @@ class rawfile_engine : public Dataset {
   bool line_end_seen = false;
   bool record_held = false;
   bool delimiter_pending = false;
+  // A field of the row was asked of a line already used up.
+  bool field_past_line_end = false;
   int32_t program_counter = 0;
 
  private:
@@ -189,6 +191,21 @@ class rawfile_engine : public Dataset {
   // were padding for a file that ended.
   int32_t filled_lines_ = 0;
   int32_t highest_field_ = -1;
+
+  // Rows of a delimited file whose lines hold fewer fields than the
+  // columns, or more, which the columns leave unread: told once, when the
+  // table closes. Lines already looked at (before a rewind) count once.
+  struct RaggedRows {
+    int64_t shorter = 0;
+    int64_t longer = 0;
+    int64_t firstShorter = 0;
+    int64_t firstLonger = 0;
+    int64_t lastLine = 0;
+    bool tallying = false;
+  };
+  RaggedRows ragged_;
+  void tallyRaggedRow();
+  void reportRaggedRows();
 };
 
 }  // namespace tamrix::dataset

@@ -39,6 +39,17 @@ std::string withoutDoubleQuotes(std::string_view text) {
   return out;
 }
 
+// The inside of a quoted field with each doubled quote `q` made one.
+std::string withQuotesUndoubled(std::string_view inside, char q) {
+  std::string out;
+  out.reserve(inside.size());
+  for (size_t k = 0; k < inside.size(); ++k) {
+    out += inside[k];
+    if (inside[k] == q && k + 1 < inside.size() && inside[k + 1] == q) ++k;
+  }
+  return out;
+}
+
 }  // namespace
 
 informat_reader install_informat_reader(informat_reader reader) {
@@ -339,6 +350,7 @@ class rawfile_engine::Interpreter {
   void noteLineEnd() {
     if (e_.column != e_.line_length) return;
     if (e_.line_end_seen && s_.eol_action == kEolError) endOfLine();
+    if (e_.line_end_seen) e_.field_past_line_end = true;
     e_.line_end_seen = true;
   }
 
@@ -469,17 +481,26 @@ class rawfile_engine::Interpreter {
     while (first < last && isIn(s_.blank_chars, raw[first])) ++first;
     while (last > first && isIn(s_.blank_chars, raw[last - 1])) --last;
     bool quoted = false;
+    char q = 0;
     if (s_.has_quotes != 0 && first < last && isIn(s_.quote_chars, raw[first])) {
-      const char q = raw[first++];
+      q = raw[first++];
       if (last > first && raw[last - 1] == q) {
         --last;
         quoted = true;
       }
     }
-    const std::string_view text = raw.substr(first, last - first);
+    std::string_view text = raw.substr(first, last - first);
     // Where the text begins in the line, for the column of streamed fields.
     const auto textColumn = static_cast<int32_t>(text.data() - cell(0));
     const bool streamed = s_.field_type == kFieldStreamed;
+    // A quote inside a quoted field is written twice by every writer of
+    // such files (and by ours): the text holds it once. Streamed fields end
+    // at their first closing quote, so they hold no doubled one.
+    std::string undoubled;
+    if (quoted && !streamed && text.find(q) != std::string_view::npos) {
+      undoubled = withQuotesUndoubled(text, q);
+      text = undoubled;
+    }
     if (text.empty()) {
       value.state = DsStateEmpty;
       return true;
@@ -539,11 +560,7 @@ class rawfile_engine::Interpreter {
     std::string_view field = bytes;
     if (s_.has_quotes != 0 && field.size() >= 2 && isIn(s_.quote_chars, field.front()) &&
         field.back() == field.front()) {
-      const char q = field.front();
-      for (size_t k = 1; k + 1 < field.size(); ++k) {
-        unquoted += field[k];
-        if (field[k] == q && k + 2 < field.size() && field[k + 1] == q) ++k;
-      }
+      unquoted = withQuotesUndoubled(field.substr(1, field.size() - 2), field.front());
       field = unquoted;
     }
     const bool accepted = installedInformatReader(value.value(), value.storageSize(), informat, width,
@@ -603,14 +620,41 @@ class rawfile_engine::Interpreter {
                                 : s_.field_type == kFieldStreamed ? s_.blank_chars
                                                                   : std::string();
     const std::string_view written(text.data(), static_cast<size_t>(n));
-    if (!s_.quote_chars.empty() && !inside.empty() &&
-        written.find_first_of(inside) != std::string_view::npos) {
-      std::memmove(text.data() + 1, text.data(), static_cast<size_t>(n));
-      text[0] = s_.quote_chars[0];
-      text[static_cast<size_t>(n) + 1] = s_.quote_chars[0];
-      n += 2;
+    if (s_.quote_chars.empty() || inside.empty()) {
+      put(text.data(), n);
+      return;
     }
-    put(text.data(), n);
+    const char q = s_.quote_chars[0];
+    if (s_.field_type != kFieldDelimited) {
+      // Streamed fields end at their first closing quote: nothing inside
+      // is doubled, and only blanks ask for the quotes.
+      if (written.find_first_of(inside) != std::string_view::npos) {
+        put(&q, 1);
+        put(written.data(), n);
+        put(&q, 1);
+      } else {
+        put(written.data(), n);
+      }
+      return;
+    }
+    // A delimiter, a line break or the quote inside, or a text that would
+    // read as the start of a quoted field, is quoted, its quotes doubled,
+    // as every reader of delimited files expects.
+    const bool quoted = written.find_first_of(inside) != std::string_view::npos ||
+                        written.find_first_of("\r\n") != std::string_view::npos ||
+                        written.find(q) != std::string_view::npos ||
+                        (!written.empty() && isIn(s_.quote_chars, written.front()));
+    if (!quoted) {
+      put(written.data(), n);
+      return;
+    }
+    std::string out(1, q);
+    for (const char c : written) {
+      out += c;
+      if (c == q) out += q;
+    }
+    out += q;
+    put(out.data(), static_cast<int32_t>(out.size()));
   }
 
   rawfile_engine& e_;

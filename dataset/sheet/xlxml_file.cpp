@@ -95,6 +95,12 @@ XLXMLFile::XLXMLFile(const counted_string& name, int32_t /*openMode*/, bool crea
     if (!extractZipToFolder(file, packageFolder_)) throw db_exception::with_whole_text(kFileIoFailed, file);
     (void)report_status_text("");
     openPackage();
+  } catch (db_exception& e) {
+    // A part is named as the workbook holds it, not by the folder it was
+    // unpacked into, which is gone once the message is read.
+    e.arguments = counted_string(std::string_view(shownPartPath(std::string(e.arguments.view()))));
+    releasePackage();
+    throw;
   } catch (...) {
     releasePackage();
     throw;
@@ -102,6 +108,14 @@ XLXMLFile::XLXMLFile(const counted_string& name, int32_t /*openMode*/, bool crea
 }
 
 XLXMLFile::~XLXMLFile() { releasePackage(); }
+
+std::string XLXMLFile::shownPartPath(std::string text) const {
+  if (packageFolder_.empty()) return text;
+  const std::string shown = std::string(fileName.view()) + ", part ";
+  for (size_t at = text.find(packageFolder_); at != std::string::npos; at = text.find(packageFolder_, at + shown.size()))
+    text.replace(at, packageFolder_.size(), shown);
+  return text;
+}
 
 void XLXMLFile::releasePackage() {
   currentSheetReader_ = nullptr;

@@ -49,6 +49,9 @@ class XLXMLFile final : public SpreadsheetFile {
   [[nodiscard]] size_t styleCount() const { return cellXfFormats_.size(); }
   [[nodiscard]] bool uses1904() const { return uses1904_; }
   [[nodiscard]] const std::string& packageFolder() const { return packageFolder_; }
+  // The text with each path inside the unpacked package written as the
+  // workbook's name and the part: "book.xlsx, part xl/styles.xml".
+  [[nodiscard]] std::string shownPartPath(std::string text) const;
   [[nodiscard]] int32_t findSheetIndexByName(const std::string& name) const;
   // The worksheet reader that reading starts on before any selectSheet.
   [[nodiscard]] const XLXMLSheet* currentSheetReader() const { return currentSheetReader_; }

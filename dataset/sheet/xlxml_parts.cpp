@@ -1,5 +1,6 @@
 #include "dataset/sheet/xlxml_parts.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "dataset/sheet/xlxml_file.h"
@@ -101,7 +102,7 @@ XLXMLPart::XLXMLPart(const std::string& path) {
 }
 
 void XLXMLPart::checkParsed() const {
-  if (failed()) throw db_exception::with_whole_texts(kLibraryError, {"XML", error() + " in " + path()});
+  if (failed()) throw db_exception::with_whole_texts(kLibraryError, {"XML", error() + " in " + shownPath()});
 }
 
 void XLXMLPart::requireNamespace(std::string_view expected, std::string_view alternative) {
@@ -109,7 +110,7 @@ void XLXMLPart::requireNamespace(std::string_view expected, std::string_view alt
   const bool has = defaultNamespace(found);
   checkParsed();
   if (!has || (found != expected && (alternative.empty() || found != alternative)))
-    throw db_exception::with_whole_text(kVersionError, path());
+    throw db_exception::with_whole_text(kVersionError, shownPath());
 }
 
 bool XLXMLPart::attribute(std::string_view name, std::string& value, size_t capacity) {
@@ -144,7 +145,9 @@ std::string XLXMLPart::elementText(size_t capacity) {
   return out;
 }
 
-void XLXMLPart::raiseDamaged() const { throw db_exception::with_whole_text(kFormatError, path()); }
+void XLXMLPart::raiseDamaged() const { throw db_exception::with_whole_text(kFormatError, shownPath()); }
+
+std::string XLXMLSheet::shownPath() const { return owner.shownPartPath(path()); }
 
 XLXMLSheet::XLXMLSheet(XLXMLFile& owner, const std::string& targetPath, std::string id, std::string type)
     : XLXMLRelationship(targetPath, std::move(id), std::move(type)), owner(owner) {
@@ -159,6 +162,30 @@ XLXMLSheet::XLXMLSheet(XLXMLFile& owner, const std::string& targetPath, std::str
   dimension.updateText();
   noSheetData = !findElement("sheetData", "worksheet");
   checkParsed();
+  // Some writers put "A1" there whatever the sheet holds: a one-cell
+  // dimension is widened to the cells the sheet data has.
+  if (!noSheetData && dimension.firstRow == dimension.lastRow && dimension.firstColumn == dimension.lastColumn) {
+    widenToCells();
+    (void)XMLFile::rewind();
+    noSheetData = !findElement("sheetData", "worksheet");
+    checkParsed();
+  }
+}
+
+void XLXMLSheet::widenToCells() {
+  std::string reference;
+  int32_t lastRow = dimension.lastRow, lastColumn = dimension.lastColumn;
+  while (findElement("c", "sheetData")) {
+    if (!attribute("r", reference, 32)) continue;
+    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!parseA1Range(reference.c_str(), r1, c1, r2, c2) || r1 != r2 || c1 != c2) raiseDamaged();
+    lastRow = std::max(lastRow, r1);
+    lastColumn = std::max(lastColumn, c1);
+  }
+  checkParsed();
+  dimension.lastRow = lastRow;
+  dimension.lastColumn = lastColumn;
+  dimension.updateText();
 }
 
 bool XLXMLSheet::rewind() {

@@ -40,6 +40,8 @@ class XLXMLPart : public platform::xml::XMLFile {
   std::string elementText(size_t capacity);
   // Raises 1500 naming the part.
   [[noreturn]] void raiseDamaged() const;
+  // The part as messages name it.
+  virtual std::string shownPath() const { return path(); }
 };
 
 class XLXMLRelationship : public XLXMLPart {
@@ -57,6 +59,9 @@ class XLXMLSheet : public XLXMLRelationship {
   XLXMLSheet(XLXMLFile& owner, const std::string& targetPath, std::string id, std::string type);
 
   bool rewind() override;
+  // The workbook and the part inside it: the unpacked file is gone by the
+  // time a message is read.
+  std::string shownPath() const override;
   // Stands on the row element of `row`; false when the part has no such row
   // before a later one or its end. A row behind the reader needs mayRewind.
   [[nodiscard]] bool findRow(int32_t row, bool mayRewind);
@@ -75,6 +80,8 @@ class XLXMLSheet : public XLXMLRelationship {
   bool noSheetData = false;
 
  private:
+  // Widens the dimension to the last row and column of the cells held.
+  void widenToCells();
   // The value of the current cell element by its kind.
   void readValue(int32_t kind, const std::string& text, bool inlineText);
 

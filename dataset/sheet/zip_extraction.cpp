@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,9 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kErrorFormat = 1500;
+constexpr int32_t kErrorEndsEarly = 1515;
+// "%": a message written whole.
+constexpr int32_t kErrorAnyText = 1607;
 constexpr size_t kCopyBlock = 8192;
 constexpr size_t kMaxEntryName = 256;
 // The output of one archive may be at most this many times its size, within
@@ -143,7 +147,14 @@ std::unique_ptr<ZipArchive> openZip(const std::string& path) {
   if (::fstat(probe.get(), &st) != 0 || !S_ISREG(st.st_mode))
     throw db_exception::with_whole_text(kErrorMysteryFile, path);
   unzFile handle = unzOpen64(path.c_str());
-  if (handle == nullptr) throw db_exception::with_whole_text(kErrorMysteryFile, path);
+  if (handle == nullptr) {
+    // An archive's directory is at its end: a file that begins as one and
+    // cannot be opened was cut short (or its end is damaged); any other is
+    // no archive.
+    char head[4] = {};
+    const bool begunAsArchive = ::read(probe.get(), head, sizeof head) == 4 && std::memcmp(head, "PK\3\4", 4) == 0;
+    throw db_exception::with_whole_text(begunAsArchive ? kErrorEndsEarly : kErrorFormat, path);
+  }
   return std::unique_ptr<ZipArchive>(new ZipArchive(handle, path, static_cast<uint64_t>(st.st_size)));
 }
 
@@ -166,7 +177,16 @@ bool extractAllEntries(ZipArchive& archive, ExtractionTarget& target) {
   if (global.number_entry == 0) return true;
   if (unzGoToFirstFile(handle) != UNZ_OK) return false;
   for (uint64_t i = 0; i < global.number_entry; ++i) {
-    if (extractCurrentEntry(archive, target) != 0) return false;
+    const int result = extractCurrentEntry(archive, target);
+    if (result == UNZ_CRCERROR || result == UNZ_BADZIPFILE || result == Z_DATA_ERROR) {
+      // Data that does not unpack is damage, not a failure to read.
+      unz_file_info64 info{};
+      char name[kMaxEntryName + 1] = {};
+      (void)unzGetCurrentFileInfo64(handle, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+      throw db_exception::with_whole_text(
+          kErrorAnyText, "file '" + archive.path() + "' is damaged: its part '" + name + "' does not unpack");
+    }
+    if (result != 0) return false;
     if (i + 1 < global.number_entry && unzGoToNextFile(handle) != UNZ_OK) return false;
   }
   return true;

@@ -39,12 +39,14 @@ struct ExtractionTarget {
 
 // The archive at `path`. An empty path gives none and raises nothing; a
 // file that cannot be opened raises 104, 105, 100, 101, 102, 106 or 117 by
-// its system error, and one that is no zip archive 109.
+// its system error, one that begins as a zip archive but cannot be opened
+// (cut short) 1515, and one that is no zip archive 1500.
 std::unique_ptr<ZipArchive> openZip(const std::string& path);
 
 // Every entry of the archive below `folder`, with the entries' folder
 // paths, overwriting files there. False when the archive cannot be read;
-// a hostile entry or too much output raises 1500 naming the archive.
+// a hostile entry or too much output raises 1500 naming the archive, an
+// entry whose data does not unpack 1607 naming the archive and the entry.
 bool extractZipToFolder(const std::string& zipPath, const std::string& folder);
 bool extractAllEntries(ZipArchive& archive, ExtractionTarget& target);
 // The archive's current entry; 0 on success, else the archive reader's

@@ -9,12 +9,26 @@ constexpr int32_t kMostDigits = 12;
 constexpr int32_t kChunkDigits = 6;
 constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRST";
 
-// 30^n, exact while it is representable: products of exact powers round once.
-double powerOf30(int32_t n) {
-  if (n > 40 || n < -40) return std::pow(30.0, n);
-  double p = 1;
-  for (int32_t i = 0; i < (n < 0 ? -n : n); ++i) p *= 30;
-  return n < 0 ? 1 / p : p;
+// The digits are worked out, and read back, in extended precision: twelve
+// base-30 digits carry 58 bits, more than a double's 53, so that a double
+// written with them reads back as itself.
+using Wide = long double;
+
+// 30^|n| by repeated squaring: exact while it fits the extended mantissa,
+// a few roundings in the last place of it beyond.
+Wide powerOf30(int32_t n) {
+  Wide result = 1;
+  Wide square = 30;
+  for (uint32_t k = static_cast<uint32_t>(n < 0 ? -static_cast<int64_t>(n) : n); k != 0; k >>= 1) {
+    if ((k & 1U) != 0) result *= square;
+    square *= square;
+  }
+  return result;
+}
+
+// m * 30^n, rounded once to the double: a negative n divides.
+double scaledBy30(Wide m, int32_t n) {
+  return static_cast<double>(n < 0 ? m / powerOf30(n) : m * powerOf30(n));
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -47,17 +61,21 @@ int32_t formatBase30Number(char* out, double x, int32_t precision) {
     out[n++] = '0';
     return n;
   }
+  const Wide wide = x;
+  // The exponent is found by comparing with powers of 30, which lie apart
+  // from every double, so the estimate from the logarithm is made exact.
+  const auto above = [&](int32_t n) { return n < 0 ? wide * powerOf30(n) < 1 : powerOf30(n) > wide; };
   int32_t e = static_cast<int32_t>(std::floor(std::log(x) / std::log(30.0)));
-  while (powerOf30(e) > x) --e;
-  while (powerOf30(e + 1) <= x) ++e;
-  double fraction = x / powerOf30(e + 1);
+  while (above(e)) --e;
+  while (!above(e + 1)) ++e;
+  Wide fraction = e + 1 < 0 ? wide * powerOf30(e + 1) : wide / powerOf30(e + 1);
   int32_t digits[kMostDigits + 1] = {};
   int32_t count = 0;
   while (count < precision) {
     const int32_t k = precision - count < kChunkDigits ? precision - count : kChunkDigits;
-    const double scaled = fraction * powerOf30(k);
+    const Wide scaled = fraction * powerOf30(k);
     auto whole = static_cast<int64_t>(std::floor(scaled));
-    fraction = scaled - static_cast<double>(whole);
+    fraction = scaled - static_cast<Wide>(whole);
     for (int32_t i = k - 1; i >= 0; --i) {
       digits[count + i] = static_cast<int32_t>(whole % 30);
       whole /= 30;
@@ -155,7 +173,7 @@ int32_t parseBase30Number(const char* text, int32_t length, double* value) {
     }
     if (minus) exponent = -exponent;
   }
-  const double magnitude = static_cast<double>(mantissa) * powerOf30(exponent + point - taken);
+  const double magnitude = scaledBy30(static_cast<Wide>(mantissa), exponent + point - taken);
   *value = negative ? -magnitude : magnitude;
   return i;
 }

@@ -28,7 +28,9 @@ constexpr int32_t kErrorUndefinedColumn = 1911;
 constexpr int32_t kErrorReadWriteMode = 107;
 constexpr int32_t kMostIntegerChars = 8;
 constexpr int32_t kMostNumberChars = 39;
-constexpr int32_t kPrecision = 10;
+// Twelve base-30 digits hold every double exactly (30^11 > 2^53).
+constexpr int32_t kPrecision = 12;
+constexpr int32_t kShortestPrecision = 10;
 constexpr double kOriginSeconds = 49916217600.0;
 constexpr int32_t kOriginDays = 577734;
 // Positions are the line's file offset and the index in it.
@@ -266,8 +268,17 @@ void spssport_file::writeNumber(double value) {
     putChar('.');
     return;
   }
+  // The fewest digits, from ten up to the precision, that read back as the
+  // very value: other readers' arithmetic loses less on a shorter text.
   char text[32];
-  const int32_t n = formatBase30Number(text, value, precision_ > 0 ? precision_ : kPrecision);
+  const int32_t most = precision_ > 0 ? precision_ : kPrecision;
+  int32_t n = 0;
+  for (int32_t digits = std::min(kShortestPrecision, most); digits <= most; ++digits) {
+    n = formatBase30Number(text, value, digits);
+    double back = 0;
+    (void)parseBase30Number(text, n, &back);
+    if (back == value) break;
+  }
   for (int32_t i = 0; i < n; ++i) putChar(text[i]);
   putChar('/');
 }

@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kStataFormat = 100;
 constexpr int32_t kErrorUnsupportedVersion = 1501;
 constexpr int32_t kErrorValueOutOfRange = 1514;
+constexpr int32_t kErrorEndsEarly = 1515;
 constexpr int32_t kErrorTooManyColumns = 1906;
 constexpr int32_t kErrorColumnCountSet = 1907;
 constexpr int32_t kErrorBadColumnName = 1908;
@@ -125,6 +126,10 @@ char dateKindOfFormat(const char* format) {
   return 0;
 }
 
+// The header, the data or the label tables announce more than the file
+// holds: it was cut short.
+[[noreturn]] void endsEarly(const std::string& name) { throw db_exception::with_whole_text(kErrorEndsEarly, name); }
+
 [[noreturn]] void badFormat(const std::string& name) {
   throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, name);
 }
@@ -197,7 +202,7 @@ void stata_file::readDictionary() {
   const int32_t formatW = formatWidth(version_);
   const int32_t labelW = variableLabelWidth(version_);
   const int64_t dictionary = int64_t{count} * (1 + 2 * nameW + formatW + labelW + 2) + 2;
-  if (dictionary > file_->remaining()) badFormat(name);
+  if (dictionary > file_->remaining()) endsEarly(name);
 
   variables_.assign(static_cast<size_t>(count), Variable{});
   for (Variable& v : variables_) {
@@ -240,7 +245,7 @@ void stata_file::readDictionary() {
       const uint8_t type = file_->read_uchar();
       const int64_t length = lengthW == 2 ? int64_t{file_->read_ushort()} : int64_t{file_->read_ulong()};
       if (type == 0) break;
-      if (length > file_->remaining()) badFormat(name);
+      if (length > file_->remaining()) endsEarly(name);
       file_->skip(static_cast<int32_t>(length));
     }
     const int64_t end = file_->tell();
@@ -250,7 +255,7 @@ void stata_file::readDictionary() {
   }
   dataStart_ = file_->tell();
   const int64_t data = int64_t{observations_} * recordLength();
-  if (data > file_->remaining()) badFormat(name);
+  if (data > file_->remaining()) endsEarly(name);
   file_->seek(dataStart_ + data);
   scanLabelTables();
 }
@@ -265,14 +270,14 @@ void stata_file::scanLabelTables() {
     if (usesOldLabelTables(version_)) {
       if (left < 2) return;
       const int64_t entries = file_->read_ushort();
-      if (10 + entries * 10 > file_->remaining()) badFormat(name);
+      if (10 + entries * 10 > file_->remaining()) endsEarly(name);
       file_->read_block(tableName, 10);
       tableName[8] = '\0';
       file_->skip(static_cast<int32_t>(entries * 10));
     } else {
       if (left == 0) return;
       const int64_t length = file_->read_ulong();
-      if (nameW + 3 + length > file_->remaining()) badFormat(name);
+      if (nameW + 3 + length > file_->remaining()) endsEarly(name);
       file_->read_block(tableName, nameW);
       tableName[nameW - 1] = '\0';
       file_->skip(3);

@@ -305,6 +305,13 @@ TEST(NumberConversion, DecimalsRoundHalfUpAndReadBack) {
   EXPECT_EQ(numeric[3] | (numeric[4] << 8), 1235) << "12.345 at two places, rounded half up";
   const Outcome read = convert(field(DsTypeNumeric), numeric, DsStateValid, field(DsTypeDouble));
   EXPECT_DOUBLE_EQ(read.out.as<double>(), -12.35);
+  // A driver's NUMERIC(20,10) 1234567.8901234567 arrives as the double
+  // nearest to it, as the compiler rounds the literal.
+  uint8_t driver[19] = {20, 10, 1};
+  const uint64_t digits = 12345678901234567ULL;
+  for (int k = 0; k < 8; ++k) driver[3 + k] = static_cast<uint8_t>(digits >> (8 * k));
+  EXPECT_EQ(convert(field(DsTypeNumeric), driver, DsStateValid, field(DsTypeDouble)).out.as<double>(),
+            1234567.8901234567);
 }
 
 TEST(NumberConversion, NumberTextsFollowTheirFormats) {
@@ -374,15 +381,16 @@ TEST(DateConversion, DayNumbersStructuresAndSeconds) {
   const int32_t tooLate = 3652059;
   EXPECT_TRUE(
       std::isnan(convert(field(DsTypeDayNumber), &tooLate, 0, field(DsTypeDateDays)).out.as<double>()));
-  // Two-digit years of structures: below 30 the 2000s, else the 1900s.
+  // The years of structures are whole years, as drivers give them: the
+  // first day of the calendar is day 0, 0005-06-07 is day 4 * 365 + 1 + 151 + 6
+  // (no two-digit rule turns them into 2001 and 2005).
+  const int16_t year1[3] = {1, 1, 1};
   const int16_t year5[3] = {5, 6, 7};
-  const int16_t year45[3] = {45, 6, 7};
-  int32_t day2005 = convert(field(DsTypeDateStruct), year5, 0, field(DsTypeDayNumber)).out.as<int32_t>();
-  int32_t day1945 = convert(field(DsTypeDateStruct), year45, 0, field(DsTypeDayNumber)).out.as<int32_t>();
-  const int16_t full2005[3] = {2005, 6, 7};
-  const int16_t full1945[3] = {1945, 6, 7};
-  EXPECT_EQ(day2005, convert(field(DsTypeDateStruct), full2005, 0, field(DsTypeDayNumber)).out.as<int32_t>());
-  EXPECT_EQ(day1945, convert(field(DsTypeDateStruct), full1945, 0, field(DsTypeDayNumber)).out.as<int32_t>());
+  EXPECT_EQ(convert(field(DsTypeDateStruct), year1, 0, field(DsTypeDayNumber)).out.as<int32_t>(), 0);
+  EXPECT_EQ(convert(field(DsTypeDateStruct), year5, 0, field(DsTypeDayNumber)).out.as<int32_t>(), 1618);
+  uint8_t firstStamp[16] = {};
+  std::memcpy(firstStamp, year1, sizeof year1);
+  EXPECT_EQ(convert(field(DsTypeTimestampStruct), firstStamp, 0, field(DsTypeDayNumber)).out.as<int32_t>(), 0);
   // A database NULL writes the missing form; an unreadable date text writes
   // day 0 as a present value.
   const int32_t any = 10;

@@ -444,8 +444,9 @@ TEST(DbaseFile, DamagedFilesAreRefused) {
   hugeRecord[10] = 0xFF;
   hugeRecord[11] = 0xFF;
   const Case cases[] = {
-      {"header_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.begin() + 20), 103},
-      {"descriptor_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.begin() + 40), 103},
+      {"header_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.begin() + 20), 1515},
+      {"descriptor_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.begin() + 40), 1515},
+      {"record_cut_short.dbf", std::vector<uint8_t>(good.b.begin(), good.b.end() - 2), 1515},
       {"record_shorter_than_fields.dbf", shortRecord, 1500},
       {"record_longer_than_file.dbf", hugeRecord, 1500},
   };
@@ -729,9 +730,11 @@ TEST(StataFile, ReadsBigEndianOldFilesAndRefusesOthers) {
   longExpansion.u8(1).le(0x7FFFFFFF, 4);
   const Case cases[] = {
       {"version_117.dta", Bytes{}.text("<stata_dta><header>", 19), 1501},
-      {"variables_beyond_file.dta", manyVariables, 1500},
-      {"rows_beyond_file.dta", manyRows, 1500},
-      {"expansion_beyond_file.dta", longExpansion, 1500},
+      // A header, data or expansion field that runs past the end: the file
+      // was cut short (1515 "ends unexpectedly").
+      {"variables_beyond_file.dta", manyVariables, 1515},
+      {"rows_beyond_file.dta", manyRows, 1515},
+      {"expansion_beyond_file.dta", longExpansion, 1515},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -983,24 +986,33 @@ TEST(PortableFile, Base30NumbersMatchTheReferenceTable) {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
-    std::string bits, value, text;
+    std::string bits, value, text, twelve;
     std::getline(fields, bits, '\t');
     std::getline(fields, value, '\t');
     std::getline(fields, text, '\t');
+    std::getline(fields, twelve, '\t');
     SCOPED_TRACE(value);
     const uint64_t u = std::stoull(bits, nullptr, 16);
     double x = 0;
     std::memcpy(&x, &u, 8);
     char out[32];
-    const int32_t n = tamrix::dataset::formatBase30Number(out, x, 10);
+    int32_t n = tamrix::dataset::formatBase30Number(out, x, 10);
     EXPECT_EQ(std::string(out, static_cast<size_t>(n)), text);
     double back = 0;
     EXPECT_EQ(tamrix::dataset::parseBase30Number(text.c_str(), static_cast<int32_t>(text.size()), &back),
               static_cast<int32_t>(text.size()));
-    EXPECT_NEAR(back, x, std::fabs(x) * 1e-14);
+    // Ten digits round the largest double up, past the range.
+    if (std::fabs(x) < 1e308) {
+      EXPECT_NEAR(back, x, std::fabs(x) * 1e-14);
+    }
+    // Twelve digits, as files are written: the very double comes back.
+    n = tamrix::dataset::formatBase30Number(out, x, 12);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), twelve);
+    (void)tamrix::dataset::parseBase30Number(twelve.c_str(), static_cast<int32_t>(twelve.size()), &back);
+    EXPECT_EQ(back, x);
     ++checked;
   }
-  EXPECT_GT(checked, 20);
+  EXPECT_GT(checked, 30);
 }
 
 TEST(PortableFile, ReadsWhatPsppWrites) {

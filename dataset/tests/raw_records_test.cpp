@@ -195,11 +195,8 @@ TEST(RawRecords, QuotedFieldsAsPythonsCsvModuleReadsThem) {
     for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
     fields.resize(4);
     for (int32_t i = 0; i < 4; ++i) {
-      // The reader trims blanks and keeps doubled quotes; the module does
-      // neither.
-      std::string ours = t.state(i) == DsStateValid ? t.text(i) : "";
-      for (size_t at = ours.find("\"\""); at != std::string::npos; at = ours.find("\"\"", at + 1))
-        ours.erase(at, 1);
+      // The reader trims blanks; the module does not.
+      const std::string ours = t.state(i) == DsStateValid ? t.text(i) : "";
       std::string theirs = fields[static_cast<size_t>(i)];
       theirs.erase(0, theirs.find_first_not_of(' '));
       theirs.erase(theirs.find_last_not_of(' ') + 1);
@@ -210,11 +207,12 @@ TEST(RawRecords, QuotedFieldsAsPythonsCsvModuleReadsThem) {
   EXPECT_EQ(row, 5);
   EXPECT_FALSE(t.readRow());
 
-  RawTable doubled("\"x\"\"y\",b\n");
+  // Doubled quotes inside a quoted field are one quote, of either kind;
+  // outside quotes, or of the other kind, they stay as written.
+  RawTable doubled("\"x\"\"y\",'it''s',\"say \"\"hi\"\"\",a\"\"b,\"o''k\"\n");
   useCommaFields(doubled.layout());
-  doubled.read("(2A)");
-  ASSERT_TRUE(doubled.readRow());
-  EXPECT_EQ(doubled.text(0), "x\"\"y") << "only the outer quotes go";
+  doubled.read("(5A)");
+  EXPECT_EQ(readAll(doubled), "x\"y|it's|say \"hi\"|a\"\"b|o''k\n");
 }
 
 TEST(RawRecords, MissingValuesAndTheNaText) {
@@ -236,6 +234,36 @@ int countWarning(const char* text) {
   ++warnings;
   lastWarning = text;
   return 0;
+}
+
+// Lines of a delimited file with fewer or more fields than the columns are
+// read as their layout says (missing values, fields left unread) and told
+// once, when the table closes: a second pass over the rows counts nothing
+// twice, and empty trailing fields are no fields.
+TEST(RawRecords, RaggedRowsAreToldWhenTheTableCloses) {
+  const message_handler before = set_warning_handler(countWarning);
+  warnings = 0;
+  RawTable t("1,2,3\n4,5\n6,7,8,9\n10,11,12,,\n13\n");
+  useCommaFields(t.layout());
+  t.read("(3F)");
+  EXPECT_EQ(readAll(t), "1|2|3\n4|5|~\n6|7|8\n10|11|12\n13|~|~\n");
+  t.rewind(2);
+  EXPECT_EQ(readAll(t).size(), 34U);
+  EXPECT_EQ(warnings, 0) << "nothing is told while the rows are read";
+  t.closeTable();
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(lastWarning,
+            "file 'test.txt': 2 rows with fewer fields than the 3 columns, read as missing (the first at line 2); "
+            "1 row with more fields than the columns, the others not read (the first at line 3)");
+
+  warnings = 0;
+  RawTable even("1,2\n3,4\n");
+  useCommaFields(even.layout());
+  even.read("(2F)");
+  (void)readAll(even);
+  even.closeTable();
+  EXPECT_EQ(warnings, 0) << "a regular file is read without a word";
+  set_warning_handler(before);
 }
 
 TEST(RawRecords, BadFieldsByAction) {
@@ -614,20 +642,27 @@ TEST(RawRecords, DelimitedAndStreamedTextWritten) {
   useCommaFields(out.layout());
   out.layout().na_text = "NA";
   out.write("(A,F,A)", {{DsTypeVarChar, 16}, {DsTypeDouble, 0}, {DsTypeVarChar, 16}});
-  out.set(0, "a,b");
-  out.set(1, "1.5");
-  out.set(2, "plain");
-  out.writeRow();
-  out.set(0, "x");
-  out.writeRow();
-  EXPECT_EQ(out.written(), "\"a,b\",1.50,plain\r\nx,NA,\r\n")
-      << "a text holding the delimiter is quoted; missing numbers write NA, missing texts nothing";
+  // Rows of the three fields; a null one is left missing.
+  const char* const rows[][3] = {{"a,b", "1.5", "plain"},
+                                 {"x", nullptr, nullptr},
+                                 {"say \"hi\"", "2.5", "'lead"},
+                                 {"two\nlines", nullptr, "cr\rend"}};
+  for (const auto& row : rows) {
+    for (int32_t i = 0; i < 3; ++i)
+      if (row[i] != nullptr) out.set(i, row[i]);
+    out.writeRow();
+  }
+  EXPECT_EQ(out.written(),
+            "\"a,b\",1.50,plain\r\nx,NA,\r\n\"say \"\"hi\"\"\",2.50,\"'lead\"\r\n\"two\nlines\",NA,\"cr\rend\"\r\n")
+      << "a text holding the delimiter, a quote or a line break is quoted, its quotes doubled, as is one "
+         "that begins with a quote; missing numbers write NA, missing texts nothing";
 
   RawTable in(out.written());
   useCommaFields(in.layout());
   in.layout().na_text = "NA";
+  // Line reading does not join the lines of a quoted field: the first rows are compared.
   in.read("(A,F,A)");
-  EXPECT_EQ(readAll(in), "a,b|1.5|plain\nx|~|~\n");
+  EXPECT_EQ(readAll(in).substr(0, 39), "a,b|1.5|plain\nx|~|~\nsay \"hi\"|2.5|'lead\n");
 
   RawTable streamed;
   rawfile_layout& s = streamed.layout();

@@ -233,12 +233,45 @@ TEST(XlsxWorkbook, RefusesDamagedPackagesAndLeavesNoFolder) {
     EXPECT_EQ(errorCodeOf([&] { (void)openXlsx(c.file); }), c.code);
     EXPECT_EQ(packageFolders(), before);
   }
-  // A file of that name that is no archive at all.
-  const fs::path text = tamrix::testing::freshTestPath("not_an_archive.xlsx");
-  tamrix::testing::writeFileBytes(text, "plain text, no archive");
-  EXPECT_EQ(errorCodeOf([&] { (void)SpreadsheetFile::openFile(counted_string(std::string_view(text.string())), 0, false); }),
-            109);
   EXPECT_EQ(packageFolders(), before);
+}
+
+// Damage says what is wrong and names the workbook and the part, never the
+// folder it was unpacked into: a file that is no archive, one cut short, a
+// part whose data does not unpack, a part cut inside its XML. They are
+// made from pandas' workbook of the import programs.
+TEST(XlsxWorkbook, DamagedFilesSayWhatIsWrongWithWhichPart) {
+  const std::string pandas = TAMRIX_TEST_DATA_DIR "/../../../import/tests/programs/data/independent/pandas_frame.xlsx";
+  const std::string good = tamrix::testing::readFileBytes(pandas);
+  ASSERT_GT(good.size(), 3000U);
+  // The sheet part's compressed data starts after its local header.
+  const size_t sheet = good.find("xl/worksheets/sheet1.xml");
+  ASSERT_NE(sheet, std::string::npos);
+  std::string unpackable = good;
+  for (size_t k = 0; k < 12; ++k) unpackable[sheet + 40 + k] = static_cast<char>(unpackable[sheet + 40 + k] ^ 0x55);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int32_t code;
+    const char* says;
+  } cases[] = {
+      {"no_archive.xlsx", "plain text, no archive", 1500, "no_archive.xlsx"},
+      {"cut_short.xlsx", good.substr(0, 3000), 1515, "cut_short.xlsx"},
+      {"unpackable.xlsx", unpackable, 1607, "unpackable.xlsx' is damaged: its part 'xl/worksheets/sheet1.xml'"},
+  };
+  const auto before = packageFolders();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = tamrix::testing::freshTestPath(c.name);
+    tamrix::testing::writeFileBytes(p, c.bytes);
+    std::string message;
+    EXPECT_EQ(errorCodeOf([&] { (void)SpreadsheetFile::openFile(counted_string(std::string_view(p.string())), 0, false); },
+                          &message),
+              c.code);
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(message.find("txxlsx"), std::string::npos) << message;
+    EXPECT_EQ(packageFolders(), before);
+  }
 }
 
 TEST(XlsxWorkbook, BadNumbersInCellsAreDamage) {

@@ -88,13 +88,15 @@ TEST(ZipExtraction, RefusesEntriesThatLeaveTheFolder) {
 TEST(ZipExtraction, StopsAtTheDeclaredSizeAndAtLinksInTheFolder) {
   const fs::path target = freshTestPath("zip_oversize");
   fs::create_directories(target);
-  // Data past the declared size: never written, and the checksum fails.
+  // Data past the declared size: never written, and the checksum fails,
+  // which is damage named with the entry.
   bool extracted = true;
   try {
     extracted = extractZipToFolder(archive("oversize.zip"), target.string());
   } catch (const db_exception& e) {
     extracted = false;
-    EXPECT_EQ(e.code, 1500);
+    EXPECT_EQ(e.code, 1607);
+    EXPECT_NE(std::string(e.arguments.view()).find("'big.txt' does not unpack"), std::string::npos);
   }
   EXPECT_FALSE(extracted);
   if (fs::exists(target / "big.txt")) {
@@ -121,7 +123,7 @@ TEST(ZipExtraction, OpenErrorsFollowTheSystemsReason) {
     int32_t code;
   } cases[] = {{(archives() / "absent.zip").string(), 104},
                {(missingFolder / "absent.zip").string(), 105},
-               {archive("not_a_zip.zip"), 109},
+               {archive("not_a_zip.zip"), 1500},
                {archives().string(), 109}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

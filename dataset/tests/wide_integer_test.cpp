@@ -131,10 +131,26 @@ TEST(DecimalWords, DoublesInAndOut) {
   const uint32_t scaled[1] = {1235};
   ASSERT_TRUE(decimalWordsToDouble(scaled, 1, x, 2));
   EXPECT_EQ(x, 12.35);
-  // Bits beyond the top 53 significant ones are dropped, not rounded.
-  const uint32_t wide[2] = {0xFFFFFFFFu, 0x003FFFFFu};  // 2^54 - 1
-  ASSERT_TRUE(decimalWordsToDouble(wide, 2, x, 0));
-  EXPECT_EQ(x, 18014398509481982.0);
+  // The digits times 10^-scale are rounded once, to the nearest double, as
+  // the compiler rounds the same decimal literal: 2^54 - 1 rounds up, and
+  // a NUMERIC(20,10) of a database arrives with all its digits.
+  const struct {
+    uint64_t integer;
+    int32_t scale;
+    double nearest;
+  } exact[] = {{(uint64_t{1} << 54) - 1, 0, 18014398509481984.0},
+               {12345678901234567ULL, 10, 1234567.8901234567},
+               {12345678901234565ULL, 10, 1234567.8901234565},
+               {30000000000000004ULL, 17, 0.30000000000000004},
+               {9007199254740993ULL, 0, 9007199254740992.0},
+               {17976931348623157ULL, -292, 1.7976931348623157e308},
+               {1ULL, 320, 1e-320}};
+  for (const auto& c : exact) {
+    SCOPED_TRACE(::testing::Message() << c.integer << " e-" << c.scale);
+    const uint32_t w[2] = {static_cast<uint32_t>(c.integer), static_cast<uint32_t>(c.integer >> 32)};
+    ASSERT_TRUE(decimalWordsToDouble(w, 2, x, c.scale));
+    EXPECT_EQ(x, c.nearest);
+  }
   const uint32_t negative[2] = {0xFFFFFFFEu, 0xFFFFFFFFu};
   ASSERT_TRUE(signedDecimalWordsToDouble(negative, 2, x, 1));
   EXPECT_EQ(x, -0.2);

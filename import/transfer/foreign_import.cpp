@@ -245,12 +245,18 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
 
   ui::setStatusText("Setting up the series...");
   const bool isFile = spec.name.find('<') == std::string::npos;
+  std::string renamed;
   for (const TXColumnInfo& column : columns) {
     series* made = makeColumnSeries(column);
     if (made == nullptr) return book;
     if (isFile) made->appendHistoryText(vstring(("Imported from '" + spec.name + "'").c_str()), false);
     seriesList.push_back(made);
+    // Reserved words and texts that are no names take the names the page
+    // gave them; the user is told which.
+    const std::string name(made->name());
+    if (name != asciiUpperCopy(column.name)) renamed += (renamed.empty() ? "" : ", ") + column.name + " to " + name;
   }
+  if (!renamed.empty()) importNotice("Names changed on import: " + renamed);
   showStatusMessage(vstring(("Created " + std::to_string(seriesList.size()) + " series").c_str()));
   if (!attachColumnValueMaps(dataset, columns, seriesList)) return book;
 

@@ -18,6 +18,8 @@
 #include "objects/nv_matrix.h"
 #include "objects/object_list.h"
 #include "objects/status_message.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/settings/settings.h"
@@ -355,6 +357,11 @@ int datasetStatus(const char* text) {
   return 0;
 }
 
+int datasetWarning(const char* text) {
+  if (text != nullptr && *text != 0) importNotice(text);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int hostOptionCallback(char* buffer, int capacity, const char* query) {
@@ -401,7 +408,12 @@ extern "C" int hostOptionCallback(char* buffer, int capacity, const char* query)
 void installDatasetLibraryCallbacks() {
   (void)DsSetOptionCallback(hostOptionCallback);
   (void)DsSetStatusMessageHandler(datasetStatus);
-  (void)DsSetWarningMessageHandler(datasetStatus);
+  (void)DsSetWarningMessageHandler(datasetWarning);
+}
+
+void importNotice(const std::string& text) {
+  showStatusMessage(vstring(text.c_str()));
+  if (!ui::canAskUser()) (void)ui::messageBox("MSG_EXCLAMATION", text);
 }
 
 }  // namespace tamrix

@@ -365,10 +365,19 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
     return;
   }
   // The name keeps its case; without an extension it is a workfile file.
-  const vstring path(makeFilePath(name, vstring(getFileExtension(name).isEmpty() ? ".wf1" : ""), vstring()));
+  // A data source that is no file (an ODBC data source named by the TYPE
+  // option) keeps its name as given, as opening it does.
+  int32_t datasetFormat = -1;
+  const int32_t named = fileTypeFromName(&datasetFormat, name, true, options, nullptr);
   if (threadErrorPending()) return;
-  const int32_t type = fileTypeOf(path, true, options);
+  const bool source = named == filetype::kDatasetFromDialog ||
+                      (named == filetype::kDataset && datasetFormat >= 0 && !datasetFormatIsFile(datasetFormat));
+  const vstring path(source ? name
+                            : makeFilePath(name, vstring(getFileExtension(name).isEmpty() ? ".wf1" : ""), vstring()));
   if (threadErrorPending()) return;
+  int32_t type = fileTypeOf(path, true, options);
+  if (threadErrorPending()) return;
+  if (type == filetype::kDatasetFromDialog) type = filetype::kDataset;
   // A foreign target takes the rest of the line (table part and clauses) too.
   std::string target;
   if (type == filetype::kDataset) {

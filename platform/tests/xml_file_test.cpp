@@ -76,6 +76,29 @@ TEST(XmlFile, WalksElementsByLocalNameWithAttributesInOrder) {
   EXPECT_TRUE(file.findElement("mergeCells"));
 }
 
+// An element written as <a/> ends where it starts: a search among its
+// children stops there instead of running on through the rest of the part.
+TEST(XmlFile, AnEmptyElementHasNoChildren) {
+  XMLFile file;
+  ASSERT_EQ(file.open(part("empty_parent.xml", "<?xml version=\"1.0\"?><r><a count=\"0\"/><b/>"
+                                                  "<a><x n=\"1\"/></a></r>")),
+            XMLFile::OpenResult::opened);
+  ASSERT_TRUE(file.findElement("a"));
+  std::string count;
+  std::string prefix, local;
+  ASSERT_TRUE(file.firstAttribute(prefix, local, count));
+  EXPECT_FALSE(file.findElement("x", "a"));
+  ASSERT_TRUE(file.findElement("b"));
+  EXPECT_FALSE(file.readUntil(XmlNodeType::startElement, "b"));
+  ASSERT_TRUE(file.findElement("a"));
+  ASSERT_TRUE(file.findElement("x", "a"));
+  std::string n;
+  ASSERT_TRUE(file.firstAttribute(prefix, local, n));
+  EXPECT_EQ(n, "1");
+  EXPECT_FALSE(file.findElement("x", "a"));
+  EXPECT_FALSE(file.failed());
+}
+
 // Nothing outside the part is read: a document type is refused before any
 // entity in it could name a file or a host, and damaged input is told
 // apart from a part that ends.

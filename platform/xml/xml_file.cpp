@@ -78,6 +78,14 @@ bool XMLFile::step() {
 }
 
 bool XMLFile::readUntil(XmlNodeType type, std::string_view endName) {
+  // An element written as <a/> has no end element: a search inside it,
+  // begun while the reader stands on it, ends at once.
+  if (!endName.empty() && reader_ != nullptr && !pending_) {
+    xmlTextReaderMoveToElement(reader_);
+    if (xmlTextReaderNodeType(reader_) == XML_READER_TYPE_ELEMENT && xmlTextReaderIsEmptyElement(reader_) == 1 &&
+        nameIs(xmlTextReaderConstLocalName(reader_), endName))
+      return false;
+  }
   while (step()) {
     const int kind = xmlTextReaderNodeType(reader_);
     if (kind == static_cast<int>(type)) return true;

@@ -32,10 +32,11 @@ class XMLFile {
 
   // Reads until a node of the type (true). An end element named `endName`,
   // when that is not empty, the end of the file or refused input stop it
-  // (false).
+  // (false); so does standing on an empty element of that name (<a/>),
+  // which ends where it starts.
   bool readUntil(XmlNodeType type, std::string_view endName = {});
   // Reads until a start element named `name` (true); false when `parentName`
-  // (not empty) ends first or the file ends.
+  // (not empty) ends first, empty elements included, or the file ends.
   bool findElement(std::string_view name, std::string_view parentName = {});
   // The next node in document order; false at the end or on refused input.
   bool read() { return step(); }

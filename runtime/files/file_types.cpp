@@ -124,7 +124,7 @@ bool isSecondVariant(int32_t dialogKind) {
 // format with one extension.
 std::string datasetDefaultExtension(int32_t datasetFormat, int32_t dialogKind, bool& resolve) {
   const std::optional<DatasetFormatRow> row = datasetFormatRow(datasetFormat);
-  resolve = row.has_value() && (row->attributes & kDatasetFormatIsFile) != 0;
+  resolve = datasetFormatIsFile(datasetFormat);
   if (!resolve) return {};
   if ((row->attributes & kDatasetFormatNoSecondVariantDefault) != 0 && isSecondVariant(dialogKind)) return {};
   if (row->extension.empty() || row->filter.find(';') != std::string::npos) return {};
@@ -188,6 +188,11 @@ int32_t fileTypeFromName(int32_t* datasetFormat, const vstring& name, bool forWo
     return filetype::kDataset;
   }
   return filetype::kNone;
+}
+
+bool datasetFormatIsFile(int32_t datasetFormat) {
+  const std::optional<DatasetFormatRow> row = datasetFormatRow(datasetFormat);
+  return row.has_value() && (row->attributes & kDatasetFormatIsFile) != 0;
 }
 
 int32_t fileTypeOf(const vstring& name, bool forWorkfile, std::span<const vstring> options) {

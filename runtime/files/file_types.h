@@ -51,6 +51,9 @@ int32_t mapTypeKeywordCode(int32_t keywordCode);
 int32_t fileTypeFromName(int32_t* datasetFormat, const vstring& name, bool forWorkfile,
                          std::span<const vstring> options, bool* registryEntry);
 int32_t fileTypeOf(const vstring& name, bool forWorkfile, std::span<const vstring> options);
+// Whether a dataset format is read from a file; false for a data source
+// named otherwise (an ODBC data source, a server), whose name is no path.
+bool datasetFormatIsFile(int32_t datasetFormat);
 
 // The file of a file command. The name is the first token of the command
 // text (a token that starts with "@" is none); without one, or with the

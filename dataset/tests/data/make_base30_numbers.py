@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes base30_numbers.tsv: doubles and the text of each as a portable
-file's number field holds it with 10 base-30 digits, computed with exact
-fractions (round half up on the tenth digit), independently of the
-library's double arithmetic."""
+file's number field holds it with 10 and with 12 base-30 digits, computed
+with exact fractions (round half up on the last digit), independently of
+the library's arithmetic. Twelve digits are what the writer uses: the
+exact value of the text rounds back to the double (checked here too)."""
 from fractions import Fraction
 import struct
 
@@ -56,10 +57,29 @@ def base30(x, precision=10):
     return sign + text
 
 
+def value_of(text):
+    """The exact value of a field text, as Fraction."""
+    sign = -1 if text.startswith("-") else 1
+    text = text.lstrip("-")
+    exp = 0
+    for mark in "+-":
+        if mark in text:
+            text, e = text.split(mark)
+            exp = int(e, 30) * (1 if mark == "+" else -1)
+    whole, _, frac = text.partition(".")
+    digits = whole + frac
+    m = int(digits, 30) if digits else 0
+    return sign * Fraction(m) * Fraction(30) ** (exp - len(frac))
+
+
 values = [1, 29, 30, 900, 31.5, -2.25, 0.5, 1 / 3, 0.04, 0.002, 0.001, 1e10, 0, 30 ** 7, 30 ** 11,
-          3.141592653589793, -1e-5, 123456.789, 2 ** 40, 1e100, -7.25e-100, 0.1, 86400.0 * 730119]
+          3.141592653589793, -1e-5, 123456.789, 2 ** 40, 1e100, -7.25e-100, 0.1, 86400.0 * 730119,
+          -2.718281828459045, 1234567.8901234567, 2 ** 53 - 1, 2 ** -1074, 1.7976931348623157e308,
+          2.2250738585072014e-308, 0.30000000000000004, 1 - 2 ** -53, 123456789.12345679, 1e-300]
 with open("base30_numbers.tsv", "w") as out:
-    out.write("# hexadecimal bits of the double\tvalue\tfield text\n")
+    out.write("# hexadecimal bits of the double\tvalue\tfield text, 10 digits\t12 digits\n")
     for v in values:
         bits = struct.unpack("<Q", struct.pack("<d", float(v)))[0]
-        out.write("%016x\t%r\t%s\n" % (bits, float(v), base30(float(v))))
+        twelve = base30(float(v), 12)
+        assert float(value_of(twelve)) == float(v), (v, twelve)
+        out.write("%016x\t%r\t%s\t%s\n" % (bits, float(v), base30(float(v)), twelve))

@@ -7,8 +7,8 @@ usage: check_text_cells.py FILE DELIMITER ROWS COLUMNS [ROW COLUMN VALUE]...
 DELIMITER is "tab", "comma" or "space"; ROWS and COLUMNS the shape the file
 must have (every line as long). Rows and columns count from 0. A VALUE that
 reads as a float is compared as a number (within 1e-12 relative), any other
-as text; "NA" must be the text NA. Exit status 1 with a message on a
-mismatch.
+as text, "\\n" in it standing for a line break; "NA" must be the text NA.
+Exit status 1 with a message on a mismatch.
 """
 
 import csv
@@ -24,7 +24,7 @@ def main(argv):
         sys.exit(f"{path}: shape {len(table)} x {[len(line) for line in table]}, not {rows} x {columns}")
     checks = argv[5:]
     for i in range(0, len(checks), 3):
-        r, c, want = int(checks[i]), int(checks[i + 1]), checks[i + 2]
+        r, c, want = int(checks[i]), int(checks[i + 1]), checks[i + 2].replace("\\n", "\n")
         got = table[r][c]
         try:
             w = float(want)
