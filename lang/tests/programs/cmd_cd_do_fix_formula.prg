@@ -20,8 +20,9 @@ call fails("cd nosuch", "Path or file not found : nosuch")
 series x = @trend
 do x.sheet
 do_ x.sheet
-call fails("do x.stats", "STATS Not yet implemented in this version")
-call fails("do_ x.stats", "STATS Not yet implemented in this version")
+equation e.ls x c
+call fails("do e.correlsq", "CORRELSQ Not yet implemented in this version")
+call fails("do_ e.correlsq", "CORRELSQ Not yet implemented in this version")
 fix(tf) x.sheet
 formula f = x * 3
 x = 1
