@@ -1,9 +1,11 @@
+#include <array>
 #include <optional>
 #include <string>
 
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "platform/ui/text_prompt.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -42,8 +44,10 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
   std::string upperOptions = optionText;
   for (char& ch : upperOptions) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   const bool prompt = list.empty() || upperOptions.find("PROMPT") != std::string::npos;
-  const vstring options(optionText.c_str());
-  if (prompt && dialogName != nullptr && interactivePromptAllowed(&options)) {
+  // The prompt check reads a whole option list.
+  std::array<vstring, kCommandOptionSlots> options;
+  options[0] = vstring(optionText.c_str());
+  if (prompt && dialogName != nullptr && interactivePromptAllowed(options.data())) {
     ui::TextPromptRequest request;
     request.templateName = dialogName;
     request.initialText = list;
