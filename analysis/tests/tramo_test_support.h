@@ -56,6 +56,9 @@ class TramoPageTest : public ::testing::Test {
         (std::string("engines-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str());
     std::filesystem::create_directories(engines_);
     globalSettings().programFolder = engines_.string();
+    // The runs' private folders stay, for their files to be looked at.
+    previousKeep_ = globalSettings().keepSeasonalFiles;
+    globalSettings().keepSeasonalFiles = true;
     book_ = std::make_unique<CreatedWorkfile>("m 1990m1 1999m12");
     ASSERT_EQ(runCommandLine("series x = @trend + 1"), 0);
     ASSERT_EQ(runCommandLine("series x2 = 2 * @trend"), 0);
@@ -65,6 +68,7 @@ class TramoPageTest : public ::testing::Test {
   void TearDown() override {
     book_.reset();
     globalSettings().programFolder = previousProgramFolder_;
+    globalSettings().keepSeasonalFiles = previousKeep_;
     threadErrorClear();
   }
 
@@ -73,6 +77,7 @@ class TramoPageTest : public ::testing::Test {
 
  private:
   std::string previousProgramFolder_;
+  bool previousKeep_ = false;
 };
 
 }  // namespace tamrix::testing

@@ -71,7 +71,8 @@ TEST(SettingsKeys, TablesHoldEveryName) {
       {kBatchWrites, "DbBatchWritesEnabled"},
       {kCollationLocale, "Collation Locale"},
       {kProgramKey, "Program Key"},
-      {163, ""},
+      {kKeepSeasonalFiles, "Keep Seasonal Files"},
+      {164, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
 }
