@@ -47,6 +47,8 @@ constexpr int32_t kUpdateCoefCode = 258;
 constexpr int32_t kMakeRegCode = 257;
 constexpr int32_t kModelCode = 256;
 constexpr int32_t kStepwiseCode = 217;
+constexpr int32_t kCorrelogramCode = 5;
+constexpr int32_t kSquaredCorrelogramCode = 23;
 constexpr int32_t kAlreadyExistsError = 8;
 
 bool isNumberText(std::string_view text) {
@@ -180,8 +182,9 @@ viewObject* Equation::waldView(const std::string& restrictions) {
 }
 
 bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included,
-                              std::vector<double>* actual, int32_t kind) {
+                              std::vector<double>* actual, int32_t kind, int32_t* armaTerms) {
   residuals.clear();
+  if (armaTerms != nullptr) *armaTerms = 0;
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return false;
   auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
@@ -251,6 +254,7 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
       actual->assign(n, NA);
       (void)handler->dependentValues(*actual);
     }
+    if (armaTerms != nullptr) *armaTerms = handler->armaCoefficientCount();
     ok = !threadErrorPending();
   }
   restoreCoefValues(saved);
@@ -379,6 +383,16 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   if (threadErrorPending()) return nullptr;
   if (code == kForecastProcedure || code == kFitProcedure)
     return runForecastProcedure(*this, code, options, arguments);
+  if (code == kCorrelogramCode || code == kSquaredCorrelogramCode) {
+    // A number as option 1 is the lag count (its integer part), kept as the
+    // equation's correlogram setting; the view reads it.
+    const std::string first = optionAt(options, 0);
+    char* end = nullptr;
+    const double lags = std::strtod(first.c_str(), &end);
+    if (!first.empty() && end != nullptr && *end == '\0' && lags >= 0)
+      setDisplayCode(1, static_cast<uint8_t>(std::min(lags, 255.0)));
+    return runView(code, 1);
+  }
   const bool hasEstimates = estimated_ && estimates_ != nullptr;
   if (needsEstimates(code) && !hasEstimates) return nullptr;
 

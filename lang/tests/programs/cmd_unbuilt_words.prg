@@ -36,12 +36,9 @@ call fails("solve m1", "The model contains errors")
 call fails("sys sy1", "No equations in system or model")
 
 ' views and procedures that the object's class lists but does not build
-' (after the default-equation words, which an equation would serve)
-equation eqx.ls y c x
-call fails("eqx.correlsq", "CORRELSQ Not yet implemented in this version")
-call fails("freeze(fz) eqx.hist", "HIST Not yet implemented in this version")
+call fails("sy1.endog", "ENDOG Not yet implemented in this version")
 ' an unbuilt view frozen leaves no object
-call fails("freeze(fz) eqx.correlsq", "CORRELSQ Not yet implemented in this version")
+call fails("freeze(fz) sy1.endog", "ENDOG Not yet implemented in this version")
 if @isobject("fz") then
   call fail("a refused freeze left an object")
 endif
