@@ -100,8 +100,7 @@ viewObject* equationCorrelogramEntry(const ViewEntryCall& call) {
     threadErrorSet(kNotForPanelEquations);
     return nullptr;
   }
-  const int32_t method = equation->mainMethod();
-  const int32_t kind = method == 14 || method == 15 || method == 18 ? 3 : 0;
+  const int32_t kind = equation->residualViewKind();
   std::vector<double> residuals;
   int32_t armaTerms = 0;
   if (!equation->fetchResiduals(residuals, nullptr, nullptr, kind, &armaTerms)) return nullptr;

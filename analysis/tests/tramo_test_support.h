@@ -47,6 +47,21 @@ inline CommandOutcome runTramoLine(const std::string& line, bool inProgram = tru
   return o;
 }
 
+// The private folder a seasonal run made last in the work folder (the work
+// folder itself before any run), where the tests keep the runs' folders.
+inline std::filesystem::path newestSeasonalRunFolder(const std::filesystem::path& work) {
+  std::filesystem::path last = work;
+  std::filesystem::file_time_type newest{};
+  for (const auto& e : std::filesystem::directory_iterator(work)) {
+    if (!e.is_directory() || e.path().filename().string().rfind("tamrix-seas-", 0) != 0) continue;
+    if (last == work || e.last_write_time() >= newest) {
+      last = e.path();
+      newest = e.last_write_time();
+    }
+  }
+  return last;
+}
+
 class TramoPageTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -121,20 +121,7 @@ class X12Run : public ::testing::Test {
 
   fs::path work_;
   bool previousKeep_ = false;
-  // The private folder the last run made in the work folder (the work
-  // folder itself before any run).
-  fs::path run() const {
-    fs::path last = work_;
-    fs::file_time_type newest{};
-    for (const fs::directory_entry& e : fs::directory_iterator(work_)) {
-      if (!e.is_directory() || e.path().filename().string().rfind("tamrix-seas-", 0) != 0) continue;
-      if (last == work_ || e.last_write_time() >= newest) {
-        last = e.path();
-        newest = e.last_write_time();
-      }
-    }
-    return last;
-  }
+  fs::path run() const { return testing::newestSeasonalRunFolder(work_); }
   fs::path program_;
   std::unique_ptr<testing::CreatedWorkfile> book_;
 

@@ -128,8 +128,7 @@ viewObject* equationHistogramEntry(const ViewEntryCall& call) {
     threadErrorSet(kEquationEstimatesNotValid);
     return nullptr;
   }
-  const int32_t method = equation->mainMethod();
-  const int32_t kind = method == 14 || method == 15 || method == 18 ? 3 : 0;
+  const int32_t kind = equation->residualViewKind();
   std::vector<double> residuals;
   std::vector<bool> included;
   if (!equation->fetchResiduals(residuals, &included, nullptr, kind)) return nullptr;

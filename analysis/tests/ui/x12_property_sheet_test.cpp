@@ -79,20 +79,7 @@ class X12SheetWindow : public testing::TramoPageTest {
     return testing::runTramoLine(line, false);
   }
 
-  // The private folder of the last run in the work folder (the work folder
-  // itself before any run).
-  std::filesystem::path runFolder() const {
-    std::filesystem::path last = work_;
-    std::filesystem::file_time_type newest{};
-    for (const auto& e : std::filesystem::directory_iterator(work_)) {
-      if (!e.is_directory() || e.path().filename().string().rfind("tamrix-seas-", 0) != 0) continue;
-      if (last == work_ || e.last_write_time() >= newest) {
-        last = e.path();
-        newest = e.last_write_time();
-      }
-    }
-    return last;
-  }
+  std::filesystem::path runFolder() const { return testing::newestSeasonalRunFolder(work_); }
   std::string specFile() const { return testing::readFileBytes(runFolder() / "TXX12TMP.SPC"); }
 
   testing::ScopedScriptedUi ui_;
