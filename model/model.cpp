@@ -63,6 +63,7 @@ viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   if (code == kBlockView) return blockReport();
+  if (code == kMessageView) return messageLogView();
   if (code == kEquationView || code == kVariableView || code == kUpdateView) {
     // UPDATE reads every linked object again.
     if (code == kUpdateView) resetParsedState();

@@ -57,6 +57,7 @@ class Model : public RPNModel {
   static constexpr int32_t kSolveOptionsView = 32;
   static constexpr int32_t kBlockView = 6;
   static constexpr int32_t kTraceView = 7;
+  static constexpr int32_t kMessageView = 9;
   static constexpr int32_t kControlView = 35;
   static constexpr int32_t kMakeGroupView = 10;
   static constexpr int32_t kMakeGraphView = 11;
@@ -253,6 +254,8 @@ class Model : public RPNModel {
   // The BLOCK view: the counts of blocks and each block's equations in
   // solution order.
   TextObject* blockReport();
+  // A copy of the message log of the model's solves, as a text of its own.
+  TextObject* messageLogView() const;
   // TRACE: the iteration trace of the latest solve of traced variables;
   // with arguments error 1798 (they belong to SETTRACE).
   viewObject* traceView(const vstring& arguments);

@@ -601,6 +601,14 @@ void Model::makeGraphProc(std::span<const vstring> options, const vstring& argum
   (void)object->placeResultObject(vstring(asciiUpperCopy(spec.outputName).c_str()), true, true, vstring(), false);
 }
 
+TextObject* Model::messageLogView() const {
+  if (threadErrorPending()) return nullptr;
+  // A copy: the log goes on taking the lines of later solves.
+  auto text = std::make_unique<TextObject>();
+  text->appendTextObject(&messageLog);
+  return text.release();
+}
+
 TextObject* Model::blockReport() {
   if (threadErrorPending()) return nullptr;
   resetParsedState();

@@ -206,6 +206,12 @@ void nobject::setDependencySpecification(dependencySpec* spec) {
 }
 
 bool nobject::releaseOrDelete() {
+  // A named object is its page's: deleting it here would leave the page
+  // holding a freed object.
+  if (hasName()) {
+    (void)release();
+    return false;
+  }
   if (isOwnedByHolders() && dropHolder() > 0) return false;
   delete this;
   return true;

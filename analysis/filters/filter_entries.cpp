@@ -1,12 +1,19 @@
 #include "analysis/filters/filter_entries.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "analysis/filters/filter_support.h"
 #include "analysis/filters/ident_dialog.h"
 #include "analysis/filters/ident_table.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "objects/page.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -14,6 +21,9 @@
 
 namespace tamrix {
 namespace {
+
+constexpr int32_t kEquationEstimatesNotValid = 53;
+constexpr int32_t kNotForPanelEquations = 1302;
 
 viewObject* hodrickPrescottEntry(const ViewEntryCall& call) {
   auto* s = dynamic_cast<series*>(call.object);
@@ -75,10 +85,44 @@ viewObject* correlogramEntry(const ViewEntryCall& call) {
   return IdentTable::fromSeries(*s, s->displayCodeAt(1), s->displayCodeAt(2) / 7, *range, 0);
 }
 
+// The correlogram of an equation's residuals (code 5) or of their squares
+// (code 23): the standardized residuals for the binary, count and GLM
+// methods, the ordinary ones otherwise, over the estimation sample; the
+// lag count the command left in the equation's display byte 1.
+viewObject* equationCorrelogramEntry(const ViewEntryCall& call) {
+  auto* equation = dynamic_cast<Equation*>(call.object);
+  if (equation == nullptr) return nullptr;
+  if (!equation->estimated() || equation->estimates() == nullptr) {
+    threadErrorSet(kEquationEstimatesNotValid);
+    return nullptr;
+  }
+  if (equation->panelEstimates() != nullptr) {
+    threadErrorSet(kNotForPanelEquations);
+    return nullptr;
+  }
+  const int32_t kind = equation->residualViewKind();
+  std::vector<double> residuals;
+  int32_t armaTerms = 0;
+  if (!equation->fetchResiduals(residuals, nullptr, nullptr, kind, &armaTerms)) return nullptr;
+  std::string label = kind == 3 ? "Standardized Residuals" : "Residuals";
+  if (call.code == 23) {
+    label += " Squared";
+    for (double& e : residuals) {
+      if (!isNA(e)) e *= e;
+    }
+  }
+  const Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  auto table = std::make_unique<IdentTable>();
+  if (!table->computeFrom(residuals, label, equation->displayCodeAt(1), page->range(), armaTerms)) return nullptr;
+  return table.release();
+}
+
 }  // namespace
 
 void registerFilterEntries() {
   (void)installViewEntry(ViewEntry::kCorrelogram, correlogramEntry);
+  (void)installViewEntry(ViewEntry::kEquationCorrelogram, equationCorrelogramEntry);
   (void)installViewEntry(ViewEntry::kHodrickPrescott, hodrickPrescottEntry);
   (void)installViewEntry(ViewEntry::kExponentialSmoothing, smoothingEntry);
   (void)installViewEntry(ViewEntry::kBandPass, bandPassEntry);

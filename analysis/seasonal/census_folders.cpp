@@ -41,20 +41,37 @@ bool isValidX12Folder(std::string& folder) {
   return true;
 }
 
-bool censusWorkFolder(std::string& folder) {
+bool makeSeasonalRunFolder(platform::PrivateFolder& run, const std::string& base) {
+  if (threadErrorPending()) return false;
+  if (!run.create(base, "tamrix-seas")) {
+    const std::string text = "Unable to make a work folder in " + base + ".";
+    threadErrorSetWithTexts(kWholeMessage, vstring(text.c_str()), vstring());
+    return false;
+  }
+  if (globalSettings().keepSeasonalFiles) run.keep();
+  return true;
+}
+
+bool censusWorkFolder(platform::PrivateFolder& run, std::string& folder) {
   if (threadErrorPending()) return false;
   const Settings& settings = globalSettings();
-  folder = trimmedText(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder, BlankSet::kSpaceTabLine);
-  if (folder.empty()) {
+  std::string base =
+      trimmedText(settings.tempFolder.empty() ? platform::systemTempFolder() : settings.tempFolder, BlankSet::kSpaceTabLine);
+  if (base.empty()) {
     threadErrorSet(errorcode::kInternal);
     return false;
   }
-  if (isValidX12Folder(folder)) return true;
-  if (currentThreadErrorCode() == kInvalidPath) {
-    threadErrorClear();
-    threadErrorSet(kTempPathTooLong);
+  if (!isValidX12Folder(base)) {
+    if (currentThreadErrorCode() == kInvalidPath) {
+      threadErrorClear();
+      threadErrorSet(kTempPathTooLong);
+    }
+    return false;
   }
-  return false;
+  // Two runs at once, or another user of the machine, never meet in it.
+  if (!makeSeasonalRunFolder(run, base)) return false;
+  folder = run.path();
+  return true;
 }
 
 bool censusProgramFolder(std::string& folder) {

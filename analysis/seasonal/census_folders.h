@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/file_access.h"
+
 namespace tamrix {
 
 // True when the text holds a blank.
@@ -19,9 +21,15 @@ bool textHasBlank(std::string_view text);
 // folder is empty.
 [[nodiscard]] bool isValidX12Folder(std::string& folder);
 
-// The temporary folder of the settings, checked, without a trailing
-// separator; error 1127 of the check becomes 1129.
-[[nodiscard]] bool censusWorkFolder(std::string& folder);
+// The folder one run of an outside program works in: a private folder
+// made in the temporary folder of the settings (which must pass the check;
+// its error 1127 becomes 1129), held by `run`, which removes it when it goes
+// unless the settings keep seasonal files; `folder` gets its path, without a
+// trailing separator.
+[[nodiscard]] bool censusWorkFolder(platform::PrivateFolder& run, std::string& folder);
+// Makes the private folder of a run in `base`, kept when the settings say
+// so; error 998 naming the base when it cannot be made.
+[[nodiscard]] bool makeSeasonalRunFolder(platform::PrivateFolder& run, const std::string& base);
 // The program folder of the settings, without a trailing separator: error
 // 500 when it is not set, 1128 when it holds a blank.
 [[nodiscard]] bool censusProgramFolder(std::string& folder);

@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <string>
 
+#include "analysis/seasonal/census_folders.h"
 #include "analysis/seasonal/tramo_output.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
@@ -226,9 +229,15 @@ bool txTramoSeatsOptions::prepareFolders() {
     threadErrorSet(errorcode::kInternal);
     return false;
   }
-  if (base.back() != '/') base.push_back('/');
   if (engines.back() != '/') engines.push_back('/');
-  baseFolder = base;
+  // The run's files go into a private folder of its own: two runs at once,
+  // or another user of the machine, never meet in it.
+  // The temporary folder itself is made when missing, as the tree once was.
+  (void)platform::makeFolders(base);
+  auto folder = std::make_shared<platform::PrivateFolder>();
+  if (!makeSeasonalRunFolder(*folder, base)) return false;
+  runFolder = std::move(folder);
+  baseFolder = runFolder->path() + "/";
   engineFolder = engines;
   for (const std::string_view folder : kWorkFolders) {
     if (!makeFolder(baseFolder + std::string(folder))) return false;

@@ -11,10 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/sys/file_access.h"
 
 namespace tamrix {
 
@@ -86,6 +89,10 @@ class txTramoSeatsOptions {
   // observation through `last`; its path is added to the REG list.
   [[nodiscard]] bool writeRegressionFile(const nobject& o, int32_t last);
 
+  // Lets the run's private folder go (removed unless the settings keep
+  // it); baseFolder still names where it was.
+  void releaseFolders() { runFolder.reset(); }
+
   // Builds the runner, runs it and hands back the view of the run.
   TextObject* run(series& s, const vsample& sample);
 
@@ -97,6 +104,9 @@ class txTramoSeatsOptions {
   const workfile* sheetPage = nullptr;
   std::string baseFolder;
   std::string engineFolder;
+  // The private folder baseFolder names, from prepareFolders to the end of
+  // the run (releaseFolders); copies of the record share it.
+  std::shared_ptr<platform::PrivateFolder> runFolder;
   int32_t regressionFileCounter = 1;
   uint8_t commandMode = 0;
   std::string baseName;

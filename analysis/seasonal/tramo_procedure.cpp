@@ -51,6 +51,11 @@ TextObject* txTramoSeatsOptions::run(series& s, const vsample& sample) {
 TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   txTramoSeatsOptions& record = tramoSeatsOptions();
+  // The run's folder goes when the procedure ends, however it ends.
+  struct FolderRelease {
+    txTramoSeatsOptions& record;
+    ~FolderRelease() { record.releaseFolders(); }
+  } release{record};
   if (!record.prepareFolders()) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {

@@ -23,6 +23,7 @@
 #include "platform/ui/text_window.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -95,11 +96,40 @@ X11Adjuster::X11Adjuster(series* input, series* adjusted, series* factor)
   sample_ = currentSampleCopy();
   if (sample_ == nullptr) return;
   cycle_ = sample_->cycleLength() == 4 ? 4 : 12;
-  if (!censusWorkFolder(workFolder_) || !censusProgramFolder(programFolder_)) return;
+  if (!censusWorkFolder(runFolder_, workFolder_) || !censusProgramFolder(programFolder_)) return;
   if (input_ == nullptr || adjusted_ == nullptr) threadErrorSet(kBothSeries);
 }
 
 X11Adjuster::~X11Adjuster() = default;
+
+namespace {
+
+// The folder of the session's last run that wrote work files, which a later
+// read-only run reads; it goes when a newer run replaces it or the program
+// ends.
+platform::PrivateFolder& folderLeftForRead() {
+  static platform::PrivateFolder folder;
+  return folder;
+}
+
+}  // namespace
+
+void X11Adjuster::keepFolderForLaterRead() {
+  if (runFolder_.path().empty()) return;
+  const std::string path = runFolder_.path();
+  runFolder_.keep();
+  runFolder_.remove();
+  folderLeftForRead().adopt(path);
+  if (globalSettings().keepSeasonalFiles) folderLeftForRead().keep();
+}
+
+void X11Adjuster::useFolderOfEarlierWrite() {
+  // Without an earlier run the run's own empty folder is read, and the
+  // missing files are reported.
+  if (folderLeftForRead().path().empty()) return;
+  runFolder_.remove();
+  workFolder_ = folderLeftForRead().path();
+}
 
 std::string X11Adjuster::filePath(int32_t kind) const {
   return (isProgramKind(kind) ? programFolder_ : workFolder_) + "/" + fileName(kind);
@@ -410,8 +440,14 @@ viewObject* x11Entry(const ViewEntryCall& call) {
   (void)runner.setOptions((mode & seasonalmode::kAdditive) != 0,
                           (mode >> seasonalmode::kSecondGroupShift) & 3,
                           (mode >> seasonalmode::kFirstGroupShift) & 3, (mode & seasonalmode::kFlagS) != 0);
+  if (readOnly) runner.useFolderOfEarlierWrite();
   if (!readOnly) (void)runner.writeFiles();
   if (!readOnly && !writeOnly) (void)runner.run();
+  // A run that wrote work files leaves them for a later read-only run.
+  if (!readOnly) {
+    const ThreadErrorScope keep;
+    runner.keepFolderForLaterRead();
+  }
   if (writeOnly) return nullptr;
   return runner.readResults();
 }

@@ -5,12 +5,16 @@
 // input, waits for it under a one-minute watch and the break check, and
 // reads the adjusted series (D11) and, when asked, the seasonal factors
 // (D10, with a year of factor forecasts) back. The program's listing is the
-// result. Between runs only the work files carry state: "W" writes them for
-// a later "R".
+// result. Each run works in a private folder of its own; between runs only
+// the work files carry state: the folder of the last run that wrote them
+// ("W", or a whole run) stays until a newer one replaces it or the program
+// ends, for an "R" run to read.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/sys/file_access.h"
 
 namespace tamrix {
 
@@ -60,6 +64,10 @@ class X11Adjuster {
   TextObject* readResults();
 
   std::string filePath(int32_t kind) const;
+  // The run's folder becomes the one a later read-only run reads (the one
+  // held before goes); a read-only run reads the folder so left.
+  void keepFolderForLaterRead();
+  void useFolderOfEarlierWrite();
   bool ready() const { return ready_; }
   bool monthly() const { return cycle_ == 12; }
 
@@ -84,6 +92,8 @@ class X11Adjuster {
   int32_t tradingDay_ = 0;
   bool ready_ = false;
   bool oldProgram_ = false;
+  // The run's private folder, removed with the adjuster.
+  platform::PrivateFolder runFolder_;
   std::string workFolder_;
   std::string programFolder_;
   std::string label_;

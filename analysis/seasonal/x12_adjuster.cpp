@@ -147,7 +147,7 @@ std::string aicTestVariables(std::string_view text, bool forX11) {
 X12Adjuster::X12Adjuster(series* s, X12Options& options, std::vector<series*> outputs)
     : runOptions_(options), adjustedSeries_(s), outputs_(std::move(outputs)) {
   if (threadErrorPending()) return;
-  if (!censusWorkFolder(workFolder_) || !censusProgramFolder(programFolder_)) return;
+  if (!censusWorkFolder(runFolder_, workFolder_) || !censusProgramFolder(programFolder_)) return;
   if (adjustedSeries_ == nullptr) {
     threadErrorSet(errorcode::kInternal);
     return;

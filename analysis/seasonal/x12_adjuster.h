@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/file_access.h"
+
 namespace tamrix {
 
 class sample;
@@ -62,6 +64,8 @@ class X12Adjuster {
   std::vector<series*> outputs_;
   std::unique_ptr<sample> dataSample_;
   bool ready_ = false;
+  // The run's private folder, removed with the adjuster.
+  platform::PrivateFolder runFolder_;
   std::string workFolder_;
   std::string programFolder_;
   std::string graphicsFolderUsed_;

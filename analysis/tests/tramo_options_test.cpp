@@ -193,16 +193,17 @@ TEST(TramoFolders, AServerPathIsRefusedAndTheTreeIsMade) {
   const std::filesystem::path base = testing::freshTestPath("work folder");
   globalSettings().tempFolder = base.string();
   EXPECT_TRUE(options.prepareFolders());
-  EXPECT_EQ(options.baseFolder, base.string() + "/");
+  // The tree goes into a private folder of the run, which goes with it.
+  const std::string made = options.baseFolder;
+  EXPECT_EQ(made.rfind(base.string() + "/tamrix-seas-", 0), 0u) << made;
   for (const char* folder : {"TRAMO/GRAPH/REGOUTSE", "SEATS/GRAPH/FILTERS", "SEATS/OUTPUT"}) {
-    EXPECT_TRUE(std::filesystem::is_directory(base / folder)) << folder;
+    EXPECT_TRUE(std::filesystem::is_directory(made + folder)) << folder;
   }
-  // A file where a folder must go.
-  std::filesystem::remove_all(base / "SEATS");
-  testing::writeFileBytes(base / "SEATS", "in the way");
-  EXPECT_FALSE(options.prepareFolders());
-  EXPECT_EQ(currentThreadErrorCode(), 1123);
-  threadErrorClear();
+  EXPECT_TRUE(options.prepareFolders());
+  EXPECT_NE(options.baseFolder, made) << "each run has a folder of its own";
+  EXPECT_FALSE(std::filesystem::exists(made)) << "the former run's folder is gone";
+  options.releaseFolders();
+  EXPECT_TRUE(std::filesystem::is_empty(base));
   globalSettings().tempFolder = previous;
   globalSettings().programFolder = previousProgram;
 }

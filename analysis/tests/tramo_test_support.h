@@ -47,6 +47,21 @@ inline CommandOutcome runTramoLine(const std::string& line, bool inProgram = tru
   return o;
 }
 
+// The private folder a seasonal run made last in the work folder (the work
+// folder itself before any run), where the tests keep the runs' folders.
+inline std::filesystem::path newestSeasonalRunFolder(const std::filesystem::path& work) {
+  std::filesystem::path last = work;
+  std::filesystem::file_time_type newest{};
+  for (const auto& e : std::filesystem::directory_iterator(work)) {
+    if (!e.is_directory() || e.path().filename().string().rfind("tamrix-seas-", 0) != 0) continue;
+    if (last == work || e.last_write_time() >= newest) {
+      last = e.path();
+      newest = e.last_write_time();
+    }
+  }
+  return last;
+}
+
 class TramoPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +71,9 @@ class TramoPageTest : public ::testing::Test {
         (std::string("engines-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str());
     std::filesystem::create_directories(engines_);
     globalSettings().programFolder = engines_.string();
+    // The runs' private folders stay, for their files to be looked at.
+    previousKeep_ = globalSettings().keepSeasonalFiles;
+    globalSettings().keepSeasonalFiles = true;
     book_ = std::make_unique<CreatedWorkfile>("m 1990m1 1999m12");
     ASSERT_EQ(runCommandLine("series x = @trend + 1"), 0);
     ASSERT_EQ(runCommandLine("series x2 = 2 * @trend"), 0);
@@ -65,6 +83,7 @@ class TramoPageTest : public ::testing::Test {
   void TearDown() override {
     book_.reset();
     globalSettings().programFolder = previousProgramFolder_;
+    globalSettings().keepSeasonalFiles = previousKeep_;
     threadErrorClear();
   }
 
@@ -73,6 +92,7 @@ class TramoPageTest : public ::testing::Test {
 
  private:
   std::string previousProgramFolder_;
+  bool previousKeep_ = false;
 };
 
 }  // namespace tamrix::testing

@@ -47,12 +47,16 @@ class X11Run : public ::testing::Test {
     fs::create_directories(work_);
     fs::create_directories(program_);
     globalSettings().tempFolder = work_.string();
+    // The run's private folder stays, for the files to be looked at.
+    previousKeep_ = globalSettings().keepSeasonalFiles;
+    globalSettings().keepSeasonalFiles = true;
     globalSettings().programFolder = program_.string();
   }
   void TearDown() override {
     book_.reset();
     globalSettings().programFolder = previousProgram_;
     globalSettings().tempFolder = previousTemp_;
+    globalSettings().keepSeasonalFiles = previousKeep_;
     threadErrorClear();
   }
   void installStandIn() {
@@ -67,8 +71,8 @@ class X11Run : public ::testing::Test {
   }
   // A written work file with the folders as placeholders.
   std::string workFile(const std::string& name) const {
-    std::string bytes = testing::readFileBytes(work_ / name);
-    bytes = replaceAll(bytes, work_.string(), "@WORK@");
+    std::string bytes = testing::readFileBytes(run() / name);
+    bytes = replaceAll(bytes, run().string(), "@WORK@");
     return replaceAll(bytes, program_.string(), "@PROGRAM@");
   }
   static std::string expected(const std::string& name) {
@@ -89,6 +93,8 @@ class X11Run : public ::testing::Test {
   }
 
   fs::path work_;
+  bool previousKeep_ = false;
+  fs::path run() const { return testing::newestSeasonalRunFolder(work_); }
   fs::path program_;
   std::unique_ptr<testing::CreatedWorkfile> book_;
 
@@ -169,7 +175,7 @@ TEST_F(X11Run, MissingProgramIsNamed) {
   EXPECT_EQ(o.error, 9);
   EXPECT_NE(o.message.find((program_ / "X11Q2.EXE").string()), std::string::npos) << o.message;
   // The work files were written before the run stopped.
-  EXPECT_TRUE(fs::exists(work_ / "TXX11TMP.CTL"));
+  EXPECT_TRUE(fs::exists(run() / "TXX11TMP.CTL"));
   EXPECT_FALSE(seriesNamed("xa") != nullptr);
 }
 
@@ -188,7 +194,7 @@ TEST_F(X11Run, StandInRunFillsAdjustedAndFactorSeries) {
   EXPECT_NEAR(value("xsf", 56), 1.09, 1e-12);
   EXPECT_NEAR(value("xsf", 71), 1.12, 1e-12);
   EXPECT_TRUE(std::isnan(value("xsa", 45)));
-  EXPECT_FALSE(fs::exists(work_ / "TXX11LOG.TXT"));
+  EXPECT_FALSE(fs::exists(run() / "TXX11LOG.TXT"));
 }
 
 // Processes still running the program file.

@@ -84,6 +84,9 @@ class X12Run : public ::testing::Test {
     fs::create_directories(work_);
     fs::create_directories(program_);
     globalSettings().tempFolder = work_.string();
+    // The run's private folder stays, for the files to be looked at.
+    previousKeep_ = globalSettings().keepSeasonalFiles;
+    globalSettings().keepSeasonalFiles = true;
     globalSettings().programFolder = program_.string();
     // The record keeps its settings from one run to the next.
     x12Options().resetAll();
@@ -92,6 +95,7 @@ class X12Run : public ::testing::Test {
     book_.reset();
     globalSettings().programFolder = previousProgram_;
     globalSettings().tempFolder = previousTemp_;
+    globalSettings().keepSeasonalFiles = previousKeep_;
     threadErrorClear();
   }
   void installStandIn() {
@@ -116,6 +120,8 @@ class X12Run : public ::testing::Test {
   }
 
   fs::path work_;
+  bool previousKeep_ = false;
+  fs::path run() const { return testing::newestSeasonalRunFolder(work_); }
   fs::path program_;
   std::unique_ptr<testing::CreatedWorkfile> book_;
 
@@ -129,8 +135,8 @@ TEST_F(X12Run, DefaultSpecAndDataFilesAndTheMissingProgram) {
   const testing::CommandOutcome o = runTramoLine("x.x12 x");
   EXPECT_EQ(o.error, 9);
   EXPECT_NE(o.message.find((program_ / "X12A.EXE").string()), std::string::npos) << o.message;
-  EXPECT_EQ(testing::readFileBytes(work_ / "TXX12TMP.SPC"), fixture("default_monthly.spc"));
-  EXPECT_EQ(testing::readFileBytes(work_ / "TXX12TMP.DAT"), fixture("default_monthly.dat"));
+  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), fixture("default_monthly.spc"));
+  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.DAT"), fixture("default_monthly.dat"));
   // The output this run made is gone again.
   EXPECT_EQ(named("x_sa"), nullptr);
 }
@@ -144,7 +150,7 @@ TEST_F(X12Run, OptionedQuarterlySpec) {
       "arima=\"(0 1 1)(0 1 1)\", es, o, c, ss, f, final=ao, force=round, type=summary, ea, save=\"D10 D11\") "
       "q");
   EXPECT_EQ(o.error, 9) << o.message;
-  EXPECT_EQ(testing::readFileBytes(work_ / "TXX12TMP.SPC"), fixture("optioned_quarterly.spc"));
+  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), fixture("optioned_quarterly.spc"));
 }
 
 TEST_F(X12Run, UserSpecFileFollowsTheSeriesSpec) {
@@ -155,7 +161,7 @@ TEST_F(X12Run, UserSpecFileFollowsTheSeriesSpec) {
   const testing::CommandOutcome o = runTramoLine("x.x12(sfile=\"" + user + "\") x");
   EXPECT_EQ(o.error, 9) << o.message;
   EXPECT_NE(o.message.find("X12A.EXE"), std::string::npos) << o.message;
-  EXPECT_EQ(testing::readFileBytes(work_ / "TXX12TMP.SPC"), fixture("user_spec.spc"));
+  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), fixture("user_spec.spc"));
 }
 
 TEST_F(X12Run, StandInRunFillsTablesSpectraAndHistory) {

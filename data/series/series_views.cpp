@@ -163,6 +163,7 @@ bool procedureEntryOf(int32_t code, ViewEntry& which) {
     case 15: which = ViewEntry::kStatsByClass; return true;
     case 16: which = ViewEntry::kTestsByClass; return true;
     case 22: which = ViewEntry::kEdfTests; return true;
+    case 24: which = ViewEntry::kSeriesStatsTable; return true;
     case 27: which = ViewEntry::kBdsTest; return true;
     case 42: which = ViewEntry::kLongRunVariance; return true;
     case 201: which = ViewEntry::kExponentialSmoothing; return true;
@@ -311,6 +312,8 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
     case 205: fill(arguments, options); return nullptr;
     case 206: (void)setConversionText(arguments); return nullptr;
     case 210: (void)attachValMap(arguments, true, false); return nullptr;
+    // HTML is kept for programs written for earlier versions and does nothing.
+    case 211: return nullptr;
     case 213: (void)setJustification(options, arguments); return nullptr;
     case 214: (void)setIndent(options, arguments); return nullptr;
     case 215: (void)setDisplayFormat(options, arguments); return nullptr;

@@ -210,8 +210,8 @@ TEST_F(ObjectViews, ObjectCommandsAsAProgram) {
       {"m.setjust(x) left", 1510, [&] { EXPECT_EQ(m->displayFormat().settings[1], 4); }},
       {"x.setwidth(w) 5", 1510, [] {}},
       {"x.setconvert s", 0, [] {}},
-      // Listed, not built: it says so rather than doing nothing.
-      {"x.html", 400, [] {}},
+      // Kept for old programs: it does nothing.
+      {"x.html", 0, [] {}},
       {"x.sort(obs)", 0, [] {}},
   };
   for (const Case& c : cases) {

@@ -103,8 +103,15 @@ class Equation : public nobject {
   // Kind 3 asks for the standardized residuals, e sqrt(w) / s with w the
   // variance weight and s the S.E. of the regression; other kinds give the
   // ordinary ones.
+  // With armaTerms, the number of AR and MA coefficients of the fit, which
+  // tests of the residuals take from their degrees of freedom.
   bool fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included = nullptr,
-                      std::vector<double>* actual = nullptr, int32_t kind = 0);
+                      std::vector<double>* actual = nullptr, int32_t kind = 0, int32_t* armaTerms = nullptr);
+  // The residuals the residual correlograms and histogram show: the
+  // standardized ones (3) for binary, count and GLM fits, else the ordinary.
+  int32_t residualViewKind() const {
+    return mainMethod_ == 14 || mainMethod_ == 15 || mainMethod_ == 18 ? 3 : 0;
+  }
   // The kind MAKERESID makes for the kind asked (0 ordinary, 2 generalized,
   // 3 standardized): what the method offers, else ordinary.
   int32_t allowedResidualKind(int32_t requested) const;

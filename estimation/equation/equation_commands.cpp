@@ -46,6 +46,9 @@ constexpr int32_t kMakeResidCode = 253;
 constexpr int32_t kUpdateCoefCode = 258;
 constexpr int32_t kMakeRegCode = 257;
 constexpr int32_t kModelCode = 256;
+constexpr int32_t kStepwiseCode = 217;
+constexpr int32_t kCorrelogramCode = 5;
+constexpr int32_t kSquaredCorrelogramCode = 23;
 constexpr int32_t kAlreadyExistsError = 8;
 
 bool isNumberText(std::string_view text) {
@@ -72,8 +75,7 @@ bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
 bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
 
 bool isEstimationCode(int32_t code) {
-  return (code >= 201 && code <= 206) || (code >= 212 && code <= 216) || code == 218 || code == 219 ||
-         code == 226;
+  return (code >= 201 && code <= 206) || (code >= 212 && code <= 219) || code == 226;
 }
 
 // The entry of another subsystem that carries out a view or procedure code;
@@ -184,8 +186,9 @@ viewObject* Equation::waldView(const std::string& restrictions) {
 }
 
 bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included,
-                              std::vector<double>* actual, int32_t kind) {
+                              std::vector<double>* actual, int32_t kind, int32_t* armaTerms) {
   residuals.clear();
+  if (armaTerms != nullptr) *armaTerms = 0;
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return false;
   auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
@@ -255,6 +258,7 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
       actual->assign(n, NA);
       (void)handler->dependentValues(*actual);
     }
+    if (armaTerms != nullptr) *armaTerms = handler->armaCoefficientCount();
     ok = !threadErrorPending();
   }
   restoreCoefValues(saved);
@@ -383,6 +387,16 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   if (threadErrorPending()) return nullptr;
   if (code == kForecastProcedure || code == kFitProcedure)
     return runForecastProcedure(*this, code, options, arguments);
+  if (code == kCorrelogramCode || code == kSquaredCorrelogramCode) {
+    // A number as option 1 is the lag count (its integer part), kept as the
+    // equation's correlogram setting; the view reads it.
+    const std::string first = optionAt(options, 0);
+    char* end = nullptr;
+    const double lags = std::strtod(first.c_str(), &end);
+    if (!first.empty() && end != nullptr && *end == '\0' && lags >= 0)
+      setDisplayCode(1, static_cast<uint8_t>(std::min(lags, 255.0)));
+    return runView(code, 1);
+  }
   const bool hasEstimates = estimated_ && estimates_ != nullptr;
   // A residual or specification test typed without estimates says why it
   // shows nothing.
@@ -473,17 +487,19 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   }
   if (isEstimationCode(code)) {
     // "@ " parts the specification from its side text (instruments or
-    // variance regressors); without one the instrument list stays.
+    // variance regressors); without one the instrument list stays. A
+    // stepwise specification keeps its "@ ": the search regressors follow it.
+    const bool stepwise = code == kStepwiseCode;
     std::string specification = trimmedText(arguments.view(), BlankSet::kSpaceTabLine);
     if (specification.empty()) specification = specification_;
     std::string side;
-    if (const size_t at = specification.find("@ "); at != std::string::npos) {
+    if (const size_t at = specification.find("@ "); at != std::string::npos && !stepwise) {
       side = trimmedText(std::string_view(specification).substr(at + 1), BlankSet::kSpaceTabLine);
       specification = trimmedText(std::string_view(specification).substr(0, at), BlankSet::kSpaceTabLine);
     } else if (specification.size() > 31999) {
       specification.resize(31999);
     }
-    if (side.empty() && instrumentSpec_) side = *instrumentSpec_;
+    if (side.empty() && instrumentSpec_ && !stepwise) side = *instrumentSpec_;
     EquationOptions list;
     for (size_t i = 0; i < list.size() && i < options.size(); ++i) list[i] = std::string(options[i].view());
     const int32_t full = methodVariantCode(code - 200, list);

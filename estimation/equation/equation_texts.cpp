@@ -4,15 +4,19 @@
 #include <string>
 
 #include "data/matrix/vector.h"
+#include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/type_codes.h"
 #include "runtime/text/command.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -173,6 +177,38 @@ bool Equation::canMakeModel() const {
   return true;
 }
 
+namespace {
+
+// The effects series' name: the equation's name (its first and last nine
+// characters when it has 20 or more), or a free "EQN_" name for an
+// untitled equation, with "_EFCT", cut to 24 characters.
+std::string effectsSeriesBase(const Equation& equation, workfile& page) {
+  std::string name;
+  if (equation.hasName()) {
+    name = std::string(equation.name());
+    if (name.size() >= 20) name = name.substr(0, 9) + name.substr(name.size() - 9);
+  } else {
+    int32_t counter = 1;
+    name = std::string(page.uniqueObjectName(vstring("EQN_"), &counter).view());
+  }
+  name += "_EFCT";
+  if (name.size() > 24) name.resize(24);
+  return name;
+}
+
+// The numeric series of that name, made when no object holds it; null when
+// another kind of object does.
+series* numericSeriesNamed(workfile& page, const std::string& name, bool& taken) {
+  nobject* existing = page.findObjectOfType(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  taken = existing != nullptr && existing->typeCode() != typecode::kSeries;
+  if (taken) return nullptr;
+  if (existing != nullptr) return dynamic_cast<series*>(existing);
+  return series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+}
+
+}  // namespace
+
 std::string Equation::substituteEffectsSeries(const std::string& text) const {
   const std::string source = text.empty() && forecastingEquation() != nullptr ? *forecastingEquation() : text;
   size_t open = source.find("[CX");
@@ -183,10 +219,30 @@ std::string Equation::substituteEffectsSeries(const std::string& text) const {
     threadErrorSet(errorcode::kSyntax);
     return {};
   }
-  // The effects come from panel estimates, which this version's estimators
-  // do not make; the bracket stays until they do.
-  refuseNotYetImplemented("Panel effects series");
-  return {};
+  workfile* page = activePage();
+  const TsCxEqEstimates* panel = panelEstimates();
+  if (page == nullptr || panel == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return {};
+  }
+  // A name another kind of object holds gives way to the base name with
+  // the suffixes 2, 4, 6, ... until a free name or a numeric series is found.
+  const std::string base = effectsSeriesBase(*this, *page);
+  std::string name = base;
+  bool taken = false;
+  series* effects = numericSeriesNamed(*page, name, taken);
+  for (int32_t suffix = 2; taken && suffix < 100000; suffix += 2) {
+    const std::string digits = std::to_string(suffix);
+    name = base.substr(0, 24 - digits.size()) + digits;
+    effects = numericSeriesNamed(*page, name, taken);
+  }
+  if (effects == nullptr) return {};
+  // An observation whose cross-section or period has no estimated effect
+  // gets NA, so the model gives no value there.
+  panel->fillEffectsSeries(*effects, nullptr, NA);
+  if (threadErrorPending()) return {};
+  effects->touch();
+  return source.substr(0, open) + name + source.substr(close + 1);
 }
 
 TextObject* Equation::modelText(bool forForecast) const {

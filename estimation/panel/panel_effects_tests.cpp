@@ -80,7 +80,9 @@ bool checkPanelEstimates(const Equation& equation) {
     return false;
   }
   if (equation.panelEstimates() == nullptr) {
-    threadErrorSetWithTexts(kPanelOnly, vstring("Ordinary equation views and procedures not available in a"),
+    // The equation was estimated on a page without a panel structure.
+    threadErrorSetWithTexts(kPanelOnly,
+                            vstring("Panel effects views and tests are available only for equations estimated in a"),
                             vstring());
     return false;
   }

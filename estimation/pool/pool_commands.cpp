@@ -152,8 +152,16 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
     case 12:
       // Typed on an unestimated pool this says why, as the window's menu does.
       if (!requireEstimates("Pool")) return nullptr;
-      refuseNotYetImplemented("ELLIPSE");
-      return nullptr;
+      {
+        // The confidence ellipses of the pool's coefficients, as an equation's.
+        ViewEntryCall call;
+        call.object = this;
+        call.code = code;
+        call.options = options;
+        const vstring text(args.c_str());
+        call.arguments = &text;
+        return runViewEntry(ViewEntry::kEquationEllipse, call);
+      }
     case 20: return makePoolSpreadSheet(*this, args, options);
     case 201:
     case 202: estimateSpec(code == 201 ? 1 : 2, args, options); return nullptr;

@@ -11,6 +11,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "objects/object_header.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "objects/view_object.h"
 #include "platform/ui/modal_dialog.h"
@@ -38,6 +39,12 @@ constexpr int32_t kCorrelCode = 26;
 constexpr int32_t kModelCode = 211;
 constexpr int32_t kMakeEndogCode = 213;
 constexpr int32_t kMakeGarchCode = 232;
+
+// A made object opens in its window; an untitled one that no window takes
+// (a run without windows) is not kept.
+void keepInWindowOrDelete(nobject* made) {
+  if (made != nullptr && !made->hasName() && !objectViewServices().showInNewWindow(*made)) delete made;
+}
 constexpr int32_t kMakeLoglikeCode = 235;
 constexpr int32_t kLoglikeGraphCode = 233;
 constexpr int32_t kGarchViewCode = 19;
@@ -140,7 +147,7 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
       threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System"));
       return nullptr;
     }
-    (void)makeModel(arguments, true);
+    keepInWindowOrDelete(makeModel(arguments, true));
     return nullptr;
   }
   if (code == kMakeLoglikeCode && method != sysmethod::kARCH) {
@@ -148,7 +155,7 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     return nullptr;
   }
   if (code == kMakeEndogCode) {
-    (void)placeDependentGroup(arguments, false);
+    keepInWindowOrDelete(placeDependentGroup(arguments, false));
     return nullptr;
   }
   if (code == kMakeResidsCode) {

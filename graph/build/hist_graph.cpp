@@ -1,5 +1,6 @@
 #include "graph/build/hist_graph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 #include "data/series/histogram_layout.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
 #include "graph/axis/time_scale.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/graph_object.h"
@@ -23,6 +26,9 @@
 
 namespace tamrix {
 namespace {
+
+constexpr int32_t kEquationEstimatesNotValid = 53;
+
 
 constexpr int32_t kHistTooFewObservations = 29;
 constexpr int32_t kHistZeroVariance = 74;
@@ -111,6 +117,38 @@ HistGraph::HistGraph(series& s, const vsample& range, const vmatrix* weights) : 
   (void)addTextObjectAt(vstring(text.c_str()), atX, 0, kTextPoints, false, 8, true);
 }
 
-void registerHistogramEntry() { (void)installViewEntry(ViewEntry::kHistogram, histogramEntry); }
+namespace {
+
+// The histogram of an equation's residuals (the standardized ones for the
+// binary, count and GLM methods) over its estimation sample.
+viewObject* equationHistogramEntry(const ViewEntryCall& call) {
+  auto* equation = dynamic_cast<Equation*>(call.object);
+  if (equation == nullptr) return nullptr;
+  if (!equation->estimated() || equation->estimates() == nullptr) {
+    threadErrorSet(kEquationEstimatesNotValid);
+    return nullptr;
+  }
+  const int32_t kind = equation->residualViewKind();
+  std::vector<double> residuals;
+  std::vector<bool> included;
+  if (!equation->fetchResiduals(residuals, &included, nullptr, kind)) return nullptr;
+  std::unique_ptr<series> values = series::constructEmpty();
+  if (values == nullptr) return nullptr;
+  const int32_t n = std::min<int32_t>(values->obsCount(), static_cast<int32_t>(residuals.size()));
+  for (int32_t t = 0; t < n; ++t) values->elements()[t] = included[static_cast<size_t>(t)] ? residuals[static_cast<size_t>(t)] : NA;
+  values->setDisplayName(vstring(kind == 3 ? "Standardized Residuals" : "Residuals"));
+  const Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  auto graph = std::make_unique<HistGraph>(*values, page->range(), nullptr);
+  if (threadErrorPending()) return nullptr;
+  return graph.release();
+}
+
+}  // namespace
+
+void registerHistogramEntry() {
+  (void)installViewEntry(ViewEntry::kHistogram, histogramEntry);
+  (void)installViewEntry(ViewEntry::kEquationHistogram, equationHistogramEntry);
+}
 
 }  // namespace tamrix

@@ -59,7 +59,7 @@ struct ChainedCommand {
   CommandSlot slot;
 };
 
-inline constexpr int32_t kChainedCommandCount = 249;
+inline constexpr int32_t kChainedCommandCount = 253;
 
 // Every built-in word, chain by chain (the chains in letter order).
 std::span<const ChainedCommand> chainedCommands();

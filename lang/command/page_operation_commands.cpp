@@ -78,8 +78,11 @@ void registerPageOperationCommands() {
   (void)registerCommandHandler("UNLINK", unlinkWord);
   (void)registerCommandHandler("PAGEUNSTACK", pageUnstackWord);
   (void)registerCommandHandler("PAGECREATE", pageCreateWord);
+  (void)registerCommandHandler("CREATEPAGE", pageCreateWord);
   (void)registerCommandHandler("WFCREATE", workfileCreateWord);
+  (void)registerCommandHandler("CREATE", workfileCreateWord);
   (void)registerCommandHandler("PAGESTRUCT", pageStructWord);
+  (void)registerCommandHandler("WFSTRUCTURE", pageStructWord);
 }
 
 }  // namespace tamrix

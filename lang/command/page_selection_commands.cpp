@@ -325,6 +325,7 @@ void registerPageSelectionCommands() {
   (void)registerCommandHandler("EXPAND", rangeCommand);
   (void)registerCommandHandler("RANGE", rangeCommand);
   (void)registerCommandHandler("WFSTATS", workfileStatsCommand);
+  (void)registerCommandHandler("WFSTATISTICS", workfileStatsCommand);
 }
 
 }  // namespace tamrix

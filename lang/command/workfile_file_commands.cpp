@@ -28,6 +28,7 @@
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "platform/net/url_download.h"
+#include "platform/sys/file_access.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -56,6 +57,8 @@ constexpr size_t kMaxFolderLength = 24576;
 // The file dialogs' filter lists: everything, programs, text.
 constexpr int32_t kAllFilesFilter = 800;
 constexpr int32_t kUnableToOpenFile = 46;
+constexpr int32_t kCannotRenameOrDelete = 11;
+constexpr int32_t kNotAWorkfileFile = 1711;
 // The members READ and WRITE make room for at first.
 constexpr int32_t kTransferGroupCapacity = 30;
 
@@ -400,6 +403,86 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   }
 }
 
+// The workfile file a WFDELETE or WFRENAME argument names: quotes
+// stripped, ".wf1" when it has no extension, in the default folder unless
+// it names its own. Empty, with the error pending, when it names no
+// workfile file.
+vstring workfileFilePath(const vstring& token) {
+  vstring name(token);
+  name.stripQuotes();
+  if (name.isEmpty()) {
+    threadErrorSet(kNoFileNameError);
+    return vstring();
+  }
+  vstring path(makeFilePath(name, vstring(getFileExtension(name).isEmpty() ? ".wf1" : ""), vstring()));
+  if (threadErrorPending()) return vstring();
+  // Only workfile files: a typing slip must not delete a program or data file.
+  const std::array<vstring, 1> none{};
+  if (!isWorkfileKind(fileTypeOf(path, true, none))) {
+    threadErrorClear();
+    threadErrorSetWithTexts(kNotAWorkfileFile, path, vstring());
+    return vstring();
+  }
+  return path;
+}
+
+// The file exists, and no open workfile belongs to it: an open workfile
+// would save its pages back over the deleted or renamed file.
+bool isClosedWorkfileFile(const vstring& path) {
+  if (!fileExists(path)) {
+    threadErrorSetWithTexts(kPathNotFoundError, vstring(), vstring((": " + std::string(path.view())).c_str()));
+    return false;
+  }
+  std::error_code failed;
+  const std::filesystem::path wanted = std::filesystem::weakly_canonical(std::string(path.view()), failed);
+  for (workbook* book : openWorkbooks()) {
+    for (const vstring* own : {&book->windowPath(), &book->path()}) {
+      if (own->isEmpty()) continue;
+      const std::filesystem::path held = std::filesystem::weakly_canonical(std::string(own->view()), failed);
+      if (!failed && held == wanted) {
+        threadErrorSetWithTexts(kCannotRenameOrDelete, path, vstring("while the workfile is open"));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// WFDELETE name: deletes a workfile file that is not open.
+void deleteWorkfileFileCommand(CommandProcessor& p) {
+  p.rawArguments.rewind();
+  const vstring path = workfileFilePath(vstring(p.rawArguments.nextToken()));
+  if (path.isEmpty() || !isClosedWorkfileFile(path)) return;
+  if (!platform::unlinkFile(path.view())) {
+    threadErrorSetWithTexts(kCannotRenameOrDelete, path, vstring());
+  }
+}
+
+// WFRENAME old new: renames (or moves) a workfile file that is not open;
+// the new name takes the old one's extension when it has none, and an
+// existing file is never replaced.
+void renameWorkfileFileCommand(CommandProcessor& p) {
+  p.rawArguments.rewind();
+  const vstring from = workfileFilePath(vstring(p.rawArguments.nextToken()));
+  if (from.isEmpty()) return;
+  vstring target(p.rawArguments.nextToken());
+  target.stripQuotes();
+  if (target.isEmpty()) {
+    threadErrorSet(kNoFileNameError);
+    return;
+  }
+  if (getFileExtension(target).isEmpty()) target.append(getFileExtension(from));
+  const vstring to = workfileFilePath(target);
+  if (to.isEmpty() || !isClosedWorkfileFile(from)) return;
+  if (fileExists(to)) {
+    threadErrorSetWithTexts(kFileExistsError, to, vstring());
+    return;
+  }
+  if (!platform::renameFileNoReplace(from.view(), to.view())) {
+    threadErrorSetWithTexts(kCannotRenameOrDelete, from, vstring());
+  }
+}
+
 }  // namespace
 
 OpenDocument::OpenDocument() = default;
@@ -690,6 +773,8 @@ void registerWorkfileFileCommands() {
   (void)registerCommandHandler("EDIT", editCommand);
   (void)registerCommandHandler("CLOSE", closeCommand);
   (void)registerCommandHandler("WFCLOSE", closeWorkfileCommand);
+  (void)registerCommandHandler("WFDELETE", deleteWorkfileFileCommand);
+  (void)registerCommandHandler("WFRENAME", renameWorkfileFileCommand);
   (void)registerCommandHandler("CD", changeDirectoryCommand);
   (void)registerCommandHandler("CHDIR", changeDirectoryCommand);
 }

@@ -100,7 +100,9 @@ void NodeValue::reset() {
     }
     nobject* no = scalar ? static_cast<Scalar*>(obj) : dynamic_cast<nobject*>(obj);
     if (no != nullptr) {
-      // An object other holders still share (a window showing it) stays alive.
+      // An object other holders still share (a window showing it), or one
+      // that became a named object of its page, stays alive; only an
+      // object that answers true is gone.
       (void)no->releaseOrDelete();
     } else {
       delete obj;

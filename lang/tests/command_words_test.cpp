@@ -111,7 +111,7 @@ class CommandWordsTest : public testing::ThreadErrorFixture {
 
 TEST_F(CommandWordsTest, EveryWordHasOneChainByItsFirstLetter) {
   const auto words = chainedCommands();
-  ASSERT_EQ(words.size(), 249u);
+  ASSERT_EQ(words.size(), 253u);
   std::set<std::string> distinct;
   for (const ChainedCommand& entry : words) {
     SCOPED_TRACE(entry.word);
@@ -125,7 +125,7 @@ TEST_F(CommandWordsTest, EveryWordHasOneChainByItsFirstLetter) {
   }
   EXPECT_EQ(commandChainOf('K').size(), 1u) << "KVBCONVERT alone";
   // Words that are close to listed ones are not matched.
-  for (const char* other : {"LSX", "L", "WFDELETE", "DO__", "ls"})
+  for (const char* other : {"LSX", "L", "WFDELET", "DO__", "ls"})
     EXPECT_EQ(chainedCommandIndex(other), -1) << other;
   // Words from each group land in their subsystem's slot.
   const std::pair<const char*, CommandSlot> slots[] = {

@@ -274,6 +274,26 @@ TEST_F(EvaluatorTest, AFreedNumberIsReusedOnlyWhenNothingElseHoldsIt) {
   EXPECT_EQ(taken->value(), 5.0);
 }
 
+TEST_F(EvaluatorTest, AnOwnedValueGoesOnlyWhenNothingElseHoldsIt) {
+  // A result that became a named object of the page stays the page's: the
+  // page finds it alive afterwards (a freed one would fail under the
+  // address sanitizer).
+  Matrix* named = addMatrix("KEPT", 1, 1, {3});
+  { NodeValue v(named, true); }
+  auto* found = dynamic_cast<Matrix*>(page_->findObjectOfType(vstring("KEPT"), 0, false));
+  ASSERT_EQ(found, named);
+  EXPECT_EQ(*found->elementAddress(0, 0), 3.0);
+  // An untitled object its holders share stays while one of them holds it
+  // and goes with the last (the leak check sees one that stayed).
+  Matrix* shared = std::make_unique<Matrix>(1, 1, true).release();
+  shared->setKeepFlag();
+  shared->hold();
+  shared->hold();
+  { NodeValue first(shared, true); }
+  EXPECT_EQ(shared->holdCount(), 1);
+  { NodeValue last(shared, true); }
+}
+
 TEST_F(EvaluatorTest, WholeAssignmentsByTargetAndValueKind) {
   run("scalar s = 1");
   addMatrix("ONE", 1, 1, {7});

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/text/code_page.h"
 
@@ -434,5 +435,31 @@ bool renameFileNoReplace(std::string_view from, std::string_view to) {
 }
 
 bool unlinkFile(std::string_view path) { return unlink(systemPath(path).c_str()) == 0; }
+
+bool PrivateFolder::create(std::string_view base, std::string_view prefix) {
+  remove();
+  kept_ = false;
+  std::string pattern = systemPath(base);
+  while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
+  pattern += "/" + std::string(prefix) + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return false;
+  path_ = utf8ToCp1252(pattern);
+  return true;
+}
+
+void PrivateFolder::adopt(std::string path) {
+  remove();
+  kept_ = false;
+  path_ = std::move(path);
+}
+
+void PrivateFolder::remove() {
+  if (path_.empty()) return;
+  if (!kept_) {
+    std::error_code ignored;
+    std::filesystem::remove_all(systemPath(path_), ignored);
+  }
+  path_.clear();
+}
 
 }  // namespace tamrix::platform

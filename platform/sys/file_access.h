@@ -142,4 +142,32 @@ bool fileAccessPermitted(std::string_view path, bool write);
 // for a folder).
 [[nodiscard]] bool unlinkFile(std::string_view path);
 
+// A folder of its own for one piece of work that outside programs share
+// with us: made by mkdtemp as <base>/<prefix>-XXXXXX, so that no one else
+// can name, plant or link anything in it (mode 0700), and removed with all
+// it holds when the holder goes, unless kept.
+class PrivateFolder {
+ public:
+  PrivateFolder() = default;
+  ~PrivateFolder() { remove(); }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  // A new folder in `base` (the one held before is removed first); false
+  // with errno set when none could be made.
+  [[nodiscard]] bool create(std::string_view base, std::string_view prefix);
+  // Leaves the folder on disk when the holder goes (for looking at the
+  // outside programs' files afterwards).
+  void keep() { kept_ = true; }
+  // Holds a folder an earlier holder kept, to remove it in turn.
+  void adopt(std::string path);
+  void remove();
+  // Without a trailing separator; empty when none is held.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
 }  // namespace tamrix::platform

@@ -169,6 +169,9 @@ struct Settings {
   int32_t threadCountSetting = 0;
   // Files opened from the desktop go to the running instance.
   int32_t singleInstance = 0;
+  // The private folders the seasonal adjustment programs work in stay on
+  // disk after the run (the options key "Keep Seasonal Files" set to 1).
+  bool keepSeasonalFiles = false;
   int32_t lastExtensionCheck = 0;
   int32_t databaseBatchWrites = 0;
 

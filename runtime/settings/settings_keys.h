@@ -101,7 +101,8 @@ inline constexpr int32_t kBatchWrites = 160;
 inline constexpr int32_t kCollationLocale = 161;
 inline constexpr int32_t kProgramKey = 162;  // sealed, never in clear
 inline constexpr int32_t kMaxCallDepth = 163;
-inline constexpr int32_t kCount = 164;
+inline constexpr int32_t kKeepSeasonalFiles = 164;
+inline constexpr int32_t kCount = 165;
 }  // namespace settingskey
 
 // The name of a section or key; empty for an index outside the tables and

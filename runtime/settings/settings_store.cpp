@@ -265,6 +265,7 @@ void SettingsStore::initFolders() {
   s.objectAliasFile = joinPath(s.databaseIniFolder, "obalias.ini");
   s.threadCountSetting = readInt(settingssection::kOptions, settingskey::kPoolThreads, 0);
   s.singleInstance = readInt(settingssection::kOptions, settingskey::kSingleInstance, 0);
+  s.keepSeasonalFiles = readInt(settingssection::kOptions, settingskey::kKeepSeasonalFiles, 0) != 0;
 }
 
 void SettingsStore::readUpdateSettings() {

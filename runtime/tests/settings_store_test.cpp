@@ -72,7 +72,8 @@ TEST(SettingsKeys, TablesHoldEveryName) {
       {kCollationLocale, "Collation Locale"},
       {kProgramKey, "Program Key"},
       {kMaxCallDepth, "Max Call Depth"},
-      {164, ""},
+      {kKeepSeasonalFiles, "Keep Seasonal Files"},
+      {165, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
 }

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <span>
 
+#include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "output/table/dense_table.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 
 namespace tamrix {
@@ -49,8 +52,21 @@ viewObject* routeGroupView(series_list& group, int32_t code, std::span<const vst
   return runViewEntry(which, call);
 }
 
+// A series' STATS: the statistics table of a one-member group of the series.
+viewObject* seriesStatsEntry(const ViewEntryCall& call) {
+  auto* s = dynamic_cast<series*>(call.object);
+  if (s == nullptr) return nullptr;
+  series_list one(1);
+  (void)one.addMember(s, 0, false, -1, false, nullptr);
+  if (threadErrorPending()) return nullptr;
+  return one.descriptiveStats(nullptr, true);
+}
+
 }  // namespace
 
-void installGroupViewEntries() { (void)installGroupViewRouter(routeGroupView); }
+void installGroupViewEntries() {
+  (void)installGroupViewRouter(routeGroupView);
+  (void)installViewEntry(ViewEntry::kSeriesStatsTable, seriesStatsEntry);
+}
 
 }  // namespace tamrix

@@ -79,7 +79,8 @@ class X12SheetWindow : public testing::TramoPageTest {
     return testing::runTramoLine(line, false);
   }
 
-  std::string specFile() const { return testing::readFileBytes(work_ / "TXX12TMP.SPC"); }
+  std::filesystem::path runFolder() const { return testing::newestSeasonalRunFolder(work_); }
+  std::string specFile() const { return testing::readFileBytes(runFolder() / "TXX12TMP.SPC"); }
 
   testing::ScopedScriptedUi ui_;
   ScriptedDialogs script_;
@@ -163,7 +164,7 @@ TEST_F(X12SheetWindow, PagesAndWhatEachChoiceEnablesAndCancelEndsQuietly) {
     EXPECT_FALSE(enabled(d, ctl::kTradingFlow));
   });
   EXPECT_EQ(o.error, 0) << "a cancelled sheet is no error: " << o.message;
-  EXPECT_FALSE(std::filesystem::exists(work_ / "TXX12TMP.SPC")) << "and no run";
+  EXPECT_FALSE(std::filesystem::exists(runFolder() / "TXX12TMP.SPC")) << "and no run";
   EXPECT_EQ(x12Options().trendLength, 0);
 }
 
@@ -292,7 +293,7 @@ TEST_F(X12SheetWindow, OutlierListsAndTheirDateDialog) {
   });
   // The last message shown stays the program's last error; no run followed.
   EXPECT_EQ(o.error, 1118) << o.message;
-  EXPECT_FALSE(std::filesystem::exists(work_ / "TXX12TMP.SPC"));
+  EXPECT_FALSE(std::filesystem::exists(runFolder() / "TXX12TMP.SPC"));
   EXPECT_EQ(x12Options().x11OutlierDates, std::vector<std::string>{"ao1990.03"})
       << "the lists change at once, even when the sheet is cancelled";
   EXPECT_EQ(x12Options().regressionOutlierDates, std::vector<std::string>{"rp1991.06-1992.06"});

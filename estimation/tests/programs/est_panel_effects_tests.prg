@@ -119,4 +119,7 @@ pagecreate(page=plain) u 30
 series x = @obsnum
 series y = 2 * x + @sin(x)
 equation ordinary.ls y c x
-call fails("ordinary.fixedtest", "workfile with a panel structure")
+' Off a panel page the tests say that they need a panel equation.
+%panelonly = "Panel effects views and tests are available only for equations estimated in a workfile with a panel structure"
+call fails("ordinary.fixedtest", %panelonly)
+call fails("ordinary.ranhaus", %panelonly)

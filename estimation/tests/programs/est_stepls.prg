@@ -98,3 +98,15 @@ wfopen steplssaved
 call stepsare(ed, %ref_drop7_steps)
 call fitis(ed, %ref_drop7)
 call hasline(ec, "Selection method: Combinatorial")
+
+' The procedure form on an existing equation: an ordinary least-squares
+' equation re-estimated by STEPLS gives the search the declaration gives,
+' the same reference steps and fit, and it repeats from its own stored
+' specification when the procedure has no text.
+equation epr.ls y c x1
+epr.stepls(ftol=0.1, btol=0.1) y c @ x1 x2 x3 x4 x5 x6
+call stepsare(epr, %ref_step_steps)
+call fitis(epr, %ref_step)
+epr.stepls(ftol=0.1, btol=0.1)
+call stepsare(epr, %ref_step_steps)
+call fitis(epr, %ref_step)

@@ -39,3 +39,11 @@ for !i = 1 to 38
   %many = %many + " z" + @str(!i)
 next
 call fails("equation e10.stepls(method=comb, nvars=10) y c @" + %many, "You may use the 'FORCE' option to override the limit")
+
+' A failed STEPLS procedure leaves the equation's former estimates.
+equation ekeep.ls y c x1
+!kept = ekeep.@ssr
+call fails("ekeep.stepls y c @ x2 nosuch", "NOSUCH is not defined")
+if ekeep.@ssr <> !kept or ekeep.@ncoef <> 2 then
+  seterr "a failed STEPLS procedure changed the equation's estimates"
+endif

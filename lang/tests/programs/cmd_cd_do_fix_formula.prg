@@ -20,8 +20,9 @@ call fails("cd nosuch", "Path or file not found : nosuch")
 series x = @trend
 do x.sheet
 do_ x.sheet
-call fails("do x.stats", "STATS Not yet implemented in this version")
-call fails("do_ x.stats", "STATS Not yet implemented in this version")
+system sy
+call fails("do sy.endog", "ENDOG Not yet implemented in this version")
+call fails("do_ sy.endog", "ENDOG Not yet implemented in this version")
 fix(tf) x.sheet
 formula f = x * 3
 x = 1

@@ -10,11 +10,11 @@ series y = 2 * x
 group g x y
 
 ' command words without a subsystem: estimation, graphs, databases, outside
-' programs; WFDELETE is in no chain of the processor
+' programs
 call fails("cointreg y x", "COINTREG Not yet implemented in this version")
 call fails("update x", "UPDATE Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
-call fails("wfdelete old", "WFDELETE Not yet implemented in this version")
+call fails("tdxscan", "TDXSCAN Not yet implemented in this version")
 
 ' declarations of object types whose subsystem is not built
 call fails("equation eq1.cointreg y x", "COINTREG Not yet implemented in this version")
@@ -22,15 +22,6 @@ call fails("sspace s1", "SSPACE Not yet implemented in this version")
 system sy1
 if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then
   call fail("a refused declaration left an object")
-endif
-
-' views and procedures that the object's class lists but does not build
-call fails("x.html", "HTML Not yet implemented in this version")
-call fails("freeze(fz) x.stats", "STATS Not yet implemented in this version")
-' an unbuilt view frozen leaves no object
-call fails("freeze(fz) x.html", "HTML Not yet implemented in this version")
-if @isobject("fz") then
-  call fail("a refused freeze left an object")
 endif
 
 ' commands rewritten onto the first series, a group of the list, the
@@ -43,6 +34,14 @@ model m1
 call fails("solve m1", "The model contains errors")
 ' an empty system reaches its own estimation, which finds no equations
 call fails("sys sy1", "No equations in system or model")
+
+' views and procedures that the object's class lists but does not build
+call fails("sy1.endog", "ENDOG Not yet implemented in this version")
+' an unbuilt view frozen leaves no object
+call fails("freeze(fz) sy1.endog", "ENDOG Not yet implemented in this version")
+if @isobject("fz") then
+  call fail("a refused freeze left an object")
+endif
 
 ' words listed nowhere stay unknown
 call fails("frobnicate x", "is not defined or is an illegal command")

@@ -2,6 +2,6 @@
 ' PRINT of a view that the object's class lists but does not build says so
 ' and stops, rather than printing nothing.
 wfcreate a 2001 2003
-series x = 1
-print x.html ' stops here
+system sy
+print sy.endog ' stops here
 seterr "the program went on past the error"
