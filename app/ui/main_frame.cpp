@@ -503,23 +503,31 @@ void TTamrixFrame::onCommand(int32_t id) {
 }
 
 bool TTamrixFrame::closeAllWindows() {
+  // A window that refuses ends the round, answered or not: what it holds
+  // stays open and the caller (the exit among them) goes no further.
+  bool refused = false;
   for (int32_t selection : {gui::selection::kWorkfileWindows, gui::selection::kTextWindows}) {
     gui::WindowCollection windows;
     windows.collect(nullptr, selection);
     const std::vector<gui::TBaseWindow*>& list = windows.windows();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    for (auto it = list.rbegin(); it != list.rend() && !refused; ++it) {
       if (threadErrorPending()) break;
       gui::TBaseWindow* window = *it;
       if (window->isCommandWindow()) continue;
       if (window->windowKind() == gui::WindowKind::Program && commandProcessorState().programRunning) continue;
-      if (!window->canClose()) break;
+      if (!window->canClose()) {
+        refused = true;
+        break;
+      }
       window->closeWindow();
     }
+    if (refused) break;
   }
   if (threadErrorPending()) {
     showThreadError();
     return false;
   }
+  if (refused) return false;
   closePopupMessage();
   return true;
 }

@@ -443,13 +443,15 @@ void TBaseWindow::repaint(bool now) {
 
 // Closing.
 
-bool TBaseWindow::confirmClose() {
+bool TBaseWindow::confirmClose() { return askToSave(isUntitled() ? std::string_view("Untitled") : name_.view()); }
+
+bool TBaseWindow::askToSave(std::string_view shownName) {
   ActiveWindowScope keep;
   if (!programRunning() && !isCommandWindow() && needsSaving()) {
     if (subWindow() != nullptr) subWindow()->raise();
     std::string text(typeNameText().view());
     text += " \"";
-    text += isUntitled() ? std::string("Untitled") : std::string(name_.view());
+    text += shownName;
     text += "\" has changed!\r\n\r\nSave?";
     constexpr std::string_view kStyle = "MSG_EXCLAMATION_YNC";
     const int32_t answer = ui::messageBoxFor(this, kStyle, text, ui::defaultAnswerOf(kStyle));

@@ -211,6 +211,10 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   // Sets the window text when it differs from the current caption.
   void applyCaption(const std::string& text);
   void setIconId(int32_t id) { iconId_ = id; }
+  // The save question of confirmClose for a window shown under that name:
+  // Yes saves (false when the save fails), Cancel stops with the silent
+  // error 999 (false), No lets the window go.
+  bool askToSave(std::string_view shownName);
   void setInitialView(viewObject* view) { initialView_ = view; }
   // Lays a bar out in the strip and records it as the current bar; the
   // bar's buttons are the bar's own business.

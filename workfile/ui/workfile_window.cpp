@@ -294,7 +294,16 @@ bool TWFWindow::canClose() {
   WindowCollection windows;
   int32_t answer = 0;
   if (!windows.closeWorkfileWindows(book_, answer, false)) return false;
-  return TOHWindow::canClose();
+  // A workfile is the user's data, titled or not: the base window's close
+  // query asks to save a changed one (Yes, No or Cancel), never whether to
+  // delete it.
+  return TBaseWindow::canClose();
+}
+
+bool TWFWindow::confirmClose() {
+  // Asked under the workfile's own name, which a workfile not yet saved has too.
+  const std::string_view name = book_ != nullptr ? book_->bookName().view() : std::string_view();
+  return askToSave(name.empty() ? std::string_view("Untitled") : name);
 }
 
 void TWFWindow::refreshFrame() {

@@ -114,6 +114,7 @@ class TWFWindow : public TOHWindow {
   void deleteObject() override;
   void renameObject() override;
   bool canClose() override;
+  bool confirmClose() override;
   // The window goes before or with its workbook: it lets go of it first.
   void closeWindow() override;
   // The list shows the page's objects as they are now, then the frame.

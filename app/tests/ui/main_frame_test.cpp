@@ -23,6 +23,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "app/shell/frame_commands.h"
@@ -57,6 +58,7 @@
 #include "objects/object_list.h"
 #include "output/text/text_object.h"
 #include "output/text/ui/command_window.h"
+#include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
@@ -531,11 +533,12 @@ TEST_F(MainFrameTest, CloseAllClosesEveryWindowButTheCommandWindow) {
   executeCommandText("show notes", true);
   ASSERT_FALSE(threadErrorPending());
   ASSERT_GE(gui::openWindows().size(), 3u) << "the command, workfile and text windows";
-  // The untitled workfile asks before it goes; Yes deletes it.
+  // The changed workfile, not yet saved, asks to be saved before it goes;
+  // No lets it go unsaved.
   gui::ScriptedDialogs dialogs;
-  dialogs.expect({"OBJ_DEL_UNTITLED", {}, ui::kAnswerYes});
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerNo);
   executeCommandText("closeall", true);
-  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
   EXPECT_TRUE(dialogs.unexpected().empty());
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(gui::openWindows().size(), 1u);
@@ -922,6 +925,98 @@ TEST_F(MainFrameTest, TheWorkfileListFollowsTheObjectsAProgramMade) {
   std::vector<std::string> names;
   for (const object* o : window->listPane()->listed()) names.emplace_back(o->name());
   EXPECT_EQ(names, (std::vector<std::string>{"C", "RESID", "Y", "Z"}));
+}
+
+// A day's work typed into the command window, key by key, as a user types
+// it: after each line the workfile window's list, the titles and the shown
+// views follow what the line did, without any refresh asked for.
+class TypedSessionTest : public MainFrameTest {
+ protected:
+  void type(const char* line) {
+    TEditClient* editor = commandWindow()->editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, QString::fromLatin1(line));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The page's notification reaches its windows once the line is done.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui_->unexpectedMessages().empty()) << line << ": " << ui_->unexpectedMessages()[0].text;
+  }
+  static gui::TWFWindow& workfileWindow() {
+    gui::TWFWindow* window = activeWorkbook() != nullptr ? gui::findWorkfileWindow(*activeWorkbook()) : nullptr;
+    EXPECT_NE(window, nullptr);
+    return *window;
+  }
+  static std::string listedNames() {
+    std::string names;
+    for (const object* o : workfileWindow().listPane()->listed()) names += std::string(names.empty() ? "" : " ") + o->name();
+    return names;
+  }
+  static gui::TBaseWindow* windowOf(const char* name) {
+    auto* o = dynamic_cast<nobject*>(activePage()->findObject(vstring(name), 0, false));
+    return o != nullptr ? gui::findWindowOfObject(*o) : nullptr;
+  }
+  // The kind of view the object's window shows; empty without one.
+  static std::string shownView(const char* name) {
+    gui::TBaseWindow* window = windowOf(name);
+    if (window == nullptr || window->pane() == nullptr || window->pane()->view() == nullptr) return {};
+    const viewObject& view = *window->pane()->view();
+    return typeid(view).name();
+  }
+  std::filesystem::path folder_ = [] {
+    const std::filesystem::path f = std::filesystem::temp_directory_path() / "typed_session";
+    std::filesystem::remove_all(f);
+    std::filesystem::create_directories(f);
+    return f;
+  }();
+};
+
+// The exit's questions: one for each changed workfile, saved or not;
+// Cancel keeps everything open, No loses only what was answered No, Yes
+// writes the file.
+TEST_F(TypedSessionTest, ExitAsksAboutEveryChangedWorkfile) {
+  const std::string path = (folder_ / "kept.wf1").string();
+  type("wfcreate(wf=kept) a 2000 2005");
+  type("series a = 1");
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // double precision, if asked
+  type(("wfsave " + quotedCommandPath(path)).c_str());
+  const auto savedSize = std::filesystem::file_size(path);
+  type("series w2 = 7");
+  type("wfcreate(wf=scratch) a 2000 2005");
+  type("series b = 2");
+  type("wfcreate(wf=other) a 2000 2005");
+  type("series c2 = 3");
+  ASSERT_EQ(openWorkbooks().size(), 3u);
+
+  // Cancel at the first question keeps the program and every workfile.
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerCancel);
+  EXPECT_FALSE(frame_->closeQuery());
+  EXPECT_EQ(openWorkbooks().size(), 3u);
+  EXPECT_TRUE(frame_->isVisible());
+  EXPECT_EQ(std::filesystem::file_size(path), savedSize);
+  threadErrorClear();
+
+  // No, No, Yes: the two untitled ones go unsaved, the saved one is written.
+  const size_t before = ui_->shownMessages().size();
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerNo);
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerNo);
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerYes);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // double precision, if asked
+  EXPECT_TRUE(frame_->closeQuery());
+  std::vector<std::string> asked;
+  for (size_t i = before; i < ui_->shownMessages().size(); ++i)
+    if (ui_->shownMessages()[i].style == "MSG_EXCLAMATION_YNC") asked.push_back(ui_->shownMessages()[i].text);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Workfile \"other\" has changed!\r\n\r\nSave?",
+                                             "Workfile \"scratch\" has changed!\r\n\r\nSave?",
+                                             "Workfile \"kept\" has changed!\r\n\r\nSave?"}));
+  for (gui::TBaseWindow* w : gui::openWindows()) EXPECT_TRUE(w->isCommandWindow()) << w->caption().view();
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    EXPECT_TRUE(entry.path().stem() == "kept") << entry.path() << ": only the workfile answered Yes is written";
+  // What the file holds, read back from a fresh start.
+  while (!openWorkbooks().empty()) closeWorkbook(openWorkbooks().back());
+  frame_->show();
+  type(("wfopen " + quotedCommandPath(path)).c_str());
+  EXPECT_NE(activePage()->findObject(vstring("W2"), 0, false), nullptr) << "Yes wrote the change";
 }
 
 // SLEEP keeps the windows alive while it waits, and F1 ends the wait: the
