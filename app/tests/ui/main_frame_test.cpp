@@ -971,6 +971,45 @@ class TypedSessionTest : public MainFrameTest {
   }();
 };
 
+TEST_F(TypedSessionTest, TheWorkfileListAndTitleFollowEveryLine) {
+  type("wfcreate(wf=day) a 1990 2020");
+  EXPECT_EQ(listedNames(), "C RESID");
+  EXPECT_EQ(workfileWindow().caption().view(), "Workfile: DAY") << "a workfile not yet saved shows its name";
+  struct Step {
+    const char* line;
+    const char* listed;
+  } steps[] = {
+      {"series x = nrnd", "C RESID X"},
+      {"series y = 2*x + nrnd", "C RESID X Y"},
+      {"equation eq.ls y c x", "C EQ RESID X Y"},
+      {"group g x y", "C EQ G RESID X Y"},
+      {"scalar s1 = 3", "C EQ G RESID S1 X Y"},
+      {"rename s1 s2", "C EQ G RESID S2 X Y"},
+      {"copy x x2", "C EQ G RESID S2 X X2 Y"},
+      {"delete g", "C EQ RESID S2 X X2 Y"},
+  };
+  for (const Step& step : steps) {
+    if (std::string_view(step.line).starts_with("delete")) ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+    type(step.line);
+    EXPECT_EQ(listedNames(), step.listed) << step.line;
+  }
+  const std::string path = (folder_ / "Day Work.wf1").string();
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // double precision, if asked
+  type(("wfsave " + quotedCommandPath(path)).c_str());
+  EXPECT_EQ(workfileWindow().caption().view(), "Workfile: DAY WORK - (" + path + ")");
+  // Objects made after a reopen are listed as well.
+  type("wfclose");
+  type(("wfopen " + quotedCommandPath(path)).c_str());
+  EXPECT_EQ(listedNames(), "C EQ RESID S2 X X2 Y");
+  type("series z = x2 + 1");
+  EXPECT_EQ(listedNames(), "C EQ RESID S2 X X2 Y Z");
+  // The object windows name the workfile they belong to.
+  type("show x");
+  ASSERT_NE(windowOf("X"), nullptr);
+  EXPECT_NE(windowOf("X")->caption().view().find("Workfile: Day Work"), std::string_view::npos)
+      << windowOf("X")->caption().view();
+}
+
 // The exit's questions: one for each changed workfile, saved or not;
 // Cancel keeps everything open, No loses only what was answered No, Yes
 // writes the file.
