@@ -1010,6 +1010,30 @@ TEST_F(TypedSessionTest, TheWorkfileListAndTitleFollowEveryLine) {
       << windowOf("X")->caption().view();
 }
 
+TEST_F(TypedSessionTest, AViewCommandSwitchesTheOpenWindowToTheView) {
+  type("wfcreate(wf=views) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = 2*x + nrnd");
+  type("equation eq.ls y c x");
+  type("show x");
+  const std::string sheet = shownView("X");
+  ASSERT_FALSE(sheet.empty());
+  gui::TBaseWindow* window = windowOf("X");
+  std::vector<std::string> shown;
+  for (const char* line : {"x.line", "x.hist", "x.stats", "x.sheet"}) {
+    type(line);
+    EXPECT_EQ(windowOf("X"), window) << line << ": the same window, not another";
+    shown.push_back(shownView("X"));
+  }
+  EXPECT_NE(shown[0], sheet) << "the line graph replaces the spreadsheet";
+  EXPECT_NE(shown[1], shown[0]) << "the histogram replaces the line graph";
+  EXPECT_EQ(shown[3], sheet) << "back on the spreadsheet";
+  type("show eq");
+  const std::string output = shownView("EQ");
+  type("eq.resids");
+  EXPECT_NE(shownView("EQ"), output) << "the residual view replaces the output";
+}
+
 // The exit's questions: one for each changed workfile, saved or not;
 // Cancel keeps everything open, No loses only what was answered No, Yes
 // writes the file.
