@@ -130,8 +130,9 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   virtual void refreshFrame();
   virtual bool isLive() const;
   virtual vstring typeNameText() const { return vstring("File"); }
-  virtual int32_t viewMenuNumber() const { return 0; }
-  virtual int32_t procMenuNumber() const { return 0; }
+  // Windows without an object's popups have none (kNoObjectMenu, -1).
+  virtual int32_t viewMenuNumber() const { return -1; }
+  virtual int32_t procMenuNumber() const { return -1; }
   virtual int32_t objectMenuNumber() const { return 26; }
   // The strip a newly shown view brings: its binding's bar (null keeps the
   // window's default).

@@ -1034,6 +1034,39 @@ TEST_F(TypedSessionTest, AViewCommandSwitchesTheOpenWindowToTheView) {
   EXPECT_NE(shownView("EQ"), output) << "the residual view replaces the output";
 }
 
+// The main menu's View and Proc are those of the window the user last
+// clicked, the workfile window among them.
+TEST_F(TypedSessionTest, TheMenusViewAndProcFollowTheActiveWindow) {
+  type("wfcreate(wf=menus) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  const auto popupTexts = [this](int32_t index) {
+    QMenu* menu = frame_->menuBarPopup(index);
+    frame_->fillPopup(index, menu);
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions()) texts.push_back(action->text().toStdString());
+    return texts;
+  };
+  EXPECT_TRUE(popupTexts(3).empty()) << "the command window, which has the focus, has no View popup";
+  gui::TBaseWindow* series = windowOf("X");
+  const auto click = [](gui::TBaseWindow& window) {
+    QWidget* pane = window.pane();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(pane->width() - 30, pane->height() - 10));
+    QCoreApplication::processEvents();
+  };
+  click(*series);
+  const std::vector<std::string> seriesView = popupTexts(3);
+  ASSERT_FALSE(seriesView.empty());
+  EXPECT_EQ(seriesView.back(), "&Label");
+  gui::TWFWindow& workfile = workfileWindow();
+  click(workfile);
+  EXPECT_EQ(gui::currentObjectWindow(), &workfile);
+  EXPECT_TRUE(popupTexts(3).empty()) << "a workfile window has no View popup of an object class";
+  EXPECT_TRUE(popupTexts(4).empty());
+  click(*series);
+  EXPECT_EQ(popupTexts(3), seriesView) << "the series' popup again once its window is clicked";
+}
+
 // The exit's questions: one for each changed workfile, saved or not;
 // Cancel keeps everything open, No loses only what was answered No, Yes
 // writes the file.
