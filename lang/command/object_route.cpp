@@ -426,8 +426,9 @@ bool showCommandResult(const ObjectCommandResult& r) {
   if (r.object != nullptr && r.object->typeCode() != typecode::kSample) {
     ObjectWindow* window = windowOf(r.object);
     if (window != nullptr && r.view == nullptr && r.number >= kFirstProcedure) {
-      // A procedure without a view: the open window shows what it changed.
-      window->repaint(false);
+      // A procedure without a view: the open window is refreshed, so that
+      // it shows at once what the procedure changed.
+      window->repaint(true);
       shown = true;
     } else if (window != nullptr) {
       // The open window switches to the view, as its own View menu would;

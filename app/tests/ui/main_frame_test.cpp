@@ -57,6 +57,8 @@
 #include "lang/command/object_location.h"
 #include "objects/object_list.h"
 #include "output/text/text_object.h"
+#include "output/spool/ui/spool_tree.h"
+#include "output/spool/ui/spool_window.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
@@ -1065,6 +1067,28 @@ TEST_F(TypedSessionTest, TheMenusViewAndProcFollowTheActiveWindow) {
   EXPECT_TRUE(popupTexts(4).empty());
   click(*series);
   EXPECT_EQ(popupTexts(3), seriesView) << "the series' popup again once its window is clicked";
+}
+
+// The spool window follows its spool: a member a command appends shows at
+// once, without a click in the window.
+TEST_F(TypedSessionTest, TheSpoolWindowShowsAnAppendedMemberAtOnce) {
+  type("wfcreate(wf=spools) u 10");
+  type("text tx");
+  type("tx.append some words");
+  type("spool sp");
+  type("show sp");
+  auto* window = dynamic_cast<SpoolWindow*>(windowOf("SP"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->spoolPane(), nullptr);
+  SpoolSubWin& pane = *window->spoolPane();
+  ASSERT_NE(pane.tree(), nullptr);
+  const auto treeRows = [&pane] { return pane.tree()->control().topLevelItemCount(); };
+  const int32_t before = treeRows();
+  type("sp.append tx");
+  EXPECT_EQ(pane.model().placements().size(), 1u);
+  EXPECT_EQ(treeRows(), before + 1) << "the tree lists the new member";
+  type("sp.append tx");
+  EXPECT_EQ(treeRows(), before + 2);
 }
 
 // The exit's questions: one for each changed workfile, saved or not;

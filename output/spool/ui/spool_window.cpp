@@ -261,6 +261,11 @@ void SpoolSubWin::rebuild() {
   if (tree_ != nullptr) tree_->refill();
 }
 
+void SpoolSubWin::invalidateContents() {
+  rebuild();
+  gui::TSubWindow::invalidateContents();
+}
+
 gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
   auto* view = dynamic_cast<viewObject*>(&member);
   if (view == nullptr || owner() == nullptr) return nullptr;

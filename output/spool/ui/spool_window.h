@@ -87,6 +87,9 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
 
   gui::PaneKind paneKind() const override { return gui::PaneKind::Spool; }
   int32_t onCreated() override;
+  // A refresh of the window shows the spool's members as they are now:
+  // those a command appended, removed or renamed among them.
+  void invalidateContents() override;
   void paint(draw::Canvas& canvas, const gui::Rect& update) override;
   void paneCommand(int32_t code) override;
   void paste() override;
