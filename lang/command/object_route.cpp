@@ -18,6 +18,7 @@
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/view_object.h"
+#include "runtime/program_state.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -427,8 +428,9 @@ bool showCommandResult(const ObjectCommandResult& r) {
     ObjectWindow* window = windowOf(r.object);
     if (window != nullptr && r.view == nullptr && r.number >= kFirstProcedure) {
       // A procedure without a view: the open window is refreshed, so that
-      // it shows at once what the procedure changed.
-      window->repaint(true);
+      // it shows at once what the procedure changed (a quiet program only
+      // marks it).
+      window->repaint(displayUpdatesWanted());
       shown = true;
     } else if (window != nullptr) {
       // The open window switches to the view, as its own View menu would;
