@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -1089,6 +1090,41 @@ TEST_F(TypedSessionTest, TheSpoolWindowShowsAnAppendedMemberAtOnce) {
   EXPECT_EQ(treeRows(), before + 1) << "the tree lists the new member";
   type("sp.append tx");
   EXPECT_EQ(treeRows(), before + 2);
+}
+
+// A maximised object window leaves the docked command window in view, and
+// dragging the command window's lower edge makes it taller.
+TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
+  type("wfcreate(wf=maxed) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  QMdiSubWindow* command = commandWindow()->subWindow();
+  QMdiSubWindow* series = windowOf("X")->subWindow();
+  series->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(series->isMaximized());
+  const auto below = [&] { return series->geometry().top() >= command->geometry().bottom() + 1; };
+  EXPECT_TRUE(below()) << "maximised at " << series->geometry().top() << ", the command window ends at "
+                       << command->geometry().bottom();
+  EXPECT_EQ(series->geometry().bottom(), frame_->clientAreaWindow()->viewport()->height() - 1);
+  EXPECT_TRUE(command->isVisible());
+
+  QWidget* edge = frame_->commandWindowEdge();
+  ASSERT_NE(edge, nullptr);
+  ASSERT_TRUE(edge->isVisible());
+  const int32_t before = frame_->dockedCommandHeight();
+  QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(10, 1));
+  QTest::mouseMove(edge, QPoint(10, 61));
+  QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(10, 61));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame_->dockedCommandHeight(), before + 60);
+  EXPECT_EQ(command->height(), before + 60);
+  EXPECT_TRUE(series->isMaximized());
+  EXPECT_TRUE(below()) << "the maximised window moved down with the edge";
+  // Resizing the frame keeps the order.
+  frame_->resize(800, 600);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(below());
 }
 
 // The exit's questions: one for each changed workfile, saved or not;
