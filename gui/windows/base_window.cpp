@@ -295,6 +295,7 @@ TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* v
     return nullptr;
   }
   (void)window.release();
+  opened->fitToView();
   opened->clearPendingUpdate();
   setFocusLock(0);
   if (!threadErrorPending() && static_cast<int32_t>(openWindows().size()) > kMaxOpenWindows) {
@@ -306,6 +307,20 @@ TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* v
 }
 
 // Views and panes.
+
+void TBaseWindow::fitToView() {
+  QMdiSubWindow* frame = subWindow();
+  if (frame == nullptr || pane_ == nullptr) return;
+  const int32_t wanted = pane_->wantedWidth();
+  if (wanted <= 0) return;
+  // What lies around the pane (frame borders) stays; the window grows no
+  // further than the frame's client area to its right.
+  const int32_t around = frame->width() - pane_->width();
+  const QWidget* area = frame->parentWidget();
+  const int32_t room = area != nullptr ? area->width() - frame->x() : frame->width();
+  const int32_t width = std::min(wanted + around, room);
+  if (width > frame->width()) frame->resize(width, frame->height());
+}
 
 TSubWindow* TBaseWindow::showView(viewObject* view, int32_t focusBack) {
   if (showingView) return pane_;

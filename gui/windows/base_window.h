@@ -159,6 +159,8 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
 
   // Refresh.
   void clearPendingUpdate();
+  // A new window grows to the width its pane wants, within the frame.
+  void fitToView();
   void refreshIfPending();
   void refreshNow();
   void safeRefresh();

@@ -1127,6 +1127,31 @@ TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
   EXPECT_TRUE(below());
 }
 
+// An equation's window opens wide enough for its whole output table, and
+// never wider than the frame.
+TEST_F(TypedSessionTest, AnEquationsWindowOpensWideEnoughForItsOutput) {
+  type("wfcreate(wf=wide) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = 2*x + nrnd");
+  type("equation eq.ls y c x");
+  type("show eq");
+  gui::TBaseWindow* window = windowOf("EQ");
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->pane(), nullptr);
+  const int32_t wanted = window->pane()->wantedWidth();
+  EXPECT_GT(wanted, 310) << "the output table is wider than the default window";
+  EXPECT_GE(window->pane()->width(), wanted) << "the whole table shows";
+  const QWidget* area = frame_->clientAreaWindow()->viewport();
+  EXPECT_LE(window->subWindow()->geometry().right(), area->width());
+  // A frame too narrow for the table keeps the window inside it.
+  frame_->resize(360, 600);
+  QCoreApplication::processEvents();
+  type("equation eq2.ls y c x");
+  type("show eq2");
+  ASSERT_NE(windowOf("EQ2"), nullptr);
+  EXPECT_LE(windowOf("EQ2")->subWindow()->geometry().right(), area->width());
+}
+
 // The exit's questions: one for each changed workfile, saved or not;
 // Cancel keeps everything open, No loses only what was answered No, Yes
 // writes the file.
