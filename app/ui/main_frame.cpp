@@ -101,13 +101,9 @@ void appendItems(QMenu* menu, const std::vector<MenuItem>& items, gui::CommandTa
   MenuItem popup;
   popup.kind = MenuItem::Kind::Popup;
   popup.items = items;
-  QMenu* built = gui::buildMenu(popup, target, menu);
-  for (QAction* action : built->actions()) {
-    built->removeAction(action);
-    action->setParent(menu);
-    menu->addAction(action);
-  }
-  built->deleteLater();
+  // Built in place: the actions' commands must outlive this fill, not a
+  // helper menu that goes when the event loop next turns.
+  gui::appendMenuItems(menu, popup, target);
 }
 
 bool isAddinPackage(std::string_view path) { return asciiEndsWithNoCase(path, ".aipz"); }
@@ -434,8 +430,10 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
         popup = bar != nullptr && bar->popups.size() > 2 ? &bar->popups[2] : nullptr;
       }
       if (popup != nullptr && index == kObjectPopup) {
-        // The shown pane's own popup joins as "&View Options".
-        appendItems(menu, gui::withViewOptions(*window, window->objectMenuNumber(), *popup).items, window);
+        // The shown pane's own popup joins as "&View Options". The items go
+        // to the frame, which carries out its own (New Object among them)
+        // and hands the rest to the window.
+        appendItems(menu, gui::withViewOptions(*window, window->objectMenuNumber(), *popup).items, this);
       } else if (popup != nullptr) {
         appendItems(menu, popup->items, window);
       }

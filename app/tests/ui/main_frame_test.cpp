@@ -1152,6 +1152,32 @@ TEST_F(TypedSessionTest, AnEquationsWindowOpensWideEnoughForItsOutput) {
   EXPECT_LE(windowOf("EQ2")->subWindow()->geometry().right(), area->width());
 }
 
+// Object > New Object opens the new-object dialog, whichever window is
+// active.
+TEST_F(TypedSessionTest, ObjectNewObjectOpensItsDialog) {
+  type("wfcreate(wf=news) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  for (gui::TBaseWindow* active : {static_cast<gui::TBaseWindow*>(&workfileWindow()), windowOf("X")}) {
+    ASSERT_EQ(active->activate(false), 1);
+    gui::setCurrentObjectWindow(active);
+    QMenu* menu = frame_->menuBarPopup(2);
+    frame_->fillPopup(2, menu);
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text() == QStringLiteral("&New Object...")) item = action;
+    ASSERT_NE(item, nullptr) << active->caption().view();
+    ui_->expectDialog("OBJ_NEW", ui::kAnswerCancel);
+    // Chosen once the event loop has turned, as a user's click comes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    item->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the dialog opened from " << active->caption().view();
+    threadErrorClear();
+  }
+}
+
 // The exit's questions: one for each changed workfile, saved or not;
 // Cancel keeps everything open, No loses only what was answered No, Yes
 // writes the file.
