@@ -310,15 +310,18 @@ TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* v
 
 void TBaseWindow::fitToView() {
   QMdiSubWindow* frame = subWindow();
-  if (frame == nullptr || pane_ == nullptr) return;
-  const int32_t wanted = pane_->wantedWidth();
-  if (wanted <= 0) return;
-  // What lies around the pane (frame borders) stays; the window grows no
-  // further than the frame's client area to its right.
-  const int32_t around = frame->width() - pane_->width();
+  if (frame == nullptr) return;
+  // What lies around the pane and the strip (frame borders) stays.
+  int32_t wanted = 0;
+  if (pane_ != nullptr && pane_->wantedWidth() > 0) wanted = pane_->wantedWidth() + frame->width() - pane_->width();
+  // The strip is drawn wider than the window; the window's own width is
+  // what shows of it.
+  if (ButtonBarWnd* bar = barWindow(); bar != nullptr && bar->bar().strip().width() > 0)
+    wanted = std::max(wanted, bar->bar().strip().width() + 2 + frame->width() - QWidget::width());
+  // No further than the frame's client area to the window's right.
   const QWidget* area = frame->parentWidget();
   const int32_t room = area != nullptr ? area->width() - frame->x() : frame->width();
-  const int32_t width = std::min(wanted + around, room);
+  const int32_t width = std::min(wanted, room);
   if (width > frame->width()) frame->resize(width, frame->height());
 }
 

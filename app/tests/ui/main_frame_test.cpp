@@ -50,6 +50,8 @@
 #include "gui/menus/menu_table.h"
 #include "gui/qt_backend.h"
 #include "gui/windows/base_window.h"
+#include "gui/windows/button_bar_wnd.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "lang/brace_replacement.h"
@@ -1176,6 +1178,21 @@ TEST_F(TypedSessionTest, ObjectNewObjectOpensItsDialog) {
     EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the dialog opened from " << active->caption().view();
     threadErrorClear();
   }
+}
+
+// A graph's window opens wide enough for its whole button bar, its last
+// button ("Options") not cut.
+TEST_F(TypedSessionTest, AGraphsWindowIsWideEnoughForItsButtonBar) {
+  type("wfcreate(wf=bars) a 1990 2020");
+  type("series x = nrnd");
+  type("graph gr.line x");
+  type("show gr");
+  gui::TBaseWindow* window = windowOf("GR");
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->barWindow(), nullptr);
+  const int32_t bar = window->barWindow()->bar().strip().width();
+  EXPECT_GT(bar, 0);
+  EXPECT_GE(window->width(), bar) << "every button of the bar shows";
 }
 
 // The exit's questions: one for each changed workfile, saved or not;
