@@ -1141,6 +1141,17 @@ void SpoolWindow::onCommand(int32_t id) {
   TNOBWindow::onCommand(id);
 }
 
+void SpoolWindow::renameObject() {
+  SpoolSubWin* pane = spoolPane();
+  const SpoolItemRef selected = pane != nullptr ? pane->currentItem() : SpoolItemRef{};
+  if (selected.member == nullptr || selected.owner == nullptr || selected.index < 0) {
+    TNOBWindow::renameObject();
+    return;
+  }
+  if (runMemberNameDialog(*selected.owner, selected.index)) pane->rebuild();
+  if (threadErrorPending()) showThreadError(this);
+}
+
 SpoolWindow* openSpoolWindow(SpoolViewObject& spool) {
   return dynamic_cast<SpoolWindow*>(gui::showObjectWindow(spool, nullptr, true, true));
 }

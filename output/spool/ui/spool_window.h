@@ -209,6 +209,9 @@ class SpoolWindow final : public gui::TNOBWindow {
   gui::TSubWindow* activeCommandPane() const override;
   // The spool's procedure menu.
   int32_t procMenuNumber() const override { return 112; }
+  // Name names the member selected (in the tree or the pane) when there
+  // is one, else the spool.
+  void renameObject() override;
 
  private:
   SpoolViewObject& spool_;

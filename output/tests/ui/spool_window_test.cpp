@@ -416,6 +416,28 @@ TEST_F(SpoolWindows, ADoubleClickBeyondTheLabelTextRenames) {
   EXPECT_EQ(std::string(s.member(1)->name()), "RENAMED");
 }
 
+// The Name button names the member selected in the tree, not the spool.
+TEST_F(SpoolWindows, NameNamesTheSelectedMember) {
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx});
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  pane->tree()->select({1, sp->member(1), sp});
+  ui::DialogValues answer;
+  answer.setText(spooldlg::kName, "renamed");
+  ui_->expectDialog(spooldlg::kNameTemplate, ui::kAnswerOk, answer);
+  auto* window = dynamic_cast<SpoolWindow*>(sp->window());
+  ASSERT_NE(window, nullptr);
+  window->onCommand(gui::windowcommand::kName);
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+  EXPECT_EQ(std::string(sp->member(1)->name()), "RENAMED");
+  EXPECT_EQ(std::string(sp->name()), "S") << "the spool keeps its name";
+  EXPECT_NE(pane->tree()->itemOf(sp->member(1)), nullptr);
+  EXPECT_EQ(pane->tree()->itemOf(sp->member(1))->text(0).toStdString(), "renamed") << "the tree shows the new name";
+}
+
 TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
   struct Case {
     const char* what;
