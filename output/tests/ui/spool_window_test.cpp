@@ -438,6 +438,28 @@ TEST_F(SpoolWindows, NameNamesTheSelectedMember) {
   EXPECT_EQ(pane->tree()->itemOf(sp->member(1))->text(0).toStdString(), "renamed") << "the tree shows the new name";
 }
 
+// A click on a member in the tree scrolls the output pane to it.
+TEST_F(SpoolWindows, AClickInTheTreeScrollsThePaneToTheMember) {
+  TextObject* tx = text("TX", {"one", "two", "three", "four", "five"});
+  SpoolViewObject* sp = makeSpool("S", {});
+  for (int32_t i = 0; i < 30; ++i) append(*sp, *tx);
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("S", 700, 300);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  QTreeWidget& tree = pane->tree()->control();
+  QTreeWidgetItem* item = pane->tree()->itemOf(sp->member(6));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(pane->model().scrollY(), 0);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+  QApplication::processEvents();
+  const SpoolMemberPlace place = pane->model().placements()[6];
+  EXPECT_GT(pane->model().scrollY(), 0) << "the pane scrolled";
+  // Placements are the pane's own coordinates: the member now stands at its top.
+  EXPECT_GE(place.top, 0);
+  EXPECT_LE(place.top, 40) << "to the member clicked";
+}
+
 TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
   struct Case {
     const char* what;
