@@ -458,7 +458,9 @@ void TWFWindowSub::rebuild() {
 }
 
 void TWFWindowSub::paint(draw::Canvas& canvas, const Rect& update) {
-  if (window_ != nullptr && book_ != nullptr && window_->listFlagged()) rebuild();
+  // The window's refresh clears the page's flag, so the one more paint it
+  // asks for finds the list up to date.
+  if (window_ != nullptr && book_ != nullptr && window_->listFlagged()) window_->refreshFrame();
   TObHolderSub::paint(canvas, update);
 }
 

@@ -221,8 +221,8 @@ class TWFWindowSub : public TObHolderSub {
 
  protected:
   void paintHeader(draw::Canvas& canvas) override;
-  // A list the page has flagged is made again before it is drawn: the
-  // objects it held may be gone.
+  // A list the page has flagged is brought up to date (its window
+  // refreshed) before it is drawn: the objects it held may be gone.
   void paint(draw::Canvas& canvas, const Rect& update) override;
   void keyPressEvent(QKeyEvent* event) override;
   // Double clicks on the header: the range opens PAGESTRUCT, the sample

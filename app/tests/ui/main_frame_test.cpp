@@ -1008,6 +1008,12 @@ TEST_F(TypedSessionTest, TheWorkfileListAndTitleFollowEveryLine) {
   EXPECT_EQ(listedNames(), "C EQ RESID S2 X X2 Y");
   type("series z = x2 + 1");
   EXPECT_EQ(listedNames(), "C EQ RESID S2 X X2 Y Z");
+  // Drawn before the page's notification arrives, the list is made again
+  // first: it never draws an object the page has let go of.
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  executeCommandText("delete x2", true);
+  (void)workfileWindow().listPane()->grab();
+  EXPECT_EQ(listedNames(), "C EQ RESID S2 X Y Z");
   // The object windows name the workfile they belong to.
   type("show x");
   ASSERT_NE(windowOf("X"), nullptr);
