@@ -73,6 +73,11 @@ void TemplateControls::build(QWidget& parent, const DialogTemplate& dialogTempla
   QLabel* waitingLabel = nullptr;
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = makeControl(parent, control);
+    Rect place = dialogRectToPixels(control.place, units_);
+    // A combo box's template height is that of its list when dropped down;
+    // closed it takes its own height, so it does not cover the controls
+    // below it.
+    if (control.kind == ControlKind::ComboBox) place.height = std::min(place.height, widget->sizeHint().height());
     if (control.kind == ControlKind::Static) {
       auto* label = static_cast<QLabel*>(widget);
       waitingLabel = hasMnemonic(control.text) ? label : nullptr;
@@ -80,7 +85,6 @@ void TemplateControls::build(QWidget& parent, const DialogTemplate& dialogTempla
       waitingLabel->setBuddy(widget);
       waitingLabel = nullptr;
     }
-    const Rect place = dialogRectToPixels(control.place, units_);
     widget->setGeometry(place.x, place.y, place.width, place.height);
     if ((control.flags & kHidden) != 0) widget->hide();
     if ((control.flags & kDisabled) != 0) widget->setEnabled(false);

@@ -120,6 +120,12 @@ TEST(TemplateDialogs, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
   EXPECT_EQ(edit.y(), verticalPixels(7, base));
   EXPECT_EQ(edit.right() + 1, horizontalPixels(140, base));
   EXPECT_EQ(dialog.size(), QSize(horizontalPixels(207, base), verticalPixels(112, base)));
+  // A combo box's template height (60) is its dropped list's: closed it is
+  // no taller than it draws itself, not over the controls below.
+  QWidget* combo = dialog.item(kModeId);
+  EXPECT_EQ(combo->y(), verticalPixels(92, base));
+  EXPECT_EQ(combo->height(), combo->sizeHint().height());
+  EXPECT_LT(combo->height(), verticalPixels(60, base));
   EXPECT_EQ(dialog.font().pixelSize(), 11);
 }
 
