@@ -22,6 +22,8 @@ ModelFromTextMaker installModelFromTextMaker(ModelFromTextMaker maker) {
 }
 bool ObjectViewServices::showInNewWindow(nobject& /*object*/) { return false; }
 
+bool ObjectViewServices::showInObjectWindow(nobject& /*object*/, viewObject* /*view*/) { return false; }
+
 ObjectViewServices& objectViewServices() {
   static ObjectViewServices defaults;
   return installed != nullptr ? *installed : defaults;

@@ -32,6 +32,10 @@ class ObjectViewServices {
   // Shows the object in a new window, which takes it over; false when no
   // window can show it.
   virtual bool showInNewWindow(nobject& object);
+  // Shows a view of the object in the object's own window (null: the
+  // object's last view, built again), which takes the view over; false
+  // when no window can show it.
+  virtual bool showInObjectWindow(nobject& object, viewObject* view);
 };
 
 ObjectViewServices& objectViewServices();

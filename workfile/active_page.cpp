@@ -37,6 +37,7 @@ namespace {
 
 workfile* thisObjectPage = nullptr;
 nobject* thisObjectHeld = nullptr;
+PageListListener pageListListener = nullptr;
 bool globalScope = false;
 int32_t updateDepth = 0;
 
@@ -563,9 +564,20 @@ void workfile::forgetObject(const object* gone) {
   }
 }
 
+PageListListener installPageListListener(PageListListener listener) {
+  const PageListListener previous = pageListListener;
+  pageListListener = listener;
+  return previous;
+}
+
+void workfile::setListWindowRefresh(bool refresh) {
+  listWindowRefresh_ = refresh;
+  if (refresh && pageListListener != nullptr) pageListListener(*this);
+}
+
 void workfile::touch() {
   stamp_.stampNow();
-  listWindowRefresh_ = true;
+  setListWindowRefresh(true);
   modified_ = true;
   if (owner_ != nullptr && owner_ != this) owner_->setModified(true);
 }
@@ -576,14 +588,14 @@ void workfile::setChangeTime(int64_t seconds) {
     return;
   }
   stamp_ = ChangeStamp{static_cast<int32_t>(seconds), 0};
-  listWindowRefresh_ = true;
+  setListWindowRefresh(true);
   modified_ = true;
   if (owner_ != nullptr && owner_ != this) owner_->setModified(true);
 }
 
 void workfile::takeStamp(const ChangeStamp& stamp) {
   stamp_ = stamp;
-  listWindowRefresh_ = true;
+  setListWindowRefresh(true);
 }
 
 objectList& workfile::namingList() const {

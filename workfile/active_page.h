@@ -34,6 +34,15 @@ class workbook;
 class WFStructure;
 class IntVector;
 
+// Who hears that a page's list of objects, or its workfile's name or file,
+// changed: the window layer installs a listener that brings the page's
+// windows up to date once the work in hand is done. It is told each time
+// the page's list-window flag is raised, so it must be cheap. Without a
+// listener nobody is told.
+using PageListListener = void (*)(workfile& page);
+// Installs the listener (null: none); the one before.
+PageListListener installPageListListener(PageListListener listener);
+
 // The fields a workbook mirrors from its active page: pointers into the
 // page's own storage (or null), and its sample text. Copying them never
 // transfers ownership.
@@ -252,9 +261,10 @@ class workfile : public Page {
 
   bool isModified() const { return modified_; }
   void setModified(bool modified) override { modified_ = modified; }
-  // The repaint flag of the page's object-list window.
+  // The repaint flag of the page's object-list window; raising it tells
+  // the page's windows (installPageListListener).
   bool listWindowNeedsRepaint() const { return listWindowRefresh_; }
-  void setListWindowRefresh(bool refresh) override { listWindowRefresh_ = refresh; }
+  void setListWindowRefresh(bool refresh) override;
 
   const ChangeStamp& stamp() const { return stamp_; }
   // A new stamp, the list window flagged for a repaint and the page (and

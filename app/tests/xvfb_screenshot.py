@@ -79,6 +79,10 @@ def main():
         # The windows the program showed cascade down and right from the
         # workfile's: beside that one the client area is no longer bare.
         shown = distinct_pixels(picture, (0.42, 0.1, 0.49, 0.8))
+        # The workfile window, top left, lists the objects the program made
+        # below the built-in C and RESID: the icons of its fourth and fifth
+        # rows are drawn, not a bare list.
+        listed = distinct_pixels(picture, (0.018, 0.27, 0.034, 0.315))
         with open(os.path.join(work, "stop"), "w") as f:
             f.write("stop\n")
         out, err = child.communicate(timeout=60)
@@ -88,6 +92,9 @@ def main():
             return 1
         if shown < 2:
             print(f"the program's windows do not show in {picture}: the client area beside the workfile is bare")
+            return 1
+        if listed < 2:
+            print(f"the workfile window in {picture} lists no rows past the built-in objects")
             return 1
         if status != 0:
             print(f"the program ended with {status}:", err.decode(errors="replace")[-4000:])

@@ -10,10 +10,12 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -99,13 +101,9 @@ void appendItems(QMenu* menu, const std::vector<MenuItem>& items, gui::CommandTa
   MenuItem popup;
   popup.kind = MenuItem::Kind::Popup;
   popup.items = items;
-  QMenu* built = gui::buildMenu(popup, target, menu);
-  for (QAction* action : built->actions()) {
-    built->removeAction(action);
-    action->setParent(menu);
-    menu->addAction(action);
-  }
-  built->deleteLater();
+  // Built in place: the actions' commands must outlive this fill, not a
+  // helper menu that goes when the event loop next turns.
+  gui::appendMenuItems(menu, popup, target);
 }
 
 bool isAddinPackage(std::string_view path) { return asciiEndsWithNoCase(path, ".aipz"); }
@@ -125,6 +123,37 @@ void repaintForTheme(const gui::ThemeColors& colors) {
 }
 
 void applyThemeFromCommand(int32_t value) { (void)gui::applyColorTheme(value); }
+
+// The docked command window's lower edge: dragging it makes the window
+// taller or lower.
+class CommandEdge final : public QWidget {
+ public:
+  CommandEdge(QWidget* parent, TTamrixFrame& frame) : QWidget(parent), frame_(frame) {
+    setObjectName(QStringLiteral("commandEdge"));
+    setCursor(Qt::SizeVerCursor);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    pressY_ = static_cast<int32_t>(event->globalPosition().y());
+    startHeight_ = frame_.dockedCommandHeight();
+    dragging_ = true;
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!dragging_) return;
+    frame_.setDockedCommandHeight(startHeight_ + static_cast<int32_t>(event->globalPosition().y()) - pressY_);
+  }
+  void mouseReleaseEvent(QMouseEvent* /*event*/) override { dragging_ = false; }
+
+ private:
+  TTamrixFrame& frame_;
+  bool dragging_ = false;
+  int32_t pressY_ = 0;
+  int32_t startHeight_ = 0;
+};
 
 bool closeEveryWindow() {
   TTamrixFrame* frame = mainFrame();
@@ -221,6 +250,8 @@ bool TTamrixFrame::create() {
   (void)gui::applyColorTheme(-1);
   updatePlacementMetrics();
 
+  commandEdge_ = new CommandEdge(area_->viewport(), *this);
+  commandEdge_->hide();
   area_->viewport()->installEventFilter(this);
   // Objects, files and data dropped on the free client area.
   (void)registerDropTarget(area_->viewport(), gui::dropflag::kRegisterOnly | gui::dropflag::kAcceptObjects |
@@ -287,17 +318,36 @@ void TTamrixFrame::layoutCommandWindow() {
   if (window->isFloating()) {
     sub->setWindowFlags(Qt::SubWindow);
     sub->show();
+    if (commandEdge_ != nullptr) commandEdge_->hide();
+    placeMaximisedWindows();
     return;
   }
   const int32_t client = area_->viewport()->height();
   int32_t height = dockedHeight_;
-  if (!isMinimized()) height = std::min(height, client);
+  if (!isMinimized()) height = std::min(height, client - kCommandEdgeHeight);
   height = std::max(height, kMinimumDockedCommandHeight);
   dockedHeight_ = height;
   sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
   sub->setGeometry(0, 0, area_->viewport()->width(), height);
   sub->show();
-  state.metrics.commandStrip = height;
+  if (commandEdge_ != nullptr) {
+    commandEdge_->setGeometry(0, height, area_->viewport()->width(), kCommandEdgeHeight);
+    commandEdge_->show();
+    commandEdge_->raise();
+  }
+  state.metrics.commandStrip = height + kCommandEdgeHeight;
+  placeMaximisedWindows();
+}
+
+void TTamrixFrame::placeMaximisedWindows() {
+  if (area_ == nullptr) return;
+  const CommandWindow* command = commandWindow();
+  const QMdiSubWindow* commandSub = command != nullptr ? command->subWindow() : nullptr;
+  const int32_t top = command != nullptr && !command->isFloating() ? dockedHeight_ + kCommandEdgeHeight : 0;
+  const QRect room(0, top, area_->viewport()->width(), std::max(area_->viewport()->height() - top, 0));
+  for (QMdiSubWindow* sub : area_->subWindowList()) {
+    if (sub != commandSub && sub->isMaximized() && sub->geometry() != room) sub->setGeometry(room);
+  }
 }
 
 void TTamrixFrame::updatePlacementMetrics() {
@@ -380,8 +430,10 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
         popup = bar != nullptr && bar->popups.size() > 2 ? &bar->popups[2] : nullptr;
       }
       if (popup != nullptr && index == kObjectPopup) {
-        // The shown pane's own popup joins as "&View Options".
-        appendItems(menu, gui::withViewOptions(*window, window->objectMenuNumber(), *popup).items, window);
+        // The shown pane's own popup joins as "&View Options". The items go
+        // to the frame, which carries out its own (New Object among them)
+        // and hands the rest to the window.
+        appendItems(menu, gui::withViewOptions(*window, window->objectMenuNumber(), *popup).items, this);
       } else if (popup != nullptr) {
         appendItems(menu, popup->items, window);
       }
@@ -503,23 +555,31 @@ void TTamrixFrame::onCommand(int32_t id) {
 }
 
 bool TTamrixFrame::closeAllWindows() {
+  // A window that refuses ends the round, answered or not: what it holds
+  // stays open and the caller (the exit among them) goes no further.
+  bool refused = false;
   for (int32_t selection : {gui::selection::kWorkfileWindows, gui::selection::kTextWindows}) {
     gui::WindowCollection windows;
     windows.collect(nullptr, selection);
     const std::vector<gui::TBaseWindow*>& list = windows.windows();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    for (auto it = list.rbegin(); it != list.rend() && !refused; ++it) {
       if (threadErrorPending()) break;
       gui::TBaseWindow* window = *it;
       if (window->isCommandWindow()) continue;
       if (window->windowKind() == gui::WindowKind::Program && commandProcessorState().programRunning) continue;
-      if (!window->canClose()) break;
+      if (!window->canClose()) {
+        refused = true;
+        break;
+      }
       window->closeWindow();
     }
+    if (refused) break;
   }
   if (threadErrorPending()) {
     showThreadError();
     return false;
   }
+  if (refused) return false;
   closePopupMessage();
   return true;
 }
@@ -566,6 +626,16 @@ bool TTamrixFrame::eventFilter(QObject* watched, QEvent* event) {
   if (area_ != nullptr && watched == area_->viewport() && event->type() == QEvent::Resize) {
     updatePlacementMetrics();
     layoutCommandWindow();
+    // The client area fits its maximised windows to its new size after this
+    // filter: they are moved below the command window once it has.
+    QTimer::singleShot(0, this, [this] { placeMaximisedWindows(); });
+  }
+  if (area_ != nullptr && watched == area_->viewport() && event->type() == QEvent::ChildAdded) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child())) {
+      QObject::connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        if (now & Qt::WindowMaximized) QTimer::singleShot(0, this, [this] { placeMaximisedWindows(); });
+      });
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

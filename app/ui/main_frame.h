@@ -34,6 +34,7 @@ class workfile;
 inline constexpr std::string_view kMainMenuName = "101";
 inline constexpr int32_t kDefaultDockedCommandHeight = 100;
 inline constexpr int32_t kMinimumDockedCommandHeight = 30;
+inline constexpr int32_t kCommandEdgeHeight = 4;
 inline constexpr int32_t kToggleDockingTimer = 121212;
 
 // Menu commands the frame itself knows by number.
@@ -82,8 +83,12 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
   int32_t dockedCommandHeight() const;
   void setDockedCommandHeight(int32_t height);
   // Places the docked command window at the top of the client area, at
-  // least 30 pixels high; a floating one stays where it is.
+  // least 30 pixels high, with its lower edge (dragged to make it taller or
+  // lower) below it, and maximised object windows below that edge, so that
+  // the command window stays in view; a floating one stays where it is.
   void layoutCommandWindow();
+  // The docked command window's lower edge; null before create.
+  QWidget* commandWindowEdge() const { return commandEdge_; }
   // The measures new object windows are placed by: caption, frame and
   // scroll bar sizes, the fonts' widths and the client's size.
   void updatePlacementMetrics();
@@ -147,7 +152,12 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
   void buildMenuBar();
   void executeDrop();
 
+  // Maximised object windows fill the client area below the docked
+  // command window and its edge.
+  void placeMaximisedWindows();
+
   QMdiArea* area_ = nullptr;
+  QWidget* commandEdge_ = nullptr;
   StatusBar* statusBar_ = nullptr;
   std::vector<QMenu*> popups_;
   int32_t dockedHeight_ = kDefaultDockedCommandHeight;

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/ui/qt/qt_fonts.h"
 #include "platform/ui/qt/qt_text.h"
@@ -23,6 +24,16 @@ namespace {
 int32_t logicalDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen == nullptr ? 96 : static_cast<int32_t>(std::lround(screen->logicalDotsPerInchY()));
+}
+
+// Whether a label's text marks a letter with "&" ("&&" is an ampersand).
+bool hasMnemonic(std::string_view text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return true;
+    ++i;
+  }
+  return false;
 }
 
 }  // namespace
@@ -56,9 +67,24 @@ void TemplateControls::build(QWidget& parent, const DialogTemplate& dialogTempla
       dialogRectToPixels({0, 0, dialogTemplate.size.width, dialogTemplate.size.height}, units_);
   size_ = QSize(client.width, client.height);
   int32_t radioGroup = -1;
+  // A label's mnemonic goes to the control that follows it, as on the
+  // system the templates come from; with that buddy the label underlines
+  // the letter instead of showing the "&".
+  QLabel* waitingLabel = nullptr;
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = makeControl(parent, control);
-    const Rect place = dialogRectToPixels(control.place, units_);
+    Rect place = dialogRectToPixels(control.place, units_);
+    // A combo box's template height is that of its list when dropped down;
+    // closed it takes its own height, so it does not cover the controls
+    // below it.
+    if (control.kind == ControlKind::ComboBox) place.height = std::min(place.height, widget->sizeHint().height());
+    if (control.kind == ControlKind::Static) {
+      auto* label = static_cast<QLabel*>(widget);
+      waitingLabel = hasMnemonic(control.text) ? label : nullptr;
+    } else if (waitingLabel != nullptr && control.kind != ControlKind::Icon && control.kind != ControlKind::GroupBox) {
+      waitingLabel->setBuddy(widget);
+      waitingLabel = nullptr;
+    }
     widget->setGeometry(place.x, place.y, place.width, place.height);
     if ((control.flags & kHidden) != 0) widget->hide();
     if ((control.flags & kDisabled) != 0) widget->setEnabled(false);

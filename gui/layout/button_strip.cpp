@@ -37,6 +37,10 @@ ButtonStrip::ButtonStrip(std::span<const int32_t> commandIds, int32_t captionStr
   captions_.assign(ids_.size() + 1, std::string());
 }
 
+int32_t ButtonStrip::width() const {
+  return rightEdges_.empty() ? 0 : *std::max_element(rightEdges_.begin(), rightEdges_.end());
+}
+
 int32_t ButtonStrip::commandId(int32_t index) const {
   return index >= 0 && index < count() ? ids_[static_cast<size_t>(index)] : 0;
 }

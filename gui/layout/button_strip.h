@@ -70,6 +70,8 @@ class ButtonStrip {
   int32_t rightEdge(int32_t index) const { return rightEdges_[static_cast<size_t>(index)]; }
   int32_t height() const { return height_; }
   void setHeight(int32_t height) { height_ = height; }
+  // The width the laid-out items take, up to the last one's right edge.
+  int32_t width() const;
 
   // Gives each item that is no separator the next blank-separated token of
   // the caption text, measures the items and sets their right edges; the

@@ -28,7 +28,9 @@ void refreshStates(QMenu* menu, const TargetRef& ref) {
   }
 }
 
-void fill(QMenu* menu, const MenuItem& popup, const TargetRef& target) {
+// Adds the popup's entries; with watchShow the menu refreshes their states
+// each time it is about to show.
+void fill(QMenu* menu, const MenuItem& popup, const TargetRef& target, bool watchShow = true) {
   for (const MenuItem& item : popup.items) {
     switch (item.kind) {
       case MenuItem::Kind::Separator: menu->addSeparator(); break;
@@ -44,7 +46,7 @@ void fill(QMenu* menu, const MenuItem& popup, const TargetRef& target) {
       }
     }
   }
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, target] { refreshStates(menu, target); });
+  if (watchShow) QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, target] { refreshStates(menu, target); });
   refreshStates(menu, target);
 }
 
@@ -75,6 +77,10 @@ QMenu* buildMenu(const MenuItem& popup, CommandTarget* target, QWidget* parent) 
   auto* menu = new QMenu(ui::qt::toQString(popup.text), parent);
   fill(menu, popup, target->weak());
   return menu;
+}
+
+void appendMenuItems(QMenu* menu, const MenuItem& popup, CommandTarget* target) {
+  if (menu != nullptr && target != nullptr) fill(menu, popup, target->weak(), false);
 }
 
 QMenu* showPopupMenu(const MenuItem* popup, QPoint screen, CommandTarget* owner) {

@@ -52,6 +52,10 @@ CommandTarget* mainFrameCommandTarget();
 // action carries its id as data. Its states are refreshed from the target
 // each time it, or one of its submenus, is about to show.
 QMenu* buildMenu(const MenuItem& popup, CommandTarget* target, QWidget* parent = nullptr);
+// Adds the popup's entries to a menu filled as it opens (the main menu's
+// dynamic popups), their states taken from the target now; the actions
+// live as long as the menu or until it is cleared.
+void appendMenuItems(QMenu* menu, const MenuItem& popup, CommandTarget* target);
 
 // Shows the popup at a screen point, not waiting for the choice: the menu
 // deletes itself when it closes. The owner is the main frame's target when

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -119,7 +120,26 @@ TEST(TemplateDialogs, ControlsArePlacedInDialogUnitsOfTheTemplateFont) {
   EXPECT_EQ(edit.y(), verticalPixels(7, base));
   EXPECT_EQ(edit.right() + 1, horizontalPixels(140, base));
   EXPECT_EQ(dialog.size(), QSize(horizontalPixels(207, base), verticalPixels(112, base)));
+  // A combo box's template height (60) is its dropped list's: closed it is
+  // no taller than it draws itself, not over the controls below.
+  QWidget* combo = dialog.item(kModeId);
+  EXPECT_EQ(combo->y(), verticalPixels(92, base));
+  EXPECT_EQ(combo->height(), combo->sizeHint().height());
+  EXPECT_LT(combo->height(), verticalPixels(60, base));
   EXPECT_EQ(dialog.font().pixelSize(), 11);
+}
+
+// A label's "&" marks the mnemonic of the control after it: the label
+// takes that control as its buddy, so the letter shows underlined and not
+// the "&" itself.
+TEST(TemplateDialogs, ALabelsMnemonicGoesToTheControlAfterIt) {
+  Options options;
+  OptionsDialog dialog(options);
+  QLabel* name = nullptr;
+  for (QLabel* label : dialog.findChildren<QLabel*>())
+    if (label->text() == QStringLiteral("&Name:")) name = label;
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->buddy(), dialog.item(kNameId));
 }
 
 // While an error is pending the dialog is freed unseen and reads as Cancel;

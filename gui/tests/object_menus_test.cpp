@@ -84,7 +84,7 @@ TEST(ObjectMenus, EveryItemAsksForAViewOrProcedureOfItsClass) {
   EXPECT_EQ(gui::classMenuNumbers(kScalar).view, 128);
   EXPECT_EQ(gui::mainSubMenu(128)->text, "Scalar View-128");
   EXPECT_EQ(gui::mainSubMenu(gui::classMenuNumbers(kValueMap).view)->text, "ValMap View-95");
-  EXPECT_EQ(gui::classMenuNumbers(kWorkfile).view, 0);
+  EXPECT_EQ(gui::classMenuNumbers(kWorkfile).view, gui::kNoObjectMenu) << "not the series' View popup 0";
 }
 
 }  // namespace

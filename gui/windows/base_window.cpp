@@ -295,6 +295,7 @@ TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* v
     return nullptr;
   }
   (void)window.release();
+  opened->fitToView();
   opened->clearPendingUpdate();
   setFocusLock(0);
   if (!threadErrorPending() && static_cast<int32_t>(openWindows().size()) > kMaxOpenWindows) {
@@ -306,6 +307,23 @@ TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* v
 }
 
 // Views and panes.
+
+void TBaseWindow::fitToView() {
+  QMdiSubWindow* frame = subWindow();
+  if (frame == nullptr) return;
+  // What lies around the pane and the strip (frame borders) stays.
+  int32_t wanted = 0;
+  if (pane_ != nullptr && pane_->wantedWidth() > 0) wanted = pane_->wantedWidth() + frame->width() - pane_->width();
+  // The strip is drawn wider than the window; the window's own width is
+  // what shows of it.
+  if (ButtonBarWnd* bar = barWindow(); bar != nullptr && bar->bar().strip().width() > 0)
+    wanted = std::max(wanted, bar->bar().strip().width() + 2 + frame->width() - QWidget::width());
+  // No further than the frame's client area to the window's right.
+  const QWidget* area = frame->parentWidget();
+  const int32_t room = area != nullptr ? area->width() - frame->x() : frame->width();
+  const int32_t width = std::min(wanted, room);
+  if (width > frame->width()) frame->resize(width, frame->height());
+}
 
 TSubWindow* TBaseWindow::showView(viewObject* view, int32_t focusBack) {
   if (showingView) return pane_;
@@ -443,13 +461,15 @@ void TBaseWindow::repaint(bool now) {
 
 // Closing.
 
-bool TBaseWindow::confirmClose() {
+bool TBaseWindow::confirmClose() { return askToSave(isUntitled() ? std::string_view("Untitled") : name_.view()); }
+
+bool TBaseWindow::askToSave(std::string_view shownName) {
   ActiveWindowScope keep;
   if (!programRunning() && !isCommandWindow() && needsSaving()) {
     if (subWindow() != nullptr) subWindow()->raise();
     std::string text(typeNameText().view());
     text += " \"";
-    text += isUntitled() ? std::string("Untitled") : std::string(name_.view());
+    text += shownName;
     text += "\" has changed!\r\n\r\nSave?";
     constexpr std::string_view kStyle = "MSG_EXCLAMATION_YNC";
     const int32_t answer = ui::messageBoxFor(this, kStyle, text, ui::defaultAnswerOf(kStyle));

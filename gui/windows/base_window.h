@@ -130,8 +130,9 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   virtual void refreshFrame();
   virtual bool isLive() const;
   virtual vstring typeNameText() const { return vstring("File"); }
-  virtual int32_t viewMenuNumber() const { return 0; }
-  virtual int32_t procMenuNumber() const { return 0; }
+  // Windows without an object's popups have none (kNoObjectMenu, -1).
+  virtual int32_t viewMenuNumber() const { return -1; }
+  virtual int32_t procMenuNumber() const { return -1; }
   virtual int32_t objectMenuNumber() const { return 26; }
   // The strip a newly shown view brings: its binding's bar (null keeps the
   // window's default).
@@ -158,6 +159,8 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
 
   // Refresh.
   void clearPendingUpdate();
+  // A new window grows to the width its pane wants, within the frame.
+  void fitToView();
   void refreshIfPending();
   void refreshNow();
   void safeRefresh();
@@ -211,6 +214,10 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   // Sets the window text when it differs from the current caption.
   void applyCaption(const std::string& text);
   void setIconId(int32_t id) { iconId_ = id; }
+  // The save question of confirmClose for a window shown under that name:
+  // Yes saves (false when the save fails), Cancel stops with the silent
+  // error 999 (false), No lets the window go.
+  bool askToSave(std::string_view shownName);
   void setInitialView(viewObject* view) { initialView_ = view; }
   // Lays a bar out in the strip and records it as the current bar; the
   // bar's buttons are the bar's own business.

@@ -256,9 +256,13 @@ void TNOBWindow::refreshView(nobject* /*series*/, vsample* /*sample*/) {
   refreshFrame();
 }
 
-int32_t TNOBWindow::viewMenuNumber() const { return object_ != nullptr ? objectMenuNumbers(*object_).view : 0; }
+int32_t TNOBWindow::viewMenuNumber() const {
+  return object_ != nullptr ? objectMenuNumbers(*object_).view : kNoObjectMenu;
+}
 
-int32_t TNOBWindow::procMenuNumber() const { return object_ != nullptr ? objectMenuNumbers(*object_).proc : 0; }
+int32_t TNOBWindow::procMenuNumber() const {
+  return object_ != nullptr ? objectMenuNumbers(*object_).proc : kNoObjectMenu;
+}
 
 void TNOBWindow::renameObject() { renameObjectWithDialog(object_); }
 

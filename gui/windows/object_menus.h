@@ -16,13 +16,16 @@ namespace tamrix::gui {
 
 class TBaseWindow;
 
+// A class without a View or Proc popup; 0 is the series' View popup.
+inline constexpr int32_t kNoObjectMenu = -1;
+
 struct ObjectMenuNumbers {
-  int32_t view = 0;
-  int32_t proc = 0;
+  int32_t view = kNoObjectMenu;
+  int32_t proc = kNoObjectMenu;
 };
 
-// The popups of the object's class (0, 0 for a class without them); the
-// installed rule of its type decides first.
+// The popups of the object's class (kNoObjectMenu for a class without
+// them); the installed rule of its type decides first.
 ObjectMenuNumbers objectMenuNumbers(const nobject& object);
 // The popups of a type code's class, whatever the state of its objects.
 ObjectMenuNumbers classMenuNumbers(int32_t typeCode);

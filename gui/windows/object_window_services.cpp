@@ -55,6 +55,11 @@ bool WindowViewServices::showInNewWindow(nobject& object) {
   return showObjectWindow(object, nullptr, true, true) != nullptr;
 }
 
+bool WindowViewServices::showInObjectWindow(nobject& object, viewObject* view) {
+  if (frameState().mdiArea == nullptr) return false;
+  return showObjectWindow(object, view, true, true) != nullptr;
+}
+
 void installObjectWindowServices() {
   static WindowViewServices services;
   static bool installed = false;

@@ -14,6 +14,7 @@ class WindowViewServices final : public LabelViewServices {
   // False when there is no frame to open windows in, or no view of the
   // object could be built.
   bool showInNewWindow(nobject& object) override;
+  bool showInObjectWindow(nobject& object, viewObject* view) override;
 };
 
 // Installs the window services, the display line's window opener and every

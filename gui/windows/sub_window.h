@@ -78,6 +78,9 @@ class TSubWindow : public PaneWidget, public ViewFrame {
   virtual void toggleTranspose() {}
   virtual void spareCommand() {}
   virtual PaneKind paneKind() const { return PaneKind::Plain; }
+  // The width the pane needs to show its view whole, scroll bar included;
+  // 0 when it has no wish. A new window grows to it, within the frame.
+  virtual int32_t wantedWidth() { return 0; }
   virtual void paintFrameBackground(draw::Canvas& /*canvas*/) {}
   virtual bool rebuildsOnRefresh() const { return false; }
   virtual bool hasEditControl() const { return false; }

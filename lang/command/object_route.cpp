@@ -18,6 +18,7 @@
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/view_object.h"
+#include "runtime/program_state.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -424,17 +425,30 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
 bool showCommandResult(const ObjectCommandResult& r) {
   bool shown = false;
   if (r.object != nullptr && r.object->typeCode() != typecode::kSample) {
-    if (ObjectWindow* window = windowOf(r.object)) {
-      window->repaint(false);
-      if (isTemporaryView(r.view, r.object)) delete r.view;
+    ObjectWindow* window = windowOf(r.object);
+    if (window != nullptr && r.view == nullptr && r.number >= kFirstProcedure) {
+      // A procedure without a view: the open window is refreshed, so that
+      // it shows at once what the procedure changed (a quiet program only
+      // marks it).
+      window->repaint(displayUpdatesWanted());
       shown = true;
+    } else if (window != nullptr) {
+      // The open window switches to the view, as its own View menu would;
+      // without a view it builds the one the command named (the object's
+      // last view), and says so when that view cannot be built.
+      nobject* own = r.view == r.object ? nullptr : r.view;
+      auto* view = dynamic_cast<viewObject*>(own);
+      shown = own != nullptr && view == nullptr ? objectViewServices().showInNewWindow(*own)
+                                                : objectViewServices().showInObjectWindow(*r.object, view);
+      if (!shown && isTemporaryView(r.view, r.object)) delete r.view;
     } else if (r.view != nullptr || r.number < kFirstProcedure) {
       nobject* what = r.view != nullptr ? r.view : r.object;
       shown = objectViewServices().showInNewWindow(*what);
       if (!shown) {
-        // Nobody took it: what the command made for itself goes.
+        // Nobody took it: what the command made for itself goes, unless a
+        // window still shows it.
         if (isTemporaryView(r.view, r.object)) delete r.view;
-        if (r.temporary) delete r.object;
+        if (r.temporary && windowOf(r.object) == nullptr) delete r.object;
       }
     } else {
       if (isTemporaryView(r.view, r.object)) delete r.view;

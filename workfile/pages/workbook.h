@@ -75,7 +75,11 @@ class workbook : public workfile {
 
   // The workbook's name text (its file name), its name in lists.
   const vstring& bookName() const { return bookName_; }
-  void setBookName(const vstring& name) { bookName_ = name; }
+  // The window's title follows the name and the file.
+  void setBookName(const vstring& name) {
+    bookName_ = name;
+    setListWindowRefresh(true);
+  }
   vstring& nameTempString() const override;
 
   // Mirrored operations: set on the active page and in the mirror.
@@ -158,7 +162,10 @@ class workbook : public workfile {
   int32_t saveWithDialog(std::span<const vstring> options, std::span<const vstring> extraOptions);
   // The file name the workfile's window shows (empty: none yet).
   const vstring& windowPath() const { return windowPath_; }
-  void setWindowPath(const vstring& path) { windowPath_ = path; }
+  void setWindowPath(const vstring& path) {
+    windowPath_ = path;
+    setListWindowRefresh(true);
+  }
   // Set when the workfile was read from the earlier product's forms, so that
   // a save proposes the workfile format.
   bool convertedFromLegacy() const { return convertedFromLegacy_; }

@@ -1,9 +1,11 @@
 #include "workfile/ui/workfile_window.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -204,7 +206,13 @@ TWFWindow::~TWFWindow() {
 
 TWFWindowSub* TWFWindow::listPane() const { return dynamic_cast<TWFWindowSub*>(pane()); }
 
-std::string TWFWindow::holderPath() const { return book_ != nullptr ? book_->windowPath().text() : ""; }
+std::string TWFWindow::holderPath() const {
+  if (book_ == nullptr) return "";
+  if (!book_->windowPath().isEmpty()) return book_->windowPath().text();
+  // A workfile not yet saved is titled by the name it was given, if any.
+  std::string name = asciiUpperCopy(book_->bookName().view());
+  return name == "UNTITLED" ? std::string() : name;
+}
 
 bool TWFWindow::isUntitled() const { return book_ == nullptr || book_->windowPath().isEmpty(); }
 
@@ -294,11 +302,32 @@ bool TWFWindow::canClose() {
   WindowCollection windows;
   int32_t answer = 0;
   if (!windows.closeWorkfileWindows(book_, answer, false)) return false;
-  return TOHWindow::canClose();
+  // A workfile is the user's data, titled or not: the base window's close
+  // query asks to save a changed one (Yes, No or Cancel), never whether to
+  // delete it.
+  return TBaseWindow::canClose();
 }
 
+bool TWFWindow::confirmClose() {
+  // Asked under the workfile's own name, which a workfile not yet saved has too.
+  const std::string_view name = book_ != nullptr ? book_->bookName().view() : std::string_view();
+  return askToSave(name.empty() ? std::string_view("Untitled") : name);
+}
+
+bool TWFWindow::listFlagged() const {
+  if (book_ == nullptr) return false;
+  const workfile* shown = book_->currentPage();
+  return book_->listWindowNeedsRepaint() || (shown != nullptr && shown->listWindowNeedsRepaint());
+}
+
+bool TWFWindow::isOutOfDate() const { return (pane() != nullptr && listFlagged()) || TOHWindow::isOutOfDate(); }
+
 void TWFWindow::refreshFrame() {
-  if (TWFWindowSub* list = listPane(); list != nullptr && book_ != nullptr) list->rebuild();
+  if (TWFWindowSub* list = listPane(); list != nullptr && book_ != nullptr) {
+    list->rebuild();
+    book_->setListWindowRefresh(false);
+    if (workfile* shown = book_->currentPage()) shown->setListWindowRefresh(false);
+  }
   TOHWindow::refreshFrame();
 }
 
@@ -426,6 +455,13 @@ void TWFWindowSub::rebuild() {
     }
   }
   setShownList(&filtered_);
+}
+
+void TWFWindowSub::paint(draw::Canvas& canvas, const Rect& update) {
+  // The window's refresh clears the page's flag, so the one more paint it
+  // asks for finds the list up to date.
+  if (window_ != nullptr && book_ != nullptr && window_->listFlagged()) window_->refreshFrame();
+  TObHolderSub::paint(canvas, update);
 }
 
 void TWFWindowSub::selectAll() {
@@ -931,7 +967,37 @@ TWFWindow* workfileWindowOfListPane(const void* source) {
   return nullptr;
 }
 
+namespace {
+
+std::atomic<bool> listRefreshPosted{false};
+
+// Every workfile window whose page flagged its list is brought up to date.
+void refreshFlaggedWorkfileWindows() {
+  listRefreshPosted = false;
+  const std::vector<TBaseWindow*> open(openWindows().begin(), openWindows().end());
+  for (TBaseWindow* w : open) {
+    auto* window = dynamic_cast<TWFWindow*>(w);
+    if (window == nullptr || !window->hasBook() || !window->isLive() || !window->isOutOfDate()) continue;
+    ThreadErrorScope keepError;
+    window->refreshFrame();
+    // The object windows' captions name the workfile and its page too.
+    for (TBaseWindow* other : open)
+      if (other != window && other->ownWorkbook() == &window->book() && other->isLive()) other->updateCaption();
+  }
+}
+
+// The page's one notification to its windows: a refresh once the work in
+// hand is done, however many changes the work made.
+void followPageList(workfile& /*page*/) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || listRefreshPosted.exchange(true)) return;
+  QMetaObject::invokeMethod(app, &refreshFlaggedWorkfileWindows, Qt::QueuedConnection);
+}
+
+}  // namespace
+
 void installWorkfileWindows() {
+  (void)installPageListListener(&followPageList);
   (void)installWorkbookWindowOpener([](workbook& book) {
     // Windows open where there is a frame to hold them.
     if (frameState().mdiArea != nullptr) (void)openWorkfileWindow(book);

@@ -114,10 +114,15 @@ class TWFWindow : public TOHWindow {
   void deleteObject() override;
   void renameObject() override;
   bool canClose() override;
+  bool confirmClose() override;
   // The window goes before or with its workbook: it lets go of it first.
   void closeWindow() override;
   // The list shows the page's objects as they are now, then the frame.
   void refreshFrame() override;
+  // Also out of date once the page has flagged its list window.
+  bool isOutOfDate() const override;
+  // Whether the page shown has flagged its list window since the last refresh.
+  bool listFlagged() const;
   bool isUntitled() const override;
   bool isModified() const;
   vstring typeNameText() const override { return vstring("Workfile"); }
@@ -216,6 +221,9 @@ class TWFWindowSub : public TObHolderSub {
 
  protected:
   void paintHeader(draw::Canvas& canvas) override;
+  // A list the page has flagged is brought up to date (its window
+  // refreshed) before it is drawn: the objects it held may be gone.
+  void paint(draw::Canvas& canvas, const Rect& update) override;
   void keyPressEvent(QKeyEvent* event) override;
   // Double clicks on the header: the range opens PAGESTRUCT, the sample
   // SMPL, the filter text the filter dialog.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -23,6 +24,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "app/shell/frame_commands.h"
@@ -48,6 +50,8 @@
 #include "gui/menus/menu_table.h"
 #include "gui/qt_backend.h"
 #include "gui/windows/base_window.h"
+#include "gui/windows/button_bar_wnd.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "lang/brace_replacement.h"
@@ -56,7 +60,10 @@
 #include "lang/command/object_location.h"
 #include "objects/object_list.h"
 #include "output/text/text_object.h"
+#include "output/spool/ui/spool_tree.h"
+#include "output/spool/ui/spool_window.h"
 #include "output/text/ui/command_window.h"
+#include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
@@ -531,11 +538,12 @@ TEST_F(MainFrameTest, CloseAllClosesEveryWindowButTheCommandWindow) {
   executeCommandText("show notes", true);
   ASSERT_FALSE(threadErrorPending());
   ASSERT_GE(gui::openWindows().size(), 3u) << "the command, workfile and text windows";
-  // The untitled workfile asks before it goes; Yes deletes it.
+  // The changed workfile, not yet saved, asks to be saved before it goes;
+  // No lets it go unsaved.
   gui::ScriptedDialogs dialogs;
-  dialogs.expect({"OBJ_DEL_UNTITLED", {}, ui::kAnswerYes});
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerNo);
   executeCommandText("closeall", true);
-  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
   EXPECT_TRUE(dialogs.unexpected().empty());
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(gui::openWindows().size(), 1u);
@@ -922,6 +930,323 @@ TEST_F(MainFrameTest, TheWorkfileListFollowsTheObjectsAProgramMade) {
   std::vector<std::string> names;
   for (const object* o : window->listPane()->listed()) names.emplace_back(o->name());
   EXPECT_EQ(names, (std::vector<std::string>{"C", "RESID", "Y", "Z"}));
+}
+
+// A day's work typed into the command window, key by key, as a user types
+// it: after each line the workfile window's list, the titles and the shown
+// views follow what the line did, without any refresh asked for.
+class TypedSessionTest : public MainFrameTest {
+ protected:
+  void type(const char* line) {
+    TEditClient* editor = commandWindow()->editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, QString::fromLatin1(line));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The page's notification reaches its windows once the line is done.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui_->unexpectedMessages().empty()) << line << ": " << ui_->unexpectedMessages()[0].text;
+  }
+  static gui::TWFWindow& workfileWindow() {
+    gui::TWFWindow* window = activeWorkbook() != nullptr ? gui::findWorkfileWindow(*activeWorkbook()) : nullptr;
+    EXPECT_NE(window, nullptr);
+    return *window;
+  }
+  static std::string listedNames() {
+    std::string names;
+    for (const object* o : workfileWindow().listPane()->listed()) names += std::string(names.empty() ? "" : " ") + o->name();
+    return names;
+  }
+  static gui::TBaseWindow* windowOf(const char* name) {
+    auto* o = dynamic_cast<nobject*>(activePage()->findObject(vstring(name), 0, false));
+    return o != nullptr ? gui::findWindowOfObject(*o) : nullptr;
+  }
+  // The kind of view the object's window shows; empty without one.
+  static std::string shownView(const char* name) {
+    gui::TBaseWindow* window = windowOf(name);
+    if (window == nullptr || window->pane() == nullptr || window->pane()->view() == nullptr) return {};
+    const viewObject& view = *window->pane()->view();
+    return typeid(view).name();
+  }
+  std::filesystem::path folder_ = [] {
+    const std::filesystem::path f = std::filesystem::temp_directory_path() / "typed_session";
+    std::filesystem::remove_all(f);
+    std::filesystem::create_directories(f);
+    return f;
+  }();
+};
+
+TEST_F(TypedSessionTest, TheWorkfileListAndTitleFollowEveryLine) {
+  type("wfcreate(wf=day) a 1990 2020");
+  EXPECT_EQ(listedNames(), "C RESID");
+  EXPECT_EQ(workfileWindow().caption().view(), "Workfile: DAY") << "a workfile not yet saved shows its name";
+  struct Step {
+    const char* line;
+    const char* listed;
+  } steps[] = {
+      {"series x = nrnd", "C RESID X"},
+      {"series y = 2*x + nrnd", "C RESID X Y"},
+      {"equation eq.ls y c x", "C EQ RESID X Y"},
+      {"group g x y", "C EQ G RESID X Y"},
+      {"scalar s1 = 3", "C EQ G RESID S1 X Y"},
+      {"rename s1 s2", "C EQ G RESID S2 X Y"},
+      {"copy x x2", "C EQ G RESID S2 X X2 Y"},
+      {"delete g", "C EQ RESID S2 X X2 Y"},
+  };
+  for (const Step& step : steps) {
+    if (std::string_view(step.line).starts_with("delete")) ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+    type(step.line);
+    EXPECT_EQ(listedNames(), step.listed) << step.line;
+  }
+  const std::string path = (folder_ / "Day Work.wf1").string();
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // double precision, if asked
+  type(("wfsave " + quotedCommandPath(path)).c_str());
+  EXPECT_EQ(workfileWindow().caption().view(), "Workfile: DAY WORK - (" + path + ")");
+  // Objects made after a reopen are listed as well.
+  type("wfclose");
+  type(("wfopen " + quotedCommandPath(path)).c_str());
+  EXPECT_EQ(listedNames(), "C EQ RESID S2 X X2 Y");
+  type("series z = x2 + 1");
+  EXPECT_EQ(listedNames(), "C EQ RESID S2 X X2 Y Z");
+  // Drawn before the page's notification arrives, the list is made again
+  // first: it never draws an object the page has let go of.
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  executeCommandText("delete x2", true);
+  (void)workfileWindow().listPane()->grab();
+  EXPECT_EQ(listedNames(), "C EQ RESID S2 X Y Z");
+  // The object windows name the workfile they belong to.
+  type("show x");
+  ASSERT_NE(windowOf("X"), nullptr);
+  EXPECT_NE(windowOf("X")->caption().view().find("Workfile: Day Work"), std::string_view::npos)
+      << windowOf("X")->caption().view();
+}
+
+TEST_F(TypedSessionTest, AViewCommandSwitchesTheOpenWindowToTheView) {
+  type("wfcreate(wf=views) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = 2*x + nrnd");
+  type("equation eq.ls y c x");
+  type("show x");
+  const std::string sheet = shownView("X");
+  ASSERT_FALSE(sheet.empty());
+  gui::TBaseWindow* window = windowOf("X");
+  std::vector<std::string> shown;
+  for (const char* line : {"x.line", "x.hist", "x.stats", "x.sheet"}) {
+    type(line);
+    EXPECT_EQ(windowOf("X"), window) << line << ": the same window, not another";
+    shown.push_back(shownView("X"));
+  }
+  EXPECT_NE(shown[0], sheet) << "the line graph replaces the spreadsheet";
+  EXPECT_NE(shown[1], shown[0]) << "the histogram replaces the line graph";
+  EXPECT_EQ(shown[3], sheet) << "back on the spreadsheet";
+  type("show eq");
+  const std::string output = shownView("EQ");
+  type("eq.resids");
+  EXPECT_NE(shownView("EQ"), output) << "the residual view replaces the output";
+}
+
+// The main menu's View and Proc are those of the window the user last
+// clicked, the workfile window among them.
+TEST_F(TypedSessionTest, TheMenusViewAndProcFollowTheActiveWindow) {
+  type("wfcreate(wf=menus) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  const auto popupTexts = [this](int32_t index) {
+    QMenu* menu = frame_->menuBarPopup(index);
+    frame_->fillPopup(index, menu);
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions()) texts.push_back(action->text().toStdString());
+    return texts;
+  };
+  EXPECT_TRUE(popupTexts(3).empty()) << "the command window, which has the focus, has no View popup";
+  gui::TBaseWindow* series = windowOf("X");
+  const auto click = [](gui::TBaseWindow& window) {
+    QWidget* pane = window.pane();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(pane->width() - 30, pane->height() - 10));
+    QCoreApplication::processEvents();
+  };
+  click(*series);
+  const std::vector<std::string> seriesView = popupTexts(3);
+  ASSERT_FALSE(seriesView.empty());
+  EXPECT_EQ(seriesView.back(), "&Label");
+  gui::TWFWindow& workfile = workfileWindow();
+  click(workfile);
+  EXPECT_EQ(gui::currentObjectWindow(), &workfile);
+  EXPECT_TRUE(popupTexts(3).empty()) << "a workfile window has no View popup of an object class";
+  EXPECT_TRUE(popupTexts(4).empty());
+  click(*series);
+  EXPECT_EQ(popupTexts(3), seriesView) << "the series' popup again once its window is clicked";
+}
+
+// The spool window follows its spool: a member a command appends shows at
+// once, without a click in the window.
+TEST_F(TypedSessionTest, TheSpoolWindowShowsAnAppendedMemberAtOnce) {
+  type("wfcreate(wf=spools) u 10");
+  type("text tx");
+  type("tx.append some words");
+  type("spool sp");
+  type("show sp");
+  auto* window = dynamic_cast<SpoolWindow*>(windowOf("SP"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->spoolPane(), nullptr);
+  SpoolSubWin& pane = *window->spoolPane();
+  ASSERT_NE(pane.tree(), nullptr);
+  const auto treeRows = [&pane] { return pane.tree()->control().topLevelItemCount(); };
+  const int32_t before = treeRows();
+  type("sp.append tx");
+  EXPECT_EQ(pane.model().placements().size(), 1u);
+  EXPECT_EQ(treeRows(), before + 1) << "the tree lists the new member";
+  type("sp.append tx");
+  EXPECT_EQ(treeRows(), before + 2);
+}
+
+// A maximised object window leaves the docked command window in view, and
+// dragging the command window's lower edge makes it taller.
+TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
+  type("wfcreate(wf=maxed) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  QMdiSubWindow* command = commandWindow()->subWindow();
+  QMdiSubWindow* series = windowOf("X")->subWindow();
+  series->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(series->isMaximized());
+  const auto below = [&] { return series->geometry().top() >= command->geometry().bottom() + 1; };
+  EXPECT_TRUE(below()) << "maximised at " << series->geometry().top() << ", the command window ends at "
+                       << command->geometry().bottom();
+  EXPECT_EQ(series->geometry().bottom(), frame_->clientAreaWindow()->viewport()->height() - 1);
+  EXPECT_TRUE(command->isVisible());
+
+  QWidget* edge = frame_->commandWindowEdge();
+  ASSERT_NE(edge, nullptr);
+  ASSERT_TRUE(edge->isVisible());
+  const int32_t before = frame_->dockedCommandHeight();
+  QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(10, 1));
+  QTest::mouseMove(edge, QPoint(10, 61));
+  QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(10, 61));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame_->dockedCommandHeight(), before + 60);
+  EXPECT_EQ(command->height(), before + 60);
+  EXPECT_TRUE(series->isMaximized());
+  EXPECT_TRUE(below()) << "the maximised window moved down with the edge";
+  // Resizing the frame keeps the order.
+  frame_->resize(800, 600);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(below());
+}
+
+// An equation's window opens wide enough for its whole output table, and
+// never wider than the frame.
+TEST_F(TypedSessionTest, AnEquationsWindowOpensWideEnoughForItsOutput) {
+  type("wfcreate(wf=wide) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = 2*x + nrnd");
+  type("equation eq.ls y c x");
+  type("show eq");
+  gui::TBaseWindow* window = windowOf("EQ");
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->pane(), nullptr);
+  const int32_t wanted = window->pane()->wantedWidth();
+  EXPECT_GT(wanted, 310) << "the output table is wider than the default window";
+  EXPECT_GE(window->pane()->width(), wanted) << "the whole table shows";
+  const QWidget* area = frame_->clientAreaWindow()->viewport();
+  EXPECT_LE(window->subWindow()->geometry().right(), area->width());
+  // A frame too narrow for the table keeps the window inside it.
+  frame_->resize(360, 600);
+  QCoreApplication::processEvents();
+  type("equation eq2.ls y c x");
+  type("show eq2");
+  ASSERT_NE(windowOf("EQ2"), nullptr);
+  EXPECT_LE(windowOf("EQ2")->subWindow()->geometry().right(), area->width());
+}
+
+// Object > New Object opens the new-object dialog, whichever window is
+// active.
+TEST_F(TypedSessionTest, ObjectNewObjectOpensItsDialog) {
+  type("wfcreate(wf=news) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  for (gui::TBaseWindow* active : {static_cast<gui::TBaseWindow*>(&workfileWindow()), windowOf("X")}) {
+    ASSERT_EQ(active->activate(false), 1);
+    gui::setCurrentObjectWindow(active);
+    QMenu* menu = frame_->menuBarPopup(2);
+    frame_->fillPopup(2, menu);
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text() == QStringLiteral("&New Object...")) item = action;
+    ASSERT_NE(item, nullptr) << active->caption().view();
+    ui_->expectDialog("OBJ_NEW", ui::kAnswerCancel);
+    // Chosen once the event loop has turned, as a user's click comes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    item->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the dialog opened from " << active->caption().view();
+    threadErrorClear();
+  }
+}
+
+// A graph's window opens wide enough for its whole button bar, its last
+// button ("Options") not cut.
+TEST_F(TypedSessionTest, AGraphsWindowIsWideEnoughForItsButtonBar) {
+  type("wfcreate(wf=bars) a 1990 2020");
+  type("series x = nrnd");
+  type("graph gr.line x");
+  type("show gr");
+  gui::TBaseWindow* window = windowOf("GR");
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->barWindow(), nullptr);
+  const int32_t bar = window->barWindow()->bar().strip().width();
+  EXPECT_GT(bar, 0);
+  EXPECT_GE(window->width(), bar) << "every button of the bar shows";
+}
+
+// The exit's questions: one for each changed workfile, saved or not;
+// Cancel keeps everything open, No loses only what was answered No, Yes
+// writes the file.
+TEST_F(TypedSessionTest, ExitAsksAboutEveryChangedWorkfile) {
+  const std::string path = (folder_ / "kept.wf1").string();
+  type("wfcreate(wf=kept) a 2000 2005");
+  type("series a = 1");
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // double precision, if asked
+  type(("wfsave " + quotedCommandPath(path)).c_str());
+  const auto savedSize = std::filesystem::file_size(path);
+  type("series w2 = 7");
+  type("wfcreate(wf=scratch) a 2000 2005");
+  type("series b = 2");
+  type("wfcreate(wf=other) a 2000 2005");
+  type("series c2 = 3");
+  ASSERT_EQ(openWorkbooks().size(), 3u);
+
+  // Cancel at the first question keeps the program and every workfile.
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerCancel);
+  EXPECT_FALSE(frame_->closeQuery());
+  EXPECT_EQ(openWorkbooks().size(), 3u);
+  EXPECT_TRUE(frame_->isVisible());
+  EXPECT_EQ(std::filesystem::file_size(path), savedSize);
+  threadErrorClear();
+
+  // No, No, Yes: the two untitled ones go unsaved, the saved one is written.
+  const size_t before = ui_->shownMessages().size();
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerNo);
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerNo);
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerYes);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // double precision, if asked
+  EXPECT_TRUE(frame_->closeQuery());
+  std::vector<std::string> asked;
+  for (size_t i = before; i < ui_->shownMessages().size(); ++i)
+    if (ui_->shownMessages()[i].style == "MSG_EXCLAMATION_YNC") asked.push_back(ui_->shownMessages()[i].text);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Workfile \"other\" has changed!\r\n\r\nSave?",
+                                             "Workfile \"scratch\" has changed!\r\n\r\nSave?",
+                                             "Workfile \"kept\" has changed!\r\n\r\nSave?"}));
+  for (gui::TBaseWindow* w : gui::openWindows()) EXPECT_TRUE(w->isCommandWindow()) << w->caption().view();
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    EXPECT_TRUE(entry.path().stem() == "kept") << entry.path() << ": only the workfile answered Yes is written";
+  // What the file holds, read back from a fresh start.
+  while (!openWorkbooks().empty()) closeWorkbook(openWorkbooks().back());
+  frame_->show();
+  type(("wfopen " + quotedCommandPath(path)).c_str());
+  EXPECT_NE(activePage()->findObject(vstring("W2"), 0, false), nullptr) << "Yes wrote the change";
 }
 
 // SLEEP keeps the windows alive while it waits, and F1 ends the wait: the

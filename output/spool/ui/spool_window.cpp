@@ -261,6 +261,11 @@ void SpoolSubWin::rebuild() {
   if (tree_ != nullptr) tree_->refill();
 }
 
+void SpoolSubWin::invalidateContents() {
+  rebuild();
+  gui::TSubWindow::invalidateContents();
+}
+
 gui::TSubWindow* SpoolSubWin::makeMemberPane(nobject& member) {
   auto* view = dynamic_cast<viewObject*>(&member);
   if (view == nullptr || owner() == nullptr) return nullptr;
@@ -1134,6 +1139,17 @@ void SpoolWindow::onCommand(int32_t id) {
     return;
   }
   TNOBWindow::onCommand(id);
+}
+
+void SpoolWindow::renameObject() {
+  SpoolSubWin* pane = spoolPane();
+  const SpoolItemRef selected = pane != nullptr ? pane->currentItem() : SpoolItemRef{};
+  if (selected.member == nullptr || selected.owner == nullptr || selected.index < 0) {
+    TNOBWindow::renameObject();
+    return;
+  }
+  if (runMemberNameDialog(*selected.owner, selected.index)) pane->rebuild();
+  if (threadErrorPending()) showThreadError(this);
 }
 
 SpoolWindow* openSpoolWindow(SpoolViewObject& spool) {

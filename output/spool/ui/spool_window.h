@@ -87,6 +87,9 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
 
   gui::PaneKind paneKind() const override { return gui::PaneKind::Spool; }
   int32_t onCreated() override;
+  // A refresh of the window shows the spool's members as they are now:
+  // those a command appended, removed or renamed among them.
+  void invalidateContents() override;
   void paint(draw::Canvas& canvas, const gui::Rect& update) override;
   void paneCommand(int32_t code) override;
   void paste() override;
@@ -206,6 +209,9 @@ class SpoolWindow final : public gui::TNOBWindow {
   gui::TSubWindow* activeCommandPane() const override;
   // The spool's procedure menu.
   int32_t procMenuNumber() const override { return 112; }
+  // Name names the member selected (in the tree or the pane) when there
+  // is one, else the spool.
+  void renameObject() override;
 
  private:
   SpoolViewObject& spool_;

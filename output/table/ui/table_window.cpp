@@ -753,6 +753,15 @@ int32_t TTableSubWindow::onCreated() {
   return 1;
 }
 
+int32_t TTableSubWindow::wantedWidth() {
+  if (cells_ == nullptr) return 0;
+  auto& g = cells_->state().geometry();
+  const int32_t rowHeaderWidth = left_ == nullptr ? 0
+                                 : labelMode()    ? 6 * g.metrics().averageCharWidth + 1
+                                                  : g.columnEdge(1) - g.columnEdge(0);
+  return rowHeaderWidth + g.contentWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+}
+
 void TTableSubWindow::layoutChildren() {
   if (cells_ == nullptr) return;
   TableSection& s = cells_->state();

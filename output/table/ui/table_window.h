@@ -151,6 +151,8 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
 
   // Inside a spool page; a created pane is built again.
   void setEmbedded(const EmbeddedPaneSettings& settings) override;
+  // The row header, every column and the vertical scroll bar.
+  int32_t wantedWidth() override;
   EmbeddedPaneSettings embedded() const override { return embedded_; }
   int32_t scrollContentTo(int32_t pixels) override;
   // Whether the edit fields show: the table is in edit mode and the pane may edit.

@@ -416,6 +416,50 @@ TEST_F(SpoolWindows, ADoubleClickBeyondTheLabelTextRenames) {
   EXPECT_EQ(std::string(s.member(1)->name()), "RENAMED");
 }
 
+// The Name button names the member selected in the tree, not the spool.
+TEST_F(SpoolWindows, NameNamesTheSelectedMember) {
+  TextObject* tx = text("TX", {"some text"});
+  SpoolViewObject* sp = makeSpool("S", {tx, tx});
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("S");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  pane->tree()->select({1, sp->member(1), sp});
+  ui::DialogValues answer;
+  answer.setText(spooldlg::kName, "renamed");
+  ui_->expectDialog(spooldlg::kNameTemplate, ui::kAnswerOk, answer);
+  auto* window = dynamic_cast<SpoolWindow*>(sp->window());
+  ASSERT_NE(window, nullptr);
+  window->onCommand(gui::windowcommand::kName);
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+  EXPECT_EQ(std::string(sp->member(1)->name()), "RENAMED");
+  EXPECT_EQ(std::string(sp->name()), "S") << "the spool keeps its name";
+  EXPECT_NE(pane->tree()->itemOf(sp->member(1)), nullptr);
+  EXPECT_EQ(pane->tree()->itemOf(sp->member(1))->text(0).toStdString(), "renamed") << "the tree shows the new name";
+}
+
+// A click on a member in the tree scrolls the output pane to it.
+TEST_F(SpoolWindows, AClickInTheTreeScrollsThePaneToTheMember) {
+  TextObject* tx = text("TX", {"one", "two", "three", "four", "five"});
+  SpoolViewObject* sp = makeSpool("S", {});
+  for (int32_t i = 0; i < 30; ++i) append(*sp, *tx);
+  sp->setOptions(sp->options() | spooloption::kTree);
+  SpoolSubWin* pane = open("S", 700, 300);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->tree(), nullptr);
+  QTreeWidget& tree = pane->tree()->control();
+  QTreeWidgetItem* item = pane->tree()->itemOf(sp->member(6));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(pane->model().scrollY(), 0);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+  QApplication::processEvents();
+  const SpoolMemberPlace place = pane->model().placements()[6];
+  EXPECT_GT(pane->model().scrollY(), 0) << "the pane scrolled";
+  // Placements are the pane's own coordinates: the member now stands at its top.
+  EXPECT_GE(place.top, 0);
+  EXPECT_LE(place.top, 40) << "to the member clicked";
+}
+
 TEST_F(SpoolWindows, TreeDropsMoveMembersOrAreRefused) {
   struct Case {
     const char* what;
