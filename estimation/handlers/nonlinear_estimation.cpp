@@ -38,6 +38,9 @@ namespace {
 // Marquardt's first diagonal factor: small, as Gauss-Newton steps are
 // usually good ones.
 constexpr double kInitialMarquardtFactor = 0.001;
+// The largest factor of a least-squares step that may count as converged:
+// a step damped more than this is still shortened by the damping.
+constexpr double kUndampedFactor = 0.01;
 
 // The residuals e (n) and derivative columns J (n x k, column-major) at the
 // handler's present coefficients weighted into the objective's terms: the
@@ -175,6 +178,23 @@ int32_t EqHandler::nonlinearMatrix(BaseHandler& base, SymmMatrix& matrix) {
   return 0;
 }
 
+bool EqHandler::nonlinearResiduals(BaseHandler& base, std::vector<double>& r, std::vector<double>* derivatives) {
+  auto& handler = static_cast<EqHandler&>(base);
+  std::vector<double> e;
+  std::vector<double> j;
+  if (!handler.nonlinearTerms(e, j, derivatives != nullptr)) {
+    (void)dropEvaluationError();
+    return false;
+  }
+  const auto n = static_cast<int32_t>(e.size());
+  const int32_t k = derivatives != nullptr ? handler.derivativeCount() : 0;
+  QuadraticTerms t;
+  weighRows(*handler.nonlinear_, e.data(), derivatives != nullptr ? j.data() : nullptr, n, k, t);
+  r = std::move(t.u);
+  if (derivatives != nullptr) *derivatives = std::move(t.g);
+  return true;
+}
+
 bool EqHandler::prepareNonlinear() {
   equation_.applyIterationDefaults();
   EstimationControlOptions control;
@@ -229,8 +249,12 @@ int32_t EqHandler::iterateNonlinear(NonlinearState& state) {
   nonlinear_ = &state;
   MLOptimizer optimizer;
   optimizer.construct(*this, &EqHandler::nonlinearObjective, &EqHandler::nonlinearMatrix);
-  const int32_t status = optimizer.minimizeSSR(kInitialMarquardtFactor, estimationGlobals().convergence, 1.0,
-                                               estimationGlobals().maxIterations);
+  // Least squares iterate over the residuals themselves; the instrumental
+  // methods' quadratic forms keep the Marquardt steps of their matrix.
+  const bool plain = state.m == 0;
+  if (plain) optimizer.setResidualCallback(&EqHandler::nonlinearResiduals);
+  const int32_t status = optimizer.minimizeSSR(kInitialMarquardtFactor, estimationGlobals().convergence,
+                                               plain ? kUndampedFactor : 1.0, estimationGlobals().maxIterations);
   optimizer.destroy();
   bindCoefficientValues();
   return status;
