@@ -111,6 +111,7 @@ void MLOptimizer::destroy() {
   work_.reset();
   noChange_.clear();
   residuals_ = nullptr;
+  secantUpdates_ = false;
   if (handler_ != nullptr && handler_->optimizer == this) handler_->optimizer = nullptr;
   handler_ = nullptr;
 }
@@ -173,6 +174,7 @@ int32_t MLOptimizer::run(const RunArguments& arguments) {
   iterationSettings.label = sumOfSquares ? "SSR" : "Likelihood";
   problem_ = std::make_unique<Problem>(*this, sumOfSquares);
   engine_ = std::make_unique<LikelihoodIteration>(*problem_, iterationSettings);
+  engine_->setSecantUpdates(secantUpdates_);
 
   std::vector<double> theta(handler.coefficients.begin(), handler.coefficients.begin() + k);
   double value = problem_->objective(theta);

@@ -89,6 +89,9 @@ class MLOptimizer {
   // matrix callback then gives only the final covariance.
   [[nodiscard]] int32_t minimizeSSR(double a, double b, double c, double d);
   void setResidualCallback(ResidualCallback residuals) { residuals_ = residuals; }
+  // The Marquardt iterations refine the matrix by secant updates after the
+  // start (LikelihoodIteration::setSecantUpdates).
+  void setSecantUpdates(bool on) { secantUpdates_ = on; }
   // Releases the work matrix and vectors and unbinds the handler.
   void destroy();
 
@@ -121,6 +124,7 @@ class MLOptimizer {
   ObjectiveCallback objective_ = nullptr;
   MatrixCallback matrix_ = nullptr;
   ResidualCallback residuals_ = nullptr;
+  bool secantUpdates_ = false;
   std::unique_ptr<SymmMatrix> work_;
   std::unique_ptr<Problem> problem_;
   std::unique_ptr<LikelihoodIteration> engine_;

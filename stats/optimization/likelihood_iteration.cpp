@@ -67,6 +67,32 @@ const std::vector<double>& curvatureOf(const OptimizationDerivatives& d) {
 
 bool isUsable(double value) { return !isNA(value) && !std::isnan(value); }
 
+// The BFGS update of h (row-major k x k, positive definite, the curvature of
+// minus the objective) from the step s and the gradients before and after
+// it; skipped where the gradient change shows no positive curvature along
+// the step, which would cost h its definiteness.
+void updateSecant(std::vector<double>& h, const std::vector<double>& s, const std::vector<double>& before,
+                  const std::vector<double>& after) {
+  const size_t k = s.size();
+  std::vector<double> y(k);
+  std::vector<double> hs(k, 0.0);
+  double sy = 0.0;
+  double ss = 0.0;
+  double yy = 0.0;
+  for (size_t i = 0; i < k; ++i) {
+    y[i] = before[i] - after[i];
+    sy += s[i] * y[i];
+    ss += s[i] * s[i];
+    yy += y[i] * y[i];
+    for (size_t j = 0; j < k; ++j) hs[i] += h[i * k + j] * s[j];
+  }
+  double shs = 0.0;
+  for (size_t i = 0; i < k; ++i) shs += s[i] * hs[i];
+  if (!(sy > 1e-10 * std::sqrt(ss * yy)) || !(shs > 0.0)) return;
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j) h[i * k + j] += y[i] * y[j] / sy - hs[i] * hs[j] / shs;
+}
+
 }  // namespace
 
 OptimizationProblem::~OptimizationProblem() = default;
@@ -125,6 +151,10 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
   std::vector<double> damped;
   std::vector<double> step;
   std::vector<double> trial(k);
+  std::vector<double> secant;
+  std::vector<double> lastGradient;
+  bool stepped = false;
+  int32_t refinements = 0;
   for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
     iteration_ = iteration;
     if (!problem_.derivatives(theta, d)) {
@@ -132,6 +162,15 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       addFailureMessage(iteration);
       addDerivativeWarning();
       return optresult::kFailureToImprove;
+    }
+    if (secantUpdates_) {
+      if (!stepped || secant.size() != k * k) {
+        secant = d.matrix;
+      } else {
+        updateSecant(secant, lastChange_, lastGradient, d.gradient);
+      }
+      lastGradient = d.gradient;
+      d.matrix = secant;
     }
     // The diagonal that the factor scales: the matrix's own where it is
     // positive, so that the damping follows the parameters' scales.
@@ -164,17 +203,19 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
         accepted = true;
         acceptedChange = change;
         lastChange_ = step;
+        stepped = true;
         theta = trial;
         value = trialValue;
         problem_.stepTaken(iteration, theta, value);
         break;
       }
-      // No trial this small could show a change the tolerance would see.
-      if (change < settings_.tolerance) break;
+      // No trial this small could show a change the tolerance would see
+      // (with secant steps, one the refinement would see).
+      if (change < (secantUpdates_ ? kSettledChange : settings_.tolerance)) break;
       factor = factor > 0.0 ? factor * 10.0 : 1e-8;
     }
     if (!accepted) {
-      if (firstChange >= 0.0 && firstChange < settings_.tolerance && firstFactor <= undampedFactor) {
+      if (refinements > 0 || (firstChange >= 0.0 && firstChange < settings_.tolerance && firstFactor <= undampedFactor)) {
         addClosingMessage("Convergence achieved", iteration);
         return optresult::kConverged;
       }
@@ -182,10 +223,19 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       return optresult::kFailureToImprove;
     }
     const double usedFactor = factor;
-    factor = std::max(factor / 10.0, smallestFactor);
+    // The floor keeps a matrix of outer products from overshooting; a
+    // secant matrix carries the curvature itself, and damping it at the
+    // floor would shorten every step along a flat direction of the
+    // objective to a sliver of the Newton step.
+    factor = std::max(factor / 10.0, secantUpdates_ ? 0.0 : smallestFactor);
     if (acceptedChange < settings_.tolerance && usedFactor <= undampedFactor) {
-      addClosingMessage("Convergence achieved", iteration);
-      return optresult::kConverged;
+      // Secant steps converge faster than linearly near the optimum: a few
+      // more of them settle the estimates to the rounding level instead of
+      // one tolerance short of the optimum on a flat likelihood.
+      if (!secantUpdates_ || acceptedChange < kSettledChange || ++refinements > kMostRefinements) {
+        addClosingMessage("Convergence achieved", iteration);
+        return optresult::kConverged;
+      }
     }
   }
   addClosingMessage("Convergence not achieved", iteration_);

@@ -124,6 +124,16 @@ class LikelihoodIteration {
   // with a singular curvature becomes kNotUnique.
   [[nodiscard]] int32_t finishCovariance(std::span<const double> theta, int32_t result, SymmMatrix& covariance);
 
+  // With secant updates the Marquardt iterations take the problem's matrix
+  // only at the start and then refine it from the change of the gradient
+  // along each accepted step (BFGS): an outer product of few observations'
+  // gradients is a poor curvature away from the start, and its steps crawl.
+  // The damping then shrinks without a floor, and once the tolerance is met
+  // the steps go on until they settle at the rounding level (a few more),
+  // as they converge faster than linearly there. The covariance still comes
+  // from the problem's own matrix.
+  void setSecantUpdates(bool on) { secantUpdates_ = on; }
+
   // The iteration under way or last run (1 before any).
   int32_t iteration() const { return iteration_; }
   // The share of the full step last taken (1 for Marquardt).
@@ -147,6 +157,7 @@ class LikelihoodIteration {
   double stepLength_ = 1.0;
   std::vector<double> lastChange_;
   bool derivativeWarningGiven_ = false;
+  bool secantUpdates_ = false;
 };
 
 }  // namespace tamrix
