@@ -288,8 +288,8 @@ bool EqHandler::finishNonlinear(const NonlinearState& state) {
   pick(varianceWeights_, rowVarianceWeights_);
   pick(frequency_, rowFrequency_);
   // The Gauss-Newton regression of the residuals on the derivatives at the
-  // estimates: its step is nil at a minimum, and its (J'WJ)^-1 and X'e are
-  // what the covariance choices and the J-statistic of least squares read.
+  // estimates: its step is nil at a minimum, and its (J'WJ)^-1 is what the
+  // covariance choices read.
   // A coefficient whose derivative vanishes over the whole sample (an
   // exponent driven to where its term is flat) is not identified there:
   // the iterations stopped on a plateau, not at a minimum.
@@ -314,9 +314,7 @@ bool EqHandler::finishNonlinear(const NonlinearState& state) {
   DblVector w;
   if (!rowWeights_.empty()) w = DblVector::overData(rowWeights_.data(), n);
   LeastSquaresFit fit;
-  LeastSquaresOptions options;
-  options.wantGradient = true;
-  if (!solveLeastSquares(fit, x, y, rowWeights_.empty() ? nullptr : &w, options)) return false;
+  if (!solveLeastSquares(fit, x, y, rowWeights_.empty() ? nullptr : &w, LeastSquaresOptions{})) return false;
   long double ssr = 0.0L;
   for (int32_t i = 0; i < n; ++i) {
     const double c = rowWeights_.empty() ? 1.0 : rowWeights_[static_cast<size_t>(i)];
@@ -336,18 +334,9 @@ bool EqHandler::finishNonlinear(const NonlinearState& state) {
   (void)state;
   storeFit(fit, n, x, e, static_cast<double>(ssr));
   if (threadErrorPending()) return false;
-  double jStatistic = NA;
-  if (n > 0 && ssr > 0.0L && fit.gradient.rows == k) {
-    // (J'e)' (J'J)^-1 (J'e) / (SSR / n): zero at an exact minimum.
-    long double q = 0.0L;
-    for (int32_t a = 0; a < k; ++a)
-      for (int32_t b = 0; b < k; ++b) {
-        const double v = a >= b ? *fit.covariance.elementAddress(a, b) : *fit.covariance.elementAddress(b, a);
-        q += static_cast<long double>(fit.gradient.at(a, 0)) * v * fit.gradient.at(b, 0);
-      }
-    jStatistic = static_cast<double>(q / (ssr / n));
-  }
-  finishLeastSquares(dependent, static_cast<double>(ssr), e, jStatistic);
+  // Least squares have no J-statistic: their residuals are orthogonal to
+  // the derivatives by construction, and the statistic stays NA.
+  finishLeastSquares(dependent, static_cast<double>(ssr), e, NA);
   if (threadErrorPending()) return false;
   equation_.setRepresentation(false, representationText(), std::nullopt);
   return true;
