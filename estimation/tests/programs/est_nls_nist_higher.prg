@@ -1,3 +1,4 @@
+' warns: Convergence not achieved after 500 iterations
 ' The NIST StRD nonlinear least-squares problems of higher difficulty, each
 ' from both certified starts with the default options (_nist_check). MGH10
 ' from start 1 (0.02, 4000, 250) first drives C(1) to 1E-40 and C(2), C(3)

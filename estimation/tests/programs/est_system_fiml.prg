@@ -1,3 +1,5 @@
+' warns: Convergence not achieved after 1000 iterations
+' (the notice on standard error: BHHH's steps along the outer product stop at the iteration limit)
 ' Klein's model I by full information maximum likelihood, against the
 ' reference script's iterated instrumental variables (their fixed point is
 ' FIML): with profits and output as data (unit Jacobian, the estimates of
