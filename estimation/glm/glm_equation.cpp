@@ -17,6 +17,7 @@
 #include "estimation/glm/glm_helpers.h"
 #include "estimation/glm/glm_options.h"
 #include "estimation/glm/glm_work.h"
+#include "estimation/handlers/estimate_text.h"
 #include "estimation/handlers/forecast_handler.h"
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/optimizer/iteration_settings_scope.h"
@@ -467,14 +468,7 @@ bool glmForecast(ForecastHandler& handler, const sample& smpl, bool, double* val
     threadErrorSet(kNoValidEstimatesError);
     return false;
   }
-  std::string text = glmIndexText(handler, options);
-  // The estimates enter as numbers, whatever the coefficient vector holds now.
-  const std::vector<double>& b = results->values();
-  for (size_t j = b.size(); j-- > 0;) {
-    vstring number;
-    number.assignNumberDigits(b[j], -17);
-    replaceAll(text, "C(" + std::to_string(j + 1) + ")", "(" + std::string(number.view()) + ")");
-  }
+  const std::string text = textWithEstimates(glmIndexText(handler, options), results->values());
   RPNequation index;
   if (!compileExpression(index, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
   index.bindData(false);
