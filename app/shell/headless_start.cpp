@@ -76,6 +76,11 @@ class BatchBackend final : public ui::UiBackend {
     return inner_.showMessage(owner, named);
   }
   void beep() override {}
+  void showNotice(std::string_view text) override {
+    const std::string line = programLinePrefix() + platform::cp1252ToUtf8(std::string(text)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
   void setStatusText(std::string_view, bool) override {}
   void pumpEvents(ui::UiEventFilter filter) override {
     runQueuedCalls();

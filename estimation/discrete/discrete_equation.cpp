@@ -17,6 +17,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
+#include "estimation/handlers/estimate_text.h"
 #include "estimation/handlers/forecast_handler.h"
 #include "estimation/optimizer/iteration_settings_scope.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -873,17 +874,8 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
   if (main == 12 && !readCensoringOptions(equation, setup)) return false;
   RPNequation index;
   if (!handler.prepareEstimation()) return false;
-  std::string text = indexText(handler);
-  // The estimates enter as numbers, whatever the coefficient vector holds now.
   const std::vector<double>& b = results->values();
-  for (size_t j = b.size(); j-- > 0;) {
-    const std::string name = "C(" + std::to_string(j + 1) + ")";
-    vstring number;
-    number.assignNumberDigits(b[j], -17);
-    const std::string value = "(" + std::string(number.view()) + ")";
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
-      text.replace(at, name.size(), value);
-  }
+  const std::string text = textWithEstimates(indexText(handler), b);
   if (!compileExpression(index, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
   index.bindData(false);
   const int32_t first = std::max(smpl.firstObservation(), 0);

@@ -6,6 +6,7 @@
 #include "data/matrix/triangular_matrix.h"
 
 #include "lang/keywords/summary_stats.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -133,7 +134,12 @@ EqEstimates::EqEstimates(Equation* owner, int32_t k, int32_t n)
 
 EqEstimates::EqEstimates(const EqEstimates& other) = default;
 
+void noteUnconvergedEstimate(const std::string& line) {
+  if (line.starts_with("Convergence not achieved")) ui::showNotice(line);
+}
+
 void EqEstimates::addHeaderLine(const std::string& text) {
+  noteUnconvergedEstimate(text);
   if (lineCount_ >= kHeaderLineCount) return;
   lines_[static_cast<size_t>(lineCount_)] = text;
   ++lineCount_;

@@ -167,4 +167,9 @@ class EqEstimates {
   std::shared_ptr<object> lastResult_;
 };
 
+// An estimation line that says the iterations did not converge is also a
+// notice (ui::showNotice): a run without windows writes it to standard
+// error with the program line, and the program goes on.
+void noteUnconvergedEstimate(const std::string& line);
+
 }  // namespace tamrix

@@ -17,6 +17,8 @@
 #include "estimation/glm/glm_helpers.h"
 #include "estimation/glm/glm_options.h"
 #include "estimation/glm/glm_work.h"
+#include "estimation/handlers/estimate_text.h"
+#include "estimation/handlers/forecast_handler.h"
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/optimizer/iteration_settings_scope.h"
 #include "lang/expression_scan.h"
@@ -331,9 +333,9 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 // The representation: the list written out in its coefficients as the
 // estimation equation, and as the forecasting equation the index with the
 // mean that the link makes of it.
-void buildGlmRepresentation(EqHandler& handler, const GlmOptions& options) {
+// The linear index with its coefficients C(1) ... C(k) and the offset.
+std::string glmIndexText(EqHandler& handler, const GlmOptions& options) {
   Equation& equation = handler.equation();
-  const std::string dependent = asciiUpperCopy(equation.dependentText().value_or(""));
   std::string right;
   if (handler.variables() == nullptr) {
     // An explicit equation's index is its right side as written.
@@ -350,6 +352,13 @@ void buildGlmRepresentation(EqHandler& handler, const GlmOptions& options) {
     }
   }
   if (!options.offsetText.empty()) right += " + " + guarded(trimmedText(options.offsetText, BlankSet::kSpaceTab));
+  return right;
+}
+
+void buildGlmRepresentation(EqHandler& handler, const GlmOptions& options) {
+  Equation& equation = handler.equation();
+  const std::string dependent = asciiUpperCopy(equation.dependentText().value_or(""));
+  const std::string right = glmIndexText(handler, options);
   const std::string index = "I_" + dependent.substr(0, 12);
   const glm_link* link = options.pair.link();
   std::string mean = link != nullptr ? link->muText(options.linkParameter()) : "%mu = %eta";
@@ -441,6 +450,53 @@ bool glmResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_
   return true;
 }
 
+// FIT and FORECAST: the mean, the inverse link of the index at the
+// estimates (times the trials of a binomial count), wherever the
+// regressors and the offset have values; NA elsewhere. The index has no
+// lagged dependent variable, so the dynamic and static forms agree.
+bool glmForecast(ForecastHandler& handler, const sample& smpl, bool, double* values, double* errors) {
+  Equation& equation = handler.equation();
+  const EqEstimates* results = equation.estimates();
+  if (results == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  GlmOptions options(equation);
+  if (threadErrorPending() || !handler.prepareEstimation()) return false;
+  const glm_link* link = options.pair.link();
+  if (link == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  const std::string text = textWithEstimates(glmIndexText(handler, options), results->values());
+  RPNequation index;
+  if (!compileExpression(index, vstring(text.c_str()), rpncompile::kNamesMustExist)) return false;
+  index.bindData(false);
+  const std::string trials = trimmedText(options.familyParameterText, BlankSet::kSpaceTab);
+  RPNequation count;
+  const bool counted = options.family == kGlmBinomialCount && !trials.empty() && trials != "1";
+  if (counted) {
+    if (!compileExpression(count, vstring(asciiUpperCopy(trials).c_str()), rpncompile::kNamesMustExist)) return false;
+    count.bindData(false);
+  }
+  const double p = options.linkParameter();
+  for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t) {
+    if (!smpl.isIncluded(t)) continue;
+    threadBlock().stringStackTop = -1;
+    const double eta = index.evaluateAt(t);
+    double v = isNA(eta) ? NA : link->inverseLink(eta, p);
+    if (counted && !isNA(v)) {
+      threadBlock().stringStackTop = -1;
+      const double m = count.evaluateAt(t);
+      v = isNA(m) ? NA : m * v;
+    }
+    if (threadErrorPending()) return false;
+    values[t] = !isNA(v) && std::isfinite(v) ? v : NA;
+    if (errors != nullptr) errors[t] = NA;
+  }
+  return true;
+}
+
 // The information of the type the algorithm iterates with, augmented, at
 // the equation's estimates, with the per-observation gradient rows.
 bool glmInformationMatrix(EqHandler& handler, std::vector<double>& s, std::vector<double>* gradientRows,
@@ -503,6 +559,7 @@ bool glmHessianApproximation(EqHandler& handler, std::vector<double>& packed, bo
 void installGlmEstimation() {
   (void)installMethodEstimator(kGlmMethodCode, estimateGlm);
   (void)installMethodResiduals(kGlmMethodCode, glmResiduals);
+  (void)installIndexForecaster(kGlmMethodCode, glmForecast);
   (void)installMethodDerivativeHooks(kGlmMethodCode, {glmScoreMatrix, glmHessianApproximation});
 }
 

@@ -73,29 +73,6 @@ std::vector<std::string> specificationItems(const std::string& text) {
   return items;
 }
 
-// The J-statistic of the regressors as their own instruments,
-// (X'e)' (X'X)^-1 (X'e) / (SSR / n): the orthogonality that the least-squares
-// fit attains, zero up to rounding. X'e comes with the fit, summed in
-// double-double in its residuals' pass.
-double regressorJStatistic(const LeastSquaresFit& fit, int32_t n, int32_t k) {
-  if (n == 0 || !(fit.ssr[0] > 0.0) || fit.gradient.rows != k) return NA;
-  long double q = 0.0L;
-  for (int32_t j = 0; j < k; ++j) {
-    for (int32_t i = 0; i < k; ++i) {
-      const double v = i >= j ? *fit.covariance.elementAddress(i, j) : *fit.covariance.elementAddress(j, i);
-      q += static_cast<long double>(fit.gradient.at(i, 0)) * v * fit.gradient.at(j, 0);
-    }
-  }
-  return static_cast<double>(q) / (fit.ssr[0] / n);
-}
-
-// The solver's options for an equation: residuals and X'e.
-LeastSquaresOptions equationSolveOptions() {
-  LeastSquaresOptions options;
-  options.wantGradient = true;
-  return options;
-}
-
 // The residual expression over the parts of the estimation sample: each part
 // writes its own observations and sums their squares.
 class ResidualTask final : public SampleDivideRPNThreadedTask {
@@ -596,7 +573,7 @@ int32_t EqHandler::estimateLeastSquares() {
   DblVector w;
   if (!weights_.empty()) w = DblVector::overData(weights_.data(), static_cast<int32_t>(weights_.size()));
   LeastSquaresFit fit;
-  if (!solveLeastSquares(fit, x, &rows, weights_.empty() ? nullptr : &w, y, equationSolveOptions())) return 1;
+  if (!solveLeastSquares(fit, x, &rows, weights_.empty() ? nullptr : &w, y, LeastSquaresOptions{})) return 1;
 
   std::vector<double> dependent(static_cast<size_t>(n));
   std::vector<double> resid(static_cast<size_t>(n));
@@ -618,9 +595,7 @@ int32_t EqHandler::estimateLeastSquares() {
     for (int32_t j = 0; j < k; ++j) xm.at(i, j) = columns[j + 1][rows[i]];
   }
   storeFit(fit, n, xm, resid);
-  finishLeastSquares(
-      dependent, fit.ssr[0], resid,
-      regressorJStatistic(fit, n, k));
+  finishLeastSquares(dependent, fit.ssr[0], resid, NA);
   return threadErrorPending() ? 1 : 0;
 }
 
@@ -901,7 +876,7 @@ int32_t EqHandler::estimateLinearExpression() {
   DblVector w;
   if (!rowWeights_.empty()) w = DblVector::overData(rowWeights_.data(), n);
   LeastSquaresFit fit;
-  if (!solveLeastSquares(fit, x, y, rowWeights_.empty() ? nullptr : &w, equationSolveOptions())) return 1;
+  if (!solveLeastSquares(fit, x, y, rowWeights_.empty() ? nullptr : &w, LeastSquaresOptions{})) return 1;
   std::vector<double> resid(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
   // The constant of the F test: a coefficient whose column is all ones.
@@ -912,8 +887,7 @@ int32_t EqHandler::estimateLinearExpression() {
     if (ones) constantIndex_ = j;
   }
   storeFit(fit, n, x, resid);
-  finishLeastSquares(dependentValues, fit.ssr[0], resid,
-                     regressorJStatistic(fit, n, k));
+  finishLeastSquares(dependentValues, fit.ssr[0], resid, NA);
   if (threadErrorPending()) return 1;
   equation_.setRepresentation(false, text, std::nullopt);
   return 0;

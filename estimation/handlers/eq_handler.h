@@ -615,6 +615,7 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool nonlinearTerms(std::vector<double>& e, std::vector<double>& j, bool wantDerivatives);
   static double nonlinearObjective(BaseHandler& handler, double* value);
   static int32_t nonlinearMatrix(BaseHandler& handler, SymmMatrix& matrix);
+  static bool nonlinearResiduals(BaseHandler& handler, std::vector<double>& r, std::vector<double>* derivatives);
   // A list specification (its regressors are the derivatives), not an
   // explicit equation.
   bool listSpecification() const { return variables_ != nullptr && !isExpression_; }

@@ -38,6 +38,9 @@ namespace {
 // Marquardt's first diagonal factor: small, as Gauss-Newton steps are
 // usually good ones.
 constexpr double kInitialMarquardtFactor = 0.001;
+// The largest factor of a least-squares step that may count as converged:
+// a step damped more than this is still shortened by the damping.
+constexpr double kUndampedFactor = 0.01;
 
 // The residuals e (n) and derivative columns J (n x k, column-major) at the
 // handler's present coefficients weighted into the objective's terms: the
@@ -175,6 +178,23 @@ int32_t EqHandler::nonlinearMatrix(BaseHandler& base, SymmMatrix& matrix) {
   return 0;
 }
 
+bool EqHandler::nonlinearResiduals(BaseHandler& base, std::vector<double>& r, std::vector<double>* derivatives) {
+  auto& handler = static_cast<EqHandler&>(base);
+  std::vector<double> e;
+  std::vector<double> j;
+  if (!handler.nonlinearTerms(e, j, derivatives != nullptr)) {
+    (void)dropEvaluationError();
+    return false;
+  }
+  const auto n = static_cast<int32_t>(e.size());
+  const int32_t k = derivatives != nullptr ? handler.derivativeCount() : 0;
+  QuadraticTerms t;
+  weighRows(*handler.nonlinear_, e.data(), derivatives != nullptr ? j.data() : nullptr, n, k, t);
+  r = std::move(t.u);
+  if (derivatives != nullptr) *derivatives = std::move(t.g);
+  return true;
+}
+
 bool EqHandler::prepareNonlinear() {
   equation_.applyIterationDefaults();
   EstimationControlOptions control;
@@ -229,8 +249,12 @@ int32_t EqHandler::iterateNonlinear(NonlinearState& state) {
   nonlinear_ = &state;
   MLOptimizer optimizer;
   optimizer.construct(*this, &EqHandler::nonlinearObjective, &EqHandler::nonlinearMatrix);
-  const int32_t status = optimizer.minimizeSSR(kInitialMarquardtFactor, estimationGlobals().convergence, 1.0,
-                                               estimationGlobals().maxIterations);
+  // Least squares iterate over the residuals themselves; the instrumental
+  // methods' quadratic forms keep the Marquardt steps of their matrix.
+  const bool plain = state.m == 0;
+  if (plain) optimizer.setResidualCallback(&EqHandler::nonlinearResiduals);
+  const int32_t status = optimizer.minimizeSSR(kInitialMarquardtFactor, estimationGlobals().convergence,
+                                               plain ? kUndampedFactor : 1.0, estimationGlobals().maxIterations);
   optimizer.destroy();
   bindCoefficientValues();
   return status;
@@ -264,8 +288,8 @@ bool EqHandler::finishNonlinear(const NonlinearState& state) {
   pick(varianceWeights_, rowVarianceWeights_);
   pick(frequency_, rowFrequency_);
   // The Gauss-Newton regression of the residuals on the derivatives at the
-  // estimates: its step is nil at a minimum, and its (J'WJ)^-1 and X'e are
-  // what the covariance choices and the J-statistic of least squares read.
+  // estimates: its step is nil at a minimum, and its (J'WJ)^-1 is what the
+  // covariance choices read.
   // A coefficient whose derivative vanishes over the whole sample (an
   // exponent driven to where its term is flat) is not identified there:
   // the iterations stopped on a plateau, not at a minimum.
@@ -290,9 +314,7 @@ bool EqHandler::finishNonlinear(const NonlinearState& state) {
   DblVector w;
   if (!rowWeights_.empty()) w = DblVector::overData(rowWeights_.data(), n);
   LeastSquaresFit fit;
-  LeastSquaresOptions options;
-  options.wantGradient = true;
-  if (!solveLeastSquares(fit, x, y, rowWeights_.empty() ? nullptr : &w, options)) return false;
+  if (!solveLeastSquares(fit, x, y, rowWeights_.empty() ? nullptr : &w, LeastSquaresOptions{})) return false;
   long double ssr = 0.0L;
   for (int32_t i = 0; i < n; ++i) {
     const double c = rowWeights_.empty() ? 1.0 : rowWeights_[static_cast<size_t>(i)];
@@ -312,18 +334,9 @@ bool EqHandler::finishNonlinear(const NonlinearState& state) {
   (void)state;
   storeFit(fit, n, x, e, static_cast<double>(ssr));
   if (threadErrorPending()) return false;
-  double jStatistic = NA;
-  if (n > 0 && ssr > 0.0L && fit.gradient.rows == k) {
-    // (J'e)' (J'J)^-1 (J'e) / (SSR / n): zero at an exact minimum.
-    long double q = 0.0L;
-    for (int32_t a = 0; a < k; ++a)
-      for (int32_t b = 0; b < k; ++b) {
-        const double v = a >= b ? *fit.covariance.elementAddress(a, b) : *fit.covariance.elementAddress(b, a);
-        q += static_cast<long double>(fit.gradient.at(a, 0)) * v * fit.gradient.at(b, 0);
-      }
-    jStatistic = static_cast<double>(q / (ssr / n));
-  }
-  finishLeastSquares(dependent, static_cast<double>(ssr), e, jStatistic);
+  // Least squares have no J-statistic: their residuals are orthogonal to
+  // the derivatives by construction, and the statistic stays NA.
+  finishLeastSquares(dependent, static_cast<double>(ssr), e, NA);
   if (threadErrorPending()) return false;
   equation_.setRepresentation(false, representationText(), std::nullopt);
   return true;

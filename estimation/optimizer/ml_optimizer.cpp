@@ -70,6 +70,21 @@ class MLOptimizer::Problem final : public OptimizationProblem {
   bool sumOfSquares_;
 };
 
+// The handler's residual callback as the engine's residual source.
+class MLOptimizer::Residuals final : public ResidualSource {
+ public:
+  explicit Residuals(MLOptimizer& owner) : owner_(owner) {}
+
+  bool residuals(std::span<const double> theta, std::vector<double>& r, std::vector<double>* derivatives) override {
+    BaseHandler& handler = *owner_.handler_;
+    std::copy(theta.begin(), theta.end(), handler.coefficients.begin());
+    return owner_.residuals_(handler, r, derivatives) && !threadErrorPending();
+  }
+
+ private:
+  MLOptimizer& owner_;
+};
+
 MLOptimizer::MLOptimizer() = default;
 
 MLOptimizer::~MLOptimizer() { destroy(); }
@@ -95,6 +110,8 @@ void MLOptimizer::destroy() {
   problem_.reset();
   work_.reset();
   noChange_.clear();
+  residuals_ = nullptr;
+  secantUpdates_ = false;
   if (handler_ != nullptr && handler_->optimizer == this) handler_->optimizer = nullptr;
   handler_ = nullptr;
 }
@@ -157,6 +174,7 @@ int32_t MLOptimizer::run(const RunArguments& arguments) {
   iterationSettings.label = sumOfSquares ? "SSR" : "Likelihood";
   problem_ = std::make_unique<Problem>(*this, sumOfSquares);
   engine_ = std::make_unique<LikelihoodIteration>(*problem_, iterationSettings);
+  engine_->setSecantUpdates(secantUpdates_);
 
   std::vector<double> theta(handler.coefficients.begin(), handler.coefficients.begin() + k);
   double value = problem_->objective(theta);
@@ -166,8 +184,14 @@ int32_t MLOptimizer::run(const RunArguments& arguments) {
     case Mode::kStepSearch:
       result = engine_->iterateWithStepSearch(theta, value, arguments.first);
       break;
-    case Mode::kMarquardt:
     case Mode::kSumOfSquares:
+      if (residuals_ != nullptr) {
+        Residuals source(*this);
+        result = engine_->iterateLeastSquares(source, theta, value, arguments.first, arguments.undamped);
+        break;
+      }
+      [[fallthrough]];
+    case Mode::kMarquardt:
       result = engine_->iterateMarquardt(theta, value, arguments.first, arguments.second, arguments.undamped);
       break;
   }

@@ -40,6 +40,10 @@ class MLOptimizer {
  public:
   using ObjectiveCallback = double (*)(BaseHandler& handler, double* value);
   using MatrixCallback = int32_t (*)(BaseHandler& handler, SymmMatrix& matrix);
+  // The residuals r of a sum of squares r'r at the handler's present
+  // coefficients and, when `derivatives` is not null, the derivatives of
+  // the fitted values (column-major n x k); false where they cannot be had.
+  using ResidualCallback = bool (*)(BaseHandler& handler, std::vector<double>& r, std::vector<double>* derivatives);
 
   MLOptimizer();
   ~MLOptimizer();
@@ -79,7 +83,15 @@ class MLOptimizer {
   // tolerance, as soon as the steps are no more damped than the curvature;
   // the GLM pre-iterations pass (1.0, 0.001, 0.001, 0): a coarse start,
   // taken once the steps are nearly undamped.
+  // With a residual callback set, the sum-of-squares mode runs the
+  // least-squares iterations over the residuals themselves (the engine's
+  // iterateLeastSquares), c the largest factor of a converged step; the
+  // matrix callback then gives only the final covariance.
   [[nodiscard]] int32_t minimizeSSR(double a, double b, double c, double d);
+  void setResidualCallback(ResidualCallback residuals) { residuals_ = residuals; }
+  // The Marquardt iterations refine the matrix by secant updates after the
+  // start (LikelihoodIteration::setSecantUpdates).
+  void setSecantUpdates(bool on) { secantUpdates_ = on; }
   // Releases the work matrix and vectors and unbinds the handler.
   void destroy();
 
@@ -95,6 +107,7 @@ class MLOptimizer {
 
  private:
   class Problem;
+  class Residuals;
   enum class Mode { kMarquardt, kStepSearch, kSumOfSquares };
   struct RunArguments {
     Mode mode;
@@ -110,6 +123,8 @@ class MLOptimizer {
   BaseHandler* handler_ = nullptr;
   ObjectiveCallback objective_ = nullptr;
   MatrixCallback matrix_ = nullptr;
+  ResidualCallback residuals_ = nullptr;
+  bool secantUpdates_ = false;
   std::unique_ptr<SymmMatrix> work_;
   std::unique_ptr<Problem> problem_;
   std::unique_ptr<LikelihoodIteration> engine_;

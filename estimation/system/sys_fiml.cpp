@@ -426,8 +426,14 @@ void SysHandler::estimateFiml() {
   });
   if (bhhh)
     (void)optimizer.iterateWithStepSearch(0.1);
-  else
+  else {
+    // The concentrated outer product of T observations' scores is a poor
+    // curvature for T near K (Klein's model: 21 and 12): its steps crawl
+    // and stop on the tolerance far from the maximum. It starts the
+    // steps; secant updates carry them to the maximum.
+    optimizer.setSecantUpdates(true);
     (void)optimizer.iterateMarquardt(0.01, 0.001);
+  }
   if (threadErrorPending()) return;
   loadOptimizerCoefficients(*this);
   if (coefCovariance.size() >= static_cast<size_t>(k) * (k + 1) / 2) {

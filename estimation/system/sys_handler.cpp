@@ -13,6 +13,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/dialogs/estimation_control_options.h"
+#include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/system/sys_arch_work.h"
 #include "estimation/system/system.h"
@@ -125,6 +126,7 @@ void SysHandler::releaseWork() {
 }
 
 void SysHandler::statusMessage(const std::string& text, bool hostFlag) {
+  noteUnconvergedEstimate(text);
   if (hostFlag && messageSink != nullptr) return;
   if (system.messageCount >= kSystemMessageSlots) return;
   system.messages[static_cast<size_t>(system.messageCount++)] = text;

@@ -2,6 +2,7 @@
 // lines, and the readers of its records.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "objects/text_object_makers.h"
 #include "objects/view_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "output/table/table.h"
+#include "output/text/text_object.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -211,9 +214,26 @@ viewObject* groupMakeSystemEntry(const ViewEntryCall& call) {
   return nullptr;
 }
 
+// A new System with the text as its specification, for the objects that
+// make one from their own equations (a VAR's MAKESYSTEM).
+nobject* systemFromSpecification(const std::string& specification) {
+  TextObject text;
+  size_t start = 0;
+  while (start <= specification.size()) {
+    const size_t end = std::min(specification.find('\n', start), specification.size());
+    text.appendLine(std::string_view(specification).substr(start, end - start));
+    start = end + 1;
+  }
+  if (threadErrorPending()) return nullptr;
+  auto made = std::make_unique<System>();
+  made->appendText(text);
+  return threadErrorPending() ? nullptr : made.release();
+}
+
 }  // namespace
 
 void registerSystemCommands() {
+  (void)installTextObjectMaker(typecode::kSystem, systemFromSpecification);
   (void)installViewEntry(ViewEntry::kGroupMakeSystem, groupMakeSystemEntry);
   (void)installDeclarationCreator(decltype_::kSystem, declareSystem);
   installLeastSquaresEngine();

@@ -547,7 +547,11 @@ viewObject* System::systemView(int32_t code) {
     // tests, makers and likelihood contributions come with their own
     // subsystems.
     case 17: return confidenceEllipse(vstring(), {});
-    case 5:
+    case 5: {
+      // ENDOG: the spreadsheet of the dependent variables' group.
+      const std::unique_ptr<series_list> group = dependentVariableGroup();
+      return group != nullptr ? systemGroupSheetFor(group.get()) : nullptr;
+    }
     case 34: threadErrorSet(kNotYetImplemented); return nullptr;
     case 19: return conditionalCovariance(std::string(), {}, false);
     case 32: return conditionalCovariance(std::string(), {}, true);

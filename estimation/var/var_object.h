@@ -23,6 +23,7 @@ namespace tamrix {
 
 class diskBuffer;
 class var_list;
+class series_list;
 class workIOFile;
 struct ObjRef;
 class sample;
@@ -41,6 +42,7 @@ inline constexpr int32_t kVarIncompleteError = 37;
 inline constexpr int32_t kVarNoEndogenousError = 78;
 inline constexpr int32_t kVarRankError = 92;
 inline constexpr int32_t kVarNotEstimatedError = 635;
+inline constexpr int32_t kInvalidEndogenousError = 636;
 inline constexpr int32_t kVarNoLagsInProgramError = 1053;
 inline constexpr int32_t kVarTooManyEndogenousError = 1114;
 inline constexpr int32_t kVarEquationIndexError = 804;
@@ -340,6 +342,18 @@ class VAR : public nobject {
   std::vector<std::string> regNamesByLag() const;
   // MAKESYSTEM: N= names the System, BYLAG orders the terms by lag.
   viewObject* makeSystem(std::span<const vstring> options, bool byLag);
+  // A model of an estimated VAR links to it by name; its equations are the
+  // substituted ones (unestimated: error 635 naming the VAR).
+  bool canMakeModel() const override;
+  nobject* specificationTextObject() const override;
+  // MAKEMODEL: the name from the first option or the first word of the
+  // arguments.
+  viewObject* makeVarModel(std::span<const vstring> options, const vstring& arguments);
+  // The group of the endogenous variables (error 636 when there are none),
+  // its spreadsheet (ENDOG) and the group placed under a name (MAKEENDOG).
+  std::unique_ptr<series_list> endogenousGroup() const;
+  viewObject* endogenousSheet() const;
+  viewObject* makeEndogenousGroup(const vstring& name) const;
 
   // Equation statistics by their summary keys for equation e (0-based);
   // NA where the statistic does not exist.

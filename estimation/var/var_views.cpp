@@ -15,7 +15,9 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "estimation/var/svar.h"
+#include "lang/solve/system_views.h"
 #include "objects/object_header.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
@@ -397,6 +399,62 @@ Table* VAR::residualCovarianceTable(bool correlation) const {
   return table.release();
 }
 
+bool VAR::canMakeModel() const {
+  if (isEstimated) return true;
+  threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
+  return false;
+}
+
+nobject* VAR::specificationTextObject() const {
+  if (!isEstimated) return nullptr;
+  auto text = std::make_unique<TextObject>();
+  const std::string lines = substitutedText();
+  for (size_t start = 0; start < lines.size();) {
+    const size_t end = std::min(lines.find('\n', start), lines.size());
+    text->appendLine(std::string_view(lines).substr(start, end - start));
+    start = end + 1;
+  }
+  return text.release();
+}
+
+viewObject* VAR::makeVarModel(std::span<const vstring> options, const vstring& arguments) {
+  if (threadErrorPending() || !canMakeModel()) return nullptr;
+  const std::string argumentText = trimmedText(arguments.view(), BlankSet::kSpaceTabLine);
+  const vstring name = !options.empty() && !options[0].isEmpty()
+                           ? options[0]
+                           : vstring(argumentText.substr(0, argumentText.find(' ')).c_str());
+  nobject* model = makeModel(name, false);
+  // An untitled model lives only in its window.
+  if (model != nullptr && !model->hasName() && !objectViewServices().showInNewWindow(*model)) delete model;
+  return nullptr;
+}
+
+std::unique_ptr<series_list> VAR::endogenousGroup() const {
+  if (threadErrorPending()) return nullptr;
+  auto group = std::make_unique<series_list>(30);
+  if (!trimmedText(endogText, BlankSet::kSpaceTab).empty())
+    (void)group->addSpecList(vstring(endogText.c_str()), false, false, 0, false, false);
+  if (threadErrorPending()) return nullptr;
+  if (group->count() == 0) {
+    threadErrorSet(kInvalidEndogenousError);
+    return nullptr;
+  }
+  return group;
+}
+
+viewObject* VAR::endogenousSheet() const {
+  const std::unique_ptr<series_list> group = endogenousGroup();
+  return group != nullptr ? systemGroupSheetFor(group.get()) : nullptr;
+}
+
+viewObject* VAR::makeEndogenousGroup(const vstring& name) const {
+  std::unique_ptr<series_list> group = endogenousGroup();
+  if (group == nullptr) return nullptr;
+  const std::string text = trimmedText(name.view(), BlankSet::kSpaceTabLine);
+  (void)group.release()->placeResultObject(vstring(text.c_str()), true, false, vstring(), true);
+  return nullptr;
+}
+
 std::string VAR::substitutedText() const {
   if (!isEstimated) return {};
   std::string out;
@@ -613,6 +671,9 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 40: return waldTestView(false, {});
     case 18:
     case 21: return residualTestView(code, {});
+    case 5: return endogenousSheet();
+    case 11: return makeVarModel({}, vstring());
+    case 12: return makeEndogenousGroup(vstring());
     case 13: return makeSystem({}, false);
     case 14: return makeSystem({}, true);
     case 16: return makeCoint({});
@@ -658,6 +719,8 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
     case 4: return impulseView(options, args, 0);
     case 6: return impulseView(options, args, 1);
     case 210: return makeResiduals(args, options);
+    case 211: return makeVarModel(options, arguments);
+    case 212: return makeEndogenousGroup(arguments);
     case 216: return makeCoint(options);
     case 7:
       for (const vstring& o : options)

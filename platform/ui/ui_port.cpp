@@ -60,6 +60,8 @@ int32_t showMessageBox(const NativeWindow* owner, const MessageRequest& request)
   return uiBackend().showMessage(owner, request);
 }
 
+void showNotice(std::string_view text) { uiBackend().showNotice(text); }
+
 void UiBackend::postCall(std::function<void()> call) {
   std::lock_guard guard(callLock_);
   calls_.push_back(std::move(call));

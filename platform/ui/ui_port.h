@@ -77,6 +77,11 @@ class UiBackend {
                                           const FileDialogRequest& /*request*/) {
     return {};
   }
+  // A notice that a result's own output already carries (an estimate that
+  // did not converge) and that a run without windows also writes to
+  // standard error, naming the program line. Windows drop it: the output
+  // shows it.
+  virtual void showNotice(std::string_view /*text*/) {}
   // Queues a call to run on the interface thread. The base keeps a queue
   // that its pump runs (runQueuedCalls); the window backend queues on the
   // toolkit's event loop. Safe from any thread.
@@ -118,6 +123,7 @@ int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::st
                       int32_t defaultAnswer);
 int32_t showMessageBox(const NativeWindow* owner, const MessageRequest& request);
 void beep();
+void showNotice(std::string_view text);
 void setStatusText(std::string_view text, bool force = true);
 void clearStatusText();
 // Pumps the events of the user-interface thread through `filter` (null

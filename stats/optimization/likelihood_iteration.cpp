@@ -29,6 +29,15 @@ constexpr double kPivotTolerance = 1e-12;
 // the rounding of a sum over the observations is of this order.
 constexpr double kObjectiveResolution = 1e-13;
 
+// Least-squares iterations: the step of the second-order correction's
+// finite difference, the largest ratio of the correction to the step (in
+// the damping's scale) that a step may have, the change below which the
+// refinement has settled, and the most refining iterations.
+constexpr double kCorrectionStep = 0.1;
+constexpr double kLargestCorrectionRatio = 0.75;
+constexpr double kSettledChange = 1e-12;
+constexpr int32_t kMostRefinements = 20;
+
 // A packed symmetric matrix of order k from the full row-major square a.
 SymmMatrix packedFrom(const std::vector<double>& a, int32_t k) {
   SymmMatrix s;
@@ -58,9 +67,37 @@ const std::vector<double>& curvatureOf(const OptimizationDerivatives& d) {
 
 bool isUsable(double value) { return !isNA(value) && !std::isnan(value); }
 
+// The BFGS update of h (row-major k x k, positive definite, the curvature of
+// minus the objective) from the step s and the gradients before and after
+// it; skipped where the gradient change shows no positive curvature along
+// the step, which would cost h its definiteness.
+void updateSecant(std::vector<double>& h, const std::vector<double>& s, const std::vector<double>& before,
+                  const std::vector<double>& after) {
+  const size_t k = s.size();
+  std::vector<double> y(k);
+  std::vector<double> hs(k, 0.0);
+  double sy = 0.0;
+  double ss = 0.0;
+  double yy = 0.0;
+  for (size_t i = 0; i < k; ++i) {
+    y[i] = before[i] - after[i];
+    sy += s[i] * y[i];
+    ss += s[i] * s[i];
+    yy += y[i] * y[i];
+    for (size_t j = 0; j < k; ++j) hs[i] += h[i * k + j] * s[j];
+  }
+  double shs = 0.0;
+  for (size_t i = 0; i < k; ++i) shs += s[i] * hs[i];
+  if (!(sy > 1e-10 * std::sqrt(ss * yy)) || !(shs > 0.0)) return;
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j) h[i * k + j] += y[i] * y[j] / sy - hs[i] * hs[j] / shs;
+}
+
 }  // namespace
 
 OptimizationProblem::~OptimizationProblem() = default;
+
+ResidualSource::~ResidualSource() = default;
 
 double OptimizationProblem::convergenceScale(double from, double to) const {
   return std::max(0.5, (std::fabs(from) + std::fabs(to)) / 2.0);
@@ -114,6 +151,10 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
   std::vector<double> damped;
   std::vector<double> step;
   std::vector<double> trial(k);
+  std::vector<double> secant;
+  std::vector<double> lastGradient;
+  bool stepped = false;
+  int32_t refinements = 0;
   for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
     iteration_ = iteration;
     if (!problem_.derivatives(theta, d)) {
@@ -121,6 +162,15 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       addFailureMessage(iteration);
       addDerivativeWarning();
       return optresult::kFailureToImprove;
+    }
+    if (secantUpdates_) {
+      if (!stepped || secant.size() != k * k) {
+        secant = d.matrix;
+      } else {
+        updateSecant(secant, lastChange_, lastGradient, d.gradient);
+      }
+      lastGradient = d.gradient;
+      d.matrix = secant;
     }
     // The diagonal that the factor scales: the matrix's own where it is
     // positive, so that the damping follows the parameters' scales.
@@ -153,17 +203,19 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
         accepted = true;
         acceptedChange = change;
         lastChange_ = step;
+        stepped = true;
         theta = trial;
         value = trialValue;
         problem_.stepTaken(iteration, theta, value);
         break;
       }
-      // No trial this small could show a change the tolerance would see.
-      if (change < settings_.tolerance) break;
+      // No trial this small could show a change the tolerance would see
+      // (with secant steps, one the refinement would see).
+      if (change < (secantUpdates_ ? kSettledChange : settings_.tolerance)) break;
       factor = factor > 0.0 ? factor * 10.0 : 1e-8;
     }
     if (!accepted) {
-      if (firstChange >= 0.0 && firstChange < settings_.tolerance && firstFactor <= undampedFactor) {
+      if (refinements > 0 || (firstChange >= 0.0 && firstChange < settings_.tolerance && firstFactor <= undampedFactor)) {
         addClosingMessage("Convergence achieved", iteration);
         return optresult::kConverged;
       }
@@ -171,10 +223,206 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       return optresult::kFailureToImprove;
     }
     const double usedFactor = factor;
-    factor = std::max(factor / 10.0, smallestFactor);
+    // The floor keeps a matrix of outer products from overshooting; a
+    // secant matrix carries the curvature itself, and damping it at the
+    // floor would shorten every step along a flat direction of the
+    // objective to a sliver of the Newton step.
+    factor = std::max(factor / 10.0, secantUpdates_ ? 0.0 : smallestFactor);
     if (acceptedChange < settings_.tolerance && usedFactor <= undampedFactor) {
-      addClosingMessage("Convergence achieved", iteration);
-      return optresult::kConverged;
+      // Secant steps converge faster than linearly near the optimum: a few
+      // more of them settle the estimates to the rounding level instead of
+      // one tolerance short of the optimum on a flat likelihood.
+      if (!secantUpdates_ || acceptedChange < kSettledChange || ++refinements > kMostRefinements) {
+        addClosingMessage("Convergence achieved", iteration);
+        return optresult::kConverged;
+      }
+    }
+  }
+  addClosingMessage("Convergence not achieved", iteration_);
+  return optresult::kNotConverged;
+}
+
+int32_t LikelihoodIteration::iterateLeastSquares(ResidualSource& source, std::vector<double>& theta, double& value,
+                                                 double initialFactor, double undampedFactor) {
+  const size_t k = theta.size();
+  const int32_t order = static_cast<int32_t>(k);
+  stepLength_ = 1.0;
+  lastChange_.assign(k, 0.0);
+  derivativeWarningGiven_ = false;
+  if (!isUsable(value)) return failAtStart();
+  const auto finite = [](const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return !isNA(x) && std::isfinite(x); });
+  };
+  const auto sumOfSquares = [](const std::vector<double>& v) {
+    long double sum = 0.0L;
+    for (const double x : v) sum += static_cast<long double>(x) * x;
+    return static_cast<double>(sum);
+  };
+  std::vector<double> r;
+  std::vector<double> jacobian;
+  std::vector<double> trialResiduals;
+  std::vector<double> probe;
+  std::vector<double> a(k * k);
+  std::vector<double> gradient(k);
+  std::vector<double> scale(k, 0.0);
+  std::vector<double> damped;
+  std::vector<double> velocity;
+  std::vector<double> correction;
+  std::vector<double> jv;
+  std::vector<double> curvature;
+  std::vector<double> correctionGradient(k);
+  std::vector<double> step(k);
+  std::vector<double> trial(k);
+  std::vector<double> probePoint(k);
+  // Nielsen's control of the factor: shrink by the gain, grow ever faster
+  // while trials are refused.
+  double factor = initialFactor > 0.0 ? initialFactor : 1e-3;
+  double growth = 2.0;
+  int32_t refinements = 0;
+  for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
+    iteration_ = iteration;
+    if (!source.residuals(theta, r, &jacobian) || !finite(r) || !finite(jacobian) || jacobian.size() != r.size() * k) {
+      if (threadErrorPending()) return optresult::kNotConverged;
+      addFailureMessage(iteration);
+      addDerivativeWarning();
+      return optresult::kFailureToImprove;
+    }
+    const size_t n = r.size();
+    const double ssr = sumOfSquares(r);
+    for (size_t i = 0; i < k; ++i) {
+      const double* ci = jacobian.data() + i * n;
+      long double g = 0.0L;
+      for (size_t t = 0; t < n; ++t) g += static_cast<long double>(ci[t]) * r[t];
+      gradient[i] = static_cast<double>(g);
+      for (size_t j = 0; j <= i; ++j) {
+        const double* cj = jacobian.data() + j * n;
+        long double sum = 0.0L;
+        for (size_t t = 0; t < n; ++t) sum += static_cast<long double>(ci[t]) * cj[t];
+        a[i * k + j] = a[j * k + i] = static_cast<double>(sum);
+      }
+      scale[i] = std::max(scale[i], a[i * k + i]);
+    }
+    double largest = 0.0;
+    for (size_t i = 0; i < k; ++i) largest = std::max(largest, scale[i]);
+    const double floor = std::max(largest * 1e-8, 1e-300);
+    bool accepted = false;
+    double firstChange = -1.0;
+    double firstFactor = factor;
+    double change = 0.0;
+    while (factor <= kLargestMarquardtFactor) {
+      damped = a;
+      for (size_t i = 0; i < k; ++i) damped[i * k + i] += factor * std::max(scale[i], floor);
+      const auto refuse = [&] {
+        factor *= growth;
+        growth *= 2.0;
+      };
+      if (!solvePositiveDefinite(damped, order, gradient, velocity)) {
+        refuse();
+        continue;
+      }
+      // The second directional derivative of the fitted values along the
+      // step, from one more evaluation of the residuals. A step the
+      // tolerance would not see needs no correction (and the difference
+      // would be rounding there).
+      for (size_t i = 0; i < k; ++i) probePoint[i] = theta[i] + velocity[i];
+      const bool small = relativeChange(theta, probePoint) < settings_.tolerance;
+      for (size_t i = 0; i < k; ++i) probePoint[i] = theta[i] + kCorrectionStep * velocity[i];
+      bool corrected = small || (source.residuals(probePoint, probe, nullptr) && probe.size() == n && finite(probe));
+      if (threadErrorPending()) return optresult::kNotConverged;
+      if (small) {
+        correction.assign(k, 0.0);
+      } else if (corrected) {
+        jv.assign(n, 0.0);
+        for (size_t i = 0; i < k; ++i)
+          for (size_t t = 0; t < n; ++t) jv[t] += jacobian[i * n + t] * velocity[i];
+        curvature.resize(n);
+        for (size_t t = 0; t < n; ++t)
+          curvature[t] = 2.0 / kCorrectionStep * ((r[t] - probe[t]) / kCorrectionStep - jv[t]);
+        for (size_t i = 0; i < k; ++i) {
+          long double g = 0.0L;
+          for (size_t t = 0; t < n; ++t) g -= static_cast<long double>(jacobian[i * n + t]) * curvature[t];
+          correctionGradient[i] = static_cast<double>(g);
+        }
+        corrected = finite(curvature) && solvePositiveDefinite(damped, order, correctionGradient, correction);
+      }
+      double ratio = 0.0;
+      if (corrected && !small) {
+        double vv = 0.0;
+        double cc = 0.0;
+        for (size_t i = 0; i < k; ++i) {
+          const double d = std::max(scale[i], floor);
+          vv += d * velocity[i] * velocity[i];
+          cc += d * correction[i] * correction[i];
+        }
+        ratio = vv > 0.0 ? 2.0 * std::sqrt(cc / vv) : 0.0;
+      }
+      if (!corrected || !(ratio <= kLargestCorrectionRatio)) {
+        refuse();
+        continue;
+      }
+      for (size_t i = 0; i < k; ++i) {
+        step[i] = velocity[i] + 0.5 * correction[i];
+        trial[i] = theta[i] + step[i];
+      }
+      change = relativeChange(theta, trial);
+      if (firstChange < 0.0) {
+        firstChange = change;
+        firstFactor = factor;
+      }
+      const bool evaluated = source.residuals(trial, trialResiduals, nullptr) && trialResiduals.size() == n &&
+                             finite(trialResiduals);
+      if (threadErrorPending()) return optresult::kNotConverged;
+      const double trialSsr = evaluated ? sumOfSquares(trialResiduals) : NA;
+      // The reduction the linear model predicts for the step's first part.
+      double predicted = 0.0;
+      for (size_t i = 0; i < k; ++i) {
+        double av = 0.0;
+        for (size_t j = 0; j < k; ++j) av += a[i * k + j] * velocity[j];
+        predicted += velocity[i] * (2.0 * gradient[i] - av);
+      }
+      const double resolution = kObjectiveResolution * std::max(1.0, ssr);
+      const bool lower = evaluated && (trialSsr < ssr || (std::fabs(trialSsr - ssr) <= resolution && predicted > 0.0));
+      if (lower) {
+        // A trial taken within the rounding counts as no gain.
+        const double gain = predicted > 0.0 ? std::clamp((ssr - trialSsr) / predicted, 0.0, 1.0) : 0.0;
+        factor *= std::max(1.0 / 3.0, 1.0 - std::pow(2.0 * gain - 1.0, 3));
+        growth = 2.0;
+        accepted = true;
+        lastChange_ = step;
+        theta = trial;
+        value = -0.5 * trialSsr;
+        problem_.stepTaken(iteration, theta, value);
+        break;
+      }
+      // No trial this small could show a change the tolerance would see.
+      if (change < settings_.tolerance * 1e-6) break;
+      refuse();
+    }
+    if (!accepted) {
+      // Nothing lowers the sum: at its minimum when the Gauss-Newton step
+      // itself (barely damped) is below the tolerance.
+      bool settled = refinements > 0 || (firstChange >= 0.0 && firstChange < settings_.tolerance && firstFactor <= undampedFactor);
+      if (!settled) {
+        damped = a;
+        for (size_t i = 0; i < k; ++i) damped[i * k + i] += 1e-8 * std::max(scale[i], floor);
+        if (solvePositiveDefinite(damped, order, gradient, velocity)) {
+          for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + velocity[i];
+          settled = relativeChange(theta, trial) < settings_.tolerance;
+        }
+      }
+      if (settled) {
+        addClosingMessage("Convergence achieved", iteration);
+        return optresult::kConverged;
+      }
+      addFailureMessage(iteration);
+      return optresult::kFailureToImprove;
+    }
+    if (change < settings_.tolerance && factor <= undampedFactor) {
+      ++refinements;
+      if (change < kSettledChange || refinements > kMostRefinements) {
+        addClosingMessage("Convergence achieved", iteration);
+        return optresult::kConverged;
+      }
     }
   }
   addClosingMessage("Convergence not achieved", iteration_);

@@ -65,6 +65,18 @@ class OptimizationProblem {
   virtual void stepTaken(int32_t iteration, std::span<const double> theta, double value);
 };
 
+// The residuals of a sum of squares r'r, for the least-squares iterations,
+// which need the residuals themselves and not only the sum's derivatives.
+class ResidualSource {
+ public:
+  virtual ~ResidualSource();
+  // The residuals r at theta and, when `derivatives` is not null, the
+  // derivatives of the fitted values (minus those of r), column-major
+  // n x k. False where they cannot be had (an error left pending ends the
+  // run).
+  virtual bool residuals(std::span<const double> theta, std::vector<double>& r, std::vector<double>* derivatives) = 0;
+};
+
 struct OptimizationSettings {
   double tolerance = 0.0001;
   int32_t maxIterations = 500;
@@ -85,6 +97,21 @@ class LikelihoodIteration {
   // optresult code; theta and value hold the last accepted point.
   [[nodiscard]] int32_t iterateMarquardt(std::vector<double>& theta, double& value, double initialFactor,
                                          double smallestFactor, double undampedFactor = 1.0);
+  // Levenberg-Marquardt iterations of the sum of squares r'r of `source`
+  // from theta (value holds -r'r/2, the engine's objective, on entry and
+  // exit). The damping is scaled by the largest diagonal of J'J met so far,
+  // so that a coefficient whose derivative fades (an exponent driven onto a
+  // plateau) stays damped; the factor follows the ratio of the actual to the
+  // predicted reduction, starting at `initialFactor`. Each step carries its
+  // second-order (geodesic) correction, and a step whose correction is large
+  // against it is damped further: that keeps the steps inside the region
+  // where the linear model of the fitted values holds. Once a step damped by
+  // at most `undampedFactor` changes no parameter by more than the
+  // tolerance, the iterations refine the estimates with the same steps until
+  // they settle at the rounding level (a few more iterations), so that the
+  // estimates are as exact as the data allow rather than one tolerance away.
+  [[nodiscard]] int32_t iterateLeastSquares(ResidualSource& source, std::vector<double>& theta, double& value,
+                                            double initialFactor, double undampedFactor);
   // Iterations along the matrix's direction: the first round tries
   // `initialStep` of the full step, each later round twice the step last
   // taken within [0.1, 1], halving within a round until the objective
@@ -96,6 +123,16 @@ class LikelihoodIteration {
   // Singular covariance - coefficients are not unique"; a converged result
   // with a singular curvature becomes kNotUnique.
   [[nodiscard]] int32_t finishCovariance(std::span<const double> theta, int32_t result, SymmMatrix& covariance);
+
+  // With secant updates the Marquardt iterations take the problem's matrix
+  // only at the start and then refine it from the change of the gradient
+  // along each accepted step (BFGS): an outer product of few observations'
+  // gradients is a poor curvature away from the start, and its steps crawl.
+  // The damping then shrinks without a floor, and once the tolerance is met
+  // the steps go on until they settle at the rounding level (a few more),
+  // as they converge faster than linearly there. The covariance still comes
+  // from the problem's own matrix.
+  void setSecantUpdates(bool on) { secantUpdates_ = on; }
 
   // The iteration under way or last run (1 before any).
   int32_t iteration() const { return iteration_; }
@@ -120,6 +157,7 @@ class LikelihoodIteration {
   double stepLength_ = 1.0;
   std::vector<double> lastChange_;
   bool derivativeWarningGiven_ = false;
+  bool secantUpdates_ = false;
 };
 
 }  // namespace tamrix

@@ -351,10 +351,11 @@ TEST_F(LeastSquaresCommand, ResidualKindsAndOrthogonality) {
   double squares = 0.0;
   for (const double z : standardized) squares += z * z;
   EXPECT_NEAR(squares, n - 3, 1e-10);
-  // The regressors are their own instruments: X'e = 0 makes J zero, and the
-  // statistics of the residuals alone match those of the fit.
+  // Least squares have no J-statistic (X'e = 0 by construction): the list
+  // holds none, and the statistics of the residuals alone match those of
+  // the fit.
   const SummaryStatList& stats = eq->estimates()->statistics();
-  EXPECT_NEAR(stats.getValue(13), 0.0, 1e-12);
+  EXPECT_EQ(stats.indexOf(13), -1);
   SummaryStatList again;
   handler.residualStatistics(again, std::vector<double>(), e, NA);
   EXPECT_EQ(again.count(), 0);

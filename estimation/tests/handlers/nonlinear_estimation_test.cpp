@@ -92,16 +92,13 @@ class NonlinearReference : public testing::ThreadErrorFixture {
 };
 
 TEST_F(NonlinearReference, CertifiedValuesFromBothStarts) {
-  struct Case {
-    const char* name;
-    // A start from which the iterations are known not to reach the
-    // minimum: the message must say so.
-    int32_t failingStart;
-  };
-  const Case cases[] = {{"Misra1a", -1}, {"BoxBOD", 0}, {"MGH09", -1}, {"Lanczos3", -1}};
-  for (const Case& c : cases) {
-    const Fixture f = readFixture(c.name);
-    ASSERT_FALSE(f.y.empty()) << c.name;
+  // BoxBOD from its first start (1, 1) is the hard one: an undamped step
+  // throws the exponent's coefficient onto the plateau where its term is
+  // flat; the iterations must keep it off there.
+  const char* const cases[] = {"Misra1a", "BoxBOD", "MGH09", "Lanczos3"};
+  for (const char* name : cases) {
+    const Fixture f = readFixture(name);
+    ASSERT_FALSE(f.y.empty()) << name;
     testing::CreatedWorkfile page("u " + std::to_string(f.y.size()));
     series* y = series::constructNamed(vstring("Y"), true, true, serieskind::kNumeric);
     series* x = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
@@ -113,7 +110,7 @@ TEST_F(NonlinearReference, CertifiedValuesFromBothStarts) {
     auto* coefs = dynamic_cast<Vector*>(page->findObject(vstring("C"), 0, false));
     ASSERT_NE(coefs, nullptr);
     for (size_t s = 0; s < f.starts.size(); ++s) {
-      SCOPED_TRACE(std::string(c.name) + " start " + std::to_string(s + 1));
+      SCOPED_TRACE(std::string(name) + " start " + std::to_string(s + 1));
       for (size_t j = 0; j < f.starts[s].size(); ++j)
         *coefs->elementAddress(0, static_cast<int32_t>(j)) = f.starts[s][j];
       run("equation eq1.ls(c=1e-12, m=1000) y = " + f.model);
@@ -122,13 +119,6 @@ TEST_F(NonlinearReference, CertifiedValuesFromBothStarts) {
       ASSERT_TRUE(eq != nullptr && eq->estimates() != nullptr);
       const EqEstimates& r = *eq->estimates();
       const std::string lines = messages(r);
-      if (static_cast<int32_t>(s) == c.failingStart) {
-        // Stuck where the exponent's term is flat: the coefficients are not
-        // identified there, and the lines say so.
-        EXPECT_NE(lines.find("WARNING: Singular covariance - coefficients are not unique"), std::string::npos)
-            << lines;
-        continue;
-      }
       EXPECT_NE(lines.find("Convergence achieved after "), std::string::npos) << lines;
       const auto k = static_cast<int32_t>(f.coefficients.size());
       for (int32_t j = 0; j < k; ++j) {

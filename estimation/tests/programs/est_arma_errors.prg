@@ -1,3 +1,5 @@
+' warns: Convergence not achieved after 500 iterations
+' (the notice on standard error: the fit with eleven AR and twelve MA terms stops at the iteration limit)
 ' The likely mistakes with ARMA terms: MA terms in an explicit equation, a
 ' lag that is not positive, too many terms, a bracket term without its
 ' value, an MA model over a sample with a gap, fewer instruments than

@@ -1,9 +1,8 @@
-' expect: GLM Not yet implemented in this version
 ' The representations of GLM equations (written to rep.txt, compared with
 ' est_glm_representation.expected/): the index in its coefficients with an
 ' offset, and the mean of the link, scaled by the trials of a binomial count;
 ' an explicit equation's index as written.
-' A GLM does not forecast its index as its mean.
+' A GLM forecasts its mean, the inverse link of its index.
 include _glm_reference
 
 series e10 = 10
@@ -17,4 +16,8 @@ sp2.save rep2.txt
 equation e3.glm(family=gamma, link=log) yg = c(1) + c(2) * @trend + x1 / 2
 freeze(sp3) e3.representations
 sp3.save rep3.txt
-e2.forecast f ' stops here
+e2.forecast f
+series fmean = exp(e2.@coefs(1) + e2.@coefs(2) * x1)
+if @max(@abs(f / fmean - 1)) > 1e-12 then
+  seterr "the Poisson forecast is not exp of the index"
+endif

@@ -36,11 +36,11 @@ freeze(tabv) eqv.output
 call celltext(tabv, 6, 1, "Weighting series: V")
 call celltext(tabv, 7, 1, "Weight type: Inverse variance (no scaling)")
 call celltext(tabv, 15, 2, "Weighted Statistics")
-call celltext(tabv, 24, 1, "Weighted mean dep.")
-call cellnear(tabv, 24, 2, ref_ivar_wmean, 5e-6)
-call celltext(tabv, 26, 2, "Unweighted Statistics")
-call cellnear(tabv, 28, 2, ref_ivar_ur2, 5e-6)
-call cellnear(tabv, 30, 5, ref_ivar_ussr, 5e-6)
+call celltext(tabv, 23, 3, "Weighted mean dep.")
+call cellnear(tabv, 23, 5, ref_ivar_wmean, 5e-6)
+call celltext(tabv, 25, 2, "Unweighted Statistics")
+call cellnear(tabv, 27, 2, ref_ivar_ur2, 5e-6)
+call cellnear(tabv, 29, 5, ref_ivar_ussr, 5e-6)
 equation eqf.ls(fwgt=f) y c x1 x2
 freeze(tabf) eqf.output
 call celltext(tabf, 6, 1, "Total observations: 58")

@@ -1,3 +1,5 @@
+' warns: Convergence not achieved after 1 iteration
+' (the notice on standard error: the iteration limit M=1 is the point of one estimation)
 ' Two-stage least squares and GMM of an equation nonlinear in its
 ' coefficients iterate from the coefficients' present values to the
 ' estimates of make_nonlinear_iv_reference.py; an expression linear in its

@@ -1,3 +1,5 @@
+' warns: Convergence not achieved after 2 iterations
+' (the notice on standard error: the iteration limit M=2 is the point of one estimation)
 ' An equation nonlinear in its coefficients estimates by Gauss-Newton
 ' steps from the coefficients' present values: NLS is stored as LS, the
 ' certified values of Misra1a come out from both certified starts, the

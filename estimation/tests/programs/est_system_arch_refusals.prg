@@ -1,3 +1,5 @@
+' warns: Convergence not achieved after 500 iterations
+' (the notice on standard error: one accepted estimation stops at the iteration limit)
 ' The refusals of an ARCH estimation: a model word alone, an unknown model
 ' word, a sample with a gap, and too few observations for the
 ' coefficients; after each the System keeps no estimates.

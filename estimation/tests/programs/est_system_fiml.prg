@@ -1,3 +1,5 @@
+' warns: Convergence not achieved after 1000 iterations
+' (the notice on standard error: BHHH's steps along the outer product stop at the iteration limit)
 ' Klein's model I by full information maximum likelihood, against the
 ' reference script's iterated instrumental variables (their fixed point is
 ' FIML): with profits and output as data (unit Jacobian, the estimates of
@@ -22,10 +24,10 @@ subroutine fimlchecks(string %m, string %sys, scalar tol)
   delete fc_cov
 endsub
 
-' The outer product's steps approach the maximum slowly near it: the
-' estimates are checked to the digits the tolerance reaches.
-klein.fiml(c=1e-6, m=1000)
-call fimlchecks("data", "klein", 1e-3)
+' With the default options the Marquardt steps reach the maximum (the
+' outer product only starts them; secant updates carry them there).
+klein.fiml
+call fimlchecks("data", "klein", 1e-6)
 ' With a unit Jacobian FIML is the iterated SUR estimator.
 call within("FIML as iterated SUR C(4)", c(4), ref_suri_b4, 1e-4)
 freeze(fo) klein.output
@@ -37,8 +39,28 @@ system kfull
 kfull.append cn = c(1) + c(2)*(cn + i + g - t - wp) + c(3)*p(-1) + c(4)*(wp+wg)
 kfull.append i = c(5) + c(6)*(cn + i + g - t - wp) + c(7)*p(-1) + c(8)*k(-1)
 kfull.append wp = c(9) + c(10)*(cn + i + g) + c(11)*x(-1) + c(12)*time
-' BHHH with the step search, from the TSLS estimates, goes nearer the
-' maximum of the full system than the Marquardt steps in as many iterations.
+' The full system from its least-squares estimates with the default
+' options: the likelihood is flat along one direction near the maximum
+' (1E-4 in the coefficients moves it by 1E-9; data/check_fiml_scipy.py
+' confirms the maximum by a BFGS and Newton maximisation), where steps of the
+' outer product alone stopped on the tolerance at C(2) = -0.10 and log
+' likelihood -83.49 (C(2) = -0.2324 and -83.32381 at the maximum).
+kfull.ls
+kfull.fiml
+call fimlchecks("full", "kfull", 1e-6)
+freeze(ff) kfull.output
+if @instr(ff(7, 1), "Convergence achieved after") <> 1 then
+  call fail("the full FIML says " + ff(7, 1))
+endif
+' A tolerance finer than the likelihood resolves still ends converged.
+kfull.fiml(c=1e-10, m=5000)
+call fimlchecks("full", "kfull", 1e-6)
+freeze(ft) kfull.output
+if @instr(ft(7, 1), "Convergence achieved after") <> 1 then
+  call fail("the full FIML with c=1e-10 says " + ft(7, 1))
+endif
+' BHHH with the step search, from the TSLS estimates, approaches the same
+' maximum along the outer product's own direction.
 c.fill 16.555, 0.017, 0.216, 0.810, 20.278, 0.150, 0.616, -0.158, 1.500, 0.439, 0.147, 0.130
 kfull.fiml(b, c=1e-6, m=1000)
 call fimlchecks("full", "kfull", 1e-4)

@@ -1,6 +1,6 @@
 ' The VAR's texts: the representations with symbolic coefficients and
 ' expressions in parentheses, APPEND and CLEARTEXT of the restriction texts
-' (a wrong type is refused), and MAKESYSTEM, which needs the System object.
+' (a wrong type is refused), and MAKESYSTEM's System specification.
 include ../../../lang/tests/programs/_fn_checks
 include _var_macrodata
 
@@ -29,4 +29,20 @@ v1.cleartext(svar)
 v1.cleartext(coint)
 call fails("v1.append(model) x", "Text type to append (SVAR or COINT) not specified correctly")
 call fails("v1.cleartext(model)", "Text type to clear (SVAR or COINT) not specified correctly")
-call fails("v1.makesystem(n=s1)", "can not be created with the invalid type")
+' MAKESYSTEM: numbered coefficients by variable, or by lag with BYLAG.
+v1.makesystem(n=s1)
+freeze(ts1) s1.spec
+%want = "DLGDP = C(1)*DLGDP(-1) + C(2)*DLGDP(-2) + C(3)*DLCONS(-1) + C(4)*DLCONS(-2) + C(5) + C(6)*(DLINV+DLGDP)"
+if ts1.@line(1) <> %want then
+  call fail("the System's equation 1 reads [" + ts1.@line(1) + "]")
+endif
+%want = "DLCONS = C(7)*DLGDP(-1) + C(8)*DLGDP(-2) + C(9)*DLCONS(-1) + C(10)*DLCONS(-2) + C(11) + C(12)*(DLINV+DLGDP)"
+if ts1.@line(3) <> %want then
+  call fail("the System's equation 2 reads [" + ts1.@line(3) + "]")
+endif
+v1.makesystem(n=s2, bylag)
+freeze(ts2) s2.spec
+%want = "DLGDP = C(1)*DLGDP(-1) + C(2)*DLCONS(-1) + C(3)*DLGDP(-2) + C(4)*DLCONS(-2) + C(5) + C(6)*(DLINV+DLGDP)"
+if ts2.@line(1) <> %want then
+  call fail("the System by lag reads [" + ts2.@line(1) + "]")
+endif
