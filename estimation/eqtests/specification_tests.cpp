@@ -82,6 +82,8 @@ SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test)
 
 void registerSpecificationTestsEntry() {
   (void)installSpecificationTest(9, resetTest);
+  (void)installSpecificationTest(11, chowTest);
+  (void)installSpecificationTest(12, chowTest);
   (void)installSpecificationTest(13, serialCorrelationTest);
   for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);

@@ -48,6 +48,10 @@ viewObject* resetTest(const SpecificationTestCall& call);
 // The omitted- (7) and redundant-variables (8) tests of the methods without
 // instruments.
 viewObject* variableTest(const SpecificationTestCall& call);
+// The Chow breakpoint test (11) of one or more dates, with "@" and the
+// regressors that vary across the segments; the Chow forecast test (12, or
+// 11 with option "F") from a date.
+viewObject* chowTest(const SpecificationTestCall& call);
 // Installs both entries and the tests above into the table.
 void registerSpecificationTestsEntry();
 
