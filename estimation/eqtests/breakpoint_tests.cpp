@@ -428,7 +428,173 @@ viewObject* chowForecastTest(Equation& equation, const BreakArguments& arguments
   return table.finish(first, "Test Equation:");
 }
 
+// The statistics of the Quandt-Andrews test saved by break date: an
+// existing series of the name receives them, else a new one takes it.
+bool storeStatisticSeries(const std::string& name, const std::vector<double>& values) {
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  auto* target = dynamic_cast<series*>(existing);
+  if (existing != nullptr && target == nullptr) {
+    threadErrorSetWithTexts(kDifferentTypeError, vstring(name.c_str()), vstring());
+    return false;
+  }
+  if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (target == nullptr) return false;
+  for (int32_t t = 0; t < target->obsCount(); ++t)
+    target->elements()[t] = static_cast<size_t>(t) < values.size() ? values[static_cast<size_t>(t)] : NA;
+  target->touch();
+  return true;
+}
+
+// The Sup, Exp and Ave forms of the statistics over the candidate dates, in
+// the F scale (the chi-square scale divided by the restrictions p); Exp is
+// log of the mean of exp(p F / 2), over p. The p-values are Hansen's.
+struct UnknownBreakSummary {
+  double sup = NA;
+  int32_t supAt = -1;
+  double exp = NA;
+  double ave = NA;
+};
+
+UnknownBreakSummary summarise(const std::vector<double>& values, const std::vector<int32_t>& at, int32_t p) {
+  UnknownBreakSummary out;
+  double maxHalf = -1e300;
+  for (const double v : values) maxHalf = std::max(maxHalf, 0.5 * p * v);
+  double sumExp = 0.0;
+  double sum = 0.0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (isNA(out.sup) || values[i] > out.sup) {
+      out.sup = values[i];
+      out.supAt = at[i];
+    }
+    sumExp += std::exp(0.5 * p * values[i] - maxHalf);
+    sum += values[i];
+  }
+  const auto m = static_cast<double>(values.size());
+  out.exp = (maxHalf + std::log(sumExp / m)) / p;
+  out.ave = sum / m;
+  return out;
+}
+
 }  // namespace
+
+viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
+  Equation& equation = *call.equation;
+  const std::string methodWord = optionValueOf(call.options, "METHOD");
+  if (methodWord == "SEQ" || methodWord == "GLOBAL" || methodWord == "IC") {
+    refuseNotYetImplemented("UBREAK(METHOD=" + methodWord + ")");
+    return nullptr;
+  }
+  if (!methodWord.empty()) {
+    refuseWithText(errorcode::kIllegalSpecification, "METHOD=" + methodWord);
+    return nullptr;
+  }
+  TestRows rows;
+  if (!breakTestable(equation, {method::kLeastSquares, method::kStepls}, rows)) return nullptr;
+  const ListParts parts = listParts(equation);
+  QuandtAndrewsOptions options;
+  options.trimPercent = 15;
+  options.varyText = call.arguments;
+  options.lrStatName = optionValueOf(call.options, "LR");
+  options.waldStatName = optionValueOf(call.options, "WALD");
+  if (call.arguments.empty() && call.options.empty() && mayAsk()) {
+    options.regressorText = joinedWords(parts.regressors);
+    ui::DialogRequest request;
+    request.templateName = onlyConstant(parts) ? breakdlg::kQuandtConst : breakdlg::kQuandtVary;
+    quandtAndrewsToDialog(options, request.values);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) {
+      threadErrorSet(errorcode::kSilentStop);
+      return nullptr;
+    }
+    quandtAndrewsFromDialog(options, answer.values);
+    options.lrStatName = asciiUpperCopy(trimmedText(options.lrStatName, BlankSet::kSpaceTabLine));
+    options.waldStatName = asciiUpperCopy(trimmedText(options.waldStatName, BlankSet::kSpaceTabLine));
+  } else if (const std::string trimText = optionValueOf(call.options, "TRIM"); !trimText.empty()) {
+    const auto known = std::find_if(kTrimmingPercents.begin(), kTrimmingPercents.end(),
+                                    [&](int32_t percent) { return std::to_string(percent) == trimText; });
+    if (known == kTrimmingPercents.end()) {
+      refuseWithText(errorcode::kIllegalSpecification, "TRIM=" + trimText);
+      return nullptr;
+    }
+    options.trimPercent = *known;
+  }
+  const int32_t trimPercent = options.trimPercent;
+  BreakArguments arguments;
+  arguments.vary = testWords(options.varyText);
+  std::erase(arguments.vary, std::string("@"));
+  arguments.hasVaryList = !arguments.vary.empty();
+  std::vector<std::string> vary;
+  if (!varyingRegressors(parts, arguments, vary)) return nullptr;
+  const auto p = static_cast<int32_t>(vary.size());
+
+  // The candidate breaks: the new regime starts at row r, floor(pi n) <= r
+  // <= floor((1 - pi) n), each segment holding at least p rows.
+  const int32_t n = rows.count();
+  const double trim = trimPercent / 100.0;
+  const int32_t lo = std::max(static_cast<int32_t>(std::floor(trim * n)), p);
+  const int32_t hi = std::min(static_cast<int32_t>(std::floor((1.0 - trim) * n)), n - p);
+  if (n - n * 2.0 * trim < 1.0 || lo > hi) {
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring("Trimming leads to zero breakpoints"), vstring());
+    return nullptr;
+  }
+  std::vector<double> lrF;
+  std::vector<double> waldF;
+  std::vector<int32_t> at;
+  std::vector<std::unique_ptr<TemporarySeries>> dummies;
+  for (int32_t r = lo; r <= hi; ++r) {
+    const int32_t obs = rows.observations[static_cast<size_t>(r)];
+    Equation unrestricted;
+    SegmentComparison c;
+    if (!compareSegments(equation, parts, vary,
+                         segmentsByDates({rows.observations.front(), obs, rows.observations.back() + 1}, rows.pageObservations),
+                         dummies, unrestricted, c))
+      return nullptr;
+    lrF.push_back(c.f);
+    waldF.push_back(c.wald / p);
+    at.push_back(obs);
+  }
+  const UnknownBreakSummary lr = summarise(lrF, at, p);
+  const UnknownBreakSummary wald = summarise(waldF, at, p);
+  // The equation at the largest statistic closes the view.
+  Equation atMaximum;
+  SegmentComparison largest;
+  if (!compareSegments(equation, parts, vary,
+                       segmentsByDates({rows.observations.front(), lr.supAt, rows.observations.back() + 1}, rows.pageObservations),
+                       dummies, atMaximum, largest))
+    return nullptr;
+  for (const auto& [name, values] : {std::pair{options.lrStatName, &lrF}, std::pair{options.waldStatName, &waldF}}) {
+    if (name.empty()) continue;
+    std::vector<double> byObservation(static_cast<size_t>(rows.pageObservations), NA);
+    for (size_t i = 0; i < at.size(); ++i) byObservation[static_cast<size_t>(at[i])] = (*values)[i];
+    if (!storeStatisticSeries(name, byObservation)) return nullptr;
+  }
+
+  TestTable table(equation, atMaximum, "Quandt-Andrews unknown breakpoint test",
+                  "Null Hypothesis: No breakpoints within " + std::to_string(trimPercent) + "% trimmed data",
+                  {varyingLine(parts, vary), equationSampleLine(rows),
+                   "Test Sample: " + observationText(at.front()) + " " + observationText(at.back()),
+                   "Number of breaks compared: " + std::to_string(at.size())});
+  const struct {
+    const char* label;
+    double value;
+    double (*probability)(double, int32_t, double);
+  } lines[] = {{"Maximum LR F-statistic", lr.sup, hansenSupPValue},
+               {"Maximum Wald F-statistic", wald.sup, hansenSupPValue},
+               {"Exp LR F-statistic", lr.exp, hansenExpPValue},
+               {"Exp Wald F-statistic", wald.exp, hansenExpPValue},
+               {"Ave LR F-statistic", lr.ave, hansenAvePValue},
+               {"Ave Wald F-statistic", wald.ave, hansenAvePValue}};
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    std::string label = lines[i].label;
+    if (i < 2) label += " (" + observationText(i == 0 ? lr.supAt : wald.supAt) + ")";
+    table.addValue(label, lines[i].value, isNA(lines[i].value) ? NA : lines[i].probability(lines[i].value * p, p, trim));
+  }
+  table.addNote("Note: probabilities calculated using Hansen's (1997) method");
+  return table.finish(atMaximum, "Unrestricted Test Equation at the largest LR F-statistic:");
+}
 
 viewObject* chowTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;

@@ -52,6 +52,10 @@ viewObject* variableTest(const SpecificationTestCall& call);
 // regressors that vary across the segments; the Chow forecast test (12, or
 // 11 with option "F") from a date.
 viewObject* chowTest(const SpecificationTestCall& call);
+// The Quandt-Andrews test of a break at an unknown date (50): the
+// varying regressors as the argument, TRIM= in per cent, LR= and WALD= to
+// save the statistics by date.
+viewObject* quandtAndrewsTest(const SpecificationTestCall& call);
 // Installs both entries and the tests above into the table.
 void registerSpecificationTestsEntry();
 

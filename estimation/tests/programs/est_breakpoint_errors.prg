@@ -1,4 +1,4 @@
-' The refusals of the breakpoint tests (CHOW, CHOWFORECAST), one line each: the command and the
+' The refusals of the breakpoint tests (CHOW, CHOWFORECAST, UBREAK), one line each: the command and the
 ' message it stops with. A refused test leaves the equation's estimates as
 ' they were.
 include ../../../lang/tests/programs/_fn_checks
@@ -36,5 +36,17 @@ call fails("freeze(r14) eq1.chowforecast 1980q1", "1980Q1")
 call fails("freeze(r15) eq1.chowforecast 1960q1", "1960Q1")
 call fails("freeze(r16) eq1.chowforecast 1960q3", "Insufficient number of observations")
 call fails("freeze(r17) eqp.chowforecast 1970q1", "Not available with this estimation method")
+
+' UBREAK: trimming that leaves no date, a percentage not offered, a vary
+' list naming a series that is no regressor, the methods it does not cover,
+' a name for the saved statistics that another object holds.
+call fails("freeze(r19) eqnone.ubreak", "Equation estimates are not valid")
+call fails("freeze(r20) eq1.ubreak(trim=50)", "Trimming leads to zero breakpoints")
+call fails("freeze(r21) eq1.ubreak(trim=12)", "TRIM=12")
+call fails("freeze(r22) eq1.ubreak x3", "X3")
+call fails("freeze(r23) eqiv.ubreak", "Not available with this estimation method")
+call fails("freeze(r24) eqp.ubreak", "Not available with this estimation method")
+call fails("freeze(r25) eq1.ubreak(method=sideways)", "METHOD=SIDEWAYS")
+call fails("freeze(r26) eq1.ubreak(lr=eqp)", "EQP")
 
 call within("coef 2 after the refusals", eq1.@coefs(2), coef2, 0)
