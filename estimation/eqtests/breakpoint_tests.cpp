@@ -393,6 +393,106 @@ viewObject* chowBreakpointTest(Equation& equation, const BreakArguments& argumen
   return table.finish(unrestricted, "Unrestricted Test Equation:");
 }
 
+// One segment per combination of the factors' values over the rows, in
+// the order of the values (NA a value of its own, after the others),
+// labelled NAME_value for each factor.
+bool segmentsByFactors(const std::vector<std::string>& factors, const TestRows& rows, Segments& out) {
+  Page* page = currentPage();
+  std::vector<const series*> columns;
+  for (const std::string& name : factors) {
+    nobject* found = page == nullptr ? nullptr : page->findObject(vstring(asciiUpperCopy(name).c_str()), 0, false);
+    threadErrorClear();
+    columns.push_back(dynamic_cast<const series*>(found));
+  }
+  auto key = [&](int32_t obs) {
+    std::vector<double> values;
+    for (const series* column : columns) values.push_back(column->valueAt(obs));
+    return values;
+  };
+  // NA after every value.
+  auto less = [](const std::vector<double>& a, const std::vector<double>& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      const bool naA = isNA(a[i]);
+      const bool naB = isNA(b[i]);
+      if (naA != naB) return naB;
+      if (!naA && a[i] != b[i]) return a[i] < b[i];
+    }
+    return false;
+  };
+  std::vector<std::vector<double>> combinations;
+  for (const int32_t obs : rows.observations) combinations.push_back(key(obs));
+  std::sort(combinations.begin(), combinations.end(), less);
+  combinations.erase(std::unique(combinations.begin(), combinations.end(),
+                                 [&](const auto& a, const auto& b) { return !less(a, b) && !less(b, a); }),
+                     combinations.end());
+  out = Segments();
+  out.of.assign(static_cast<size_t>(rows.pageObservations), -1);
+  for (const int32_t obs : rows.observations) {
+    const std::vector<double> k = key(obs);
+    const auto at = std::lower_bound(combinations.begin(), combinations.end(), k, less);
+    out.of[static_cast<size_t>(obs)] = static_cast<int32_t>(at - combinations.begin());
+  }
+  for (const std::vector<double>& combination : combinations) {
+    std::string label;
+    for (size_t i = 0; i < factors.size(); ++i) {
+      label += (label.empty() ? "" : "_") + asciiUpperCopy(factors[i]) + "_";
+      char number[32];
+      std::snprintf(number, sizeof number, "%.15g", combination[i]);
+      label += isNA(combination[i]) ? std::string("NA") : std::string(number);
+    }
+    out.labels.push_back(label);
+  }
+  return true;
+}
+
+viewObject* factorBreakpointTest(Equation& equation, const BreakArguments& arguments) {
+  TestRows rows;
+  if (!breakTestable(equation, {method::kLeastSquares, method::kStepls, method::kBinary, method::kCensored,
+                                method::kOrdered, method::kCount, method::kGlm},
+                     rows))
+    return nullptr;
+  if (arguments.dates.empty()) {
+    threadErrorSet(errorcode::kIllegalSpecification);
+    return nullptr;
+  }
+  // Each factor a series: 1912 naming the first that is not.
+  for (const std::string& name : arguments.dates) {
+    bool plain = true;
+    for (const char ch : name)
+      if (std::isalnum(static_cast<unsigned char>(ch)) == 0 && ch != '_') plain = false;
+    if (!plain || asciiUpperCopy(name) == "C") {
+      refuseWithText(kInvalidSpecificationError, "\"" + asciiUpperCopy(name) + "\"");
+      return nullptr;
+    }
+  }
+  if (!namesAreSeries(arguments.dates)) return nullptr;
+  const ListParts parts = listParts(equation);
+  std::vector<std::string> vary;
+  if (!varyingRegressors(parts, arguments, vary)) return nullptr;
+  Segments segments;
+  if (!segmentsByFactors(arguments.dates, rows, segments)) return nullptr;
+  std::vector<std::string> upper;
+  for (const std::string& f : arguments.dates) upper.push_back(asciiUpperCopy(f));
+  // One combination leaves nothing to compare.
+  if (segments.count() < 2) {
+    refuseWithText(errorcode::kIllegalSpecification, joinedWords(upper));
+    return nullptr;
+  }
+  if (!segmentsAreLongEnough(segments, rows, static_cast<int32_t>(vary.size()))) return nullptr;
+  std::vector<std::unique_ptr<TemporarySeries>> dummies;
+  Equation unrestricted;
+  SegmentComparison c;
+  if (!compareSegments(equation, parts, vary, segments, dummies, unrestricted, c)) return nullptr;
+  TestTable table(equation, unrestricted, "Factor Breakpoint Test: " + joinedWords(upper),
+                  "Null Hypothesis: No breaks at specified breakpoints",
+                  {varyingLine(parts, vary), equationSampleLine(rows)});
+  const bool leastSquares = isLeastSquaresTest(equation);
+  if (leastSquares) table.addF("F-statistic", c.f, c.p, c.q);
+  table.addChiSquare("Log likelihood ratio", c.lr, c.p);
+  if (leastSquares) table.addChiSquare("Wald Statistic", c.wald, c.p);
+  return table.finish(unrestricted, "Unrestricted Test Equation:");
+}
+
 viewObject* chowForecastTest(Equation& equation, const BreakArguments& arguments) {
   if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls})) return nullptr;
   if (arguments.dates.size() != 1 || arguments.hasVaryList) {
@@ -594,6 +694,10 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   }
   table.addNote("Note: probabilities calculated using Hansen's (1997) method");
   return table.finish(atMaximum, "Unrestricted Test Equation at the largest LR F-statistic:");
+}
+
+viewObject* factorBreakTest(const SpecificationTestCall& call) {
+  return factorBreakpointTest(*call.equation, splitBreakArguments(call.arguments));
 }
 
 viewObject* chowTest(const SpecificationTestCall& call) {

@@ -86,6 +86,7 @@ void registerSpecificationTestsEntry() {
   (void)installSpecificationTest(12, chowTest);
   (void)installSpecificationTest(13, serialCorrelationTest);
   (void)installSpecificationTest(50, quandtAndrewsTest);
+  (void)installSpecificationTest(51, factorBreakTest);
   for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);
   (void)installViewEntry(ViewEntry::kEquationVariableTests, variableTestsEntry);

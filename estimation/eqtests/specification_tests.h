@@ -56,6 +56,10 @@ viewObject* chowTest(const SpecificationTestCall& call);
 // varying regressors as the argument, TRIM= in per cent, LR= and WALD= to
 // save the statistics by date.
 viewObject* quandtAndrewsTest(const SpecificationTestCall& call);
+// The factor breakpoint test (51) of the methods without instruments: one
+// segment per combination of the values of the factor series named, with
+// "@" and the regressors that vary.
+viewObject* factorBreakTest(const SpecificationTestCall& call);
 // Installs both entries and the tests above into the table.
 void registerSpecificationTestsEntry();
 

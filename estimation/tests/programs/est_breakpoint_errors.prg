@@ -1,4 +1,5 @@
-' The refusals of the breakpoint tests (CHOW, CHOWFORECAST, UBREAK), one line each: the command and the
+' The refusals of the breakpoint tests (CHOW, CHOWFORECAST, UBREAK,
+' FACBREAK), one line each: the command and the
 ' message it stops with. A refused test leaves the equation's estimates as
 ' they were.
 include ../../../lang/tests/programs/_fn_checks
@@ -48,5 +49,13 @@ call fails("freeze(r23) eqiv.ubreak", "Not available with this estimation method
 call fails("freeze(r24) eqp.ubreak", "Not available with this estimation method")
 call fails("freeze(r25) eq1.ubreak(method=sideways)", "METHOD=SIDEWAYS")
 call fails("freeze(r26) eq1.ubreak(lr=eqp)", "EQP")
+
+' FACBREAK: no factor, a factor that is no series, one value only.
+series one = 1
+call fails("freeze(r27) eq1.facbreak", "Illegal specification")
+call fails("freeze(r28) eq1.facbreak nosuch", "NOSUCH")
+call fails("freeze(r29) eq1.facbreak eqp", "EQP")
+call fails("freeze(r30) eq1.facbreak one", "ONE")
+call fails("freeze(r31) eqnone.facbreak region", "Equation estimates are not valid")
 
 call within("coef 2 after the refusals", eq1.@coefs(2), coef2, 0)
