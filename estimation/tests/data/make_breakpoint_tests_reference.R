@@ -13,6 +13,8 @@
 #                  type "HC1" (White).
 #   FACBREAK       the same anova, LR and Wald with one segment per value
 #                  (combination of values) of the factors.
+#                  The weighted equation (WTYPE=IVAR, WSCALE=NONE) by lm
+#                  with weights = WV.
 #   CHOW, probit   glm(binomial(link = "probit")) with and without the
 #                  interactions, LR from logLik.
 #   UBREAK         strucchange::Fstats(from = trimming) and sctest(type =
@@ -45,6 +47,7 @@ y <- round(1 + 0.5 * x1 - 0.8 * x2 + late * (0.6 - 0.3 * x1) + u, 3)
 yb <- as.numeric(y > 2)
 region <- rep(1:3, length.out = n)
 sex <- as.numeric(runif(n) > 0.5)
+wv <- round(runif(n, 0.5, 2), 3)
 
 out <- c("' The fixture of the breakpoint tests of equations and their reference",
          "' values, written by make_breakpoint_tests_reference.R.",
@@ -54,7 +57,7 @@ fillSeries <- function(name, v) {
   out <<- c(out, sprintf("vector(%d) v_%s", n, name), sprintf("v_%s.fill %s", name, paste(txt, collapse = ", ")),
             sprintf("mtos(v_%s, %s)", name, name), sprintf("delete v_%s", name))
 }
-for (s in c("y", "x1", "x2", "yb", "region", "sex")) fillSeries(s, get(s))
+for (s in c("y", "x1", "x2", "yb", "region", "sex", "wv")) fillSeries(s, get(s))
 put <- function(name, value) out <<- c(out, sprintf("scalar ref_%s = %.17g", name, value))
 putF <- function(name, value, df1, df2) {
   put(name, value)
@@ -73,13 +76,13 @@ segments <- function(b) {
   bounds <- c(b, n + 1)
   sapply(seq_along(b), function(j) as.numeric(obs >= bounds[j] & obs < bounds[j + 1]))
 }
-chowCase <- function(prefix, b, vary, white = FALSE) {
+chowCase <- function(prefix, b, vary, white = FALSE, w = NULL) {
   D <- segments(b)
   Z <- do.call(cbind, lapply(seq_len(ncol(D)), function(j) {
     cbind(if ("c" %in% vary) D[, j], if ("x1" %in% vary) D[, j] * x1, if ("x2" %in% vary) D[, j] * x2)
   }))
-  mu <- lm(y ~ x1 + x2 + Z)
-  r <- if (white) lm(y ~ x1 + x2) else m
+  mu <- lm(y ~ x1 + x2 + Z, weights = w)
+  r <- lm(y ~ x1 + x2, weights = w)
   a <- anova(r, mu)
   p <- a$Df[2]
   putF(paste0(prefix, "_f"), a$F[2], p, a$Res.Df[2])
@@ -96,6 +99,8 @@ put("chow1_sctest_f", sctest(y ~ x1 + x2, type = "Chow", point = 40)$statistic)
 invisible(chowCase("chow2", c(25, 49), all3))
 invisible(chowCase("chowx1", 41, "x1"))
 invisible(chowCase("chowwhite", 41, all3, white = TRUE))
+# Inverse-variance weights WV: lm(weights = wv).
+invisible(chowCase("chowwv", 41, all3, w = wv))
 
 # The factor breakpoint test: segment dummies from the factors' values.
 factorCase <- function(prefix, g, vary) {

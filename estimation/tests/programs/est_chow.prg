@@ -3,7 +3,7 @@
 ' make_breakpoint_tests_reference.R: one date with every regressor varying
 ' (strucchange's sctest Chow F and anova of the interacted lm), two dates,
 ' a vary list after "@", White's covariance in the Wald statistic
-' (sandwich::vcovHC HC1), a probit by the likelihood ratio alone, and the
+' (sandwich::vcovHC HC1), inverse-variance weights, a probit by the likelihood ratio alone, and the
 ' forecast test's F and LR from the two lm fits; FREEZE and PRINT of each
 ' table. The estimates and the coefficient vector are as they were
 ' afterwards.
@@ -51,6 +51,13 @@ equation eqw.ls(cov=white) y c x1 x2
 freeze(t4) eqw.chow 1970q1
 call statrow(t4, 8, "F-statistic", ref_chowwhite_f, "(3, 74)", ref_pchowwhite_f)
 call statrow(t4, 10, "Wald Statistic", ref_chowwhite_wald, "3", ref_pchowwhite_wald)
+
+' Inverse-variance weights: the interactions are weighted as the equation.
+equation eqwv.ls(w=wv, wtype=ivar, wscale=none) y c x1 x2
+freeze(t6) eqwv.chow 1970q1
+call statrow(t6, 8, "F-statistic", ref_chowwv_f, "(3, 74)", ref_pchowwv_f)
+call statrow(t6, 9, "Log likelihood ratio", ref_chowwv_lr, "3", ref_pchowwv_lr)
+call statrow(t6, 10, "Wald Statistic", ref_chowwv_wald, "3", ref_pchowwv_wald)
 
 equation eqp.binary(d=n, c=1e-10) yb c x1 x2
 freeze(t5) eqp.chow 1970q1
