@@ -599,7 +599,10 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   options.varyText = call.arguments;
   options.lrStatName = optionValueOf(call.options, "LR");
   options.waldStatName = optionValueOf(call.options, "WALD");
-  if (call.arguments.empty() && call.options.empty() && mayAsk()) {
+  const bool noOptions = std::all_of(call.options.begin(), call.options.end(), [](const vstring& option) {
+    return trimmedText(option.view(), BlankSet::kSpaceTabLine).empty();
+  });
+  if (trimmedText(call.arguments, BlankSet::kSpaceTabLine).empty() && noOptions && mayAsk()) {
     options.regressorText = joinedWords(parts.regressors);
     ui::DialogRequest request;
     request.templateName = onlyConstant(parts) ? breakdlg::kQuandtConst : breakdlg::kQuandtVary;

@@ -37,6 +37,7 @@ constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr int32_t kExtraRows = 40;
 constexpr int32_t kMeanSquaresWidth = 130;
+constexpr int32_t kLabelCharWidth = 10;
 
 // The regressor columns of the handler's rows (compact, n of them) into
 // the rows, with their names.
@@ -441,6 +442,9 @@ void TestTable::addF(const std::string& label, double value, int32_t df1, int32_
 }
 
 void TestTable::addValue(const std::string& label, double value, double probability) {
+  // Room for a long label (a statistic with its date).
+  if (table_ != nullptr)
+    table_->setColumnWidth(0, std::max(table_->columnWidth(0), static_cast<int32_t>(label.size()) * kLabelCharWidth));
   text(0, label, kLeft);
   number(1, value, kNineCharacters);
   number(3, probability, kFourDecimals);
