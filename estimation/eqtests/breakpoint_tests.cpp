@@ -346,16 +346,34 @@ bool breakTestable(Equation& equation, std::initializer_list<int32_t> methods, T
   return collectTestRows(equation, false, rows);
 }
 
-viewObject* chowBreakpointTest(Equation& equation, const BreakArguments& arguments) {
-  TestRows rows;
+// The tests of segments the command gives (dates or factors): the methods
+// they cover, and something given.
+bool givenSegmentsTestable(Equation& equation, const BreakArguments& arguments, TestRows& rows) {
   if (!breakTestable(equation, {method::kLeastSquares, method::kStepls, method::kBinary, method::kCensored,
                                 method::kOrdered, method::kCount, method::kGlm},
                      rows))
-    return nullptr;
-  if (arguments.dates.empty()) {
-    threadErrorSet(errorcode::kIllegalSpecification);
-    return nullptr;
-  }
+    return false;
+  if (!arguments.dates.empty()) return true;
+  threadErrorSet(errorcode::kIllegalSpecification);
+  return false;
+}
+
+// Their table: F-statistic, likelihood ratio and Wald statistic (the
+// likelihood ratio alone for the methods other than least squares).
+Table* givenSegmentsTable(const Equation& equation, const Equation& unrestricted, const std::string& title,
+                          const std::string& varying, const TestRows& rows, const SegmentComparison& c) {
+  TestTable table(equation, unrestricted, title, "Null Hypothesis: No breaks at specified breakpoints",
+                  {varying, equationSampleLine(rows)});
+  const bool leastSquares = isLeastSquaresTest(equation);
+  if (leastSquares) table.addF("F-statistic", c.f, c.p, c.q);
+  table.addChiSquare("Log likelihood ratio", c.lr, c.p);
+  if (leastSquares) table.addChiSquare("Wald Statistic", c.wald, c.p);
+  return table.finish(unrestricted, "Unrestricted Test Equation:");
+}
+
+viewObject* chowBreakpointTest(Equation& equation, const BreakArguments& arguments) {
+  TestRows rows;
+  if (!givenSegmentsTestable(equation, arguments, rows)) return nullptr;
   std::vector<int32_t> breaks;
   for (const std::string& date : arguments.dates) {
     int32_t obs = -1;
@@ -383,14 +401,8 @@ viewObject* chowBreakpointTest(Equation& equation, const BreakArguments& argumen
 
   std::vector<std::string> dateTexts;
   for (const int32_t obs : breaks) dateTexts.push_back(observationText(obs));
-  TestTable table(equation, unrestricted, "Chow Breakpoint Test: " + joinedWords(dateTexts),
-                  "Null Hypothesis: No breaks at specified breakpoints",
-                  {varyingLine(parts, vary), equationSampleLine(rows)});
-  const bool leastSquares = isLeastSquaresTest(equation);
-  if (leastSquares) table.addF("F-statistic", c.f, c.p, c.q);
-  table.addChiSquare("Log likelihood ratio", c.lr, c.p);
-  if (leastSquares) table.addChiSquare("Wald Statistic", c.wald, c.p);
-  return table.finish(unrestricted, "Unrestricted Test Equation:");
+  return givenSegmentsTable(equation, unrestricted, "Chow Breakpoint Test: " + joinedWords(dateTexts),
+                            varyingLine(parts, vary), rows, c);
 }
 
 // One segment per combination of the factors' values over the rows, in
@@ -447,14 +459,7 @@ bool segmentsByFactors(const std::vector<std::string>& factors, const TestRows& 
 
 viewObject* factorBreakpointTest(Equation& equation, const BreakArguments& arguments) {
   TestRows rows;
-  if (!breakTestable(equation, {method::kLeastSquares, method::kStepls, method::kBinary, method::kCensored,
-                                method::kOrdered, method::kCount, method::kGlm},
-                     rows))
-    return nullptr;
-  if (arguments.dates.empty()) {
-    threadErrorSet(errorcode::kIllegalSpecification);
-    return nullptr;
-  }
+  if (!givenSegmentsTestable(equation, arguments, rows)) return nullptr;
   // Each factor a series: 1912 naming the first that is not.
   for (const std::string& name : arguments.dates) {
     bool plain = true;
@@ -483,14 +488,8 @@ viewObject* factorBreakpointTest(Equation& equation, const BreakArguments& argum
   Equation unrestricted;
   SegmentComparison c;
   if (!compareSegments(equation, parts, vary, segments, dummies, unrestricted, c)) return nullptr;
-  TestTable table(equation, unrestricted, "Factor Breakpoint Test: " + joinedWords(upper),
-                  "Null Hypothesis: No breaks at specified breakpoints",
-                  {varyingLine(parts, vary), equationSampleLine(rows)});
-  const bool leastSquares = isLeastSquaresTest(equation);
-  if (leastSquares) table.addF("F-statistic", c.f, c.p, c.q);
-  table.addChiSquare("Log likelihood ratio", c.lr, c.p);
-  if (leastSquares) table.addChiSquare("Wald Statistic", c.wald, c.p);
-  return table.finish(unrestricted, "Unrestricted Test Equation:");
+  return givenSegmentsTable(equation, unrestricted, "Factor Breakpoint Test: " + joinedWords(upper),
+                            varyingLine(parts, vary), rows, c);
 }
 
 viewObject* chowForecastTest(Equation& equation, const BreakArguments& arguments) {
