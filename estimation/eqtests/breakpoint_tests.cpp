@@ -177,7 +177,10 @@ double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t c
   std::vector<double> covariance(static_cast<size_t>(k) * static_cast<size_t>(k));
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = est->covariance(i, j);
-  const std::vector<std::string> names = unrestricted.coefficientNames();
+  // A list specification keeps its estimates in C(1) .. C(k), ARMA terms
+  // last.
+  std::vector<std::string> names;
+  for (int32_t i = 1; i <= k; ++i) names.push_back("C(" + std::to_string(i) + ")");
   std::string restrictions;
   for (int32_t i = first; i < first + count && i < static_cast<int32_t>(names.size()); ++i)
     restrictions += (restrictions.empty() ? "" : ", ") + names[static_cast<size_t>(i)] + "=0";

@@ -15,6 +15,8 @@
 #                  (combination of values) of the factors.
 #                  The weighted equation (WTYPE=IVAR, WSCALE=NONE) by lm
 #                  with weights = WV.
+#   CHOW, AR(1)    nls of the conditional least-squares AR(1) model with
+#                  and without the interactions; LR = n log(SSRr / SSRu).
 #   CHOW, probit   glm(binomial(link = "probit")) with and without the
 #                  interactions, LR from logLik.
 #   UBREAK         strucchange::Fstats(from = trimming) and sctest(type =
@@ -120,6 +122,25 @@ factorCase <- function(prefix, g, vary) {
 factorCase("fac1", region, all3)
 factorCase("fac2", region * 10 + sex, all3)
 factorCase("facx1", region, "x1")
+
+# AR(1) errors by conditional least squares (nls over 1960Q2-1979Q4): the
+# interactions of C and X1 vary, the AR coefficient is held; F from the
+# two SSRs, Wald from the nls covariance.
+arCase <- function() {
+  t <- 2:n
+  D <- as.numeric(obs >= 41)
+  yt <- y[t]; y1 <- y[t - 1]; x1t <- x1[t]; x11 <- x1[t - 1]; Dt <- D[t]; D1 <- D[t - 1]
+  r <- nls(yt ~ a + b * x1t + rho * (y1 - a - b * x11), start = list(a = 1, b = 0.3, rho = 0.2),
+           control = nls.control(tol = 1e-10, maxiter = 200, minFactor = 1e-12, warnOnly = TRUE))
+  u <- nls(yt ~ a + b * x1t + g * Dt + h * Dt * x1t + rho * (y1 - a - b * x11 - g * D1 - h * D1 * x11),
+           start = list(a = 1, b = 0.3, g = 0, h = 0, rho = 0.2), control = nls.control(tol = 1e-10, maxiter = 200, minFactor = 1e-12, warnOnly = TRUE))
+  ssrr <- sum(residuals(r)^2); ssru <- sum(residuals(u)^2); nn <- length(t)
+  putF("chowar_f", ((ssrr - ssru) / 2) / (ssru / (nn - 5)), 2, nn - 5)
+  putChi("chowar_lr", nn * log(ssrr / ssru), 2)
+  b <- coef(u)[c("g", "h")]
+  putChi("chowar_wald", as.numeric(t(b) %*% solve(vcov(u)[c("g", "h"), c("g", "h")]) %*% b), 2)
+}
+arCase()
 
 # Probit: the likelihood ratio of the segment-interacted model.
 pr <- glm(yb ~ x1 + x2, family = binomial(link = "probit"), control = glm.control(epsilon = 1e-12, maxit = 100))

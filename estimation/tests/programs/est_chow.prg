@@ -3,7 +3,7 @@
 ' make_breakpoint_tests_reference.R: one date with every regressor varying
 ' (strucchange's sctest Chow F and anova of the interacted lm), two dates,
 ' a vary list after "@", White's covariance in the Wald statistic
-' (sandwich::vcovHC HC1), inverse-variance weights, a probit by the likelihood ratio alone, and the
+' (sandwich::vcovHC HC1), inverse-variance weights, AR(1) errors, a probit by the likelihood ratio alone, and the
 ' forecast test's F and LR from the two lm fits; FREEZE and PRINT of each
 ' table. The estimates and the coefficient vector are as they were
 ' afterwards.
@@ -58,6 +58,16 @@ freeze(t6) eqwv.chow 1970q1
 call statrow(t6, 8, "F-statistic", ref_chowwv_f, "(3, 74)", ref_pchowwv_f)
 call statrow(t6, 9, "Log likelihood ratio", ref_chowwv_lr, "3", ref_pchowwv_lr)
 call statrow(t6, 10, "Wald Statistic", ref_chowwv_wald, "3", ref_pchowwv_wald)
+
+' AR(1) errors: C and X1 vary, the AR coefficient is held (nls of the
+' conditional least-squares model; its covariance agrees to about 1e-6).
+equation eqar.ls y c x1 ar(1)
+freeze(t7) eqar.chow 1970q1
+call celltext(t7, 5, 1, "Equation Sample: 1960Q2 1979Q4")
+call statrow(t7, 8, "F-statistic", ref_chowar_f, "(2, 74)", ref_pchowar_f)
+call statrow(t7, 9, "Log likelihood ratio", ref_chowar_lr, "2", ref_pchowar_lr)
+t7.setformat(b10:d10) e.12
+call cellnear(t7, 10, 2, ref_chowar_wald, 1e-5 * ref_chowar_wald)
 
 equation eqp.binary(d=n, c=1e-10) yb c x1 x2
 freeze(t5) eqp.chow 1970q1
