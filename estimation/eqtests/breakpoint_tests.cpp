@@ -41,7 +41,6 @@
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "model/structural_change_pvalues.h"
 #include "estimation/eqtests/breakpoint_options.h"
 #include "runtime/not_yet_implemented.h"
 #include "lang/command/command_processor.h"
@@ -58,6 +57,11 @@ constexpr int32_t kTooFewObservationsError = 29;
 constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr int32_t kChowForecastCode = 12;
 constexpr int32_t kDifferentTypeError = 72;
+
+UnknownBreakPValue& unknownBreakPValue() {
+  static UnknownBreakPValue evaluator = nullptr;
+  return evaluator;
+}
 
 void refuseWithText(int32_t code, const std::string& text) {
   threadErrorSetWithTexts(code, vstring(), vstring(text.c_str()));
@@ -685,21 +689,22 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   const struct {
     const char* label;
     double value;
-    double (*probability)(double, int32_t, double);
-  } lines[] = {{"Maximum LR F-statistic", lr.sup, hansenSupPValue},
-               {"Maximum Wald F-statistic", wald.sup, hansenSupPValue},
-               {"Exp LR F-statistic", lr.exp, hansenExpPValue},
-               {"Exp Wald F-statistic", wald.exp, hansenExpPValue},
-               {"Ave LR F-statistic", lr.ave, hansenAvePValue},
-               {"Ave Wald F-statistic", wald.ave, hansenAvePValue}};
+    int32_t form;
+  } lines[] = {{"Maximum LR F-statistic", lr.sup, 0},  {"Maximum Wald F-statistic", wald.sup, 0},
+               {"Exp LR F-statistic", lr.exp, 1},      {"Exp Wald F-statistic", wald.exp, 1},
+               {"Ave LR F-statistic", lr.ave, 2},      {"Ave Wald F-statistic", wald.ave, 2}};
+  const UnknownBreakPValue pValue = unknownBreakPValue();
   for (size_t i = 0; i < std::size(lines); ++i) {
     std::string label = lines[i].label;
     if (i < 2) label += " (" + observationText(i == 0 ? lr.supAt : wald.supAt) + ")";
-    table.addValue(label, lines[i].value, isNA(lines[i].value) ? NA : lines[i].probability(lines[i].value * p, p, trim));
+    table.addValue(label, lines[i].value,
+                   isNA(lines[i].value) || pValue == nullptr ? NA : pValue(lines[i].form, lines[i].value * p, p, trim));
   }
   table.addNote("Note: probabilities calculated using Hansen's (1997) method");
   return table.finish(atMaximum, "Unrestricted Test Equation at the largest LR F-statistic:");
 }
+
+void installUnknownBreakPValue(UnknownBreakPValue evaluator) { unknownBreakPValue() = evaluator; }
 
 viewObject* factorBreakTest(const SpecificationTestCall& call) {
   return factorBreakpointTest(*call.equation, splitBreakArguments(call.arguments));

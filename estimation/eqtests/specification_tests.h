@@ -56,6 +56,12 @@ viewObject* chowTest(const SpecificationTestCall& call);
 // varying regressors as the argument, TRIM= in per cent, LR= and WALD= to
 // save the statistics by date.
 viewObject* quandtAndrewsTest(const SpecificationTestCall& call);
+// The p-values of the unknown-breakpoint statistics (form 0 Sup, 1 Exp,
+// 2 Ave) in their chi-square scale, for p restrictions and a trimming: the
+// model layer installs its evaluator at start-up; without one the
+// Quandt-Andrews test shows no probabilities.
+using UnknownBreakPValue = double (*)(int32_t form, double statistic, int32_t restrictions, double trimming);
+void installUnknownBreakPValue(UnknownBreakPValue evaluator);
 // The factor breakpoint test (51) of the methods without instruments: one
 // segment per combination of the values of the factor series named, with
 // "@" and the regressors that vary.
