@@ -1,8 +1,10 @@
 #include <memory>
 
+#include "estimation/eqtests/specification_tests.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "model/model.h"
+#include "model/structural_change_pvalues.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "runtime/error_codes.h"
@@ -57,9 +59,17 @@ void declareModel(CommandProcessor& /*p*/, const DeclarationRequest& request) {
   if (objectViewServices().showInNewWindow(*model)) (void)model.release();
 }
 
+// The unknown-breakpoint test's p-values, by form: Sup, Exp, Ave.
+double unknownBreakPValue(int32_t form, double statistic, int32_t restrictions, double trimming) {
+  if (form == hansen::kExp) return hansenExpPValue(statistic, restrictions, trimming);
+  if (form == hansen::kAve) return hansenAvePValue(statistic, restrictions, trimming);
+  return hansenSupPValue(statistic, restrictions, trimming);
+}
+
 }  // namespace
 
 void registerModelObject() {
+  installUnknownBreakPValue(unknownBreakPValue);
   (void)recordtype::registerRecordReader(Model::kRecordType, Model::constructFromRecord);
   (void)installModelFromTextMaker(makeModelFromText);
   (void)installDeclarationCreator(decltype_::kModel, declareModel);

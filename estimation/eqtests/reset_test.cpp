@@ -24,22 +24,6 @@ namespace {
 
 constexpr int32_t kFormulaEquationError = 95;
 
-// Renames the work series of a test equation in its coefficient labels.
-void relabel(Equation& equation, const std::vector<std::pair<std::string, std::string>>& names) {
-  auto apply = [&](const std::optional<std::string>& labels) {
-    std::vector<std::string> words = testWords(labels.value_or(""));
-    for (std::string& w : words)
-      for (const auto& [from, to] : names)
-        if (asciiUpperCopy(w) == asciiUpperCopy(from)) w = to;
-    return joinedWords(words);
-  };
-  const bool hasRegressorLabels = equation.regressorLabels().has_value();
-  const std::string coefficients = apply(equation.coefficientLabels());
-  const std::string regressors = apply(equation.regressorLabels());
-  equation.setCoefficientLabels(coefficients);
-  if (hasRegressorLabels) equation.setRegressorLabels(regressors);
-}
-
 }  // namespace
 
 viewObject* resetTest(const SpecificationTestCall& call) {
@@ -71,7 +55,7 @@ viewObject* resetTest(const SpecificationTestCall& call) {
   }
   Equation unrestricted;
   if (!estimateVariant(equation, specification, unrestricted)) return nullptr;
-  relabel(unrestricted, names);
+  relabelWorkSeries(unrestricted, names);
   const std::string subject = terms == 1 ? "Omitted variables: Squares of fitted values"
                                          : "Omitted variables: Powers of fitted values from 2 to " +
                                                std::to_string(terms + 1);

@@ -82,7 +82,11 @@ SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test)
 
 void registerSpecificationTestsEntry() {
   (void)installSpecificationTest(9, resetTest);
+  (void)installSpecificationTest(11, chowTest);
+  (void)installSpecificationTest(12, chowTest);
   (void)installSpecificationTest(13, serialCorrelationTest);
+  (void)installSpecificationTest(50, quandtAndrewsTest);
+  (void)installSpecificationTest(51, factorBreakTest);
   for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);
   (void)installViewEntry(ViewEntry::kEquationVariableTests, variableTestsEntry);

@@ -48,6 +48,24 @@ viewObject* resetTest(const SpecificationTestCall& call);
 // The omitted- (7) and redundant-variables (8) tests of the methods without
 // instruments.
 viewObject* variableTest(const SpecificationTestCall& call);
+// The Chow breakpoint test (11) of one or more dates, with "@" and the
+// regressors that vary across the segments; the Chow forecast test (12, or
+// 11 with option "F") from a date.
+viewObject* chowTest(const SpecificationTestCall& call);
+// The Quandt-Andrews test of a break at an unknown date (50): the
+// varying regressors as the argument, TRIM= in per cent, LR= and WALD= to
+// save the statistics by date.
+viewObject* quandtAndrewsTest(const SpecificationTestCall& call);
+// The p-values of the unknown-breakpoint statistics (form 0 Sup, 1 Exp,
+// 2 Ave) in their chi-square scale, for p restrictions and a trimming: the
+// model layer installs its evaluator at start-up; without one the
+// Quandt-Andrews test shows no probabilities.
+using UnknownBreakPValue = double (*)(int32_t form, double statistic, int32_t restrictions, double trimming);
+void installUnknownBreakPValue(UnknownBreakPValue evaluator);
+// The factor breakpoint test (51) of the methods without instruments: one
+// segment per combination of the values of the factor series named, with
+// "@" and the regressors that vary.
+viewObject* factorBreakTest(const SpecificationTestCall& call);
 // Installs both entries and the tests above into the table.
 void registerSpecificationTestsEntry();
 

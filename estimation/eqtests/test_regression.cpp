@@ -37,6 +37,7 @@ constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr int32_t kExtraRows = 40;
 constexpr int32_t kMeanSquaresWidth = 130;
+constexpr int32_t kLabelCharWidth = 10;
 
 // The regressor columns of the handler's rows (compact, n of them) into
 // the rows, with their names.
@@ -129,6 +130,21 @@ bool namesAreSeries(const std::vector<std::string>& words) {
     }
   }
   return true;
+}
+
+std::string optionValueOf(std::span<const vstring> options, std::string_view name) {
+  for (const vstring& option : options) {
+    const std::string o = asciiUpperCopy(std::string(option.view()));
+    if (o.size() > name.size() && o.compare(0, name.size(), name) == 0 && o[name.size()] == '=')
+      return trimmedText(std::string_view(o).substr(name.size() + 1), BlankSet::kSpaceTabLine);
+  }
+  return {};
+}
+
+bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
+  for (const vstring& option : options)
+    if (asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTabLine)) == word) return true;
+  return false;
 }
 
 bool isLeastSquaresTest(const Equation& equation) {
@@ -305,9 +321,10 @@ void TestEquation::addNote(const std::string& text) {
   if (EqEstimates* est = equation_.estimates()) est->addHeaderLine(text);
 }
 
-bool estimateVariant(const Equation& equation, const std::string& specification, Equation& target) {
+bool estimateVariant(const Equation& equation, const std::string& specification, Equation& target,
+                     const std::string* sampleTextGiven) {
   if (threadErrorPending()) return false;
-  const std::string sampleText = equation.sampleText();
+  const std::string sampleText = sampleTextGiven != nullptr ? *sampleTextGiven : equation.sampleText();
   const std::optional<std::string>& side =
       equation.mainMethod() == method::kArch ? equation.varianceSpec() : equation.instrumentSpec();
   ResidualSeriesGuard keepResiduals;
@@ -339,8 +356,41 @@ Table* nestedTestTable(const Equation& equation, const Equation& unrestricted, c
   return table.finish(shown, heading);
 }
 
+void relabelWorkSeries(Equation& equation, const std::vector<std::pair<std::string, std::string>>& names) {
+  auto isNameChar = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; };
+  // A work name within a term ("X1*D01"), not part of a longer name.
+  auto replaceIn = [&](std::string& word, const std::string& from, const std::string& to) {
+    std::string result;
+    const std::string upper = asciiUpperCopy(word);
+    const std::string upperFrom = asciiUpperCopy(from);
+    size_t i = 0;
+    while (i < word.size()) {
+      const bool match = upper.compare(i, upperFrom.size(), upperFrom) == 0 && (i == 0 || !isNameChar(word[i - 1])) &&
+                         (i + from.size() >= word.size() || !isNameChar(word[i + from.size()]));
+      if (match) {
+        result += to;
+        i += from.size();
+      } else {
+        result += word[i++];
+      }
+    }
+    word = result;
+  };
+  auto apply = [&](const std::optional<std::string>& labels) {
+    std::vector<std::string> words = testWords(labels.value_or(""));
+    for (std::string& w : words)
+      for (const auto& [from, to] : names) replaceIn(w, from, to);
+    return joinedWords(words);
+  };
+  const bool hasRegressorLabels = equation.regressorLabels().has_value();
+  const std::string coefficients = apply(equation.coefficientLabels());
+  const std::string regressors = apply(equation.regressorLabels());
+  equation.setCoefficientLabels(coefficients);
+  if (hasRegressorLabels) equation.setRegressorLabels(regressors);
+}
+
 TestTable::TestTable(const Equation& tested, const Equation& shown, const std::string& title,
-                     const std::string& subject) {
+                     const std::string& subject, const std::vector<std::string>& moreSubject) {
   table_ = ExtendedRegTable::constructForEquation(shown, kExtraRows);
   if (table_ == nullptr) return;
   text(0, title, kLeft);
@@ -349,6 +399,10 @@ TestTable::TestTable(const Equation& tested, const Equation& shown, const std::s
   ++row_;
   text(0, subject, kLeft);
   ++row_;
+  for (const std::string& line : moreSubject) {
+    text(0, line, kLeft);
+    ++row_;
+  }
   table_->isValidCell(0, row_, false);
   table_->showRow(row_++);
   text(1, "Value", kRight);
@@ -384,6 +438,21 @@ void TestTable::addF(const std::string& label, double value, int32_t df1, int32_
   number(1, value, kNineCharacters);
   text(2, "(" + std::to_string(df1) + ", " + std::to_string(df2) + ")", kRight);
   number(3, isNA(value) || df2 <= 0 ? NA : fDistUpperTail(value, df1, df2), kFourDecimals);
+  ++row_;
+}
+
+void TestTable::addValue(const std::string& label, double value, double probability) {
+  // Room for a long label (a statistic with its date).
+  if (table_ != nullptr)
+    table_->setColumnWidth(0, std::max(table_->columnWidth(0), static_cast<int32_t>(label.size()) * kLabelCharWidth));
+  text(0, label, kLeft);
+  number(1, value, kNineCharacters);
+  number(3, probability, kFourDecimals);
+  ++row_;
+}
+
+void TestTable::addNote(const std::string& s) {
+  text(0, s, kLeft);
   ++row_;
 }
 

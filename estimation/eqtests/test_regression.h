@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "estimation/equation/equation.h"
@@ -20,6 +23,7 @@ namespace tamrix {
 class ExtendedRegTable;
 class Table;
 class TemporarySeries;
+class vstring;
 
 // An estimated equation's rows as its tests read them: one entry per
 // observation of the estimation sample, in order.
@@ -110,10 +114,17 @@ class TestEquation {
   std::vector<std::string> shown_;
 };
 
-// Estimates the equation's method, options and sample text over another
-// specification into `target`, leaving the page's coefficient vectors and
-// RESID series as they were; false with the error pending.
-[[nodiscard]] bool estimateVariant(const Equation& equation, const std::string& specification, Equation& target);
+// Estimates the equation's method, options and sample text (or the sample
+// text given) over another specification into `target`, leaving the page's
+// coefficient vectors and RESID series as they were; false with the error
+// pending.
+[[nodiscard]] bool estimateVariant(const Equation& equation, const std::string& specification, Equation& target,
+                                   const std::string* sampleText = nullptr);
+
+// Shows each work series of a test equation by what it holds: every
+// occurrence of a work name (pair first) in the coefficient and regressor
+// labels becomes its text (pair second).
+void relabelWorkSeries(Equation& equation, const std::vector<std::pair<std::string, std::string>>& names);
 
 // Small rules the tests share.
 // The blank-separated words of a text, and words joined by one blank.
@@ -126,6 +137,10 @@ bool isFormulaSpecification(const std::string& specification);
 // does not. Names are compared in upper case, as a dialog's list may be typed
 // in any.
 [[nodiscard]] bool namesAreSeries(const std::vector<std::string>& words);
+// The value of an option NAME=value, upper-cased and trimmed (empty when
+// absent), and whether a bare option word is given (in any case).
+std::string optionValueOf(std::span<const vstring> options, std::string_view name);
+bool hasOptionWord(std::span<const vstring> options, std::string_view word);
 // Least squares, plain or stepwise: the methods with F forms of the tests.
 bool isLeastSquaresTest(const Equation& equation);
 // " lag" or " lags" after the count.
@@ -166,13 +181,19 @@ class TestTable {
   // Title, "Equation: " and the name (or "Untitled"), the subject, a blank
   // row and the Value / df / Probability header, in a table laid out for
   // the test equation's output.
-  TestTable(const Equation& tested, const Equation& shown, const std::string& title, const std::string& subject);
+  // Further subject lines follow the first.
+  TestTable(const Equation& tested, const Equation& shown, const std::string& title, const std::string& subject,
+            const std::vector<std::string>& moreSubject = {});
   ~TestTable();
   // A statistic row: chi-square with df, F with (df1, df2), or Student's t
   // with df (two-sided).
   void addChiSquare(const std::string& label, double value, int32_t df);
   void addF(const std::string& label, double value, int32_t df1, int32_t df2);
   void addT(const std::string& label, double value, int32_t df);
+  // A statistic row with its probability and no degrees of freedom.
+  void addValue(const std::string& label, double value, double probability);
+  // A row of text under the statistics.
+  void addNote(const std::string& text);
   // The F-test and LR test summary blocks of a nested comparison.
   void addNestedSummary(double restrictedSsr, int32_t restrictedDf, double unrestrictedSsr, int32_t unrestrictedDf,
                         double restrictedLogL, double unrestrictedLogL, bool withF);

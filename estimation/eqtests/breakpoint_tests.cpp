@@ -1,0 +1,724 @@
+// The Chow tests of an equation: the breakpoint test (the coefficients of
+// the varying regressors the same in every segment the dates make) and the
+// forecast test (the observations from a date on follow the regression of
+// the ones before it).
+//
+// The breakpoint test estimates, by the equation's own method, options and
+// sample, the equation with each varying regressor also multiplied by the
+// dummy of every segment after the first: the unrestricted equation. Its
+// comparison with the equation gives the F-statistic and the likelihood
+// ratio, and the Wald test of the interaction coefficients, with the
+// coefficient covariance the equation chose, the Wald statistic.
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/series/series.h"
+#include "estimation/eqtests/chow_forecast.h"
+#include "estimation/eqtests/nested_tests.h"
+#include "estimation/eqtests/specification_tests.h"
+#include "estimation/eqtests/test_regression.h"
+#include "estimation/eqtests/wald_test.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/equation/temporary_series.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
+#include "output/table/table.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+#include "stats/distributions/sampling_distributions.h"
+#include "estimation/eqtests/breakpoint_options.h"
+#include "runtime/not_yet_implemented.h"
+#include "lang/command/command_processor.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/type_codes.h"
+#include "objects/nobject.h"
+#include "workfile/active_page.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kFormulaEquationError = 95;
+constexpr int32_t kTooFewObservationsError = 29;
+constexpr int32_t kInvalidSpecificationError = 1912;
+constexpr int32_t kChowForecastCode = 12;
+constexpr int32_t kDifferentTypeError = 72;
+
+UnknownBreakPValue& unknownBreakPValue() {
+  static UnknownBreakPValue evaluator = nullptr;
+  return evaluator;
+}
+
+void refuseWithText(int32_t code, const std::string& text) {
+  threadErrorSetWithTexts(code, vstring(), vstring(text.c_str()));
+}
+
+// The break dates before "@" and the regressors to vary after it.
+struct BreakArguments {
+  std::vector<std::string> dates;
+  std::vector<std::string> vary;
+  bool hasVaryList = false;
+};
+
+BreakArguments splitBreakArguments(const std::string& text) {
+  BreakArguments out;
+  const size_t at = text.find('@');
+  out.dates = testWords(text.substr(0, at));
+  if (at != std::string::npos) {
+    out.hasVaryList = true;
+    out.vary = testWords(text.substr(at + 1));
+  }
+  return out;
+}
+
+bool isArmaTerm(const std::string& word) {
+  const std::string upper = asciiUpperCopy(word);
+  for (const char* head : {"AR(", "MA(", "SAR(", "SMA("})
+    if (upper.rfind(head, 0) == 0) return true;
+  return false;
+}
+
+std::string observationText(int32_t obs) {
+  Page* page = currentPage();
+  return page == nullptr ? std::to_string(obs + 1) : std::string(page->range().obsLabel(obs).view());
+}
+
+// The page observation of a date that falls after the first observation of
+// the estimation rows and not after their last: a break leaves at least one
+// observation before it. Error 713 with the date otherwise.
+bool breakObservation(const std::string& date, const TestRows& rows, int32_t& obs) {
+  Page* page = currentPage();
+  obs = -1;
+  if (page != nullptr && rows.count() > 0) {
+    sample at(page, -1, nullptr);
+    at.setFromText(vstring((date + " " + date).c_str()), 0, false);
+    const bool read = !threadErrorPending() && at.firstObservation() == at.lastObservation() &&
+                      asciiUpperCopy(observationText(at.firstObservation())) == asciiUpperCopy(date);
+    threadErrorClear();
+    if (read) obs = at.firstObservation();
+  }
+  if (obs > rows.observations.front() && obs <= rows.observations.back()) return true;
+  refuseWithText(errorcode::kIllegalSpecification, date);
+  return false;
+}
+
+// The sample text of the estimation rows in [from, to): one pair per run of
+// consecutive observations.
+std::string rowsSampleText(const TestRows& rows, int32_t from, int32_t to) {
+  std::string text;
+  int32_t runStart = -1;
+  int32_t previous = -2;
+  auto close = [&] {
+    if (runStart >= 0) text += (text.empty() ? "" : " ") + observationText(runStart) + " " + observationText(previous);
+  };
+  for (const int32_t obs : rows.observations) {
+    if (obs < from || obs >= to) continue;
+    if (obs != previous + 1) {
+      close();
+      runStart = obs;
+    }
+    previous = obs;
+  }
+  close();
+  return text;
+}
+
+std::string equationSampleLine(const TestRows& rows) {
+  return "Equation Sample: " + observationText(rows.observations.front()) + " " +
+         observationText(rows.observations.back());
+}
+
+// A list equation's parts: the dependent, the regressors and the ARMA
+// terms.
+struct ListParts {
+  std::string dependent;
+  std::vector<std::string> regressors;
+  std::vector<std::string> arma;
+};
+
+ListParts listParts(const Equation& equation) {
+  ListParts parts;
+  const std::vector<std::string> words = testWords(equation.specification());
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i == 0)
+      parts.dependent = words[i];
+    else if (isArmaTerm(words[i]))
+      parts.arma.push_back(words[i]);
+    else
+      parts.regressors.push_back(words[i]);
+  }
+  return parts;
+}
+
+// A regressor times a dummy, the regressor in parentheses when it is an
+// expression.
+std::string interactionTerm(const std::string& regressor, const std::string& dummy) {
+  if (asciiUpperCopy(regressor) == "C") return dummy;
+  const bool expression = regressor.find_first_of("+-*/^<>=") != std::string::npos;
+  return (expression ? "(" + regressor + ")" : regressor) + "*" + dummy;
+}
+
+// The Wald statistic of the coefficients from `first` on (count of them)
+// all zero, with the equation's coefficient covariance; NA on failure.
+double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t count) {
+  const EqEstimates* est = unrestricted.estimates();
+  if (est == nullptr) return NA;
+  const int32_t k = est->coefficientCount();
+  std::vector<double> covariance(static_cast<size_t>(k) * static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = est->covariance(i, j);
+  // A list specification keeps its estimates in C(1) .. C(k), ARMA terms
+  // last.
+  std::vector<std::string> names;
+  for (int32_t i = 1; i <= k; ++i) names.push_back("C(" + std::to_string(i) + ")");
+  std::string restrictions;
+  for (int32_t i = first; i < first + count && i < static_cast<int32_t>(names.size()); ++i)
+    restrictions += (restrictions.empty() ? "" : ", ") + names[static_cast<size_t>(i)] + "=0";
+  SavedCoefficients saved;
+  unrestricted.updateCoefficients(1, &saved);
+  WaldStatistics statistics;
+  const std::unique_ptr<DenseTable> table =
+      runWaldTest(restrictions, covariance, names, 0, std::string(), 0, &statistics);
+  Equation::restoreCoefValues(saved);
+  return table == nullptr ? NA : statistics.chiSquare;
+}
+
+// The varying regressors: every regressor without a vary list, else the
+// ones it names (each a regressor: error 1912 naming it otherwise).
+bool varyingRegressors(const ListParts& parts, const BreakArguments& arguments, std::vector<std::string>& vary) {
+  vary.clear();
+  if (!arguments.hasVaryList || arguments.vary.empty()) {
+    vary = parts.regressors;
+    return true;
+  }
+  for (const std::string& name : arguments.vary) {
+    const auto found = std::find_if(parts.regressors.begin(), parts.regressors.end(),
+                                    [&](const std::string& r) { return asciiUpperCopy(r) == asciiUpperCopy(name); });
+    if (found == parts.regressors.end()) {
+      refuseWithText(kInvalidSpecificationError, "\"" + asciiUpperCopy(name) + "\" is not a regressor");
+      return false;
+    }
+    if (std::find(vary.begin(), vary.end(), *found) == vary.end()) vary.push_back(*found);
+  }
+  return true;
+}
+
+std::string varyingLine(const ListParts& parts, const std::vector<std::string>& vary) {
+  if (vary.size() == parts.regressors.size()) return "Varying regressors: All equation variables";
+  std::vector<std::string> upper;
+  for (const std::string& v : vary) upper.push_back(asciiUpperCopy(v));
+  return "Varying regressors: " + joinedWords(upper);
+}
+
+// The statistics of one set of segments against the equation.
+struct SegmentComparison {
+  double f = NA;
+  double lr = NA;
+  double wald = NA;
+  int32_t p = 0;
+  int32_t q = 0;
+};
+
+// The segments of a test: the segment of each page observation (-1 off
+// them) and the label of each segment's dummy.
+struct Segments {
+  std::vector<int32_t> of;
+  std::vector<std::string> labels;
+  // Segments of dates are named by their first and last rows in messages.
+  bool dated = false;
+  int32_t count() const { return static_cast<int32_t>(labels.size()); }
+};
+
+// The segments [bounds[j], bounds[j + 1]) of page observations, each
+// labelled by its first date.
+Segments segmentsByDates(const std::vector<int32_t>& bounds, int32_t pageObservations) {
+  Segments out;
+  out.dated = true;
+  out.of.assign(static_cast<size_t>(pageObservations), -1);
+  for (size_t j = 0; j + 1 < bounds.size(); ++j) {
+    for (int32_t t = bounds[j]; t < bounds[j + 1] && t < pageObservations; ++t) out.of[static_cast<size_t>(t)] = static_cast<int32_t>(j);
+    out.labels.push_back("SEG_" + observationText(bounds[j]));
+  }
+  return out;
+}
+
+// Each segment holds at least `least` of the rows; error 29 naming the
+// first that does not.
+bool segmentsAreLongEnough(const Segments& segments, const TestRows& rows, int32_t least) {
+  std::vector<int32_t> counts(static_cast<size_t>(segments.count()), 0);
+  std::vector<int32_t> first(static_cast<size_t>(segments.count()), -1);
+  std::vector<int32_t> last(static_cast<size_t>(segments.count()), -1);
+  for (const int32_t obs : rows.observations) {
+    const int32_t j = segments.of[static_cast<size_t>(obs)];
+    if (j < 0) continue;
+    ++counts[static_cast<size_t>(j)];
+    if (first[static_cast<size_t>(j)] < 0) first[static_cast<size_t>(j)] = obs;
+    last[static_cast<size_t>(j)] = obs;
+  }
+  for (int32_t j = 0; j < segments.count(); ++j) {
+    const auto s = static_cast<size_t>(j);
+    if (counts[s] >= least) continue;
+    refuseWithText(kTooFewObservationsError,
+                   "in the segment " + (segments.dated && first[s] >= 0
+                                            ? observationText(first[s]) + " " + observationText(last[s])
+                                            : segments.labels[s]));
+    return false;
+  }
+  return true;
+}
+
+// The equation with each varying regressor also times the dummy of every
+// segment after the first, estimated into `unrestricted` (the dummies' work
+// series in `dummies`, which must outlive its output), compared with the
+// equation. The Wald statistic only for least squares.
+bool compareSegments(Equation& equation, const ListParts& parts, const std::vector<std::string>& vary,
+                     const Segments& segments, std::vector<std::unique_ptr<TemporarySeries>>& dummies,
+                     Equation& unrestricted, SegmentComparison& out) {
+  std::vector<std::pair<std::string, std::string>> names;
+  std::vector<std::string> interactions;
+  dummies.clear();
+  for (int32_t j = 1; j < segments.count(); ++j) {
+    auto d = std::make_unique<TemporarySeries>("BREAKDUMMY");
+    if (d->get() == nullptr) return false;
+    for (int32_t t = 0; t < d->get()->obsCount(); ++t)
+      (void)d->get()->setValueAt(
+          t, static_cast<size_t>(t) < segments.of.size() && segments.of[static_cast<size_t>(t)] == j ? 1.0 : 0.0);
+    names.emplace_back(d->name(), segments.labels[static_cast<size_t>(j)]);
+    for (const std::string& v : vary) interactions.push_back(interactionTerm(v, d->name()));
+    dummies.push_back(std::move(d));
+  }
+  std::vector<std::string> words = {parts.dependent};
+  words.insert(words.end(), parts.regressors.begin(), parts.regressors.end());
+  words.insert(words.end(), interactions.begin(), interactions.end());
+  words.insert(words.end(), parts.arma.begin(), parts.arma.end());
+  if (!estimateVariant(equation, joinedWords(words), unrestricted)) return false;
+  relabelWorkSeries(unrestricted, names);
+  if (!nestedModelTestStatistics(unrestricted, equation, out.f, out.lr, out.p, out.q)) return false;
+  if (isLeastSquaresTest(equation))
+    out.wald = interactionWaldStatistic(unrestricted, static_cast<int32_t>(parts.regressors.size()),
+                                        static_cast<int32_t>(interactions.size()));
+  return !threadErrorPending();
+}
+
+// Whether a dialog may ask for what the command left out.
+bool mayAsk() { return interactivePromptAllowed(nullptr) && ui::canAskUser(); }
+
+bool onlyConstant(const ListParts& parts) {
+  return parts.regressors.size() == 1 && asciiUpperCopy(parts.regressors.front()) == "C";
+}
+
+// The Chow tests' dialog: the dates (and the regressors to vary) into the
+// arguments; false when cancelled (a silent stop).
+bool askChowArguments(const Equation& equation, BreakArguments& arguments) {
+  const ListParts parts = listParts(equation);
+  ChowOptions options;
+  options.regressorText = joinedWords(parts.regressors);
+  options.constantOnly = onlyConstant(parts) ? 1 : 0;
+  ui::DialogRequest request;
+  request.templateName = options.constantOnly != 0 ? breakdlg::kChowConst : breakdlg::kChowVary;
+  chowToDialog(options, request.values);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) {
+    threadErrorSet(errorcode::kSilentStop);
+    return false;
+  }
+  chowFromDialog(options, answer.values);
+  const std::string vary = trimmedText(options.varyText, BlankSet::kSpaceTabLine);
+  arguments = splitBreakArguments(options.dateText + (vary.empty() ? std::string() : " @ " + vary));
+  return true;
+}
+
+// A list equation of a method the breakpoint tests cover, with its rows.
+bool breakTestable(Equation& equation, std::initializer_list<int32_t> methods, TestRows& rows) {
+  if (!isTestableEquation(equation, methods)) return false;
+  // The interactions join a list of regressors.
+  if (isFormulaSpecification(equation.specification())) {
+    threadErrorSet(kFormulaEquationError);
+    return false;
+  }
+  return collectTestRows(equation, false, rows);
+}
+
+// The tests of segments the command gives (dates or factors): the methods
+// they cover, and something given.
+bool givenSegmentsTestable(Equation& equation, const BreakArguments& arguments, TestRows& rows) {
+  if (!breakTestable(equation, {method::kLeastSquares, method::kStepls, method::kBinary, method::kCensored,
+                                method::kOrdered, method::kCount, method::kGlm},
+                     rows))
+    return false;
+  if (!arguments.dates.empty()) return true;
+  threadErrorSet(errorcode::kIllegalSpecification);
+  return false;
+}
+
+// Their table: F-statistic, likelihood ratio and Wald statistic (the
+// likelihood ratio alone for the methods other than least squares).
+Table* givenSegmentsTable(const Equation& equation, const Equation& unrestricted, const std::string& title,
+                          const std::string& varying, const TestRows& rows, const SegmentComparison& c) {
+  TestTable table(equation, unrestricted, title, "Null Hypothesis: No breaks at specified breakpoints",
+                  {varying, equationSampleLine(rows)});
+  const bool leastSquares = isLeastSquaresTest(equation);
+  if (leastSquares) table.addF("F-statistic", c.f, c.p, c.q);
+  table.addChiSquare("Log likelihood ratio", c.lr, c.p);
+  if (leastSquares) table.addChiSquare("Wald Statistic", c.wald, c.p);
+  return table.finish(unrestricted, "Unrestricted Test Equation:");
+}
+
+viewObject* chowBreakpointTest(Equation& equation, const BreakArguments& arguments) {
+  TestRows rows;
+  if (!givenSegmentsTestable(equation, arguments, rows)) return nullptr;
+  std::vector<int32_t> breaks;
+  for (const std::string& date : arguments.dates) {
+    int32_t obs = -1;
+    if (!breakObservation(date, rows, obs)) return nullptr;
+    if (std::find(breaks.begin(), breaks.end(), obs) != breaks.end()) {
+      refuseWithText(errorcode::kIllegalSpecification, date);
+      return nullptr;
+    }
+    breaks.push_back(obs);
+  }
+  std::sort(breaks.begin(), breaks.end());
+  const ListParts parts = listParts(equation);
+  std::vector<std::string> vary;
+  if (!varyingRegressors(parts, arguments, vary)) return nullptr;
+
+  std::vector<int32_t> bounds = {rows.observations.front()};
+  bounds.insert(bounds.end(), breaks.begin(), breaks.end());
+  bounds.push_back(rows.observations.back() + 1);
+  const Segments segments = segmentsByDates(bounds, rows.pageObservations);
+  if (!segmentsAreLongEnough(segments, rows, static_cast<int32_t>(vary.size()))) return nullptr;
+  std::vector<std::unique_ptr<TemporarySeries>> dummies;
+  Equation unrestricted;
+  SegmentComparison c;
+  if (!compareSegments(equation, parts, vary, segments, dummies, unrestricted, c)) return nullptr;
+
+  std::vector<std::string> dateTexts;
+  for (const int32_t obs : breaks) dateTexts.push_back(observationText(obs));
+  return givenSegmentsTable(equation, unrestricted, "Chow Breakpoint Test: " + joinedWords(dateTexts),
+                            varyingLine(parts, vary), rows, c);
+}
+
+// One segment per combination of the factors' values over the rows, in
+// the order of the values (NA a value of its own, after the others),
+// labelled NAME_value for each factor.
+bool segmentsByFactors(const std::vector<std::string>& factors, const TestRows& rows, Segments& out) {
+  Page* page = currentPage();
+  std::vector<const series*> columns;
+  for (const std::string& name : factors) {
+    nobject* found = page == nullptr ? nullptr : page->findObject(vstring(asciiUpperCopy(name).c_str()), 0, false);
+    threadErrorClear();
+    columns.push_back(dynamic_cast<const series*>(found));
+  }
+  auto key = [&](int32_t obs) {
+    std::vector<double> values;
+    for (const series* column : columns) values.push_back(column->valueAt(obs));
+    return values;
+  };
+  // NA after every value.
+  auto less = [](const std::vector<double>& a, const std::vector<double>& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      const bool naA = isNA(a[i]);
+      const bool naB = isNA(b[i]);
+      if (naA != naB) return naB;
+      if (!naA && a[i] != b[i]) return a[i] < b[i];
+    }
+    return false;
+  };
+  std::vector<std::vector<double>> combinations;
+  for (const int32_t obs : rows.observations) combinations.push_back(key(obs));
+  std::sort(combinations.begin(), combinations.end(), less);
+  combinations.erase(std::unique(combinations.begin(), combinations.end(),
+                                 [&](const auto& a, const auto& b) { return !less(a, b) && !less(b, a); }),
+                     combinations.end());
+  out = Segments();
+  out.of.assign(static_cast<size_t>(rows.pageObservations), -1);
+  for (const int32_t obs : rows.observations) {
+    const std::vector<double> k = key(obs);
+    const auto at = std::lower_bound(combinations.begin(), combinations.end(), k, less);
+    out.of[static_cast<size_t>(obs)] = static_cast<int32_t>(at - combinations.begin());
+  }
+  for (const std::vector<double>& combination : combinations) {
+    std::string label;
+    for (size_t i = 0; i < factors.size(); ++i) {
+      label += (label.empty() ? "" : "_") + asciiUpperCopy(factors[i]) + "_";
+      char number[32];
+      std::snprintf(number, sizeof number, "%.15g", combination[i]);
+      label += isNA(combination[i]) ? std::string("NA") : std::string(number);
+    }
+    out.labels.push_back(label);
+  }
+  return true;
+}
+
+viewObject* factorBreakpointTest(Equation& equation, const BreakArguments& arguments) {
+  TestRows rows;
+  if (!givenSegmentsTestable(equation, arguments, rows)) return nullptr;
+  // Each factor a series: 1912 naming the first that is not.
+  for (const std::string& name : arguments.dates) {
+    bool plain = true;
+    for (const char ch : name)
+      if (std::isalnum(static_cast<unsigned char>(ch)) == 0 && ch != '_') plain = false;
+    if (!plain || asciiUpperCopy(name) == "C") {
+      refuseWithText(kInvalidSpecificationError, "\"" + asciiUpperCopy(name) + "\"");
+      return nullptr;
+    }
+  }
+  if (!namesAreSeries(arguments.dates)) return nullptr;
+  const ListParts parts = listParts(equation);
+  std::vector<std::string> vary;
+  if (!varyingRegressors(parts, arguments, vary)) return nullptr;
+  Segments segments;
+  if (!segmentsByFactors(arguments.dates, rows, segments)) return nullptr;
+  std::vector<std::string> upper;
+  for (const std::string& f : arguments.dates) upper.push_back(asciiUpperCopy(f));
+  // One combination leaves nothing to compare.
+  if (segments.count() < 2) {
+    refuseWithText(errorcode::kIllegalSpecification, joinedWords(upper));
+    return nullptr;
+  }
+  if (!segmentsAreLongEnough(segments, rows, static_cast<int32_t>(vary.size()))) return nullptr;
+  std::vector<std::unique_ptr<TemporarySeries>> dummies;
+  Equation unrestricted;
+  SegmentComparison c;
+  if (!compareSegments(equation, parts, vary, segments, dummies, unrestricted, c)) return nullptr;
+  return givenSegmentsTable(equation, unrestricted, "Factor Breakpoint Test: " + joinedWords(upper),
+                            varyingLine(parts, vary), rows, c);
+}
+
+viewObject* chowForecastTest(Equation& equation, const BreakArguments& arguments) {
+  if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls})) return nullptr;
+  if (arguments.dates.size() != 1 || arguments.hasVaryList) {
+    threadErrorSet(errorcode::kIllegalSpecification);
+    return nullptr;
+  }
+  TestRows rows;
+  if (!collectTestRows(equation, false, rows)) return nullptr;
+  int32_t from = -1;
+  if (!breakObservation(arguments.dates.front(), rows, from)) return nullptr;
+  const int32_t k = equation.coefficientCount();
+  const auto n1 = static_cast<int32_t>(
+      std::count_if(rows.observations.begin(), rows.observations.end(), [&](int32_t obs) { return obs < from; }));
+  if (!enoughObservations(n1, k)) return nullptr;
+  const std::string firstSample = rowsSampleText(rows, rows.observations.front(), from);
+  Equation first;
+  if (!estimateVariant(equation, equation.specification(), first, &firstSample)) return nullptr;
+  auto stat = [](const Equation& e, int32_t key) { return e.estimates()->statistics().getValue(key); };
+  const int32_t n = rows.count();
+  const double ssrAll = stat(equation, teststat::kSsr);
+  const double ssrFirst = stat(first, teststat::kSsr);
+  const ChowForecastStatistics s = chowForecastStatistics(ssrFirst, n1, ssrAll, n, k);
+  // The log likelihoods of the LR form over all n observations: the
+  // forecast observations' dummies fit them exactly.
+  auto logL = [n](double ssr) { return -0.5 * n * (1.0 + std::log(2.0 * std::numbers::pi) + std::log(ssr / n)); };
+  TestTable table(equation, first, "Chow Forecast Test",
+                  "Test predictive power of observations from " + observationText(from) + " to " +
+                      observationText(rows.observations.back()),
+                  {equationSampleLine(rows)});
+  table.addF("F-statistic", s.f, s.fNumeratorDf, s.fDenominatorDf);
+  table.addChiSquare("Likelihood ratio", s.lr, s.fNumeratorDf);
+  table.addNestedSummary(ssrAll, n - k, ssrFirst, n1 - k, logL(ssrAll), logL(ssrFirst), true);
+  return table.finish(first, "Test Equation:");
+}
+
+// The statistics of the Quandt-Andrews test saved by break date: an
+// existing series of the name receives them, else a new one takes it.
+bool storeStatisticSeries(const std::string& name, const std::vector<double>& values) {
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
+  threadErrorClear();
+  auto* target = dynamic_cast<series*>(existing);
+  if (existing != nullptr && target == nullptr) {
+    threadErrorSetWithTexts(kDifferentTypeError, vstring(name.c_str()), vstring());
+    return false;
+  }
+  if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (target == nullptr) return false;
+  for (int32_t t = 0; t < target->obsCount(); ++t)
+    target->elements()[t] = static_cast<size_t>(t) < values.size() ? values[static_cast<size_t>(t)] : NA;
+  target->touch();
+  return true;
+}
+
+// The Sup, Exp and Ave forms of the statistics over the candidate dates, in
+// the F scale (the chi-square scale divided by the restrictions p); Exp is
+// log of the mean of exp(p F / 2), over p. The p-values are Hansen's.
+struct UnknownBreakSummary {
+  double sup = NA;
+  int32_t supAt = -1;
+  double exp = NA;
+  double ave = NA;
+};
+
+UnknownBreakSummary summarise(const std::vector<double>& values, const std::vector<int32_t>& at, int32_t p) {
+  UnknownBreakSummary out;
+  double maxHalf = -1e300;
+  for (const double v : values) maxHalf = std::max(maxHalf, 0.5 * p * v);
+  double sumExp = 0.0;
+  double sum = 0.0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (isNA(out.sup) || values[i] > out.sup) {
+      out.sup = values[i];
+      out.supAt = at[i];
+    }
+    sumExp += std::exp(0.5 * p * values[i] - maxHalf);
+    sum += values[i];
+  }
+  const auto m = static_cast<double>(values.size());
+  out.exp = (maxHalf + std::log(sumExp / m)) / p;
+  out.ave = sum / m;
+  return out;
+}
+
+}  // namespace
+
+viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
+  Equation& equation = *call.equation;
+  const std::string methodWord = optionValueOf(call.options, "METHOD");
+  if (methodWord == "SEQ" || methodWord == "GLOBAL" || methodWord == "IC") {
+    refuseNotYetImplemented("UBREAK(METHOD=" + methodWord + ")");
+    return nullptr;
+  }
+  if (!methodWord.empty()) {
+    refuseWithText(errorcode::kIllegalSpecification, "METHOD=" + methodWord);
+    return nullptr;
+  }
+  TestRows rows;
+  if (!breakTestable(equation, {method::kLeastSquares, method::kStepls}, rows)) return nullptr;
+  const ListParts parts = listParts(equation);
+  QuandtAndrewsOptions options;
+  options.trimPercent = 15;
+  options.varyText = call.arguments;
+  options.lrStatName = optionValueOf(call.options, "LR");
+  options.waldStatName = optionValueOf(call.options, "WALD");
+  const bool noOptions = std::all_of(call.options.begin(), call.options.end(), [](const vstring& option) {
+    return trimmedText(option.view(), BlankSet::kSpaceTabLine).empty();
+  });
+  if (trimmedText(call.arguments, BlankSet::kSpaceTabLine).empty() && noOptions && mayAsk()) {
+    options.regressorText = joinedWords(parts.regressors);
+    ui::DialogRequest request;
+    request.templateName = onlyConstant(parts) ? breakdlg::kQuandtConst : breakdlg::kQuandtVary;
+    quandtAndrewsToDialog(options, request.values);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (!answer.confirmed()) {
+      threadErrorSet(errorcode::kSilentStop);
+      return nullptr;
+    }
+    quandtAndrewsFromDialog(options, answer.values);
+    options.lrStatName = asciiUpperCopy(trimmedText(options.lrStatName, BlankSet::kSpaceTabLine));
+    options.waldStatName = asciiUpperCopy(trimmedText(options.waldStatName, BlankSet::kSpaceTabLine));
+  } else if (const std::string trimText = optionValueOf(call.options, "TRIM"); !trimText.empty()) {
+    const auto known = std::find_if(kTrimmingPercents.begin(), kTrimmingPercents.end(),
+                                    [&](int32_t percent) { return std::to_string(percent) == trimText; });
+    if (known == kTrimmingPercents.end()) {
+      refuseWithText(errorcode::kIllegalSpecification, "TRIM=" + trimText);
+      return nullptr;
+    }
+    options.trimPercent = *known;
+  }
+  const int32_t trimPercent = options.trimPercent;
+  BreakArguments arguments;
+  arguments.vary = testWords(options.varyText);
+  std::erase(arguments.vary, std::string("@"));
+  arguments.hasVaryList = !arguments.vary.empty();
+  std::vector<std::string> vary;
+  if (!varyingRegressors(parts, arguments, vary)) return nullptr;
+  const auto p = static_cast<int32_t>(vary.size());
+
+  // The candidate breaks: the new regime starts at row r, floor(pi n) <= r
+  // <= floor((1 - pi) n), each segment holding at least p rows.
+  const int32_t n = rows.count();
+  const double trim = trimPercent / 100.0;
+  const int32_t lo = std::max(static_cast<int32_t>(std::floor(trim * n)), p);
+  const int32_t hi = std::min(static_cast<int32_t>(std::floor((1.0 - trim) * n)), n - p);
+  if (n - n * 2.0 * trim < 1.0 || lo > hi) {
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring("Trimming leads to zero breakpoints"), vstring());
+    return nullptr;
+  }
+  std::vector<double> lrF;
+  std::vector<double> waldF;
+  std::vector<int32_t> at;
+  std::vector<std::unique_ptr<TemporarySeries>> dummies;
+  for (int32_t r = lo; r <= hi; ++r) {
+    const int32_t obs = rows.observations[static_cast<size_t>(r)];
+    Equation unrestricted;
+    SegmentComparison c;
+    if (!compareSegments(equation, parts, vary,
+                         segmentsByDates({rows.observations.front(), obs, rows.observations.back() + 1}, rows.pageObservations),
+                         dummies, unrestricted, c))
+      return nullptr;
+    lrF.push_back(c.f);
+    waldF.push_back(c.wald / p);
+    at.push_back(obs);
+  }
+  const UnknownBreakSummary lr = summarise(lrF, at, p);
+  const UnknownBreakSummary wald = summarise(waldF, at, p);
+  // The equation at the largest statistic closes the view.
+  Equation atMaximum;
+  SegmentComparison largest;
+  if (!compareSegments(equation, parts, vary,
+                       segmentsByDates({rows.observations.front(), lr.supAt, rows.observations.back() + 1}, rows.pageObservations),
+                       dummies, atMaximum, largest))
+    return nullptr;
+  for (const auto& [name, values] : {std::pair{options.lrStatName, &lrF}, std::pair{options.waldStatName, &waldF}}) {
+    if (name.empty()) continue;
+    std::vector<double> byObservation(static_cast<size_t>(rows.pageObservations), NA);
+    for (size_t i = 0; i < at.size(); ++i) byObservation[static_cast<size_t>(at[i])] = (*values)[i];
+    if (!storeStatisticSeries(name, byObservation)) return nullptr;
+  }
+
+  TestTable table(equation, atMaximum, "Quandt-Andrews unknown breakpoint test",
+                  "Null Hypothesis: No breakpoints within " + std::to_string(trimPercent) + "% trimmed data",
+                  {varyingLine(parts, vary), equationSampleLine(rows),
+                   "Test Sample: " + observationText(at.front()) + " " + observationText(at.back()),
+                   "Number of breaks compared: " + std::to_string(at.size())});
+  const struct {
+    const char* label;
+    double value;
+    int32_t form;
+  } lines[] = {{"Maximum LR F-statistic", lr.sup, 0},  {"Maximum Wald F-statistic", wald.sup, 0},
+               {"Exp LR F-statistic", lr.exp, 1},      {"Exp Wald F-statistic", wald.exp, 1},
+               {"Ave LR F-statistic", lr.ave, 2},      {"Ave Wald F-statistic", wald.ave, 2}};
+  const UnknownBreakPValue pValue = unknownBreakPValue();
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    std::string label = lines[i].label;
+    if (i < 2) label += " (" + observationText(i == 0 ? lr.supAt : wald.supAt) + ")";
+    table.addValue(label, lines[i].value,
+                   isNA(lines[i].value) || pValue == nullptr ? NA : pValue(lines[i].form, lines[i].value * p, p, trim));
+  }
+  table.addNote("Note: probabilities calculated using Hansen's (1997) method");
+  return table.finish(atMaximum, "Unrestricted Test Equation at the largest LR F-statistic:");
+}
+
+void installUnknownBreakPValue(UnknownBreakPValue evaluator) { unknownBreakPValue() = evaluator; }
+
+viewObject* factorBreakTest(const SpecificationTestCall& call) {
+  return factorBreakpointTest(*call.equation, splitBreakArguments(call.arguments));
+}
+
+viewObject* chowTest(const SpecificationTestCall& call) {
+  Equation& equation = *call.equation;
+  BreakArguments arguments = splitBreakArguments(call.arguments);
+  if (arguments.dates.empty() && !arguments.hasVaryList && equation.estimated() && mayAsk() &&
+      !askChowArguments(equation, arguments))
+    return nullptr;
+  if (call.code == kChowForecastCode || hasOptionWord(call.options, "F"))
+    return chowForecastTest(equation, arguments);
+  return chowBreakpointTest(equation, arguments);
+}
+
+}  // namespace tamrix
