@@ -22,19 +22,20 @@ if(NOT EXISTS "${log}")
   message(FATAL_ERROR "the demo left no message log at ${log}")
 endif()
 file(READ "${log}" text)
-# 1^2 + ... + 12^2 = 12 * 13 * 25 / 6 = 650, and sqrt(650 / 12) = 7.35980...;
-# output 100 * 1.03^12 = 142.576088..., investment 0.4 * that - 5 = 52.030435...,
-# growth 3 percent, all read back from the saved workfile.
-foreach(expected "Sum of the squares of 1 to 12: 650" "Root mean square: 7.3598"
-        "Output in 2012 read back from out/demo/demo.wf1: 142.57608868" "Investment in 2012: 52.0304354"
-        "Growth in 2005 (percent): 3")
+# The demo checks each of its numbers against R's (examples/make_klein.R)
+# and stops with an error when one is off; its summary then says so, with
+# the two-stage least squares wage coefficient and the dynamic solution of
+# consumption in 1941 rounded.
+foreach(expected "every estimate, test, forecast and solution agrees with R"
+        "Marginal propensity to consume out of wages (TSLS): 0.8102"
+        "Consumption in 1941: actual 69.7, dynamic model solution 69.78")
   string(FIND "${text}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the demo's log lacks \"${expected}\":\n${text}")
   endif()
 endforeach()
 # The saved workfile: a file of the workfile format that the program read back.
-set(saved "${WORK_DIR}/out/demo/demo.wf1")
+set(saved "${WORK_DIR}/out/demo/klein.wf1")
 if(NOT EXISTS "${saved}")
   message(FATAL_ERROR "the demo saved no workfile at ${saved}")
 endif()
@@ -42,22 +43,24 @@ file(SIZE "${saved}" saved_size)
 if(saved_size LESS 1024)
   message(FATAL_ERROR "the demo's workfile is only ${saved_size} bytes")
 endif()
-# The results file OUTPUT wrote: output in 2012 to two decimals, the
-# statistics table of the accounts and the sum of squares.
+# The results file: the tables as aligned text.
 set(results "${WORK_DIR}/out/demo/results.txt")
 if(NOT EXISTS "${results}")
   message(FATAL_ERROR "the demo wrote no results file at ${results}")
 endif()
 file(READ "${results}" printed)
-foreach(expected "2012\t142.58" " Jarque-Bera" " Observations\t 12" "TOTAL\t650")
+foreach(expected "Method: Least Squares" "Method: Two-Stage Least Squares"
+        "          W               0.810183    0.044735    18.11069      0.0000"
+        "Wald Test:" "Breusch-Godfrey Serial Correlation LM Test" "   1941           69.7    71.87345    1.222765")
   string(FIND "${printed}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the demo's results lack \"${expected}\":\n${printed}")
   endif()
 endforeach()
-# The graph of the accounts: a PNG file 6 inches wide at the screen's
-# resolution, its width read from the image header (bytes 16 to 19).
-set(picture "${WORK_DIR}/out/demo/accounts.png")
+# The graph of actual and solved consumption: a PNG file 6 inches wide at
+# the screen's resolution, its width read from the image header (bytes 16
+# to 19).
+set(picture "${WORK_DIR}/out/demo/consumption.png")
 if(NOT EXISTS "${picture}")
   message(FATAL_ERROR "the demo saved no graph at ${picture}")
 endif()

@@ -1,8 +1,8 @@
 ' Klein's model I of the United States economy, 1920-1941: the consumption
 ' equation estimated by least squares and by two-stage least squares, a
-' Wald test, forecasts with their standard errors, the three-equation model
-' solved dynamically, a graph of actual and solved consumption, and the
-' workfile saved and read back. Every number is checked against
+' Wald test, the serial-correlation LM test, forecasts with their standard
+' errors, the three-equation model solved dynamically, a graph of actual
+' and solved consumption, and the workfile saved and read back. Every number is checked against
 ' klein_reference.prg, which examples/make_klein.R computes with R; the
 ' program stops with an error when one of them moves.
 '
@@ -30,12 +30,22 @@ next
 
 ' Do current and lagged profits move consumption alike?
 freeze(wald) eq_tsls.wald c(2) = c(3)
-!f = @val(wald(6, 2))
-!fp = @val(wald(6, 4))
-!chip = @val(wald(7, 4))
-call within("Wald F-statistic", !f, !wald, 1e-5)
-call within("Wald probability", !fp, !waldp, 1e-3)
-call within("Wald chi-square probability", !chip, !waldchip, 1e-3)
+' The table's numbers are read to twelve digits from a second copy.
+freeze(wald_check) eq_tsls.wald c(2) = c(3)
+wald_check.setformat(b6:d7) e.12
+call near("Wald F-statistic", @val(wald_check(6, 2)), !wald)
+call near("Wald probability", @val(wald_check(6, 4)), !waldp)
+call near("Wald chi-square probability", @val(wald_check(7, 4)), !waldchip)
+
+' Are the least squares residuals serially correlated? The Breusch-Godfrey
+' LM test with two lags.
+freeze(serial) eq_ls.auto(2)
+freeze(serial_check) eq_ls.auto(2)
+serial_check.setformat(b6:d7) e.12
+call near("Breusch-Godfrey F-statistic", @val(serial_check(6, 2)), !bgf)
+call near("Breusch-Godfrey F probability", @val(serial_check(6, 4)), !bgfp)
+call near("Breusch-Godfrey Obs*R-squared", @val(serial_check(7, 2)), !bgobsr2)
+call near("Breusch-Godfrey Obs*R-squared probability", @val(serial_check(7, 4)), !bgobsr2p)
 
 ' Forecasts of consumption over 1937-1941 from the least squares equation,
 ' with their standard errors.
@@ -80,7 +90,8 @@ consumption.name(1) Actual
 consumption.name(2) Dynamic solution
 consumption.save(t=png, w=6) out/demo/consumption
 
-' The results file: the two output tables, the Wald test and the forecasts.
+' The results file: the two output tables, the Wald and LM tests and the
+' forecasts.
 spool results
 freeze(ls_table) eq_ls.output
 freeze(tsls_table) eq_tsls.output
@@ -91,6 +102,8 @@ wald.setwidth(2:4) 12
 results.append ls_table
 results.append tsls_table
 results.append wald
+call widen(serial)
+results.append serial
 group forecasts cn cn_f cn_fse
 smpl 1937 1941
 freeze(forecast_table) forecasts.sheet
@@ -114,13 +127,7 @@ logsave out/demo/demo_log
 ' Stops the program when a number is more than 1e-7 (relative) off its
 ' reference.
 subroutine near(string %what, scalar !got, scalar !want)
-  call within(%what, !got, !want, 1e-7)
-endsub
-
-' The same to a given relative tolerance, for numbers read off a table
-' (shown to six or seven digits).
-subroutine within(string %what, scalar !got, scalar !want, scalar !tol)
-  if !got = na or @abs(!got - !want) > !tol * @abs(!want) then
+  if !got = na or @abs(!got - !want) > 1e-7 * @abs(!want) then
     %message = %what + " is " + @str(!got, "g12") + ", not " + @str(!want, "g12")
     seterr %message
   endif

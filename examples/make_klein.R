@@ -4,11 +4,11 @@
 # 1921-1941), and examples/klein_reference.prg, the numbers the demo checks
 # its own results against: least squares and two-stage least squares of the
 # consumption equation (systemfit, checked here against the normal equations),
-# a Wald test, consumption forecasts with their standard errors, and the
+# a Wald test, the Breusch-Godfrey test, consumption forecasts with their standard errors, and the
 # model's dynamic solution, solved here year by year as a linear system.
 #
 # Run from the repository's top folder:  Rscript examples/make_klein.R
-suppressMessages(library(systemfit))
+suppressMessages({library(systemfit); library(lmtest)})
 data(KleinI)
 k <- KleinI
 n <- nrow(k)
@@ -61,6 +61,12 @@ wald <- as.numeric(t(d) %*% solve(R %*% v2 %*% t(R)) %*% d)
 waldp <- 1 - pf(wald, 1, nobs - kx)
 waldchip <- 1 - pchisq(wald, 1)
 
+# Breusch-Godfrey test of the least squares residuals, two lags, the
+# presample residuals set to zero.
+lsfit <- lm(consump ~ corpProf + corpProfLag + w, data = s)
+bg <- bgtest(lsfit, order = 2)
+bgf <- bgtest(lsfit, order = 2, type = "F")
+
 # Least squares forecasts of consumption 1937-1941 with their standard
 # errors (the regressors at their actual values).
 f <- s$year >= 1937
@@ -105,6 +111,8 @@ put("tslsw2", coef(tsls$eq[[3]])[2])
 put("wald", wald)
 put("waldp", waldp)
 put("waldchip", waldchip)
+put("bgobsr2", bg$statistic); put("bgobsr2p", bg$p.value)
+put("bgf", bgf$statistic); put("bgfp", bgf$p.value)
 put("cf1941", cf[5]); put("cfse1941", cfse[5])
 put("cf1937", cf[1]); put("cfse1937", cfse[1])
 yrs <- k$year[-1]
