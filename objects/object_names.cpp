@@ -9,6 +9,7 @@
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
@@ -195,6 +196,15 @@ nobject* placeNewObject(nobject* object, const vstring& name, bool showError, bo
   }
   // Showing the new object's window is the window layer's; headless runs have none.
   return object;
+}
+
+nobject* placeDeclaredObject(nobject* object, const vstring& name) {
+  nobject* placed = placeNewObject(object, name, false, false, vstring(), nullptr, true);
+  if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) {
+    delete placed;
+    return nullptr;
+  }
+  return placed;
 }
 
 nobject* nobject::placeResultObject(const vstring& name, bool showError, bool discardUnnamed,

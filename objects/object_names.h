@@ -25,6 +25,11 @@ bool isUnusableFetchName(const vstring& name);
 nobject* placeNewObject(nobject* object, const vstring& name, bool showError, bool discardUnnamed,
                         const vstring& remark, const nobject* source, bool show);
 
+// A declared object placed as above; one left untitled lives in a window of
+// its own and is destroyed (null then) when no window takes it, as in a run
+// without windows.
+nobject* placeDeclaredObject(nobject* object, const vstring& name);
+
 // Names an object, and when the name is illegal tries it once more with "X"
 // appended, saying so in the status line. Returns the name the object took
 // (a temporary); error 17 with the first name when neither is legal.

@@ -115,14 +115,7 @@ nobject* nameOrShow(nobject* made, const vstring& name) {
 }
 
 nobject* place(nobject* made, const vstring& name) {
-  nobject* placed = placeNewObject(made, name, false, false, vstring(), nullptr, true);
-  // An untitled object lives in its window; one that no window takes (a
-  // run without windows) is not kept.
-  if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) {
-    delete placed;
-    return nullptr;
-  }
-  return placed;
+  return placeDeclaredObject(made, name);
 }
 
 void declareSample(CommandProcessor& p, const vstring& name) {

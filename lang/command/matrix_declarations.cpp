@@ -197,7 +197,7 @@ void declareMatrix(CommandProcessor& p, const vstring& typeWord, const vstring& 
     case matrixkind::kCoefficients: made = new coefficient(n); break;
     default: made = new Matrix(columns, rows, true); break;
   }
-  (void)placeNewObject(made, name, false, false, vstring(), nullptr, true);
+  (void)placeDeclaredObject(made, name);
 }
 
 void transferMatrixSeries(const vstring& sourceName, const vstring& destinationName,

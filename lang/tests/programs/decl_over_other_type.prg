@@ -16,3 +16,17 @@ text notes
 if notes.@linecount <> 1 then
   call fail("declaring NOTES again left " + @str(notes.@linecount) + " lines")
 endif
+
+' A matrix, vector or coefficient vector declared without a name lives in
+' a window of its own: a run without windows keeps none of them (and loses
+' no memory to them), and the page's objects stay as they were.
+%before = @wlookup("*")
+vector(3)
+matrix(2, 2)
+sym(3)
+coef(4)
+rowvector(2)
+%after = @wlookup("*")
+if %after <> %before then
+  call fail("untitled declarations left " + %after + ", not " + %before)
+endif
