@@ -451,7 +451,9 @@ viewObject* VAR::makeEndogenousGroup(const vstring& name) const {
   std::unique_ptr<series_list> group = endogenousGroup();
   if (group == nullptr) return nullptr;
   const std::string text = trimmedText(name.view(), BlankSet::kSpaceTabLine);
-  (void)group.release()->placeResultObject(vstring(text.c_str()), true, false, vstring(), true);
+  nobject* placed = group.release()->placeResultObject(vstring(text.c_str()), true, false, vstring(), true);
+  // An untitled group lives only in its window.
+  if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) delete placed;
   return nullptr;
 }
 
