@@ -62,8 +62,8 @@ call fails("freeze(t9) nosuch.sheet", "NOSUCH is not defined")
 call fails("freeze(t9) x.nosuchview", "NOSUCHVIEW is not a valid view for X")
 call fails("freeze(t9) st.sheet", "SHEET is not a valid view for ST")
 call fails("freeze(t9) x.sort", "SORT is not a valid view for X")
-system sy9
-call fails("freeze(t9) sy9.endog", "Not yet implemented in this version")
+equation eq9
+call fails("freeze(t9) eq9.coint", "Not yet implemented in this version")
 call fails("freeze(t9) sv.list", "Not yet implemented in this version")
 if @isobject("t9") then
   call fail("a freeze that failed left T9")

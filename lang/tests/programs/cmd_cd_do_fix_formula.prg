@@ -20,9 +20,9 @@ call fails("cd nosuch", "Path or file not found : nosuch")
 series x = @trend
 do x.sheet
 do_ x.sheet
-system sy
-call fails("do sy.endog", "ENDOG Not yet implemented in this version")
-call fails("do_ sy.endog", "ENDOG Not yet implemented in this version")
+equation eq
+call fails("do eq.coint", "COINT Not yet implemented in this version")
+call fails("do_ eq.coint", "COINT Not yet implemented in this version")
 fix(tf) x.sheet
 formula f = x * 3
 x = 1

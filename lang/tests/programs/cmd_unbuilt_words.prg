@@ -36,9 +36,10 @@ call fails("solve m1", "The model contains errors")
 call fails("sys sy1", "No equations in system or model")
 
 ' views and procedures that the object's class lists but does not build
-call fails("sy1.endog", "ENDOG Not yet implemented in this version")
+equation eq1
+call fails("eq1.coint", "COINT Not yet implemented in this version")
 ' an unbuilt view frozen leaves no object
-call fails("freeze(fz) sy1.endog", "ENDOG Not yet implemented in this version")
+call fails("freeze(fz) eq1.coint", "COINT Not yet implemented in this version")
 if @isobject("fz") then
   call fail("a refused freeze left an object")
 endif

@@ -10,8 +10,8 @@ wfcreate(wf=first) u 3
 series x = @trend
 show x
 show x.sheet
-system sy
-call fails("show sy.endog", "ENDOG Not yet implemented in this version")
+equation eq
+call fails("show eq.coint", "COINT Not yet implemented in this version")
 if x(3) <> 2 then
   call fail("SHOW changed the series")
 endif

@@ -2,6 +2,6 @@
 ' PRINT of a view that the object's class lists but does not build says so
 ' and stops, rather than printing nothing.
 wfcreate a 2001 2003
-system sy
-print sy.endog ' stops here
+equation eq
+print eq.coint ' stops here
 seterr "the program went on past the error"
