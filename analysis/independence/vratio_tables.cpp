@@ -127,6 +127,15 @@ std::string vratioDecoratedName(const VratioOptions& options, const std::string&
   return seriesName;
 }
 
+std::string vratioGraphTitle(const VratioOptions& options, const std::string& seriesName, bool plain) {
+  const int32_t m = options.method >= 0 && options.method < 4 ? options.method : 0;
+  const std::string head =
+      plain || m == 0 ? std::string("Variance Ratio Statistic") : std::string(kMethodWords[m]) + "Variance Ratio Test";
+  // \xB1 is the plus-minus sign of the graph's character set.
+  return head + " for " + vratioDecoratedName(options, seriesName) +
+         (options.robust != 0 ? " with Robust \xB1 2*S.E. Bands" : " with \xB1 2*S.E. Bands");
+}
+
 Table* vratioTable(const VratioResult& result, const VratioOptions& o, const std::string& seriesName,
                    sample& narrowed) {
   if (threadErrorPending()) return nullptr;

@@ -33,6 +33,11 @@ inline constexpr int32_t kPanelVratioRowLimit = 500;
 // "Log X", "Cumulated X" or the name as it stands.
 std::string vratioDecoratedName(const VratioOptions& options, const std::string& seriesName);
 
+// The title of the graph: with `plain` (the multiple graph of a panel)
+// "Variance Ratio Statistic" whatever the method, else the method's name;
+// then the decorated name and the bands.
+std::string vratioGraphTitle(const VratioOptions& options, const std::string& seriesName, bool plain);
+
 Table* vratioTable(const VratioResult& result, const VratioOptions& options, const std::string& seriesName,
                    sample& narrowed);
 Table* panelVratioTable(const PanelVratioColumns& columns, const VratioOptions& options,

@@ -72,6 +72,19 @@ void showAndClear() {
   if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
 }
 
+constinit VratioGraphBuilder graphBuilder = nullptr;
+
+viewObject* buildGraph(const VratioGraphRequest& request) {
+  const VratioGraphBuilder builder = graphBuilder;
+  if (builder == nullptr) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  viewObject* g = builder(request);
+  if (g == nullptr && !threadErrorPending()) threadErrorSet(kVrInternalError);
+  return g;
+}
+
 viewObject* vratioEntry(const ViewEntryCall& call) {
   auto* s = dynamic_cast<series*>(call.object);
   if (s == nullptr) return nullptr;
@@ -80,6 +93,12 @@ viewObject* vratioEntry(const ViewEntryCall& call) {
 }
 
 }  // namespace
+
+VratioGraphBuilder installVratioGraphBuilder(VratioGraphBuilder builder) {
+  const VratioGraphBuilder previous = graphBuilder;
+  graphBuilder = builder;
+  return previous;
+}
 
 int32_t stackedPairingGap(int32_t largestPeriod) { return std::max(largestPeriod + 10, 100); }
 
@@ -265,11 +284,22 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
     if (threadErrorPending()) return nullptr;
     const bool graph = panel ? o.output == vroutput::kStackedGraph : o.output == vroutput::kGraph;
     if (graph) {
-      // The graph builders of the graph object are not there yet.
-      threadErrorSet(kNotYetImplemented);
-      return nullptr;
+      const auto k = static_cast<size_t>(result.periodCount());
+      std::vector<double> ratios(k, NA);
+      std::vector<double> errors(k, NA);
+      for (size_t i = 0; i < k; ++i) {
+        ratios[i] = result.at(static_cast<int32_t>(i), vrcol::kRatio);
+        errors[i] = result.at(static_cast<int32_t>(i), vrcol::kStdError);
+      }
+      VratioGraphRequest request;
+      request.periods = periods;
+      request.ratios = ratios;
+      request.errors = errors;
+      request.title = vratioGraphTitle(o, name, false);
+      view.reset(buildGraph(request));
+    } else {
+      view.reset(vratioTable(result, o, name, smp));
     }
-    view.reset(vratioTable(result, o, name, smp));
   } else {
     PanelIndex index;
     index.build(page->structure(), smp);
@@ -282,8 +312,27 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
                 generator.get(), true, o.distribution, o.tieRule());
     if (threadErrorPending()) return nullptr;
     if (o.output == vroutput::kIndividualGraphs) {
-      threadErrorSet(kNotYetImplemented);
-      return nullptr;
+      // The graph rows hold n, the k ratios and the k standard errors.
+      const size_t k = periods.size();
+      const size_t width = 2 * k + 1;
+      std::vector<double> n, ratios, errors;
+      for (int32_t v = 0; v < index.sectionCount(); ++v) {
+        const double* row = results.graph.data() + static_cast<size_t>(v) * width;
+        n.push_back(row[0]);
+        ratios.insert(ratios.end(), row + 1, row + 1 + k);
+        errors.insert(errors.end(), row + 1 + k, row + width);
+      }
+      VratioGraphRequest request;
+      request.periods = periods;
+      request.ratios = ratios;
+      request.errors = errors;
+      request.n = n;
+      request.labels = labels;
+      request.title = vratioGraphTitle(o, name, true);
+      request.limit = kPanelVratioRowLimit;
+      view.reset(buildGraph(request));
+      if (threadErrorPending()) return nullptr;
+      return view.release();
     }
     PanelVratioColumns columns;
     const size_t width = static_cast<size_t>(results.columns);

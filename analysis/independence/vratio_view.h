@@ -73,7 +73,25 @@ void panelVratio(PanelVratioResults& out, int32_t method, int32_t probabilities,
                  const ILagContext* page, int32_t runFlags, int32_t replications, RndGen* generator,
                  bool progress, int32_t distribution, int32_t tieRule);
 
-// The view's table (a graph is not built yet: error 400), or null.
+// The graph outputs: the variance ratios of the test periods with their
+// two-standard-error bands, one graph, or one member per cross-section with
+// observations (at most `limit`) in a multiple graph titled `title`. The
+// builder sits on the graph floor and is installed at start-up; until then
+// the graph outputs are error 400.
+struct VratioGraphRequest {
+  std::span<const int32_t> periods;
+  std::span<const double> ratios;  // rows of k, one per graph
+  std::span<const double> errors;  // rows of k
+  // Per cross-section: n and the label; both empty for one graph.
+  std::span<const double> n;
+  std::span<const std::string> labels;
+  std::string title;
+  int32_t limit = 0;
+};
+using VratioGraphBuilder = viewObject* (*)(const VratioGraphRequest& request);
+VratioGraphBuilder installVratioGraphBuilder(VratioGraphBuilder builder);
+
+// The view's table or graph, or null.
 viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, const vstring& arguments);
 
 // Installs the view at start-up.

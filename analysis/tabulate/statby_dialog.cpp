@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "analysis/tabulate/quantile_method_words.h"
 #include "analysis/tabulate/statby_view.h"
 #include "platform/ui/modal_dialog.h"
 
@@ -49,6 +50,7 @@ bool runByGroupDialog(ByStatOptions& o) {
   request.values.setText(kMaxDistinct, o.maxDistinctText);
   request.values.setText(kMinAverage, o.minAverageText);
   request.values.setText(kBinCount, o.binCountText);
+  request.values.setNumber(kQuantileMethod, o.quantileMethod);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
   for (const BoundFlag& f : kFlags) o.*(f.field) = answer.values.number(f.id) != 0;
@@ -59,6 +61,8 @@ bool runByGroupDialog(ByStatOptions& o) {
   o.maxDistinctText = answer.values.text(kMaxDistinct);
   o.minAverageText = answer.values.text(kMinAverage);
   o.binCountText = answer.values.text(kBinCount);
+  const int32_t method = answer.values.number(kQuantileMethod, o.quantileMethod);
+  if (method >= 0 && method < quantilewords::kCount) o.quantileMethod = method;
   return true;
 }
 

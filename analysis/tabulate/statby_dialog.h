@@ -36,6 +36,10 @@ inline constexpr int32_t kColumnMargins = 1532;
 inline constexpr int32_t kTableMargins = 1533;
 inline constexpr int32_t kSubMargins = 1534;
 inline constexpr int32_t kSparseLabels = 1535;
+inline constexpr int32_t kQuantileOptions = 159;
+// The quantile method the Options button chooses, kept in the dialog's
+// record under an id of no control.
+inline constexpr int32_t kQuantileMethod = 1540;
 inline constexpr int32_t kClassifierLimit = 2047;
 inline constexpr int32_t kTextLimit = 15;
 }  // namespace bygroupdlg

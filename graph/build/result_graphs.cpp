@@ -834,6 +834,7 @@ void registerResultGraphBuilders() {
   (void)installResidualGraphsBuilder(buildResidualGraphs);
   (void)installSystemMultipleGraphBuilder(buildSystemVariablesGraph);
   registerQuantileProcessGraph();
+  registerVratioGraph();
 }
 
 }  // namespace tamrix

@@ -67,5 +67,7 @@ viewObject* buildSystemVariablesGraph(var_list& list, const char* title = nullpt
 void registerResultGraphBuilders();
 // The graph of the quantile process view (quantile_process_graph.cpp).
 void registerQuantileProcessGraph();
+// The variance ratio view's graphs (vratio_graph.cpp).
+void registerVratioGraph();
 
 }  // namespace tamrix

@@ -457,6 +457,68 @@ TEST_F(ResultGraphs, EigenvalueGraphs) {
   EXPECT_EQ(linesOf(*scree), std::vector<double>{1});
 }
 
+class VratioGraphs : public testing::ThreadErrorFixture {
+ protected:
+  Graph* graph(const char* name) {
+    return dynamic_cast<Graph*>(book_->findObjectOfType(vstring(name), 0, true));
+  }
+  testing::CreatedWorkfile book_{"u 5"};
+};
+
+// The walk 1, 2, 4, 7, 11: its two-period ratio is 1.6 and, with
+// homoskedastic errors over T = 4 differences, its standard error is
+// sqrt(2(2q - 1)(q - 1) / (3qT)) = 0.5 (Lo and MacKinlay's asymptotic
+// variance), so the bands lie at 2.6 and 0.6 about the line at 1; the
+// periods label the points.
+TEST_F(VratioGraphs, RatiosBetweenTheirBands) {
+  ASSERT_EQ(testing::runCommandLine("series y = 1 + @trend * (@trend + 1) / 2"), 0);
+  ASSERT_EQ(testing::runCommandLine("freeze(g) y.vratio(iid, out=graph) 2 3"), 0);
+  Graph* g = graph("G");
+  ASSERT_NE(g, nullptr);
+  EXPECT_FALSE(g->isMultiple());
+  ASSERT_EQ(g->layerCount(), 1);
+  GraphLayer& layer = *g->layer(0);
+  ASSERT_EQ(layer.elementCount, 3);
+  EXPECT_NEAR(layer.element(0)->valueAt(0), 2.6, 1e-3);
+  EXPECT_NEAR(layer.element(1)->valueAt(0), 1.6, 1e-3);
+  EXPECT_NEAR(layer.element(2)->valueAt(0), 0.6, 1e-3);
+  ASSERT_NE(g->obsLabels, nullptr);
+  EXPECT_EQ(std::string(g->obsLabels->textAt(0)), "2");
+  EXPECT_EQ(std::string(g->obsLabels->textAt(1)), "3");
+  EXPECT_EQ(linesOf(*g), std::vector<double>{1});
+  EXPECT_EQ(text(g->styleText(0)), "");
+  EXPECT_EQ(text(g->styleText(1)), "Variance Ratio Statistic");
+  EXPECT_EQ(text(g->styleText(2)), "Variance Ratio \xB1 2*S.E.");
+  EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Variance Ratio Statistic for Y with \xB1 2*S.E. Bands"});
+  // A rank test on log levels names its method and the data.
+  ASSERT_EQ(testing::runCommandLine("freeze(h) y.vratio(method=rank, data=exp, out=graph) 2"), 0);
+  ASSERT_NE(graph("H"), nullptr);
+  EXPECT_EQ(labelsOf(*graph("H")),
+            std::vector<std::string>{"Rank Variance Ratio Test for Log Y with \xB1 2*S.E. Bands"});
+}
+
+// On a panel page the individual graphs are one member per cross-section
+// with observations, titled by its label and without legends; a stacked
+// test is one graph.
+TEST_F(VratioGraphs, OneMemberPerCrossSection) {
+  testing::CreatedWorkfile panel{"a 1901 1930 3"};
+  ASSERT_EQ(testing::runCommandLine("series x = @recode(@crossid = 2, na, @sin(@trend) + @trend * @crossid)"), 0);
+  ASSERT_EQ(testing::runCommandLine("freeze(gi) x.vratio(out=graph) 2 4"), 0);
+  auto* g = dynamic_cast<Graph*>(panel->findObjectOfType(vstring("GI"), 0, true));
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(g->isMultiple());
+  const std::vector<Graph*> m = membersOf(*g);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(labelsOf(*m[0]), std::vector<std::string>{"1"});
+  EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"3"});
+  EXPECT_EQ(text(m[0]->styleText(1)), "");
+  EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Variance Ratio Statistic for X with Robust \xB1 2*S.E. Bands"});
+  ASSERT_EQ(testing::runCommandLine("freeze(gs) x.vratio(stack, out=graph) 2 4"), 0);
+  auto* s = dynamic_cast<Graph*>(panel->findObjectOfType(vstring("GS"), 0, true));
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->isMultiple());
+}
+
 // Two equations' residuals on the page of 8 years: a member each, titled by
 // the equation's name, with its bands at plus and minus its S.E. and the
 // zero line.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <memory>
 
+#include "analysis/tabulate/quantile_method_words.h"
 #include "analysis/tabulate/statby_dialog.h"
 #include "analysis/tabulate/xtab_dialog.h"
 #include "gui/dialogs/dialog_template.h"
@@ -134,7 +135,7 @@ constexpr ControlTemplate kByGroupControls[] = {
     {bg::kStdDev, ControlKind::CheckBox, "Std. Dev.", {14, 108, 50, 10}},
     {bg::kQuantile, ControlKind::CheckBox, "Quantile", {14, 120, 50, 10}},
     {bg::kProbability, ControlKind::Edit, "", {66, 118, 30, 12}},
-    {159, ControlKind::Button, "O&ptions", {98, 118, 26, 12}, gui::kDisabled},
+    {bg::kQuantileOptions, ControlKind::Button, "O&ptions", {98, 118, 26, 12}},
     {bg::kSkewness, ControlKind::CheckBox, "Skewness", {70, 48, 50, 10}},
     {bg::kKurtosis, ControlKind::CheckBox, "Kurtosis", {70, 60, 50, 10}},
     {bg::kNACount, ControlKind::CheckBox, "# of NAs", {70, 72, 50, 10}},
@@ -195,6 +196,28 @@ class ByGroupDialog final : public gui::RequestDialog {
     enableItem(bg::kMaxDistinct, on(bg::kDistinctCheck));
     enableItem(bg::kMinAverage, on(bg::kAverageCheck));
     enableItem(bg::kBinCount, on(bg::kDistinctCheck) || on(bg::kAverageCheck));
+  }
+
+  void onCommand(int32_t id) override {
+    if (id == bg::kQuantileOptions) {
+      chooseQuantileMethod();
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+
+  // The quantile definition dialog over the record's method; Gumbel, which
+  // only the option word chooses, shows no radio and stays unless one is
+  // picked.
+  void chooseQuantileMethod() {
+    const int32_t method = record().number(bg::kQuantileMethod, 0);
+    ui::DialogRequest request;
+    request.templateName = quantilewords::kDialogTemplate;
+    request.values.setNumber(quantilewords::kDialogFirst, method < quantilewords::kDialogChoices ? method : -1);
+    const ui::DialogAnswer answer = gui::runRequestDialog(request, this);
+    if (!answer.confirmed()) return;
+    const int32_t chosen = answer.values.number(quantilewords::kDialogFirst, -1);
+    if (chosen >= 0 && chosen < quantilewords::kDialogChoices) record().setNumber(bg::kQuantileMethod, chosen);
   }
 };
 

@@ -34,5 +34,3 @@ call findrow(s, "Period", !vc_row + 1)
 call cellnear(s, !vc_row + 1, 4, 297, 0)
 ' lags stay inside each cross-section: 3 cross-sections lose 4 observations each
 call cellnear(s, !vc_row + 3, 4, 3 * 96, 0)
-call fails("x.vratio(stack, out=graph) 2 4", "Not yet implemented in this version")
-call fails("x.vratio(out=graph) 2 4", "Not yet implemented in this version")

@@ -1,7 +1,7 @@
 ' The mistakes users make with the variance ratio test: periods that are
 ' not a set of whole numbers above 1, a grid that is not one, bootstrap
-' replications out of range, a seed that is no number; and the graph
-' output, not built yet.
+' replications out of range, a seed that is no number, with the table
+' or the graph output.
 include _independence_checks
 wfcreate u 60
 series x = @cumsum(nrnd)
@@ -13,7 +13,7 @@ call fails("x.vratio(grid) 2 9 0", "for the grid defining the number of periods"
 call fails("x.vratio(probcalc=wildboot, btreps=0) 2", "for the number of bootstrap iterations (must be between 1 and 1000000)")
 call fails("x.vratio(probcalc=wildboot, btreps=1000001) 2", "must be between 1 and 1000000")
 call fails("x.vratio(method=sign, btseed=abc) 2", "for the random number seed")
-call fails("x.vratio(out=graph) 2 4", "Not yet implemented in this version")
+call fails("x.vratio(out=graph) 2 2.5 4", "for the user-specified number of periods")
 ' what is accepted
 scalar five = 5
 vector(2) vp

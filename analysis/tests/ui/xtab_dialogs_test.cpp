@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QWidget>
 #include <memory>
 #include <string>
 
 #include "analysis/tabulate/oneway_tabulation.h"
+#include "analysis/tabulate/quantile_method_words.h"
 #include "analysis/tabulate/statby_dialog.h"
 #include "analysis/tabulate/statby_view.h"
 #include "analysis/tabulate/ui/xtab_dialogs.h"
@@ -18,6 +20,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "graph/statlayers/ui/layer_customize.h"
 #include "gui/qt_backend.h"
 #include "output/table/table.h"
 #include "platform/testing/test_support.h"
@@ -142,6 +145,60 @@ TEST(XTabDialogs, StatByAsksForTheClassifier) {
     script.expect({bygroupdlg::kTemplate, {}, gui::kPressEscape});
     EXPECT_EQ(testing::runCommandLine("freeze(t2) x.statby g"), errorcode::kSilentStop);
     EXPECT_EQ(book->findObject(vstring("T2"), 0, false), nullptr);
+    threadErrorClear();
+  }
+  (void)ui::installUiBackend(std::move(previous));
+}
+
+// The Options button opens the quantile definitions on the method of the
+// option word (Tukey); Blom picked there is the definition the footnote
+// names. Cancel in the definitions keeps the method.
+TEST(XTabDialogs, StatByOptionsChooseTheQuantileDefinition) {
+  installXTabDialogs();
+  installLayerCustomizeDialogs();
+  registerStatsByClassificationEntry();
+  auto previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  {
+    testing::CreatedWorkfile book("u 12");
+    ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+    ASSERT_EQ(testing::runCommandLine("series g = @trend < 6"), 0);
+    auto button = [](const ModalWindow& d, int32_t id) {
+      return qobject_cast<QAbstractButton*>(d.item(id));
+    };
+    auto footnote = [&](const char* name) {
+      auto* t = dynamic_cast<Table*>(book->findObject(vstring(name), 0, false));
+      std::string found;
+      for (int32_t r = 0; t != nullptr && r < 60; ++r) {
+        const vstring* cell = t->textCellText(0, r, false);
+        if (cell != nullptr && cell->view().starts_with("*Quantiles")) found = std::string(cell->view());
+      }
+      return found;
+    };
+    const int32_t first = quantilewords::kDialogFirst;
+    for (const bool pick : {true, false}) {
+      SCOPED_TRACE(pick);
+      ScriptedDialogs script;
+      bool optionsEnabled = false, tukeyAtStart = false;
+      script.expect({bygroupdlg::kTemplate, {{bygroupdlg::kQuantile, "1"}}, ui::kAnswerOk, [&](ModalWindow& d) {
+                       optionsEnabled = enabled(d, bygroupdlg::kQuantileOptions);
+                       if (QAbstractButton* b = button(d, bygroupdlg::kQuantileOptions)) b->click();
+                     }});
+      script.expect({quantilewords::kDialogTemplate, {}, pick ? ui::kAnswerOk : gui::kPressEscape,
+                     [&](ModalWindow& q) {
+                       QAbstractButton* tukey = button(q, first + 4);
+                       tukeyAtStart = tukey != nullptr && tukey->isChecked();
+                       if (QAbstractButton* blom = button(q, first + 3)) blom->setChecked(true);
+                     }});
+      const std::string name = pick ? "T" : "T2";
+      EXPECT_EQ(testing::runCommandLine("freeze(" + name + ") x.statby(prompt, q=t) g"), 0);
+      EXPECT_TRUE(script.unexpected().empty());
+      EXPECT_EQ(script.pending(), 0u);
+      EXPECT_TRUE(optionsEnabled);
+      EXPECT_TRUE(tukeyAtStart);
+      // The footnote wraps: its first row names the definition.
+      const std::string want = std::string("*Quantiles computed for p=0.5, using the ") + (pick ? "Blom" : "Tukey");
+      EXPECT_EQ(footnote(name.c_str()).substr(0, want.size()), want);
+    }
     threadErrorClear();
   }
   (void)ui::installUiBackend(std::move(previous));

@@ -18,6 +18,7 @@
 #include "graph/statlayers/regression_line_spec.h"
 #include "gui/dialogs/dialog_window.h"
 #include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/request_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
@@ -798,6 +799,12 @@ int32_t customizeLayerList(QWidget* owner, StatGraphLayerList& list, int32_t ini
 }
 
 void installLayerCustomizeDialogs() {
+  // The quantile definition asked for by template, as the statistics by
+  // classification dialog does: the radio group's index is the method.
+  gui::registerRequestDialog(kQuantOptionsTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    registerLayerCustomizeTemplates();
+    return std::make_unique<gui::RequestDialog>(request, owner);
+  });
   registerLayerCustomizer(
       DistribLayerList().kind(), [](QWidget* owner, StatGraphLayerList& list, int32_t sel) {
         auto* typed = dynamic_cast<DistribLayerList*>(&list);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/tabulate/quantile_method_words.h"
+
 class QWidget;
 
 namespace tamrix::gui {
@@ -31,7 +33,7 @@ inline constexpr const char* kQQTemplate = "STAT_qqlayer";
 // scatter add dialog the distribution one; both hold the same controls.
 inline constexpr const char* kDistAddTemplate = "STAT_scatelemnew";
 inline constexpr const char* kScatAddTemplate = "STAT_distelemnew";
-inline constexpr const char* kQuantOptionsTemplate = "STAT_QuantOptions";
+inline constexpr const char* kQuantOptionsTemplate = quantilewords::kDialogTemplate;
 
 inline constexpr int32_t kElementList = 6670;
 inline constexpr int32_t kAdd = 6671;
@@ -120,7 +122,7 @@ inline constexpr int32_t kQQEmpiricalLegend = 6780;
 
 // The quantile definitions: radios kQuantFirst to kQuantFirst + 4.
 inline constexpr int32_t kQuantGroup = 6789;
-inline constexpr int32_t kQuantFirst = 6790;
+inline constexpr int32_t kQuantFirst = quantilewords::kDialogFirst;
 }  // namespace layercust
 
 // The customize dialogs, for the caller to run modally.
