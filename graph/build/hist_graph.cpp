@@ -35,6 +35,13 @@ constexpr int32_t kHistZeroVariance = 74;
 constexpr uint32_t kBarType = 0x300000;
 constexpr int32_t kAllStatistics = 0x1ffff;
 constexpr double kTextPoints = 12;
+// The statistics' labels ("Jarque-Bera", "Std. Dev.  ", ...) run to eleven
+// characters, which stay under 10 digit widths in the proportional faces
+// and under 11 in fixed ones. A stop of 12 digit widths takes every label,
+// so that all the values start at the first stop whatever the face; at a
+// narrower stop the short labels ("Median  ") would end before it and the
+// long ones after it, and their values stand in two columns.
+constexpr int32_t kStatisticsTabStop = 12;
 
 bool hasWeight(const vmatrix* weights, int32_t obs) {
   return weights == nullptr || !isNA(weights->elementValue(0, obs));
@@ -114,7 +121,7 @@ HistGraph::HistGraph(series& s, const vsample& range, const vmatrix* weights) : 
   // A quarter inch right of the frame. The graph has not been laid out yet,
   // so its width is the frame's, not the extent of objects it lacks.
   const auto atX = static_cast<int32_t>(25 * pointsPerInch() + std::lround(frameWidthInches() * 100 * pointsPerInch()));
-  (void)addTextObjectAt(vstring(text.c_str()), atX, 0, kTextPoints, false, 8, true);
+  (void)addTextObjectAt(vstring(text.c_str()), atX, 0, kTextPoints, false, kStatisticsTabStop, true);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "graph/axis/time_scale.h"
 #include "graph/layers/gr_series.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/device/canvas_backend.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/tests/quiet_backend.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
@@ -75,6 +79,63 @@ TEST_F(HistogramView, BarsAndTextOfAHundredObservations) {
   EXPECT_GE(label->x, g.width);
   // Its closing line feed ends the last line and is not drawn.
   EXPECT_EQ(GrTextObject::splitLines(t).back().find('\n'), std::string::npos);
+}
+
+// Measures with the real fonts of a canvas and records where each piece
+// of text is drawn.
+class PlacedTexts final : public testing::QuietBackend {
+ public:
+  explicit PlacedTexts(CanvasBackend& real) : real_(real) {}
+  struct Piece {
+    int32_t x, y;
+    std::string text;
+  };
+  std::vector<Piece> pieces;
+  void selectFont(const LogFont& font) override { real_.selectFont(font); }
+  DeviceTextMetrics textMetrics() override { return real_.textMetrics(); }
+  int32_t textWidth(std::string_view text) override { return real_.textWidth(text); }
+  void textOut(int32_t x, int32_t y, std::string_view text) override {
+    pieces.push_back({x, y, std::string(text)});
+  }
+
+ private:
+  CanvasBackend& real_;
+};
+
+// Every statistic's value starts in one column, whatever the width of its
+// label in the face the text is drawn in: each value is the piece after a
+// tab, drawn on the line of its label.
+TEST_F(HistogramView, TheStatisticsValuesStandInOneColumn) {
+  ASSERT_EQ(testing::runCommandLine("series x = @obsnum ^ 2 / 7"), 0);
+  HistGraph g(named("X"), book_->range(), nullptr);
+  ASSERT_FALSE(threadErrorPending());
+  draw::ImageSurface surface(800, 400);
+  draw::Canvas canvas(surface);
+  CanvasBackend real(canvas, 96);
+  PlacedTexts placed(real);
+  DrawContext& dc = *g.drawContext();
+  dc.attach(&placed, 800, 400);
+  dc.setDrawingRect(DeviceRect{0, 0, 800, 400});
+  g.refreshTopGraph();
+  g.drawObject();
+  dc.detach();
+  std::map<int32_t, std::vector<const PlacedTexts::Piece*>> lines;
+  for (const auto& p : placed.pieces) lines[p.y].push_back(&p);
+  std::set<int32_t> valueColumns;
+  int32_t labelled = 0;
+  for (const auto& [y, pieces] : lines) {
+    if (pieces.size() != 2) continue;
+    const std::string label = pieces[0]->text;
+    for (const char* name : {"Mean", "Median", "Maximum", "Minimum", "Std. Dev.", "Skewness", "Kurtosis",
+                             "Jarque-Bera", "Probability"}) {
+      if (label.rfind(name, 0) != 0) continue;
+      ++labelled;
+      valueColumns.insert(pieces[1]->x);
+      EXPECT_GT(pieces[1]->x, pieces[0]->x + real.textWidth(label) - 1) << label << " runs into its value";
+    }
+  }
+  EXPECT_EQ(labelled, 9);
+  EXPECT_EQ(valueColumns.size(), 1u) << "the values start at " << valueColumns.size() << " places";
 }
 
 TEST_F(HistogramView, TheBottomAxisShowsTheBinEdges) {

@@ -133,6 +133,9 @@ void SectionGeometry::build(Table& table, const Metrics& metrics, const PaneShap
                                               table.settings().rowLabelBar > 0 || shape.suppliesRowLabels);
   leftOffset_ = counted ? 0 : metrics_.averageCharWidth;
   topOffset_ = shape.marginAllowed ? leftOffset_ : 0;
+  leadCells_ = shape.headersShown && shape.suppliesRowLabels && shape.hasRowHeader && shape.hasColumnHeader ? 1 : 0;
+  hPosition_ = std::max(hPosition_, leadCells_);
+  vPosition_ = std::max(vPosition_, leadCells_);
   rebuildEdges(table);
   std::vector<int32_t> widths;
   widths.reserve(static_cast<size_t>(table.columns()));
@@ -300,6 +303,7 @@ bool SectionGeometry::ensureVisible(int32_t column, int32_t visibleRow) {
       start = column;
     }
     if (start >= 0) {
+      start = std::max(start, leadCells_);
       const int32_t p = scrollMode_ == ScrollMode::Cells ? start : columnEdge(start) / horizontalUnit_;
       changed = changed || p != hPosition_;
       hPosition_ = p;
@@ -321,6 +325,7 @@ bool SectionGeometry::ensureVisible(int32_t column, int32_t visibleRow) {
     } else if (rowTop(visibleRow) < viewTop) {
       first = visibleRow;
     }
+    if (first >= 0) first = std::max(first, leadCells_);
     if (first >= 0 && first != vPosition_) {
       vPosition_ = first;
       changed = true;

@@ -145,8 +145,12 @@ class SectionGeometry {
   // visible row in view.
   int32_t horizontalPosition() const { return hPosition_; }
   int32_t verticalPosition() const { return vPosition_; }
-  void setHorizontalPosition(int32_t p) { hPosition_ = p < 0 ? 0 : p; }
-  void setVerticalPosition(int32_t p) { vPosition_ = p < 0 ? 0 : p; }
+  void setHorizontalPosition(int32_t p) { hPosition_ = p < leadCells_ ? leadCells_ : p; }
+  void setVerticalPosition(int32_t p) { vPosition_ = p < leadCells_ ? leadCells_ : p; }
+  // 1 when the headers draw column 0 and row 0 (a table that supplies its
+  // row labels, with headers shown): the cells then start at column 1 and
+  // row 1, so that no label shows twice; else 0.
+  int32_t leadCells() const { return leadCells_; }
   int32_t horizontalOffset() const;
   int32_t verticalOffset() const { return rowTop(vPosition_); }
   // The first column shown at the left of the client area.
@@ -197,6 +201,7 @@ class SectionGeometry {
   int32_t clientHeight_ = 0;
   int32_t hPosition_ = 0;
   int32_t vPosition_ = 0;
+  int32_t leadCells_ = 0;
 };
 
 // The title strip: reserved when the pane shows the title and it is not

@@ -237,6 +237,8 @@ void TableSection::firstEditableCell(int32_t& column, int32_t& row, int32_t maxS
     column = 1;
     row = 1;
   }
+  column = std::max(column, geometry_.leadCells());
+  row = std::max(row, geometry_.leadCells());
   const int32_t limit = std::min(row + maxSkip, lastRow());
   while (row < limit && (cellFlags(column, row) & kReadOnly) != 0) ++row;
 }
@@ -244,7 +246,7 @@ void TableSection::firstEditableCell(int32_t& column, int32_t& row, int32_t maxS
 int32_t TableSection::wrapColumn() const {
   if (table_->layoutKind() == tablekind::kLabelTable) return 1;
   if (role_ == 0 && shape_.hasRowHeader && !(shape_.suppliesRowLabels && shape_.headersShown)) return 1;
-  return 0;
+  return geometry_.leadCells();
 }
 
 int32_t TableSection::ctrlRun(int32_t from, int32_t step, bool columns, int32_t fixed) {
@@ -311,6 +313,8 @@ KeyOutcome TableSection::moveCursor(TableKey key, bool shift, bool ctrl, int32_t
   const bool groupSheet = table_->layoutKind() == tablekind::kGroupSheet;
   int32_t last = lastColumn();
   if (key == TableKey::Enter && groupSheet && !shape_.wideLayout) last = std::max(last - 1, 0);
+  // Column 0 and row 0 may be drawn by the headers instead of the cells.
+  const int32_t lead = geometry_.leadCells();
   const int32_t pageRows = std::max(
       1, (geometry_.clientHeight() - geometry_.topOffset()) / std::max(geometry_.standardRowHeight(), 1));
   switch (key) {
@@ -328,9 +332,9 @@ KeyOutcome TableSection::moveCursor(TableKey key, bool shift, bool ctrl, int32_t
       break;
     case TableKey::Left:
       c = ctrl ? ctrlRun(c, -1, true, r) : c - repeat;
-      if (c < 0) {
-        if (shift || r <= 0) {
-          c = 0;
+      if (c < lead) {
+        if (shift || r <= lead) {
+          c = lead;
         } else {
           c = last;
           --r;
@@ -349,8 +353,8 @@ KeyOutcome TableSection::moveCursor(TableKey key, bool shift, bool ctrl, int32_t
       break;
     case TableKey::Home: {
       const bool counted = shape_.headersShown && !shape_.suppliesRowLabels;
-      c = counted && table_->settings().columnLabelBar > 0 ? 1 : 0;
-      r = counted && table_->settings().rowLabelBar > 0 ? 1 : 0;
+      c = std::max(counted && table_->settings().columnLabelBar > 0 ? 1 : 0, lead);
+      r = std::max(counted && table_->settings().rowLabelBar > 0 ? 1 : 0, lead);
       break;
     }
     case TableKey::End: {
@@ -363,8 +367,8 @@ KeyOutcome TableSection::moveCursor(TableKey key, bool shift, bool ctrl, int32_t
     }
     default: break;
   }
-  c = std::clamp(c, 0, lastColumn());
-  r = std::clamp(r, 0, lastRow());
+  c = std::clamp(c, std::min(lead, lastColumn()), lastColumn());
+  r = std::clamp(r, std::min(lead, lastRow()), lastRow());
   if (!shift) {
     // Cells the cursor skips, in the direction of travel.
     const int32_t step = key == TableKey::Left ? -1 : 1;

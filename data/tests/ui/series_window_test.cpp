@@ -4,10 +4,14 @@
 // page to a new range through its window.
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/startup/engine_services.h"
@@ -187,6 +191,55 @@ TEST_F(SeriesWindow, TheSheetSortsSwitchesAndStoresFromThePane) {
   sheet()->setTextChars(1, row, " 7.5 ");
   EXPECT_EQ(x->valueAt(3), 7.5);
   EXPECT_EQ(x->valueAt(7), 2) << "not the row's own position";
+  window->closeWindow();
+}
+
+// The headers draw the sheet's column 0 (the observation labels) and row 0
+// (the name); the cells begin at the first value, and neither keys nor
+// the scroll bars bring the labels into the cells a second time.
+TEST_F(SeriesWindow, TheSheetShowsItsLabelsAndNameOnceInTheHeaders) {
+  ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+  auto* x = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
+  ASSERT_NE(x, nullptr);
+  auto* window = dynamic_cast<TSeriesWindow*>(gui::showObjectWindow(*x, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->topHeader(), nullptr);
+  ASSERT_NE(pane->leftHeader(), nullptr);
+  const auto drawn = [&](gui::TTableWinSection* section) {
+    section->painter().setRecording(true);
+    (void)section->grab();
+    std::multiset<std::string> texts;
+    for (const auto& d : section->painter().drawn()) texts.insert(d.text);
+    return texts;
+  };
+  const auto all = [&] {
+    std::multiset<std::string> texts = drawn(pane->cellArea());
+    texts.merge(drawn(pane->topHeader()));
+    texts.merge(drawn(pane->leftHeader()));
+    return texts;
+  };
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const auto texts = all();
+    EXPECT_EQ(texts.count("X"), 1u) << "the name once";
+    for (const char* label : {"2000", "2001"}) EXPECT_EQ(texts.count(label), 1u) << label;
+    EXPECT_EQ(drawn(pane->topHeader()).count("X"), 1u);
+    EXPECT_EQ(drawn(pane->leftHeader()).count("2000"), 1u);
+    EXPECT_EQ(drawn(pane->cellArea()).count("2000"), 0u);
+  };
+  check("opened");
+  TableSection& cells = pane->cellArea()->state();
+  cells.setCurrentCell(1, 3);
+  for (const int key : {Qt::Key_Home, Qt::Key_Left, Qt::Key_Up}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(pane->cellArea(), &press);
+  }
+  EXPECT_EQ(cells.currentColumn(), 1) << "the cursor stays on the values";
+  EXPECT_EQ(cells.currentRow(), 1);
+  pane->scroller()->scrollTo(0, 0);
+  check("scrolled to the top left");
   window->closeWindow();
 }
 

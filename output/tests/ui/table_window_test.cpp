@@ -15,6 +15,7 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/startup/engine_services.h"
@@ -604,6 +605,48 @@ TEST_F(TableWindows, TransposeAndSampleSwitchesOfAGroupSheet) {
   pane.paneCommand(484);
   group->sortKeys(keys, option);
   EXPECT_EQ(keys[0], 1);
+}
+
+// A group's sheet, in columns and transposed: the headers draw the names and
+// the observation labels, each once, and the cells only the values.
+TEST_F(TableWindows, AGroupSheetShowsNamesAndLabelsOnceInTheHeaders) {
+  for (const char* line : {"series x = 50 + @trend", "series y = 70 + @trend", "group g x y"})
+    executeCommandText(line, true);
+  auto* group = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), 0, false));
+  ASSERT_NE(group, nullptr);
+  auto* sheet = new GroupSpreadSheet(*group);
+  sheet->setOwnedByPane(true);
+  TTableSubWindow pane(nullptr, *sheet);
+  pane.resize(600, 300);
+  pane.show();
+  ASSERT_EQ(pane.onCreated(), 1);
+  const auto drawn = [&](gui::TTableWinSection* section) {
+    section->painter().setRecording(true);
+    (void)section->grab();
+    std::multiset<std::string> texts;
+    for (const auto& d : section->painter().drawn()) texts.insert(d.text);
+    return texts;
+  };
+  for (const bool transposed : {false, true}) {
+    SCOPED_TRACE(transposed ? "transposed" : "in columns");
+    if (sheet->isTransposed() != transposed) pane.toggleTranspose();
+    ASSERT_NE(pane.topHeader(), nullptr);
+    ASSERT_NE(pane.leftHeader(), nullptr);
+    pane.scroller()->scrollTo(0, 0);
+    const auto cells = drawn(pane.cellArea());
+    const auto names = drawn(transposed ? pane.leftHeader() : pane.topHeader());
+    const auto labels = drawn(transposed ? pane.topHeader() : pane.leftHeader());
+    for (const char* name : {"X", "Y"}) {
+      EXPECT_EQ(names.count(name), 1u) << name;
+      EXPECT_EQ(cells.count(name), 0u) << name;
+    }
+    for (const char* label : {"1", "2", "3"}) {
+      EXPECT_EQ(labels.count(label), 1u) << label;
+      EXPECT_EQ(cells.count(label), 0u) << label;
+    }
+    EXPECT_EQ(cells.count("50.00000") + cells.count("50"), 1u) << "the first value shows in the cells";
+  }
+  if (sheet->isTransposed()) pane.toggleTranspose();
 }
 
 // Series dragged from the page's list onto a group's spreadsheet go in

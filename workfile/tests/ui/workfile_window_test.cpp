@@ -24,6 +24,7 @@
 #include "data/series/series.h"
 #include "data/series/ui/link_dialog.h"
 #include "gui/dialogs/one_edit.h"
+#include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_table.h"
 #include "gui/windows/drag_drop.h"
@@ -411,6 +412,36 @@ TEST_F(WorkfileWindowTest, ANewWorkfileOpensItsWindow) {
   closeWorkbook(fresh);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(openWindows().size(), before) << "closing the workfile closes its window";
+}
+
+// A workfile made by reading a file of dated rows shows the file's name and
+// the dated range it took in its window's title and header.
+TEST_F(WorkfileWindowTest, AWorkfileReadFromAFileShowsItsNameAndRange) {
+  installWindowServices();
+  const std::filesystem::path path = testing::freshTestPath("quarters.csv");
+  {
+    std::ofstream out(path);
+    out << "date,v\n2001Q1,1\n2001Q2,2\n2001Q3,3\n2001Q4,4\n2002Q1,5\n2002Q2,6\n";
+  }
+  // The reading wizard finishes on its first page; the structure step takes
+  // the dated rows as they are.
+  dialogs_.expect({"Text Read - Step 1 of 3", {}, kWizardFinishId});
+  dialogs_.expect({"WF_IMPORT_BASEPAGE", {}, ui::kAnswerOk});
+  ASSERT_EQ(testing::runCommandLine("wfopen " + path.string()), 0);
+  ASSERT_NE(activePage(), nullptr);
+  ASSERT_NE(activePage()->workbookOf(), nullptr);
+  EXPECT_EQ(std::string(activePage()->workbookOf()->bookName().view()), "Quarters");
+  TWFWindow* window = findWorkfileWindow(*activePage()->workbookOf());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->lastTitle(), "Workfile: QUARTERS");
+  TWFWindowSub& pane = *window->listPane();
+  pane.resize(520, 300);
+  (void)pane.grab();
+  EXPECT_EQ(pane.rangeLine(), "2001Q1 2002Q2   --   6 obs");
+  EXPECT_EQ(listedNames(*window), (std::vector<std::string>{"C", "DATE", "RESID", "V"}));
+  workbook* read = &window->book();
+  closeWorkbook(read);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The header answers double clicks: the filter text opens the filter
