@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/views/view_entries.h"
+#include "estimation/eqtests/recursive_least_squares.h"
 #include "estimation/equation/equation.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
@@ -83,6 +84,7 @@ SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test)
 void registerSpecificationTestsEntry() {
   (void)installSpecificationTest(9, resetTest);
   (void)installSpecificationTest(13, serialCorrelationTest);
+  (void)installSpecificationTest(17, recursiveLeastSquaresTest);
   for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);
   (void)installViewEntry(ViewEntry::kEquationVariableTests, variableTestsEntry);
