@@ -716,6 +716,9 @@ viewObject* buildRecursiveGraph(const RecursiveGraphRequest& request) {
   for (size_t p = 0; p < request.panels.size() && p < members.size(); ++p) {
     // A circle at each value, over the line.
     if (request.panels[p].points) members[p]->setLineStyle(0, defaults.lineColor(0), 0, 0.75, 0, 2);
+    // The band's legend is its own text alone, not joined to its lower
+    // column's label.
+    if (!request.panels[p].bands.empty()) members[p]->setSeriesLegendText(0, vstring(""));
   }
   return built;
 }
