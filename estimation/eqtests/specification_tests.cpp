@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/views/view_entries.h"
+#include "estimation/eqtests/recursive_least_squares.h"
 #include "estimation/equation/equation.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
@@ -85,6 +86,7 @@ void registerSpecificationTestsEntry() {
   (void)installSpecificationTest(11, chowTest);
   (void)installSpecificationTest(12, chowTest);
   (void)installSpecificationTest(13, serialCorrelationTest);
+  (void)installSpecificationTest(17, recursiveLeastSquaresTest);
   (void)installSpecificationTest(50, quandtAndrewsTest);
   (void)installSpecificationTest(51, factorBreakTest);
   for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);

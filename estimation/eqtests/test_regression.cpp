@@ -214,6 +214,7 @@ bool collectTestRows(Equation& equation, bool armaDerivatives, TestRows& rows) {
     rows.observations.push_back(static_cast<int32_t>(t));
     rows.residuals.push_back(e[t]);
     rows.fitted.push_back(t < actual.size() && !isNA(actual[t]) ? actual[t] - e[t] : NA);
+    rows.dependent.push_back(t < actual.size() ? actual[t] : NA);
   }
   // The handler reads the estimates from the coefficient vectors; the
   // page's values come back afterwards.
@@ -229,6 +230,7 @@ bool collectTestRows(Equation& equation, bool armaDerivatives, TestRows& rows) {
       const auto t = static_cast<size_t>(rows.observations[static_cast<size_t>(r)]);
       const double root = t < w.size() && w[t] > 0.0 ? std::sqrt(w[t]) : NA;
       rows.residuals[static_cast<size_t>(r)] *= root;
+      rows.dependent[static_cast<size_t>(r)] *= root;
       for (std::vector<double>& column : rows.regressors) column[static_cast<size_t>(r)] *= root;
     }
   }

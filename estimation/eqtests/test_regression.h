@@ -36,6 +36,8 @@ struct TestRows {
   std::vector<double> residuals;
   // The fitted values, actual less residual, unweighted.
   std::vector<double> fitted;
+  // The dependent variable, weighted as the residuals are.
+  std::vector<double> dependent;
   // The regressors, one column per name, weighted as the residuals are: the
   // variables of a list specification, or the derivatives of the fitted
   // values by each coefficient for an explicit equation and, when asked, for

@@ -15,6 +15,7 @@
 #include "data/series/series.h"
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
+#include "estimation/eqtests/recursive_least_squares.h"
 #include "estimation/equation/derivative_views.h"
 #include "estimation/diagnostics/influence_statistics.h"
 #include "estimation/diagnostics/leverage_plots.h"
@@ -687,6 +688,41 @@ viewObject* buildModelGraph(const ModelGraphRequest& request) {
   return top.release();
 }
 
+// The recursive least squares view: its panels as MAKEGRAPH's line
+// graphs, a single band filled behind its line.
+viewObject* buildRecursiveGraph(const RecursiveGraphRequest& request) {
+  ModelGraphRequest graph;
+  graph.graphSample = request.graphSample;
+  for (const RecursiveGraphPanel& panel : request.panels) {
+    ModelGraphPanel member;
+    member.title = panel.title;
+    member.lines = panel.lines;
+    member.legends = panel.legends;
+    member.bands = panel.bands;
+    member.bandLegend = panel.bandLegend;
+    graph.panels.push_back(std::move(member));
+  }
+  viewObject* built = buildModelGraph(graph);
+  auto* top = dynamic_cast<Graph*>(built);
+  if (top == nullptr) return built;
+  std::vector<Graph*> members;
+  if (request.panels.size() == 1) {
+    members.push_back(top);
+  } else {
+    for (int32_t i = 0; i < top->childCount(); ++i)
+      if (auto* member = dynamic_cast<Graph*>(top->childAt(i))) members.push_back(member);
+  }
+  GrAttributes& defaults = graphDefaultAttributes();
+  for (size_t p = 0; p < request.panels.size() && p < members.size(); ++p) {
+    // A circle at each value, over the line.
+    if (request.panels[p].points) members[p]->setLineStyle(0, defaults.lineColor(0), 0, 0.75, 0, 2);
+    // The band's legend is its own text alone, not joined to its lower
+    // column's label.
+    if (!request.panels[p].bands.empty()) members[p]->setSeriesLegendText(0, vstring(""));
+  }
+  return built;
+}
+
 // The gradient or derivative series of an equation: one member each, over
 // the estimation sample, titled as the view.
 viewObject* buildDerivativeGraph(const DerivativeGraphRequest& request) {
@@ -822,6 +858,7 @@ void registerResultGraphBuilders() {
   (void)installLeveragePlotBuilder(buildLeveragePlots);
   (void)installDerivativeGraphBuilder(buildDerivativeGraph);
   (void)installArchGraphBuilder(buildArchVarianceGraph);
+  (void)installRecursiveGraphBuilder(buildRecursiveGraph);
   (void)installModelGraphBuilder(buildModelGraph);
   (void)installFilterGraphBuilder(buildFilterResultGraph);
   (void)installArmaGraphBuilder(buildArmaResultGraph);
