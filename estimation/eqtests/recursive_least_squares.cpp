@@ -448,9 +448,13 @@ bool coefficientsNamed(const std::string& list, const std::vector<std::string>& 
   return true;
 }
 
-// The rows' fit by the recursion matches the equation's residuals only
-// when the specification is linear in its coefficients.
+// Whether the specification is linear in its coefficients: as the
+// expression reads them, and with the rows' fit by the recursion matching
+// the equation's residuals (a specification such as C(1) + C(2)*EXP(C(3)*X)
+// lies in the span of its own derivatives, so the fit alone cannot tell it
+// at a converged estimate).
 bool isLinearFit(const TestRows& rows, const RecursiveEstimates& rls) {
+  if (!rows.linearInCoefficients) return false;
   double scale = 1.0;
   for (const double y : rows.dependent) scale = std::max(scale, std::fabs(y));
   for (size_t r = 0; r < rows.residuals.size(); ++r)

@@ -66,6 +66,7 @@ bool readRegressors(Equation& equation, EqHandler& handler, bool armaDerivatives
   // An explicit equation: the derivatives of its fitted values, one per
   // coefficient it reads.
   if (!handler.prepareDerivatives()) return false;
+  rows.linearInCoefficients = handler.linearSpecification;
   m.allocate(rows.count(), handler.derivativeCount());
   if (threadErrorPending()) return false;
   return handler.fillDerivativeSeries(m) && takeColumns(m, 0, equation.coefficientNames(), rows);

@@ -46,6 +46,9 @@ struct TestRows {
   std::vector<std::string> names;
   // Whether the estimate was weighted.
   bool weighted = false;
+  // Whether the specification is linear in its coefficients: false for an
+  // explicit equation in which a coefficient enters nonlinearly.
+  bool linearInCoefficients = true;
   int32_t pageObservations = 0;
 
   int32_t count() const { return static_cast<int32_t>(observations.size()); }

@@ -57,6 +57,6 @@ call fails("freeze(r31) eqformula.testdrop x1", "Test not available for equation
 call fails("freeze(r32) eqq.testdrop x2", "Not available with this estimation method")
 
 ' A specification test whose code has no test yet names its word.
-call fails("freeze(r33) eqls.ubreak", "UBREAK")
+call fails("freeze(r33) eqls.coint", "COINT")
 
 call within("EQLS coef 2 after the refusals", eqls.@coefs(2), ref_coef_x1, 1e-9)
