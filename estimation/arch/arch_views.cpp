@@ -14,6 +14,7 @@
 #include "estimation/arch/makegarch_dialog.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/stored_series.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -134,29 +135,6 @@ viewObject* varianceGraph(Equation& equation, bool standardDeviation) {
   return graphBuilder()(request);
 }
 
-// One series from the values: an existing series of the name receives
-// them, else a new one takes the name.
-bool storeSeries(Equation& equation, const std::string& name, const std::vector<double>& values, bool permanent) {
-  Page* page = currentPage();
-  if (page == nullptr) return false;
-  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-  threadErrorClear();
-  auto* target = dynamic_cast<series*>(existing);
-  if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
-    return false;
-  }
-  if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-  if (target == nullptr) return false;
-  for (int32_t t = 0; t < target->obsCount(); ++t)
-    target->elements()[t] = static_cast<size_t>(t) < values.size() ? values[static_cast<size_t>(t)] : NA;
-  std::string history = permanent ? "Permanent Conditional Variance" : "Conditional Variance";
-  if (equation.hasName()) history += " from equation " + std::string(equation.nameTempString().view());
-  const vstring sampleText(equation.sampleText().c_str());
-  target->recordHistory(vstring(history.c_str()), sampleText.isEmpty() ? nullptr : &sampleText);
-  target->touch();
-  return true;
-}
 
 viewObject* makeGarch(Equation& equation, std::span<const vstring> options, const vstring& arguments) {
   Page* page = currentPage();
@@ -205,8 +183,10 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
   if (varianceName.empty()) return nullptr;
   const bool made = page->findObject(vstring(varianceName.c_str()), 0, false) == nullptr;
   threadErrorClear();
-  if (!storeSeries(equation, varianceName, fitted.variance, false)) return nullptr;
-  if (!permanentName.empty() && !storeSeries(equation, permanentName, fitted.permanent, true)) {
+  if (!storeEquationSeries(varianceName, fitted.variance, kAlreadyExistsError, &equation, "Conditional Variance"))
+    return nullptr;
+  if (!permanentName.empty() && !storeEquationSeries(permanentName, fitted.permanent, kAlreadyExistsError, &equation,
+                                                     "Permanent Conditional Variance")) {
     // Nothing half made stays behind; the error stays the one raised.
     if (made) {
       const int32_t code = currentThreadErrorCode();

@@ -30,6 +30,7 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/stored_series.h"
 #include "estimation/equation/temporary_series.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -534,25 +535,6 @@ viewObject* chowForecastTest(Equation& equation, const BreakArguments& arguments
   return table.finish(first, "Test Equation:");
 }
 
-// The statistics of the Quandt-Andrews test saved by break date: an
-// existing series of the name receives them, else a new one takes it.
-bool storeStatisticSeries(const std::string& name, const std::vector<double>& values) {
-  Page* page = currentPage();
-  if (page == nullptr) return false;
-  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-  threadErrorClear();
-  auto* target = dynamic_cast<series*>(existing);
-  if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(kDifferentTypeError, vstring(name.c_str()), vstring());
-    return false;
-  }
-  if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-  if (target == nullptr) return false;
-  for (int32_t t = 0; t < target->obsCount(); ++t)
-    target->elements()[t] = static_cast<size_t>(t) < values.size() ? values[static_cast<size_t>(t)] : NA;
-  target->touch();
-  return true;
-}
 
 // The Sup, Exp and Ave forms of the statistics over the candidate dates, in
 // the F scale (the chi-square scale divided by the restrictions p); Exp is
@@ -678,7 +660,7 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
     if (name.empty()) continue;
     std::vector<double> byObservation(static_cast<size_t>(rows.pageObservations), NA);
     for (size_t i = 0; i < at.size(); ++i) byObservation[static_cast<size_t>(at[i])] = (*values)[i];
-    if (!storeStatisticSeries(name, byObservation)) return nullptr;
+    if (!storeEquationSeries(name, byObservation, kDifferentTypeError)) return nullptr;
   }
 
   TestTable table(equation, atMaximum, "Quandt-Andrews unknown breakpoint test",

@@ -16,6 +16,7 @@
 #include "estimation/eqtests/chow_forecast.h"
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/stored_series.h"
 #include "matrix/decompositions/rotation_updates.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
@@ -251,27 +252,6 @@ struct SavedSeries {
   std::string history;
 };
 
-bool storeSeries(const Equation& equation, const SavedSeries& saved) {
-  Page* page = currentPage();
-  if (page == nullptr) return false;
-  nobject* existing = page->findObject(vstring(saved.name.c_str()), 0, false);
-  threadErrorClear();
-  auto* target = dynamic_cast<series*>(existing);
-  if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(kAlreadyExistsError, vstring(saved.name.c_str()), vstring());
-    return false;
-  }
-  if (target == nullptr) target = series::constructNamed(vstring(saved.name.c_str()), true, true, serieskind::kNumeric);
-  if (target == nullptr) return false;
-  for (int32_t t = 0; t < target->obsCount(); ++t)
-    target->elements()[t] = static_cast<size_t>(t) < saved.values.size() ? saved.values[static_cast<size_t>(t)] : NA;
-  std::string history = saved.history;
-  if (equation.hasName()) history += " from equation " + std::string(equation.nameTempString().view());
-  const vstring sampleText(equation.sampleText().c_str());
-  target->recordHistory(vstring(history.c_str()), sampleText.isEmpty() ? nullptr : &sampleText);
-  target->touch();
-  return true;
-}
 
 // "C(2)" as a series name's tail: its letters and digits.
 std::string nameTail(const std::string& coefficient) {
@@ -510,7 +490,7 @@ viewObject* recursiveLeastSquaresTest(const SpecificationTestCall& call) {
     }
   }
   for (const SavedSeries& s : view.saved)
-    if (!storeSeries(equation, s)) return nullptr;
+    if (!storeEquationSeries(s.name, s.values, kAlreadyExistsError, &equation, s.history)) return nullptr;
 
   if (graphBuilder() == nullptr) {
     refuseNotYetImplemented("RLS graph");
