@@ -24,6 +24,8 @@ struct AddinEntry {
   std::string menuText;
   std::string procName;     // the command word, upper case
   std::string programPath;  // the program file that runs
+  std::string docFile{};    // its documentation: a file or an address; may be empty
+  std::string description{};  // a short description for the list of add-ins
 };
 
 class ProgRegistry {

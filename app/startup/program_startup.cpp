@@ -1,5 +1,6 @@
 #include "app/startup/program_startup.h"
 
+#include "app/addins/addin_commands.h"
 #include "app/shell/pool_startup.h"
 #include "app/startup/engine_services.h"
 #include "objects/button_bar_binding.h"
@@ -65,6 +66,8 @@ void startProgram(const StartupOptions& options) {
     (void)installRecentFileRecorder(
         [](std::string_view path) { SettingsStore(globalSettings()).addRecentFile(path, true); });
     s.settings = true;
+    // The add-in registry reads its file from the settings folders.
+    startAddins();
   }
   if (options.startThreadPool && threadPool() == nullptr) {
     (void)createThreadPool();

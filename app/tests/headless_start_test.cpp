@@ -287,11 +287,11 @@ TEST_F(HeadlessRunTest, InterruptStopsARunningLoopAtOnce) {
   EXPECT_LT(stoppedAfter, 0.2) << shown;
 }
 
-TEST_F(HeadlessRunTest, AddinPackagesAreRefused) {
+TEST_F(HeadlessRunTest, RunOfAMissingAddinPackageSaysWhy) {
   const fs::path outer = write("pkg.prg", "run thing.aipz\n");
   const RunResult r = run({"-b", outer.string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("thing.aipz"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("Could not open file due to: invalid filename"), std::string::npos) << r.errors;
 }
 
 }  // namespace

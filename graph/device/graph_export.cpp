@@ -77,20 +77,8 @@ void sizeOrNatural(ExportPicture& picture, double& width, double& height) {
 
 // The bytes go to a new file beside the target, synced, then over it.
 bool replaceWithBytes(const std::string& target, const std::vector<uint8_t>& bytes) {
-  std::string temporary;
-  std::FILE* f = platform::createFileBeside(target, temporary);
-  if (f == nullptr) return false;
-  platform::copyPermissions(f, target);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = platform::syncFile(f) && ok;
-  if (std::fclose(f) != 0) ok = false;
-  if (ok) ok = platform::replaceFile(temporary, target);
-  if (!ok) {
-    platform::removeFile(temporary);
-    return false;
-  }
-  (void)platform::syncParentFolder(target);
-  return true;
+  return platform::replaceFileWithBytes(
+      target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // A temporary beside the target that a writer of its own fills, then moved

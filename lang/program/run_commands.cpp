@@ -4,6 +4,7 @@
 #include <charconv>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
@@ -126,10 +127,16 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target) {
   return !target.name.empty();
 }
 
+AddinPackageInstaller packageInstaller = nullptr;
+
 void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAddin) {
   RunChoices choices = runChoicesFromOptions(processor, openWindow, fromAddin);
   ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
   if (target.name.empty() && !askProgramToRun(choices, target)) return;
+  if (hasExtension(target.name, ".aipz") && packageInstaller != nullptr) {
+    packageInstaller(target.name);
+    return;
+  }
   if (hasExtension(target.name, ".aipz")) {
     vstring subject;
     subject.assignView("Installing add-in packages (" + target.name + ")");
@@ -315,6 +322,10 @@ void registerProgramRunCommands() {
   (void)registerCommandHandler("RUN", runCommandHandler);
   (void)registerCommandHandler("EXEC", execCommandHandler);
   (void)registerCommandHandler("MODE", modeCommandHandler);
+}
+
+AddinPackageInstaller installAddinPackageInstaller(AddinPackageInstaller installer) {
+  return std::exchange(packageInstaller, installer);
 }
 
 }  // namespace tamrix

@@ -47,4 +47,10 @@ RunChoices runChoicesFromOptions(const CommandProcessor& processor, bool openWin
 // Registers RUN, EXEC and MODE with the command processor.
 void registerProgramRunCommands();
 
+// What RUN does with an add-in package (a file whose extension is ".aipz"
+// in any case): the shell installs the package installer. Returns the one
+// it replaces; without one such a RUN is refused.
+using AddinPackageInstaller = void (*)(std::string_view path);
+AddinPackageInstaller installAddinPackageInstaller(AddinPackageInstaller installer);
+
 }  // namespace tamrix

@@ -144,6 +144,23 @@ bool replaceFile(std::string_view from, std::string_view to) {
   return std::rename(systemPath(from).c_str(), systemPath(to).c_str()) == 0;
 }
 
+bool replaceFileWithBytes(std::string_view target, std::string_view bytes) {
+  std::string temporary;
+  std::FILE* f = createFileBeside(target, temporary);
+  if (f == nullptr) return false;
+  copyPermissions(f, target);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = syncFile(f) && ok;
+  if (std::fclose(f) != 0) ok = false;
+  if (ok) ok = replaceFile(temporary, target);
+  if (!ok) {
+    removeFile(temporary);
+    return false;
+  }
+  (void)syncParentFolder(target);
+  return true;
+}
+
 void removeFile(std::string_view path) { unlink(systemPath(path).c_str()); }
 
 bool writePrivateFile(std::string_view path, std::string_view contents) {

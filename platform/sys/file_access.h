@@ -30,6 +30,10 @@ void copyPermissions(std::FILE* file, std::string_view path);
 // Moves a file over another in one step; false when it could not.
 [[nodiscard]] bool replaceFile(std::string_view from, std::string_view to);
 void removeFile(std::string_view path);
+// Replaces the file at `target` with `bytes` in one step: they go to a new
+// file beside it (with its permissions), synced, then over it. False, with
+// the target untouched, when that could not be done.
+[[nodiscard]] bool replaceFileWithBytes(std::string_view target, std::string_view bytes);
 // Writes a file that only its owner may read or write (a file of that name
 // is replaced, a link is not followed); false when it could not.
 [[nodiscard]] bool writePrivateFile(std::string_view path, std::string_view contents);

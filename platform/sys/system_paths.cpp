@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -42,6 +44,26 @@ std::filesystem::path homePath() {
   return "/";
 }
 
+// The documents folder the user's desktop names in its folder file
+// ("$XDG_CONFIG_HOME/user-dirs.dirs", else "~/.config/user-dirs.dirs"): the
+// line XDG_DOCUMENTS_DIR="$HOME/..." or an absolute path. Empty when none.
+std::filesystem::path desktopDocumentsFolder(const std::filesystem::path& home) {
+  std::filesystem::path config = absoluteEnvironmentPath("XDG_CONFIG_HOME");
+  if (config.empty()) config = home / ".config";
+  std::ifstream in(config / "user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+    if (!line.starts_with(kKey)) continue;
+    std::string value = line.substr(kKey.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.starts_with("$HOME")) return home / std::filesystem::path(value.substr(5)).relative_path();
+    if (!value.empty() && value.front() == '/') return value;
+    return {};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string programFilePath() {
@@ -57,6 +79,8 @@ std::string documentsFolder() {
   const std::filesystem::path configured = absoluteEnvironmentPath("XDG_DOCUMENTS_DIR");
   if (!configured.empty() && isFolder(configured)) return programText(configured);
   const std::filesystem::path home = homePath();
+  const std::filesystem::path named = desktopDocumentsFolder(home);
+  if (!named.empty() && isFolder(named)) return programText(named);
   if (isFolder(home / "Documents")) return programText(home / "Documents");
   return programText(home);
 }

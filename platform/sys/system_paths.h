@@ -19,7 +19,8 @@ std::string programFilePath();
 // $HOME when it is an absolute path, else the user's entry in the password
 // database, else "/".
 std::string homeFolder();
-// $XDG_DOCUMENTS_DIR when it names a folder, else ~/Documents when it
+// $XDG_DOCUMENTS_DIR when it names a folder, else the documents folder of
+// the desktop's user-dirs.dirs when it exists, else ~/Documents when it
 // exists, else the home folder.
 std::string documentsFolder();
 // $TMPDIR when it is an absolute path, else "/tmp".

@@ -1,0 +1,327 @@
+#include "app/addins/addin_package.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+
+#include <cctype>
+#include <cerrno>
+#include <ctime>
+#include <utility>
+
+#include "platform/text/code_page.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr size_t kMaxEntryName = 256;
+constexpr size_t kCopyBlock = 8192;
+constexpr unsigned kMadeOnUnix = 3;
+constexpr uint32_t kDosReadOnly = 0x01;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+std::string systemPath(std::string_view path) { return platform::cp1252ToUtf8(path); }
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+std::string_view fileNameOf(std::string_view entryName) {
+  const size_t slash = entryName.find_last_of("/\\");
+  return slash == std::string_view::npos ? entryName : entryName.substr(slash + 1);
+}
+
+struct EntryInfo {
+  std::string name;
+  unz_file_info64 info{};
+};
+
+bool currentEntry(unzFile archive, EntryInfo& out) {
+  char name[kMaxEntryName + 1] = {};
+  if (unzGetCurrentFileInfo64(archive, &out.info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  // A longer name is cut by the reader: such an entry is refused by whoever needs its name whole.
+  out.name.assign(name, std::min<size_t>(out.info.size_filename, kMaxEntryName));
+  return true;
+}
+
+// Visits the entries in archive order until `visit` answers false or an
+// entry cannot be read; false when the walk stopped early on a failure.
+template <typename Visit>
+bool walkEntries(std::string_view path, Visit visit) {
+  std::unique_ptr<PackageArchive> archive = openPackage(path);
+  if (archive == nullptr) return false;
+  unzFile handle = static_cast<unzFile>(archive->handle());
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(handle, &global) != UNZ_OK) return false;
+  if (global.number_entry == 0) return true;
+  if (unzGoToFirstFile(handle) != UNZ_OK) return false;
+  for (uint64_t i = 0; i < global.number_entry; ++i) {
+    EntryInfo entry;
+    if (!currentEntry(handle, entry)) return false;
+    if (!visit(handle, entry)) return true;
+    if (i + 1 < global.number_entry && unzGoToNextFile(handle) != UNZ_OK) return false;
+  }
+  return true;
+}
+
+// The entry name as folder parts below the target, with an empty last part
+// for a folder entry; empty when the name may not be used.
+std::vector<std::string> safeParts(std::string_view name) {
+  std::vector<std::string> parts;
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return {};
+  size_t start = 0;
+  while (true) {
+    const size_t end = name.find_first_of("/\\", start);
+    const std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
+    if (part == ".." || part.find(':') != std::string_view::npos) return {};
+    if (end == std::string_view::npos) {
+      parts.emplace_back(part == "." ? std::string_view() : part);
+      break;
+    }
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    start = end + 1;
+  }
+  if (parts.size() == 1 && parts.front().empty()) return {};
+  return parts;
+}
+
+bool isLinkEntry(const unz_file_info64& info) {
+  return (info.version >> 8) == kMadeOnUnix && S_ISLNK(static_cast<mode_t>(info.external_fa >> 16));
+}
+
+// The permissions an unpacked file gets: the entry's own, within 0755.
+mode_t entryMode(const unz_file_info64& info) {
+  if ((info.version >> 8) == kMadeOnUnix && (info.external_fa >> 16) != 0)
+    return static_cast<mode_t>((info.external_fa >> 16) & 0755);
+  return (info.external_fa & kDosReadOnly) != 0 ? 0444 : 0644;
+}
+
+timespec dosTime(uint32_t dosDateTime) {
+  std::tm local{};
+  const uint32_t date = dosDateTime >> 16;
+  const uint32_t time = dosDateTime & 0xFFFF;
+  local.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
+  local.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+  local.tm_mday = static_cast<int>(date & 0x1F);
+  local.tm_hour = static_cast<int>((time >> 11) & 0x1F);
+  local.tm_min = static_cast<int>((time >> 5) & 0x3F);
+  local.tm_sec = static_cast<int>((time & 0x1F) * 2);
+  local.tm_isdst = -1;
+  return timespec{std::mktime(&local), 0};
+}
+
+// The folder `name` inside `parent`, made when missing, never through a link.
+int enterOrMakeFolder(int parent, const std::string& name) {
+  int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+    fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  return fd;
+}
+
+// Unpacks the current entry below the folder `target`; false when it was
+// refused or could not be written whole and checked.
+bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target) {
+  if (entry.info.size_filename > kMaxEntryName || isLinkEntry(entry.info)) return false;
+  const std::vector<std::string> parts = safeParts(entry.name);
+  if (parts.empty()) return false;
+  Descriptor folder(::dup(target));
+  if (folder.get() < 0) return false;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    Descriptor next(enterOrMakeFolder(folder.get(), parts[i]));
+    if (next.get() < 0) return false;
+    folder.reset(next.release());
+  }
+  const std::string& fileName = parts.back();
+  if (fileName.empty()) return true;
+
+  if (unzOpenCurrentFilePassword(archive, nullptr) != UNZ_OK) return false;
+  // What stands under the name is replaced, not written through: a
+  // read-only file, or a link planted there.
+  struct stat st{};
+  if (::fstatat(folder.get(), fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode) || ::unlinkat(folder.get(), fileName.c_str(), 0) != 0) {
+      unzCloseCurrentFile(archive);
+      return false;
+    }
+  }
+  Descriptor out(::openat(folder.get(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.get() < 0) {
+    unzCloseCurrentFile(archive);
+    return false;
+  }
+  std::vector<char> block(kCopyBlock);
+  bool ok = true;
+  while (true) {
+    const int n = unzReadCurrentFile(archive, block.data(), static_cast<unsigned>(block.size()));
+    if (n == 0) break;
+    if (n < 0 || ::write(out.get(), block.data(), static_cast<size_t>(n)) != n) {
+      ok = false;
+      break;
+    }
+  }
+  if (::fchmod(out.get(), entryMode(entry.info)) != 0) ok = false;
+  if (::close(out.release()) != 0) ok = false;
+  // The checksum is checked here.
+  if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
+  if (!ok) return false;
+  const timespec stamp = dosTime(static_cast<uint32_t>(entry.info.dosDate));
+  const timespec times[2] = {{0, UTIME_OMIT}, stamp};
+  (void)::utimensat(folder.get(), fileName.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  return true;
+}
+
+}  // namespace
+
+PackageArchive::~PackageArchive() {
+  if (handle_ != nullptr) unzClose(static_cast<unzFile>(handle_));
+}
+
+std::string_view packageOpenReason(int systemError) {
+  switch (systemError) {
+    case ENOENT: return "invalid filename";
+    case ENOTDIR: return "invalid filepath";
+    case EMFILE:
+    case ENFILE: return "no more file handles";
+    case EACCES:
+    case EPERM: return "access denied";
+    case EBUSY:
+    case EWOULDBLOCK: return "file is locked and unavailable";
+    case EEXIST: return "file already in use";
+    case ENAMETOOLONG:
+    case EILSEQ: return "illegal filename";
+    default: return "unknown error";
+  }
+}
+
+std::unique_ptr<PackageArchive> openPackage(std::string_view path) {
+  const std::string file = systemPath(path);
+  int error = 0;
+  {
+    Descriptor probe(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st{};
+    if (probe.get() < 0) {
+      error = errno;
+    } else if (::fstat(probe.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      error = EINVAL;
+    }
+  }
+  if (error == 0) {
+    if (unzFile handle = unzOpen64(file.c_str())) return std::unique_ptr<PackageArchive>(new PackageArchive(handle));
+    error = EINVAL;
+  }
+  vstring reason;
+  reason.assignView(packageOpenReason(error));
+  threadErrorSetWithTexts(kPackageOpenError, vstring(), reason);
+  return nullptr;
+}
+
+std::optional<std::string> findPackageEntry(std::string_view path, std::string_view fileName) {
+  std::optional<std::string> found;
+  (void)walkEntries(path, [&](unzFile, const EntryInfo& entry) {
+    if (equalNoCase(fileNameOf(entry.name), fileName)) found = entry.name;
+    return !found;
+  });
+  return found;
+}
+
+std::optional<std::string> readPackageEntry(std::string_view path, std::string_view fileName, size_t maxBytes) {
+  std::optional<std::string> bytes;
+  (void)walkEntries(path, [&](unzFile archive, const EntryInfo& entry) {
+    if (!equalNoCase(fileNameOf(entry.name), fileName)) return true;
+    if (unzOpenCurrentFilePassword(archive, nullptr) != UNZ_OK) return false;
+    std::string data;
+    std::vector<char> block(kCopyBlock);
+    bool ok = true;
+    while (true) {
+      const int n = unzReadCurrentFile(archive, block.data(), static_cast<unsigned>(block.size()));
+      if (n == 0) break;
+      if (n < 0 || data.size() + static_cast<size_t>(n) > maxBytes) {
+        ok = false;
+        break;
+      }
+      data.append(block.data(), static_cast<size_t>(n));
+    }
+    if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
+    if (ok) bytes = std::move(data);
+    return false;
+  });
+  return bytes;
+}
+
+bool listPackageRoot(std::string_view path, std::vector<std::string>& folders, std::vector<std::string>& rootFiles) {
+  folders.clear();
+  rootFiles.clear();
+  return walkEntries(path, [&](unzFile, const EntryInfo& entry) {
+    std::string name = entry.name;
+    for (char& c : name) {
+      if (c == '/') c = '\\';
+    }
+    const size_t separator = name.find('\\');
+    if (separator == std::string::npos) {
+      rootFiles.push_back(name);
+      return true;
+    }
+    const std::string folder = name.substr(0, separator);
+    bool known = false;
+    for (const std::string& f : folders) known = known || equalNoCase(f, folder);
+    if (!known) folders.push_back(folder);
+    return true;
+  });
+}
+
+bool extractPackage(std::string_view path, std::string_view target) {
+  (void)makeFolderPath(target);
+  Descriptor folder(::open(systemPath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return false;
+  bool ok = true;
+  if (!walkEntries(path, [&](unzFile archive, const EntryInfo& entry) {
+        ok = extractCurrentEntry(archive, entry, folder.get());
+        return ok;
+      }))
+    return false;
+  return ok;
+}
+
+bool makeFolderPath(std::string_view path) {
+  std::string whole = systemPath(path);
+  if (whole.size() > 1 && (whole.back() == '/' || whole.back() == '\\')) whole.pop_back();
+  if (whole.empty()) return false;
+  struct stat st{};
+  for (size_t i = 1; i <= whole.size(); ++i) {
+    if (i < whole.size() && whole[i] != '/') continue;
+    const std::string prefix = whole.substr(0, i);
+    if (::stat(prefix.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+      continue;
+    }
+    if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  return ::stat(whole.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace tamrix
