@@ -202,8 +202,9 @@ void CommandProcessor::runAddinCommand() {
     rawOptions[i].clear();
   }
   word.assignChars("EXEC");
+  // The arguments go as typed: the add-in reads them as RUN and EXEC pass them.
   vstring execArguments(reference);
-  execArguments.appendChar(' ').append(arguments);
+  execArguments.appendChar(' ').append(rawArguments);
   arguments.setText(execArguments);
   rawArguments.setText(execArguments);
   exec(*this);

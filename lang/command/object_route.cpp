@@ -139,9 +139,10 @@ bool printFlag(CommandProcessor& p) {
   return flag;
 }
 
-// An object add-in runs as EXEC of its program: the program text upper
-// case with the first ten raw options in parentheses, in double quotes, then
-// the raw arguments; the object is the page's current subject ("_THIS").
+// An object add-in runs as EXEC of its program: the program file as it is
+// registered (file names keep their case) with the first ten raw options in
+// parentheses, in double quotes, then the raw arguments; the object is the
+// page's current subject ("_THIS").
 void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
   const AddinEntry* entry = progRegistry().entry(index);
   const CommandHandler exec = commandHandlerOf("EXEC");
@@ -151,7 +152,6 @@ void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
   }
   vstring reference;
   reference.assignView(entry->programPath);
-  reference.upperCaseAll();
   reference.appendArgumentList(p.rawOptions.data(), kAddinOptionSlots);
   reference.quoteDoubled();
   for (int32_t i = 0; i < kAddinOptionSlots; ++i) {

@@ -330,7 +330,7 @@ TEST_F(CommandProcessorTest, GlobalAddinCommandsRunAsExec) {
     EXPECT_EQ(seen[0].word, "EXEC");
     EXPECT_TRUE(seen[0].options.empty());
     EXPECT_TRUE(seen[0].rawOptions.empty());
-    EXPECT_EQ(seen[0].arguments, "\"/opt/my \"\"tool\"\".prg(A,\"\"b c\"\")\" X \"Y z\"");
+    EXPECT_EQ(seen[0].arguments, "\"/opt/my \"\"tool\"\".prg(A,\"\"b c\"\")\" x \"Y z\"");
     EXPECT_EQ(seen[0].rawArguments, seen[0].arguments);
     EXPECT_EQ(seen[1].arguments, "\"/opt/z.prg\" ") << "a word beginning with Z reaches the add-ins";
 

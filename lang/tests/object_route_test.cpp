@@ -269,7 +269,7 @@ TEST_F(CommandRoute, ObjectAddinsRunTheirProgram) {
   execLines.clear();
   series* x = addSeries("X", {1});
   EXPECT_EQ(run("DO_ x.sertool(a, \"b\") y z").error, 0);
-  EXPECT_THAT(execLines, ::testing::ElementsAre("\"/TOOLS/SER \"\"X\"\".PRG(A,\"\"b\"\")\" y z"));
+  EXPECT_THAT(execLines, ::testing::ElementsAre("\"/tools/Ser \"\"x\"\".prg(A,\"\"b\"\")\" y z"));
   EXPECT_EQ(page_->thisObject(), x);
   registerCommandHandler("EXEC", previousExec);
   installProgRegistry(previousRegistry);

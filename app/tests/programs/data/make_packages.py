@@ -44,6 +44,8 @@ def main():
     ])
     # No table of contents: installed under its own name, nothing to run.
     write("notoc.aipz", [("addin1/a.prg", "scalar notoc_a = 1\r\n")])
+    # The extension in capitals is a package too.
+    write("Caps.AIPZ", [("capsdir/a.prg", "scalar caps_a = 1\r\n")])
     # The table in a sub-folder, without its section line; of two tables
     # the first wins.
     write("subtoc.aipz", [
