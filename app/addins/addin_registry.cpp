@@ -99,7 +99,9 @@ bool hasExtension(std::string_view path) {
          dot + 1 < path.size();
 }
 
-ui::DialogValues entryValues(const AddinEntry& entry) {
+}  // namespace
+
+ui::DialogValues addinEntryValues(const AddinEntry& entry) {
   using namespace addindialog;
   ui::DialogValues values;
   values.setText(kProgramFile, entry.programPath);
@@ -110,12 +112,13 @@ ui::DialogValues entryValues(const AddinEntry& entry) {
   values.setNumber(kMenuCheck, (entry.flags & kAddinMenuEntry) != 0 ? 1 : 0);
   values.setNumber(kAssignCheck, (entry.flags & kAddinCommand) != 0 ? 1 : 0);
   const std::vector<int32_t>& types = addinTypeList();
+  std::string labels;
+  for (int32_t type : types) labels += (labels.empty() ? "" : "\n") + addinTypeListLabel(type);
+  values.setText(kTypeList, labels);
   const auto at = std::find(types.begin(), types.end(), entry.objectType);
   values.setNumber(kTypeList, at == types.end() ? 0 : static_cast<int32_t>(at - types.begin()));
   return values;
 }
-
-}  // namespace
 
 // The file.
 
@@ -404,11 +407,22 @@ std::string defaultMenuText(std::string_view baseName) {
   return text;
 }
 
+std::string menuTextWithoutMnemonics(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+    if (text[i] == '&' && next >= static_cast<unsigned char>('!')) continue;
+    out.push_back(text[i]);
+  }
+  if (out.size() > 255) out.resize(255);
+  return out;
+}
+
 bool editAddinEntry(AddinEntry& entry) {
   using namespace addindialog;
   ui::DialogRequest request;
   request.templateName = kEntryTemplate;
-  request.values = entryValues(entry);
+  request.values = addinEntryValues(entry);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   const ui::DialogValues& v = answer.values;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/modal_dialog.h"
 #include "runtime/prog_registry.h"
 
 namespace tamrix {
@@ -132,8 +133,14 @@ inline constexpr int32_t kLocation = 361;
 inline constexpr int32_t kBrowseLocation = 366;
 }  // namespace addindialog
 
+// The entry dialog's values for the entry (the type list's rows as its text).
+ui::DialogValues addinEntryValues(const AddinEntry& entry);
 // Shows the entry dialog on the entry; false when it was cancelled (the
 // entry is then unchanged).
 bool editAddinEntry(AddinEntry& entry);
+// The menu text as the "More..." list shows it: every "&" that marks a
+// mnemonic (one followed by a character from "!" up) removed, at most 255
+// characters.
+std::string menuTextWithoutMnemonics(std::string_view text);
 
 }  // namespace tamrix

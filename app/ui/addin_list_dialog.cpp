@@ -9,6 +9,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/prog_registry.h"
+#include "app/addins/addin_registry.h"
 #include "app/ui/main_frame.h"
 #include "gui/menus/addin_menu.h"
 
@@ -36,7 +37,8 @@ class AddinListDialog final : public gui::DialogWindow {
   void onInitialise() override {
     auto* list = qobject_cast<QListWidget*>(item(kAddinList));
     if (list == nullptr) return;
-    for (const AddinEntry* e : entries_) list->addItem(ui::qt::toQString(e->menuText));
+    for (const AddinEntry* e : entries_) list->addItem(ui::qt::toQString(menuTextWithoutMnemonics(e->menuText)));
+    QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this] { onCommand(1); });
   }
 
   bool exchangeData(bool save) override {
@@ -54,10 +56,10 @@ class AddinListDialog final : public gui::DialogWindow {
 
 }  // namespace
 
-std::optional<std::string> chooseAddinProgram(int32_t typeCode) {
+std::optional<std::string> chooseAddinProgram(bool objectMode, int32_t typeCode) {
   std::vector<const AddinEntry*> entries;
   const ProgRegistry& registry = progRegistry();
-  for (int32_t i = 0; i < registry.entryCount(); ++i) {
+  for (int32_t i = 0; i < registry.entryCount() && (!objectMode || typeCode != 0); ++i) {
     const AddinEntry* e = registry.entry(i);
     if (e != nullptr && gui::addinServes(*e, typeCode)) entries.push_back(e);
   }

@@ -69,7 +69,6 @@ using gui::MenuItem;
 
 constexpr std::string_view kProfileKey = "HKCU\\Software\\Kelmora\\Tamrix\\Settings";
 constexpr std::string_view kLookEntry = "ApplicationLook";
-constexpr int32_t kNotImplemented = 400;
 constexpr int32_t kObjectTypeMenu = 26;
 constexpr int32_t kObjectTypeMenuReplacement = 61;
 constexpr int32_t kClientAreaPopup = 103;
@@ -188,10 +187,8 @@ std::vector<MenuItem> recentFileItems(std::span<const std::string> recent, std::
 }
 
 std::string droppedFileCommand(std::string_view path) {
-  if (isAddinPackage(path)) {
-    threadErrorSet(kNotImplemented);
-    return {};
-  }
+  // A package is installed as RUN installs it.
+  if (isAddinPackage(path)) return "RUN " + quotedCommandPath(path);
   return "OPEN(HISTORY) " + quotedCommandPath(path);
 }
 

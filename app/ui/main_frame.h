@@ -184,5 +184,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id);
 // (xdg-open); tests install their own. True when it took the target.
 using DesktopOpener = bool (*)(const std::string& target);
 DesktopOpener installDesktopOpener(DesktopOpener opener);
+// Hands the document or address to the installed opener.
+bool openOnDesktop(const std::string& target);
 
 }  // namespace tamrix

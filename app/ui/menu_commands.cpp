@@ -15,6 +15,7 @@
 #include "app/shell/headless_start.h"
 #include "app/shell/idle_turn.h"
 #include "app/ui/about_dialog.h"
+#include "app/ui/addin_dialogs.h"
 #include "app/ui/addin_list_dialog.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bar.h"
@@ -326,6 +327,8 @@ DesktopOpener installDesktopOpener(DesktopOpener opener) {
   return previous;
 }
 
+bool openOnDesktop(const std::string& target) { return theOpener(target); }
+
 bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
   for (const CommandLineItem& item : kCommandLines) {
     if (item.id != id) continue;
@@ -381,20 +384,22 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
       return true;
     case framecommand::kMoreGlobalAddins:
     case framecommand::kMoreObjectAddins: {
-      const int32_t type = id == framecommand::kMoreGlobalAddins ? 0 : activeObjectType();
-      if (std::optional<std::string> path = chooseAddinProgram(type)) {
+      const bool objectMode = id == framecommand::kMoreObjectAddins;
+      if (std::optional<std::string> path = chooseAddinProgram(objectMode, objectMode ? activeObjectType() : 0)) {
         const std::string text = "EXEC " + quotedCommandPath(*path);
         executeCommandText(text.c_str(), true);
       }
       return true;
     }
     case framecommand::kManageAddins:
+      runAddinManager();
+      return true;
     case 304:
-      if (id == 304 && updatePolicy().disabled) {
+      if (updatePolicy().disabled) {
         showDisabledByAdministrator(updatePolicy());
         return true;
       }
-      // The add-in manager and the update check are not part of this build.
+      // The update check is not part of this build.
       notImplemented();
       return true;
     case 196:

@@ -11,6 +11,7 @@
 
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
+#include "app/ui/addin_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/splash_window.h"
@@ -86,6 +87,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     // views among them), so they are installed once the engine has started.
     installWindowServices();
     installMenuDialogs();
+    installAddinDialogs();
     installUpdateDialog();
     (void)gui::installThemeConditionSource(displayConditions);
     showSplashWindow();

@@ -455,19 +455,13 @@ TEST_F(MainFrameTest, TwelveAddinsOfATypeGiveTenItemsAndMore) {
             (std::vector<std::string>{"EXEC \"/addins/global 1.prg\"", "EXEC \"/addins/global 10.prg\""}));
 }
 
-TEST_F(MainFrameTest, DropsOpenWorkfilesWithHistoryAndRefusePackages) {
+TEST_F(MainFrameTest, DropsOpenWorkfilesWithHistoryAndInstallPackages) {
   EXPECT_EQ(droppedFileCommand("/data/a b.wf1"), "OPEN(HISTORY) \"/data/a b.wf1\"");
-  for (const char* package : {"/x/tool.aipz", "/x/TOOL.AIPZ", "/x/t.AiPz"}) {
+  // A package, its extension in any case, is installed as RUN installs it.
+  for (const char* package : {"/x/tool.aipz", "/x/TOOL.AIPZ", "/x/t b.AiPz"}) {
     SCOPED_TRACE(package);
-    threadErrorClear();
-    EXPECT_EQ(droppedFileCommand(package), "");
-    EXPECT_EQ(currentThreadErrorCode(), 400);
+    EXPECT_EQ(droppedFileCommand(package), "RUN \"" + std::string(package) + "\"");
   }
-  threadErrorClear();
-  ui_->expectMessage("MSG_ERROR", 1);
-  frame_->runDroppedFile("/x/tool.aipz");
-  ASSERT_FALSE(ui_->shownMessages().empty());
-  EXPECT_NE(ui_->shownMessages().back().text.find("Not yet implemented in this version"), std::string::npos);
 }
 
 TEST_F(MainFrameTest, TheDockedCommandWindowIsNeverLowerThanThirtyPixels) {
@@ -1301,7 +1295,7 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
 }
 
 TEST_F(MainFrameTest, DeferredItemsSayTheyAreNotImplemented) {
-  for (int32_t id : {304, 24010, 196, 1906}) {
+  for (int32_t id : {304, 196, 1906}) {
     SCOPED_TRACE(id);
     ui_->expectMessage("MSG_ERROR", 1);
     const size_t before = ui_->shownMessages().size();
