@@ -1,10 +1,11 @@
 # Runs the example program headless in a folder of its own and checks what it
 # leaves there, so that the README's first command keeps working.
-# Called with -DTAMRIX=<program> -DDEMO=<examples/demo.prg> -DWORK_DIR=<folder>.
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}/out/demo")
+# Called with -DTAMRIX=<program> -DDEMO=<examples/demo.prg> -DWORK_DIR=<folder>;
+# the run's home (its settings and add-ins folders) is <folder>-home.
+file(REMOVE_RECURSE "${WORK_DIR}" "${WORK_DIR}-home")
+file(MAKE_DIRECTORY "${WORK_DIR}/out/demo" "${WORK_DIR}-home")
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY "${TAMRIX}" -b "${DEMO}"
+  COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY "HOME=${WORK_DIR}-home" "${TAMRIX}" -b "${DEMO}"
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE status
   ERROR_VARIABLE errors

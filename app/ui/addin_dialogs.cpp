@@ -40,6 +40,7 @@ using gui::ControlTemplate;
 namespace al = addinlist;
 namespace ad = addindialog;
 
+constexpr int32_t kNotInThisVersion = 400;
 constexpr int32_t kNoDocumentation = 2139;
 constexpr int32_t kCannotOpenDocumentation = 2140;
 constexpr int32_t kProgramFilter = 821;
@@ -299,7 +300,9 @@ class AddinManagerDialog final : public gui::DialogWindow {
         browseFolder();
         return;
       case al::kHelp:
-        // The help topics are the help system's.
+        // The add-ins help topic, as the Help menu's topics, is not part of this build.
+        threadErrorSet(kNotInThisVersion);
+        showThreadError();
         return;
       case 1:
         applyFolder();

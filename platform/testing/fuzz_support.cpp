@@ -30,6 +30,7 @@ struct Process {
   std::filesystem::path folder = makeRunFolder();
 
   Process() {
+    setenv("HOME", folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("TMPDIR", (folder / "tmp").c_str(), 1);
     startProgram({.startThreadPool = false});

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
   runDirectory = tamrix::testing::makeRunDirectory();
   std::filesystem::create_directories(runDirectory / "config");
   std::filesystem::create_directories(runDirectory / "tmp");
+  std::filesystem::create_directories(runDirectory / "home");
+  // Nothing a test starts writes into the user's own folders.
+  setenv("HOME", (runDirectory / "home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (runDirectory / "config").c_str(), 1);
   setenv("TMPDIR", (runDirectory / "tmp").c_str(), 1);
 
