@@ -195,8 +195,8 @@ int runHeadless(const StartCommandLine& line) {
     // A printer set up in the settings takes the place of standard output.
     std::optional<PrintJobPrinter> jobPrinter;
     ViewPrinter* textPrinter = nullptr;
-    if (const platform::PrinterTarget target = configuredPrinter(); target.isSetUp()) {
-      jobPrinter.emplace(target);
+    if (configuredPrinter().isSetUp()) {
+      jobPrinter.emplace();
       textPrinter = installViewPrinter(&*jobPrinter);
     }
     executeCommandText(text.c_str(), true);

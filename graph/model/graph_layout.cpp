@@ -180,7 +180,7 @@ void Graph::fitTopGraphToDevice() {
   // its background covers only that part.
   if (dc->kind() == DrawContextKind::Printer) {
     dc->setDrawingRect(fit.rect);
-    if (fit.storesPagePosition) setup.pagePosition = fit.rect.bottom;
+    if (fit.storesPagePosition) setup.options.lastBottom = fit.rect.bottom;
   }
 }
 

@@ -55,8 +55,8 @@ DeviceFit fitToDevice(const DeviceRect& device, int32_t a, int32_t b, int32_t w,
   }
   if (kind == DrawContextKind::Printer) {
     double perInch = 0;
-    if (setup.pageSwitch != 0) {
-      switch (setup.scaleMode) {
+    if (setup.options.standalone != 0) {
+      switch (setup.options.graphSize) {
         case 0:
           perInch = 7200 / 0.75;
           break;
@@ -67,15 +67,15 @@ DeviceFit fitToDevice(const DeviceRect& device, int32_t a, int32_t b, int32_t w,
           perInch = 7200 / 1.2;
           break;
         case 3: {
-          const double percent = std::atof(setup.userPercent.c_str());
+          const double percent = std::atof(setup.options.graphPercent.c_str());
           if (percent > 0) perInch = 7200 / (percent / 100);
           break;
         }
         default:
           break;
       }
-    } else if (setup.sizeFactorSwitch == 1 && setup.sizeFactor > 0) {
-      perInch = 7200 / setup.sizeFactor;
+    } else if (setup.sizeFactorSwitch == 1 && setup.options.childScale > 0) {
+      perInch = 7200 / setup.options.childScale;
     }
     // A fixed scale holds only while the graph still fits the page at it.
     if (perInch > 0 && a / perInch < fit.unitsX && b / perInch < fit.unitsY) {
@@ -88,12 +88,12 @@ DeviceFit fitToDevice(const DeviceRect& device, int32_t a, int32_t b, int32_t w,
     r.right += dx;
     r.top -= dy;
     r.bottom += dy;
-    if (setup.pageSwitch != 0) {
+    if (setup.options.standalone != 0) {
       const int32_t tall = r.bottom - r.top;
-      if (setup.verticalAlignment == 0) {
+      if (setup.options.graphPosition == 0) {
         r.top = 0;
         r.bottom = tall;
-      } else if (setup.verticalAlignment != 1) {
+      } else if (setup.options.graphPosition != 1) {
         r.bottom = device.bottom;
         r.top = device.bottom - tall;
       }
@@ -101,7 +101,7 @@ DeviceFit fitToDevice(const DeviceRect& device, int32_t a, int32_t b, int32_t w,
   }
   fit.shiftX = (static_cast<int32_t>((r.left + r.right) / fit.unitsX) - w) / 2;
   fit.shiftY = (static_cast<int32_t>((r.top + r.bottom) / fit.unitsY) - h) / 2;
-  fit.storesPagePosition = setup.pageSwitch == 0;
+  fit.storesPagePosition = setup.options.standalone == 0;
   fit.rect = r;
   return fit;
 }

@@ -76,7 +76,7 @@ TEST(LayoutPass, FittingKeepsUnitsPhysicalAndHonoursThePrintScale) {
   }
   // A 4 x 3 inch graph on a letter page at 100 per cent: one frame inch is
   // one printed inch, centred.
-  setup.scaleMode = 1;
+  setup.options.graphSize = 1;
   const DeviceRect page{0, 0, 6120, 7920};
   DeviceFit f = fitToDevice(page, 720, 720, 28800, 21600, DrawContextKind::Printer, setup);
   EXPECT_DOUBLE_EQ(f.unitsX, 0.1);
@@ -85,14 +85,14 @@ TEST(LayoutPass, FittingKeepsUnitsPhysicalAndHonoursThePrintScale) {
   f = fitToDevice(page, 720, 720, 144000, 144000, DrawContextKind::Printer, setup);
   EXPECT_DOUBLE_EQ(f.unitsX, 6120.0 / 144000);
   // Aligned to the top whatever the rectangle's top was.
-  setup.verticalAlignment = 0;
+  setup.options.graphPosition = 0;
   f = fitToDevice(DeviceRect{0, 500, 6120, 7920}, 720, 720, 28800, 21600, DrawContextKind::Printer, setup);
   EXPECT_EQ(f.rect.top, 0);
   EXPECT_EQ(f.rect.bottom, 2160);
   // Half size by the user's percentage; a screen ignores the print set-up.
-  setup.verticalAlignment = 1;
-  setup.scaleMode = 3;
-  setup.userPercent = "50";
+  setup.options.graphPosition = 1;
+  setup.options.graphSize = 3;
+  setup.options.graphPercent = "50";
   f = fitToDevice(page, 720, 720, 28800, 21600, DrawContextKind::Printer, setup);
   EXPECT_DOUBLE_EQ(f.unitsX, 0.05);
   f = fitToDevice(page, 720, 720, 28800, 21600, DrawContextKind::Screen, setup);

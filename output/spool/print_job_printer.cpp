@@ -16,6 +16,7 @@
 #include "runtime/settings/settings_store.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 
@@ -39,16 +40,29 @@ ViewPrintRoutine registerViewPrintRoutine(int32_t typeCode, ViewPrintRoutine rou
   return previous;
 }
 
+namespace {
+
+class StoredPrintSettings final : public platform::PrintSettings {
+ public:
+  std::string read(std::string_view key) const override {
+    return SettingsStore(globalSettings()).readTextNamed(settingssection::kPrinters, key);
+  }
+  void write(std::string_view key, std::string_view value) override {
+    (void)SettingsStore(globalSettings()).writeTextNamed(settingssection::kPrinters, key, std::string(value).c_str());
+  }
+};
+
+}  // namespace
+
+platform::PrintSettings& storedPrintSettings() {
+  static StoredPrintSettings settings;
+  return settings;
+}
+
 platform::PrinterTarget configuredPrinter() {
-  const SettingsStore store(globalSettings());
-  platform::PrinterTarget target;
-  auto setting = [&](std::string_view key) {
-    std::string text = store.readTextNamed(settingssection::kPrinters, key);
-    return text == kMissingText ? std::string() : text;
-  };
-  target.queue = setting("Print Queue");
-  target.file = setting("Print File");
-  return target;
+  platform::PrintSetup& setup = platform::printSetup();
+  if (!setup.load(storedPrintSettings())) return {};
+  return setup.target();
 }
 
 namespace {
@@ -117,14 +131,25 @@ ViewPrintRoutine viewPrintRoutine(int32_t typeCode) {
 
 void PrintJobPrinter::printView(viewObject& view, const vstring& title) {
   platform::PrintJob job;
-  if (!job.begin(target_)) {
+  const bool forGraph = view.typeCode() == typecode::kGraph || view.typeCode() == typecode::kGraphVariant;
+  const bool begun = target_ ? job.begin(*target_)
+                             : job.begin(platform::printSetup(), storedPrintSettings(), forGraph,
+                                         std::optional<std::string_view>(title.view()));
+  if (!begun) {
     threadErrorSet(kErrorPrinterDriver);
     return;
   }
   const auto found = routines().find(view.typeCode());
   const ViewPrintRoutine routine = found != routines().end() ? found->second : printViewAsText;
   const bool drawn = routine(view, title, job);
-  if (!job.finish() && drawn) threadErrorSet(kErrorPrinterDriver);
+  if (job.finish() || !drawn) return;
+  if (job.status() < 0) {
+    vstring reason;
+    reason.assignView(platform::cancelReason(job.status()));
+    threadErrorSetWithTexts(kErrorPrintingCancelled, vstring(), reason);
+  } else {
+    threadErrorSet(kErrorPrinterDriver);
+  }
 }
 
 }  // namespace tamrix

@@ -6,6 +6,7 @@
 // printer set up the interim text printer stays in place.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,18 @@ class viewObject;
 class vstring;
 
 inline constexpr int32_t kErrorPrinterDriver = 433;  // "Unable to load printer driver"
+inline constexpr int32_t kErrorPrintingCancelled = 423;  // "Printing cancelled"
 
 // Draws the view into the running job; false with an error pending.
 using ViewPrintRoutine = bool (*)(viewObject& view, const vstring& title, platform::PrintJob& job);
 // The routine of views of the type code (null removes it); the previous one.
 ViewPrintRoutine registerViewPrintRoutine(int32_t typeCode, ViewPrintRoutine routine);
 
-// The printer the settings name: "Print Queue" and "Print File" of the
-// "Printers" section.
+// The print options and the printer as the settings' "Printers" section
+// holds them.
+platform::PrintSettings& storedPrintSettings();
+// Where the chosen printer's pages go (the print object loaded from the
+// settings): none without a printer.
 platform::PrinterTarget configuredPrinter();
 
 // The view's text output on the job's pages in a fixed-pitch font, within
@@ -42,12 +47,16 @@ ViewPrintRoutine viewPrintRoutine(int32_t typeCode);
 
 class PrintJobPrinter final : public ViewPrinter {
  public:
+  // Prints on the chosen printer, with its paper and orientation.
+  PrintJobPrinter() = default;
+  // Prints on US letter pages to the target.
   explicit PrintJobPrinter(platform::PrinterTarget target) : target_(std::move(target)) {}
-  // Error 433 when the printer cannot take the job.
+  // Error 433 when the printer cannot take the job, 423 with the reason when
+  // it was cancelled.
   void printView(viewObject& view, const vstring& title) override;
 
  private:
-  platform::PrinterTarget target_;
+  std::optional<platform::PrinterTarget> target_;
 };
 
 }  // namespace tamrix

@@ -110,7 +110,7 @@ void TablePrinter::measure() {
   hgap_ = vgap_;
   ruleOffset_ = std::floor((lineH_ - vgap_) / 2) - 1;
   pen_ = kDpi / 250 + 1;
-  box_ = placement_ == nullptr && platform::printSetup().boxAroundTables != 0;
+  box_ = placement_ == nullptr && platform::printSetup().options.boxAroundTables != 0;
   const bool selection = range_.firstColumn >= 0 || range_.firstRow >= 0;
   repeatLabels_ = !(selection && !range_.includeHeaders) &&
                   (t_.settings().rowLabelBar >= 1 || t_.settings().labelColumns >= 1);

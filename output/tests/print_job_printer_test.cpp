@@ -10,6 +10,7 @@
 #include "objects/view_object.h"
 #include "output/text/text_object.h"
 #include "platform/draw/canvas.h"
+#include "platform/print/print_job.h"
 #include "platform/testing/test_support.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -93,6 +94,52 @@ TEST_F(PrintJobPrinterTest, AFileThatCannotBeMadeIsError433) {
   PrintJobPrinter printer(platform::PrinterTarget{"", (testing::freshTestPath("none") / "x.pdf").string()});
   printer.printView(*text, vstring());
   EXPECT_THAT(0, HasPendingError(kErrorPrinterDriver));
+}
+
+// The chosen printer's paper and orientation: the PDF printer of the
+// settings, text in landscape, on letter paper turned on its side.
+TEST_F(PrintJobPrinterTest, TheChosenPrinterPrintsInTheStoredOrientation) {
+  SettingsScope keep;
+  const auto folder = testing::freshTestPath("landscape-ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  const std::string pdf = (folder / "Out.pdf").string();
+  testing::writeFileBytes(folder / "Tamrix32.ini",
+                          "[Printers]\r\nPrint File=" + pdf + "\r\nText Orientation=landscape\r\n");
+  auto text = std::make_unique<TextObject>();
+  text->appendBuffer("across the page\r\n");
+  PrintJobPrinter printer;
+  printer.printView(*text, vstring("Sideways"));
+  EXPECT_FALSE(threadErrorPending());
+  const std::string info = run("pdfinfo " + pdf);
+  EXPECT_NE(info.find("792 x 612 pts"), std::string::npos) << info;
+  EXPECT_NE(run("pdftotext " + pdf + " -").find("across the page"), std::string::npos);
+}
+
+class CancelAtOnce final : public platform::PrintProgress {
+ public:
+  void started(std::string_view, std::string_view, std::string_view) override {}
+  bool cancelled() override { return true; }
+  void ended() override {}
+};
+
+TEST_F(PrintJobPrinterTest, ACancelledJobIsError423ByUser) {
+  SettingsScope keep;
+  const auto folder = testing::freshTestPath("cancel-ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  testing::writeFileBytes(folder / "Tamrix32.ini", "[Printers]\r\nPrint File=" + (folder / "C.pdf").string() + "\r\n");
+  CancelAtOnce cancel;
+  platform::PrintProgress* previous = platform::installPrintProgress(&cancel);
+  auto text = std::make_unique<TextObject>();
+  text->appendBuffer("x\r\n");
+  PrintJobPrinter printer;
+  printer.printView(*text, vstring());
+  platform::installPrintProgress(previous);
+  vstring message;
+  takeThreadErrorMessage(message);
+  EXPECT_EQ(message.view(), "Printing cancelled by user.");
+  EXPECT_FALSE(std::filesystem::exists(folder / "C.pdf"));
 }
 
 }  // namespace
