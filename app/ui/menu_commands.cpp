@@ -29,6 +29,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
+#include "output/spool/print_destination.h"
 #include "output/text/ui/command_window.h"
 #include "output/text/ui/edit_client.h"
 #include "platform/settings/registry_paths.h"
@@ -264,7 +265,12 @@ bool runPaneItem(int32_t id) {
   window->refreshIfPending();
   ui::pushBusyCursor();
   switch (id) {
-    case 229: pane->print(); break;
+    case 229: {
+      // Printed from its window, a view asks for its print options first.
+      const PrintFromWindowScope fromWindow;
+      pane->print();
+      break;
+    }
     case 24322: pane->cut(); break;
     case 24323: pane->copy(); break;
     case 24324: pane->paste(); break;

@@ -14,6 +14,7 @@
 #include "app/ui/addin_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
+#include "app/ui/print_dialogs.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/update_messages.h"
@@ -88,6 +89,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     installWindowServices();
     installMenuDialogs();
     installAddinDialogs();
+    installPrintDialogs();
     installUpdateDialog();
     (void)gui::installThemeConditionSource(displayConditions);
     showSplashWindow();

@@ -112,6 +112,7 @@ bool printGraphOnJob(const Graph& graph, platform::PrintJob& job) {
 }
 
 void Graph::print() {
+  if (!askPrintOptions("PRINTOPT_GRAPH")) return;
   if (printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
   printOnPrinter(*this, nameTempString());
 }

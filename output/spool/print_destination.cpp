@@ -204,6 +204,25 @@ SpoolObjectOutput* installSpoolObjectOutput(SpoolObjectOutput* output) {
 
 ViewPrinter* installViewPrinter(ViewPrinter* printer) { return std::exchange(viewPrinter(), printer); }
 
+namespace {
+PrintOptionsAsker theAsker = nullptr;
+bool fromWindow = false;
+}  // namespace
+
+PrintOptionsAsker installPrintOptionsAsker(PrintOptionsAsker asker) { return std::exchange(theAsker, asker); }
+
+PrintFromWindowScope::PrintFromWindowScope() : previous_(std::exchange(fromWindow, true)) {}
+PrintFromWindowScope::~PrintFromWindowScope() { fromWindow = previous_; }
+
+bool askPrintOptions(const char* templateName, bool selectionAvailable, bool headersAvailable) {
+  if (!fromWindow || theAsker == nullptr) return true;
+  // The dialog asks once; what the view prints inside it is not asked again.
+  fromWindow = false;
+  const int32_t answer = theAsker(templateName, selectionAvailable, headersAvailable);
+  fromWindow = true;
+  return answer != 2;
+}
+
 void printOnPrinter(viewObject& view, const vstring& title) {
   if (threadErrorPending()) return;
   if (viewPrinter() == nullptr) {

@@ -84,6 +84,28 @@ class ViewPrinter {
   virtual void printView(viewObject& view, const vstring& title) = 0;
 };
 ViewPrinter* installViewPrinter(ViewPrinter* printer);
+
+// The print options asked before a view prints from its window: the
+// windows install the print options dialog (a template name of its kinds,
+// "PRINTOPT_TEXT", "PRINTOPT_GRAPH" or "PRINTOPT_SPOOL"); it answers 1 to go
+// on, 2 when the user cancelled, -1 when there is no printer to set up.
+using PrintOptionsAsker = int32_t (*)(const char* templateName, bool selectionAvailable, bool headersAvailable);
+PrintOptionsAsker installPrintOptionsAsker(PrintOptionsAsker asker);
+// While one lives the print of a view asks for the options first: the
+// window's Print sets it; a program's PRINT prints with the stored options.
+class PrintFromWindowScope {
+ public:
+  PrintFromWindowScope();
+  ~PrintFromWindowScope();
+  PrintFromWindowScope(const PrintFromWindowScope&) = delete;
+  PrintFromWindowScope& operator=(const PrintFromWindowScope&) = delete;
+
+ private:
+  bool previous_;
+};
+// False when the user cancelled the options asked for; true otherwise (no
+// window asked, no asker installed, or no printer).
+bool askPrintOptions(const char* templateName, bool selectionAvailable = false, bool headersAvailable = false);
 // The installed printer's print of the view.
 void printOnPrinter(viewObject& view, const vstring& title);
 

@@ -42,7 +42,7 @@ ViewPrintRoutine registerViewPrintRoutine(int32_t typeCode, ViewPrintRoutine rou
 
 namespace {
 
-class StoredPrintSettings final : public platform::PrintSettings {
+class StoredPrintSettings final : public platform::PrintOptionsStore {
  public:
   std::string read(std::string_view key) const override {
     return SettingsStore(globalSettings()).readTextNamed(settingssection::kPrinters, key);
@@ -54,7 +54,7 @@ class StoredPrintSettings final : public platform::PrintSettings {
 
 }  // namespace
 
-platform::PrintSettings& storedPrintSettings() {
+platform::PrintOptionsStore& storedPrintSettings() {
   static StoredPrintSettings settings;
   return settings;
 }
@@ -144,6 +144,8 @@ void PrintJobPrinter::printView(viewObject& view, const vstring& title) {
   const bool drawn = routine(view, title, job);
   if (job.finish() || !drawn) return;
   if (job.status() < 0) {
+    // The box's Cancel stopped the run silently; the job says why it ended.
+    if (currentThreadErrorCode() == 999) threadErrorClear();
     vstring reason;
     reason.assignView(platform::cancelReason(job.status()));
     threadErrorSetWithTexts(kErrorPrintingCancelled, vstring(), reason);

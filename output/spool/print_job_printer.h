@@ -28,7 +28,7 @@ ViewPrintRoutine registerViewPrintRoutine(int32_t typeCode, ViewPrintRoutine rou
 
 // The print options and the printer as the settings' "Printers" section
 // holds them.
-platform::PrintSettings& storedPrintSettings();
+platform::PrintOptionsStore& storedPrintSettings();
 // Where the chosen printer's pages go (the print object loaded from the
 // settings): none without a printer.
 platform::PrinterTarget configuredPrinter();

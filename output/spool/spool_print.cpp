@@ -181,6 +181,7 @@ void registerSpoolPrinting() { (void)registerViewPrintRoutine(typecode::kSpool, 
 
 void SpoolViewObject::print() {
   if (memberCount() == 0) return;
+  if (!askPrintOptions("PRINTOPT_SPOOL")) return;
   // A spool is never redirected into itself: it prints on the printer.
   PrintSettings& settings = printSettings();
   const bool intoItself = !settings.toPrinter && settings.destination == printdestination::kSpoolObject &&

@@ -169,6 +169,7 @@ void Table::showRow(int32_t r) { setRowFlags(r, rowflag::kRule); }
 nobject* Table::frozenCopy() { return makeSheetCopy(); }
 
 void Table::print() {
+  if (!askPrintOptions("PRINTOPT_TEXT")) return;
   if (printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
   printOnPrinter(*this, nameTempString());
 }

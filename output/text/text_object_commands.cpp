@@ -168,6 +168,7 @@ TextObject* TextObject::clone() const {
 nobject* TextObject::copy(const vstring& /*name*/) const { return clone(); }
 
 void TextObject::print() {
+  if (!askPrintOptions("PRINTOPT_TEXT")) return;
   if (printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
   printOnPrinter(*this, nameTempString());
 }

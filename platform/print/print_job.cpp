@@ -45,7 +45,7 @@ bool sameNoCase(std::string_view a, std::string_view b) {
 
 // A percent as the settings hold it: a number is kept within 10 to 200, any
 // other text leaves the percent as it was.
-void readPercent(const PrintSettings& settings, std::string_view key, std::string& percent) {
+void readPercent(const PrintOptionsStore& settings, std::string_view key, std::string& percent) {
   const std::string text = settings.read(key).substr(0, kPercentChars);
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -53,7 +53,7 @@ void readPercent(const PrintSettings& settings, std::string_view key, std::strin
   percent = std::to_string(std::clamp(value, 10, 200));
 }
 
-std::string fileOfPdfPrinter(const PrintSettings& settings) {
+std::string fileOfPdfPrinter(const PrintOptionsStore& settings) {
   std::string file = settings.read("Print File");
   return file == kMissing ? std::string() : file;
 }
@@ -69,7 +69,7 @@ PrintSetup& printSetup() {
 
 void PrintSetup::reset() { options = PrintOptions{}; }
 
-bool PrintSetup::load(PrintSettings& settings) {
+bool PrintSetup::load(PrintOptionsStore& settings) {
   const std::string pdfFile = fileOfPdfPrinter(settings);
   const std::string name = settings.read("Printer");
   bool installed = false;
@@ -127,7 +127,7 @@ bool PrintSetup::load(PrintSettings& settings) {
   return true;
 }
 
-void PrintSetup::storeOptions(PrintSettings& settings) const {
+void PrintSetup::storeOptions(PrintOptionsStore& settings) const {
   const PrintOptions& o = options;
   static constexpr const char* kGraphScales[] = {"fixed-75%", "fixed", "fixed-120%", "custom", "page"};
   static constexpr const char* kPositions[] = {"top", "center", "bottom"};
@@ -153,7 +153,7 @@ void PrintSetup::storeOptions(PrintSettings& settings) const {
   settings.write("Spool Include Titles", yesNo(o.spoolIncludeTitles));
 }
 
-bool PrintSetup::prepareDevice(PrintSettings& settings, bool forGraph) {
+bool PrintSetup::prepareDevice(PrintOptionsStore& settings, bool forGraph) {
   if (!load(settings)) return false;
   if (deviceMode && deviceMode->printer != printerName) deviceMode.reset();
   if (!deviceMode) {
@@ -202,7 +202,7 @@ std::string PrintJob::documentName(const std::optional<std::string_view>& title)
   return cut.empty() ? std::string("Untitled") : std::string(cut);
 }
 
-bool PrintJob::begin(PrintSetup& setup, PrintSettings& settings, bool forGraph,
+bool PrintJob::begin(PrintSetup& setup, PrintOptionsStore& settings, bool forGraph,
                      const std::optional<std::string_view>& title) {
   if (surface_ != nullptr || !setup.prepareDevice(settings, forGraph)) return false;
   const PrinterTarget target = setup.target();

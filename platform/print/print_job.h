@@ -76,9 +76,9 @@ struct DeviceMode {
 
 // The settings the print options are read from and written to: the keys of
 // the "Printers" section, a missing key reading as "none".
-class PrintSettings {
+class PrintOptionsStore {
  public:
-  virtual ~PrintSettings() = default;
+  virtual ~PrintOptionsStore() = default;
   virtual std::string read(std::string_view key) const = 0;
   virtual void write(std::string_view key, std::string_view value) = 0;
 };
@@ -102,13 +102,13 @@ struct PrintSetup {
   // Finds the printer (the one the settings name when it is installed,
   // else the system's default, written back) and reads the options;
   // false when there is no printer at all.
-  bool load(PrintSettings& settings);
+  bool load(PrintOptionsStore& settings);
   // Writes the options' keys (not the printer's).
-  void storeOptions(PrintSettings& settings) const;
+  void storeOptions(PrintOptionsStore& settings) const;
   // The device record for a text (or graph) job: the orientation of its
   // kind, or the override, and the colour; false, with error 433 shown,
   // when the printer has none.
-  bool prepareDevice(PrintSettings& settings, bool forGraph);
+  bool prepareDevice(PrintOptionsStore& settings, bool forGraph);
   void copyOptionsFrom(const PrintSetup& other) { options = other.options; }
   // Where a job's pages go: the queue, or the PDF file of the PDF printer.
   PrinterTarget target() const;
@@ -170,7 +170,7 @@ class PrintJob {
   // text (or graph) job: its paper, in its orientation; the progress display
   // shows the document, the printer and its port. False when the device
   // could not be prepared (error 433 was shown) or the file not made.
-  [[nodiscard]] bool begin(PrintSetup& setup, PrintSettings& settings, bool forGraph,
+  [[nodiscard]] bool begin(PrintSetup& setup, PrintOptionsStore& settings, bool forGraph,
                            const std::optional<std::string_view>& title);
   bool isRunning() const { return surface_ != nullptr; }
   // The page's canvas, in device units; valid while the job runs.

@@ -24,7 +24,7 @@ using tamrix::testing::freshTestPath;
 using tamrix::testing::readFileBytes;
 using tamrix::testing::writeFileBytes;
 
-class MapSettings final : public PrintSettings {
+class MapSettings final : public PrintOptionsStore {
  public:
   std::string read(std::string_view key) const override {
     const auto found = values.find(std::string(key));
