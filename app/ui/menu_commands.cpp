@@ -17,6 +17,7 @@
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_dialogs.h"
 #include "app/ui/addin_list_dialog.h"
+#include "app/ui/print_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bar.h"
 #include "graph/pages/options_sheet.h"
@@ -51,6 +52,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotImplemented = 400;
+constexpr int32_t kPrinterDriver = 433;  // "Unable to load printer driver"
 constexpr int32_t kUnableToOpenFile = 46;
 constexpr int32_t kUnableToOpenHomePage = 1034;
 constexpr std::string_view kPolicyKey = "HKLM\\Software\\Kelmora\\Tamrix\\7.00.000";
@@ -399,6 +401,13 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     }
     case framecommand::kManageAddins:
       runAddinManager();
+      return true;
+    case 236:
+      // Without a printer there is nothing to set up.
+      if (runPrintOptionsDialog("PRINTOPT", false, false) == -1) {
+        threadErrorSet(kPrinterDriver);
+        showThreadError();
+      }
       return true;
     case 304:
       if (updatePolicy().disabled) {

@@ -833,6 +833,9 @@ void installPrintDialogs() {
   for (OptionsTemplate& t : optionsTemplates()) gui::registerDialogTemplate(t.dialog);
   (void)platform::installPrintProgress(&progress());
   (void)installPrintOptionsAsker(askFromView);
+  // Views print on the chosen printer, with its paper and orientation.
+  static PrintJobPrinter printer;
+  (void)installViewPrinter(&printer);
 }
 
 }  // namespace tamrix

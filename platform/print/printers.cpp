@@ -90,7 +90,7 @@ std::vector<std::string> parsePageSizes(std::string_view lpoptionsOutput) {
       rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
       if (word.empty()) continue;
       const bool marked = word.front() == '*';
-      if (marked) word.remove_prefix(1);
+      while (!word.empty() && word.front() == '*') word.remove_prefix(1);
       if (word.empty()) continue;
       if (marked) {
         sizes.insert(sizes.begin(), std::string(word));
