@@ -1,0 +1,131 @@
+# Writes ../programs/_multiple_breaks_reference.prg (a fixture with two
+# breaks, quarterly 1970Q1 to 1999Q4, and its reference values as scalars
+# and strings) and ../programs/_nile_breaks_reference.prg (the values of
+# the Nile data of _nile_reference.prg), for the multiple breakpoint tests
+# of UBREAK(METHOD=SEQ, GLOBAL, IC). Run from this folder:
+#   Rscript make_multiple_breaks_reference.R
+# The sources:
+#   global partitions  strucchange::breakpoints(h = floor(0.15 n)): the
+#                      smallest sum of squared residuals for 0 to 5 breaks
+#                      and their dates (strucchange names a break by the
+#                      last observation of the old regime, the test by the
+#                      first of the new, so one is added); sup F(m|0) from
+#                      those sums: ((SSR0 - SSRm) / (m q)) /
+#                      (SSRm / (n - (m + 1) q)).
+#   sequential tests   a search of our own here, by lm.fit over every
+#                      split of every segment (no dynamic programming):
+#                      the best further break and its F =
+#                      ((SSRl - SSRl+1) / q) / (SSRl+1 / (n - (l + 2) q)),
+#                      from no break (the chain of sequentially found
+#                      breaks) and from the global partitions.
+#   criteria           Schwarz: log(SSRm / n) + p* log(n) / n; LWZ:
+#                      log(SSRm / (n - p*)) + p* 0.299 log(n)^2.1 / n, with
+#                      p* = (m + 1) q + m; the Schwarz choice also as the
+#                      minimum of strucchange's BIC (the same penalty per
+#                      break).
+#   critical values    sup F(1|0) by inverting Hansen's (1997) p-value
+#                      approximation (strucchange:::pvalue.Fstats), a
+#                      method apart from the simulated tables: the test's
+#                      F scale is the chi-square scale over q.
+library(strucchange)
+set.seed(20261229)
+n <- 120
+x <- round(rnorm(n, 2, 1), 3)
+t <- seq_len(n)
+y <- round(ifelse(t <= 40, 1 + 0.5 * x, ifelse(t <= 80, 3 + 0.5 * x, 3 - 0.8 * x)) + rnorm(n, 0, 0.7), 3)
+
+out <- c("' The fixture of the multiple breakpoint tests and its reference values,",
+         "' written by make_multiple_breaks_reference.R.",
+         "wfcreate q 1970q1 1999q4")
+fillSeries <- function(name, v) {
+  out <<- c(out, sprintf("vector(%d) v_%s", length(v), name),
+            sprintf("v_%s.fill %s", name, paste(sprintf("%.3f", v), collapse = ", ")),
+            sprintf("mtos(v_%s, %s)", name, name), sprintf("delete v_%s", name))
+}
+put <- function(name, value) out <<- c(out, sprintf("scalar ref_%s = %.17g", name, value))
+putText <- function(name, value) out <<- c(out, sprintf("%%%s = \"%s\"", name, value))
+fillSeries("y", y)
+fillSeries("x", x)
+
+ssrOf <- function(X, v, a, b) sum(lm.fit(X[a:b, , drop = FALSE], v[a:b])$residuals^2)
+segmentsOf <- function(br, n) {
+  s <- c(1, br)
+  e <- c(br - 1, n)
+  cbind(s, e)
+}
+# The best further break of the partition br (first rows of new regimes):
+# its F and the row.
+nextBreak <- function(X, v, br, h) {
+  n <- length(v); q <- ncol(X)
+  seg <- segmentsOf(br, n)
+  total <- 0; best <- -Inf; at <- NA
+  for (i in seq_len(nrow(seg))) {
+    a <- seg[i, 1]; b <- seg[i, 2]
+    whole <- ssrOf(X, v, a, b)
+    total <- total + whole
+    if (b - a + 1 >= 2 * h) for (r in (a + h):(b - h + 1)) {
+      red <- whole - ssrOf(X, v, a, r - 1) - ssrOf(X, v, r, b)
+      if (red > best) { best <- red; at <- r }
+    }
+  }
+  l <- length(br)
+  list(f = (best / q) / ((total - best) / (n - (l + 2) * q)), at = at)
+}
+
+breaksCase <- function(prefix, formula, X, v, label, most = 5) {
+  n <- length(v); q <- ncol(X)
+  h <- floor(0.15 * n)
+  bp <- breakpoints(formula, h = h, breaks = most)
+  s <- summary(bp)
+  rss <- s$RSS["RSS", ]
+  M <- length(rss) - 1
+  for (m in 0:M) put(sprintf("%s_ssr%d", prefix, m), rss[m + 1])
+  for (m in 1:M) {
+    put(sprintf("%s_supf%d", prefix, m), ((rss[1] - rss[m + 1]) / (m * q)) / (rss[m + 1] / (n - (m + 1) * q)))
+    putText(sprintf("%s_dates%d", prefix, m), paste(label(breakpoints(bp, breaks = m)$breakpoints + 1), collapse = " "))
+  }
+  pstar <- (0:M + 1) * q + 0:M
+  bic <- log(rss / n) + pstar * log(n) / n
+  lwz <- log(rss / (n - pstar)) + pstar * 0.299 * log(n)^2.1 / n
+  for (m in 0:M) {
+    put(sprintf("%s_bic%d", prefix, m), bic[m + 1])
+    put(sprintf("%s_lwz%d", prefix, m), lwz[m + 1])
+  }
+  stopifnot(which.min(bic) == which.min(s$RSS["BIC", ]))
+  put(sprintf("%s_bic_breaks", prefix), which.min(bic) - 1)
+  put(sprintf("%s_lwz_breaks", prefix), which.min(lwz) - 1)
+  # The chain of sequential breaks, three steps.
+  br <- integer(0)
+  for (l in 0:2) {
+    nb <- nextBreak(X, v, br, h)
+    put(sprintf("%s_seq_f%d", prefix, l), nb$f)
+    putText(sprintf("%s_seq_date%d", prefix, l), label(nb$at))
+    br <- sort(c(br, nb$at))
+  }
+  # The tests of l + 1 against the global l breaks.
+  for (l in 1:2) {
+    nb <- nextBreak(X, v, breakpoints(bp, breaks = l)$breakpoints + 1, h)
+    put(sprintf("%s_sag_f%d", prefix, l), nb$f)
+  }
+}
+
+quarter <- function(i) sprintf("%dQ%d", 1970 + (i - 1) %/% 4, (i - 1) %% 4 + 1)
+breaksCase("mb", y ~ x, cbind(1, x), y, quarter)
+
+# Hansen's sup F(1|0) critical values, F scale.
+hansen <- function(q, trim, size) {
+  lambda <- ((1 - trim) * (1 - trim)) / (trim * trim)
+  f <- function(z) strucchange:::pvalue.Fstats(z * q, type = "supF", k = q, lambda = lambda) - size
+  uniroot(f, c(0.5, 60), tol = 1e-10)$root
+}
+put("hansen_q2_t15_s05", hansen(2, 0.15, 0.05))
+put("hansen_q2_t15_s01", hansen(2, 0.15, 0.01))
+put("hansen_q2_t05_s10", hansen(2, 0.05, 0.10))
+put("hansen_q2_t25_s025", hansen(2, 0.25, 0.025))
+put("hansen_q1_t15_s05", hansen(1, 0.15, 0.05))
+writeLines(out, "../programs/_multiple_breaks_reference.prg")
+
+out <- c("' The multiple breakpoint values of the Nile data, written by",
+         "' make_multiple_breaks_reference.R; include after _nile_reference.")
+breaksCase("nile", Nile ~ 1, matrix(1, 100, 1), as.numeric(Nile), function(i) as.character(1870 + i))
+writeLines(out, "../programs/_nile_breaks_reference.prg")
