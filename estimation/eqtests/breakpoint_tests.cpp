@@ -688,12 +688,8 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
   arguments.hasVaryList = !arguments.vary.empty();
   std::vector<std::string> vary;
   if (!varyingRegressors(parts, arguments, vary)) return nullptr;
-  if (vary.size() != parts.regressors.size()) {
-    refuseNotYetImplemented(what + " with regressors held fixed");
-    return nullptr;
-  }
   const auto q = static_cast<int32_t>(vary.size());
-  const int32_t p = 0;
+  const auto p = static_cast<int32_t>(parts.regressors.size()) - q;
   const bool tested = settings.method != MultipleBreakMethod::kInformation;
   if (tested && q > 10) {
     refuseWithText(errorcode::kIllegalSpecification, "critical values are tabulated for 1 to 10 varying regressors");
@@ -719,9 +715,15 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
     return nullptr;
   }
   // The rows are weighted as the estimate was.
-  const SegmentSsr ssr(rows.regressors, rows.dependent, h);
-  const GlobalBreaks global = globalBreaks(ssr, most);
-  const double ssr0 = ssr(0, n - 1);
+  std::vector<std::vector<double>> fixedColumns;
+  std::vector<std::vector<double>> varyingColumns;
+  for (size_t i = 0; i < rows.regressors.size() && i < parts.regressors.size(); ++i) {
+    const bool varies = std::find(vary.begin(), vary.end(), parts.regressors[i]) != vary.end();
+    (varies ? varyingColumns : fixedColumns).push_back(rows.regressors[i]);
+  }
+  const BreakRegression regression(std::move(fixedColumns), std::move(varyingColumns), rows.dependent, h);
+  const GlobalBreaks global = regression.global(most);
+  const double ssr0 = regression.ssr({});
   auto fStatistic = [&](double restricted, double unrestricted, int32_t restrictions, int32_t coefficients) {
     if (isNA(restricted) || isNA(unrestricted) || n <= coefficients || unrestricted <= 0.0) return NA;
     return ((restricted - unrestricted) / restrictions) / (unrestricted / (n - coefficients));
@@ -729,19 +731,10 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
   auto nextBreak = [&](const std::vector<int32_t>& breaks, NextBreakTest& out) {
     out = NextBreakTest();
     out.l = static_cast<int32_t>(breaks.size());
-    double total = 0.0;
-    double reduction = -1.0;
-    for (const auto& [first, last] : segmentsOfBreaks(breaks, n)) {
-      const double whole = ssr(first, last);
-      total += whole;
-      SegmentSplit split;
-      if (bestSplit(ssr, first, last, split) && whole - split.ssr > reduction) {
-        reduction = whole - split.ssr;
-        out.at = split.at;
-      }
-    }
-    if (out.at < 0) return false;
-    out.f = fStatistic(total, total - reduction, q, (out.l + 2) * q + p);
+    SegmentSplit split;
+    if (!regression.nextBreak(breaks, split)) return false;
+    out.at = split.at;
+    out.f = fStatistic(regression.ssr(breaks), split.ssr, q, (out.l + 2) * q + p);
     out.critical = multipleBreakCritical(BreakStatistic::kSequential, settings.trimPercent, q, out.l, settings.size);
     return true;
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -24,7 +25,60 @@ int32_t trimRow(int32_t trimPercent) {
   return -1;
 }
 
+// Rotates the row (x, y) into the triangular factor r (k x k, by rows) and
+// its right-hand side ry; answers what is left of y, the row's residual in
+// the running least-squares fit.
+double rotateIntoFactor(std::vector<double>& r, std::vector<double>& ry, std::vector<double>& x, double y) {
+  const size_t k = ry.size();
+  for (size_t j = 0; j < k; ++j) {
+    const double xj = x[j];
+    if (xj == 0.0) continue;
+    double& diagonal = r[j * k + j];
+    const double h = std::hypot(diagonal, xj);
+    const double c = diagonal / h;
+    const double s = xj / h;
+    diagonal = h;
+    for (size_t l = j + 1; l < k; ++l) {
+      double& rl = r[j * k + l];
+      const double xl = x[l];
+      x[l] = c * xl - s * rl;
+      rl = c * rl + s * xl;
+    }
+    const double stored = ry[j];
+    ry[j] = c * stored + s * y;
+    y = c * y - s * stored;
+  }
+  return y;
+}
+
 }  // namespace
+
+double leastSquaresFit(const std::vector<std::vector<double>>& columns, const std::vector<double>& y,
+                       std::vector<double>* coefficients) {
+  const size_t k = columns.size();
+  std::vector<double> r(k * k, 0.0);
+  std::vector<double> ry(k, 0.0);
+  std::vector<double> x(k);
+  double sum = 0.0;
+  for (size_t t = 0; t < y.size(); ++t) {
+    for (size_t j = 0; j < k; ++j) x[j] = columns[j][t];
+    const double left = rotateIntoFactor(r, ry, x, y[t]);
+    sum += left * left;
+  }
+  if (coefficients != nullptr) {
+    double largest = 0.0;
+    for (size_t j = 0; j < k; ++j) largest = std::max(largest, std::fabs(r[j * k + j]));
+    coefficients->assign(k, 0.0);
+    for (size_t j = k; j-- > 0;) {
+      const double diagonal = r[j * k + j];
+      if (std::fabs(diagonal) <= 1e-12 * largest) continue;
+      double v = ry[j];
+      for (size_t l = j + 1; l < k; ++l) v -= r[j * k + l] * (*coefficients)[l];
+      (*coefficients)[j] = v / diagonal;
+    }
+  }
+  return sum;
+}
 
 SegmentSsr::SegmentSsr(const std::vector<std::vector<double>>& columns, const std::vector<double>& y, int32_t least)
     : rows_(static_cast<int32_t>(y.size())), least_(std::max<int32_t>(least, 1)) {
@@ -41,27 +95,7 @@ SegmentSsr::SegmentSsr(const std::vector<std::vector<double>>& columns, const st
     out.reserve(static_cast<size_t>(rows_ - first - least_ + 1));
     for (int32_t t = first; t < rows_; ++t) {
       for (size_t j = 0; j < k; ++j) x[j] = columns[j][static_cast<size_t>(t)];
-      double yt = y[static_cast<size_t>(t)];
-      // Rotate the row into the factor [R | R'y]; what is left of y is the
-      // row's contribution to the residual sum.
-      for (size_t j = 0; j < k; ++j) {
-        const double xj = x[j];
-        if (xj == 0.0) continue;
-        double& diagonal = r[j * k + j];
-        const double h = std::hypot(diagonal, xj);
-        const double c = diagonal / h;
-        const double s = xj / h;
-        diagonal = h;
-        for (size_t l = j + 1; l < k; ++l) {
-          double& rl = r[j * k + l];
-          const double xl = x[l];
-          x[l] = c * xl - s * rl;
-          rl = c * rl + s * xl;
-        }
-        const double stored = ry[j];
-        ry[j] = c * stored + s * yt;
-        yt = c * yt - s * stored;
-      }
+      const double yt = rotateIntoFactor(r, ry, x, y[static_cast<size_t>(t)]);
       sum += yt * yt;
       if (t - first + 1 >= least_) out.push_back(sum);
     }
@@ -136,6 +170,89 @@ std::vector<std::pair<int32_t, int32_t>> segmentsOfBreaks(const std::vector<int3
   }
   out.emplace_back(first, n - 1);
   return out;
+}
+
+BreakRegression::BreakRegression(std::vector<std::vector<double>> fixed, std::vector<std::vector<double>> varying,
+                                 std::vector<double> y, int32_t least)
+    : fixed_(std::move(fixed)), varying_(std::move(varying)), y_(std::move(y)), least_(std::max<int32_t>(least, 1)) {
+  if (fixed_.empty()) pure_.emplace_back(varying_, y_, least_);
+}
+
+double BreakRegression::fit(const std::vector<int32_t>& breaks, std::vector<double>* fixedCoefficients) const {
+  const auto n = static_cast<size_t>(rows());
+  std::vector<std::vector<double>> columns = fixed_;
+  for (const auto& [first, last] : segmentsOfBreaks(breaks, rows()))
+    for (const std::vector<double>& z : varying_) {
+      std::vector<double> column(n, 0.0);
+      for (int32_t t = first; t <= last; ++t) column[static_cast<size_t>(t)] = z[static_cast<size_t>(t)];
+      columns.push_back(std::move(column));
+    }
+  std::vector<double> coefficients;
+  const double sum = leastSquaresFit(columns, y_, fixedCoefficients != nullptr ? &coefficients : nullptr);
+  if (fixedCoefficients != nullptr)
+    fixedCoefficients->assign(coefficients.begin(), coefficients.begin() + static_cast<std::ptrdiff_t>(fixed_.size()));
+  return sum;
+}
+
+SegmentSsr BreakRegression::concentrated(const std::vector<double>& fixedCoefficients) const {
+  std::vector<double> rest = y_;
+  for (size_t j = 0; j < fixed_.size(); ++j)
+    for (size_t t = 0; t < rest.size(); ++t) rest[t] -= fixedCoefficients[j] * fixed_[j][t];
+  return SegmentSsr(varying_, rest, least_);
+}
+
+double BreakRegression::ssr(const std::vector<int32_t>& breaks) const {
+  if (pure_.empty()) return fit(breaks, nullptr);
+  double sum = 0.0;
+  for (const auto& [first, last] : segmentsOfBreaks(breaks, rows())) sum += pure_.front()(first, last);
+  return sum;
+}
+
+GlobalBreaks BreakRegression::global(int32_t most) const {
+  if (!pure_.empty()) return globalBreaks(pure_.front(), most);
+  GlobalBreaks out;
+  std::vector<double> start;
+  out.ssr.push_back(fit({}, &start));
+  out.breaks.emplace_back();
+  for (int32_t m = 1; m <= most; ++m) {
+    std::vector<double> coefficients = start;
+    double best = std::numeric_limits<double>::infinity();
+    std::vector<int32_t> bestBreaks;
+    for (int32_t iteration = 0; iteration < 100; ++iteration) {
+      const GlobalBreaks step = globalBreaks(concentrated(coefficients), m);
+      if (static_cast<int32_t>(step.breaks.size()) <= m) break;
+      const double sum = fit(step.breaks[static_cast<size_t>(m)], &coefficients);
+      if (!bestBreaks.empty() && !(sum < best - 1e-12 * best)) break;
+      best = sum;
+      bestBreaks = step.breaks[static_cast<size_t>(m)];
+    }
+    if (bestBreaks.empty()) break;
+    out.ssr.push_back(best);
+    out.breaks.push_back(std::move(bestBreaks));
+  }
+  return out;
+}
+
+bool BreakRegression::nextBreak(const std::vector<int32_t>& breaks, SegmentSplit& out) const {
+  out = SegmentSplit();
+  const double total = ssr(breaks);
+  for (const auto& [first, last] : segmentsOfBreaks(breaks, rows())) {
+    if (!pure_.empty()) {
+      SegmentSplit split;
+      if (!bestSplit(pure_.front(), first, last, split)) continue;
+      const double sum = total - pure_.front()(first, last) + split.ssr;
+      if (out.at < 0 || sum < out.ssr) out = SegmentSplit{sum, split.at};
+      continue;
+    }
+    // With fixed columns every split is fitted whole.
+    for (int32_t a = first + least_; a + least_ - 1 <= last; ++a) {
+      std::vector<int32_t> more = breaks;
+      more.insert(std::upper_bound(more.begin(), more.end(), a), a);
+      const double sum = fit(more, nullptr);
+      if (out.at < 0 || sum < out.ssr) out = SegmentSplit{sum, a};
+    }
+  }
+  return out.at >= 0;
 }
 
 double multipleBreakCritical(BreakStatistic statistic, int32_t trimPercent, int32_t q, int32_t index, double size) {

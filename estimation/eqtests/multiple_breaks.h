@@ -6,6 +6,7 @@
 // segment, and the critical values of the tests' statistics.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tamrix {
@@ -29,6 +30,12 @@ class SegmentSsr {
   std::vector<std::vector<double>> ssr_;
 };
 
+// The least-squares fit of y on the columns by the same rotations: the sum
+// of squared residuals, and the coefficients when asked (0 for a column in
+// the span of the ones before it).
+double leastSquaresFit(const std::vector<std::vector<double>>& columns, const std::vector<double>& y,
+                       std::vector<double>* coefficients);
+
 // The partition of all rows into m + 1 segments of at least least() rows
 // with the smallest total, for m = 0 .. most (fewer when the rows do not
 // fit): ssr[m] and breaks[m], the first row of each new segment.
@@ -45,6 +52,37 @@ struct SegmentSplit {
   int32_t at = -1;
 };
 bool bestSplit(const SegmentSsr& ssr, int32_t first, int32_t last, SegmentSplit& out);
+
+// The regression of y on fixed columns and on varying columns whose
+// coefficients change at the breaks, every segment at least `least` rows.
+// Without fixed columns the partitions are the exact minima of the dynamic
+// programming over the segment sums; with them (a partial change) each
+// number of breaks iterates the dynamic programming of y less the fixed
+// columns' fit and the fit of the whole regression at the breaks found,
+// while the sum of squared residuals falls (Bai and Perron 2003).
+class BreakRegression {
+ public:
+  BreakRegression(std::vector<std::vector<double>> fixed, std::vector<std::vector<double>> varying,
+                  std::vector<double> y, int32_t least);
+  int32_t rows() const { return static_cast<int32_t>(y_.size()); }
+  // The sum of squared residuals of the fit with the sorted breaks.
+  double ssr(const std::vector<int32_t>& breaks) const;
+  GlobalBreaks global(int32_t most) const;
+  // The further break with the smallest sum after it, over every segment
+  // long enough to take one (out.ssr that sum): false when none is.
+  bool nextBreak(const std::vector<int32_t>& breaks, SegmentSplit& out) const;
+
+ private:
+  double fit(const std::vector<int32_t>& breaks, std::vector<double>* fixedCoefficients) const;
+  SegmentSsr concentrated(const std::vector<double>& fixedCoefficients) const;
+
+  std::vector<std::vector<double>> fixed_;
+  std::vector<std::vector<double>> varying_;
+  std::vector<double> y_;
+  int32_t least_;
+  // The segment sums of the regression without fixed columns.
+  std::vector<SegmentSsr> pure_;
+};
 
 // The segments [first, last] the sorted breaks make of n rows.
 std::vector<std::pair<int32_t, int32_t>> segmentsOfBreaks(const std::vector<int32_t>& breaks, int32_t n);

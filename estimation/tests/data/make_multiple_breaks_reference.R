@@ -44,8 +44,13 @@ fillSeries <- function(name, v) {
 }
 put <- function(name, value) out <<- c(out, sprintf("scalar ref_%s = %.17g", name, value))
 putText <- function(name, value) out <<- c(out, sprintf("%%%s = \"%s\"", name, value))
+# A regressor whose coefficient does not change, for the partial change.
+z <- round(rnorm(n), 3)
+y2 <- round(y + 0.7 * z, 3)
 fillSeries("y", y)
 fillSeries("x", x)
+fillSeries("z", z)
+fillSeries("y2", y2)
 
 ssrOf <- function(X, v, a, b) sum(lm.fit(X[a:b, , drop = FALSE], v[a:b])$residuals^2)
 segmentsOf <- function(br, n) {
@@ -111,6 +116,43 @@ breaksCase <- function(prefix, formula, X, v, label, most = 5) {
 
 quarter <- function(i) sprintf("%dQ%d", 1970 + (i - 1) %/% 4, (i - 1) %% 4 + 1)
 breaksCase("mb", y ~ x, cbind(1, x), y, quarter)
+
+# The partial change: Y2 on C, X (varying) and Z (fixed), by an exhaustive
+# search over every partition into one and two breaks with the whole
+# regression fitted at each (no dynamic programming, no iteration).
+partialSsr <- function(br) {
+  seg <- segmentsOf(br, n)
+  Z <- do.call(cbind, lapply(seq_len(nrow(seg)), function(i) {
+    d <- as.numeric(t >= seg[i, 1] & t <= seg[i, 2])
+    cbind(d, d * x)
+  }))
+  sum(lm.fit(cbind(z, Z), y2)$residuals^2)
+}
+h <- floor(0.15 * n)
+s0 <- partialSsr(integer(0))
+best1 <- Inf
+for (a in (1 + h):(n - h + 1)) {
+  v <- partialSsr(a)
+  if (v < best1) { best1 <- v; at1 <- a }
+}
+best2 <- Inf
+for (a in (1 + h):(n - 2 * h + 1)) for (b in (a + h):(n - h + 1)) {
+  v <- partialSsr(c(a, b))
+  if (v < best2) { best2 <- v; at2 <- c(a, b) }
+}
+put("pc_supf1", ((s0 - best1) / 2) / (best1 / (n - 5)))
+put("pc_supf2", ((s0 - best2) / 4) / (best2 / (n - 7)))
+putText("pc_dates1", quarter(at1))
+putText("pc_dates2", paste(quarter(at2), collapse = " "))
+# The test of two breaks against the global one: every split of each
+# segment fitted whole.
+best <- Inf
+for (a in c((1 + h):(at1 - h), (at1 + h):(n - h + 1))) {
+  if (a < 1 + h || a > n - h + 1) next
+  v <- partialSsr(sort(c(at1, a)))
+  if (v < best) best <- v
+}
+put("pc_sag_f1", ((best1 - best) / 2) / (best / (n - 7)))
 
 # Hansen's sup F(1|0) critical values, F scale.
 hansen <- function(q, trim, size) {

@@ -6,8 +6,9 @@
 ' a search over every split by lm.fit (no dynamic programming), and the
 ' critical values of sup F(1|0) by Hansen's (1997) approximation, which is
 ' apart from the simulated tables: they agree to 3 per cent. A fixture with
-' two breaks (1980Q1 and 1990Q1, constant and slope) and the Nile data
-' (one break, 1899). FREEZE, PRINT and SHOW of each.
+' two breaks (1980Q1 and 1990Q1, constant and slope), the same with a
+' regressor held fixed, and the Nile data (one break, 1899). FREEZE, PRINT
+' and SHOW of each.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
 include _multiple_breaks_reference
@@ -138,6 +139,19 @@ call celltext(tb, 3, 1, "Breaks chosen by the Schwarz criterion")
 print eq1.ubreak(method=ic)
 eq1.ubreak(method=ic)
 call within("coef 2 after UBREAK", eq1.@coefs(2), coef2, 0)
+
+' A partial change: C and X vary, Z is held fixed (the dates and sums
+' against an exhaustive search fitting the whole regression at every
+' partition of one and two breaks).
+equation eq2.ls y2 c x z
+freeze(tp) eq2.ubreak(method=global, maxbreaks=2) c x
+call celltext(tp, 4, 1, "Varying regressors: C X")
+call mbstat(tp, 10, "1 *", ref_pc_supf1)
+call mbstat(tp, 11, "2 *", ref_pc_supf2)
+call mbstat(tp, 21, "1 vs. 2 *", ref_pc_sag_f1)
+call celltext(tp, 24, 1, "Global break dates, 1 break: " + %pc_dates1)
+call celltext(tp, 25, 1, "Global break dates, 2 breaks: " + %pc_dates2)
+print eq2.ubreak(method=seq) c x
 
 ' The Nile data: one break, 1899 (sup F(1|0) is the Quandt-Andrews
 ' maximum of est_ubreak.prg).
