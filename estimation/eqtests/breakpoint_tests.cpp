@@ -175,9 +175,10 @@ std::string interactionTerm(const std::string& regressor, const std::string& dum
   return (expression ? "(" + regressor + ")" : regressor) + "*" + dummy;
 }
 
-// The Wald statistic of the coefficients from `first` on (count of them)
-// all zero, with the equation's coefficient covariance; NA on failure.
-double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t count) {
+// The Wald statistic, with the equation's coefficient covariance, of each
+// coefficient of a pair (by position from 0) equal to the second (zero when
+// it is -1); NA on failure.
+double coefficientWaldStatistic(Equation& unrestricted, const std::vector<std::pair<int32_t, int32_t>>& equal) {
   const EqEstimates* est = unrestricted.estimates();
   if (est == nullptr) return NA;
   const int32_t k = est->coefficientCount();
@@ -189,8 +190,11 @@ double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t c
   std::vector<std::string> names;
   for (int32_t i = 1; i <= k; ++i) names.push_back("C(" + std::to_string(i) + ")");
   std::string restrictions;
-  for (int32_t i = first; i < first + count && i < static_cast<int32_t>(names.size()); ++i)
-    restrictions += (restrictions.empty() ? "" : ", ") + names[static_cast<size_t>(i)] + "=0";
+  for (const auto& [i, j] : equal) {
+    if (i < 0 || i >= k || j >= k) return NA;
+    restrictions += (restrictions.empty() ? "" : ", ") + names[static_cast<size_t>(i)] + "=" +
+                    (j < 0 ? std::string("0") : names[static_cast<size_t>(j)]);
+  }
   SavedCoefficients saved;
   unrestricted.updateCoefficients(1, &saved);
   WaldStatistics statistics;
@@ -198,6 +202,14 @@ double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t c
       runWaldTest(restrictions, covariance, names, 0, std::string(), 0, &statistics);
   Equation::restoreCoefValues(saved);
   return table == nullptr ? NA : statistics.chiSquare;
+}
+
+// The Wald statistic of the coefficients from `first` on (count of them)
+// all zero.
+double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t count) {
+  std::vector<std::pair<int32_t, int32_t>> equal;
+  for (int32_t i = first; i < first + count; ++i) equal.emplace_back(i, -1);
+  return coefficientWaldStatistic(unrestricted, equal);
 }
 
 // The varying regressors: every regressor without a vary list, else the
@@ -678,10 +690,6 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
     refuseNotYetImplemented(what + " with ARMA terms");
     return nullptr;
   }
-  if (robustCovariance(equation)) {
-    refuseNotYetImplemented(what + " with a robust coefficient covariance");
-    return nullptr;
-  }
   BreakArguments arguments;
   arguments.vary = testWords(call.arguments);
   std::erase(arguments.vary, std::string("@"));
@@ -728,14 +736,54 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
     if (isNA(restricted) || isNA(unrestricted) || n <= coefficients || unrestricted <= 0.0) return NA;
     return ((restricted - unrestricted) / restrictions) / (unrestricted / (n - coefficients));
   };
+  // With a coefficient covariance other than the ordinary one the tests
+  // take their Wald forms (over the restrictions) with it, at the dates
+  // that minimise the sum of squared residuals (Bai and Perron 2003).
+  const bool robust = robustCovariance(equation) && settings.method != MultipleBreakMethod::kInformation;
+  // The equation estimated with the breaks: the coefficients of the j-th
+  // segment's interactions (j from 1) follow the regressors, q apiece.
+  auto estimateWithBreaks = [&](const std::vector<int32_t>& breaks, std::vector<std::unique_ptr<TemporarySeries>>& dummies,
+                                Equation& out, SegmentComparison& c) {
+    std::vector<int32_t> bounds = {rows.observations.front()};
+    for (const int32_t b : breaks) bounds.push_back(rows.observations[static_cast<size_t>(b)]);
+    bounds.push_back(rows.observations.back() + 1);
+    return compareSegments(equation, parts, vary, segmentsByDates(bounds, rows.pageObservations), dummies, out, c);
+  };
+  const auto k = static_cast<int32_t>(parts.regressors.size());
+  auto robustNextF = [&](const std::vector<int32_t>& breaks, int32_t at) {
+    std::vector<int32_t> more = breaks;
+    more.insert(std::upper_bound(more.begin(), more.end(), at), at);
+    const auto segment = static_cast<int32_t>(std::find(more.begin(), more.end(), at) - more.begin()) + 1;
+    std::vector<std::unique_ptr<TemporarySeries>> dummies;
+    Equation fitted;
+    SegmentComparison c;
+    if (!estimateWithBreaks(more, dummies, fitted, c)) return NA;
+    std::vector<std::pair<int32_t, int32_t>> equal;
+    for (int32_t r = 0; r < q; ++r)
+      equal.emplace_back(k + (segment - 1) * q + r, segment >= 2 ? k + (segment - 2) * q + r : -1);
+    const double wald = coefficientWaldStatistic(fitted, equal);
+    return isNA(wald) ? NA : wald / q;
+  };
   auto nextBreak = [&](const std::vector<int32_t>& breaks, NextBreakTest& out) {
     out = NextBreakTest();
     out.l = static_cast<int32_t>(breaks.size());
+    out.critical = multipleBreakCritical(BreakStatistic::kSequential, settings.trimPercent, q, out.l, settings.size);
+    if (robust) {
+      for (const SegmentSplit& split : regression.splits(breaks)) {
+        if (split.at < 0) continue;
+        const double f = robustNextF(breaks, split.at);
+        if (threadErrorPending()) return false;
+        if (!isNA(f) && (isNA(out.f) || f > out.f)) {
+          out.f = f;
+          out.at = split.at;
+        }
+      }
+      return out.at >= 0;
+    }
     SegmentSplit split;
     if (!regression.nextBreak(breaks, split)) return false;
     out.at = split.at;
     out.f = fStatistic(regression.ssr(breaks), split.ssr, q, (out.l + 2) * q + p);
-    out.critical = multipleBreakCritical(BreakStatistic::kSequential, settings.trimPercent, q, out.l, settings.size);
     return true;
   };
   const std::string sizeWords = sizeText(settings.size);
@@ -763,8 +811,17 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
   std::vector<NextBreakTest> sequential;
   const auto globalMost = static_cast<int32_t>(global.ssr.size()) - 1;
   std::vector<double> supF(static_cast<size_t>(globalMost) + 1, NA);
-  for (int32_t m = 1; m <= globalMost; ++m)
-    supF[static_cast<size_t>(m)] = fStatistic(ssr0, global.ssr[static_cast<size_t>(m)], m * q, (m + 1) * q + p);
+  for (int32_t m = 1; m <= globalMost; ++m) {
+    const auto i = static_cast<size_t>(m);
+    supF[i] = fStatistic(ssr0, global.ssr[i], m * q, (m + 1) * q + p);
+    if (robust && settings.method == MultipleBreakMethod::kGlobal) {
+      std::vector<std::unique_ptr<TemporarySeries>> dummies;
+      Equation fitted;
+      SegmentComparison c;
+      if (!estimateWithBreaks(global.breaks[i], dummies, fitted, c)) return nullptr;
+      supF[i] = isNA(c.wald) ? NA : c.wald / (m * q);
+    }
+  }
   double udmax = NA, wdmax = NA, udCritical = NA, wdCritical = NA;
   int32_t udChosen = 0, wdChosen = 0;
   int32_t bicChosen = 0, lwzChosen = 0;
@@ -816,14 +873,10 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
   }
 
   // The equation with the chosen breaks closes the view.
-  std::vector<int32_t> bounds = {rows.observations.front()};
-  for (const int32_t b : chosen) bounds.push_back(rows.observations[static_cast<size_t>(b)]);
-  bounds.push_back(rows.observations.back() + 1);
   std::vector<std::unique_ptr<TemporarySeries>> dummies;
   Equation withBreaks;
   SegmentComparison unused;
-  if (!chosen.empty() &&
-      !compareSegments(equation, parts, vary, segmentsByDates(bounds, rows.pageObservations), dummies, withBreaks, unused))
+  if (threadErrorPending() || (!chosen.empty() && !estimateWithBreaks(chosen, dummies, withBreaks, unused)))
     return nullptr;
   const Equation& shown = chosen.empty() ? equation : withBreaks;
 
@@ -839,6 +892,7 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
                        {test.f, test.critical});
   };
   auto addNotes = [&](TestTable& table) {
+    if (robust) table.addNote("Wald F-statistics with the equation's coefficient covariance.");
     table.addNote("* Significant at the " + sizeWords + " level.");
     table.addNote("Critical values simulated from the limiting distributions (Bai-Perron 2003).");
   };

@@ -233,25 +233,33 @@ GlobalBreaks BreakRegression::global(int32_t most) const {
   return out;
 }
 
-bool BreakRegression::nextBreak(const std::vector<int32_t>& breaks, SegmentSplit& out) const {
-  out = SegmentSplit();
+std::vector<SegmentSplit> BreakRegression::splits(const std::vector<int32_t>& breaks) const {
+  std::vector<SegmentSplit> out;
   const double total = ssr(breaks);
   for (const auto& [first, last] : segmentsOfBreaks(breaks, rows())) {
+    SegmentSplit best;
     if (!pure_.empty()) {
       SegmentSplit split;
-      if (!bestSplit(pure_.front(), first, last, split)) continue;
-      const double sum = total - pure_.front()(first, last) + split.ssr;
-      if (out.at < 0 || sum < out.ssr) out = SegmentSplit{sum, split.at};
-      continue;
+      if (bestSplit(pure_.front(), first, last, split))
+        best = SegmentSplit{total - pure_.front()(first, last) + split.ssr, split.at};
+    } else {
+      // With fixed columns every split is fitted whole.
+      for (int32_t a = first + least_; a + least_ - 1 <= last; ++a) {
+        std::vector<int32_t> more = breaks;
+        more.insert(std::upper_bound(more.begin(), more.end(), a), a);
+        const double sum = fit(more, nullptr);
+        if (best.at < 0 || sum < best.ssr) best = SegmentSplit{sum, a};
+      }
     }
-    // With fixed columns every split is fitted whole.
-    for (int32_t a = first + least_; a + least_ - 1 <= last; ++a) {
-      std::vector<int32_t> more = breaks;
-      more.insert(std::upper_bound(more.begin(), more.end(), a), a);
-      const double sum = fit(more, nullptr);
-      if (out.at < 0 || sum < out.ssr) out = SegmentSplit{sum, a};
-    }
+    out.push_back(best);
   }
+  return out;
+}
+
+bool BreakRegression::nextBreak(const std::vector<int32_t>& breaks, SegmentSplit& out) const {
+  out = SegmentSplit();
+  for (const SegmentSplit& split : splits(breaks))
+    if (split.at >= 0 && (out.at < 0 || split.ssr < out.ssr)) out = split;
   return out.at >= 0;
 }
 

@@ -71,6 +71,9 @@ class BreakRegression {
   // The further break with the smallest sum after it, over every segment
   // long enough to take one (out.ssr that sum): false when none is.
   bool nextBreak(const std::vector<int32_t>& breaks, SegmentSplit& out) const;
+  // The best further break within each segment (`at` -1 where none fits),
+  // out.ssr the whole sum after it.
+  std::vector<SegmentSplit> splits(const std::vector<int32_t>& breaks) const;
 
  private:
   double fit(const std::vector<int32_t>& breaks, std::vector<double>* fixedCoefficients) const;

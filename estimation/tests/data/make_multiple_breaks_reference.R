@@ -154,6 +154,58 @@ for (a in c((1 + h):(at1 - h), (at1 + h):(n - h + 1))) {
 }
 put("pc_sag_f1", ((best1 - best) / 2) / (best / (n - 7)))
 
+# White's coefficient covariance (sandwich::vcovHC, type "HC1"): the Wald
+# forms over the restrictions, at the dates of the smallest sums; the
+# sequential tests take, of each segment's best split by the sum, the one
+# with the largest Wald statistic of the new segment's coefficients equal
+# to its neighbour's.
+library(sandwich)
+segmentFit <- function(br) {
+  seg <- segmentsOf(br, n)
+  Z <- do.call(cbind, lapply(seq_len(nrow(seg)), function(i) {
+    d <- as.numeric(t >= seg[i, 1] & t <= seg[i, 2])
+    cbind(d, d * x)
+  }))
+  lm(y ~ 0 + Z)
+}
+waldOf <- function(fit, R) {
+  b <- coef(fit); V <- vcovHC(fit, type = "HC1")
+  as.numeric(t(R %*% b) %*% solve(R %*% V %*% t(R)) %*% (R %*% b))
+}
+bpw <- breakpoints(y ~ x, h = h, breaks = 5)
+for (m in 1:5) {
+  br <- breakpoints(bpw, breaks = m)$breakpoints + 1
+  k <- 2 * (m + 1)
+  R <- do.call(rbind, lapply(1:m, function(j) {
+    r <- matrix(0, 2, k); r[1, 2 * j + 1] <- 1; r[1, 1] <- -1; r[2, 2 * j + 2] <- 1; r[2, 2] <- -1; r
+  }))
+  put(sprintf("w_supf%d", m), waldOf(segmentFit(br), R) / (2 * m))
+}
+X <- cbind(1, x)
+br <- integer(0)
+for (l in 0:2) {
+  seg <- segmentsOf(br, n)
+  bestF <- -Inf
+  for (i in seq_len(nrow(seg))) {
+    a <- seg[i, 1]; b <- seg[i, 2]
+    if (b - a + 1 < 2 * h) next
+    cand <- NA; cs <- Inf
+    for (r in (a + h):(b - h + 1)) {
+      v <- ssrOf(X, y, a, r - 1) + ssrOf(X, y, r, b)
+      if (v < cs) { cs <- v; cand <- r }
+    }
+    more <- sort(c(br, cand))
+    j <- which(more == cand) + 1
+    R <- matrix(0, 2, 2 * (length(more) + 1))
+    R[1, 2 * j - 1] <- 1; R[1, 2 * j - 3] <- -1; R[2, 2 * j] <- 1; R[2, 2 * j - 2] <- -1
+    f <- waldOf(segmentFit(more), R) / 2
+    if (f > bestF) { bestF <- f; at <- cand }
+  }
+  put(sprintf("w_seq_f%d", l), bestF)
+  putText(sprintf("w_seq_date%d", l), quarter(at))
+  br <- sort(c(br, at))
+}
+
 # Hansen's sup F(1|0) critical values, F scale.
 hansen <- function(q, trim, size) {
   lambda <- ((1 - trim) * (1 - trim)) / (trim * trim)

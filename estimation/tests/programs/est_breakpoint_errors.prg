@@ -52,10 +52,9 @@ call fails("freeze(r26) eq1.ubreak(lr=eqp)", "EQP")
 
 'UBREAK(METHOD=SEQ, GLOBAL, IC): trimming, MAXBREAKS=, SIZE= and INFO=
 ' outside the tabulated choices, more breaks than the trimming leaves room
-' for, a vary list naming no regressor, the methods and forms not covered;
+' for, a vary list naming no regressor, the methods and terms not covered;
 ' a sample too short for one break.
 equation eqar.ls y c x1 ar(1)
-equation eqw.ls(cov=white) y c x1 x2
 smpl 1960q1 1961q1
 equation eqshort.ls y c x1 x2
 smpl @all
@@ -71,7 +70,6 @@ call fails("freeze(r48) eqiv.ubreak(method=global)", "Not available with this es
 call fails("freeze(r49) eqformula.ubreak(method=ic)", "Test not available for equations specified by formula")
 call fails("freeze(r50) eqshort.ubreak(method=seq)", "Trimming leads to zero breakpoints")
 call fails("freeze(r51) eqar.ubreak(method=seq)", "ARMA terms")
-call fails("freeze(r52) eqw.ubreak(method=seq)", "robust coefficient covariance")
 
 ' FACBREAK: no factor, a factor that is no series, one value only.
 series one = 1

@@ -140,6 +140,20 @@ print eq1.ubreak(method=ic)
 eq1.ubreak(method=ic)
 call within("coef 2 after UBREAK", eq1.@coefs(2), coef2, 0)
 
+' White's coefficient covariance: the Wald forms over the restrictions
+' (sandwich::vcovHC, type HC1), at the same dates.
+equation eqw.ls(cov=white) y c x
+freeze(tw) eqw.ubreak(method=global)
+for !m = 1 to 5
+  call mbstat(tw, 9 + !m, @str(!m) + " *", ref_w_supf{!m})
+next
+call celltext(tw, 17, 1, "Wald F-statistics with the equation's coefficient covariance.")
+freeze(tws) eqw.ubreak(method=seq)
+call mbstat(tws, 10, "0 vs. 1 *", ref_w_seq_f0)
+call mbstat(tws, 11, "1 vs. 2 *", ref_w_seq_f1)
+call mbstat(tws, 12, "2 vs. 3", ref_w_seq_f2)
+call celltext(tws, 18, 1, "Break dates: " + %w_seq_date1 + " " + %w_seq_date0)
+
 ' A partial change: C and X vary, Z is held fixed (the dates and sums
 ' against an exhaustive search fitting the whole regression at every
 ' partition of one and two breaks).
