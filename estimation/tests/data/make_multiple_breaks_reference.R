@@ -47,10 +47,13 @@ putText <- function(name, value) out <<- c(out, sprintf("%%%s = \"%s\"", name, v
 # A regressor whose coefficient does not change, for the partial change.
 z <- round(rnorm(n), 3)
 y2 <- round(y + 0.7 * z, 3)
+# Inverse-variance weights.
+wv <- round(runif(n, 0.5, 2), 3)
 fillSeries("y", y)
 fillSeries("x", x)
 fillSeries("z", z)
 fillSeries("y2", y2)
+fillSeries("wv", wv)
 
 ssrOf <- function(X, v, a, b) sum(lm.fit(X[a:b, , drop = FALSE], v[a:b])$residuals^2)
 segmentsOf <- function(br, n) {
@@ -153,6 +156,15 @@ for (a in c((1 + h):(at1 - h), (at1 + h):(n - h + 1))) {
   if (v < best) best <- v
 }
 put("pc_sag_f1", ((best1 - best) / 2) / (best / (n - 7)))
+
+# The weighted regression (lm(weights = wv)) as breakpoints() of the rows
+# scaled by the square roots of the weights.
+sw <- sqrt(wv)
+ys <- sw * y; xs <- sw * x
+bpv <- breakpoints(ys ~ 0 + sw + xs, h = h, breaks = 3)
+rv <- summary(bpv)$RSS["RSS", ]
+for (m in 0:3) put(sprintf("wv_ssr%d", m), rv[m + 1])
+putText("wv_dates2", paste(quarter(breakpoints(bpv, breaks = 2)$breakpoints + 1), collapse = " "))
 
 # White's coefficient covariance (sandwich::vcovHC, type "HC1"): the Wald
 # forms over the restrictions, at the dates of the smallest sums; the

@@ -140,6 +140,21 @@ print eq1.ubreak(method=ic)
 eq1.ubreak(method=ic)
 call within("coef 2 after UBREAK", eq1.@coefs(2), coef2, 0)
 
+' Inverse-variance weights: the sums of the weighted rows (breakpoints()
+' of the rows scaled by the weights' square roots).
+equation eqv.ls(w=wv, wtype=ivar, wscale=none) y c x
+freeze(tv) eqv.ubreak(method=ic, maxbreaks=3)
+for !m = 0 to 3
+  vector(2) w = na
+  w(2) = ref_wv_ssr{!m}
+  %label = @str(!m)
+  if !m = 2 then
+    %label = %label + " *"
+  endif
+  call mbrow(tv, 10 + !m, %label, w)
+next
+call celltext(tv, 18, 1, "Break dates: " + %wv_dates2)
+
 ' White's coefficient covariance: the Wald forms over the restrictions
 ' (sandwich::vcovHC, type HC1), at the same dates.
 equation eqw.ls(cov=white) y c x
