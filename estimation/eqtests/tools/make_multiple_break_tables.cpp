@@ -6,8 +6,8 @@
 //   run:    ./make_multiple_break_tables OUT.inc [replications] [threads] [seed] [grid]
 //   seed:   20261229 (xoshiro256** of ../../../stats/unitroot/tools/simulation_rng.h,
 //           one stream per replication)
-//   committed file: the replications, grid, threads and run time are in its
-//   header.
+//   committed file: 30000 replications on a grid of 1000, 4 threads, about
+//   200 seconds (its header records the run); not run by the build or CI.
 //
 // The limits. With q breaking regressors, W is a q-vector of independent
 // standard Brownian motions on [0, 1]; a partition 0 = l0 < l1 < ... <
@@ -33,12 +33,14 @@
 // 9, 8, 5, 3 and 2.
 //
 // Accuracy. A quantile from R replications has a standard error of about
-// sqrt(a (1 - a) / R) / f, f the density there: with R = 20000 about 1 per
-// cent of the value at the 5 per cent size, 2 per cent at 1 per cent, and
-// more for sup F(l+1|l) with many breaks, whose quantile lies further out.
-// The grid misses the supremum between its points, which lowers every value
-// by roughly 1 per cent at grid 500 (the published tables, from a grid of
-// 1000, run about that much higher).
+// sqrt(a (1 - a) / R) / f, f the density there: with R = 30000 under 1 per
+// cent of the value at the 5 per cent size, about 1.5 per cent at 1 per
+// cent, and more for sup F(l+1|l) with many breaks, whose quantile lies
+// further out. The grid misses the supremum between its points, which
+// lowers the values slightly. The published tables (a grid of 1000, 10000
+// replications) agree within 4 per cent where compared
+// (estimation/tests/eqtests/multiple_breaks_test.cpp), and sup F(1|0) with
+// Hansen's (1997) approximation within 3 per cent.
 
 #include <algorithm>
 #include <array>
@@ -127,10 +129,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUT.inc [replications] [threads] [seed] [grid]\n", argv[0]);
     return 2;
   }
-  const int replications = argc > 2 ? std::atoi(argv[2]) : 20000;
+  const int replications = argc > 2 ? std::atoi(argv[2]) : 30000;
   const int threads = argc > 3 ? std::atoi(argv[3]) : 4;
   const uint64_t seed = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 20261229ull;
-  const int grid = argc > 5 ? std::atoi(argv[5]) : 500;
+  const int grid = argc > 5 ? std::atoi(argv[5]) : 1000;
   const auto start = std::chrono::steady_clock::now();
 
   std::vector<Draw> draws(static_cast<size_t>(replications));
