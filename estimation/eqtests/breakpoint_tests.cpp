@@ -232,6 +232,16 @@ bool varyingRegressors(const ListParts& parts, const BreakArguments& arguments, 
   return true;
 }
 
+// The varying regressors of the unknown-break tests, whose argument is the
+// vary list alone (an "@" before it allowed).
+bool varyingOfList(const ListParts& parts, const std::string& text, std::vector<std::string>& vary) {
+  BreakArguments arguments;
+  arguments.vary = testWords(text);
+  std::erase(arguments.vary, std::string("@"));
+  arguments.hasVaryList = !arguments.vary.empty();
+  return varyingRegressors(parts, arguments, vary);
+}
+
 std::string varyingLine(const ListParts& parts, const std::vector<std::string>& vary) {
   if (vary.size() == parts.regressors.size()) return "Varying regressors: All equation variables";
   std::vector<std::string> upper;
@@ -690,12 +700,8 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
     refuseNotYetImplemented(what + " with ARMA terms");
     return nullptr;
   }
-  BreakArguments arguments;
-  arguments.vary = testWords(call.arguments);
-  std::erase(arguments.vary, std::string("@"));
-  arguments.hasVaryList = !arguments.vary.empty();
   std::vector<std::string> vary;
-  if (!varyingRegressors(parts, arguments, vary)) return nullptr;
+  if (!varyingOfList(parts, call.arguments, vary)) return nullptr;
   const auto q = static_cast<int32_t>(vary.size());
   const auto p = static_cast<int32_t>(parts.regressors.size()) - q;
   const bool tested = settings.method != MultipleBreakMethod::kInformation;
@@ -704,6 +710,13 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
     return nullptr;
   }
   const int32_t n = rows.count();
+  // The sums of every segment take memory by the square of the rows.
+  constexpr int32_t kMostRows = 5000;
+  if (n > kMostRows) {
+    refuseWithText(errorcode::kIllegalSpecification,
+                   std::to_string(n) + " observations (the search takes at most " + std::to_string(kMostRows) + ")");
+    return nullptr;
+  }
   const double trim = settings.trimPercent / 100.0;
   const int32_t h = std::max(static_cast<int32_t>(std::floor(trim * n)), q);
   int32_t most = settings.maxBreaks;
@@ -1005,12 +1018,8 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
     options.trimPercent = *known;
   }
   const int32_t trimPercent = options.trimPercent;
-  BreakArguments arguments;
-  arguments.vary = testWords(options.varyText);
-  std::erase(arguments.vary, std::string("@"));
-  arguments.hasVaryList = !arguments.vary.empty();
   std::vector<std::string> vary;
-  if (!varyingRegressors(parts, arguments, vary)) return nullptr;
+  if (!varyingOfList(parts, options.varyText, vary)) return nullptr;
   const auto p = static_cast<int32_t>(vary.size());
 
   // The candidate breaks: the new regime starts at row r, floor(pi n) <= r

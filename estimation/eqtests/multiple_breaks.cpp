@@ -272,21 +272,10 @@ double multipleBreakCritical(BreakStatistic statistic, int32_t trimPercent, int3
   // The sequential tests are tabulated for every l; the others only up to
   // the breaks the trimming leaves room for.
   if (statistic != BreakStatistic::kSequential && index >= kTableBreaks[row]) return NA;
-  const double (*table)[kTableQ][kTableIndexes][4] = nullptr;
-  switch (statistic) {
-    case BreakStatistic::kSupF:
-      table = kMultipleBreakSupF;
-      break;
-    case BreakStatistic::kSequential:
-      table = kMultipleBreakSequential;
-      break;
-    case BreakStatistic::kUDmax:
-      table = kMultipleBreakUDmax;
-      break;
-    case BreakStatistic::kWDmax:
-      table = kMultipleBreakWDmax;
-      break;
-  }
+  // In the order of BreakStatistic.
+  const double(*const tables[])[kTableQ][kTableIndexes][4] = {kMultipleBreakSupF, kMultipleBreakSequential,
+                                                              kMultipleBreakUDmax, kMultipleBreakWDmax};
+  const double(*table)[kTableQ][kTableIndexes][4] = tables[static_cast<int>(statistic)];
   const double value = table[row][q - 1][index][column];
   return value > 0.0 ? value : NA;
 }

@@ -80,3 +80,11 @@ call fails("freeze(r30) eq1.facbreak one", "ONE")
 call fails("freeze(r31) eqnone.facbreak region", "Equation estimates are not valid")
 
 call within("coef 2 after the refusals", eq1.@coefs(2), coef2, 0)
+
+' The multiple-break search keeps every segment's sum: a sample past 5000
+' observations is refused before it is sized.
+wfcreate u 5001
+series y = nrnd
+series x = nrnd
+equation eqbig.ls y c x
+call fails("freeze(r53) eqbig.ubreak(method=ic)", "5001 observations")
