@@ -228,10 +228,10 @@ put("hansen_q2_t15_s05", hansen(2, 0.15, 0.05))
 put("hansen_q2_t15_s01", hansen(2, 0.15, 0.01))
 put("hansen_q2_t05_s10", hansen(2, 0.05, 0.10))
 put("hansen_q2_t25_s025", hansen(2, 0.25, 0.025))
-put("hansen_q1_t15_s05", hansen(1, 0.15, 0.05))
 writeLines(out, "../programs/_multiple_breaks_reference.prg")
 
 out <- c("' The multiple breakpoint values of the Nile data, written by",
          "' make_multiple_breaks_reference.R; include after _nile_reference.")
 breaksCase("nile", Nile ~ 1, matrix(1, 100, 1), as.numeric(Nile), function(i) as.character(1870 + i))
+put("hansen_q1_t15_s05", hansen(1, 0.15, 0.05))
 writeLines(out, "../programs/_nile_breaks_reference.prg")

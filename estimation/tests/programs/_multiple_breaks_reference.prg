@@ -84,4 +84,3 @@ scalar ref_hansen_q2_t15_s05 = 5.7798563209947327
 scalar ref_hansen_q2_t15_s01 = 7.6437513780317188
 scalar ref_hansen_q2_t05_s10 = 5.4718482842527969
 scalar ref_hansen_q2_t25_s025 = 6.1800680804640491
-scalar ref_hansen_q1_t15_s05 = 8.6085082011466483

@@ -38,3 +38,4 @@ scalar ref_nile_seq_f2 = 0.92543080301813252
 %nile_seq_date2 = "1939"
 scalar ref_nile_sag_f1 = 2.7816932442876641
 scalar ref_nile_sag_f2 = 0.92543080301813252
+scalar ref_hansen_q1_t15_s05 = 8.6085082011466483

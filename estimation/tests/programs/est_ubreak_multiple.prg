@@ -189,6 +189,7 @@ include _nile_breaks_reference
 equation eqn.ls nile c
 freeze(ns) eqn.ubreak(method=seq)
 call mbstat(ns, 10, "0 vs. 1 *", ref_nile_seq_f0)
+call mbcritical(ns, 10, ref_hansen_q1_t15_s05)
 call mbstat(ns, 11, "1 vs. 2", ref_nile_seq_f1)
 call celltext(ns, 15, 1, "Sequential determined breaks: 1")
 call celltext(ns, 16, 1, "Break dates: " + %nile_seq_date0)
