@@ -331,8 +331,11 @@ bool estimateVariant(const Equation& equation, const std::string& specification,
   const std::optional<std::string>& side =
       equation.mainMethod() == method::kArch ? equation.varianceSpec() : equation.instrumentSpec();
   ResidualSeriesGuard keepResiduals;
-  if (target.specify(equation.method(), specification, &equation.options(), side ? &*side : nullptr, &sampleText,
-                     false) != 0)
+  // A stepwise equation's variant is a regression of its own, not a new
+  // search: least squares over the specification given.
+  const bool stepwise = equation.mainMethod() == method::kStepls;
+  if (target.specify(stepwise ? method::kLeastSquares : equation.method(), specification, &equation.options(),
+                     side ? &*side : nullptr, &sampleText, false) != 0)
     return false;
   return target.estimate(nullptr, false, false, 0) == 0 && !threadErrorPending();
 }
