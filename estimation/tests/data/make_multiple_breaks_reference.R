@@ -166,7 +166,8 @@ rv <- summary(bpv)$RSS["RSS", ]
 for (m in 0:3) put(sprintf("wv_ssr%d", m), rv[m + 1])
 putText("wv_dates2", paste(quarter(breakpoints(bpv, breaks = 2)$breakpoints + 1), collapse = " "))
 
-# White's coefficient covariance (sandwich::vcovHC, type "HC1"): the Wald
+# White's coefficient covariance (sandwich::vcovHC, type "HC1") and a HAC
+# one (sandwich::NeweyWest): the Wald
 # forms over the restrictions, at the dates of the smallest sums; the
 # sequential tests take, of each segment's best split by the sum, the one
 # with the largest Wald statistic of the new segment's coefficients equal
@@ -180,8 +181,8 @@ segmentFit <- function(br) {
   }))
   lm(y ~ 0 + Z)
 }
-waldOf <- function(fit, R) {
-  b <- coef(fit); V <- vcovHC(fit, type = "HC1")
+waldOf <- function(fit, R, V = vcovHC(fit, type = "HC1")) {
+  b <- coef(fit)
   as.numeric(t(R %*% b) %*% solve(R %*% V %*% t(R)) %*% (R %*% b))
 }
 bpw <- breakpoints(y ~ x, h = h, breaks = 5)
@@ -191,7 +192,11 @@ for (m in 1:5) {
   R <- do.call(rbind, lapply(1:m, function(j) {
     r <- matrix(0, 2, k); r[1, 2 * j + 1] <- 1; r[1, 1] <- -1; r[2, 2 * j + 2] <- 1; r[2, 2] <- -1; r
   }))
-  put(sprintf("w_supf%d", m), waldOf(segmentFit(br), R) / (2 * m))
+  fit <- segmentFit(br)
+  put(sprintf("w_supf%d", m), waldOf(fit, R) / (2 * m))
+  # HAC: COV=HAC, COVBW=3 is NeweyWest(lag = 2, prewhite = FALSE,
+  # adjust = TRUE).
+  put(sprintf("hac_supf%d", m), waldOf(fit, R, NeweyWest(fit, lag = 2, prewhite = FALSE, adjust = TRUE)) / (2 * m))
 }
 X <- cbind(1, x)
 br <- integer(0)

@@ -155,14 +155,20 @@ for !m = 0 to 3
 next
 call celltext(tv, 18, 1, "Break dates: " + %wv_dates2)
 
-' White's coefficient covariance: the Wald forms over the restrictions
-' (sandwich::vcovHC, type HC1), at the same dates.
+' White's and a HAC coefficient covariance: the Wald forms over the
+' restrictions (sandwich::vcovHC, type HC1, and NeweyWest), at the same
+' dates.
 equation eqw.ls(cov=white) y c x
 freeze(tw) eqw.ubreak(method=global)
 for !m = 1 to 5
   call mbstat(tw, 9 + !m, @str(!m) + " *", ref_w_supf{!m})
 next
 call celltext(tw, 17, 1, "Wald F-statistics with the equation's coefficient covariance.")
+equation eqh.ls(cov=hac, covbw=3) y c x
+freeze(th) eqh.ubreak(method=global)
+for !m = 1 to 5
+  call mbstat(th, 9 + !m, @str(!m) + " *", ref_hac_supf{!m})
+next
 freeze(tws) eqw.ubreak(method=seq)
 call mbstat(tws, 10, "0 vs. 1 *", ref_w_seq_f0)
 call mbstat(tws, 11, "1 vs. 2 *", ref_w_seq_f1)
