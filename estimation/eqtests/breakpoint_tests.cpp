@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <span>
@@ -24,6 +25,7 @@
 
 #include "data/series/series.h"
 #include "estimation/eqtests/chow_forecast.h"
+#include "estimation/eqtests/multiple_breaks.h"
 #include "estimation/eqtests/nested_tests.h"
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/test_regression.h"
@@ -173,9 +175,10 @@ std::string interactionTerm(const std::string& regressor, const std::string& dum
   return (expression ? "(" + regressor + ")" : regressor) + "*" + dummy;
 }
 
-// The Wald statistic of the coefficients from `first` on (count of them)
-// all zero, with the equation's coefficient covariance; NA on failure.
-double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t count) {
+// The Wald statistic, with the equation's coefficient covariance, of each
+// coefficient of a pair (by position from 0) equal to the second (zero when
+// it is -1); NA on failure.
+double coefficientWaldStatistic(Equation& unrestricted, const std::vector<std::pair<int32_t, int32_t>>& equal) {
   const EqEstimates* est = unrestricted.estimates();
   if (est == nullptr) return NA;
   const int32_t k = est->coefficientCount();
@@ -187,8 +190,11 @@ double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t c
   std::vector<std::string> names;
   for (int32_t i = 1; i <= k; ++i) names.push_back("C(" + std::to_string(i) + ")");
   std::string restrictions;
-  for (int32_t i = first; i < first + count && i < static_cast<int32_t>(names.size()); ++i)
-    restrictions += (restrictions.empty() ? "" : ", ") + names[static_cast<size_t>(i)] + "=0";
+  for (const auto& [i, j] : equal) {
+    if (i < 0 || i >= k || j >= k) return NA;
+    restrictions += (restrictions.empty() ? "" : ", ") + names[static_cast<size_t>(i)] + "=" +
+                    (j < 0 ? std::string("0") : names[static_cast<size_t>(j)]);
+  }
   SavedCoefficients saved;
   unrestricted.updateCoefficients(1, &saved);
   WaldStatistics statistics;
@@ -196,6 +202,14 @@ double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t c
       runWaldTest(restrictions, covariance, names, 0, std::string(), 0, &statistics);
   Equation::restoreCoefValues(saved);
   return table == nullptr ? NA : statistics.chiSquare;
+}
+
+// The Wald statistic of the coefficients from `first` on (count of them)
+// all zero.
+double interactionWaldStatistic(Equation& unrestricted, int32_t first, int32_t count) {
+  std::vector<std::pair<int32_t, int32_t>> equal;
+  for (int32_t i = first; i < first + count; ++i) equal.emplace_back(i, -1);
+  return coefficientWaldStatistic(unrestricted, equal);
 }
 
 // The varying regressors: every regressor without a vary list, else the
@@ -216,6 +230,16 @@ bool varyingRegressors(const ListParts& parts, const BreakArguments& arguments, 
     if (std::find(vary.begin(), vary.end(), *found) == vary.end()) vary.push_back(*found);
   }
   return true;
+}
+
+// The varying regressors of the unknown-break tests, whose argument is the
+// vary list alone (an "@" before it allowed).
+bool varyingOfList(const ListParts& parts, const std::string& text, std::vector<std::string>& vary) {
+  BreakArguments arguments;
+  arguments.vary = testWords(text);
+  std::erase(arguments.vary, std::string("@"));
+  arguments.hasVaryList = !arguments.vary.empty();
+  return varyingRegressors(parts, arguments, vary);
 }
 
 std::string varyingLine(const ListParts& parts, const std::vector<std::string>& vary) {
@@ -566,15 +590,396 @@ UnknownBreakSummary summarise(const std::vector<double>& values, const std::vect
   return out;
 }
 
+
+// The tests of multiple breaks at unknown dates (Bai and Perron 1998,
+// 2003): the partitions of the estimation rows that minimise the sum of
+// squared residuals for 1 to the most breaks, by dynamic programming over
+// the sums of every segment of at least h rows (h the trimming share of the
+// rows, and no fewer than the varying regressors), and the number of breaks
+// chosen by sequential tests, by tests against none or by an information
+// criterion. Every statistic is in the F scale: the reduction in the sum of
+// squared residuals per restriction over the variance of the larger model.
+enum class MultipleBreakMethod { kSequential, kGlobal, kInformation };
+
+struct MultipleBreakSettings {
+  MultipleBreakMethod method = MultipleBreakMethod::kSequential;
+  int32_t trimPercent = 15;
+  int32_t maxBreaks = 5;
+  bool maxGiven = false;
+  double size = 0.05;
+  bool lwz = false;
+};
+
+bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::string& methodWord,
+                               MultipleBreakSettings& out) {
+  out.method = methodWord == "SEQ"      ? MultipleBreakMethod::kSequential
+               : methodWord == "GLOBAL" ? MultipleBreakMethod::kGlobal
+                                        : MultipleBreakMethod::kInformation;
+  auto wholeNumber = [](const std::string& text, int32_t& value) {
+    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; }))
+      return false;
+    value = std::stoi(text);
+    return true;
+  };
+  if (const std::string text = optionValueOf(call.options, "TRIM"); !text.empty()) {
+    int32_t percent = 0;
+    if (!wholeNumber(text, percent) || multipleBreakTableBreaks(percent) == 0) {
+      refuseWithText(errorcode::kIllegalSpecification, "TRIM=" + text + " (5, 10, 15, 20 or 25)");
+      return false;
+    }
+    out.trimPercent = percent;
+  }
+  if (const std::string text = optionValueOf(call.options, "MAXBREAKS"); !text.empty()) {
+    if (!wholeNumber(text, out.maxBreaks) || out.maxBreaks < 1 || out.maxBreaks > 9) {
+      refuseWithText(errorcode::kIllegalSpecification, "MAXBREAKS=" + text + " (1 to 9)");
+      return false;
+    }
+    out.maxGiven = true;
+  }
+  if (const std::string text = optionValueOf(call.options, "SIZE"); !text.empty()) {
+    char* end = nullptr;
+    const double size = std::strtod(text.c_str(), &end);
+    if (end == nullptr || *end != '\0' || isNA(multipleBreakCritical(BreakStatistic::kSequential, 15, 1, 0, size))) {
+      refuseWithText(errorcode::kIllegalSpecification, "SIZE=" + text + " (0.10, 0.05, 0.025 or 0.01)");
+      return false;
+    }
+    out.size = size;
+  }
+  const std::string info = optionValueOf(call.options, "INFO");
+  if (!info.empty() && info != "BIC" && info != "SIC" && info != "SCHWARZ" && info != "LWZ") {
+    refuseWithText(errorcode::kIllegalSpecification, "INFO=" + info + " (BIC or LWZ)");
+    return false;
+  }
+  out.lwz = info == "LWZ";
+  return true;
+}
+
+// A coefficient covariance other than the ordinary one among the options.
+bool robustCovariance(const Equation& equation) {
+  for (const std::string& option : equation.options()) {
+    const size_t eq = option.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = asciiUpperCopy(trimmedText(option.substr(0, eq), BlankSet::kSpaceTab));
+    const std::string value = asciiUpperCopy(trimmedText(option.substr(eq + 1), BlankSet::kSpaceTab));
+    if (name == "COV" && !value.empty() && value != "ORDINARY") return true;
+  }
+  return false;
+}
+
+std::string sizeText(double size) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%g", size);
+  return text;
+}
+
+std::string breakDatesText(const TestRows& rows, const std::vector<int32_t>& breaks) {
+  std::vector<std::string> dates;
+  for (const int32_t b : breaks) dates.push_back(observationText(rows.observations[static_cast<size_t>(b)]));
+  return joinedWords(dates);
+}
+
+// One test of l + 1 breaks against the l given: the best further break
+// within any segment long enough to take one.
+struct NextBreakTest {
+  int32_t l = 0;
+  double f = NA;
+  double critical = NA;
+  int32_t at = -1;
+  bool significant() const { return !isNA(f) && !isNA(critical) && f > critical; }
+};
+
+viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std::string& methodWord) {
+  Equation& equation = *call.equation;
+  MultipleBreakSettings settings;
+  if (!readMultipleBreakSettings(call, methodWord, settings)) return nullptr;
+  TestRows rows;
+  if (!breakTestable(equation, {method::kLeastSquares, method::kStepls}, rows)) return nullptr;
+  const ListParts parts = listParts(equation);
+  const std::string what = "UBREAK(METHOD=" + methodWord + ")";
+  if (!parts.arma.empty()) {
+    refuseNotYetImplemented(what + " with ARMA terms");
+    return nullptr;
+  }
+  std::vector<std::string> vary;
+  if (!varyingOfList(parts, call.arguments, vary)) return nullptr;
+  const auto q = static_cast<int32_t>(vary.size());
+  const auto p = static_cast<int32_t>(parts.regressors.size()) - q;
+  const bool tested = settings.method != MultipleBreakMethod::kInformation;
+  if (tested && q > 10) {
+    refuseWithText(errorcode::kIllegalSpecification, "critical values are tabulated for 1 to 10 varying regressors");
+    return nullptr;
+  }
+  const int32_t n = rows.count();
+  // The sums of every segment take memory by the square of the rows.
+  constexpr int32_t kMostRows = 5000;
+  if (n > kMostRows) {
+    refuseWithText(errorcode::kIllegalSpecification,
+                   std::to_string(n) + " observations (the search takes at most " + std::to_string(kMostRows) + ")");
+    return nullptr;
+  }
+  const double trim = settings.trimPercent / 100.0;
+  const int32_t h = std::max(static_cast<int32_t>(std::floor(trim * n)), q);
+  int32_t most = settings.maxBreaks;
+  const int32_t tableMost = multipleBreakTableBreaks(settings.trimPercent);
+  if (settings.method == MultipleBreakMethod::kGlobal) {
+    if (settings.maxGiven && most > tableMost) {
+      refuseWithText(errorcode::kIllegalSpecification, "MAXBREAKS=" + std::to_string(most) + " (at most " +
+                                                           std::to_string(tableMost) + " with TRIM=" +
+                                                           std::to_string(settings.trimPercent) + ")");
+      return nullptr;
+    }
+    most = std::min(most, tableMost);
+  }
+  most = std::min(most, n / h - 1);
+  if (most < 1) {
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring("Trimming leads to zero breakpoints"), vstring());
+    return nullptr;
+  }
+  // The rows are weighted as the estimate was.
+  std::vector<std::vector<double>> fixedColumns;
+  std::vector<std::vector<double>> varyingColumns;
+  for (size_t i = 0; i < rows.regressors.size() && i < parts.regressors.size(); ++i) {
+    const bool varies = std::find(vary.begin(), vary.end(), parts.regressors[i]) != vary.end();
+    (varies ? varyingColumns : fixedColumns).push_back(rows.regressors[i]);
+  }
+  const BreakRegression regression(std::move(fixedColumns), std::move(varyingColumns), rows.dependent, h);
+  const GlobalBreaks global = regression.global(most);
+  const double ssr0 = regression.ssr({});
+  auto fStatistic = [&](double restricted, double unrestricted, int32_t restrictions, int32_t coefficients) {
+    if (isNA(restricted) || isNA(unrestricted) || n <= coefficients || unrestricted <= 0.0) return NA;
+    return ((restricted - unrestricted) / restrictions) / (unrestricted / (n - coefficients));
+  };
+  // With a coefficient covariance other than the ordinary one the tests
+  // take their Wald forms (over the restrictions) with it, at the dates
+  // that minimise the sum of squared residuals (Bai and Perron 2003).
+  const bool robust = robustCovariance(equation) && settings.method != MultipleBreakMethod::kInformation;
+  // The equation estimated with the breaks: the coefficients of the j-th
+  // segment's interactions (j from 1) follow the regressors, q apiece.
+  auto estimateWithBreaks = [&](const std::vector<int32_t>& breaks, std::vector<std::unique_ptr<TemporarySeries>>& dummies,
+                                Equation& out, SegmentComparison& c) {
+    std::vector<int32_t> bounds = {rows.observations.front()};
+    for (const int32_t b : breaks) bounds.push_back(rows.observations[static_cast<size_t>(b)]);
+    bounds.push_back(rows.observations.back() + 1);
+    return compareSegments(equation, parts, vary, segmentsByDates(bounds, rows.pageObservations), dummies, out, c);
+  };
+  const auto k = static_cast<int32_t>(parts.regressors.size());
+  auto robustNextF = [&](const std::vector<int32_t>& breaks, int32_t at) {
+    std::vector<int32_t> more = breaks;
+    more.insert(std::upper_bound(more.begin(), more.end(), at), at);
+    const auto segment = static_cast<int32_t>(std::find(more.begin(), more.end(), at) - more.begin()) + 1;
+    std::vector<std::unique_ptr<TemporarySeries>> dummies;
+    Equation fitted;
+    SegmentComparison c;
+    if (!estimateWithBreaks(more, dummies, fitted, c)) return NA;
+    std::vector<std::pair<int32_t, int32_t>> equal;
+    for (int32_t r = 0; r < q; ++r)
+      equal.emplace_back(k + (segment - 1) * q + r, segment >= 2 ? k + (segment - 2) * q + r : -1);
+    const double wald = coefficientWaldStatistic(fitted, equal);
+    return isNA(wald) ? NA : wald / q;
+  };
+  auto nextBreak = [&](const std::vector<int32_t>& breaks, NextBreakTest& out) {
+    out = NextBreakTest();
+    out.l = static_cast<int32_t>(breaks.size());
+    out.critical = multipleBreakCritical(BreakStatistic::kSequential, settings.trimPercent, q, out.l, settings.size);
+    if (robust) {
+      for (const SegmentSplit& split : regression.splits(breaks)) {
+        if (split.at < 0) continue;
+        const double f = robustNextF(breaks, split.at);
+        if (threadErrorPending()) return false;
+        if (!isNA(f) && (isNA(out.f) || f > out.f)) {
+          out.f = f;
+          out.at = split.at;
+        }
+      }
+      return out.at >= 0;
+    }
+    SegmentSplit split;
+    if (!regression.nextBreak(breaks, split)) return false;
+    out.at = split.at;
+    out.f = fStatistic(regression.ssr(breaks), split.ssr, q, (out.l + 2) * q + p);
+    return true;
+  };
+  const std::string sizeWords = sizeText(settings.size);
+  const std::string star = " *";
+  auto sequentialTests = [&](std::vector<int32_t> breaks, std::vector<NextBreakTest>& tests,
+                             const std::vector<std::vector<int32_t>>* fixedBreaks) {
+    tests.clear();
+    const int32_t limit = fixedBreaks != nullptr ? static_cast<int32_t>(fixedBreaks->size()) - 1 : most;
+    while (static_cast<int32_t>(breaks.size()) < limit) {
+      NextBreakTest test;
+      if (!nextBreak(breaks, test)) break;
+      tests.push_back(test);
+      if (!test.significant()) break;
+      if (fixedBreaks != nullptr) {
+        breaks = (*fixedBreaks)[breaks.size() + 1];
+      } else {
+        breaks.push_back(test.at);
+        std::sort(breaks.begin(), breaks.end());
+      }
+    }
+    return breaks;
+  };
+
+  std::vector<int32_t> chosen;
+  std::vector<NextBreakTest> sequential;
+  const auto globalMost = static_cast<int32_t>(global.ssr.size()) - 1;
+  std::vector<double> supF(static_cast<size_t>(globalMost) + 1, NA);
+  for (int32_t m = 1; m <= globalMost; ++m) {
+    const auto i = static_cast<size_t>(m);
+    supF[i] = fStatistic(ssr0, global.ssr[i], m * q, (m + 1) * q + p);
+    if (robust && settings.method == MultipleBreakMethod::kGlobal) {
+      std::vector<std::unique_ptr<TemporarySeries>> dummies;
+      Equation fitted;
+      SegmentComparison c;
+      if (!estimateWithBreaks(global.breaks[i], dummies, fitted, c)) return nullptr;
+      supF[i] = isNA(c.wald) ? NA : c.wald / (m * q);
+    }
+  }
+  double udmax = NA, wdmax = NA, udCritical = NA, wdCritical = NA;
+  int32_t udChosen = 0, wdChosen = 0;
+  int32_t bicChosen = 0, lwzChosen = 0;
+  std::vector<double> bic, lwz;
+  switch (settings.method) {
+    case MultipleBreakMethod::kSequential:
+      chosen = sequentialTests({}, sequential, nullptr);
+      break;
+    case MultipleBreakMethod::kGlobal: {
+      int32_t udAt = 0, wdAt = 0;
+      for (int32_t m = 1; m <= globalMost; ++m) {
+        const double f = supF[static_cast<size_t>(m)];
+        const double weight =
+            multipleBreakCritical(BreakStatistic::kSupF, settings.trimPercent, q, 0, settings.size) /
+            multipleBreakCritical(BreakStatistic::kSupF, settings.trimPercent, q, m - 1, settings.size);
+        if (isNA(udmax) || f > udmax) {
+          udmax = f;
+          udAt = m;
+        }
+        if (isNA(wdmax) || weight * f > wdmax) {
+          wdmax = weight * f;
+          wdAt = m;
+        }
+      }
+      udCritical = multipleBreakCritical(BreakStatistic::kUDmax, settings.trimPercent, q, globalMost - 1, settings.size);
+      wdCritical = multipleBreakCritical(BreakStatistic::kWDmax, settings.trimPercent, q, globalMost - 1, settings.size);
+      udChosen = udmax > udCritical ? udAt : 0;
+      wdChosen = wdmax > wdCritical ? wdAt : 0;
+      // With at least one break by UDmax, the number is the first l whose
+      // global partition the test of l + 1 breaks does not reject.
+      if (udChosen > 0) chosen = sequentialTests(global.breaks[1], sequential, &global.breaks);
+      break;
+    }
+    case MultipleBreakMethod::kInformation: {
+      const double logN = std::log(static_cast<double>(n));
+      for (int32_t m = 0; m <= globalMost; ++m) {
+        const double s = global.ssr[static_cast<size_t>(m)];
+        const int32_t parameters = (m + 1) * q + p + m;
+        bic.push_back(std::log(s / n) + parameters * logN / n);
+        lwz.push_back(n > parameters ? std::log(s / (n - parameters)) + parameters * 0.299 * std::pow(logN, 2.1) / n
+                                     : NA);
+        if (bic[static_cast<size_t>(m)] < bic[static_cast<size_t>(bicChosen)]) bicChosen = m;
+        if (!isNA(lwz.back()) && (isNA(lwz[static_cast<size_t>(lwzChosen)]) || lwz.back() < lwz[static_cast<size_t>(lwzChosen)]))
+          lwzChosen = m;
+      }
+      chosen = global.breaks[static_cast<size_t>(settings.lwz ? lwzChosen : bicChosen)];
+      break;
+    }
+  }
+
+  // The equation with the chosen breaks closes the view.
+  std::vector<std::unique_ptr<TemporarySeries>> dummies;
+  Equation withBreaks;
+  SegmentComparison unused;
+  if (threadErrorPending() || (!chosen.empty() && !estimateWithBreaks(chosen, dummies, withBreaks, unused)))
+    return nullptr;
+  const Equation& shown = chosen.empty() ? equation : withBreaks;
+
+  char options[160];
+  std::snprintf(options, sizeof options, "Break test options: Trimming %.2f, Max. breaks %d, Sig. level %s", trim,
+                static_cast<int>(most), sizeWords.c_str());
+  const std::vector<std::string> subject = {varyingLine(parts, vary), equationSampleLine(rows), options,
+                                            "Minimum segment length: " + std::to_string(h)};
+  const std::string count = std::to_string(chosen.size());
+  auto addSequentialRows = [&](TestTable& table) {
+    for (const NextBreakTest& test : sequential)
+      table.addNumbers(std::to_string(test.l) + " vs. " + std::to_string(test.l + 1) + (test.significant() ? star : ""),
+                       {test.f, test.critical});
+  };
+  auto addNotes = [&](TestTable& table) {
+    if (robust) table.addNote("Wald F-statistics with the equation's coefficient covariance.");
+    table.addNote("* Significant at the " + sizeWords + " level.");
+    table.addNote("Critical values simulated from the limiting distributions (Bai-Perron 2003).");
+  };
+  Table* done = nullptr;
+  switch (settings.method) {
+    case MultipleBreakMethod::kSequential: {
+      TestTable table(equation, shown, "Multiple breakpoint tests",
+                      "Bai-Perron tests of L+1 vs. L sequentially determined breaks", subject,
+                      {"F-statistic", "Critical Value"});
+      addSequentialRows(table);
+      addNotes(table);
+      table.addNote("");
+      table.addNote("Sequential determined breaks: " + count);
+      if (!chosen.empty()) table.addNote("Break dates: " + breakDatesText(rows, chosen));
+      done = table.finish(shown, chosen.empty() ? "Equation without breaks:" : "Test Equation with the breaks:");
+      break;
+    }
+    case MultipleBreakMethod::kGlobal: {
+      TestTable table(equation, shown, "Multiple breakpoint tests",
+                      "Bai-Perron tests of 1 to M globally determined breaks", subject,
+                      {"F-statistic", "Critical Value"});
+      for (int32_t m = 1; m <= globalMost; ++m) {
+        const double f = supF[static_cast<size_t>(m)];
+        const double c = multipleBreakCritical(BreakStatistic::kSupF, settings.trimPercent, q, m - 1, settings.size);
+        table.addNumbers(std::to_string(m) + (!isNA(f) && !isNA(c) && f > c ? star : ""), {f, c});
+      }
+      table.addNumbers(std::string("UDmax statistic") + (udChosen > 0 ? star : ""), {udmax, udCritical});
+      table.addNumbers(std::string("WDmax statistic") + (wdChosen > 0 ? star : ""), {wdmax, wdCritical});
+      addNotes(table);
+      table.addNote("");
+      table.addNote("UDmax determined breaks: " + std::to_string(udChosen));
+      table.addNote("WDmax determined breaks: " + std::to_string(wdChosen));
+      if (!sequential.empty()) {
+        table.addNote("");
+        table.addTexts("Tests of L+1 vs. L global breaks", {"F-statistic", "Critical Value"});
+        addSequentialRows(table);
+      }
+      table.addNote("Sequential after global determined breaks: " + count);
+      table.addNote("");
+      for (int32_t m = 1; m <= globalMost; ++m)
+        table.addNote("Global break dates, " + std::to_string(m) + (m == 1 ? " break: " : " breaks: ") +
+                      breakDatesText(rows, global.breaks[static_cast<size_t>(m)]));
+      done = table.finish(shown, chosen.empty() ? "Equation without breaks:" : "Test Equation with the breaks:");
+      break;
+    }
+    case MultipleBreakMethod::kInformation: {
+      TestTable table(equation, shown, "Multiple breakpoint tests",
+                      std::string("Breaks chosen by the ") + (settings.lwz ? "LWZ" : "Schwarz") + " criterion",
+                      subject, {"# of Coefs.", "Sum of Sq. Resids.", "Schwarz Criterion", "LWZ Criterion"});
+      const int32_t picked = settings.lwz ? lwzChosen : bicChosen;
+      for (int32_t m = 0; m <= globalMost; ++m) {
+        const auto i = static_cast<size_t>(m);
+        table.addNumbers(std::to_string(m) + (m == picked ? star : ""),
+                         {static_cast<double>((m + 1) * q + p), global.ssr[i], bic[i], lwz[i]}, 1);
+      }
+      table.addNote("* Minimum information criterion value.");
+      table.addNote("");
+      table.addNote("Schwarz criterion selected breaks: " + std::to_string(bicChosen));
+      table.addNote("LWZ criterion selected breaks: " + std::to_string(lwzChosen));
+      if (!chosen.empty()) table.addNote("Break dates: " + breakDatesText(rows, chosen));
+      done = table.finish(shown, chosen.empty() ? "Equation without breaks:" : "Test Equation with the breaks:");
+      break;
+    }
+  }
+  return done;
+}
+
 }  // namespace
 
 viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
   const std::string methodWord = optionValueOf(call.options, "METHOD");
-  if (methodWord == "SEQ" || methodWord == "GLOBAL" || methodWord == "IC") {
-    refuseNotYetImplemented("UBREAK(METHOD=" + methodWord + ")");
-    return nullptr;
-  }
+  if (methodWord == "SEQ" || methodWord == "GLOBAL" || methodWord == "IC")
+    return multipleBreakpointTest(call, methodWord);
   if (!methodWord.empty()) {
     refuseWithText(errorcode::kIllegalSpecification, "METHOD=" + methodWord);
     return nullptr;
@@ -613,12 +1018,8 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
     options.trimPercent = *known;
   }
   const int32_t trimPercent = options.trimPercent;
-  BreakArguments arguments;
-  arguments.vary = testWords(options.varyText);
-  std::erase(arguments.vary, std::string("@"));
-  arguments.hasVaryList = !arguments.vary.empty();
   std::vector<std::string> vary;
-  if (!varyingRegressors(parts, arguments, vary)) return nullptr;
+  if (!varyingOfList(parts, options.varyText, vary)) return nullptr;
   const auto p = static_cast<int32_t>(vary.size());
 
   // The candidate breaks: the new regime starts at row r, floor(pi n) <= r

@@ -331,8 +331,11 @@ bool estimateVariant(const Equation& equation, const std::string& specification,
   const std::optional<std::string>& side =
       equation.mainMethod() == method::kArch ? equation.varianceSpec() : equation.instrumentSpec();
   ResidualSeriesGuard keepResiduals;
-  if (target.specify(equation.method(), specification, &equation.options(), side ? &*side : nullptr, &sampleText,
-                     false) != 0)
+  // A stepwise equation's variant is a regression of its own, not a new
+  // search: least squares over the specification given.
+  const bool stepwise = equation.mainMethod() == method::kStepls;
+  if (target.specify(stepwise ? method::kLeastSquares : equation.method(), specification, &equation.options(),
+                     side ? &*side : nullptr, &sampleText, false) != 0)
     return false;
   return target.estimate(nullptr, false, false, 0) == 0 && !threadErrorPending();
 }
@@ -393,7 +396,8 @@ void relabelWorkSeries(Equation& equation, const std::vector<std::pair<std::stri
 }
 
 TestTable::TestTable(const Equation& tested, const Equation& shown, const std::string& title,
-                     const std::string& subject, const std::vector<std::string>& moreSubject) {
+                     const std::string& subject, const std::vector<std::string>& moreSubject,
+                     const std::vector<std::string>& header) {
   table_ = ExtendedRegTable::constructForEquation(shown, kExtraRows);
   if (table_ == nullptr) return;
   text(0, title, kLeft);
@@ -408,9 +412,23 @@ TestTable::TestTable(const Equation& tested, const Equation& shown, const std::s
   }
   table_->isValidCell(0, row_, false);
   table_->showRow(row_++);
-  text(1, "Value", kRight);
-  text(2, "df", kRight);
-  text(3, "Probability", kRight);
+  addHeader(header);
+}
+
+void TestTable::addHeader(const std::vector<std::string>& headings) { addTexts(std::string(), headings); }
+
+void TestTable::addTexts(const std::string& label, const std::vector<std::string>& texts) {
+  if (!label.empty()) text(0, label, kLeft);
+  for (size_t i = 0; i < texts.size(); ++i) text(static_cast<int32_t>(i) + 1, texts[i], kRight);
+  ++row_;
+}
+
+void TestTable::addNumbers(const std::string& label, const std::vector<double>& values, size_t integral) {
+  if (table_ != nullptr)
+    table_->setColumnWidth(0, std::max(table_->columnWidth(0), static_cast<int32_t>(label.size()) * kLabelCharWidth));
+  text(0, label, kLeft);
+  for (size_t i = 0; i < values.size(); ++i)
+    number(static_cast<int32_t>(i) + 1, values[i], i < integral ? kNoDecimals : kNineCharacters);
   ++row_;
 }
 

@@ -187,8 +187,10 @@ class TestTable {
   // row and the Value / df / Probability header, in a table laid out for
   // the test equation's output.
   // Further subject lines follow the first.
+  // The header's headings may be others than Value, df and Probability.
   TestTable(const Equation& tested, const Equation& shown, const std::string& title, const std::string& subject,
-            const std::vector<std::string>& moreSubject = {});
+            const std::vector<std::string>& moreSubject = {},
+            const std::vector<std::string>& header = {"Value", "df", "Probability"});
   ~TestTable();
   // A statistic row: chi-square with df, F with (df1, df2), or Student's t
   // with df (two-sided).
@@ -199,6 +201,12 @@ class TestTable {
   void addValue(const std::string& label, double value, double probability);
   // A row of text under the statistics.
   void addNote(const std::string& text);
+  // A row of numbers after its label, the first `integral` of them without
+  // decimals; and a row of right-aligned headings over such rows.
+  void addNumbers(const std::string& label, const std::vector<double>& values, size_t integral = 0);
+  void addHeader(const std::vector<std::string>& headings);
+  // A row of texts after its label, right-aligned as numbers are.
+  void addTexts(const std::string& label, const std::vector<std::string>& texts);
   // The F-test and LR test summary blocks of a nested comparison.
   void addNestedSummary(double restrictedSsr, int32_t restrictedDf, double unrestrictedSsr, int32_t unrestrictedDf,
                         double restrictedLogL, double unrestrictedLogL, bool withF);

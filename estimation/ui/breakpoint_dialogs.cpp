@@ -98,6 +98,9 @@ class ChowDialog final : public gui::RequestDialog {
     } else if (values().number(kConstantOnly, 0) == 0 && label != nullptr) {
       label->setText("Enter one or more breakpoint &dates");
     }
+    // The template's label has no mnemonic, so it was given no buddy: the
+    // new text's "&" marks the edit's letter only with one.
+    if (label != nullptr && label->text().contains('&')) label->setBuddy(item(kDates));
   }
 };
 

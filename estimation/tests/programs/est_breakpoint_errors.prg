@@ -50,6 +50,27 @@ call fails("freeze(r24) eqp.ubreak", "Not available with this estimation method"
 call fails("freeze(r25) eq1.ubreak(method=sideways)", "METHOD=SIDEWAYS")
 call fails("freeze(r26) eq1.ubreak(lr=eqp)", "EQP")
 
+'UBREAK(METHOD=SEQ, GLOBAL, IC): trimming, MAXBREAKS=, SIZE= and INFO=
+' outside the tabulated choices, more breaks than the trimming leaves room
+' for, a vary list naming no regressor, the methods and terms not covered;
+' a sample too short for one break.
+equation eqar.ls y c x1 ar(1)
+smpl 1960q1 1961q1
+equation eqshort.ls y c x1 x2
+smpl @all
+call fails("freeze(r40) eq1.ubreak(method=seq, trim=30)", "TRIM=30")
+call fails("freeze(r41) eq1.ubreak(method=global, maxbreaks=0)", "MAXBREAKS=0")
+call fails("freeze(r42) eq1.ubreak(method=ic, maxbreaks=10)", "MAXBREAKS=10")
+call fails("freeze(r43) eq1.ubreak(method=global, trim=25, maxbreaks=3)", "MAXBREAKS=3 (at most 2 with TRIM=25)")
+call fails("freeze(r44) eq1.ubreak(method=seq, size=0.2)", "SIZE=0.2")
+call fails("freeze(r45) eq1.ubreak(method=ic, info=aic)", "INFO=AIC")
+call fails("freeze(r46) eq1.ubreak(method=seq) x3", "X3")
+call fails("freeze(r47) eqnone.ubreak(method=seq)", "Equation estimates are not valid")
+call fails("freeze(r48) eqiv.ubreak(method=global)", "Not available with this estimation method")
+call fails("freeze(r49) eqformula.ubreak(method=ic)", "Test not available for equations specified by formula")
+call fails("freeze(r50) eqshort.ubreak(method=seq)", "Trimming leads to zero breakpoints")
+call fails("freeze(r51) eqar.ubreak(method=seq)", "ARMA terms")
+
 ' FACBREAK: no factor, a factor that is no series, one value only.
 series one = 1
 call fails("freeze(r27) eq1.facbreak", "Illegal specification")
@@ -59,3 +80,11 @@ call fails("freeze(r30) eq1.facbreak one", "ONE")
 call fails("freeze(r31) eqnone.facbreak region", "Equation estimates are not valid")
 
 call within("coef 2 after the refusals", eq1.@coefs(2), coef2, 0)
+
+' The multiple-break search keeps every segment's sum: a sample past 5000
+' observations is refused before it is sized.
+wfcreate u 5001
+series y = nrnd
+series x = nrnd
+equation eqbig.ls y c x
+call fails("freeze(r53) eqbig.ubreak(method=ic)", "5001 observations")

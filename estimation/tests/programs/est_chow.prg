@@ -94,3 +94,10 @@ call within("observations after CHOW(F)", eq1.@regobs, 80, 0)
 
 print eq1.chow 1970q1
 print eq1.chowforecast 1976q1
+
+' A stepwise equation is tested as the regression it selected (here both
+' regressors): its unrestricted equation is least squares over the
+' interactions, not a new search.
+equation es.stepls(ftol=0.1, btol=0.1) y c @ x1 x2
+freeze(ts) es.chow 1970q1
+call statrow(ts, 8, "F-statistic", ref_chow1_f, "(3, 74)", ref_pchow1_f)

@@ -59,14 +59,20 @@ TEST(BreakpointDialogs, ChowNamesFactorsInTheFactorMode) {
   request.templateName = kChowVary;
   chowToDialog(settings, request.values);
   std::string label, title;
+  bool buddy = false;
   ScriptedDialogs script;
   script.expect({kChowVary, {{kDates, "region"}}, ui::kAnswerOk, [&](ModalWindow& d) {
-                   if (const auto* l = qobject_cast<const QLabel*>(d.item(kDatesLabel)))
+                   if (const auto* l = qobject_cast<const QLabel*>(d.item(kDatesLabel))) {
                      label = l->text().toStdString();
+                     // With the edit as buddy the label shows the letter
+                     // underlined, not the "&".
+                     buddy = l->buddy() == d.item(kDates);
+                   }
                    title = d.windowTitle().toStdString();
                  }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_EQ(label, "Enter one or more breakpoint &factors");
+  EXPECT_TRUE(buddy);
   EXPECT_EQ(title, "Factor Breakpoint Test");
   chowFromDialog(settings, answer.values);
   EXPECT_EQ(settings.dateText, "region");
