@@ -443,7 +443,15 @@ bool showCommandResult(const ObjectCommandResult& r) {
       if (!shown && isTemporaryView(r.view, r.object)) delete r.view;
     } else if (r.view != nullptr || r.number < kFirstProcedure) {
       nobject* what = r.view != nullptr ? r.view : r.object;
-      shown = objectViewServices().showInNewWindow(*what);
+      auto* view = dynamic_cast<viewObject*>(r.view);
+      // A view the object built for a view word opens in the object's new
+      // window, as it does in an open one; what DISPLAY copies stands alone.
+      if (view != nullptr && isTemporaryView(r.view, r.object) && r.number < kFirstProcedure &&
+          r.number != kDisplayCode) {
+        shown = objectViewServices().showInObjectWindow(*r.object, view);
+      } else {
+        shown = objectViewServices().showInNewWindow(*what);
+      }
       if (!shown) {
         // Nobody took it: what the command made for itself goes, unless a
         // window still shows it.
