@@ -502,6 +502,17 @@ void FactorAnalysis::estimateWithDialog() {
 
 namespace {
 
+constexpr int32_t kInvalidOptionError = 1401;
+
+// The "method=" option as given, or empty.
+std::string methodOptionText(std::span<const vstring> opts) {
+  for (const vstring& option : opts) {
+    const std::string text = trimmedText(std::string(option.view()), BlankSet::kCSpace);
+    if (text.size() > 7 && asciiUpperCopy(text.substr(0, 7)) == "METHOD=") return text;
+  }
+  return {};
+}
+
 // The estimation of FACTEST, the declaration and the group's FACTOR: the
 // specification from the argument text and options, into the target or,
 // without one, into a new untitled object that lives in its window only.
@@ -519,7 +530,12 @@ void estimateFactorObject(const std::string& argumentText, std::span<const vstri
   FactAnalysisTransfer transfer(arguments, opts, covarSampleText());
   if (!transfer.setMethodByKeyword(methodWord)) {
     if (asciiUpperCopy(methodWord) == "FACTEST") {
-      (void)transfer.readMethodOption(opts);
+      // A method the option names and the command has not is no default.
+      if (!transfer.readMethodOption(opts) && !methodOptionText(opts).empty()) {
+        threadErrorSetWithTexts(kInvalidOptionError, vstring(asciiUpperCopy(methodOptionText(opts)).c_str()),
+                                vstring());
+        return;
+      }
     } else {
       dialogWanted = true;
     }

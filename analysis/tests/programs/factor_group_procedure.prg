@@ -42,12 +42,16 @@ if @wcount(@wlookup("*", "factor")) <> !before then
 endif
 
 ' The likely mistakes: a name held by a series, two names, an empty group,
-' an estimation that cannot run; none leaves a factor object behind.
+' an estimation that cannot run, a method the option cannot name (principal
+' components is a factor method but no "method=" word), the dialog in a run
+' without windows; none leaves a factor object behind.
 call fails("g.factor(n=2) x1", "already exists and is of the wrong type")
 call fails("g.factor(n=2) f1 f2", "Too many arguments")
 group empty
 call fails("empty.factor(n=1) f3", "Illegal variable list")
 call fails("g.factor(n=6) f4", "number of factors to extract is too large")
-if @isobject("f1") or @isobject("f3") or @isobject("f4") or @wcount(@wlookup("*", "factor")) <> 1 then
+call fails("g.factor(method=pcomp) f5", "METHOD=PCOMP is an invalid option")
+call fails("g.factor(?) f6", "Incomplete command in batch mode")
+if @isobject("f1") or @isobject("f3") or @isobject("f4") or @isobject("f5") or @isobject("f6") or @wcount(@wlookup("*", "factor")) <> 1 then
   call fail("a failed FACTOR left an object")
 endif
