@@ -28,6 +28,8 @@
 namespace tamrix {
 namespace {
 
+constexpr int32_t kNoObjectSpecified = 91;
+
 bool programRunning() { return commandProcessorState().programRunning; }
 
 // The argument tokens as typed: paths keep their case.
@@ -234,7 +236,7 @@ void updateWord(CommandProcessor& p) {
   } else if (p.contextObject != nullptr) {
     (void)named.insert(p.contextObject);
   } else {
-    threadErrorSet(errorcode::kNotDefined);
+    threadErrorSet(kNoObjectSpecified);
     return;
   }
   if (threadErrorPending()) return;

@@ -50,9 +50,10 @@ store(d=macro, o) cpi
 update(d=macro) linked
 call is("the linked series after UPDATE", @elem(linked, "2000q2"), 7)
 
-' The likely mistakes: an object the workfile does not have, a series the
-' database does not hold; neither changes anything.
+' The likely mistakes: no object, an object the workfile does not have, a
+' series the database does not hold; none changes anything.
 series fresh = 1
+call fails("update(d=macro)", "No object specified")
 call fails("update(d=macro) nosuch", "NOSUCH is not defined")
 call fails("update(d=macro) fresh", "was not found")
 call is("FRESH after the failed UPDATE", @elem(fresh, "2000q1"), 1)
