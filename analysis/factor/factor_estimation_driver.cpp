@@ -26,6 +26,7 @@
 #include "lang/command/declarations.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
+#include "objects/object_window.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -569,6 +570,8 @@ void estimateFactorObject(const std::string& argumentText, std::span<const vstri
     }
   }
   if (threadErrorPending()) return;  // a created object goes with `made`
+  // An object already in a window shows its new estimates there.
+  if (ObjectWindow* window = target->window()) window->repaint(displayUpdatesWanted());
   if (made != nullptr) {
     FactorAnalysis* kept = made.release();
     // An untitled object lives in its window only.
