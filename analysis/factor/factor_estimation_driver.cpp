@@ -663,7 +663,8 @@ viewObject* groupFactorEntry(const ViewEntryCall& call) {
     target = namedFactorObject(vstring(arguments.c_str()), created);
     if (target == nullptr) return nullptr;
   }
-  std::string members(group->toText(false, false).view());
+  // Expressions among the members are analysed as the series they make.
+  std::string members(group->toText(true, false).view());
   if (trimmedText(members, BlankSet::kCSpace).empty()) {
     if (created) delete target;
     threadErrorSetWithTexts(kIllegalListError, vstring(), vstring("for covariance computation"));

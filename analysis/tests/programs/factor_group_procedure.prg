@@ -26,6 +26,16 @@ if ff.@chisqdf <> 4 then
   call fail("chi-square d.f.")
 endif
 
+' A member that is an expression is analysed as the series it makes: a
+' rescaled series leaves the correlation matrix, and so the estimates, as
+' they were.
+group gs x1 x2*2 x3 x4 x5 x6
+gs.factor(n=2, conv=1e-12) fs
+if fs.@nvars <> 6 then
+  call fail("the expression member was dropped")
+endif
+call nearmatrix("@transpose(fs.@unique)", 1, 6, "0.310048280605 0.425279629864 0.391201256064 0.534282466248 0.204263906470 0.689633972251", 1e-6)
+
 ' Principal factors of the covariance matrix, re-estimating the same object.
 g.factor(method=pf, n=2, cov=cov) ff
 if ff.@method <> "PF" then
@@ -52,6 +62,6 @@ call fails("empty.factor(n=1) f3", "Illegal variable list")
 call fails("g.factor(n=6) f4", "number of factors to extract is too large")
 call fails("g.factor(method=pcomp) f5", "METHOD=PCOMP is an invalid option")
 call fails("g.factor(?) f6", "Incomplete command in batch mode")
-if @isobject("f1") or @isobject("f3") or @isobject("f4") or @isobject("f5") or @isobject("f6") or @wcount(@wlookup("*", "factor")) <> 1 then
+if @isobject("f1") or @isobject("f3") or @isobject("f4") or @isobject("f5") or @isobject("f6") or @wcount(@wlookup("*", "factor")) <> 2 then
   call fail("a failed FACTOR left an object")
 endif
