@@ -1,19 +1,20 @@
 #include "lang/command/store_fetch_commands.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/series/series.h"
 #include "database/db_registry.h"
 #include "database/file_fetch.h"
 #include "database/object_store.h"
 #include "database/transfer_state.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
-#include "data/series/series.h"
-#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
@@ -194,26 +195,33 @@ void fetchWord(CommandProcessor& p) {
   dropTemporaryDatabaseEntries();
 }
 
-// What an object of UPDATE stands for: a series itself (an unnamed formula
-// or link the series it reads), a group its members in turn, a sample with
-// a live condition the series of the condition, any other object nothing.
+// What an object of UPDATE stands for: a series itself, a group its members
+// in turn (a member that is an expression, the series it reads), a sample
+// with a live condition the series of the condition, any other object
+// nothing.
 void addUpdateTargets(nobject& item, objectList& list) {
   if (const auto* group = dynamic_cast<const var_list*>(&item)) {
-    for (int32_t j = 0; j < group->count(); ++j)
-      if (nobject* member = group->memberAt(j)) addUpdateTargets(*member, list);
+    for (int32_t j = 0; j < group->count(); ++j) {
+      nobject* member = group->memberAt(j);
+      if (member == nullptr) continue;
+      if (member->hasName() || dynamic_cast<const series*>(member) == nullptr) {
+        addUpdateTargets(*member, list);
+        continue;
+      }
+      // An expression: the named series its text reads.
+      std::unique_ptr<CompiledExpression> expression = makeCompiledExpression();
+      if (expression == nullptr || !expression->compileText(group->memberText(j), exprcompile::kNoLocals)) {
+        threadErrorClear();
+        continue;
+      }
+      for (const RPNSeriesMember& read : expression->seriesReferences()) {
+        if (read.object != nullptr && read.object->hasName()) addUpdateTargets(*read.object, list);
+      }
+    }
     return;
   }
-  if (const auto* s = dynamic_cast<const series*>(&item)) {
-    const dependencySpec* spec = item.dependencySpecification();
-    if (!s->hasName() && (s->isFormulaBased() || s->isDatabaseLinked()) && spec != nullptr &&
-        spec->sources().count() > 0) {
-      for (int32_t i = 0; i < spec->sources().count(); ++i) {
-        object* source = spec->sources().at(i);
-        if (source != nullptr && source->isNamedObject()) addUpdateTargets(*static_cast<nobject*>(source), list);
-      }
-    } else {
-      (void)list.insert(&item);
-    }
+  if (dynamic_cast<const series*>(&item) != nullptr) {
+    if (item.hasName()) (void)list.insert(&item);
     return;
   }
   (void)item.addToList(list, true, false);

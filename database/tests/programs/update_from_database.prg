@@ -34,6 +34,11 @@ call is("GDP, a member of G", @elem(gdp, "2001q1"), 40)
 call is("CPI, a member of G", @elem(cpi, "2002q4"), 211)
 call is("the group's first column", g(1)(2), 10)
 call is("the formula over GDP", @elem(twice, "2001q1"), 80)
+' A group's member that is an expression stands for the series it reads.
+series other = -1
+group ge log(other) gdp
+update(d=macro) ge
+call is("OTHER, read by a member of GE", @elem(other, "2000q1"), 50)
 ' A matrix stands for nothing: it keeps its values.
 update(d=macro) m
 call is("the matrix", m(1, 1), -1)
