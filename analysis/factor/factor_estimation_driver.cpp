@@ -20,11 +20,13 @@
 #include "analysis/factor/sample_scope.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "data/views/view_entries.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
+#include "objects/object_window.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -49,6 +51,7 @@ constexpr int32_t kNonIntegerError = 706;
 constexpr int32_t kInsufficientDfError = 1170;
 constexpr int32_t kIllegalListError = 3;
 constexpr int32_t kNoActivePageError = 5;
+constexpr int32_t kTooManyArgumentsError = 216;
 constexpr size_t kNameLimit = 24;
 
 std::string general12(double x) {
@@ -498,19 +501,42 @@ void FactorAnalysis::estimateWithDialog() {
   copyFrom(saved);
 }
 
-void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::string& methodWord, bool dialogWanted,
-                    bool /*createdObject*/) {
+namespace {
+
+constexpr int32_t kInvalidOptionError = 1401;
+
+// The "method=" option as given, or empty.
+std::string methodOptionText(std::span<const vstring> opts) {
+  for (const vstring& option : opts) {
+    const std::string text = trimmedText(std::string(option.view()), BlankSet::kCSpace);
+    if (text.size() > 7 && asciiUpperCopy(text.substr(0, 7)) == "METHOD=") return text;
+  }
+  return {};
+}
+
+// The estimation of FACTEST, the declaration and the group's FACTOR: the
+// specification from the argument text and options, into the target or,
+// without one, into a new untitled object that lives in its window only.
+// A target the caller made for this run is deleted when it fails.
+void estimateFactorObject(const std::string& argumentText, std::span<const vstring> opts, FactorAnalysis* target,
+                          const std::string& methodWord, bool dialogWanted, bool createdObject) {
+  std::unique_ptr<FactorAnalysis> made;
+  if (createdObject) made.reset(target);
   if (threadErrorPending()) return;
   if (activePage() == nullptr) {
     threadErrorSet(kNoActivePageError);
     return;
   }
-  const std::string arguments = trimmedText(std::string(p.arguments.remainder().view()), BlankSet::kCSpace);
-  const std::span<const vstring> opts(p.options.data(), p.options.size());
+  const std::string arguments = trimmedText(argumentText, BlankSet::kCSpace);
   FactAnalysisTransfer transfer(arguments, opts, covarSampleText());
   if (!transfer.setMethodByKeyword(methodWord)) {
     if (asciiUpperCopy(methodWord) == "FACTEST") {
-      (void)transfer.readMethodOption(opts);
+      // A method the option names and the command has not is no default.
+      if (!transfer.readMethodOption(opts) && !methodOptionText(opts).empty()) {
+        threadErrorSetWithTexts(kInvalidOptionError, vstring(asciiUpperCopy(methodOptionText(opts)).c_str()),
+                                vstring());
+        return;
+      }
     } else {
       dialogWanted = true;
     }
@@ -518,12 +544,11 @@ void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::stri
   if (arguments.empty()) dialogWanted = true;
   // "?" as the first argument or option (the window menu's FACTEST(?)) asks for the dialog.
   if (!arguments.empty() && arguments.front() == '?') dialogWanted = true;
-  if (trimmedText(std::string(p.options[0].view()), BlankSet::kCSpace) == "?") dialogWanted = true;
+  if (!opts.empty() && trimmedText(std::string(opts[0].view()), BlankSet::kCSpace) == "?") dialogWanted = true;
   if (dialogWanted && inBatchMode()) {
     threadErrorSet(kFactorBatchDialogError);
     return;
   }
-  std::unique_ptr<FactorAnalysis> made;
   if (target == nullptr) {
     made = std::make_unique<FactorAnalysis>();
     target = made.get();
@@ -545,11 +570,49 @@ void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::stri
     }
   }
   if (threadErrorPending()) return;  // a created object goes with `made`
+  // An object already in a window shows its new estimates there.
+  if (ObjectWindow* window = target->window()) window->repaint(displayUpdatesWanted());
   if (made != nullptr) {
     FactorAnalysis* kept = made.release();
     // An untitled object lives in its window only.
-    if (!objectViewServices().showInNewWindow(*kept)) delete kept;
+    if (!kept->hasName() && !objectViewServices().showInNewWindow(*kept)) delete kept;
   }
+}
+
+// The factor object of a name in the active page: the one there, or a new
+// one given the name (created says which). Null with the error pending for
+// a name held by another kind of object or one that cannot be given.
+FactorAnalysis* namedFactorObject(const vstring& name, bool& created) {
+  created = false;
+  Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(kNoActivePageError);
+    return nullptr;
+  }
+  nobject* existing = page->findObjectOfType(name, 0, false);
+  threadErrorClear();
+  if (existing != nullptr) {
+    auto* object = dynamic_cast<FactorAnalysis*>(existing);
+    if (object == nullptr || existing->typeCode() != typecode::kFactor) {
+      threadErrorSetWithTexts(kFactorWrongTypeError, name, vstring());
+      return nullptr;
+    }
+    return object;
+  }
+  auto made = std::make_unique<FactorAnalysis>();
+  if (!made->rename(name, true, true) || threadErrorPending()) return nullptr;
+  created = true;
+  return made.release();
+}
+
+}  // namespace
+
+void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::string& methodWord, bool dialogWanted,
+                    bool /*createdObject*/) {
+  // A named object stays in the page, unestimated, when its estimation fails.
+  estimateFactorObject(std::string(p.arguments.remainder().view()),
+                       std::span<const vstring>(p.options.data(), p.options.size()), target, methodWord,
+                       dialogWanted, false);
 }
 
 namespace {
@@ -570,40 +633,53 @@ void declareFactor(CommandProcessor& p, const DeclarationRequest& request) {
   FactorAnalysis* object = nullptr;
   bool created = false;
   if (!request.name.isEmpty()) {
-    Page* page = currentPage();
-    if (page == nullptr) {
-      threadErrorSet(kNoActivePageError);
-      return;
-    }
-    nobject* existing = page->findObjectOfType(request.name, 0, false);
-    threadErrorClear();
-    if (existing != nullptr) {
-      object = dynamic_cast<FactorAnalysis*>(existing);
-      if (object == nullptr || existing->typeCode() != typecode::kFactor) {
-        threadErrorSetWithTexts(kFactorWrongTypeError, request.name, vstring());
-        return;
-      }
-    } else {
-      auto made = std::make_unique<FactorAnalysis>();
-      if (!made->rename(request.name, true, true) || threadErrorPending()) return;
-      object = made.release();
-      created = true;
-    }
+    object = namedFactorObject(request.name, created);
+    if (object == nullptr) return;
   } else {
     estimateWanted = true;
   }
   if (!estimateWanted || threadErrorPending()) return;
-  // A named object stays in the page, unestimated, when its estimation fails.
   factorEstimate(p, object, word, request.name.isEmpty(), created);
 }
 
 void runFactest(CommandProcessor& p) { factorEstimate(p, nullptr, "FACTEST", false, false); }
+
+// A group's FACTOR: a factor object estimated from the group's members with
+// the options of FACTEST (the method from "method=", maximum likelihood by
+// default), into the factor object the argument names (made when there is
+// none, and not kept when its estimation fails) or into an untitled one.
+viewObject* groupFactorEntry(const ViewEntryCall& call) {
+  auto* group = dynamic_cast<series_list*>(call.object);
+  if (group == nullptr || threadErrorPending()) return nullptr;
+  const std::string arguments =
+      call.arguments != nullptr ? trimmedText(std::string(call.arguments->view()), BlankSet::kCSpace) : std::string();
+  if (arguments.find_first_of(" \t") != std::string::npos) {
+    threadErrorSetWithTexts(kTooManyArgumentsError, vstring(), vstring(arguments.c_str()));
+    return nullptr;
+  }
+  FactorAnalysis* target = nullptr;
+  bool created = false;
+  if (!arguments.empty()) {
+    target = namedFactorObject(vstring(arguments.c_str()), created);
+    if (target == nullptr) return nullptr;
+  }
+  // Expressions among the members are analysed as the series they make.
+  std::string members(group->toText(true, false).view());
+  if (trimmedText(members, BlankSet::kCSpace).empty()) {
+    if (created) delete target;
+    threadErrorSetWithTexts(kIllegalListError, vstring(), vstring("for covariance computation"));
+    return nullptr;
+  }
+  estimateFactorObject(members, call.options, target, "FACTEST", false, created);
+  return nullptr;
+}
 
 }  // namespace
 
 void registerFactorAnalysis() {
   (void)installDeclarationCreator(decltype_::kFactor, declareFactor);
   (void)installCommandSlot(CommandSlot::kFactorTest, runFactest);
+  (void)installViewEntry(ViewEntry::kGroupFactor, groupFactorEntry);
   (void)recordtype::registerRecordReader(kFactorRecord, FactorAnalysis::constructFromRecord);
   installFactorRotationViews();
   installFactorFitViews();

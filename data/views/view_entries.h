@@ -91,6 +91,9 @@ enum class ViewEntry : int32_t {
   // The residual-based (single-equation) cointegration test of a group's
   // members (group code 25, and COINT with a "method" option naming it).
   kGroupResidualCointegration,
+  // A factor object estimated from a group's members (group code 55); the
+  // argument names it, or it is untitled.
+  kGroupFactor,
   kCount
 };
 

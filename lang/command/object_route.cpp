@@ -56,6 +56,14 @@ constexpr int32_t kAddinOptionSlots = 10;
 
 constexpr int32_t kFirstProcedure = 200;
 constexpr int32_t kGroupRoom = 30;
+// A group's FACTOR, numbered among its views, makes a factor object of the
+// members: for the route it is a procedure of the group, not a view of it.
+constexpr int32_t kGroupFactorCode = 55;
+
+bool ranAsProcedure(const nobject* object, int32_t number) {
+  if (number >= kFirstProcedure) return true;
+  return object != nullptr && number == kGroupFactorCode && object->typeCode() == typecode::kGroup;
+}
 
 std::string trimLeft(std::string_view text) {
   size_t i = 0;
@@ -358,7 +366,7 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   if (r.number < 0) return r;
   const vstring rest(p.arguments.remainder());
   if (r.number == kLabelCode && rest.isEmpty() && p.options[0].isEmpty()) r.number = kLabelViewCode;
-  if (r.number == kLabelCode || r.number >= kFirstProcedure) r.ranProcedure = 1;
+  if (r.number == kLabelCode || ranAsProcedure(r.object, r.number)) r.ranProcedure = 1;
 
   nobject* view = nullptr;
   bool handled = true;
@@ -373,7 +381,8 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   const std::string word = commandWordOf(p, *r.object, r.number);
   // A procedure that the class's table lists and the class does not carry out.
   if (!handled && !threadErrorPending() && r.number >= kFirstProcedure) refuseNotYetImplemented(word);
-  if (!threadErrorPending() && r.number < kFirstProcedure && r.object->header() != nullptr) {
+  const bool procedure = ranAsProcedure(r.object, r.number);
+  if (!threadErrorPending() && !procedure && r.object->header() != nullptr) {
     r.object->header()->lastViewCode = static_cast<uint8_t>(r.number);
   }
 
@@ -385,7 +394,7 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   buildingViewForOutput = output;
   if (threadErrorPending() || view != nullptr) {
     if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
-  } else if (buildView && r.number < kFirstProcedure) {
+  } else if (buildView && !procedure) {
     viewObject* built = r.object->makeView(r.number, 1);
     // Finished as the object's window finishes the views it builds: the
     // label view, for one, comes from there.
@@ -426,7 +435,8 @@ bool showCommandResult(const ObjectCommandResult& r) {
   bool shown = false;
   if (r.object != nullptr && r.object->typeCode() != typecode::kSample) {
     ObjectWindow* window = windowOf(r.object);
-    if (window != nullptr && r.view == nullptr && r.number >= kFirstProcedure) {
+    const bool procedure = ranAsProcedure(r.object, r.number);
+    if (window != nullptr && r.view == nullptr && procedure) {
       // A procedure without a view: the open window is refreshed, so that
       // it shows at once what the procedure changed (a quiet program only
       // marks it).
@@ -441,9 +451,17 @@ bool showCommandResult(const ObjectCommandResult& r) {
       shown = own != nullptr && view == nullptr ? objectViewServices().showInNewWindow(*own)
                                                 : objectViewServices().showInObjectWindow(*r.object, view);
       if (!shown && isTemporaryView(r.view, r.object)) delete r.view;
-    } else if (r.view != nullptr || r.number < kFirstProcedure) {
+    } else if (r.view != nullptr || !procedure) {
       nobject* what = r.view != nullptr ? r.view : r.object;
-      shown = objectViewServices().showInNewWindow(*what);
+      auto* view = dynamic_cast<viewObject*>(r.view);
+      // A view the object built for a view word opens in the object's new
+      // window, as it does in an open one; what DISPLAY copies stands alone.
+      if (view != nullptr && isTemporaryView(r.view, r.object) && !procedure &&
+          r.number != kDisplayCode) {
+        shown = objectViewServices().showInObjectWindow(*r.object, view);
+      } else {
+        shown = objectViewServices().showInNewWindow(*what);
+      }
       if (!shown) {
         // Nobody took it: what the command made for itself goes, unless a
         // window still shows it.
@@ -594,12 +612,12 @@ void freezeObjectView(CommandProcessor& p) {
   // The frozen view belongs to this command: finishing must not free it.
   r.view = nullptr;
   const bool found = r.object != nullptr;
-  const int32_t number = r.number;
+  const bool procedure = ranAsProcedure(r.object, r.number);
   finishObjectCommand(r);
   if (found && frozen == nullptr && !threadErrorPending()) {
     // Nothing was built to freeze: a view this object does not have yet, or
     // a procedure, which makes no view.
-    if (number < kFirstProcedure) {
+    if (!procedure) {
       threadErrorSet(kNotYetImplemented);
     } else {
       threadErrorSetWithTexts(kNotAView, p.objectQualifier, p.objectName);

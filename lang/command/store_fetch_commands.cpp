@@ -1,8 +1,10 @@
 #include "lang/command/store_fetch_commands.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/series/series.h"
 #include "database/db_registry.h"
 #include "database/file_fetch.h"
 #include "database/object_store.h"
@@ -12,16 +14,22 @@
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/compiled_expression.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/link_refresh.h"
 
 namespace tamrix {
 namespace {
+
+constexpr int32_t kNoObjectSpecified = 91;
 
 bool programRunning() { return commandProcessorState().programRunning; }
 
@@ -129,26 +137,19 @@ std::vector<std::string> optionWords(const CommandProcessor& p) {
   return words;
 }
 
-void fetchWord(CommandProcessor& p) {
-  workfile* page = activePage();
-  if (page == nullptr) {
-    threadErrorSet(errorcode::kNoWorkfile);
-    return;
-  }
+// The fetch of the listed names into the page with the command's options;
+// UPDATE's replaces what is there (of the same type) without asking.
+void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::string>& arguments, bool fromUpdate) {
+  workfile* page = &pageRef;
   // With the search option no command database is passed on.
   const bool search = p.hasOption("D");
   const vstring commandDatabase = search ? vstring() : databaseOption(p);
   const int16_t conversion = parseConversionOption(optionWords(p));
   if (threadErrorPending()) return;
-  const std::vector<std::string> arguments = tokensOf(p.rawArguments);
-  if (arguments.empty()) {
-    threadErrorSet(errorcode::kNotDefined);
-    return;
-  }
   TransferState& state = transferState();
   state.reset();
   state.quietNames = programRunning() && !p.hasOption("NOTIFYILLEGAL");
-  state.mode = p.hasOption("M") ? transfer::kMerge : transfer::kOrdinary;
+  state.mode = fromUpdate ? transfer::kUpdate : p.hasOption("M") ? transfer::kMerge : transfer::kOrdinary;
   state.fromDatabase = true;
   state.linkFlag = p.hasOption("LINK") ? 1 : 0;
   for (const std::string& argument : arguments) {
@@ -177,6 +178,104 @@ void fetchWord(CommandProcessor& p) {
   state.mode = transfer::kOrdinary;
   if (!threadErrorPending()) state.reportFailures();
   ui::setStatusText("");
+}
+
+void fetchWord(CommandProcessor& p) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return;
+  }
+  const std::vector<std::string> arguments = tokensOf(p.rawArguments);
+  if (arguments.empty()) {
+    threadErrorSet(errorcode::kNotDefined);
+    return;
+  }
+  fetchList(p, *page, arguments, false);
+  dropTemporaryDatabaseEntries();
+}
+
+// What an object of UPDATE stands for: a series itself, a group its members
+// in turn (a member that is an expression, the series it reads), a sample
+// with a live condition the series of the condition, any other object
+// nothing.
+void addUpdateTargets(nobject& item, objectList& list) {
+  if (const auto* group = dynamic_cast<const var_list*>(&item)) {
+    for (int32_t j = 0; j < group->count(); ++j) {
+      nobject* member = group->memberAt(j);
+      if (member == nullptr) continue;
+      if (member->hasName() || dynamic_cast<const series*>(member) == nullptr) {
+        addUpdateTargets(*member, list);
+        continue;
+      }
+      // An expression: the named series its text reads.
+      std::unique_ptr<CompiledExpression> expression = makeCompiledExpression();
+      if (expression == nullptr || !expression->compileText(group->memberText(j), exprcompile::kNoLocals)) {
+        threadErrorClear();
+        continue;
+      }
+      for (const RPNSeriesMember& read : expression->seriesReferences()) {
+        if (read.object != nullptr && read.object->hasName()) addUpdateTargets(*read.object, list);
+      }
+    }
+    return;
+  }
+  if (dynamic_cast<const series*>(&item) != nullptr) {
+    if (item.hasName()) (void)list.insert(&item);
+    return;
+  }
+  (void)item.addToList(list, true, false);
+}
+
+// UPDATE: the listed objects of the page (or the one the command came from)
+// read again from where they were stored. Series stand for themselves, groups
+// for their members, and the other objects for nothing; the series linked to
+// a database are refreshed from their links, the others fetched again with
+// the command's options, replacing the page's copies.
+void updateWord(CommandProcessor& p) {
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return;
+  }
+  objectList named;
+  if (!p.arguments.remainder().isEmpty()) {
+    named.addMatchingObjects(p.arguments.remainder(), 0, false, true);
+  } else if (p.contextObject != nullptr) {
+    (void)named.insert(p.contextObject);
+  } else {
+    threadErrorSet(kNoObjectSpecified);
+    return;
+  }
+  if (threadErrorPending()) return;
+  objectList refresh;
+  std::vector<nobject*> groups;
+  for (int32_t i = 0; i < named.count(); ++i) {
+    auto* object = dynamic_cast<nobject*>(named.at(i));
+    if (object == nullptr) continue;
+    addUpdateTargets(*object, refresh);
+    if (object->typeCode() == typecode::kGroup) groups.push_back(object);
+  }
+  std::vector<std::string> fetched;
+  std::string linked;
+  for (int32_t i = 0; i < refresh.count(); ++i) {
+    auto* object = dynamic_cast<nobject*>(refresh.at(i));
+    if (object == nullptr || object->name() == nullptr) continue;
+    if (object->isDatabaseLinked()) {
+      linked += (linked.empty() ? "" : " ") + std::string(object->name());
+    } else {
+      fetched.emplace_back(object->name());
+    }
+  }
+  if (!fetched.empty()) fetchList(p, *page, fetched, true);
+  if (!linked.empty() && !threadErrorPending()) {
+    LinkManageOptions options;
+    options.scope = 2;
+    options.names = linked;
+    (void)refreshLinks(*page, options);
+  }
+  // The groups show their members' new values.
+  for (nobject* group : groups) group->touch();
   dropTemporaryDatabaseEntries();
 }
 
@@ -185,6 +284,7 @@ void fetchWord(CommandProcessor& p) {
 void registerStoreFetchCommands() {
   (void)registerCommandHandler("STORE", storeWord);
   (void)registerCommandHandler("FETCH", fetchWord);
+  (void)registerCommandHandler("UPDATE", updateWord);
 }
 
 }  // namespace tamrix

@@ -21,6 +21,7 @@
 namespace tamrix {
 namespace {
 constexpr int32_t kNotInThisVersion = 501;
+constexpr int32_t kNoProgramFile = 1604;
 constexpr size_t kProgramOptionCount = 10;
 constexpr size_t kRunOptionsRead = 10;
 // Controls of the Run Program dialog.
@@ -185,8 +186,9 @@ void execCommandHandler(CommandProcessor& processor) {
     return;
   }
   const ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
+  // No dialog asks for it inside a program.
   if (target.name.empty()) {
-    threadErrorSet(errorcode::kInternal);
+    threadErrorSet(kNoProgramFile);
     return;
   }
   const std::string path = programPathOf(target.name, addInsFolder().view());

@@ -61,7 +61,13 @@ class ShownObjects : public LabelViewServices {
     if (!o.hasName()) owned_.emplace_back(&o);
     return true;
   }
+  bool showInObjectWindow(nobject& o, viewObject* view) override {
+    shownIn.emplace_back(&o, view);
+    if (view != nullptr) owned_.emplace_back(view);
+    return true;
+  }
   std::vector<nobject*> shown;
+  std::vector<std::pair<nobject*, viewObject*>> shownIn;
 
  private:
   ObjectViewServices* previous_;
@@ -327,6 +333,18 @@ TEST_F(CommandRoute, ShowPicksTheObjectOfAList) {
   ASSERT_EQ(ui->textPrompts().size(), 1u);
   EXPECT_EQ(ui->textPrompts()[0].templateName, "OBJ_SHOW");
   EXPECT_EQ(windows_.shown.back(), t2);
+}
+
+// A view that an object builds for a view word, with no window of the
+// object open, opens in the object's window, as it switches an open one;
+// it does not stand alone as an untitled table.
+TEST_F(CommandRoute, ShowOpensTheViewOfAViewWordInTheObjectsWindow) {
+  series* x = addSeries("X", {1, 3, 2, 5, 4, 6, 5, 8});
+  EXPECT_EQ(run("SHOW X.CORREL(2)").error, 0);
+  EXPECT_TRUE(windows_.shown.empty());
+  ASSERT_EQ(windows_.shownIn.size(), 1u);
+  EXPECT_EQ(windows_.shownIn[0].first, x);
+  EXPECT_NE(windows_.shownIn[0].second, nullptr);
 }
 
 TEST_F(CommandRoute, PrintOrientation) {

@@ -37,6 +37,7 @@ namespace tamrix {
 namespace {
 
 namespace code {
+constexpr int32_t kSetElem = 201;
 constexpr int32_t kComment = 202;
 constexpr int32_t kIndent = 203;
 constexpr int32_t kHeight = 204;
@@ -57,6 +58,8 @@ constexpr int32_t kTitle = 218;
 constexpr int32_t kCopyRange = 219;
 constexpr int32_t kCopyTable = 220;
 }  // namespace code
+
+constexpr int32_t kNotAViewError = 187;
 
 namespace err {
 constexpr int32_t kUnmatchedQuotes = 102;
@@ -684,6 +687,12 @@ viewObject* Table::runProc(int32_t procedure, std::span<const vstring> options, 
     case code::kCopyRange:
     case code::kCopyTable:
       if (sheet != nullptr) runCopy(*sheet, arguments, procedure == code::kCopyTable);
+      break;
+    case code::kSetElem:
+      // The word the graphs share: a table has no elements to set, and the
+      // procedures of every object do nothing with it, which is reported
+      // instead of passed over in silence.
+      threadErrorSetWithTexts(kNotAViewError, vstring("SETELEM"), nameTempString());
       break;
     default: return runDefaultProc(procedure, options, arguments);
   }

@@ -340,6 +340,9 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
     case 226:
     case 227:
     case 228: (void)runDisplayProcedure(code, options, arguments); return nullptr;
+    // FACTOR makes a factor object of the members, which an empty group
+    // has none of to give: it is no view of the group.
+    case 55: return entry(ViewEntry::kGroupFactor, *this, code, options, arguments);
     case 0: {
       // T has to be given each time; S and A set and clear the stored choice.
       uint8_t byte = static_cast<uint8_t>(displayCodeAt(kSheetByte) & ~0x08);

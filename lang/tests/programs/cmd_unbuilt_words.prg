@@ -12,7 +12,7 @@ group g x y
 ' command words without a subsystem: estimation, graphs, databases, outside
 ' programs
 call fails("cointreg y x", "COINTREG Not yet implemented in this version")
-call fails("update x", "UPDATE Not yet implemented in this version")
+call fails("regcomponents", "REGCOMPONENTS Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("tdxscan", "TDXSCAN Not yet implemented in this version")
 
