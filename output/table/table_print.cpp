@@ -79,7 +79,6 @@ class TablePrinter {
   double vgap_ = 0;
   double hgap_ = 0;
   double ruleOffset_ = 0;
-  double pen_ = 1;
   bool box_ = false;
   bool repeatLabels_ = false;
   bool headers_ = false;
@@ -106,10 +105,10 @@ void TablePrinter::measure() {
   charW_ = std::max(1.0, (draw::measureTextWidth(font, "0123456789") + 9) / 10.0);
   hInset_ = 0.75 * charW_;
   // The gap of double lines and the offset of rules within a line.
-  vgap_ = scale_ * static_cast<double>((kDpi + 16) / 32);
-  hgap_ = vgap_;
-  ruleOffset_ = std::floor((lineH_ - vgap_) / 2) - 1;
-  pen_ = kDpi / 250 + 1;
+  job_.setRuling(lineH_, scale_);
+  vgap_ = job_.verticalGap();
+  hgap_ = job_.horizontalGap();
+  ruleOffset_ = job_.ruleOffset();
   box_ = placement_ == nullptr && platform::printSetup().options.boxAroundTables != 0;
   const bool selection = range_.firstColumn >= 0 || range_.firstRow >= 0;
   repeatLabels_ = !(selection && !range_.includeHeaders) &&
@@ -131,16 +130,9 @@ bool TablePrinter::isRuleRow(int32_t r, int32_t firstC, int32_t lastC) {
   return lastC >= firstC;
 }
 
-void TablePrinter::line(double x1, double y1, double x2, double y2) {
-  draw::Canvas& canvas = job_.canvas();
-  canvas.setPen(draw::Pen{draw::Rgb{0, 0, 0}, pen_});
-  canvas.drawLine(x1, y1, x2, y2);
-}
+void TablePrinter::line(double x1, double y1, double x2, double y2) { job_.line(x1, y1, x2, y2); }
 
-void TablePrinter::doubleRule(double x1, double x2, double y) {
-  line(x1, y + ruleOffset_, x2, y + ruleOffset_);
-  line(x1, y + ruleOffset_ + vgap_, x2, y + ruleOffset_ + vgap_);
-}
+void TablePrinter::doubleRule(double x1, double x2, double y) { job_.doubleRule(x1, x2, y); }
 
 // The columns of the next chunk from `a`: the label column first when it
 // repeats, then as many columns as the print width holds (at least one).
@@ -173,14 +165,7 @@ std::vector<Place> TablePrinter::chunkPlaces(int32_t& a, int32_t columnEnd, int3
 
 void TablePrinter::closePart() {
   if (!box_ || !pageHasRows_) return;
-  draw::Canvas& canvas = job_.canvas();
-  canvas.setPen(draw::Pen{draw::Rgb{0, 0, 0}, pen_});
-  if (boxRule_ > 0) doubleRule(chunkLeft_, chunkRight_, boxRule_);
-  const double top = partTop_ - ruleOffset_;
-  const double bottom = y_ + ruleOffset_;
-  canvas.drawRect(draw::Box{chunkLeft_, top, chunkRight_ - chunkLeft_, bottom - top});
-  canvas.drawRect(draw::Box{chunkLeft_ - hgap_, top - vgap_, chunkRight_ - chunkLeft_ + 2 * hgap_,
-                            bottom - top + 2 * vgap_});
+  job_.tableBox(chunkLeft_, partTop_, chunkRight_, y_, boxRule_ > 0 ? boxRule_ : 0, true);
 }
 
 void TablePrinter::newPage() {

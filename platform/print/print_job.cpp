@@ -278,6 +278,43 @@ int32_t PrintJob::linesPerPage(int32_t reserved, int32_t lineHeight) const {
   return (r.bottom - r.top - reserved + lineHeight / 4) / lineHeight;
 }
 
+void PrintJob::setRuling(double lineHeight, double scale) {
+  verticalGap_ = scale * doubleLineGap(kUnitsPerInch);
+  horizontalGap_ = verticalGap_;
+  ruleOffset_ = std::floor((lineHeight - verticalGap_) / 2) - 1;
+}
+
+void PrintJob::textOut(double x, double y, std::string_view text) { canvas().drawText(x, y, text); }
+
+void PrintJob::line(double x1, double y1, double x2, double y2) {
+  canvas().setPen(draw::Pen{draw::Rgb{0, 0, 0}, static_cast<double>(penWidth())});
+  canvas().drawLine(x1, y1, x2, y2);
+}
+
+void PrintJob::grayRect(double left, double top, double right, double bottom) {
+  canvas().fillRect(draw::Box{left, top, right - left, bottom - top}, draw::Rgb{128, 128, 128});
+}
+
+void PrintJob::dot(double left, double top, double right, double bottom) {
+  const draw::Rgb black{0, 0, 0};
+  canvas().drawEllipse(draw::Box{left, top, right - left, bottom - top}, &black, false);
+}
+
+void PrintJob::doubleRule(double x1, double x2, double y) {
+  line(x1, y + ruleOffset_, x2, y + ruleOffset_);
+  line(x1, y + ruleOffset_ + verticalGap_, x2, y + ruleOffset_ + verticalGap_);
+}
+
+void PrintJob::tableBox(double left, double top, double right, double bottom, double ruleY, bool boxAroundTables) {
+  if (!boxAroundTables) return;
+  if (ruleY != 0) doubleRule(left, right, ruleY);
+  draw::Canvas& c = canvas();
+  c.setPen(draw::Pen{draw::Rgb{0, 0, 0}, static_cast<double>(penWidth())});
+  c.drawRect(draw::Box{left, top - ruleOffset_, right - left, bottom - top + 2 * ruleOffset_});
+  c.drawRect(draw::Box{left - horizontalGap_, top - ruleOffset_ - verticalGap_, right - left + 2 * horizontalGap_,
+                       bottom - top + 2 * (ruleOffset_ + verticalGap_)});
+}
+
 void PrintJob::checkCancelled() {
   if (showingProgress_ && status_ == 0 && theProgress != nullptr && theProgress->cancelled()) status_ = kCancelledByUser;
 }

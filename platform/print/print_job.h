@@ -186,8 +186,27 @@ class PrintJob {
   int32_t pageHeight() const;
   // Whole lines of `lineHeight` within the margins, `reserved` kept free.
   int32_t linesPerPage(int32_t reserved, int32_t lineHeight) const;
-  // The width of the job's pen: the page height / 250 + 1.
-  int32_t penWidth() const { return pageHeight() / 250 + 1; }
+  // The width of the job's pen: the resolution / 250 + 1.
+  static int32_t penWidth() { return kUnitsPerInch / 250 + 1; }
+
+  // The ruling of the job's lines of text: the gaps of double lines (the
+  // double-line gap at the job's resolution times the text scale) and the
+  // offset of a rule within a line of `lineHeight`.
+  void setRuling(double lineHeight, double scale);
+  double verticalGap() const { return verticalGap_; }
+  double horizontalGap() const { return horizontalGap_; }
+  double ruleOffset() const { return ruleOffset_; }
+  // Drawing on the page in the job's pen and inks.
+  void textOut(double x, double y, std::string_view text);
+  void line(double x1, double y1, double x2, double y2);
+  void grayRect(double left, double top, double right, double bottom);
+  void dot(double left, double top, double right, double bottom);
+  // Two rules from x1 to x2, at y + the rule offset and a gap below.
+  void doubleRule(double x1, double x2, double y);
+  // The double box around a table from top to bottom (widened by the rule
+  // offset, the outer box a gap out), with a double rule at ruleY unless it
+  // is 0; nothing while boxes around tables are off.
+  void tableBox(double left, double top, double right, double bottom, double ruleY, bool boxAroundTables);
   void newPage();
   // Ends the document and hands it to the spooler (or keeps the file);
   // false when the spooler refused it, the file could not be written or the
@@ -215,6 +234,9 @@ class PrintJob {
   double heightInches_ = 11;
   int32_t status_ = 0;
   bool showingProgress_ = false;
+  double verticalGap_ = 0;
+  double horizontalGap_ = 0;
+  double ruleOffset_ = 0;
   std::unique_ptr<draw::VectorSurface> surface_;
   std::unique_ptr<draw::Canvas> canvas_;
 };

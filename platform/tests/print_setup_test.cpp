@@ -184,7 +184,14 @@ TEST(PrintJobPages, MarginsLinesAndGaps) {
   EXPECT_EQ(r.left + r.right, full.left + full.right);
   // Lines of 120 units between an inch at the top and 0.8 inch at the bottom.
   EXPECT_EQ(job.linesPerPage(0, 120), (7920 - 720 - 576 + 30) / 120);
-  EXPECT_EQ(job.penWidth(), 7920 / 250 + 1);
+  EXPECT_EQ(PrintJob::penWidth(), 3);  // 720 units per inch / 250 + 1
+  // Double lines 23 units apart at 720 per inch, (720 + 16) / 32, scaled;
+  // a rule sits at floor((line - gap) / 2) - 1 within its line.
+  job.setRuling(120, 1);
+  EXPECT_EQ(job.verticalGap(), 23);
+  EXPECT_EQ(job.ruleOffset(), 47);
+  job.setRuling(120, 0.5);
+  EXPECT_EQ(job.verticalGap(), 11.5);
   (void)job.finish();
   EXPECT_EQ(PrintJob::documentName(std::nullopt), "Tamrix Doc");
   EXPECT_EQ(PrintJob::documentName(std::string_view("")), "Untitled");
