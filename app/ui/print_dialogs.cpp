@@ -166,7 +166,7 @@ const std::vector<PlacedControl>& allControls() {
       {Group::Text, {po::kEntire, K::RadioButton, "Entire Table/Text", {7, 74, 80, 10}, gui::kGroupStart}},
       {Group::Text, {po::kSelection, K::RadioButton, "Current Selection", {90, 74, 85, 10}}},
       {Group::Text, {po::kHeaders, K::CheckBox, "&Include headers", {7, 88, 160, 10}}},
-      {Group::Spool, {-1, K::GroupBox, "Spools", {0, 0, 370, 88}}},
+      {Group::Spool, {-1, K::GroupBox, "Spools", {0, 0, 370, 80}}},
       {Group::Spool, {-1, K::Static, "Print &mode:", {7, 14, 55, 9}}},
       {Group::Spool, {po::kSpoolMode, K::ComboBox, "", {65, 12, 100, 60}}},
       {Group::Spool, {po::kSpoolApply, K::CheckBox, "&Apply print mode to child spools", {175, 13, 185, 10}}},

@@ -294,13 +294,13 @@ TEST_F(ObjectWindowsTest, APanesUnsupportedCommandsSaySoAndZoomKeepsATenth) {
   RecordingRun run;
   setActiveProgramRun(&run);
   const size_t before = ui_->statusTexts().size();
-  pane->print();
   pane->cut();
   pane->copy();
   pane->pasteSpecial();
   setActiveProgramRun(nullptr);
-  const std::vector<std::string> said = {"This window does not print.", "This window does not cut.",
-                                         "This window does not copy.", "This window does not paste."};
+  // (Print goes to the view the pane shows.)
+  const std::vector<std::string> said = {"This window does not cut.", "This window does not copy.",
+                                         "This window does not paste."};
   EXPECT_EQ(std::vector<std::string>(ui_->statusTexts().begin() + static_cast<ptrdiff_t>(before),
                                      ui_->statusTexts().end()),
             said);

@@ -1,5 +1,7 @@
 #include "gui/windows/sub_window.h"
 
+#include "runtime/thread_error.h"
+
 #include <QCursor>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -73,7 +75,15 @@ TSubWindow* TSubWindow::createSubWindow(TSubWindow* pane, TBaseWindow& window) {
 
 void TSubWindow::setScroller(std::unique_ptr<TSubScroller> scroller) { scroller_ = std::move(scroller); }
 
-void TSubWindow::print() { sayNotSupported("This window does not print."); }
+// A pane prints the view it shows, as that view prints itself.
+void TSubWindow::print() {
+  if (view_ == nullptr) {
+    sayNotSupported("This window does not print.");
+    return;
+  }
+  view_->print();
+  if (threadErrorPending()) showThreadError();
+}
 void TSubWindow::cut() { sayNotSupported("This window does not cut."); }
 void TSubWindow::copy() { sayNotSupported("This window does not copy."); }
 void TSubWindow::paste() { sayNotSupported("This window does not paste."); }
