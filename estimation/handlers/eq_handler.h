@@ -129,6 +129,10 @@ class EqHandler : public BaseHandler {
   // Reads the specification into the variable lists: error 24 without
   // coefficients.
   [[nodiscard]] bool prepareEstimation();
+  // A method that estimates more terms than its specification names (the
+  // deterministic terms of a cointegrating regression) reads this list
+  // text in place of the equation's specification when it is not empty.
+  std::string specificationOverride;
   // The estimation sample over the base (the equation's sample text when
   // null), narrowed to where every variable has values (for an explicit
   // equation, where its residual and its dependent side have values at the

@@ -9,15 +9,12 @@ series x = @trend
 series y = 2 * x
 group g x y
 
-' command words without a subsystem: estimation, graphs, databases, outside
-' programs
-call fails("cointreg y x", "COINTREG Not yet implemented in this version")
+' command words without a subsystem: graphs, databases, outside programs
 call fails("update x", "UPDATE Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("tdxscan", "TDXSCAN Not yet implemented in this version")
 
 ' declarations of object types whose subsystem is not built
-call fails("equation eq1.cointreg y x", "COINTREG Not yet implemented in this version")
 call fails("sspace s1", "SSPACE Not yet implemented in this version")
 system sy1
 if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then
