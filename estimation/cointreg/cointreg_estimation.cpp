@@ -78,6 +78,12 @@ std::vector<std::string> trendTerms(int32_t trend) {
   return terms;
 }
 
+std::string listText(const NsregTransfer& options) {
+  std::vector<std::string> terms = trendTerms(options.trend);
+  for (const std::string& term : wordsOf(options.normalizedTrend())) terms.push_back(term);
+  return terms.empty() ? options.normalizedSpecification() : options.normalizedSpecification() + " " + joined(terms);
+}
+
 // The list of an estimation: the stochastic part, then the deterministic
 // terms; k the stochastic regressors among the handler's coefficients.
 bool prepareLists(EqHandler& handler, const NsregTransfer& options, int32_t& k) {
@@ -97,10 +103,7 @@ bool prepareLists(EqHandler& handler, const NsregTransfer& options, int32_t& k) 
       return false;
     }
   }
-  std::vector<std::string> terms = trendTerms(options.trend);
-  for (const std::string& term : wordsOf(options.normalizedTrend())) terms.push_back(term);
-  handler.specificationOverride = options.normalizedSpecification() + " " + joined(terms);
-  if (terms.empty()) handler.specificationOverride = options.normalizedSpecification();
+  handler.specificationOverride = listText(options);
   if (!handler.prepareEstimation()) return false;
   return handler.setUpSample(nullptr);
 }
@@ -526,9 +529,50 @@ bool cointegratingForecast(ForecastHandler& handler, const sample& smpl, bool, d
   return true;
 }
 
+// The rows of the fit at the estimates for the derivative operations: the
+// scores, the transformed and the plain regressors of the coefficients the
+// output shows, over the handler's sample narrowed to the fit's rows.
+bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transformed, DblMatrix& regressors) {
+  const EqEstimates* results = handler.equation().estimates();
+  if (!handler.equation().estimated() || results == nullptr || results->cointegration == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  CointRun run;
+  if (!prepareRun(handler, run, results->cointegration.get()) || !runFit(run)) return false;
+  narrowSample(handler, run.rows);
+  const int32_t n = run.rows.n;
+  const int32_t shown = run.rows.k + run.rows.d;
+  scores.allocate(n, shown);
+  transformed.allocate(n, shown);
+  regressors.allocate(n, shown);
+  if (threadErrorPending()) return false;
+  for (int32_t j = 0; j < shown; ++j)
+    for (int32_t r = 0; r < n; ++r) {
+      const size_t at = static_cast<size_t>(j) * n + r;
+      transformed.at(r, j) = run.fit.transformed[at];
+      regressors.at(r, j) = run.rows.z[at];
+      scores.at(r, j) = run.fit.transformed[at] * run.fit.transformedResiduals[static_cast<size_t>(r)] -
+                        run.fit.correction[static_cast<size_t>(j)];
+    }
+  return true;
+}
+
 }  // namespace
 
+std::string cointegratingListText(const Equation& equation) {
+  const ThreadErrorScope aside;
+  NsregTransfer options(equation);
+  if (threadErrorPending()) {
+    threadErrorClear();
+    options.trend = kCointTrendNone;
+    options.trendText.clear();
+  }
+  return listText(options);
+}
+
 void installCointegratingRegression() {
+  (void)installCointegratingRows(cointegratingRows);
   (void)installMethodEstimator(kCointregCode, estimateCointreg);
   (void)installMethodResiduals(kCointregCode, cointegratingResiduals);
   (void)installIndexForecaster(kCointregCode, cointegratingForecast);

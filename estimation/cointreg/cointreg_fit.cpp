@@ -186,13 +186,17 @@ bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   for (int32_t t = 0; t < n; ++t)
     for (int32_t i = 0; i < k; ++i) plus[static_cast<size_t>(t)] -= rows.v[static_cast<size_t>(i) * n + t] * s.a[static_cast<size_t>(i)];
   std::vector<double> rhs = crossWith(rows.z, n, p, plus);
+  out.correction.assign(static_cast<size_t>(p), 0.0);
   for (int32_t i = 0; i < k; ++i) {
     long double correction = out.lambda[at(0, i + 1, m)];
     for (int32_t j = 0; j < k; ++j) correction -= static_cast<long double>(out.lambda[at(j + 1, i + 1, m)]) * s.a[static_cast<size_t>(j)];
+    out.correction[static_cast<size_t>(i)] = static_cast<double>(correction);
     rhs[static_cast<size_t>(i)] -= static_cast<double>(n * correction);
   }
   out.b = times(s.inverse, p, rhs);
   finish(rows, s.inverse, s.conditional, out);
+  out.transformed.assign(rows.z.begin(), rows.z.begin() + static_cast<ptrdiff_t>(n) * p);
+  out.transformedResiduals = residualsOf(plus, rows.z, n, p, out.b);
   return !threadErrorPending();
 }
 
@@ -243,6 +247,9 @@ bool fitCcr(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   std::vector<double> inverse;
   if (!leastSquaresRows(star.y, star.z, n, p, out.b, e, inverse)) return false;
   finish(rows, inverse, s.conditional, out);
+  out.transformed = std::move(star.z);
+  out.transformedResiduals = std::move(e);
+  out.correction.assign(static_cast<size_t>(p), 0.0);
   return !threadErrorPending();
 }
 
@@ -256,6 +263,9 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
   }
   std::vector<double> inverse;
   if (!leastSquaresRows(rows.y, rows.z, n, p, out.b, out.residuals, inverse)) return false;
+  out.transformed = rows.z;
+  out.transformedResiduals = out.residuals;
+  out.correction.assign(static_cast<size_t>(p), 0.0);
   long double ssr = 0.0L;
   for (const double e : out.residuals) ssr += static_cast<long double>(e) * e;
   const double s2 = static_cast<double>(ssr) / (n - p);

@@ -51,6 +51,14 @@ struct CointFit {
   double bandwidth = 0.0;
   int32_t prewhiteningLag = -1;
   int32_t neweyWestLag = -1;
+  // The regressors and residuals of the transformed regression (Z and
+  // y+ - Z b for FMOLS, Z* and y* - Z* b for CCR, Z and the residuals for
+  // DOLS) and what each row's score z_t e_t gives up to the bias
+  // correction (lambda+ in the stochastic rows of FMOLS, else zeros): the
+  // scores z_t e_t - correction sum to zero at the estimates.
+  std::vector<double> transformed;
+  std::vector<double> transformedResiduals;
+  std::vector<double> correction;
 };
 
 // Error 15 for a singular Omega_vv, Sigma or cross product; 29 for too few

@@ -78,3 +78,19 @@ call within("residual at 50", r1(50), y(50) - !f, 1e-12)
 freeze(w) e4.wald c(1)=1.5
 !t = (e4.@coefs(1) - 1.5) / e4.@stderrs(1)
 call within("Wald chi-square", @val(w(7, 2)), !t^2, 1e-5)
+
+' The gradients: the scores of FMOLS (the regressors times the modified
+' residuals less the bias correction) and of CCR (the transformed regressors
+' times the transformed residuals) sum to zero at the estimates, over the
+' rows of the fit; the derivatives are those of the residual, -x.
+for %e e0 e1
+  {%e}.makegrads(n=gr_{%e}) gr_{%e}_1 gr_{%e}_2 gr_{%e}_3
+  call within(%e + " gradient rows", @obs(gr_{%e}_1), 99, 0)
+  for !j = 1 to 3
+    call within(%e + " gradient sum " + @str(!j), @sum(gr_{%e}_{!j}) / @sumsq(gr_{%e}_{!j})^0.5, 0, 1e-9)
+  next
+next
+e0.makederivs dv1 dv2 dv3
+call within("derivative of the residual in X1", dv1(10), -x1(10), 1e-15)
+call within("derivative of the residual in C", dv3(10), -1, 0)
+freeze(gt) e0.grads
