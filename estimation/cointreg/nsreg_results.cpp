@@ -19,6 +19,21 @@ std::unique_ptr<NsregResults> refuse() {
 
 }  // namespace
 
+NsregResults::NsregResults(const NsregResults& other)
+    : object(),
+      estimator(other.estimator),
+      trend(other.trend),
+      order(other.order),
+      regressorCount(other.regressorCount),
+      prewhiteningLag(other.prewhiteningLag),
+      lags(other.lags),
+      leads(other.leads),
+      bandwidth(other.bandwidth),
+      longRunVariance(other.longRunVariance),
+      omega(other.omega),
+      lambda(other.lambda),
+      differenceCoefficients(other.differenceCoefficients) {}
+
 int64_t NsregResults::recordBytes(int32_t m, int32_t c) {
   return kHeadBytes + 2 * 8 * static_cast<int64_t>(m) * static_cast<int64_t>(m) + 8 * static_cast<int64_t>(c);
 }

@@ -33,7 +33,9 @@ class NsregResults final : public object {
   static constexpr int32_t kMaxOrder = 1000;
 
   NsregResults() = default;
-  NsregResults(const NsregResults& other) = default;
+  // A copy of every field (the object base starts anew).
+  NsregResults(const NsregResults& other);
+  NsregResults& operator=(const NsregResults&) = delete;
   // Reads a record 116; null with error 51 pending for a damaged one.
   static std::unique_ptr<NsregResults> readRecord(diskBuffer& record);
   void write(workIOFile& file, ObjRef& ref) override;
