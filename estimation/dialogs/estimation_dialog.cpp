@@ -150,11 +150,14 @@ EstimationSheetRecords::EstimationSheetRecords(Equation& eq, EstimationDialogTex
   stepwise.initForEquation(equation);
   const std::span<const std::string> words(equation.options().data(), equation.options().size());
   const int32_t observations = pageObservations();
-  if (!threadErrorPending()) (void)ls.readOptions(words, observations);
-  if (!threadErrorPending()) (void)tsls.readOptions(words, observations);
-  if (!threadErrorPending()) (void)gmm.readOptions(words, observations);
-  if (!threadErrorPending()) (void)liml.readOptions(words, observations);
-  if (equation.mainMethod() == method::kCointreg && !threadErrorPending()) {
+  // A cointegrating regression's COV= and kernel words name its own
+  // choices, which the least-squares records would refuse.
+  const bool cointegrating = equation.mainMethod() == method::kCointreg;
+  if (!threadErrorPending() && !cointegrating) (void)ls.readOptions(words, observations);
+  if (!threadErrorPending() && !cointegrating) (void)tsls.readOptions(words, observations);
+  if (!threadErrorPending() && !cointegrating) (void)gmm.readOptions(words, observations);
+  if (!threadErrorPending() && !cointegrating) (void)liml.readOptions(words, observations);
+  if (cointegrating && !threadErrorPending()) {
     nsreg = NsregTransfer(equation);
     nsreg.trendText = nameCased(equation.trendSpec().value_or(""), kLongestSpecification);
   }

@@ -25,9 +25,9 @@ constexpr ControlTemplate kOptionControls[] = {
     {-1, ControlKind::GroupBox, "Nonstationary estimation settings", {7, 4, 306, 44}},
     {-1, ControlKind::Static, "&Method:", {13, 18, 40, 8}},
     {id::kEstimator, ControlKind::ComboBox, "", {55, 16, 180, 12}},
-    {-1, ControlKind::Static, "Long-run variance calculation:", {13, 34, 110, 8}},
+    {id::kLongRunLabel, ControlKind::Static, "Long-run variance calculation:", {13, 34, 110, 8}},
     {id::kLongRunOptions, ControlKind::Button, "&Options...", {125, 32, 50, 12}},
-    {id::kDolsGroup, ControlKind::GroupBox, "Lag & lead specification (DOLS)", {7, 52, 306, 92}},
+    {id::kDolsGroup, ControlKind::GroupBox, "Lags and leads (DOLS)", {7, 52, 306, 92}},
     {id::kLagMethodLabel, ControlKind::Static, "&Lag method:", {13, 66, 60, 8}},
     {id::kLagMethod, ControlKind::ComboBox, "", {75, 64, 110, 12}},
     {id::kLagsLabel, ControlKind::Static, "La&gs:", {13, 84, 30, 8}},
@@ -141,7 +141,7 @@ void NsregOptionsPage::onCovariance() {
   showHacButton(*this, dols ? transfer_.covariance : kWeightingUnset);
   // The kernel settings serve the long-run variance, and the HAC
   // covariance of DOLS through its own button.
-  showItems(*this, {id::kLongRunOptions}, !dols || transfer_.covariance != kWeightingHac);
+  showItems(*this, {id::kLongRunOptions, id::kLongRunLabel}, !dols || transfer_.covariance != kWeightingHac);
 }
 
 void NsregOptionsPage::onCommand(int32_t control) {

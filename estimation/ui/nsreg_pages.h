@@ -32,6 +32,7 @@ inline constexpr int32_t kLagsLabel = 8212;
 inline constexpr int32_t kLeadsLabel = 8213;
 inline constexpr int32_t kMaxLagLabel = 8214;
 inline constexpr int32_t kCovarianceLabel = 8215;
+inline constexpr int32_t kLongRunLabel = 8216;
 }  // namespace nsregpage
 
 // Shows the HAC options button of an options page for the HAC covariance
