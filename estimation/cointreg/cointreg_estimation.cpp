@@ -458,6 +458,7 @@ bool cointegratingResiduals(EqHandler& handler, std::vector<double>& byObservati
   }
   CointRun run;
   if (!prepareRun(handler, run, results->cointegration.get())) return false;
+  narrowSample(handler, run.rows);
   std::vector<double> b = results->values();
   b.insert(b.end(), results->cointegration->differenceCoefficients.begin(),
            results->cointegration->differenceCoefficients.end());
@@ -559,6 +560,15 @@ bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transfo
 }
 
 }  // namespace
+
+bool cointegratingScoreRows(Equation& equation, DblMatrix& scores, DblMatrix& transformed) {
+  if (threadErrorPending()) return false;
+  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  DblMatrix regressors;
+  const bool ok = handler != nullptr && cointegratingRows(*handler, scores, transformed, regressors);
+  equation.discardEstimationState();
+  return ok && !threadErrorPending();
+}
 
 std::string cointegratingListText(const Equation& equation) {
   const ThreadErrorScope aside;

@@ -152,6 +152,8 @@ void finish(const CointRows& rows, const std::vector<double>& inverse, double sc
 
 }  // namespace
 
+bool invertSymmetricMatrix(std::vector<double>& a, int32_t p) { return invertSymmetric(a, p); }
+
 bool leastSquaresRows(const std::vector<double>& y, const std::vector<double>& z, int32_t n, int32_t p,
                       std::vector<double>& b, std::vector<double>& residuals, std::vector<double>& inverse) {
   if (threadErrorPending()) return false;

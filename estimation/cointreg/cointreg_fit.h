@@ -68,6 +68,9 @@ struct CointFit {
 [[nodiscard]] bool fitCcr(const CointRows& rows, LongRunCovOptions options, CointFit& out);
 // covarianceType: 7 rescaled OLS, 2 HAC, 8 OLS.
 [[nodiscard]] bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianceType, CointFit& out);
+// a (p x p, row-major, symmetric) becomes its inverse; error 15 when it is
+// not positive definite.
+[[nodiscard]] bool invertSymmetricMatrix(std::vector<double>& a, int32_t p);
 // Least squares of y on the columns of z: coefficients, residuals and
 // (Z'Z)^-1 (row-major); error 15 when singular.
 [[nodiscard]] bool leastSquaresRows(const std::vector<double>& y, const std::vector<double>& z, int32_t n,

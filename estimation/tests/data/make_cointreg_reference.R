@@ -114,8 +114,15 @@ fmols <- function(yv, X, trend, bw, kern) {
   rhs[1:k] <- rhs[1:k] - m * lplus
   b <- solve(crossprod(Z), rhs)
   w12 <- as.numeric(Om[1, 1] - Om[1, -1] %*% a)
+  # Hansen's (1992) Lc: the scores z_t e+_t less the bias correction,
+  # their running sums S_t, Lc = sum_t S_t' (w12 Z'Z)^-1 S_t / n.
+  eplus <- as.numeric(yplus - Z %*% b)
+  scores <- Z * eplus
+  scores[, 1:k] <- scores[, 1:k] - matrix(lplus, m, k, byrow = TRUE)
+  S <- apply(scores, 2, cumsum)
+  lc <- sum(diag(solve(w12 * crossprod(Z)) %*% crossprod(S))) / m
   list(b = as.numeric(b), se = sqrt(diag(w12 * solve(crossprod(Z)))), lrv = w12,
-       ssr = sum((yv[rows] - Z %*% b)^2), n = m)
+       ssr = sum((yv[rows] - Z %*% b)^2), n = m, lc = lc, V = w12 * solve(crossprod(Z)))
 }
 
 ccr <- function(yv, X, trend, bw, kern) {
@@ -242,4 +249,12 @@ for (i in seq_along(cases)) {
     out <- c(out, sprintf("scalar ref_b%d_%d = %s", i, j, num(r$b[j])), sprintf("scalar ref_se%d_%d = %s", i, j, num(r$se[j])))
 }
 out <- c(out, sprintf("scalar ref_autolag = %d", cases[[10]]$r$lag))
+# Hansen's Lc of the first case, and Park's added-variables test of it: the
+# FMOLS fit again with @TREND and @TREND^2, the Wald chi-square of their
+# coefficients, b' V^-1 b with two degrees of freedom.
+out <- c(out, sprintf("scalar ref_lc1 = %s", num(cases[[1]]$r$lc)))
+park <- fmols(y, X2, "QUAD", 5, "BART")
+pb <- park$b[4:5]
+pchi <- as.numeric(t(pb) %*% solve(park$V[4:5, 4:5]) %*% pb)
+out <- c(out, sprintf("scalar ref_park1 = %s", num(pchi)), sprintf("scalar ref_parkp1 = %s", num(pchisq(pchi, 2, lower.tail = FALSE))))
 writeLines(out, "../programs/_cointreg_reference.prg")

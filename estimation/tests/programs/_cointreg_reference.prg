@@ -161,3 +161,6 @@ scalar ref_se10_2 = 0.0727222436214644
 scalar ref_b10_3 = 1.13174301290817
 scalar ref_se10_3 = 0.793420669677712
 scalar ref_autolag = 0
+scalar ref_lc1 = 0.271278552025195
+scalar ref_park1 = 3.91182082042798
+scalar ref_parkp1 = 0.141435653598443

@@ -33,10 +33,9 @@ call fails("solve m1", "The model contains errors")
 call fails("sys sy1", "No equations in system or model")
 
 ' views and procedures that the object's class lists but does not build
-equation eq1
-call fails("eq1.coint", "COINT Not yet implemented in this version")
+call fails("g.factor", "FACTOR Not yet implemented in this version")
 ' an unbuilt view frozen leaves no object
-call fails("freeze(fz) eq1.coint", "COINT Not yet implemented in this version")
+call fails("freeze(fz) g.factor", "FACTOR Not yet implemented in this version")
 if @isobject("fz") then
   call fail("a refused freeze left an object")
 endif
