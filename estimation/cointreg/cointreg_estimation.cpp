@@ -45,24 +45,6 @@ constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kInvalidSpecification = 1912;
 constexpr int32_t kNotForMethodError = 77;
 
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  int32_t depth = 0;
-  for (const char c : text) {
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if (c == ' ' && depth <= 0) {
-      if (!item.empty()) items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!item.empty()) items.push_back(item);
-  return items;
-}
-
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
   for (const std::string& item : items) out += (out.empty() ? "" : " ") + item;
@@ -80,7 +62,7 @@ std::vector<std::string> trendTerms(int32_t trend) {
 
 std::string listText(const NsregTransfer& options) {
   std::vector<std::string> terms = trendTerms(options.trend);
-  for (const std::string& term : wordsOf(options.normalizedTrend())) terms.push_back(term);
+  for (const std::string& term : cointegratingItems(options.normalizedTrend())) terms.push_back(term);
   return terms.empty() ? options.normalizedSpecification() : options.normalizedSpecification() + " " + joined(terms);
 }
 
@@ -442,7 +424,7 @@ int32_t estimateCointreg(EqHandler& handler) {
   equation.estimates()->cointegration = results;
   // The representations: the dependent on the cointegrating terms; DOLS
   // forecasts without its difference terms.
-  const std::string left = asciiUpperCopy(wordsOf(run.options.normalizedSpecification()).front());
+  const std::string left = asciiUpperCopy(cointegratingItems(run.options.normalizedSpecification()).front());
   const std::string text = left + " = " + indexText(handler.labels());
   equation.setRepresentation(false, text, text);
   return threadErrorPending() ? 1 : 0;
@@ -489,7 +471,7 @@ bool cointegratingForecast(ForecastHandler& handler, const sample& smpl, bool, d
     threadErrorSet(kNoValidEstimatesError);
     return false;
   }
-  const std::vector<std::string> labels = wordsOf(*equation.coefficientLabels());
+  const std::vector<std::string> labels = cointegratingItems(*equation.coefficientLabels());
   const int32_t k = results->coefficientCount();
   if (static_cast<int32_t>(labels.size()) != k) {
     threadErrorSet(kNoValidEstimatesError);

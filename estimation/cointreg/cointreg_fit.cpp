@@ -101,6 +101,14 @@ std::vector<double> residualsOf(const std::vector<double>& y, const std::vector<
   return e;
 }
 
+// What the long-run estimator used: the bandwidth, the Newey-West lag and
+// the prewhitening lag.
+void keepLongRunChoices(const LongRunCovOptions& options, CointFit& out) {
+  out.bandwidth = options.bandwidthUsed;
+  out.neweyWestLag = options.neweyWestLagUsed;
+  out.prewhiteningLag = options.lrcov.lagMethod != kLagMethodNone ? options.lrcov.chosenLag : -1;
+}
+
 // The long-run blocks of the first stage: u, v, Omega, Lambda, a =
 // Omega_vv^-1 Omega_vu and omega_u.v.
 struct FirstStage {
@@ -136,9 +144,7 @@ bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out
   long double c = out.omega[0];
   for (int32_t i = 0; i < k; ++i) c -= static_cast<long double>(vu[static_cast<size_t>(i)]) * s.a[static_cast<size_t>(i)];
   s.conditional = static_cast<double>(c);
-  out.bandwidth = options.bandwidthUsed;
-  out.neweyWestLag = options.neweyWestLagUsed;
-  out.prewhiteningLag = options.lrcov.lagMethod != kLagMethodNone ? options.lrcov.chosenLag : -1;
+  keepLongRunChoices(options, out);
   return true;
 }
 
@@ -275,9 +281,7 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
   std::vector<double> omega;
   if (!longRunMatrices(e, n, 1, rows.positions, options, omega, nullptr)) return false;
   out.longRunVariance = omega[0];
-  out.bandwidth = options.bandwidthUsed;
-  out.neweyWestLag = options.neweyWestLagUsed;
-  out.prewhiteningLag = options.lrcov.lagMethod != kLagMethodNone ? options.lrcov.chosenLag : -1;
+  keepLongRunChoices(options, out);
   out.covariance.assign(static_cast<size_t>(p) * p, NA);
   if (covarianceType == kWeightingHac) {
     // (Z'Z)^-1 (n Omega_ze) (Z'Z)^-1 n / (n - p), Omega_ze the long-run
@@ -298,8 +302,7 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
             sum += static_cast<long double>(inverse[at(i, a, p)]) * meat[at(a, c, p)] * inverse[at(c, j, p)];
         out.covariance[at(i, j, p)] = static_cast<double>(sum) * used * adjust;
       }
-    out.bandwidth = options.bandwidthUsed;
-    out.neweyWestLag = options.neweyWestLagUsed;
+    keepLongRunChoices(options, out);
   } else {
     const double scale = covarianceType == kWeightingOls ? s2 : out.longRunVariance;
     for (size_t i = 0; i < out.covariance.size(); ++i) out.covariance[i] = scale * inverse[i];

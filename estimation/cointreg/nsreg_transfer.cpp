@@ -40,22 +40,10 @@ bool refuse(const std::string& word, const char* what) {
   return false;
 }
 
-// The words of a text upper-cased, split at blanks outside parentheses.
+// The items of a text upper-cased.
 std::vector<std::string> itemsOf(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  int32_t depth = 0;
-  for (const char c : text) {
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if ((c == ' ' || c == '\t' || c == '\r' || c == '\n') && depth <= 0) {
-      if (!item.empty()) items.push_back(upper(item));
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!item.empty()) items.push_back(upper(item));
+  std::vector<std::string> items = cointegratingItems(text);
+  for (std::string& item : items) item = upper(item);
   return items;
 }
 
@@ -73,6 +61,24 @@ std::vector<vstring> asVstrings(std::span<const std::string> options) {
 }
 
 }  // namespace
+
+std::vector<std::string> cointegratingItems(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  int32_t depth = 0;
+  for (const char c : text) {
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if ((c == ' ' || c == '\t' || c == '\r' || c == '\n') && depth <= 0) {
+      if (!item.empty()) items.push_back(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  if (!item.empty()) items.push_back(item);
+  return items;
+}
 
 void splitCointegratingSpecification(const std::string& text, std::string& specification, std::string& trend) {
   const std::string up = upper(text);

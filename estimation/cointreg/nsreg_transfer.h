@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "estimation/equation/method_codes.h"
 #include "stats/longrun/hac_settings.h"
@@ -32,6 +33,9 @@ inline constexpr int32_t kCointTrendQuadratic = 3;
 
 // The separator word of the deterministic regressors.
 inline constexpr const char* kDetermWord = "@DETERM";
+
+// The items of a list text, split at blanks outside parentheses.
+std::vector<std::string> cointegratingItems(const std::string& text);
 
 // Parts "Y X1 X2 @DETERM @TREND" into the stochastic part and the
 // deterministic part (trimmed; empty when there is no separator word).

@@ -6,6 +6,7 @@
 // Park's added-variables test (the equation again with further powers of
 // the trend, the Wald chi-square of their coefficients).
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -165,6 +166,32 @@ class ResidSaver {
   std::vector<double> values_;
 };
 
+// The table of a test of a cointegrating regression: the title, the
+// sample of the equation's rows, its name, method, the null hypothesis and
+// the further lines; the next free row in `row`. Null with the error
+// pending.
+std::unique_ptr<DenseTable> startTestTable(Equation& equation, int32_t columns, const char* title,
+                                           const std::vector<std::string>& lines, int32_t& row) {
+  std::vector<double> e;
+  std::unique_ptr<sample> rows;
+  if (!residualsOf(equation, e, rows)) return nullptr;
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(columns, 20, 110, true);
+  if (threadErrorPending()) return nullptr;
+  table->setColumnWidth(0, 210);
+  table->setTitle(vstring(title));
+  row = 0;
+  SampleResultHeader header(*rows, false);
+  writeEstimationHeader(*table, header, row, false);
+  std::vector<std::string> all = {
+      std::string("Equation: ") + (equation.hasName() ? std::string(equation.name()) : "Untitled"),
+      std::string("Method: ") + equation.methodDescription(true), "Null hypothesis: Series are cointegrated"};
+  all.insert(all.end(), lines.begin(), lines.end());
+  for (const std::string& line : all) table->setText(0, row++, vstring(line.c_str()), cellformat::kLeft);
+  table->showRow(row++);
+  return table;
+}
+
 Table* parkTest(Equation& equation, std::span<const vstring> options) {
   int32_t added = 2;
   if (hasOption(options, "ADDED")) {
@@ -210,31 +237,17 @@ Table* parkTest(Equation& equation, std::span<const vstring> options) {
   Equation::restoreCoefValues(saved);
   if (wald == nullptr || threadErrorPending()) return nullptr;
 
-  std::vector<double> e;
-  std::unique_ptr<sample> rows;
-  if (!residualsOf(equation, e, rows)) return nullptr;
-  auto table = std::make_unique<DenseTable>();
-  table->constructSized(4, 20, 110, true);
-  if (threadErrorPending()) return nullptr;
-  table->setColumnWidth(0, 220);
-  table->setTitle(vstring("Cointegration Test - Park Added Variables"));
+  static const char* const kTrendTexts[] = {"none", "C", "C @TREND", "C @TREND @TREND^2"};
   int32_t row = 0;
+  std::unique_ptr<DenseTable> table =
+      startTestTable(equation, 4, "Cointegration Test - Park Added Variables",
+                     {std::string("Original trend specification: ") + kTrendTexts[std::clamp(transfer.trend, 0, 3)],
+                      "Added trends: " + addedText},
+                     row);
+  if (table == nullptr) return nullptr;
   const auto text = [&](int32_t c, const std::string& s, uint32_t format) {
     table->setText(c, row, vstring(s.c_str()), format);
   };
-  SampleResultHeader header(*rows, false);
-  writeEstimationHeader(*table, header, row, false);
-  for (const std::string& line :
-       {std::string("Equation: ") + (equation.hasName() ? std::string(equation.name()) : "Untitled"),
-        std::string("Method: ") + equation.methodDescription(true),
-        std::string("Null hypothesis: Series are cointegrated"),
-        std::string("Original trend specification: ") +
-            (transfer.trend == 0 ? "none" : transfer.trend == 1 ? "C" : transfer.trend == 2 ? "C @TREND" : "C @TREND @TREND^2"),
-        std::string("Added trends: ") + addedText}) {
-    text(0, line, cellformat::kLeft);
-    ++row;
-  }
-  table->showRow(row++);
   text(1, "Value", cellformat::kRight);
   text(2, "df", cellformat::kRight);
   text(3, "Probability", cellformat::kRight);
@@ -317,28 +330,13 @@ Table* hansenInstabilityTest(Equation& equation, std::span<const vstring> option
   const int32_t deterministic = k - stochastic;
   const double p = hansenPValue(lc, stochastic, terms.trend);
 
-  std::vector<double> e;
-  std::unique_ptr<sample> rows;
-  if (!residualsOf(equation, e, rows)) return nullptr;
-  auto table = std::make_unique<DenseTable>();
-  table->constructSized(5, 20, 110, true);
-  if (threadErrorPending()) return nullptr;
-  table->setColumnWidth(0, 200);
-  table->setTitle(vstring("Cointegration Test - Hansen Parameter Instability"));
   int32_t row = 0;
+  std::unique_ptr<DenseTable> table =
+      startTestTable(equation, 5, "Cointegration Test - Hansen Parameter Instability", {}, row);
+  if (table == nullptr) return nullptr;
   const auto text = [&](int32_t c, const std::string& s, uint32_t format) {
     table->setText(c, row, vstring(s.c_str()), format);
   };
-  SampleResultHeader header(*rows, false);
-  writeEstimationHeader(*table, header, row, false);
-  for (const std::string& line :
-       {std::string("Equation: ") + (equation.hasName() ? std::string(equation.name()) : "Untitled"),
-        std::string("Method: ") + equation.methodDescription(true),
-        std::string("Null hypothesis: Series are cointegrated")}) {
-    text(0, line, cellformat::kLeft);
-    ++row;
-  }
-  table->showRow(row++);
   text(1, "Stochastic", cellformat::kRight);
   text(2, "Deterministic", cellformat::kRight);
   ++row;

@@ -70,6 +70,18 @@ CointegratingRows& cointegratingRowsSlot() {
   return routine;
 }
 
+// The rows of a cointegrating regression through the installed routine.
+struct CointegratingRowSet {
+  DblMatrix scores;
+  DblMatrix transformed;
+  DblMatrix regressors;
+  [[nodiscard]] bool read(EqHandler& handler) {
+    if (threadErrorPending()) return false;
+    if (cointegratingRowsSlot() == nullptr) return notInstalled();
+    return cointegratingRowsSlot()(handler, scores, transformed, regressors);
+  }
+};
+
 }  // namespace
 
 CointegratingRows installCointegratingRows(CointegratingRows routine) {
@@ -77,12 +89,9 @@ CointegratingRows installCointegratingRows(CointegratingRows routine) {
 }
 
 bool EqHandler::cointegratingGradients(std::vector<double>& gradient) {
-  if (threadErrorPending()) return false;
-  if (cointegratingRowsSlot() == nullptr) return notInstalled();
-  DblMatrix scores;
-  DblMatrix transformed;
-  DblMatrix regressors;
-  if (!cointegratingRowsSlot()(*this, scores, transformed, regressors)) return false;
+  CointegratingRowSet rows;
+  if (!rows.read(*this)) return false;
+  const DblMatrix& scores = rows.scores;
   gradient.assign(static_cast<size_t>(scores.cols), 0.0);
   for (int32_t j = 0; j < scores.cols; ++j) {
     long double sum = 0.0L;
@@ -93,13 +102,9 @@ bool EqHandler::cointegratingGradients(std::vector<double>& gradient) {
 }
 
 bool EqHandler::cointegratingHessian(std::vector<double>& s) {
-  if (threadErrorPending()) return false;
-  if (cointegratingRowsSlot() == nullptr) return notInstalled();
-  DblMatrix scores;
-  DblMatrix transformed;
-  DblMatrix regressors;
-  if (!cointegratingRowsSlot()(*this, scores, transformed, regressors)) return false;
-  weightedCrossProduct(transformed, 0, s);
+  CointegratingRowSet rows;
+  if (!rows.read(*this)) return false;
+  weightedCrossProduct(rows.transformed, 0, s);
   return true;
 }
 
@@ -562,12 +567,9 @@ bool EqHandler::outputColumns(DblMatrix& values, bool gradient, bool plain) {
   if (methodCode == 20) {
     // The routine's rows: the scores times -2 (the plain gradient is the
     // transformed regressor), or the residual's derivatives -x.
-    if (cointegratingRowsSlot() == nullptr) return notInstalled();
-    DblMatrix scores;
-    DblMatrix transformed;
-    DblMatrix regressors;
-    if (!cointegratingRowsSlot()(*this, scores, transformed, regressors)) return false;
-    const DblMatrix& source = gradient ? (plain ? transformed : scores) : regressors;
+    CointegratingRowSet rows;
+    if (!rows.read(*this)) return false;
+    const DblMatrix& source = gradient ? (plain ? rows.transformed : rows.scores) : rows.regressors;
     const double factor = gradient ? (plain ? 1.0 : -2.0) : -1.0;
     values.allocate(source.rows, source.cols);
     if (threadErrorPending()) return false;
