@@ -103,6 +103,12 @@ TEST_F(CointregOptions, WhatTheWordsSet) {
   ASSERT_TRUE(automatic.readOptions(Words{"lag=a"}));
   EXPECT_EQ(automatic.lags.method, 2) << "LAG=A chooses by the Schwarz criterion";
   EXPECT_EQ(automatic.lags.maxLagValue(), -1) << "with the default largest lag";
+  // A fixed lag ignores the criterion words.
+  NsregTransfer fixed;
+  ASSERT_TRUE(fixed.readOptions(Words{"lag=3", "info=aic", "maxlag=9"}));
+  EXPECT_EQ(fixed.lags.method, kAutoLagFixed);
+  EXPECT_EQ(fixed.lags.fixedLagValue(), 3);
+  EXPECT_EQ(fixed.lags.maxLagValue(), -2);
 }
 
 TEST_F(CointregOptions, RefusedWords) {
