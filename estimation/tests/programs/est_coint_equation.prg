@@ -105,3 +105,7 @@ call within("Park chi-square", @val(tp(at, 2)), ref_park1, 1e-6)
 call within("Park probability (four decimals shown)", @val(tp(at, 4)), ref_parkp1, 5e-5 / ref_parkp1)
 ' The test leaves the estimates and RESID as they were.
 call within("RESID kept", resid(50), y(50) - (ef.@coefs(1) * x1(50) + ef.@coefs(2) * x2(50) + ef.@coefs(3)), 1e-10)
+' SHOW and PRINT of the views run without windows.
+show ef.coint(method=hansen)
+print ef.coint(method=park)
+show e1.coint(method=po, bw=4)
