@@ -45,6 +45,7 @@
 #include "database/placing_fetch.h"
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
+#include "estimation/cointreg/cointreg_estimation.h"
 #include "estimation/equation/derivative_views.h"
 #include "estimation/diagnostics/coefficient_diagnostics.h"
 #include "estimation/diagnostics/influence_statistics.h"
@@ -188,6 +189,8 @@ void installEngineServices() {
   installGlmEstimation();
   // Equations of method QREG estimate through the quantile estimator.
   installQuantileEstimation();
+  // Cointegrating regressions (COINTREG): FMOLS, CCR and DOLS.
+  installCointegratingRegression();
   // Binary, count and censored equations estimate by maximum likelihood.
   installDiscreteEstimation();
   // ARCH equations: estimator, residuals, variance forecast and records.

@@ -150,10 +150,17 @@ EstimationSheetRecords::EstimationSheetRecords(Equation& eq, EstimationDialogTex
   stepwise.initForEquation(equation);
   const std::span<const std::string> words(equation.options().data(), equation.options().size());
   const int32_t observations = pageObservations();
-  if (!threadErrorPending()) (void)ls.readOptions(words, observations);
-  if (!threadErrorPending()) (void)tsls.readOptions(words, observations);
-  if (!threadErrorPending()) (void)gmm.readOptions(words, observations);
-  if (!threadErrorPending()) (void)liml.readOptions(words, observations);
+  // A cointegrating regression's COV= and kernel words name its own
+  // choices, which the least-squares records would refuse.
+  const bool cointegrating = equation.mainMethod() == method::kCointreg;
+  if (!threadErrorPending() && !cointegrating) (void)ls.readOptions(words, observations);
+  if (!threadErrorPending() && !cointegrating) (void)tsls.readOptions(words, observations);
+  if (!threadErrorPending() && !cointegrating) (void)gmm.readOptions(words, observations);
+  if (!threadErrorPending() && !cointegrating) (void)liml.readOptions(words, observations);
+  if (cointegrating && !threadErrorPending()) {
+    nsreg = NsregTransfer(equation);
+    nsreg.trendText = nameCased(equation.trendSpec().value_or(""), kLongestSpecification);
+  }
   if (isPanelContext(equation) && !threadErrorPending()) {
     panel->readOptions(&equation.options());
     // The panel pages keep the list in the block across re-openings; one
@@ -248,10 +255,17 @@ void convertEstimationSheet(EstimationSheetRecords& records) {
     case method::kLiml:
       entry = records.liml.writeOptions(slotsOf(options), 0);
       break;
-    case method::kCointreg:
-      // Cointegrating regressions keep the options they were given: their
-      // own option record is not part of this program yet.
-      return;
+    case method::kCointreg: {
+      // The options from the first entry, then the specification the
+      // record normalizes, with its deterministic part.
+      NsregTransfer& nsreg = records.nsreg;
+      nsreg.specification = trimmedText(records.text.specification(), BlankSet::kSpaceTabLine);
+      entry = nsreg.writeOptions(slotsOf(options), 0);
+      equation.setSpecificationText(nsreg.normalizedSpecification());
+      const std::string deterministic = nsreg.normalizedTrend();
+      equation.setTrendSpec(deterministic.empty() ? std::nullopt : std::optional<std::string>(deterministic));
+      break;
+    }
     default:
       equation.releaseStepwiseParts();
       break;

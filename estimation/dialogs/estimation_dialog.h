@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "estimation/cointreg/nsreg_transfer.h"
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/dialogs/iv_transfers.h"
 #include "estimation/dialogs/quantile_reg_options.h"
@@ -70,6 +71,9 @@ class EstimationSheetRecords {
   TslsTransfer tsls{3, 14, 0, 2};
   GmmTransfer gmm{6, 14, 0, 2};
   LimlTransfer liml{3, 14, 0, 2};
+  // The cointegrating regression's settings, read from a COINTREG
+  // equation's options (another method's words are not its own).
+  NsregTransfer nsreg;
   // The copy of the equation's options the pages of some methods write
   // into; the equation's own list changes only on the final OK.
   EquationOptions working{};

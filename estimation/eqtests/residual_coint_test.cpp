@@ -202,6 +202,112 @@ bool phillipsOuliarisTest(const std::vector<double>& e, int32_t bandwidth, Resid
   return ppStatistics(out.rho, out.rhoSe, t, out.s2, gamma0, f0, out.tau, out.z);
 }
 
+bool readResidualTestSettings(std::span<const vstring> options, ResidualTestSettings& settings) {
+  if (threadErrorPending()) return false;
+  return readWord(options, "METHOD", {"EG", "PO"}, settings.method) &&
+         readWord(options, "TREND", {"NONE", "CONST", "LINEAR", "QUAD"}, settings.trend) &&
+         readWord(options, "INFO", {"SIC", "AIC", "HQC"}, settings.criterion) &&
+         readCount(options, "LAG", settings.lags) && readCount(options, "MAXLAG", settings.maxLag) &&
+         readCount(options, "BW", settings.bandwidth);
+}
+
+bool residualUnitRootTest(const ResidualTestSettings& settings, const std::vector<double>& e,
+                          ResidualUnitRootResult& out) {
+  const int32_t maxLag =
+      settings.maxLag < 0 ? defaultMaxLag(static_cast<int32_t>(e.size())) : settings.maxLag;
+  return settings.method == 0 ? engleGrangerTest(e, settings.lags, maxLag, settings.criterion, out)
+                              : phillipsOuliarisTest(e, settings.bandwidth, out);
+}
+
+Table* residualTestTable(const ResidualTestSettings& settings, const std::vector<std::string>& names,
+                         const std::vector<ResidualUnitRootResult>& results, int32_t seriesCount, sample& common,
+                         const std::vector<std::string>& moreLines) {
+  if (threadErrorPending()) return nullptr;
+  const auto m = static_cast<int32_t>(names.size());
+  const int32_t method = settings.method;
+  const int32_t trend = settings.trend;
+  const int32_t lags = settings.lags;
+  const int32_t bandwidth = settings.bandwidth;
+  const int32_t maxLag = settings.maxLag < 0 && !results.empty()
+                             ? defaultMaxLag(results.front().observations + results.front().lags + 1)
+                             : settings.maxLag;
+  auto table = std::make_unique<DenseTable>();
+  const int32_t columnCount = std::max(5, m + 1);
+  table->constructSized(columnCount, 24 + m + static_cast<int32_t>(moreLines.size()), 110, true);
+  if (threadErrorPending()) return nullptr;
+  table->setColumnWidth(0, 220);
+  table->setTitle(
+      vstring(method == 0 ? "Cointegration Test - Engle-Granger" : "Cointegration Test - Phillips-Ouliaris"));
+  int32_t row = 0;
+  const auto text = [&](int32_t c, const std::string& s, uint32_t format) {
+    table->setText(c, row, vstring(s.c_str()), format);
+  };
+  SampleResultHeader header(common, false);
+  writeEstimationHeader(*table, header, row, false);
+  text(0, "Null hypothesis: Series are not cointegrated", cellformat::kLeft);
+  ++row;
+  static const char* const kDeterministics[] = {"none", "C", "C @TREND", "C @TREND @TREND^2"};
+  text(0, std::string("Cointegrating equation deterministics: ") + kDeterministics[trend], cellformat::kLeft);
+  ++row;
+  for (const std::string& line : moreLines) {
+    text(0, line, cellformat::kLeft);
+    ++row;
+  }
+  if (method == 1) {
+    text(0,
+         bandwidth < 0 ? "Long-run variance: Bartlett kernel, Newey-West fixed bandwidth"
+                       : "Long-run variance: Bartlett kernel, bandwidth = " + std::to_string(bandwidth),
+         cellformat::kLeft);
+  } else if (lags >= 0) {
+    text(0, "Fixed lag specification (lag=" + std::to_string(lags) + ")", cellformat::kLeft);
+  } else {
+    text(0,
+         std::string("Automatic lag specification by the ") + criterionName(settings.criterion) +
+             " criterion (maxlag=" + std::to_string(maxLag) + ")",
+         cellformat::kLeft);
+  }
+  ++row;
+  table->showRow(row++);
+  text(0, "Dependent", cellformat::kLeft);
+  text(1, "tau-statistic", cellformat::kRight);
+  text(2, "Prob.*", cellformat::kRight);
+  text(3, "z-statistic", cellformat::kRight);
+  text(4, "Prob.*", cellformat::kRight);
+  ++row;
+  table->showRow(row++);
+  for (int32_t i = 0; i < m; ++i, ++row) {
+    const ResidualUnitRootResult& r = results[static_cast<size_t>(i)];
+    text(0, names[static_cast<size_t>(i)], cellformat::kLeft);
+    table->setNumberWidthSpec(1, row, r.tau, -9);
+    table->setNumberWidthSpec(
+        2, row, unitRootPValue(r.tau, r.observations, seriesCount, trend, true, true, nullptr), 9.4);
+    table->setNumberWidthSpec(3, row, r.z, -9);
+    table->setNumberWidthSpec(
+        4, row, unitRootPValue(r.z, r.observations, seriesCount, trend, false, true, nullptr), 9.4);
+  }
+  if (threadErrorPending()) return nullptr;
+  text(0, "*Response-surface p-values for " + std::to_string(seriesCount) + " series.", cellformat::kLeft);
+  ++row;
+  table->showRow(row++);
+  text(0, "Intermediate results:", cellformat::kLeft);
+  for (int32_t i = 0; i < m; ++i) text(i + 1, names[static_cast<size_t>(i)], cellformat::kRight);
+  ++row;
+  static const char* const kLabels[] = {"Rho - 1",           "Rho S.E.",
+                                        "Residual variance", "Long-run residual variance",
+                                        "Number of lags",    "Number of observations"};
+  for (int32_t k = 0; k < 6; ++k, ++row) {
+    text(0, k == 4 && method == 1 ? "Bandwidth" : kLabels[k], cellformat::kLeft);
+    for (int32_t i = 0; i < m; ++i) {
+      const ResidualUnitRootResult& r = results[static_cast<size_t>(i)];
+      const double values[] = {
+          r.rho, r.rhoSe, r.s2, r.longRun, static_cast<double>(r.lags), static_cast<double>(r.observations)};
+      table->setNumberWidthSpec(i + 1, row, values[k], k >= 4 ? 0 : -9);
+    }
+  }
+  table->hideRowsFrom(row);
+  return table.release();
+}
+
 Table* residualCointegrationTest(var_list& group, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   const int32_t m = group.count();
@@ -210,17 +316,9 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
     return nullptr;
   }
   if (!group.checkAllNumeric(true, false)) return nullptr;
-  int32_t method = 0;
-  int32_t trend = 1;
-  int32_t criterion = 0;
-  int32_t lags = -1;
-  int32_t maxLag = -1;
-  int32_t bandwidth = -1;
-  if (!readWord(options, "METHOD", {"EG", "PO"}, method) ||
-      !readWord(options, "TREND", {"NONE", "CONST", "LINEAR", "QUAD"}, trend) ||
-      !readWord(options, "INFO", {"SIC", "AIC", "HQC"}, criterion) || !readCount(options, "LAG", lags) ||
-      !readCount(options, "MAXLAG", maxLag) || !readCount(options, "BW", bandwidth))
-    return nullptr;
+  ResidualTestSettings settings;
+  if (!readResidualTestSettings(options, settings)) return nullptr;
+  const int32_t trend = settings.trend;
   Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
@@ -239,13 +337,14 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
     threadErrorSet(kInsufficientObservations);
     return nullptr;
   }
-  if (maxLag < 0) maxLag = defaultMaxLag(n);
+  if (settings.maxLag < 0) settings.maxLag = defaultMaxLag(n);
   std::vector<std::vector<double>> data(static_cast<size_t>(m));
   for (int32_t i = 0; i < m; ++i) {
     const double* values = group.memberData(i);
     for (const int32_t t : rows) data[static_cast<size_t>(i)].push_back(values[t + group.memberLag(i)]);
   }
   std::vector<ResidualUnitRootResult> results(static_cast<size_t>(m));
+  std::vector<std::string> names;
   for (int32_t i = 0; i < m; ++i) {
     std::vector<std::vector<double>> columns;
     for (int32_t j = 0; j < m; ++j) {
@@ -258,83 +357,10 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
     }
     Fit regression;
     if (!fitColumns(columns, data[static_cast<size_t>(i)], regression)) return nullptr;
-    const bool done = method == 0
-                          ? engleGrangerTest(regression.residuals, lags, maxLag, criterion, results[i])
-                          : phillipsOuliarisTest(regression.residuals, bandwidth, results[i]);
-    if (!done) return nullptr;
+    if (!residualUnitRootTest(settings, regression.residuals, results[static_cast<size_t>(i)])) return nullptr;
+    names.emplace_back(group.memberText(i).view());
   }
-
-  auto table = std::make_unique<DenseTable>();
-  const int32_t columnCount = std::max(5, m + 1);
-  table->constructSized(columnCount, 22 + m, 110, true);
-  if (threadErrorPending()) return nullptr;
-  table->setColumnWidth(0, 220);
-  table->setTitle(
-      vstring(method == 0 ? "Cointegration Test - Engle-Granger" : "Cointegration Test - Phillips-Ouliaris"));
-  int32_t row = 0;
-  const auto text = [&](int32_t c, const std::string& s, uint32_t format) {
-    table->setText(c, row, vstring(s.c_str()), format);
-  };
-  SampleResultHeader header(common, false);
-  writeEstimationHeader(*table, header, row, false);
-  text(0, "Null hypothesis: Series are not cointegrated", cellformat::kLeft);
-  ++row;
-  static const char* const kDeterministics[] = {"none", "C", "C @TREND", "C @TREND @TREND^2"};
-  text(0, std::string("Cointegrating equation deterministics: ") + kDeterministics[trend], cellformat::kLeft);
-  ++row;
-  if (method == 1) {
-    text(0,
-         bandwidth < 0 ? "Long-run variance: Bartlett kernel, Newey-West fixed bandwidth"
-                       : "Long-run variance: Bartlett kernel, bandwidth = " + std::to_string(bandwidth),
-         cellformat::kLeft);
-  } else if (lags >= 0) {
-    text(0, "Fixed lag specification (lag=" + std::to_string(lags) + ")", cellformat::kLeft);
-  } else {
-    text(0,
-         std::string("Automatic lag specification by the ") + criterionName(criterion) +
-             " criterion (maxlag=" + std::to_string(maxLag) + ")",
-         cellformat::kLeft);
-  }
-  ++row;
-  table->showRow(row++);
-  text(0, "Dependent", cellformat::kLeft);
-  text(1, "tau-statistic", cellformat::kRight);
-  text(2, "Prob.*", cellformat::kRight);
-  text(3, "z-statistic", cellformat::kRight);
-  text(4, "Prob.*", cellformat::kRight);
-  ++row;
-  table->showRow(row++);
-  for (int32_t i = 0; i < m; ++i, ++row) {
-    const ResidualUnitRootResult& r = results[static_cast<size_t>(i)];
-    text(0, std::string(group.memberText(i).view()), cellformat::kLeft);
-    table->setNumberWidthSpec(1, row, r.tau, -9);
-    table->setNumberWidthSpec(2, row, unitRootPValue(r.tau, r.observations, m, trend, true, true, nullptr),
-                              9.4);
-    table->setNumberWidthSpec(3, row, r.z, -9);
-    table->setNumberWidthSpec(4, row, unitRootPValue(r.z, r.observations, m, trend, false, true, nullptr),
-                              9.4);
-  }
-  if (threadErrorPending()) return nullptr;
-  text(0, "*Response-surface p-values for " + std::to_string(m) + " series.", cellformat::kLeft);
-  ++row;
-  table->showRow(row++);
-  text(0, "Intermediate results:", cellformat::kLeft);
-  for (int32_t i = 0; i < m; ++i) text(i + 1, std::string(group.memberText(i).view()), cellformat::kRight);
-  ++row;
-  static const char* const kLabels[] = {"Rho - 1",           "Rho S.E.",
-                                        "Residual variance", "Long-run residual variance",
-                                        "Number of lags",    "Number of observations"};
-  for (int32_t k = 0; k < 6; ++k, ++row) {
-    text(0, k == 4 && method == 1 ? "Bandwidth" : kLabels[k], cellformat::kLeft);
-    for (int32_t i = 0; i < m; ++i) {
-      const ResidualUnitRootResult& r = results[static_cast<size_t>(i)];
-      const double values[] = {
-          r.rho, r.rhoSe, r.s2, r.longRun, static_cast<double>(r.lags), static_cast<double>(r.observations)};
-      table->setNumberWidthSpec(i + 1, row, values[k], k >= 4 ? 0 : -9);
-    }
-  }
-  table->hideRowsFrom(row);
-  return table.release();
+  return residualTestTable(settings, names, results, m, common, {});
 }
 
 namespace {

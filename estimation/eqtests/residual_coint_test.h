@@ -16,11 +16,13 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tamrix {
 
 class Table;
+class sample;
 class var_list;
 class vstring;
 
@@ -46,6 +48,30 @@ bool engleGrangerTest(const std::vector<double>& e, int32_t lags, int32_t maxLag
 // Phillips-Ouliaris on the residuals with the Bartlett bandwidth (-1: the
 // Newey-West fixed rule floor(4 (T/100)^(2/9))).
 bool phillipsOuliarisTest(const std::vector<double>& e, int32_t bandwidth, ResidualUnitRootResult& out);
+
+// The options of the tests: METHOD=EG (0) or PO (1), TREND= (0 to 3),
+// INFO= (0 SIC, 1 AIC, 2 HQC), LAG= (-1: by the criterion), MAXLAG= (-1:
+// the default rule) and BW= (-1: Newey-West's fixed rule); error 1401 for
+// a word or count they do not take.
+struct ResidualTestSettings {
+  int32_t method = 0;
+  int32_t trend = 1;
+  int32_t criterion = 0;
+  int32_t lags = -1;
+  int32_t maxLag = -1;
+  int32_t bandwidth = -1;
+};
+bool readResidualTestSettings(std::span<const vstring> options, ResidualTestSettings& settings);
+// The test of the settings on the residuals e.
+bool residualUnitRootTest(const ResidualTestSettings& settings, const std::vector<double>& e,
+                          ResidualUnitRootResult& out);
+// The table of the tests of the residuals named: the statistics with the
+// p-values for seriesCount series and the settings' deterministic code,
+// then the intermediate results; the lines given follow the deterministics
+// line. The sample gives the header.
+Table* residualTestTable(const ResidualTestSettings& settings, const std::vector<std::string>& names,
+                         const std::vector<ResidualUnitRootResult>& results, int32_t seriesCount, sample& common,
+                         const std::vector<std::string>& moreLines);
 
 // The table of the group's test; null with the error pending.
 Table* residualCointegrationTest(var_list& group, std::span<const vstring> options);

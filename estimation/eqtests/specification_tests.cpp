@@ -89,6 +89,7 @@ void registerSpecificationTestsEntry() {
   (void)installSpecificationTest(17, recursiveLeastSquaresTest);
   (void)installSpecificationTest(50, quandtAndrewsTest);
   (void)installSpecificationTest(51, factorBreakTest);
+  (void)installSpecificationTest(67, equationCointegrationTest);
   for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);
   (void)installViewEntry(ViewEntry::kEquationVariableTests, variableTestsEntry);

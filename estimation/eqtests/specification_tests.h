@@ -66,6 +66,13 @@ void installUnknownBreakPValue(UnknownBreakPValue evaluator);
 // segment per combination of the values of the factor series named, with
 // "@" and the regressors that vary.
 viewObject* factorBreakTest(const SpecificationTestCall& call);
+// The residual cointegration tests of a least-squares or cointegrating
+// regression (67): METHOD=EG (default) or PO on the equation's residuals
+// with its deterministic terms (TREND= is refused, 713), LAG=, INFO=,
+// MAXLAG=, BW= as for a group; for FMOLS and CCR also METHOD=HANSEN
+// (Hansen's Lc instability test) and METHOD=PARK with ADDED=n (2 by
+// default) further powers of the trend.
+viewObject* equationCointegrationTest(const SpecificationTestCall& call);
 // Installs both entries and the tests above into the table.
 void registerSpecificationTestsEntry();
 

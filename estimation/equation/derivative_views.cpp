@@ -18,6 +18,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/dialogs/ls_transfer.h"
+#include "estimation/cointreg/cointreg_estimation.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
@@ -61,6 +62,7 @@ constexpr int32_t kGradientSave = 43;
 constexpr int32_t kDerivativeSave = 44;
 constexpr int32_t kMakeGrads = 259;
 constexpr int32_t kMakeDerivs = 260;
+constexpr int32_t kCointregMethod = 20;
 
 DerivativeGraphBuilder& graphBuilder() {
   static DerivativeGraphBuilder builder = nullptr;
@@ -122,6 +124,8 @@ EqHandler* viewHandler(Equation& equation) {
   auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
   if (handler == nullptr || threadErrorPending()) return nullptr;
   handler->methodCode = equation.mainMethod();
+  // A cointegrating regression's list holds its deterministic terms too.
+  if (equation.mainMethod() == kCointregMethod) handler->specificationOverride = cointegratingListText(equation);
   // ARCH differences its likelihood fast with DERIV=F..., else accurately.
   if (equation.mainMethod() == kArchMethod) handler->fastDerivatives = equation.optionValue("DERIV").rfind('F', 0) == 0;
   if (isMethod(equation, {5, 12, 13, 14, 15, 18})) return handler;

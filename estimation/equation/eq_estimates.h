@@ -19,6 +19,7 @@
 namespace tamrix {
 
 class Equation;
+class NsregResults;
 class object;
 class TriangularMatrix;
 class diskBuffer;
@@ -143,6 +144,10 @@ class EqEstimates {
   void setWeightingMatrix(const std::vector<double>& w, int32_t m);
   // W = L L' as a new symmetric matrix; null when none is kept.
   std::unique_ptr<TriangularMatrix> makeWeightingMatrix() const;
+
+  // The long-run results of a cointegrating regression; null for the other
+  // methods. Copies share them: they do not change once made.
+  std::shared_ptr<NsregResults> cointegration;
 
   std::string sampleText;
   // Line 1 the sample, 2 the included observations, 3 the total

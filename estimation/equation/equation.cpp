@@ -1,5 +1,7 @@
 #include "estimation/equation/equation.h"
 
+#include "estimation/cointreg/nsreg_transfer.h"
+
 #include "estimation/dialogs/estimation_dialog.h"
 #include "estimation/stepwise/stepwise_selection.h"
 
@@ -215,6 +217,11 @@ std::string Equation::methodDescription(bool detailed) const {
                             : "Generalized error distribution (GED)";
     return text;
   }
+  if (mainMethod_ == method::kCointreg) {
+    // The estimator's name stands for the method's.
+    const std::string word = asciiUpperCopy(optionValue("METHOD"));
+    return NsregTransfer::estimatorName(word == "CCR" ? kCointCcr : word == "DOLS" ? kCointDols : kCointFmols);
+  }
   std::string text(methodTextOfCode(method_));
   if (!detailed) return text;
   if (method_ == 3 || method_ == 4 || (mainMethod_ >= 12 && mainMethod_ <= 15)) {
@@ -255,6 +262,8 @@ std::string Equation::specificationText() const {
     text += " @ " + *instrumentSpec_;
   else if (mainMethod_ == 5 && varianceSpec_ && !varianceSpec_->empty())
     text += " @ " + *varianceSpec_;
+  else if (mainMethod_ == method::kCointreg && trendSpec_ && !trendSpec_->empty())
+    text += std::string(" ") + kDetermWord + " " + *trendSpec_;
   return text;
 }
 
@@ -380,6 +389,15 @@ int32_t Equation::estimate(sample* smpl, bool updateCoefficients, bool forceOrdi
   estimates_.reset();
   panelEstimates_.reset();
   releaseHandlerParts();
+  if (mainMethod_ == method::kCointreg) {
+    // The cointegrating specification is kept upper-cased with single
+    // blanks, its deterministic part likewise.
+    NsregTransfer normal;
+    normal.specification = specification_;
+    normal.trendText = trendSpec_.value_or("");
+    specification_ = normal.normalizedSpecification();
+    if (trendSpec_) trendSpec_ = normal.normalizedTrend();
+  }
   BaseHandler* made = makeHandler(1, 0, updateCoefficients ? 0 : 1, forceOrdinary, handlerOption);
   auto* handler = dynamic_cast<EqHandler*>(made);
   int32_t result = 1;

@@ -157,6 +157,7 @@ class Equation : public nobject {
   const std::optional<std::string>& varianceSpec() const { return varianceSpec_; }
   void setInstrumentSpec(std::optional<std::string> list) { instrumentSpec_ = std::move(list); }
   void setVarianceSpec(std::optional<std::string> list) { varianceSpec_ = std::move(list); }
+  void setTrendSpec(std::optional<std::string> list) { trendSpec_ = std::move(list); }
   const std::optional<std::string>& trendSpec() const { return trendSpec_; }
   const std::optional<std::string>& stepwiseList() const { return stepwiseList_; }
   // The steps of the last stepwise search; set by the stepwise estimator,

@@ -8,6 +8,7 @@
 
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "estimation/cointreg/nsreg_transfer.h"
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -47,6 +48,7 @@ constexpr int32_t kUpdateCoefCode = 258;
 constexpr int32_t kMakeRegCode = 257;
 constexpr int32_t kModelCode = 256;
 constexpr int32_t kStepwiseCode = 217;
+constexpr int32_t kCointregCode = 220;
 constexpr int32_t kCorrelogramCode = 5;
 constexpr int32_t kSquaredCorrelogramCode = 23;
 constexpr int32_t kAlreadyExistsError = 8;
@@ -75,7 +77,7 @@ bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
 bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
 
 bool isEstimationCode(int32_t code) {
-  return (code >= 201 && code <= 206) || (code >= 212 && code <= 219) || code == 226;
+  return (code >= 201 && code <= 206) || (code >= 212 && code <= 220) || code == 226;
 }
 
 // The entry of another subsystem that carries out a view or procedure code;
@@ -493,13 +495,20 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     std::string specification = trimmedText(arguments.view(), BlankSet::kSpaceTabLine);
     if (specification.empty()) specification = specification_;
     std::string side;
-    if (const size_t at = specification.find("@ "); at != std::string::npos && !stepwise) {
+    if (code == kCointregCode) {
+      // An empty argument re-estimates the specification with its trend
+      // text; a typed one is parted at "@DETERM".
+      if (trimmedText(arguments.view(), BlankSet::kSpaceTabLine).empty())
+        side = trendSpec_.value_or("");
+      else
+        splitCointegratingSpecification(std::string(specification), specification, side);
+    } else if (const size_t at = specification.find("@ "); at != std::string::npos && !stepwise) {
       side = trimmedText(std::string_view(specification).substr(at + 1), BlankSet::kSpaceTabLine);
       specification = trimmedText(std::string_view(specification).substr(0, at), BlankSet::kSpaceTabLine);
     } else if (specification.size() > 31999) {
       specification.resize(31999);
     }
-    if (side.empty() && instrumentSpec_ && !stepwise) side = *instrumentSpec_;
+    if (side.empty() && instrumentSpec_ && !stepwise && code != kCointregCode) side = *instrumentSpec_;
     EquationOptions list;
     for (size_t i = 0; i < list.size() && i < options.size(); ++i) list[i] = std::string(options[i].view());
     const int32_t full = methodVariantCode(code - 200, list);

@@ -82,9 +82,12 @@ std::vector<std::string> Equation::coefficientNames() const {
   std::vector<std::string> names;
   if (!coefficientLabels_) return names;
   const std::vector<std::string> labels = estimatedCoefficientLabels();
-  // A list specification estimates C(1) .. C(k) in regressor order.
+  // A list specification estimates C(1) .. C(k) in regressor order; so does
+  // a cointegrating regression, whose estimation equation adds the
+  // deterministic terms to its list.
+  const bool list = estimationIsSpecification_ || mainMethod_ == method::kCointreg;
   for (size_t i = 0; i < labels.size(); ++i) {
-    names.push_back(estimationIsSpecification_ ? "C(" + std::to_string(i + 1) + ")"
+    names.push_back(list ? "C(" + std::to_string(i + 1) + ")"
                                                : normalizedReference(labels[i]));
   }
   return names;

@@ -23,6 +23,8 @@
 
 #include "estimation/equation/equation_records.h"
 
+#include "estimation/cointreg/nsreg_results.h"
+
 #include "estimation/stepwise/stepwise_selection.h"
 
 #include <algorithm>
@@ -582,7 +584,11 @@ void Equation::writeFields(diskBuffer& record, const EquationOptions& options, b
     record.writeObjectRef(ObjRef{});
   else
     writeString(record, stripEstimationSampleOption(*forecastingEquation_), recordtype::kCommand);
-  if (estimates_ != nullptr) estimates_->write(record.file(), nested, panelEstimates_.get());
+  // The last result object of the estimates: the panel results, or the
+  // long-run results of a cointegrating regression.
+  object* last = panelEstimates_ != nullptr ? static_cast<object*>(panelEstimates_.get())
+                                            : static_cast<object*>(estimates_ != nullptr ? estimates_->cointegration.get() : nullptr);
+  if (estimates_ != nullptr) estimates_->write(record.file(), nested, last);
   record.writeObjectRef(estimates_ != nullptr ? nested : ObjRef{});
   record.writeInt32(method_);
   record.writeInt16(estimated_ ? 1 : 0);
@@ -661,6 +667,8 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
     if (const auto* typed = dynamic_cast<const TsCxEqEstimates*>(last.get())) {
       panel = std::make_unique<TsCxEqEstimates>(this, 0);
       panel->copy(*typed);
+    } else if (auto cointegration = std::dynamic_pointer_cast<NsregResults>(last)) {
+      estimates->cointegration = std::move(cointegration);
     }
     if (first) *first = restoreEstimationSampleOption(*first, estimates->sampleText);
     if (second) *second = restoreEstimationSampleOption(*second, estimates->sampleText);

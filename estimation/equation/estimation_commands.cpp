@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "estimation/cointreg/nsreg_transfer.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
 #include "lang/command/command_processor.h"
@@ -81,7 +82,10 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
   std::string specification = arguments;
   std::string side;
   bool hasSide = false;
-  if (const size_t at = specification.find("@ "); at != std::string::npos && code != 17) {
+  if (mainMethodCode(code) == method::kCointreg) {
+    splitCointegratingSpecification(arguments, specification, side);
+    hasSide = !side.empty();
+  } else if (const size_t at = specification.find("@ "); at != std::string::npos && code != 17) {
     if (keepsSideText(mainMethodCode(code))) {
       side = trimmedText(std::string_view(specification).substr(at + 1), BlankSet::kSpaceTab);
       hasSide = true;
@@ -101,6 +105,8 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
     if (!specification.empty()) equation->setSpecificationText(specification);
     if (hasSide && mainMethodCode(code) == method::kArch)
       equation->setVarianceSpec(side);
+    else if (hasSide && mainMethodCode(code) == method::kCointreg)
+      equation->setTrendSpec(side);
     else if (hasSide)
       equation->setInstrumentSpec(side);
     (void)equation->runEstimationDialogLoop();

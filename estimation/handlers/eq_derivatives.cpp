@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
@@ -61,6 +62,51 @@ bool notInstalled() {
 }
 
 }  // namespace
+
+namespace {
+
+CointegratingRows& cointegratingRowsSlot() {
+  static CointegratingRows routine = nullptr;
+  return routine;
+}
+
+// The rows of a cointegrating regression through the installed routine.
+struct CointegratingRowSet {
+  DblMatrix scores;
+  DblMatrix transformed;
+  DblMatrix regressors;
+  [[nodiscard]] bool read(EqHandler& handler) {
+    if (threadErrorPending()) return false;
+    if (cointegratingRowsSlot() == nullptr) return notInstalled();
+    return cointegratingRowsSlot()(handler, scores, transformed, regressors);
+  }
+};
+
+}  // namespace
+
+CointegratingRows installCointegratingRows(CointegratingRows routine) {
+  return std::exchange(cointegratingRowsSlot(), routine);
+}
+
+bool EqHandler::cointegratingGradients(std::vector<double>& gradient) {
+  CointegratingRowSet rows;
+  if (!rows.read(*this)) return false;
+  const DblMatrix& scores = rows.scores;
+  gradient.assign(static_cast<size_t>(scores.cols), 0.0);
+  for (int32_t j = 0; j < scores.cols; ++j) {
+    long double sum = 0.0L;
+    for (int32_t r = 0; r < scores.rows; ++r) sum += scores.at(r, j);
+    gradient[static_cast<size_t>(j)] = static_cast<double>(-2.0L * sum);
+  }
+  return true;
+}
+
+bool EqHandler::cointegratingHessian(std::vector<double>& s) {
+  CointegratingRowSet rows;
+  if (!rows.read(*this)) return false;
+  weightedCrossProduct(rows.transformed, 0, s);
+  return true;
+}
 
 MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDerivativeHooks hooks) {
   if (!hasMethodHooks(mainCode)) return {};
@@ -492,8 +538,8 @@ bool EqHandler::scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>&
 
 bool EqHandler::gradientSums(std::vector<double>& gradient) {
   if (threadErrorPending()) return false;
-  // Cointegrating regression keeps its own sums, not built in this version.
-  if (methodCode == 20) return notInstalled();
+  // Cointegrating regression keeps its own sums.
+  if (methodCode == 20) return cointegratingGradients(gradient);
   DblMatrix scores;
   std::vector<double> e;
   if (!scoreMatrixWithResiduals(scores, e)) return false;
@@ -518,7 +564,19 @@ bool EqHandler::gradientSums(std::vector<double>& gradient) {
 
 bool EqHandler::outputColumns(DblMatrix& values, bool gradient, bool plain) {
   if (threadErrorPending()) return false;
-  if (methodCode == 20) return notInstalled();
+  if (methodCode == 20) {
+    // The routine's rows: the scores times -2 (the plain gradient is the
+    // transformed regressor), or the residual's derivatives -x.
+    CointegratingRowSet rows;
+    if (!rows.read(*this)) return false;
+    const DblMatrix& source = gradient ? (plain ? rows.transformed : rows.scores) : rows.regressors;
+    const double factor = gradient ? (plain ? 1.0 : -2.0) : -1.0;
+    values.allocate(source.rows, source.cols);
+    if (threadErrorPending()) return false;
+    for (int32_t j = 0; j < source.cols; ++j)
+      for (int32_t r = 0; r < source.rows; ++r) values.at(r, j) = factor * source.at(r, j);
+    return true;
+  }
   if (gradient) {
     if (methodCode == 6) {
       threadErrorSetWithTexts(kNotAvailableError, vstring("(GMM equation)"), vstring());
@@ -656,7 +714,7 @@ bool EqHandler::hessianApproximation(std::vector<double>& s) {
       return true;
     }
     case 20:
-      return notInstalled();
+      return cointegratingHessian(s);
     case 5: case 12: case 13: case 14: case 15: case 18: {
       const MethodDerivativeHooks& hooks = methodHooks(methodCode);
       if (hooks.hessian == nullptr) return notInstalled();

@@ -181,7 +181,7 @@ bool EqHandler::readEvaluationText() {
   if (threadErrorPending()) return false;
   // The parse hook: the equation evaluates the scanned form when the scan
   // rewrites it.
-  evaluationText_ = equation_.specification();
+  evaluationText_ = specificationOverride.empty() ? equation_.specification() : specificationOverride;
   std::string rewritten;
   if (scanExpressionFunctions(evaluationText_, rewritten)) evaluationText_ = rewritten;
   return !threadErrorPending();

@@ -100,6 +100,16 @@ MethodDerivativeHooks installMethodDerivativeHooks(int32_t mainCode, MethodDeriv
 // The method's analytic-scores answer, 0 without the hook (the error, if
 // any, cleared).
 int32_t methodAnalyticScores(int32_t mainCode, EqHandler& handler);
+// The rows of a cointegrating regression (main code 20) at its estimates,
+// which the method installs: the score of each row (its transformed
+// regressors times its transformed residual, less its share of the bias
+// correction, so that they sum to zero at the estimates), the transformed
+// regressors and the regressors as the data hold them, n x k each over the
+// handler's sample, which the routine narrows to the rows of the fit.
+// Without it the derivative operations of code 20 give error 400.
+using CointegratingRows = bool (*)(EqHandler& handler, DblMatrix& scores, DblMatrix& transformed,
+                                   DblMatrix& regressors);
+CointegratingRows installCointegratingRows(CointegratingRows routine);
 // The residuals of a method that models more than a mean (kind 0 ordinary,
 // 2 generalized, 3 standardized) by observation at the equation's
 // estimates, on a fresh handler; false with the error pending. Without one
@@ -129,6 +139,10 @@ class EqHandler : public BaseHandler {
   // Reads the specification into the variable lists: error 24 without
   // coefficients.
   [[nodiscard]] bool prepareEstimation();
+  // A method that estimates more terms than its specification names (the
+  // deterministic terms of a cointegrating regression) reads this list
+  // text in place of the equation's specification when it is not empty.
+  std::string specificationOverride;
   // The estimation sample over the base (the equation's sample text when
   // null), narrowed to where every variable has values (for an explicit
   // equation, where its residual and its dependent side have values at the
@@ -233,6 +247,13 @@ class EqHandler : public BaseHandler {
 
   // Least squares over the prepared lists.
   int32_t estimateLeastSquares();
+
+  // The gradient of a cointegrating regression's least-squares objective,
+  // -2 times the sum of its scores, one entry per coefficient; and its
+  // Hessian approximation, the cross product of the transformed regressors
+  // packed like coefCovariance. False with the error pending.
+  [[nodiscard]] bool cointegratingGradients(std::vector<double>& gradient);
+  [[nodiscard]] bool cointegratingHessian(std::vector<double>& s);
 
   // The instrumental-variable methods (two-stage least squares, GMM and
   // LIML/K-class) over the prepared lists and the instruments after "@".

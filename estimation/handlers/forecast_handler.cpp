@@ -828,8 +828,10 @@ series* existingOutput(Page& page, const vstring& name) {
 }
 
 bool isIndexMethod(int32_t mainCode) {
-  // A GLM's mean is its link's inverse of the index, never the index itself.
-  return mainCode == 3 || mainCode == 4 || (mainCode >= 12 && mainCode <= 15) || mainCode == 18;
+  // A GLM's mean is its link's inverse of the index, never the index itself;
+  // a cointegrating regression forecasts from its own terms, which its
+  // specification list does not hold.
+  return mainCode == 3 || mainCode == 4 || (mainCode >= 12 && mainCode <= 15) || mainCode == 18 || mainCode == 20;
 }
 
 // The evaluation of the forecast against the dependent's actual values over

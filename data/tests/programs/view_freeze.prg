@@ -63,7 +63,7 @@ call fails("freeze(t9) x.nosuchview", "NOSUCHVIEW is not a valid view for X")
 call fails("freeze(t9) st.sheet", "SHEET is not a valid view for ST")
 call fails("freeze(t9) x.sort", "SORT is not a valid view for X")
 equation eq9
-call fails("freeze(t9) eq9.coint", "Not yet implemented in this version")
+call fails("freeze(t9) eq9.coint", "Equation estimates are not valid")
 call fails("freeze(t9) sv.list", "Not yet implemented in this version")
 if @isobject("t9") then
   call fail("a freeze that failed left T9")

@@ -19,6 +19,7 @@
 #include "estimation/glm/ui/glm_options_page.h"
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/tscx/ui/tscx_options_page.h"
+#include "estimation/ui/nsreg_pages.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "runtime/thread_error.h"
@@ -155,6 +156,12 @@ const std::vector<SpecTemplate>& specTemplates() {
                  {kLink, ControlKind::ComboBox, "", {49, 108, 110, 12}},
                  {kLinkParameterLabel, ControlKind::Static, "", {165, 110, 60, 8}},
                  {kLinkParameter, ControlKind::Edit, "", {227, 108, 66, 12}}})},
+      {"EQ_SPEC_NSREG",
+       headedBy("Equation specification: dependent variable followed by list of cointegrating regressors",
+                {{-1, ControlKind::Static, "&Trend specification:", {13, 92, 80, 8}},
+                 {nsregpage::kTrend, ControlKind::ComboBox, "", {95, 90, 110, 12}},
+                 {-1, ControlKind::Static, "&Deterministic regressors (optional):", {13, 110, 140, 8}},
+                 {nsregpage::kDeterministic, ControlKind::Edit, "", {13, 120, 280, 12}}})},
       {"EQ_SPEC_PANGMM", headedBy(kListLabel,
                                   {{kWizard, ControlKind::Button, "Dynamic &Panel Wizard...", {13, 92, 100, 14}}})},
       {"EQ_SPEC_QREG", headedBy(kListLabel,
@@ -731,6 +738,10 @@ std::unique_ptr<gui::TabSheet> makeEstimationSheet(EstimationSheetRecords& recor
     case method::kStepls:
       sheet->addPage(std::make_unique<StepVarsDlgPage>(records));
       sheet->addPage(std::make_unique<StepOptsDlgPage>(records.stepwise));
+      break;
+    case method::kCointreg:
+      sheet->addPage(std::make_unique<NsregEstDialog>(records));
+      sheet->addPage(std::make_unique<NsregOptionsPage>(records.nsreg));
       break;
     case method::kGlm:
       sheet->addPage(std::make_unique<GlmEstDialog>(records));

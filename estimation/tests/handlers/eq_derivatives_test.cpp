@@ -275,8 +275,10 @@ TEST_F(MisraDerivatives, MethodsWithoutScoresOrUninstalledRoutinesAreRefused) {
     int32_t error;
   };
   const Case cases[] = {
-      {"cointegrating scores", 20, false, 0, 77},   {"cointegrating gradient", 20, false, 2, 400},
-      {"cointegrating Hessian", 20, false, 4, 400}, {"GMM residual scores", 6, false, 1, 77},
+      // The cointegrating regression has no score matrix; its own rows are
+      // installed and need its estimates.
+      {"cointegrating scores", 20, false, 0, 77},   {"cointegrating gradient", 20, false, 2, 53},
+      {"cointegrating Hessian", 20, false, 4, 53},  {"GMM residual scores", 6, false, 1, 77},
       {"GMM gradient series", 6, false, 3, 77},     {"unknown method", 3, false, 0, 77},
       // ARCH's routine is installed: it needs estimates.
       {"ARCH scores", 5, false, 0, 53},

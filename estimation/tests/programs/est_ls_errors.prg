@@ -19,8 +19,8 @@ call fails("ls y c x1 nosuch", "NOSUCH")
 smpl 1 2
 call fails("ls y c x1 x2", "Insufficient number of observations")
 smpl @all
-' Methods whose estimators are not part of this version refuse alike.
-call fails("equation eq3.cointreg y x1", "COINTREG Not yet implemented in this version")
+' A method's option error leaves no equation behind either.
+call fails("equation eq3.cointreg(trend=cubic) y x1", "Illegal specification")
 if @isobject("eq3") then
   call fail("a failed EQUATION EQ3 leaves EQ3 behind")
 endif

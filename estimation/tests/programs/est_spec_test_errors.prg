@@ -56,7 +56,7 @@ call fails("freeze(r30) eqls.testdrop y", "Y")
 call fails("freeze(r31) eqformula.testdrop x1", "Test not available for equations specified by formula")
 call fails("freeze(r32) eqq.testdrop x2", "Not available with this estimation method")
 
-' A specification test whose code has no test yet names its word.
-call fails("freeze(r33) eqls.coint", "COINT")
+' COINT tests least-squares and cointegrating regressions only.
+call fails("freeze(r33) eqq.coint", "Not available with this estimation method")
 
 call within("EQLS coef 2 after the refusals", eqls.@coefs(2), ref_coef_x1, 1e-9)

@@ -22,6 +22,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/tests/ls_small_fixture.h"
+#include "estimation/ui/nsreg_pages.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -260,6 +261,52 @@ TEST_F(EstimationSheet, StepwiseAndGlmEquationsFromTheSheet) {
   const std::vector<double> reference = referenceCoefficients();
   ASSERT_EQ(reference.size(), 3u);
   for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(glm->estimates()->values()[j], reference[j], 1e-7) << j;
+}
+
+TEST_F(EstimationSheet, CointegratingRegressionsFromTheSheetAreTheTypedOnes) {
+  namespace ns = nsregpage;
+  // CCR with a linear trend and a further deterministic term on the
+  // specification page.
+  std::unique_ptr<Equation> ccr =
+      throughSheet(method::kCointreg, {{id::kSpecification, "y x1 x2"},
+                                       {ns::kTrend, "Linear Trend"},
+                                       {ns::kDeterministic, "@trend^2"},
+                                       {ns::kEstimator, "Canonical Cointegrating Regression (CCR)"}});
+  ASSERT_NE(ccr, nullptr);
+  EXPECT_EQ(ccr->specification(), "Y X1 X2");
+  EXPECT_EQ(ccr->trendSpec().value_or(""), "@TREND^2");
+  // DOLS with one lag and two leads and the ordinary covariance.
+  std::unique_ptr<Equation> dols =
+      throughSheet(method::kCointreg, {{id::kSpecification, "y x1 x2"},
+                                       {ns::kEstimator, "Dynamic OLS (DOLS)"},
+                                       {ns::kLagMethod, "Fixed (User-specified)"},
+                                       {ns::kLags, "1"},
+                                       {ns::kLeads, "2"},
+                                       {ns::kCovariance, "Ordinary Least Squares"}});
+  ASSERT_NE(dols, nullptr);
+  struct Typed {
+    const Equation* sheet;
+    const char* command;
+    const char* name;
+  };
+  const Typed cases[] = {
+      {ccr.get(), "equation eqccr.cointreg(method=ccr, trend=linear) y x1 x2 @determ @trend^2", "EQCCR"},
+      {dols.get(), "equation eqdols.cointreg(method=dols, lag=1, lead=2, cov=ols) y x1 x2", "EQDOLS"},
+  };
+  for (const Typed& c : cases) {
+    SCOPED_TRACE(c.command);
+    run(c.command);
+    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+    const Equation* typed = named(c.name);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(c.sheet->methodDescription(true), typed->methodDescription(true));
+    ASSERT_EQ(c.sheet->estimates()->coefficientCount(), typed->estimates()->coefficientCount());
+    for (int32_t j = 0; j < typed->estimates()->coefficientCount(); ++j) {
+      EXPECT_NEAR(c.sheet->estimates()->values()[static_cast<size_t>(j)],
+                  typed->estimates()->values()[static_cast<size_t>(j)], 1e-10);
+      EXPECT_NEAR(c.sheet->estimates()->covariance(j, j), typed->estimates()->covariance(j, j), 1e-12);
+    }
+  }
 }
 
 TEST_F(EstimationSheet, AFailedEstimateOpensTheSheetAgainAndCancelKeepsTheOldEstimation) {

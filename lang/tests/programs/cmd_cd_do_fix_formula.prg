@@ -21,8 +21,8 @@ series x = @trend
 do x.sheet
 do_ x.sheet
 equation eq
-call fails("do eq.coint", "COINT Not yet implemented in this version")
-call fails("do_ eq.coint", "COINT Not yet implemented in this version")
+call fails("do eq.coint", "Equation estimates are not valid")
+call fails("do_ eq.coint", "Equation estimates are not valid")
 fix(tf) x.sheet
 formula f = x * 3
 x = 1

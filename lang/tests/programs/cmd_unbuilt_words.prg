@@ -9,15 +9,12 @@ series x = @trend
 series y = 2 * x
 group g x y
 
-' command words without a subsystem: estimation, graphs, databases, outside
-' programs
-call fails("cointreg y x", "COINTREG Not yet implemented in this version")
+' command words without a subsystem: databases, outside programs
 call fails("regcomponents", "REGCOMPONENTS Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("tdxscan", "TDXSCAN Not yet implemented in this version")
 
 ' declarations of object types whose subsystem is not built
-call fails("equation eq1.cointreg y x", "COINTREG Not yet implemented in this version")
 call fails("sspace s1", "SSPACE Not yet implemented in this version")
 system sy1
 if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then
@@ -36,10 +33,9 @@ call fails("solve m1", "The model contains errors")
 call fails("sys sy1", "No equations in system or model")
 
 ' views and procedures that the object's class lists but does not build
-equation eq1
-call fails("eq1.coint", "COINT Not yet implemented in this version")
+call fails("g.factor", "FACTOR Not yet implemented in this version")
 ' an unbuilt view frozen leaves no object
-call fails("freeze(fz) eq1.coint", "COINT Not yet implemented in this version")
+call fails("freeze(fz) g.factor", "FACTOR Not yet implemented in this version")
 if @isobject("fz") then
   call fail("a refused freeze left an object")
 endif

@@ -10,8 +10,8 @@ wfcreate(wf=first) u 3
 series x = @trend
 show x
 show x.sheet
-equation eq
-call fails("show eq.coint", "COINT Not yet implemented in this version")
+group gw x
+call fails("show gw.factor", "FACTOR Not yet implemented in this version")
 if x(3) <> 2 then
   call fail("SHOW changed the series")
 endif

@@ -1,0 +1,574 @@
+// The cointegrating regression as an equation method (main code 20): the
+// specification read as the stochastic list with the deterministic terms
+// of the trend choice and of "@DETERM" behind it, the rows of the chosen
+// estimator (the regressors' differences for FMOLS and CCR, their leads
+// and lags for DOLS, the lag count chosen by a criterion when asked), the
+// driver with its output lines and statistics, the record of the long-run
+// results, the residuals, the forecast and the derivative hooks.
+
+#include "estimation/cointreg/cointreg_estimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/cointreg/cointreg_fit.h"
+#include "estimation/cointreg/nsreg_results.h"
+#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/eq_handler.h"
+#include "estimation/handlers/estimate_text.h"
+#include "estimation/handlers/forecast_handler.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "matrix/views/dbl_matrix.h"
+#include "objects/page.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+#include "stats/longrun/lag_selection.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kCointregCode = 20;
+constexpr int32_t kTooFewObservations = 29;
+constexpr int32_t kInvalidSpecification = 1912;
+constexpr int32_t kNotForMethodError = 77;
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : " ") + item;
+  return out;
+}
+
+// The terms of the trend choice: C, @TREND, @TREND^2.
+std::vector<std::string> trendTerms(int32_t trend) {
+  std::vector<std::string> terms;
+  if (trend >= kCointTrendConstant) terms.emplace_back("C");
+  if (trend >= kCointTrendLinear) terms.emplace_back("@TREND");
+  if (trend >= kCointTrendQuadratic) terms.emplace_back("@TREND^2");
+  return terms;
+}
+
+std::string listText(const NsregTransfer& options) {
+  std::vector<std::string> terms = trendTerms(options.trend);
+  for (const std::string& term : cointegratingItems(options.normalizedTrend())) terms.push_back(term);
+  return terms.empty() ? options.normalizedSpecification() : options.normalizedSpecification() + " " + joined(terms);
+}
+
+// The list of an estimation: the stochastic part, then the deterministic
+// terms; k the stochastic regressors among the handler's coefficients.
+bool prepareLists(EqHandler& handler, const NsregTransfer& options, int32_t& k) {
+  handler.specificationOverride = options.normalizedSpecification();
+  handler.methodCode = kCointregCode;
+  if (!handler.prepareEstimation()) return false;
+  if (handler.variables() == nullptr) {
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
+                            vstring("(a cointegrating regression takes a list of series, not an expression)"));
+    return false;
+  }
+  k = handler.coefficientCount();
+  for (const std::string& label : handler.labels()) {
+    if (label == "C") {
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
+                              vstring("for the stochastic regressors (C)"));
+      return false;
+    }
+  }
+  handler.specificationOverride = listText(options);
+  if (!handler.prepareEstimation()) return false;
+  return handler.setUpSample(nullptr);
+}
+
+// The list's columns by page observation, read within the page.
+struct PageColumns {
+  int32_t observations = 0;
+  std::vector<std::vector<double>> columns;  // dependent, k stochastic, d deterministic
+  std::vector<int32_t> sampleRows;
+  int32_t k = 0;
+  int32_t d = 0;
+
+  double difference(int32_t i, int32_t t) const {
+    if (t < 1 || t >= observations) return NA;
+    const double a = columns[static_cast<size_t>(1 + i)][static_cast<size_t>(t)];
+    const double b = columns[static_cast<size_t>(1 + i)][static_cast<size_t>(t - 1)];
+    return isNA(a) || isNA(b) ? NA : a - b;
+  }
+  // Whether every difference from t - lags to t + leads has a value.
+  bool differencesAt(int32_t t, int32_t lags, int32_t leads) const {
+    for (int32_t i = 0; i < k; ++i)
+      for (int32_t s = -lags; s <= leads; ++s)
+        if (isNA(difference(i, t + s))) return false;
+    return true;
+  }
+};
+
+bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
+  var_list& list = *handler.variables();
+  Page* page = currentPage();
+  double* const* pointers = list.columnPointers(0);
+  if (page == nullptr || pointers == nullptr) return false;
+  out.observations = page->obsCount();
+  out.k = k;
+  out.d = list.count() - 1 - k;
+  out.columns.assign(static_cast<size_t>(list.count()), std::vector<double>(static_cast<size_t>(out.observations), NA));
+  for (int32_t i = 0; i < list.count(); ++i) {
+    const int32_t selector = list.record(i).selector;
+    for (int32_t t = 0; t < out.observations; ++t) {
+      const int32_t source = t + selector;
+      if (pointers[i] != nullptr && source >= 0 && source < out.observations)
+        out.columns[static_cast<size_t>(i)][static_cast<size_t>(t)] = pointers[i][t];
+    }
+  }
+  const sample& smpl = *handler.estimationSample();
+  for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation() && t < out.observations; ++t)
+    if (smpl.isIncluded(t)) out.sampleRows.push_back(t);
+  return !threadErrorPending();
+}
+
+// The rows over the given page observations: X and D, then for DOLS the
+// differences from lag `lags` to lead `leads` regressor by regressor, or
+// for FMOLS and CCR the differences at t (centred with deterministic terms).
+CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, bool dols, int32_t lags, int32_t leads,
+                    bool centre) {
+  CointRows out;
+  out.n = static_cast<int32_t>(rows.size());
+  out.k = data.k;
+  out.d = data.d;
+  out.extra = dols ? data.k * (lags + leads + 1) : 0;
+  const auto n = static_cast<size_t>(out.n);
+  out.y.reserve(n);
+  for (const int32_t t : rows) out.y.push_back(data.columns[0][static_cast<size_t>(t)]);
+  out.positions = rows;
+  for (int32_t j = 0; j < data.k + data.d; ++j)
+    for (const int32_t t : rows) out.z.push_back(data.columns[static_cast<size_t>(1 + j)][static_cast<size_t>(t)]);
+  if (dols) {
+    for (int32_t i = 0; i < data.k; ++i)
+      for (int32_t s = -lags; s <= leads; ++s)
+        for (const int32_t t : rows) out.z.push_back(data.difference(i, t + s));
+    return out;
+  }
+  for (int32_t i = 0; i < data.k; ++i) {
+    long double mean = 0.0L;
+    for (const int32_t t : rows) mean += data.difference(i, t);
+    mean = centre && n > 0 ? mean / static_cast<long double>(n) : 0.0L;
+    for (const int32_t t : rows) out.v.push_back(static_cast<double>(data.difference(i, t) - mean));
+  }
+  return out;
+}
+
+std::vector<int32_t> rowsWithDifferences(const PageColumns& data, int32_t lags, int32_t leads) {
+  std::vector<int32_t> rows;
+  for (const int32_t t : data.sampleRows)
+    if (data.differencesAt(t, lags, leads)) rows.push_back(t);
+  return rows;
+}
+
+// The largest lag "*" gives: the cube root of the observations, no more
+// than the rows of the largest regression allow.
+int32_t defaultDolsMaxLag(const PageColumns& data) {
+  const auto t = static_cast<int32_t>(data.sampleRows.size());
+  int32_t q = std::max(defaultMaxLag(t), 0);
+  while (q > 0 && t - 2 * q - 1 <= data.k + data.d + data.k * (2 * q + 1)) --q;
+  return q;
+}
+
+double criterionValue(int32_t method, double ssr, int32_t n, int32_t p) {
+  const double t = n;
+  const double s2 = ssr / t;
+  switch (method) {
+    case 1: return lagCriterionAIC(t, p, s2, 0.0);
+    case 3: return lagCriterionHQ(t, p, s2, 0.0);
+    default: return lagCriterionSIC(t, p, s2, 0.0);
+  }
+}
+
+// The DOLS lags: fixed, or the p in min..max (leads equal to lags) whose
+// regression over the rows of the largest one has the smallest criterion,
+// the shorter on ties.
+bool chooseDolsLags(const PageColumns& data, const NsregTransfer& options, int32_t& lags, int32_t& leads,
+                    int32_t& maxLag) {
+  maxLag = -1;
+  if (options.lags.method == kAutoLagFixed) {
+    lags = options.lags.fixedLagValue();
+    leads = options.leadCount(lags);
+    return true;
+  }
+  const int32_t method = options.lags.method;
+  if (method != 1 && method != 2 && method != 3) {
+    threadErrorSetWithTexts(kInvalidSpecification, vstring(),
+                            vstring("for the lag length selection method (DOLS takes AIC, SIC or HQC)"));
+    return false;
+  }
+  const int32_t given = options.lags.maxLagValue();
+  maxLag = given < 0 ? defaultDolsMaxLag(data) : given;
+  const int32_t minLag = std::max(options.lags.minLagValue(), 0);
+  if (maxLag < minLag) {
+    threadErrorSetWithTexts(kInvalidSpecification, vstring(),
+                            vstring("for the maximum lag-length (must be greater than or equal to the minimum)"));
+    return false;
+  }
+  const std::vector<int32_t> common = rowsWithDifferences(data, maxLag, maxLag);
+  double best = NA;
+  lags = minLag;
+  for (int32_t p = minLag; p <= maxLag; ++p) {
+    const CointRows rows = buildRows(data, common, true, p, p, false);
+    const int32_t columns = rows.k + rows.d + rows.extra;
+    if (rows.n <= columns) {
+      threadErrorSet(kTooFewObservations);
+      return false;
+    }
+    std::vector<double> b;
+    std::vector<double> e;
+    std::vector<double> inverse;
+    if (!leastSquaresRows(rows.y, rows.z, rows.n, columns, b, e, inverse)) return false;
+    long double ssr = 0.0L;
+    for (const double v : e) ssr += static_cast<long double>(v) * v;
+    const double c = criterionValue(method, static_cast<double>(ssr), rows.n, columns);
+    if (!isNA(c) && (isNA(best) || c < best)) {
+      best = c;
+      lags = p;
+    }
+  }
+  leads = lags;
+  return true;
+}
+
+LongRunCovOptions longRunOptions(const NsregTransfer& options) {
+  LongRunCovOptions o;
+  o.lrcov.assign(options.lrcov);
+  // The differences are centred here when the equation has deterministic
+  // terms; the whitening regression takes no constant of its own.
+  o.lrcov.constant = 0;
+  o.hac.assign(options.hac);
+  o.dfAdjust = false;
+  return o;
+}
+
+std::string longRunText(const NsregTransfer& options, const CointFit& fit) {
+  std::string text;
+  if (options.lrcov.lagMethod != kLagMethodNone) {
+    LRCovOptions shown;
+    shown.assign(options.lrcov);
+    shown.chosenLag = fit.prewhiteningLag;
+    text += std::string(shown.describePrewhitening().view()) + ", ";
+  }
+  text += std::string(hacDescriptionText(options.hac.bandwidthMethod, options.hac.kernel, fit.bandwidth,
+                                         fit.neweyWestLag, options.hac.integerBandwidth, options.hac.userKernelName)
+                          .view());
+  return "(" + text + ")";
+}
+
+void addHeaderLines(EqHandler& handler, const NsregTransfer& options, const CointFit& fit, int32_t lags,
+                    int32_t leads, int32_t maxLag) {
+  const std::string trend = joined(trendTerms(options.trend));
+  if (!trend.empty()) handler.message("Cointegrating equation deterministics: " + trend);
+  const std::string extra = options.normalizedTrend();
+  if (!extra.empty()) handler.message("Additional regressor deterministics: " + extra);
+  if (options.estimator != kCointDols) {
+    handler.message("Long-run covariance estimate " + longRunText(options, fit));
+    return;
+  }
+  std::string line = "Lags and leads: lag=" + std::to_string(lags) + ", lead=" + std::to_string(leads);
+  if (options.lags.method == kAutoLagFixed) {
+    line += " (fixed)";
+  } else {
+    line += std::string(" (automatic, ") + AutoLagOptions::methodName(options.lags.method) +
+            " criterion, max=" + std::to_string(maxLag) + ")";
+  }
+  handler.message(line);
+  if (options.covariance == kWeightingHac) {
+    handler.message("HAC standard errors & covariance " + longRunText(options, fit));
+  } else {
+    handler.message(std::string("Standard errors & covariance: ") + weightingTypeName(options.covariance));
+    handler.message("Long-run variance estimate " + longRunText(options, fit));
+  }
+}
+
+void storeStatistics(EqHandler& handler, const CointRows& rows, const CointFit& fit) {
+  SummaryStatList& stats = handler.equation().estimates()->statistics();
+  const int32_t n = rows.n;
+  const int32_t p = rows.k + rows.d + rows.extra;
+  long double mean = 0.0L;
+  for (const double v : rows.y) mean += v;
+  mean /= n;
+  long double tss = 0.0L;
+  long double ssr = 0.0L;
+  for (int32_t t = 0; t < n; ++t) {
+    const long double dev = rows.y[static_cast<size_t>(t)] - mean;
+    tss += dev * dev;
+    ssr += static_cast<long double>(fit.residuals[static_cast<size_t>(t)]) * fit.residuals[static_cast<size_t>(t)];
+  }
+  const double r2 = tss > 0.0L ? static_cast<double>(1.0L - ssr / tss) : NA;
+  for (int32_t key = 0; key <= 18; ++key) stats.setValue(NA, key);
+  stats.setValue(r2, 0);
+  stats.setValue(static_cast<double>(mean), 1);
+  stats.setValue(isNA(r2) || n <= p ? NA : 1.0 - (1.0 - r2) * (n - 1.0) / (n - p), 2);
+  stats.setValue(n > 1 ? std::sqrt(static_cast<double>(tss) / (n - 1.0)) : NA, 3);
+  stats.setValue(n > p ? std::sqrt(static_cast<double>(ssr) / (n - p)) : NA, 4);
+  stats.setValue(static_cast<double>(ssr), 6);
+  stats.setValue(rows.k + rows.d, 15);
+  stats.setValue(n, 16);
+  stats.setValue(fit.longRunVariance, 130);
+  stats.normalizeOrder();
+}
+
+// The cointegrating equation in its coefficients C(1) ... C(k + d).
+std::string indexText(const std::vector<std::string>& labels) {
+  std::string right;
+  for (size_t j = 0; j < labels.size(); ++j) {
+    const std::string coefficient = "C(" + std::to_string(j + 1) + ")";
+    right += (j == 0 ? "" : " + ") + (labels[j] == "C" ? coefficient : coefficient + "*" + labels[j]);
+  }
+  return right;
+}
+
+// The rows and fit of an equation's estimation; also what the residuals
+// and the derivative hooks rebuild at the estimates.
+struct CointRun {
+  NsregTransfer options;
+  PageColumns data;
+  CointRows rows;
+  CointFit fit;
+  int32_t k = 0;
+  int32_t lags = 0;
+  int32_t leads = 0;
+  int32_t maxLag = -1;
+};
+
+bool prepareRun(EqHandler& handler, CointRun& run, const NsregResults* stored) {
+  Equation& equation = handler.equation();
+  run.options = NsregTransfer(equation);
+  if (threadErrorPending() || !run.options.validate()) return false;
+  if (!prepareLists(handler, run.options, run.k) || !readColumns(handler, run.k, run.data)) return false;
+  const bool dols = run.options.estimator == kCointDols;
+  if (dols && stored != nullptr) {
+    run.lags = stored->lags;
+    run.leads = stored->leads;
+  } else if (dols && !chooseDolsLags(run.data, run.options, run.lags, run.leads, run.maxLag)) {
+    return false;
+  }
+  const std::vector<int32_t> used = dols ? rowsWithDifferences(run.data, run.lags, run.leads)
+                                         : rowsWithDifferences(run.data, 0, 0);
+  run.rows = buildRows(run.data, used, dols, run.lags, run.leads, run.options.trend != kCointTrendNone);
+  const int32_t columns = run.rows.k + run.rows.d + run.rows.extra;
+  if (run.rows.n <= columns + (dols ? 0 : 1)) {
+    threadErrorSet(kTooFewObservations);
+    return false;
+  }
+  return true;
+}
+
+bool runFit(CointRun& run) {
+  const LongRunCovOptions o = longRunOptions(run.options);
+  switch (run.options.estimator) {
+    case kCointCcr: return fitCcr(run.rows, o, run.fit);
+    case kCointDols: return fitDols(run.rows, o, run.options.covariance, run.fit);
+    default: return fitFmols(run.rows, o, run.fit);
+  }
+}
+
+// The handler's sample becomes the rows the fit used.
+void narrowSample(EqHandler& handler, const CointRows& rows) {
+  sample& smpl = *handler.estimationSample();
+  uint8_t* flags = smpl.flagBytes();
+  std::vector<uint8_t> keep(static_cast<size_t>(std::max(smpl.lastObservation() + 1, 0)), 0);
+  for (const int32_t t : rows.positions) keep[static_cast<size_t>(t)] = 1;
+  for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t)
+    if (keep[static_cast<size_t>(t)] == 0) flags[t] = 0;
+  smpl.recompute(true);
+  handler.setTotalObservations(rows.n);
+}
+
+int32_t estimateCointreg(EqHandler& handler) {
+  Equation& equation = handler.equation();
+  CointRun run;
+  if (!prepareRun(handler, run, nullptr) || !runFit(run)) return 1;
+  narrowSample(handler, run.rows);
+  addHeaderLines(handler, run.options, run.fit, run.lags, run.leads, run.maxLag);
+  const int32_t shown = run.rows.k + run.rows.d;
+  const int32_t all = shown + run.rows.extra;
+  std::vector<double> b(run.fit.b.begin(), run.fit.b.begin() + shown);
+  std::vector<double> covariance(static_cast<size_t>(shown) * shown);
+  for (int32_t i = 0; i < shown; ++i)
+    for (int32_t j = 0; j < shown; ++j)
+      covariance[static_cast<size_t>(i) * shown + j] = run.fit.covariance[static_cast<size_t>(i) * all + j];
+  handler.storeMethodEstimates(b, covariance, run.fit.residuals);
+  if (threadErrorPending()) return 1;
+  storeStatistics(handler, run.rows, run.fit);
+  auto results = std::make_shared<NsregResults>();
+  results->estimator = run.options.estimator;
+  results->trend = run.options.trend;
+  results->regressorCount = run.k;
+  results->order = run.options.estimator == kCointDols ? 0 : run.k + 1;
+  if (results->order > 0) {
+    results->omega = run.fit.omega;
+    results->lambda = run.fit.lambda;
+  }
+  results->bandwidth = run.fit.bandwidth;
+  results->prewhiteningLag = std::max(run.fit.prewhiteningLag, -1);
+  results->lags = run.options.estimator == kCointDols ? run.lags : -1;
+  results->leads = run.options.estimator == kCointDols ? run.leads : -1;
+  results->longRunVariance = run.fit.longRunVariance;
+  results->differenceCoefficients.assign(run.fit.b.begin() + shown, run.fit.b.end());
+  equation.estimates()->cointegration = results;
+  // The representations: the dependent on the cointegrating terms; DOLS
+  // forecasts without its difference terms.
+  const std::string left = asciiUpperCopy(cointegratingItems(run.options.normalizedSpecification()).front());
+  const std::string text = left + " = " + indexText(handler.labels());
+  equation.setRepresentation(false, text, text);
+  return threadErrorPending() ? 1 : 0;
+}
+
+// The residuals at the estimates over the equation's sample, by page
+// observation.
+bool cointegratingResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_t kind) {
+  const EqEstimates* results = handler.equation().estimates();
+  if (results == nullptr || results->cointegration == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  CointRun run;
+  if (!prepareRun(handler, run, results->cointegration.get())) return false;
+  narrowSample(handler, run.rows);
+  std::vector<double> b = results->values();
+  b.insert(b.end(), results->cointegration->differenceCoefficients.begin(),
+           results->cointegration->differenceCoefficients.end());
+  const int32_t p = run.rows.k + run.rows.d + run.rows.extra;
+  if (static_cast<int32_t>(b.size()) != p) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  byObservation.assign(static_cast<size_t>(run.data.observations), NA);
+  const double s = results->statistics().getValue(4);
+  for (int32_t r = 0; r < run.rows.n; ++r) {
+    long double fitted = 0.0L;
+    for (int32_t j = 0; j < p; ++j)
+      fitted += static_cast<long double>(run.rows.z[static_cast<size_t>(j) * run.rows.n + r]) * b[static_cast<size_t>(j)];
+    double e = static_cast<double>(run.rows.y[static_cast<size_t>(r)] - fitted);
+    if (kind == 3) e = isNA(s) || s <= 0.0 ? NA : e / s;
+    byObservation[static_cast<size_t>(run.rows.positions[static_cast<size_t>(r)])] = e;
+  }
+  return true;
+}
+
+// FIT and FORECAST: the cointegrating terms at the estimates, with the
+// standard error sqrt(s^2 + x'Vx) of a static linear forecast.
+bool cointegratingForecast(ForecastHandler& handler, const sample& smpl, bool, double* values, double* errors) {
+  Equation& equation = handler.equation();
+  const EqEstimates* results = equation.estimates();
+  if (results == nullptr || !equation.coefficientLabels()) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  const std::vector<std::string> labels = cointegratingItems(*equation.coefficientLabels());
+  const int32_t k = results->coefficientCount();
+  if (static_cast<int32_t>(labels.size()) != k) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  std::vector<std::unique_ptr<RPNequation>> terms;
+  for (const std::string& label : labels) {
+    if (label == "C") {
+      terms.emplace_back();
+      continue;
+    }
+    auto term = std::make_unique<RPNequation>();
+    if (!compileExpression(*term, vstring(label.c_str()), rpncompile::kNamesMustExist)) return false;
+    term->bindData(false);
+    terms.push_back(std::move(term));
+  }
+  const double s = results->statistics().getValue(4);
+  std::vector<double> x(static_cast<size_t>(k));
+  for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t) {
+    if (!smpl.isIncluded(t)) continue;
+    bool missing = false;
+    long double value = 0.0L;
+    for (int32_t j = 0; j < k; ++j) {
+      threadBlock().stringStackTop = -1;
+      x[static_cast<size_t>(j)] = terms[static_cast<size_t>(j)] == nullptr ? 1.0 : terms[static_cast<size_t>(j)]->evaluateAt(t);
+      if (threadErrorPending()) return false;
+      missing = missing || isNA(x[static_cast<size_t>(j)]);
+      value += static_cast<long double>(results->values()[static_cast<size_t>(j)]) * x[static_cast<size_t>(j)];
+    }
+    values[t] = missing ? NA : static_cast<double>(value);
+    if (errors == nullptr) continue;
+    long double quadratic = 0.0L;
+    for (int32_t i = 0; i < k && !missing; ++i)
+      for (int32_t j = 0; j < k; ++j)
+        quadratic += static_cast<long double>(x[static_cast<size_t>(i)]) * results->covariance(i, j) * x[static_cast<size_t>(j)];
+    errors[t] = missing || isNA(s) ? NA : std::sqrt(s * s + static_cast<double>(quadratic));
+  }
+  return true;
+}
+
+// The rows of the fit at the estimates for the derivative operations: the
+// scores, the transformed and the plain regressors of the coefficients the
+// output shows, over the handler's sample narrowed to the fit's rows.
+bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transformed, DblMatrix& regressors) {
+  const EqEstimates* results = handler.equation().estimates();
+  if (!handler.equation().estimated() || results == nullptr || results->cointegration == nullptr) {
+    threadErrorSet(kNoValidEstimatesError);
+    return false;
+  }
+  CointRun run;
+  if (!prepareRun(handler, run, results->cointegration.get()) || !runFit(run)) return false;
+  narrowSample(handler, run.rows);
+  const int32_t n = run.rows.n;
+  const int32_t shown = run.rows.k + run.rows.d;
+  scores.allocate(n, shown);
+  transformed.allocate(n, shown);
+  regressors.allocate(n, shown);
+  if (threadErrorPending()) return false;
+  for (int32_t j = 0; j < shown; ++j)
+    for (int32_t r = 0; r < n; ++r) {
+      const size_t at = static_cast<size_t>(j) * n + r;
+      transformed.at(r, j) = run.fit.transformed[at];
+      regressors.at(r, j) = run.rows.z[at];
+      scores.at(r, j) = run.fit.transformed[at] * run.fit.transformedResiduals[static_cast<size_t>(r)] -
+                        run.fit.correction[static_cast<size_t>(j)];
+    }
+  return true;
+}
+
+}  // namespace
+
+bool cointegratingScoreRows(Equation& equation, DblMatrix& scores, DblMatrix& transformed) {
+  if (threadErrorPending()) return false;
+  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  DblMatrix regressors;
+  const bool ok = handler != nullptr && cointegratingRows(*handler, scores, transformed, regressors);
+  equation.discardEstimationState();
+  return ok && !threadErrorPending();
+}
+
+std::string cointegratingListText(const Equation& equation) {
+  const ThreadErrorScope aside;
+  NsregTransfer options(equation);
+  if (threadErrorPending()) {
+    threadErrorClear();
+    options.trend = kCointTrendNone;
+    options.trendText.clear();
+  }
+  return listText(options);
+}
+
+void installCointegratingRegression() {
+  (void)installCointegratingRows(cointegratingRows);
+  (void)installMethodEstimator(kCointregCode, estimateCointreg);
+  (void)installMethodResiduals(kCointregCode, cointegratingResiduals);
+  (void)installIndexForecaster(kCointregCode, cointegratingForecast);
+  registerNsregResultsRecord();
+}
+
+}  // namespace tamrix

@@ -1,0 +1,313 @@
+#include "estimation/cointreg/cointreg_fit.h"
+
+#include <cmath>
+
+#include "estimation/dialogs/weighting_vocabulary.h"
+#include "matrix/views/column_list.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kNearSingularError = 15;
+constexpr int32_t kTooFewObservations = 29;
+constexpr double kPivotTolerance = 1e-12;
+
+size_t at(int32_t i, int32_t j, int32_t p) { return static_cast<size_t>(i) * static_cast<size_t>(p) + j; }
+
+// a (p x p, row-major, symmetric) becomes its inverse; error 15 when it is
+// not positive definite.
+bool invertSymmetric(std::vector<double>& a, int32_t p) {
+  if (threadErrorPending()) return false;
+  if (p == 0) return true;
+  SymmMatrix s;
+  s.allocate(p);
+  if (threadErrorPending()) return false;
+  for (int32_t j = 0; j < p; ++j)
+    for (int32_t i = j; i < p; ++i) *s.elementAddress(i, j) = a[at(i, j, p)];
+  if (s.choleskyFactor(0, false, kPivotTolerance) != 0 || threadErrorPending()) {
+    threadErrorClear();
+    threadErrorSet(kNearSingularError);
+    return false;
+  }
+  s.invertFromCholesky();
+  for (int32_t j = 0; j < p; ++j)
+    for (int32_t i = j; i < p; ++i) a[at(i, j, p)] = a[at(j, i, p)] = *s.elementAddress(i, j);
+  return !threadErrorPending();
+}
+
+// Omega (m x m) and, when asked, the one-sided Lambda with lag 0 of the
+// columns of w (n x m, column-major) over their page positions.
+bool longRunMatrices(std::vector<double>& w, int32_t n, int32_t m, const std::vector<int32_t>& positions,
+                     LongRunCovOptions& options, std::vector<double>& omega, std::vector<double>* lambda) {
+  if (threadErrorPending()) return false;
+  ColumnList columns(n, m);
+  if (threadErrorPending()) return false;
+  for (int32_t j = 0; j < m; ++j) columns.columns[j] = w.data() + static_cast<size_t>(j) * n;
+  const IntVector places = IntVector::overData(const_cast<int32_t*>(positions.data()), n);
+  SymmMatrix s;
+  s.allocate(m);
+  if (threadErrorPending()) return false;
+  longRunCovarianceSymmetric(s, options, columns, nullptr, nullptr, &places);
+  if (threadErrorPending()) return false;
+  omega.assign(static_cast<size_t>(m) * m, NA);
+  for (int32_t j = 0; j < m; ++j)
+    for (int32_t i = j; i < m; ++i) omega[at(i, j, m)] = omega[at(j, i, m)] = *s.elementAddress(i, j);
+  if (lambda == nullptr) return true;
+  DblMatrix l;
+  l.allocate(m, m);
+  if (threadErrorPending()) return false;
+  longRunCovarianceOneSided(l, options, kLRCovLower, columns, nullptr, nullptr, &places);
+  if (threadErrorPending()) return false;
+  lambda->assign(static_cast<size_t>(m) * m, NA);
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t j = 0; j < m; ++j) (*lambda)[at(i, j, m)] = l.at(i, j);
+  return true;
+}
+
+// Z'a for the columns of z (n x p).
+std::vector<double> crossWith(const std::vector<double>& z, int32_t n, int32_t p, const std::vector<double>& a) {
+  std::vector<double> out(static_cast<size_t>(p), 0.0);
+  for (int32_t j = 0; j < p; ++j) {
+    long double sum = 0.0L;
+    for (int32_t t = 0; t < n; ++t) sum += static_cast<long double>(z[static_cast<size_t>(j) * n + t]) * a[t];
+    out[static_cast<size_t>(j)] = static_cast<double>(sum);
+  }
+  return out;
+}
+
+std::vector<double> times(const std::vector<double>& m, int32_t p, const std::vector<double>& x) {
+  std::vector<double> out(static_cast<size_t>(p), 0.0);
+  for (int32_t i = 0; i < p; ++i) {
+    long double sum = 0.0L;
+    for (int32_t j = 0; j < p; ++j) sum += static_cast<long double>(m[at(i, j, p)]) * x[static_cast<size_t>(j)];
+    out[static_cast<size_t>(i)] = static_cast<double>(sum);
+  }
+  return out;
+}
+
+std::vector<double> residualsOf(const std::vector<double>& y, const std::vector<double>& z, int32_t n, int32_t p,
+                                const std::vector<double>& b) {
+  std::vector<double> e(static_cast<size_t>(n));
+  for (int32_t t = 0; t < n; ++t) {
+    long double fitted = 0.0L;
+    for (int32_t j = 0; j < p; ++j) fitted += static_cast<long double>(z[static_cast<size_t>(j) * n + t]) * b[static_cast<size_t>(j)];
+    e[static_cast<size_t>(t)] = static_cast<double>(y[static_cast<size_t>(t)] - fitted);
+  }
+  return e;
+}
+
+// What the long-run estimator used: the bandwidth, the Newey-West lag and
+// the prewhitening lag.
+void keepLongRunChoices(const LongRunCovOptions& options, CointFit& out) {
+  out.bandwidth = options.bandwidthUsed;
+  out.neweyWestLag = options.neweyWestLagUsed;
+  out.prewhiteningLag = options.lrcov.lagMethod != kLagMethodNone ? options.lrcov.chosenLag : -1;
+}
+
+// The long-run blocks of the first stage: u, v, Omega, Lambda, a =
+// Omega_vv^-1 Omega_vu and omega_u.v.
+struct FirstStage {
+  std::vector<double> b;
+  std::vector<double> inverse;
+  std::vector<double> w;  // n x m: u, then v
+  std::vector<double> a;
+  double conditional = NA;
+};
+
+bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out, FirstStage& s) {
+  const int32_t n = rows.n;
+  const int32_t k = rows.k;
+  const int32_t p = k + rows.d;
+  const int32_t m = k + 1;
+  if (n <= p + 1) {
+    threadErrorSet(kTooFewObservations);
+    return false;
+  }
+  std::vector<double> u;
+  if (!leastSquaresRows(rows.y, rows.z, n, p, s.b, u, s.inverse)) return false;
+  s.w = u;
+  s.w.insert(s.w.end(), rows.v.begin(), rows.v.end());
+  std::vector<double> w = s.w;
+  if (!longRunMatrices(w, n, m, rows.positions, options, out.omega, &out.lambda)) return false;
+  std::vector<double> vv(static_cast<size_t>(k) * k);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j) vv[at(i, j, k)] = out.omega[at(i + 1, j + 1, m)];
+  if (!invertSymmetric(vv, k)) return false;
+  std::vector<double> vu(static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i) vu[static_cast<size_t>(i)] = out.omega[at(i + 1, 0, m)];
+  s.a = times(vv, k, vu);
+  long double c = out.omega[0];
+  for (int32_t i = 0; i < k; ++i) c -= static_cast<long double>(vu[static_cast<size_t>(i)]) * s.a[static_cast<size_t>(i)];
+  s.conditional = static_cast<double>(c);
+  keepLongRunChoices(options, out);
+  return true;
+}
+
+void finish(const CointRows& rows, const std::vector<double>& inverse, double scale, CointFit& out) {
+  const int32_t p = rows.k + rows.d;
+  out.covariance.assign(static_cast<size_t>(p) * p, NA);
+  for (size_t i = 0; i < out.covariance.size(); ++i) out.covariance[i] = scale * inverse[i];
+  out.residuals = residualsOf(rows.y, rows.z, rows.n, p, out.b);
+  out.longRunVariance = scale;
+}
+
+}  // namespace
+
+bool invertSymmetricMatrix(std::vector<double>& a, int32_t p) { return invertSymmetric(a, p); }
+
+bool leastSquaresRows(const std::vector<double>& y, const std::vector<double>& z, int32_t n, int32_t p,
+                      std::vector<double>& b, std::vector<double>& residuals, std::vector<double>& inverse) {
+  if (threadErrorPending()) return false;
+  if (n < p || p <= 0) {
+    threadErrorSet(kTooFewObservations);
+    return false;
+  }
+  inverse.assign(static_cast<size_t>(p) * p, 0.0);
+  for (int32_t i = 0; i < p; ++i)
+    for (int32_t j = 0; j <= i; ++j) {
+      long double sum = 0.0L;
+      for (int32_t t = 0; t < n; ++t)
+        sum += static_cast<long double>(z[static_cast<size_t>(i) * n + t]) * z[static_cast<size_t>(j) * n + t];
+      inverse[at(i, j, p)] = inverse[at(j, i, p)] = static_cast<double>(sum);
+    }
+  if (!invertSymmetric(inverse, p)) return false;
+  b = times(inverse, p, crossWith(z, n, p, y));
+  residuals = residualsOf(y, z, n, p, b);
+  return true;
+}
+
+bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
+  if (threadErrorPending()) return false;
+  FirstStage s;
+  if (!firstStage(rows, options, out, s)) return false;
+  const int32_t n = rows.n;
+  const int32_t k = rows.k;
+  const int32_t p = k + rows.d;
+  const int32_t m = k + 1;
+  // y+ = y - v a, and the correction n lambda+ of the stochastic rows.
+  std::vector<double> plus = rows.y;
+  for (int32_t t = 0; t < n; ++t)
+    for (int32_t i = 0; i < k; ++i) plus[static_cast<size_t>(t)] -= rows.v[static_cast<size_t>(i) * n + t] * s.a[static_cast<size_t>(i)];
+  std::vector<double> rhs = crossWith(rows.z, n, p, plus);
+  out.correction.assign(static_cast<size_t>(p), 0.0);
+  for (int32_t i = 0; i < k; ++i) {
+    long double correction = out.lambda[at(0, i + 1, m)];
+    for (int32_t j = 0; j < k; ++j) correction -= static_cast<long double>(out.lambda[at(j + 1, i + 1, m)]) * s.a[static_cast<size_t>(j)];
+    out.correction[static_cast<size_t>(i)] = static_cast<double>(correction);
+    rhs[static_cast<size_t>(i)] -= static_cast<double>(n * correction);
+  }
+  out.b = times(s.inverse, p, rhs);
+  finish(rows, s.inverse, s.conditional, out);
+  out.transformed.assign(rows.z.begin(), rows.z.begin() + static_cast<ptrdiff_t>(n) * p);
+  out.transformedResiduals = residualsOf(plus, rows.z, n, p, out.b);
+  return !threadErrorPending();
+}
+
+bool fitCcr(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
+  if (threadErrorPending()) return false;
+  FirstStage s;
+  if (!firstStage(rows, options, out, s)) return false;
+  const int32_t n = rows.n;
+  const int32_t k = rows.k;
+  const int32_t p = k + rows.d;
+  const int32_t m = k + 1;
+  // Sigma, the contemporaneous covariance of w, and Pi = Sigma^-1 Lambda_2.
+  std::vector<double> sigma(static_cast<size_t>(m) * m);
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t j = 0; j <= i; ++j) {
+      long double sum = 0.0L;
+      for (int32_t t = 0; t < n; ++t)
+        sum += static_cast<long double>(s.w[static_cast<size_t>(i) * n + t]) * s.w[static_cast<size_t>(j) * n + t];
+      sigma[at(i, j, m)] = sigma[at(j, i, m)] = static_cast<double>(sum / n);
+    }
+  if (!invertSymmetric(sigma, m)) return false;
+  std::vector<double> pi(static_cast<size_t>(m) * k, 0.0);
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t c = 0; c < k; ++c) {
+      long double sum = 0.0L;
+      for (int32_t j = 0; j < m; ++j) sum += static_cast<long double>(sigma[at(i, j, m)]) * out.lambda[at(j, c + 1, m)];
+      pi[at(i, c, k)] = static_cast<double>(sum);
+    }
+  // The weights of w in y*: Pi b~ + (0, a')'.
+  std::vector<double> g(static_cast<size_t>(m), 0.0);
+  for (int32_t i = 0; i < m; ++i) {
+    long double sum = i > 0 ? s.a[static_cast<size_t>(i - 1)] : 0.0;
+    for (int32_t c = 0; c < k; ++c) sum += static_cast<long double>(pi[at(i, c, k)]) * s.b[static_cast<size_t>(c)];
+    g[static_cast<size_t>(i)] = static_cast<double>(sum);
+  }
+  CointRows star = rows;
+  for (int32_t t = 0; t < n; ++t) {
+    long double shift = 0.0L;
+    for (int32_t i = 0; i < m; ++i) shift += static_cast<long double>(g[static_cast<size_t>(i)]) * s.w[static_cast<size_t>(i) * n + t];
+    star.y[static_cast<size_t>(t)] -= static_cast<double>(shift);
+    for (int32_t c = 0; c < k; ++c) {
+      long double move = 0.0L;
+      for (int32_t i = 0; i < m; ++i) move += static_cast<long double>(pi[at(i, c, k)]) * s.w[static_cast<size_t>(i) * n + t];
+      star.z[static_cast<size_t>(c) * n + t] -= static_cast<double>(move);
+    }
+  }
+  std::vector<double> e;
+  std::vector<double> inverse;
+  if (!leastSquaresRows(star.y, star.z, n, p, out.b, e, inverse)) return false;
+  finish(rows, inverse, s.conditional, out);
+  out.transformed = std::move(star.z);
+  out.transformedResiduals = std::move(e);
+  out.correction.assign(static_cast<size_t>(p), 0.0);
+  return !threadErrorPending();
+}
+
+bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianceType, CointFit& out) {
+  if (threadErrorPending()) return false;
+  const int32_t n = rows.n;
+  const int32_t p = rows.k + rows.d + rows.extra;
+  if (n <= p) {
+    threadErrorSet(kTooFewObservations);
+    return false;
+  }
+  std::vector<double> inverse;
+  if (!leastSquaresRows(rows.y, rows.z, n, p, out.b, out.residuals, inverse)) return false;
+  out.transformed = rows.z;
+  out.transformedResiduals = out.residuals;
+  out.correction.assign(static_cast<size_t>(p), 0.0);
+  long double ssr = 0.0L;
+  for (const double e : out.residuals) ssr += static_cast<long double>(e) * e;
+  const double s2 = static_cast<double>(ssr) / (n - p);
+  std::vector<double> e = out.residuals;
+  std::vector<double> omega;
+  if (!longRunMatrices(e, n, 1, rows.positions, options, omega, nullptr)) return false;
+  out.longRunVariance = omega[0];
+  keepLongRunChoices(options, out);
+  out.covariance.assign(static_cast<size_t>(p) * p, NA);
+  if (covarianceType == kWeightingHac) {
+    // (Z'Z)^-1 (n Omega_ze) (Z'Z)^-1 n / (n - p), Omega_ze the long-run
+    // covariance of the scores z_t e_t.
+    std::vector<double> scores(static_cast<size_t>(n) * p);
+    for (int32_t j = 0; j < p; ++j)
+      for (int32_t t = 0; t < n; ++t)
+        scores[static_cast<size_t>(j) * n + t] = rows.z[static_cast<size_t>(j) * n + t] * out.residuals[static_cast<size_t>(t)];
+    std::vector<double> meat;
+    if (!longRunMatrices(scores, n, p, rows.positions, options, meat, nullptr)) return false;
+    const double used = options.lrcov.lagMethod != kLagMethodNone ? n - std::max(options.lrcov.chosenLag, 0) : n;
+    const double adjust = static_cast<double>(n) / (n - p);
+    for (int32_t i = 0; i < p; ++i)
+      for (int32_t j = 0; j < p; ++j) {
+        long double sum = 0.0L;
+        for (int32_t a = 0; a < p; ++a)
+          for (int32_t c = 0; c < p; ++c)
+            sum += static_cast<long double>(inverse[at(i, a, p)]) * meat[at(a, c, p)] * inverse[at(c, j, p)];
+        out.covariance[at(i, j, p)] = static_cast<double>(sum) * used * adjust;
+      }
+    keepLongRunChoices(options, out);
+  } else {
+    const double scale = covarianceType == kWeightingOls ? s2 : out.longRunVariance;
+    for (size_t i = 0; i < out.covariance.size(); ++i) out.covariance[i] = scale * inverse[i];
+  }
+  return !threadErrorPending();
+}
+
+}  // namespace tamrix

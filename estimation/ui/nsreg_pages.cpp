@@ -1,0 +1,187 @@
+#include "estimation/ui/nsreg_pages.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <string>
+
+#include "analysis/longrun/longrun_dialogs.h"
+#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/dialogs/estimation_dialog_text.h"
+#include "estimation/dialogs/weighting_vocabulary.h"
+#include "gui/dialogs/dialog_template.h"
+#include "platform/ui/qt/qt_text.h"
+#include "stats/unitroot/auto_lag_options.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+namespace id = nsregpage;
+
+constexpr ControlTemplate kOptionControls[] = {
+    {-1, ControlKind::GroupBox, "Nonstationary estimation settings", {7, 4, 306, 44}},
+    {-1, ControlKind::Static, "&Method:", {13, 18, 40, 8}},
+    {id::kEstimator, ControlKind::ComboBox, "", {55, 16, 180, 12}},
+    {id::kLongRunLabel, ControlKind::Static, "Long-run variance calculation:", {13, 34, 110, 8}},
+    {id::kLongRunOptions, ControlKind::Button, "&Options...", {125, 32, 50, 12}},
+    {id::kDolsGroup, ControlKind::GroupBox, "Lags and leads (DOLS)", {7, 52, 306, 92}},
+    {id::kLagMethodLabel, ControlKind::Static, "&Lag method:", {13, 66, 60, 8}},
+    {id::kLagMethod, ControlKind::ComboBox, "", {75, 64, 110, 12}},
+    {id::kLagsLabel, ControlKind::Static, "La&gs:", {13, 84, 30, 8}},
+    {id::kLags, ControlKind::Edit, "", {45, 82, 30, 12}},
+    {id::kLeadsLabel, ControlKind::Static, "L&eads:", {85, 84, 30, 8}},
+    {id::kLeads, ControlKind::Edit, "", {117, 82, 30, 12}},
+    {id::kMaxLagLabel, ControlKind::Static, "Ma&x lags:", {157, 84, 40, 8}},
+    {id::kMaxLag, ControlKind::Edit, "", {199, 82, 30, 12}},
+    {id::kCovarianceLabel, ControlKind::Static, "&Coefficient covariance:", {13, 104, 90, 8}},
+    {id::kCovariance, ControlKind::ComboBox, "", {105, 102, 130, 12}},
+    {id::kHacOptions, ControlKind::Button, "HAC options", {241, 102, 60, 12}},
+};
+constexpr DialogTemplate kOptionTemplate{"EQ_OPT_LS_NSREG", "Options", {320, 150}, "MS Shell Dlg", 8,
+                                         kOptionControls};
+const gui::DialogTemplateRegistration kOptionRegistered{kOptionTemplate};
+
+constexpr const char* kTrendNames[] = {"None", "Constant (Level)", "Linear Trend", "Quadratic Trend"};
+constexpr const char* kEstimatorNames[] = {"Fully-modified OLS (FMOLS)", "Canonical Cointegrating Regression (CCR)",
+                                           "Dynamic OLS (DOLS)"};
+constexpr const char* kLagMethodNames[] = {"Fixed (User-specified)", "Akaike", "Schwarz", "Hannan-Quinn"};
+constexpr int32_t kCovarianceTypes[] = {kWeightingScaledOls, kWeightingHac, kWeightingOls};
+constexpr int32_t kTextCapacity = kAutoLagTextLength + 1;
+
+QComboBox* comboOf(const gui::PropertyPage& page, int32_t control) {
+  return qobject_cast<QComboBox*>(page.item(control));
+}
+
+void fill(const gui::PropertyPage& page, int32_t control, const char* const* texts, int32_t count, int32_t selected) {
+  QComboBox* combo = comboOf(page, control);
+  if (combo == nullptr) return;
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  for (int32_t i = 0; i < count; ++i) combo->addItem(ui::qt::toQString(texts[i]));
+  combo->setCurrentIndex(std::clamp(selected, 0, count - 1));
+}
+
+int32_t selectionOf(const gui::PropertyPage& page, int32_t control) {
+  const QComboBox* combo = comboOf(page, control);
+  return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
+}
+
+void showItems(const gui::PropertyPage& page, std::initializer_list<int32_t> controls, bool on) {
+  for (const int32_t control : controls)
+    if (QWidget* w = page.item(control)) w->setVisible(on);
+}
+
+int32_t covarianceRow(int32_t type) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (kCovarianceTypes[i] == type) return i;
+  return 0;
+}
+
+}  // namespace
+
+void showHacButton(gui::PropertyPage& page, int32_t covarianceType) {
+  showItems(page, {id::kHacOptions}, covarianceType == kWeightingHac);
+}
+
+NsregEstDialog::NsregEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_NSREG", records) {
+  fill(*this, id::kTrend, kTrendNames, 4, records_.nsreg.trend);
+}
+
+bool NsregEstDialog::exchangeData(bool save) {
+  if (!LSEstDialog::exchangeData(save)) return false;
+  gui::TemplateControls& c = controls();
+  NsregTransfer& t = records_.nsreg;
+  c.exchangeListIndex(save, id::kTrend, t.trend);
+  c.exchangeLimitedText(save, id::kDeterministic, t.trendText, EstimationDialogText::kSpecificationSize);
+  if (save) {
+    t.trend = std::clamp(t.trend, 0, 3);
+    t.specification = records_.text.specification();
+  }
+  return true;
+}
+
+NsregOptionsPage::NsregOptionsPage(NsregTransfer& transfer) : PropertyPage("EQ_OPT_LS_NSREG"), transfer_(transfer) {
+  (void)kOptionRegistered;
+  fill(*this, id::kEstimator, kEstimatorNames, 3, transfer_.estimator);
+  // The page offers the criteria of the DOLS search; the modified ones and
+  // the t-statistic rule, which it does not use, show as Schwarz.
+  const int32_t method = transfer_.lags.method <= 3 ? transfer_.lags.method : 2;
+  fill(*this, id::kLagMethod, kLagMethodNames, 4, method);
+  const char* covariances[3];
+  for (int32_t i = 0; i < 3; ++i) covariances[i] = weightingTypeName(kCovarianceTypes[i]);
+  fill(*this, id::kCovariance, covariances, 3, covarianceRow(transfer_.covariance));
+  if (QComboBox* combo = comboOf(*this, id::kEstimator))
+    QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { onEstimator(); });
+  if (QComboBox* combo = comboOf(*this, id::kCovariance))
+    QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { onCovariance(); });
+  if (QComboBox* combo = comboOf(*this, id::kLagMethod))
+    QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { onEstimator(); });
+  onEstimator();
+}
+
+void NsregOptionsPage::onEstimator() {
+  transfer_.estimator = selectionOf(*this, id::kEstimator);
+  const bool dols = transfer_.estimator == kCointDols;
+  showItems(*this,
+       {id::kDolsGroup, id::kLagMethodLabel, id::kLagMethod, id::kLagsLabel, id::kLags, id::kLeadsLabel, id::kLeads,
+        id::kCovarianceLabel, id::kCovariance},
+       dols);
+  const bool fixed = selectionOf(*this, id::kLagMethod) == kAutoLagFixed;
+  showItems(*this, {id::kMaxLagLabel, id::kMaxLag}, dols && !fixed);
+  showItems(*this, {id::kLeadsLabel, id::kLeads}, dols && fixed);
+  onCovariance();
+}
+
+void NsregOptionsPage::onCovariance() {
+  transfer_.covariance = kCovarianceTypes[std::clamp(selectionOf(*this, id::kCovariance), 0, 2)];
+  const bool dols = transfer_.estimator == kCointDols;
+  showHacButton(*this, dols ? transfer_.covariance : kWeightingUnset);
+  // The kernel settings serve the long-run variance, and the HAC
+  // covariance of DOLS through its own button.
+  showItems(*this, {id::kLongRunOptions, id::kLongRunLabel}, !dols || transfer_.covariance != kWeightingHac);
+}
+
+void NsregOptionsPage::onCommand(int32_t control) {
+  if (control != id::kLongRunOptions && control != id::kHacOptions) return;
+  // The dialog works on copies: Cancel leaves the record's settings.
+  LRCovOptions lrcov = transfer_.lrcov;
+  HacSettings hac = transfer_.hac;
+  const char* title = control == id::kHacOptions ? "HAC Options" : "Long-run Variance Options";
+  if (runHacOptionsDialog(lrcov, hac, title, lrdialog::kHacTemplate)) {
+    transfer_.lrcov = lrcov;
+    transfer_.hac = hac;
+  }
+}
+
+bool NsregOptionsPage::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  AutoLagOptions& lags = transfer_.lags;
+  c.exchangeListIndex(save, id::kEstimator, transfer_.estimator);
+  int32_t method = lags.method <= 3 ? lags.method : 2;
+  c.exchangeListIndex(save, id::kLagMethod, method);
+  std::string lagText(lags.lagText.view());
+  std::string maxLag(lags.maxLagText.view());
+  c.exchangeLimitedText(save, id::kLags, lagText, kTextCapacity);
+  c.exchangeLimitedText(save, id::kLeads, transfer_.leadText, kTextCapacity);
+  c.exchangeLimitedText(save, id::kMaxLag, maxLag, kTextCapacity);
+  int32_t row = covarianceRow(transfer_.covariance);
+  c.exchangeListIndex(save, id::kCovariance, row);
+  if (!save) {
+    onEstimator();
+    return true;
+  }
+  transfer_.estimator = std::clamp(transfer_.estimator, 0, 2);
+  lags.method = std::clamp(method, 0, 3);
+  lags.lagText.assignChars(lagText.c_str());
+  lags.maxLagText.assignChars(maxLag.empty() ? "*" : maxLag.c_str());
+  transfer_.covariance = kCovarianceTypes[std::clamp(row, 0, 2)];
+  // The fixed method takes as many leads as lags when none are given; the
+  // criteria choose leads equal to lags.
+  if (lags.method != kAutoLagFixed) transfer_.leadText.clear();
+  return true;
+}
+
+}  // namespace tamrix
