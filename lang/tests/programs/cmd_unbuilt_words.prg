@@ -32,10 +32,9 @@ call fails("solve m1", "The model contains errors")
 ' an empty system reaches its own estimation, which finds no equations
 call fails("sys sy1", "No equations in system or model")
 
-' views and procedures that the object's class lists but does not build
-call fails("g.factor", "FACTOR Not yet implemented in this version")
-' an unbuilt view frozen leaves no object
-call fails("freeze(fz) g.factor", "FACTOR Not yet implemented in this version")
+' a view the object cannot build, frozen, leaves no object
+equation equnest
+call fails("freeze(fz) equnest.output", "Equation estimates are not valid")
 if @isobject("fz") then
   call fail("a refused freeze left an object")
 endif

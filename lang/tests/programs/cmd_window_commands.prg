@@ -1,17 +1,17 @@
 ' The commands that open or close windows, in a run without windows: SHOW
-' builds the view it names (a view this version cannot build says so) and
+' builds the view it names (a view the object cannot build says why) and
 ' leaves the objects as they were; DATA makes the series it lists that do
 ' not exist yet; EDIT opens a program file for editing; CLOSE closes the
 ' workfile it names, and a name that nothing open has is no error; FREMEM
 ' prints the memory report where OUTPUT sends output. The likely mistakes:
-' SHOW of a view that is not built, DATA over an object that is no series.
+' SHOW of a view the object cannot build, DATA over an object that is no series.
 include _fn_checks
 wfcreate(wf=first) u 3
 series x = @trend
 show x
 show x.sheet
-group gw x
-call fails("show gw.factor", "FACTOR Not yet implemented in this version")
+equation eqw
+call fails("show eqw.output", "Equation estimates are not valid")
 if x(3) <> 2 then
   call fail("SHOW changed the series")
 endif
