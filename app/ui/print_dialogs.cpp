@@ -20,6 +20,7 @@
 #include "objects/object_names.h"
 #include "output/spool/print_destination.h"
 #include "output/spool/print_job_printer.h"
+#include "output/spool/spool_object.h"
 #include "platform/print/print_job.h"
 #include "platform/print/printers.h"
 #include "platform/text/code_page.h"
@@ -736,6 +737,7 @@ class PrintOptionsDialog final : public gui::DialogWindow {
     }
     if (device_ && global.deviceMode) global.deviceMode = device_;
     global.storeOptions(settings);
+    applySpoolPrintOptions(global.options);
     return true;
   }
 

@@ -9,6 +9,7 @@
 #include "objects/view_object.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/spool.h"
+#include "output/spool/spool_object.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/settings/settings.h"
@@ -139,6 +140,7 @@ void PrintJobPrinter::printView(viewObject& view, const vstring& title) {
     threadErrorSet(kErrorPrinterDriver);
     return;
   }
+  if (!target_) applySpoolPrintOptions(platform::printSetup().options);
   const auto found = routines().find(view.typeCode());
   const ViewPrintRoutine routine = found != routines().end() ? found->second : printViewAsText;
   const bool drawn = routine(view, title, job);

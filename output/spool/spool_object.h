@@ -15,6 +15,10 @@
 #include "objects/ob_holder.h"
 #include "output/table/table_entries.h"
 
+namespace tamrix::platform {
+struct PrintOptions;
+}  // namespace tamrix::platform
+
 namespace tamrix {
 
 namespace draw {
@@ -406,6 +410,9 @@ struct SpoolPrintSettings {
   double spoolScaleFactor() const;
 };
 SpoolPrintSettings& spoolPrintSettings();
+// The spool choices of the print options (the print options dialog's, or
+// the settings' when a job starts) become the spools' print settings.
+void applySpoolPrintOptions(const platform::PrintOptions& options);
 // Registers the spool's print routine with the printer of print jobs.
 void registerSpoolPrinting();
 

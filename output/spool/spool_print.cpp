@@ -172,6 +172,17 @@ double SpoolPrintSettings::spoolScaleFactor() const {
   return percent > 0 ? percent / 100.0 : 1.0;
 }
 
+void applySpoolPrintOptions(const platform::PrintOptions& options) {
+  SpoolPrintSettings& s = spoolPrintSettings();
+  s.mode = options.spoolPrintMode;
+  s.applyToChildSpools = options.spoolApplyMode != 0;
+  s.titles = options.spoolIncludeTitles != 0;
+  s.comments = options.spoolIncludeComments != 0;
+  s.customSize = options.spoolSize == 1;
+  s.spoolPercent = options.spoolPercent;
+  s.childSize = options.spoolChildSize;
+}
+
 SpoolPrintSettings& spoolPrintSettings() {
   static SpoolPrintSettings settings;
   return settings;
