@@ -38,6 +38,7 @@
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/update_messages.h"
+#include "app/update/update_client.h"
 #include "app/ui/window_services.h"
 #include "data/series/series.h"
 #include "estimation/pool/pool_sheet.h"
@@ -818,7 +819,9 @@ TEST_F(MainFrameTest, UpdateMessagesShowTheCheckAndTheDownload) {
   };
   const Case cases[] = {
       {updatemessage::kCheckOutcome, 0, 1, "MSG_EXCLAMATION", "The current version is up to date."},
-      {updatemessage::kCheckOutcome, 0, 0, "MSG_EXCLAMATION", "Unable to connect to " + updateSource().server},
+      {updatemessage::kCheckOutcome, 0, 0, "MSG_EXCLAMATION", "Unable to connect to " + updateSiteAddress()},
+      {updatemessage::kCheckOutcome, 0, kCheckListUnverified, "MSG_ERROR",
+       "The update list from http://update.tamrix.org/ could not be verified."},
       {updatemessage::kDownloadFailed, 0, 0, "MSG_ERROR",
        "An error occurred during update download.  Please try again later."},
       {updatemessage::kDownloadFailed, 2, 0, "MSG_ERROR",
@@ -870,12 +873,13 @@ TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
   EXPECT_EQ(ui_->dialogRequests()[0].values.number(kUpdateAutomatic), 1);
   EXPECT_EQ(globalSettings().updateDays, 0);
   EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 0);
-  // Yes needs the download, which this build does not have.
+  // Yes starts the download; with no file chosen by a check it cannot.
+  initUpdateClient();
   ui_->expectDialog("UPDATE_AVAILABLE_DLG", ui::kAnswerYes);
   ui_->expectMessage("MSG_ERROR", 1);
   showUpdateMessage(updatemessage::kAvailable, 0, 1);
   ASSERT_FALSE(ui_->shownMessages().empty());
-  EXPECT_NE(ui_->shownMessages().back().text.find("Not yet implemented"), std::string::npos);
+  EXPECT_NE(ui_->shownMessages().back().text.find("Patch filename missing from PatchList.txt"), std::string::npos);
 
   // The dialog itself: a check the user started cannot stop the checks;
   // stopping them says how to turn them on again.
