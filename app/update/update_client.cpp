@@ -541,13 +541,15 @@ void initUpdateClient() {
   m.baseAddress = m.site + kUpdateFolderPath;
   m.cancel = false;
   m.message = 0;
-  m.logPath = globalSettings().tempFolder + "/" + kUpdateLogName;
+  const std::string temp = globalSettings().tempFolder;
+  m.logPath = (temp.empty() ? platform::systemTempFolder() : temp) + "/" + kUpdateLogName;
   m.initialised = true;
 }
 
 void endUpdateClient() {
   Module& m = module();
   stopUpdateThreads(2);
+  m.updateFile.clear();
   m.initialised = false;
 }
 
@@ -629,6 +631,8 @@ bool startUpdateCheck(bool manual) {
     return true;
   }
   if (m.check.joinable()) m.check.join();
+  // A new check forgets what an earlier one offered.
+  m.updateFile.clear();
   m.cancel = false;
   m.checkRunning = true;
   try {
