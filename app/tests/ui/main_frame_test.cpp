@@ -14,7 +14,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <fstream>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -39,6 +42,10 @@
 #include "app/ui/status_bar.h"
 #include "app/ui/update_messages.h"
 #include "app/update/update_client.h"
+#include "platform/crypto/code_signature.h"
+#include "platform/settings/registry.h"
+#include "platform/settings/registry_paths.h"
+#include "platform/testing/signing_key.h"
 #include "app/ui/window_services.h"
 #include "data/series/series.h"
 #include "estimation/pool/pool_sheet.h"
@@ -914,6 +921,103 @@ TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
   EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 1);
   frame_->onCommand(306);
   EXPECT_TRUE(frame_->commandState(306)->checked);
+}
+
+// The installation question counts down to "Install Later"; "Install
+// Never" asks first and stays open on No with the count-down stopped.
+TEST_F(MainFrameTest, TheInstallationQuestionCountsDownAndAsksBeforeDeleting) {
+  installUpdateDialog();
+  EXPECT_EQ(countdownText(42), "(Update will be postponed in 42 seconds...)");
+  ui::DialogRequest request;
+  request.templateName = "UPDATE_CONFIRM_DLG";
+  request.values.setNumber(kConfirmSeconds, 1);
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, kConfirmAnswerLater);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+
+  request.values.setNumber(kConfirmSeconds, kConfirmCountdownSeconds);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  static bool hiddenAfterNo = false;
+  static std::string firstText;
+  QTimer::singleShot(100, [] {
+    auto* dialog = dynamic_cast<gui::ModalWindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    firstText = dialog->itemText(kConfirmCountdownText);
+    static_cast<QPushButton*>(dialog->item(kConfirmInstallNever))->click();
+    hiddenAfterNo = dialog->isVisible() && !dialog->item(kConfirmCountdownText)->isVisible();
+    static_cast<QPushButton*>(dialog->item(kConfirmInstallNever))->click();
+  });
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, kConfirmAnswerNever);
+  EXPECT_TRUE(hiddenAfterNo) << "No leaves the dialog open, its count-down stopped";
+  EXPECT_TRUE(firstText == countdownText(60) || firstText == countdownText(59)) << firstText;
+  EXPECT_EQ(ui_->shownMessages().back().text, "Delete the downloaded update?");
+}
+
+// At start-up a recorded update is checked before it is offered; the
+// answer decides whether the record stays.
+TEST_F(MainFrameTest, TheHandOverChecksTheRecordedUpdateBeforeOfferingIt) {
+  installUpdateDialog();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hand_over";
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  const std::string update = (folder / "setup.bin").string();
+  const auto recorded = [] {
+    return SettingsStore(globalSettings()).readText(settingssection::kOptions, settingskey::kLastUpdatePath);
+  };
+  const auto record = [&] {
+    globalSettings().lastUpdatePath = update;
+    ASSERT_TRUE(SettingsStore(globalSettings())
+                    .writeText(settingssection::kOptions, settingskey::kLastUpdatePath, update.c_str()));
+  };
+  struct Case {
+    bool exists;
+    const char* error;
+  };
+  const Case failures[] = {
+      {false, "Could not find the specified update file.  Update cancelled."},
+      {true, "Could not verify signature of update file.  Update cancelled."},
+  };
+  for (const Case& c : failures) {
+    SCOPED_TRACE(c.error);
+    std::filesystem::remove(update);
+    if (c.exists) std::ofstream(update) << "unsigned";
+    record();
+    ui_->expectMessage("MSG_ERROR", 1);
+    EXPECT_FALSE(handOverUpdate());
+    EXPECT_EQ(ui_->shownMessages().back().text, c.error);
+    EXPECT_TRUE(globalSettings().lastUpdatePath.empty());
+    EXPECT_EQ(recorded(), "none") << "the record is forgotten";
+  }
+
+  testing::SigningKey key;
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting,
+                                       key.publicLine()));
+  key.signFile(update);
+  record();
+  ui_->expectDialog("UPDATE_CONFIRM_DLG", kConfirmAnswerLater);
+  EXPECT_FALSE(handOverUpdate());
+  EXPECT_EQ(ui_->dialogRequests().back().values.number(kConfirmSeconds), 60);
+  EXPECT_EQ(recorded(), update) << "Install Later keeps the record";
+  ui_->expectDialog("UPDATE_CONFIRM_DLG", kConfirmAnswerNever);
+  EXPECT_FALSE(handOverUpdate());
+  EXPECT_EQ(recorded(), "none");
+  EXPECT_FALSE(std::filesystem::exists(update)) << "Install Never deletes the update";
+  EXPECT_FALSE(std::filesystem::exists(update + ".sig"));
+  // Install Now without a launcher in the program folder: 2309 is shown and
+  // the record is gone, so the update is not offered again.
+  std::ofstream(update) << "unsigned";
+  key.signFile(update);
+  record();
+  globalSettings().programFolder = folder.string();
+  ui_->expectDialog("UPDATE_CONFIRM_DLG", kConfirmAnswerNow);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui_->expectMessage("MSG_ERROR", 1);
+  EXPECT_FALSE(handOverUpdate());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Could not create copy of Tamrix Update Launcher"),
+            std::string::npos);
+  EXPECT_EQ(recorded(), "none");
+  (void)platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting, "");
 }
 
 // A refresh of the workfile window lists the page's objects again, those a
