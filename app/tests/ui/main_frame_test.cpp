@@ -1402,8 +1402,34 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
   EXPECT_NE(ui_->shownMessages()[1].text.find("Unable to open Tamrix home page"), std::string::npos);
 }
 
+TEST_F(MainFrameTest, CheckNowIsOffWhileAnUpdateWaitsAndChecksTheSite) {
+  globalSettings().lastUpdatePath = "/somewhere/setup.bin";
+  EXPECT_FALSE(frame_->commandState(304)->enabled) << "a recorded update waits for the next start";
+  globalSettings().lastUpdatePath.clear();
+  EXPECT_TRUE(frame_->commandState(304)->enabled);
+  // A site nobody answers at: the manual check ends with "Unable to connect".
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "http://127.0.0.1:1/"));
+  endUpdateClient();
+  if (!isOnlyRunningInstance()) {
+    ui_->expectMessage("MSG_ERROR", 1);
+    frame_->onCommand(304);
+    EXPECT_NE(ui_->shownMessages().back().text.find("Other instances of Tamrix are running"), std::string::npos);
+  } else {
+    frame_->onCommand(304);
+    for (int i = 0; i < 500 && isCheckRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int32_t message = 0;
+    uint64_t wParam = 0;
+    int64_t lParam = -1;
+    ASSERT_TRUE(takeUpdateResult(message, wParam, lParam));
+    EXPECT_EQ(message, 0x8007);
+    EXPECT_EQ(lParam, 0);
+  }
+  endUpdateClient();
+  (void)platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "");
+}
+
 TEST_F(MainFrameTest, DeferredItemsSayTheyAreNotImplemented) {
-  for (int32_t id : {304, 196, 1906}) {
+  for (int32_t id : {196, 1906}) {
     SCOPED_TRACE(id);
     ui_->expectMessage("MSG_ERROR", 1);
     const size_t before = ui_->shownMessages().size();
