@@ -304,7 +304,10 @@ void installUpdateDialog() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  (void)installUpdateMessageSink(postUpdateMessage);
+  // The client numbers its messages from WM_APP; the frame's handler by their offset.
+  (void)installUpdateMessageSink([](int32_t message, uint64_t wParam, int64_t lParam) {
+    postUpdateMessage(message - kUpdateMessageBase, wParam, lParam);
+  });
   gui::registerDialogTemplate(kUpdateTemplate);
   gui::registerDialogTemplate(kConfirmTemplate);
   gui::registerRequestDialog(kConfirmTemplate.name, [](const ui::DialogRequest& request, QWidget* owner) {

@@ -689,10 +689,15 @@ bool takeUpdateResult(int32_t& message, uint64_t& wParam, int64_t& lParam) {
 
 void postUpdateResult(int32_t message, uint64_t wParam, int64_t lParam) {
   Module& m = module();
-  const std::lock_guard hold(m.mailboxLock);
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
+  {
+    const std::lock_guard hold(m.mailboxLock);
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+  }
+  // The idle turn that takes it runs when the interface thread's queue
+  // empties again: an empty call wakes a loop that waits for events.
+  ui::postToGui([] {});
 }
 
 void stopUpdateThreads(int32_t seconds) {

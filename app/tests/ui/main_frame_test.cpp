@@ -1415,14 +1415,15 @@ TEST_F(MainFrameTest, CheckNowIsOffWhileAnUpdateWaitsAndChecksTheSite) {
     frame_->onCommand(304);
     EXPECT_NE(ui_->shownMessages().back().text.find("Other instances of Tamrix are running"), std::string::npos);
   } else {
+    installUpdateDialog();
     frame_->onCommand(304);
     for (int i = 0; i < 500 && isCheckRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    int32_t message = 0;
-    uint64_t wParam = 0;
-    int64_t lParam = -1;
-    ASSERT_TRUE(takeUpdateResult(message, wParam, lParam));
-    EXPECT_EQ(message, 0x8007);
-    EXPECT_EQ(lParam, 0);
+    // The idle turn hands the outcome to the frame, which says so.
+    ui_->expectMessage("MSG_EXCLAMATION", 1);
+    deliverUpdateResult();
+    ui::pumpEvents();
+    ASSERT_FALSE(ui_->shownMessages().empty());
+    EXPECT_EQ(ui_->shownMessages().back().text, "Unable to connect to http://127.0.0.1:1/");
   }
   endUpdateClient();
   (void)platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "");
