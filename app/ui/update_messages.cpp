@@ -268,6 +268,13 @@ std::string countdownText(int32_t seconds) {
   return text;
 }
 
+bool exitAllowedByUpdate() {
+  if (!isDownloadRunning()) return true;
+  return ui::messageBox("MSG_QUESTION_YN",
+                        "Tamrix is still downloading the new update.  Exiting Tamrix will cancel the update "
+                        "process.\n\nExit anyway?") == ui::kAnswerYes;
+}
+
 bool handOverUpdate() {
   const std::string path = globalSettings().lastUpdatePath;
   if (path.empty()) return false;

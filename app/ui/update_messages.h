@@ -48,6 +48,9 @@ inline constexpr int32_t kConfirmAnswerLater = 7;
 inline constexpr int32_t kConfirmAnswerNever = 3;
 std::string countdownText(int32_t seconds);
 
+// The exit's question while a download runs: false when the user stays.
+bool exitAllowedByUpdate();
+
 // The hand-over at start-up of a recorded update: true when the launcher
 // was started and the program is to end.
 bool handOverUpdate();

@@ -55,11 +55,7 @@ gui::ThemeConditions displayConditions() {
 // query asks to save), or without questions when a program asked for it.
 bool exitThroughFrame() {
   TTamrixFrame* frame = mainFrame();
-  if (exitState() == 1 && isDownloadRunning() &&
-      ui::messageBox("MSG_QUESTION_YN",
-                     "Tamrix is still downloading the new update.  Exiting Tamrix will cancel the update "
-                     "process.\n\nExit anyway?") != ui::kAnswerYes)
-    return false;
+  if (exitState() == 1 && !exitAllowedByUpdate()) return false;
   if (frame != nullptr && exitState() == 1 && !frame->closeQuery()) return false;
   stopUpdateThreads(2);
   if (frame != nullptr) frame->hide();

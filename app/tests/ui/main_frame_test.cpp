@@ -45,6 +45,7 @@
 #include "platform/crypto/code_signature.h"
 #include "platform/settings/registry.h"
 #include "platform/settings/registry_paths.h"
+#include "platform/testing/scripted_http_server.h"
 #include "platform/testing/signing_key.h"
 #include "app/ui/window_services.h"
 #include "data/series/series.h"
@@ -1427,6 +1428,44 @@ TEST_F(MainFrameTest, CheckNowIsOffWhileAnUpdateWaitsAndChecksTheSite) {
   }
   endUpdateClient();
   (void)platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "");
+}
+
+// The exit asks while a download runs, and the download ends with it.
+TEST_F(MainFrameTest, ExitAsksWhileAnUpdateDownloads) {
+  EXPECT_TRUE(exitAllowedByUpdate()) << "nothing downloads: no question";
+  testing::SigningKey key;
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting,
+                                       key.publicLine()));
+  const std::string list = "a \"01/01/2100\" 0 setup.bin\n";
+  const std::vector<uint8_t> signature = key.sign(list);
+  testing::ScriptedHttpServer server({testing::ScriptedHttpServer::answer(200, "OK", list),
+                                      testing::ScriptedHttpServer::answer(
+                                          200, "OK", std::string(signature.begin(), signature.end())),
+                                      testing::ScriptedHttpServer::kSilent});
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, server.url("/")));
+  endUpdateClient();
+  initUpdateClient();
+  ASSERT_TRUE(startUpdateCheck(true));
+  for (int i = 0; i < 500 && isCheckRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int32_t message = 0;
+  uint64_t wParam = 0;
+  int64_t lParam = 0;
+  ASSERT_TRUE(takeUpdateResult(message, wParam, lParam));
+  ASSERT_EQ(message, 0x8006);
+  ASSERT_TRUE(startUpdateDownload());
+  EXPECT_TRUE(isDownloadRunning());
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_FALSE(exitAllowedByUpdate());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Exit anyway?"), std::string::npos);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  EXPECT_TRUE(exitAllowedByUpdate());
+  // The exit cancels it without a message.
+  stopUpdateThreads(5);
+  EXPECT_FALSE(isDownloadRunning());
+  EXPECT_FALSE(takeUpdateResult(message, wParam, lParam));
+  endUpdateClient();
+  (void)platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "");
+  (void)platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting, "");
 }
 
 TEST_F(MainFrameTest, DeferredItemsSayTheyAreNotImplemented) {
