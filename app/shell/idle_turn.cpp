@@ -3,11 +3,13 @@
 #include <mutex>
 
 #include "app/shell/headless_start.h"
+#include "app/update/update_client.h"
 #include "lang/command/command_processor.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/address_space_manager.h"
 #include "runtime/process_heap.h"
 #include "runtime/program_state.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -19,6 +21,7 @@ std::string runQueueSlot;
 
 bool quitLoop() { return true; }
 ExitAction exitAction = quitLoop;
+bool updateCheckAtFirstIdle = false;
 
 }  // namespace
 
@@ -34,6 +37,9 @@ bool exitRequestHook(int32_t flag) {
 }
 
 void cancelExitRequest() { exitStateValue = 0; }
+
+void scheduleFirstUpdateCheck(bool on) { updateCheckAtFirstIdle = on; }
+bool firstUpdateCheckScheduled() { return updateCheckAtFirstIdle; }
 
 std::time_t idleSinceTime() { return idleSince; }
 bool isAppIdle() { return idleSince > 0; }
@@ -67,6 +73,13 @@ bool idleTurn() {
     return false;
   }
   if (idleSince == 0) idleSince = std::time(nullptr);
+  if (updateCheckAtFirstIdle) {
+    updateCheckAtFirstIdle = false;
+    (void)startUpdateCheck(false);
+    threadErrorClear();
+  } else {
+    deliverUpdateResult();
+  }
   addressSpaceManager().decommitFreePages();
   std::string path;
   {

@@ -21,6 +21,11 @@ int32_t exitState();
 bool exitRequestHook(int32_t flag);
 void cancelExitRequest();
 
+// The automatic update check at the first idle turn after start-up (at most
+// once); otherwise each turn delivers the update client's pending message.
+void scheduleFirstUpdateCheck(bool on);
+bool firstUpdateCheckScheduled();
+
 // Seconds since 1970 at which the program last became idle; 0 while busy.
 std::time_t idleSinceTime();
 bool isAppIdle();

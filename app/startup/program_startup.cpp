@@ -1,6 +1,7 @@
 #include "app/startup/program_startup.h"
 
 #include "app/addins/addin_commands.h"
+#include "app/update/update_client.h"
 #include "app/shell/pool_startup.h"
 #include "app/startup/engine_services.h"
 #include "objects/button_bar_binding.h"
@@ -68,7 +69,9 @@ void startProgram(const StartupOptions& options) {
     s.settings = true;
     // The add-in registry reads its file from the settings folders.
     startAddins();
+    initUpdateClient();
   }
+  registerUpdateCommand();
   if (options.startThreadPool && threadPool() == nullptr) {
     (void)createThreadPool();
     s.pool = true;
@@ -84,6 +87,7 @@ void endProgram() {
     destroyThreadGenerators();
   }
   if (s.settings) {
+    endUpdateClient();
     (void)installRecentFileRecorder(nullptr);
     clearProgramKey();
     globalSettings() = Settings{};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/update/update_client.h"
 #include "lang/command/command_processor.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
@@ -65,6 +66,18 @@ TEST(IdleTurnTest, IdleTimeAndTheRunQueue) {
   (void)idleTurn();
   (void)registerCommandHandler("RUN", previous);
   threadErrorClear();
+}
+
+// The automatic update check runs at the first idle turn only, and what it
+// could not start (no visible frame here: 2301) is no error of the turn.
+TEST(IdleTurnTest, TheFirstIdleTurnStartsTheScheduledUpdateCheckOnce) {
+  initUpdateClient();
+  scheduleFirstUpdateCheck(true);
+  EXPECT_FALSE(idleTurn());
+  EXPECT_FALSE(firstUpdateCheckScheduled());
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_FALSE(isCheckRunning());
+  endUpdateClient();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "app/shell/headless_start.h"
 #include "app/ui/status_bar.h"
 #include "gui/dialogs/modal_window.h"
+#include "app/update/update_client.h"
 #include "gui/look/color_theme.h"
 #include "gui/look/shared_resources.h"
 #include "gui/menus/addin_menu.h"
@@ -510,8 +511,8 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
       state.enabled = pageHoldsObjects();
       return state;
     case 304:
-      // No update check runs in this build, so only a pending download counts.
-      state.enabled = globalSettings().lastUpdatePath.empty();
+      // A recorded download waits for the next start to install or drop it.
+      state.enabled = !isCheckRunning() && !isDownloadRunning() && globalSettings().lastUpdatePath.empty();
       return state;
     case 305:
       state.checked = globalSettings().updateDays != 0;

@@ -20,6 +20,7 @@
 #include "app/ui/print_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bar.h"
+#include "app/update/update_client.h"
 #include "graph/pages/options_sheet.h"
 #include "gui/menus/addin_menu.h"
 #include "gui/windows/base_window.h"
@@ -414,8 +415,13 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
         showDisabledByAdministrator(updatePolicy());
         return true;
       }
-      // The update check is not part of this build.
-      notImplemented();
+      initUpdateClient();
+      if (!isOnlyRunningInstance()) {
+        threadErrorSet(2108);
+      } else {
+        (void)startUpdateCheck(true);
+      }
+      if (threadErrorPending()) showThreadError();
       return true;
     case 196:
       notImplemented();

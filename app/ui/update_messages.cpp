@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "app/ui/status_bar.h"
+#include "app/update/update_client.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "platform/ui/modal_dialog.h"
@@ -23,7 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotImplemented = 400;
 constexpr double kBytesInMegabyte = 1048576.0;
 
 using gui::ControlKind;
@@ -76,6 +79,85 @@ class UpdateAvailableDialog final : public gui::RequestDialog {
   ui::DialogValues request_;
 };
 
+constexpr ControlTemplate kConfirmControls[] = {
+    {0, ControlKind::Static, "An update to Tamrix is ready to be installed.  Continue with installation?",
+     {7, 7, 220, 20}},
+    {kConfirmCountdownText, ControlKind::Static, "(Update will be postponed in 60 seconds...)", {7, 30, 220, 10}},
+    {kConfirmInstallNow, ControlKind::DefaultButton, "Install Now", {7, 46, 60, 14}},
+    {kConfirmInstallLater, ControlKind::Button, "Install Later", {72, 46, 60, 14}},
+    {kConfirmInstallNever, ControlKind::Button, "Install Never (delete update)", {137, 46, 100, 14}},
+};
+constexpr gui::DialogTemplate kConfirmTemplate{
+    "UPDATE_CONFIRM_DLG", "Tamrix Update", {244, 67}, "MS Shell Dlg", 8, kConfirmControls};
+
+// The count-down of the installation question; at 0 it answers "Install Later".
+class TamrixUpdateConfirmationDlg final : public gui::RequestDialog {
+ public:
+  TamrixUpdateConfirmationDlg(const ui::DialogRequest& request, QWidget* owner)
+      : gui::RequestDialog(request, owner), seconds_(request.values.number(kConfirmSeconds)) {
+    if (seconds_ > 0) {
+      start_ = std::time(nullptr);
+      end_ = start_ + seconds_;
+    }
+  }
+
+ protected:
+  void onInitialise() override {
+    if (seconds_ <= 0) {
+      if (QWidget* text = item(kConfirmCountdownText)) text->hide();
+      return;
+    }
+    if (timer_ == nullptr) {
+      tick();
+      timer_ = new QTimer(this);
+      QObject::connect(timer_, &QTimer::timeout, this, [this] { tick(); });
+      timer_->start(1000);
+    }
+  }
+  bool exchangeData(bool /*save*/) override { return true; }
+  void onCommand(int32_t id) override {
+    switch (id) {
+      case kConfirmInstallNow: stop(); endDialog(kConfirmAnswerNow); return;
+      case kConfirmInstallLater: stop(); endDialog(kConfirmAnswerLater); return;
+      case kConfirmInstallNever:
+        stop();
+        if (ui::messageBox("MSG_QUESTION_YN", "Delete the downloaded update?") == ui::kAnswerYes) {
+          endDialog(kConfirmAnswerNever);
+        }
+        return;
+      default: gui::RequestDialog::onCommand(id);
+    }
+  }
+
+ private:
+  void tick() {
+    const std::time_t remaining = end_ - std::time(nullptr);
+    if (remaining <= 0) {
+      onCommand(kConfirmInstallLater);
+      return;
+    }
+    setItemText(kConfirmCountdownText, countdownText(static_cast<int32_t>(remaining)));
+  }
+  void stop() {
+    if (timer_ != nullptr) timer_->stop();
+    if (QWidget* text = item(kConfirmCountdownText)) text->hide();
+  }
+
+  int32_t seconds_;
+  std::time_t start_ = 0;
+  std::time_t end_ = 0;
+  QTimer* timer_ = nullptr;
+};
+
+bool askToContinueLaunch(const char* text) { return ui::messageBox("MSG_QUESTION_YN", text) == ui::kAnswerYes; }
+
+void storeUpdatePath(const std::string& path) {
+  globalSettings().lastUpdatePath = path;
+  SettingsStore store(globalSettings());
+  if (!store.writeText(settingssection::kOptions, settingskey::kLastUpdatePath, path.empty() ? nullptr : path.c_str()))
+    threadErrorClear();
+}
+
 int32_t meterUnits(uint64_t bytes) {
   return static_cast<int32_t>(std::min<uint64_t>(bytes, std::numeric_limits<int32_t>::max()));
 }
@@ -103,13 +185,17 @@ void askToDownload(bool automatic) {
   request.values.setNumber(kUpdateAutomatic, automatic ? 1 : 0);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button == ui::kAnswerYes) {
-    // The download itself is not part of this build.
-    threadErrorSet(kNotImplemented);
-    showThreadError();
+    updateLog("Download Now was picked by user...");
+    if (!startUpdateDownload()) showThreadError();
   } else if (answer.button == kUpdateNeverAgain) {
+    updateLog("Stop Checking was picked by user...");
+    setUpdateLogging(false);
     globalSettings().updateDays = 0;
     SettingsStore store(globalSettings());
     if (!store.writeInt(settingssection::kOptions, settingskey::kUpdateDays, 0)) showThreadError();
+  } else {
+    updateLog("Do Not Download was picked by user...");
+    setUpdateLogging(false);
   }
 }
 
@@ -141,7 +227,9 @@ void showUpdateMessage(int32_t message, uint64_t wParam, int64_t lParam) {
       if (lParam == 1) {
         (void)ui::messageBox("MSG_EXCLAMATION", "The current version is up to date.");
       } else if (lParam == 0) {
-        (void)ui::messageBox("MSG_EXCLAMATION", "Unable to connect to " + updateSource().server);
+        (void)ui::messageBox("MSG_EXCLAMATION", "Unable to connect to " + updateSiteAddress());
+      } else if (lParam == kCheckListUnverified) {
+        (void)ui::messageBox("MSG_ERROR", "The update list from " + updateSiteAddress() + " could not be verified.");
       }
       return;
     case updatemessage::kDownloadFailed: {
@@ -174,11 +262,64 @@ void showUpdateMessage(int32_t message, uint64_t wParam, int64_t lParam) {
   }
 }
 
+std::string countdownText(int32_t seconds) {
+  char text[80];
+  std::snprintf(text, sizeof text, "(Update will be postponed in %i seconds...)", seconds);
+  return text;
+}
+
+bool exitAllowedByUpdate() {
+  if (!isDownloadRunning()) return true;
+  return ui::messageBox("MSG_QUESTION_YN",
+                        "Tamrix is still downloading the new update.  Exiting Tamrix will cancel the update "
+                        "process.\n\nExit anyway?") == ui::kAnswerYes;
+}
+
+bool handOverUpdate() {
+  const std::string path = globalSettings().lastUpdatePath;
+  if (path.empty()) return false;
+  std::error_code error;
+  const char* failure = nullptr;
+  if (!std::filesystem::exists(path, error)) {
+    failure = "Could not find the specified update file.  Update cancelled.";
+  } else if (!verifyCodeSigner(path)) {
+    failure = "Could not verify signature of update file.  Update cancelled.";
+  }
+  if (failure != nullptr) {
+    storeUpdatePath({});
+    (void)ui::messageBox("MSG_ERROR", failure);
+    return false;
+  }
+  ui::DialogRequest request;
+  request.templateName = "UPDATE_CONFIRM_DLG";
+  request.values.setNumber(kConfirmSeconds, kConfirmCountdownSeconds);
+  const int32_t answer = ui::runModalDialog(request).button;
+  if (answer == kConfirmAnswerNever) {
+    storeUpdatePath({});
+    std::filesystem::remove(path, error);
+    std::filesystem::remove(path + ".sig", error);
+  } else if (answer == kConfirmAnswerNow) {
+    const bool launched = launchUpdate(path, askToContinueLaunch);
+    storeUpdatePath({});
+    if (launched) return true;
+    showThreadError();
+  }
+  return false;
+}
+
 void installUpdateDialog() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // The client numbers its messages from WM_APP; the frame's handler by their offset.
+  (void)installUpdateMessageSink([](int32_t message, uint64_t wParam, int64_t lParam) {
+    postUpdateMessage(message - kUpdateMessageBase, wParam, lParam);
+  });
   gui::registerDialogTemplate(kUpdateTemplate);
+  gui::registerDialogTemplate(kConfirmTemplate);
+  gui::registerRequestDialog(kConfirmTemplate.name, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<TamrixUpdateConfirmationDlg>(request, owner);
+  });
   gui::registerRequestDialog(kUpdateTemplate.name, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<UpdateAvailableDialog>(request, owner);
   });

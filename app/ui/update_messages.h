@@ -12,7 +12,7 @@ namespace tamrix {
 
 namespace updatemessage {
 inline constexpr int32_t kAvailable = 6;          // lParam: 1 asked by the user, 0 automatic
-inline constexpr int32_t kCheckOutcome = 7;       // lParam: 1 up to date, 0 no connection
+inline constexpr int32_t kCheckOutcome = 7;       // lParam: 1 up to date, 0 no connection, 3 list unverified
 inline constexpr int32_t kDownloadFailed = 8;     // wParam: system error code or 0
 inline constexpr int32_t kDownloaded = 9;         // lParam: final byte count
 inline constexpr int32_t kDownloadStarts = 10;    // wParam: total bytes
@@ -33,9 +33,30 @@ inline constexpr int32_t kUpdateAutomatic = 2;
 inline constexpr int32_t kUpdateNeverAgain = 3;
 void installUpdateDialog();
 
-// Where updates come from, as the update check keeps it.
+// The installation question ("UPDATE_CONFIRM_DLG"): the count-down text
+// 353, "Install Now" 351 (ends with 6), "Install Later" 352 (7), "Install
+// Never (delete update)" 349 (3, after its question). The request's number
+// 1 is the count-down in seconds (0 hides it); at 0 the dialog ends with 7.
+inline constexpr int32_t kConfirmCountdownText = 353;
+inline constexpr int32_t kConfirmInstallNow = 351;
+inline constexpr int32_t kConfirmInstallLater = 352;
+inline constexpr int32_t kConfirmInstallNever = 349;
+inline constexpr int32_t kConfirmSeconds = 1;
+inline constexpr int32_t kConfirmCountdownSeconds = 60;
+inline constexpr int32_t kConfirmAnswerNow = 6;
+inline constexpr int32_t kConfirmAnswerLater = 7;
+inline constexpr int32_t kConfirmAnswerNever = 3;
+std::string countdownText(int32_t seconds);
+
+// The exit's question while a download runs: false when the user stays.
+bool exitAllowedByUpdate();
+
+// The hand-over at start-up of a recorded update: true when the launcher
+// was started and the program is to end.
+bool handOverUpdate();
+
+// The name an update installs the program under.
 struct UpdateSource {
-  std::string server = "update.tamrix.org";
   std::string defaultProgramName = "tamrix";
 };
 UpdateSource& updateSource();

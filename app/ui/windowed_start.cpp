@@ -18,6 +18,7 @@
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/update_messages.h"
+#include "app/update/update_client.h"
 #include "app/ui/window_services.h"
 #include "gui/look/color_theme.h"
 #include "gui/qt_backend.h"
@@ -55,7 +56,9 @@ gui::ThemeConditions displayConditions() {
 // query asks to save), or without questions when a program asked for it.
 bool exitThroughFrame() {
   TTamrixFrame* frame = mainFrame();
+  if (exitState() == 1 && !exitAllowedByUpdate()) return false;
   if (frame != nullptr && exitState() == 1 && !frame->closeQuery()) return false;
+  stopUpdateThreads(2);
   if (frame != nullptr) frame->hide();
   QCoreApplication::exit(0);
   return true;
@@ -91,6 +94,10 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     installAddinDialogs();
     installPrintDialogs();
     installUpdateDialog();
+    // A downloaded update is handed over before the frame exists, unless a
+    // file is to run.
+    const bool updateRecorded = !globalSettings().lastUpdatePath.empty();
+    if (line.file.empty() && handOverUpdate()) return 0;
     (void)gui::installThemeConditionSource(displayConditions);
     showSplashWindow();
     QCoreApplication::processEvents();
@@ -130,6 +137,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     if (threadErrorPending()) showThreadError();
 
     (void)installExitAction(exitThroughFrame);
+    scheduleFirstUpdateCheck(line.file.empty() && !updateRecorded && globalSettings().updateDays > 0);
     app.setActivityNote(noteBusy);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &app.application(), idlePass);

@@ -14,7 +14,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <fstream>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,6 +41,12 @@
 #include "app/ui/splash_window.h"
 #include "app/ui/status_bar.h"
 #include "app/ui/update_messages.h"
+#include "app/update/update_client.h"
+#include "platform/crypto/code_signature.h"
+#include "platform/settings/registry.h"
+#include "platform/settings/registry_paths.h"
+#include "platform/testing/scripted_http_server.h"
+#include "platform/testing/signing_key.h"
 #include "app/ui/window_services.h"
 #include "data/series/series.h"
 #include "estimation/pool/pool_sheet.h"
@@ -818,7 +827,9 @@ TEST_F(MainFrameTest, UpdateMessagesShowTheCheckAndTheDownload) {
   };
   const Case cases[] = {
       {updatemessage::kCheckOutcome, 0, 1, "MSG_EXCLAMATION", "The current version is up to date."},
-      {updatemessage::kCheckOutcome, 0, 0, "MSG_EXCLAMATION", "Unable to connect to " + updateSource().server},
+      {updatemessage::kCheckOutcome, 0, 0, "MSG_EXCLAMATION", "Unable to connect to " + updateSiteAddress()},
+      {updatemessage::kCheckOutcome, 0, kCheckListUnverified, "MSG_ERROR",
+       "The update list from http://update.tamrix.org/ could not be verified."},
       {updatemessage::kDownloadFailed, 0, 0, "MSG_ERROR",
        "An error occurred during update download.  Please try again later."},
       {updatemessage::kDownloadFailed, 2, 0, "MSG_ERROR",
@@ -870,12 +881,13 @@ TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
   EXPECT_EQ(ui_->dialogRequests()[0].values.number(kUpdateAutomatic), 1);
   EXPECT_EQ(globalSettings().updateDays, 0);
   EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 0);
-  // Yes needs the download, which this build does not have.
+  // Yes starts the download; with no file chosen by a check it cannot.
+  initUpdateClient();
   ui_->expectDialog("UPDATE_AVAILABLE_DLG", ui::kAnswerYes);
   ui_->expectMessage("MSG_ERROR", 1);
   showUpdateMessage(updatemessage::kAvailable, 0, 1);
   ASSERT_FALSE(ui_->shownMessages().empty());
-  EXPECT_NE(ui_->shownMessages().back().text.find("Not yet implemented"), std::string::npos);
+  EXPECT_NE(ui_->shownMessages().back().text.find("Patch filename missing from PatchList.txt"), std::string::npos);
 
   // The dialog itself: a check the user started cannot stop the checks;
   // stopping them says how to turn them on again.
@@ -910,6 +922,103 @@ TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
   EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 1);
   frame_->onCommand(306);
   EXPECT_TRUE(frame_->commandState(306)->checked);
+}
+
+// The installation question counts down to "Install Later"; "Install
+// Never" asks first and stays open on No with the count-down stopped.
+TEST_F(MainFrameTest, TheInstallationQuestionCountsDownAndAsksBeforeDeleting) {
+  installUpdateDialog();
+  EXPECT_EQ(countdownText(42), "(Update will be postponed in 42 seconds...)");
+  ui::DialogRequest request;
+  request.templateName = "UPDATE_CONFIRM_DLG";
+  request.values.setNumber(kConfirmSeconds, 1);
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, kConfirmAnswerLater);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+
+  request.values.setNumber(kConfirmSeconds, kConfirmCountdownSeconds);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  static bool hiddenAfterNo = false;
+  static std::string firstText;
+  QTimer::singleShot(100, [] {
+    auto* dialog = dynamic_cast<gui::ModalWindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    firstText = dialog->itemText(kConfirmCountdownText);
+    static_cast<QPushButton*>(dialog->item(kConfirmInstallNever))->click();
+    hiddenAfterNo = dialog->isVisible() && !dialog->item(kConfirmCountdownText)->isVisible();
+    static_cast<QPushButton*>(dialog->item(kConfirmInstallNever))->click();
+  });
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, kConfirmAnswerNever);
+  EXPECT_TRUE(hiddenAfterNo) << "No leaves the dialog open, its count-down stopped";
+  EXPECT_TRUE(firstText == countdownText(60) || firstText == countdownText(59)) << firstText;
+  EXPECT_EQ(ui_->shownMessages().back().text, "Delete the downloaded update?");
+}
+
+// At start-up a recorded update is checked before it is offered; the
+// answer decides whether the record stays.
+TEST_F(MainFrameTest, TheHandOverChecksTheRecordedUpdateBeforeOfferingIt) {
+  installUpdateDialog();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hand_over";
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  const std::string update = (folder / "setup.bin").string();
+  const auto recorded = [] {
+    return SettingsStore(globalSettings()).readText(settingssection::kOptions, settingskey::kLastUpdatePath);
+  };
+  const auto record = [&] {
+    globalSettings().lastUpdatePath = update;
+    ASSERT_TRUE(SettingsStore(globalSettings())
+                    .writeText(settingssection::kOptions, settingskey::kLastUpdatePath, update.c_str()));
+  };
+  struct Case {
+    bool exists;
+    const char* error;
+  };
+  const Case failures[] = {
+      {false, "Could not find the specified update file.  Update cancelled."},
+      {true, "Could not verify signature of update file.  Update cancelled."},
+  };
+  for (const Case& c : failures) {
+    SCOPED_TRACE(c.error);
+    std::filesystem::remove(update);
+    if (c.exists) std::ofstream(update) << "unsigned";
+    record();
+    ui_->expectMessage("MSG_ERROR", 1);
+    EXPECT_FALSE(handOverUpdate());
+    EXPECT_EQ(ui_->shownMessages().back().text, c.error);
+    EXPECT_TRUE(globalSettings().lastUpdatePath.empty());
+    EXPECT_EQ(recorded(), "none") << "the record is forgotten";
+  }
+
+  testing::SigningKey key;
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting,
+                                       key.publicLine()));
+  key.signFile(update);
+  record();
+  ui_->expectDialog("UPDATE_CONFIRM_DLG", kConfirmAnswerLater);
+  EXPECT_FALSE(handOverUpdate());
+  EXPECT_EQ(ui_->dialogRequests().back().values.number(kConfirmSeconds), 60);
+  EXPECT_EQ(recorded(), update) << "Install Later keeps the record";
+  ui_->expectDialog("UPDATE_CONFIRM_DLG", kConfirmAnswerNever);
+  EXPECT_FALSE(handOverUpdate());
+  EXPECT_EQ(recorded(), "none");
+  EXPECT_FALSE(std::filesystem::exists(update)) << "Install Never deletes the update";
+  EXPECT_FALSE(std::filesystem::exists(update + ".sig"));
+  // Install Now without a launcher in the program folder: 2309 is shown and
+  // the record is gone, so the update is not offered again.
+  std::ofstream(update) << "unsigned";
+  key.signFile(update);
+  record();
+  globalSettings().programFolder = folder.string();
+  ui_->expectDialog("UPDATE_CONFIRM_DLG", kConfirmAnswerNow);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  ui_->expectMessage("MSG_ERROR", 1);
+  EXPECT_FALSE(handOverUpdate());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Could not create copy of Tamrix Update Launcher"),
+            std::string::npos);
+  EXPECT_EQ(recorded(), "none");
+  (void)platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting, "");
 }
 
 // A refresh of the workfile window lists the page's objects again, those a
@@ -1294,8 +1403,73 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
   EXPECT_NE(ui_->shownMessages()[1].text.find("Unable to open Tamrix home page"), std::string::npos);
 }
 
+TEST_F(MainFrameTest, CheckNowIsOffWhileAnUpdateWaitsAndChecksTheSite) {
+  globalSettings().lastUpdatePath = "/somewhere/setup.bin";
+  EXPECT_FALSE(frame_->commandState(304)->enabled) << "a recorded update waits for the next start";
+  globalSettings().lastUpdatePath.clear();
+  EXPECT_TRUE(frame_->commandState(304)->enabled);
+  // A site nobody answers at: the manual check ends with "Unable to connect".
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "http://127.0.0.1:1/"));
+  endUpdateClient();
+  if (!isOnlyRunningInstance()) {
+    ui_->expectMessage("MSG_ERROR", 1);
+    frame_->onCommand(304);
+    EXPECT_NE(ui_->shownMessages().back().text.find("Other instances of Tamrix are running"), std::string::npos);
+  } else {
+    installUpdateDialog();
+    frame_->onCommand(304);
+    for (int i = 0; i < 500 && isCheckRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The idle turn hands the outcome to the frame, which says so.
+    ui_->expectMessage("MSG_EXCLAMATION", 1);
+    deliverUpdateResult();
+    ui::pumpEvents();
+    ASSERT_FALSE(ui_->shownMessages().empty());
+    EXPECT_EQ(ui_->shownMessages().back().text, "Unable to connect to http://127.0.0.1:1/");
+  }
+  endUpdateClient();
+  (void)platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "");
+}
+
+// The exit asks while a download runs, and the download ends with it.
+TEST_F(MainFrameTest, ExitAsksWhileAnUpdateDownloads) {
+  EXPECT_TRUE(exitAllowedByUpdate()) << "nothing downloads: no question";
+  testing::SigningKey key;
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting,
+                                       key.publicLine()));
+  const std::string list = "a \"01/01/2100\" 0 setup.bin\n";
+  const std::vector<uint8_t> signature = key.sign(list);
+  testing::ScriptedHttpServer server({testing::ScriptedHttpServer::answer(200, "OK", list),
+                                      testing::ScriptedHttpServer::answer(
+                                          200, "OK", std::string(signature.begin(), signature.end())),
+                                      testing::ScriptedHttpServer::kSilent});
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, server.url("/")));
+  endUpdateClient();
+  initUpdateClient();
+  ASSERT_TRUE(startUpdateCheck(true));
+  for (int i = 0; i < 500 && isCheckRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int32_t message = 0;
+  uint64_t wParam = 0;
+  int64_t lParam = 0;
+  ASSERT_TRUE(takeUpdateResult(message, wParam, lParam));
+  ASSERT_EQ(message, 0x8006);
+  ASSERT_TRUE(startUpdateDownload());
+  EXPECT_TRUE(isDownloadRunning());
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  EXPECT_FALSE(exitAllowedByUpdate());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Exit anyway?"), std::string::npos);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  EXPECT_TRUE(exitAllowedByUpdate());
+  // The exit cancels it without a message.
+  stopUpdateThreads(5);
+  EXPECT_FALSE(isDownloadRunning());
+  EXPECT_FALSE(takeUpdateResult(message, wParam, lParam));
+  endUpdateClient();
+  (void)platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "");
+  (void)platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting, "");
+}
+
 TEST_F(MainFrameTest, DeferredItemsSayTheyAreNotImplemented) {
-  for (int32_t id : {304, 196, 1906}) {
+  for (int32_t id : {196, 1906}) {
     SCOPED_TRACE(id);
     ui_->expectMessage("MSG_ERROR", 1);
     const size_t before = ui_->shownMessages().size();

@@ -1,0 +1,1 @@
+bVFXb5wBWxqvEGruOpOrff9rrLs7FQqnbd5M6VN3TtsEmZmN/Nt63qunN4EfSISvgdMgBSmhq6+FUcujMY0E5Q
