@@ -428,6 +428,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       if (wizard != nullptr && wizard->applies(spec)) {
         if (!wizard->chooseTable(dataset, destPage != nullptr)) return;
         position.steps = wizard->pageCount();
+        position.stepCounted = wizard->countedNextStep();
       } else if (chooseImportTable(dataset, interactive) < 0) {
         return;
       }

@@ -51,6 +51,8 @@ class ImportWizardSession {
   virtual bool chooseTable(Dataset_r& dataset, bool intoExistingPage) = 0;
   // The pages of the wizard's last run (0 before one).
   virtual int32_t pageCount() const { return 0; }
+  // Whether its captions counted a step after its pages (the import dialog).
+  virtual bool countedNextStep() const { return false; }
 };
 using ImportWizardSessionFactory = std::function<std::unique_ptr<ImportWizardSession>()>;
 // An empty factory: no wizard.
