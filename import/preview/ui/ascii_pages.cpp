@@ -90,7 +90,7 @@ constexpr ControlTemplate kOptionControls[] = {
     {-1,
      ControlKind::Static,
      "Tabs which are not used as delimiters will be replaced with one or more spaces ",
-     {14, 58, 118, 22}},
+     {14, 55, 118, 26}},
     {kTabLabel, ControlKind::Static, "Tab size:", {136, 62, 30, 8}},
     {kTabField, ControlKind::Edit, "", {166, 60, 20, 12}},
     {1, ControlKind::DefaultButton, "&OK", {88, 88, 50, 14}},
