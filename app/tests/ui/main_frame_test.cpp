@@ -1100,6 +1100,89 @@ TEST_F(TypedSessionTest, TheSpoolWindowShowsAnAppendedMemberAtOnce) {
   EXPECT_EQ(treeRows(), before + 2);
 }
 
+// The messages Qt writes to standard error while a test runs: warnings,
+// criticals and fatals. The offscreen platform's own notes that it lacks a
+// window-manager feature ("This plugin does not support ...") are no fault
+// of the program and are left out.
+class QtWarningTrap {
+ public:
+  QtWarningTrap() { previous_ = qInstallMessageHandler(&QtWarningTrap::handle); }
+  ~QtWarningTrap() { (void)qInstallMessageHandler(previous_); }
+  static std::vector<std::string>& caught() {
+    static std::vector<std::string> messages;
+    return messages;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    if (message.startsWith("This plugin does not support")) return;
+    caught().push_back(message.toStdString());
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+// A normal session of typed commands that opens, switches, resizes,
+// maximises and closes windows of every common kind draws without a single
+// Qt warning.
+TEST_F(TypedSessionTest, ANormalSessionWritesNoQtWarning) {
+  QtWarningTrap::caught().clear();
+  QtWarningTrap trap;
+  const char* lines[] = {"wfcreate(wf=quiet) a 1990 2020",
+                         "series x = nrnd",
+                         "series y = 2*x + nrnd",
+                         "show x",
+                         "x.line",
+                         "x.hist",
+                         "x.stats",
+                         "x.sheet",
+                         "equation eq.ls y c x",
+                         "show eq",
+                         "eq.resids",
+                         "group g x y",
+                         "show g",
+                         "g.scat",
+                         "table(3,3) t",
+                         "t(1,1) = 1234567.891",
+                         "show t",
+                         "text tx",
+                         "tx.append some words",
+                         "show tx",
+                         "spool sp",
+                         "show sp",
+                         "sp.append tx",
+                         "freeze(gr) x.line",
+                         "show gr",
+                         "matrix(2,2) m",
+                         "show m"};
+  for (const char* line : lines) {
+    type(line);
+    QCoreApplication::processEvents();
+  }
+  // Every window drawn at a new size, maximised, minimised and back.
+  const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+  for (gui::TBaseWindow* w : open) {
+    QMdiSubWindow* sub = w->subWindow();
+    if (sub == nullptr) continue;
+    sub->resize(sub->width() / 2 + 1, sub->height() / 2 + 1);
+    QCoreApplication::processEvents();
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    sub->showMinimized();
+    QCoreApplication::processEvents();
+    sub->showNormal();
+    QCoreApplication::processEvents();
+    (void)sub->grab();
+  }
+  (void)frame_->grab();
+  type("close gr");
+  type("close x");
+  QCoreApplication::processEvents();
+  std::string all;
+  for (const std::string& m : QtWarningTrap::caught()) all += m + "\n";
+  EXPECT_TRUE(QtWarningTrap::caught().empty()) << all;
+}
+
 // A maximised object window leaves the docked command window in view, and
 // dragging the command window's lower edge makes it taller.
 TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {

@@ -115,6 +115,12 @@ const std::set<std::string, std::less<>> kNotYetLaidOut = {
     "X00_SEAS", "X11_SEAS", "X12_RegARIMA",
 };
 
+// Templates that cannot be checked as they are registered: the program's
+// own dialogs of the programming language stack every control at one
+// place and lay them out from the dialog's items when it opens.
+const std::set<std::string, std::less<>> kLaidOutWhenOpened = {"UI_DLG", "UI_DLGEDIT", "UI_DLGLIST",
+                                                                "UI_DLGRADIO"};
+
 class TemplateLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,6 +139,7 @@ TEST_F(TemplateLayoutTest, NoTwoShownControlsOverlapAndEveryTextFits) {
   ASSERT_GT(all.size(), 100u) << "the program's templates are registered when its frame is made";
   std::vector<std::string> faults;
   for (const gui::DialogTemplate* t : all) {
+    if (kLaidOutWhenOpened.contains(t->name)) continue;
     QWidget host;
     gui::TemplateControls controls;
     controls.build(host, *t, {});
