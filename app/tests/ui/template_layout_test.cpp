@@ -109,8 +109,7 @@ const std::set<std::string, std::less<>> kNotYetLaidOut = {
     "SERIES_LRVAR", "SERIES_PROP_LINK_SPEC", "SERIES_UROOT", "STAT_BETWEENTEST", "STAT_ByGroupTest",
     "STAT_COV_GROUP", "STAT_COV_MATRIX", "STAT_EIGDECOMP_MAIN", "STAT_PRCOMP_COVAR", "STAT_PRCOMP_MAIN",
     "STAT_PRCOMP_MATCOVAR", "STAT_XTAB_CROSS", "STAT_distlayer", "STAT_qqlayer", "STAT_scatlayer",
-    "SYSTAB_PAGE_EST", "SYSTAB_PAGE_ITR", "SYS_GARCH", "TAB_BORDERS", "TRAMO_EXOGCHILD", "VAR_SVARoptim",
-    "X00_SEAS", "X11_SEAS", "X12_RegARIMA",
+    "SYSTAB_PAGE_EST", "SYSTAB_PAGE_ITR", "SYS_GARCH", "TAB_BORDERS", "X12_RegARIMA",
 };
 
 // Templates that cannot be checked as they are registered: the program's
