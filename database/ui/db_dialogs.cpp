@@ -194,7 +194,7 @@ constexpr ControlTemplate kNewFileControls[] = {
 constexpr ControlTemplate kNewServerControls[] = {
     {-1, ControlKind::Static, "Database type:", {7, 9, 60, 8}},
     {kEntryFormat, ControlKind::ComboBox, "", {70, 7, 230, 12}},
-    {-1, ControlKind::Static, "&Server specification:", {7, 27, 62, 8}},
+    {-1, ControlKind::Static, "&Server specification:", {7, 23, 62, 18}},
     {kEntryServer, ControlKind::Edit, "", {70, 25, 230, 12}},
     {-1, ControlKind::Static, "&User name:", {7, 45, 60, 8}},
     {kEntryUser, ControlKind::Edit, "", {70, 43, 110, 12}},

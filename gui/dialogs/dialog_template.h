@@ -61,6 +61,8 @@ struct DialogTemplate {
 void registerDialogTemplate(const DialogTemplate& dialogTemplate);
 // The template of a name; null when none is registered.
 const DialogTemplate* findDialogTemplate(std::string_view name);
+// Every registered template, in the order of their names.
+std::vector<const DialogTemplate*> registeredDialogTemplates();
 
 // Registers a template when the program starts:
 //   const DialogTemplateRegistration kRegistered{kMyTemplate};

@@ -25,7 +25,8 @@ constexpr DialogTemplate kNameTemplate{kNameDialogTemplate, "Object Name", {214,
                                        kNameControls};
 const DialogTemplateRegistration kNameRegistered{kNameTemplate};
 
-// The one-window form keeps Yes to All and Cancel outside the visible area.
+// The one-window form keeps Yes to All and Cancel outside the visible area,
+// hidden and disabled.
 constexpr ControlTemplate kUntitledControls[] = {
     {108, ControlKind::Icon, "", {7, 7, 21, 20}},
     {kUntitledText, ControlKind::Static, "", {34, 10, 180, 10}},
@@ -33,8 +34,8 @@ constexpr ControlTemplate kUntitledControls[] = {
     {ui::kAnswerNo, ControlKind::Button, "No", {51, 34, 40, 14}},
     {kUntitledName, ControlKind::Button, "Name", {128, 34, 40, 14}},
     {kUntitledStore, ControlKind::Button, "Store", {172, 34, 40, 14}},
-    {ui::kAnswerYesToAll, ControlKind::Button, "Yes to All", {300, 34, 40, 14}},
-    {ui::kAnswerCancel, ControlKind::Button, "Cancel", {300, 52, 40, 14}},
+    {ui::kAnswerYesToAll, ControlKind::Button, "Yes to All", {300, 34, 40, 14}, kHidden | kDisabled},
+    {ui::kAnswerCancel, ControlKind::Button, "Cancel", {300, 52, 40, 14}, kHidden | kDisabled},
 };
 constexpr DialogTemplate kUntitledTemplateTable{
     kUntitledTemplate, "Delete Untitled", {220, 55}, "MS Shell Dlg", 8, kUntitledControls};

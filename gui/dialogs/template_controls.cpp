@@ -1,7 +1,9 @@
 #include "gui/dialogs/template_controls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -34,6 +37,29 @@ bool hasMnemonic(std::string_view text) {
     ++i;
   }
   return false;
+}
+
+// A check box or radio button as tall as two lines or more takes its text
+// on as many lines as its width needs, as the templates' multi-line buttons
+// do; a button of one line keeps its text as it is.
+void wrapButtonText(QAbstractButton& button) {
+  const QFontMetrics metrics(button.font());
+  if (button.height() < 2 * metrics.height() || button.sizeHint().width() <= button.width()) return;
+  const int room = button.width() - (button.sizeHint().width() - metrics.horizontalAdvance(button.text()));
+  if (room <= 0) return;
+  QStringList lines;
+  QString line;
+  for (const QString& word : button.text().split(' ', Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + ' ' + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.isEmpty()) lines.push_back(line);
+  button.setText(lines.join('\n'));
 }
 
 }  // namespace
@@ -86,6 +112,8 @@ void TemplateControls::build(QWidget& parent, const DialogTemplate& dialogTempla
       waitingLabel = nullptr;
     }
     widget->setGeometry(place.x, place.y, place.width, place.height);
+    if (control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton)
+      wrapButtonText(*static_cast<QAbstractButton*>(widget));
     if ((control.flags & kHidden) != 0) widget->hide();
     if ((control.flags & kDisabled) != 0) widget->setEnabled(false);
     if (control.id != -1) items_.emplace(control.id, widget);

@@ -135,7 +135,8 @@ TEST_F(NamedWindowsTest, TheCaptionNamesTheWorkfileAndItsPage) {
   const std::string caption(w->caption().view());
   const std::string page = book->currentPage() != nullptr ? book->currentPage()->name() : "";
   std::string label(book->bookName().view());
-  if (!page.empty()) label += "::" + page + "\\";
+  // The title names the page without the closing backslash of a page spec.
+  if (!page.empty()) label += "::" + page;
   EXPECT_EQ(caption, "Matrix: M1   Workfile: " + label);
 }
 

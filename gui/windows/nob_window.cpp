@@ -51,7 +51,8 @@ std::string workfileLabel(const workbook* book, const workfile* page) {
   if (book == nullptr) return std::string();
   std::string label(book->bookName().view());
   const char* pageName = page != nullptr ? page->name() : nullptr;
-  if (pageName != nullptr && *pageName != '\0') label += std::string("::") + pageName + "\\";
+  // The page spec's closing backslash belongs to paths, not to a title.
+  if (pageName != nullptr && *pageName != '\0') label += std::string("::") + pageName;
   return label;
 }
 

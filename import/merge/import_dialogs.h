@@ -59,7 +59,8 @@ struct WFImportSettings {
   // category of their own (merge flag 0x100) in this import.
   int32_t matchNA = 0;
   // The source's dataset format (-1 none), whether it is a binary file, and
-  // the wizard's steps including this dialog's (1 without a wizard).
+  // the wizard's steps including this dialog's (1 without a wizard; 0 after
+  // a wizard whose captions did not count this dialog: no step caption).
   int32_t formatId = -1;
   int32_t binarySource = 0;
   int32_t stepCount = 1;

@@ -265,7 +265,11 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
       settings.seriesList = seriesList;
       settings.matchNA = (flags & mergeflag::kMissingIdsMatch) != 0 ? 1 : 0;
       settings.formatId = wizardPosition != nullptr ? wizardPosition->formatId : -1;
-      settings.stepCount = wizardPosition != nullptr ? wizardPosition->steps + 1 : 1;
+      // The dialog continues the wizard's numbering when the wizard counted
+      // it; after a wizard that did not, it is no numbered step (0).
+      settings.stepCount = wizardPosition == nullptr || wizardPosition->steps == 0 ? 1
+                           : wizardPosition->stepCounted                         ? wizardPosition->steps + 1
+                                                                                 : 0;
       settings.windowPosition = wizardState;
     }
     settings.method = method;

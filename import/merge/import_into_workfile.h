@@ -30,6 +30,9 @@ struct WizardPosition {
   int32_t y = 0;
   // The wizard's pages: the import dialog is the step after them.
   int32_t steps = 0;
+  // Whether the wizard's captions counted the import dialog as a step; an
+  // uncounted dialog takes no step number.
+  bool stepCounted = false;
   // The source's dataset format, for the dialog's caption; -1 for none.
   int32_t formatId = -1;
 };

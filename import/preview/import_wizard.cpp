@@ -52,6 +52,7 @@ class DatasetWizardSession final : public ImportWizardSession {
     request.spec = readSpec_.get();
     request.startAtLastPage = runs_ > 0;
     request.extraSteps = intoExistingPage ? 1 : 0;
+    extraSteps_ = request.extraSteps;
     request.fromFile = spec.name.find('<') == std::string::npos;
     request.pageCount = &pages_;
     request.windowPosition = &position_;
@@ -67,9 +68,11 @@ class DatasetWizardSession final : public ImportWizardSession {
     return true;
   }
   int32_t pageCount() const override { return pages_; }
+  bool countedNextStep() const override { return extraSteps_ > 0; }
 
  private:
   int32_t pages_ = 0;
+  int32_t extraSteps_ = 0;
   std::unique_ptr<ReadSpec> readSpec_;
   int32_t runs_ = 0;
   std::array<int32_t, 2> position_{-99, -99};

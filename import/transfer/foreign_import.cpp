@@ -204,7 +204,8 @@ int32_t chooseImportTable(Dataset_r& dataset, bool interactive) {
   return threadErrorPending() ? -1 : kWizardNext;
 }
 
-workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList) {
+workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList,
+                               bool hidden) {
   seriesList.clear();
   TransferSpec& spec = dataset.spec;
   Datatable table(dataset, spec.table.empty() ? std::string(kDefaultTable) : spec.table, 0, 0);
@@ -236,7 +237,8 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   // taken by the naming rules, the page gets the creation's own default.
   if (!pageName.empty() && isIllegalPageName(vstring(pageName.c_str()), false)) pageName = "Untitled";
   if (!pageName.empty() && isIllegalPageName(vstring(pageName.c_str()), false)) pageName.clear();
-  workbook* book = createUndatedPage(nullptr, rowsUsed, 0, vstring(pageName.c_str()), vstring(workfileName.c_str()));
+  workbook* book =
+      createUndatedPage(nullptr, rowsUsed, 0, vstring(pageName.c_str()), vstring(workfileName.c_str()), hidden);
   if (book == nullptr) return nullptr;
   workfile* page = book->currentPage();
   std::string history = "New Page: " + asciiLowerCopy(spec.name);
@@ -428,10 +430,13 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       if (wizard != nullptr && wizard->applies(spec)) {
         if (!wizard->chooseTable(dataset, destPage != nullptr)) return;
         position.steps = wizard->pageCount();
+        position.stepCounted = wizard->countedNextStep();
       } else if (chooseImportTable(dataset, interactive) < 0) {
         return;
       }
-      opened = readTableIntoNewPage(dataset, interactive, list);
+      // Read into a page, the table's own workfile is a passing source: no
+      // window shows it.
+      opened = readTableIntoNewPage(dataset, interactive, list, destPage != nullptr);
       if (currentThreadErrorCode() == kTruncatedAlpha) {
         truncated = true;
         threadErrorClear();

@@ -34,8 +34,10 @@ int32_t chooseImportTable(Dataset_r& dataset, bool interactive = false);
 
 // The table that the transfer names read into a new workfile of one undated
 // page (which becomes current); the series made, in column order. Null
-// with an error pending (1733, a truncated text, leaves the page made).
-workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList);
+// with an error pending (1733, a truncated text, leaves the page made). A
+// hidden workfile (the source of an import into a page) opens no window.
+workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList,
+                               bool hidden = false);
 
 // The import wizard as the load commands reach it, installed by the
 // wizard's side when a window can show it: one session per command keeps
@@ -51,6 +53,8 @@ class ImportWizardSession {
   virtual bool chooseTable(Dataset_r& dataset, bool intoExistingPage) = 0;
   // The pages of the wizard's last run (0 before one).
   virtual int32_t pageCount() const { return 0; }
+  // Whether its captions counted a step after its pages (the import dialog).
+  virtual bool countedNextStep() const { return false; }
 };
 using ImportWizardSessionFactory = std::function<std::unique_ptr<ImportWizardSession>()>;
 // An empty factory: no wizard.

@@ -495,7 +495,9 @@ void declareObject(CommandProcessor& p) {
     case decltype_::kProgram: {
       // The program's file is the name as typed: its case is the user's.
       if (!name.isEmpty()) {
-        std::string typed(rawName.view());
+        vstring unquoted(rawName);
+        unquoted.stripQuotes();
+        std::string typed(unquoted.view());
         const size_t slash = typed.find_last_of("/\\");
         if (typed.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) typed += ".prg";
         request.path.assignView(typed);

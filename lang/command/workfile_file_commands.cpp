@@ -21,6 +21,7 @@
 #include "database/database_workfile.h"
 #include "import/foreign_data_transfer.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/command/page_selection_commands.h"
 #include "lang/program/program.h"
@@ -113,6 +114,30 @@ bool openProgramDocument(const std::string& path) {
   document->program = std::move(program);
   (void)addDocument(std::move(document));
   return true;
+}
+
+// PROGRAM NAME opens a program window on the file NAME (".prg" added when
+// it has no extension), in the default folder unless a folder is given: a
+// file already there is read into the window, so that saving the window
+// cannot write an empty program over it; otherwise the window starts empty
+// and its first save makes the file. PROGRAM alone opens an untitled
+// program.
+void declareProgram(CommandProcessor&, const DeclarationRequest& request) {
+  std::string path;
+  if (!request.path.isEmpty()) {
+    path = std::string(resolveFilePath(request.path, defaultDirectory()).view());
+    if (threadErrorPending()) return;
+    if (fileExists(vstring(path.c_str()))) {
+      (void)openProgramDocument(path);
+      return;
+    }
+  }
+  auto document = std::make_unique<OpenDocument>();
+  document->kind = OpenDocument::Kind::kProgram;
+  document->path = path;
+  document->title = path;
+  document->program = std::make_unique<Program>();
+  (void)addDocument(std::move(document));
 }
 
 // The program that runs now (the innermost), null when none.
@@ -752,6 +777,7 @@ void changeDirectoryCommand(CommandProcessor& p) {
 }
 
 void registerWorkfileFileCommands() {
+  (void)installDeclarationCreator(decltype_::kProgram, declareProgram);
   for (const char* word : {"LOAD", "WFLOAD", "WFOPEN"}) {
     (void)registerCommandHandler(word, [](CommandProcessor& p) { openWorkfileCommand(p, nullptr, false); });
   }

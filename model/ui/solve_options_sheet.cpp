@@ -50,7 +50,7 @@ constexpr ControlTemplate kBasicControls[] = {
      gui::kHidden},
     {-1, ControlKind::Static, "Alternate:", {14, 132, 34, 10}},
     {kAlternate, ControlKind::ComboBox, "", {50, 130, 90, 80}},
-    {816, ControlKind::CheckBox, "Solve for Alternate along with Active", {146, 132, 125, 10}},
+    {816, ControlKind::CheckBox, "Solve for Alternate along with Active", {146, 132, 131, 10}},
     {817, ControlKind::CheckBox, "Std Dev", {188, 144, 40, 10}},
     {818, ControlKind::CheckBox, "Bounds", {230, 144, 40, 10}},
     {kDeviationText, ControlKind::Static, "", {14, 158, 150, 10}},

@@ -233,8 +233,9 @@ workbook* createPageOrWorkfile(const PageCreation& request) {
 }
 
 workbook* createUndatedPage(workbook* target, int32_t observations, int32_t frameMode,
-                            const vstring& pageName, const vstring& workfileName) {
+                            const vstring& pageName, const vstring& workfileName, bool hidden) {
   PageCreation request;
+  request.hidden = hidden;
   request.target = target;
   request.frequency = kUndatedCode;
   request.start = "1";

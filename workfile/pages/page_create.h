@@ -94,9 +94,10 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
                              const vstring* options);
 
 // An undated page numbered 1 .. observations whose structure is marked
-// undated, in the workbook (null: a new workfile).
+// undated, in the workbook (null: a new workfile; hidden: one that opens no
+// window).
 workbook* createUndatedPage(workbook* target, int32_t observations, int32_t frameMode,
-                            const vstring& pageName, const vstring& workfileName);
+                            const vstring& pageName, const vstring& workfileName, bool hidden = false);
 
 // PAGECREATE without identifier options and WFCREATE (which always makes a
 // new workfile) over a line's options, upper case and as typed

@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "gui/dialogs/dialog_template.h"
@@ -34,10 +37,13 @@ constexpr const char* kStructTypes[] = {"Unstructured / Undated", "Dated - regul
                                         "Undated with ID series",  "Undated Panel"};
 constexpr const char* kCreateTypes[] = {"Unstructured / Undated", "Dated - regular frequency", "Balanced Panel"};
 
+// The structure page: one label per field, shown with its field; the
+// dialog's own OK and Cancel come last, and the page the import dialog
+// embeds leaves them out (the import dialog has its own buttons).
 constexpr ControlTemplate kStructControls[] = {
     {-1, ControlKind::Static, "Workfile structure type", {7, 7, 120, 8}},
     {d::kType, ControlKind::ComboBox, "", {7, 17, 150, 12}},
-    {-1, ControlKind::Static, "Frequency:", {7, 37, 50, 8}},
+    {d::kFrequencyLabel, ControlKind::Static, "Frequency:", {7, 37, 60, 8}},
     {d::kFrequency, ControlKind::ComboBox, "", {7, 47, 120, 12}},
     {d::kMultiYear, ControlKind::ComboBox, "", {130, 47, 60, 12}, gui::kHidden},
     {d::kIntraday, ControlKind::ComboBox, "", {130, 47, 60, 12}, gui::kHidden},
@@ -46,41 +52,50 @@ constexpr ControlTemplate kStructControls[] = {
     {d::kLastDay, ControlKind::ComboBox, "", {70, 75, 50, 12}, gui::kHidden},
     {d::kStartTime, ControlKind::Edit, "", {14, 91, 50, 12}, gui::kHidden},
     {d::kEndTime, ControlKind::Edit, "", {70, 91, 50, 12}, gui::kHidden},
-    {-1, ControlKind::Static, "Start date", {210, 37, 60, 8}},
+    {d::kStartLabel, ControlKind::Static, "Start date", {210, 37, 60, 8}},
     {d::kRegularStart, ControlKind::Edit, "", {210, 47, 70, 12}},
-    {-1, ControlKind::Static, "End date", {210, 63, 60, 8}},
+    {d::kEndLabel, ControlKind::Static, "End date", {210, 63, 60, 8}},
     {d::kRegularEnd, ControlKind::Edit, "", {210, 73, 70, 12}},
+    {d::kDateSeriesLabel, ControlKind::Static, "Date series:", {7, 37, 120, 8}, gui::kHidden},
     {d::kDateSeries, ControlKind::Edit, "", {7, 47, 120, 12}, gui::kHidden},
     {d::kPanelDateSeries, ControlKind::Edit, "", {7, 47, 120, 12}, gui::kHidden},
-    {d::kCrossSectionIds, ControlKind::Edit, "", {7, 63, 120, 12}, gui::kHidden},
+    {d::kCrossSectionLabel, ControlKind::Static, "Cross-section ID series:", {7, 63, 120, 8}, gui::kHidden},
+    {d::kCrossSectionIds, ControlKind::Edit, "", {7, 73, 120, 12}, gui::kHidden},
+    {d::kIdentifiersLabel, ControlKind::Static, "Identifier series:", {7, 37, 120, 8}, gui::kHidden},
     {d::kIdentifiers, ControlKind::Edit, "", {7, 47, 120, 12}, gui::kHidden},
+    {d::kDateFrequencyLabel, ControlKind::Static, "Frequency:", {130, 37, 70, 8}, gui::kHidden},
     {d::kDateSeriesFrequency, ControlKind::ComboBox, "", {130, 47, 70, 12}, gui::kHidden},
     {d::kIdStart, ControlKind::Edit, "", {210, 47, 70, 12}, gui::kHidden},
     {d::kIdEnd, ControlKind::Edit, "", {210, 73, 70, 12}, gui::kHidden},
-    {d::kDatedBetween, ControlKind::CheckBox, "Balance between starts & ends", {7, 120, 140, 10}, gui::kHidden},
-    {d::kDatedStarts, ControlKind::CheckBox, "Balance starts", {7, 132, 140, 10}, gui::kHidden},
-    {d::kDatedEnds, ControlKind::CheckBox, "Balance ends", {7, 144, 140, 10}, gui::kHidden},
-    {d::kUndatedBetween, ControlKind::CheckBox, "Balance between starts & ends", {7, 120, 140, 10}, gui::kHidden},
-    {d::kUndatedStarts, ControlKind::CheckBox, "Balance starts", {7, 132, 140, 10}, gui::kHidden},
-    {d::kUndatedEnds, ControlKind::CheckBox, "Balance ends", {7, 144, 140, 10}, gui::kHidden},
-    {d::kInsertRegular, ControlKind::CheckBox, "Insert obs to make date regular", {150, 120, 140, 10}, gui::kHidden},
-    {d::kRemoveGaps, ControlKind::CheckBox, "Insert empty obs to remove gaps", {150, 132, 140, 10}, gui::kHidden},
-    {-1, ControlKind::Static, "Observations:", {7, 37, 60, 8}},
+    {d::kDatedBetween, ControlKind::CheckBox, "Balance between starts && ends", {7, 140, 140, 10}, gui::kHidden},
+    {d::kDatedStarts, ControlKind::CheckBox, "Balance starts", {7, 152, 140, 10}, gui::kHidden},
+    {d::kDatedEnds, ControlKind::CheckBox, "Balance ends", {7, 164, 140, 10}, gui::kHidden},
+    {d::kUndatedBetween, ControlKind::CheckBox, "Balance between starts && ends", {7, 140, 140, 10}, gui::kHidden},
+    {d::kUndatedStarts, ControlKind::CheckBox, "Balance starts", {7, 152, 140, 10}, gui::kHidden},
+    {d::kUndatedEnds, ControlKind::CheckBox, "Balance ends", {7, 164, 140, 10}, gui::kHidden},
+    {d::kInsertRegular, ControlKind::CheckBox, "Insert obs to make date regular", {150, 140, 140, 10}, gui::kHidden},
+    {d::kRemoveGaps, ControlKind::CheckBox, "Insert empty obs to remove gaps", {150, 140, 140, 10}, gui::kHidden},
+    {d::kObservationsLabel, ControlKind::Static, "Observations:", {7, 37, 60, 8}, gui::kHidden},
     {d::kObservations, ControlKind::Edit, "", {7, 47, 60, 12}, gui::kHidden},
-    {1, ControlKind::DefaultButton, "OK", {180, 162, 50, 14}},
-    {2, ControlKind::Button, "Cancel", {236, 162, 50, 14}},
+    {1, ControlKind::DefaultButton, "OK", {180, 180, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {236, 180, 50, 14}},
 };
-constexpr DialogTemplate kStructTemplate{d::kStructTemplate, "Workfile Structure", {294, 182}, "MS Shell Dlg", 8,
+constexpr size_t kStructPageControls = std::size(kStructControls) - 2;
+constexpr DialogTemplate kStructTemplate{d::kStructTemplate, "Workfile Structure", {294, 200}, "MS Shell Dlg", 8,
                                          kStructControls};
-constexpr DialogTemplate kImportStructTemplate{d::kImportStructTemplate, "Workfile Structure", {294, 182},
-                                               "MS Shell Dlg", 8, kStructControls};
+constexpr DialogTemplate kImportStructTemplate{d::kImportStructTemplate,
+                                               "Workfile Structure",
+                                               {294, 178},
+                                               "MS Shell Dlg",
+                                               8,
+                                               std::span(kStructControls, kStructPageControls)};
 const gui::DialogTemplateRegistration kStructRegistered{kStructTemplate};
 const gui::DialogTemplateRegistration kImportStructRegistered{kImportStructTemplate};
 
 constexpr ControlTemplate kCreateControls[] = {
     {-1, ControlKind::Static, "Workfile structure type", {7, 7, 120, 8}},
     {d::kType, ControlKind::ComboBox, "", {7, 17, 150, 12}},
-    {-1, ControlKind::Static, "Frequency:", {7, 37, 50, 8}},
+    {d::kFrequencyLabel, ControlKind::Static, "Frequency:", {7, 37, 60, 8}},
     {d::kFrequency, ControlKind::ComboBox, "", {7, 47, 120, 12}},
     {d::kMultiYear, ControlKind::ComboBox, "", {130, 47, 60, 12}, gui::kHidden},
     {d::kIntraday, ControlKind::ComboBox, "", {130, 47, 60, 12}, gui::kHidden},
@@ -89,13 +104,13 @@ constexpr ControlTemplate kCreateControls[] = {
     {d::kLastDay, ControlKind::ComboBox, "", {70, 75, 50, 12}, gui::kHidden},
     {d::kStartTime, ControlKind::Edit, "", {14, 91, 50, 12}, gui::kHidden},
     {d::kEndTime, ControlKind::Edit, "", {70, 91, 50, 12}, gui::kHidden},
-    {-1, ControlKind::Static, "Start date", {210, 37, 60, 8}},
+    {d::kStartLabel, ControlKind::Static, "Start date", {210, 37, 60, 8}},
     {d::kRegularStart, ControlKind::Edit, "", {210, 47, 70, 12}},
-    {-1, ControlKind::Static, "End date", {210, 63, 60, 8}},
+    {d::kEndLabel, ControlKind::Static, "End date", {210, 63, 60, 8}},
     {d::kRegularEnd, ControlKind::Edit, "", {210, 73, 70, 12}},
-    {-1, ControlKind::Static, "Observations:", {7, 37, 60, 8}},
+    {d::kObservationsLabel, ControlKind::Static, "Observations:", {7, 37, 60, 8}, gui::kHidden},
     {d::kObservations, ControlKind::Edit, "", {7, 47, 60, 12}, gui::kHidden},
-    {-1, ControlKind::Static, "Number of cross sections", {210, 89, 80, 8}},
+    {d::kCrossSectionsLabel, ControlKind::Static, "Number of cross sections", {210, 89, 80, 8}, gui::kHidden},
     {d::kCrossSections, ControlKind::Edit, "", {210, 99, 70, 12}, gui::kHidden},
     {-1, ControlKind::Static, "WF:", {7, 126, 30, 8}},
     {d::kWorkfileName, ControlKind::Edit, "", {40, 124, 120, 12}},
@@ -183,6 +198,19 @@ WFStructDialog::WFStructDialog(StructDialogData& data, QWidget* owner, std::stri
       fullTypeList_(fullTypeList),
       embedded_(templateName == d::kImportStructTemplate),
       observer_(std::move(observer)) {}
+
+void WFStructDialog::placeWindowBox(bool belowCrossSections) {
+  constexpr int32_t kBoxControls[] = {d::kWindowBox, d::kFirstDay, d::kLastDay, d::kStartTime, d::kEndTime};
+  if (windowBoxPlaces_.empty()) {
+    for (const int32_t id : kBoxControls)
+      windowBoxPlaces_.push_back(item(id) != nullptr ? item(id)->geometry() : QRect());
+  }
+  const QWidget* ids = item(d::kCrossSectionIds);
+  const int32_t shift =
+      belowCrossSections && ids != nullptr ? ids->geometry().bottom() + 4 - windowBoxPlaces_[0].top() : 0;
+  for (size_t i = 0; i < std::size(kBoxControls); ++i)
+    if (QWidget* w = item(kBoxControls[i])) w->setGeometry(windowBoxPlaces_[i].translated(0, std::max(shift, 0)));
+}
 
 void WFStructDialog::onInitialise() {
   filling_ = true;
@@ -280,9 +308,17 @@ void WFStructDialog::layOut() {
   const bool regular = type == 1;
   const bool byDates = type == 2 || type == 3;
   showItem(d::kObservations, type == 0);
+  showItem(d::kObservationsLabel, type == 0);
   showItem(d::kFrequency, regular);
+  showItem(d::kFrequencyLabel, regular);
   showItem(d::kRegularStart, regular);
   showItem(d::kRegularEnd, regular);
+  showItem(d::kStartLabel, regular || byDates);
+  showItem(d::kEndLabel, regular || byDates);
+  showItem(d::kDateSeriesLabel, byDates);
+  showItem(d::kDateFrequencyLabel, byDates);
+  showItem(d::kCrossSectionLabel, type == 3);
+  showItem(d::kIdentifiersLabel, type == 4 || type == 5);
   showItem(d::kDateSeries, type == 2);
   showItem(d::kRemoveGaps, type == 2);
   showItem(d::kPanelDateSeries, type == 3);
@@ -298,6 +334,9 @@ void WFStructDialog::layOut() {
   // or that of the date series.
   const int32_t dateFrequency = comboIndex(*this, d::kDateSeriesFrequency) - 1;
   showFrequencyExtras(*this, regular || (byDates && dateFrequency >= 0), regular ? frequencyIndex : dateFrequency);
+  // A panel's cross-section field takes the row the range box has
+  // otherwise: the box moves below it.
+  placeWindowBox(type == 3);
   const auto* insert = qobject_cast<QAbstractButton*>(item(d::kInsertRegular));
   const bool inserting = insert != nullptr && insert->isChecked();
   if (inserting) fillItem(d::kDatedBetween, "0");
@@ -367,7 +406,12 @@ void WFCreateDialog::layOut() {
   const int32_t frequencyIndex = comboIndex(*this, d::kFrequency);
   const bool dated = type == 1 || type == 2;
   showItem(d::kObservations, type == 0);
+  showItem(d::kObservationsLabel, type == 0);
   showItem(d::kFrequency, dated);
+  showItem(d::kFrequencyLabel, dated);
+  showItem(d::kStartLabel, dated);
+  showItem(d::kEndLabel, dated);
+  showItem(d::kCrossSectionsLabel, type == 2);
   showItem(d::kRegularStart, dated);
   showItem(d::kRegularEnd, dated);
   showItem(d::kCrossSections, type == 2);

@@ -6,9 +6,11 @@
 // boxes' wording. installStructureDialogs makes PAGESTRUCT, WFCREATE and
 // PAGECREATE ask them.
 
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "gui/dialogs/dialog_window.h"
 #include "workfile/structure/structure_dialog_data.h"
@@ -48,6 +50,16 @@ inline constexpr int32_t kEndTime = 6050;
 inline constexpr int32_t kMultiYear = 6051;
 inline constexpr int32_t kIntraday = 6052;
 inline constexpr int32_t kWindowBox = 6053;
+// The labels that come and go with their fields.
+inline constexpr int32_t kFrequencyLabel = 6060;
+inline constexpr int32_t kObservationsLabel = 6061;
+inline constexpr int32_t kStartLabel = 6062;
+inline constexpr int32_t kEndLabel = 6063;
+inline constexpr int32_t kDateSeriesLabel = 6064;
+inline constexpr int32_t kCrossSectionLabel = 6065;
+inline constexpr int32_t kIdentifiersLabel = 6066;
+inline constexpr int32_t kDateFrequencyLabel = 6067;
+inline constexpr int32_t kCrossSectionsLabel = 6068;
 inline constexpr int32_t kPageName = 1268;
 inline constexpr int32_t kWorkfileName = 1269;
 }  // namespace structdlg
@@ -69,6 +81,7 @@ class WFStructDialog : public gui::DialogWindow {
   void typeChanged(int32_t type);
   void frequencyChanged(int32_t index);
   void layOut();
+  void placeWindowBox(bool belowCrossSections);
   void changed();
 
   StructDialogData& data_;
@@ -76,6 +89,7 @@ class WFStructDialog : public gui::DialogWindow {
   bool embedded_;
   std::function<void()> observer_;
   bool filling_ = false;
+  std::vector<QRect> windowBoxPlaces_;  // the range box and its fields as the template puts them
 };
 
 class WFCreateDialog : public gui::DialogWindow {

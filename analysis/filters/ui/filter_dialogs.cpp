@@ -117,7 +117,7 @@ constexpr ControlTemplate kSmoothControls[] = {
     {-1, ControlKind::Static, "Enter number between  0 and 1, or E to estimate.", {171, 64, 110, 16}},
     {-1, ControlKind::Static, "Smoothed series:", {7, 92, 70, 8}},
     {smdlg::kName, ControlKind::Edit, "", {80, 90, 77, 12}},
-    {-1, ControlKind::Static, "Series name for smoothed and forecasted values.", {7, 105, 150, 8}},
+    {-1, ControlKind::Static, "Series name for smoothed and forecasted values.", {7, 105, 277, 8}},
     {-1, ControlKind::Static, "Estimation sample:", {7, 120, 70, 8}},
     {smdlg::kSample, ControlKind::Edit, "", {80, 118, 204, 12}},
     {-1, ControlKind::Static, "Forecasts begin in period following estimation endpoint.", {7, 133, 277, 8}},

@@ -100,7 +100,7 @@ constexpr ControlTemplate kWhitenControls[] = {
     {h::kRowWeights, ControlKind::Edit, "", {100, 62, 100, 12}},
     {-1, ControlKind::Static, "Output &series", {14, 100, 80, 8}},
     {d::kOutputSeries, ControlKind::Edit, "", {100, 98, 190, 12}},
-    {-1, ControlKind::Static, "Output coef &matrix (optional)", {14, 116, 84, 8}},
+    {-1, ControlKind::Static, "Output coef &matrix (optional)", {14, 113, 84, 16}},
     {d::kCoefMatrix, ControlKind::Edit, "", {100, 114, 100, 12}},
     {1, ControlKind::DefaultButton, "OK", {180, 136, 50, 14}},
     {2, ControlKind::Button, "Cancel", {238, 136, 50, 14}},

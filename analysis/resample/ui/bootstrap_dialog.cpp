@@ -26,7 +26,7 @@ constexpr ControlTemplate kBootstrapControls[] = {
     {kIncludeNA, ControlKind::RadioButton, "&Include NAs in draws", {172, 19, 168, 10}, gui::kGroupStart},
     {kExcludeNA, ControlKind::RadioButton, "&Exclude NAs from draws", {172, 31, 168, 10}},
     {kCopyNARows, ControlKind::RadioButton, "Exclude NAs from draws but copy NA &rows to output",
-     {172, 43, 168, 10}},
+     {172, 43, 168, 18}},
     {-1, ControlKind::Static, "&Weight series (optional):", {165, 70, 90, 8}},
     {kWeight, ControlKind::Edit, "", {260, 68, 85, 12}},
     {-1, ControlKind::Static, "&Block size:", {165, 86, 90, 8}},

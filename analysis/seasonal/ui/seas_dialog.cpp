@@ -15,8 +15,9 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 using namespace seasdlg;
 
-constexpr auto kOff = gui::kDisabled;
-constexpr auto kFirstOff = gui::kDisabled | gui::kGroupStart;
+// The choices a form keeps outside its area: hidden and disabled.
+constexpr auto kOff = gui::kDisabled | gui::kHidden;
+constexpr auto kFirstOff = gui::kDisabled | gui::kHidden | gui::kGroupStart;
 
 // Both forms hold every control, so one record fits either; the method pair
 // and the options a form does not offer sit disabled beyond its right edge.

@@ -33,7 +33,7 @@ constexpr ControlTemplate kExogControls[] = {
      ControlKind::CheckBox,
      "&Use as holiday in trading day adjustment",
      {7, 96, 152, 10},
-     gui::kDisabled},
+     gui::kDisabled | gui::kHidden},
     {1, ControlKind::DefaultButton, "&OK", {166, 7, 50, 14}},
     {2, ControlKind::Button, "&Cancel", {166, 24, 50, 14}},
 };

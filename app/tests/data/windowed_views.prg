@@ -1,7 +1,8 @@
 ' Started without -b: a program works in the windows as a user would,
 ' switching an open window from view to view and making, renaming and
-' deleting objects the workfile window lists, then ends with EXIT, which
-' in a program asks nothing although the workfile has changed.
+' deleting objects the workfile window lists, opening a program's editor
+' window, then ends with EXIT, which in a program asks nothing although the
+' workfile has changed.
 wfcreate(wf=views) a 1990 2020
 series x = nrnd
 series y = 2*x + nrnd
@@ -19,6 +20,7 @@ copy x x2
 delete g
 show x2
 x2.hist
+program notes
 %listed = @wlookup("*", "series")
 logmode l
 logmsg listed {%listed}

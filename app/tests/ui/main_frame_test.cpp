@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -67,6 +69,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
+#include "lang/program/ui/program_window.h"
 #include "objects/object_list.h"
 #include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
@@ -1203,6 +1206,89 @@ TEST_F(TypedSessionTest, TheSpoolWindowShowsAnAppendedMemberAtOnce) {
   EXPECT_EQ(treeRows(), before + 2);
 }
 
+// The messages Qt writes to standard error while a test runs: warnings,
+// criticals and fatals. The offscreen platform's own notes that it lacks a
+// window-manager feature ("This plugin does not support ...") are no fault
+// of the program and are left out.
+class QtWarningTrap {
+ public:
+  QtWarningTrap() { previous_ = qInstallMessageHandler(&QtWarningTrap::handle); }
+  ~QtWarningTrap() { (void)qInstallMessageHandler(previous_); }
+  static std::vector<std::string>& caught() {
+    static std::vector<std::string> messages;
+    return messages;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    if (message.startsWith("This plugin does not support")) return;
+    caught().push_back(message.toStdString());
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+// A normal session of typed commands that opens, switches, resizes,
+// maximises and closes windows of every common kind draws without a single
+// Qt warning.
+TEST_F(TypedSessionTest, ANormalSessionWritesNoQtWarning) {
+  QtWarningTrap::caught().clear();
+  QtWarningTrap trap;
+  const char* lines[] = {"wfcreate(wf=quiet) a 1990 2020",
+                         "series x = nrnd",
+                         "series y = 2*x + nrnd",
+                         "show x",
+                         "x.line",
+                         "x.hist",
+                         "x.stats",
+                         "x.sheet",
+                         "equation eq.ls y c x",
+                         "show eq",
+                         "eq.resids",
+                         "group g x y",
+                         "show g",
+                         "g.scat",
+                         "table(3,3) t",
+                         "t(1,1) = 1234567.891",
+                         "show t",
+                         "text tx",
+                         "tx.append some words",
+                         "show tx",
+                         "spool sp",
+                         "show sp",
+                         "sp.append tx",
+                         "freeze(gr) x.line",
+                         "show gr",
+                         "matrix(2,2) m",
+                         "show m"};
+  for (const char* line : lines) {
+    type(line);
+    QCoreApplication::processEvents();
+  }
+  // Every window drawn at a new size, maximised, minimised and back.
+  const std::vector<gui::TBaseWindow*> open(gui::openWindows().begin(), gui::openWindows().end());
+  for (gui::TBaseWindow* w : open) {
+    QMdiSubWindow* sub = w->subWindow();
+    if (sub == nullptr) continue;
+    sub->resize(sub->width() / 2 + 1, sub->height() / 2 + 1);
+    QCoreApplication::processEvents();
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    sub->showMinimized();
+    QCoreApplication::processEvents();
+    sub->showNormal();
+    QCoreApplication::processEvents();
+    (void)sub->grab();
+  }
+  (void)frame_->grab();
+  type("close gr");
+  type("close x");
+  QCoreApplication::processEvents();
+  std::string all;
+  for (const std::string& m : QtWarningTrap::caught()) all += m + "\n";
+  EXPECT_TRUE(QtWarningTrap::caught().empty()) << all;
+}
+
 // A maximised object window leaves the docked command window in view, and
 // dragging the command window's lower edge makes it taller.
 TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
@@ -1350,6 +1436,65 @@ TEST_F(TypedSessionTest, ExitAsksAboutEveryChangedWorkfile) {
   frame_->show();
   type(("wfopen " + quotedCommandPath(path)).c_str());
   EXPECT_NE(activePage()->findObject(vstring("W2"), 0, false), nullptr) << "Yes wrote the change";
+}
+
+// PROGRAM NAME opens a program window on NAME.prg: empty for a new file,
+// holding the file's lines for one that is there. The exit asks about each
+// changed program: Cancel keeps them open and unwritten, No loses the
+// changes, Yes writes the file.
+TEST_F(TypedSessionTest, ProgramOpensItsWindowAndTheExitAsksAboutItsChanges) {
+  const auto programWindows = [] {
+    std::vector<TProgramWindow*> found;
+    for (gui::TBaseWindow* w : gui::openWindows())
+      if (auto* program = dynamic_cast<TProgramWindow*>(w)) found.push_back(program);
+    return found;
+  };
+  const auto editorText = [](TProgramWindow& w) {
+    return w.textPane() != nullptr ? w.textPane()->editor().toPlainText().toStdString() : std::string();
+  };
+  std::ofstream(folder_ / "old.prg") << "' kept\n";
+  type(("program " + quotedCommandPath((folder_ / "old").string())).c_str());
+  ASSERT_EQ(programWindows().size(), 1u);
+  EXPECT_EQ(editorText(*programWindows()[0]), "' kept\n") << "the file's lines";
+  type(("program " + quotedCommandPath((folder_ / "first").string())).c_str());
+  type(("program " + quotedCommandPath((folder_ / "second").string())).c_str());
+  std::vector<TProgramWindow*> windows = programWindows();
+  ASSERT_EQ(windows.size(), 3u);
+  for (TProgramWindow* w : {windows[1], windows[2]}) {
+    EXPECT_EQ(editorText(*w), "") << "a new program starts empty";
+    TEditClient& editor = w->textPane()->editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, "series x = 1");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "first.prg"));
+
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerCancel);
+  EXPECT_FALSE(frame_->closeQuery());
+  threadErrorClear();
+  EXPECT_EQ(programWindows().size(), 3u) << "Cancel keeps every program open";
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "second.prg"));
+
+  // The last opened is asked first: No for "second", Yes for "first"; the
+  // unchanged "old" is not asked about.
+  const size_t before = ui_->shownMessages().size();
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerNo);
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerYes);
+  EXPECT_TRUE(frame_->closeQuery());
+  size_t asked = 0;
+  for (size_t i = before; i < ui_->shownMessages().size(); ++i) {
+    if (ui_->shownMessages()[i].style != "MSG_EXCLAMATION_YNC") continue;
+    EXPECT_NE(ui_->shownMessages()[i].text.find("has changed!"), std::string::npos) << ui_->shownMessages()[i].text;
+    ++asked;
+  }
+  EXPECT_EQ(asked, 2u);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "second.prg")) << "No writes nothing";
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "first.prg")) << "Yes writes the program";
+  std::ifstream in(folder_ / "first.prg");
+  std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("series x = 1"), std::string::npos) << written;
+  std::ifstream old(folder_ / "old.prg");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()), "' kept\n");
+  frame_->show();
 }
 
 // SLEEP keeps the windows alive while it waits, and F1 ends the wait: the

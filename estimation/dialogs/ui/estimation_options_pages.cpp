@@ -92,8 +92,8 @@ constexpr ControlTemplate kArchControls[] = {
 constexpr ControlTemplate kLsControls[] = {
     {-1, ControlKind::GroupBox, "Coefficient covariance", {7, 4, 150, 60}},
     {-1, ControlKind::Static, "Co&variance method:", {13, 16, 80, 8}},
-    {kCovariance, ControlKind::ComboBox, "", {13, 26, 100, 12}},
-    {kHacOptions, ControlKind::Button, "HAC options", {117, 26, 36, 12}},
+    {kCovariance, ControlKind::ComboBox, "", {13, 26, 86, 12}},
+    {kHacOptions, ControlKind::Button, "HAC options", {101, 26, 52, 12}},
     {kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 44, 100, 10}},
     {-1, ControlKind::GroupBox, "Weights", {7, 68, 150, 60}},
     {-1, ControlKind::Static, "&Type:", {13, 80, 30, 8}},
@@ -125,8 +125,8 @@ constexpr ControlTemplate kLsControls[] = {
 constexpr ControlTemplate kLimlControls[] = {
     {-1, ControlKind::GroupBox, "Coefficient covariance", {7, 4, 150, 60}},
     {-1, ControlKind::Static, "Co&variance method:", {13, 16, 80, 8}},
-    {kCovariance, ControlKind::ComboBox, "", {13, 26, 100, 12}},
-    {kHacOptions, ControlKind::Button, "HAC options", {117, 26, 36, 12}},
+    {kCovariance, ControlKind::ComboBox, "", {13, 26, 86, 12}},
+    {kHacOptions, ControlKind::Button, "HAC options", {101, 26, 52, 12}},
     {kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 44, 100, 10}},
     {-1, ControlKind::GroupBox, "Weights", {7, 68, 150, 60}},
     {-1, ControlKind::Static, "&Type:", {13, 80, 30, 8}},
@@ -238,8 +238,8 @@ constexpr ControlTemplate kStepControls[] = {
 
 constexpr ControlTemplate kGmmControls[] = {
     {-1, ControlKind::GroupBox, "Weighting matrix", {7, 4, 150, 76}},
-    {kGmmWeighting, ControlKind::ComboBox, "", {13, 16, 100, 12}},
-    {kHacOptions, ControlKind::Button, "HAC options", {117, 16, 36, 12}},
+    {kGmmWeighting, ControlKind::ComboBox, "", {13, 16, 86, 12}},
+    {kHacOptions, ControlKind::Button, "HAC options", {101, 16, 52, 12}},
     {kGmmUserMatrixLabel, ControlKind::Static, "&User matrix:", {13, 32, 50, 8}},
     {kGmmUserMatrix, ControlKind::Edit, "", {65, 30, 86, 12}},
     {-1, ControlKind::Static, "&Iteration:", {13, 48, 50, 8}},

@@ -21,22 +21,27 @@ using gui::DialogTemplate;
 using namespace tscxpage;
 
 constexpr int32_t kCovarianceGroup = 966;
+// Where a template puts the group it does not show.
+constexpr int32_t kOutsideX = 300;
 
 // The two templates differ in a few texts and in which group lies outside
 // the visible area (and stays disabled): the covariance on panel pages, the
 // derivatives on pool pages.
 constexpr std::array<ControlTemplate, 28> optionControls(std::string_view speed, std::string_view keep,
                                                          std::string_view noDf, int32_t derivX, int32_t covX) {
+  // The group placed outside is hidden as well as disabled.
+  const uint32_t derivOut = derivX >= kOutsideX ? gui::kHidden | gui::kDisabled : 0;
+  const uint32_t covOut = covX >= kOutsideX ? gui::kHidden | gui::kDisabled : 0;
   return {{
-      {kDerivativesGroup, ControlKind::GroupBox, "Derivatives", {derivX, 120, 140, 40}},
-      {kDerivativesLabel, ControlKind::Static, "Select method to favor:", {derivX + 6, 130, 90, 8}},
-      {kAccuracy, ControlKind::RadioButton, "&Accuracy", {derivX + 6, 140, 50, 10}, gui::kGroupStart},
-      {kSpeed, ControlKind::RadioButton, speed, {derivX + 60, 140, 50, 10}},
-      {kNumericOnly, ControlKind::CheckBox, "Use &numeric only", {derivX + 6, 150, 90, 10}},
+      {kDerivativesGroup, ControlKind::GroupBox, "Derivatives", {derivX, 120, 140, 40}, derivOut},
+      {kDerivativesLabel, ControlKind::Static, "Select method to favor:", {derivX + 6, 130, 90, 8}, derivOut},
+      {kAccuracy, ControlKind::RadioButton, "&Accuracy", {derivX + 6, 140, 50, 10}, gui::kGroupStart | derivOut},
+      {kSpeed, ControlKind::RadioButton, speed, {derivX + 60, 140, 50, 10}, derivOut},
+      {kNumericOnly, ControlKind::CheckBox, "Use &numeric only", {derivX + 6, 150, 90, 10}, derivOut},
       {kWeightingGroup, ControlKind::GroupBox, "Weighting options", {7, 4, 140, 46}},
       {kComponentLabel, ControlKind::Static, "Random &effects method:", {13, 14, 90, 8}},
       {kComponentMethod, ControlKind::ComboBox, "", {13, 23, 128, 12}},
-      {kKeepWeights, ControlKind::CheckBox, keep, {13, 37, 128, 10}},
+      {kKeepWeights, ControlKind::CheckBox, keep, {13, 37, 134, 10}},
       {kCoefNameGroup, ControlKind::GroupBox, "&Coefficient name", {7, 54, 140, 28}},
       {kCoefName, ControlKind::Edit, "", {13, 65, 60, 12}},
       {kIterationGroup, ControlKind::GroupBox, "Iteration control", {153, 4, 140, 150}},
@@ -53,9 +58,9 @@ constexpr std::array<ControlTemplate, 28> optionControls(std::string_view speed,
       {kOnceLabel, ControlKind::Static, "Update weights once, then...", {159, 120, 120, 8}},
       {kIterateCoefs, ControlKind::RadioButton, "I&terate coefs to convergence", {165, 130, 120, 10}},
       {kUpdateOnce, ControlKind::RadioButton, "&Update coefs once", {165, 140, 120, 10}},
-      {kCovarianceGroup, ControlKind::GroupBox, "C&oef covariance method", {covX, 86, 140, 40}},
-      {kCovariance, ControlKind::ComboBox, "", {covX + 6, 97, 128, 12}},
-      {kNoDfCorrection, ControlKind::CheckBox, noDf, {covX + 6, 112, 100, 10}},
+      {kCovarianceGroup, ControlKind::GroupBox, "C&oef covariance method", {covX, 86, 140, 40}, covOut},
+      {kCovariance, ControlKind::ComboBox, "", {covX + 6, 97, 128, 12}, covOut},
+      {kNoDfCorrection, ControlKind::CheckBox, noDf, {covX + 6, 112, 100, 10}, covOut},
   }};
 }
 

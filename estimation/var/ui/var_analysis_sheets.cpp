@@ -119,12 +119,12 @@ constexpr ControlTemplate kSvarOptimControls[] = {
     {-1, ControlKind::Static, "Convergence:", {165, 24, 80, 8}},
     {kSConvergence, ControlKind::Edit, "", {247, 22, 50, 12}},
     {kSNormalize, ControlKind::CheckBox, "Normalize &Sign", {165, 40, 120, 10}},
-    // Kept from the resource outside the visible area, disabled.
-    {kSTrace, ControlKind::CheckBox, "&Trace Iterations", {400, 400, 80, 10}, gui::kDisabled},
-    {-1, ControlKind::Static, "&A Matrix Name:", {400, 420, 60, 8}, gui::kDisabled},
-    {3319, ControlKind::Edit, "", {470, 420, 50, 12}, gui::kDisabled},
-    {-1, ControlKind::Static, "&B Matrix Name:", {400, 440, 60, 8}, gui::kDisabled},
-    {3320, ControlKind::Edit, "", {470, 440, 50, 12}, gui::kDisabled},
+    // Kept from the resource outside the visible area, disabled and hidden.
+    {kSTrace, ControlKind::CheckBox, "&Trace Iterations", {400, 400, 80, 10}, gui::kDisabled | gui::kHidden},
+    {-1, ControlKind::Static, "&A Matrix Name:", {400, 420, 60, 8}, gui::kDisabled | gui::kHidden},
+    {3319, ControlKind::Edit, "", {470, 420, 50, 12}, gui::kDisabled | gui::kHidden},
+    {-1, ControlKind::Static, "&B Matrix Name:", {400, 440, 60, 8}, gui::kDisabled | gui::kHidden},
+    {3320, ControlKind::Edit, "", {470, 440, 50, 12}, gui::kDisabled | gui::kHidden},
 };
 
 constexpr ControlTemplate kCointExogControls[] = {

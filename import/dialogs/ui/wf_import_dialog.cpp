@@ -336,7 +336,7 @@ bool WFImportDialog::showsStructureTitle() const {
 void WFImportDialog::layOut() {
   const bool structure = settings_.method == importmethod::kDated || settings_.method >= importmethod::kNewPage;
   const int32_t d = structure ? grow_ : 0;
-  resize(dialogRect_.width(), dialogRect_.height() + d);
+  setFixedSize(dialogRect_.width(), dialogRect_.height() + d);
   if (AsciiDisplayList* g = grid())
     g->moveWithStrips(gridRect_.x(), gridRect_.y() + d, gridRect_.width(), gridRect_.height(), true);
   const int32_t buttons[] = {2, kBack, kNext, 1};

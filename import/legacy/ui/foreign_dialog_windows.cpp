@@ -32,30 +32,30 @@ constexpr std::array<ControlTemplate, 29> ioControls(std::string_view seriesBox,
       {kCurrentSample, ControlKind::Button, "Current sample", {14, 78, 60, 14}, names},
       {kWorkfileRange, ControlKind::Button, "Workfile range", {77, 78, 60, 14}, names},
       {kToEndOfRange, ControlKind::Button, "To end of range", {140, 78, 60, 14}, names},
-      {-1, ControlKind::GroupBox, " Data order", {214, 7, 80, 40}},
-      {kByObservation, ControlKind::RadioButton, byObs, {220, 18, 72, 10}, gui::kGroupStart},
-      {kBySeries, ControlKind::RadioButton, bySeries, {220, 31, 72, 10}},
-      {-1, ControlKind::GroupBox, " Pool observations", {214, 50, 80, 40}},
-      {kByCrossSection, ControlKind::RadioButton, "By Cross-&section", {220, 61, 72, 10},
+      {-1, ControlKind::GroupBox, " Data order", {214, 7, 136, 40}},
+      {kByObservation, ControlKind::RadioButton, byObs, {220, 18, 128, 10}, gui::kGroupStart},
+      {kBySeries, ControlKind::RadioButton, bySeries, {220, 31, 128, 10}},
+      {-1, ControlKind::GroupBox, " Pool observations", {214, 50, 136, 40}},
+      {kByCrossSection, ControlKind::RadioButton, "By Cross-&section", {220, 61, 128, 10},
        gui::kGroupStart | (cross)},
-      {kByDate, ControlKind::RadioButton, "By Da&te", {220, 74, 72, 10}, cross},
+      {kByDate, ControlKind::RadioButton, "By Da&te", {220, 74, 128, 10}, cross},
       {kCellOrNaBox, ControlKind::GroupBox, " Text for NA", {7, 102, 100, 30}},
       {kCellOrNa, ControlKind::Edit, "", {14, 114, 86, 12}},
       {kSheetBox, ControlKind::GroupBox, " Excel 5+ sheet name", {110, 102, 97, 30}},
       {kSheet, ControlKind::Edit, "", {117, 114, 83, 12}},
-      {kExportBox, ControlKind::GroupBox, "Export options", {7, 136, 287, 50}},
+      {kExportBox, ControlKind::GroupBox, "Export options", {7, 136, 343, 50}},
       {kWriteDates, ControlKind::CheckBox, "Write &date/obs", {14, 148, 80, 10}, names},
       {kWriteNames, ControlKind::CheckBox, "&Write series names", {14, 161, 80, 10}},
       {kDelimiterLabel, ControlKind::Static, " ASCII-Text delimiter:", {100, 148, 80, 8}},
       {kTab, ControlKind::RadioButton, "Ta&b", {100, 160, 30, 10}, gui::kGroupStart},
       {kSpace, ControlKind::RadioButton, "S&pace", {132, 160, 34, 10}},
-      {kComma, ControlKind::RadioButton, "Co&mma", {168, 160, 36, 10}},
+      {kComma, ControlKind::RadioButton, "Co&mma", {168, 160, 40, 10}},
       {kFirstDay, ControlKind::RadioButton, "&First calendar day", {210, 146, 80, 10},
        gui::kGroupStart | (names)},
       {kLastDay, ControlKind::RadioButton, "&Last calendar day", {210, 158, 80, 10}, names},
       {kDateText, ControlKind::RadioButton, "&Tamrix date format", {210, 170, 80, 10}, names},
-      {1, ControlKind::DefaultButton, "OK", {190, 192, 50, 14}},
-      {2, ControlKind::Button, "Cancel", {244, 192, 50, 14}}
+      {1, ControlKind::DefaultButton, "OK", {246, 192, 50, 14}},
+      {2, ControlKind::Button, "Cancel", {300, 192, 50, 14}}
   }};
 }
 
@@ -67,9 +67,9 @@ constexpr auto kMatrixControls =
     ioControls(" Series names or number", kSeriesBox, "O&riginal", "Tran&spose", kOff, kOff);
 
 constexpr DialogTemplate kIoTemplates[] = {
-    {"IO_SERIES", "Import/Export", {301, 212}, "MS Shell Dlg", 8, kSeriesControls},
-    {"IO_POOL", "Pool Import/Export", {301, 212}, "MS Shell Dlg", 8, kPoolControls},
-    {"IO_MATRIX", "Matrix Import/Export", {301, 212}, "MS Shell Dlg", 8, kMatrixControls},
+    {"IO_SERIES", "Import/Export", {357, 212}, "MS Shell Dlg", 8, kSeriesControls},
+    {"IO_POOL", "Pool Import/Export", {357, 212}, "MS Shell Dlg", 8, kPoolControls},
+    {"IO_MATRIX", "Matrix Import/Export", {357, 212}, "MS Shell Dlg", 8, kMatrixControls},
 };
 
 constexpr std::array<ControlTemplate, 44> asciiControls(std::string_view byObs, std::string_view bySeries, uint32_t names, uint32_t cross) {

@@ -64,18 +64,19 @@ constexpr ControlTemplate kPage1Controls[] = {
     {kSkipLabel, ControlKind::Static, "Skip lines:", {168, 72, 40, 8}},
     {kSkipField, ControlKind::Edit, "", {210, 70, 30, 12}},
     {kSkipSpin, ControlKind::Static, "", {240, 70, 9, 12}},
-    {6453, ControlKind::Static, "Please examine the preview window below.", {7, 6, 150, 10}},
+    // The help texts wrap at the column's width.
+    {6453, ControlKind::Static, "Please examine the preview window below.", {7, 4, 150, 10}},
     {6454,
      ControlKind::Static,
-     "If the rows and columns appear to be correct, click on\nthe Finish button to read your data into "
+     "If the rows and columns appear to be correct, click on the Finish button to read your data into "
      "Tamrix.",
-     {7, 18, 150, 24}},
+     {7, 15, 150, 24}},
     {6455,
      ControlKind::Static,
-     "To adjust the column breaks, choose a column type from\nthe list on the right, then click Next to "
+     "To adjust the column breaks, choose a column type from the list on the right, then click Next to "
      "continue.",
-     {7, 44, 150, 24}},
-    {6456, ControlKind::Static, "To adjust the row breaks, click on the following button.", {7, 70, 150, 10}},
+     {7, 40, 150, 24}},
+    {6456, ControlKind::Static, "To adjust the row breaks, click on the following button.", {7, 65, 150, 16}},
     {kShowRowOptions, ControlKind::Button, "&Show row options", {7, 82, 80, 14}},
     {kGridId, ControlKind::ListBox, "", {7, 100, 316, 110}},
 };
@@ -89,7 +90,7 @@ constexpr ControlTemplate kOptionControls[] = {
     {-1,
      ControlKind::Static,
      "Tabs which are not used as delimiters will be replaced with one or more spaces ",
-     {14, 58, 118, 22}},
+     {14, 55, 118, 26}},
     {kTabLabel, ControlKind::Static, "Tab size:", {136, 62, 30, 8}},
     {kTabField, ControlKind::Edit, "", {166, 60, 20, 12}},
     {1, ControlKind::DefaultButton, "&OK", {88, 88, 50, 14}},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -38,6 +39,7 @@
 #include "import/merge/import_into_workfile.h"
 #include "import/preview/data_preview.h"
 #include "import/preview/read_spec.h"
+#include "import/preview/ui/data_display_page.h"
 #include "import/preview/ui/data_display_wizard.h"
 #include "import/tests/import_page_fixture.h"
 #include "platform/ui/qt/qt_text.h"
@@ -381,6 +383,95 @@ TEST_F(WFImportWindow, BackReopensTheWizardOnItsLastPage) {
   EXPECT_EQ(wizardTexts[1], endTexts[0]) << "the same read specification";
   EXPECT_EQ(dialogs, 2);
   EXPECT_EQ(values(dest, "PRICE"), (std::vector<double>{0.5, 0.25}));
+  std::filesystem::remove_all(folder);
+}
+
+// An IMPORT of a quarterly text file into an undated page, clicked through
+// with the mouse alone: the wizard's Next on each of its three pages, then
+// "Create new page" and Finish in the import dialog. Every step is numbered
+// of four; the structure page embedded in the import dialog has no buttons
+// of its own, covers none of the dialog's and leaves the preview its rows;
+// the new page takes the file's dates.
+TEST_F(WFImportWindow, TheWizardAndTheImportDialogFinishWithTheMouse) {
+  const std::filesystem::path folder = testing::testRunDirectory() / "import_by_mouse";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "q.csv") << "date,v\n2001Q1,1\n2001Q2,2\n2001Q3,3\n2001Q4,4\n2002Q1,5\n2002Q2,6\n";
+  workfile& dest = page("u 8");
+  workbook* book = dest.workbookOf();
+  const int32_t pagesBefore = book->pageCount();
+  std::vector<std::string> captions;
+  std::vector<std::string> covered;
+  std::string dialogCaption;
+  int32_t gridRows = 0, templateGridHeight = 0;
+  bool pageButtons = true;
+  const auto mouseClick = [](QWidget* button) {
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  previousRunnerForCommand_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
+    if (auto* sheet = dynamic_cast<importui::AsciiReadDialog*>(&w)) {
+      QTimer::singleShot(0, sheet, [&, sheet] {
+        for (int32_t step = 0; step < 3 && !sheet->hasEnded(); ++step) {
+          captions.push_back(ui::qt::fromQString(sheet->windowTitle()));
+          mouseClick(sheet->item(gui::kWizardNextId));
+        }
+        if (!sheet->hasEnded()) sheet->endDialog(2);
+      });
+      return sheet->exec();
+    }
+    if (auto* dialog = dynamic_cast<WFImportDialog*>(&w)) {
+      QTimer::singleShot(0, dialog, [&, dialog] {
+        dialogCaption = ui::qt::fromQString(dialog->windowTitle());
+        auto* method = dynamic_cast<QComboBox*>(dialog->item(kMethod));
+        const int entry = method->findText("Create new page");
+        method->setCurrentIndex(entry);
+        Q_EMIT method->activated(entry);
+        QApplication::processEvents();
+        gui::DialogWindow* structure = dialog->child(dialog->currentChild());
+        pageButtons = false;
+        for (QAbstractButton* b : structure->findChildren<QAbstractButton*>())
+          if (b->isVisible() && (b->text() == "OK" || b->text() == "Cancel")) pageButtons = true;
+        const QRect pageRect = structure->geometry();
+        std::vector<std::pair<std::string, QWidget*>> below{{"Cancel", dialog->item(2)},
+                                                            {"<Back", dialog->item(kBack)},
+                                                            {"Next>", dialog->item(kNext)},
+                                                            {"Finish", dialog->item(1)},
+                                                            {"the preview", dialog->grid()}};
+        for (const auto& [name, c] : below)
+          if (c != nullptr && c->isVisible() &&
+              (c->geometry().intersects(pageRect) || !dialog->rect().contains(c->geometry())))
+            covered.push_back(name);
+        templateGridHeight = dialog->grid()->height();
+        gridRows = dialog->grid()->layout().visibleRows();
+        mouseClick(dialog->item(1));
+        if (!dialog->hasEnded()) dialog->endDialog(kImportDialogCancel);
+      });
+      return dialog->exec();
+    }
+    w.initialise();
+    messages_.push_back(w.describe());
+    return 1;
+  });
+  const int32_t code = testing::runCommandLine("import \"" + (folder / "q.csv").string() + "\"");
+  (void)gui::installModalRunner(previousRunnerForCommand_);
+  EXPECT_EQ(code, 0) << currentThreadErrorCode();
+  EXPECT_EQ(captions, (std::vector<std::string>{"Text Read - Step 1 of 4", "Text Read - Step 2 of 4",
+                                                "Text Read - Step 3 of 4"}));
+  EXPECT_EQ(dialogCaption, "Text Read - Step 4 of 4");
+  EXPECT_FALSE(pageButtons) << "the embedded structure page has no OK or Cancel of its own";
+  EXPECT_TRUE(covered.empty()) << covered.front() << " lies under the structure page or outside the dialog";
+  EXPECT_GT(templateGridHeight, 0);
+  EXPECT_GE(gridRows, 6) << "the preview shows the file's rows";
+  ASSERT_EQ(book->pageCount(), pagesBefore + 1);
+  workfile* made = book->currentPage();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, &dest);
+  const vsample& range = made->range();
+  ASSERT_EQ(range.obsCount(), 6);
+  EXPECT_EQ(std::string(range.obsLabel(0).text()), "2001Q1");
+  EXPECT_EQ(std::string(range.obsLabel(5).text()), "2002Q2");
+  EXPECT_EQ(values(*made, "V"), (std::vector<double>{1, 2, 3, 4, 5, 6}));
   std::filesystem::remove_all(folder);
 }
 

@@ -244,12 +244,15 @@ void TTextSubWindow::clearAll() {
 TTextEditWindow::TTextEditWindow(std::string_view title, std::string_view fileName, int32_t kind,
                                  std::unique_ptr<TextObject> text)
     : TBaseWindow(title, fileName, nullptr, 0), kind_(kind), text_(std::move(text)), shown_(text_.get()) {
+  setWindowKind(kind == 4 ? gui::WindowKind::Program : gui::WindowKind::TextEdit);
   if (shown_ != nullptr) shown_->setNoWrap(globalSettings().programWordWrap == 0);
   setInitialView(shown_);
 }
 
 TTextEditWindow::TTextEditWindow(std::string_view title, std::string_view fileName, int32_t kind, TextObject& shown)
     : TBaseWindow(title, fileName, nullptr, 0), kind_(kind), shown_(&shown) {
+  // The exit's round of text windows finds it by its kind.
+  setWindowKind(kind == 4 ? gui::WindowKind::Program : gui::WindowKind::TextEdit);
   setInitialView(shown_);
 }
 

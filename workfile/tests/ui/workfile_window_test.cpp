@@ -444,6 +444,33 @@ TEST_F(WorkfileWindowTest, AWorkfileReadFromAFileShowsItsNameAndRange) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// An import into a page reads the file into a workfile of its own that
+// passes: no window shows it while the import dialog asks, and the page's
+// window is the only one left.
+TEST_F(WorkfileWindowTest, AnImportIntoAPageShowsNoWindowOfItsSource) {
+  installWindowServices();
+  const std::filesystem::path path = testing::freshTestPath("values.csv");
+  {
+    std::ofstream out(path);
+    out << "v\n1\n2\n3\n";
+  }
+  ASSERT_EQ(testing::runCommandLine("wfcreate(wf=target) u 3"), 0);
+  workbook* target = activePage()->workbookOf();
+  const size_t windowsBefore = openWindows().size();
+  const size_t workbooksBefore = openWorkbooks().size();
+  size_t windowsWhileAsked = 0;
+  dialogs_.expect({"Text Read - Step 1 of 4", {}, kWizardFinishId});
+  dialogs_.expect({"WF_IMPORT_BASEPAGE", {}, ui::kAnswerOk,
+                   [&](gui::ModalWindow&) { windowsWhileAsked = openWindows().size(); }});
+  ASSERT_EQ(testing::runCommandLine("import " + path.string()), 0);
+  EXPECT_EQ(windowsWhileAsked, windowsBefore) << "the file's own workfile opened a window";
+  EXPECT_EQ(openWindows().size(), windowsBefore);
+  EXPECT_EQ(openWorkbooks().size(), workbooksBefore) << "the passing workfile is closed";
+  EXPECT_NE(target->currentPage()->findObject(vstring("V"), 0, false), nullptr);
+  closeWorkbook(target);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The header answers double clicks: the filter text opens the filter
 // dialog, whose patterns the list then follows; the range opens the
 // structure dialog.

@@ -1,0 +1,1 @@
+series kept = 1
