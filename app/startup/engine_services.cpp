@@ -56,6 +56,7 @@
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
 #include "estimation/logl/likelihood_object.h"
+#include "estimation/sspace/state_space.h"
 #include "estimation/system/system.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
@@ -314,6 +315,7 @@ void installEngineServices() {
   installResidualCointegrationEntry();
   registerSystemCommands();
   registerLikelihoodCommands();
+  registerStateSpaceCommands();
   registerPoolCommands();
   (void)installPoolSeriesExpander(&expandPoolSeriesNames);
   (void)installPoolUnitRootView([](Pool& pool, const std::string& arguments, std::span<const vstring> options) {

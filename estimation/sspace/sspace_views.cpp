@@ -1,0 +1,197 @@
+// The state-space object's views and procedures: the estimation output with
+// its final states, the covariance, the Wald test and the ellipses at the
+// estimates, and updating the coefficient vectors.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/views/view_entries.h"
+#include "estimation/eqtests/wald_test.h"
+#include "estimation/equation/estimate_blocks.h"
+#include "estimation/sspace/sspace_handler.h"
+#include "estimation/sspace/state_space.h"
+#include "objects/status_message.h"
+#include "output/table/dense_table.h"
+#include "output/table/matrix_tables.h"
+#include "lang/keywords/summary_stats.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+using namespace blockformat;
+
+constexpr int32_t kFirstColumnWidth = 160;
+
+std::string titleOf(const StateSpace& object) {
+  return object.hasName() ? asciiUpperCopy(std::string(object.name())) : std::string("Untitled");
+}
+
+std::vector<double> denseCovariance(const CoefficientResults& r) {
+  const int32_t k = r.count();
+  std::vector<double> out(static_cast<size_t>(k) * static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j) out[static_cast<size_t>(i * k + j)] = r.covarianceAt(i, j);
+  return out;
+}
+
+// The coefficient vectors hold the estimates while it lives.
+class EstimatesInVectors {
+ public:
+  explicit EstimatesInVectors(const StateSpace& object) : list_(vstring(object.results.joinedNames().c_str())) {
+    double* const* columns = list_.columnPointers(0);
+    for (int32_t i = 0; columns != nullptr && i < list_.count() && i < object.results.count(); ++i) {
+      double* slot = columns[i];
+      if (slot == nullptr) continue;
+      saved_.emplace_back(slot, *slot);
+      *slot = object.results.values[static_cast<size_t>(i)];
+    }
+  }
+  ~EstimatesInVectors() {
+    for (const auto& [slot, value] : saved_) *slot = value;
+  }
+  EstimatesInVectors(const EstimatesInVectors&) = delete;
+  EstimatesInVectors& operator=(const EstimatesInVectors&) = delete;
+
+ private:
+  coef_list list_;
+  std::vector<std::pair<double*, double>> saved_;
+};
+
+StatisticCell catalogueCell(const SummaryStatList& list, int32_t key) {
+  StatisticCell cell;
+  const int32_t at = list.indexOf(key);
+  if (at < 0) return cell;
+  SummaryStat entry = list.at(at);
+  entry.displayMode = 1;
+  (void)entry.describe(9, cell.value, cell.format, cell.label);
+  return cell;
+}
+
+}  // namespace
+
+std::unique_ptr<DenseTable> StateSpace::estimationOutputTable() {
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<SspaceHandler> handler = resultsHandler();
+  if (handler == nullptr) return nullptr;
+  const KalmanFilterResults& f = handler->filter();
+  const int32_t k = static_cast<int32_t>(handler->coefficientNames().size());
+  const int32_t m = handler->system().m;
+  const int32_t n = handler->observationCount();
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(5, 30 + k + m + static_cast<int32_t>(messages.size()), 90, false);
+  if (threadErrorPending()) return nullptr;
+  table->setColumnWidth(0, kFirstColumnWidth);
+  table->setColumnWidth(4, 90);
+  int32_t counter = 0;
+  writeCellText(*table, 0, counter++, "Sspace: " + titleOf(*this), kLeft);
+  if (estimated && k > 0) {
+    writeCellText(*table, 0, counter++,
+                  std::string("Method: Maximum likelihood (") + (method == sspacemethod::kBHHH ? "BHHH" : "Marquardt") + ")",
+                  kLeft);
+    writeCellText(*table, 0, counter++, std::string(formatDateTimeStamp(estimationTime).view()), kLeft);
+  } else {
+    writeCellText(*table, 0, counter++, "Method: Filter at fixed matrices", kLeft);
+  }
+  const std::string sample =
+      estimated ? sampleText : std::string(handler->estimationSample()->describeForOutput(false, vstring(), true).view());
+  writeWrappedRow(*table, counter, "Sample: " + sample);
+  writeCellText(*table, 0, counter++, "Included observations: " + std::to_string(n), kLeft);
+  const int32_t valid = handler->validObservations();
+  if (valid < n) writeCellText(*table, 0, counter++, "Valid observations: " + std::to_string(valid), kLeft);
+  for (const std::string& line : messages) writeWrappedRow(*table, counter, line);
+  writeSeparatorRow(*table, counter);
+  if (k > 0) {
+    writeCoefficientHeading(*table, counter, "", true, "Prob.  ", 0);
+    for (int32_t i = 0; i < k && !threadErrorPending(); ++i) {
+      const std::string name = asciiUpperCopy(results.names[static_cast<size_t>(i)]);
+      widenFirstColumnFor(*table, name);
+      writeCellText(*table, 0, counter, name, kCentre);
+      writeCoefficientValues(*table, counter, results.values[static_cast<size_t>(i)], results.standardError(i), true, NA,
+                             0, kRight);
+      ++counter;
+    }
+    writeSeparatorRow(*table, counter);
+  }
+  // The states at the last observation, as filtered (the smoother agrees there).
+  const int32_t headingRow = counter;
+  writeCoefficientHeading(*table, counter, "", true, "Prob.  ", 0);
+  writeCellText(*table, 1, headingRow, "Final State", kRight);
+  writeCellText(*table, 2, headingRow, "Root MSE", kRight);
+  const size_t last = static_cast<size_t>(n - 1);
+  for (int32_t i = 0; i < m && !threadErrorPending(); ++i) {
+    const std::string& name = handler->stateNames()[static_cast<size_t>(i)];
+    widenFirstColumnFor(*table, name);
+    writeCellText(*table, 0, counter, name, kCentre);
+    const size_t d = last * static_cast<size_t>(m) * m + static_cast<size_t>(i * m + i);
+    const double variance = f.PinfFilt[d] != 0.0 ? NA : f.PFilt[d];
+    writeCoefficientValues(*table, counter, f.aFilt[last * static_cast<size_t>(m) + static_cast<size_t>(i)],
+                           standardErrorOfVariance(variance), true, NA, 0, kRight);
+    ++counter;
+  }
+  writeSeparatorRow(*table, counter);
+  SummaryStatList stats = results.statistics;
+  if (!estimated || k == 0) {
+    const double logL = f.logLikelihood;
+    stats.setValue(logL, 8);
+    stats.setValue(-2.0 * logL / n, 5);
+    stats.setValue(-2.0 * logL / n, 7);
+    stats.setValue(-2.0 * logL / n, 9);
+  }
+  std::vector<StatisticCell> cells{catalogueCell(stats, 8), catalogueCell(stats, 5),
+                                   StatisticCell{"Parameters", static_cast<double>(k), kNoDecimals},
+                                   catalogueCell(stats, 7),
+                                   StatisticCell{"Diffuse priors", static_cast<double>(f.diffuseStates), kNoDecimals},
+                                   catalogueCell(stats, 9)};
+  writeStatisticPairs(*table, counter, cells, 0);
+  writeSeparatorRow(*table, counter);
+  if (threadErrorPending()) return nullptr;
+  if (counter < table->rows()) table->hideRowsFrom(counter);
+  return table;
+}
+
+viewObject* StateSpace::covarianceView() {
+  if (threadErrorPending() || !requireEstimates()) return nullptr;
+  const int32_t k = results.count();
+  const std::string names = results.joinedNames();
+  return new LabeledMatrixTable(k, k, denseCovariance(results), names, names, "Coefficient Covariance Matrix");
+}
+
+viewObject* StateSpace::waldTest(const std::string& restrictions) {
+  if (threadErrorPending() || !requireEstimates()) return nullptr;
+  EstimatesInVectors loaded(*this);
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, denseCovariance(results), results.names, observations,
+                                                  "Sspace: " + titleOf(*this), results.count());
+  return table.release();
+}
+
+viewObject* StateSpace::confidenceEllipse(const vstring& arguments, std::span<const vstring> words) {
+  if (threadErrorPending() || !requireEstimates()) return nullptr;
+  EstimatesInVectors loaded(*this);
+  ViewEntryCall call;
+  call.object = this;
+  call.code = 39;
+  call.options = words;
+  call.arguments = &arguments;
+  return runViewEntry(ViewEntry::kLikelihoodEllipse, call);
+}
+
+void StateSpace::updateCoefficientVectors() {
+  if (threadErrorPending() || !requireEstimates()) return;
+  coef_list list(vstring(results.joinedNames().c_str()));
+  double* const* columns = list.columnPointers(0);
+  for (int32_t i = 0; columns != nullptr && i < list.count() && i < results.count(); ++i) {
+    if (double* slot = columns[i]) *slot = results.values[static_cast<size_t>(i)];
+  }
+  if (!threadErrorPending()) showStatusMessage(vstring("Coefficient vector has been updated from Sspace."));
+}
+
+}  // namespace tamrix

@@ -1,0 +1,103 @@
+#pragma once
+// The state-space object: a text of specification lines
+// (sspace_specification.h) that defines a linear Gaussian state-space model,
+// estimated by maximum likelihood over the Kalman filter's prediction-error
+// decomposition through the shared optimizer, with the settings of its last
+// estimation and its results. An SspaceHandler (sspace_handler.h) evaluates
+// the lines for each estimation or view that needs them and is gone
+// afterwards; the filter and smoother members run it again at the
+// estimates.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "estimation/equation/coefficient_results.h"
+#include "lang/solve/rpn_model.h"
+
+namespace tamrix {
+
+class DenseTable;
+class SspaceHandler;
+class diskBuffer;
+struct MemberValue;
+
+inline constexpr int32_t kSspaceNotEstimatedError = 635;
+
+// The curvature of the iterations, as the option words choose it.
+namespace sspacemethod {
+inline constexpr int32_t kMarquardt = 0;  // default
+inline constexpr int32_t kBHHH = 1;       // B
+}  // namespace sspacemethod
+
+class StateSpace : public RPNModel {
+ public:
+  static constexpr int16_t kRecordType = 49;
+  static constexpr int16_t kOlderRecordType = 42;
+
+  StateSpace();
+  ~StateSpace() override;
+  StateSpace(const StateSpace&) = delete;
+  StateSpace& operator=(const StateSpace&) = delete;
+
+  int32_t typeCode() const override;
+  nobject* copy(const vstring& name) const override;
+  viewObject* runView(int32_t code, int32_t flags) override;
+  viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  double estimationObsCount() const override { return estimated ? observations : 0.0; }
+  double estimationCoefCount() const override { return estimated ? results.count() : 0.0; }
+  bool detachView() override;
+  void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
+                          int32_t code) override;
+
+  // The record (type 49); sspace_records.cpp.
+  void write(workIOFile& file, ObjRef& ref) override;
+  // Null with the error pending for a damaged record; variant 42 reads the
+  // older layout as version 0.
+  static object* constructFromRecord(diskBuffer& buffer, int32_t variant);
+
+  void clearEstimates();
+  bool isEstimated() const { return estimated; }
+  // Error 635 with "State space" unless estimated.
+  bool requireEstimates() const;
+
+  // ML over the sample text (empty: the page's current sample) with the
+  // option words: B, M=, C=, SHOWOPTS.
+  void estimate(std::span<const vstring> optionWords, const std::string& sample = std::string());
+  // A handler run at the estimates (or, for a model without coefficients,
+  // at its fixed matrices) over the estimation sample, smoothed; null with
+  // the error pending.
+  [[nodiscard]] std::unique_ptr<SspaceHandler> resultsHandler();
+
+  [[nodiscard]] std::unique_ptr<DenseTable> estimationOutputTable();
+  viewObject* covarianceView();
+  viewObject* waldTest(const std::string& restrictions);
+  viewObject* confidenceEllipse(const vstring& arguments, std::span<const vstring> options);
+  void updateCoefficientVectors();
+  [[nodiscard]] std::string estimationCommand() const;
+
+  // Settings of the last estimation.
+  std::vector<std::string> options;
+  std::string sampleText;
+  int32_t method = sspacemethod::kMarquardt;
+  // Results.
+  bool estimated = false;
+  int32_t estimationTime = 0;
+  int32_t observations = 0;
+  int32_t validObservations = 0;
+  int32_t diffusePriors = 0;
+  CoefficientResults results;
+  std::vector<double> startValues;
+  std::vector<std::string> messages;
+};
+
+inline constexpr int16_t kSspaceRecordLayout = 1;
+[[nodiscard]] std::unique_ptr<StateSpace> readSspaceRecord(diskBuffer& buffer, int32_t variant);
+
+// Installs the SSPACE and STATESPACE declaration and the readers of
+// records 42 and 49.
+void registerStateSpaceCommands();
+
+}  // namespace tamrix
