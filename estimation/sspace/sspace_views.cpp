@@ -139,13 +139,7 @@ std::unique_ptr<DenseTable> StateSpace::estimationOutputTable() {
   }
   writeSeparatorRow(*table, counter);
   SummaryStatList stats = results.statistics;
-  if (!estimated || k == 0) {
-    const double logL = f.logLikelihood;
-    stats.setValue(logL, 8);
-    stats.setValue(-2.0 * logL / n, 5);
-    stats.setValue(-2.0 * logL / n, 7);
-    stats.setValue(-2.0 * logL / n, 9);
-  }
+  if (!estimated) setFilterStatistics(stats, *handler);
   std::vector<StatisticCell> cells{catalogueCell(stats, 8), catalogueCell(stats, 5),
                                    StatisticCell{"Parameters", static_cast<double>(k), kNoDecimals},
                                    catalogueCell(stats, 7),

@@ -250,6 +250,19 @@ void setObject(MemberValue& result, std::unique_ptr<object> value) {
 
 }  // namespace
 
+void setFilterStatistics(SummaryStatList& s, const SspaceHandler& handler) {
+  const double logL = handler.filter().logLikelihood;
+  const double n = handler.observationCount();
+  const double k = static_cast<double>(handler.coefficientNames().size());
+  s.setValue(logL, 8);
+  s.setValue(k, 15);
+  s.setValue(n, 16);
+  s.setValue(akaikeCriterion(logL, k, n), 5);
+  s.setValue(schwarzCriterion(logL, k, n), 7);
+  s.setValue(hannanQuinnCriterion(logL, k, n), 9);
+  s.setValue(static_cast<double>(handler.signalNames().size()), kSignalCountMember);
+}
+
 StateSpace::StateSpace() = default;
 StateSpace::~StateSpace() = default;
 
@@ -336,20 +349,11 @@ void StateSpace::estimate(std::span<const vstring> optionWords, const std::strin
   if (!handler.run(theta, false)) return;
   handler.keepCoefficients();
 
-  const double logL = handler.filter().logLikelihood;
-  const double n = handler.observationCount();
   results.names = handler.coefficientNames();
   results.values = theta;
   results.covariance = handler.coefCovariance;
   results.covariance.resize(static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2, NA);
-  SummaryStatList& s = results.statistics;
-  s.setValue(logL, 8);
-  s.setValue(k, 15);
-  s.setValue(n, 16);
-  s.setValue(akaikeCriterion(logL, k, n), 5);
-  s.setValue(schwarzCriterion(logL, k, n), 7);
-  s.setValue(hannanQuinnCriterion(logL, k, n), 9);
-  s.setValue(static_cast<double>(handler.signalNames().size()), kSignalCountMember);
+  setFilterStatistics(results.statistics, handler);
   observations = handler.observationCount();
   validObservations = handler.validObservations();
   diffusePriors = handler.filter().diffuseStates;
@@ -465,15 +469,15 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
       return;
     }
     const Vec v = memberAt(*h, member->word, k);
-    if (columns == 1) {
-      auto vector = std::make_unique<Vector>(rows, true, true);
-      for (int32_t i = 0; i < rows; ++i) *vector->elementAddress(0, i) = v[static_cast<size_t>(i)];
-      setObject(result, std::move(vector));
-    } else if (symmetric) {
+    if (symmetric) {
       auto matrix = std::make_unique<TriangularMatrix>(rows);
       for (int32_t j = 0; j < rows; ++j)
         for (int32_t i = j; i < rows; ++i) *matrix->elementAddress(j, i) = v[static_cast<size_t>(i * rows + j)];
       setObject(result, std::move(matrix));
+    } else if (columns == 1) {
+      auto vector = std::make_unique<Vector>(rows, true, true);
+      for (int32_t i = 0; i < rows; ++i) *vector->elementAddress(0, i) = v[static_cast<size_t>(i)];
+      setObject(result, std::move(vector));
     } else {
       auto matrix = std::make_unique<Matrix>(columns, rows, true);
       for (int32_t i = 0; i < rows; ++i)
@@ -482,12 +486,25 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     }
     return;
   }
-  if (!requireEstimates()) return;
+  // A model without coefficients answers its statistics at its fixed
+  // matrices; the coefficient and estimation members want estimates.
+  CoefficientResults fixedResults;
+  const CoefficientResults* answered = &results;
+  if (!estimated && code < 200 + 100 && code != kCommandMember && code != kSampleMember && code != kMethodMember &&
+      code != kOptionsMember && code != 201 && code != 202 && code != 204 && code != 205) {
+    std::unique_ptr<SspaceHandler> h = resultsHandler();
+    if (h == nullptr) return;
+    setFilterStatistics(fixedResults.statistics, *h);
+    answered = &fixedResults;
+  } else if (!requireEstimates()) {
+    return;
+  }
+  const SummaryStatList& statistics = answered->statistics;
   switch (code) {
     case kCommandMember: result.setText(vstring(estimationCommand().c_str())); return;
     case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
     case kMethodMember: result.setText(vstring("ml")); return;
-    case kSignalCountMember: result.setNumber(results.statistics.getValue(kSignalCountMember)); return;
+    case kSignalCountMember: result.setNumber(statistics.getValue(kSignalCountMember)); return;
     case kOptionsMember: {
       std::string text;
       for (size_t i = 0; i < options.size(); ++i) text += (i == 0 ? "" : ", ") + asciiLowerCopy(options[i]);
@@ -499,16 +516,16 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
   }
   // The statistics the table numbers apart from the catalogue's keys.
   switch (code) {
-    case 212: result.setNumber(results.statistics.getValue(5)); return;
-    case 213: result.setNumber(results.statistics.getValue(7)); return;
-    case 214: result.setNumber(results.statistics.getValue(8)); return;
-    case 216: result.setNumber(results.statistics.getValue(9)); return;
-    case 210: result.setNumber(results.statistics.getValue(15)); return;
+    case 212: result.setNumber(statistics.getValue(5)); return;
+    case 213: result.setNumber(statistics.getValue(7)); return;
+    case 214: result.setNumber(statistics.getValue(8)); return;
+    case 216: result.setNumber(statistics.getValue(9)); return;
+    case 210: result.setNumber(statistics.getValue(15)); return;
     case 217:
-    case 218: result.setNumber(results.statistics.getValue(16)); return;
+    case 218: result.setNumber(statistics.getValue(16)); return;
     default: break;
   }
-  if (!evaluateResultsMember(result, results, code, word, arguments, nameTempString()))
+  if (!evaluateResultsMember(result, *answered, code, word, arguments, nameTempString()))
     RPNModel::evaluateDataMember(result, word, arguments, code);
 }
 

@@ -93,6 +93,9 @@ class StateSpace : public RPNModel {
   std::vector<std::string> messages;
 };
 
+// The filter's statistics (log likelihood, criteria, counts) into the list.
+void setFilterStatistics(SummaryStatList& statistics, const SspaceHandler& handler);
+
 inline constexpr int16_t kSspaceRecordLayout = 1;
 [[nodiscard]] std::unique_ptr<StateSpace> readSspaceRecord(diskBuffer& buffer, int32_t variant);
 

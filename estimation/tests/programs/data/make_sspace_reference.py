@@ -114,6 +114,10 @@ class Custom(MLEModel):
             self.ssm.initialize_stationary()
 
 
+# Names: ps, cs, ss the predicted, filtered and smoothed states (time,
+# state); pc, cc, sc their covariances (time, row and column); r and n the
+# smoother's r_t and N_t; su the state disturbance into t; se and sev the
+# signal disturbance and its variance.
 def dump(prefix, model, t_list):
     r = model.smooth([])
     f = r.filter_results
@@ -123,19 +127,19 @@ def dump(prefix, model, t_list):
     k = f.predicted_state.shape[0]
     for t in t_list:
         for i in range(k):
-            scalar("ref_%s_pred_state_%d_%d" % (prefix, t + 1, i + 1), f.predicted_state[i, t])
-            scalar("ref_%s_curr_state_%d_%d" % (prefix, t + 1, i + 1), f.filtered_state[i, t])
-            scalar("ref_%s_sm_state_%d_%d" % (prefix, t + 1, i + 1), r.smoothed_state[i, t])
-            scalar("ref_%s_sm_r_%d_%d" % (prefix, t + 1, i + 1), s.scaled_smoothed_estimator[i, t])
+            scalar("ref_%s_ps_%d_%d" % (prefix, t + 1, i + 1), f.predicted_state[i, t])
+            scalar("ref_%s_cs_%d_%d" % (prefix, t + 1, i + 1), f.filtered_state[i, t])
+            scalar("ref_%s_ss_%d_%d" % (prefix, t + 1, i + 1), r.smoothed_state[i, t])
+            scalar("ref_%s_r_%d_%d" % (prefix, t + 1, i + 1), s.scaled_smoothed_estimator[i, t])
             if t > 0:
-                scalar("ref_%s_sm_stateerr_%d_%d" % (prefix, t + 1, i + 1), s.smoothed_state_disturbance[i, t - 1])
+                scalar("ref_%s_su_%d_%d" % (prefix, t + 1, i + 1), s.smoothed_state_disturbance[i, t - 1])
             for j in range(i + 1):
-                scalar("ref_%s_pred_statecov_%d_%d%d" % (prefix, t + 1, i + 1, j + 1), f.predicted_state_cov[i, j, t])
-                scalar("ref_%s_curr_statecov_%d_%d%d" % (prefix, t + 1, i + 1, j + 1), f.filtered_state_cov[i, j, t])
-                scalar("ref_%s_sm_statecov_%d_%d%d" % (prefix, t + 1, i + 1, j + 1), r.smoothed_state_cov[i, j, t])
-                scalar("ref_%s_sm_n_%d_%d%d" % (prefix, t + 1, i + 1, j + 1), s.scaled_smoothed_estimator_cov[i, j, t])
-        scalar("ref_%s_sm_signalerr_%d" % (prefix, t + 1), s.smoothed_measurement_disturbance[0, t])
-        scalar("ref_%s_sm_signalerrcov_%d" % (prefix, t + 1), s.smoothed_measurement_disturbance_cov[0, 0, t])
+                scalar("ref_%s_pc_%d_%d%d" % (prefix, t + 1, i + 1, j + 1), f.predicted_state_cov[i, j, t])
+                scalar("ref_%s_cc_%d_%d%d" % (prefix, t + 1, i + 1, j + 1), f.filtered_state_cov[i, j, t])
+                scalar("ref_%s_sc_%d_%d%d" % (prefix, t + 1, i + 1, j + 1), r.smoothed_state_cov[i, j, t])
+                scalar("ref_%s_n_%d_%d%d" % (prefix, t + 1, i + 1, j + 1), s.scaled_smoothed_estimator_cov[i, j, t])
+        scalar("ref_%s_se_%d" % (prefix, t + 1), s.smoothed_measurement_disturbance[0, t])
+        scalar("ref_%s_sev_%d" % (prefix, t + 1), s.smoothed_measurement_disturbance_cov[0, 0, t])
 
 
 # 3. The local linear trend on the Nile: level = level(-1) + slope(-1) + u1,
@@ -172,6 +176,8 @@ design[0, 0, :] = 1.0
 design[0, 1, :] = x
 tv = Custom(yreg, design, np.array([[0.3]]), np.eye(2), np.diag([0.01, 0.002]), "diffuse")
 dump("tv", tv, [0, 1, 2, 40, 79])
+
+vector("ref_nile_data", nile)
 
 with open(__file__.rsplit("/", 2)[0] + "/_sspace_reference.prg", "w") as fh:
     fh.write("' State-space reference numbers, written by data/make_sspace_reference.py\n")
