@@ -132,3 +132,67 @@ matrix k30 = fixed.@curr_gain(30)
 call within("gain", k30(1, 1), ref_nile_pred_statecov(30) / ref_nile_pred_errcov(30), 1e-8)
 vector ke30 = fixed.@pred_stateerr(30)
 call within("gain-weighted error", ke30(1), ref_nile_curr_state(30) - ref_nile_pred_state(30), 1e-8)
+
+' WALD: one restriction, chi-square ((c(2) - 7) / se)^2.
+freeze(w) ss1.wald c(2)=7
+call within("Wald chi-square", @val(w(7, 2)), ((ss1.@coefs(2) - 7) / ss1.@stderrs(2)) ^ 2, 1e-6)
+freeze(el) ss1.cellipse c(1), c(2)
+if not @isobject("el") then
+  call fail("the ellipse view made no graph")
+endif
+
+' B: the same outer product with the step search reaches the same maximum.
+c(1) = 9
+c(2) = 7
+ss1.ml(b, c=1e-10, m=500)
+freeze(ob) ss1.output
+if ob(2, 1) <> "Method: Maximum likelihood (BHHH)" then
+  call fail("BHHH reads " + ob(2, 1))
+endif
+call within("BHHH C(1)", ss1.@coefs(1), ref_nile_c1, 1e-5)
+call within("BHHH C(2)", ss1.@coefs(2), ref_nile_c2, 1e-5)
+
+' UPDATECOEF puts the estimates back into C after it changed.
+c = 0
+ss1.updatecoef
+call within("UPDATECOEF C(2)", c(2), ss1.@coefs(2), 0)
+
+' The estimated object saves and reopens with its results and its labels.
+ss1.label(d) Nile local level
+ss1.label(r) Durbin and Koopman, chapter 2
+scalar before_ll = ss1.@logl
+scalar before_se2 = ss1.@stderrs(2)
+vector before_state = ss1.@sm_state(30)
+freeze(before) ss1.output
+wfsave sspacesaved
+wfclose
+wfopen sspacesaved
+call within("reopened log likelihood", ss1.@logl, before_ll, 0)
+call within("reopened s.e. of C(2)", ss1.@stderrs(2), before_se2, 0)
+vector after_state = ss1.@sm_state(30)
+call within("reopened smoothed state", after_state(1), before_state(1), 0)
+call textscalar("ss1.@command", "ml(b, c=1e-10, m=500)")
+call textscalar("ss1.@description", "Nile local level")
+call textscalar("ss1.@remarks", "Durbin and Koopman, chapter 2")
+freeze(after) ss1.output
+for !r = 1 to 19
+  for !c = 1 to 5
+    if !r <> 3 and after(!r, !c) <> before(!r, !c) then
+      call fail("the reopened output differs at " + @str(!r) + ", " + @str(!c) + ": " + after(!r, !c))
+    endif
+  next
+next
+
+' APPEND changes the specification and drops the estimates.
+ss1.append @param c(1) 9.5
+if ss1.@linecount <> 4 then
+  call fail("the text has " + @str(ss1.@linecount) + " lines")
+endif
+clearerrs
+setmaxerrs 2
+scalar dropped = ss1.@logl
+if @errorcount <> 1 then
+  call fail("the estimates survived APPEND")
+endif
+clearerrs
+setmaxerrs 1
