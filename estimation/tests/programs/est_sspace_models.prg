@@ -69,3 +69,63 @@ freeze(go) gapped.output
 if go(5, 1) <> "Valid observations: 80" then
   call fail("the output with missing years reads " + go(5, 1))
 endif
+
+' Two signals with correlated errors, each missing at times: the observed
+' ones update component by component after the errors' covariance is made
+' diagonal.
+smpl 1 40
+mtos(ref_bi_y1, y1)
+mtos(ref_bi_y2, y2)
+sspace bi
+bi.append @signal y1 = lev + [ename = e1]
+bi.append @signal y2 = 1 + 2*lev + [ename = e2]
+bi.append @evar var(e1) = 1
+bi.append @evar var(e2) = 0.5
+bi.append @evar cov(e1, e2) = 0.4
+bi.append @state lev = lev(-1) + [var = 0.3]
+call within("two signals' log likelihood", bi.@logl, ref_bi_ll, 1e-8)
+if bi.@neqn <> 2 then
+  call fail("the two signals count " + @str(bi.@neqn))
+endif
+matrix bs = bi.@sm_state
+matrix bc = bi.@sm_statecov
+matrix bf = bi.@curr_state
+matrix br = bi.@sm_r
+matrix bn = bi.@sm_n
+matrix be = bi.@sm_signalerr
+matrix bp = bi.@pred_err
+for !t = 1 to 40
+  %t = @str(!t)
+  call within("two signals' smoothed level " + %t, bs(!t, 1), ref_bi_ss(!t), 1e-8)
+  call within("its variance " + %t, bc(!t, 1), ref_bi_sc(!t), 1e-8)
+  call within("filtered level " + %t, bf(!t, 1), ref_bi_cs(!t), 1e-8)
+  call within("r " + %t, br(!t, 1), ref_bi_r(!t), 1e-8)
+  call within("N " + %t, bn(!t, 1), ref_bi_n(!t), 1e-8)
+  ' In the diffuse first period statsmodels' second disturbance is not
+  ' y2 - 1 - 2 times its own smoothed level; the identity holds here.
+  if not @isna(ref_bi_se1(!t)) then
+    call within("first signal's disturbance " + %t, be(!t, 1), y1(!t) - bs(!t, 1), 1e-8)
+  endif
+  if not @isna(ref_bi_se1(!t)) and !t > ref_bi_ndiffuse then
+    call within("first signal's disturbance " + %t, be(!t, 1), ref_bi_se1(!t), 1e-8)
+  endif
+  if not @isna(ref_bi_se2(!t)) then
+    call within("second signal's disturbance " + %t, be(!t, 2), y2(!t) - 1 - 2 * bs(!t, 1), 1e-8)
+  endif
+  if not @isna(ref_bi_se2(!t)) and !t > ref_bi_ndiffuse then
+    call within("second signal's disturbance " + %t, be(!t, 2), ref_bi_se2(!t), 1e-8)
+  endif
+  ' Its prediction errors too are statsmodels' in the coordinates of its
+  ' univariate steps there; ours is y2 - 1 from the prior mean 0.
+  if not @isna(ref_bi_se2(!t)) and !t > ref_bi_ndiffuse then
+    call within("second signal's prediction error " + %t, bp(!t, 2), ref_bi_pe2(!t), 1e-8)
+  endif
+  if !t = 1 then
+    call within("second signal's first prediction error", bp(1, 2), y2(1) - 1, 1e-12)
+  endif
+  if @isna(ref_bi_se2(!t)) then
+    if not @isna(bp(!t, 2)) then
+      call fail("a missing signal has a prediction error at " + %t)
+    endif
+  endif
+next

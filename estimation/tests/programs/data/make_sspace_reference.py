@@ -30,7 +30,7 @@ def scalar(name, value):
 
 def vector(name, values):
     out.append("vector(%d) %s" % (len(values), name))
-    out.append("%s.fill %s" % (name, ", ".join("%.17g" % v for v in values)))
+    out.append("%s.fill %s" % (name, ", ".join("na" if np.isnan(v) else "%.17g" % v for v in values)))
 
 
 def diffuse_ll(res):
@@ -176,6 +176,47 @@ design[0, 0, :] = 1.0
 design[0, 1, :] = x
 tv = Custom(yreg, design, np.array([[0.3]]), np.eye(2), np.diag([0.01, 0.002]), "diffuse")
 dump("tv", tv, [0, 1, 2, 40, 79])
+
+# 6. Two signals of one level with correlated errors and missing values in
+# either: y1 = lev + e1, y2 = 1 + 2 lev + e2, var e1 1, var e2 0.5, cov 0.4,
+# var u 0.3; y2 missing at 5-9, y1 at 12 and 20.
+n3 = 40
+lev = np.cumsum(rng.normal(scale=np.sqrt(0.3), size=n3))
+hh = np.array([[1.0, 0.4], [0.4, 0.5]])
+errs = rng.multivariate_normal([0.0, 0.0], hh, size=n3)
+yb = np.column_stack([lev, 1 + 2 * lev]) + errs
+yb = np.round(yb, 4)
+yb[4:9, 1] = np.nan
+yb[[11, 19], 0] = np.nan
+vector("ref_bi_y1", yb[:, 0])
+vector("ref_bi_y2", yb[:, 1])
+
+
+class Bivariate(MLEModel):
+    def __init__(self, y):
+        super().__init__(y, k_states=1, k_posdef=1)
+        self.ssm["design"] = np.array([[1.0], [2.0]])
+        self.ssm["obs_intercept"] = np.array([0.0, 1.0])
+        self.ssm["obs_cov"] = hh
+        self.ssm["transition"] = np.eye(1)
+        self.ssm["selection"] = np.eye(1)
+        self.ssm["state_cov"] = np.array([[0.3]])
+        self.ssm.initialize_diffuse()
+
+
+bi = Bivariate(yb).smooth([])
+scalar("ref_bi_ll", diffuse_ll(bi))
+scalar("ref_bi_ndiffuse", bi.filter_results.nobs_diffuse)
+vector("ref_bi_ss", bi.smoothed_state[0])
+vector("ref_bi_sc", bi.smoothed_state_cov[0, 0])
+vector("ref_bi_cs", bi.filter_results.filtered_state[0])
+vector("ref_bi_r", bi.smoother_results.scaled_smoothed_estimator[0])
+vector("ref_bi_n", bi.smoother_results.scaled_smoothed_estimator_cov[0, 0])
+# The smoothed disturbances of the observed signals (NA where missing).
+dist = bi.smoother_results.smoothed_measurement_disturbance
+vector("ref_bi_se1", np.where(np.isnan(yb[:, 0]), np.nan, dist[0]))
+vector("ref_bi_se2", np.where(np.isnan(yb[:, 1]), np.nan, dist[1]))
+vector("ref_bi_pe2", bi.filter_results.forecasts_error[1])
 
 vector("ref_nile_data", nile)
 
