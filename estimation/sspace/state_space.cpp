@@ -486,6 +486,10 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     }
     return;
   }
+  if (code == kResidualCovarianceMember) {
+    refuseNotYetImplemented(upper(word.view()));
+    return;
+  }
   // A model without coefficients answers its statistics at its fixed
   // matrices; the coefficient and estimation members want estimates.
   CoefficientResults fixedResults;
@@ -511,7 +515,6 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
       result.setText(vstring(text.c_str()));
       return;
     }
-    case kResidualCovarianceMember: refuseNotYetImplemented(upper(word.view())); return;
     default: break;
   }
   // The statistics the table numbers apart from the catalogue's keys.
@@ -561,8 +564,16 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
     case kEllipseView: return confidenceEllipse(arguments, procOptions);
     case kOutputView: remember(code); return estimationOutputTable().release();
     case kCovarianceView: remember(code); return covarianceView();
-    default: return RPNModel::runProc(code, procOptions, arguments);
+    default: break;
   }
+  // The procedures that make series, forecasts, gradients and models from
+  // the filter are not carried out by this version; the model text's own
+  // procedures share their numbers.
+  if (code >= 202 && code <= 210) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  return RPNModel::runProc(code, procOptions, arguments);
 }
 
 void registerStateSpaceCommands() {

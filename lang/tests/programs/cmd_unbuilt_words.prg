@@ -18,7 +18,7 @@ call fails("tdxscan", "TDXSCAN Not yet implemented in this version")
 
 ' declarations of object types whose subsystem is not built
 call fails("equation eq1.cointreg y x", "COINTREG Not yet implemented in this version")
-call fails("sspace s1", "SSPACE Not yet implemented in this version")
+call fails("program p1", "PROGRAM Not yet implemented in this version")
 system sy1
 if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then
   call fail("a refused declaration left an object")
