@@ -27,10 +27,7 @@ namespace {
 
 constexpr int32_t kFlags = RPNEquationList::kAllowNoEquals | rpncompile::kNamesMustExist;
 
-bool invalid(const std::string& detail) {
-  if (!threadErrorPending()) threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(detail.c_str()));
-  return false;
-}
+bool invalid(const std::string& detail) { return invalidSpecification(detail); }
 
 std::string obsText(int32_t t) {
   Page* page = currentPage();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "estimation/equation/coefficient_block_record.h"
 #include "estimation/sspace/state_space.h"
 #include "objects/label_record.h"
 #include "runtime/missing_value.h"
@@ -30,34 +31,10 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
 constexpr int32_t kRefBytes = ObjRef::kBytes;
 constexpr int16_t kCommandRecord = 8;
-constexpr int16_t kStringRecord = 3;
-constexpr int32_t kStatisticBytes = 4 + 8;
 
 int64_t headBytes(int32_t layout) { return 4 * 2 + (layout >= 1 ? 5 : 3) * 4 + (layout >= 1 ? 4 : 3) * kRefBytes; }
-
-int64_t fixedBytes(int64_t k, int64_t statistics, int64_t messages) {
-  return headBytes(kSspaceRecordLayout) + 4 + (2 * k + k * (k + 1) / 2) * 8 + 4 + statistics * kStatisticBytes + 4 +
-         messages * kRefBytes;
-}
-
-bool formatError() {
-  if (!threadErrorPending()) threadErrorSet(kFormatError);
-  return false;
-}
-
-bool fits(const diskBuffer& record, int64_t count, int64_t bytes) {
-  if (count < 0 || count * bytes > int64_t{record.declaredSize()} - record.position()) return formatError();
-  return true;
-}
-
-std::string joinedWords(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
-  return out;
-}
 
 }  // namespace
 
@@ -65,10 +42,11 @@ void StateSpace::write(workIOFile& file, ObjRef& ref) {
   if (threadErrorPending()) return;
   syncFromWindow();
   const int32_t k = estimated ? results.count() : 0;
-  const SummaryStatList& stats = results.statistics;
-  const int32_t statisticCount = estimated ? stats.count() : 0;
+  const int32_t statisticCount = estimated ? results.statistics.count() : 0;
   const int32_t messageCount = estimated ? static_cast<int32_t>(messages.size()) : 0;
-  diskBuffer record(file, kRecordType, static_cast<int32_t>(fixedBytes(k, statisticCount, messageCount)));
+  diskBuffer record(file, kRecordType,
+                    static_cast<int32_t>(headBytes(kSspaceRecordLayout) +
+                                         coefficientBlockBytes(k, statisticCount, messageCount)));
   record.writeInt16(kSspaceRecordLayout);
   record.writeInt16(estimated ? 1 : 0);
   record.writeInt16(static_cast<int16_t>(method));
@@ -84,20 +62,7 @@ void StateSpace::write(workIOFile& file, ObjRef& ref) {
   record.writeNestedString(nested, vstring(k > 0 ? results.joinedNames().c_str() : ""), kCommandRecord);
   const LabelRecord* labels = labelRecord();
   record.writeNestedString(nested, labels != nullptr ? labels->attributeText(true) : vstring(), kCommandRecord);
-  record.writeInt32(k);
-  for (int32_t i = 0; i < k; ++i) record.writeDouble(results.values[static_cast<size_t>(i)]);
-  for (int32_t i = 0; i < k; ++i)
-    record.writeDouble(static_cast<size_t>(i) < startValues.size() ? startValues[static_cast<size_t>(i)] : NA);
-  for (int32_t j = 0; j < k; ++j)
-    for (int32_t i = j; i < k; ++i) record.writeDouble(results.covarianceAt(i, j));
-  record.writeInt32(statisticCount);
-  for (int32_t i = 0; i < statisticCount; ++i) {
-    record.writeInt32(stats.at(i).slotKey);
-    record.writeDouble(stats.at(i).value);
-  }
-  record.writeInt32(messageCount);
-  for (int32_t i = 0; i < messageCount && !threadErrorPending(); ++i)
-    record.writeNestedString(nested, vstring(messages[static_cast<size_t>(i)].c_str()), kStringRecord);
+  writeCoefficientBlock(record, nested, results, startValues, messages, estimated);
   if (threadErrorPending()) return;
   std::string trailing(view());
   trailing.push_back('\0');
@@ -108,9 +73,9 @@ std::unique_ptr<StateSpace> readSspaceRecord(diskBuffer& record, int32_t variant
   if (threadErrorPending()) return nullptr;
   auto o = std::make_unique<StateSpace>();
   const int32_t wanted = variant == StateSpace::kOlderRecordType ? 0 : kSspaceRecordLayout;
-  if (!fits(record, 1, headBytes(wanted))) return nullptr;
+  if (!recordFits(record, 1, headBytes(wanted))) return nullptr;
   const int16_t layout = record.readInt16();
-  if (layout != wanted) return formatError(), nullptr;
+  if (layout != wanted) return recordFormatError(), nullptr;
   const int16_t estimated = record.readInt16();
   o->method = record.readInt16();
   const int16_t reserved = record.readInt16();
@@ -125,38 +90,16 @@ std::unique_ptr<StateSpace> readSspaceRecord(diskBuffer& record, int32_t variant
   const int32_t textLength = record.readInt32();
   if ((estimated != 0 && estimated != 1) || o->method < 0 || o->method > 1 || reserved != 0 || o->observations < 0 ||
       o->validObservations < 0 || o->validObservations > o->observations || o->diffusePriors < 0)
-    return formatError(), nullptr;
+    return recordFormatError(), nullptr;
   o->sampleText = std::string(record.readString().view());
   o->options = whitespaceWords(std::string(record.readString().view()));
   const std::vector<std::string> names = whitespaceWords(std::string(record.readString().view()));
   std::string labels;
   if (layout >= 1) labels = std::string(record.readString().view());
-  if (threadErrorPending() || !fits(record, 1, 4)) return nullptr;
-  const int32_t k = record.readInt32();
-  if (k < 0 || k > 100000 || static_cast<int32_t>(names.size()) != k) return formatError(), nullptr;
-  const int64_t doubles = 2 * int64_t{k} + int64_t{k} * (k + 1) / 2;
-  if (!fits(record, doubles + 1, 8)) return nullptr;
-  o->results.names = names;
-  o->results.values.resize(static_cast<size_t>(k));
-  o->startValues.resize(static_cast<size_t>(k));
-  for (double& v : o->results.values) v = record.readDouble();
-  for (double& v : o->startValues) v = record.readDouble();
-  o->results.covariance.resize(static_cast<size_t>(int64_t{k} * (k + 1) / 2));
-  for (double& v : o->results.covariance) v = record.readDouble();
-  const int32_t statisticCount = record.readInt32();
-  if (!fits(record, statisticCount, kStatisticBytes)) return nullptr;
-  for (int32_t i = 0; i < statisticCount; ++i) {
-    const int32_t key = record.readInt32();
-    const double value = record.readDouble();
-    if (key < 0 || key > 32767) return formatError(), nullptr;
-    o->results.statistics.setValue(value, key);
-  }
-  if (!fits(record, 1, 4)) return nullptr;
-  const int32_t messageCount = record.readInt32();
-  if (!fits(record, messageCount, kRefBytes)) return nullptr;
-  for (int32_t i = 0; i < messageCount && !threadErrorPending(); ++i) o->messages.emplace_back(record.readString().view());
-  if (threadErrorPending()) return nullptr;
-  if (estimated == 0 && k != 0) return formatError(), nullptr;
+  if (threadErrorPending() || !readCoefficientBlock(record, names, o->results, o->startValues, o->messages))
+    return nullptr;
+  const int32_t k = o->results.count();
+  if (estimated == 0 && k != 0) return recordFormatError(), nullptr;
   o->estimated = estimated != 0;
   std::string text;
   if (!record.readTrailingText(textLength, text)) return nullptr;

@@ -13,18 +13,10 @@
 namespace tamrix {
 namespace {
 
-bool invalid(const std::string& detail) {
-  threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(detail.c_str()));
-  return false;
-}
-
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-bool isPlainName(const std::string& s) {
-  if (s.empty() || !isNameStart(s[0])) return false;
-  return std::all_of(s.begin(), s.end(), isNameChar);
-}
+bool invalid(const std::string& detail) { return invalidSpecification(detail); }
+bool isNameStart(char c) { return isSpecificationNameStart(c); }
+bool isNameChar(char c) { return isSpecificationNameChar(c); }
+bool isPlainName(const std::string& s) { return isPlainSpecificationName(s); }
 
 std::string trim(std::string_view s) { return std::string(trimmedView(s, BlankSet::kSpaceTabLine)); }
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
@@ -105,12 +97,6 @@ bool readErrorVariance(const std::string& rest, SspaceErrorVariance& out) {
   return invalid(bad);
 }
 
-bool readNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end != nullptr && *end == '\0';
-}
 
 }  // namespace
 
@@ -153,7 +139,7 @@ bool parseSspaceSpecification(const std::vector<std::string>& lines, SspaceSpeci
       for (size_t i = 0; i < words.size(); i += 2) {
         LoglStartValue s;
         s.coefficient = upper(words[i]);
-        if (!readNumber(words[i + 1], s.value)) return invalid("@PARAM: " + words[i + 1] + " is not a number");
+        if (!readSpecificationNumber(words[i + 1], s.value)) return invalid("@PARAM: " + words[i + 1] + " is not a number");
         out.startValues.push_back(s);
       }
     } else {

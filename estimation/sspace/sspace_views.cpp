@@ -35,37 +35,6 @@ std::string titleOf(const StateSpace& object) {
   return object.hasName() ? asciiUpperCopy(std::string(object.name())) : std::string("Untitled");
 }
 
-std::vector<double> denseCovariance(const CoefficientResults& r) {
-  const int32_t k = r.count();
-  std::vector<double> out(static_cast<size_t>(k) * static_cast<size_t>(k));
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) out[static_cast<size_t>(i * k + j)] = r.covarianceAt(i, j);
-  return out;
-}
-
-// The coefficient vectors hold the estimates while it lives.
-class EstimatesInVectors {
- public:
-  explicit EstimatesInVectors(const StateSpace& object) : list_(vstring(object.results.joinedNames().c_str())) {
-    double* const* columns = list_.columnPointers(0);
-    for (int32_t i = 0; columns != nullptr && i < list_.count() && i < object.results.count(); ++i) {
-      double* slot = columns[i];
-      if (slot == nullptr) continue;
-      saved_.emplace_back(slot, *slot);
-      *slot = object.results.values[static_cast<size_t>(i)];
-    }
-  }
-  ~EstimatesInVectors() {
-    for (const auto& [slot, value] : saved_) *slot = value;
-  }
-  EstimatesInVectors(const EstimatesInVectors&) = delete;
-  EstimatesInVectors& operator=(const EstimatesInVectors&) = delete;
-
- private:
-  coef_list list_;
-  std::vector<std::pair<double*, double>> saved_;
-};
-
 StatisticCell catalogueCell(const SummaryStatList& list, int32_t key) {
   StatisticCell cell;
   const int32_t at = list.indexOf(key);
@@ -156,20 +125,20 @@ viewObject* StateSpace::covarianceView() {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
   const int32_t k = results.count();
   const std::string names = results.joinedNames();
-  return new LabeledMatrixTable(k, k, denseCovariance(results), names, names, "Coefficient Covariance Matrix");
+  return new LabeledMatrixTable(k, k, results.denseCovariance(), names, names, "Coefficient Covariance Matrix");
 }
 
 viewObject* StateSpace::waldTest(const std::string& restrictions) {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  EstimatesInVectors loaded(*this);
-  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, denseCovariance(results), results.names, observations,
+  EstimatesInVectors loaded(results);
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, results.denseCovariance(), results.names, observations,
                                                   "Sspace: " + titleOf(*this), results.count());
   return table.release();
 }
 
 viewObject* StateSpace::confidenceEllipse(const vstring& arguments, std::span<const vstring> words) {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  EstimatesInVectors loaded(*this);
+  EstimatesInVectors loaded(results);
   ViewEntryCall call;
   call.object = this;
   call.code = 39;

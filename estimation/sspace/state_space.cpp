@@ -16,6 +16,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/optimizer/iteration_settings_scope.h"
+#include "estimation/optimizer/ml_option_words.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
@@ -316,11 +317,7 @@ void StateSpace::estimate(std::span<const vstring> optionWords, const std::strin
   syncFromWindow();
   clearEstimates();
   touch();
-  options.clear();
-  for (const vstring& w : optionWords) {
-    const std::string word(trimmedView(upper(w.view()), BlankSet::kSpaceTab));
-    if (!word.empty()) options.push_back(word);
-  }
+  options = storedOptionWords(optionWords);
   method = std::find(options.begin(), options.end(), "B") != options.end() ? sspacemethod::kBHHH
                                                                             : sspacemethod::kMarquardt;
   EquationOptions equationOptions{};
@@ -359,14 +356,7 @@ void StateSpace::estimate(std::span<const vstring> optionWords, const std::strin
   diffusePriors = handler.filter().diffuseStates;
   sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
   messages = k > 0 ? handler.messages : std::vector<std::string>{};
-  if (control.displaySettings != 0 && k > 0) {
-    std::string line = "Initial Values:";
-    for (int32_t i = 0; i < k; ++i) {
-      line += (i == 0 ? " " : ", ") + results.names[static_cast<size_t>(i)] + "=" +
-              std::string(formatWithDisplayFormat(startValues[static_cast<size_t>(i)], "g.8").view());
-    }
-    messages.push_back(line);
-  }
+  if (control.displaySettings != 0 && k > 0) messages.push_back(initialValuesLine(results.names, startValues));
   estimationTime = static_cast<int32_t>(std::time(nullptr));
   estimated = true;
   if (header() != nullptr) header()->lastViewCode = kOutputView;
@@ -392,15 +382,7 @@ std::unique_ptr<SspaceHandler> StateSpace::resultsHandler() {
   return handler;
 }
 
-std::string StateSpace::estimationCommand() const {
-  std::string text = "ml";
-  if (!options.empty()) {
-    text += "(";
-    for (size_t i = 0; i < options.size(); ++i) text += (i == 0 ? "" : ", ") + asciiLowerCopy(options[i]);
-    text += ")";
-  }
-  return text;
-}
+std::string StateSpace::estimationCommand() const { return mlCommandText(options); }
 
 void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
   if (threadErrorPending()) return;
@@ -509,12 +491,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
     case kMethodMember: result.setText(vstring("ml")); return;
     case kSignalCountMember: result.setNumber(statistics.getValue(kSignalCountMember)); return;
-    case kOptionsMember: {
-      std::string text;
-      for (size_t i = 0; i < options.size(); ++i) text += (i == 0 ? "" : ", ") + asciiLowerCopy(options[i]);
-      result.setText(vstring(text.c_str()));
-      return;
-    }
+    case kOptionsMember: result.setText(vstring(optionWordsText(options).c_str())); return;
     default: break;
   }
   // The statistics the table numbers apart from the catalogue's keys.
