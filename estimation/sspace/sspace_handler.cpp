@@ -450,7 +450,8 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
     for (int32_t i = 0; i < p; ++i) {
       const Compiled& c = signals_[static_cast<size_t>(i)];
       const double base = value(c.base, k);
-      system_.yAt(k)[i] = included_[static_cast<size_t>(k)] ? value(c.dependent, k) : NA;
+      const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
+      system_.yAt(k)[i] = included_[static_cast<size_t>(k)] && !masked ? value(c.dependent, k) : NA;
       system_.dAt(k)[i] = base;
       for (int32_t j = 0; j < m; ++j) {
         const int32_t e = c.byState[static_cast<size_t>(j)];

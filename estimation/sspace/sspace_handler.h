@@ -43,6 +43,9 @@ class SspaceHandler final : public ContributionLikelihood {
   [[nodiscard]] bool run(const std::vector<double>& theta, bool smooth);
 
   [[nodiscard]] bool contributions(const std::vector<double>& theta, std::vector<double>& out) override;
+  // The signals count as missing from the page's observation on (dynamic
+  // forecasts: the filter's predictions there are the n-step forecasts).
+  void setSignalsMissingFrom(int32_t observation) { missingFrom_ = observation; }
 
   int32_t observationCount() const { return static_cast<int32_t>(observations_.size()); }
   const std::vector<int32_t>& observations() const { return observations_; }
@@ -101,6 +104,7 @@ class SspaceHandler final : public ContributionLikelihood {
   std::vector<int32_t> observations_;
   std::vector<bool> included_;
   std::vector<double> priorMean_, priorVariance_;
+  int32_t missingFrom_ = -1;
   StateSpaceMatrices system_;
   KalmanFilterResults filter_;
   KalmanSmootherResults smoother_;

@@ -18,6 +18,7 @@
 #include "estimation/optimizer/iteration_settings_scope.h"
 #include "estimation/optimizer/ml_option_words.h"
 #include "estimation/sspace/sspace_handler.h"
+#include "estimation/sspace/sspace_series.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/declarations.h"
@@ -51,6 +52,11 @@ constexpr int32_t kUpdateCoefs = 33;
 constexpr int32_t kEllipseView = 39;
 constexpr int32_t kEstimateProc = 201;
 constexpr int32_t kAppendProc = 207;
+constexpr int32_t kStateFinalView = 16;
+constexpr int32_t kStateInitView = 17;
+constexpr int32_t kMakeSignalsProc = 202;
+constexpr int32_t kMakeStatesProc = 203;
+constexpr int32_t kForecastProc = 208;
 
 // Member codes.
 constexpr int32_t kFilterMember = 232;
@@ -112,136 +118,6 @@ constexpr FilterMember kFilterMembers[] = {
 };
 
 using Vec = std::vector<double>;
-
-// Z X Z' over all signals (p x p) for an m x m X.
-Vec signalForm(const double* z, const double* x, int32_t p, int32_t m) {
-  Vec out(static_cast<size_t>(p) * p, 0.0);
-  for (int32_t i = 0; i < p; ++i)
-    for (int32_t j = 0; j < p; ++j) {
-      double s = 0.0;
-      for (int32_t a = 0; a < m; ++a)
-        for (int32_t b = 0; b < m; ++b) s += z[i * m + a] * x[a * m + b] * z[j * m + b];
-      out[static_cast<size_t>(i * p + j)] = s;
-    }
-  return out;
-}
-
-Vec diagonalRoot(const Vec& cov, int32_t n) {
-  Vec out(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) {
-    const double v = cov[static_cast<size_t>(i * n + i)];
-    out[static_cast<size_t>(i)] = std::isfinite(v) && v >= 0.0 ? std::sqrt(v) : NA;
-  }
-  return out;
-}
-
-// A covariance with NA where its diffuse part is not zero.
-Vec withoutDiffuse(const double* cov, const double* diffuse, int32_t n) {
-  Vec out(cov, cov + static_cast<size_t>(n) * n);
-  for (size_t i = 0; i < out.size(); ++i)
-    if (diffuse[i] != 0.0) out[i] = NA;
-  return out;
-}
-
-// The member's values at observation k (row after row for a matrix).
-Vec memberAt(const SspaceHandler& h, const std::string& word, int32_t k) {
-  const StateSpaceMatrices& s = h.system();
-  const KalmanFilterResults& f = h.filter();
-  const KalmanSmootherResults& sm = h.smoother();
-  const int32_t p = s.p, m = s.m;
-  const size_t K = static_cast<size_t>(k);
-  const size_t M2 = static_cast<size_t>(m) * m, P2 = static_cast<size_t>(p) * p;
-  auto slice = [](const Vec& v, size_t at, size_t count) { return Vec(v.begin() + static_cast<ptrdiff_t>(at * count),
-                                                                      v.begin() + static_cast<ptrdiff_t>((at + 1) * count)); };
-  const double* Z = s.ZAt(k);
-  auto signalOf = [&](const double* a) {
-    Vec out(static_cast<size_t>(p));
-    for (int32_t i = 0; i < p; ++i) {
-      double x = s.dAt(k)[i];
-      for (int32_t j = 0; j < m; ++j) x += Z[i * m + j] * a[j];
-      out[static_cast<size_t>(i)] = x;
-    }
-    return out;
-  };
-  auto standardised = [](const Vec& value, const Vec& variance, int32_t n) {
-    Vec out(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-      const double v = variance[static_cast<size_t>(i * n + i)];
-      out[static_cast<size_t>(i)] = std::isfinite(v) && v > 0.0 && std::isfinite(value[static_cast<size_t>(i)])
-                                        ? value[static_cast<size_t>(i)] / std::sqrt(v)
-                                        : NA;
-    }
-    return out;
-  };
-  const Vec predCov = withoutDiffuse(f.PPred.data() + K * M2, f.PinfPred.data() + K * M2, m);
-  const Vec currCov = withoutDiffuse(f.PFilt.data() + K * M2, f.PinfFilt.data() + K * M2, m);
-  const Vec F = withoutDiffuse(f.F.data() + K * P2, f.FinfSignal.data() + K * P2, p);
-  if (word == "PRED_STATE") return slice(f.aPred, K, static_cast<size_t>(m));
-  if (word == "PRED_STATECOV") return predCov;
-  if (word == "PRED_STATESE") return diagonalRoot(predCov, m);
-  if (word == "CURR_STATE") return slice(f.aFilt, K, static_cast<size_t>(m));
-  if (word == "CURR_STATECOV") return currCov;
-  if (word == "CURR_STATESE") return diagonalRoot(currCov, m);
-  if (word == "PRED_SIGNAL") return signalOf(f.aPred.data() + K * m);
-  if (word == "PRED_SIGNALCOV" || word == "PRED_SIGNALSE") {
-    Vec cov = signalForm(Z, predCov.data(), p, m);
-    return word == "PRED_SIGNALSE" ? diagonalRoot(cov, p) : cov;
-  }
-  if (word == "PRED_ERR") return slice(f.v, K, static_cast<size_t>(p));
-  if (word == "PRED_ERRCOV") return F;
-  if (word == "PRED_ERRCOVINV") return slice(f.Finv, K, P2);
-  if (word == "PRED_ERRSE") return diagonalRoot(F, p);
-  if (word == "PRED_ERRSTD") return standardised(slice(f.v, K, static_cast<size_t>(p)), F, p);
-  if (word == "CURR_ERR") {
-    Vec fitted = signalOf(f.aFilt.data() + K * m);
-    for (int32_t i = 0; i < p; ++i) fitted[static_cast<size_t>(i)] = s.yAt(k)[i] - fitted[static_cast<size_t>(i)];
-    return fitted;
-  }
-  if (word == "CURR_GAIN") return slice(f.gain, K, static_cast<size_t>(m) * p);
-  if (word == "PRED_STATEERR") {
-    Vec out(static_cast<size_t>(m), 0.0);
-    const double* g = f.gain.data() + K * m * p;
-    for (int32_t i = 0; i < m; ++i)
-      for (int32_t j = 0; j < p; ++j) {
-        const double v = f.v[K * p + j];
-        if (std::isfinite(v)) out[static_cast<size_t>(i)] += g[i * p + j] * v;
-      }
-    return out;
-  }
-  if (word == "SM_R") return slice(sm.r, K, static_cast<size_t>(m));
-  if (word == "SM_N") return slice(sm.N, K, M2);
-  if (word == "SM_DERIV") return slice(sm.score, K, static_cast<size_t>(m));
-  if (word == "SM_E") return slice(sm.e, K, static_cast<size_t>(p));
-  if (word == "SM_D") return slice(sm.D, K, P2);
-  if (word == "SM_STATE") return slice(sm.alpha, K, static_cast<size_t>(m));
-  if (word == "SM_STATECOV") return slice(sm.V, K, M2);
-  if (word == "SM_STATESE") return diagonalRoot(slice(sm.V, K, M2), m);
-  if (word == "SM_SIGNAL") return signalOf(sm.alpha.data() + K * m);
-  if (word == "SM_SIGNALCOV" || word == "SM_SIGNALSE") {
-    Vec cov = signalForm(Z, sm.V.data() + K * M2, p, m);
-    return word == "SM_SIGNALSE" ? diagonalRoot(cov, p) : cov;
-  }
-  if (word == "SM_SIGNALERR") return slice(sm.eps, K, static_cast<size_t>(p));
-  if (word == "SM_SIGNALERRCOV") return slice(sm.epsVar, K, P2);
-  if (word == "SM_SIGNALERRSE") return diagonalRoot(slice(sm.epsVar, K, P2), p);
-  if (word == "SM_SIGNALERRSTD") {
-    // The auxiliary residual: the disturbance over the standard deviation
-    // of its estimate, H - Var(e | y).
-    Vec spread(P2);
-    for (size_t i = 0; i < P2; ++i) spread[i] = s.HAt(k)[i] - sm.epsVar[K * P2 + i];
-    return standardised(slice(sm.eps, K, static_cast<size_t>(p)), spread, p);
-  }
-  if (word == "SM_STATEERR") return slice(sm.eta, K, static_cast<size_t>(m));
-  if (word == "SM_STATEERRCOV") return slice(sm.etaVar, K, M2);
-  if (word == "SM_STATEERRSE") return diagonalRoot(slice(sm.etaVar, K, M2), m);
-  if (word == "SM_STATEERRSTD") {
-    Vec spread(M2);
-    for (size_t i = 0; i < M2; ++i) spread[i] = s.QAt(k)[i] - sm.etaVar[K * M2 + i];
-    return standardised(slice(sm.eta, K, static_cast<size_t>(m)), spread, m);
-  }
-  if (word == "SM_CROSSERRCOV") return slice(sm.cross, K, static_cast<size_t>(p) * m);
-  return {};
-}
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
   result.reset();
@@ -420,7 +296,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
       auto matrix = std::make_unique<Matrix>(width, n, true);
       if (threadErrorPending()) return;
       for (int32_t k = 0; k < n; ++k) {
-        const Vec v = memberAt(*h, member->word, k);
+        const Vec v = filterMemberAt(*h, member->word, k);
         int32_t c = 0;
         for (int32_t i = 0; i < rows; ++i)
           for (int32_t j = 0; j < (symmetric ? i + 1 : columns); ++j)
@@ -450,7 +326,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
       threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
       return;
     }
-    const Vec v = memberAt(*h, member->word, k);
+    const Vec v = filterMemberAt(*h, member->word, k);
     if (symmetric) {
       auto matrix = std::make_unique<TriangularMatrix>(rows);
       for (int32_t j = 0; j < rows; ++j)
@@ -517,6 +393,8 @@ viewObject* StateSpace::runView(int32_t code, int32_t flags) {
     case kOutputView: view = estimationOutputTable().release(); break;
     case kCovarianceView: view = covarianceView(); break;
     case kEllipseView: view = confidenceEllipse(vstring(), {}); break;
+    case kStateFinalView: view = stateVectorView(true); break;
+    case kStateInitView: view = stateVectorView(false); break;
     default: return RPNModel::runView(code, flags);
   }
   if (view != nullptr) view->setViewCode(code);
@@ -541,10 +419,15 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
     case kEllipseView: return confidenceEllipse(arguments, procOptions);
     case kOutputView: remember(code); return estimationOutputTable().release();
     case kCovarianceView: remember(code); return covarianceView();
+    case kStateFinalView: remember(code); return stateVectorView(true);
+    case kStateInitView: remember(code); return stateVectorView(false);
+    case kMakeSignalsProc: makeFilterSeries(false, std::string(arguments.view()), procOptions); return nullptr;
+    case kMakeStatesProc: makeFilterSeries(true, std::string(arguments.view()), procOptions); return nullptr;
+    case kForecastProc: forecast(std::string(arguments.view()), procOptions); return nullptr;
     default: break;
   }
-  // The procedures that make series, forecasts, gradients and models from
-  // the filter are not carried out by this version; the model text's own
+  // The procedures that make residual groups, filters, gradients and
+  // models are not carried out by this version; the model text's own
   // procedures share their numbers.
   if (code >= 202 && code <= 210) {
     threadErrorSet(kNotYetImplemented);

@@ -78,6 +78,18 @@ class StateSpace : public RPNModel {
   void updateCoefficientVectors();
   [[nodiscard]] std::string estimationCommand() const;
 
+  // sspace_procedures.cpp. MAKESIGNALS and MAKESTATES: series of the kind
+  // T= names (signals: PRED by default, states: SMOOTH) over the sample.
+  void makeFilterSeries(bool states, const std::string& arguments, std::span<const vstring> options);
+  // FORECAST(M=N|1|S, SE) first last @ names: n-step (dynamic) forecasts
+  // from the filtered state before the forecast sample, one-step
+  // predictions, or smoothed values; SE saves the standard errors as
+  // name_SE.
+  void forecast(const std::string& arguments, std::span<const vstring> options);
+  // STATEFINAL and STATEINIT: the last filtered state, or the first
+  // observation's prior, with the covariance.
+  viewObject* stateVectorView(bool final);
+
   // Settings of the last estimation.
   std::vector<std::string> options;
   std::string sampleText;

@@ -85,6 +85,15 @@ vector("ref_nile_sm_stateerr", s.smoothed_state_disturbance[0])
 vector("ref_nile_sm_stateerrcov", s.smoothed_state_disturbance_cov[0, 0])
 vector("ref_nile_sm_e", s.smoothing_error[0])
 
+# Forecasts at the published estimates: from 1871-1960, ten years ahead
+# (get_forecast: the signal's mean and variance, Z P Z' + H), and the
+# standardised one-step prediction errors of the whole sample.
+early = sm.tsa.UnobservedComponents(nile[:90], "llevel", use_exact_diffuse=True).smooth([15099.0, 1469.1])
+fc = early.get_forecast(10)
+vector("ref_nile_fc", fc.predicted_mean)
+vector("ref_nile_fc_se", np.sqrt(fc.var_pred_mean))
+vector("ref_nile_stdresid", f.standardized_forecasts_error[0])
+
 # 2. The Nile with 1891-1900 and 1951-1960 missing, at the published
 # estimates.
 gappy = nile.copy()
