@@ -9,17 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "estimation/equation/equation_texts.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "estimation/sspace/sspace_series.h"
 #include "estimation/sspace/state_space.h"
 #include "objects/date_structure.h"
 #include "objects/page.h"
+#include "objects/object_view_services.h"
 #include "output/table/matrix_tables.h"
+#include "output/text/text_object.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
@@ -226,6 +231,145 @@ viewObject* StateSpace::stateVectorView(bool final) {
       title += " (stationary)";
   }
   return new LabeledMatrixTable(m, m + 1, values, "Mean " + names, names, title);
+}
+
+namespace {
+
+// The standardised prediction errors by observation (p each), and the
+// observations where every signal has one.
+std::vector<std::vector<double>> completeStandardisedErrors(const SspaceHandler& h) {
+  std::vector<std::vector<double>> rows;
+  for (int32_t k = 0; k < h.observationCount(); ++k) {
+    std::vector<double> v = filterMemberAt(h, "PRED_ERRSTD", k);
+    bool complete = true;
+    for (const double x : v) complete = complete && std::isfinite(x);
+    if (complete) rows.push_back(std::move(v));
+  }
+  return rows;
+}
+
+// A group of the named series, placed under the N= name (untitled without
+// one; a run without windows keeps no untitled group).
+void placeGroup(const std::vector<std::string>& names, std::span<const vstring> options) {
+  auto group = std::make_unique<series_list>(static_cast<int32_t>(names.size()) + 1);
+  for (const std::string& n : names) {
+    (void)group->addByName(vstring(n.c_str()), typecode::kSeries, false, 0);
+    if (threadErrorPending()) return;
+  }
+  const vstring name(optionValue(options, "N").c_str());
+  nobject* placed = group.release()->placeResultObject(name, true, true, vstring(), true);
+  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
+}
+
+std::vector<CoefficientReference> longestFirst(const CoefficientResults& results) {
+  std::vector<CoefficientReference> references;
+  for (int32_t i = 0; i < results.count(); ++i)
+    references.push_back({results.names[static_cast<size_t>(i)], results.values[static_cast<size_t>(i)]});
+  std::stable_sort(references.begin(), references.end(),
+                   [](const CoefficientReference& a, const CoefficientReference& b) { return a.name.size() > b.name.size(); });
+  return references;
+}
+
+}  // namespace
+
+viewObject* StateSpace::residualMatrixView(bool correlation) {
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<SspaceHandler> h = resultsHandler();
+  if (h == nullptr) return nullptr;
+  const int32_t p = h->system().p;
+  const std::vector<std::vector<double>> rows = completeStandardisedErrors(*h);
+  if (rows.empty()) {
+    threadErrorSet(kTooFewObservations);
+    return nullptr;
+  }
+  std::vector<double> cov(static_cast<size_t>(p) * p, 0.0);
+  for (const std::vector<double>& e : rows)
+    for (int32_t i = 0; i < p; ++i)
+      for (int32_t j = 0; j < p; ++j) cov[static_cast<size_t>(i * p + j)] += e[static_cast<size_t>(i)] * e[static_cast<size_t>(j)];
+  for (double& x : cov) x /= static_cast<double>(rows.size());
+  std::vector<double> out = cov;
+  if (correlation)
+    for (int32_t i = 0; i < p; ++i)
+      for (int32_t j = 0; j < p; ++j)
+        out[static_cast<size_t>(i * p + j)] =
+            cov[static_cast<size_t>(i * p + j)] / std::sqrt(cov[static_cast<size_t>(i * p + i)] * cov[static_cast<size_t>(j * p + j)]);
+  const std::string names = joinedWords(signalBases(*h));
+  return new LabeledMatrixTable(p, p, out, names, names,
+                                correlation ? "Standardized Residual Correlation Matrix"
+                                            : "Standardized Residual Covariance Matrix");
+}
+
+void StateSpace::makeResidualGroup(const std::string& arguments, std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  std::unique_ptr<SspaceHandler> h = resultsHandler();
+  if (h == nullptr) return;
+  const std::vector<std::string> bases = signalBases(*h);
+  std::vector<std::string> defaults;
+  for (const std::string& b : bases) defaults.push_back(b + "_STDRES");
+  std::vector<std::string> names;
+  if (!outputSeriesNames(whitespaceWords(upper(arguments)), defaults, bases, bases.size(), false, names)) return;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!storeOutputSeries(names[i], h->observations(), memberColumn(*h, "PRED_ERRSTD", static_cast<int32_t>(i)))) return;
+  placeGroup(names, options);
+}
+
+void StateSpace::makeEndogenousGroup(std::span<const vstring> options) {
+  if (threadErrorPending()) return;
+  SspaceSpecification spec;
+  syncFromWindow();
+  if (!parseSspaceSpecification(allLines(), spec)) return;
+  std::vector<std::string> names;
+  for (const SspaceEquation& e : spec.signals) {
+    const std::string n = upper(e.left);
+    if (!isPlainName(n)) {
+      threadErrorSetWithTexts(kIllegalSpecificationError, vstring(),
+                              vstring(("the signal " + e.left + " has no dependent series of its own").c_str()));
+      return;
+    }
+    names.push_back(n);
+  }
+  placeGroup(names, options);
+}
+
+void StateSpace::makeFilterObject(const vstring& name) {
+  if (threadErrorPending()) return;
+  syncFromWindow();
+  std::unique_ptr<SspaceHandler> h = resultsHandler();
+  if (h == nullptr) return;
+  const std::vector<CoefficientReference> references = longestFirst(results);
+  auto made = std::make_unique<StateSpace>();
+  for (const std::string& raw : allLines()) {
+    const std::string line = loglLineWithoutComment(raw);
+    if (line.empty() || upper(line).rfind("@PARAM", 0) == 0) continue;
+    const std::string substituted = buildSubstitutedSpecText(asciiUpperOutsideQuotes(line), references, false);
+    made->appendLine(vstring(substituted.c_str()), true, false);
+  }
+  if (threadErrorPending()) return;
+  nobject* placed = made.release()->placeResultObject(name, true, true, vstring(), true);
+  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
+}
+
+void StateSpace::makeStateSpaceModel(const vstring& name) {
+  if (threadErrorPending()) return;
+  syncFromWindow();
+  std::unique_ptr<SspaceHandler> h = resultsHandler();
+  if (h == nullptr) return;
+  const SspaceSpecification& spec = h->specification();
+  const std::vector<CoefficientReference> references = longestFirst(results);
+  std::unique_ptr<TextObject> text(TextObject::constructWithCapacity(4096));
+  auto add = [&](const std::string& left, const std::string& right) {
+    // An error added by name is zero in the model.
+    const std::vector<NameOccurrence> at = findNames(right, spec.errorNames);
+    const std::string clean = replaceOccurrences(right, at, std::vector<std::string>(at.size(), "0"));
+    const std::string line = buildSubstitutedSpecText(asciiUpperOutsideQuotes(left + " = " + clean), references, false);
+    text->appendLine(vstring(line.c_str()), true, false);
+  };
+  for (const SspaceEquation& e : spec.signals) add(e.left, e.right);
+  for (const SspaceEquation& e : spec.states) add(e.left, e.right);
+  text->terminateText();
+  nobject* model = objectViewServices().makeModelFromText(vstring(), text.get());
+  if (model == nullptr || threadErrorPending()) return;
+  (void)model->placeResultObject(name, true, true, vstring(), true);
 }
 
 }  // namespace tamrix

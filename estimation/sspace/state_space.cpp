@@ -57,6 +57,12 @@ constexpr int32_t kStateInitView = 17;
 constexpr int32_t kMakeSignalsProc = 202;
 constexpr int32_t kMakeStatesProc = 203;
 constexpr int32_t kForecastProc = 208;
+constexpr int32_t kResidCorView = 11;
+constexpr int32_t kResidCovView = 12;
+constexpr int32_t kMakeResidsProc = 204;
+constexpr int32_t kMakeEndogProc = 205;
+constexpr int32_t kMakeFilterProc = 206;
+constexpr int32_t kMakeModelProc = 210;
 
 // Member codes.
 constexpr int32_t kFilterMember = 232;
@@ -395,6 +401,8 @@ viewObject* StateSpace::runView(int32_t code, int32_t flags) {
     case kEllipseView: view = confidenceEllipse(vstring(), {}); break;
     case kStateFinalView: view = stateVectorView(true); break;
     case kStateInitView: view = stateVectorView(false); break;
+    case kResidCovView: view = residualMatrixView(false); break;
+    case kResidCorView: view = residualMatrixView(true); break;
     default: return RPNModel::runView(code, flags);
   }
   if (view != nullptr) view->setViewCode(code);
@@ -424,11 +432,19 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
     case kMakeSignalsProc: makeFilterSeries(false, std::string(arguments.view()), procOptions); return nullptr;
     case kMakeStatesProc: makeFilterSeries(true, std::string(arguments.view()), procOptions); return nullptr;
     case kForecastProc: forecast(std::string(arguments.view()), procOptions); return nullptr;
+    case kResidCovView: remember(code); return residualMatrixView(false);
+    case kResidCorView: remember(code); return residualMatrixView(true);
+    case kMakeResidsProc: makeResidualGroup(std::string(arguments.view()), procOptions); return nullptr;
+    case kMakeEndogProc: makeEndogenousGroup(procOptions); return nullptr;
+    case kMakeFilterProc: makeFilterObject(arguments); return nullptr;
+    case kMakeModelProc:
+      // The name comes in parentheses (an option word) or as the argument.
+      makeStateSpaceModel(!arguments.isEmpty() || procOptions.empty() ? arguments : procOptions.front());
+      return nullptr;
     default: break;
   }
-  // The procedures that make residual groups, filters, gradients and
-  // models are not carried out by this version; the model text's own
-  // procedures share their numbers.
+  // The gradient procedure is not carried out by this version; the model
+  // text's own procedures share the numbers of the table.
   if (code >= 202 && code <= 210) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;

@@ -89,6 +89,20 @@ class StateSpace : public RPNModel {
   // STATEFINAL and STATEINIT: the last filtered state, or the first
   // observation's prior, with the covariance.
   viewObject* stateVectorView(bool final);
+  // RESIDCOV and RESIDCOR: the covariance (sum over n) or correlation of
+  // the standardised one-step prediction errors over the observations
+  // where every signal has one.
+  viewObject* residualMatrixView(bool correlation);
+  // MAKERESIDS(N=group) names: the standardised prediction errors as
+  // series in a group; MAKEENDOG(N=group): the dependent series.
+  void makeResidualGroup(const std::string& arguments, std::span<const vstring> options);
+  void makeEndogenousGroup(std::span<const vstring> options);
+  // MAKEFILTER name: a state-space object of the text with the estimates in
+  // place of the coefficients (no @PARAM lines), which filters without
+  // estimation. MAKEMODEL(name): a model of the signal and state equations
+  // without their errors, the estimates substituted.
+  void makeFilterObject(const vstring& name);
+  void makeStateSpaceModel(const vstring& name);
 
   // Settings of the last estimation.
   std::vector<std::string> options;

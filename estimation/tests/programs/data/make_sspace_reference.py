@@ -226,6 +226,18 @@ dist = bi.smoother_results.smoothed_measurement_disturbance
 vector("ref_bi_se1", np.where(np.isnan(yb[:, 0]), np.nan, dist[0]))
 vector("ref_bi_se2", np.where(np.isnan(yb[:, 1]), np.nan, dist[1]))
 vector("ref_bi_pe2", bi.filter_results.forecasts_error[1])
+# The residual covariance and correlation: each signal's prediction error
+# over its own standard deviation, over the periods past the diffuse one
+# where both signals are observed, summed over n (no mean removed).
+fe = bi.filter_results.forecasts_error
+fv = bi.filter_results.forecasts_error_cov
+keep = [t for t in range(bi.filter_results.nobs_diffuse, n3) if not np.isnan(yb[t]).any()]
+z = np.array([[fe[i, t] / np.sqrt(fv[i, i, t]) for i in range(2)] for t in keep])
+rc = z.T @ z / len(keep)
+scalar("ref_bi_rcov11", rc[0, 0])
+scalar("ref_bi_rcov21", rc[1, 0])
+scalar("ref_bi_rcov22", rc[1, 1])
+scalar("ref_bi_rcor21", rc[1, 0] / np.sqrt(rc[0, 0] * rc[1, 1]))
 
 vector("ref_nile_data", nile)
 
