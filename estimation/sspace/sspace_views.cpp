@@ -2,6 +2,7 @@
 // its final states, the covariance, the Wald test and the ellipses at the
 // estimates, and updating the coefficient vectors.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/estimate_blocks.h"
+#include "estimation/optimizer/gradient_views.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "estimation/sspace/state_space.h"
 #include "objects/status_message.h"
@@ -145,6 +147,56 @@ viewObject* StateSpace::confidenceEllipse(const vstring& arguments, std::span<co
   call.options = words;
   call.arguments = &arguments;
   return runViewEntry(ViewEntry::kLikelihoodEllipse, call);
+}
+
+namespace {
+
+// A handler at the estimates, or at the start values before any; null with
+// the error pending.
+std::unique_ptr<SspaceHandler> gradientHandler(StateSpace& object) {
+  if (object.estimated) return object.resultsHandler();
+  object.syncFromWindow();
+  auto handler = std::make_unique<SspaceHandler>(object);
+  if (!handler->prepare(std::string())) return nullptr;
+  return handler;
+}
+
+GradientSource gradientSource(const StateSpace& object, SspaceHandler& handler) {
+  GradientSource source;
+  source.handler = &handler;
+  source.names = handler.coefficientNames();
+  source.observations = handler.observations();
+  source.sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
+  source.title = "Sspace: " + titleOf(object);
+  source.atEstimates = object.estimated;
+  return source;
+}
+
+}  // namespace
+
+viewObject* StateSpace::gradientView(std::span<const vstring> words) {
+  if (threadErrorPending()) return nullptr;
+  const bool byObservation = std::any_of(words.begin(), words.end(), [](const vstring& w) {
+    return asciiUpperCopy(std::string(w.view())) == "T";
+  });
+  std::unique_ptr<SspaceHandler> handler = gradientHandler(*this);
+  if (handler == nullptr) return nullptr;
+  if (handler->coefficientNames().empty()) {
+    threadErrorSet(kNoCoefficientsError);
+    return nullptr;
+  }
+  return contributionGradientView(gradientSource(*this, *handler), byObservation);
+}
+
+void StateSpace::makeGradients(const std::string& arguments, std::span<const vstring> words) {
+  if (threadErrorPending()) return;
+  std::unique_ptr<SspaceHandler> handler = gradientHandler(*this);
+  if (handler == nullptr) return;
+  if (handler->coefficientNames().empty()) {
+    threadErrorSet(kNoCoefficientsError);
+    return;
+  }
+  makeContributionGradients(gradientSource(*this, *handler), arguments, words);
 }
 
 void StateSpace::updateCoefficientVectors() {

@@ -58,6 +58,8 @@ constexpr int32_t kMakeSignalsProc = 202;
 constexpr int32_t kMakeStatesProc = 203;
 constexpr int32_t kForecastProc = 208;
 constexpr int32_t kResidCorView = 11;
+constexpr int32_t kGradientView = 8;
+constexpr int32_t kMakeGradsProc = 209;
 constexpr int32_t kResidCovView = 12;
 constexpr int32_t kMakeResidsProc = 204;
 constexpr int32_t kMakeEndogProc = 205;
@@ -402,6 +404,7 @@ viewObject* StateSpace::runView(int32_t code, int32_t flags) {
     case kStateFinalView: view = stateVectorView(true); break;
     case kStateInitView: view = stateVectorView(false); break;
     case kResidCovView: view = residualMatrixView(false); break;
+    case kGradientView: view = gradientView({}); break;
     case kResidCorView: view = residualMatrixView(true); break;
     default: return RPNModel::runView(code, flags);
   }
@@ -433,6 +436,8 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
     case kMakeStatesProc: makeFilterSeries(true, std::string(arguments.view()), procOptions); return nullptr;
     case kForecastProc: forecast(std::string(arguments.view()), procOptions); return nullptr;
     case kResidCovView: remember(code); return residualMatrixView(false);
+    case kGradientView: remember(code); return gradientView(procOptions);
+    case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
     case kResidCorView: remember(code); return residualMatrixView(true);
     case kMakeResidsProc: makeResidualGroup(std::string(arguments.view()), procOptions); return nullptr;
     case kMakeEndogProc: makeEndogenousGroup(procOptions); return nullptr;
@@ -443,8 +448,7 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
       return nullptr;
     default: break;
   }
-  // The gradient procedure is not carried out by this version; the model
-  // text's own procedures share the numbers of the table.
+  // The model text's own procedures share the numbers of the table.
   if (code >= 202 && code <= 210) {
     threadErrorSet(kNotYetImplemented);
     return nullptr;

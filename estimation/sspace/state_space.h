@@ -102,6 +102,10 @@ class StateSpace : public RPNModel {
   // estimation. MAKEMODEL(name): a model of the signal and state equations
   // without their errors, the estimates substituted.
   void makeFilterObject(const vstring& name);
+  // GRADS (T: by observation) and MAKEGRADS(N=group) names: the scores by
+  // observation at the estimates, else at the start values.
+  viewObject* gradientView(std::span<const vstring> options);
+  void makeGradients(const std::string& arguments, std::span<const vstring> options);
   void makeStateSpaceModel(const vstring& name);
 
   // Settings of the last estimation.

@@ -56,6 +56,25 @@ endif
 if out(17, 3) <> "    Akaike info criterion" or @val(out(18, 2)) <> 2 or @val(out(19, 2)) <> 1 then
   call fail("the statistics read " + out(17, 3) + " / " + out(18, 2) + " / " + out(19, 2))
 endif
+' GRADS at the maximum: the scores sum to nearly zero; MAKEGRADS stores
+' them by observation (statsmodels' numeric scores of loglikeobs).
+freeze(gr) ss1.grads
+if gr(1, 1) <> "Gradients of the Objective Function" or gr(3, 1) <> "Sspace: SS1" then
+  call fail("the gradient summary reads " + gr(1, 1) + " / " + gr(3, 1))
+endif
+for !j = 1 to 2
+  if @abs(@val(gr(9 + !j, 2))) > 1e-3 then
+    call fail("the gradient of C(" + @str(!j) + ") sums to " + gr(9 + !j, 2))
+  endif
+next
+ss1.makegrads(n=gg) g1 g2
+call within("score of C(1) at 1872", g1(2), ref_nile_g2_1, 1e-5)
+call within("score of C(2) at 1872", g2(2), ref_nile_g2_2, 1e-5)
+call within("score of C(1) at 1920", g1(50), ref_nile_g50_1, 1e-5)
+call within("score of C(2) at 1920", g2(50), ref_nile_g50_2, 1e-5)
+if gg.@count <> 2 then
+  call fail("MAKEGRADS made a group of " + @str(gg.@count))
+endif
 freeze(cv) ss1.coefcov
 call within("covariance view", @val(cv(3, 3)), ss1.@stderrs(2)^2, 1e-5)
 

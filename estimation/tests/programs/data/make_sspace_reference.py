@@ -59,6 +59,10 @@ scalar("ref_nile_ml_ll", diffuse_ll(res))
 # The outer product of the numeric scores by observation at the maximum, in c.
 scores = approx_fprime(c, lambda x: ll.loglikeobs(np.exp(x)), centered=True)
 cov = np.linalg.inv(scores.T @ scores)
+# The scores by observation at the maximum (MAKEGRADS), 1872 and 1920.
+for t in (1, 49):
+    for j in range(2):
+        scalar("ref_nile_g%d_%d" % (t + 1, j + 1), scores[t, j])
 scalar("ref_nile_se1", np.sqrt(cov[0, 0]))
 scalar("ref_nile_se2", np.sqrt(cov[1, 1]))
 scalar("ref_nile_final", res.filtered_state[0, -1])
