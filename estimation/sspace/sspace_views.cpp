@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,10 @@
 #include "estimation/optimizer/gradient_views.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "estimation/sspace/state_space.h"
+#include "objects/date_base.h"
+#include "objects/date_structure.h"
+#include "objects/page.h"
+#include "objects/sample_range.h"
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
@@ -197,6 +203,130 @@ void StateSpace::makeGradients(const std::string& arguments, std::span<const vst
     return;
   }
   makeContributionGradients(gradientSource(*this, *handler), arguments, words);
+}
+
+viewObject* StateSpace::structureView(std::span<const vstring> words, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  const bool evaluate = std::any_of(words.begin(), words.end(), [](const vstring& w) {
+    return asciiUpperCopy(std::string(w.view())) == "E";
+  });
+  std::unique_ptr<SspaceHandler> handler = resultsHandler();
+  if (handler == nullptr) return nullptr;
+  const StateSpaceMatrices& s = handler->system();
+  const int32_t n = s.n, p = s.p, m = s.m;
+  // The observation of the evaluated matrices.
+  int32_t at = 0;
+  std::string argument(trimmedView(arguments.view(), BlankSet::kSpaceTab));
+  if (!argument.empty()) {
+    char* end = nullptr;
+    const double index = std::strtod(argument.c_str(), &end);
+    if (end != nullptr && *end == '\0' && index >= 1 && index <= n && index == std::floor(index)) {
+      at = static_cast<int32_t>(index) - 1;
+    } else {
+      at = -1;
+      if (Page* page = currentPage()) {
+        const int32_t obs = page->range().obsOfDateText(vstring(argument.c_str()), false);
+        threadErrorClear();
+        for (int32_t k = 0; k < n; ++k)
+          if (handler->observations()[static_cast<size_t>(k)] == obs) at = k;
+      }
+      if (at < 0) {
+        threadErrorSetWithTexts(33, vstring("STRUCTURE"), nameTempString());
+        return nullptr;
+      }
+    }
+  }
+  struct Piece {
+    const char* name;
+    const char* meaning;
+    int32_t rows, columns;
+    const double* (StateSpaceMatrices::*of)(int32_t) const;
+    int32_t from;  // the transition has no matrices at the first observation
+  };
+  const Piece pieces[] = {
+      {"Z", "signal loadings", p, m, &StateSpaceMatrices::ZAt, 0},
+      {"d", "signal intercepts", p, 1, &StateSpaceMatrices::dAt, 0},
+      {"H", "signal error covariance", p, p, &StateSpaceMatrices::HAt, 0},
+      {"T", "transition", m, m, &StateSpaceMatrices::TAt, 1},
+      {"c", "state intercepts", m, 1, &StateSpaceMatrices::cAt, 1},
+      {"Q", "state error covariance", m, m, &StateSpaceMatrices::QAt, 1},
+  };
+  auto table = std::make_unique<DenseTable>();
+  table->constructSized(std::max(4, std::max(p, m) + 1), 40 + 8 * (p + m), 90, false);
+  if (threadErrorPending()) return nullptr;
+  table->setColumnWidth(0, kFirstColumnWidth);
+  int32_t counter = 0;
+  writeCellText(*table, 0, counter++, "Sspace: " + titleOf(*this), kLeft);
+  writeCellText(*table, 0, counter++, "System matrices (signals " + std::to_string(p) + ", states " + std::to_string(m) + ")", kLeft);
+  writeSeparatorRow(*table, counter);
+  writeCellText(*table, 0, counter, "Matrix", kLeft);
+  writeCellText(*table, 1, counter, "Dimension", kRight);
+  writeCellText(*table, 2, counter, "Varies", kRight);
+  ++counter;
+  writeSeparatorRow(*table, counter);
+  std::vector<bool> varies;
+  for (const Piece& piece : pieces) {
+    const int32_t size = piece.rows * piece.columns;
+    bool changes = false;
+    const int32_t first = std::min(piece.from, n - 1);
+    const double* base = (s.*piece.of)(first);
+    for (int32_t k = first + 1; k < n && !changes; ++k) {
+      const double* x = (s.*piece.of)(k);
+      for (int32_t i = 0; i < size && !changes; ++i)
+        changes = !(x[i] == base[i] || (std::isnan(x[i]) && std::isnan(base[i])));
+    }
+    varies.push_back(changes);
+    writeCellText(*table, 0, counter, std::string(piece.name) + " (" + piece.meaning + ")", kLeft);
+    writeCellText(*table, 1, counter, std::to_string(piece.rows) + " x " + std::to_string(piece.columns), kRight);
+    writeCellText(*table, 2, counter, changes ? "yes" : "no", kRight);
+    ++counter;
+  }
+  writeSeparatorRow(*table, counter);
+  if (evaluate) {
+    const std::string where = std::string(currentPage() != nullptr
+                                              ? currentPage()->structure().obsLabel(handler->observations()[static_cast<size_t>(at)], false).view()
+                                              : std::string_view());
+    for (size_t j = 0; j < std::size(pieces); ++j) {
+      const Piece& piece = pieces[j];
+      const int32_t k = varies[j] ? at : std::min(piece.from, n - 1);
+      writeCellText(*table, 0, counter++,
+                    std::string(piece.name) + (varies[j] ? " at " + where : std::string()), kLeft);
+      const double* x = (s.*piece.of)(k);
+      for (int32_t r = 0; r < piece.rows; ++r, ++counter)
+        for (int32_t c = 0; c < piece.columns; ++c)
+          writeCellNumber(*table, c + 1, counter, x[r * piece.columns + c], kNineCharacters, kRight);
+      writeSeparatorRow(*table, counter);
+    }
+  }
+  if (threadErrorPending()) return nullptr;
+  if (counter < table->rows()) table->hideRowsFrom(counter);
+  return table.release();
+}
+
+viewObject* StateSpace::endogenousView() {
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<SspaceHandler> handler = resultsHandler();
+  if (handler == nullptr) return nullptr;
+  const StateSpaceMatrices& s = handler->system();
+  std::vector<double> values;
+  std::string rows;
+  for (int32_t k = 0; k < s.n; ++k) {
+    for (int32_t i = 0; i < s.p; ++i) values.push_back(s.yAt(k)[i]);
+    const int32_t t = handler->observations()[static_cast<size_t>(k)];
+    std::string label = currentPage() != nullptr ? std::string(currentPage()->structure().obsLabel(t, false).view())
+                                                 : std::to_string(t + 1);
+    for (char& ch : label)
+      if (ch == ' ') ch = '_';
+    rows += (k == 0 ? "" : " ") + label;
+  }
+  std::string names;
+  for (const std::string& n : handler->signalNames()) {
+    std::string name = n;
+    for (char& ch : name)
+      if (ch == ' ') ch = '_';
+    names += (names.empty() ? "" : " ") + name;
+  }
+  return new LabeledMatrixTable(s.n, s.p, values, names, rows, "Signal Dependent Variables");
 }
 
 void StateSpace::updateCoefficientVectors() {

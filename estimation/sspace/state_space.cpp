@@ -59,6 +59,8 @@ constexpr int32_t kMakeStatesProc = 203;
 constexpr int32_t kForecastProc = 208;
 constexpr int32_t kResidCorView = 11;
 constexpr int32_t kGradientView = 8;
+constexpr int32_t kStructureView = 2;
+constexpr int32_t kEndogView = 13;
 constexpr int32_t kMakeGradsProc = 209;
 constexpr int32_t kResidCovView = 12;
 constexpr int32_t kMakeResidsProc = 204;
@@ -405,6 +407,8 @@ viewObject* StateSpace::runView(int32_t code, int32_t flags) {
     case kStateInitView: view = stateVectorView(false); break;
     case kResidCovView: view = residualMatrixView(false); break;
     case kGradientView: view = gradientView({}); break;
+    case kStructureView: view = structureView({}, vstring()); break;
+    case kEndogView: view = endogenousView(); break;
     case kResidCorView: view = residualMatrixView(true); break;
     default: return RPNModel::runView(code, flags);
   }
@@ -437,6 +441,8 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
     case kForecastProc: forecast(std::string(arguments.view()), procOptions); return nullptr;
     case kResidCovView: remember(code); return residualMatrixView(false);
     case kGradientView: remember(code); return gradientView(procOptions);
+    case kStructureView: remember(code); return structureView(procOptions, arguments);
+    case kEndogView: remember(code); return endogenousView();
     case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
     case kResidCorView: remember(code); return residualMatrixView(true);
     case kMakeResidsProc: makeResidualGroup(std::string(arguments.view()), procOptions); return nullptr;

@@ -105,6 +105,12 @@ class StateSpace : public RPNModel {
   // GRADS (T: by observation) and MAKEGRADS(N=group) names: the scores by
   // observation at the estimates, else at the start values.
   viewObject* gradientView(std::span<const vstring> options);
+  // STRUCTURE: each system matrix with its dimensions and whether it varies
+  // by observation; with E its values at the estimates, at the observation
+  // the argument names (an index or a date; the first by default).
+  viewObject* structureView(std::span<const vstring> options, const vstring& arguments);
+  // ENDOG: the signals' dependent values by observation.
+  viewObject* endogenousView();
   void makeGradients(const std::string& arguments, std::span<const vstring> options);
   void makeStateSpaceModel(const vstring& name);
 
