@@ -129,3 +129,28 @@ for !t = 1 to 40
     endif
   endif
 next
+
+' A level (diffuse) with AR(1) noise (stationary): each state takes its own
+' initialisation, the AR state its unconditional variance 5000 / (1 - 0.36).
+smpl @all
+sspace mixed
+mixed.append @signal nile = lev + ar + [var = 8000]
+mixed.append @state lev = lev(-1) + [var = 1000]
+mixed.append @state ar = 0.6*ar(-1) + [var = 5000]
+call within("mixed initialisation's log likelihood", mixed.@logl, ref_mix_ll, 1e-8)
+sym mp1 = mixed.@pred_statecov(1)
+call within("the AR state's prior variance", mp1(2, 2), ref_mix_pc22_1, 1e-10)
+if not @isna(mp1(1, 1)) then
+  call fail("the diffuse level has a finite prior variance")
+endif
+matrix ms = mixed.@sm_state
+matrix mc = mixed.@sm_statecov
+for !t = 1 to 100
+  call within("smoothed level " + @str(!t), ms(!t, 1), ref_mix_ss1(!t), 1e-8)
+  call within("smoothed AR state " + @str(!t), ms(!t, 2), ref_mix_ss2(!t), 1e-8)
+  call within("its variance " + @str(!t), mc(!t, 3), ref_mix_sc22(!t), 1e-8)
+next
+freeze(mi) mixed.stateinit
+if mi(1, 1) <> "Initial State (diffuse: LEV)" then
+  call fail("the mixed prior is titled " + mi(1, 1))
+endif

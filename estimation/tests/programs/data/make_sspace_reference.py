@@ -243,6 +243,33 @@ scalar("ref_bi_rcov21", rc[1, 0])
 scalar("ref_bi_rcov22", rc[1, 1])
 scalar("ref_bi_rcor21", rc[1, 0] / np.sqrt(rc[0, 0] * rc[1, 1]))
 
+# 7. A level with AR(1) noise on the Nile: y = lev + ar + e, lev a random
+# walk (diffuse), ar = 0.6 ar(-1) + u2 (stationary, var u2 / (1 - 0.36));
+# var e 8000, var u1 1000, var u2 5000.
+from statsmodels.tsa.statespace.initialization import Initialization
+
+
+class Mixed(MLEModel):
+    def __init__(self, y):
+        super().__init__(y, k_states=2, k_posdef=2)
+        self.ssm["design"] = np.array([[1.0, 1.0]])
+        self.ssm["obs_cov"] = np.array([[8000.0]])
+        self.ssm["transition"] = np.array([[1.0, 0.0], [0.0, 0.6]])
+        self.ssm["selection"] = np.eye(2)
+        self.ssm["state_cov"] = np.diag([1000.0, 5000.0])
+        init = Initialization(2)
+        init.set(0, "diffuse")
+        init.set(1, "stationary")
+        self.ssm.initialization = init
+
+
+mx = Mixed(nile).smooth([])
+scalar("ref_mix_ll", diffuse_ll(mx))
+vector("ref_mix_ss1", mx.smoothed_state[0])
+vector("ref_mix_ss2", mx.smoothed_state[1])
+vector("ref_mix_sc22", mx.smoothed_state_cov[1, 1])
+scalar("ref_mix_pc22_1", mx.filter_results.predicted_state_cov[1, 1, 0])
+
 vector("ref_nile_data", nile)
 
 with open(__file__.rsplit("/", 2)[0] + "/_sspace_reference.prg", "w") as fh:
