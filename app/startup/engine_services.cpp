@@ -15,6 +15,7 @@
 #include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
 #include "graph/distanalysis/coef_ellipse.h"
+#include "graph/build/sspace_graphs.h"
 #include "graph/distanalysis/dist_matrix.h"
 #include "graph/distanalysis/edf_test_view.h"
 #include "graph/distanalysis/fit_matrices.h"
@@ -198,6 +199,7 @@ void installEngineServices() {
   registerResultGraphBuilders();
   // Equations draw the joint confidence ellipses of their coefficients.
   registerCoefficientEllipseView();
+  registerStateSpaceGraphs();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);

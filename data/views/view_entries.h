@@ -92,6 +92,9 @@ enum class ViewEntry : int32_t {
   // The residual-based (single-equation) cointegration test of a group's
   // members (group code 25, and COINT with a "method" option naming it).
   kGroupResidualCointegration,
+  // The signal, state and standardised residual graphs of a state space
+  // (codes 15, 18, 10).
+  kStateSpaceGraph,
   kCount
 };
 

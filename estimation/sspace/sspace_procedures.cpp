@@ -235,19 +235,6 @@ viewObject* StateSpace::stateVectorView(bool final) {
 
 namespace {
 
-// The standardised prediction errors by observation (p each), and the
-// observations where every signal has one.
-std::vector<std::vector<double>> completeStandardisedErrors(const SspaceHandler& h) {
-  std::vector<std::vector<double>> rows;
-  for (int32_t k = 0; k < h.observationCount(); ++k) {
-    std::vector<double> v = filterMemberAt(h, "PRED_ERRSTD", k);
-    bool complete = true;
-    for (const double x : v) complete = complete && std::isfinite(x);
-    if (complete) rows.push_back(std::move(v));
-  }
-  return rows;
-}
-
 // A group of the named series, placed under the N= name (untitled without
 // one; a run without windows keeps no untitled group).
 void placeGroup(const std::vector<std::string>& names, std::span<const vstring> options) {
@@ -277,16 +264,11 @@ viewObject* StateSpace::residualMatrixView(bool correlation) {
   std::unique_ptr<SspaceHandler> h = resultsHandler();
   if (h == nullptr) return nullptr;
   const int32_t p = h->system().p;
-  const std::vector<std::vector<double>> rows = completeStandardisedErrors(*h);
-  if (rows.empty()) {
+  const std::vector<double> cov = standardisedErrorCovariance(*h);
+  if (cov.empty()) {
     threadErrorSet(kTooFewObservations);
     return nullptr;
   }
-  std::vector<double> cov(static_cast<size_t>(p) * p, 0.0);
-  for (const std::vector<double>& e : rows)
-    for (int32_t i = 0; i < p; ++i)
-      for (int32_t j = 0; j < p; ++j) cov[static_cast<size_t>(i * p + j)] += e[static_cast<size_t>(i)] * e[static_cast<size_t>(j)];
-  for (double& x : cov) x /= static_cast<double>(rows.size());
   std::vector<double> out = cov;
   if (correlation)
     for (int32_t i = 0; i < p; ++i)

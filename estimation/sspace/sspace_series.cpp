@@ -154,6 +154,24 @@ Vec filterMemberAt(const SspaceHandler& h, const std::string& word, int32_t k) {
 }
 
 
+std::vector<double> standardisedErrorCovariance(const SspaceHandler& h) {
+  const int32_t p = h.system().p;
+  std::vector<double> cov(static_cast<size_t>(p) * p, 0.0);
+  int32_t complete = 0;
+  for (int32_t k = 0; k < h.observationCount(); ++k) {
+    const std::vector<double> e = filterMemberAt(h, "PRED_ERRSTD", k);
+    bool finite = true;
+    for (const double x : e) finite = finite && std::isfinite(x);
+    if (!finite) continue;
+    ++complete;
+    for (int32_t i = 0; i < p; ++i)
+      for (int32_t j = 0; j < p; ++j) cov[static_cast<size_t>(i * p + j)] += e[static_cast<size_t>(i)] * e[static_cast<size_t>(j)];
+  }
+  if (complete == 0) return {};
+  for (double& x : cov) x /= complete;
+  return cov;
+}
+
 std::string seriesMemberOf(const std::string& typeWord, bool states) {
   struct Kind {
     const char* word;

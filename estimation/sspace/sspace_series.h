@@ -17,6 +17,11 @@ class SspaceHandler;
 // members: CURR_SIGNAL and CURR_SIGNALSE, the filtered signals.
 [[nodiscard]] std::vector<double> filterMemberAt(const SspaceHandler& handler, const std::string& word, int32_t k);
 
+// The covariance (sum over n, p x p row after row) of the standardised
+// one-step prediction errors over the observations where every signal has
+// one; empty when none has.
+[[nodiscard]] std::vector<double> standardisedErrorCovariance(const SspaceHandler& handler);
+
 // The member that a T= word (PRED, PREDSE, RESID, RESIDSE, STDRESID, FILT,
 // FILTSE, SMOOTH, SMOOTHSE, DISTURB, DISTURBSE, STDDISTURB) reads for
 // signals or states; empty when the word has none for them.

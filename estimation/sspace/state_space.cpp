@@ -12,6 +12,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "data/views/view_entries.h"
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/information_criteria.h"
@@ -30,7 +31,6 @@
 #include "output/table/dense_table.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -60,6 +60,9 @@ constexpr int32_t kForecastProc = 208;
 constexpr int32_t kResidCorView = 11;
 constexpr int32_t kGradientView = 8;
 constexpr int32_t kStructureView = 2;
+constexpr int32_t kResidGraphView = 10;
+constexpr int32_t kSignalGraphView = 15;
+constexpr int32_t kStateGraphView = 18;
 constexpr int32_t kEndogView = 13;
 constexpr int32_t kMakeGradsProc = 209;
 constexpr int32_t kResidCovView = 12;
@@ -355,7 +358,18 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     return;
   }
   if (code == kResidualCovarianceMember) {
-    refuseNotYetImplemented(upper(word.view()));
+    std::unique_ptr<SspaceHandler> h = resultsHandler();
+    if (h == nullptr) return;
+    const std::vector<double> cov = standardisedErrorCovariance(*h);
+    const int32_t p = h->system().p;
+    if (cov.empty()) {
+      threadErrorSet(29);
+      return;
+    }
+    auto matrix = std::make_unique<TriangularMatrix>(p);
+    for (int32_t j = 0; j < p; ++j)
+      for (int32_t i = j; i < p; ++i) *matrix->elementAddress(j, i) = cov[static_cast<size_t>(i * p + j)];
+    setObject(result, std::move(matrix));
     return;
   }
   // A model without coefficients answers its statistics at its fixed
@@ -408,6 +422,9 @@ viewObject* StateSpace::runView(int32_t code, int32_t flags) {
     case kResidCovView: view = residualMatrixView(false); break;
     case kGradientView: view = gradientView({}); break;
     case kStructureView: view = structureView({}, vstring()); break;
+    case kResidGraphView:
+    case kSignalGraphView:
+    case kStateGraphView: view = graphView(code, {}); break;
     case kEndogView: view = endogenousView(); break;
     case kResidCorView: view = residualMatrixView(true); break;
     default: return RPNModel::runView(code, flags);
@@ -442,6 +459,9 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
     case kResidCovView: remember(code); return residualMatrixView(false);
     case kGradientView: remember(code); return gradientView(procOptions);
     case kStructureView: remember(code); return structureView(procOptions, arguments);
+    case kResidGraphView:
+    case kSignalGraphView:
+    case kStateGraphView: remember(code); return graphView(code, procOptions);
     case kEndogView: remember(code); return endogenousView();
     case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
     case kResidCorView: remember(code); return residualMatrixView(true);
@@ -454,12 +474,16 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
       return nullptr;
     default: break;
   }
-  // The model text's own procedures share the numbers of the table.
-  if (code >= 202 && code <= 210) {
-    threadErrorSet(kNotYetImplemented);
-    return nullptr;
-  }
   return RPNModel::runProc(code, procOptions, arguments);
+}
+
+viewObject* StateSpace::graphView(int32_t code, std::span<const vstring> words) {
+  if (threadErrorPending()) return nullptr;
+  ViewEntryCall call;
+  call.object = this;
+  call.code = code;
+  call.options = words;
+  return runViewEntry(ViewEntry::kStateSpaceGraph, call);
 }
 
 void registerStateSpaceCommands() {

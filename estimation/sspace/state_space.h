@@ -109,6 +109,9 @@ class StateSpace : public RPNModel {
   // by observation; with E its values at the estimates, at the observation
   // the argument names (an index or a date; the first by default).
   viewObject* structureView(std::span<const vstring> options, const vstring& arguments);
+  // SIGNALGRAPHS, STATEGRAPHS (PRED, FILT or SMOOTH) and RESIDS: graphs of
+  // the graph floor's view entry.
+  viewObject* graphView(int32_t code, std::span<const vstring> options);
   // ENDOG: the signals' dependent values by observation.
   viewObject* endogenousView();
   void makeGradients(const std::string& arguments, std::span<const vstring> options);

@@ -23,6 +23,8 @@ call within("residual covariance (1,1)", @val(rcv(2, 2)), ref_bi_rcov11, 1e-6)
 call within("residual covariance (2,1)", @val(rcv(3, 2)), ref_bi_rcov21, 1e-6)
 call within("residual covariance (2,2)", @val(rcv(3, 3)), ref_bi_rcov22, 1e-6)
 call within("residual correlation (2,1)", @val(rcr(3, 2)), ref_bi_rcor21, 1e-6)
+sym rcm = bi.@residcov
+call within("@RESIDCOV (2,1)", rcm(2, 1), ref_bi_rcov21, 1e-10)
 if rcr(2, 1) <> "Y1" or rcr(1, 3) <> "Y2" then
   call fail("the residual matrix is labelled " + rcr(2, 1) + " / " + rcr(1, 3))
 endif

@@ -78,3 +78,15 @@ withx.append @state level = level(-1) + [var = 1469.1]
 smpl 1871 1960
 call fails("withx.forecast 1961 1970 @ wf", "Insufficient number of observations")
 smpl @all
+
+' The graphs: a member per state or signal with its +/- 2 S.E. bounds, and
+' the standardised prediction errors; each freezes into a graph object.
+freeze(gs) fixed.stategraphs(filt)
+freeze(gsig) fixed.signalgraphs
+freeze(gres) fixed.resids
+if not @isobject("gs") or not @isobject("gsig") or not @isobject("gres") then
+  call fail("the state-space graphs made no graph objects")
+endif
+if gs.@type <> "GRAPH" or gres.@type <> "GRAPH" then
+  call fail("the state graphs froze into " + gs.@type)
+endif
