@@ -439,7 +439,13 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
   };
   switch (code) {
-    case kEstimateProc: estimate(procOptions); return nullptr;
+    case kEstimateProc:
+      if (std::any_of(procOptions.begin(), procOptions.end(), [](const vstring& o) { return upper(o.view()) == "PROMPT"; })) {
+        (void)estimationDialog();
+        return nullptr;
+      }
+      estimate(procOptions);
+      return nullptr;
     case kAppendProc:
       syncFromWindow();
       appendLine(arguments, true, false);

@@ -21,6 +21,9 @@ namespace tamrix {
 
 class DenseTable;
 class SspaceHandler;
+namespace ui {
+class NativeWindow;
+}
 class diskBuffer;
 struct MemberValue;
 
@@ -70,6 +73,11 @@ class StateSpace : public RPNModel {
   // at its fixed matrices) over the estimation sample, smoothed; null with
   // the error pending.
   [[nodiscard]] std::unique_ptr<SspaceHandler> resultsHandler();
+
+  // The Estimate and Forecast dialogs, then the estimation or forecast:
+  // 1 when it ran, 0 cancelled (sspace_dialogs.cpp).
+  int32_t estimationDialog(const ui::NativeWindow* owner = nullptr);
+  int32_t forecastDialog(const ui::NativeWindow* owner = nullptr);
 
   [[nodiscard]] std::unique_ptr<DenseTable> estimationOutputTable();
   viewObject* covarianceView();
