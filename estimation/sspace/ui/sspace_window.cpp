@@ -8,7 +8,6 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/windows/sub_window.h"
-#include "objects/object_header.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -20,8 +19,6 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 using namespace sspacedialog;
 
-constexpr int32_t kSpecificationView = 0;
-constexpr int32_t kOutputView = 1;
 
 constexpr ControlTemplate kEstimateControls[] = {
     {-1, ControlKind::Static, "Estimation &sample:", {7, 8, 90, 9}},
@@ -71,27 +68,9 @@ std::unique_ptr<gui::TNOBWindow> makeStateSpaceWindow(nobject& object, workbook*
 }  // namespace
 
 TStateSpaceWindow::TStateSpaceWindow(StateSpace& object, workbook* book)
-    : TNOBWindow(object, book, specificationWindowWidth()), object_(object) {}
+    : TSpecificationObjectWindow(object, book), object_(object) {}
 
-void TStateSpaceWindow::showStateSpaceView(int32_t code) {
-  // The view code is the object's, so that the window reopens on it.
-  if (object_.header() != nullptr) object_.header()->lastViewCode = static_cast<uint8_t>(code);
-  (void)showViewByCode(code, 0);
-}
-
-int32_t TStateSpaceWindow::estimateFromBar() {
-  const int32_t ran = object_.estimationDialog(nativeWindow());
-  if (threadErrorPending()) {
-    showThreadError(nativeWindow());
-    showStateSpaceView(kSpecificationView);
-    refreshActiveWindow(false);
-    return 1;
-  }
-  if (ran != 1) return 0;
-  showStateSpaceView(kOutputView);
-  refreshActiveWindow(false);
-  return 1;
-}
+int32_t TStateSpaceWindow::estimateFromBar() { return finishEstimation(object_.estimationDialog(nativeWindow())); }
 
 int32_t TStateSpaceWindow::forecastFromBar() {
   const int32_t ran = object_.forecastDialog(nativeWindow());
@@ -102,15 +81,6 @@ int32_t TStateSpaceWindow::forecastFromBar() {
   }
   refreshActiveWindow(false);
   return ran;
-}
-
-void TStateSpaceWindow::refreshFrame() {
-  TNOBWindow::refreshFrame();
-  const int32_t code = object_.header() != nullptr ? object_.header()->lastViewCode : kSpecificationView;
-  if (pane() != nullptr && pane()->view() != nullptr)
-    pane()->redrawContent();
-  else
-    (void)showViewByCode(code, 0);
 }
 
 void installStateSpaceWindow() {

@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
-#include "gui/windows/nob_window.h"
+#include "estimation/ui/specification_window.h"
 
 namespace tamrix {
 
 class StateSpace;
 
-class TStateSpaceWindow final : public gui::TNOBWindow {
+class TStateSpaceWindow final : public TSpecificationObjectWindow {
  public:
   TStateSpaceWindow(StateSpace& object, workbook* book);
 
@@ -23,10 +23,8 @@ class TStateSpaceWindow final : public gui::TNOBWindow {
   // shown on the output view, or the error shown on the specification).
   int32_t estimateFromBar();
   int32_t forecastFromBar();
-  void refreshFrame() override;
 
  private:
-  void showStateSpaceView(int32_t code);
   StateSpace& object_;
 };
 
