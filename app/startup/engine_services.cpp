@@ -15,6 +15,7 @@
 #include "analysis/tabulate/statby_view.h"
 #include "analysis/independence/bds_view.h"
 #include "graph/distanalysis/coef_ellipse.h"
+#include "graph/build/sspace_graphs.h"
 #include "graph/distanalysis/dist_matrix.h"
 #include "graph/distanalysis/edf_test_view.h"
 #include "graph/distanalysis/fit_matrices.h"
@@ -57,6 +58,7 @@
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
 #include "estimation/logl/likelihood_object.h"
+#include "estimation/sspace/state_space.h"
 #include "estimation/system/system.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
@@ -200,6 +202,7 @@ void installEngineServices() {
   registerResultGraphBuilders();
   // Equations draw the joint confidence ellipses of their coefficients.
   registerCoefficientEllipseView();
+  registerStateSpaceGraphs();
   registerPageStructureRecord();
   // Samples outside any page keep a structure of their own range.
   (void)installRangeStructureMaker(makeDetachedStructure);
@@ -317,6 +320,7 @@ void installEngineServices() {
   installResidualCointegrationEntry();
   registerSystemCommands();
   registerLikelihoodCommands();
+  registerStateSpaceCommands();
   registerPoolCommands();
   (void)installPoolSeriesExpander(&expandPoolSeriesNames);
   (void)installPoolUnitRootView([](Pool& pool, const std::string& arguments, std::span<const vstring> options) {

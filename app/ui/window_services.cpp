@@ -33,6 +33,7 @@
 #include "estimation/system/ui/sys_estimation_sheet.h"
 #include "estimation/system/ui/sys_garch_dialog_window.h"
 #include "estimation/logl/ui/logl_window.h"
+#include "estimation/sspace/ui/sspace_window.h"
 #include "estimation/system/ui/system_window.h"
 #include "estimation/var/ui/var_analysis_sheets.h"
 #include "estimation/var/ui/var_residual_dialogs.h"
@@ -127,6 +128,7 @@ void installWindowServices() {
   installSystemGarchDialog();
   installSystemWindow();
   installLoglWindow();
+  installStateSpaceWindow();
   installVARSpecificationSheet();
   installVarAnalysisSheets();
   installMultivariateResidualDialogs();

@@ -86,7 +86,8 @@ enum class ViewEntry : int32_t {
   kGroupFitMatrices,
   // The confidence ellipses of a System's coefficients (code 17).
   kSystemEllipse,
-  // The confidence ellipses of a likelihood object's coefficients (code 12).
+  // The confidence ellipses of a likelihood object's (code 12) or a state
+  // space's (code 39) coefficients.
   kLikelihoodEllipse,
   // The residual-based (single-equation) cointegration test of a group's
   // members (group code 25, and COINT with a "method" option naming it).
@@ -94,6 +95,9 @@ enum class ViewEntry : int32_t {
   // A factor object estimated from a group's members (group code 55); the
   // argument names it, or it is untitled.
   kGroupFactor,
+  // The signal, state and standardised residual graphs of a state space
+  // (codes 15, 18, 10).
+  kStateSpaceGraph,
   kCount
 };
 

@@ -99,12 +99,6 @@ std::vector<std::string> testWords(const std::string& text) {
   return out;
 }
 
-std::string joinedWords(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
-  return out;
-}
-
 bool isFormulaSpecification(const std::string& text) {
   int32_t depth = 0;
   for (const char ch : text) {

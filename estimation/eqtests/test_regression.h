@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/text/word_list.h"
+
 #include "estimation/equation/equation.h"
 
 namespace tamrix {
@@ -132,9 +134,8 @@ class TestEquation {
 void relabelWorkSeries(Equation& equation, const std::vector<std::pair<std::string, std::string>>& names);
 
 // Small rules the tests share.
-// The blank-separated words of a text, and words joined by one blank.
+// The blank-separated words of a text (joinedWords, word_list.h, joins them).
 std::vector<std::string> testWords(const std::string& text);
-std::string joinedWords(const std::vector<std::string>& words);
 // A specification by formula: an "=" outside parentheses.
 bool isFormulaSpecification(const std::string& specification);
 // Every plain name among the words (not the constant C, not an

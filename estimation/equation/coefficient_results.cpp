@@ -11,6 +11,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
 
 namespace tamrix {
 namespace {
@@ -50,6 +51,29 @@ std::string CoefficientResults::joinedNames() const {
   std::string out;
   for (const std::string& name : names) out += (out.empty() ? "" : " ") + name;
   return out;
+}
+
+std::vector<double> CoefficientResults::denseCovariance() const {
+  const int32_t k = count();
+  std::vector<double> out(static_cast<size_t>(k) * static_cast<size_t>(k));
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < k; ++j) out[static_cast<size_t>(i * k + j)] = covarianceAt(i, j);
+  return out;
+}
+
+EstimatesInVectors::EstimatesInVectors(const CoefficientResults& results)
+    : list_(std::make_unique<coef_list>(vstring(results.joinedNames().c_str()))) {
+  double* const* columns = list_->columnPointers(0);
+  for (int32_t i = 0; columns != nullptr && i < list_->count() && i < results.count(); ++i) {
+    double* slot = columns[i];
+    if (slot == nullptr) continue;
+    saved_.emplace_back(slot, *slot);
+    *slot = results.values[static_cast<size_t>(i)];
+  }
+}
+
+EstimatesInVectors::~EstimatesInVectors() {
+  for (const auto& [slot, value] : saved_) *slot = value;
 }
 
 void CoefficientResults::clear() {

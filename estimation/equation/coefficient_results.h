@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "estimation/equation/eq_estimates.h"
@@ -16,6 +18,7 @@
 namespace tamrix {
 
 struct MemberValue;
+class coef_list;
 class vstring;
 
 struct CoefficientResults {
@@ -35,7 +38,24 @@ struct CoefficientResults {
   double standardError(int32_t i) const;
   // The names blank-separated, as a coefficient list reads them.
   std::string joinedNames() const;
+  // The covariance as a full k x k matrix, row after row.
+  std::vector<double> denseCovariance() const;
   void clear();
+};
+
+// The coefficient vectors hold the estimates while it lives (for views that
+// evaluate expressions of the coefficients), and get their previous values
+// back on every way out.
+class EstimatesInVectors {
+ public:
+  explicit EstimatesInVectors(const CoefficientResults& results);
+  ~EstimatesInVectors();
+  EstimatesInVectors(const EstimatesInVectors&) = delete;
+  EstimatesInVectors& operator=(const EstimatesInVectors&) = delete;
+
+ private:
+  std::unique_ptr<coef_list> list_;
+  std::vector<std::pair<double*, double>> saved_;
 };
 
 // The coefficient members as the equation answers them, over k

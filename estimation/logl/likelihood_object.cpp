@@ -16,6 +16,7 @@
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/logl/logl_handler.h"
 #include "estimation/optimizer/iteration_settings_scope.h"
+#include "estimation/optimizer/ml_option_words.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/declarations.h"
@@ -178,11 +179,7 @@ void MLEobject::estimate(std::span<const vstring> optionWords, const std::string
   syncFromWindow();
   clearEstimates();
   touch();
-  options.clear();
-  for (const vstring& w : optionWords) {
-    const std::string word(trimmedView(upper(w.view()), BlankSet::kSpaceTab));
-    if (!word.empty()) options.push_back(word);
-  }
+  options = storedOptionWords(optionWords);
   method = methodOfOptions(options);
   EquationOptions equationOptions{};
   for (size_t i = 0; i < options.size() && i < equationOptions.size(); ++i) equationOptions[i] = options[i];
@@ -235,28 +232,13 @@ void MLEobject::estimate(std::span<const vstring> optionWords, const std::string
   byEquation = handler.specification().byEquation;
   sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
   messages = handler.messages;
-  if (control.displaySettings != 0) {
-    std::string line = "Initial Values:";
-    for (int32_t i = 0; i < k; ++i) {
-      line += (i == 0 ? " " : ", ") + results.names[static_cast<size_t>(i)] + "=" +
-              std::string(formatWithDisplayFormat(startValues[static_cast<size_t>(i)], "g.8").view());
-    }
-    messages.push_back(line);
-  }
+  if (control.displaySettings != 0) messages.push_back(initialValuesLine(results.names, startValues));
   estimationTime = static_cast<int32_t>(std::time(nullptr));
   estimated = true;
   if (header() != nullptr) header()->lastViewCode = kOutputView;
 }
 
-std::string MLEobject::estimationCommand() const {
-  std::string text = "ml";
-  if (!options.empty()) {
-    text += "(";
-    for (size_t i = 0; i < options.size(); ++i) text += (i == 0 ? "" : ", ") + asciiLowerCopy(options[i]);
-    text += ")";
-  }
-  return text;
-}
+std::string MLEobject::estimationCommand() const { return mlCommandText(options); }
 
 std::vector<CoefficientReference> MLEobject::substitutionReferences() const {
   std::vector<CoefficientReference> references;
@@ -280,12 +262,7 @@ void MLEobject::evaluateDataMember(MemberValue& result, const vstring& word, con
     case kCommandMember: result.setText(vstring(estimationCommand().c_str())); return;
     case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
     case kMethodMember: result.setText(vstring("ml")); return;
-    case kOptionsMember: {
-      std::string text;
-      for (size_t i = 0; i < options.size(); ++i) text += (i == 0 ? "" : ", ") + asciiLowerCopy(options[i]);
-      result.setText(vstring(text.c_str()));
-      return;
-    }
+    case kOptionsMember: result.setText(vstring(optionWordsText(options).c_str())); return;
     default: break;
   }
   if (!evaluateResultsMember(result, results, code, word, arguments, nameTempString()))

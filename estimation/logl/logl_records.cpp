@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "estimation/equation/coefficient_block_record.h"
 #include "estimation/logl/likelihood_object.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
@@ -27,31 +28,11 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
 constexpr int32_t kRefBytes = ObjRef::kBytes;
 constexpr int16_t kCommandRecord = 8;
-constexpr int16_t kStringRecord = 3;
-constexpr int32_t kStatisticBytes = 4 + 8;
 
 int64_t fixedBytes(int64_t k, int64_t statistics, int64_t messages) {
-  return 4 * 2 + 3 * 4 + 3 * kRefBytes + 4 + (2 * k + k * (k + 1) / 2) * 8 + 4 + statistics * kStatisticBytes + 4 +
-         messages * kRefBytes;
-}
-
-bool formatError() {
-  if (!threadErrorPending()) threadErrorSet(kFormatError);
-  return false;
-}
-
-bool fits(const diskBuffer& record, int64_t count, int64_t bytes) {
-  if (count < 0 || count * bytes > int64_t{record.declaredSize()} - record.position()) return formatError();
-  return true;
-}
-
-std::string joinedWords(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
-  return out;
+  return 4 * 2 + 3 * 4 + 3 * kRefBytes + coefficientBlockBytes(k, statistics, messages);
 }
 
 }  // namespace
@@ -75,20 +56,7 @@ void MLEobject::write(workIOFile& file, ObjRef& ref) {
   record.writeNestedString(nested, vstring(sampleText.c_str()), kCommandRecord);
   record.writeNestedString(nested, vstring(joinedWords(options).c_str()), kCommandRecord);
   record.writeNestedString(nested, vstring(k > 0 ? results.joinedNames().c_str() : ""), kCommandRecord);
-  record.writeInt32(k);
-  for (int32_t i = 0; i < k; ++i) record.writeDouble(results.values[static_cast<size_t>(i)]);
-  for (int32_t i = 0; i < k; ++i)
-    record.writeDouble(static_cast<size_t>(i) < startValues.size() ? startValues[static_cast<size_t>(i)] : NA);
-  for (int32_t j = 0; j < k; ++j)
-    for (int32_t i = j; i < k; ++i) record.writeDouble(results.covarianceAt(i, j));
-  record.writeInt32(statisticCount);
-  for (int32_t i = 0; i < statisticCount; ++i) {
-    record.writeInt32(stats.at(i).slotKey);
-    record.writeDouble(stats.at(i).value);
-  }
-  record.writeInt32(messageCount);
-  for (int32_t i = 0; i < messageCount && !threadErrorPending(); ++i)
-    record.writeNestedString(nested, vstring(messages[static_cast<size_t>(i)].c_str()), kStringRecord);
+  writeCoefficientBlock(record, nested, results, startValues, messages, estimated);
   if (threadErrorPending()) return;
   std::string trailing(view());
   trailing.push_back('\0');
@@ -98,9 +66,9 @@ void MLEobject::write(workIOFile& file, ObjRef& ref) {
 std::unique_ptr<MLEobject> readLoglRecord(diskBuffer& record) {
   if (threadErrorPending()) return nullptr;
   auto o = std::make_unique<MLEobject>();
-  if (!fits(record, 1, 4 * 2 + 3 * 4)) return nullptr;
+  if (!recordFits(record, 1, 4 * 2 + 3 * 4)) return nullptr;
   const int16_t layout = record.readInt16();
-  if (layout != kLoglRecordLayout) return formatError(), nullptr;
+  if (layout != kLoglRecordLayout) return recordFormatError(), nullptr;
   const int16_t estimated = record.readInt16();
   o->method = record.readInt16();
   o->byEquation = record.readInt16() != 0;
@@ -108,38 +76,14 @@ std::unique_ptr<MLEobject> readLoglRecord(diskBuffer& record) {
   o->observations = record.readInt32();
   const int32_t textLength = record.readInt32();
   if ((estimated != 0 && estimated != 1) || o->method < 0 || o->method > 2 || o->observations < 0)
-    return formatError(), nullptr;
-  if (!fits(record, 3, kRefBytes)) return nullptr;
+    return recordFormatError(), nullptr;
+  if (!recordFits(record, 3, kRefBytes)) return nullptr;
   o->sampleText = std::string(record.readString().view());
   o->options = whitespaceWords(std::string(record.readString().view()));
   const std::vector<std::string> names = whitespaceWords(std::string(record.readString().view()));
-  if (threadErrorPending() || !fits(record, 1, 4)) return nullptr;
-  const int32_t k = record.readInt32();
-  if (k < 0 || k > 100000 || static_cast<int32_t>(names.size()) != k) return formatError(), nullptr;
-  const int64_t doubles = 2 * int64_t{k} + int64_t{k} * (k + 1) / 2;
-  if (!fits(record, doubles + 1, 8)) return nullptr;
-  o->results.names = names;
-  o->results.values.resize(static_cast<size_t>(k));
-  o->startValues.resize(static_cast<size_t>(k));
-  for (double& v : o->results.values) v = record.readDouble();
-  for (double& v : o->startValues) v = record.readDouble();
-  o->results.covariance.resize(static_cast<size_t>(int64_t{k} * (k + 1) / 2));
-  for (double& v : o->results.covariance) v = record.readDouble();
-  const int32_t statisticCount = record.readInt32();
-  if (!fits(record, statisticCount, kStatisticBytes)) return nullptr;
-  for (int32_t i = 0; i < statisticCount; ++i) {
-    const int32_t key = record.readInt32();
-    const double value = record.readDouble();
-    if (key < 0 || key > 32767) return formatError(), nullptr;
-    o->results.statistics.setValue(value, key);
-  }
-  if (!fits(record, 1, 4)) return nullptr;
-  const int32_t messageCount = record.readInt32();
-  if (!fits(record, messageCount, kRefBytes)) return nullptr;
-  for (int32_t i = 0; i < messageCount && !threadErrorPending(); ++i)
-    o->messages.emplace_back(record.readString().view());
-  if (threadErrorPending()) return nullptr;
-  if ((estimated == 0) != (k == 0)) return formatError(), nullptr;
+  if (!readCoefficientBlock(record, names, o->results, o->startValues, o->messages)) return nullptr;
+  const int32_t k = o->results.count();
+  if ((estimated == 0) != (k == 0)) return recordFormatError(), nullptr;
   o->estimated = estimated != 0;
   // The text: L bytes and the NUL must lie inside the trailing part.
   std::string text;

@@ -11,20 +11,9 @@
 namespace tamrix {
 namespace {
 
-bool invalid(const std::string& detail) {
-  threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(detail.c_str()));
-  return false;
-}
+bool invalid(const std::string& detail) { return invalidSpecification(detail); }
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-bool isPlainName(const std::string& s) {
-  if (s.empty() || !isNameStart(s[0])) return false;
-  for (const char c : s)
-    if (!isNameChar(c)) return false;
-  return true;
-}
+bool isPlainName(const std::string& s) { return isPlainSpecificationName(s); }
 
 // The position of the assignment's "=": the first one outside quotes and
 // brackets that is no part of "<=", ">=" or "<>".
@@ -46,14 +35,32 @@ size_t assignmentPosition(const std::string& line) {
   return std::string::npos;
 }
 
-bool readNumber(const std::string& text, double& value) {
+bool readNumber(const std::string& text, double& value) { return readSpecificationNumber(text, value); }
+
+}  // namespace
+
+bool invalidSpecification(const std::string& detail) {
+  if (!threadErrorPending())
+    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(detail.c_str()));
+  return false;
+}
+
+bool isSpecificationNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isSpecificationNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool isPlainSpecificationName(const std::string& s) {
+  if (s.empty() || !isSpecificationNameStart(s[0])) return false;
+  for (const char c : s)
+    if (!isSpecificationNameChar(c)) return false;
+  return true;
+}
+
+bool readSpecificationNumber(const std::string& text, double& value) {
   if (text.empty()) return false;
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return end != nullptr && *end == '\0';
 }
-
-}  // namespace
 
 int32_t LoglSpecification::assignmentOf(const std::string& series) const {
   const std::string wanted = asciiUpperCopy(series);
@@ -87,12 +94,12 @@ bool readsSeriesNow(const std::string& expression, const std::string& name) {
       ++i;
       continue;
     }
-    if (quoted || !isNameStart(c) || (i > 0 && (isNameChar(text[i - 1]) || text[i - 1] == '@'))) {
+    if (quoted || !isSpecificationNameStart(c) || (i > 0 && (isSpecificationNameChar(text[i - 1]) || text[i - 1] == '@'))) {
       ++i;
       continue;
     }
     size_t end = i;
-    while (end < text.size() && isNameChar(text[end])) ++end;
+    while (end < text.size() && isSpecificationNameChar(text[end])) ++end;
     if (text.compare(i, end - i, wanted) == 0 && end - i == wanted.size()) {
       size_t next = end;
       while (next < text.size() && text[next] == ' ') ++next;

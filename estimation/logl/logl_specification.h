@@ -59,6 +59,16 @@ struct LoglSpecification {
 // inside double quotes. Case is ignored.
 [[nodiscard]] bool readsSeriesNow(const std::string& expression, const std::string& name);
 
+// What the readers of specification lines share: error 1912 with the
+// detail (unless an error is pending), false; a name of letters, digits and
+// underscores that starts with a letter or underscore, and its characters;
+// a number that is the whole text.
+bool invalidSpecification(const std::string& detail);
+[[nodiscard]] bool isSpecificationNameStart(char c);
+[[nodiscard]] bool isSpecificationNameChar(char c);
+[[nodiscard]] bool isPlainSpecificationName(const std::string& s);
+[[nodiscard]] bool readSpecificationNumber(const std::string& text, double& value);
+
 // The line without its comment, trimmed.
 [[nodiscard]] std::string loglLineWithoutComment(const std::string& line);
 

@@ -16,6 +16,7 @@
 #include "estimation/equation/estimate_blocks.h"
 #include "estimation/logl/likelihood_object.h"
 #include "estimation/logl/logl_handler.h"
+#include "estimation/optimizer/gradient_views.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/date_structure.h"
@@ -44,45 +45,6 @@ constexpr int32_t kFirstColumnWidth = 160;
 std::string titleOf(const MLEobject& object) {
   return object.hasName() ? asciiUpperCopy(std::string(object.name())) : std::string("Untitled");
 }
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
-  return out;
-}
-
-std::vector<double> denseCovariance(const CoefficientResults& r) {
-  const int32_t k = r.count();
-  std::vector<double> out(static_cast<size_t>(k) * static_cast<size_t>(k));
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) out[static_cast<size_t>(i * k + j)] = r.covarianceAt(i, j);
-  return out;
-}
-
-// The coefficient vectors hold the estimates while it lives, and get
-// their previous values back on every way out.
-class EstimatesInVectors {
- public:
-  explicit EstimatesInVectors(const MLEobject& object)
-      : list_(vstring(joined(object.results.names).c_str())) {
-    double* const* columns = list_.columnPointers(0);
-    for (int32_t i = 0; columns != nullptr && i < list_.count() && i < object.results.count(); ++i) {
-      double* slot = columns[i];
-      if (slot == nullptr) continue;
-      saved_.emplace_back(slot, *slot);
-      *slot = object.results.values[static_cast<size_t>(i)];
-    }
-  }
-  ~EstimatesInVectors() {
-    for (const auto& [slot, value] : saved_) *slot = value;
-  }
-  EstimatesInVectors(const EstimatesInVectors&) = delete;
-  EstimatesInVectors& operator=(const EstimatesInVectors&) = delete;
-
- private:
-  coef_list list_;
-  std::vector<std::pair<double*, double>> saved_;
-};
 
 // A handler over the object's lines and estimation sample, its
 // coefficients at the estimates when there are some (else the start
@@ -117,6 +79,18 @@ std::string methodLine(const MLEobject& object) {
   return std::string("Method: Maximum Likelihood (") + loglMethodName(object.method) + ")";
 }
 
+GradientSource gradientSource(const MLEobject& object, LoglHandler& handler) {
+  GradientSource source;
+  source.handler = &handler;
+  source.names = handler.coefficientNames();
+  source.observations = handler.observations();
+  source.sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
+  source.title = "LogL: " + titleOf(object);
+  source.atEstimates = object.estimated;
+  source.analytic = handler.anyAnalyticDerivative();
+  return source;
+}
+
 }  // namespace
 
 std::unique_ptr<DenseTable> MLEobject::estimationOutputTable() {
@@ -145,20 +119,20 @@ viewObject* MLEobject::covarianceView() {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
   const int32_t k = results.count();
   const std::string names = results.joinedNames();
-  return new LabeledMatrixTable(k, k, denseCovariance(results), names, names, "Coefficient Covariance Matrix");
+  return new LabeledMatrixTable(k, k, results.denseCovariance(), names, names, "Coefficient Covariance Matrix");
 }
 
 viewObject* MLEobject::waldTest(const std::string& restrictions) {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  EstimatesInVectors loaded(*this);
-  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, denseCovariance(results), results.names,
+  EstimatesInVectors loaded(results);
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, results.denseCovariance(), results.names,
                                                   observations, "LogL: " + titleOf(*this), results.count());
   return table.release();
 }
 
 viewObject* MLEobject::confidenceEllipse(const vstring& arguments, std::span<const vstring> words) {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  EstimatesInVectors loaded(*this);
+  EstimatesInVectors loaded(results);
   ViewEntryCall call;
   call.object = this;
   call.code = 12;
@@ -246,117 +220,15 @@ viewObject* MLEobject::gradientView(std::span<const vstring> words) {
   });
   std::unique_ptr<LoglHandler> handler = viewHandler(*this);
   if (handler == nullptr) return nullptr;
-  std::vector<double> g;
-  if (!handler->gradients(handler->coefficients, g, false)) return nullptr;
-  const std::vector<std::string>& names = handler->coefficientNames();
-  const size_t k = names.size();
-  const std::vector<int32_t>& obs = handler->observations();
-  const size_t n = obs.size();
-  if (byObservation) {
-    std::unique_ptr<DenseTable> table = newTable(static_cast<int32_t>(k) + 1, static_cast<int32_t>(n) + 2);
-    if (table == nullptr) return nullptr;
-    table->setColumnWidth(0, 90);
-    Page* page = currentPage();
-    int32_t counter = 0;
-    writeCellText(*table, 0, counter, "obs", kLeft);
-    for (size_t j = 0; j < k; ++j) writeCellText(*table, static_cast<int32_t>(j) + 1, counter, names[j], kRight);
-    ++counter;
-    writeSeparatorRow(*table, counter);
-    for (size_t i = 0; i < n; ++i, ++counter) {
-      const std::string label =
-          page != nullptr ? std::string(page->structure().obsLabel(obs[i], false).view()) : std::to_string(obs[i] + 1);
-      writeCellText(*table, 0, counter, label, kLeft);
-      for (size_t j = 0; j < k; ++j)
-        writeCellNumber(*table, static_cast<int32_t>(j) + 1, counter, g[i * k + j], kNineCharacters, kRight);
-    }
-    finish(*table, counter);
-    table->setViewCode(5);
-    return table.release();
-  }
-  std::unique_ptr<DenseTable> table = newTable(3, 20 + static_cast<int32_t>(k));
-  if (table == nullptr) return nullptr;
-  int32_t counter = 0;
-  writeCellText(*table, 0, counter++, "Gradients of the Objective Function", kLeft);
-  writeCellText(*table, 0, counter++,
-                std::string("Gradients evaluated at ") + (estimated ? "estimated parameters" : "start values"),
-                kLeft);
-  writeCellText(*table, 0, counter++, "LogL: " + titleOf(*this), kLeft);
-  writeWrappedRow(*table, counter,
-                  "Sample: " + std::string(handler->estimationSample()->describeForOutput(false, vstring(), true).view()));
-  writeCellText(*table, 0, counter++, "Included observations: " + std::to_string(n), kLeft);
-  const bool analytic = handler->anyAnalyticDerivative();
-  writeCellText(*table, 0, counter++,
-                analytic ? "Computed using user-supplied and numeric derivatives" : "Computed using numeric derivatives",
-                kLeft);
-  writeSeparatorRow(*table, counter);
-  writeCellText(*table, 0, counter, "Coefficient", kLeft);
-  writeCellText(*table, 1, counter, "Sum   ", kRight);
-  writeCellText(*table, 2, counter, "Mean   ", kRight);
-  ++counter;
-  writeSeparatorRow(*table, counter);
-  for (size_t j = 0; j < k; ++j, ++counter) {
-    double sum = 0.0;
-    for (size_t i = 0; i < n; ++i) sum += g[i * k + j];
-    writeCellText(*table, 0, counter, names[j], kLeft);
-    writeCellNumber(*table, 1, counter, sum, kNineCharacters, kRight);
-    writeCellNumber(*table, 2, counter, sum / static_cast<double>(n), kNineCharacters, kRight);
-  }
-  writeSeparatorRow(*table, counter);
-  finish(*table, counter);
-  table->setViewCode(5);
-  return table.release();
+  return contributionGradientView(gradientSource(*this, *handler), byObservation);
 }
 
 void MLEobject::makeGradients(const std::string& arguments, std::span<const vstring> words) {
   if (threadErrorPending()) return;
   syncFromWindow();
-  std::string groupName;
-  for (const vstring& w : words) {
-    const std::string word(w.view());
-    if (word.size() > 2 && (word[0] == 'N' || word[0] == 'n') && word[1] == '=') groupName = word.substr(2);
-  }
-  std::string names = arguments;
-  std::replace(names.begin(), names.end(), ',', ' ');
-  std::vector<std::string> seriesNames = whitespaceWords(names);
   std::unique_ptr<LoglHandler> handler = viewHandler(*this);
   if (handler == nullptr) return;
-  std::vector<double> g;
-  if (!handler->gradients(handler->coefficients, g, false)) return;
-  const size_t k = handler->coefficientNames().size();
-  if (seriesNames.size() > k) {
-    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
-                            vstring(("MAKEGRADS names more series than the " + std::to_string(k) +
-                                     " coefficients").c_str()));
-    return;
-  }
-  for (size_t j = seriesNames.size(); j < k; ++j) {
-    char name[16];
-    std::snprintf(name, sizeof name, "GRAD%02d", static_cast<int32_t>(j) + 1);
-    seriesNames.emplace_back(name);
-  }
-  Page* page = currentPage();
-  if (page == nullptr) return;
-  const std::vector<int32_t>& obs = handler->observations();
-  auto group = std::make_unique<series_list>(static_cast<int32_t>(k) + 2);
-  for (size_t j = 0; j < k && !threadErrorPending(); ++j) {
-    RPNequation maker;
-    if (!compileExpression(maker, vstring((seriesNames[j] + " = NA").c_str()),
-                           rpncompile::kHasTarget | rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist))
-      return;
-    auto* s = dynamic_cast<series*>(page->findObjectOfType(vstring(seriesNames[j].c_str()), typecode::kSeries, false));
-    if (s == nullptr) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
-                              vstring((seriesNames[j] + " is not a series").c_str()));
-      return;
-    }
-    double* values = s->elements();
-    for (int32_t t = 0; t < s->obsCount(); ++t) values[t] = NA;
-    for (size_t i = 0; i < obs.size(); ++i) values[obs[i]] = g[i * k + j];
-    s->touch();
-    (void)group->addSpecList(vstring(seriesNames[j].c_str()), false, false, 0, false, false);
-  }
-  if (threadErrorPending()) return;
-  (void)group.release()->placeResultObject(vstring(groupName.c_str()), true, false, vstring(), true);
+  makeContributionGradients(gradientSource(*this, *handler), arguments, words);
 }
 
 void MLEobject::updateCoefficientVectors() {

@@ -2,15 +2,20 @@
 
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/sub_window.h"
+#include "objects/object_header.h"
 #include "output/text/text_object.h"
 #include "platform/ui/file_dialog.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
 // The text-file filter of the open dialog.
 constexpr int32_t kTextFileFilter = 809;
+constexpr int32_t kSpecificationView = 0;
+constexpr int32_t kOutputView = 1;
 
 }  // namespace
 
@@ -28,6 +33,36 @@ std::unique_ptr<TextObject> chooseTextFile(gui::TBaseWindow& owner) {
   auto loaded = std::make_unique<TextObject>();
   if (loaded->loadFromFile(vstring(answer.path.c_str()), true, false, true) != 1) return nullptr;
   return loaded;
+}
+
+TSpecificationObjectWindow::TSpecificationObjectWindow(nobject& object, workbook* book)
+    : TNOBWindow(object, book, specificationWindowWidth()) {}
+
+void TSpecificationObjectWindow::showRememberedView(int32_t code) {
+  if (namedObject()->header() != nullptr) namedObject()->header()->lastViewCode = static_cast<uint8_t>(code);
+  (void)showViewByCode(code, 0);
+}
+
+int32_t TSpecificationObjectWindow::finishEstimation(int32_t ran) {
+  if (threadErrorPending()) {
+    showThreadError(nativeWindow());
+    showRememberedView(kSpecificationView);
+    refreshActiveWindow(false);
+    return 1;
+  }
+  if (ran != 1) return 0;
+  showRememberedView(kOutputView);
+  refreshActiveWindow(false);
+  return 1;
+}
+
+void TSpecificationObjectWindow::refreshFrame() {
+  TNOBWindow::refreshFrame();
+  const int32_t code = namedObject()->header() != nullptr ? namedObject()->header()->lastViewCode : kSpecificationView;
+  if (pane() != nullptr && pane()->view() != nullptr)
+    pane()->redrawContent();
+  else
+    (void)showViewByCode(code, 0);
 }
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/logl/likelihood_object.h"
+#include "estimation/sspace/state_space.h"
 #include "estimation/system/system.h"
 #include "estimation/system/system_estimate_bracket.h"
 #include "graph/layers/graph_layer.h"
@@ -343,12 +344,21 @@ viewObject* systemEllipseEntry(const ViewEntryCall& call) {
   return makeCoefficientEllipseGraph(expressions, covariance, names, spec);
 }
 
-// A likelihood object's ellipses: chi-square ones, as its statistics are
-// asymptotic; the caller holds the estimates in the coefficient vectors.
+// The ellipses of a likelihood or state-space object: chi-square ones, as
+// their statistics are asymptotic; the caller holds the estimates in the
+// coefficient vectors.
 viewObject* likelihoodEllipseEntry(const ViewEntryCall& call) {
-  auto* logl = dynamic_cast<MLEobject*>(call.object);
-  if (logl == nullptr || !logl->isEstimated()) return nullptr;
-  const std::vector<std::string>& names = logl->results.names;
+  const CoefficientResults* results = nullptr;
+  int32_t observations = 0;
+  if (auto* logl = dynamic_cast<MLEobject*>(call.object); logl != nullptr && logl->isEstimated()) {
+    results = &logl->results;
+    observations = logl->observations;
+  } else if (auto* space = dynamic_cast<StateSpace*>(call.object); space != nullptr && space->isEstimated()) {
+    results = &space->results;
+    observations = space->observations;
+  }
+  if (results == nullptr) return nullptr;
+  const std::vector<std::string>& names = results->names;
   std::string expressions = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
   const bool promptWhenEmpty = noArguments(expressions, call.options);
   if (expressions.find_first_not_of(' ') == std::string::npos) {
@@ -356,17 +366,17 @@ viewObject* likelihoodEllipseEntry(const ViewEntryCall& call) {
     for (size_t i = 0; i < names.size(); ++i) expressions += (i == 0 ? "" : ",") + asciiUpperCopy(names[i]);
   }
   CoefEllipseSpec spec;
-  spec.degreesOfFreedom = static_cast<double>(logl->observations - logl->results.count());
+  spec.degreesOfFreedom = static_cast<double>(observations - results->count());
   if (!(spec.degreesOfFreedom >= 1)) {
     threadErrorSet(kEllipseDegreesError);
     return nullptr;
   }
   spec.fFlag = 0;
   if (spec.parseOptions(call.options, &expressions, promptWhenEmpty) != 1) return nullptr;
-  const int32_t k = logl->results.count();
+  const int32_t k = results->count();
   std::vector<double> covariance(static_cast<size_t>(k) * k);
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = logl->results.covarianceAt(i, j);
+    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = results->covarianceAt(i, j);
   return makeCoefficientEllipseGraph(expressions, covariance, names, spec);
 }
 

@@ -134,7 +134,7 @@ TEST_F(ObjectWordsTest, MembersInTheOrderOfTheirTables) {
       {tc::kSystem, "@schwarz", 263, 213},
       {tc::kVar, "a", 265, 211},
       {tc::kVar, "@lags", 263, 242},
-      {tc::kStateSpace, "@sm_crosserrcov", 264, 232},
+      {tc::kStateSpace, "@sm_crosserrcov", 263, 232},
       {tc::kLogLikelihood, "@linecount", 263, 100001},
       {tc::kFactor, "@sc", 263, 239},
       {tc::kModel, "@olist", 263, 1356},

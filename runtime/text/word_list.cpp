@@ -446,4 +446,10 @@ std::string_view WordList::text() {
   return joined_;
 }
 
+std::string joinedWords(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
 }  // namespace tamrix

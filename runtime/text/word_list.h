@@ -18,6 +18,8 @@ vstring& nthWordOf(const vstring& text, int32_t i);
 
 // The words of a text separated by runs of white space, as copies.
 std::vector<std::string> whitespaceWords(std::string_view text);
+// The words joined by single blanks.
+std::string joinedWords(const std::vector<std::string>& words);
 
 // Delimited word lists: words separated by runs of one delimiter (the
 // blank, the tab or the comma), held as views into the text they came from,

@@ -22,7 +22,6 @@ using gui::DialogTemplate;
 using namespace logldialog;
 
 constexpr int32_t kSpecificationView = 0;
-constexpr int32_t kOutputView = 1;
 
 constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "Estimation &sample:", {7, 8, 90, 9}},
@@ -54,28 +53,9 @@ std::unique_ptr<gui::TNOBWindow> makeLoglWindow(nobject& object, workbook* book)
 
 }  // namespace
 
-TLogLWindow::TLogLWindow(MLEobject& object, workbook* book)
-    : TNOBWindow(object, book, specificationWindowWidth()), object_(object) {}
+TLogLWindow::TLogLWindow(MLEobject& object, workbook* book) : TSpecificationObjectWindow(object, book), object_(object) {}
 
-void TLogLWindow::showLoglView(int32_t code) {
-  // The view code is the object's, so that the window reopens on it.
-  if (object_.header() != nullptr) object_.header()->lastViewCode = static_cast<uint8_t>(code);
-  (void)showViewByCode(code, 0);
-}
-
-int32_t TLogLWindow::estimateFromBar() {
-  const int32_t ran = object_.estimationDialog(nativeWindow());
-  if (threadErrorPending()) {
-    showThreadError(nativeWindow());
-    showLoglView(kSpecificationView);
-    refreshActiveWindow(false);
-    return 1;
-  }
-  if (ran != 1) return 0;
-  showLoglView(kOutputView);
-  refreshActiveWindow(false);
-  return 1;
-}
+int32_t TLogLWindow::estimateFromBar() { return finishEstimation(object_.estimationDialog(nativeWindow())); }
 
 void TLogLWindow::loadTextFromFile() {
   const std::unique_ptr<TextObject> loaded = chooseTextFile(*this);
@@ -84,19 +64,10 @@ void TLogLWindow::loadTextFromFile() {
     object_.syncFromWindow();
     object_.appendTextObject(loaded.get());
     object_.clearEstimates();
-    showLoglView(kSpecificationView);
+    showRememberedView(kSpecificationView);
   }
   refreshActiveWindow(false);
   if (threadErrorPending()) showThreadError(nativeWindow());
-}
-
-void TLogLWindow::refreshFrame() {
-  TNOBWindow::refreshFrame();
-  const int32_t code = object_.header() != nullptr ? object_.header()->lastViewCode : kSpecificationView;
-  if (pane() != nullptr && pane()->view() != nullptr)
-    pane()->redrawContent();
-  else
-    (void)showViewByCode(code, 0);
 }
 
 void installLoglWindow() {

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
-#include "gui/windows/nob_window.h"
+#include "estimation/ui/specification_window.h"
 
 namespace tamrix {
 
 class MLEobject;
 
-class TLogLWindow final : public gui::TNOBWindow {
+class TLogLWindow final : public TSpecificationObjectWindow {
  public:
   TLogLWindow(MLEobject& object, workbook* book);
 
@@ -22,10 +22,8 @@ class TLogLWindow final : public gui::TNOBWindow {
   int32_t estimateFromBar();
   // Appends a chosen text file to the specification and drops the estimates.
   void loadTextFromFile() override;
-  void refreshFrame() override;
 
  private:
-  void showLoglView(int32_t code);
   MLEobject& object_;
 };
 

@@ -1,8 +1,8 @@
 ' Words that the command tables list but this version does not build yet
 ' refuse alike: error 400 "Not yet implemented in this version", naming the
-' word, whether the word is a command, a declaration, an object's view or
-' procedure, or a command rewritten onto a default object. Nothing is left
-' behind and the program goes on.
+' word. Commands rewritten onto a default object that is missing, and views
+' an object cannot build, say why. Nothing is left behind and the program
+' goes on.
 include _fn_checks
 wfcreate a 1990 2000
 series x = @trend
@@ -14,12 +14,7 @@ call fails("regcomponents", "REGCOMPONENTS Not yet implemented in this version")
 call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("tdxscan", "TDXSCAN Not yet implemented in this version")
 
-' declarations of object types whose subsystem is not built
-call fails("sspace s1", "SSPACE Not yet implemented in this version")
 system sy1
-if @isobject("eq1") or @isobject("gr") or @isobject("m1") or @isobject("s1") or @isobject("p1") then
-  call fail("a refused declaration left an object")
-endif
 
 ' commands rewritten onto the first series, a group of the list, the
 ' default equation (which a page without equations lacks), a model or a

@@ -1,0 +1,594 @@
+#include "estimation/sspace/sspace_handler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/matrix/base_matrix.h"
+#include "estimation/sspace/state_space.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
+#include "objects/date_structure.h"
+#include "objects/page.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kFlags = RPNEquationList::kAllowNoEquals | rpncompile::kNamesMustExist;
+
+bool invalid(const std::string& detail) { return invalidSpecification(detail); }
+
+std::string obsText(int32_t t) {
+  Page* page = currentPage();
+  return page != nullptr ? std::string(page->structure().obsLabel(t, false).view()) : std::to_string(t + 1);
+}
+
+
+// Whether a symmetric matrix (n x n, row after row) is positive
+// semi-definite: no negative pivot of its LDL' beyond rounding.
+bool positiveSemiDefinite(const std::vector<double>& a, int32_t n) {
+  std::vector<double> l(static_cast<size_t>(n) * n, 0.0), d(static_cast<size_t>(n), 0.0);
+  double scale = 0.0;
+  for (int32_t i = 0; i < n; ++i) scale = std::max(scale, std::fabs(a[static_cast<size_t>(i * n + i)]));
+  const double tol = 1e-10 * std::max(scale, 1e-300);
+  for (int32_t j = 0; j < n; ++j) {
+    double dj = a[static_cast<size_t>(j * n + j)];
+    for (int32_t k = 0; k < j; ++k) dj -= l[static_cast<size_t>(j * n + k)] * l[static_cast<size_t>(j * n + k)] * d[static_cast<size_t>(k)];
+    if (dj < -tol || !std::isfinite(dj)) return false;
+    d[static_cast<size_t>(j)] = dj;
+    for (int32_t i = j + 1; i < n; ++i) {
+      double s = a[static_cast<size_t>(i * n + j)];
+      for (int32_t k = 0; k < j; ++k) s -= l[static_cast<size_t>(i * n + k)] * l[static_cast<size_t>(j * n + k)] * d[static_cast<size_t>(k)];
+      if (dj > tol) {
+        l[static_cast<size_t>(i * n + j)] = s / dj;
+      } else if (std::fabs(s) > tol) {
+        return false;  // a zero pivot with a nonzero column
+      }
+    }
+  }
+  return true;
+}
+
+// Solves a x = b (n x n, row after row) by elimination with pivoting.
+bool solveDense(std::vector<double> a, std::vector<double>& b, int32_t n) {
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[static_cast<size_t>(r * n + c)]) > std::fabs(a[static_cast<size_t>(pivot * n + c)])) pivot = r;
+    if (std::fabs(a[static_cast<size_t>(pivot * n + c)]) < 1e-300) return false;
+    for (int32_t k = 0; k < n; ++k) std::swap(a[static_cast<size_t>(c * n + k)], a[static_cast<size_t>(pivot * n + k)]);
+    std::swap(b[static_cast<size_t>(c)], b[static_cast<size_t>(pivot)]);
+    for (int32_t r = c + 1; r < n; ++r) {
+      const double f = a[static_cast<size_t>(r * n + c)] / a[static_cast<size_t>(c * n + c)];
+      for (int32_t k = c; k < n; ++k) a[static_cast<size_t>(r * n + k)] -= f * a[static_cast<size_t>(c * n + k)];
+      b[static_cast<size_t>(r)] -= f * b[static_cast<size_t>(c)];
+    }
+  }
+  for (int32_t r = n - 1; r >= 0; --r) {
+    double s = b[static_cast<size_t>(r)];
+    for (int32_t k = r + 1; k < n; ++k) s -= a[static_cast<size_t>(r * n + k)] * b[static_cast<size_t>(k)];
+    b[static_cast<size_t>(r)] = s / a[static_cast<size_t>(r * n + r)];
+  }
+  return true;
+}
+
+// The unconditional covariance of a stable transition t (n x n) with
+// disturbance covariance q: false when t is not stable.
+bool stationaryCovariance(const std::vector<double>& t, const std::vector<double>& q, int32_t n,
+                          std::vector<double>& out) {
+  ThreadErrorScope keep;
+  DblMatrix a;
+  a.allocate(n, n);
+  DblMatrix z;
+  z.allocate(n, n);
+  DblVector wr, wi;
+  wr.allocate(n);
+  wi.allocate(n);
+  SymmMatrix s;
+  s.allocate(n);
+  if (threadErrorPending() || a.rows != n || z.rows != n || s.order != n) {
+    threadErrorClear();
+    return false;
+  }
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) a.at(i, j) = t[static_cast<size_t>(i * n + j)];
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) *s.elementAddress(i, j) = q[static_cast<size_t>(i * n + j)];
+  const bool ok = s.solveStein(a, z, wr, wi);
+  threadErrorClear();
+  if (!ok) return false;
+  out.assign(static_cast<size_t>(n) * n, 0.0);
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j <= i; ++j) {
+      const double v = *s.elementAddress(i, j);
+      if (!std::isfinite(v)) return false;
+      out[static_cast<size_t>(i * n + j)] = out[static_cast<size_t>(j * n + i)] = v;
+    }
+  return true;
+}
+
+// The elements of a page matrix or vector named in a prior line, row after
+// row; false with the reason pending.
+bool readPriorObject(const std::string& word, const std::string& name, int32_t rows, int32_t columns,
+                     std::vector<double>& out) {
+  Page* page = currentPage();
+  nobject* found = page != nullptr ? page->findObjectOfType(vstring(name.c_str()), 0, false) : nullptr;
+  threadErrorClear();
+  auto* matrix = dynamic_cast<BaseMatrix*>(found);
+  if (matrix == nullptr) return invalid(word + " " + name + " is no vector or matrix of the page");
+  const int32_t r = matrix->rowCount(), c = matrix->columnCount();
+  const bool fits = columns == 1 ? (r * c == rows && (r == 1 || c == 1)) : (r == rows && c == columns);
+  if (!fits) {
+    return invalid(word + " " + name + " is " + std::to_string(r) + " x " + std::to_string(c) + ", not " +
+                   std::to_string(rows) + (columns == 1 ? " long" : " x " + std::to_string(columns)) +
+                   " as the states want");
+  }
+  out.assign(static_cast<size_t>(rows) * columns, NA);
+  for (int32_t i = 0; i < rows; ++i)
+    for (int32_t j = 0; j < columns; ++j) {
+      const double* at = columns == 1 ? (c == 1 ? matrix->elementAddress(0, i) : matrix->elementAddress(i, 0))
+                                      : matrix->elementAddress(j, i);
+      const double v = at != nullptr ? *at : NA;
+      if (!std::isfinite(v)) return invalid(word + " " + name + " has missing values");
+      out[static_cast<size_t>(i * columns + j)] = v;
+    }
+  return true;
+}
+
+}  // namespace
+
+SspaceHandler::SspaceHandler(StateSpace& owner) : owner_(owner) {}
+
+SspaceHandler::~SspaceHandler() {
+  ThreadErrorScope saved;
+  for (size_t i = 0; i < coefficientSlots_.size() && i < savedValues_.size(); ++i)
+    *coefficientSlots_[i] = savedValues_[i];
+  expressions_.clear();
+}
+
+int32_t SspaceHandler::add(const std::string& text) {
+  if (!expressions_.addEquationText(vstring(text.c_str()), kFlags)) return -1;
+  return expressions_.count() - 1;
+}
+
+int32_t SspaceHandler::validObservations() const {
+  int32_t n = 0;
+  for (const int32_t c : filter_.observedCount) n += c > 0 ? 1 : 0;
+  return n;
+}
+
+bool SspaceHandler::compileEquation(const SspaceEquation& e, bool signal, Compiled& out, RPNEquationList* twice,
+                                    std::vector<int32_t>* twiceIndex) {
+  const int32_t m = static_cast<int32_t>(stateNames_.size());
+  std::vector<std::string> watched = stateNames_;
+  watched.insert(watched.end(), spec_.errorNames.begin(), spec_.errorNames.end());
+  const std::vector<NameOccurrence> at = findNames(e.right, watched);
+  const std::string what = signal ? "the signal " + e.left : "the state equation of " + e.left;
+  int32_t errorTerm = -1;
+  for (const NameOccurrence& o : at) {
+    const auto state = std::find(stateNames_.begin(), stateNames_.end(), o.name);
+    if (state == stateNames_.end()) {
+      if (o.hasArgument) return invalid(what + " reads the error " + o.name + " with an argument");
+      const int32_t k = static_cast<int32_t>(std::find(spec_.errorNames.begin(), spec_.errorNames.end(), o.name) -
+                                             spec_.errorNames.begin());
+      if (errorTerm >= 0 && errorTerm != k) return invalid(what + " adds two errors");
+      if (!e.error.empty() || !e.variance.empty()) return invalid(what + " has an error term and a bracketed error");
+      errorTerm = k;
+      continue;
+    }
+    if (signal && o.hasArgument) {
+      return invalid(what + " reads the state " + o.name + "(" + o.argument +
+                     "): a signal reads the current values of the states");
+    }
+    if (!signal) {
+      std::string lag;
+      for (const char c : o.argument)
+        if (c != ' ' && c != '\t') lag += c;
+      if (!o.hasArgument) {
+        return invalid(what + " reads the current state " + o.name +
+                       ": a state equation reads the states at lag -1, as " + o.name + "(-1)");
+      }
+      if (lag != "-1") return invalid(what + " reads the state " + o.name + " at lag " + o.argument + ", not -1");
+    }
+  }
+  auto version = [&](const std::string& name, const char* value) {
+    std::vector<std::string> texts;
+    for (const NameOccurrence& o : at) texts.emplace_back(o.name == name ? value : "(0)");
+    return replaceOccurrences(e.right, at, texts);
+  };
+  out.base = add(version(std::string(), ""));
+  if (out.base < 0) return false;
+  out.byState.assign(static_cast<size_t>(m), -1);
+  for (int32_t j = 0; j < m; ++j) {
+    const std::string& s = stateNames_[static_cast<size_t>(j)];
+    if (std::none_of(at.begin(), at.end(), [&](const NameOccurrence& o) { return o.name == s; })) continue;
+    out.byState[static_cast<size_t>(j)] = add(version(s, "(1)"));
+    if (out.byState[static_cast<size_t>(j)] < 0) return false;
+    if (!twice->addEquationText(vstring(version(s, "(2)").c_str()), kFlags)) return false;
+    twiceIndex->push_back(twice->count() - 1);
+  }
+  if (errorTerm >= 0) {
+    out.error = add(version(spec_.errorNames[static_cast<size_t>(errorTerm)], "(1)"));
+    if (out.error < 0) return false;
+  }
+  if (signal) {
+    if (!findNames(e.left, stateNames_).empty()) return invalid(what + " has a state on its left");
+    out.dependent = add(e.left);
+    if (out.dependent < 0) return false;
+  }
+  // The equation's error.
+  std::string errorName = errorTerm >= 0 ? spec_.errorNames[static_cast<size_t>(errorTerm)] : e.error;
+  const int32_t index = static_cast<int32_t>((signal ? signals_.size() : states_.size()));
+  if (!errorName.empty() || !e.variance.empty()) {
+    if (errorName.empty()) errorName = "#" + std::string(signal ? "S" : "T") + std::to_string(index);
+    for (const ErrorTerm& t : errors_)
+      if (t.name == errorName) return invalid("the error " + errorName + " enters two equations");
+    errors_.push_back({errorName, signal, index});
+    if (!e.variance.empty()) {
+      VarianceTerm v;
+      v.first = v.second = static_cast<int32_t>(errors_.size()) - 1;
+      v.expression = add(e.variance);
+      if (v.expression < 0) return false;
+      variances_.push_back(v);
+    }
+  }
+  return true;
+}
+
+bool SspaceHandler::prepare(const std::string& sampleText) {
+  if (threadErrorPending()) return false;
+  Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return false;
+  }
+  if (!parseSspaceSpecification(owner_.allLines(), spec_)) return false;
+  stateNames_ = spec_.stateNames();
+  for (const std::string& e : spec_.errorNames)
+    if (std::find(stateNames_.begin(), stateNames_.end(), e) != stateNames_.end())
+      return invalid("the error " + e + " has the name of a state");
+  RPNEquationList twice;
+  std::vector<std::vector<int32_t>> twiceIndex;
+  for (const SspaceEquation& e : spec_.signals) {
+    Compiled c;
+    twiceIndex.emplace_back();
+    if (!compileEquation(e, true, c, &twice, &twiceIndex.back())) return false;
+    signals_.push_back(c);
+    signalNames_.push_back(asciiUpperCopy(e.left));
+  }
+  for (const SspaceEquation& e : spec_.states) {
+    Compiled c;
+    twiceIndex.emplace_back();
+    if (!compileEquation(e, false, c, &twice, &twiceIndex.back())) return false;
+    states_.push_back(c);
+  }
+  for (const std::string& e : spec_.errorNames)
+    if (std::none_of(errors_.begin(), errors_.end(), [&](const ErrorTerm& t) { return t.name == e; }))
+      return invalid("the error " + e + " of @ENAME enters no equation");
+  for (const SspaceErrorVariance& v : spec_.errorVariances) {
+    auto find = [&](const std::string& name) {
+      for (size_t i = 0; i < errors_.size(); ++i)
+        if (errors_[i].name == name) return static_cast<int32_t>(i);
+      return -1;
+    };
+    VarianceTerm term;
+    term.first = find(v.first);
+    term.second = find(v.second);
+    if (term.first < 0 || term.second < 0)
+      return invalid("@EVAR names the error " + (term.first < 0 ? v.first : v.second) + ", which no equation has");
+    if (errors_[static_cast<size_t>(term.first)].signal != errors_[static_cast<size_t>(term.second)].signal)
+      return invalid("@EVAR COV(" + v.first + ", " + v.second +
+                     ") links a signal error with a state error, which this version does not estimate");
+    for (const VarianceTerm& other : variances_)
+      if ((other.first == term.first && other.second == term.second) ||
+          (other.first == term.second && other.second == term.first))
+        return invalid("the " + std::string(term.first == term.second ? "variance" : "covariance") + " of " + v.first +
+                       (term.first == term.second ? "" : ", " + v.second) + " is given twice");
+    term.expression = add(v.expression);
+    if (term.expression < 0) return false;
+    variances_.push_back(term);
+  }
+  for (size_t i = 0; i < errors_.size(); ++i)
+    if (std::none_of(variances_.begin(), variances_.end(),
+                     [&](const VarianceTerm& v) { return v.first == static_cast<int32_t>(i) && v.second == v.first; }))
+      return invalid("the error " + errors_[i].name + " has no variance (VAR = in its bracket or @EVAR VAR(" +
+                     errors_[i].name + "))");
+  // Every state is read by a signal or by another state.
+  const int32_t m = static_cast<int32_t>(stateNames_.size());
+  for (int32_t j = 0; j < m; ++j) {
+    bool used = std::any_of(signals_.begin(), signals_.end(),
+                            [&](const Compiled& c) { return c.byState[static_cast<size_t>(j)] >= 0; });
+    for (int32_t k = 0; k < m && !used; ++k) used = k != j && states_[static_cast<size_t>(k)].byState[static_cast<size_t>(j)] >= 0;
+    if (!used) return invalid("the state " + stateNames_[static_cast<size_t>(j)] + " is read by no signal and no other state");
+  }
+
+  if (!expressions_.coefficientTexts(0, names_)) return false;
+  for (std::string& n : names_) n = asciiUpperCopy(n);
+  if (!names_.empty()) {
+    std::string joined;
+    for (const std::string& n : names_) joined += n + " ";
+    coefficientList_ = std::make_unique<coef_list>(vstring(joined.c_str()));
+    if (threadErrorPending()) return false;
+    double* const* columns = coefficientList_->columnPointers(0);
+    for (size_t i = 0; i < names_.size(); ++i) {
+      double* slot = columns != nullptr ? columns[i] : nullptr;
+      if (slot == nullptr) return invalid("coefficient " + names_[i] + " cannot be set");
+      coefficientSlots_.push_back(slot);
+      savedValues_.push_back(*slot);
+    }
+  }
+  coefficients = savedValues_;
+  for (const LoglStartValue& s : spec_.startValues) {
+    const auto at = std::find(names_.begin(), names_.end(), s.coefficient);
+    if (at == names_.end()) return invalid("@PARAM names " + s.coefficient + ", which no line uses");
+    coefficients[static_cast<size_t>(at - names_.begin())] = s.value;
+  }
+  if (!spec_.meanPrior.empty() && !readPriorObject("@MPRIOR", spec_.meanPrior, m, 1, priorMean_)) return false;
+  if (!spec_.variancePrior.empty()) {
+    if (!readPriorObject("@VPRIOR", spec_.variancePrior, m, m, priorVariance_)) return false;
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = 0; j < i; ++j)
+        if (priorVariance_[static_cast<size_t>(i * m + j)] != priorVariance_[static_cast<size_t>(j * m + i)])
+          return invalid("@VPRIOR " + spec_.variancePrior + " is not symmetric");
+    if (!positiveSemiDefinite(priorVariance_, m))
+      return invalid("@VPRIOR " + spec_.variancePrior + " is not positive semi-definite");
+  }
+
+  sample_ = std::make_unique<sample>(page, -1, nullptr);
+  const std::string text = sampleText.empty() ? std::string(page->currentSampleText().view()) : sampleText;
+  sample_->setFromText(vstring(text.c_str()), 0, false);
+  if (threadErrorPending()) return false;
+  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && t >= 0; ++t) {
+    observations_.push_back(t);
+    included_.push_back(sample_->isIncluded(t));
+  }
+  if (observations_.empty() || static_cast<int32_t>(observations_.size()) < static_cast<int32_t>(names_.size())) {
+    threadErrorSet(kTooFewObservationsError);
+    return false;
+  }
+  return checkAtStart(twice, twiceIndex);
+}
+
+bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
+  if (threadErrorPending()) return false;
+  for (size_t i = 0; i < coefficientSlots_.size(); ++i) *coefficientSlots_[i] = theta[i];
+  const int32_t count = expressions_.count();
+  values_.assign(static_cast<size_t>(count), std::vector<double>(observations_.size(), NA));
+  for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
+    RPNequation& e = *expressions_.at(i);
+    e.evaluateSeriesFunctions();
+    e.bindData(false);
+    e.setEvaluationMode(true);
+    for (size_t k = 0; k < observations_.size() && !threadErrorPending(); ++k) {
+      threadBlock().stringStackTop = -1;
+      values_[static_cast<size_t>(i)][k] = e.evaluateAt(observations_[k]);
+    }
+  }
+  return !threadErrorPending();
+}
+
+bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::vector<int32_t>>& twiceIndex) {
+  if (!buildSystem(coefficients)) return false;
+  // Linearity in the states: the expression at 2 is twice the step from 0 to 1.
+  for (int32_t i = 0; i < twice.count(); ++i) {
+    RPNequation& e = *twice.at(i);
+    e.evaluateSeriesFunctions();
+    e.bindData(false);
+    e.setEvaluationMode(true);
+  }
+  const size_t p = signals_.size();
+  const int32_t m = static_cast<int32_t>(stateNames_.size());
+  for (size_t eq = 0; eq < twiceIndex.size(); ++eq) {
+    const Compiled& c = eq < p ? signals_[eq] : states_[eq - p];
+    const std::string what = eq < p ? "the signal " + spec_.signals[eq].left : "the state equation of " + spec_.states[eq - p].left;
+    size_t used = 0;
+    for (int32_t j = 0; j < m; ++j) {
+      const int32_t one = c.byState[static_cast<size_t>(j)];
+      if (one < 0) continue;
+      RPNequation& e2 = *twice.at(twiceIndex[eq][used++]);
+      for (size_t k = 0; k < observations_.size(); ++k) {
+        const double v0 = values_[static_cast<size_t>(c.base)][k];
+        const double v1 = values_[static_cast<size_t>(one)][k];
+        if (!std::isfinite(v0) || !std::isfinite(v1)) continue;
+        threadBlock().stringStackTop = -1;
+        const double v2 = e2.evaluateAt(observations_[k]);
+        if (threadErrorPending()) return false;
+        const double expected = 2.0 * v1 - v0;
+        if (!(std::fabs(v2 - expected) <= 1e-8 * (1.0 + std::fabs(v0) + std::fabs(v1) + std::fabs(v2))))
+          return invalid(what + " is not linear in the state " + stateNames_[static_cast<size_t>(j)]);
+        break;
+      }
+    }
+    if (c.error >= 0) {
+      for (size_t k = 0; k < observations_.size(); ++k) {
+        const double v0 = values_[static_cast<size_t>(c.base)][k];
+        const double v1 = values_[static_cast<size_t>(c.error)][k];
+        if (!std::isfinite(v0) || !std::isfinite(v1)) continue;
+        if (std::fabs(v1 - v0 - 1.0) > 1e-10 * (1.0 + std::fabs(v0)))
+          return invalid(what + " does not add its error with coefficient 1");
+        break;
+      }
+    }
+  }
+  // The variances at the start values.
+  const int32_t pp = static_cast<int32_t>(p);
+  for (size_t k = 0; k < observations_.size(); ++k) {
+    if (!included_[k]) continue;
+    std::vector<double> h(system_.HAt(static_cast<int32_t>(k)), system_.HAt(static_cast<int32_t>(k)) + pp * pp);
+    std::vector<double> q(system_.QAt(static_cast<int32_t>(k)), system_.QAt(static_cast<int32_t>(k)) + m * m);
+    const bool hFinite = std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); });
+    if (hFinite && !positiveSemiDefinite(h, pp))
+      return invalid("the signal errors' covariance is not positive semi-definite at the start values (observation " +
+                     obsText(observations_[k]) + ")");
+    if (!positiveSemiDefinite(q, m))
+      return invalid("the state errors' covariance is not positive semi-definite at the start values (observation " +
+                     obsText(observations_[k]) + ")");
+    break;
+  }
+  return true;
+}
+
+bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
+  if (!evaluateAll(theta)) return false;
+  const int32_t n = static_cast<int32_t>(observations_.size());
+  const int32_t p = static_cast<int32_t>(signals_.size());
+  const int32_t m = static_cast<int32_t>(stateNames_.size());
+  system_.resize(n, p, m);
+  auto value = [&](int32_t expression, int32_t k) { return values_[static_cast<size_t>(expression)][static_cast<size_t>(k)]; };
+  for (int32_t k = 0; k < n; ++k) {
+    for (int32_t i = 0; i < p; ++i) {
+      const Compiled& c = signals_[static_cast<size_t>(i)];
+      const double base = value(c.base, k);
+      const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
+      system_.yAt(k)[i] = included_[static_cast<size_t>(k)] && !masked ? value(c.dependent, k) : NA;
+      system_.dAt(k)[i] = base;
+      for (int32_t j = 0; j < m; ++j) {
+        const int32_t e = c.byState[static_cast<size_t>(j)];
+        system_.ZAt(k)[i * m + j] = e < 0 ? 0.0 : value(e, k) - base;
+      }
+    }
+    for (int32_t i = 0; i < m; ++i) {
+      const Compiled& c = states_[static_cast<size_t>(i)];
+      const double base = value(c.base, k);
+      system_.cAt(k)[i] = base;
+      for (int32_t j = 0; j < m; ++j) {
+        const int32_t e = c.byState[static_cast<size_t>(j)];
+        system_.TAt(k)[i * m + j] = e < 0 ? 0.0 : value(e, k) - base;
+      }
+    }
+    for (const VarianceTerm& v : variances_) {
+      const ErrorTerm& a = errors_[static_cast<size_t>(v.first)];
+      const ErrorTerm& b = errors_[static_cast<size_t>(v.second)];
+      const double x = value(v.expression, k);
+      if (a.signal) {
+        system_.HAt(k)[a.equation * p + b.equation] = x;
+        system_.HAt(k)[b.equation * p + a.equation] = x;
+      } else {
+        system_.QAt(k)[a.equation * m + b.equation] = x;
+        system_.QAt(k)[b.equation * m + a.equation] = x;
+      }
+    }
+    // The transition into the first observation is not used.
+    if (k == 0) continue;
+    for (int32_t i = 0; i < m; ++i) {
+      bool ok = std::isfinite(system_.cAt(k)[i]);
+      for (int32_t j = 0; j < m && ok; ++j)
+        ok = std::isfinite(system_.TAt(k)[i * m + j]) && std::isfinite(system_.QAt(k)[i * m + j]);
+      if (!ok)
+        return invalid("the state equation of " + stateNames_[static_cast<size_t>(i)] +
+                       " has missing values at observation " + obsText(observations_[static_cast<size_t>(k)]));
+    }
+  }
+  return initialise();
+}
+
+bool SspaceHandler::initialise() {
+  const int32_t n = system_.n, m = system_.m;
+  const size_t m2 = static_cast<size_t>(m) * m;
+  std::fill(system_.a0.begin(), system_.a0.end(), 0.0);
+  std::fill(system_.P0.begin(), system_.P0.end(), 0.0);
+  std::fill(system_.Pinf0.begin(), system_.Pinf0.end(), 0.0);
+  if (!priorVariance_.empty()) {
+    system_.P0 = priorVariance_;
+    if (!priorMean_.empty()) system_.a0 = priorMean_;
+    return true;
+  }
+  // The transition as the sample has it: from the second observation on,
+  // or the first's own matrices when there is one observation.
+  const int32_t ref = n > 1 ? 1 : 0;
+  const double* T = system_.TAt(ref);
+  const double* Q = system_.QAt(ref);
+  const double* c = system_.cAt(ref);
+  bool invariant = true;
+  for (int32_t k = ref + 1; k < n && invariant; ++k) {
+    invariant = std::equal(T, T + m2, system_.TAt(k)) && std::equal(Q, Q + m2, system_.QAt(k)) &&
+                std::equal(c, c + m, system_.cAt(k));
+  }
+  invariant = invariant && std::all_of(T, T + m2, [](double x) { return std::isfinite(x); }) &&
+              std::all_of(Q, Q + m2, [](double x) { return std::isfinite(x); });
+  // The states whose transition, with everything it reads, is stable take
+  // the unconditional distribution; the others are diffuse.
+  std::vector<bool> stationary(static_cast<size_t>(m), false);
+  auto block = [&](const std::vector<int32_t>& set, const double* a) {
+    std::vector<double> out;
+    for (const int32_t i : set)
+      for (const int32_t j : set) out.push_back(a[i * m + j]);
+    return out;
+  };
+  if (invariant) {
+    for (int32_t i = 0; i < m; ++i) {
+      std::vector<bool> reach(static_cast<size_t>(m), false);
+      std::vector<int32_t> todo{i};
+      reach[static_cast<size_t>(i)] = true;
+      while (!todo.empty()) {
+        const int32_t r = todo.back();
+        todo.pop_back();
+        for (int32_t j = 0; j < m; ++j)
+          if (T[r * m + j] != 0.0 && !reach[static_cast<size_t>(j)]) {
+            reach[static_cast<size_t>(j)] = true;
+            todo.push_back(j);
+          }
+      }
+      std::vector<int32_t> set;
+      for (int32_t j = 0; j < m; ++j)
+        if (reach[static_cast<size_t>(j)]) set.push_back(j);
+      std::vector<double> cov;
+      if (stationaryCovariance(block(set, T), block(set, Q), static_cast<int32_t>(set.size()), cov))
+        for (const int32_t j : set) stationary[static_cast<size_t>(j)] = true;
+    }
+  }
+  std::vector<int32_t> s;
+  for (int32_t j = 0; j < m; ++j)
+    if (stationary[static_cast<size_t>(j)]) s.push_back(j);
+  const int32_t ns = static_cast<int32_t>(s.size());
+  std::vector<double> cov;
+  if (ns > 0 && !stationaryCovariance(block(s, T), block(s, Q), ns, cov)) {
+    s.clear();
+    std::fill(stationary.begin(), stationary.end(), false);
+  }
+  if (!s.empty()) {
+    std::vector<double> a = block(s, T);
+    for (int32_t i = 0; i < ns; ++i)
+      for (int32_t j = 0; j < ns; ++j) a[static_cast<size_t>(i * ns + j)] = (i == j ? 1.0 : 0.0) - a[static_cast<size_t>(i * ns + j)];
+    std::vector<double> mean;
+    for (const int32_t i : s) mean.push_back(c[i]);
+    if (!solveDense(a, mean, ns)) return invalid("the stationary mean of the states cannot be had");
+    for (int32_t i = 0; i < ns; ++i) {
+      system_.a0[static_cast<size_t>(s[static_cast<size_t>(i)])] = mean[static_cast<size_t>(i)];
+      for (int32_t j = 0; j < ns; ++j)
+        system_.P0[static_cast<size_t>(s[static_cast<size_t>(i)] * m + s[static_cast<size_t>(j)])] = cov[static_cast<size_t>(i * ns + j)];
+    }
+  }
+  for (int32_t j = 0; j < m; ++j)
+    if (!stationary[static_cast<size_t>(j)]) system_.Pinf0[static_cast<size_t>(j * m + j)] = 1.0;
+  if (!priorMean_.empty()) system_.a0 = priorMean_;
+  return true;
+}
+
+bool SspaceHandler::run(const std::vector<double>& theta, bool smooth) {
+  if (!buildSystem(theta)) return false;
+  if (!runKalmanFilter(system_, filter_)) return invalid("the filter's covariances are not finite at these coefficients");
+  if (smooth) runKalmanSmoother(system_, filter_, smoother_);
+  return true;
+}
+
+bool SspaceHandler::contributions(const std::vector<double>& theta, std::vector<double>& out) {
+  if (!run(theta, false)) return false;
+  out = filter_.logl;
+  for (const double v : out)
+    if (!std::isfinite(v)) return invalid("the likelihood cannot be evaluated at these coefficients");
+  return true;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,113 @@
+#pragma once
+// The evaluation of a state-space object's lines for one estimation or
+// view: the lines compiled over the page with the states (and the errors
+// named by @ENAME) replaced by numbers, so that the system matrices at any
+// coefficients are differences of the compiled expressions at each
+// observation; the initial conditions; and the filter's likelihood
+// contributions as the optimizer reads them. The coefficient vectors get
+// back the values they had when it was made.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "estimation/optimizer/contribution_likelihood.h"
+#include "estimation/sspace/kalman_filter.h"
+#include "estimation/sspace/sspace_specification.h"
+#include "lang/solve/rpn_equation_list.h"
+
+namespace tamrix {
+
+class StateSpace;
+class coef_list;
+class sample;
+
+class SspaceHandler final : public ContributionLikelihood {
+ public:
+  explicit SspaceHandler(StateSpace& owner);
+  ~SspaceHandler() override;
+  SspaceHandler(const SspaceHandler&) = delete;
+  SspaceHandler& operator=(const SspaceHandler&) = delete;
+
+  // Reads and compiles the lines over the sample text (empty: the page's
+  // current sample) and checks them at the start values (@PARAM, else the
+  // coefficient vectors'). False with the error pending.
+  [[nodiscard]] bool prepare(const std::string& sampleText);
+
+  // The system at theta: matrices by observation and the initial
+  // conditions. False with error 1912 when a state equation's matrices are
+  // missing at an observation or the prior cannot be had.
+  [[nodiscard]] bool buildSystem(const std::vector<double>& theta);
+  // The filter (and with smooth the smoother) at theta.
+  [[nodiscard]] bool run(const std::vector<double>& theta, bool smooth);
+
+  [[nodiscard]] bool contributions(const std::vector<double>& theta, std::vector<double>& out) override;
+  // The signals count as missing from the page's observation on (dynamic
+  // forecasts: the filter's predictions there are the n-step forecasts).
+  void setSignalsMissingFrom(int32_t observation) { missingFrom_ = observation; }
+
+  int32_t observationCount() const { return static_cast<int32_t>(observations_.size()); }
+  const std::vector<int32_t>& observations() const { return observations_; }
+  const std::vector<std::string>& coefficientNames() const { return names_; }
+  const std::vector<std::string>& stateNames() const { return stateNames_; }
+  const std::vector<std::string>& signalNames() const { return signalNames_; }
+  const SspaceSpecification& specification() const { return spec_; }
+  sample* estimationSample() const { return sample_.get(); }
+  const StateSpaceMatrices& system() const { return system_; }
+  const KalmanFilterResults& filter() const { return filter_; }
+  const KalmanSmootherResults& smoother() const { return smoother_; }
+  // The coefficient vectors keep the values they hold when the handler
+  // goes (the estimates).
+  void keepCoefficients() { savedValues_.clear(); }
+  // Observations with at least one signal.
+  int32_t validObservations() const;
+
+ private:
+  struct ErrorTerm {
+    std::string name;
+    bool signal = true;
+    int32_t equation = -1;
+  };
+  struct Compiled {
+    int32_t base = -1;
+    std::vector<int32_t> byState;  // -1 where the state is not read
+    int32_t dependent = -1;        // signals: the left side
+    int32_t error = -1;            // an @ENAME term: the expression with it at 1
+  };
+  struct VarianceTerm {
+    int32_t first = -1;  // into errors_
+    int32_t second = -1;
+    int32_t expression = -1;
+  };
+
+  bool compileEquation(const SspaceEquation& e, bool signal, Compiled& out, RPNEquationList* twice,
+                       std::vector<int32_t>* twiceIndex);
+  int32_t add(const std::string& text);
+  bool evaluateAll(const std::vector<double>& theta);
+  bool initialise();
+  bool checkAtStart(RPNEquationList& twice, const std::vector<std::vector<int32_t>>& twiceIndex);
+
+  StateSpace& owner_;
+  SspaceSpecification spec_;
+  RPNEquationList expressions_;
+  std::vector<std::vector<double>> values_;  // by expression, by observation
+  std::vector<Compiled> signals_, states_;
+  std::vector<ErrorTerm> errors_;
+  std::vector<VarianceTerm> variances_;
+  std::vector<std::string> stateNames_, signalNames_;
+  std::unique_ptr<sample> sample_;
+  std::unique_ptr<coef_list> coefficientList_;
+  std::vector<std::string> names_;
+  std::vector<double*> coefficientSlots_;
+  std::vector<double> savedValues_;
+  std::vector<int32_t> observations_;
+  std::vector<bool> included_;
+  std::vector<double> priorMean_, priorVariance_;
+  int32_t missingFrom_ = -1;
+  StateSpaceMatrices system_;
+  KalmanFilterResults filter_;
+  KalmanSmootherResults smoother_;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,501 @@
+// The state-space object: its declaration, estimation, members and the
+// dispatch of its views and procedures.
+
+#include "estimation/sspace/state_space.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "data/matrix/matrix.h"
+#include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vector.h"
+#include "data/views/view_entries.h"
+#include "estimation/dialogs/estimation_control_options.h"
+#include "estimation/equation/equation.h"
+#include "estimation/handlers/information_criteria.h"
+#include "estimation/optimizer/iteration_settings_scope.h"
+#include "estimation/optimizer/ml_option_words.h"
+#include "estimation/sspace/sspace_handler.h"
+#include "estimation/sspace/sspace_series.h"
+#include "lang/command/command_processor.h"
+#include "lang/command/copy_command.h"
+#include "lang/command/declarations.h"
+#include "objects/date_base.h"
+#include "objects/sample_range.h"
+#include "sets/samples/sample.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "output/table/dense_table.h"
+#include "runtime/member_value.h"
+#include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int32_t kWrongTypeError = 83;
+constexpr int32_t kIndexOutOfRangeError = 33;
+
+// Command codes of the word table.
+constexpr int32_t kSpecView = 0;
+constexpr int32_t kOutputView = 1;
+constexpr int32_t kCovarianceView = 6;
+constexpr int32_t kWaldView = 7;
+constexpr int32_t kUpdateCoefs = 33;
+constexpr int32_t kEllipseView = 39;
+constexpr int32_t kEstimateProc = 201;
+constexpr int32_t kAppendProc = 207;
+constexpr int32_t kStateFinalView = 16;
+constexpr int32_t kStateInitView = 17;
+constexpr int32_t kMakeSignalsProc = 202;
+constexpr int32_t kMakeStatesProc = 203;
+constexpr int32_t kForecastProc = 208;
+constexpr int32_t kResidCorView = 11;
+constexpr int32_t kGradientView = 8;
+constexpr int32_t kStructureView = 2;
+constexpr int32_t kResidGraphView = 10;
+constexpr int32_t kSignalGraphView = 15;
+constexpr int32_t kStateGraphView = 18;
+constexpr int32_t kEndogView = 13;
+constexpr int32_t kMakeGradsProc = 209;
+constexpr int32_t kResidCovView = 12;
+constexpr int32_t kMakeResidsProc = 204;
+constexpr int32_t kMakeEndogProc = 205;
+constexpr int32_t kMakeFilterProc = 206;
+constexpr int32_t kMakeModelProc = 210;
+
+// Member codes.
+constexpr int32_t kFilterMember = 232;
+constexpr int32_t kCommandMember = 235;
+constexpr int32_t kSampleMember = 236;
+constexpr int32_t kOptionsMember = 237;
+constexpr int32_t kMethodMember = 238;
+constexpr int32_t kSignalCountMember = 206;
+constexpr int32_t kResidualCovarianceMember = 203;
+constexpr int32_t kTextMembersFrom = 100001;
+
+std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
+
+void declareStateSpace(CommandProcessor& p, const DeclarationRequest& request) {
+  (void)p;
+  if (threadErrorPending() || request.name.isEmpty()) return;
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  nobject* existing = page->findObjectOfType(request.name, 0, false);
+  threadErrorClear();
+  if (existing != nullptr) {
+    if (dynamic_cast<StateSpace*>(existing) == nullptr) threadErrorSetWithTexts(kWrongTypeError, request.name, vstring());
+    return;
+  }
+  auto* made = new StateSpace();
+  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
+}
+
+object* readStateSpace(diskBuffer& buffer, int32_t variant) { return StateSpace::constructFromRecord(buffer, variant); }
+
+// What a filter or smoother member reports at one observation.
+enum class Shape { kStates, kSignals, kStateCov, kSignalCov, kGain, kCross };
+
+struct FilterMember {
+  const char* word;
+  Shape shape;
+};
+
+constexpr FilterMember kFilterMembers[] = {
+    {"PRED_SIGNAL", Shape::kSignals},       {"PRED_SIGNALCOV", Shape::kSignalCov},
+    {"PRED_SIGNALSE", Shape::kSignals},     {"PRED_ERRCOV", Shape::kSignalCov},
+    {"PRED_ERRCOVINV", Shape::kSignalCov},  {"PRED_ERR", Shape::kSignals},
+    {"PRED_ERRSE", Shape::kSignals},        {"PRED_ERRSTD", Shape::kSignals},
+    {"CURR_ERR", Shape::kSignals},          {"CURR_GAIN", Shape::kGain},
+    {"PRED_STATEERR", Shape::kStates},      {"CURR_STATE", Shape::kStates},
+    {"CURR_STATECOV", Shape::kStateCov},    {"CURR_STATESE", Shape::kStates},
+    {"PRED_STATE", Shape::kStates},         {"PRED_STATECOV", Shape::kStateCov},
+    {"PRED_STATESE", Shape::kStates},       {"SM_R", Shape::kStates},
+    {"SM_E", Shape::kSignals},              {"SM_N", Shape::kStateCov},
+    {"SM_D", Shape::kSignalCov},            {"SM_DERIV", Shape::kStates},
+    {"SM_SIGNAL", Shape::kSignals},         {"SM_SIGNALCOV", Shape::kSignalCov},
+    {"SM_SIGNALSE", Shape::kSignals},       {"SM_SIGNALERR", Shape::kSignals},
+    {"SM_SIGNALERRCOV", Shape::kSignalCov}, {"SM_SIGNALERRSE", Shape::kSignals},
+    {"SM_SIGNALERRSTD", Shape::kSignals},   {"SM_STATE", Shape::kStates},
+    {"SM_STATECOV", Shape::kStateCov},      {"SM_STATESE", Shape::kStates},
+    {"SM_STATEERR", Shape::kStates},        {"SM_STATEERRCOV", Shape::kStateCov},
+    {"SM_STATEERRSE", Shape::kStates},      {"SM_STATEERRSTD", Shape::kStates},
+    {"SM_CROSSERRCOV", Shape::kCross},
+};
+
+using Vec = std::vector<double>;
+
+void setObject(MemberValue& result, std::unique_ptr<object> value) {
+  result.reset();
+  result.value = std::move(value);
+  result.valid = true;
+}
+
+}  // namespace
+
+void setFilterStatistics(SummaryStatList& s, const SspaceHandler& handler) {
+  const double logL = handler.filter().logLikelihood;
+  const double n = handler.observationCount();
+  const double k = static_cast<double>(handler.coefficientNames().size());
+  s.setValue(logL, 8);
+  s.setValue(k, 15);
+  s.setValue(n, 16);
+  s.setValue(akaikeCriterion(logL, k, n), 5);
+  s.setValue(schwarzCriterion(logL, k, n), 7);
+  s.setValue(hannanQuinnCriterion(logL, k, n), 9);
+  s.setValue(static_cast<double>(handler.signalNames().size()), kSignalCountMember);
+}
+
+StateSpace::StateSpace() = default;
+StateSpace::~StateSpace() = default;
+
+int32_t StateSpace::typeCode() const { return typecode::kStateSpace; }
+
+bool StateSpace::requireEstimates() const {
+  if (estimated) return true;
+  if (!threadErrorPending()) threadErrorSetWithTexts(kSspaceNotEstimatedError, vstring("State space"), vstring());
+  return false;
+}
+
+void StateSpace::clearEstimates() {
+  estimated = false;
+  estimationTime = 0;
+  observations = 0;
+  validObservations = 0;
+  diffusePriors = 0;
+  results.clear();
+  startValues.clear();
+  messages.clear();
+}
+
+bool StateSpace::detachView() {
+  syncFromWindow();
+  return RPNModel::detachView();
+}
+
+nobject* StateSpace::copy(const vstring& name) const {
+  if (threadErrorPending()) return nullptr;
+  auto target = std::make_unique<StateSpace>();
+  const_cast<StateSpace&>(*this).syncFromWindow();
+  target->appendText(*this);
+  target->options = options;
+  target->sampleText = sampleText;
+  target->method = method;
+  target->estimated = estimated;
+  target->estimationTime = estimationTime;
+  target->observations = observations;
+  target->validObservations = validObservations;
+  target->diffusePriors = diffusePriors;
+  target->results = results;
+  target->startValues = startValues;
+  target->messages = messages;
+  if (estimated && target->header() != nullptr) target->header()->lastViewCode = kOutputView;
+  if (threadErrorPending()) return nullptr;
+  return storeNamedCopy(*this, target.release(), name);
+}
+
+void StateSpace::estimate(std::span<const vstring> optionWords, const std::string& sample) {
+  if (threadErrorPending()) return;
+  syncFromWindow();
+  clearEstimates();
+  touch();
+  options = storedOptionWords(optionWords);
+  method = std::find(options.begin(), options.end(), "B") != options.end() ? sspacemethod::kBHHH
+                                                                            : sspacemethod::kMarquardt;
+  EquationOptions equationOptions{};
+  for (size_t i = 0; i < options.size() && i < equationOptions.size(); ++i) equationOptions[i] = options[i];
+  EstimationControlOptions control;
+  control.init();
+  control.parse(&equationOptions);
+  if (threadErrorPending()) return;
+  IterationSettingsScope iterationSettings(estimationGlobals().convergence, estimationGlobals().maxIterations);
+
+  Page* page = currentPage();
+  const std::string pageSample =
+      !sample.empty() ? sample : page != nullptr ? std::string(page->currentSampleText().view()) : std::string();
+  SspaceHandler handler(*this);
+  if (!handler.prepare(pageSample)) return;
+  handler.curvature = ContributionLikelihood::Curvature::kOuterProduct;
+  std::vector<double> first;
+  if (!handler.contributions(handler.coefficients, first)) return;
+  startValues = handler.coefficients;
+  const int32_t k = static_cast<int32_t>(handler.coefficients.size());
+  if (k > 0) {
+    (void)handler.maximize(method == sspacemethod::kBHHH);
+    if (threadErrorPending()) return;
+  }
+  const std::vector<double> theta = handler.coefficients;
+  if (!handler.run(theta, false)) return;
+  handler.keepCoefficients();
+
+  results.names = handler.coefficientNames();
+  results.values = theta;
+  results.covariance = handler.coefCovariance;
+  results.covariance.resize(static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2, NA);
+  setFilterStatistics(results.statistics, handler);
+  observations = handler.observationCount();
+  validObservations = handler.validObservations();
+  diffusePriors = handler.filter().diffuseStates;
+  sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
+  messages = k > 0 ? handler.messages : std::vector<std::string>{};
+  if (control.displaySettings != 0 && k > 0) messages.push_back(initialValuesLine(results.names, startValues));
+  estimationTime = static_cast<int32_t>(std::time(nullptr));
+  estimated = true;
+  if (header() != nullptr) header()->lastViewCode = kOutputView;
+}
+
+std::unique_ptr<SspaceHandler> StateSpace::resultsHandler() {
+  if (threadErrorPending()) return nullptr;
+  syncFromWindow();
+  auto handler = std::make_unique<SspaceHandler>(*this);
+  if (!handler->prepare(estimated ? sampleText : std::string())) return nullptr;
+  if (estimated) {
+    if (handler->coefficientNames() != results.names) {
+      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+                              vstring("the lines name other coefficients than the estimates"));
+      return nullptr;
+    }
+    handler->coefficients = results.values;
+  } else if (!handler->coefficientNames().empty()) {
+    (void)requireEstimates();
+    return nullptr;
+  }
+  if (!handler->run(handler->coefficients, true)) return nullptr;
+  return handler;
+}
+
+std::string StateSpace::estimationCommand() const { return mlCommandText(options); }
+
+void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
+  if (threadErrorPending()) return;
+  if (code >= kTextMembersFrom) {
+    RPNModel::evaluateDataMember(result, word, arguments, code);
+    return;
+  }
+  if (code == kFilterMember) {
+    std::string name = upper(word.view());
+    if (!name.empty() && name[0] == '@') name.erase(0, 1);
+    const FilterMember* member = nullptr;
+    for (const FilterMember& f : kFilterMembers)
+      if (name == f.word) member = &f;
+    if (member == nullptr) {
+      RPNModel::evaluateDataMember(result, word, arguments, code);
+      return;
+    }
+    std::unique_ptr<SspaceHandler> h = resultsHandler();
+    if (h == nullptr) return;
+    const int32_t n = h->observationCount();
+    const int32_t p = h->system().p, m = h->system().m;
+    int32_t rows = 0, columns = 0;
+    bool symmetric = false;
+    switch (member->shape) {
+      case Shape::kStates: rows = m, columns = 1; break;
+      case Shape::kSignals: rows = p, columns = 1; break;
+      case Shape::kStateCov: rows = columns = m, symmetric = true; break;
+      case Shape::kSignalCov: rows = columns = p, symmetric = true; break;
+      case Shape::kGain: rows = m, columns = p; break;
+      case Shape::kCross: rows = p, columns = m; break;
+    }
+    std::string arg(trimmedView(arguments.view(), BlankSet::kSpaceTab));
+    if (arg.empty()) {
+      const int32_t width = symmetric ? rows * (rows + 1) / 2 : rows * columns;
+      auto matrix = std::make_unique<Matrix>(width, n, true);
+      if (threadErrorPending()) return;
+      for (int32_t k = 0; k < n; ++k) {
+        const Vec v = filterMemberAt(*h, member->word, k);
+        int32_t c = 0;
+        for (int32_t i = 0; i < rows; ++i)
+          for (int32_t j = 0; j < (symmetric ? i + 1 : columns); ++j)
+            *matrix->elementAddress(c++, k) = v[static_cast<size_t>(i * columns + j)];
+      }
+      setObject(result, std::move(matrix));
+      return;
+    }
+    // One observation: an index into the sample (1 to its length), else a
+    // date of the page. The evaluator hands a text argument without its
+    // quotes, so "1900" on an annual page is the year.
+    int32_t k = -1;
+    if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') arg = arg.substr(1, arg.size() - 2);
+    char* end = nullptr;
+    const double index = std::strtod(arg.c_str(), &end);
+    const bool integer = !arg.empty() && end != nullptr && *end == '\0' && index == std::floor(index);
+    if (integer && index >= 1 && index <= n) {
+      k = static_cast<int32_t>(index) - 1;
+    } else if (Page* page = currentPage()) {
+      const int32_t obs = page->range().obsOfDateText(vstring(arg.c_str()), false);
+      threadErrorClear();
+      const std::vector<int32_t>& o = h->observations();
+      const auto at = std::find(o.begin(), o.end(), obs);
+      k = at == o.end() ? -1 : static_cast<int32_t>(at - o.begin());
+    }
+    if (k < 0) {
+      threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+      return;
+    }
+    const Vec v = filterMemberAt(*h, member->word, k);
+    if (symmetric) {
+      auto matrix = std::make_unique<TriangularMatrix>(rows);
+      for (int32_t j = 0; j < rows; ++j)
+        for (int32_t i = j; i < rows; ++i) *matrix->elementAddress(j, i) = v[static_cast<size_t>(i * rows + j)];
+      setObject(result, std::move(matrix));
+    } else if (columns == 1) {
+      auto vector = std::make_unique<Vector>(rows, true, true);
+      for (int32_t i = 0; i < rows; ++i) *vector->elementAddress(0, i) = v[static_cast<size_t>(i)];
+      setObject(result, std::move(vector));
+    } else {
+      auto matrix = std::make_unique<Matrix>(columns, rows, true);
+      for (int32_t i = 0; i < rows; ++i)
+        for (int32_t j = 0; j < columns; ++j) *matrix->elementAddress(j, i) = v[static_cast<size_t>(i * columns + j)];
+      setObject(result, std::move(matrix));
+    }
+    return;
+  }
+  if (code == kResidualCovarianceMember) {
+    std::unique_ptr<SspaceHandler> h = resultsHandler();
+    if (h == nullptr) return;
+    const std::vector<double> cov = standardisedErrorCovariance(*h);
+    const int32_t p = h->system().p;
+    if (cov.empty()) {
+      threadErrorSet(29);
+      return;
+    }
+    auto matrix = std::make_unique<TriangularMatrix>(p);
+    for (int32_t j = 0; j < p; ++j)
+      for (int32_t i = j; i < p; ++i) *matrix->elementAddress(j, i) = cov[static_cast<size_t>(i * p + j)];
+    setObject(result, std::move(matrix));
+    return;
+  }
+  // A model without coefficients answers its statistics at its fixed
+  // matrices; the coefficient and estimation members want estimates.
+  CoefficientResults fixedResults;
+  const CoefficientResults* answered = &results;
+  if (!estimated && code < 200 + 100 && code != kCommandMember && code != kSampleMember && code != kMethodMember &&
+      code != kOptionsMember && code != 201 && code != 202 && code != 204 && code != 205) {
+    std::unique_ptr<SspaceHandler> h = resultsHandler();
+    if (h == nullptr) return;
+    setFilterStatistics(fixedResults.statistics, *h);
+    answered = &fixedResults;
+  } else if (!requireEstimates()) {
+    return;
+  }
+  const SummaryStatList& statistics = answered->statistics;
+  switch (code) {
+    case kCommandMember: result.setText(vstring(estimationCommand().c_str())); return;
+    case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
+    case kMethodMember: result.setText(vstring("ml")); return;
+    case kSignalCountMember: result.setNumber(statistics.getValue(kSignalCountMember)); return;
+    case kOptionsMember: result.setText(vstring(optionWordsText(options).c_str())); return;
+    default: break;
+  }
+  // The statistics the table numbers apart from the catalogue's keys.
+  switch (code) {
+    case 212: result.setNumber(statistics.getValue(5)); return;
+    case 213: result.setNumber(statistics.getValue(7)); return;
+    case 214: result.setNumber(statistics.getValue(8)); return;
+    case 216: result.setNumber(statistics.getValue(9)); return;
+    case 210: result.setNumber(statistics.getValue(15)); return;
+    case 217:
+    case 218: result.setNumber(statistics.getValue(16)); return;
+    default: break;
+  }
+  if (!evaluateResultsMember(result, *answered, code, word, arguments, nameTempString()))
+    RPNModel::evaluateDataMember(result, word, arguments, code);
+}
+
+viewObject* StateSpace::runView(int32_t code, int32_t flags) {
+  if (threadErrorPending()) return nullptr;
+  if (code == kSpecView || (code == kOutputView && !estimated)) return RPNModel::runView(kSpecView, flags);
+  viewObject* view = nullptr;
+  switch (code) {
+    case kOutputView: view = estimationOutputTable().release(); break;
+    case kCovarianceView: view = covarianceView(); break;
+    case kEllipseView: view = confidenceEllipse(vstring(), {}); break;
+    case kStateFinalView: view = stateVectorView(true); break;
+    case kStateInitView: view = stateVectorView(false); break;
+    case kResidCovView: view = residualMatrixView(false); break;
+    case kGradientView: view = gradientView({}); break;
+    case kStructureView: view = structureView({}, vstring()); break;
+    case kResidGraphView:
+    case kSignalGraphView:
+    case kStateGraphView: view = graphView(code, {}); break;
+    case kEndogView: view = endogenousView(); break;
+    case kResidCorView: view = residualMatrixView(true); break;
+    default: return RPNModel::runView(code, flags);
+  }
+  if (view != nullptr) view->setViewCode(code);
+  return view;
+}
+
+viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptions, const vstring& arguments) {
+  if (threadErrorPending()) return nullptr;
+  auto remember = [&](int32_t view) {
+    if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
+  };
+  switch (code) {
+    case kEstimateProc:
+      if (std::any_of(procOptions.begin(), procOptions.end(), [](const vstring& o) { return upper(o.view()) == "PROMPT"; })) {
+        (void)estimationDialog();
+        return nullptr;
+      }
+      estimate(procOptions);
+      return nullptr;
+    case kAppendProc:
+      syncFromWindow();
+      appendLine(arguments, true, false);
+      markChanged();
+      clearEstimates();
+      return nullptr;
+    case kUpdateCoefs: updateCoefficientVectors(); return nullptr;
+    case kWaldView: remember(kOutputView); return waldTest(std::string(arguments.view()));
+    case kEllipseView: return confidenceEllipse(arguments, procOptions);
+    case kOutputView: remember(code); return estimationOutputTable().release();
+    case kCovarianceView: remember(code); return covarianceView();
+    case kStateFinalView: remember(code); return stateVectorView(true);
+    case kStateInitView: remember(code); return stateVectorView(false);
+    case kMakeSignalsProc: makeFilterSeries(false, std::string(arguments.view()), procOptions); return nullptr;
+    case kMakeStatesProc: makeFilterSeries(true, std::string(arguments.view()), procOptions); return nullptr;
+    case kForecastProc: forecast(std::string(arguments.view()), procOptions); return nullptr;
+    case kResidCovView: remember(code); return residualMatrixView(false);
+    case kGradientView: remember(code); return gradientView(procOptions);
+    case kStructureView: remember(code); return structureView(procOptions, arguments);
+    case kResidGraphView:
+    case kSignalGraphView:
+    case kStateGraphView: remember(code); return graphView(code, procOptions);
+    case kEndogView: remember(code); return endogenousView();
+    case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
+    case kResidCorView: remember(code); return residualMatrixView(true);
+    case kMakeResidsProc: makeResidualGroup(std::string(arguments.view()), procOptions); return nullptr;
+    case kMakeEndogProc: makeEndogenousGroup(procOptions); return nullptr;
+    case kMakeFilterProc: makeFilterObject(arguments); return nullptr;
+    case kMakeModelProc:
+      // The name comes in parentheses (an option word) or as the argument.
+      makeStateSpaceModel(!arguments.isEmpty() || procOptions.empty() ? arguments : procOptions.front());
+      return nullptr;
+    default: break;
+  }
+  return RPNModel::runProc(code, procOptions, arguments);
+}
+
+viewObject* StateSpace::graphView(int32_t code, std::span<const vstring> words) {
+  if (threadErrorPending()) return nullptr;
+  ViewEntryCall call;
+  call.object = this;
+  call.code = code;
+  call.options = words;
+  return runViewEntry(ViewEntry::kStateSpaceGraph, call);
+}
+
+void registerStateSpaceCommands() {
+  (void)installDeclarationCreator(decltype_::kStateSpace, declareStateSpace);
+  (void)recordtype::registerRecordReader(StateSpace::kRecordType, readStateSpace);
+  (void)recordtype::registerRecordReader(StateSpace::kOlderRecordType, readStateSpace);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,92 @@
+' The state-space object's series: MAKESIGNALS and MAKESTATES of the T=
+' kinds, FORECAST by its three methods with standard errors, and the
+' state vector views, on the Nile local level at Durbin and Koopman's
+' published estimates, against statsmodels (data/make_sspace_reference.py:
+' the filter and smoother of the whole sample, get_forecast from 1871-1960
+' and standardized_forecasts_error).
+include ../../../lang/tests/programs/_fn_checks
+include _nile_reference
+include _sspace_reference
+sspace fixed
+fixed.append @signal nile = level + [var = 15099]
+fixed.append @state level = level(-1) + [var = 1469.1]
+
+' States: filtered with a prefix, smoothed by default under their own name.
+fixed.makestates(t=filt) f_*
+fixed.makestates level_s
+fixed.makestates
+fixed.makesignals(t=stdresid) sr
+fixed.makesignals
+for !t = 1 to 100
+  call within("filtered level " + @str(!t), f_level(!t), ref_nile_curr_state(!t), 1e-8)
+  call within("smoothed level " + @str(!t), level_s(!t), ref_nile_sm_state(!t), 1e-8)
+  call within("smoothed level by default " + @str(!t), level(!t), ref_nile_sm_state(!t), 1e-8)
+  call within("predicted signal by default " + @str(!t), nilef(!t), ref_nile_pred_state(!t), 1e-8)
+  if !t > 1 then
+    call within("standardised prediction error " + @str(!t), sr(!t), ref_nile_stdresid(!t), 1e-8)
+  endif
+next
+if not @isna(sr(1)) then
+  call fail("the diffuse first period has a standardised prediction error")
+endif
+
+' FORECAST: ten years from 1871-1960, n-step by default.
+smpl 1871 1960
+fixed.forecast(se) 1961 1970 @ nf lf
+smpl @all
+for !h = 1 to 10
+  !t = 90 + !h
+  call within("forecast " + @str(!h), nf(!t), ref_nile_fc(!h), 1e-8)
+  call within("its standard error " + @str(!h), nf_se(!t), ref_nile_fc_se(!h), 1e-8)
+  call within("state forecast " + @str(!h), lf(!t), ref_nile_fc(!h), 1e-8)
+next
+if not @isna(nf(90)) then
+  call fail("the forecast wrote before its sample")
+endif
+' One step ahead: the filter's predictions; smoothed: the smoother's.
+fixed.forecast(m=1) 1961 1970 @ n1
+fixed.forecast(m=s) 1961 1970 @ ns
+for !t = 91 to 100
+  call within("one-step prediction " + @str(!t), n1(!t), ref_nile_pred_state(!t), 1e-8)
+  call within("smoothed signal " + @str(!t), ns(!t), ref_nile_sm_state(!t), 1e-8)
+next
+
+' The final state is the filtered level at 1970; the prior is diffuse.
+freeze(fin) fixed.statefinal
+call within("final state", @val(fin(2, 2)), ref_nile_curr_state(100), 1e-6)
+call within("final variance", @val(fin(2, 3)), ref_nile_curr_statecov(100), 1e-6)
+freeze(ini) fixed.stateinit
+if fin(1, 1) <> "Final State (filtered at the last observation)" or ini(1, 1) <> "Initial State (diffuse: LEVEL)" then
+  call fail("the state views read " + fin(1, 1) + " / " + ini(1, 1))
+endif
+
+' The likely mistakes, each with its message.
+table tb
+call fails("fixed.makestates(t=xyz) a1", "Illegal specification")
+call fails("fixed.makestates(t=resid) a1", "Illegal specification")
+call fails("fixed.makestates a1 a2", "Illegal specification")
+call fails("fixed.forecast 1961 1970 @ d1 d1", "Duplicate name found")
+call fails("fixed.makesignals x(-1)", "not allowed")
+call fails("fixed.makesignals tb", "already exists")
+series w = 1
+smpl 1871 1965
+series w = na
+smpl @all
+sspace withx
+withx.append @signal nile = level + 10*w + [var = 15099]
+withx.append @state level = level(-1) + [var = 1469.1]
+smpl 1871 1960
+call fails("withx.forecast 1961 1970 @ wf", "Insufficient number of observations")
+smpl @all
+
+' The graphs: a member per state or signal with its +/- 2 S.E. bounds, and
+' the standardised prediction errors; each freezes into a graph object.
+freeze(gs) fixed.stategraphs(filt)
+freeze(gsig) fixed.signalgraphs
+freeze(gres) fixed.resids
+if not @isobject("gs") or not @isobject("gsig") or not @isobject("gres") then
+  call fail("the state-space graphs made no graph objects")
+endif
+if gs.@type <> "GRAPH" or gres.@type <> "GRAPH" then
+  call fail("the state graphs froze into " + gs.@type)
+endif

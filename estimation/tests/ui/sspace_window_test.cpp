@@ -1,0 +1,158 @@
+// The state-space object's window offscreen: it opens in its own window
+// class on the specification; Estimate runs the "SSPACE_ESTIMATE" dialog
+// (Cancel leaves the object alone; OK estimates with the answers and shows
+// the output; a failed estimation shows the error once and stays on the
+// specification); Forecast runs "SSPACE_FORECAST" and makes the series it
+// names; the dialogs return their controls as the user left them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/startup/engine_services.h"
+#include "data/series/series.h"
+#include "estimation/sspace/sspace_dialogs.h"
+#include "estimation/sspace/state_space.h"
+#include "estimation/sspace/ui/sspace_window.h"
+#include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/window_test_frame.h"
+#include "gui/windows/command_bars.h"
+#include "gui/windows/nob_window.h"
+#include "gui/windows/object_window_services.h"
+#include "gui/windows/sub_window.h"
+#include "lang/command/command_processor.h"
+#include "objects/object_header.h"
+#include "objects/page.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+namespace id = sspacedialog;
+
+class SspaceWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    gui::installClassBarBindings();
+    installStateSpaceWindow();
+    frame_.open();
+    for (const char* text : {"series y = 10 + @sin(@trend) + @trend / 5", "sspace ss1"}) {
+      vstring line(text);
+      theCommandProcessor().dispatch(line, nullptr, false);
+      ASSERT_EQ(currentThreadErrorCode(), 0) << text;
+    }
+    object_ = dynamic_cast<StateSpace*>(currentPage()->findObject(vstring("SS1"), 0, false));
+    ASSERT_NE(object_, nullptr);
+    for (const char* text : {"@signal y = lev + [var = exp(c(1))]", "@state lev = lev(-1) + [var = exp(c(2))]",
+                             "@param c(1) 0 c(2) -1"})
+      object_->appendLine(vstring(text), true, false);
+  }
+  void TearDown() override { frame_.close(); }
+  TStateSpaceWindow* open() {
+    auto* window = dynamic_cast<TStateSpaceWindow*>(gui::showObjectWindow(*object_, nullptr, true, true));
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+  int32_t viewCode() const { return object_->header()->lastViewCode; }
+  int32_t shownCode(TStateSpaceWindow& w) const {
+    return w.pane() != nullptr && w.pane()->view() != nullptr ? w.pane()->view()->viewCode() : -1;
+  }
+  series* seriesNamed(const char* name) const {
+    return dynamic_cast<series*>(currentPage()->findObject(vstring(name), 0, false));
+  }
+
+  testing::ScopedScriptedUi ui_;
+  testing::CreatedWorkfile page_{"a 1990 2019"};
+  testing::WindowTestFrame frame_;
+  StateSpace* object_ = nullptr;
+};
+
+TEST_F(SspaceWindowTest, EstimateRunsTheDialogAndShowsTheOutput) {
+  TStateSpaceWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->pane()->view(), object_);
+  ui_->expectDialog(id::kEstimateTemplate, ui::kAnswerCancel);
+  EXPECT_EQ(window->estimateFromBar(), 0);
+  EXPECT_FALSE(object_->isEstimated());
+  ui::DialogValues answers;
+  answers.setText(id::kSample, "1991 2015");
+  answers.setNumber(id::kMarquardt, sspacemethod::kBHHH);
+  answers.setText(id::kMaxIterations, "50");
+  answers.setText(id::kConvergence, "1e-7");
+  answers.setNumber(id::kStartFromVectors, 0);
+  ui_->expectDialog(id::kEstimateTemplate, ui::kAnswerOk, answers);
+  EXPECT_EQ(window->estimateFromBar(), 1);
+  ASSERT_TRUE(object_->isEstimated());
+  EXPECT_EQ(object_->method, sspacemethod::kBHHH);
+  EXPECT_EQ(object_->observations, 25);
+  EXPECT_EQ(object_->options, (std::vector<std::string>{"B", "M=50", "C=1E-7"}));
+  EXPECT_EQ(viewCode(), 1);
+  EXPECT_EQ(shownCode(*window), 1);
+}
+
+TEST_F(SspaceWindowTest, ForecastMakesTheNamedSeries) {
+  object_->estimate({});
+  ASSERT_TRUE(object_->isEstimated());
+  TStateSpaceWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  ui::DialogValues answers;
+  answers.setNumber(id::kNStep, 1);
+  answers.setText(id::kForecastSample, "2010 2019");
+  answers.setText(id::kNames, "yf1");
+  answers.setNumber(id::kStandardErrors, 1);
+  ui_->expectDialog(id::kForecastTemplate, ui::kAnswerOk, answers);
+  EXPECT_EQ(window->forecastFromBar(), 1);
+  series* f = seriesNamed("YF1");
+  series* se = seriesNamed("YF1_SE");
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(se, nullptr);
+  // One step ahead over 2010-2019, nothing before it.
+  EXPECT_TRUE(isNA(f->elements()[19]));
+  EXPECT_FALSE(isNA(f->elements()[20]));
+  EXPECT_GT(se->elements()[25], 0.0);
+}
+
+TEST_F(SspaceWindowTest, TheDialogsReturnTheirControls) {
+  ui::DialogRequest request;
+  request.templateName = id::kForecastTemplate;
+  request.values.setNumber(id::kNStep, 0);
+  request.values.setText(id::kForecastSample, "1990 2019");
+  request.values.setText(id::kNames, "*F");
+  request.values.setNumber(id::kStandardErrors, 0);
+  gui::ScriptedDialogs script;
+  script.expect({id::kForecastTemplate, {{id::kSmoothed, "1"}, {id::kStandardErrors, "1"}, {id::kNames, "a b"}},
+                 ui::kAnswerOk, nullptr});
+  const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_TRUE(script.unexpected().empty());
+  ASSERT_EQ(answer.button, ui::kAnswerOk);
+  EXPECT_EQ(answer.values.number(id::kNStep, -1), 2);
+  EXPECT_EQ(answer.values.number(id::kStandardErrors, -1), 1);
+  EXPECT_EQ(answer.values.text(id::kNames), "a b");
+  EXPECT_EQ(answer.values.text(id::kForecastSample), "1990 2019");
+}
+
+TEST_F(SspaceWindowTest, AFailedEstimationStaysOnTheSpecification) {
+  object_->appendLine(vstring("@unknown"), true, false);
+  TStateSpaceWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  ui_->expectDialog(id::kEstimateTemplate, ui::kAnswerOk);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  EXPECT_EQ(window->estimateFromBar(), 1);
+  EXPECT_FALSE(object_->isEstimated());
+  EXPECT_EQ(viewCode(), 0);
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_EQ(ui_->shownMessages().size(), 1U);
+}
+
+}  // namespace
+}  // namespace tamrix
