@@ -388,7 +388,6 @@ TEST_F(CommandRoute, Declarations) {
       {"LOGL L1", 0, "L1", typecode::kLogLikelihood},
       {"SSPACE SS1", 0, "SS1", typecode::kStateSpace},
       {"STATESPACE SS2", 0, "SS2", typecode::kStateSpace},
-      {"PROGRAM P1", 400, nullptr, 0},
   };
   for (const Row& r : rows) {
     const Outcome o = run(r.line);
@@ -399,8 +398,6 @@ TEST_F(CommandRoute, Declarations) {
     EXPECT_EQ(made->typeCode(), r.type) << r.line;
   }
   EXPECT_EQ(run("SERIES T=1").message, "T  already exists and is of the wrong type.");
-  EXPECT_EQ(run("PROGRAM P1").message, "PROGRAM Not yet implemented in this version.")
-      << "the type word is listed; its subsystem has not installed a creator";
   EXPECT_EQ(find("X4"), nullptr) << "a failed declaration leaves nothing";
   EXPECT_EQ(find("T"), t);
 

@@ -220,8 +220,8 @@ class ObjectFactory : public testing::ThreadErrorFixture {
 TEST_F(ObjectFactory, CodesNoRegisteredClassReadsCannotBeLoaded) {
   EXPECT_EQ(buildRecordObject(file_, ObjRef{}, nullptr), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0) << "type 0 is no object and no error";
-  // Unknown, refused, a string record and a class that is not built in.
-  for (const int16_t code : {117, 2, -5, 55, 1, 4, 63, 3, 116}) {
+  // Unknown, refused and a string record.
+  for (const int16_t code : {117, 2, -5, 55, 1, 4, 63, 3}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(buildRecordObject(file_, intRecord(code, 1), nullptr), nullptr);
     EXPECT_THAT(nullptr, HasPendingError(456));
