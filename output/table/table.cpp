@@ -4,6 +4,8 @@
 
 #include "output/spool/output_filter.h"
 #include "output/spool/print_destination.h"
+#include "platform/print/print_job.h"
+#include "output/table/table_print.h"
 #include "output/table/dense_sheet.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
@@ -169,9 +171,23 @@ void Table::showRow(int32_t r) { setRowFlags(r, rowflag::kRule); }
 nobject* Table::frozenCopy() { return makeSheetCopy(); }
 
 void Table::print() {
-  if (!askPrintOptions("PRINTOPT_TEXT")) return;
-  if (printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
+  // Asked from its window, the table offers its selection; the whole table
+  // prints unless the user chose the selection.
+  platform::PrintOptions& options = platform::printSetup().options;
+  options.printRange = 0;
+  const std::array<int32_t, 6>& s = selection_;
+  const bool selected = s[2] >= 0 && s[3] >= 0 && s[4] >= s[2] && s[5] >= s[3];
+  if (!askPrintOptions("PRINTOPT_TEXT", selected, selected && settings_.headerRow >= 0)) return;
+  TablePrintRange range;
+  if (options.printRange == 1 && selected) range = {s[2], s[3], s[4], s[5], options.includeHeaders != 0};
+  printSettings().selectionOnly = options.printRange == 1 && selected;
+  const int32_t sent = printToDestination(*this, nameTempString(), range.firstColumn, range.lastColumn,
+                                          range.firstRow, range.lastRow);
+  printSettings().selectionOnly = false;
+  if (sent != 0) return;
+  setNextTablePrintRange(range);
   printOnPrinter(*this, nameTempString());
+  setNextTablePrintRange(TablePrintRange{});
 }
 
 bool Table::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {

@@ -1,6 +1,7 @@
 #include "output/table/table_print.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -407,13 +408,20 @@ bool printTablePages(Table& table, const vstring& title, platform::PrintJob& job
   return done;
 }
 
+namespace {
+TablePrintRange nextRange;
+}  // namespace
+
+void setNextTablePrintRange(const TablePrintRange& range) { nextRange = range; }
+
 bool printTableView(viewObject& view, const vstring& title, platform::PrintJob& job) {
   auto* table = dynamic_cast<Table*>(&view);
   if (table == nullptr) return printViewAsText(view, title, job);
   // The table's own title (TITLE) heads its pages; the name the print
   // was asked under stands in for a table without one.
   const vstring& heading = table->title().length() > 0 ? table->title() : title;
-  return printTablePages(*table, heading, job, TablePrintRange{}, nullptr);
+  const TablePrintRange range = std::exchange(nextRange, TablePrintRange{});
+  return printTablePages(*table, heading, job, range, nullptr);
 }
 
 void registerTablePrinting() { (void)registerViewPrintRoutine(typecode::kTable, printTableView); }

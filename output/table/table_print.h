@@ -44,6 +44,10 @@ struct TableSpoolPlacement {
 bool printTablePages(Table& table, const vstring& title, platform::PrintJob& job, const TablePrintRange& range,
                      TableSpoolPlacement* placement);
 
+// The cells the next print of a table covers (its print asks the options
+// and sets them); the whole table otherwise.
+void setNextTablePrintRange(const TablePrintRange& range);
+
 // The print routine of tables for the printer of print jobs.
 bool printTableView(viewObject& view, const vstring& title, platform::PrintJob& job);
 void registerTablePrinting();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "lang/eval/table_statements.h"
+#include "output/spool/print_destination.h"
 #include "output/spool/print_job_printer.h"
 #include "output/spool/spool_object.h"
 #include "output/table/table.h"
@@ -113,6 +114,45 @@ TEST_F(TablePrint, ANarrowTablePrintsCentredOnOnePage) {
   ASSERT_NE(at, std::string::npos) << boxes.substr(0, 400);
   const double xMin = std::atof(boxes.c_str() + at + 6);
   EXPECT_NEAR(xMin, 225.8 + 3.8 + 1, 3.0);
+}
+
+// The options asked from a table's window: the user takes the selection,
+// without headers, or the whole table.
+int32_t chooseSelection(const char*, bool selectionAvailable, bool) {
+  EXPECT_TRUE(selectionAvailable);
+  platform::printSetup().options.printRange = 1;
+  platform::printSetup().options.includeHeaders = 0;
+  return 1;
+}
+int32_t chooseWhole(const char*, bool, bool) { return 1; }
+
+TEST_F(TablePrint, FromItsWindowATablePrintsTheSelectionTheUserChose) {
+  std::unique_ptr<Table> t = tableOf(6, 4);
+  // Columns 2-3 of rows 3-4 selected in the window.
+  t->selection() = {1, 2, 1, 2, 2, 3};
+  const std::string pdf = testing::freshTestPath("Selected.pdf").string();
+  PrintJobPrinter printer(platform::PrinterTarget{"", pdf});
+  ViewPrinter* previous = installViewPrinter(&printer);
+  PrintOptionsAsker asker = installPrintOptionsAsker(chooseSelection);
+  {
+    const PrintFromWindowScope fromWindow;
+    t->print();
+  }
+  EXPECT_FALSE(threadErrorPending());
+  const std::string words = pageText(pdf, 1);
+  EXPECT_NE(words.find("302"), std::string::npos) << words;
+  EXPECT_NE(words.find("403"), std::string::npos) << words;
+  for (const char* outside : {"Label", "C2", "row2", "202", "304", "602"})
+    EXPECT_EQ(words.find(outside), std::string::npos) << outside << " printed:\n" << words;
+  // The whole table when the user keeps "Entire Table/Text".
+  (void)installPrintOptionsAsker(chooseWhole);
+  {
+    const PrintFromWindowScope fromWindow;
+    t->print();
+  }
+  EXPECT_NE(pageText(pdf, 1).find("602"), std::string::npos);
+  (void)installPrintOptionsAsker(asker);
+  (void)installViewPrinter(previous);
 }
 
 TEST_F(TablePrint, LongTextsAreCutWithoutEllipsis) {

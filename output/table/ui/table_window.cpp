@@ -544,6 +544,23 @@ namespace {
 constexpr int32_t kCellFormatView = 12;
 }  // namespace
 
+void TTableSubWindow::print() {
+  // The table prints what the pane has selected when the user asks for it.
+  if (cells_ != nullptr) {
+    commitEdit();
+    TableSection& s = cells_->state();
+    std::array<int32_t, 6>& kept = table_.selection();
+    kept = {s.currentColumn(), s.currentColumn() >= 0 ? s.tableRow(s.currentRow()) : -1, -1, -1, -1, -1};
+    if (!s.selection().isEmpty()) {
+      kept[2] = s.selection().left;
+      kept[3] = s.tableRow(s.selection().top);
+      kept[4] = s.selection().right;
+      kept[5] = s.tableRow(s.selection().bottom);
+    }
+  }
+  TSubWindow::print();
+}
+
 void TTableSubWindow::menuCommand(int32_t n) {
   if (cells_ == nullptr) return;
   TableSection& s = cells_->state();

@@ -162,6 +162,8 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   int32_t onCreated() override;
   bool isEditablePane() const override;
   bool hasEditControl() const override { return editLine_ != nullptr; }
+  // Prints the table, offering the selection to the print options.
+  void print() override;
   void cut() override;
   void copy() override;
   void paste() override;
