@@ -10,6 +10,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/sys/archive_entries.h"
+#include "platform/sys/unique_fd.h"
 #include "platform/text/code_page.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -22,22 +24,7 @@ constexpr size_t kCopyBlock = 8192;
 constexpr unsigned kMadeOnUnix = 3;
 constexpr uint32_t kDosReadOnly = 0x01;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
+using Descriptor = platform::UniqueFd;
 
 std::string systemPath(std::string_view path) { return platform::cp1252ToUtf8(path); }
 
@@ -87,27 +74,6 @@ bool walkEntries(std::string_view path, Visit visit) {
   return true;
 }
 
-// The entry name as folder parts below the target, with an empty last part
-// for a folder entry; empty when the name may not be used.
-std::vector<std::string> safeParts(std::string_view name) {
-  std::vector<std::string> parts;
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return {};
-  size_t start = 0;
-  while (true) {
-    const size_t end = name.find_first_of("/\\", start);
-    const std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
-    if (part == ".." || part.find(':') != std::string_view::npos) return {};
-    if (end == std::string_view::npos) {
-      parts.emplace_back(part == "." ? std::string_view() : part);
-      break;
-    }
-    if (!part.empty() && part != ".") parts.emplace_back(part);
-    start = end + 1;
-  }
-  if (parts.size() == 1 && parts.front().empty()) return {};
-  return parts;
-}
-
 bool isLinkEntry(const unz_file_info64& info) {
   return (info.version >> 8) == kMadeOnUnix && S_ISLNK(static_cast<mode_t>(info.external_fa >> 16));
 }
@@ -117,20 +83,6 @@ mode_t entryMode(const unz_file_info64& info) {
   if ((info.version >> 8) == kMadeOnUnix && (info.external_fa >> 16) != 0)
     return static_cast<mode_t>((info.external_fa >> 16) & 0755);
   return (info.external_fa & kDosReadOnly) != 0 ? 0444 : 0644;
-}
-
-timespec dosTime(uint32_t dosDateTime) {
-  std::tm local{};
-  const uint32_t date = dosDateTime >> 16;
-  const uint32_t time = dosDateTime & 0xFFFF;
-  local.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
-  local.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
-  local.tm_mday = static_cast<int>(date & 0x1F);
-  local.tm_hour = static_cast<int>((time >> 11) & 0x1F);
-  local.tm_min = static_cast<int>((time >> 5) & 0x3F);
-  local.tm_sec = static_cast<int>((time & 0x1F) * 2);
-  local.tm_isdst = -1;
-  return timespec{std::mktime(&local), 0};
 }
 
 // The folder `name` inside `parent`, made when missing, never through a link.
@@ -147,7 +99,7 @@ int enterOrMakeFolder(int parent, const std::string& name) {
 // refused or could not be written whole and checked.
 bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target) {
   if (entry.info.size_filename > kMaxEntryName || isLinkEntry(entry.info)) return false;
-  const std::vector<std::string> parts = safeParts(entry.name);
+  const std::vector<std::string> parts = platform::safeArchiveEntryParts(entry.name);
   if (parts.empty()) return false;
   Descriptor folder(::dup(target));
   if (folder.get() < 0) return false;
@@ -189,7 +141,7 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target) {
   // The checksum is checked here.
   if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
   if (!ok) return false;
-  const timespec stamp = dosTime(static_cast<uint32_t>(entry.info.dosDate));
+  const timespec stamp = platform::dosDateTimeToTime(entry.info.dosDate);
   const timespec times[2] = {{0, UTIME_OMIT}, stamp};
   (void)::utimensat(folder.get(), fileName.c_str(), times, AT_SYMLINK_NOFOLLOW);
   return true;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sys/archive_entries.h"
+#include "platform/sys/unique_fd.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/stream_errors.h"
 
@@ -32,22 +34,7 @@ constexpr uint64_t kExpansionFactor = 100;
 constexpr uint64_t kOutputFloor = uint64_t{1} << 20;
 constexpr uint64_t kOutputCeiling = uint64_t{1} << 30;
 
-class FdGuard {
- public:
-  explicit FdGuard(int fd = -1) : fd_(fd) {}
-  ~FdGuard() { reset(); }
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
+using FdGuard = platform::UniqueFd;
 
 [[noreturn]] void refuse(const ZipArchive& archive) {
   throw db_exception::with_whole_text(kErrorFormat, archive.path());
@@ -78,31 +65,6 @@ bool parentExists(const std::string& path) {
   }
 }
 
-// The entry name as folder segments below the target, with a trailing
-// empty segment for a folder entry. Empty when the name may not be used:
-// rooted by "/" or "\", a drive, a ".." segment, or nothing at all.
-std::vector<std::string> safeSegments(std::string_view name) {
-  std::vector<std::string> segments;
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return {};
-  size_t start = 0;
-  while (true) {
-    const size_t end = name.find_first_of("/\\", start);
-    const std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
-    if (part == "..") return {};
-    // A colon names a drive or a stream on the systems that write such names.
-    if (part.find(':') != std::string_view::npos) return {};
-    if (end == std::string_view::npos) {
-      segments.emplace_back(part);
-      break;
-    }
-    if (!part.empty() && part != ".") segments.emplace_back(part);
-    start = end + 1;
-  }
-  if (segments.size() == 1 && segments.front().empty()) return {};
-  if (segments.back() == "." ) segments.back().clear();
-  return segments;
-}
-
 // Opens (creating it if missing) the folder `name` inside `parent`,
 // refusing to pass through a link.
 int openOrMakeFolder(int parent, const std::string& name) {
@@ -112,20 +74,6 @@ int openOrMakeFolder(int parent, const std::string& name) {
     fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
   return fd;
-}
-
-timespec dosToTime(uint32_t dosDateTime) {
-  std::tm local{};
-  const uint32_t date = dosDateTime >> 16;
-  const uint32_t time = dosDateTime & 0xFFFF;
-  local.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
-  local.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
-  local.tm_mday = static_cast<int>(date & 0x1F);
-  local.tm_hour = static_cast<int>((time >> 11) & 0x1F);
-  local.tm_min = static_cast<int>((time >> 5) & 0x3F);
-  local.tm_sec = static_cast<int>((time & 0x1F) * 2);
-  local.tm_isdst = -1;
-  return timespec{std::mktime(&local), 0};
 }
 
 bool isLinkEntry(const unz_file_info64& info) {
@@ -199,7 +147,7 @@ int extractCurrentEntry(ZipArchive& archive, ExtractionTarget& target) {
   const int got = unzGetCurrentFileInfo64(handle, &info, name, sizeof name, nullptr, 0, nullptr, 0);
   if (got != UNZ_OK) return got;
   if (info.size_filename > kMaxEntryName) refuse(archive);
-  const std::vector<std::string> segments = safeSegments(std::string_view(name, info.size_filename));
+  const std::vector<std::string> segments = platform::safeArchiveEntryParts(std::string_view(name, info.size_filename));
   if (segments.empty() || isLinkEntry(info)) refuse(archive);
 
   // Walk down the folders, never through a link.
@@ -247,7 +195,7 @@ int extractCurrentEntry(ZipArchive& archive, ExtractionTarget& target) {
     unzCloseCurrentFile(handle);
     return result;
   }
-  const timespec stamp = dosToTime(static_cast<uint32_t>(info.dosDate));
+  const timespec stamp = platform::dosDateTimeToTime(info.dosDate);
   const timespec times[2] = {{0, UTIME_OMIT}, stamp};
   ::utimensat(folder.get(), fileName.c_str(), times, AT_SYMLINK_NOFOLLOW);
   // A checksum that does not match the data shows here.
@@ -274,7 +222,7 @@ bool makePath(const std::string& path) {
 }
 
 void setFileTimeFromDos(const std::string& path, uint32_t dosDateTime) {
-  const timespec times[2] = {{0, UTIME_OMIT}, dosToTime(dosDateTime)};
+  const timespec times[2] = {{0, UTIME_OMIT}, platform::dosDateTimeToTime(dosDateTime)};
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
