@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/draw/canvas.h"
+#include "platform/draw/font_metrics.h"
 #include "platform/print/printers.h"
 #include "platform/sys/child_process.h"
 #include "platform/sys/file_access.h"
@@ -284,7 +285,11 @@ void PrintJob::setRuling(double lineHeight, double scale) {
   ruleOffset_ = std::floor((lineHeight - verticalGap_) / 2) - 1;
 }
 
+void PrintJob::selectFont(const draw::FontSpec& font) { canvas().setFont(font); }
+
 void PrintJob::textOut(double x, double y, std::string_view text) { canvas().drawText(x, y, text); }
+
+double PrintJob::textWidth(std::string_view text) { return draw::measureTextWidth(canvas().font(), text); }
 
 void PrintJob::line(double x1, double y1, double x2, double y2) {
   canvas().setPen(draw::Pen{draw::Rgb{0, 0, 0}, static_cast<double>(penWidth())});

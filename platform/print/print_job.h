@@ -12,6 +12,7 @@
 
 namespace tamrix::draw {
 class Canvas;
+struct FontSpec;
 class VectorSurface;
 }  // namespace tamrix::draw
 
@@ -197,7 +198,10 @@ class PrintJob {
   double horizontalGap() const { return horizontalGap_; }
   double ruleOffset() const { return ruleOffset_; }
   // Drawing on the page in the job's pen and inks.
+  void selectFont(const draw::FontSpec& font);
   void textOut(double x, double y, std::string_view text);
+  // The width of a text in the selected font, in device units.
+  double textWidth(std::string_view text);
   void line(double x1, double y1, double x2, double y2);
   void grayRect(double left, double top, double right, double bottom);
   void dot(double left, double top, double right, double bottom);

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "platform/draw/canvas.h"
 #include "platform/print/print_job.h"
 #include "platform/print/printers.h"
 #include "platform/testing/test_support.h"
@@ -192,6 +193,15 @@ TEST(PrintJobPages, MarginsLinesAndGaps) {
   EXPECT_EQ(job.ruleOffset(), 47);
   job.setRuling(120, 0.5);
   EXPECT_EQ(job.verticalGap(), 11.5);
+  // A text measures wider in a larger font, twice as wide at twice the size.
+  draw::FontSpec font;
+  font.face = "Courier New";
+  font.pixelHeight = 100;
+  job.selectFont(font);
+  const double narrow = job.textWidth("0123456789");
+  font.pixelHeight = 200;
+  job.selectFont(font);
+  EXPECT_NEAR(job.textWidth("0123456789"), 2 * narrow, narrow * 0.05);
   (void)job.finish();
   EXPECT_EQ(PrintJob::documentName(std::nullopt), "Tamrix Doc");
   EXPECT_EQ(PrintJob::documentName(std::string_view("")), "Untitled");
