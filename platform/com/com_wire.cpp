@@ -367,4 +367,58 @@ Split splitFrame(std::string_view buffer, Kind& kind, std::string_view& body, si
   return Split::kFrame;
 }
 
+WireVariants::~WireVariants() {
+  for (Variant& v : values) (void)variantClear(v);
+}
+
+// Reads a request's fields; false for a frame that does not hold exactly
+// them.
+bool readWireRequest(Kind kind, std::string_view body, WireRequest& request) {
+  WireReader reader(body);
+  request.kind = kind;
+  switch (kind) {
+    case Kind::kRelease:
+      if (!reader.u64(request.object)) return false;
+      break;
+    case Kind::kAddRef:
+      if (!reader.u32(request.call) || !reader.u64(request.object)) return false;
+      break;
+    case Kind::kQueryInterface:
+      if (!reader.u32(request.call) || !reader.u64(request.object) || !reader.guid(request.iid)) return false;
+      break;
+    case Kind::kGetIdsOfNames: {
+      uint32_t count = 0;
+      if (!reader.u32(request.call) || !reader.u64(request.object) || !reader.guid(request.iid) ||
+          !reader.u32(request.locale) || !reader.u32(count) || count > reader.left() / 4) {
+        return false;
+      }
+      request.names.resize(count);
+      for (std::u16string& name : request.names) {
+        if (!reader.text(name)) return false;
+      }
+      break;
+    }
+    case Kind::kInvoke: {
+      uint32_t count = 0;
+      if (!reader.u32(request.call) || !reader.u64(request.object) || !reader.i32(request.dispid) ||
+          !reader.guid(request.iid) || !reader.u32(request.locale) || !reader.u16(request.flags) ||
+          !reader.u32(count) || count > reader.left() / 3) {
+        return false;
+      }
+      request.arguments.values.resize(count);
+      request.arguments.byReference.resize(count);
+      for (uint32_t i = 0; i < count; ++i) {
+        uint8_t byReference = 0;
+        if (!reader.u8(byReference) || byReference > 1 || !reader.variant(request.arguments.values[i])) return false;
+        request.arguments.byReference[i] = byReference == 1;
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  return reader.atEnd();
+}
+
+
 }  // namespace tamrix::platform::comwire

@@ -123,4 +123,32 @@ class WireReader {
 enum class Split { kFrame, kNeedMore, kBad };
 Split splitFrame(std::string_view buffer, Kind& kind, std::string_view& body, size_t& used);
 
+// Variants of a call, cleared when it ends.
+struct WireVariants {
+  std::vector<Variant> values;
+  std::vector<bool> byReference;
+  WireVariants() = default;
+  WireVariants(const WireVariants&) = delete;
+  WireVariants& operator=(const WireVariants&) = delete;
+  ~WireVariants();
+};
+
+// A request as read from the wire (the fields of its kind).
+struct WireRequest {
+  Kind kind = Kind::kHello;
+  uint32_t call = 0;
+  uint64_t object = 0;
+  Guid iid;
+  uint32_t locale = 0;
+  uint16_t flags = 0;
+  int32_t dispid = 0;
+  std::vector<std::u16string> names;
+  WireVariants arguments;
+};
+
+// Reads the fields of a request of kind kQueryInterface, kAddRef, kRelease,
+// kGetIdsOfNames or kInvoke; false for another kind or a body that does not
+// hold exactly its fields. Interface pointers do not cross as arguments.
+bool readWireRequest(Kind kind, std::string_view body, WireRequest& request);
+
 }  // namespace tamrix::platform::comwire

@@ -19,6 +19,7 @@ namespace {
 
 using comwire::Kind;
 using comwire::WireReader;
+using comwire::WireVariants;
 using comwire::WireWriter;
 
 // How long the reader threads wait before they look whether to stop.
@@ -82,80 +83,6 @@ bool isHello(Kind kind, const std::string& body) {
   WireReader reader(body);
   uint32_t version = 0;
   return kind == Kind::kHello && reader.u32(version) && reader.atEnd() && version == comwire::kProtocolVersion;
-}
-
-// Variants of a call, cleared when it ends.
-struct VariantList {
-  std::vector<Variant> values;
-  std::vector<bool> byReference;
-  VariantList() = default;
-  VariantList(const VariantList&) = delete;
-  VariantList& operator=(const VariantList&) = delete;
-  ~VariantList() {
-    for (Variant& v : values) (void)variantClear(v);
-  }
-};
-
-// A request as read from the wire, before it reaches the objects' thread.
-struct Request {
-  Kind kind = Kind::kHello;
-  uint32_t call = 0;
-  uint64_t object = 0;
-  Guid iid;
-  uint32_t locale = 0;
-  uint16_t flags = 0;
-  int32_t dispid = 0;
-  std::vector<std::u16string> names;
-  VariantList arguments;
-};
-
-// Reads a request's fields; false for a frame that does not hold exactly
-// them.
-bool readRequest(Kind kind, const std::string& body, Request& request) {
-  WireReader reader(body);
-  request.kind = kind;
-  switch (kind) {
-    case Kind::kRelease:
-      if (!reader.u64(request.object)) return false;
-      break;
-    case Kind::kAddRef:
-      if (!reader.u32(request.call) || !reader.u64(request.object)) return false;
-      break;
-    case Kind::kQueryInterface:
-      if (!reader.u32(request.call) || !reader.u64(request.object) || !reader.guid(request.iid)) return false;
-      break;
-    case Kind::kGetIdsOfNames: {
-      uint32_t count = 0;
-      if (!reader.u32(request.call) || !reader.u64(request.object) || !reader.guid(request.iid) ||
-          !reader.u32(request.locale) || !reader.u32(count) || count > reader.left() / 4) {
-        return false;
-      }
-      request.names.resize(count);
-      for (std::u16string& name : request.names) {
-        if (!reader.text(name)) return false;
-      }
-      break;
-    }
-    case Kind::kInvoke: {
-      uint32_t count = 0;
-      if (!reader.u32(request.call) || !reader.u64(request.object) || !reader.i32(request.dispid) ||
-          !reader.guid(request.iid) || !reader.u32(request.locale) || !reader.u16(request.flags) ||
-          !reader.u32(count) || count > reader.left() / 3) {
-        return false;
-      }
-      request.arguments.values.resize(count);
-      request.arguments.byReference.resize(count);
-      for (uint32_t i = 0; i < count; ++i) {
-        uint8_t byReference = 0;
-        if (!reader.u8(byReference) || byReference > 1 || !reader.variant(request.arguments.values[i])) return false;
-        request.arguments.byReference[i] = byReference == 1;
-      }
-      break;
-    }
-    default:
-      return false;
-  }
-  return reader.atEnd();
 }
 
 }  // namespace
@@ -250,8 +177,8 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
           greeted = true;
           continue;
         }
-        auto request = std::make_shared<Request>();
-        if (!readRequest(kind, body, *request)) break;  // a bad frame ends this connection only
+        auto request = std::make_shared<comwire::WireRequest>();
+        if (!comwire::readWireRequest(kind, body, *request)) break;  // a bad frame ends this connection only
         post([self = shared_from_this(), id = connection.id, request] { self->serve(id, *request); });
       }
     }
@@ -326,7 +253,7 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     return found->second.object;
   }
 
-  void serve(uint64_t connectionId, Request& request) {
+  void serve(uint64_t connectionId, comwire::WireRequest& request) {
     if (stopped) return;
     const std::shared_ptr<Connection> link = connection(connectionId);
     if (link == nullptr) return;
@@ -379,7 +306,7 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     (void)link->link->send(reply.frame(Kind::kReply));
   }
 
-  void invoke(Dispatch* object, uint64_t connectionId, Request& request, WireWriter& reply) {
+  void invoke(Dispatch* object, uint64_t connectionId, comwire::WireRequest& request, WireWriter& reply) {
     if (object == nullptr) {
       reply.u32(static_cast<uint32_t>(kComDisconnected));
       reply.u8(0);
@@ -387,7 +314,7 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
       reply.errorInfo(std::nullopt);
       return;
     }
-    VariantList& list = request.arguments;
+    WireVariants& list = request.arguments;
     const size_t count = list.values.size();
     // Out parameters: the call sees variants held by reference, which
     // point at the values that came with the request.
@@ -706,7 +633,7 @@ class DispatchProxy final : public Dispatch {
     uint32_t code = 0;
     uint8_t hasValues = 0;
     if (!reader.u32(code) || !reader.u8(hasValues) || hasValues > 1) return kComDisconnected;
-    VariantList values;
+    WireVariants values;
     uint32_t outCount = 0;
     if (hasValues == 1) {
       values.values.resize(1);

@@ -48,7 +48,8 @@ uint32_t& lastCookie() {
 
 template <class Number>
 bool parseNumber(std::string_view text, Number& value) {
-  if (text.empty() || text.size() > 20) return false;
+  // Written without leading zeros, so that an entry reads back as written.
+  if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return false;
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
   }
