@@ -386,6 +386,9 @@ bool readWireRequest(Kind kind, std::string_view body, WireRequest& request) {
     case Kind::kQueryInterface:
       if (!reader.u32(request.call) || !reader.u64(request.object) || !reader.guid(request.iid)) return false;
       break;
+    case Kind::kCreateInstance:
+      if (!reader.u32(request.call) || !reader.guid(request.clsid) || !reader.guid(request.iid)) return false;
+      break;
     case Kind::kGetIdsOfNames: {
       uint32_t count = 0;
       if (!reader.u32(request.call) || !reader.u64(request.object) || !reader.guid(request.iid) ||

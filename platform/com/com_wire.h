@@ -15,6 +15,7 @@
 //   kRelease        {object u64}                     (no reply)
 //   kGetIdsOfNames  {call, object u64, iid, locale u32, count u32, names}
 //                                                    reply {call, result, count u32, dispids i32}
+//   kCreateInstance {call, clsid, iid}                reply {call, result, object u64}
 //   kInvoke         {call, object u64, dispid i32, iid, locale u32, flags u16,
 //                    count u32, arguments}           reply {call, result, has-result u8,
 //                    [result variant], out count u32, out variants, error information}
@@ -55,6 +56,7 @@ enum class Kind : uint8_t {
   kRelease = 4,
   kGetIdsOfNames = 5,
   kInvoke = 6,
+  kCreateInstance = 7,
   kReply = 100,
 };
 
@@ -138,6 +140,7 @@ struct WireRequest {
   Kind kind = Kind::kHello;
   uint32_t call = 0;
   uint64_t object = 0;
+  Guid clsid;
   Guid iid;
   uint32_t locale = 0;
   uint16_t flags = 0;
@@ -147,7 +150,7 @@ struct WireRequest {
 };
 
 // Reads the fields of a request of kind kQueryInterface, kAddRef, kRelease,
-// kGetIdsOfNames or kInvoke; false for another kind or a body that does not
+// kGetIdsOfNames, kInvoke or kCreateInstance; false for another kind or a body that does not
 // hold exactly its fields. Interface pointers do not cross as arguments.
 bool readWireRequest(Kind kind, std::string_view body, WireRequest& request);
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/com/class_registry.h"
 #include "platform/com/com_wire.h"
 #include "platform/com/error_info.h"
 #include "platform/com/variant.h"
@@ -284,6 +285,13 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
         reply.u64(id);
         break;
       }
+      case Kind::kCreateInstance: {
+        uint64_t id = 0;
+        const ComResult result = create(request, connectionId, id);
+        reply.u32(static_cast<uint32_t>(result));
+        reply.u64(id);
+        break;
+      }
       case Kind::kGetIdsOfNames: {
         const auto count = static_cast<uint32_t>(request.names.size());
         std::vector<const char16_t*> names;
@@ -304,6 +312,21 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
         return;
     }
     (void)link->link->send(reply.frame(Kind::kReply));
+  }
+
+  // Only classes this process registered are made for a client; a
+  // single-use class object is withdrawn before it makes its object.
+  ComResult create(const comwire::WireRequest& request, uint64_t connectionId, uint64_t& id) {
+    uint32_t cookie = 0;
+    ClassObjectUse use = ClassObjectUse::kMultiple;
+    ObjectPtr<ClassFactory> factory = ObjectPtr<ClassFactory>::adopt(registeredClassObject(request.clsid, cookie, use));
+    if (!factory) return kComClassNotRegistered;
+    if (use == ClassObjectUse::kSingle) (void)revokeClassObject(cookie);
+    ObjectPtr<Unknown> made;
+    const ComResult result = factory->createInstance(nullptr, request.iid, made.putVoid());
+    if (comFailed(result)) return result;
+    id = hold(made.get(), connectionId);
+    return id == 0 ? kComNoInterface : kComOk;
   }
 
   void invoke(Dispatch* object, uint64_t connectionId, comwire::WireRequest& request, WireWriter& reply) {
@@ -684,14 +707,53 @@ class DispatchProxy final : public Dispatch {
 
 }  // namespace
 
+namespace {
+
+// A greeted connection to the exporter at the path; null when none answers.
+std::shared_ptr<ClientLink> linkTo(const std::string& socketPath) {
+  const int fd = net::connectOwnSocket(socketPath);
+  if (fd < 0) return nullptr;
+  auto link = std::make_shared<ClientLink>(fd);
+  if (!link->greet()) return nullptr;
+  return link;
+}
+
+// The proxy of a reply {result, object} that gave the connection a
+// reference.
+ComResult proxyFromReply(const std::shared_ptr<ClientLink>& link, const std::string& body, void** object) {
+  WireReader reader(body);
+  uint32_t result = 0;
+  uint64_t id = 0;
+  if (!reader.u32(result) || !reader.u64(id) || !reader.atEnd()) return kComDisconnected;
+  if (comFailed(static_cast<ComResult>(result))) return static_cast<ComResult>(result);
+  if (id == 0) return kComNoInterface;
+  auto* proxy = new DispatchProxy(link, id);
+  proxy->addRef();
+  *object = static_cast<Dispatch*>(proxy);
+  return kComOk;
+}
+
+}  // namespace
+
+ComResult createRemoteInstance(const std::string& socketPath, const Guid& clsid, const Guid& iid, void** object) {
+  if (object == nullptr) return kComNullPointer;
+  *object = nullptr;
+  const std::shared_ptr<ClientLink> link = linkTo(socketPath);
+  if (link == nullptr) return kComDisconnected;
+  WireWriter fields;
+  fields.guid(clsid);
+  fields.guid(iid);
+  std::string body;
+  if (!link->call(Kind::kCreateInstance, fields, body)) return kComDisconnected;
+  return proxyFromReply(link, body, object);
+}
+
 ComResult connectToObject(const std::string& socketPath, uint64_t id, const Guid& iid, void** object) {
   if (object == nullptr) return kComNullPointer;
   *object = nullptr;
   if (iid != kIidUnknown && iid != kIidDispatch) return kComNoInterface;
-  const int fd = net::connectOwnSocket(socketPath);
-  if (fd < 0) return kComDisconnected;
-  auto link = std::make_shared<ClientLink>(fd);
-  if (!link->greet()) return kComDisconnected;
+  std::shared_ptr<ClientLink> link = linkTo(socketPath);
+  if (link == nullptr) return kComDisconnected;
   WireWriter fields;
   fields.u64(id);
   std::string body;

@@ -95,5 +95,9 @@ void stopProcessExporter();
 // (kIidDispatch or kIidUnknown): kComDisconnected when nothing of the same
 // user answers there, the server's result when it refuses the object.
 ComResult connectToObject(const std::string& socketPath, uint64_t id, const Guid& iid, void** object);
+// A new object of the class, made by the class object that the process
+// serving at `socketPath` registered (class_registry.h), as a proxy: the
+// server's result when it has none or the class fails.
+ComResult createRemoteInstance(const std::string& socketPath, const Guid& clsid, const Guid& iid, void** object);
 
 }  // namespace tamrix::platform

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 #include "platform/com/object_exporter.h"
 #include "platform/net/local_socket.h"
+#include "platform/sys/child_process.h"
 #include "platform/sys/file_access.h"
 
 namespace tamrix::platform {
@@ -24,6 +27,8 @@ namespace fs = std::filesystem;
 // No entry of ours is larger; a larger file is not an entry.
 constexpr size_t kMaxEntryBytes = 4096;
 constexpr std::string_view kEntryPrefix = "rot-";
+constexpr std::string_view kClassPrefix = "class-";
+constexpr std::string_view kClassName = "class ";
 constexpr std::string_view kEntrySuffix = ".entry";
 
 struct Registration {
@@ -39,6 +44,12 @@ std::mutex& registrationsMutex() {
 std::map<uint32_t, Registration>& registrations() {
   static std::map<uint32_t, Registration> table;
   return table;
+}
+
+// The class objects this process offers, by the class registry's cookies.
+std::map<uint32_t, std::string>& classFiles() {
+  static std::map<uint32_t, std::string> files;
+  return files;
 }
 
 uint32_t& lastCookie() {
@@ -66,6 +77,9 @@ bool entryIsLive(const RunningObjectEntry& entry, const std::string& file) {
     std::lock_guard<std::mutex> lock(registrationsMutex());
     for (const auto& [cookie, registration] : registrations()) {
       if (registration.file == file) return true;
+    }
+    for (const auto& [cookie, offered] : classFiles()) {
+      if (offered == file) return true;
     }
     return false;
   }
@@ -100,7 +114,7 @@ ComResult registerName(const std::string& displayName, Unknown* object, uint32_t
 }
 
 // The entries' files with what they hold, stale ones removed.
-std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries() {
+std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_view prefix = kEntryPrefix) {
   std::vector<std::pair<std::string, RunningObjectEntry>> found;
   const std::string folder = comSocketFolder();
   if (folder.empty()) return found;
@@ -108,9 +122,9 @@ std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries() {
   std::vector<std::pair<std::pair<pid_t, uint32_t>, std::string>> files;
   for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
     const std::string name = item.path().filename().string();
-    if (!name.starts_with(kEntryPrefix) || !name.ends_with(kEntrySuffix)) continue;
-    const std::string_view middle = std::string_view(name).substr(
-        kEntryPrefix.size(), name.size() - kEntryPrefix.size() - kEntrySuffix.size());
+    if (!name.starts_with(prefix) || !name.ends_with(kEntrySuffix)) continue;
+    const std::string_view middle =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - kEntrySuffix.size());
     const size_t dash = middle.find('-');
     pid_t pid = 0;
     uint32_t cookie = 0;
@@ -219,6 +233,57 @@ ComResult rotGetObject(std::string_view displayName, const Guid& iid, void** obj
 
 ComResult getActiveObject(const Guid& clsid, const Guid& iid, void** object) {
   return rotGetObject("!" + guidText(clsid), iid, object);
+}
+
+void publishClassObject(const Guid& clsid, uint32_t cookie) {
+  ObjectExporter* exporter = processExporter();
+  const std::string folder = comSocketFolder();
+  if (exporter == nullptr || folder.empty() || cookie == 0) return;
+  const RunningObjectEntry entry{std::string(kClassName) + guidText(clsid), getpid(), exporter->socketPath(), cookie};
+  const std::string file = folder + "/" + std::string(kClassPrefix) + std::to_string(getpid()) + "-" +
+                           std::to_string(cookie) + std::string(kEntrySuffix);
+  std::lock_guard<std::mutex> lock(registrationsMutex());
+  if (writePrivateFile(file, runningObjectEntryText(entry))) classFiles()[cookie] = file;
+}
+
+void withdrawClassObject(uint32_t cookie) {
+  std::string file;
+  {
+    std::lock_guard<std::mutex> lock(registrationsMutex());
+    const auto found = classFiles().find(cookie);
+    if (found == classFiles().end()) return;
+    file = found->second;
+    classFiles().erase(found);
+  }
+  removeFile(file);
+}
+
+namespace {
+
+std::optional<RunningObjectEntry> offeredClass(const Guid& clsid) {
+  const std::string name = std::string(kClassName) + guidText(clsid);
+  for (auto& [file, entry] : liveEntries(kClassPrefix)) {
+    if (entry.displayName == name && entry.pid != getpid()) return std::move(entry);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ComResult activateLocalServer(const Guid& clsid, const std::string& program, const Guid& iid, void** object) {
+  if (object == nullptr) return kComNullPointer;
+  *object = nullptr;
+  std::optional<RunningObjectEntry> offered = offeredClass(clsid);
+  if (!offered) {
+    const std::unique_ptr<ChildProcess> server = ChildProcess::start({program, "-Embedding"});
+    if (server == nullptr) return kComServerExecFailure;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kActivationTimeoutMs);
+    while (!(offered = offeredClass(clsid))) {
+      if (!server->running() || std::chrono::steady_clock::now() >= deadline) return kComServerExecFailure;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+  return createRemoteInstance(offered->socketPath, clsid, iid, object);
 }
 
 }  // namespace tamrix::platform

@@ -56,4 +56,21 @@ std::vector<RunningObjectEntry> enumerateRunningObjects();
 ComResult rotGetObject(std::string_view displayName, const Guid& iid, void** object);
 ComResult getActiveObject(const Guid& clsid, const Guid& iid, void** object);
 
+// Activation. A class object this process registers (class_registry.h)
+// is offered to the user's other processes by an entry "class {CLSID}" in
+// the same folder while the process runs an exporter; it goes when the
+// class object is revoked.
+void publishClassObject(const Guid& clsid, uint32_t cookie);
+void withdrawClassObject(uint32_t cookie);
+
+// The result of an activation whose server did not offer its class object.
+inline constexpr ComResult kComServerExecFailure = static_cast<int32_t>(0x80080005u);
+// How long an activation waits for the server it started.
+inline constexpr int32_t kActivationTimeoutMs = 30000;
+
+// A new object of the class made by a process that offers its class object,
+// after starting `program` with "-Embedding" when none does (waiting up to
+// kActivationTimeoutMs for its class object); a proxy asked for `iid`.
+ComResult activateLocalServer(const Guid& clsid, const std::string& program, const Guid& iid, void** object);
+
 }  // namespace tamrix::platform

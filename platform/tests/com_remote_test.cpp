@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/com/class_registry.h"
 #include "platform/com/com_wire.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object_exporter.h"
@@ -529,6 +530,46 @@ TEST_F(ComPeer, AProxyWhoseServerDiedFailsAndReleasesCleanly) {
   EXPECT_EQ(call(static_cast<Dispatch*>(child.v.object), kPeerAlive, {}, sum), kComDisconnected);
   object_.reset();
   EXPECT_EQ(entry(enumerateRunningObjects()), nullptr);
+}
+
+TEST_F(ComPeer, ALocalServerIsStartedForEachObjectOfASingleUseClass) {
+  ASSERT_TRUE(registerLocalServer(kPeerClass, "Tamrix.PeerTest", peerProgram()));
+  Guid clsid;
+  ASSERT_EQ(clsidFromProgId("tamrix.peertest", clsid), kComOk);
+  ObjectPtr<Dispatch> first;
+  ObjectPtr<Dispatch> second;
+  ASSERT_EQ(createInstance(clsid, nullptr, kIidDispatch, first.putVoid()), kComOk);
+  ASSERT_EQ(createInstance(clsid, nullptr, kIidDispatch, second.putVoid()), kComOk);
+  // Each object is the only one of its own server process.
+  EXPECT_EQ(aliveIn(first.get()), 1);
+  EXPECT_EQ(aliveIn(second.get()), 1);
+  OwnedVariant onMain;
+  ASSERT_EQ(call(first.get(), kPeerOnMain, {}, onMain), kComOk);
+  EXPECT_EQ(onMain.v.boolean, kVariantTrue);
+  first.reset();
+  second.reset();
+  // The servers end once their objects are released; their class entries
+  // were withdrawn at the first use.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  size_t left = 1;
+  while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+    left = 0;
+    for (const fs::directory_entry& item : fs::directory_iterator(comSocketFolder())) {
+      left += item.path().filename().string().starts_with("class-") ? 1 : 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(left, 0u);
+}
+
+TEST(Activation, AServerThatNeverOffersItsClassFails) {
+  (void)comInitialise();
+  constexpr Guid kSilent = guidOf("{0B7C3E19-52A4-4D86-9F10-7E3A5C2D1B64}");
+  ASSERT_TRUE(registerLocalServer(kSilent, "", "true"));  // ends at once
+  void* object = nullptr;
+  EXPECT_EQ(createInstance(kSilent, nullptr, kIidDispatch, &object), kComServerExecFailure);
+  EXPECT_EQ(object, nullptr);
+  comUninitialise();
 }
 
 // An object registered by this process comes back as itself.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/com/guid.h"
+
 namespace tamrix::probe {
 
 inline constexpr int32_t kPeerAdd = 1;      // Add(a, b): a + b as a double
@@ -15,5 +17,7 @@ inline constexpr int32_t kPeerChild = 6;    // Child(): a new object of the same
 inline constexpr int32_t kPeerAlive = 7;    // Alive(): the objects of this kind alive
 inline constexpr int32_t kPeerQuit = 8;     // Quit(): the server ends after this call
 inline constexpr uint32_t kPeerFailCode = 0x80020009u;
+// The class the peer serves as a local server.
+inline constexpr platform::Guid kPeerClass = platform::guidOf("{5E2D8A41-7C09-4B3F-A6E1-0F9D2C4B7A83}");
 
 }  // namespace tamrix::probe

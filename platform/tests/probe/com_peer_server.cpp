@@ -3,6 +3,9 @@
 //                                  as "!" + item until it is told to quit
 //   com_peer_server leak <item>    takes two references to the object and
 //                                  its child and ends without releasing
+//   com_peer_server -Embedding    offers a single-use class object of the
+//                                  object (kPeerClass) and ends once the
+//                                  object it made is released
 //   com_peer_server stranger <socket> <uid>
 //                                  connects to the socket as another user;
 //                                  exits 0 when the server says nothing
@@ -11,10 +14,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object_exporter.h"
 #include "platform/com/running_objects.h"
@@ -138,6 +143,50 @@ int serve(const std::string& item) {
   return 0;
 }
 
+class PeerFactory final : public ClassFactory {
+ public:
+  ComResult queryInterface(const Guid& iid, void** object) override {
+    if (iid != kIidUnknown && iid != kIidClassFactory) {
+      *object = nullptr;
+      return kComNoInterface;
+    }
+    *object = static_cast<ClassFactory*>(this);
+    addRef();
+    return kComOk;
+  }
+  uint32_t addRef() override { return ++references; }
+  uint32_t release() override { return --references; }
+  ComResult createInstance(Unknown* outer, const Guid& iid, void** object) override {
+    if (outer != nullptr) return kComNoAggregation;
+    made = true;
+    auto* peer = new PeerObject;
+    peer->addRef();
+    const ComResult result = peer->queryInterface(iid, object);
+    peer->release();
+    return result;
+  }
+  ComResult lockServer(bool) override { return kComOk; }
+  uint32_t references = 0;
+  bool made = false;
+};
+
+int embedded() {
+  (void)comInitialise();
+  servingThread = std::this_thread::get_id();
+  CallQueue queue;
+  if (startProcessExporter(queue.poster()) == nullptr) return 2;
+  PeerFactory factory;
+  uint32_t cookie = 0;
+  if (comFailed(registerClassObject(kPeerClass, &factory, cookie, ClassObjectUse::kSingle))) return 3;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!quit && !(factory.made && alive == 0) && std::chrono::steady_clock::now() < deadline) {
+    (void)queue.runPending(100);
+  }
+  (void)revokeClassObject(cookie);
+  stopProcessExporter();
+  return 0;
+}
+
 int leak(const std::string& item) {
   (void)comInitialise();
   Dispatch* object = nullptr;
@@ -166,6 +215,7 @@ int stranger(const std::string& socketPath, uid_t uid) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "serve" && argc == 3) return serve(argv[2]);
+  if (mode == "-Embedding" && argc == 2) return embedded();
   if (mode == "leak" && argc == 3) return leak(argv[2]);
   if (mode == "stranger" && argc == 4) return stranger(argv[2], static_cast<uid_t>(std::stoul(argv[3])));
   return 64;
