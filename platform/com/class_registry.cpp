@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/com/object_exporter.h"
+#include "platform/com/running_objects.h"
 #include "platform/com/type_library.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sys/shared_library.h"
@@ -18,6 +20,7 @@ struct LocalClass {
   uint32_t cookie = 0;
   Guid clsid;
   ObjectPtr<ClassFactory> factory;
+  ClassObjectUse use = ClassObjectUse::kMultiple;
 };
 
 struct Registry {
@@ -70,7 +73,8 @@ ClassObjectEntry libraryEntry(const std::string& path) {
 
 std::filesystem::path classRegistryPath() { return settingsFolder() / "com_classes.ini"; }
 
-bool registerServerLibrary(const Guid& clsid, std::string_view progId, std::string_view libraryPath) {
+// Writes the class's entry: its server under `key`, and its ProgID.
+bool registerServer(const Guid& clsid, std::string_view progId, std::string_view key, std::string_view libraryPath) {
   if (libraryPath.empty() || libraryPath.find_first_of("\r\n") != std::string_view::npos) return false;
   if (!progId.empty() && !isStorableName(progId)) return false;
   std::lock_guard<std::mutex> guard(registry().lock);
@@ -79,12 +83,20 @@ bool registerServerLibrary(const Guid& clsid, std::string_view progId, std::stri
   const std::string section = classSection(clsid);
   if (const auto old = file.value(section, "ProgID")) (void)file.removeValue(progIdSection(*old), "CLSID");
   (void)file.removeValue(section, "ProgID");
-  if (!file.setValue(section, "Library", libraryPath)) return false;
+  if (!file.setValue(section, key, libraryPath)) return false;
   if (!progId.empty()) {
     if (!file.setValue(section, "ProgID", progId)) return false;
     if (!file.setValue(progIdSection(progId), "CLSID", guidText(clsid))) return false;
   }
   return file.save();
+}
+
+bool registerServerLibrary(const Guid& clsid, std::string_view progId, std::string_view libraryPath) {
+  return registerServer(clsid, progId, "Library", libraryPath);
+}
+
+bool registerLocalServer(const Guid& clsid, std::string_view progId, std::string_view programPath) {
+  return registerServer(clsid, progId, "LocalServer32", programPath);
 }
 
 bool unregisterServerLibrary(const Guid& clsid) {
@@ -117,22 +129,48 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   return kComOk;
 }
 
-std::optional<std::string> registeredServerLibrary(const Guid& clsid) {
+namespace {
+
+std::optional<std::string> registeredServer(const Guid& clsid, std::string_view key) {
   std::lock_guard<std::mutex> guard(registry().lock);
   IniFile file(classRegistryPath());
   if (!file.load()) return std::nullopt;
-  std::optional<std::string> path = file.value(classSection(clsid), "Library");
+  std::optional<std::string> path = file.value(classSection(clsid), key);
   if (path && path->empty()) return std::nullopt;
   return path;
 }
 
-ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie) {
+}  // namespace
+
+std::optional<std::string> registeredServerLibrary(const Guid& clsid) { return registeredServer(clsid, "Library"); }
+
+std::optional<std::string> registeredLocalServer(const Guid& clsid) {
+  return registeredServer(clsid, "LocalServer32");
+}
+
+ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie, ClassObjectUse use) {
   if (factory == nullptr) return kComNullPointer;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    cookie = r.nextCookie++;
+    r.local.push_back(LocalClass{cookie, clsid, ObjectPtr<ClassFactory>::share(factory), use});
+  }
+  if (processExporter() != nullptr) publishClassObject(clsid, cookie);
+  return kComOk;
+}
+
+ClassFactory* registeredClassObject(const Guid& clsid, uint32_t& cookie, ClassObjectUse& use) {
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);
-  cookie = r.nextCookie++;
-  r.local.push_back(LocalClass{cookie, clsid, ObjectPtr<ClassFactory>::share(factory)});
-  return kComOk;
+  for (const LocalClass& c : r.local) {
+    if (c.clsid == clsid) {
+      cookie = c.cookie;
+      use = c.use;
+      return ObjectPtr<ClassFactory>(c.factory).detach();
+    }
+  }
+  return nullptr;
 }
 
 ComResult revokeClassObject(uint32_t cookie) {
@@ -144,6 +182,7 @@ ComResult revokeClassObject(uint32_t cookie) {
       if (it->cookie == cookie) {
         revoked = std::move(it->factory);
         r.local.erase(it);
+        withdrawClassObject(cookie);
         return kComOk;
       }
     }
@@ -185,6 +224,12 @@ ComResult createInstance(const Guid& clsid, Unknown* outer, const Guid& iid, voi
   *object = nullptr;
   ObjectPtr<ClassFactory> factory;
   const ComResult found = getClassObject(clsid, kIidClassFactory, factory.putVoid());
+  if (found == kComClassNotRegistered) {
+    const std::optional<std::string> program = registeredLocalServer(clsid);
+    if (!program) return found;
+    if (outer != nullptr) return kComNoAggregation;
+    return activateLocalServer(clsid, *program, iid, object);
+  }
   if (comFailed(found)) return found;
   if (!factory) return kComNoInterface;
   return factory->createInstance(outer, iid, object);

@@ -13,7 +13,10 @@
 // stays loaded until the process ends.
 //
 // Objects are made on the calling thread, which must have initialised the
-// layer (comInitialise). Servers in other processes are not supported.
+// layer (comInitialise). A class whose entry names a local server (the
+// "LocalServer32" program) is made in that program's process: it is
+// started with "-Embedding" unless one serves the class already, and the
+// object comes back as a proxy (object_exporter.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +46,12 @@ std::filesystem::path classRegistryPath();
 // file cannot be written.
 [[nodiscard]] bool unregisterServerLibrary(const Guid& clsid);
 
+// Records that the program at `programPath` serves the class as a local
+// server; as registerServerLibrary otherwise.
+[[nodiscard]] bool registerLocalServer(const Guid& clsid, std::string_view progId, std::string_view programPath);
+// The local server program named for the class; nothing when none is.
+std::optional<std::string> registeredLocalServer(const Guid& clsid);
+
 // A text in braces is read as a class identifier, any other text as a ProgID
 // (without regard to case). kComInvalidClassString for a text that names no
 // class.
@@ -52,16 +61,27 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid);
 // file names none or cannot be read.
 std::optional<std::string> registeredServerLibrary(const Guid& clsid);
 
+// How often other processes may use a class object this process offers: a
+// single-use one makes one object for one client and is then withdrawn, so
+// the next client starts a server of its own.
+enum class ClassObjectUse { kMultiple, kSingle };
+
 // Makes the class available to this process until revoked; a class
-// registered here is found before the registry file is read.
-ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie);
+// registered here is found before the registry file is read. While the
+// process runs an exporter, other processes of the user find it too.
+ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie,
+                              ClassObjectUse use = ClassObjectUse::kMultiple);
 ComResult revokeClassObject(uint32_t cookie);
+// The factory this process registered for the class, one reference added,
+// with its cookie and use; null when there is none.
+ClassFactory* registeredClassObject(const Guid& clsid, uint32_t& cookie, ClassObjectUse& use);
 
 // The class object (factory) of a class: kComClassNotRegistered when neither
 // this process nor the registry file knows the class, kComCannotLoadLibrary
 // when its library cannot be loaded or has no class-object export.
 ComResult getClassObject(const Guid& clsid, const Guid& iid, void** object);
-// A new object of the class, asked for `iid`.
+// A new object of the class, asked for `iid`. kComServerExecFailure when a
+// local server was started but offered no class object within 30 seconds.
 ComResult createInstance(const Guid& clsid, Unknown* outer, const Guid& iid, void** object);
 
 }  // namespace tamrix::platform

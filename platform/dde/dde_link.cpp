@@ -1,17 +1,16 @@
 #include "platform/dde/dde_link.h"
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/net/local_socket.h"
 #include "platform/net/socket.h"
 #include "platform/text/code_page.h"
 
@@ -54,55 +53,9 @@ uint32_t getWord(const char* bytes) {
   return value;
 }
 
-bool makePrivateFolder(const std::string& folder) {
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat info = {};
-  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return false;
-  if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return false;
-  return true;
-}
-
-bool peerIsSameUser(int fd) {
-  struct ucred credentials = {};
-  socklen_t size = sizeof credentials;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
-  return credentials.uid == geteuid();
-}
-
-bool socketAddress(std::string_view service, sockaddr_un& address) {
-  const std::string path = cp1252ToUtf8(socketPath(service));
-  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
-int connectedSocket(const sockaddr_un& address) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
-std::string socketFolder() {
-  std::string folder;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') {
-    folder = std::string(runtime) + "/tamrix-dde";
-  } else {
-    const char* temp = std::getenv("TMPDIR");
-    folder = (temp != nullptr && temp[0] == '/') ? temp : "/tmp";
-    folder += "/tamrix-dde-" + std::to_string(geteuid());
-  }
-  if (!makePrivateFolder(folder)) return {};
-  return utf8ToCp1252(folder);
-}
+std::string socketFolder() { return utf8ToCp1252(net::ownSocketFolder("tamrix-dde")); }
 
 std::string socketPath(std::string_view service) {
   if (service.empty()) return {};
@@ -150,14 +103,10 @@ std::string formatName(uint32_t number) {
 }
 
 std::unique_ptr<Channel> Channel::connect(std::string_view service) {
-  sockaddr_un address;
-  if (!socketAddress(service, address)) return nullptr;
-  const int fd = connectedSocket(address);
+  const std::string path = socketPath(service);
+  if (path.empty()) return nullptr;
+  const int fd = net::connectOwnSocket(cp1252ToUtf8(path));
   if (fd < 0) return nullptr;
-  if (!peerIsSameUser(fd)) {
-    close(fd);
-    return nullptr;
-  }
   return std::make_unique<Channel>(fd);
 }
 
@@ -224,21 +173,12 @@ Receive Channel::receive(Message& message, int32_t timeoutMs) {
 }
 
 std::unique_ptr<Listener> Listener::listen(std::string_view service) {
-  sockaddr_un address;
-  if (!socketAddress(service, address)) return nullptr;
-  const int existing = connectedSocket(address);
-  if (existing >= 0) {
-    close(existing);
-    return nullptr;  // offered already
-  }
-  unlink(address.sun_path);  // left by a server that is gone
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const std::string path = socketPath(service);
+  if (path.empty()) return nullptr;
+  const std::string systemPath = cp1252ToUtf8(path);
+  const int fd = net::listenOwnSocket(systemPath);
   if (fd < 0) return nullptr;
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<Listener>(new Listener(fd, address.sun_path));
+  return std::unique_ptr<Listener>(new Listener(fd, systemPath));
 }
 
 Listener::~Listener() {
@@ -247,13 +187,8 @@ Listener::~Listener() {
 }
 
 std::unique_ptr<Channel> Listener::accept(int32_t timeoutMs) {
-  if (net::waitReadable(fd_, timeoutMs) != net::Wait::kReady) return nullptr;
-  const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  const int fd = net::acceptOwnPeer(fd_, timeoutMs);
   if (fd < 0) return nullptr;
-  if (!peerIsSameUser(fd)) {
-    close(fd);
-    return nullptr;
-  }
   return std::make_unique<Channel>(fd);
 }
 

@@ -84,3 +84,47 @@ write("xml_file", "relationships",
       b"Target=\"worksheets/sheet1.xml\"/></Relationships>")
 write("xml_file", "doctype",
       b"<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><r>&e;</r>")
+
+
+# com_frame: frames of the object layer's wire, one after another: a 32-bit
+# length, a kind byte and its fields (little-endian).
+import struct
+
+
+def frame(kind, body):
+    return struct.pack("<I", len(body) + 1) + bytes([kind]) + body
+
+
+def wide(s):
+    return struct.pack("<I", len(s)) + s.encode("utf-16-le")
+
+
+IID_DISPATCH = bytes.fromhex("0004020000000000c000000000000046")
+HELLO, QUERY, ADDREF, RELEASE, NAMES, INVOKE = 1, 2, 3, 4, 5, 6
+
+
+def invoke(arguments):
+    body = struct.pack("<IQi", 7, 1, 2) + IID_DISPATCH + struct.pack("<IHI", 0, 1, len(arguments))
+    for by_ref, value in arguments:
+        body += bytes([by_ref]) + value
+    return frame(INVOKE, body)
+
+
+R8 = struct.pack("<Hd", 5, 2.5)
+BSTR = struct.pack("<H", 8) + wide("text")
+GRID = struct.pack("<HB", 0x200C, 2) + struct.pack("<IiIi", 2, 0, 2, 1) + \
+    struct.pack("<Hi", 3, 1) + struct.pack("<H", 1) + BSTR + struct.pack("<HH", 11, 0xFFFF)
+write("com_frame", "hello-and-calls",
+      frame(HELLO, struct.pack("<I", 1)) + frame(ADDREF, struct.pack("<IQ", 1, 1)) +
+      frame(NAMES, struct.pack("<IQ", 2, 1) + IID_DISPATCH + struct.pack("<II", 0, 2) + wide("Run") + wide("Show")) +
+      frame(QUERY, struct.pack("<IQ", 3, 1) + IID_DISPATCH) + frame(RELEASE, struct.pack("<Q", 1)))
+write("com_frame", "invoke-kinds", invoke([(0, R8), (0, BSTR), (1, struct.pack("<H", 0)), (0, GRID)]))
+write("com_frame", "array-count-too-large",
+      invoke([(0, struct.pack("<HB", 0x2005, 2) + struct.pack("<IiIi", 0xFFFFFFFF, 0, 0xFFFFFFFF, 0))]))
+write("com_frame", "oversized-length", struct.pack("<I", 0xFFFFFFFF) + b"\x06")
+
+# running_object_entry: the text of a table entry.
+write("running_object_entry", "well-formed",
+      b"name=!Tamrix7.Application:4242\npid=4242\nsocket=/run/user/1000/tamrix-com/exporter-4242.sock\nobject=1\n")
+write("running_object_entry", "leading-zero", b"name=!x\npid=042\nsocket=/s\nobject=1\n")
+write("running_object_entry", "short", b"name=!x\npid=1\n")
