@@ -71,6 +71,7 @@
 #include "lang/command/object_location.h"
 #include "lang/program/ui/program_window.h"
 #include "objects/object_list.h"
+#include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
@@ -1149,6 +1150,33 @@ TEST_F(TypedSessionTest, AViewCommandSwitchesTheOpenWindowToTheView) {
   const std::string output = shownView("EQ");
   type("eq.resids");
   EXPECT_NE(shownView("EQ"), output) << "the residual view replaces the output";
+}
+
+// A program that re-estimates an equation whose window is open, three
+// times: when the run ends the window shows the last estimates, not the
+// ones it opened on.
+TEST_F(TypedSessionTest, WindowsShowWhatAProgramChangedWhenItEnds) {
+  type("wfcreate(wf=rerun) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = 2*x + nrnd");
+  type("equation eq.ls y c x");
+  type("show eq");
+  gui::TBaseWindow* window = windowOf("EQ");
+  ASSERT_NE(window, nullptr);
+  const auto shownRows = [&] {
+    const auto* table = window->pane() != nullptr ? dynamic_cast<const Table*>(window->pane()->view()) : nullptr;
+    return table != nullptr ? table->rows() : -1;
+  };
+  const int32_t before = shownRows();
+  ASSERT_GT(before, 0);
+  const std::string path = (folder_ / "rerun.prg").string();
+  {
+    std::ofstream program(path);
+    program << "eq.ls y c x\neq.ls y x\neq.ls y c\n";
+  }
+  type(("run " + quotedCommandPath(path)).c_str());
+  EXPECT_EQ(shownRows(), before - 1) << "one coefficient fewer";
+  EXPECT_FALSE(window->isOutOfDate());
 }
 
 // The main menu's View and Proc are those of the window the user last
