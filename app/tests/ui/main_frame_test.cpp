@@ -1064,6 +1064,15 @@ class TypedSessionTest : public MainFrameTest {
     for (const object* o : workfileWindow().listPane()->listed()) names += std::string(names.empty() ? "" : " ") + o->name();
     return names;
   }
+  // A workfile with the equation EQ of Y on C and X, shown in its window.
+  gui::TBaseWindow* showFittedEquation(const std::string& workfile) {
+    type(("wfcreate(wf=" + workfile + ") a 1990 2020").c_str());
+    type("series x = nrnd");
+    type("series y = 2*x + nrnd");
+    type("equation eq.ls y c x");
+    type("show eq");
+    return windowOf("EQ");
+  }
   static gui::TBaseWindow* windowOf(const char* name) {
     auto* o = dynamic_cast<nobject*>(activePage()->findObject(vstring(name), 0, false));
     return o != nullptr ? gui::findWindowOfObject(*o) : nullptr;
@@ -1156,12 +1165,7 @@ TEST_F(TypedSessionTest, AViewCommandSwitchesTheOpenWindowToTheView) {
 // times: when the run ends the window shows the last estimates, not the
 // ones it opened on.
 TEST_F(TypedSessionTest, WindowsShowWhatAProgramChangedWhenItEnds) {
-  type("wfcreate(wf=rerun) a 1990 2020");
-  type("series x = nrnd");
-  type("series y = 2*x + nrnd");
-  type("equation eq.ls y c x");
-  type("show eq");
-  gui::TBaseWindow* window = windowOf("EQ");
+  gui::TBaseWindow* window = showFittedEquation("rerun");
   ASSERT_NE(window, nullptr);
   const auto shownRows = [&] {
     const auto* table = window->pane() != nullptr ? dynamic_cast<const Table*>(window->pane()->view()) : nullptr;
@@ -1355,12 +1359,7 @@ TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
 // An equation's window opens wide enough for its whole output table, and
 // never wider than the frame.
 TEST_F(TypedSessionTest, AnEquationsWindowOpensWideEnoughForItsOutput) {
-  type("wfcreate(wf=wide) a 1990 2020");
-  type("series x = nrnd");
-  type("series y = 2*x + nrnd");
-  type("equation eq.ls y c x");
-  type("show eq");
-  gui::TBaseWindow* window = windowOf("EQ");
+  gui::TBaseWindow* window = showFittedEquation("wide");
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->pane(), nullptr);
   const int32_t wanted = window->pane()->wantedWidth();
