@@ -26,6 +26,11 @@ class ObjectWindow {
   // repainted when the window next draws. Windows without drawable contents
   // have nothing to do.
   virtual void repaint(bool /*now*/) {}
+  // The object's results changed (it was estimated again): the view the
+  // window shows is made again from them when the window next refreshes, at
+  // once with now. Windows that show no view made from their object only
+  // repaint.
+  virtual void remakeView(bool now) { repaint(now); }
   // Ends an edit in progress (a cell being typed into), keeping what was
   // typed; windows without editing have nothing to do.
   virtual void endPendingEdit() {}

@@ -571,7 +571,7 @@ void estimateFactorObject(const std::string& argumentText, std::span<const vstri
   }
   if (threadErrorPending()) return;  // a created object goes with `made`
   // An object already in a window shows its new estimates there.
-  if (ObjectWindow* window = target->window()) window->repaint(displayUpdatesWanted());
+  if (ObjectWindow* window = target->window()) window->remakeView(displayUpdatesWanted());
   if (made != nullptr) {
     FactorAnalysis* kept = made.release();
     // An untitled object lives in its window only.

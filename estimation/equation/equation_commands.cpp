@@ -18,6 +18,7 @@
 #include "estimation/handlers/forecast_handler.h"
 #include "estimation/panel/panel_handler.h"
 #include "lang/command/command_processor.h"
+#include "objects/object_window.h"
 #include "objects/object_view_services.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
@@ -516,7 +517,10 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     Page* page = currentPage();
     auto* smpl = page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
     (void)estimateWithRollback(full, specification, &list, side.empty() ? nullptr : &side, nullptr, smpl);
-    if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 1;
+    if (threadErrorPending()) return nullptr;
+    if (header() != nullptr) header()->lastViewCode = 1;
+    // An open window shows the new estimates, in a program run too.
+    if (ObjectWindow* w = window()) w->remakeView(false);
     return nullptr;
   }
   switch (code) {

@@ -128,7 +128,7 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
     // live on in the coefficient vector.
     if (!objectViewServices().showInNewWindow(*equation)) delete equation;
   } else if (ObjectWindow* window = equation->window()) {
-    window->repaint(false);
+    window->remakeView(false);
   }
 }
 

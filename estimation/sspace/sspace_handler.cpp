@@ -499,6 +499,33 @@ bool SspaceHandler::initialise() {
   std::fill(system_.a0.begin(), system_.a0.end(), 0.0);
   std::fill(system_.P0.begin(), system_.P0.end(), 0.0);
   std::fill(system_.Pinf0.begin(), system_.Pinf0.end(), 0.0);
+  if (!stateBeforeMean_.empty()) {
+    // a0 = c + T a, P0 = T P T' + Q at the first observation's transition.
+    const double* T = system_.TAt(0);
+    const double* Q = system_.QAt(0);
+    const double* c = system_.cAt(0);
+    std::vector<double> TP(m2, 0.0);
+    for (int32_t i = 0; i < m; ++i) {
+      double mean = c[i];
+      for (int32_t j = 0; j < m; ++j) {
+        mean += T[i * m + j] * stateBeforeMean_[static_cast<size_t>(j)];
+        for (int32_t l = 0; l < m; ++l) TP[static_cast<size_t>(i * m + j)] += T[i * m + l] * stateBeforeCov_[static_cast<size_t>(l * m + j)];
+      }
+      system_.a0[static_cast<size_t>(i)] = mean;
+    }
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = 0; j < m; ++j) {
+        double x = Q[i * m + j];
+        for (int32_t l = 0; l < m; ++l) x += TP[static_cast<size_t>(i * m + l)] * T[j * m + l];
+        system_.P0[static_cast<size_t>(i * m + j)] = x;
+      }
+    const auto finite = [](const std::vector<double>& v) {
+      return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    };
+    if (!finite(system_.a0) || !finite(system_.P0))
+      return invalid("the transition from the state before the first observation has missing values");
+    return true;
+  }
   if (!priorVariance_.empty()) {
     system_.P0 = priorVariance_;
     if (!priorMean_.empty()) system_.a0 = priorMean_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "estimation/optimizer/contribution_likelihood.h"
@@ -46,6 +47,13 @@ class SspaceHandler final : public ContributionLikelihood {
   // The signals count as missing from the page's observation on (dynamic
   // forecasts: the filter's predictions there are the n-step forecasts).
   void setSignalsMissingFrom(int32_t observation) { missingFrom_ = observation; }
+  // The state before the first observation (mean m, covariance m x m) in
+  // place of the prior: the first observation's prior is its transition
+  // (forecasts from a smoothed state).
+  void setStateBefore(std::vector<double> mean, std::vector<double> covariance) {
+    stateBeforeMean_ = std::move(mean);
+    stateBeforeCov_ = std::move(covariance);
+  }
 
   int32_t observationCount() const { return static_cast<int32_t>(observations_.size()); }
   const std::vector<int32_t>& observations() const { return observations_; }
@@ -105,6 +113,7 @@ class SspaceHandler final : public ContributionLikelihood {
   std::vector<bool> included_;
   std::vector<double> priorMean_, priorVariance_;
   int32_t missingFrom_ = -1;
+  std::vector<double> stateBeforeMean_, stateBeforeCov_;
   StateSpaceMatrices system_;
   KalmanFilterResults filter_;
   KalmanSmootherResults smoother_;

@@ -113,7 +113,14 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
     threadErrorSetWithTexts(kIllegalSpecificationError, vstring(), vstring(("M=" + method).c_str()));
     return;
   }
-  const bool withErrors = hasOption(options, "SE");
+  std::string initial = optionValue(options, "I");
+  if (initial.empty()) initial = "F";
+  if (initial != "F" && initial != "S") {
+    threadErrorSetWithTexts(kIllegalSpecificationError, vstring(), vstring(("I=" + initial).c_str()));
+    return;
+  }
+  const std::string errorNameText = optionValue(options, "SE");
+  const bool withErrors = hasOption(options, "SE") || !errorNameText.empty();
   std::unique_ptr<SspaceHandler> fitted = resultsHandler();
   if (fitted == nullptr) return;
   Page* page = currentPage();
@@ -135,8 +142,11 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
 
   // The filter from the estimation sample's start to the forecast's end,
   // with the signals missing over the forecast sample for the n-step ones.
+  // I=S: from the smoothed state at the observation before the forecast,
+  // the n-step filter starting at the forecast's first observation.
+  const bool fromSmoothed = method == "N" && initial == "S" && first > start;
   SspaceHandler h(*this);
-  if (!h.prepare(obsText(std::min(start, first)) + " " + obsText(last))) return;
+  if (!h.prepare(obsText(fromSmoothed ? first : std::min(start, first)) + " " + obsText(last))) return;
   if (h.coefficientNames() != results.names) {
     threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
                             vstring("the lines name other coefficients than the estimates"));
@@ -144,6 +154,27 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
   }
   if (estimated) h.coefficients = results.values;
   if (method == "N") h.setSignalsMissingFrom(first);
+  if (fromSmoothed) {
+    // The smoother over the estimation sample (and any signals after it up
+    // to the observation before the forecast).
+    const int32_t before = first - 1;
+    const int32_t through = std::max(before, fitted->observations().back());
+    SspaceHandler smoothed(*this);
+    if (!smoothed.prepare(obsText(start) + " " + obsText(through))) return;
+    smoothed.coefficients = h.coefficients;
+    if (!smoothed.run(smoothed.coefficients, true)) return;
+    const std::vector<int32_t>& seen = smoothed.observations();
+    const auto row = std::find(seen.begin(), seen.end(), before);
+    if (row == seen.end()) {
+      threadErrorSetWithTexts(kTooFewObservations, vstring(),
+                              vstring(("no smoothed state at " + obsText(before)).c_str()));
+      return;
+    }
+    const int32_t k = static_cast<int32_t>(row - seen.begin());
+    const std::vector<double> mean = filterMemberAt(smoothed, "SM_STATE", k);
+    const std::vector<double> cov = filterMemberAt(smoothed, "SM_STATECOV", k);
+    h.setStateBefore(mean, cov);
+  }
   if (!h.run(h.coefficients, method == "S")) return;
 
   const std::vector<std::string> signals = signalBases(h);
@@ -154,6 +185,20 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
   for (const std::string& s : signals) defaults.push_back(s + "F");
   std::vector<std::string> names;
   if (!outputSeriesNames(whitespaceWords(upper(nameText)), defaults, bases, bases.size(), true, names)) return;
+  // The standard errors' names: SE= names one by one, or a prefix with "*"
+  // before the forecasts' names; the plain SE word gives name_SE.
+  std::vector<std::string> errorNames;
+  if (withErrors) {
+    std::vector<std::string> errorDefaults;
+    for (const std::string& n : names) errorDefaults.push_back(n + "_SE");
+    if (!outputSeriesNames(whitespaceWords(errorNameText), errorDefaults, names, names.size(), true, errorNames))
+      return;
+    // No standard error takes a forecast's name.
+    std::vector<std::string> all = names;
+    all.insert(all.end(), errorNames.begin(), errorNames.end());
+    std::vector<std::string> checked;
+    if (!outputSeriesNames(all, {}, {}, all.size(), true, checked)) return;
+  }
 
   // The forecast sample's observations of the run.
   std::vector<int32_t> obs;
@@ -184,7 +229,7 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
                                             .c_str()));
         return;
       }
-      if (!withErrors) continue;
+      if (j >= errorNames.size()) continue;
       if (state) {
         errors.push_back(filterMemberAt(h, stateSe, k)[static_cast<size_t>(i)]);
       } else {
@@ -195,7 +240,7 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
       }
     }
     if (!storeOutputSeries(names[j], obs, values)) return;
-    if (withErrors && !storeOutputSeries(names[j] + "_SE", obs, errors)) return;
+    if (j < errorNames.size() && !storeOutputSeries(errorNames[j], obs, errors)) return;
   }
 }
 

@@ -286,6 +286,8 @@ void TNOBWindow::freezeView() {
 void TNOBWindow::deleteObject() { executeCommandTextForWindow("DELETE", this, true); }
 
 TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
+  // A view made now reads the object as it is.
+  remakePending_ = false;
   if (pane() != nullptr && !pane()->detachView()) return pane();
   if (object_ == nullptr) return nullptr;
   // The label view is every object's, not its class's.
@@ -298,6 +300,7 @@ TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
 }
 
 bool TNOBWindow::isOutOfDate() const {
+  if (remakePending_) return true;
   if (isLive()) {
     return object_->stamp() > refreshStamp();
   }
@@ -305,8 +308,24 @@ bool TNOBWindow::isOutOfDate() const {
 }
 
 void TNOBWindow::refreshFrame() {
+  // A view made from results the object no longer has is made again: the
+  // object's remembered view (the output after an estimation). While a
+  // program runs it waits for the run's end, when the pending windows
+  // refresh, so that a loop of estimations makes it once.
+  const viewObject* shown = pane() != nullptr ? pane()->view() : nullptr;
+  if (remakePending_ && !programRunning()) {
+    remakePending_ = false;
+    if (!threadErrorPending() && object_ != nullptr && shown != nullptr && shown != object_ &&
+        showViewByCode(object_->lastViewCode(), 1) == nullptr && threadErrorPending())
+      threadErrorClear();
+  }
   if (pane() != nullptr) pane()->invalidateContents();
   TBaseWindow::refreshFrame();
+}
+
+void TNOBWindow::remakeView(bool now) {
+  remakePending_ = true;
+  repaint(now);
 }
 
 bool TNOBWindow::isLive() const { return TBaseWindow::isLive() && object_ != nullptr; }

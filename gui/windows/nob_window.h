@@ -61,6 +61,7 @@ class TNOBWindow : public TBaseWindow {
   TSubWindow* showViewByCode(int32_t code, int32_t flag) override;
   bool isOutOfDate() const override;
   void refreshFrame() override;
+  void remakeView(bool now) override;
   bool isLive() const override;
   vstring typeNameText() const override;
   // The popups of the object's class (object_menus.h).
@@ -86,6 +87,7 @@ class TNOBWindow : public TBaseWindow {
 
   nobject* object_;
   ButtonBarBinding* binding_;
+  bool remakePending_ = false;
 };
 
 // The binding of an object's class windows (the plain one when the class

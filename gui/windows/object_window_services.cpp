@@ -4,7 +4,9 @@
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/page_change.h"
+#include "gui/windows/window_collection.h"
 #include "lang/eval/evaluator.h"
+#include "lang/program/program_services.h"
 #include "objects/sample_range.h"
 #include "objects/view_object.h"
 #include "workfile/active_page.h"
@@ -36,6 +38,9 @@ void tellWindowsOfNewRange(workfile& page, const vsample& oldRange) {
     }
   }
 }
+
+// A program's run has ended: the windows it left out of date refresh.
+void refreshAfterProgram() { WindowCollection().refreshPendingAll(nullptr); }
 
 }  // namespace
 
@@ -69,6 +74,7 @@ void installObjectWindowServices() {
   (void)installObjectViewServices(&services);
   (void)installObjectWindowOpener(&openWindowOfDisplayedObject);
   (void)installPageRangeListener(&tellWindowsOfNewRange);
+  (void)installProgramEndHook(&refreshAfterProgram);
 }
 
 }  // namespace tamrix::gui

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lang/program/program_internal.h"
+#include "lang/program/program_services.h"
 #include "lang/program/run_commands.h"
 #include "lang/program_run_context.h"
 #include "platform/crypto/program_cipher.h"
@@ -150,6 +151,7 @@ void Program::run(const vstring& arguments) {
   errorProgramName().clear();
   programStopRequested = 0;
   owned.reset();
+  runProgramEndHook();
 }
 
 void Program::runNested(const vstring& arguments) {

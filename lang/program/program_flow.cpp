@@ -36,6 +36,7 @@ constexpr int32_t kStringNode = 260;
 
 ProgramBreakCheck breakCheck = &pumpMessagesAndCheckBreak;
 CommandEcho commandEcho = nullptr;
+ProgramEndHook programEndHook = nullptr;
 
 int64_t nowMs() {
   using namespace std::chrono;
@@ -64,6 +65,16 @@ ProgramBreakCheck installProgramBreakCheck(ProgramBreakCheck check) {
   const ProgramBreakCheck previous = breakCheck;
   breakCheck = check != nullptr ? check : &pumpMessagesAndCheckBreak;
   return previous;
+}
+
+ProgramEndHook installProgramEndHook(ProgramEndHook hook) {
+  const ProgramEndHook previous = programEndHook;
+  programEndHook = hook;
+  return previous;
+}
+
+void runProgramEndHook() {
+  if (programEndHook != nullptr) programEndHook();
 }
 
 CommandEcho installCommandEcho(CommandEcho echo) {

@@ -5,6 +5,8 @@
 // so that a user break ends a loop. The default pumps the user interface's
 // messages; the check sets error 1 on a break.
 //
+// The end hook: called once a program run has ended.
+//
 // The command echo: every command line of a program is handed to it before
 // its replacements are expanded, for the capture of commands to an output
 // file. Until the capture installs one, commands are not echoed.
@@ -24,5 +26,11 @@ void echoCommandToSpool(const vstring& commandLine);
 using ProgramBreakCheck = int32_t (*)();
 // Installs the check and returns the one it replaces; null restores the default.
 ProgramBreakCheck installProgramBreakCheck(ProgramBreakCheck check);
+
+// Called when a program run (not a nested one) has ended, its error shown:
+// the windows refresh what the run left waiting. Null: nothing is called.
+using ProgramEndHook = void (*)();
+ProgramEndHook installProgramEndHook(ProgramEndHook hook);
+void runProgramEndHook();
 
 }  // namespace tamrix

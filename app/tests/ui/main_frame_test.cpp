@@ -71,6 +71,7 @@
 #include "lang/command/object_location.h"
 #include "lang/program/ui/program_window.h"
 #include "objects/object_list.h"
+#include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
@@ -1063,6 +1064,15 @@ class TypedSessionTest : public MainFrameTest {
     for (const object* o : workfileWindow().listPane()->listed()) names += std::string(names.empty() ? "" : " ") + o->name();
     return names;
   }
+  // A workfile with the equation EQ of Y on C and X, shown in its window.
+  gui::TBaseWindow* showFittedEquation(const std::string& workfile) {
+    type(("wfcreate(wf=" + workfile + ") a 1990 2020").c_str());
+    type("series x = nrnd");
+    type("series y = 2*x + nrnd");
+    type("equation eq.ls y c x");
+    type("show eq");
+    return windowOf("EQ");
+  }
   static gui::TBaseWindow* windowOf(const char* name) {
     auto* o = dynamic_cast<nobject*>(activePage()->findObject(vstring(name), 0, false));
     return o != nullptr ? gui::findWindowOfObject(*o) : nullptr;
@@ -1149,6 +1159,28 @@ TEST_F(TypedSessionTest, AViewCommandSwitchesTheOpenWindowToTheView) {
   const std::string output = shownView("EQ");
   type("eq.resids");
   EXPECT_NE(shownView("EQ"), output) << "the residual view replaces the output";
+}
+
+// A program that re-estimates an equation whose window is open, three
+// times: when the run ends the window shows the last estimates, not the
+// ones it opened on.
+TEST_F(TypedSessionTest, WindowsShowWhatAProgramChangedWhenItEnds) {
+  gui::TBaseWindow* window = showFittedEquation("rerun");
+  ASSERT_NE(window, nullptr);
+  const auto shownRows = [&] {
+    const auto* table = window->pane() != nullptr ? dynamic_cast<const Table*>(window->pane()->view()) : nullptr;
+    return table != nullptr ? table->rows() : -1;
+  };
+  const int32_t before = shownRows();
+  ASSERT_GT(before, 0);
+  const std::string path = (folder_ / "rerun.prg").string();
+  {
+    std::ofstream program(path);
+    program << "eq.ls y c x\neq.ls y x\neq.ls y c\n";
+  }
+  type(("run " + quotedCommandPath(path)).c_str());
+  EXPECT_EQ(shownRows(), before - 1) << "one coefficient fewer";
+  EXPECT_FALSE(window->isOutOfDate());
 }
 
 // The main menu's View and Proc are those of the window the user last
@@ -1327,12 +1359,7 @@ TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
 // An equation's window opens wide enough for its whole output table, and
 // never wider than the frame.
 TEST_F(TypedSessionTest, AnEquationsWindowOpensWideEnoughForItsOutput) {
-  type("wfcreate(wf=wide) a 1990 2020");
-  type("series x = nrnd");
-  type("series y = 2*x + nrnd");
-  type("equation eq.ls y c x");
-  type("show eq");
-  gui::TBaseWindow* window = windowOf("EQ");
+  gui::TBaseWindow* window = showFittedEquation("wide");
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->pane(), nullptr);
   const int32_t wanted = window->pane()->wantedWidth();

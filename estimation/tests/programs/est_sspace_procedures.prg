@@ -3,7 +3,8 @@
 ' values (the standardised prediction errors of statsmodels' filter,
 ' data/make_sspace_reference.py), MAKERESIDS and MAKEENDOG, MAKEFILTER (an
 ' object that filters to the estimated likelihood without estimation) and
-' MAKEMODEL.
+' MAKEMODEL (its model solved statically reproduces the one-step predicted
+' signals).
 include ../../../lang/tests/programs/_fn_checks
 wfcreate u 100
 include _sspace_reference
@@ -66,9 +67,28 @@ setmaxerrs 1
 if nocoef <> 0 or !errs <> 0 then
   call fail("the filter has " + @str(nocoef) + " coefficients")
 endif
-est.makemodel(m1)
-if not @isobject("m1") then
-  call fail("MAKEMODEL made no model")
+' MAKEMODEL: the equations at the estimates without their errors. Solved
+' statically over the filtered states (the lags at their actual values),
+' each state equation gives c + T a(t-1|t-1), the predicted state, and each
+' signal equation d + Z of it: the one-step predicted signal.
+smpl 1 80
+mtos(ref_ar_data, yar)
+sspace arm
+arm.append @signal yar = c(4) + s1 + [var = exp(c(1))]
+arm.append @state s1 = c(3)*s1(-1) + [var = exp(c(2))]
+arm.append @param c(1) -1 c(2) 0 c(3) 0.5 c(4) 0
+arm.ml(c=1e-8)
+arm.makestates(t=filt)
+arm.makesignals(t=pred) yar_pred
+arm.makemodel(m1)
+' Unrounded (the solver rounds to 7 digits by default).
+m1.solveopt(d=s, g=n)
+m1.solve
+for !t = 2 to 80
+  call within("the model's signal at " + @str(!t), yar_0(!t), yar_pred(!t), 1e-8)
+next
+if c(3) > 0.99 or c(3) < 0.1 then
+  call fail("the AR coefficient was estimated at " + @str(c(3)))
 endif
 
 ' STRUCTURE: the matrices, which of them vary by observation, and with E

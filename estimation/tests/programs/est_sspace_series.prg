@@ -1,9 +1,9 @@
 ' The state-space object's series: MAKESIGNALS and MAKESTATES of the T=
-' kinds, FORECAST by its three methods with standard errors, and the
-' state vector views, on the Nile local level at Durbin and Koopman's
+' kinds, FORECAST by its three methods from the filtered or smoothed state
+' with standard errors, and the state vector views, on the Nile local level at Durbin and Koopman's
 ' published estimates, against statsmodels (data/make_sspace_reference.py:
-' the filter and smoother of the whole sample, get_forecast from 1871-1960
-' and standardized_forecasts_error).
+' the filter and smoother of the whole sample, get_forecast from 1871-1960,
+' the recursion from smoothed_state at 1960 and standardized_forecasts_error).
 include ../../../lang/tests/programs/_fn_checks
 include _nile_reference
 include _sspace_reference
@@ -43,6 +43,24 @@ next
 if not @isna(nf(90)) then
   call fail("the forecast wrote before its sample")
 endif
+' I=S: n-step from the smoothed state at 1960 of the whole sample; the
+' standard errors under SE= names, given one by one or as a prefix.
+fixed.forecast(i=s, se=sn sl) 1961 1970 @ sfn sfl
+fixed.forecast(i=f, se=e_*) 1961 1970 @ pn
+for !h = 1 to 10
+  !t = 90 + !h
+  call within("forecast from the smoothed state " + @str(!h), sfn(!t), ref_nile_fcs(!h), 1e-8)
+  call within("state forecast from it " + @str(!h), sfl(!t), ref_nile_fcs(!h), 1e-8)
+  call within("its signal's standard error " + @str(!h), sn(!t), ref_nile_fcs_se(!h), 1e-8)
+  call within("its state's standard error " + @str(!h), sl(!t), ref_nile_fcs_state_se(!h), 1e-8)
+  call within("forecast under a prefix of S.E. names " + @str(!h), e_pn(!t), ref_nile_fc_se(!h), 1e-8)
+  call within("forecast from the filtered state " + @str(!h), pn(!t), ref_nile_fc(!h), 1e-8)
+next
+if @isobject("sfn_se") or @isobject("pn_se") then
+  call fail("SE= names also saved name_SE")
+endif
+call fails("fixed.forecast(i=x) 1961 1970 @ d1", "Illegal specification")
+call fails("fixed.forecast(se=d1) 1961 1970 @ d1", "Duplicate name found")
 ' One step ahead: the filter's predictions; smoothed: the smoother's.
 fixed.forecast(m=1) 1961 1970 @ n1
 fixed.forecast(m=s) 1961 1970 @ ns

@@ -3,11 +3,15 @@
 // (Cancel leaves the object alone; OK estimates with the answers and shows
 // the output; a failed estimation shows the error once and stays on the
 // specification); Forecast runs "SSPACE_FORECAST" and makes the series it
-// names; the dialogs return their controls as the user left them.
+// names; the dialogs return their controls as the user left them; the View
+// and Proc menus hold every view and procedure, and their items show and
+// run them.
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/startup/engine_services.h"
 #include "data/series/series.h"
@@ -16,9 +20,11 @@
 #include "estimation/sspace/ui/sspace_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/menus/menu_table.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/nob_window.h"
+#include "gui/windows/object_menus.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/sub_window.h"
 #include "lang/command/command_processor.h"
@@ -29,8 +35,12 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
+namespace resources {
+extern const char kViewMenusText[];
+}
 namespace {
 
 namespace id = sspacedialog;
@@ -152,6 +162,51 @@ TEST_F(SspaceWindowTest, AFailedEstimationStaysOnTheSpecification) {
   EXPECT_EQ(viewCode(), 0);
   EXPECT_FALSE(threadErrorPending());
   EXPECT_EQ(ui_->shownMessages().size(), 1U);
+}
+
+// The commands of a popup and its submenus, in order.
+std::vector<int32_t> popupCommands(int32_t number) {
+  std::vector<int32_t> ids;
+  const gui::MenuItem* popup = gui::mainSubMenu(number);
+  if (popup == nullptr) return ids;
+  for (const gui::MenuItem& item : popup->items)
+    if (item.kind == gui::MenuItem::Kind::Command) ids.push_back(item.command);
+  return ids;
+}
+
+TEST_F(SspaceWindowTest, TheMenusHoldEveryViewAndProcedureAndRunThem) {
+  ASSERT_TRUE(gui::registerMenuResource(resources::kViewMenusText).empty());
+  const gui::ObjectMenuNumbers numbers = gui::classMenuNumbers(typecode::kStateSpace);
+  const std::vector<int32_t> views = popupCommands(numbers.view);
+  const std::vector<int32_t> procs = popupCommands(numbers.proc);
+  // The views by code (item 1000 + code; WALD and CELLIPSE take their
+  // restrictions on the command line) and the procedures (2000 + code).
+  const std::set<int32_t> wantedViews{1000, 1001, 1002, 1006, 1008, 1010, 1011, 1012, 1013, 1015, 1016, 1017, 1018};
+  const std::set<int32_t> wantedProcs{2201, 2202, 2203, 2204, 2205, 2206, 2208, 2209, 2210};
+  std::set<int32_t> shownViews(views.begin(), views.end());
+  shownViews.erase(2199);
+  EXPECT_EQ(shownViews, wantedViews);
+  EXPECT_EQ(std::set<int32_t>(procs.begin(), procs.end()), wantedProcs);
+
+  object_->estimate({});
+  ASSERT_TRUE(object_->isEstimated());
+  TStateSpaceWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  for (const int32_t item : wantedViews) {
+    EXPECT_TRUE(window->runWindowCommand(item)) << item;
+    EXPECT_FALSE(threadErrorPending()) << item << ": " << currentThreadErrorCode();
+    threadErrorClear();
+    EXPECT_EQ(viewCode(), item - 1000) << item;
+  }
+  // The series procedures run as typed and make their default names.
+  for (const int32_t item : {2202, 2203, 2204}) {
+    EXPECT_TRUE(window->runWindowCommand(item)) << item;
+    EXPECT_FALSE(threadErrorPending()) << item << ": " << currentThreadErrorCode();
+  }
+  EXPECT_NE(seriesNamed("YF"), nullptr);
+  EXPECT_NE(seriesNamed("LEV"), nullptr);
+  EXPECT_NE(seriesNamed("Y_STDRES"), nullptr);
+  EXPECT_TRUE(ui_->shownMessages().empty());
 }
 
 }  // namespace

@@ -97,6 +97,21 @@ fc = early.get_forecast(10)
 vector("ref_nile_fc", fc.predicted_mean)
 vector("ref_nile_fc_se", np.sqrt(fc.var_pred_mean))
 vector("ref_nile_stdresid", f.standardized_forecasts_error[0])
+# Forecasts of 1961-1970 from the smoothed state at 1960 of the whole
+# sample (the FORECAST option I=S): a = c + T a_s, P = T P_s T' + RQR' from
+# statsmodels' smoothed_state and smoothed_state_cov, then the n-step
+# recursion with no signals; the signal's variance adds H.
+T1, Q1, H1 = 1.0, 1469.1, 15099.0
+a, P = fixed.smoothed_state[0, 89], fixed.smoothed_state_cov[0, 0, 89]
+fs_mean, fs_se, fs_state_se = [], [], []
+for h in range(10):
+    a, P = T1 * a, T1 * P * T1 + Q1
+    fs_mean.append(a)
+    fs_state_se.append(np.sqrt(P))
+    fs_se.append(np.sqrt(P + H1))
+vector("ref_nile_fcs", fs_mean)
+vector("ref_nile_fcs_se", fs_se)
+vector("ref_nile_fcs_state_se", fs_state_se)
 
 # 2. The Nile with 1891-1900 and 1951-1960 missing, at the published
 # estimates.
