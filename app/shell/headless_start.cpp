@@ -133,6 +133,10 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
         line.batch = true;
         continue;
       }
+      if (word == "--dde-open") {
+        line.ddeOpen = true;
+        continue;
+      }
       if (word.starts_with("-") && word.size() > 1) {
         line.error = "unknown switch " + std::string(word);
         return line;
@@ -143,6 +147,7 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
     line.arguments.emplace_back(word);
   }
   if (line.batch && line.file.empty()) line.error = "-b needs a program file";
+  if (line.ddeOpen && line.file.empty()) line.error = "--dde-open needs a file";
   return line;
 }
 
