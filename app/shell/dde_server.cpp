@@ -34,15 +34,6 @@ constexpr std::string_view kService = "Tamrix";
 constexpr std::string_view kSystemTopic = "System";
 constexpr int32_t kNoticeMs = 5000;
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 void skipBlanks(std::string_view text, size_t& at) {
   while (at < text.size() && isBlank(text[at])) ++at;
@@ -155,7 +146,7 @@ bool parseExecCommand(const DdeTopic& topic, std::string_view text, size_t& at, 
   }
   const std::string_view name = text.substr(nameStart, at - nameStart);
   for (const DdeExecCommand& command : topic.commands) {
-    if (!name.empty() && sameNoCase(command.name, name)) {
+    if (!name.empty() && asciiEqualsNoCase(command.name, name)) {
       parsed.command = &command;
       break;
     }
@@ -200,7 +191,7 @@ bool parseExecCommand(const DdeTopic& topic, std::string_view text, size_t& at, 
 
 DdeTopic* DdeFramework::findTopic(std::string_view name) {
   for (DdeTopic& topic : topics_) {
-    if (sameNoCase(topic.name, name)) return &topic;
+    if (asciiEqualsNoCase(topic.name, name)) return &topic;
   }
   return nullptr;
 }
@@ -217,7 +208,7 @@ DdeTopic& DdeFramework::addDdeTopic(std::string_view name, DdeTopicExecHandler e
   topic->exec = std::move(exec);
   topic->defaultRequest = std::move(defaultRequest);
   topic->defaultPoke = std::move(defaultPoke);
-  if (added) addStandardItems(*topic, sameNoCase(name, kSystemTopic));
+  if (added) addStandardItems(*topic, asciiEqualsNoCase(name, kSystemTopic));
   return *topic;
 }
 
@@ -257,7 +248,7 @@ std::optional<std::string> DdeFramework::standardItem(DdeTopic& topic, std::stri
         }
       }
     };
-    if (sameNoCase(topic.name, kSystemTopic)) {
+    if (asciiEqualsNoCase(topic.name, kSystemTopic)) {
       for (const DdeTopic& each : topics_) collect(each);
     } else {
       collect(topic);
@@ -274,7 +265,7 @@ DdeItem& DdeFramework::addDdeItem(std::string_view topicName, std::string_view n
   if (topic == nullptr) topic = &addDdeTopic(topicName);
   DdeItem* item = nullptr;
   for (DdeItem& each : topic->items) {
-    if (sameNoCase(each.name, name)) item = &each;
+    if (asciiEqualsNoCase(each.name, name)) item = &each;
   }
   if (item == nullptr) {
     topic->items.emplace_front();
@@ -295,7 +286,7 @@ DdeExecCommand& DdeFramework::addDdeExecCommand(std::string_view topicName, std:
   auto add = [topic](std::string_view commandName, DdeExecHandler run, uint32_t least, uint32_t most) -> DdeExecCommand& {
     DdeExecCommand* command = nullptr;
     for (DdeExecCommand& each : topic->commands) {
-      if (sameNoCase(each.name, commandName)) command = &each;
+      if (asciiEqualsNoCase(each.name, commandName)) command = &each;
     }
     if (command == nullptr) {
       topic->commands.emplace_front();
@@ -309,7 +300,7 @@ DdeExecCommand& DdeFramework::addDdeExecCommand(std::string_view topicName, std:
     return *command;
   };
   DdeExecCommand& added = add(name, std::move(handler), minArgs, maxArgs);
-  if (!sameNoCase(name, "Result")) {
+  if (!asciiEqualsNoCase(name, "Result")) {
     // "Result" names the item that keeps the next command's result text,
     // fetched once.
     add("Result", [this](DdeTopic& on, std::string&, const std::vector<std::string>& arguments) {
@@ -332,7 +323,7 @@ DdeExecCommand& DdeFramework::addDdeExecCommand(std::string_view topicName, std:
 bool DdeFramework::removeDdeTopic(std::string_view name) {
   DdeTopic* topic = findTopic(name);
   if (topic == nullptr) return false;
-  conversations_.remove_if([&](const Conversation& each) { return sameNoCase(each.topic, topic->name); });
+  conversations_.remove_if([&](const Conversation& each) { return asciiEqualsNoCase(each.topic, topic->name); });
   topics_.remove_if([topic](const DdeTopic& each) { return &each == topic; });
   return true;
 }
@@ -348,7 +339,7 @@ DdeFramework::Conversation* DdeFramework::firstConversationOn(const DdeTopic& to
   // The list is newest first: the first conversation is the oldest one.
   Conversation* first = nullptr;
   for (Conversation& each : conversations_) {
-    if (sameNoCase(each.topic, topic.name)) first = &each;
+    if (asciiEqualsNoCase(each.topic, topic.name)) first = &each;
   }
   return first;
 }
@@ -374,7 +365,7 @@ bool DdeFramework::executeCommands(DdeTopic& topic, std::string_view text) {
     }
     if (Conversation* conversation = firstConversationOn(topic); conversation != nullptr &&
                                                                  conversation->resultItem != nullptr &&
-                                                                 !sameNoCase(parsed.command ? parsed.command->name : "", "Result")) {
+                                                                 !asciiEqualsNoCase(parsed.command ? parsed.command->name : "", "Result")) {
       conversation->resultItem->result = result;
     }
     if (!read || !ran) return false;
@@ -409,7 +400,7 @@ Message DdeFramework::transact(int32_t id, const Message& message, bool& close) 
   if (topic == nullptr) return nack("Not connected");
   auto findItem = [topic](std::string_view name) -> DdeItem* {
     for (DdeItem& each : topic->items) {
-      if (sameNoCase(each.name, name)) return &each;
+      if (asciiEqualsNoCase(each.name, name)) return &each;
     }
     return nullptr;
   };
@@ -455,7 +446,7 @@ Message DdeFramework::transact(int32_t id, const Message& message, bool& close) 
       return Message{MessageType::kAck, {}};
     }
     case MessageType::kUnadvise:
-      std::erase_if(conversation->advised, [&](const std::string& name) { return sameNoCase(name, field(0)); });
+      std::erase_if(conversation->advised, [&](const std::string& name) { return asciiEqualsNoCase(name, field(0)); });
       return Message{MessageType::kAck, {}};
     case MessageType::kPoke: {
       DdeItem* item = findItem(field(0));
@@ -468,7 +459,7 @@ Message DdeFramework::transact(int32_t id, const Message& message, bool& close) 
         std::optional<std::string> now = request ? request(format, *topic, item->name) : std::nullopt;
         for (const Conversation& each : conversations_) {
           const bool advised = std::any_of(each.advised.begin(), each.advised.end(),
-                                           [&](const std::string& name) { return sameNoCase(name, item->name); });
+                                           [&](const std::string& name) { return asciiEqualsNoCase(name, item->name); });
           if (advised && now)
             adviseSink(each.id, Message{MessageType::kAdviseData, {item->name, std::string(field(1)), *now}});
         }

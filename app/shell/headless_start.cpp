@@ -133,8 +133,14 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
         line.batch = true;
         continue;
       }
+      if (i == 1 && (asciiEqualsNoCase(word, "/associatef") || asciiEqualsNoCase(word, "/unassociatef"))) {
+        line.shellSwitch = asciiLowerCopy(word);
+        return line;
+      }
       if (word == "--dde-open") {
+        // The desktop's file follows, whatever its name begins with.
         line.ddeOpen = true;
+        if (i + 1 < argc && argv[i + 1] != nullptr) line.file = argv[++i];
         continue;
       }
       if (word.starts_with("-") && word.size() > 1) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/shell/dde_server.h"
+#include "app/shell/file_associations.h"
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "app/ui/addin_dialogs.h"
@@ -109,6 +110,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
       destroySplash();
       return 1;
     }
+    // The program's file types in the desktop: only what is missing.
+    (void)registerProgramAssociations(false);
     const bool floating =
         SettingsStore(globalSettings()).readInt(settingssection::kPosition, kCommandFloatKey, 0) != 0;
     // A first size that fits the screen; the stored placement may change it.
