@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (done.type == MessageType::kAck && ran == 0) std::abort();
   const Message result = framework.transact(1, Message{MessageType::kRequest, {"R", "TEXT"}}, close);
   // A Result command in the text may have named another item.
-  if (result.type == MessageType::kData && (result.fields.empty() || result.fields[0].size() >= kDdeResultLength))
+  if (result.type == MessageType::kData &&
+      (result.fields.empty() || result.fields[0].size() >= kDdeResultLength))
     std::abort();
   size_t at = 0;
   std::string argument;

@@ -75,14 +75,16 @@ void startInstance(const std::string& absolutePath) {
 }
 DdeInstanceStarter starterHook = startInstance;
 
-std::string packageName(std::string_view path) { return std::filesystem::path(std::string(path)).stem().string(); }
+std::string packageName(std::string_view path) {
+  return std::filesystem::path(std::string(path)).stem().string();
+}
 
 }  // namespace
 
 std::string ddeFormatName(uint32_t format) {
-  static constexpr std::array<std::string_view, 12> kNames{"TEXT", "BITMAP", "METAFILEPICT", "SYLK",
-                                                           "DIF",  "TIFF",   "OEMTEXT",      "DIB",
-                                                           "PALETTE", "PENDATA", "RIFF",   "WAVE"};
+  static constexpr std::array<std::string_view, 12> kNames{"TEXT",    "BITMAP",  "METAFILEPICT", "SYLK",
+                                                           "DIF",     "TIFF",    "OEMTEXT",      "DIB",
+                                                           "PALETTE", "PENDATA", "RIFF",         "WAVE"};
   if (format >= 1 && format <= kNames.size()) return std::string(kNames[format - 1]);
   const std::string name = platform::dde::formatName(format);
   return name.starts_with("#") ? std::string() : name;
@@ -110,8 +112,8 @@ bool parseExecArgument(std::string_view text, size_t& at, std::string& argument,
       argument.push_back(text[at++]);
     }
   } else {
-    while (at < text.size() && (isLetter(text[at]) || isDigit(text[at]) || text[at] == '$' || text[at] == '.' ||
-                                text[at] == '_'))
+    while (at < text.size() &&
+           (isLetter(text[at]) || isDigit(text[at]) || text[at] == '$' || text[at] == '.' || text[at] == '_'))
       argument.push_back(text[at++]);
   }
   if (at >= text.size()) return false;
@@ -196,8 +198,8 @@ DdeTopic* DdeFramework::findTopic(std::string_view name) {
   return nullptr;
 }
 
-DdeTopic& DdeFramework::addDdeTopic(std::string_view name, DdeTopicExecHandler exec, DdeRequestHandler defaultRequest,
-                                    DdePokeHandler defaultPoke) {
+DdeTopic& DdeFramework::addDdeTopic(std::string_view name, DdeTopicExecHandler exec,
+                                    DdeRequestHandler defaultRequest, DdePokeHandler defaultPoke) {
   DdeTopic* topic = findTopic(name);
   const bool added = topic == nullptr;
   if (added) {
@@ -259,8 +261,9 @@ std::optional<std::string> DdeFramework::standardItem(DdeTopic& topic, std::stri
   return std::nullopt;
 }
 
-DdeItem& DdeFramework::addDdeItem(std::string_view topicName, std::string_view name, std::vector<uint32_t> formats,
-                                  DdeRequestHandler request, DdePokeHandler poke) {
+DdeItem& DdeFramework::addDdeItem(std::string_view topicName, std::string_view name,
+                                  std::vector<uint32_t> formats, DdeRequestHandler request,
+                                  DdePokeHandler poke) {
   DdeTopic* topic = findTopic(topicName);
   if (topic == nullptr) topic = &addDdeTopic(topicName);
   DdeItem* item = nullptr;
@@ -283,7 +286,8 @@ DdeExecCommand& DdeFramework::addDdeExecCommand(std::string_view topicName, std:
                                                 DdeExecHandler handler, uint32_t minArgs, uint32_t maxArgs) {
   DdeTopic* topic = findTopic(topicName);
   if (topic == nullptr) topic = &addDdeTopic(topicName);
-  auto add = [topic](std::string_view commandName, DdeExecHandler run, uint32_t least, uint32_t most) -> DdeExecCommand& {
+  auto add = [topic](std::string_view commandName, DdeExecHandler run, uint32_t least,
+                     uint32_t most) -> DdeExecCommand& {
     DdeExecCommand* command = nullptr;
     for (DdeExecCommand& each : topic->commands) {
       if (asciiEqualsNoCase(each.name, commandName)) command = &each;
@@ -303,19 +307,23 @@ DdeExecCommand& DdeFramework::addDdeExecCommand(std::string_view topicName, std:
   if (!asciiEqualsNoCase(name, "Result")) {
     // "Result" names the item that keeps the next command's result text,
     // fetched once.
-    add("Result", [this](DdeTopic& on, std::string&, const std::vector<std::string>& arguments) {
-      Conversation* conversation = firstConversationOn(on);
-      if (conversation == nullptr) return false;
-      if (conversation->resultItem != nullptr) {
-        on.items.remove_if([old = conversation->resultItem](const DdeItem& each) { return &each == old; });
-        conversation->resultItem = nullptr;
-      }
-      DdeItem& item = addDdeItem(on.name, arguments[0], {kDdeTextFormat});
-      item.isResult = true;
-      item.result.reset();
-      conversation->resultItem = &item;
-      return true;
-    }, 1, 1);
+    add(
+        "Result",
+        [this](DdeTopic& on, std::string&, const std::vector<std::string>& arguments) {
+          Conversation* conversation = firstConversationOn(on);
+          if (conversation == nullptr) return false;
+          if (conversation->resultItem != nullptr) {
+            on.items.remove_if(
+                [old = conversation->resultItem](const DdeItem& each) { return &each == old; });
+            conversation->resultItem = nullptr;
+          }
+          DdeItem& item = addDdeItem(on.name, arguments[0], {kDdeTextFormat});
+          item.isResult = true;
+          item.result.reset();
+          conversation->resultItem = &item;
+          return true;
+        },
+        1, 1);
   }
   return added;
 }
@@ -323,7 +331,8 @@ DdeExecCommand& DdeFramework::addDdeExecCommand(std::string_view topicName, std:
 bool DdeFramework::removeDdeTopic(std::string_view name) {
   DdeTopic* topic = findTopic(name);
   if (topic == nullptr) return false;
-  conversations_.remove_if([&](const Conversation& each) { return asciiEqualsNoCase(each.topic, topic->name); });
+  conversations_.remove_if(
+      [&](const Conversation& each) { return asciiEqualsNoCase(each.topic, topic->name); });
   topics_.remove_if([topic](const DdeTopic& each) { return &each == topic; });
   return true;
 }
@@ -363,9 +372,9 @@ bool DdeFramework::executeCommands(DdeTopic& topic, std::string_view text) {
     } else {
       result = error;
     }
-    if (Conversation* conversation = firstConversationOn(topic); conversation != nullptr &&
-                                                                 conversation->resultItem != nullptr &&
-                                                                 !asciiEqualsNoCase(parsed.command ? parsed.command->name : "", "Result")) {
+    if (Conversation* conversation = firstConversationOn(topic);
+        conversation != nullptr && conversation->resultItem != nullptr &&
+        !asciiEqualsNoCase(parsed.command ? parsed.command->name : "", "Result")) {
       conversation->resultItem->result = result;
     }
     if (!read || !ran) return false;
@@ -441,12 +450,14 @@ Message DdeFramework::transact(int32_t id, const Message& message, bool& close) 
     }
     case MessageType::kAdvise: {
       DdeItem* item = findItem(field(0));
-      if (item == nullptr || !offers(*item, platform::dde::formatNumber(field(1)))) return nack("Not handled");
+      if (item == nullptr || !offers(*item, platform::dde::formatNumber(field(1))))
+        return nack("Not handled");
       conversation->advised.emplace_back(item->name);
       return Message{MessageType::kAck, {}};
     }
     case MessageType::kUnadvise:
-      std::erase_if(conversation->advised, [&](const std::string& name) { return asciiEqualsNoCase(name, field(0)); });
+      std::erase_if(conversation->advised,
+                    [&](const std::string& name) { return asciiEqualsNoCase(name, field(0)); });
       return Message{MessageType::kAck, {}};
     case MessageType::kPoke: {
       DdeItem* item = findItem(field(0));
@@ -458,16 +469,16 @@ Message DdeFramework::transact(int32_t id, const Message& message, bool& close) 
         const DdeRequestHandler& request = item->request ? item->request : topic->defaultRequest;
         std::optional<std::string> now = request ? request(format, *topic, item->name) : std::nullopt;
         for (const Conversation& each : conversations_) {
-          const bool advised = std::any_of(each.advised.begin(), each.advised.end(),
-                                           [&](const std::string& name) { return asciiEqualsNoCase(name, item->name); });
+          const bool advised =
+              std::any_of(each.advised.begin(), each.advised.end(),
+                          [&](const std::string& name) { return asciiEqualsNoCase(name, item->name); });
           if (advised && now)
             adviseSink(each.id, Message{MessageType::kAdviseData, {item->name, std::string(field(1)), *now}});
         }
       }
       return Message{MessageType::kAck, {}};
     }
-    default:
-      return nack("Not handled");
+    default: return nack("Not handled");
   }
 }
 
@@ -595,14 +606,16 @@ bool startDdeService(std::string_view serviceName) {
 bool initDdeServer() {
   if (!startDdeService(kService)) return false;
   DdeFramework& framework = ddeFramework();
-  (void)framework.addDdeItem(kSystemTopic, "Help", {kDdeTextFormat}, [](uint32_t, DdeTopic&, std::string_view) {
-    return std::optional<std::string>("Tamrix DDE help is currently unavailable");
-  });
+  (void)framework.addDdeItem(kSystemTopic, "Help", {kDdeTextFormat},
+                             [](uint32_t, DdeTopic&, std::string_view) {
+                               return std::optional<std::string>("Tamrix DDE help is currently unavailable");
+                             });
   (void)framework.addDdeExecCommand(kSystemTopic, "Open", openExecCommand, 1, 2);
   // The opener sends FirstOpen to an instance it has just started; it has
   // its file already, so the command does nothing.
   (void)framework.addDdeExecCommand(
-      kSystemTopic, "FirstOpen", [](DdeTopic&, std::string&, const std::vector<std::string>&) { return false; }, 0, 1);
+      kSystemTopic, "FirstOpen",
+      [](DdeTopic&, std::string&, const std::vector<std::string>&) { return false; }, 0, 1);
   return true;
 }
 
@@ -662,7 +675,8 @@ DdeOpenResult sendDdeOpen(std::string_view path, std::string& reason, int32_t ti
   if (!channel) return DdeOpenResult::kNoInstance;
   Message answer;
   if (!channel->send(Message{MessageType::kConnect, {std::string(kSystemTopic)}}) ||
-      channel->receive(answer, timeoutMs) != platform::dde::Receive::kMessage || answer.type != MessageType::kAck)
+      channel->receive(answer, timeoutMs) != platform::dde::Receive::kMessage ||
+      answer.type != MessageType::kAck)
     return DdeOpenResult::kNoInstance;
   const std::string command = "[Open(" + quotedCommandPath(path) + ")]";
   if (!channel->send(Message{MessageType::kExecute, {command}}) ||

@@ -86,8 +86,8 @@ bool parseExecArgument(std::string_view text, size_t& at, std::string& argument,
 class DdeFramework {
  public:
   DdeTopic* findTopic(std::string_view name);
-  DdeTopic& addDdeTopic(std::string_view name, DdeTopicExecHandler exec = {}, DdeRequestHandler defaultRequest = {},
-                        DdePokeHandler defaultPoke = {});
+  DdeTopic& addDdeTopic(std::string_view name, DdeTopicExecHandler exec = {},
+                        DdeRequestHandler defaultRequest = {}, DdePokeHandler defaultPoke = {});
   DdeItem& addDdeItem(std::string_view topic, std::string_view item, std::vector<uint32_t> formats,
                       DdeRequestHandler request = {}, DdePokeHandler poke = {});
   DdeExecCommand& addDdeExecCommand(std::string_view topic, std::string_view name, DdeExecHandler handler,
@@ -117,8 +117,8 @@ class DdeFramework {
   Conversation* firstConversationOn(const DdeTopic& topic);
   void addStandardItems(DdeTopic& topic, bool system);
   std::optional<std::string> standardItem(DdeTopic& topic, std::string_view item);
-  std::list<DdeTopic> topics_;               // newest first
-  std::list<Conversation> conversations_;    // newest first
+  std::list<DdeTopic> topics_;             // newest first
+  std::list<Conversation> conversations_;  // newest first
 };
 
 // The server's state, for the program and its tests.

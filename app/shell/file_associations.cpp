@@ -149,7 +149,8 @@ class Entry {
       // An older entry named the program without quotes.
       for (const bool withDde : {false, true}) {
         const std::string old = program + (withDde ? " --dde-open" : "") + " %f";
-        if (asciiLowerCopy(*exec) == asciiLowerCopy(old)) set("Exec", desktopExecValue(program, withDde || dde));
+        if (asciiLowerCopy(*exec) == asciiLowerCopy(old))
+          set("Exec", desktopExecValue(program, withDde || dde));
       }
       const std::optional<std::string> now = file_.value(kEntryGroup, "Exec");
       // Single-instance mode fills an entry whose hand-over was taken out.
@@ -164,7 +165,8 @@ class Entry {
     if (!exec) return;
     std::string value = *exec;
     const size_t at = value.find(" --dde-open ");
-    if (on && at == std::string::npos && value.ends_with(" %f")) value.insert(value.size() - 3, " --dde-open");
+    if (on && at == std::string::npos && value.ends_with(" %f"))
+      value.insert(value.size() - 3, " --dde-open");
     if (!on && at != std::string::npos) value.erase(at, 11);
     if (value != *exec) set("Exec", value);
   }
@@ -203,7 +205,8 @@ class Entry {
 // Whether any of the desktop's lists of defaults names an application for the type.
 bool hasDefault(std::string_view type) {
   std::vector<fs::path> lists{configHome() / "mimeapps.list"};
-  for (const fs::path& folder : folderList("XDG_CONFIG_DIRS", "/etc/xdg")) lists.push_back(folder / "mimeapps.list");
+  for (const fs::path& folder : folderList("XDG_CONFIG_DIRS", "/etc/xdg"))
+    lists.push_back(folder / "mimeapps.list");
   lists.push_back(dataHome() / "applications" / "mimeapps.list");
   for (const fs::path& folder : folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
     lists.push_back(folder / "applications" / "mimeapps.list");
@@ -315,7 +318,8 @@ std::string mimeTypeOfExtension(std::string_view extension) {
       const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
       if (second == std::string::npos) continue;
       const size_t third = line.find(':', second + 1);
-      const std::string glob = line.substr(second + 1, third == std::string::npos ? third : third - second - 1);
+      const std::string glob =
+          line.substr(second + 1, third == std::string::npos ? third : third - second - 1);
       const bool caseSensitive = third != std::string::npos && line.find("cs", third) != std::string::npos;
       if (caseSensitive ? glob != "*" + std::string(extension) : asciiLowerCopy(glob) != pattern) continue;
       const int weight = std::atoi(line.substr(0, first).c_str());
@@ -431,8 +435,8 @@ bool unregisterForeignAssociations() {
   } else {
     ok = false;
   }
-  showStatusMessage(vstring(ok ? "Foreign file associations removed."
-                                : "Foreign file associations could not be removed."));
+  showStatusMessage(
+      vstring(ok ? "Foreign file associations removed." : "Foreign file associations could not be removed."));
   notifyDesktop(false, entryChanged);
   return ok;
 }
@@ -453,14 +457,18 @@ bool associationsChanged() { return changedFlag; }
 
 int runAssociationSwitch(std::string_view shellSwitch) {
   ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = true});
-  const bool ok = shellSwitch == "/unassociatef" ? unregisterForeignAssociations() : registerForeignAssociations(true);
+  const bool ok =
+      shellSwitch == "/unassociatef" ? unregisterForeignAssociations() : registerForeignAssociations(true);
   return ok ? 0 : 1;
 }
 
 void registerAssociationCommands() {
-  (void)registerCommandHandler("REASSOCIATE", [](CommandProcessor&) { (void)registerProgramAssociations(true); });
-  (void)registerCommandHandler("ASSOCIATEF", [](CommandProcessor&) { (void)registerForeignAssociations(true); });
-  (void)registerCommandHandler("UNASSOCIATEF", [](CommandProcessor&) { (void)unregisterForeignAssociations(); });
+  (void)registerCommandHandler("REASSOCIATE",
+                               [](CommandProcessor&) { (void)registerProgramAssociations(true); });
+  (void)registerCommandHandler("ASSOCIATEF",
+                               [](CommandProcessor&) { (void)registerForeignAssociations(true); });
+  (void)registerCommandHandler("UNASSOCIATEF",
+                               [](CommandProcessor&) { (void)unregisterForeignAssociations(); });
 }
 
 }  // namespace tamrix

@@ -92,7 +92,8 @@ class DdeServerTest : public ::testing::Test {
         all.insert(all.end(), messages.begin(), messages.end());
         for (const Message& message : all) {
           Message answer;
-          if (!channel->send(message) || channel->receive(answer, 5000) != platform::dde::Receive::kMessage) break;
+          if (!channel->send(message) || channel->receive(answer, 5000) != platform::dde::Receive::kMessage)
+            break;
           answers.push_back(answer);
         }
         if (closedAfter != nullptr) {
@@ -157,7 +158,8 @@ TEST_F(DdeServerTest, ExecuteTextsTheirAnswersResultsAndCommands) {
   };
   for (const Case& c : cases) {
     ranCommands.clear();
-    const std::vector<Message> answers = converse({execute("[Result(R)]"), execute(c.text), request("R"), request("R")});
+    const std::vector<Message> answers =
+        converse({execute("[Result(R)]"), execute(c.text), request("R"), request("R")});
     ASSERT_EQ(answers.size(), 5u) << c.text;
     EXPECT_EQ(answers[1].type, MessageType::kAck) << c.text;
     EXPECT_EQ(answers[2].type, c.acknowledged ? MessageType::kAck : MessageType::kNack) << c.text;
@@ -169,12 +171,14 @@ TEST_F(DdeServerTest, ExecuteTextsTheirAnswersResultsAndCommands) {
 }
 
 TEST_F(DdeServerTest, StandardItemsAndUnknownRequests) {
-  const std::vector<Message> answers =
-      converse({request("Topics"), request("SysItems"), request("topicitemlist"), request("Formats"),
-                request("Protocols"), request("Help"), request("Nothing"),
-                Message{MessageType::kRequest, {"Help", "BITMAP"}}, execute("[Result(Out)]"), request("SysItems")});
+  const std::vector<Message> answers = converse(
+      {request("Topics"), request("SysItems"), request("topicitemlist"), request("Formats"),
+       request("Protocols"), request("Help"), request("Nothing"),
+       Message{MessageType::kRequest, {"Help", "BITMAP"}}, execute("[Result(Out)]"), request("SysItems")});
   ASSERT_EQ(answers.size(), 11u);
-  auto text = [&answers](size_t i) { return answers[i].fields.empty() ? std::string() : answers[i].fields[0]; };
+  auto text = [&answers](size_t i) {
+    return answers[i].fields.empty() ? std::string() : answers[i].fields[0];
+  };
   EXPECT_EQ(text(1), "System");
   EXPECT_EQ(text(2), "Help\tProtocols\tSysItems\tTopics\tFormats\tTopicItemList");
   EXPECT_EQ(text(3), text(2));
@@ -193,7 +197,8 @@ TEST_F(DdeServerTest, ConnectsOnlyToKnownTopicsAndDropsOversizedExecutes) {
   Message answer;
   std::thread client([&] {
     std::unique_ptr<Channel> channel = Channel::connect("Tamrix");
-    if (channel && channel->send(Message{MessageType::kConnect, {"Nowhere"}})) (void)channel->receive(answer, 5000);
+    if (channel && channel->send(Message{MessageType::kConnect, {"Nowhere"}}))
+      (void)channel->receive(answer, 5000);
     done = true;
   });
   pumpUntil(done);
@@ -243,6 +248,47 @@ TEST_F(DdeServerTest, BusyOrHiddenHandsTheFileToANewInstance) {
   EXPECT_TRUE(notices.empty());
 }
 
+// A topic of items that take pokes: the poke's handler decides, and every
+// other conversation that advised the item gets its new data; a wild
+// connect lists the topics.
+TEST(DdeFrameworkTest, PokesAdviseAndWildConnects) {
+  DdeFramework framework;
+  std::string stored = "old";
+  (void)framework.addDdeItem(
+      "Data", "X", {kDdeTextFormat},
+      [&stored](uint32_t, DdeTopic&, std::string_view) { return std::optional(stored); },
+      [&stored](uint32_t, DdeTopic&, std::string_view, std::string_view data) {
+        stored = std::string(data);
+        return data != "refuse";
+      });
+  std::vector<std::pair<int32_t, std::vector<std::string>>> advised;
+  framework.adviseSink = [&advised](int32_t id, const Message& message) {
+    advised.emplace_back(id, message.fields);
+  };
+  bool close = false;
+  ASSERT_EQ(framework.transact(1, Message{MessageType::kConnect, {"data"}}, close).type, MessageType::kAck);
+  ASSERT_EQ(framework.transact(2, Message{MessageType::kConnect, {"Data"}}, close).type, MessageType::kAck);
+  EXPECT_EQ(framework.transact(1, Message{MessageType::kAdvise, {"X", "TEXT"}}, close).type,
+            MessageType::kAck);
+  EXPECT_EQ(framework.transact(1, Message{MessageType::kAdvise, {"X", "BITMAP"}}, close).type,
+            MessageType::kNack);
+  EXPECT_EQ(framework.transact(2, Message{MessageType::kPoke, {"X", "TEXT", "new"}}, close).type,
+            MessageType::kAck);
+  EXPECT_EQ(framework.transact(2, Message{MessageType::kPoke, {"X", "TEXT", "refuse"}}, close).type,
+            MessageType::kNack);
+  EXPECT_EQ(framework.transact(2, Message{MessageType::kPoke, {"Formats", "TEXT", "a"}}, close).type,
+            MessageType::kNack)
+      << "an item without a poke handler";
+  EXPECT_EQ(advised, (std::vector<std::pair<int32_t, std::vector<std::string>>>{{1, {"X", "TEXT", "new"}}}));
+  EXPECT_EQ(framework.transact(2, Message{MessageType::kExecute, {"[Open]"}}, close).type, MessageType::kNack)
+      << "a topic without commands executes nothing";
+  const Message wild = framework.transact(3, Message{MessageType::kConnect, {""}}, close);
+  EXPECT_EQ(wild.fields.at(0), "Tamrix\tData\n");
+  EXPECT_TRUE(framework.removeDdeTopic("DATA"));
+  EXPECT_EQ(framework.transact(1, Message{MessageType::kRequest, {"X", "TEXT"}}, close).type,
+            MessageType::kNack);
+}
+
 // The built program as the desktop starts it: --dde-open hands the file to
 // the running instance and ends once it is acknowledged.
 TEST_F(DdeServerTest, DdeOpenHandsTheFileToTheRunningInstance) {
@@ -267,7 +313,8 @@ TEST(DdeOpenTest, WithoutARunningInstanceTheProgramStartsOnTheFile) {
   std::filesystem::create_directories(folder / "run");
   std::ofstream(folder / "made.prg") << "wfcreate u 5\nwfsave made\n";
   const std::string binary = std::string(tamrixTestBuildRoot()) + "/app/tamrix";
-  const std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
+  const std::string command = "cd '" + folder.string() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
                               (folder / "run").string() + "' '" + binary + "' --dde-open made.prg";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "made.wf1"));

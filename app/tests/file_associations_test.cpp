@@ -5,10 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/testing/test_support.h"
 #include "runtime/settings/settings.h"
 
 namespace tamrix {
@@ -16,15 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string readText(const fs::path& path) { return testing::readFileBytes(path); }
 void writeText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  testing::writeFileBytes(path, text);
 }
 std::string expected(const char* name) {
   std::string text = readText(fs::path(TAMRIX_ASSOCIATION_FILES) / name);
@@ -54,7 +48,8 @@ class FileAssociationsTest : public ::testing::Test {
               "50:text/plain:*.txt\n10:text/plain:*,v\n");
     writeText(root_ / "system/applications/mimeapps.list",
               "[Default Applications]\napplication/x-tamrix-program=editor.desktop;\n");
-    writeText(root_ / "config/mimeapps.list", "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\n");
+    writeText(root_ / "config/mimeapps.list",
+              "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\n");
     globalSettings().singleInstance = 0;
   }
   void TearDown() override {
@@ -131,10 +126,11 @@ TEST_F(FileAssociationsTest, SingleInstanceSwitchedOffAndOn) {
 
 TEST_F(FileAssociationsTest, RemovalTakesOutOnlyWhatIsOurs) {
   (void)registerProgramAssociations(false);
-  writeText(root_ / "config/mimeapps.list",
-            "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\ntext/plain=Tamrix-old.desktop;\n"
-            "application/x-tamrix-workfile=tamrix.desktop;\n"
-            "[Added Associations]\ntext/csv=tamrix.desktop;sheet.desktop;\n");
+  writeText(
+      root_ / "config/mimeapps.list",
+      "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\ntext/plain=Tamrix-old.desktop;\n"
+      "application/x-tamrix-workfile=tamrix.desktop;\n"
+      "[Added Associations]\ntext/csv=tamrix.desktop;sheet.desktop;\n");
   EXPECT_TRUE(unregisterForeignAssociations());
   EXPECT_EQ(choices(),
             "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\n"
@@ -168,11 +164,13 @@ TEST(DesktopExecTest, ProgramPathsAreQuotedAndEscaped) {
 // generic answer comes from file(1), which knows no user types, so it is
 // asked as on a desktop that reads the shared MIME database).
 TEST_F(FileAssociationsTest, TheDesktopKnowsAWorkfile) {
-  if (std::system("command -v xdg-mime >/dev/null && command -v update-mime-database >/dev/null && command -v gio >/dev/null") != 0)
+  if (std::system("command -v xdg-mime >/dev/null && command -v update-mime-database >/dev/null && command "
+                  "-v gio >/dev/null") != 0)
     GTEST_SKIP() << "xdg-utils, shared-mime-info or gio missing";
   (void)registerProgramAssociations(false);
   writeText(root_ / "book.wf1", "not a real workfile");
-  const std::string command = "XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype '" + (root_ / "book.wf1").string() + "' 2>/dev/null";
+  const std::string command =
+      "XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype '" + (root_ / "book.wf1").string() + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[256] = {};
