@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/shell/dde_server.h"
+#include "app/shell/file_associations.h"
 #include "app/shell/headless_start.h"
 #include "app/shell/windowed_start.h"
 
@@ -19,13 +25,31 @@ bool isSet(const char* name) {
 
 int main(int argc, char** argv) {
   const tamrix::StartCommandLine line = tamrix::parseStartCommandLine(argc, argv);
+  if (!line.shellSwitch.empty()) return tamrix::runAssociationSwitch(line.shellSwitch);
+  // Single-instance opening: the running instance takes the file; without
+  // one this program starts on it as usual.
+  if (line.ddeOpen && line.error.empty()) {
+    std::error_code error;
+    const std::string file = std::filesystem::absolute(line.file, error).lexically_normal().string();
+    std::string reason;
+    switch (tamrix::sendDdeOpen(file, reason)) {
+      case tamrix::DdeOpenResult::kAcknowledged:
+        return 0;
+      case tamrix::DdeOpenResult::kRefused:
+        std::fprintf(stderr, "tamrix: the running instance did not open %s: %s\n", file.c_str(), reason.c_str());
+        return 1;
+      case tamrix::DdeOpenResult::kNoInstance:
+        break;
+    }
+  }
   // A set platform (offscreen runs) counts as a display.
   const bool displayAvailable = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
   if (tamrix::runsHeadless(line, displayAvailable) || !line.error.empty()) return tamrix::runHeadless(line);
   if (!displayAvailable) {
     std::fprintf(stderr,
                  "usage: tamrix [FILE [arguments]]      with windows\n"
-                 "       tamrix -b FILE.prg [arguments] without windows\n");
+                 "       tamrix -b FILE.prg [arguments] without windows\n"
+                 "       tamrix --dde-open FILE         in the running instance\n");
     return 1;
   }
   return tamrix::runWindowed(line, argc, argv);

@@ -133,6 +133,16 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
         line.batch = true;
         continue;
       }
+      if (i == 1 && (asciiEqualsNoCase(word, "/associatef") || asciiEqualsNoCase(word, "/unassociatef"))) {
+        line.shellSwitch = asciiLowerCopy(word);
+        return line;
+      }
+      if (word == "--dde-open") {
+        // The desktop's file follows, whatever its name begins with.
+        line.ddeOpen = true;
+        if (i + 1 < argc && argv[i + 1] != nullptr) line.file = argv[++i];
+        continue;
+      }
       if (word.starts_with("-") && word.size() > 1) {
         line.error = "unknown switch " + std::string(word);
         return line;
@@ -143,6 +153,7 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
     line.arguments.emplace_back(word);
   }
   if (line.batch && line.file.empty()) line.error = "-b needs a program file";
+  if (line.ddeOpen && line.file.empty()) line.error = "--dde-open needs a file";
   return line;
 }
 

@@ -14,6 +14,8 @@ namespace tamrix {
 
 struct StartCommandLine {
   bool batch = false;                  // -b: run without windows
+  bool ddeOpen = false;                // --dde-open: hand the file to a running instance
+  std::string shellSwitch;              // "/associatef" or "/unassociatef": run it and end
   std::string file;                    // the first argument that is not a switch
   std::vector<std::string> arguments;  // the words after the file
   std::string error;                   // non-empty: the line could not be read

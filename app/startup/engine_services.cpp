@@ -1,6 +1,7 @@
 #include "app/startup/engine_services.h"
 #include "output/table/table_print.h"
 
+#include "app/shell/file_associations.h"
 #include "app/shell/frame_commands.h"
 
 #include "analysis/classify/classify_procedure.h"
@@ -171,6 +172,8 @@ void runWorkbookDialog(const char* word, workbook& book) {
 void installEngineServices() {
   // CTHEME and CLOSEALL; the windowed start installs what they do there.
   registerFrameCommands();
+  // ASSOCIATEF, UNASSOCIATEF and REASSOCIATE.
+  registerAssociationCommands();
   // The layers below the command language read the line being run through this view.
   (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);

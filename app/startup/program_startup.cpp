@@ -2,6 +2,7 @@
 
 #include "app/addins/addin_commands.h"
 #include "app/update/update_client.h"
+#include "app/shell/file_advisor.h"
 #include "app/shell/pool_startup.h"
 #include "app/startup/engine_services.h"
 #include "objects/button_bar_binding.h"
@@ -51,6 +52,7 @@ void startProgram(const StartupOptions& options) {
   Started& s = started();
   if (s.running) return;
   installEngineServices();
+  (void)fileAdvisor();
   (void)addressSpaceManager();
   (void)stringPool();
   (void)objectAllocator();
@@ -82,6 +84,7 @@ void startProgram(const StartupOptions& options) {
 void endProgram() {
   Started& s = started();
   if (!s.running) return;
+  fileAdvisor().clear();
   if (s.pool) {
     stopThreadPool();
     destroyThreadGenerators();

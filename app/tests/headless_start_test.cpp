@@ -73,6 +73,18 @@ TEST(StartCommandLineTest, SwitchesFileAndArguments) {
   EXPECT_FALSE(parseStartCommandLine(2, missing).error.empty());
   const char* unknown[] = {"tamrix", "-z", "a.prg"};
   EXPECT_FALSE(parseStartCommandLine(3, unknown).error.empty());
+
+  const char* handOver[] = {"tamrix", "--dde-open", "-odd.wf1"};
+  line = parseStartCommandLine(3, handOver);
+  EXPECT_TRUE(line.ddeOpen);
+  EXPECT_EQ(line.file, "-odd.wf1") << "the word after the switch is the file";
+  const char* handOverNothing[] = {"tamrix", "--dde-open"};
+  EXPECT_FALSE(parseStartCommandLine(2, handOverNothing).error.empty());
+  // The desktop switches, in any case, first on the line only.
+  const char* associate[] = {"tamrix", "/AssociateF"};
+  EXPECT_EQ(parseStartCommandLine(2, associate).shellSwitch, "/associatef");
+  const char* late[] = {"tamrix", "a.prg", "/unassociatef"};
+  EXPECT_TRUE(parseStartCommandLine(3, late).shellSwitch.empty());
 }
 
 TEST(ProgramCommandTextTest, NameOptionListAndArguments) {

@@ -61,7 +61,7 @@ def main():
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         # The sanitizer build reports the display libraries' caches as leaks.
         env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(program), "lsan_display.supp")
-        env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=os.path.join(work, "tmp"))
+        env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"))
         child = subprocess.Popen([tamrix, os.path.basename(program), work], cwd=work, env=env,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         marker = os.path.join(work, "windows_up.txt")

@@ -9,6 +9,8 @@
 #include <memory>
 #include <system_error>
 
+#include "app/shell/dde_server.h"
+#include "app/shell/file_associations.h"
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "app/ui/addin_dialogs.h"
@@ -108,6 +110,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
       destroySplash();
       return 1;
     }
+    // The program's file types in the desktop: only what is missing.
+    (void)registerProgramAssociations(false);
     const bool floating =
         SettingsStore(globalSettings()).readInt(settingssection::kPosition, kCommandFloatKey, 0) != 0;
     // A first size that fits the screen; the stored placement may change it.
@@ -136,6 +140,10 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     frame->repaint();
     if (threadErrorPending()) showThreadError();
 
+    // Single-instance mode: files the desktop opens come to this instance.
+    (void)installDdeNotice([](std::string_view text, int32_t stayMs) { (void)showPopupMessage(text, stayMs); });
+    const bool ddeServed = globalSettings().singleInstance != 0 && initDdeServer();
+
     (void)installExitAction(exitThroughFrame);
     scheduleFirstUpdateCheck(line.file.empty() && !updateRecorded && globalSettings().updateDays > 0);
     app.setActivityNote(noteBusy);
@@ -157,6 +165,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
       destroySplash();
     }
     status = QApplication::exec();
+    if (ddeServed) endDdeServer();
+    (void)installDdeNotice(nullptr);
     (void)installExitAction(nullptr);
     app.setActivityNote(nullptr);
     frame.reset();

@@ -1,0 +1,474 @@
+#include "app/shell/file_associations.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/startup/program_startup.h"
+#include "lang/command/command_processor.h"
+#include "objects/status_message.h"
+#include "platform/settings/ini_file.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+
+extern char** environ;
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::IniFile;
+
+constexpr std::string_view kEntryName = "tamrix.desktop";
+constexpr std::string_view kEntryGroup = "Desktop Entry";
+constexpr std::string_view kDefaults = "Default Applications";
+constexpr std::string_view kAdded = "Added Associations";
+
+bool changedFlag = false;
+
+// An XDG base folder: the variable when it holds an absolute path, else the
+// folder under the home folder.
+fs::path baseFolder(const char* variable, std::string_view underHome) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && *value == '/') return fs::path(value);
+  const char* home = std::getenv("HOME");
+  return fs::path(home != nullptr && *home != '\0' ? home : "/") / underHome;
+}
+fs::path dataHome() { return baseFolder("XDG_DATA_HOME", ".local/share"); }
+fs::path configHome() { return baseFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::vector<fs::path> folderList(const char* variable, std::string_view fallback) {
+  const char* value = std::getenv(variable);
+  std::string text = value != nullptr && *value != '\0' ? value : std::string(fallback);
+  std::vector<fs::path> folders;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, ':')) {
+    if (!part.empty() && part[0] == '/') folders.emplace_back(part);
+  }
+  return folders;
+}
+
+std::vector<std::string> splitList(std::string_view value) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : value) {
+    if (c == ';') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+std::string joinList(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& part : parts) out += part + ";";
+  return out;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Written through a temporary file renamed over the old one.
+bool writeFile(const fs::path& path, std::string_view text) {
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  const fs::path scratch = path.string() + ".new";
+  {
+    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) return false;
+  }
+  fs::rename(scratch, path, error);
+  return !error;
+}
+
+std::string programPath() {
+  std::error_code error;
+  return fs::read_symlink("/proc/self/exe", error).string();
+}
+
+bool isEntryOfOurs(std::string_view name) {
+  const std::string folded = asciiLowerCopy(name);
+  return folded.starts_with("tamrix") && folded.ends_with(".desktop");
+}
+
+// Runs a desktop database tool on a folder when the tool is installed.
+void runTool(const char* tool, const fs::path& folder) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string name = tool;
+  std::string where = folder.string();
+  char* argv[] = {name.data(), where.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, tool, &actions, nullptr, argv, environ) == 0) {
+    int status = 0;
+    (void)waitpid(child, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+// The desktop's shell notification: its databases are brought up to date.
+void notifyDesktop(bool package, bool entry) {
+  if (package) runTool("update-mime-database", dataHome() / "mime");
+  if (entry) runTool("update-desktop-database", dataHome() / "applications");
+}
+
+// The desktop entry, with the keys every entry needs written when missing
+// (or always, forced).
+class Entry {
+ public:
+  Entry() : file_(desktopEntryPath()) { loaded_ = file_.load(); }
+
+  bool ensureBase(bool force, bool dde) {
+    const std::string program = programPath();
+    setWhenNeeded("Type", "Application", force);
+    setWhenNeeded("Name", "Tamrix", force);
+    const std::optional<std::string> exec = file_.value(kEntryGroup, "Exec");
+    if (!exec || exec->empty() || force) {
+      set("Exec", desktopExecValue(program, dde));
+    } else {
+      // An older entry named the program without quotes.
+      for (const bool withDde : {false, true}) {
+        const std::string old = program + (withDde ? " --dde-open" : "") + " %f";
+        if (asciiLowerCopy(*exec) == asciiLowerCopy(old))
+          set("Exec", desktopExecValue(program, withDde || dde));
+      }
+      const std::optional<std::string> now = file_.value(kEntryGroup, "Exec");
+      // Single-instance mode fills an entry whose hand-over was taken out.
+      if (dde && now && now->find(" --dde-open ") == std::string::npos && now->ends_with(" %f"))
+        set("Exec", now->substr(0, now->size() - 3) + " --dde-open %f");
+    }
+    setWhenNeeded("Terminal", "false", force);
+    return loaded_;
+  }
+  void setDde(bool on) {
+    const std::optional<std::string> exec = file_.value(kEntryGroup, "Exec");
+    if (!exec) return;
+    std::string value = *exec;
+    const size_t at = value.find(" --dde-open ");
+    if (on && at == std::string::npos && value.ends_with(" %f"))
+      value.insert(value.size() - 3, " --dde-open");
+    if (!on && at != std::string::npos) value.erase(at, 11);
+    if (value != *exec) set("Exec", value);
+  }
+  bool hasEntry() const { return file_.value(kEntryGroup, "Exec").has_value(); }
+  void addType(std::string_view type) {
+    std::vector<std::string> types = splitList(file_.value(kEntryGroup, "MimeType").value_or(""));
+    if (std::find(types.begin(), types.end(), type) != types.end()) return;
+    types.emplace_back(type);
+    set("MimeType", joinList(types));
+  }
+  void removeType(std::string_view type) {
+    std::vector<std::string> types = splitList(file_.value(kEntryGroup, "MimeType").value_or(""));
+    if (std::erase(types, std::string(type)) == 0) return;
+    set("MimeType", joinList(types));
+  }
+  bool save() {
+    if (!changed_) return true;
+    changedFlag = true;
+    return loaded_ && file_.save();
+  }
+  bool changed() const { return changed_; }
+
+ private:
+  void set(std::string_view key, std::string_view value) {
+    if (file_.value(kEntryGroup, key) == std::string(value)) return;
+    if (file_.setValue(kEntryGroup, key, value)) changed_ = true;
+  }
+  void setWhenNeeded(std::string_view key, std::string_view value, bool force) {
+    if (force || !file_.value(kEntryGroup, key)) set(key, value);
+  }
+  IniFile file_;
+  bool loaded_ = false;
+  bool changed_ = false;
+};
+
+// Whether any of the desktop's lists of defaults names an application for the type.
+bool hasDefault(std::string_view type) {
+  std::vector<fs::path> lists{configHome() / "mimeapps.list"};
+  for (const fs::path& folder : folderList("XDG_CONFIG_DIRS", "/etc/xdg"))
+    lists.push_back(folder / "mimeapps.list");
+  lists.push_back(dataHome() / "applications" / "mimeapps.list");
+  for (const fs::path& folder : folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
+    lists.push_back(folder / "applications" / "mimeapps.list");
+    lists.push_back(folder / "applications" / "defaults.list");
+  }
+  for (const fs::path& path : lists) {
+    IniFile list(path);
+    if (!list.load()) continue;
+    if (!splitList(list.value(kDefaults, type).value_or("")).empty()) return true;
+  }
+  return false;
+}
+
+bool singleInstanceOn() { return globalSettings().singleInstance != 0; }
+
+}  // namespace
+
+const std::vector<ProgramFileType>& programFileTypes() {
+  static const std::vector<ProgramFileType> types{
+      {".wf1", "application/x-tamrix-workfile", "Tamrix Workfile", true},
+      {".prg", "application/x-tamrix-program", "Tamrix Program", true},
+      {".aipz", "application/x-tamrix-addin-package", "Tamrix Add-In Package", true},
+      {".tdb", "application/x-tamrix-database", "Tamrix Database", true},
+      {".t0", "application/x-tamrix-index", "Tamrix Index File", false},
+      {".t1a", "application/x-tamrix-index", "Tamrix Index File", false},
+      {".t1b", "application/x-tamrix-index", "Tamrix Index File", false},
+  };
+  return types;
+}
+
+const std::vector<ForeignFileType>& foreignFileTypes() {
+  static const std::vector<ForeignFileType> types{
+      {".mdb", "Microsoft Access Application"},
+      {".tsd", "Tolven TSD File"},
+      {".xls", "Microsoft Office Excel Worksheet"},
+      {".xlsx", "Microsoft Office Excel Worksheet"},
+      {".xlsm", "Microsoft Office Excel Worksheet"},
+      {".wk1", "Lotus Spreadsheet"},
+      {".wk3", "Lotus Spreadsheet"},
+      {".wks", "Lotus Spreadsheet"},
+      {".rat", "RATS Data File"},
+      {".trl", "RATS Data File"},
+      {".sas", "SAS File"},
+      {".xpt", "SAS File"},
+      {".stx", "SAS File"},
+      {".dta", "Stata Dataset"},
+      {".csv", "Comma Separated Values File"},
+      {".txt", "Text Document"},
+      {".tsp", "TSP File"},
+  };
+  return types;
+}
+
+fs::path mimePackagePath() { return dataHome() / "mime" / "packages" / "tamrix.xml"; }
+fs::path desktopEntryPath() { return dataHome() / "applications" / std::string(kEntryName); }
+
+std::string mimePackageText() {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+  std::string_view open;
+  for (const ProgramFileType& type : programFileTypes()) {
+    if (type.mimeType != open) {
+      if (!open.empty()) text += "  </mime-type>\n";
+      open = type.mimeType;
+      text += "  <mime-type type=\"" + std::string(type.mimeType) + "\">\n";
+      text += "    <comment>" + std::string(type.description) + "</comment>\n";
+    }
+    text += "    <glob pattern=\"*" + std::string(type.extension) + "\"/>\n";
+  }
+  text += "  </mime-type>\n</mime-info>\n";
+  return text;
+}
+
+std::string desktopExecValue(std::string_view program, bool singleInstance) {
+  // Inside the quotes of an Exec argument '"', '`', '$' and '\' take a
+  // backslash, '%' is doubled, and the entry's own escape doubles every
+  // backslash again.
+  std::string quoted = "\"";
+  for (char c : program) {
+    if (c == '"' || c == '`' || c == '$') {
+      quoted += "\\\\";
+      quoted.push_back(c);
+    } else if (c == '\\') {
+      quoted += "\\\\\\\\";
+    } else if (c == '%') {
+      quoted += "%%";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  quoted += "\"";
+  return quoted + (singleInstance ? " --dde-open" : "") + " %f";
+}
+
+std::string mimeTypeOfExtension(std::string_view extension) {
+  const std::string pattern = "*" + asciiLowerCopy(extension);
+  std::vector<fs::path> lists{dataHome() / "mime" / "globs2"};
+  for (const fs::path& folder : folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+    lists.push_back(folder / "mime" / "globs2");
+  std::string best;
+  int bestWeight = -1;
+  for (const fs::path& path : lists) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      const size_t first = line.find(':');
+      const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+      if (second == std::string::npos) continue;
+      const size_t third = line.find(':', second + 1);
+      const std::string glob =
+          line.substr(second + 1, third == std::string::npos ? third : third - second - 1);
+      const bool caseSensitive = third != std::string::npos && line.find("cs", third) != std::string::npos;
+      if (caseSensitive ? glob != "*" + std::string(extension) : asciiLowerCopy(glob) != pattern) continue;
+      const int weight = std::atoi(line.substr(0, first).c_str());
+      if (weight > bestWeight) {
+        bestWeight = weight;
+        best = line.substr(first + 1, second - first - 1);
+      }
+    }
+  }
+  return best;
+}
+
+bool registerProgramAssociations(bool force) {
+  if (threadErrorPending()) return false;
+  changedFlag = false;
+  bool ok = true;
+  bool packageChanged = false;
+  const std::string package = mimePackageText();
+  const bool present = fs::exists(mimePackagePath());
+  if ((!present || force) && (!present || readFile(mimePackagePath()) != package)) {
+    ok = writeFile(mimePackagePath(), package) && ok;
+    packageChanged = changedFlag = true;
+  }
+  Entry entry;
+  ok = entry.ensureBase(force, force || singleInstanceOn()) && ok;
+  for (const ProgramFileType& type : programFileTypes()) {
+    if (type.opens) entry.addType(type.mimeType);
+  }
+  const bool entryChanged = entry.changed();
+  ok = entry.save() && ok;
+  // Defaults are the user's choices: the program takes its own types that
+  // have none (forced, all of them).
+  IniFile choices(configHome() / "mimeapps.list");
+  if (choices.load()) {
+    bool chosen = false;
+    for (const ProgramFileType& type : programFileTypes()) {
+      if (!type.opens || (!force && hasDefault(type.mimeType))) continue;
+      if (choices.value(kDefaults, type.mimeType) == std::string(kEntryName) + ";") continue;
+      chosen = choices.setValue(kDefaults, type.mimeType, std::string(kEntryName) + ";") || chosen;
+    }
+    if (chosen) {
+      changedFlag = true;
+      ok = choices.save() && ok;
+    }
+  } else {
+    ok = false;
+  }
+  const bool wrote = changedFlag;
+  notifyDesktop(packageChanged, entryChanged);
+  ok = registerForeignAssociations(force) && ok;
+  changedFlag = changedFlag || wrote;
+  return ok;
+}
+
+bool registerForeignAssociations(bool force) {
+  if (threadErrorPending()) return false;
+  const bool before = changedFlag;
+  changedFlag = false;
+  bool all = true;
+  Entry entry;
+  all = entry.ensureBase(false, singleInstanceOn()) && all;
+  for (const ForeignFileType& type : foreignFileTypes()) {
+    // A type the desktop does not know cannot be entered.
+    const std::string mime = mimeTypeOfExtension(type.extension);
+    if (mime.empty()) {
+      all = false;
+      continue;
+    }
+    entry.addType(mime);
+  }
+  const bool entryChanged = entry.changed();
+  all = entry.save() && all;
+  if (entryChanged || force) notifyDesktop(false, entryChanged);
+  changedFlag = changedFlag || before;
+  return all;
+}
+
+bool unregisterForeignAssociations() {
+  changedFlag = false;
+  bool ok = true;
+  std::vector<std::string> types;
+  for (const ForeignFileType& type : foreignFileTypes()) {
+    const std::string mime = mimeTypeOfExtension(type.extension);
+    if (!mime.empty() && std::find(types.begin(), types.end(), mime) == types.end()) types.push_back(mime);
+  }
+  Entry entry;
+  if (entry.hasEntry()) {
+    for (const std::string& mime : types) entry.removeType(mime);
+    ok = entry.save() && ok;
+  }
+  const bool entryChanged = entry.changed();
+  IniFile choices(configHome() / "mimeapps.list");
+  if (choices.load()) {
+    bool changed = false;
+    for (const std::string_view section : {kDefaults, kAdded}) {
+      for (const std::string& mime : types) {
+        const std::optional<std::string> value = choices.value(section, mime);
+        if (!value) continue;
+        std::vector<std::string> names = splitList(*value);
+        if (std::erase_if(names, isEntryOfOurs) == 0) continue;
+        changed = true;
+        if (names.empty()) {
+          (void)choices.removeValue(section, mime);
+        } else {
+          ok = choices.setValue(section, mime, joinList(names)) && ok;
+        }
+      }
+    }
+    if (changed) {
+      changedFlag = true;
+      ok = choices.save() && ok;
+    }
+  } else {
+    ok = false;
+  }
+  showStatusMessage(
+      vstring(ok ? "Foreign file associations removed." : "Foreign file associations could not be removed."));
+  notifyDesktop(false, entryChanged);
+  return ok;
+}
+
+void singleInstanceSwitched(bool on) {
+  if (on) {
+    (void)registerProgramAssociations(true);
+    return;
+  }
+  Entry entry;
+  entry.setDde(false);
+  const bool changed = entry.changed();
+  (void)entry.save();
+  notifyDesktop(false, changed);
+}
+
+bool associationsChanged() { return changedFlag; }
+
+int runAssociationSwitch(std::string_view shellSwitch) {
+  ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = true});
+  const bool ok =
+      shellSwitch == "/unassociatef" ? unregisterForeignAssociations() : registerForeignAssociations(true);
+  return ok ? 0 : 1;
+}
+
+void registerAssociationCommands() {
+  (void)registerCommandHandler("REASSOCIATE",
+                               [](CommandProcessor&) { (void)registerProgramAssociations(true); });
+  (void)registerCommandHandler("ASSOCIATEF",
+                               [](CommandProcessor&) { (void)registerForeignAssociations(true); });
+  (void)registerCommandHandler("UNASSOCIATEF",
+                               [](CommandProcessor&) { (void)unregisterForeignAssociations(); });
+}
+
+}  // namespace tamrix

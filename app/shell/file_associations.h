@@ -1,0 +1,70 @@
+#pragma once
+// The program's file types in the desktop, the freedesktop way: its own
+// types are MIME types of a shared-mime-info package of ours, and one
+// desktop entry, tamrix.desktop, opens them; in single-instance mode the
+// entry hands the file to the running instance (`tamrix --dde-open`).
+// Foreign data files the program reads join the entry's MimeType list, so
+// that they are offered in the open-with list, and are never made defaults.
+// Everything is written under the user's own folders: the package and the
+// entry under $XDG_DATA_HOME (~/.local/share), the user's choices of
+// defaults in $XDG_CONFIG_HOME/mimeapps.list (~/.config).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamrix {
+
+struct ProgramFileType {
+  std::string_view extension;
+  std::string_view mimeType;
+  std::string_view description;
+  bool opens;  // the entry opens it (index files are only described)
+};
+const std::vector<ProgramFileType>& programFileTypes();
+struct ForeignFileType {
+  std::string_view extension;
+  std::string_view description;
+};
+const std::vector<ForeignFileType>& foreignFileTypes();
+
+// $XDG_DATA_HOME/mime/packages/tamrix.xml and
+// $XDG_DATA_HOME/applications/tamrix.desktop.
+std::filesystem::path mimePackagePath();
+std::filesystem::path desktopEntryPath();
+// The package's text, and the entry's Exec value for the program at `program`.
+std::string mimePackageText();
+std::string desktopExecValue(std::string_view program, bool singleInstance);
+
+// The MIME type the desktop's databases give files "*.ext" (the user's and
+// the system's glob lists, the heaviest pattern first); empty when none.
+std::string mimeTypeOfExtension(std::string_view extension);
+
+// Unforced (at the frame's creation) only what is missing is written and
+// the program becomes the default only for its own types that have none;
+// forced (REASSOCIATE) everything is written and the program becomes the
+// default for its own types. Then the foreign types, with the same force.
+// True when everything could be written.
+bool registerProgramAssociations(bool force);
+// True when every foreign type was known to the desktop and entered.
+bool registerForeignAssociations(bool force);
+// The foreign types out of the entry and out of the user's mimeapps.list
+// lines that name one of this program's entries.
+bool unregisterForeignAssociations();
+// The "Single Instance" setting was switched: on writes everything with
+// --dde-open; off takes --dde-open out of the entry.
+void singleInstanceSwitched(bool on);
+
+// Whether the last registration wrote anything.
+bool associationsChanged();
+
+// The switches "/associatef" and "/unassociatef": the settings are read,
+// the switch's work is done, and the status is returned (1 when something
+// could not be written).
+int runAssociationSwitch(std::string_view shellSwitch);
+
+// ASSOCIATEF, UNASSOCIATEF and REASSOCIATE.
+void registerAssociationCommands();
+
+}  // namespace tamrix

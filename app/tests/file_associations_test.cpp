@@ -1,0 +1,183 @@
+#include "app/shell/file_associations.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/test_support.h"
+#include "runtime/settings/settings.h"
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) { return testing::readFileBytes(path); }
+void writeText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  testing::writeFileBytes(path, text);
+}
+std::string expected(const char* name) {
+  std::string text = readText(fs::path(TAMRIX_ASSOCIATION_FILES) / name);
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  for (size_t at; (at = text.find("@PROGRAM@")) != std::string::npos;) text.replace(at, 9, program);
+  return text;
+}
+
+// The user's and the system's folders, all scratch: the system knows three
+// of the foreign types, names an editor for programs, and the user chose
+// another spreadsheet for ".xls".
+class FileAssociationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tamrix-assoc-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    }
+    setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (root_ / "system").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (root_ / "etc").c_str(), 1);
+    writeText(root_ / "system/mime/globs2",
+              "# weight:type:glob\n50:application/vnd.ms-excel:*.xls\n50:text/csv:*.csv\n"
+              "50:text/plain:*.txt\n10:text/plain:*,v\n");
+    writeText(root_ / "system/applications/mimeapps.list",
+              "[Default Applications]\napplication/x-tamrix-program=editor.desktop;\n");
+    writeText(root_ / "config/mimeapps.list",
+              "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\n");
+    globalSettings().singleInstance = 0;
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    globalSettings().singleInstance = 0;
+    fs::remove_all(root_);
+  }
+  std::string entry() const { return readText(root_ / "share/applications/tamrix.desktop"); }
+  std::string choices() const { return readText(root_ / "config/mimeapps.list"); }
+
+  fs::path root_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(FileAssociationsTest, TheFirstStartWritesEverythingAndTheNextNothing) {
+  EXPECT_FALSE(registerProgramAssociations(false)) << "most foreign types are unknown here";
+  EXPECT_TRUE(associationsChanged());
+  EXPECT_EQ(readText(root_ / "share/mime/packages/tamrix.xml"), expected("tamrix.xml"));
+  EXPECT_EQ(entry(), expected("tamrix.desktop"));
+  // Defaults only for own types without one; ".xls" stays the other program's.
+  EXPECT_EQ(choices(), expected("mimeapps.list"));
+  EXPECT_EQ(mimeTypeOfExtension(".XLS"), "application/vnd.ms-excel");
+  EXPECT_EQ(mimeTypeOfExtension(".tsd"), "");
+
+  const auto entryTime = fs::last_write_time(root_ / "share/applications/tamrix.desktop");
+  const auto choicesTime = fs::last_write_time(root_ / "config/mimeapps.list");
+  (void)registerProgramAssociations(false);
+  EXPECT_FALSE(associationsChanged());
+  EXPECT_EQ(fs::last_write_time(root_ / "share/applications/tamrix.desktop"), entryTime);
+  EXPECT_EQ(fs::last_write_time(root_ / "config/mimeapps.list"), choicesTime);
+  EXPECT_EQ(entry(), expected("tamrix.desktop"));
+}
+
+TEST_F(FileAssociationsTest, AnOldUnquotedEntryIsRewrittenAndOthersKept) {
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  writeText(root_ / "share/applications/tamrix.desktop",
+            "[Desktop Entry]\nType=Application\nName=Tamrix\nExec=" + program + " %f\nIcon=tamrix\n");
+  (void)registerProgramAssociations(false);
+  const std::string now = entry();
+  EXPECT_NE(now.find("\nExec=\"" + program + "\" %f\n"), std::string::npos) << now;
+  EXPECT_NE(now.find("\nIcon=tamrix\n"), std::string::npos) << "lines of the user's stay";
+
+  // An entry naming another program is left alone unforced and rewritten forced.
+  writeText(root_ / "share/applications/tamrix.desktop", "[Desktop Entry]\nExec=/opt/old/tamrix %f\n");
+  (void)registerProgramAssociations(false);
+  EXPECT_NE(entry().find("\nExec=/opt/old/tamrix %f\n"), std::string::npos);
+  (void)registerProgramAssociations(true);
+  EXPECT_NE(entry().find("\nExec=\"" + program + "\" --dde-open %f\n"), std::string::npos) << entry();
+  // Forced, the program takes its own types from the editor too.
+  EXPECT_NE(choices().find("application/x-tamrix-program=tamrix.desktop;"), std::string::npos);
+  EXPECT_NE(choices().find("application/vnd.ms-excel=other.desktop;"), std::string::npos);
+}
+
+TEST_F(FileAssociationsTest, SingleInstanceSwitchedOffAndOn) {
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  globalSettings().singleInstance = 1;
+  (void)registerProgramAssociations(false);
+  EXPECT_NE(entry().find("\nExec=\"" + program + "\" --dde-open %f\n"), std::string::npos) << entry();
+  globalSettings().singleInstance = 0;
+  singleInstanceSwitched(false);
+  EXPECT_NE(entry().find("\nExec=\"" + program + "\" %f\n"), std::string::npos) << entry();
+  (void)registerProgramAssociations(false);
+  EXPECT_EQ(entry().find("--dde-open"), std::string::npos) << "unforced runs never add it while off";
+  globalSettings().singleInstance = 1;
+  singleInstanceSwitched(true);
+  EXPECT_NE(entry().find("\nExec=\"" + program + "\" --dde-open %f\n"), std::string::npos) << entry();
+}
+
+TEST_F(FileAssociationsTest, RemovalTakesOutOnlyWhatIsOurs) {
+  (void)registerProgramAssociations(false);
+  writeText(
+      root_ / "config/mimeapps.list",
+      "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\ntext/plain=Tamrix-old.desktop;\n"
+      "application/x-tamrix-workfile=tamrix.desktop;\n"
+      "[Added Associations]\ntext/csv=tamrix.desktop;sheet.desktop;\n");
+  EXPECT_TRUE(unregisterForeignAssociations());
+  EXPECT_EQ(choices(),
+            "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\n"
+            "application/x-tamrix-workfile=tamrix.desktop;\n"
+            "[Added Associations]\ntext/csv=sheet.desktop;\n");
+  EXPECT_NE(entry().find("\nMimeType=application/x-tamrix-workfile;application/x-tamrix-program;"
+                         "application/x-tamrix-addin-package;application/x-tamrix-database;\n"),
+            std::string::npos)
+      << entry();
+  // ASSOCIATEF puts them back.
+  EXPECT_FALSE(registerForeignAssociations(true));
+  EXPECT_EQ(entry(), expected("tamrix.desktop"));
+}
+
+// The Exec value: the path in quotes, with the escapes of the entry format.
+TEST(DesktopExecTest, ProgramPathsAreQuotedAndEscaped) {
+  const struct {
+    const char* program;
+    bool dde;
+    const char* exec;
+  } cases[] = {
+      {"/opt/tamrix/tamrix", false, R"("/opt/tamrix/tamrix" %f)"},
+      {"/opt/my apps/tamrix", true, R"("/opt/my apps/tamrix" --dde-open %f)"},
+      {R"(/o/a"b$c`d\e%f)", false, R"("/o/a\\"b\\$c\\`d\\\\e%%f" %f)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(desktopExecValue(c.program, c.dde), c.exec) << c.program;
+}
+
+// The desktop's own tool finds the type of a workfile once the package is in
+// (where shared-mime-info, xdg-utils and gio are installed; the tool's
+// generic answer comes from file(1), which knows no user types, so it is
+// asked as on a desktop that reads the shared MIME database).
+TEST_F(FileAssociationsTest, TheDesktopKnowsAWorkfile) {
+  if (std::system("command -v xdg-mime >/dev/null && command -v update-mime-database >/dev/null && command "
+                  "-v gio >/dev/null") != 0)
+    GTEST_SKIP() << "xdg-utils, shared-mime-info or gio missing";
+  (void)registerProgramAssociations(false);
+  writeText(root_ / "book.wf1", "not a real workfile");
+  const std::string command =
+      "XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype '" + (root_ / "book.wf1").string() + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[256] = {};
+  const std::string answer = fgets(buffer, sizeof buffer, pipe) != nullptr ? buffer : "";
+  (void)pclose(pipe);
+  EXPECT_EQ(answer, "application/x-tamrix-workfile\n");
+}
+
+}  // namespace
+}  // namespace tamrix
