@@ -141,17 +141,17 @@ constexpr ControlTemplate kCategoricalControls[] = {
     {-1, ControlKind::GroupBox, "Axis scales", {104, 144, 198, 24}},
     {id::kOwnY, ControlKind::CheckBox, "&Individual axes scales", {110, 154, 92, 10}},
     {id::kOwnX, ControlKind::CheckBox, "Individual &X axes scales", {206, 154, 92, 10}},
-    {id::kIdentifyGroup, ControlKind::GroupBox, "Within graph category identification", {7, 170, 295, 34}},
+    {id::kIdentifyGroup, ControlKind::GroupBox, "Within graph category identification", {7, 170, 295, 36}},
     {id::kCommonLabel,
      ControlKind::Static,
      "Give common graphic elements (lines, bars, colors, etc.) to categories for factors up to and "
      "including:",
-     {13, 180, 130, 22}},
+     {13, 179, 130, 25}},
     {id::kCommonLevel, ControlKind::ComboBox, "", {146, 184, 60, 12}},
     {id::kFavourLegend, ControlKind::ComboBox, "", {210, 184, 88, 12}},
 };
 constexpr DialogTemplate kCategoricalTemplate{
-    "GRT_TYPE_CATOPT", "Categorical options", {310, 206}, "MS Shell Dlg", 8, kCategoricalControls};
+    "GRT_TYPE_CATOPT", "Categorical options", {310, 210}, "MS Shell Dlg", 8, kCategoricalControls};
 const gui::DialogTemplateRegistration kCategoricalRegistered{kCategoricalTemplate};
 
 constexpr const char* kBinTypes[] = {"Automatic", "Quantile bins", "Value bins", "No binning"};
