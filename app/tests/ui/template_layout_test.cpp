@@ -100,13 +100,7 @@ std::string describe(const gui::ControlTemplate& control) {
 // their own dialog can tell. A fault anywhere else fails the test, and so
 // does an entry here that no longer has one (it leaves the list).
 const std::set<std::string, std::less<>> kNotYetLaidOut = {
-    "EQ_OPT_HAC",
-    "EQ_OPT_HAC_SUB",
     "FACT_DATA",
-    "FACT_EIGENDISPLAY",
-    "FACT_ROTATE",
-    "FACT_SCORE",
-    "FACT_SCORE_SAVE",
     "FACT_SPEC",
     "GRT_AXIS_OBS",
     "GRT_GLOBAL_AXIS_OBS",
@@ -115,7 +109,6 @@ const std::set<std::string, std::less<>> kNotYetLaidOut = {
     "PANEL_COINT",
     "POOL_COINT",
     "SERIES_CLASSIFY",
-    "SERIES_LRVAR",
     "SERIES_PROP_LINK_SPEC",
     "SERIES_UROOT",
     "STAT_EIGDECOMP_MAIN",
