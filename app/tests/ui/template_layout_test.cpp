@@ -100,8 +100,6 @@ std::string describe(const gui::ControlTemplate& control) {
 // their own dialog can tell. A fault anywhere else fails the test, and so
 // does an entry here that no longer has one (it leaves the list).
 const std::set<std::string, std::less<>> kNotYetLaidOut = {
-    "FACT_DATA",
-    "FACT_SPEC",
     "GRT_AXIS_OBS",
     "GRT_GLOBAL_AXIS_OBS",
     "GRT_TYPE_BASIC",
@@ -112,9 +110,7 @@ const std::set<std::string, std::less<>> kNotYetLaidOut = {
     "SERIES_PROP_LINK_SPEC",
     "SERIES_UROOT",
     "STAT_EIGDECOMP_MAIN",
-    "STAT_PRCOMP_COVAR",
     "STAT_PRCOMP_MAIN",
-    "STAT_PRCOMP_MATCOVAR",
     "STAT_distlayer",
     "STAT_qqlayer",
     "STAT_scatlayer",
