@@ -109,8 +109,6 @@ const std::set<std::string, std::less<>> kNotYetLaidOut = {
     "SERIES_CLASSIFY",
     "SERIES_PROP_LINK_SPEC",
     "SERIES_UROOT",
-    "STAT_EIGDECOMP_MAIN",
-    "STAT_PRCOMP_MAIN",
     "STAT_distlayer",
     "STAT_qqlayer",
     "STAT_scatlayer",
