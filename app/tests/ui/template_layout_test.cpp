@@ -104,7 +104,6 @@ const std::set<std::string, std::less<>> kNotYetLaidOut = {
     "GRT_GLOBAL_AXIS_OBS",
     "GRT_TYPE_BASIC",
     "LINK_PASTE",
-    "SERIES_CLASSIFY",
     "SERIES_PROP_LINK_SPEC",
     "STAT_distlayer",
     "STAT_qqlayer",
