@@ -100,11 +100,7 @@ std::string describe(const gui::ControlTemplate& control) {
 // their own dialog can tell. A fault anywhere else fails the test, and so
 // does an entry here that no longer has one (it leaves the list).
 const std::set<std::string, std::less<>> kNotYetLaidOut = {
-    "GRT_AXIS_OBS",
-    "GRT_GLOBAL_AXIS_OBS",
     "GRT_TYPE_BASIC",
-    "LINK_PASTE",
-    "SERIES_PROP_LINK_SPEC",
     "STAT_distlayer",
     "STAT_qqlayer",
     "STAT_scatlayer",
