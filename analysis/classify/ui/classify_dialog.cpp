@@ -9,6 +9,7 @@
 #include "analysis/tabulate/quantile_method_words.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/template_controls.h"
 
 namespace tamrix {
 namespace {
@@ -99,12 +100,8 @@ class ClassifyDialog final : public gui::RequestDialog {
     }
     for (int32_t id : {kStart, kEnd, kEndpointNote}) showItem(id, grid);
     // The grid's labels have no id of their own: they go with their edits.
-    for (int32_t id : {kStart, kEnd}) {
-      QWidget* edit = item(id);
-      if (edit == nullptr || edit->parentWidget() == nullptr) continue;
-      for (QLabel* label : edit->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (label->buddy() == edit) label->setVisible(grid);
-    }
+    for (int32_t id : {kStart, kEnd})
+      if (const QWidget* edit = item(id)) gui::showLabelsOf(*edit, grid);
     for (int32_t id : {kLimits, kLimitsLabel}) showItem(id, method == 3);
     enableItem(kEncoding, !quantiles);
     enableItem(kRangeError, !quantiles);

@@ -104,8 +104,6 @@ const std::set<std::string, std::less<>> kNotYetLaidOut = {
     "STAT_distlayer",
     "STAT_qqlayer",
     "STAT_scatlayer",
-    "SYSTAB_PAGE_EST",
-    "SYSTAB_PAGE_ITR",
 };
 
 // Templates that cannot be checked as they are registered: the program's
