@@ -94,18 +94,6 @@ std::string describe(const gui::ControlTemplate& control) {
          std::string(control.text) + "\"";
 }
 
-// Templates whose layout is not yet mended: their rectangles were drawn
-// for a narrower dialog font than the program's, or they stack the controls
-// of several modes in one place and show one set at a time, which only
-// their own dialog can tell. A fault anywhere else fails the test, and so
-// does an entry here that no longer has one (it leaves the list).
-const std::set<std::string, std::less<>> kNotYetLaidOut = {
-    "GRT_TYPE_BASIC",
-    "STAT_distlayer",
-    "STAT_qqlayer",
-    "STAT_scatlayer",
-};
-
 // Templates that cannot be checked as they are registered: the program's
 // own dialogs of the programming language stack every control at one
 // place and lay them out from the dialog's items when it opens.
@@ -162,15 +150,8 @@ TEST_F(TemplateLayoutTest, NoTwoShownControlsOverlapAndEveryTextFits) {
     }
   }
   std::string report;
-  std::set<std::string, std::less<>> faulty;
-  for (const std::string& f : faults) {
-    const std::string name = f.substr(0, f.find(':'));
-    faulty.insert(name);
-    if (!kNotYetLaidOut.contains(name)) report += f + "\n";
-  }
+  for (const std::string& f : faults) report += f + "\n";
   EXPECT_TRUE(report.empty()) << report;
-  for (const std::string& name : kNotYetLaidOut)
-    EXPECT_TRUE(faulty.contains(name)) << name << " is laid out now: take it off the list";
 }
 
 }  // namespace
