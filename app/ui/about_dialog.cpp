@@ -23,14 +23,14 @@ constexpr int32_t kBigFontDotsPerInch = 100;
 
 constexpr ControlTemplate kAboutControls[] = {
     {kAboutPictureControl, ControlKind::Icon, "", {0, 0, 227, 168}},
-    {kCreditsText, ControlKind::Static, "", {9, 172, 170, 43}},
+    {kCreditsText, ControlKind::Static, "", {9, 172, 170, 43}, gui::kHidden},
     {kVersionText, ControlKind::Static, "", {9, 180, 170, 35}},
     {1, ControlKind::DefaultButton, "OK", {185, 176, 36, 14}},
     {kCreditsButton, ControlKind::Button, "Credits", {185, 196, 36, 14}},
 };
 constexpr ControlTemplate kAboutBigControls[] = {
     {kAboutPictureControl, ControlKind::Icon, "", {7, 7, 204, 146}},
-    {kCreditsText, ControlKind::Static, "", {9, 155, 160, 46}},
+    {kCreditsText, ControlKind::Static, "", {9, 155, 160, 46}, gui::kHidden},
     {kVersionText, ControlKind::Static, "", {3, 162, 168, 39}},
     {1, ControlKind::DefaultButton, "OK", {171, 161, 37, 13}},
     {kCreditsButton, ControlKind::Button, "Credits", {171, 180, 37, 13}},

@@ -30,23 +30,23 @@ constexpr ControlTemplate kControls[] = {
     {kCovratioName, ControlKind::Edit, "", {100, 82, 120, 12}},
     {kHat, ControlKind::CheckBox, "&Hat Matrix", {14, 98, 80, 10}},
     {kHatName, ControlKind::Edit, "", {100, 97, 120, 12}},
-    {-1, ControlKind::Static, "Enter a series name suffix to store in workfile", {100, 110, 130, 10}},
+    {-1, ControlKind::Static, "Enter a series name suffix to store in workfile", {14, 110, 216, 10}},
     {kDfbetas, ControlKind::CheckBox, "DF&BETAS", {14, 122, 80, 10}},
     {kDfbetasSuffix, ControlKind::Edit, "", {100, 121, 120, 12}},
-    {-1, ControlKind::GroupBox, "Output type", {245, 7, 90, 40}},
+    {-1, ControlKind::GroupBox, "Output type", {245, 7, 100, 40}},
     {kGraph, ControlKind::CheckBox, "&Graph", {252, 19, 70, 10}},
     {kTable, ControlKind::CheckBox, "&Table", {252, 31, 70, 10}},
-    {-1, ControlKind::GroupBox, "Table observation selection", {245, 52, 90, 85}},
+    {-1, ControlKind::GroupBox, "Table observation selection", {245, 52, 100, 85}},
     {kSortLabel, ControlKind::Static, "Select by:", {252, 62, 76, 9}},
     {kSortBy, ControlKind::ComboBox, "", {252, 72, 76, 60}},
-    {kRowsLabel, ControlKind::Static, "Number of obs to include:", {252, 88, 80, 9}},
+    {kRowsLabel, ControlKind::Static, "Number of obs to include:", {252, 88, 90, 9}},
     {kRows, ControlKind::ComboBox, "", {252, 98, 76, 60}},
-    {kObsOrder, ControlKind::CheckBox, "Display in observation &order", {252, 114, 80, 18}},
-    {1, ControlKind::DefaultButton, "OK", {220, 145, 50, 14}},
-    {2, ControlKind::Button, "Cancel", {280, 145, 50, 14}},
+    {kObsOrder, ControlKind::CheckBox, "Display in observation &order", {252, 114, 90, 18}},
+    {1, ControlKind::DefaultButton, "OK", {230, 145, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {290, 145, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Influence Statistics", {342, 166}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kTemplateRecord{kTemplate, "Influence Statistics", {352, 166}, "MS Shell Dlg", 8,
                                          kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
 

@@ -46,10 +46,10 @@ constexpr ControlTemplate kControls[] = {
     {id::kSteps, ControlKind::Edit, "", {72, 79, 40, 12}},
     {-1, ControlKind::GroupBox, "Date format", {7, 102, 150, 96}},
     {id::kFormatMode, ControlKind::ComboBox, "", {13, 113, 138, 12}},
-    {id::kFormatLabel, ControlKind::Static, "Format:", {13, 131, 30, 8}},
-    {id::kFormat, ControlKind::ComboBox, "", {45, 129, 106, 12}},
-    {id::kCustomFormat, ControlKind::Edit, "", {45, 129, 106, 12}},
-    {id::kFourDigit, ControlKind::CheckBox, "Use 4 digit year", {13, 145, 100, 10}},
+    {id::kFormatLabel, ControlKind::Static, "Format:", {13, 131, 30, 8}, gui::kHidden},
+    {id::kFormat, ControlKind::ComboBox, "", {45, 129, 106, 12}, gui::kHidden},
+    {id::kCustomFormat, ControlKind::Edit, "", {45, 129, 106, 12}, gui::kHidden},
+    {id::kFourDigit, ControlKind::CheckBox, "Use 4 digit year", {13, 145, 100, 10}, gui::kHidden},
     {id::kAutoFormats, ControlKind::Button, "Formats for Auto Labeling", {13, 129, 138, 14}},
     {id::kEndOfPeriod, ControlKind::CheckBox, "End of period date labels", {13, 159, 130, 10}},
     {id::kTwoRows, ControlKind::CheckBox, "Allow two row date labels", {13, 173, 130, 10}},
@@ -66,7 +66,7 @@ constexpr ControlTemplate kControls[] = {
     {id::kLabelSeriesText, ControlKind::Static, "Obs labels from series:", {165, 150, 150, 8}},
     {id::kLabelSeries, ControlKind::Edit, "", {165, 160, 100, 12}},
     {id::kLabelSeriesNote, ControlKind::Static, "Blank for default labels", {165, 175, 150, 8}},
-    {id::kCustomLabels, ControlKind::Button, "Add custom obs labels", {165, 150, 150, 14}},
+    {id::kCustomLabels, ControlKind::Button, "Add custom obs labels", {165, 150, 150, 14}, gui::kHidden},
 };
 constexpr DialogTemplate kTemplate{"GRT_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8, kControls};
 constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8,

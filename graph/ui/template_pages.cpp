@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "graph/build/live_graph.h"
@@ -55,7 +56,10 @@ constexpr DialogTemplate kManageTemplate{"GRT_TEMPLATE_MANAGE", "Manage", {302, 
                                          kManageControls};
 const gui::DialogTemplateRegistration kRegistered{kManageTemplate};
 
-constexpr ControlTemplate kApplyControls[] = {
+// The global sheet leaves out the text and line/shade objects, which only a
+// graph has: its template starts with them hidden.
+constexpr std::array<ControlTemplate, 16> applyControls(uint32_t objects) {
+  return {{
     {-1, ControlKind::Static, "Predefined templates:", {7, 4, 120, 8}},
     {id::kTemplates, ControlKind::ListBox, "", {7, 14, 130, 72}},
     {id::kGraphsLabel, ControlKind::Static, "Graphs as templates:", {165, 4, 120, 8}},
@@ -70,30 +74,34 @@ constexpr ControlTemplate kApplyControls[] = {
     {id::kOptionsGroup, ControlKind::GroupBox, "", {7, 104, 150, 36}},
     {id::kApplyAxis, ControlKind::CheckBox, "Apply axis label && scaling options", {13, 113, 140, 10}},
     {id::kApplyLegend, ControlKind::CheckBox, "Apply legend text", {13, 126, 140, 10}},
-    {id::kObjectsGroup, ControlKind::GroupBox, "Text && line/shade objects", {7, 142, 288, 56}},
+    {id::kObjectsGroup, ControlKind::GroupBox, "Text && line/shade objects", {7, 142, 288, 56}, objects},
     {id::kKeepObjects,
      ControlKind::RadioButton,
      "Do not apply template to existing text && line/shade objects",
      {13, 152, 278, 10},
-     gui::kGroupStart},
+     gui::kGroupStart | objects},
     {id::kRestyleObjects,
      ControlKind::RadioButton,
      "Apply template settings to existing text && line/shade objects",
-     {13, 164, 278, 10}},
+     {13, 164, 278, 10}, objects},
     {id::kReplaceObjects,
      ControlKind::RadioButton,
      "Replace text && line/shade objects with those of template graph",
-     {13, 176, 278, 10}},
+     {13, 176, 278, 10}, objects},
     {id::kObjectsNote,
      ControlKind::Static,
      "Objects are replaced when the dialog's changes are applied.",
-     {13, 188, 278, 8}},
-};
+     {13, 188, 278, 8}, objects},
+}};
+}
+constexpr auto kApplyControls = applyControls(0);
+constexpr auto kGlobalApplyControls = applyControls(gui::kHidden);
+
 constexpr DialogTemplate kApplyTemplate{"GRT_TEMPLATE_APPLY", "Apply template", {302, 202}, "MS Shell Dlg", 8,
                                         kApplyControls};
 const gui::DialogTemplateRegistration kApplyRegistered{kApplyTemplate};
 constexpr DialogTemplate kGlobalApplyTemplate{
-    "GRT_GLOBAL_TEMPLATE_APPLY", "Apply template", {302, 142}, "MS Shell Dlg", 8, kApplyControls};
+    "GRT_GLOBAL_TEMPLATE_APPLY", "Apply template", {302, 142}, "MS Shell Dlg", 8, kGlobalApplyControls};
 const gui::DialogTemplateRegistration kGlobalApplyRegistered{kGlobalApplyTemplate};
 
 constexpr ControlTemplate kObjectControls[] = {

@@ -60,12 +60,12 @@ constexpr ControlTemplate kBasicControls[] = {
     {id::kFitLabel, ControlKind::Static, "&Fit lines:", {130, 66, 62, 8}},
     {id::kFit, ControlKind::ComboBox, "", {194, 64, 70, 12}},
     {id::kFitOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}},
-    {id::kQQLabel, ControlKind::Static, "&Q-Q graph:", {130, 66, 62, 8}},
-    {id::kQQ, ControlKind::ComboBox, "", {194, 64, 70, 12}},
-    {id::kQQOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}},
-    {id::kDistributionLabel, ControlKind::Static, "&Distribution:", {130, 66, 62, 8}},
-    {id::kDistribution, ControlKind::ComboBox, "", {194, 64, 70, 12}},
-    {id::kDistributionOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}},
+    {id::kQQLabel, ControlKind::Static, "&Q-Q graph:", {130, 66, 62, 8}, kHidden},
+    {id::kQQ, ControlKind::ComboBox, "", {194, 64, 70, 12}, kHidden},
+    {id::kQQOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}, kHidden},
+    {id::kDistributionLabel, ControlKind::Static, "&Distribution:", {130, 66, 62, 8}, kHidden},
+    {id::kDistribution, ControlKind::ComboBox, "", {194, 64, 70, 12}, kHidden},
+    {id::kDistributionOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}, kHidden},
     {id::kFrequencyLabel, ControlKind::Static, "&Frequency:", {130, 82, 62, 8}},
     {id::kFrequency, ControlKind::ComboBox, "", {194, 80, 106, 12}},
     {id::kFirstSeriesLabel, ControlKind::Static, "&First series:", {130, 98, 62, 8}},
@@ -141,17 +141,17 @@ constexpr ControlTemplate kCategoricalControls[] = {
     {-1, ControlKind::GroupBox, "Axis scales", {104, 144, 198, 24}},
     {id::kOwnY, ControlKind::CheckBox, "&Individual axes scales", {110, 154, 92, 10}},
     {id::kOwnX, ControlKind::CheckBox, "Individual &X axes scales", {206, 154, 92, 10}},
-    {id::kIdentifyGroup, ControlKind::GroupBox, "Within graph category identification", {7, 170, 295, 34}},
+    {id::kIdentifyGroup, ControlKind::GroupBox, "Within graph category identification", {7, 170, 295, 36}},
     {id::kCommonLabel,
      ControlKind::Static,
      "Give common graphic elements (lines, bars, colors, etc.) to categories for factors up to and "
      "including:",
-     {13, 180, 130, 22}},
+     {13, 179, 130, 25}},
     {id::kCommonLevel, ControlKind::ComboBox, "", {146, 184, 60, 12}},
     {id::kFavourLegend, ControlKind::ComboBox, "", {210, 184, 88, 12}},
 };
 constexpr DialogTemplate kCategoricalTemplate{
-    "GRT_TYPE_CATOPT", "Categorical options", {310, 206}, "MS Shell Dlg", 8, kCategoricalControls};
+    "GRT_TYPE_CATOPT", "Categorical options", {310, 210}, "MS Shell Dlg", 8, kCategoricalControls};
 const gui::DialogTemplateRegistration kCategoricalRegistered{kCategoricalTemplate};
 
 constexpr const char* kBinTypes[] = {"Automatic", "Quantile bins", "Value bins", "No binning"};

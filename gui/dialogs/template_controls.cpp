@@ -234,4 +234,10 @@ void TemplateControls::exchangeListIndex(bool save, int32_t id, int32_t& index) 
   }
 }
 
+void showLabelsOf(const QWidget& control, bool shown) {
+  if (control.parentWidget() == nullptr) return;
+  for (QLabel* label : control.parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (label->buddy() == &control) label->setVisible(shown);
+}
+
 }  // namespace tamrix::gui

@@ -61,5 +61,8 @@ class TemplateControls {
 draw::FontSpec templateFont(const DialogTemplate& dialogTemplate);
 // Dialog base units of a font, measured by the drawing layer.
 DialogBaseUnits measureBaseUnits(const draw::FontSpec& font);
+// Shows or hides the labels whose mnemonic goes to a control, with it: a
+// template's label that no id names goes where its control goes.
+void showLabelsOf(const QWidget& control, bool shown);
 
 }  // namespace tamrix::gui

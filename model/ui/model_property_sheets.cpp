@@ -72,7 +72,7 @@ constexpr ControlTemplate kAddFactorControls[] = {
     {-1, ControlKind::Static, "Default add factor: ", {7, 22, 80, 10}},
     {kDefaultFactorLabel, ControlKind::Static, "None", {90, 22, 160, 10}},
     {-1, ControlKind::Static, "Override factor:", {7, 34, 80, 10}},
-    {kOverrideFactorLabel, ControlKind::Static, "None", {90, 34, 120, 10}},
+    {kOverrideFactorLabel, ControlKind::Static, "None", {90, 34, 108, 10}},
     {kUseOverride, ControlKind::CheckBox, "Use override ", {200, 34, 60, 10}},
     {kNoFactor, ControlKind::RadioButton, "None - do no use specified add factor", {7, 52, 200, 10}, gui::kGroupStart},
     {kInterceptShift, ControlKind::RadioButton, "Equation intercept (residual) shift", {7, 64, 200, 10}},

@@ -9,6 +9,7 @@
 #include "analysis/tabulate/quantile_method_words.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "gui/dialogs/template_controls.h"
 
 namespace tamrix {
 namespace {
@@ -30,8 +31,8 @@ constexpr ControlTemplate kClassifyControls[] = {
     {kEndpointNote, ControlKind::Static,
      "Leave grid endpoint fields blank to use .95*data min or 1.05*data max.", {7, 73, 150, 18}},
     {kLimitsLabel, ControlKind::Static,
-     "Provide list of &limit values and/or the name of a vector containing limit values:", {7, 25, 150, 18}},
-    {kLimits, ControlKind::Edit, "", {7, 45, 150, 12}},
+     "Provide list of &limit values and/or the name of a vector containing limit values:", {7, 25, 150, 18}, gui::kHidden},
+    {kLimits, ControlKind::Edit, "", {7, 45, 150, 12}, gui::kHidden},
     {-1, ControlKind::GroupBox, "&Sample", {7, 94, 150, 30}},
     {kSample, ControlKind::Edit, "", {14, 106, 136, 12}},
     {-1, ControlKind::Static, "E&ncoding:", {165, 9, 50, 8}},
@@ -98,6 +99,9 @@ class ClassifyDialog final : public gui::RequestDialog {
       label->setText(method == 0 ? "Ste&p size:" : method == 1 ? "# of &bins:" : "# of &quantiles:");
     }
     for (int32_t id : {kStart, kEnd, kEndpointNote}) showItem(id, grid);
+    // The grid's labels have no id of their own: they go with their edits.
+    for (int32_t id : {kStart, kEnd})
+      if (const QWidget* edit = item(id)) gui::showLabelsOf(*edit, grid);
     for (int32_t id : {kLimits, kLimitsLabel}) showItem(id, method == 3);
     enableItem(kEncoding, !quantiles);
     enableItem(kRangeError, !quantiles);

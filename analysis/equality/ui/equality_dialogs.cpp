@@ -24,13 +24,13 @@ constexpr ControlTemplate kBetweenControls[] = {
     {ctl::kCommonSample, ControlKind::CheckBox, "Common &sample", {7, 66, 110, 10}},
     {1, ControlKind::DefaultButton, "&OK", {124, 7, 50, 14}},
     {2, ControlKind::Button, "&Cancel", {124, 24, 50, 14}},
-    {ctl::kClassifiers, ControlKind::Edit, "", {300, 7, 100, 12}, gui::kDisabled},
-    {ctl::kKeepNA, ControlKind::CheckBox, "", {300, 22, 60, 10}, gui::kDisabled},
-    {ctl::kDistinctCheck, ControlKind::CheckBox, "", {300, 34, 60, 10}, gui::kDisabled},
-    {ctl::kMaxDistinct, ControlKind::Edit, "", {300, 46, 40, 12}, gui::kDisabled},
-    {ctl::kAvgCheck, ControlKind::CheckBox, "", {300, 60, 60, 10}, gui::kDisabled},
-    {ctl::kMinAverage, ControlKind::Edit, "", {300, 72, 40, 12}, gui::kDisabled},
-    {ctl::kBinCount, ControlKind::Edit, "", {300, 86, 40, 12}, gui::kDisabled},
+    {ctl::kClassifiers, ControlKind::Edit, "", {300, 7, 100, 12}, gui::kDisabled | gui::kHidden},
+    {ctl::kKeepNA, ControlKind::CheckBox, "", {300, 22, 60, 10}, gui::kDisabled | gui::kHidden},
+    {ctl::kDistinctCheck, ControlKind::CheckBox, "", {300, 34, 60, 10}, gui::kDisabled | gui::kHidden},
+    {ctl::kMaxDistinct, ControlKind::Edit, "", {300, 46, 40, 12}, gui::kDisabled | gui::kHidden},
+    {ctl::kAvgCheck, ControlKind::CheckBox, "", {300, 60, 60, 10}, gui::kDisabled | gui::kHidden},
+    {ctl::kMinAverage, ControlKind::Edit, "", {300, 72, 40, 12}, gui::kDisabled | gui::kHidden},
+    {ctl::kBinCount, ControlKind::Edit, "", {300, 86, 40, 12}, gui::kDisabled | gui::kHidden},
 };
 constexpr DialogTemplate kBetweenTemplate{
     "STAT_BETWEENTEST", "Test Between Series", {181, 84}, "MS Shell Dlg", 8, kBetweenControls};
@@ -53,7 +53,7 @@ constexpr ControlTemplate kByGroupControls[] = {
     {ctl::kBinCount, ControlKind::Edit, "", {90, 140, 40, 12}},
     {1, ControlKind::DefaultButton, "&OK", {194, 7, 50, 14}},
     {2, ControlKind::Button, "&Cancel", {194, 24, 50, 14}},
-    {ctl::kCommonSample, ControlKind::CheckBox, "Common Sample", {300, 7, 60, 10}, gui::kDisabled},
+    {ctl::kCommonSample, ControlKind::CheckBox, "Common Sample", {300, 7, 60, 10}, gui::kDisabled | gui::kHidden},
 };
 constexpr DialogTemplate kByGroupTemplate{
     "STAT_ByGroupTest", "Tests By Classification", {251, 166}, "MS Shell Dlg", 8, kByGroupControls};

@@ -26,8 +26,8 @@ constexpr ControlTemplate kEigenControls[] = {
     {ctl::kScree, ControlKind::CheckBox, "Eigenvalues (&scree plot)", {20, 66, 140, 10}},
     {ctl::kDifferences, ControlKind::CheckBox, "Eigenvalue &differences", {20, 80, 140, 10}},
     {ctl::kCumulative, ControlKind::CheckBox, "Cumulative &proportion", {20, 94, 140, 10}},
-    {ctl::kVectors, ControlKind::CheckBox, "Eigen&vectors", {20, 66, 140, 10}},
-    {ctl::kMatrix, ControlKind::CheckBox, "&Matrix", {20, 80, 140, 10}},
+    {ctl::kVectors, ControlKind::CheckBox, "Eigen&vectors", {20, 66, 140, 10}, gui::kHidden},
+    {ctl::kMatrix, ControlKind::CheckBox, "&Matrix", {20, 80, 140, 10}, gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {100, 126, 50, 14}},
     {2, ControlKind::Button, "Cancel", {157, 126, 50, 14}},
 };

@@ -44,13 +44,16 @@ ui::DialogRequest request(int32_t method, int32_t encoding) {
 TEST(ClassifyDialog, FieldsFollowTheMethodAndTheEncoding) {
   installClassifyDialog();
   struct Seen {
-    bool count = false, ends = false, limits = false, quantile = false, valmap = false, encoding = false;
+    bool count = false, ends = false, endLabels = false, limits = false, quantile = false, valmap = false, encoding = false;
     std::string label;
   };
   const auto look = [](Seen& s) {
     return [&s](ModalWindow& d) {
       s.count = shown(d, kCount);
       s.ends = shown(d, kStart) && shown(d, kEnd);
+      // The grid's labels have no id: they are found by their text.
+      for (const QLabel* label : d.findChildren<QLabel*>())
+        if (label->text().startsWith("Grid") && label->isVisibleTo(&d)) s.endLabels = true;
       s.limits = shown(d, kLimits);
       s.quantile = shown(d, kQuantileMethod);
       s.valmap = enabled(d, kValMap);
@@ -70,12 +73,13 @@ TEST(ClassifyDialog, FieldsFollowTheMethodAndTheEncoding) {
   const ui::DialogAnswer answer = gui::runRequestDialog(request(3, 3), nullptr);
   EXPECT_TRUE(script.unexpected().empty());
 
-  EXPECT_TRUE(bins.count && bins.ends && !bins.limits && !bins.quantile);
+  EXPECT_TRUE(bins.count && bins.ends && bins.endLabels && !bins.limits && !bins.quantile);
   EXPECT_EQ(bins.label, "# of &bins:");
-  EXPECT_TRUE(quants.count && !quants.ends && quants.quantile);
+  EXPECT_TRUE(quants.count && !quants.ends && !quants.endLabels && quants.quantile);
   EXPECT_FALSE(quants.encoding) << "quantiles always code by index";
   EXPECT_TRUE(quants.valmap) << "quantiles make a value map whatever the encoding";
   EXPECT_TRUE(limits.limits && !limits.count && !limits.ends);
+  EXPECT_FALSE(limits.endLabels) << "the grid's labels go with their edits, not over the limits";
   EXPECT_TRUE(limits.valmap);
   EXPECT_FALSE(edges.valmap) << "midpoints make no value map";
 

@@ -25,8 +25,8 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/window_services.h"
 #include "gui/dialogs/dialog_template.h"
-#include "gui/dialogs/template_controls.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/dialogs/template_controls.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/settings/settings.h"
@@ -94,29 +94,11 @@ std::string describe(const gui::ControlTemplate& control) {
          std::string(control.text) + "\"";
 }
 
-// Templates whose layout is not yet mended: their rectangles were drawn
-// for a narrower dialog font than the program's, or they stack the controls
-// of several modes in one place and show one set at a time, which only
-// their own dialog can tell. A fault anywhere else fails the test, and so
-// does an entry here that no longer has one (it leaves the list).
-const std::set<std::string, std::less<>> kNotYetLaidOut = {
-    "ABOUTBOX", "ABOUTBOXBIGFONT", "EQ_ARMADLG_VIEWS", "EQ_LEVERAGE", "EQ_OPT_HAC", "EQ_OPT_HAC_SUB",
-    "EQ_OPT_QREG", "EQ_OPT_STEP", "FACT_DATA", "FACT_EIGENDISPLAY", "FACT_ROTATE", "FACT_SCORE",
-    "FACT_SCORE_SAVE", "FACT_SPEC", "GRT_AXIS_OBS", "GRT_FRAME_SIZE", "GRT_GLOBAL_AXIS_OBS",
-    "GRT_GLOBAL_TEMPLATE_APPLY", "GRT_TYPE_BASIC", "GRT_TYPE_CATOPT", "IO_AsciiImport",
-    "IO_AsciiImportMatrix", "IO_AsciiImportPanel", "LINK_PASTE", "MOD_EQADD", "Mod_SolveStochastic",
-    "PANEL_COINT", "PANEL_INST", "POOL_COINT", "POOL_MAKESTATS", "POOL_TOSYS", "SERIES_CLASSIFY",
-    "SERIES_LRVAR", "SERIES_PROP_LINK_SPEC", "SERIES_UROOT", "STAT_BETWEENTEST", "STAT_ByGroupTest",
-    "STAT_COV_GROUP", "STAT_COV_MATRIX", "STAT_EIGDECOMP_MAIN", "STAT_PRCOMP_COVAR", "STAT_PRCOMP_MAIN",
-    "STAT_PRCOMP_MATCOVAR", "STAT_XTAB_CROSS", "STAT_distlayer", "STAT_qqlayer", "STAT_scatlayer",
-    "SYSTAB_PAGE_EST", "SYSTAB_PAGE_ITR", "SYS_GARCH", "TAB_BORDERS", "X12_RegARIMA",
-};
-
 // Templates that cannot be checked as they are registered: the program's
 // own dialogs of the programming language stack every control at one
 // place and lay them out from the dialog's items when it opens.
 const std::set<std::string, std::less<>> kLaidOutWhenOpened = {"UI_DLG", "UI_DLGEDIT", "UI_DLGLIST",
-                                                                "UI_DLGRADIO"};
+                                                               "UI_DLGRADIO"};
 
 class TemplateLayoutTest : public ::testing::Test {
  protected:
@@ -168,15 +150,8 @@ TEST_F(TemplateLayoutTest, NoTwoShownControlsOverlapAndEveryTextFits) {
     }
   }
   std::string report;
-  std::set<std::string, std::less<>> faulty;
-  for (const std::string& f : faults) {
-    const std::string name = f.substr(0, f.find(':'));
-    faulty.insert(name);
-    if (!kNotYetLaidOut.contains(name)) report += f + "\n";
-  }
+  for (const std::string& f : faults) report += f + "\n";
   EXPECT_TRUE(report.empty()) << report;
-  for (const std::string& name : kNotYetLaidOut)
-    EXPECT_TRUE(faulty.contains(name)) << name << " is laid out now: take it off the list";
 }
 
 }  // namespace

@@ -45,11 +45,11 @@ constexpr ControlTemplate kInstrumentControls[] = {
     {kExpandInstruments, ControlKind::CheckBox, "&Include lagged regressors for equations with AR terms",
      {7, 34, 290, 10}},
     {kTslsNote, ControlKind::Static, "Level '@lev' and dynamic '@dyn' tags will be ignored (in non-GMM estimation).",
-     {7, 50, 290, 16}},
+     {7, 50, 290, 16}, gui::kHidden},
     {kLevelNote, ControlKind::Static,
      "Level '@lev' and dynamic '@dyn' tags will be ignored since the specification does not involve a first "
      "difference or orthogonal deviation transformation.",
-     {7, 50, 290, 24}},
+     {7, 50, 290, 24}, gui::kHidden},
 };
 
 constexpr DialogTemplate kLsRecord{kLsTemplate, "Panel Options", {320, 110}, "MS Shell Dlg", 8, kSpecifyControls};

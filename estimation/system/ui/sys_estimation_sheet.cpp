@@ -14,6 +14,7 @@
 #include "estimation/system/sys_estimation_dialog.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
+#include "gui/dialogs/template_controls.h"
 #include "gui/native_window.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
@@ -27,6 +28,7 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
 using gui::kGroupStart;
+using gui::kHidden;
 using namespace systab;
 using namespace archterm;
 
@@ -36,23 +38,23 @@ constexpr ControlTemplate kEstControls[] = {
     {-1, ControlKind::Static, "Estimation &method", {7, 4, 120, 8}},
     {kMethod, ControlKind::ComboBox, "", {7, 14, 170, 12}},
     // The ARCH specification and the HAC settings share the middle of the page.
-    {kArchGroup, ControlKind::GroupBox, "Variance and distribution specification", {7, 30, 290, 140}},
-    {kModelLabel, ControlKind::Static, "M&odel type:", {13, 42, 50, 8}},
-    {kModel, ControlKind::ComboBox, "", {65, 40, 120, 12}},
-    {kArchLabel, ControlKind::Static, "A&RCH:", {13, 58, 30, 8}},
-    {kArchOrder, ControlKind::Edit, "", {45, 56, 20, 12}},
-    {kTarchLabel, ControlKind::Static, "&TARCH:", {75, 58, 32, 8}},
-    {kTarchOrder, ControlKind::Edit, "", {109, 56, 20, 12}},
-    {kGarchLabel, ControlKind::Static, "GAR&CH:", {139, 58, 32, 8}},
-    {kGarchOrder, ControlKind::Edit, "", {173, 56, 20, 12}},
-    {kRegressorsLabel, ControlKind::Static, "Variance re&gressors:", {13, 74, 100, 8}},
-    {kRegressors, ControlKind::Edit, "", {13, 84, 278, 12}},
-    {kCoefficientsLabel, ControlKind::Static, "Coe&fficient:", {13, 100, 60, 8}},
-    {kCoefficients, ControlKind::ListBox, "", {13, 110, 100, 56}},
-    {kRestrictionLabel, ControlKind::Static, "&Restriction:", {125, 100, 60, 8}},
-    {kRestriction, ControlKind::ComboBox, "", {125, 110, 120, 12}},
-    {kDistributionLabel, ControlKind::Static, "Error d&istribution", {125, 130, 80, 8}},
-    {kDistribution, ControlKind::ComboBox, "", {125, 140, 120, 12}},
+    {kArchGroup, ControlKind::GroupBox, "Variance and distribution specification", {7, 30, 290, 140}, kHidden},
+    {kModelLabel, ControlKind::Static, "M&odel type:", {13, 42, 50, 8}, kHidden},
+    {kModel, ControlKind::ComboBox, "", {65, 40, 120, 12}, kHidden},
+    {kArchLabel, ControlKind::Static, "A&RCH:", {13, 58, 30, 8}, kHidden},
+    {kArchOrder, ControlKind::Edit, "", {45, 56, 20, 12}, kHidden},
+    {kTarchLabel, ControlKind::Static, "&TARCH:", {75, 58, 32, 8}, kHidden},
+    {kTarchOrder, ControlKind::Edit, "", {109, 56, 20, 12}, kHidden},
+    {kGarchLabel, ControlKind::Static, "GAR&CH:", {139, 58, 32, 8}, kHidden},
+    {kGarchOrder, ControlKind::Edit, "", {173, 56, 20, 12}, kHidden},
+    {kRegressorsLabel, ControlKind::Static, "Variance re&gressors:", {13, 74, 100, 8}, kHidden},
+    {kRegressors, ControlKind::Edit, "", {13, 84, 278, 12}, kHidden},
+    {kCoefficientsLabel, ControlKind::Static, "Coe&fficient:", {13, 100, 60, 8}, kHidden},
+    {kCoefficients, ControlKind::ListBox, "", {13, 110, 100, 56}, kHidden},
+    {kRestrictionLabel, ControlKind::Static, "&Restriction:", {125, 100, 60, 8}, kHidden},
+    {kRestriction, ControlKind::ComboBox, "", {125, 110, 120, 12}, kHidden},
+    {kDistributionLabel, ControlKind::Static, "Error d&istribution", {125, 130, 80, 8}, kHidden},
+    {kDistribution, ControlKind::ComboBox, "", {125, 140, 120, 12}, kHidden},
     {kHacGroup, ControlKind::GroupBox, "GMM-Time series (HAC)", {7, 30, 200, 112}},
     {kPrewhiten, ControlKind::CheckBox, "&Prewhitening by VAR(1)", {13, 42, 150, 10}},
     {kKernelGroup, ControlKind::GroupBox, "Kernel options", {13, 56, 70, 40}},
@@ -87,14 +89,14 @@ constexpr ControlTemplate kItrControls[] = {
     {kSimultaneous, ControlKind::RadioButton, "&Simultaneous updating", {13, 28, 128, 10}},
     {kSequential, ControlKind::RadioButton, "S&equential updating", {13, 40, 128, 10}},
     {kCoefsOnce, ControlKind::RadioButton, "Update coefs &once", {13, 52, 128, 10}},
-    {kArchOptionsGroup, ControlKind::GroupBox, "ARCH options", {7, 4, 140, 112}},
-    {-1, ControlKind::Static, "S&tarting coefficient value:", {13, 16, 128, 8}},
-    {kStartingCoefs, ControlKind::ComboBox, "", {13, 26, 128, 12}},
-    {-1, ControlKind::Static, "&Coefficient name:", {13, 42, 128, 8}},
-    {kCoefName, ControlKind::Edit, "", {13, 52, 60, 12}},
-    {-1, ControlKind::Static, "&Starting (presample) covariance:", {13, 68, 128, 8}},
-    {kPresample, ControlKind::ComboBox, "", {13, 78, 128, 12}},
-    {kRobustSE, ControlKind::CheckBox, "Bollerslev-&Wooldridge SE", {13, 98, 128, 10}},
+    {kArchOptionsGroup, ControlKind::GroupBox, "ARCH options", {7, 4, 140, 112}, kHidden},
+    {-1, ControlKind::Static, "S&tarting coefficient value:", {13, 16, 128, 8}, kHidden},
+    {kStartingCoefs, ControlKind::ComboBox, "", {13, 26, 128, 12}, kHidden},
+    {-1, ControlKind::Static, "&Coefficient name:", {13, 42, 128, 8}, kHidden},
+    {kCoefName, ControlKind::Edit, "", {13, 52, 60, 12}, kHidden},
+    {-1, ControlKind::Static, "&Starting (presample) covariance:", {13, 68, 128, 8}, kHidden},
+    {kPresample, ControlKind::ComboBox, "", {13, 78, 128, 12}, kHidden},
+    {kRobustSE, ControlKind::CheckBox, "Bollerslev-&Wooldridge SE", {13, 98, 128, 10}, kHidden},
     {kOptimisationGroup, ControlKind::GroupBox, "Optimization algorithm", {155, 4, 142, 38}},
     {kMarquardt, ControlKind::RadioButton, "&Marquardt", {161, 16, 128, 10}, kGroupStart},
     {kBhhh, ControlKind::RadioButton, "&Berndt-Hall-Hall-Hausman", {161, 28, 128, 10}},
@@ -513,7 +515,10 @@ void SysTabItrPage::refreshForMethod() {
   for (const int32_t id : kIterationIds) enableItem(*this, id, iterates);
   for (const int32_t id : kOptimisationIds) enableItem(*this, id, m == 6 || m == sysdialog::kChoiceArch);
   const bool arch = m == sysdialog::kChoiceArch;
-  for (const int32_t id : kArchOptionIds) showItem(*this, id, arch);
+  for (const int32_t id : kArchOptionIds) {
+    showItem(*this, id, arch);
+    if (const QWidget* w = item(id)) gui::showLabelsOf(*w, arch);
+  }
   for (const int32_t id : kIterationIds) showItem(*this, id, !arch);
   storeSelections();
   const bool studentT = record_.tDistribution != 0;

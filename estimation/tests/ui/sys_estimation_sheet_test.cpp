@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -42,6 +43,12 @@ bool enabled(const gui::PropertyPage& page, int32_t control) {
 
 bool shown(const gui::PropertyPage& page, int32_t control) {
   return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
+}
+// Whether a label the template names by no id shows on the page.
+bool labelShown(const gui::PropertyPage& page, const QString& text) {
+  for (const QLabel* label : page.findChildren<QLabel*>())
+    if (label->text() == text && label->isVisibleTo(&page)) return true;
+  return false;
 }
 
 void choose(const gui::PropertyPage& page, int32_t control, int index) {
@@ -133,6 +140,7 @@ TEST_F(SysEstimationSheetTest, TheMethodDecidesWhichSettingsShowAndWork) {
     EXPECT_EQ(enabled(*itr_, id::kBhhh), c.optimiser);
     EXPECT_TRUE(shown(*itr_, id::kIterationGroup));
     EXPECT_FALSE(shown(*itr_, id::kArchOptionsGroup));
+    EXPECT_FALSE(labelShown(*itr_, "&Coefficient name:")) << "the ARCH options' labels go with them";
   }
   // The fixed bandwidth's edit works only while Fixed is chosen.
   EXPECT_TRUE(enabled(*est_, id::kBandwidth));
@@ -148,6 +156,8 @@ TEST_F(SysEstimationSheetTest, TheMethodDecidesWhichSettingsShowAndWork) {
   EXPECT_FALSE(shown(*est_, id::kIdentityWeighting));
   EXPECT_TRUE(shown(*itr_, id::kArchOptionsGroup));
   EXPECT_FALSE(shown(*itr_, id::kIterationGroup));
+  EXPECT_TRUE(labelShown(*itr_, "&Coefficient name:"));
+  EXPECT_TRUE(labelShown(*itr_, "S&tarting coefficient value:"));
   EXPECT_TRUE(enabled(*itr_, id::kMarquardt));
   EXPECT_EQ(comboItems(*itr_, id::kPresample).size(), 10U);
   EXPECT_EQ(comboItems(*itr_, id::kPresample)[1], "Backcast parameter = 0.9");

@@ -1,7 +1,8 @@
 // The templates of the layer customize dialogs, their add-element dialogs
 // and the quantile definition dialog. Every kind's panel sits in the same
-// place on the right; the dialog shows one at a time. Labels that hide with
-// their panel carry ids of their own (7000 and up).
+// place on the right, hidden as the template is built; the dialog shows the
+// selected element's one. Labels that hide with their panel carry ids of
+// their own (7000 and up).
 
 #include "graph/distanalysis/ui/dist_param_panel.h"
 #include "graph/statlayers/ui/layer_customize.h"
@@ -27,141 +28,141 @@ using namespace layercust;
   }
 
 #define TAMRIX_THEORY_CONTROLS                                                                        \
-  {7020, ControlKind::Static, "Distribution:", {125, 8, 60, 8}},                                      \
-      {distpanel::kDistribution, ControlKind::ComboBox, "", {190, 6, 130, 100}},                      \
-      {distpanel::kFormula, ControlKind::Static, "", {125, 22, 200, 12}},                             \
-      {distpanel::kSymbols[0], ControlKind::Static, "", {125, 38, 30, 8}},                            \
-      {distpanel::kParameters[0], ControlKind::Edit, "", {160, 36, 80, 12}},                          \
-      {distpanel::kSymbols[1], ControlKind::Static, "", {125, 52, 30, 8}},                            \
-      {distpanel::kParameters[1], ControlKind::Edit, "", {160, 50, 80, 12}},                          \
-      {distpanel::kSymbols[2], ControlKind::Static, "", {125, 66, 30, 8}},                            \
-      {distpanel::kParameters[2], ControlKind::Edit, "", {160, 64, 80, 12}},                          \
+  {7020, ControlKind::Static, "Distribution:", {125, 8, 60, 8}, kHidden},                                      \
+      {distpanel::kDistribution, ControlKind::ComboBox, "", {190, 6, 130, 100}, kHidden},                      \
+      {distpanel::kFormula, ControlKind::Static, "", {125, 22, 200, 12}, kHidden},                             \
+      {distpanel::kSymbols[0], ControlKind::Static, "", {125, 38, 30, 8}, kHidden},                            \
+      {distpanel::kParameters[0], ControlKind::Edit, "", {160, 36, 80, 12}, kHidden},                          \
+      {distpanel::kSymbols[1], ControlKind::Static, "", {125, 52, 30, 8}, kHidden},                            \
+      {distpanel::kParameters[1], ControlKind::Edit, "", {160, 50, 80, 12}, kHidden},                          \
+      {distpanel::kSymbols[2], ControlKind::Static, "", {125, 66, 30, 8}, kHidden},                            \
+      {distpanel::kParameters[2], ControlKind::Edit, "", {160, 64, 80, 12}, kHidden},                          \
       {distpanel::kNote,                                                                              \
        ControlKind::Static,                                                                           \
        "Enter number or expression for parameter, or leave blank to estimate value",                  \
-       {125, 78, 200, 16}},                                                                           \
-      {distpanel::kEstimationGroup, ControlKind::GroupBox, "Estimation Options", {125, 94, 200, 66}}, \
-      {2517, ControlKind::Static, "&Max Iterations:", {131, 105, 60, 8}},                             \
-      {613, ControlKind::Edit, "", {200, 103, 60, 12}},                                               \
-      {2518, ControlKind::Static, "&Convergence:", {131, 119, 60, 8}},                                \
-      {614, ControlKind::Edit, "", {200, 117, 60, 12}},                                               \
-      {2515, ControlKind::Static, "Starting Coef Values:", {131, 133, 66, 8}},                        \
-      {2508, ControlKind::ComboBox, "", {200, 131, 120, 40}},                                         \
-      {7021, ControlKind::Static, "Algorithm:", {131, 147, 66, 8}}, {                                 \
-    kAlgorithm, ControlKind::ComboBox, "", { 200, 145, 120, 40 }                                      \
+       {125, 78, 200, 16}, kHidden},                                                                     \
+      {distpanel::kEstimationGroup, ControlKind::GroupBox, "Estimation Options", {125, 94, 200, 66}, kHidden}, \
+      {2517, ControlKind::Static, "&Max Iterations:", {131, 105, 60, 8}, kHidden},                             \
+      {613, ControlKind::Edit, "", {200, 103, 60, 12}, kHidden},                                               \
+      {2518, ControlKind::Static, "&Convergence:", {131, 119, 60, 8}, kHidden},                                \
+      {614, ControlKind::Edit, "", {200, 117, 60, 12}, kHidden},                                               \
+      {2515, ControlKind::Static, "Starting Coef Values:", {131, 133, 66, 8}, kHidden},                        \
+      {2508, ControlKind::ComboBox, "", {200, 131, 120, 40}, kHidden},                                         \
+      {7021, ControlKind::Static, "Algorithm:", {131, 147, 66, 8}, kHidden}, {                                 \
+    kAlgorithm, ControlKind::ComboBox, "", { 200, 145, 120, 40 }, kHidden                                      \
   }
 
 #define TAMRIX_KERNEL_CONTROLS(top)                                                                          \
-  {7010, ControlKind::Static, "Kernel:", {125, (top) + 2, 60, 8}},                                           \
-      {kKernel, ControlKind::ComboBox, "", {190, (top), 120, 100}},                                          \
-      {7011, ControlKind::GroupBox, "Bandwidth", {125, (top) + 16, 200, 46}},                                \
-      {kBandwidthAuto, ControlKind::RadioButton, "&Tamrix", {131, (top) + 27, 80, 10}, kGroupStart},         \
-      {kBandwidthUser, ControlKind::RadioButton, "User Speci&fied:", {131, (top) + 39, 70, 10}},             \
-      {kBandwidth, ControlKind::Edit, "", {205, (top) + 38, 60, 12}},                                        \
-      {kBracket, ControlKind::CheckBox, "Brac&ket Bandwidth", {131, (top) + 50, 100, 10}},                   \
-      {7012, ControlKind::Static, "Number of grid points:", {125, (top) + 68, 80, 8}},                       \
-      {kGridPoints, ControlKind::Edit, "", {210, (top) + 66, 50, 12}},                                       \
-      {kLinearBinning, ControlKind::RadioButton, "Linear Binnin&g", {125, (top) + 82, 80, 10}, kGroupStart}, \
+  {7010, ControlKind::Static, "Kernel:", {125, (top) + 2, 60, 8}, kHidden},                                           \
+      {kKernel, ControlKind::ComboBox, "", {190, (top), 120, 100}, kHidden},                                          \
+      {7011, ControlKind::GroupBox, "Bandwidth", {125, (top) + 16, 200, 46}, kHidden},                                \
+      {kBandwidthAuto, ControlKind::RadioButton, "&Tamrix", {131, (top) + 27, 80, 10}, kGroupStart | kHidden},         \
+      {kBandwidthUser, ControlKind::RadioButton, "User Speci&fied:", {131, (top) + 39, 70, 10}, kHidden},             \
+      {kBandwidth, ControlKind::Edit, "", {205, (top) + 38, 60, 12}, kHidden},                                        \
+      {kBracket, ControlKind::CheckBox, "Brac&ket Bandwidth", {131, (top) + 50, 100, 10}, kHidden},                   \
+      {7012, ControlKind::Static, "Number of grid points:", {125, (top) + 68, 80, 8}, kHidden},                       \
+      {kGridPoints, ControlKind::Edit, "", {210, (top) + 66, 50, 12}, kHidden},                                       \
+      {kLinearBinning, ControlKind::RadioButton, "Linear Binnin&g", {125, (top) + 82, 80, 10}, kGroupStart | kHidden}, \
   {                                                                                                          \
-    kExact, ControlKind::RadioButton, "E&xact", { 210, (top) + 82, 60, 10 }                                  \
+    kExact, ControlKind::RadioButton, "E&xact", { 210, (top) + 82, 60, 10 }, kHidden                                  \
   }
 
 constexpr ControlTemplate kDistControls[] = {
     TAMRIX_LIST_CONTROLS,
     // Histogram family.
-    {7001, ControlKind::Static, "Scaling:", {125, 8, 60, 8}},
-    {kScaling, ControlKind::ComboBox, "", {190, 6, 120, 60}},
-    {7002, ControlKind::Static, "Bin width:", {125, 24, 60, 8}},
-    {kBinRule, ControlKind::ComboBox, "", {190, 22, 120, 80}},
-    {kBinWidth, ControlKind::Edit, "", {190, 38, 60, 12}},
-    {7003, ControlKind::Static, "Anchor:", {125, 56, 60, 8}},
-    {kAnchor, ControlKind::Edit, "", {190, 54, 60, 12}},
-    {kShiftsLabel, ControlKind::Static, "Number of shift evaluations:", {125, 72, 95, 8}},
-    {kShifts, ControlKind::Edit, "", {222, 70, 40, 12}},
-    {kRightClosed, ControlKind::CheckBox, "Ri&ght-closed bin intervals: (a, b]", {125, 88, 180, 10}},
-    {kHistFill, ControlKind::CheckBox, "Fill area", {125, 102, 100, 10}},
-    {7004, ControlKind::Static, "Legend labels:", {125, 120, 60, 8}},
-    {kHistLegend, ControlKind::ComboBox, "", {190, 118, 80, 60}},
+    {7001, ControlKind::Static, "Scaling:", {125, 8, 60, 8}, kHidden},
+    {kScaling, ControlKind::ComboBox, "", {190, 6, 120, 60}, kHidden},
+    {7002, ControlKind::Static, "Bin width:", {125, 24, 60, 8}, kHidden},
+    {kBinRule, ControlKind::ComboBox, "", {190, 22, 120, 80}, kHidden},
+    {kBinWidth, ControlKind::Edit, "", {190, 38, 60, 12}, kHidden},
+    {7003, ControlKind::Static, "Anchor:", {125, 56, 60, 8}, kHidden},
+    {kAnchor, ControlKind::Edit, "", {190, 54, 60, 12}, kHidden},
+    {kShiftsLabel, ControlKind::Static, "Number of shift evaluations:", {125, 72, 95, 8}, kHidden},
+    {kShifts, ControlKind::Edit, "", {222, 70, 40, 12}, kHidden},
+    {kRightClosed, ControlKind::CheckBox, "Ri&ght-closed bin intervals: (a, b]", {125, 88, 180, 10}, kHidden},
+    {kHistFill, ControlKind::CheckBox, "Fill area", {125, 102, 100, 10}, kHidden},
+    {7004, ControlKind::Static, "Legend labels:", {125, 120, 60, 8}, kHidden},
+    {kHistLegend, ControlKind::ComboBox, "", {190, 118, 80, 60}, kHidden},
     // Kernel density.
     TAMRIX_KERNEL_CONTROLS(6),
-    {kKernelFill, ControlKind::CheckBox, "Fill area", {125, 102, 100, 10}},
-    {7013, ControlKind::Static, "Legend labels:", {125, 120, 60, 8}},
-    {kKernelLegend, ControlKind::ComboBox, "", {190, 118, 80, 60}},
+    {kKernelFill, ControlKind::CheckBox, "Fill area", {125, 102, 100, 10}, kHidden},
+    {7013, ControlKind::Static, "Legend labels:", {125, 120, 60, 8}, kHidden},
+    {kKernelLegend, ControlKind::ComboBox, "", {190, 118, 80, 60}, kHidden},
     // Theoretical density.
     TAMRIX_THEORY_CONTROLS,
-    {kTheoryFill, ControlKind::CheckBox, "Fill area", {125, 164, 100, 10}},
-    {7022, ControlKind::Static, "Legend labels:", {125, 180, 60, 8}},
-    {kTheoryLegend, ControlKind::ComboBox, "", {190, 178, 80, 60}},
+    {kTheoryFill, ControlKind::CheckBox, "Fill area", {125, 164, 100, 10}, kHidden},
+    {7022, ControlKind::Static, "Legend labels:", {125, 180, 60, 8}, kHidden},
+    {kTheoryLegend, ControlKind::ComboBox, "", {190, 178, 80, 60}, kHidden},
     // Empirical distributions.
-    {7030, ControlKind::Static, "&Quantile Method:", {125, 8, 60, 8}},
-    {kQuantileMethod, ControlKind::ComboBox, "", {190, 6, 120, 80}},
-    {kInterval, ControlKind::CheckBox, "Display confidence &interval:", {125, 24, 110, 10}},
-    {kIntervalLevel, ControlKind::Edit, "", {238, 23, 40, 12}},
-    {kIntervalLabel, ControlKind::Static, "(probability)", {282, 25, 45, 8}},
-    {7031, ControlKind::Static, "Legend labels:", {125, 44, 60, 8}},
-    {kEmpiricalLegend, ControlKind::ComboBox, "", {190, 42, 80, 60}},
+    {7030, ControlKind::Static, "&Quantile Method:", {125, 8, 60, 8}, kHidden},
+    {kQuantileMethod, ControlKind::ComboBox, "", {190, 6, 120, 80}, kHidden},
+    {kInterval, ControlKind::CheckBox, "Display confidence &interval:", {125, 24, 110, 10}, kHidden},
+    {kIntervalLevel, ControlKind::Edit, "", {238, 23, 40, 12}, kHidden},
+    {kIntervalLabel, ControlKind::Static, "(probability)", {282, 25, 45, 8}, kHidden},
+    {7031, ControlKind::Static, "Legend labels:", {125, 44, 60, 8}, kHidden},
+    {kEmpiricalLegend, ControlKind::ComboBox, "", {190, 42, 80, 60}, kHidden},
 };
 
 constexpr ControlTemplate kScatControls[] = {
     TAMRIX_LIST_CONTROLS,
     // Regression line.
-    {7101, ControlKind::GroupBox, "Y transformations:", {125, 4, 98, 94}},
-    {kYNone, ControlKind::RadioButton, "None", {131, 15, 60, 10}, kGroupStart},
-    {1465, ControlKind::RadioButton, "Logarithmic", {131, 27, 60, 10}},
-    {1466, ControlKind::RadioButton, "Inverse", {131, 39, 60, 10}},
-    {1467, ControlKind::RadioButton, "Power", {131, 51, 40, 10}},
-    {1475, ControlKind::RadioButton, "Box-Cox", {131, 63, 40, 10}},
-    {kYPower, ControlKind::Edit, "", {175, 50, 40, 12}},
-    {kYBoxCox, ControlKind::Edit, "", {175, 62, 40, 12}},
-    {7102, ControlKind::GroupBox, "X transformations:", {228, 4, 98, 94}},
-    {kXNone, ControlKind::RadioButton, "None", {234, 15, 60, 10}, kGroupStart},
-    {1470, ControlKind::RadioButton, "Logarithmic", {234, 27, 60, 10}},
-    {1471, ControlKind::RadioButton, "Inverse", {234, 39, 60, 10}},
-    {1472, ControlKind::RadioButton, "Power", {234, 51, 40, 10}},
-    {1474, ControlKind::RadioButton, "Box-Cox", {234, 63, 40, 10}},
-    {1477, ControlKind::RadioButton, "Polynomial", {234, 75, 44, 10}},
-    {kXPower, ControlKind::Edit, "", {280, 50, 40, 12}},
-    {kXBoxCox, ControlKind::Edit, "", {280, 62, 40, 12}},
-    {kXDegree, ControlKind::Edit, "", {280, 74, 40, 12}},
-    {kRegRobust, ControlKind::CheckBox, "&Robustness Iterations: ", {125, 104, 100, 10}},
-    {kRegIterations, ControlKind::Edit, "", {228, 103, 40, 12}},
-    {7103, ControlKind::Static, "Legend labels:", {125, 122, 60, 8}},
-    {kRegLegend, ControlKind::ComboBox, "", {190, 120, 80, 60}},
+    {7101, ControlKind::GroupBox, "Y transformations:", {125, 4, 98, 94}, kHidden},
+    {kYNone, ControlKind::RadioButton, "None", {131, 15, 60, 10}, kGroupStart | kHidden},
+    {1465, ControlKind::RadioButton, "Logarithmic", {131, 27, 60, 10}, kHidden},
+    {1466, ControlKind::RadioButton, "Inverse", {131, 39, 60, 10}, kHidden},
+    {1467, ControlKind::RadioButton, "Power", {131, 51, 40, 10}, kHidden},
+    {1475, ControlKind::RadioButton, "Box-Cox", {131, 63, 40, 10}, kHidden},
+    {kYPower, ControlKind::Edit, "", {175, 50, 40, 12}, kHidden},
+    {kYBoxCox, ControlKind::Edit, "", {175, 62, 40, 12}, kHidden},
+    {7102, ControlKind::GroupBox, "X transformations:", {228, 4, 98, 94}, kHidden},
+    {kXNone, ControlKind::RadioButton, "None", {234, 15, 60, 10}, kGroupStart | kHidden},
+    {1470, ControlKind::RadioButton, "Logarithmic", {234, 27, 60, 10}, kHidden},
+    {1471, ControlKind::RadioButton, "Inverse", {234, 39, 60, 10}, kHidden},
+    {1472, ControlKind::RadioButton, "Power", {234, 51, 40, 10}, kHidden},
+    {1474, ControlKind::RadioButton, "Box-Cox", {234, 63, 40, 10}, kHidden},
+    {1477, ControlKind::RadioButton, "Polynomial", {234, 75, 44, 10}, kHidden},
+    {kXPower, ControlKind::Edit, "", {280, 50, 40, 12}, kHidden},
+    {kXBoxCox, ControlKind::Edit, "", {280, 62, 40, 12}, kHidden},
+    {kXDegree, ControlKind::Edit, "", {280, 74, 40, 12}, kHidden},
+    {kRegRobust, ControlKind::CheckBox, "&Robustness Iterations: ", {125, 104, 100, 10}, kHidden},
+    {kRegIterations, ControlKind::Edit, "", {228, 103, 40, 12}, kHidden},
+    {7103, ControlKind::Static, "Legend labels:", {125, 122, 60, 8}, kHidden},
+    {kRegLegend, ControlKind::ComboBox, "", {190, 120, 80, 60}, kHidden},
     // Kernel fit.
-    {7110, ControlKind::Static, "Regression:", {125, 8, 60, 8}},
-    {kRegressionType, ControlKind::ComboBox, "", {190, 6, 90, 60}},
-    {kFitDegreeLabel, ControlKind::Static, "Degree:", {284, 8, 26, 8}},
-    {kFitDegree, ControlKind::Edit, "", {310, 6, 18, 12}},
+    {7110, ControlKind::Static, "Regression:", {125, 8, 60, 8}, kHidden},
+    {kRegressionType, ControlKind::ComboBox, "", {190, 6, 90, 60}, kHidden},
+    {kFitDegreeLabel, ControlKind::Static, "Degree:", {284, 8, 26, 8}, kHidden},
+    {kFitDegree, ControlKind::Edit, "", {310, 6, 18, 12}, kHidden},
     TAMRIX_KERNEL_CONTROLS(22),
-    {7113, ControlKind::Static, "Legend labels:", {125, 122, 60, 8}},
-    {kFitLegend, ControlKind::ComboBox, "", {190, 120, 80, 60}},
+    {7113, ControlKind::Static, "Legend labels:", {125, 122, 60, 8}, kHidden},
+    {kFitLegend, ControlKind::ComboBox, "", {190, 120, 80, 60}, kHidden},
     // Nearest neighbour fit.
-    {7120, ControlKind::Static, "Polynomial &degree:", {125, 8, 90, 8}},
-    {kNearDegree, ControlKind::Edit, "", {222, 6, 40, 12}},
-    {7121, ControlKind::Static, "&Bandwidth (sample fraction):", {125, 22, 95, 8}},
-    {kNearSpan, ControlKind::Edit, "", {222, 20, 40, 12}},
-    {kNearBracket, ControlKind::CheckBox, "Brac&ket bandwidth", {125, 36, 100, 10}},
-    {kNearSymmetric, ControlKind::CheckBox, "&Symmetric neighbors", {125, 48, 100, 10}},
-    {kNearWeighting, ControlKind::CheckBox, "Local &Weighting (Tricube)", {125, 60, 110, 10}},
-    {kNearRobust, ControlKind::CheckBox, "&Robustness Iterations:", {125, 72, 95, 10}},
-    {kNearIterations, ControlKind::Edit, "", {222, 71, 40, 12}},
-    {kNearExact, ControlKind::RadioButton, "E&xact (full sample)", {125, 86, 90, 10}, kGroupStart},
-    {kNearCleveland, ControlKind::RadioButton, "Cle&veland subsampling", {125, 98, 95, 10}},
-    {kNearPointsLabel, ControlKind::Static, "Number of evaluation &points (approx.):", {125, 112, 130, 8}},
-    {kNearPoints, ControlKind::Edit, "", {258, 110, 40, 12}},
-    {7122, ControlKind::Static, "Legend labels:", {125, 128, 60, 8}},
-    {kNearLegend, ControlKind::ComboBox, "", {190, 126, 80, 60}},
+    {7120, ControlKind::Static, "Polynomial &degree:", {125, 8, 90, 8}, kHidden},
+    {kNearDegree, ControlKind::Edit, "", {222, 6, 40, 12}, kHidden},
+    {7121, ControlKind::Static, "&Bandwidth (sample fraction):", {125, 22, 95, 8}, kHidden},
+    {kNearSpan, ControlKind::Edit, "", {222, 20, 40, 12}, kHidden},
+    {kNearBracket, ControlKind::CheckBox, "Brac&ket bandwidth", {125, 36, 100, 10}, kHidden},
+    {kNearSymmetric, ControlKind::CheckBox, "&Symmetric neighbors", {125, 48, 100, 10}, kHidden},
+    {kNearWeighting, ControlKind::CheckBox, "Local &Weighting (Tricube)", {125, 60, 110, 10}, kHidden},
+    {kNearRobust, ControlKind::CheckBox, "&Robustness Iterations:", {125, 72, 95, 10}, kHidden},
+    {kNearIterations, ControlKind::Edit, "", {222, 71, 40, 12}, kHidden},
+    {kNearExact, ControlKind::RadioButton, "E&xact (full sample)", {125, 86, 90, 10}, kGroupStart | kHidden},
+    {kNearCleveland, ControlKind::RadioButton, "Cle&veland subsampling", {125, 98, 95, 10}, kHidden},
+    {kNearPointsLabel, ControlKind::Static, "Number of evaluation &points (approx.):", {125, 112, 130, 8}, kHidden},
+    {kNearPoints, ControlKind::Edit, "", {258, 110, 40, 12}, kHidden},
+    {7122, ControlKind::Static, "Legend labels:", {125, 128, 60, 8}, kHidden},
+    {kNearLegend, ControlKind::ComboBox, "", {190, 126, 80, 60}, kHidden},
     // Orthogonal regression.
-    {7130, ControlKind::Static, "Legend labels:", {125, 8, 60, 8}},
-    {kOrthLegend, ControlKind::ComboBox, "", {190, 6, 80, 60}},
+    {7130, ControlKind::Static, "Legend labels:", {125, 8, 60, 8}, kHidden},
+    {kOrthLegend, ControlKind::ComboBox, "", {190, 6, 80, 60}, kHidden},
     // Confidence ellipse.
-    {7140, ControlKind::Static, "&Confidence levels (example: \"0.95 0.90\"):", {125, 8, 200, 8}},
-    {kEllipseLevels, ControlKind::Edit, "", {125, 18, 200, 12}},
-    {7141, ControlKind::GroupBox, "Compute probabilities using: ", {125, 34, 200, 30}},
-    {kEllipseF, ControlKind::RadioButton, "&F-distribution", {131, 46, 80, 10}, kGroupStart},
-    {kEllipseChiSquare, ControlKind::RadioButton, "Chi-s&quare", {215, 46, 80, 10}},
-    {7142, ControlKind::Static, "Legend labels:", {125, 70, 60, 8}},
-    {kEllipseLegend, ControlKind::ComboBox, "", {190, 68, 80, 60}},
+    {7140, ControlKind::Static, "&Confidence levels (example: \"0.95 0.90\"):", {125, 8, 200, 8}, kHidden},
+    {kEllipseLevels, ControlKind::Edit, "", {125, 18, 200, 12}, kHidden},
+    {7141, ControlKind::GroupBox, "Compute probabilities using: ", {125, 34, 200, 30}, kHidden},
+    {kEllipseF, ControlKind::RadioButton, "&F-distribution", {131, 46, 80, 10}, kGroupStart | kHidden},
+    {kEllipseChiSquare, ControlKind::RadioButton, "Chi-s&quare", {215, 46, 80, 10}, kHidden},
+    {7142, ControlKind::Static, "Legend labels:", {125, 70, 60, 8}, kHidden},
+    {kEllipseLegend, ControlKind::ComboBox, "", {190, 68, 80, 60}, kHidden},
     {7143, ControlKind::GroupBox, "Individual confidence intervals: ", {125, 86, 200, 30}, kHidden},
     {kIndividualNone, ControlKind::RadioButton, "&None", {131, 98, 50, 10}, kGroupStart | kHidden},
     {6750, ControlKind::RadioButton, "&Lines", {185, 98, 50, 10}, kHidden},
@@ -172,21 +173,21 @@ constexpr ControlTemplate kQQControls[] = {
     TAMRIX_LIST_CONTROLS,
     // Theoretical.
     TAMRIX_THEORY_CONTROLS,
-    {7202, ControlKind::Static, "Quantile Method:", {125, 166, 60, 8}},
-    {kQQTheoryMethod, ControlKind::ComboBox, "", {190, 164, 120, 80}},
-    {kQQFitLine, ControlKind::CheckBox, "Display &fit line", {125, 180, 80, 10}},
-    {7203, ControlKind::Static, "Legend labels:", {125, 194, 50, 8}},
-    {kQQTheoryLegend, ControlKind::ComboBox, "", {175, 192, 42, 60}},
+    {7202, ControlKind::Static, "Quantile Method:", {125, 166, 60, 8}, kHidden},
+    {kQQTheoryMethod, ControlKind::ComboBox, "", {190, 164, 120, 80}, kHidden},
+    {kQQFitLine, ControlKind::CheckBox, "Display &fit line", {125, 180, 80, 10}, kHidden},
+    {7203, ControlKind::Static, "Legend labels:", {125, 194, 50, 8}, kHidden},
+    {kQQTheoryLegend, ControlKind::ComboBox, "", {175, 192, 42, 60}, kHidden},
     // Symmetry.
-    {kQQReferenceLine, ControlKind::CheckBox, "Display &reference line", {125, 8, 100, 10}},
-    {7210, ControlKind::Static, "Legend labels:", {125, 24, 60, 8}},
-    {kQQSymmetryLegend, ControlKind::ComboBox, "", {190, 22, 80, 60}},
+    {kQQReferenceLine, ControlKind::CheckBox, "Display &reference line", {125, 8, 100, 10}, kHidden},
+    {7210, ControlKind::Static, "Legend labels:", {125, 24, 60, 8}, kHidden},
+    {kQQSymmetryLegend, ControlKind::ComboBox, "", {190, 22, 80, 60}, kHidden},
     // Empirical.
-    {7220, ControlKind::Static, "&Quantile Method:", {125, 8, 60, 8}},
-    {kQQEmpiricalMethod, ControlKind::ComboBox, "", {190, 6, 120, 80}},
-    {kQQRegressionLine, ControlKind::CheckBox, "Display &regression line", {125, 24, 100, 10}},
-    {7221, ControlKind::Static, "Legend labels:", {125, 40, 60, 8}},
-    {kQQEmpiricalLegend, ControlKind::ComboBox, "", {190, 38, 80, 60}},
+    {7220, ControlKind::Static, "&Quantile Method:", {125, 8, 60, 8}, kHidden},
+    {kQQEmpiricalMethod, ControlKind::ComboBox, "", {190, 6, 120, 80}, kHidden},
+    {kQQRegressionLine, ControlKind::CheckBox, "Display &regression line", {125, 24, 100, 10}, kHidden},
+    {7221, ControlKind::Static, "Legend labels:", {125, 40, 60, 8}, kHidden},
+    {kQQEmpiricalLegend, ControlKind::ComboBox, "", {190, 38, 80, 60}, kHidden},
 };
 
 #undef TAMRIX_LIST_CONTROLS

@@ -131,7 +131,7 @@ constexpr ControlTemplate kBorderControls[] = {
     {kInside, ControlKind::Button, "", {120, 16, 22, 20}},
     {kInsideLabel, ControlKind::Static, "Inside", {146, 22, 30, 8}},
     {-1, ControlKind::GroupBox, "Border", {7, 48, 196, 74}},
-    {kTop, ControlKind::Button, "", {20, 60, 22, 20}},
+    {kTop, ControlKind::Button, "", {20, 60, 22, 18}},
     {kBottom, ControlKind::Button, "", {20, 96, 22, 20}},
     {kLeft, ControlKind::Button, "", {60, 96, 22, 20}},
     {kRight, ControlKind::Button, "", {140, 96, 22, 20}},
