@@ -116,35 +116,13 @@ bool MLEobject::requireEstimates() const {
 
 bool MLEobject::canMakeModel() const { return requireEstimates(); }
 
-void MLEobject::clearEstimates() {
-  estimated = false;
-  estimationTime = 0;
-  observations = 0;
-  results.clear();
-  startValues.clear();
-  messages.clear();
-}
-
-bool MLEobject::detachView() {
-  syncFromWindow();
-  return RPNModel::detachView();
-}
+void MLEobject::clearEstimates() { clearSharedEstimates(); }
 
 nobject* MLEobject::copy(const vstring& name) const {
   if (threadErrorPending()) return nullptr;
   auto target = std::make_unique<MLEobject>();
-  const_cast<MLEobject&>(*this).syncFromWindow();
-  target->appendText(*this);
-  target->options = options;
-  target->sampleText = sampleText;
-  target->method = method;
-  target->estimated = estimated;
-  target->estimationTime = estimationTime;
-  target->observations = observations;
+  copySharedTo(*target);
   target->byEquation = byEquation;
-  target->results = results;
-  target->startValues = startValues;
-  target->messages = messages;
   if (estimated && target->header() != nullptr) target->header()->lastViewCode = kOutputView;
   if (threadErrorPending()) return nullptr;
   return storeNamedCopy(*this, target.release(), name);

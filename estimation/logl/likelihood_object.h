@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/equation/coefficient_results.h"
-#include "lang/solve/rpn_model.h"
+#include "estimation/equation/estimated_specification.h"
 
 namespace tamrix {
 
@@ -47,7 +46,7 @@ struct LoglEstimateChoices {
   std::string convergenceText;
 };
 
-class MLEobject : public RPNModel {
+class MLEobject : public EstimatedSpecification {
  public:
   static constexpr int16_t kRecordType = 44;
 
@@ -61,9 +60,6 @@ class MLEobject : public RPNModel {
   nobject* copy(const vstring& name) const override;
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
-  double estimationObsCount() const override { return estimated ? observations : 0.0; }
-  double estimationCoefCount() const override { return estimated ? results.count() : 0.0; }
-  bool detachView() override;
   // The statistics and coefficient members, the command's pieces, and the
   // text members of every text.
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
@@ -76,7 +72,6 @@ class MLEobject : public RPNModel {
 
   // Drops the results; the text and the settings stay.
   void clearEstimates();
-  bool isEstimated() const { return estimated; }
   // Error 635 with "Likelihood object" unless estimated; true when it is.
   bool requireEstimates() const;
 
@@ -110,19 +105,8 @@ class MLEobject : public RPNModel {
   // The estimation command ("ml(b, m=100)"), the method name.
   [[nodiscard]] std::string estimationCommand() const;
 
-  // Settings of the last estimation.
-  std::vector<std::string> options;
-  std::string sampleText;
-  int32_t method = loglmethod::kMarquardt;
-  // Results.
-  bool estimated = false;
-  int32_t estimationTime = 0;
-  int32_t observations = 0;
+  // The contributions were estimated equation by equation.
   bool byEquation = false;
-  CoefficientResults results;
-  std::vector<double> startValues;
-  // The header lines after the sample lines and the optimizer's closing lines.
-  std::vector<std::string> messages;
 };
 
 // The layout version of record 44 written by this build.

@@ -165,37 +165,17 @@ bool StateSpace::requireEstimates() const {
 }
 
 void StateSpace::clearEstimates() {
-  estimated = false;
-  estimationTime = 0;
-  observations = 0;
+  clearSharedEstimates();
   validObservations = 0;
   diffusePriors = 0;
-  results.clear();
-  startValues.clear();
-  messages.clear();
-}
-
-bool StateSpace::detachView() {
-  syncFromWindow();
-  return RPNModel::detachView();
 }
 
 nobject* StateSpace::copy(const vstring& name) const {
   if (threadErrorPending()) return nullptr;
   auto target = std::make_unique<StateSpace>();
-  const_cast<StateSpace&>(*this).syncFromWindow();
-  target->appendText(*this);
-  target->options = options;
-  target->sampleText = sampleText;
-  target->method = method;
-  target->estimated = estimated;
-  target->estimationTime = estimationTime;
-  target->observations = observations;
+  copySharedTo(*target);
   target->validObservations = validObservations;
   target->diffusePriors = diffusePriors;
-  target->results = results;
-  target->startValues = startValues;
-  target->messages = messages;
   if (estimated && target->header() != nullptr) target->header()->lastViewCode = kOutputView;
   if (threadErrorPending()) return nullptr;
   return storeNamedCopy(*this, target.release(), name);

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/equation/coefficient_results.h"
-#include "lang/solve/rpn_model.h"
+#include "estimation/equation/estimated_specification.h"
 
 namespace tamrix {
 
@@ -35,7 +34,7 @@ inline constexpr int32_t kMarquardt = 0;  // default
 inline constexpr int32_t kBHHH = 1;       // B
 }  // namespace sspacemethod
 
-class StateSpace : public RPNModel {
+class StateSpace : public EstimatedSpecification {
  public:
   static constexpr int16_t kRecordType = 49;
   static constexpr int16_t kOlderRecordType = 42;
@@ -49,9 +48,6 @@ class StateSpace : public RPNModel {
   nobject* copy(const vstring& name) const override;
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
-  double estimationObsCount() const override { return estimated ? observations : 0.0; }
-  double estimationCoefCount() const override { return estimated ? results.count() : 0.0; }
-  bool detachView() override;
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
 
@@ -62,7 +58,6 @@ class StateSpace : public RPNModel {
   static object* constructFromRecord(diskBuffer& buffer, int32_t variant);
 
   void clearEstimates();
-  bool isEstimated() const { return estimated; }
   // Error 635 with "State space" unless estimated.
   bool requireEstimates() const;
 
@@ -125,19 +120,9 @@ class StateSpace : public RPNModel {
   void makeGradients(const std::string& arguments, std::span<const vstring> options);
   void makeStateSpaceModel(const vstring& name);
 
-  // Settings of the last estimation.
-  std::vector<std::string> options;
-  std::string sampleText;
-  int32_t method = sspacemethod::kMarquardt;
-  // Results.
-  bool estimated = false;
-  int32_t estimationTime = 0;
-  int32_t observations = 0;
+  // The observations with a signal, and the states whose priors were diffuse.
   int32_t validObservations = 0;
   int32_t diffusePriors = 0;
-  CoefficientResults results;
-  std::vector<double> startValues;
-  std::vector<std::string> messages;
 };
 
 // The filter's statistics (log likelihood, criteria, counts) into the list.
