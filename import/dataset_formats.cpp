@@ -8,6 +8,7 @@
 #include "dataset/api/dataset_exports.h"
 #include "import/ole_data_object.h"
 #include "runtime/files/file_format_lookups.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
@@ -84,6 +85,27 @@ const DatasetFormatTable& datasetLibraryFormats() {
   }();
   (void)sourceInstalled;
   return formats;
+}
+
+bool isDatasetFileExtension(std::string_view upperCaseExtension) {
+  if (upperCaseExtension.size() < 2 || upperCaseExtension.front() != '.') return false;
+  const DatasetFormatTable& formats = datasetLibraryFormats();
+  for (int32_t i = 0; i < formats.formatCount(); ++i) {
+    const std::optional<DatasetFormatRow> row = formats.formatAt(i);
+    if (!row) continue;
+    // The filter's patterns are "*.ext" items separated by ";" and blanks.
+    std::string_view filter = row->filter;
+    while (!filter.empty()) {
+      const size_t end = std::min(filter.find(';'), filter.size());
+      std::string_view pattern = filter.substr(0, end);
+      filter.remove_prefix(std::min(end + 1, filter.size()));
+      while (!pattern.empty() && pattern.front() == ' ') pattern.remove_prefix(1);
+      while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
+      if (pattern.size() > 1 && pattern.front() == '*' && asciiUpperCopy(pattern.substr(1)) == upperCaseExtension)
+        return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace tamrix

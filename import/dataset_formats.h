@@ -5,10 +5,17 @@
 // program's clipboard as its data objects, so that "<clipboard>" tells the
 // format of what was copied.
 
+#include <string_view>
+
 namespace tamrix {
 
 class DatasetFormatTable;
 
 const DatasetFormatTable& datasetLibraryFormats();
+
+// Whether a file of the extension (upper case, with its dot: ".DTA") is one
+// of the dataset library's formats, so that opening it makes a workfile: the
+// extension is one of a format's filter patterns ("*.sas7bdat" ...).
+bool isDatasetFileExtension(std::string_view upperCaseExtension);
 
 }  // namespace tamrix

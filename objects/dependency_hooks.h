@@ -30,7 +30,7 @@ class DependencyHooks {
 
 DependencyHooks& dependencyHooks();
 // Installs `hooks` (null: the default) and returns the ones it replaces.
-DependencyHooks* installDependencyHooks(DependencyHooks* hooks);
+DependencyHooks* installDependencyHooksForTest(DependencyHooks* hooks);
 
 // The dependency rules.
 // False, with error 1787 or 998 pending, when a placeholder of the name in

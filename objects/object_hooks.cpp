@@ -26,7 +26,7 @@ void DependencyHooks::nameTaken(nobject& object) { bindWaitingDependants(object)
 
 DependencyHooks& dependencyHooks() { return *installedDependencies; }
 
-DependencyHooks* installDependencyHooks(DependencyHooks* hooks) {
+DependencyHooks* installDependencyHooksForTest(DependencyHooks* hooks) {
   DependencyHooks* previous = installedDependencies;
   installedDependencies = hooks == nullptr ? &defaultDependencies : hooks;
   return previous == &defaultDependencies ? nullptr : previous;

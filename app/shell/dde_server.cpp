@@ -631,7 +631,7 @@ DdeNotice installDdeNotice(DdeNotice notice) {
   return previous;
 }
 
-DdeInstanceStarter installDdeInstanceStarter(DdeInstanceStarter starter) {
+DdeInstanceStarter installDdeInstanceStarterForTest(DdeInstanceStarter starter) {
   const DdeInstanceStarter previous = starterHook;
   starterHook = starter != nullptr ? starter : startInstance;
   return previous;

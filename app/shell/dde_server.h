@@ -138,7 +138,7 @@ using DdeNotice = void (*)(std::string_view text, int32_t stayMs);
 DdeNotice installDdeNotice(DdeNotice notice);
 // How another instance is started for a file; installed by tests.
 using DdeInstanceStarter = void (*)(const std::string& absolutePath);
-DdeInstanceStarter installDdeInstanceStarter(DdeInstanceStarter starter);
+DdeInstanceStarter installDdeInstanceStarterForTest(DdeInstanceStarter starter);
 
 bool openExecCommand(DdeTopic& topic, std::string& result, const std::vector<std::string>& arguments);
 

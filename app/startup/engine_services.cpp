@@ -126,6 +126,7 @@
 #include "runtime/ordering/value_coding.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/text/cell_value_text.h"
 #include "runtime/text/expression_text_expansion.h"
 #include "runtime/thread_error.h"
@@ -182,6 +183,7 @@ void installEngineServices() {
   (void)installScratchStackMaker(makeThreadStackAllocator);
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
+  (void)installWorkfileExtensionQuery(isDatasetFileExtension);
   (void)installDistinctValueCoder(&importDistinctValueCoder());
   installForeignTransferServices();
   installReadWriteProcedures();

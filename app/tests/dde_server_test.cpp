@@ -57,7 +57,7 @@ class DdeServerTest : public ::testing::Test {
     previousOpen_ = registerCommandHandler("OPEN", recordOpen);
     previousRun_ = registerCommandHandler("RUN", recordRun);
     previousNotice_ = installDdeNotice(recordNotice);
-    previousStarter_ = installDdeInstanceStarter(recordInstance);
+    previousStarter_ = installDdeInstanceStarterForTest(recordInstance);
     ranCommands.clear();
     notices.clear();
     startedInstances.clear();
@@ -69,7 +69,7 @@ class DdeServerTest : public ::testing::Test {
     (void)registerCommandHandler("OPEN", previousOpen_);
     (void)registerCommandHandler("RUN", previousRun_);
     (void)installDdeNotice(previousNotice_);
-    (void)installDdeInstanceStarter(previousStarter_);
+    (void)installDdeInstanceStarterForTest(previousStarter_);
     (void)ui::installUiBackend(std::move(previousBackend_));
     if (oldRuntime_.empty()) {
       unsetenv("XDG_RUNTIME_DIR");

@@ -183,7 +183,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id);
 // How documents and web addresses open: the desktop's opener by default
 // (xdg-open); tests install their own. True when it took the target.
 using DesktopOpener = bool (*)(const std::string& target);
-DesktopOpener installDesktopOpener(DesktopOpener opener);
+DesktopOpener installDesktopOpenerForTest(DesktopOpener opener);
 // Hands the document or address to the installed opener.
 bool openOnDesktop(const std::string& target);
 

@@ -330,7 +330,7 @@ void runNumberedWindowCommand(int32_t id) {
 
 }  // namespace
 
-DesktopOpener installDesktopOpener(DesktopOpener opener) {
+DesktopOpener installDesktopOpenerForTest(DesktopOpener opener) {
   const DesktopOpener previous = theOpener;
   theOpener = opener != nullptr ? opener : openWithDesktop;
   return previous;

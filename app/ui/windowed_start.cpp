@@ -24,6 +24,7 @@
 #include "app/ui/window_services.h"
 #include "gui/look/color_theme.h"
 #include "gui/qt_backend.h"
+#include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_window_services.h"
 #include "lang/command/command_processor.h"
@@ -101,6 +102,9 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     const bool updateRecorded = !globalSettings().lastUpdatePath.empty();
     if (line.file.empty() && handOverUpdate()) return 0;
     (void)gui::installThemeConditionSource(displayConditions);
+    // What names the active window (the object its child shows) for the
+    // commands that act on it.
+    gui::installWindowNameSource();
     showSplashWindow();
     QCoreApplication::processEvents();
     QThread::msleep(kSplashFirstMs);

@@ -722,7 +722,7 @@ void stopUpdateThreads(int32_t seconds) {
 
 UpdateMessageSink installUpdateMessageSink(UpdateMessageSink sink) { return messageSink.exchange(sink); }
 
-StaggerDraw installStaggerDraw(StaggerDraw draw) { return staggerDraw.exchange(draw != nullptr ? draw : randomDraw); }
+StaggerDraw installStaggerDrawForTest(StaggerDraw draw) { return staggerDraw.exchange(draw != nullptr ? draw : randomDraw); }
 
 void deliverUpdateResult() {
   Module& m = module();

@@ -100,7 +100,7 @@ UpdateMessageSink installUpdateMessageSink(UpdateMessageSink sink);
 void deliverUpdateResult();
 // The draw of staggering (0 to 9); tests install a fixed one.
 using StaggerDraw = uint32_t (*)();
-StaggerDraw installStaggerDraw(StaggerDraw draw);
+StaggerDraw installStaggerDrawForTest(StaggerDraw draw);
 
 // The hand-over at start-up and its launch.
 //

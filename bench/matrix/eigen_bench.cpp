@@ -41,7 +41,7 @@ void compare(benchmark::State& state, Engine engine, Baseline baseline) {
 void symmetricEigen(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   const bool divideAndConquer = state.range(1) != 0;
-  installThreadStackAllocator(0);
+  installThreadStackAllocatorForTest(0);
   const std::vector<double> packed = randomValues(static_cast<size_t>(n) * (n + 1) / 2, 11);
   const size_t bytes = packed.size() * sizeof(double);
 
@@ -87,7 +87,7 @@ void symmetricEigen(benchmark::State& state) {
 void singularValueDecomposition(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   const bool vectors = state.range(1) != 0;
-  installThreadStackAllocator(0);
+  installThreadStackAllocatorForTest(0);
   const std::vector<double> a = randomValues(static_cast<size_t>(n) * n, 12);
   const size_t bytes = a.size() * sizeof(double);
 

@@ -53,7 +53,7 @@ void solveSystems(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   const int32_t count = static_cast<int32_t>(state.range(1));
   // Engine scratch comes from the thread's stack, as on the program's threads.
-  installThreadStackAllocator(0);
+  installThreadStackAllocatorForTest(0);
   const std::vector<double> a = systemMatrix(n);
   const std::vector<double> b = rightHandSides(n, count);
   const size_t aBytes = a.size() * sizeof(double);

@@ -28,6 +28,18 @@ TEST(DatasetLibraryFormats, AnswerThroughTheLibrarysTable) {
   EXPECT_FALSE(formats.formatAt(22).has_value());
 }
 
+// The recent-file list keeps a foreign file the program opens as a workfile:
+// an extension of one of the library's filters, whole and with its dot.
+TEST(DatasetLibraryFormats, TellWhichExtensionsOpenAsAWorkfile) {
+  const struct {
+    const char* extension;
+    bool opens;
+  } cases[] = {{".DTA", true},  {".SAS7BDAT", true}, {".XLSM", true}, {".WK3", true}, {".CSV", true},
+               {".DOC", false}, {".XL", false},      {".XLSXX", false}, {"DTA", false}, {".", false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(isDatasetFileExtension(c.extension), c.opens) << c.extension;
+}
+
 // The library sees the program's clipboard as its data object "<clipboard>".
 TEST(DatasetLibraryFormats, TheClipboardTellsTheFormatOfWhatWasCopied) {
   const DatasetFormatTable& formats = datasetLibraryFormats();

@@ -61,7 +61,7 @@ std::vector<std::string> wordsOf(std::string_view text) {
 
 }  // namespace
 
-ProgramBreakCheck installProgramBreakCheck(ProgramBreakCheck check) {
+ProgramBreakCheck installProgramBreakCheckForTest(ProgramBreakCheck check) {
   const ProgramBreakCheck previous = breakCheck;
   breakCheck = check != nullptr ? check : &pumpMessagesAndCheckBreak;
   return previous;

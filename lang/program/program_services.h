@@ -25,7 +25,7 @@ void echoCommandToSpool(const vstring& commandLine);
 
 using ProgramBreakCheck = int32_t (*)();
 // Installs the check and returns the one it replaces; null restores the default.
-ProgramBreakCheck installProgramBreakCheck(ProgramBreakCheck check);
+ProgramBreakCheck installProgramBreakCheckForTest(ProgramBreakCheck check);
 
 // Called when a program run (not a nested one) has ended, its error shown:
 // the windows refresh what the run left waiting. Null: nothing is called.

@@ -527,9 +527,9 @@ int32_t breakAfterHalfASecond() {
 }
 
 TEST_F(ProgramInterpreterTest, AnEndlessLoopYieldsToTheBreakCheck) {
-  const ProgramBreakCheck previous = installProgramBreakCheck(breakAfterHalfASecond);
+  const ProgramBreakCheck previous = installProgramBreakCheckForTest(breakAfterHalfASecond);
   EXPECT_EQ(run("!n = 0\nwhile 1\n!n = !n + 1\nwend\n"), 1);
-  installProgramBreakCheck(previous);
+  installProgramBreakCheckForTest(previous);
   EXPECT_NE(lastMessage().find("User Break"), std::string::npos) << lastMessage();
 }
 

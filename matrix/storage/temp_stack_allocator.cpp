@@ -89,7 +89,7 @@ ThreadOwned* makeThreadStackAllocator(int32_t leadBytes) {
   return new TempStackAllocator(kThreadStackArenaBytes, leadBytes);
 }
 
-void installThreadStackAllocator(int32_t leadBytes) {
+void installThreadStackAllocatorForTest(int32_t leadBytes) {
   ThreadLocalBlock& block = threadBlock();
   block.scratchStack.reset(makeThreadStackAllocator(leadBytes));
 }

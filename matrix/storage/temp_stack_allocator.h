@@ -66,7 +66,7 @@ class TempStackAllocator final : public IAllocator, public ThreadOwned {
 ThreadOwned* makeThreadStackAllocator(int32_t leadBytes);
 // Replaces the calling thread's stack allocator with a new one of
 // kThreadStackArenaBytes above leadBytes.
-void installThreadStackAllocator(int32_t leadBytes);
+void installThreadStackAllocatorForTest(int32_t leadBytes);
 // Deletes the calling thread's stack allocator, if it has one.
 void removeThreadStackAllocator();
 // The calling thread's stack allocator; the default allocator on a thread

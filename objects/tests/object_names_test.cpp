@@ -260,10 +260,10 @@ TEST(ReplaceOrName, ARefusedNameLeavesTheOldObjectInPlace) {
   TestObject* old = page.add("S");
   old->labelRecord(true)->description = "kept";
   RefusingDependencies refusing;
-  installDependencyHooks(&refusing);
+  installDependencyHooksForTest(&refusing);
   auto* fresh = new TestObject();
   fresh->replaceOrName(vstring("S"), false, true, nullptr);
-  installDependencyHooks(nullptr);
+  installDependencyHooksForTest(nullptr);
   EXPECT_THAT(0, HasPendingError(72));
   threadErrorClear();
   EXPECT_EQ(page->findObject(vstring("S"), 0, false), old);

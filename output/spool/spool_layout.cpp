@@ -120,7 +120,7 @@ void setSpoolPixelFactors(double horizontal, double vertical) {
 double spoolHorizontalFactor() { return horizontalFactor(); }
 double spoolVerticalFactor() { return verticalFactor(); }
 
-SpoolMemberMeasure* installSpoolMemberMeasure(SpoolMemberMeasure* measure) {
+SpoolMemberMeasure* installSpoolMemberMeasureForTest(SpoolMemberMeasure* measure) {
   SpoolMemberMeasure* previous = installedMeasure();
   static BuiltInMeasure builtIn;
   installedMeasure() = measure != nullptr ? measure : &builtIn;

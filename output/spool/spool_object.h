@@ -119,14 +119,14 @@ double spoolVerticalFactor();
 
 // Measures a member's view in screen pixels at a scale: tables through the
 // table geometry, text objects by their lines, graphs by their size in
-// inches. A window layer or a test may install another.
+// inches. A test may install another.
 class SpoolMemberMeasure {
  public:
   virtual ~SpoolMemberMeasure() = default;
   // False for an object it cannot measure (its size is then 0 by 0).
   virtual bool measure(nobject& member, double scale, int32_t options, double& width, double& height) = 0;
 };
-SpoolMemberMeasure* installSpoolMemberMeasure(SpoolMemberMeasure* measure);
+SpoolMemberMeasure* installSpoolMemberMeasureForTest(SpoolMemberMeasure* measure);
 
 class SpoolViewObject : public obHolder {
  public:

@@ -56,10 +56,10 @@ class SpoolLayout : public testing::ThreadErrorFixture {
     testing::ThreadErrorFixture::SetUp();
     setSpoolPixelFactors(10, 10);
     measure_.sizes = {{"A", {300, 100}}, {"B", {200, 50}}, {"G", {400, 300}}};
-    previous_ = installSpoolMemberMeasure(&measure_);
+    previous_ = installSpoolMemberMeasureForTest(&measure_);
   }
   void TearDown() override {
-    (void)installSpoolMemberMeasure(previous_);
+    (void)installSpoolMemberMeasureForTest(previous_);
     setSpoolPixelFactors(9.6, 9.6);
     testing::ThreadErrorFixture::TearDown();
   }

@@ -259,13 +259,14 @@ TEST_F(SettingsFileTest, RecentFilesTakeOnlyKnownTypesWhenAsked) {
   const Case cases[] = {{"/d/a.WF1", true},    {"/d/b.prg", true},  {"/d/c.txt", true},
                         {"/d/d.wf", true},     {"/d/e.xls", false}, {"/d/noextension", false},
                         {"/d.dir/name", false}};
+  // Without the foreign-data layer's answer, only the program's own types.
+  const WorkfileExtensionQuery previous = installWorkfileExtensionQuery(nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     store.addRecentFile(c.path, true);
     EXPECT_EQ(record.recentFiles[0] == c.path, c.taken);
   }
-  const WorkfileExtensionQuery previous =
-      installWorkfileExtensionQuery([](std::string_view extension) { return extension == ".XLS"; });
+  (void)installWorkfileExtensionQuery([](std::string_view extension) { return extension == ".XLS"; });
   store.addRecentFile("/d/e.xls", true);
   EXPECT_EQ(record.recentFiles[0], "/d/e.xls");
   (void)installWorkfileExtensionQuery(previous);

@@ -1552,7 +1552,7 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
   static std::vector<std::string> opened;
   static bool accept = true;
   opened.clear();
-  const DesktopOpener previous = installDesktopOpener([](const std::string& target) {
+  const DesktopOpener previous = installDesktopOpenerForTest([](const std::string& target) {
     opened.push_back(target);
     return accept;
   });
@@ -1568,7 +1568,7 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
   frame_->onCommand(1914);
   frame_->onCommand(1923);
   accept = true;
-  (void)installDesktopOpener(previous);
+  (void)installDesktopOpenerForTest(previous);
   ASSERT_EQ(ui_->shownMessages().size(), 2u);
   EXPECT_NE(ui_->shownMessages()[0].text.find("Unable to open file"), std::string::npos);
   EXPECT_NE(ui_->shownMessages()[0].text.find("Command Ref.pdf"), std::string::npos);

@@ -53,7 +53,7 @@ class ColourItems final : public LAttrCombo {
 
 }  // namespace
 
-LColorCombo::Chooser LColorCombo::installChooser(Chooser chooser) {
+LColorCombo::Chooser LColorCombo::installChooserForTest(Chooser chooser) {
   return std::exchange(installedChooser, chooser != nullptr ? chooser : dialogChooser);
 }
 

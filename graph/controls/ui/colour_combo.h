@@ -38,7 +38,7 @@ class LColorCombo final : public QObject {
   // How a click asks for a colour; tests answer it. False when the user
   // cancelled.
   using Chooser = bool (*)(uint32_t& colour, QComboBox* owner);
-  static Chooser installChooser(Chooser chooser);
+  static Chooser installChooserForTest(Chooser chooser);
   // The colour dialog's 16 custom colours, shared by every colour combo
   // and kept while the program runs (white until the user sets them).
   static std::array<uint32_t, 16>& customColours();

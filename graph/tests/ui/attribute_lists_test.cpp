@@ -144,7 +144,7 @@ void answerColourDialog(bool ok, QColor colour = {}) {
 }
 
 TEST(ColourCombo, AClickOpensTheDialogOkStoresAndCancelChangesNothing) {
-  const LColorCombo::Chooser previous = LColorCombo::installChooser(nullptr);
+  const LColorCombo::Chooser previous = LColorCombo::installChooserForTest(nullptr);
   QComboBox box;
   box.resize(120, 22);
   int32_t told = 0;
@@ -180,7 +180,7 @@ TEST(ColourCombo, AClickOpensTheDialogOkStoresAndCancelChangesNothing) {
   EXPECT_EQ(own, 0x0000FFu);
   EXPECT_EQ(pageColour, 0x302010u);
   EXPECT_EQ(told, 2);
-  (void)LColorCombo::installChooser(previous);
+  (void)LColorCombo::installChooserForTest(previous);
 }
 
 TEST(ColourCombo, ClosedComboShowsTheColourAsASwatch) {

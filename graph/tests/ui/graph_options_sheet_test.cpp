@@ -344,10 +344,10 @@ TEST(GraphOptionsSheet, AMultipleGraphShowsItsMembersSettingsAndType) {
 class ColourAnswer {
  public:
   explicit ColourAnswer(uint32_t colour)
-      : previous_(LColorCombo::installChooser([](uint32_t& c, QComboBox*) { return c = answer(), true; })) {
+      : previous_(LColorCombo::installChooserForTest([](uint32_t& c, QComboBox*) { return c = answer(), true; })) {
     answer() = colour;
   }
-  ~ColourAnswer() { (void)LColorCombo::installChooser(previous_); }
+  ~ColourAnswer() { (void)LColorCombo::installChooserForTest(previous_); }
   ColourAnswer(const ColourAnswer&) = delete;
   ColourAnswer& operator=(const ColourAnswer&) = delete;
   void set(uint32_t colour) { answer() = colour; }

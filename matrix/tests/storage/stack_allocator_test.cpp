@@ -106,7 +106,7 @@ TEST(ThreadStackAllocator, WorkersHaveTheirOwnAndOthersFallBackToTheHeap) {
   std::thread bare([] { EXPECT_EQ(&threadStackAllocator(), &defaultAllocator()); });
   bare.join();
   std::thread worker([mainStack] {
-    installThreadStackAllocator(1024);
+    installThreadStackAllocatorForTest(1024);
     auto& own = dynamic_cast<TempStackAllocator&>(threadStackAllocator());
     EXPECT_NE(&own, mainStack);
     EXPECT_EQ(own.topUnits(), 64);
