@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/shell/busy_filter.h"
 #include "app/shell/dde_server.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/idle_turn.h"
@@ -147,6 +148,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     (void)installExitAction(exitThroughFrame);
     scheduleFirstUpdateCheck(line.file.empty() && !updateRecorded && globalSettings().updateDays > 0);
     app.setActivityNote(noteBusy);
+    app.setBusyFilter(busyWindowFilter);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &app.application(), idlePass);
 
@@ -169,6 +171,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     (void)installDdeNotice(nullptr);
     (void)installExitAction(nullptr);
     app.setActivityNote(nullptr);
+    app.setBusyFilter(nullptr);
     frame.reset();
   }
   return status;
