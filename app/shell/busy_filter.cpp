@@ -10,9 +10,13 @@ bool busyWindowFilter(const ui::UiEvent& event) {
   if (ui::busyCursorDepth() <= 0) return false;
   switch (event.kind) {
     case Kind::MouseMove:
-    case Kind::NonClientMouseMove:
       ui::setCursorShape(ui::CursorShape::Wait);
       return true;
+    case Kind::NonClientMouseMove:
+      // A child window's frame moves it by these moves: a drag by the
+      // caption goes on while busy.
+      ui::setCursorShape(ui::CursorShape::Wait);
+      return false;
     // A left release ends a drag or a size already under way.
     case Kind::MouseRelease: return event.button != ui::MouseButton::Left;
     case Kind::MousePress:

@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTimer>
@@ -124,6 +128,48 @@ TEST_F(BusyFilterTest, WhileBusyOnlyWhatKeepsWindowsAliveReachesThem) {
   EXPECT_EQ(widget.posted, 1);
 }
 
+// While busy a child window is still dragged by its caption; a click on
+// its close box leaves it open.
+TEST_F(BusyFilterTest, ACaptionDragMovesAChildWindowWhileBusy) {
+  QMdiArea area;
+  area.resize(500, 400);
+  QMdiSubWindow* child = area.addSubWindow(new QWidget);
+  child->resize(200, 150);
+  area.show();
+  child->show();
+  child->move(10, 10);
+  const QPoint start = child->pos();
+  const int caption = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child);
+  const QPointF grip(child->width() / 2.0, caption / 2.0);
+  const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, child->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(child, &e);
+  };
+  // The frame learns from the pointer's move over the caption what a press
+  // there will do.
+  ui::BusyCursor::push();
+  send(QEvent::MouseMove, grip, Qt::NoButton);
+  send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+  send(QEvent::MouseMove, grip + QPointF(40, 30), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, grip + QPointF(40, 30), Qt::NoButton);
+  EXPECT_EQ(child->pos(), start + QPoint(40, 30));
+
+  QStyleOptionTitleBar option;
+  option.initFrom(child);
+  option.subControls = QStyle::SC_TitleBarCloseButton;
+  option.titleBarFlags = child->windowFlags();
+  option.rect = QRect(0, 0, child->width(), caption);
+  const QRect closeBox =
+      child->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, child);
+  ASSERT_TRUE(closeBox.isValid());
+  send(QEvent::MouseMove, closeBox.center(), Qt::NoButton);
+  send(QEvent::MouseButtonPress, closeBox.center(), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, closeBox.center(), Qt::NoButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(area.subWindowList().size(), 1) << "the close box does nothing while busy";
+  EXPECT_TRUE(child->isVisible());
+}
+
 TEST_F(BusyFilterTest, FramePressesMoveSizeAndMinimiseButNeverCloseOrOpenMenus) {
   struct Case {
     ui::UiEventKind kind;
@@ -143,6 +189,7 @@ TEST_F(BusyFilterTest, FramePressesMoveSizeAndMinimiseButNeverCloseOrOpenMenus) 
       {Kind::CloseRequest, ui::FrameArea::None, true, true},
       {Kind::CloseRequest, ui::FrameArea::None, false, false},
       {Kind::MouseLeave, ui::FrameArea::None, true, false},
+      {Kind::NonClientMouseMove, ui::FrameArea::None, true, false},
       {Kind::Timer, ui::FrameArea::None, true, false},
       {Kind::QueuedCall, ui::FrameArea::None, true, false},
       {Kind::Command, ui::FrameArea::None, true, true},
