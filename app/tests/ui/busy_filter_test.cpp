@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -116,6 +117,18 @@ TEST_F(BusyFilterTest, WhileBusyOnlyWhatKeepsWindowsAliveReachesThem) {
   });
   (void)dialog.exec();
   EXPECT_EQ(field.keys, 1);
+  // So does a popup menu.
+  QMenu menu;
+  QAction* item = menu.addAction(QStringLiteral("Item"));
+  QAction* chosen = nullptr;
+  QTimer::singleShot(0, &menu, [&] {
+    menu.setActiveAction(item);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&menu, &enter);
+  });
+  QTimer::singleShot(2000, &menu, &QMenu::close);  // a swallowed choice must not hang the run
+  chosen = menu.exec(QPoint(0, 0));
+  EXPECT_EQ(chosen, item);
 
   // At depth 0 everything arrives.
   ui::BusyCursor::pop();
