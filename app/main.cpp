@@ -12,6 +12,7 @@
 #include "app/shell/dde_server.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/headless_start.h"
+#include "app/shell/help_folder.h"
 #include "app/shell/windowed_start.h"
 
 namespace {
@@ -25,6 +26,7 @@ bool isSet(const char* name) {
 
 int main(int argc, char** argv) {
   const tamrix::StartCommandLine line = tamrix::parseStartCommandLine(argc, argv);
+  if (line.shellSwitch.starts_with("/helpregister")) return tamrix::runHelpRegisterSwitch(line.shellSwitch, line.file);
   if (!line.shellSwitch.empty()) return tamrix::runAssociationSwitch(line.shellSwitch);
   // Single-instance opening: the running instance takes the file; without
   // one this program starts on it as usual.

@@ -25,6 +25,8 @@ void markWorkersWithBreak() {
   }
 }
 
+}  // namespace
+
 void takeBreakKey() {
   if (threadErrorPending()) return;
   if (breakDeferDepth.load() != 0) {
@@ -34,8 +36,6 @@ void takeBreakKey() {
   threadErrorSet(1);
   if (poolWorkInProgress.load() != 0) markWorkersWithBreak();
 }
-
-}  // namespace
 
 int32_t pumpMessagesAndCheckBreak() {
   if (!ui::isUiThread()) return currentThreadErrorCode();

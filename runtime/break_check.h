@@ -27,5 +27,8 @@ extern std::array<std::atomic<std::atomic<int32_t>*>, kMaxPoolThreads> workerBre
 int32_t pumpMessagesAndCheckBreak();
 // Decides about one event while work runs: true drops it.
 bool breakMessageFilter(const ui::UiEvent& event);
+// F1 or Esc came while work runs: a user break (error code 1) at once, or
+// when the outermost deferral section ends; an error already pending stays.
+void takeBreakKey();
 
 }  // namespace tamrix

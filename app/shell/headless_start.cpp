@@ -137,6 +137,12 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
         line.shellSwitch = asciiLowerCopy(word);
         return line;
       }
+      if (i == 1 && (asciiEqualsNoCase(word, "/helpregister") || asciiEqualsNoCase(word, "/helpregistersilent"))) {
+        // The folder to register may follow; without it the program's own.
+        line.shellSwitch = asciiLowerCopy(word);
+        if (argc > 2 && argv[2] != nullptr) line.file = argv[2];
+        return line;
+      }
       if (word == "--dde-open") {
         // The desktop's file follows, whatever its name begins with.
         line.ddeOpen = true;

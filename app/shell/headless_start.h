@@ -15,7 +15,9 @@ namespace tamrix {
 struct StartCommandLine {
   bool batch = false;                  // -b: run without windows
   bool ddeOpen = false;                // --dde-open: hand the file to a running instance
-  std::string shellSwitch;              // "/associatef" or "/unassociatef": run it and end
+  // "/associatef", "/unassociatef", "/helpregister" or "/helpregistersilent"
+  // (then `file` is the folder to register): run it and end.
+  std::string shellSwitch;
   std::string file;                    // the first argument that is not a switch
   std::vector<std::string> arguments;  // the words after the file
   std::string error;                   // non-empty: the line could not be read

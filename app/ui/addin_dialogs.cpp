@@ -40,7 +40,7 @@ using gui::ControlTemplate;
 namespace al = addinlist;
 namespace ad = addindialog;
 
-constexpr int32_t kNotInThisVersion = 400;
+constexpr int32_t kAddinsHelpContext = 2200;
 constexpr int32_t kNoDocumentation = 2139;
 constexpr int32_t kCannotOpenDocumentation = 2140;
 constexpr int32_t kProgramFilter = 821;
@@ -300,9 +300,7 @@ class AddinManagerDialog final : public gui::DialogWindow {
         browseFolder();
         return;
       case al::kHelp:
-        // The add-ins help topic, as the Help menu's topics, is not part of this build.
-        threadErrorSet(kNotInThisVersion);
-        showThreadError();
+        showHelpContext(kAddinsHelpContext);
         return;
       case 1:
         applyFolder();

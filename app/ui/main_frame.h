@@ -186,5 +186,9 @@ using DesktopOpener = bool (*)(const std::string& target);
 DesktopOpener installDesktopOpenerForTest(DesktopOpener opener);
 // Hands the document or address to the installed opener.
 bool openOnDesktop(const std::string& target);
+// The help command: the topic of help context `context` (0: the contents)
+// in the help viewer when its host takes it, else the help folder's page in
+// the browser; a help folder without pages is error 46 with its path.
+void showHelpContext(int32_t context);
 
 }  // namespace tamrix

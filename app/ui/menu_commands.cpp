@@ -13,6 +13,8 @@
 #include <string>
 
 #include "app/shell/headless_start.h"
+#include "app/shell/help_folder.h"
+#include "app/shell/help_host.h"
 #include "app/shell/idle_turn.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_dialogs.h"
@@ -108,7 +110,13 @@ constexpr WebItem kWebItems[] = {
     {1923, "https://forum.tamrix.org/"},
 };
 
-constexpr int32_t kHelpTopics[] = {1906, 1900, 1902, 1903, 1904, 1913, 1928, 1907};
+struct HelpItem {
+  int32_t id;
+  int32_t context;  // 0: the contents
+};
+
+constexpr HelpItem kHelpTopics[] = {{1906, 0},     {1900, 20001}, {1902, 30000}, {1903, 40000},
+                                    {1904, 40001}, {1913, 10001}, {1928, 10002}, {1907, 20000}};
 
 // The administrator's switches, read once from the machine's policy key: a
 // value is on when it reads "1", "yes" or "y" in any case.
@@ -338,6 +346,24 @@ DesktopOpener installDesktopOpenerForTest(DesktopOpener opener) {
 
 bool openOnDesktop(const std::string& target) { return theOpener(target); }
 
+void showHelpContext(int32_t context) {
+  if (!ensureHelpFolderAllowed()) return;
+  // The viewer's host takes the topic when one runs; else the browser shows
+  // the help folder's page.
+  if (showHelpTopic(context) == 0) {
+    const std::string page = helpPagePath(globalSettings().helpFolder, context);
+    if (page.empty()) {
+      showErrorWithPath(kUnableToOpenFile, (std::filesystem::path(globalSettings().helpFolder) / "Tamrix7Help").string());
+      return;
+    }
+    if (!theOpener(page)) {
+      showErrorWithPath(kUnableToOpenFile, page);
+      return;
+    }
+  }
+  helpShownThisSession = true;
+}
+
 bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
   for (const CommandLineItem& item : kCommandLines) {
     if (item.id != id) continue;
@@ -363,11 +389,10 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     if (!theOpener(item.address)) showErrorWithPath(kUnableToOpenHomePage, item.address);
     return true;
   }
-  for (int32_t topic : kHelpTopics) {
-    if (topic != id) continue;
-    // The help files are not part of this build.
+  for (const HelpItem& item : kHelpTopics) {
+    if (item.id != id) continue;
     ui::clearStatusText();
-    notImplemented();
+    showHelpContext(item.context);
     return true;
   }
   if (id >= framecommand::kFirstRecentFile && id <= framecommand::kLastRecentFile) {

@@ -9,8 +9,10 @@
 #include <memory>
 #include <system_error>
 
+#include "app/shell/busy_filter.h"
 #include "app/shell/dde_server.h"
 #include "app/shell/file_associations.h"
+#include "app/shell/help_host.h"
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "app/ui/addin_dialogs.h"
@@ -148,9 +150,11 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     (void)installDdeNotice([](std::string_view text, int32_t stayMs) { (void)showPopupMessage(text, stayMs); });
     const bool ddeServed = globalSettings().singleInstance != 0 && initDdeServer();
 
+    (void)registerWithHelpHost();
     (void)installExitAction(exitThroughFrame);
     scheduleFirstUpdateCheck(line.file.empty() && !updateRecorded && globalSettings().updateDays > 0);
     app.setActivityNote(noteBusy);
+    app.setBusyFilter(busyWindowFilter);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &app.application(), idlePass);
 
@@ -170,9 +174,11 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     }
     status = QApplication::exec();
     if (ddeServed) endDdeServer();
+    quitHelpHost();
     (void)installDdeNotice(nullptr);
     (void)installExitAction(nullptr);
     app.setActivityNote(nullptr);
+    app.setBusyFilter(nullptr);
     frame.reset();
   }
   return status;

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/addins/addin_registry.h"
 #include "app/ui/addin_dialogs.h"
 #include "app/ui/addin_list_dialog.h"
+#include "app/ui/main_frame.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
@@ -150,6 +152,26 @@ TEST_F(AddinDialogs, TheDocsButtonSaysWhenThereAreNone) {
   ASSERT_FALSE(ui_->shownMessages().empty());
   EXPECT_NE(ui_->shownMessages().back().text.find("Documentation is not available for this Add-in"),
             std::string::npos);
+}
+
+TEST_F(AddinDialogs, TheHelpButtonOpensTheAddinsTopic) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  const DesktopOpener previous = installDesktopOpener([](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  const auto folder = testing::freshTestPath("addins_help");
+  std::filesystem::create_directories(folder / "Tamrix7Help");
+  std::ofstream(folder / "Tamrix7Help" / "index.html") << "<html></html>\n";
+  std::ofstream(folder / "Tamrix7Help" / "2200.html") << "<html></html>\n";
+  globalSettings().helpFolder = folder.string();
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({kAddinManagerTemplate, {}, 2, [](gui::ModalWindow& w) { ASSERT_TRUE(w.clickButton(al::kHelp)); }});
+  runAddinManager();
+  (void)installDesktopOpener(previous);
+  EXPECT_THAT(opened, ElementsAre((folder / "Tamrix7Help" / "2200.html").string()));
+  EXPECT_TRUE(ui_->shownMessages().empty());
 }
 
 TEST_F(AddinDialogs, TheEntryEditorListsTheTypesAndOpensFieldsByTheirBoxes) {

@@ -23,7 +23,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -38,6 +37,7 @@
 #include "app/startup/engine_services.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_list_dialog.h"
+#include "app/shell/help_folder.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/splash_window.h"
@@ -1640,8 +1640,43 @@ TEST_F(MainFrameTest, ExitAsksWhileAnUpdateDownloads) {
   (void)platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting, "");
 }
 
+// With no help viewer's host running, a Help menu topic opens its page of
+// the help folder in the browser, the contents when it has none.
+TEST_F(MainFrameTest, HelpTopicsOpenTheHelpFolderPages) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  const DesktopOpener previous = installDesktopOpener([](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  const auto folder = testing::freshTestPath("help_pages");
+  std::filesystem::create_directories(folder / "Tamrix7Help");
+  std::ofstream(folder / "Tamrix7Help" / "index.html") << "<html></html>\n";
+  std::ofstream(folder / "Tamrix7Help" / "20001.html") << "<html></html>\n";
+  globalSettings().helpFolder = folder.string();
+  frame_->onCommand(1900);  // Object Reference, context 20001
+  frame_->onCommand(1902);  // Function Reference: no page of its own
+  frame_->onCommand(1906);  // Help Topics: the contents
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0], (folder / "Tamrix7Help" / "20001.html").string());
+  EXPECT_EQ(opened[1], (folder / "Tamrix7Help" / "index.html").string());
+  EXPECT_EQ(opened[2], opened[1]);
+  EXPECT_TRUE(helpShownThisSession);
+
+  // A help folder without pages: error 46 names where they should be.
+  globalSettings().helpFolder = (folder / "missing").string();
+  ui_->expectMessage("MSG_ERROR", 1);
+  const size_t before = ui_->shownMessages().size();
+  frame_->onCommand(1907);
+  (void)installDesktopOpener(previous);
+  EXPECT_EQ(opened.size(), 3u);
+  ASSERT_EQ(ui_->shownMessages().size(), before + 1);
+  EXPECT_NE(ui_->shownMessages().back().text.find("Unable to open file"), std::string::npos);
+  EXPECT_NE(ui_->shownMessages().back().text.find((folder / "missing" / "Tamrix7Help").string()), std::string::npos);
+}
+
 TEST_F(MainFrameTest, DeferredItemsSayTheyAreNotImplemented) {
-  for (int32_t id : {196, 1906}) {
+  for (int32_t id : {196}) {
     SCOPED_TRACE(id);
     ui_->expectMessage("MSG_ERROR", 1);
     const size_t before = ui_->shownMessages().size();

@@ -37,9 +37,12 @@ class UiApp::Filter final : public QObject {
     // A spontaneous event reaches the filter once for each object it passes;
     // noting the first is enough.
     if (activityNote_ != nullptr && event->spontaneous() && showsActivity(event)) activityNote_();
-    const UiEventFilter filter = pumpFilter_ != nullptr                            ? pumpFilter_
-                                 : busyFilter_ != nullptr && busyCursorDepth() > 0 ? busyFilter_
-                                                                                   : nullptr;
+    // A modal dialog or a popup menu the work itself opened asks the user
+    // something: it takes its input, and the toolkit keeps that input from
+    // other windows.
+    const bool busy = busyFilter_ != nullptr && busyCursorDepth() > 0 && QApplication::activeModalWidget() == nullptr &&
+                      QApplication::activePopupWidget() == nullptr;
+    const UiEventFilter filter = pumpFilter_ != nullptr ? pumpFilter_ : busy ? busyFilter_ : nullptr;
     if (filter == nullptr) return false;
     const std::optional<UiEvent> seen = translateEvent(target, event);
     return seen && shouldDropEvent(*seen, filter);

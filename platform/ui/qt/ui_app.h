@@ -25,9 +25,9 @@ class UiApp {
   // The one UiApp of the process; null before it is made.
   static UiApp* instance();
 
-  // While set and the busy cursor's depth is above 0, events outside a pump
-  // of the break check are judged by this filter too (the shell installs the
-  // break check's own filter).
+  // While set, the busy cursor's depth is above 0 and no modal dialog or
+  // popup menu is open, events outside a pump of the break check are judged by this filter
+  // too (the windowed start installs the shell's busy filter).
   void setBusyFilter(UiEventFilter filter);
   // Called for every event that shows the user at work (a key, a button
   // release, a double click, a middle button, the wheel, a shortcut): the
