@@ -157,7 +157,7 @@ TEST_F(AddinDialogs, TheDocsButtonSaysWhenThereAreNone) {
 TEST_F(AddinDialogs, TheHelpButtonOpensTheAddinsTopic) {
   static std::vector<std::string> opened;
   opened.clear();
-  const DesktopOpener previous = installDesktopOpener([](const std::string& target) {
+  const DesktopOpener previous = installDesktopOpenerForTest([](const std::string& target) {
     opened.push_back(target);
     return true;
   });
@@ -169,7 +169,7 @@ TEST_F(AddinDialogs, TheHelpButtonOpensTheAddinsTopic) {
   gui::ScriptedDialogs dialogs;
   dialogs.expect({kAddinManagerTemplate, {}, 2, [](gui::ModalWindow& w) { ASSERT_TRUE(w.clickButton(al::kHelp)); }});
   runAddinManager();
-  (void)installDesktopOpener(previous);
+  (void)installDesktopOpenerForTest(previous);
   EXPECT_THAT(opened, ElementsAre((folder / "Tamrix7Help" / "2200.html").string()));
   EXPECT_TRUE(ui_->shownMessages().empty());
 }

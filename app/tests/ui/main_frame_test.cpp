@@ -1645,7 +1645,7 @@ TEST_F(MainFrameTest, ExitAsksWhileAnUpdateDownloads) {
 TEST_F(MainFrameTest, HelpTopicsOpenTheHelpFolderPages) {
   static std::vector<std::string> opened;
   opened.clear();
-  const DesktopOpener previous = installDesktopOpener([](const std::string& target) {
+  const DesktopOpener previous = installDesktopOpenerForTest([](const std::string& target) {
     opened.push_back(target);
     return true;
   });
@@ -1668,7 +1668,7 @@ TEST_F(MainFrameTest, HelpTopicsOpenTheHelpFolderPages) {
   ui_->expectMessage("MSG_ERROR", 1);
   const size_t before = ui_->shownMessages().size();
   frame_->onCommand(1907);
-  (void)installDesktopOpener(previous);
+  (void)installDesktopOpenerForTest(previous);
   EXPECT_EQ(opened.size(), 3u);
   ASSERT_EQ(ui_->shownMessages().size(), before + 1);
   EXPECT_NE(ui_->shownMessages().back().text.find("Unable to open file"), std::string::npos);
