@@ -7,6 +7,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
 #include "platform/com/variant.h"
+#include "platform/ui/ui_port.h"
 
 namespace tamrix {
 namespace {
@@ -15,7 +16,6 @@ using namespace platform;
 
 Application* theApplication = nullptr;
 MainFrameShowHook showHook;
-bool frameShown = false;
 
 // The interface the members are reached through.
 constexpr Guid kIidApplication = guidOf("{6C6D8FC7-907E-44A8-BE67-E0CF963C2427}");
@@ -128,15 +128,13 @@ ComResult Application::interfaceSupportsErrorInfo(const Guid& iid) {
 
 ComResult Application::show() {
   if (busy()) return busyRefusal("Show");
-  if (showHook && !frameShown) showHook(true);
-  frameShown = true;
+  if (showHook && !ui::mainFrameVisible()) showHook(true);
   return kComOk;
 }
 
 ComResult Application::hide() {
   if (busy()) return busyRefusal("Hide");
-  if (showHook && frameShown) showHook(false);
-  frameShown = false;
+  if (showHook && ui::mainFrameVisible()) showHook(false);
   return kComOk;
 }
 
@@ -174,8 +172,6 @@ void setAutomationApplication(Application* application) {
 
 void setMainFrameShowHook(MainFrameShowHook hook) {
   showHook = std::move(hook);
-  // The windowed start shows its frame; a start without one has none.
-  frameShown = static_cast<bool>(showHook);
 }
 
 }  // namespace tamrix

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,13 +41,18 @@ class AutomationServerTest : public ::testing::Test {
     // The client and the program share the socket folder of the user.
     fs::permissions(folder_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
-    const std::string binary = std::string(tamrixTestBuildRoot()) + "/app/tamrix";
-    program_ = ChildProcess::start({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
-                                    "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
-                                    "XDG_DATA_HOME=" + (folder_ / "share").string(),
-                                    "TMPDIR=" + (folder_ / "tmp").string(),
-                                    "XDG_RUNTIME_DIR=" + (folder_ / "run").string(), binary},
-                                   (folder_ / "work").string());
+  }
+  // The built program without a display, offscreen when windowed, in the
+  // work folder, with `words` after its name.
+  void start(const std::vector<std::string>& words) {
+    std::vector<std::string> line = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
+                                     "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                                     "XDG_DATA_HOME=" + (folder_ / "share").string(),
+                                     "TMPDIR=" + (folder_ / "tmp").string(),
+                                     "XDG_RUNTIME_DIR=" + (folder_ / "run").string(),
+                                     std::string(tamrixTestBuildRoot()) + "/app/tamrix"};
+    line.insert(line.end(), words.begin(), words.end());
+    program_ = ChildProcess::start(line, (folder_ / "work").string());
     ASSERT_NE(program_, nullptr);
   }
   void TearDown() override {
@@ -95,6 +101,7 @@ class AutomationServerTest : public ::testing::Test {
     variantInit(result);
     const ComResult outcome = application_->invoke(dispid(member), kNoIid, 0, kDispatchMethod, none, &result);
     (void)variantClear(result);
+    if (comFailed(outcome)) lastError_ = comTakeErrorInfo();
     return outcome;
   }
 
@@ -105,6 +112,7 @@ class AutomationServerTest : public ::testing::Test {
 };
 
 TEST_F(AutomationServerTest, RunMakesObjectsAndReportsAFailedCommandToTheClient) {
+  start({});
   application_ = connect();
   ASSERT_NE(application_, nullptr) << "the program registered no Application";
 
@@ -139,6 +147,28 @@ TEST_F(AutomationServerTest, RunMakesObjectsAndReportsAFailedCommandToTheClient)
   DispatchArguments none{nullptr, 0};
   EXPECT_EQ(application_->invoke(dispid(u"Run"), kNoIid, 0, kDispatchMethod, none, nullptr), kComBadParameterCount);
   EXPECT_TRUE(program_->running());
+}
+
+// A run without windows answers its clients from the queued calls it runs
+// while its program pumps events; a command still working refuses them.
+TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
+  std::ofstream(folder_ / "work" / "wait.prg") << "sleep 60000\n";
+  start({"-b", "wait.prg"});
+  application_ = connect();
+  ASSERT_NE(application_, nullptr) << "the batch run registered no Application";
+  const struct {
+    const char16_t* member;
+    const char* source;
+  } cases[] = {{u"Run", "Tamrix.Application.Run"}, {u"Show", "Tamrix.Application.Show"},
+               {u"Hide", "Tamrix.Application.Hide"}};
+  for (const auto& c : cases) {
+    lastError_.reset();
+    const ComResult outcome = c.member == std::u16string_view(u"Run") ? call(c.member, "wfcreate u 5") : callBare(c.member);
+    EXPECT_EQ(outcome, kComFailed) << c.source;
+    ASSERT_TRUE(lastError_.has_value()) << c.source;
+    EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
+    EXPECT_EQ(lastError_->source, c.source);
+  }
 }
 
 }  // namespace
