@@ -76,7 +76,8 @@ class AutomationServerTest : public ::testing::Test {
 
   int32_t dispid(const char16_t* name) {
     int32_t id = -1;
-    EXPECT_EQ(application_->getIdsOfNames(kNoIid, &name, 1, 0, &id), kComOk) << bstrToText(name);
+    EXPECT_EQ(application_->getIdsOfNames(kNoIid, &name, 1, 0, &id), kComOk)
+        << std::string(name, name + std::char_traits<char16_t>::length(name));
     return id;
   }
 
@@ -147,6 +148,25 @@ TEST_F(AutomationServerTest, RunMakesObjectsAndReportsAFailedCommandToTheClient)
   DispatchArguments none{nullptr, 0};
   EXPECT_EQ(application_->invoke(dispid(u"Run"), kNoIid, 0, kDispatchMethod, none, nullptr), kComBadParameterCount);
   EXPECT_TRUE(program_->running());
+}
+
+// EXIT run by a client ends the program as usual; it stops serving on the
+// way out and leaves no socket behind.
+TEST_F(AutomationServerTest, ExitThroughRunStopsServing) {
+  start({});
+  application_ = connect();
+  ASSERT_NE(application_, nullptr);
+  const fs::path socket = folder_ / "run" / "tamrix-com" / ("exporter-" + std::to_string(program_->id()) + ".sock");
+  EXPECT_TRUE(fs::exists(socket));
+  const int32_t run = dispid(u"Run");
+  EXPECT_EQ(call(u"Run", "exit"), kComOk);
+  ASSERT_EQ(program_->wait(30000), ChildProcess::Wait::kExited);
+  EXPECT_EQ(program_->exitStatus(), 0);
+  EXPECT_FALSE(fs::exists(socket));
+  Variant argument = variantOfText("wfcreate u 5");
+  DispatchArguments arguments{&argument, 1};
+  EXPECT_EQ(application_->invoke(run, kNoIid, 0, kDispatchMethod, arguments, nullptr), kComDisconnected);
+  (void)variantClear(argument);
 }
 
 // A run without windows answers its clients from the queued calls it runs
