@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/automation/automation_server.h"
 #include "app/startup/program_startup.h"
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
@@ -216,6 +217,8 @@ int runHeadless(const StartCommandLine& line) {
       jobPrinter.emplace();
       textPrinter = installViewPrinter(&*jobPrinter);
     }
+    // Other programs of the user reach the run while its program pumps events.
+    AutomationServerScope automation(false);
     executeCommandText(text.c_str(), true);
     if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
     status = backend->errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;

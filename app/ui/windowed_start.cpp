@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/automation/automation_server.h"
 #include "app/shell/busy_filter.h"
 #include "app/shell/dde_server.h"
 #include "app/shell/file_associations.h"
@@ -152,6 +153,15 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
 
     (void)registerWithHelpHost();
     (void)installExitAction(exitThroughFrame);
+    // Other programs of the user drive the program through its Application.
+    setMainFrameShowHook([window = frame.get()](bool show) {
+      if (show) {
+        window->show();
+      } else {
+        window->hide();
+      }
+    });
+    auto automation = std::make_unique<AutomationServerScope>(true);
     scheduleFirstUpdateCheck(line.file.empty() && !updateRecorded && globalSettings().updateDays > 0);
     app.setActivityNote(noteBusy);
     app.setBusyFilter(busyWindowFilter);
@@ -173,6 +183,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
       destroySplash();
     }
     status = QApplication::exec();
+    automation.reset();
+    setMainFrameShowHook(nullptr);
     if (ddeServed) endDdeServer();
     quitHelpHost();
     (void)installDdeNotice(nullptr);

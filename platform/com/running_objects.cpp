@@ -8,6 +8,7 @@
 #include <thread>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,6 +73,17 @@ bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
 // False for an entry left by a process that is gone, or by an earlier
 // process that had this one's id.
+// Writes an entry's file whole under another name and then moves it into
+// place, so that a reader never takes a file still being written for a
+// broken one and removes it.
+bool writeEntryFile(const std::string& file, const RunningObjectEntry& entry) {
+  const std::string part = file + ".part";
+  if (!writePrivateFile(part, runningObjectEntryText(entry))) return false;
+  if (std::rename(part.c_str(), file.c_str()) == 0) return true;
+  removeFile(part);
+  return false;
+}
+
 bool entryIsLive(const RunningObjectEntry& entry, const std::string& file) {
   if (entry.pid == getpid()) {
     std::lock_guard<std::mutex> lock(registrationsMutex());
@@ -104,7 +116,7 @@ ComResult registerName(const std::string& displayName, Unknown* object, uint32_t
   RunningObjectEntry entry{displayName, getpid(), exporter->socketPath(), id};
   const std::string file = folder + "/" + std::string(kEntryPrefix) + std::to_string(getpid()) + "-" +
                            std::to_string(next) + std::string(kEntrySuffix);
-  if (!writePrivateFile(file, runningObjectEntryText(entry))) {
+  if (!writeEntryFile(file, entry)) {
     exporter->revokeObject(id);
     return kComAccessDenied;
   }
@@ -243,7 +255,7 @@ void publishClassObject(const Guid& clsid, uint32_t cookie) {
   const std::string file = folder + "/" + std::string(kClassPrefix) + std::to_string(getpid()) + "-" +
                            std::to_string(cookie) + std::string(kEntrySuffix);
   std::lock_guard<std::mutex> lock(registrationsMutex());
-  if (writePrivateFile(file, runningObjectEntryText(entry))) classFiles()[cookie] = file;
+  if (writeEntryFile(file, entry)) classFiles()[cookie] = file;
 }
 
 void withdrawClassObject(uint32_t cookie) {

@@ -416,9 +416,9 @@ TEST(ShowThreadError, AutomationClientsGetTheMessageQueued) {
   setAutomationApplication(nullptr);
 
   EXPECT_TRUE(ui->shownMessages().empty());
-  ASSERT_EQ(application.errorMessages().size(), 2u);
-  EXPECT_EQ(application.errorMessages()[0], "Illegal command") << "newest first";
-  EXPECT_EQ(application.errorMessages()[1], "Syntax error");
+  ASSERT_EQ(application.collectedErrors().size(), 2u);
+  EXPECT_EQ(application.collectedErrors()[0], "Illegal command") << "newest first";
+  EXPECT_EQ(application.collectedErrors()[1], "Syntax error");
 }
 
 TEST(WindowsErrorText, SystemTextOrFallback) {

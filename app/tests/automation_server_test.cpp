@@ -1,0 +1,195 @@
+// The built program as an automation server: a client in this process finds
+// the running program's Application in the user's running-object table and
+// drives it through the object layer's proxy, as another program would.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/com/bstr.h"
+#include "platform/com/error_info.h"
+#include "platform/com/object_exporter.h"
+#include "platform/com/running_objects.h"
+#include "platform/com/variant.h"
+#include "platform/sys/child_process.h"
+
+const char* tamrixTestBuildRoot();
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+const Guid kNoIid{};
+
+class AutomationServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("tamrix-automation-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    for (const char* sub : {"run", "config", "tmp", "work"}) fs::create_directories(folder_ / sub);
+    // The client and the program share the socket folder of the user.
+    fs::permissions(folder_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
+  }
+  // The built program without a display, offscreen when windowed, in the
+  // work folder, with `words` after its name.
+  void start(const std::vector<std::string>& words) {
+    std::vector<std::string> line = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
+                                     "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                                     "XDG_DATA_HOME=" + (folder_ / "share").string(),
+                                     "TMPDIR=" + (folder_ / "tmp").string(),
+                                     "XDG_RUNTIME_DIR=" + (folder_ / "run").string(),
+                                     std::string(tamrixTestBuildRoot()) + "/app/tamrix"};
+    line.insert(line.end(), words.begin(), words.end());
+    program_ = ChildProcess::start(line, (folder_ / "work").string());
+    ASSERT_NE(program_, nullptr);
+  }
+  void TearDown() override {
+    if (application_ != nullptr) application_->release();
+    if (program_ != nullptr) program_->kill(2000);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    fs::remove_all(folder_);
+  }
+
+  // The program's Application, once the program has registered it.
+  Dispatch* connect() {
+    const std::string name = "!Tamrix7.Application:" + std::to_string(program_->id());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until && program_->running()) {
+      void* object = nullptr;
+      if (!comFailed(rotGetObject(name, kIidDispatch, &object))) return static_cast<Dispatch*>(object);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+  }
+
+  int32_t dispid(const char16_t* name) {
+    int32_t id = -1;
+    EXPECT_EQ(application_->getIdsOfNames(kNoIid, &name, 1, 0, &id), kComOk)
+        << std::string(name, name + std::char_traits<char16_t>::length(name));
+    return id;
+  }
+
+  ComResult call(const char16_t* member, const std::string& text) {
+    Variant argument = variantOfText(text);
+    DispatchArguments arguments{&argument, 1};
+    Variant result;
+    variantInit(result);
+    const ComResult outcome = application_->invoke(dispid(member), kNoIid, 0, kDispatchMethod, arguments, &result);
+    (void)variantClear(argument);
+    (void)variantClear(result);
+    if (comFailed(outcome)) {
+      lastError_ = comTakeErrorInfo();
+      if (lastError_) std::fprintf(stderr, "%s: %s\n", lastError_->source.c_str(), lastError_->description.c_str());
+    }
+    return outcome;
+  }
+
+  ComResult callBare(const char16_t* member) {
+    DispatchArguments none{nullptr, 0};
+    Variant result;
+    variantInit(result);
+    const ComResult outcome = application_->invoke(dispid(member), kNoIid, 0, kDispatchMethod, none, &result);
+    (void)variantClear(result);
+    if (comFailed(outcome)) lastError_ = comTakeErrorInfo();
+    return outcome;
+  }
+
+  fs::path folder_;
+  std::unique_ptr<ChildProcess> program_;
+  Dispatch* application_ = nullptr;
+  std::optional<ErrorInfoRecord> lastError_;
+};
+
+TEST_F(AutomationServerTest, RunMakesObjectsAndReportsAFailedCommandToTheClient) {
+  start({});
+  application_ = connect();
+  ASSERT_NE(application_, nullptr) << "the program registered no Application";
+
+  const std::string saved = (folder_ / "work" / "driven").string();
+  ASSERT_EQ(call(u"Run", "wfcreate(wf=driven) u 10"), kComOk);
+  ASSERT_EQ(call(u"Run", "series x = @trend"), kComOk);
+  // A line ending in a blank and an underscore goes on in the next Run.
+  ASSERT_EQ(call(u"Run", "series z = _"), kComOk);
+  ASSERT_EQ(call(u"Run", "x + 1"), kComOk);
+  ASSERT_EQ(call(u"Run", "series w = z - x"), kComOk) << "the joined line made no z";
+  ASSERT_EQ(call(u"Run", "wfsave \"" + saved + "\""), kComOk);
+  EXPECT_TRUE(fs::exists(saved + ".wf1")) << "the workfile made through Run was not saved";
+
+  EXPECT_EQ(call(u"Run", "seriez y = 1"), kComFailed);
+  const std::optional<ErrorInfoRecord> error = lastError_;
+  ASSERT_TRUE(error.has_value()) << "no error information crossed";
+  EXPECT_EQ(error->description, "SERIEZ Illegal command.");
+  EXPECT_TRUE(error->source.ends_with(".Run")) << error->source;
+  // The failure is the client's: the next Run starts clean.
+  EXPECT_EQ(call(u"Run", "series y = x * 2"), kComOk);
+
+  EXPECT_EQ(callBare(u"Hide"), kComOk);
+  EXPECT_EQ(callBare(u"Hide"), kComOk) << "hiding a hidden frame changes nothing";
+  EXPECT_EQ(callBare(u"Show"), kComOk);
+
+  // Names one at a time; members the object lacks are unknown.
+  const char16_t* two[] = {u"Run", u"Show"};
+  int32_t ids[2] = {0, 0};
+  EXPECT_EQ(application_->getIdsOfNames(kNoIid, two, 2, 0, ids), kComInvalidArgument);
+  const char16_t* unknown = u"Explode";
+  EXPECT_EQ(application_->getIdsOfNames(kNoIid, &unknown, 1, 0, ids), kComUnknownName);
+  DispatchArguments none{nullptr, 0};
+  EXPECT_EQ(application_->invoke(dispid(u"Run"), kNoIid, 0, kDispatchMethod, none, nullptr), kComBadParameterCount);
+  EXPECT_TRUE(program_->running());
+}
+
+// EXIT run by a client ends the program as usual; it stops serving on the
+// way out and leaves no socket behind.
+TEST_F(AutomationServerTest, ExitThroughRunStopsServing) {
+  start({});
+  application_ = connect();
+  ASSERT_NE(application_, nullptr);
+  const fs::path socket = folder_ / "run" / "tamrix-com" / ("exporter-" + std::to_string(program_->id()) + ".sock");
+  EXPECT_TRUE(fs::exists(socket));
+  const int32_t run = dispid(u"Run");
+  EXPECT_EQ(call(u"Run", "exit"), kComOk);
+  ASSERT_EQ(program_->wait(30000), ChildProcess::Wait::kExited);
+  EXPECT_EQ(program_->exitStatus(), 0);
+  EXPECT_FALSE(fs::exists(socket));
+  Variant argument = variantOfText("wfcreate u 5");
+  DispatchArguments arguments{&argument, 1};
+  EXPECT_EQ(application_->invoke(run, kNoIid, 0, kDispatchMethod, arguments, nullptr), kComDisconnected);
+  (void)variantClear(argument);
+}
+
+// A run without windows answers its clients from the queued calls it runs
+// while its program pumps events; a command still working refuses them.
+TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
+  std::ofstream(folder_ / "work" / "wait.prg") << "sleep 60000\n";
+  start({"-b", "wait.prg"});
+  application_ = connect();
+  ASSERT_NE(application_, nullptr) << "the batch run registered no Application";
+  const struct {
+    const char16_t* member;
+    const char* source;
+  } cases[] = {{u"Run", "Tamrix.Application.Run"}, {u"Show", "Tamrix.Application.Show"},
+               {u"Hide", "Tamrix.Application.Hide"}};
+  for (const auto& c : cases) {
+    lastError_.reset();
+    const ComResult outcome = c.member == std::u16string_view(u"Run") ? call(c.member, "wfcreate u 5") : callBare(c.member);
+    EXPECT_EQ(outcome, kComFailed) << c.source;
+    ASSERT_TRUE(lastError_.has_value()) << c.source;
+    EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
+    EXPECT_EQ(lastError_->source, c.source);
+  }
+}
+
+}  // namespace
+}  // namespace tamrix
