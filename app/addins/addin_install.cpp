@@ -16,6 +16,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -26,14 +27,6 @@ namespace {
 constexpr size_t kMaxContentsBytes = 64 * 1024;
 constexpr size_t kMaxInstallerLength = 260;
 constexpr size_t kMaxFolderLength = 255;
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
 
 std::string baseNameOf(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
@@ -46,12 +39,6 @@ std::string baseNameOf(std::string_view path) {
 std::string fileNameOf(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return std::string(text);
 }
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -112,15 +99,15 @@ PackageContents readPackageContents(std::string_view packagePath, std::string_vi
   if (copy.path().empty()) return contents;
   platform::IniFile ini{std::filesystem::path(copy.path())};
   if (!ini.load()) return contents;
-  contents.installer = trimmed(ini.value("package", "installer").value_or("")).substr(0, kMaxInstallerLength);
-  contents.folder = trimmed(ini.value("package", "folder").value_or("")).substr(0, kMaxFolderLength);
-  if (equalNoCase(contents.folder, "<addins>")) contents.folder.clear();
+  contents.installer = trimmedText(ini.value("package", "installer").value_or(""), BlankSet::kSpaceTab).substr(0, kMaxInstallerLength);
+  contents.folder = trimmedText(ini.value("package", "folder").value_or(""), BlankSet::kSpaceTab).substr(0, kMaxFolderLength);
+  if (asciiEqualsNoCase(contents.folder, "<addins>")) contents.folder.clear();
   return contents;
 }
 
 std::optional<std::string> acceptInstallLocation(std::string_view typed, const AddinRegistry& registry,
                                                  std::string_view packagePath) {
-  std::string location = trimmed(typed);
+  std::string location = trimmedText(typed, BlankSet::kSpaceTab);
   if (location.empty()) {
     (void)ui::messageBox("MSG_ERROR", "Location is required.");
     return std::nullopt;
@@ -129,7 +116,7 @@ std::optional<std::string> acceptInstallLocation(std::string_view typed, const A
     if (c == '\\') c = '/';
   }
   const std::string folder = registry.folder();
-  for (size_t at = lower(location).find("<addins>"); at != std::string::npos; at = lower(location).find("<addins>", at)) {
+  for (size_t at = asciiLowerCopy(location).find("<addins>"); at != std::string::npos; at = asciiLowerCopy(location).find("<addins>", at)) {
     location.replace(at, 8, folder);
     at += folder.size();
   }
@@ -157,7 +144,7 @@ std::optional<std::string> acceptInstallLocation(std::string_view typed, const A
 
 void installAddinPackage(std::string_view pathIn) {
   AddinRegistry* registry = installedAddinRegistry();
-  std::string path = trimmed(pathIn);
+  std::string path = trimmedText(pathIn, BlankSet::kSpaceTab);
   if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
   if (registry == nullptr) return;
   const std::string name = baseNameOf(path);
@@ -188,7 +175,7 @@ void installAddinPackage(std::string_view pathIn) {
     report("Installation failed.");
     return;
   }
-  if (equalNoCase(contents.installer, "none")) {
+  if (asciiEqualsNoCase(contents.installer, "none")) {
   } else if (contents.installer.empty()) {
     (void)ui::messageBox("MSG_EXCLAMATION",
                          "This add-in package does not have an install program.\n\nYou must configure this add-in "

@@ -13,6 +13,7 @@
 #include "platform/sys/archive_entries.h"
 #include "platform/sys/unique_fd.h"
 #include "platform/text/code_page.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -27,14 +28,6 @@ constexpr uint32_t kDosReadOnly = 0x01;
 using Descriptor = platform::UniqueFd;
 
 std::string systemPath(std::string_view path) { return platform::cp1252ToUtf8(path); }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 std::string_view fileNameOf(std::string_view entryName) {
   const size_t slash = entryName.find_last_of("/\\");
@@ -195,7 +188,7 @@ std::unique_ptr<PackageArchive> openPackage(std::string_view path) {
 std::optional<std::string> findPackageEntry(std::string_view path, std::string_view fileName) {
   std::optional<std::string> found;
   (void)walkEntries(path, [&](unzFile, const EntryInfo& entry) {
-    if (equalNoCase(fileNameOf(entry.name), fileName)) found = entry.name;
+    if (asciiEqualsNoCase(fileNameOf(entry.name), fileName)) found = entry.name;
     return !found;
   });
   return found;
@@ -204,7 +197,7 @@ std::optional<std::string> findPackageEntry(std::string_view path, std::string_v
 std::optional<std::string> readPackageEntry(std::string_view path, std::string_view fileName, size_t maxBytes) {
   std::optional<std::string> bytes;
   (void)walkEntries(path, [&](unzFile archive, const EntryInfo& entry) {
-    if (!equalNoCase(fileNameOf(entry.name), fileName)) return true;
+    if (!asciiEqualsNoCase(fileNameOf(entry.name), fileName)) return true;
     if (unzOpenCurrentFilePassword(archive, nullptr) != UNZ_OK) return false;
     std::string data;
     std::vector<char> block(kCopyBlock);
@@ -240,7 +233,7 @@ bool listPackageRoot(std::string_view path, std::vector<std::string>& folders, s
     }
     const std::string folder = name.substr(0, separator);
     bool known = false;
-    for (const std::string& f : folders) known = known || equalNoCase(f, folder);
+    for (const std::string& f : folders) known = known || asciiEqualsNoCase(f, folder);
     if (!known) folders.push_back(folder);
     return true;
   });

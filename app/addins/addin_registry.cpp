@@ -20,6 +20,7 @@
 #include "runtime/files/file_names.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -27,31 +28,15 @@
 namespace tamrix {
 namespace {
 
+// Blanks, tabs and line ends off both ends.
+std::string trimmedSpace(std::string_view text) { return trimmedText(text, BlankSet::kSpaceTabLine); }
+
 constexpr int32_t kPathOrFileNotFound = 40;
 constexpr int32_t kInvalidObjectType = 600;
 constexpr size_t kMaxLineLength = 1024;
 constexpr int32_t kOptionsExamined = 6;
 
 AddinRegistry* installed = nullptr;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 // The text between its enclosing double quotes with every doubled quote
 // made one; a text without them stays as it is.
@@ -81,7 +66,7 @@ int32_t leniently(const std::string& token) {
 }
 
 bool isFolderLine(std::string_view line) {
-  return line.find('=') != std::string_view::npos && line.size() >= 4 && upper(line.substr(0, 4)) == "PATH";
+  return line.find('=') != std::string_view::npos && line.size() >= 4 && asciiUpperCopy(line.substr(0, 4)) == "PATH";
 }
 
 std::string baseNameOf(std::string_view path) {
@@ -136,7 +121,7 @@ ProgRegText parseProgRegText(std::string_view text) {
       if (isFolderLine(line)) out.folder = std::string(line.substr(line.find('=') + 1));
       continue;
     }
-    if (trimmed(line).empty()) continue;
+    if (trimmedSpace(line).empty()) continue;
     const std::vector<std::string> tokens = commandTokens(std::string(line));
     const auto field = [&](size_t i) { return i < tokens.size() ? unquoted(tokens[i]) : std::string(); };
     AddinEntry entry;
@@ -232,7 +217,7 @@ void AddinRegistry::swapEntries(int32_t a, int32_t b) {
 }
 
 bool AddinRegistry::validateProcName(AddinEntry& entry) {
-  entry.procName = upper(entry.procName);
+  entry.procName = asciiUpperCopy(entry.procName);
   const std::string& name = entry.procName;
   if (name.empty()) return true;
   const auto legal = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; };
@@ -267,7 +252,7 @@ std::string AddinRegistry::fullAddinPath(std::string_view name, std::string_view
 }
 
 void AddinRegistry::registerFromCommand(std::string_view programText, const std::vector<std::string>& options) {
-  const std::string program = fullAddinPath(unquoted(trimmed(programText)), ".prg");
+  const std::string program = fullAddinPath(unquoted(trimmedSpace(programText)), ".prg");
   if (program.empty() || !platform::isFile(platform::cp1252ToUtf8(program))) {
     vstring name;
     name.assignView(program);
@@ -287,11 +272,11 @@ void AddinRegistry::registerFromCommand(std::string_view programText, const std:
     const std::string& option = options[static_cast<size_t>(i)];
     const size_t equals = option.find('=');
     if (equals == std::string::npos) {
-      if (upper(trimmed(option)) == "PROMPT") prompt = true;
+      if (asciiUpperCopy(trimmedSpace(option)) == "PROMPT") prompt = true;
       continue;
     }
-    const std::string key = upper(trimmed(option.substr(0, equals)));
-    const std::string value = unquoted(trimmed(option.substr(equals + 1)));
+    const std::string key = asciiUpperCopy(trimmedSpace(option.substr(0, equals)));
+    const std::string value = unquoted(trimmedSpace(option.substr(equals + 1)));
     if (key == "MENU") {
       inMenu = true;
       entry.menuText = value;
@@ -301,9 +286,9 @@ void AddinRegistry::registerFromCommand(std::string_view programText, const std:
       for (char c : value) {
         if (c != ' ') name.push_back(c);
       }
-      entry.procName = upper(name);
+      entry.procName = asciiUpperCopy(name);
     } else if (key == "TYPE") {
-      typeName = upper(value);
+      typeName = asciiUpperCopy(value);
     } else if (key == "HELP" || key == "DOCS") {
       entry.docFile = fullAddinPath(value, "");
     } else if (key == "LABEL" || key == "DESCRIPTION" || key == "DESC") {
@@ -387,7 +372,7 @@ std::string addinTypeListLabel(int32_t type) {
   if (type == 0) return "Global Command";
   if (type == typecode::kAlpha) return "Series Alpha Proc";
   if (type == typecode::kLink) return "Series Link Proc";
-  std::string name = lower(typecode::typeNameOf(type, false));
+  std::string name = asciiLowerCopy(typecode::typeNameOf(type, false));
   if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
   return name + " Proc";
 }
@@ -398,11 +383,11 @@ std::string defaultProcName(std::string_view baseName) {
     if (c != ' ' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name.push_back(c);
   }
   if (name.size() > 8) name.resize(8);
-  return upper(name);
+  return asciiUpperCopy(name);
 }
 
 std::string defaultMenuText(std::string_view baseName) {
-  std::string text = lower(baseName);
+  std::string text = asciiLowerCopy(baseName);
   if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   return text;
 }
@@ -431,7 +416,7 @@ bool editAddinEntry(AddinEntry& entry) {
   entry.programPath = registry != nullptr ? registry->makeAddinRelative(program) : program;
   entry.docFile = v.text(kDocFile);
   entry.menuText = v.text(kMenuText);
-  entry.procName = upper(v.text(kProcName));
+  entry.procName = asciiUpperCopy(v.text(kProcName));
   entry.description = v.text(kDescription);
   entry.flags = static_cast<uint8_t>((v.number(kMenuCheck) != 0 ? kAddinMenuEntry : 0) |
                                      (v.number(kAssignCheck) != 0 ? kAddinCommand : 0));

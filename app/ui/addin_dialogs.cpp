@@ -25,6 +25,7 @@
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -107,19 +108,6 @@ constexpr ControlTemplate kInstallControls[] = {
 constexpr gui::DialogTemplate kInstallTemplate{ad::kInstallTemplate, "Install Add-in", {266, 63}, "MS Shell Dlg", 8,
                                                kInstallControls};
 const gui::DialogTemplateRegistration kInstallRegistered{kInstallTemplate};
-
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-  return text.substr(start);
-}
 
 std::string withoutQuotes(std::string text) {
   vstring v;
@@ -223,7 +211,7 @@ class InstallLocationDialog final : public gui::RequestDialog {
       return;
     }
     AddinRegistry* registry = installedAddinRegistry();
-    std::string start = trimmed(itemText(ad::kLocation));
+    std::string start = trimmedText(itemText(ad::kLocation), BlankSet::kSpaceTab);
     if (!start.empty() && !folderExists(start)) start = deepestExistingFolder(start);
     if (start.empty() && registry != nullptr) start = registry->folder();
     ui::FolderRequest request;
@@ -320,8 +308,8 @@ class AddinManagerDialog final : public gui::DialogWindow {
     for (int32_t i = 0; i < registry_.entryCount(); ++i) {
       const AddinEntry& e = *registry_.entry(i);
       auto* row = new QTreeWidgetItem(list_);
-      row->setText(0, ui::qt::toQString(lowerCase(e.procName)));
-      row->setText(1, ui::qt::toQString(lowerCase(addinTypeLabel(e.objectType))));
+      row->setText(0, ui::qt::toQString(asciiLowerCopy(e.procName)));
+      row->setText(1, ui::qt::toQString(asciiLowerCopy(addinTypeLabel(e.objectType))));
       row->setText(2, metrics.elidedText(ui::qt::toQString(e.programPath), Qt::ElideMiddle, fileWidth));
       row->setText(3, ui::qt::toQString(e.menuText));
     }
@@ -343,7 +331,7 @@ class AddinManagerDialog final : public gui::DialogWindow {
 
   void showDescription() {
     const AddinEntry* e = current();
-    const std::string text = e != nullptr ? trimmed(e->description) : std::string();
+    const std::string text = e != nullptr ? trimmedText(e->description, BlankSet::kSpaceTab) : std::string();
     setItemText(al::kDescription, text.empty() ? "No description available" : text);
   }
 

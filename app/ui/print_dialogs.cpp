@@ -25,6 +25,7 @@
 #include "platform/print/printers.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -230,18 +231,6 @@ std::vector<OptionsTemplate>& optionsTemplates() {
     return made;
   }();
   return templates;
-}
-
-std::string lowerText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string upperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -686,7 +675,7 @@ class PrintOptionsDialog final : public gui::DialogWindow {
           break;
         case 2:
         case 3: {
-          const std::string name = upperText(o.redirectKind == 2 ? o.baseObjectName : o.spoolName);
+          const std::string name = asciiUpperCopy(o.redirectKind == 2 ? o.baseObjectName : o.spoolName);
           vstring v;
           v.assignView(name);
           if (isValidObjectName(v, true) != 0) {
