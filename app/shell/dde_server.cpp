@@ -310,7 +310,7 @@ DdeExecCommand& DdeFramework::addDdeExecCommand(std::string_view topicName, std:
     add(
         "Result",
         [this](DdeTopic& on, std::string&, const std::vector<std::string>& arguments) {
-          Conversation* conversation = firstConversationOn(on);
+          Conversation* conversation = executingConversationOn(on);
           if (conversation == nullptr) return false;
           if (conversation->resultItem != nullptr) {
             on.items.remove_if(
@@ -353,6 +353,16 @@ DdeFramework::Conversation* DdeFramework::firstConversationOn(const DdeTopic& to
   return first;
 }
 
+DdeFramework::Conversation* DdeFramework::executingConversationOn(const DdeTopic& topic) {
+  // The result item belongs to the client whose execute runs; another
+  // client's conversation, or one whose client has gone but is not yet
+  // forgotten, must not take its result.
+  if (Conversation* executing = findConversation(executing_);
+      executing != nullptr && asciiEqualsNoCase(executing->topic, topic.name))
+    return executing;
+  return firstConversationOn(topic);
+}
+
 void DdeFramework::disconnect(int32_t conversation) {
   conversations_.remove_if([conversation](const Conversation& each) { return each.id == conversation; });
 }
@@ -372,7 +382,7 @@ bool DdeFramework::executeCommands(DdeTopic& topic, std::string_view text) {
     } else {
       result = error;
     }
-    if (Conversation* conversation = firstConversationOn(topic);
+    if (Conversation* conversation = executingConversationOn(topic);
         conversation != nullptr && conversation->resultItem != nullptr &&
         !asciiEqualsNoCase(parsed.command ? parsed.command->name : "", "Result")) {
       conversation->resultItem->result = result;
@@ -424,11 +434,13 @@ Message DdeFramework::transact(int32_t id, const Message& message, bool& close) 
         return nack("Execute text too long");
       }
       bool done = false;
+      executing_ = id;
       if (topic->exec) {
         done = topic->exec(*topic, field(0));
       } else if (!topic->commands.empty()) {
         done = executeCommands(*topic, field(0));
       }
+      executing_ = 0;
       return done ? Message{MessageType::kAck, {}} : nack("Not processed");
     }
     case MessageType::kRequest: {

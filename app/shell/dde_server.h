@@ -115,10 +115,12 @@ class DdeFramework {
   };
   Conversation* findConversation(int32_t id);
   Conversation* firstConversationOn(const DdeTopic& topic);
+  Conversation* executingConversationOn(const DdeTopic& topic);
   void addStandardItems(DdeTopic& topic, bool system);
   std::optional<std::string> standardItem(DdeTopic& topic, std::string_view item);
   std::list<DdeTopic> topics_;             // newest first
   std::list<Conversation> conversations_;  // newest first
+  int32_t executing_ = 0;                  // the conversation whose execute runs
 };
 
 // The server's state, for the program and its tests.

@@ -289,6 +289,28 @@ TEST(DdeFrameworkTest, PokesAdviseAndWildConnects) {
             MessageType::kNack);
 }
 
+// A result item belongs to the conversation that asked for it: an older
+// conversation on the topic that ends in between takes nothing with it.
+TEST(DdeFrameworkTest, TheResultGoesToTheConversationThatAskedForIt) {
+  DdeFramework framework;
+  (void)framework.addDdeExecCommand(
+      "System", "Fail",
+      [](DdeTopic&, std::string& result, const std::vector<std::string>&) {
+        result = "failed";
+        return false;
+      },
+      0, 0);
+  bool close = false;
+  ASSERT_EQ(framework.transact(1, Message{MessageType::kConnect, {"System"}}, close).type, MessageType::kAck);
+  ASSERT_EQ(framework.transact(2, Message{MessageType::kConnect, {"System"}}, close).type, MessageType::kAck);
+  EXPECT_EQ(framework.transact(2, execute("[Result(R)]"), close).type, MessageType::kAck);
+  framework.disconnect(1);
+  EXPECT_EQ(framework.transact(2, execute("[Fail]"), close).type, MessageType::kNack);
+  const Message answer = framework.transact(2, request("R"), close);
+  ASSERT_EQ(answer.type, MessageType::kData);
+  EXPECT_EQ(answer.fields.at(0), "failed");
+}
+
 // The built program as the desktop starts it: --dde-open hands the file to
 // the running instance and ends once it is acknowledged.
 TEST_F(DdeServerTest, DdeOpenHandsTheFileToTheRunningInstance) {
