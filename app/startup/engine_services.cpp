@@ -45,6 +45,7 @@
 #include "database/database_formats.h"
 #include "database/database_links_service.h"
 #include "database/placing_fetch.h"
+#include "database/search_order.h"
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/cointreg/cointreg_estimation.h"
@@ -298,6 +299,8 @@ void installEngineServices() {
   installPlacingFetch();
   // Series linked to database entries are fetched and refreshed from them.
   installDatabaseLinksService();
+  // Names a page lacks are fetched through the registry's search order.
+  installRegistrySearchOrder();
   // Database files open as workfiles and pages save as database files; the
   // fetch that fills such a workfile runs as a typed command.
   installDatabaseFileServices();
