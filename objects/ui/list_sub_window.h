@@ -15,7 +15,7 @@
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/sub_window.h"
 #include "objects/object_list.h"
-#include "objects/ui/list_layout.h"
+#include "gui/layout/list_layout.h"
 #include "platform/draw/font_metrics.h"
 
 namespace tamrix {

@@ -1,4 +1,4 @@
-#include "import/legacy/pool/read_write_entries.h"
+#include "estimation/pool/pool_read_write_entries.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/pool/pool.h"
 #include "import/legacy/foreign_target.h"
-#include "import/legacy/pool/pool_target.h"
+#include "estimation/pool/pool_target.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"

@@ -1,4 +1,4 @@
-#include "import/distinct_values.h"
+#include "import/services/distinct_values.h"
 
 #include <bit>
 #include <cstring>

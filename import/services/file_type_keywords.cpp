@@ -1,4 +1,4 @@
-#include "import/file_type_keywords.h"
+#include "import/services/file_type_keywords.h"
 
 #include "dataset/api/dataset_exports.h"
 #include "dbengine/api/tx_dbase.h"

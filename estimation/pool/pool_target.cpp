@@ -2,7 +2,7 @@
 // each cross-section) stacked by cross-section or by date, with ID and OBS
 // label columns and a names line of the pool series as written.
 
-#include "import/legacy/pool/pool_target.h"
+#include "estimation/pool/pool_target.h"
 
 #include <cctype>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "data/series/series_alpha.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_list.h"
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"

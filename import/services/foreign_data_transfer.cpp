@@ -1,4 +1,4 @@
-#include "import/foreign_data_transfer.h"
+#include "import/services/foreign_data_transfer.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "import/dataset_formats.h"
+#include "import/services/dataset_formats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dataset/api/dataset_exports.h"
-#include "import/ole_data_object.h"
+#include "import/services/ole_data_object.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/text/text_helpers.h"
 

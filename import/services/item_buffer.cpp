@@ -1,4 +1,4 @@
-#include "import/item_buffer.h"
+#include "import/services/item_buffer.h"
 
 #include <cstring>
 #include <limits>

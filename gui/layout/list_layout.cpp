@@ -1,4 +1,4 @@
-#include "objects/ui/list_layout.h"
+#include "gui/layout/list_layout.h"
 
 #include <algorithm>
 #include <cctype>

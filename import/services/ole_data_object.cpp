@@ -1,4 +1,4 @@
-#include "import/ole_data_object.h"
+#include "import/services/ole_data_object.h"
 
 #include <algorithm>
 #include <cctype>

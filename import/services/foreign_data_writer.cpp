@@ -1,4 +1,4 @@
-#include "import/foreign_data_writer.h"
+#include "import/services/foreign_data_writer.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "import/keyed_kernels.h"
+#include "import/services/keyed_kernels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numeric>
 
-#include "import/distinct_values.h"
+#include "import/services/distinct_values.h"
 #include "runtime/ordering/succession_order.h"
 
 namespace tamrix {

@@ -1,4 +1,4 @@
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 
 #include <utility>
 
