@@ -31,7 +31,6 @@ struct LayerStyle;
 
 // Error of an unknown type or kind code, and of a record kind without a
 // layer computation of its own.
-inline constexpr int32_t kLayerInternalError = 500;
 inline constexpr int32_t kLayerNotAvailable = 400;
 
 class StatGraphLayerOptions : public object {
