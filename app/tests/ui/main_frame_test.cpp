@@ -1704,6 +1704,50 @@ TEST_F(MainFrameTest, GraphicsDefaultsOpensTheDefaultsSheet) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+// "General Options..." opens the options sheet; Cancel writes nothing.
+TEST_F(MainFrameTest, GeneralOptionsOpensTheOptionsSheet) {
+  const auto folder = testing::freshTestPath("general_options_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"GLOBAL_SHEET", {}, 2, [](gui::ModalWindow& sheet) {
+                    EXPECT_EQ(sheet.windowTitle().toStdString(), "General Options");
+                  }});
+  frame_->onCommand(234);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "Tamrix32.ini"));
+}
+
+// Turning the start-up check on asks first when the program folder cannot
+// be written (here: it is gone); No leaves the check off, and once it is
+// on, asking again changes nothing.
+TEST_F(MainFrameTest, CheckingAtStartUpAsksWhenTheProgramFolderCannotBeWritten) {
+  const auto folder = testing::freshTestPath("update_check_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().programFolder = (folder / "no such folder").string();
+  globalSettings().updateDays = 0;
+  const auto updateDays = [] {
+    return SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1);
+  };
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  frame_->onCommand(305);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Proceed with turning on Check updates?"), std::string::npos);
+  EXPECT_EQ(updateDays(), -1);
+  EXPECT_FALSE(frame_->commandState(305)->checked);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  frame_->onCommand(305);
+  EXPECT_EQ(updateDays(), 1);
+  const size_t shown = ui_->shownMessages().size();
+  frame_->onCommand(305);
+  EXPECT_EQ(ui_->shownMessages().size(), shown);
+  frame_->onCommand(306);
+  EXPECT_EQ(updateDays(), 0);
+  EXPECT_TRUE(ui_->unexpectedMessages().empty());
+}
+
 TEST_F(MainFrameTest, TheAboutBoxSwapsVersionAndCreditsAndFollowsTheScreen) {
   EXPECT_EQ(aboutTemplateFor(96), "ABOUTBOX");
   EXPECT_EQ(aboutTemplateFor(120), "ABOUTBOXBIGFONT");
