@@ -461,6 +461,27 @@ TEST_F(GlobalOptionsTest, TheExternalProgramPageReadsTheClassRegistryOnce) {
   EXPECT_EQ(stored(settingskey::kMatlabProgId), "MATLAB.Application");
 }
 
+// The program suite's options_sheet_settings runs under the options this
+// OK writes: its settings file must be exactly what the sheet wrote.
+TEST_F(GlobalOptionsTest, TheSheetWritesTheSettingsOfTheSuiteProgram) {
+  ASSERT_TRUE(runSheet([](GlobalPropertySheet& sheet) {
+    fill(sheet, "2 0", {{id::kFreqDown, "Sum observations"}});
+    fill(sheet, "2 3", {{id::kAlphaLength, "5"}});
+  }));
+  EXPECT_EQ(stored(settingskey::kAlphaTruncate), "5");
+  EXPECT_EQ(stored(settingskey::kFrequencyConversion), "258");
+  ASSERT_TRUE(fs::exists(TAMRIX_OPTIONS_PROGRAM_INI));
+  platform::IniFile written(folder_ / "Tamrix32.ini");
+  platform::IniFile suite(fs::path(TAMRIX_OPTIONS_PROGRAM_INI));
+  ASSERT_TRUE(written.load());
+  ASSERT_TRUE(suite.load());
+  for (int32_t key = 0; key < settingskey::kCount; ++key) {
+    const std::string_view name = settingsKeyName(key);
+    if (name.empty()) continue;
+    EXPECT_EQ(written.value("Options", name), suite.value("Options", name)) << name;
+  }
+}
+
 TEST_F(GlobalOptionsTest, TheSaveDialogHandsBackItsBitsAndStoresOnlyThePromptBit) {
   load("WF Storage Options=776\r\n");  // 0x308
   int32_t flags = 0x308;
