@@ -106,9 +106,9 @@ constexpr ControlTemplate kPathControls[] = {
     {id::kTempPath, ControlKind::Edit, "", {7, 83, 232, 12}},
     {-1, ControlKind::Static, "Tamrix Program Files", {7, 98, 232, 8}},
     {id::kProgramPath, ControlKind::Edit, "", {7, 107, 232, 12}, gui::kReadOnly},
-    // The help folder's control lies outside the page area.
-    {-1, ControlKind::Static, "Tamrix Help Files", {7, 160, 232, 8}},
-    {id::kHelpPath, ControlKind::Edit, "", {7, 169, 232, 12}},
+    // The help folder is kept by the page but not shown.
+    {-1, ControlKind::Static, "Tamrix Help Files", {7, 160, 232, 8}, gui::kHidden},
+    {id::kHelpPath, ControlKind::Edit, "", {7, 169, 232, 12}, gui::kHidden},
 };
 constexpr DialogTemplate kPathTemplate{"GLOBAL_PATHS", "", {246, 150}, "MS Shell Dlg", 8, kPathControls};
 

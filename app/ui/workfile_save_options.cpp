@@ -35,7 +35,7 @@ constexpr ControlTemplate kSaveControls[] = {
     {id::kPromptOnSave, ControlKind::CheckBox, "&Prompt on each Save. (Options can be set in Global Options.)",
      {15, 85, 192, 16}},
     // The keep-previous-file flag travels with the dialog, out of sight.
-    {id::kBackupWorkfile, ControlKind::CheckBox, "", {15, 300, 10, 10}},
+    {id::kBackupWorkfile, ControlKind::CheckBox, "", {15, 300, 10, 10}, gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {100, 108, 50, 14}},
     {2, ControlKind::Button, "Cancel", {157, 108, 50, 14}},
 };
