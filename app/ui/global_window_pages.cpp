@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPalette>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "gui/windows/window_collection.h"
 #include "output/table/table_entries.h"
 #include "output/table/ui/table_options_sheet.h"
+#include "platform/ui/qt/qt_fonts.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/settings/settings_keys.h"
@@ -37,9 +39,9 @@ constexpr std::string_view kRestartForStartup = "Tamrix must be restarted for st
 constexpr ControlTemplate kThemeControls[] = {
     {-1, ControlKind::Static, "Basic theme", {7, 7, 100, 8}},
     {id::kBasicTheme, ControlKind::ListBox, "", {7, 18, 100, 80}},
-    {-1, ControlKind::Static, "Caption bar && borders", {115, 7, 124, 8}},
+    {-1, ControlKind::Static, "Caption bar & borders", {115, 7, 124, 8}},
     {id::kCaptionStyle, ControlKind::ComboBox, "", {115, 18, 124, 80}},
-    {-1, ControlKind::Static, "Background && status bar", {115, 40, 124, 8}},
+    {-1, ControlKind::Static, "Background & status bar", {115, 40, 124, 8}},
     {id::kBackground, ControlKind::ComboBox, "", {115, 51, 124, 100}},
     {id::kButtonBars, ControlKind::CheckBox, "Display button bars", {7, 108, 150, 10}},
 };
@@ -293,6 +295,15 @@ void GlobalFontDialog::showSample() {
   const FontDescription& f = fonts_[static_cast<size_t>(current_)];
   std::string style = f.weight >= 600 ? (f.italic != 0 ? "Bold Italic" : "Bold") : (f.italic != 0 ? "Italic" : "Regular");
   setItemText(globalopt::kFontSample, f.face + ", " + std::to_string(f.heightPoints) + " pt, " + style);
+  // The sample is written in the font itself, black on white.
+  if (QWidget* sample = item(globalopt::kFontSample)) {
+    sample->setFont(ui::qt::toQFont(gui::screenFontOf(f)));
+    sample->setAutoFillBackground(true);
+    QPalette colours = sample->palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    sample->setPalette(colours);
+  }
 }
 
 void GlobalFontDialog::onCommand(int32_t control) {

@@ -28,6 +28,9 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/process_heap.h"
+#include "runtime/records/save_choices.h"
+#include "runtime/records/save_prompt.h"
+#include "runtime/type_codes.h"
 #include "runtime/settings/registry_paths.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
@@ -501,6 +504,22 @@ TEST_F(GlobalOptionsTest, TheSaveDialogHandsBackItsBitsAndStoresOnlyThePromptBit
   EXPECT_EQ(flags, 0x200);
   EXPECT_EQ(stored(settingskey::kWorkfileStorage), std::to_string(0x300));
   EXPECT_TRUE(dialogs.unexpected().empty());
+}
+
+// A save that asks takes the dialog's precision and compression; Cancel
+// stops the save.
+TEST_F(GlobalOptionsTest, TheSaveQuestionIsTheDialog) {
+  installWorkfileSaveDialog();
+  gui::ScriptedDialogs dialogs;
+  SaveChoices choices;  // double precision, no compression
+  dialogs.expect({"WF_SAVEOPT", {{id::kSinglePrecision, "1"}, {id::kCompression, "1"}}, 1});
+  EXPECT_TRUE(seriesSavePrompt().ask(choices));
+  EXPECT_EQ(choices.precisionRecordType, recordtype::kSeriesSingle);
+  EXPECT_TRUE(choices.compression);
+  dialogs.expect({"WF_SAVEOPT", {}, 2});
+  EXPECT_FALSE(seriesSavePrompt().ask(choices));
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  (void)installSeriesSavePrompt(nullptr);
 }
 
 }  // namespace
