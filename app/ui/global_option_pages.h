@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/controls/tree_sheet.h"
+#include "gui/dialogs/template_controls.h"
 #include "runtime/settings/settings.h"
 
 namespace tamrix {
@@ -30,6 +31,21 @@ class GlobalOptionPage : public gui::TreePropertyPage {
   static void writeOptionText(int32_t key, std::string_view text);
   // Fills a combo or list control with the entries.
   void fillList(int32_t id, std::initializer_list<const char*> entries);
+};
+
+// The choices of a workfile save, as the "Workfile Save" page and the
+// per-save dialog show them: the precision radio (0 single), compression,
+// the prompt on each save, and the keep-previous-file flag.
+struct WorkfileSaveChoice {
+  int32_t precision = 1;
+  int32_t compress = 0;
+  int32_t prompt = 0;
+  int32_t backup = 0;
+
+  static WorkfileSaveChoice fromWord(int32_t word, int32_t backup);
+  // The three bits, and no other.
+  int32_t word() const;
+  void exchange(gui::TemplateControls& controls, bool save);
 };
 
 // The "Fonts" page: four fonts switched by its "Font to Edit:" list, each

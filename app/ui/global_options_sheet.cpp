@@ -275,38 +275,26 @@ class GlobalAlphaTruncDialog final : public GlobalOptionPage {
 
 class GlobalWFSaveDialog final : public GlobalOptionPage {
  public:
-  explicit GlobalWFSaveDialog(gui::TreePropertySheet& sheet) : GlobalOptionPage("GLOBAL_WF_SAVEOPT", sheet) {
-    const int32_t word = settings().workfileStorageOptions;
-    precision_ = (word & wfsave::kSingle) != 0 ? 0 : 1;
-    compress_ = (word & wfsave::kCompressed) != 0 ? 1 : 0;
-    prompt_ = (word & wfsave::kPrompt) != 0 ? 1 : 0;
-    backup_ = settings().backupWorkfile != 0 ? 1 : 0;
-  }
+  explicit GlobalWFSaveDialog(gui::TreePropertySheet& sheet)
+      : GlobalOptionPage("GLOBAL_WF_SAVEOPT", sheet),
+        choice_(WorkfileSaveChoice::fromWord(settings().workfileStorageOptions, settings().backupWorkfile)) {}
 
   bool apply() override {
-    const int32_t word = (precision_ == 0 ? wfsave::kSingle : 0) + (compress_ != 0 ? wfsave::kCompressed : 0) +
-                         (prompt_ != 0 ? wfsave::kPrompt : 0);
-    settings().workfileStorageOptions = word;
-    settings().backupWorkfile = backup_;
-    writeOption(settingskey::kWorkfileStorage, word);
-    writeOption(settingskey::kBackupWorkfile, backup_);
+    settings().workfileStorageOptions = choice_.word();
+    settings().backupWorkfile = choice_.backup;
+    writeOption(settingskey::kWorkfileStorage, choice_.word());
+    writeOption(settingskey::kBackupWorkfile, choice_.backup);
     return true;
   }
 
  protected:
   bool exchangeData(bool save) override {
-    controls().exchangeRadio(save, id::kSinglePrecision, precision_);
-    controls().exchangeCheck(save, id::kCompression, compress_);
-    controls().exchangeCheck(save, id::kPromptOnSave, prompt_);
-    controls().exchangeCheck(save, id::kBackupWorkfile, backup_);
+    choice_.exchange(controls(), save);
     return true;
   }
 
  private:
-  int32_t precision_ = 1;
-  int32_t compress_ = 0;
-  int32_t prompt_ = 0;
-  int32_t backup_ = 0;
+  WorkfileSaveChoice choice_;
 };
 
 // The store bits of the radio buttons, in the template's order.
@@ -474,6 +462,27 @@ std::string_view firstNumberOf(std::string_view position) {
 }
 
 }  // namespace
+
+WorkfileSaveChoice WorkfileSaveChoice::fromWord(int32_t word, int32_t backup) {
+  WorkfileSaveChoice c;
+  c.precision = (word & wfsave::kSingle) != 0 ? 0 : 1;
+  c.compress = (word & wfsave::kCompressed) != 0 ? 1 : 0;
+  c.prompt = (word & wfsave::kPrompt) != 0 ? 1 : 0;
+  c.backup = backup != 0 ? 1 : 0;
+  return c;
+}
+
+int32_t WorkfileSaveChoice::word() const {
+  return (precision == 0 ? wfsave::kSingle : 0) | (compress != 0 ? wfsave::kCompressed : 0) |
+         (prompt != 0 ? wfsave::kPrompt : 0);
+}
+
+void WorkfileSaveChoice::exchange(gui::TemplateControls& controls, bool save) {
+  controls.exchangeRadio(save, id::kSinglePrecision, precision);
+  controls.exchangeCheck(save, id::kCompression, compress);
+  controls.exchangeCheck(save, id::kPromptOnSave, prompt);
+  controls.exchangeCheck(save, id::kBackupWorkfile, backup);
+}
 
 void GlobalOptionPage::writeOption(int32_t key, int32_t value) {
   SettingsStore store(globalSettings());

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/ui/global_option_pages.h"
 #include "app/ui/global_options_sheet.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/dialog_window.h"
@@ -44,32 +45,21 @@ const gui::DialogTemplateRegistration kSaveRegistered{kSaveTemplate};
 
 class WFSaveDialog final : public gui::DialogWindow {
  public:
-  explicit WFSaveDialog(int32_t& flags) : DialogWindow("WF_SAVEOPT", nullptr), flags_(flags) {
-    precision_ = (flags & wfsave::kSingle) != 0 ? 0 : 1;
-    compress_ = (flags & wfsave::kCompressed) != 0 ? 1 : 0;
-    prompt_ = (flags & wfsave::kPrompt) != 0 ? 1 : 0;
-    backup_ = globalSettings().backupWorkfile != 0 ? 1 : 0;
-  }
+  explicit WFSaveDialog(int32_t& flags)
+      : DialogWindow("WF_SAVEOPT", nullptr),
+        flags_(flags),
+        choice_(WorkfileSaveChoice::fromWord(flags, globalSettings().backupWorkfile)) {}
 
  protected:
   bool exchangeData(bool save) override {
-    controls().exchangeRadio(save, id::kSinglePrecision, precision_);
-    controls().exchangeCheck(save, id::kCompression, compress_);
-    controls().exchangeCheck(save, id::kPromptOnSave, prompt_);
-    controls().exchangeCheck(save, id::kBackupWorkfile, backup_);
-    if (save) {
-      flags_ = (precision_ == 0 ? wfsave::kSingle : 0) | (compress_ != 0 ? wfsave::kCompressed : 0) |
-               (prompt_ != 0 ? wfsave::kPrompt : 0);
-    }
+    choice_.exchange(controls(), save);
+    if (save) flags_ = choice_.word();
     return true;
   }
 
  private:
   int32_t& flags_;
-  int32_t precision_ = 1;
-  int32_t compress_ = 0;
-  int32_t prompt_ = 0;
-  int32_t backup_ = 0;
+  WorkfileSaveChoice choice_;
 };
 
 // The save's question, answered by the dialog.
