@@ -608,9 +608,15 @@ bool GlobalPropertySheet::showPosition(std::string_view position) {
   if (gui::TreePropertyPage* shown = tree().currentPage()) {
     if (!shown->savePage(gui::SaveKind::SwitchingPages)) return false;
   }
-  QTreeWidgetItem* before = tree().currentPageItem();
   (void)tree().selectPagePath(position);
-  return tree().currentPageItem() != nullptr && (tree().currentPageItem() != before || position == tree().pagePath(before));
+  // The item reached: the position itself, or its head when numbers were
+  // left after a leaf.
+  QTreeWidgetItem* reached = tree().currentPageItem();
+  if (reached == nullptr) return false;
+  const std::string path = tree().pagePath(reached);
+  const std::string_view asked = trimmedView(position, BlankSet::kSpace);
+  return asked == path || (asked.size() > path.size() && asked.substr(0, path.size()) == path &&
+                           asked[path.size()] == ' ');
 }
 
 gui::TreePropertyPage* GlobalPropertySheet::pageAt(std::string_view position) {

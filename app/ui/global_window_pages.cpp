@@ -280,7 +280,7 @@ void GlobalFontDialog::onInitialise() {
 }
 
 int32_t GlobalFontDialog::fontToEdit() const {
-  const auto* list = qobject_cast<const QListWidget*>(const_cast<GlobalFontDialog*>(this)->item(globalopt::kFontToEdit));
+  const auto* list = qobject_cast<const QListWidget*>(item(globalopt::kFontToEdit));
   return list != nullptr ? list->currentRow() : -1;
 }
 
