@@ -166,7 +166,9 @@ std::vector<std::string> knownProgIds() {
   IniFile file(classRegistryPath());
   if (!file.load()) return names;
   for (const std::string& section : file.sectionNames()) {
-    if (section.size() > kProgIdSection.size() && section.compare(0, kProgIdSection.size(), kProgIdSection) == 0)
+    // A ProgID whose class was taken out leaves its section empty.
+    if (section.size() > kProgIdSection.size() && section.compare(0, kProgIdSection.size(), kProgIdSection) == 0 &&
+        file.value(section, "CLSID"))
       addOnce(std::string_view(section).substr(kProgIdSection.size()));
   }
   return names;

@@ -439,6 +439,10 @@ TEST_F(GlobalOptionsTest, TheExternalProgramPageReadsTheClassRegistryOnce) {
   const platform::Guid clsid = *platform::parseGuid("{6A0E1F52-3C55-4B7E-9A43-2D1F0C8E7B11}");
   ASSERT_TRUE(platform::registerProcessProgId("MATLAB.Application", clsid));
   ASSERT_TRUE(platform::registerProcessProgId("Matlab.Desktop.9", clsid));
+  // One the class registry file names, and one that is no MATLAB class.
+  const platform::Guid fileClass = *platform::parseGuid("{6A0E1F52-3C55-4B7E-9A43-2D1F0C8E7B12}");
+  ASSERT_TRUE(platform::registerServerLibrary(fileClass, "MATLAB.FromFile.1", (folder_ / "libnone.so").string()));
+  ASSERT_TRUE(platform::registerProcessProgId("Other.Application", clsid));
   std::vector<std::string> first;
   std::vector<std::string> second;
   const auto entries = [](GlobalPropertySheet& sheet) {
@@ -458,7 +462,8 @@ TEST_F(GlobalOptionsTest, TheExternalProgramPageReadsTheClassRegistryOnce) {
     second = entries(sheet);
     fill(sheet, "8", {{id::kUpperCaseNames, "1"}});
   }));
-  EXPECT_EQ(first, (std::vector<std::string>{"MATLAB.Application", "Matlab.Desktop.9"}));
+  EXPECT_TRUE(platform::unregisterServerLibrary(fileClass));
+  EXPECT_EQ(first, (std::vector<std::string>{"MATLAB.Application", "Matlab.Desktop.9", "MATLAB.FromFile.1"}));
   EXPECT_EQ(second, first);
   EXPECT_EQ(stored(settingskey::kExternalInterfaceCase), "1");
   EXPECT_EQ(stored(settingskey::kMatlabProgId), "MATLAB.Application");
