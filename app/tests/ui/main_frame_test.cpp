@@ -37,6 +37,7 @@
 #include "app/startup/engine_services.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_list_dialog.h"
+#include "app/ui/global_options_sheet.h"
 #include "app/shell/help_folder.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
@@ -65,6 +66,7 @@
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
+#include "gui/windows/open_workfile_windows.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
@@ -1717,6 +1719,31 @@ TEST_F(MainFrameTest, GeneralOptionsOpensTheOptionsSheet) {
   EXPECT_TRUE(dialogs.unexpected().empty());
   EXPECT_EQ(dialogs.pending(), 0u);
   EXPECT_FALSE(std::filesystem::exists(folder / "Tamrix32.ini"));
+}
+
+// Unticking "Display button bars" takes the bar off the open windows at once.
+TEST_F(MainFrameTest, ButtonBarsOffInTheOptionsSheetLeaveTheOpenWindows) {
+  const auto folder = testing::freshTestPath("button_bar_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().defaultDataFolder = globalSettings().tempFolder = globalSettings().databaseIniFolder =
+      folder.string();
+  globalSettings().buttonBar = 1;
+  executeCommandText("wfcreate(wf=bars) u 5", true);
+  executeCommandText("series x = @trend", true);
+  executeCommandText("show x", true);
+  gui::TBaseWindow* window = nullptr;
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    if (w->namedObject() != nullptr && w->namedObject()->typeCode() == typecode::kSeries) window = w;
+  }
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->strip(), nullptr);
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"GLOBAL_SHEET", {{globalopt::kButtonBars, "0"}}, 1});
+  frame_->onCommand(234);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  EXPECT_EQ(window->strip(), nullptr);
+  EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kButtonBar, -1), 0);
 }
 
 // Turning the start-up check on asks first when the program folder cannot
