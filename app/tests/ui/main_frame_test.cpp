@@ -1738,6 +1738,7 @@ TEST_F(MainFrameTest, ButtonBarsOffInTheOptionsSheetLeaveTheOpenWindows) {
   }
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->strip(), nullptr);
+  lastGlobalOptionsPosition().clear();  // opens on "Appearance"
   gui::ScriptedDialogs dialogs;
   dialogs.expect({"GLOBAL_SHEET", {{globalopt::kButtonBars, "0"}}, 1});
   frame_->onCommand(234);
