@@ -17,6 +17,7 @@
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "app/ui/addin_dialogs.h"
+#include "app/ui/global_options_sheet.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/print_dialogs.h"
@@ -99,6 +100,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     installMenuDialogs();
     installAddinDialogs();
     installPrintDialogs();
+    installWorkfileSaveDialog();
     installUpdateDialog();
     // A downloaded update is handed over before the frame exists, unless a
     // file is to run.

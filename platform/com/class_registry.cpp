@@ -29,6 +29,8 @@ struct Registry {
   uint32_t nextCookie = 1;
   // Server libraries by path, loaded once and kept.
   std::map<std::string, void*> libraries;
+  // ProgIDs of classes the process registered for itself.
+  std::vector<std::pair<std::string, Guid>> progIds;
 };
 
 Registry& registry() {
@@ -43,6 +45,15 @@ std::string classSection(const Guid& clsid) { return std::string(kClassSection) 
 std::string typeLibrarySection(const Guid& libid, uint16_t major, uint16_t minor, uint32_t locale) {
   return "TypeLib " + guidText(libid) + " " + std::to_string(major) + "." + std::to_string(minor) + " " +
          std::to_string(locale);
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
 }
 
 bool isStorableName(std::string_view name) {
@@ -120,6 +131,12 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   }
   if (!isStorableName(text)) return kComInvalidClassString;
   std::lock_guard<std::mutex> guard(registry().lock);
+  for (const auto& [name, own] : registry().progIds) {
+    if (equalsNoCase(name, text)) {
+      clsid = own;
+      return kComOk;
+    }
+  }
   IniFile file(classRegistryPath());
   if (!file.load()) return kComInvalidClassString;
   const std::optional<std::string> value = file.value(progIdSection(text), "CLSID");
@@ -127,6 +144,34 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   if (!g) return kComInvalidClassString;
   clsid = *g;
   return kComOk;
+}
+
+bool registerProcessProgId(std::string_view progId, const Guid& clsid) {
+  if (!isStorableName(progId)) return false;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  registry().progIds.emplace_back(std::string(progId), clsid);
+  return true;
+}
+
+std::vector<std::string> knownProgIds() {
+  std::vector<std::string> names;
+  const auto addOnce = [&names](std::string_view name) {
+    for (const std::string& known : names) {
+      if (equalsNoCase(known, name)) return;
+    }
+    names.emplace_back(name);
+  };
+  std::lock_guard<std::mutex> guard(registry().lock);
+  for (const auto& entry : registry().progIds) addOnce(entry.first);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return names;
+  for (const std::string& section : file.sectionNames()) {
+    // A ProgID whose class was taken out leaves its section empty.
+    if (section.size() > kProgIdSection.size() && section.compare(0, kProgIdSection.size(), kProgIdSection) == 0 &&
+        file.value(section, "CLSID"))
+      addOnce(std::string_view(section).substr(kProgIdSection.size()));
+  }
+  return names;
 }
 
 namespace {

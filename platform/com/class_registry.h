@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/error_info.h"
 #include "platform/com/guid.h"
@@ -56,6 +57,14 @@ std::optional<std::string> registeredLocalServer(const Guid& clsid);
 // (without regard to case). kComInvalidClassString for a text that names no
 // class.
 ComResult clsidFromProgId(std::string_view text, Guid& clsid);
+
+// Makes a ProgID name a class this process registered for itself, for
+// clsidFromProgId and knownProgIds, until the process ends; false for a
+// name the registry could not hold.
+[[nodiscard]] bool registerProcessProgId(std::string_view progId, const Guid& clsid);
+// Every ProgID known: those this process registered, then those of the
+// registry file, each once (compared without regard to case).
+std::vector<std::string> knownProgIds();
 
 // The library that the registry file names for the class; nothing when the
 // file names none or cannot be read.
