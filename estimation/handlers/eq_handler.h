@@ -401,6 +401,7 @@ class EqHandler : public BaseHandler {
   // sources (estimation/handlers/), the ARMA estimator's member definitions
   // (estimation/arma/) and the handler's tests call them; a method folder
   // does not.
+
   // The gradient of a cointegrating regression's least-squares objective,
   // -2 times the sum of its scores, one entry per coefficient; and its
   // Hessian approximation, the cross product of the transformed regressors
