@@ -402,6 +402,8 @@ class EmpiricalDistOptions : public DistGraphLayerOptions {
   void writeFields(diskBuffer& record, workIOFile& file) const override;
 };
 
+// The option record of one statistical layer of a distribution, scatter or
+// quantile-quantile graph.
 class QQGraphLayerOptions : public StatGraphLayerOptions {
  public:
   using StatGraphLayerOptions::StatGraphLayerOptions;

@@ -98,6 +98,8 @@ vstring& spaceOperators(const vstring& text);
 // The target kinds of the trailer.
 inline constexpr int32_t kTargetNone = 0;
 
+// A compiled expression: a formula, sample condition, equation or model line as
+// postfix code.
 class RPNequation : public nobject, public CompiledExpression {
  public:
   // Expression flags set by the compiler.

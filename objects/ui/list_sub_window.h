@@ -24,6 +24,7 @@ class object;
 
 namespace tamrix::gui {
 
+// The pane of a list of objects.
 class TListSubWindow : public TSubWindow, public DragDropInterface {
  public:
   // `view` is the object the pane shows, when it shows one.

@@ -92,6 +92,7 @@ inline constexpr int32_t kTimeLabel = 6190;
 inline constexpr int32_t kTimeThrough = 6191;
 }  // namespace idcreatedlg
 
+// The workfile structure dialog ("WF_STRUCT_COMB1").
 class WFStructDialog : public gui::DialogWindow {
  public:
   // `observer` hears of every change the user makes (the import dialog).
@@ -120,6 +121,7 @@ class WFStructDialog : public gui::DialogWindow {
   std::vector<QRect> windowBoxPlaces_;  // the range box and its fields as the template puts them
 };
 
+// The workfile creation dialog ("WF_STRUCT_CREATE").
 class WFCreateDialog : public gui::DialogWindow {
  public:
   WFCreateDialog(CreateDialogData& data, QWidget* owner, std::string_view templateName = structdlg::kCreateTemplate);
