@@ -72,6 +72,16 @@ PageGuard::~PageGuard() {
   if (previous_ == nullptr || pageStillOpen(previous_)) (void)setCurrentPage(previous_);
 }
 
+ErrorCollection::ErrorCollection() : previous_(automationErrorQueue()) {
+  ++automationCallCount;
+  setAutomationErrorQueue(this);
+}
+
+ErrorCollection::~ErrorCollection() {
+  setAutomationErrorQueue(previous_);
+  --automationCallCount;
+}
+
 class BusyGuard::ErrorQueueScope {
  public:
   explicit ErrorQueueScope(Application* application) : previous_(automationErrorQueue()) {

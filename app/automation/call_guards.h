@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "platform/com/com_runtime.h"
+#include "runtime/program_state.h"
 
 namespace tamrix {
 
@@ -63,6 +66,23 @@ class PageGuard {
   Page* page_;
   Page* previous_;
   std::unique_ptr<sample> savedSample_;
+};
+
+// Collects the errors that the command language reports while it lives, as
+// during a client's call, instead of showing them.
+class ErrorCollection final : public AutomationErrorQueue {
+ public:
+  ErrorCollection();
+  ~ErrorCollection() override;
+  ErrorCollection(const ErrorCollection&) = delete;
+  ErrorCollection& operator=(const ErrorCollection&) = delete;
+  void queueErrorMessage(std::string_view text) override { messages_.emplace_back(text); }
+  // The first error reported; empty when none was.
+  const std::vector<std::string>& messages() const { return messages_; }
+
+ private:
+  AutomationErrorQueue* previous_;
+  std::vector<std::string> messages_;
 };
 
 // For the length of a client's call: the call counts as an automation call
