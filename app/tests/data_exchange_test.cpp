@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/automation/application.h"
 #include "app/automation/data_exchange.h"
+#include "app/automation/data_methods.h"
 #include "app/automation/variant_helper.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/vec_alpha.h"
@@ -359,6 +361,92 @@ TEST_F(DataExchange, GetByNameByObjectAndByEvaluation) {
   VariantHelper hp(&padded.v);
   EXPECT_EQ(hp.ArraySize(2), 2);
   EXPECT_EQ(hp.GetAsDouble(4, 0), 4);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The members themselves, called in process on an Application.
+class DataMembers : public DataExchange {
+ protected:
+  Application application_;
+  static std::vector<std::string> texts(const Variant& array) {
+    std::vector<std::string> out;
+    const auto* data = static_cast<const Variant*>(array.array->data);
+    for (uint64_t k = 0; k < safeArrayElementCount(array.array); ++k) out.push_back(bstrToText(data[k].bstr));
+    return out;
+  }
+};
+
+TEST_F(DataMembers, NameListsOptionsAndLookups) {
+  Value listed;
+  ASSERT_EQ(listToArray(application_, "ab  cd \"e f\"", &listed.v), kComOk);
+  ASSERT_EQ(listed.v.array->bounds.size(), 2u);
+  EXPECT_EQ(listed.v.array->bounds[0].count, 3u);
+  EXPECT_EQ(texts(listed.v), (std::vector<std::string>{"ab", "cd", "\"e f\""}));
+  std::string joined;
+  Value column(list({variantOfText(" x1 "), variantOfText("y"), variantOfText("")}));
+  ASSERT_EQ(arrayToList(application_, &column.v, joined), kComOk);
+  EXPECT_EQ(joined, "X1 Y");
+  Value square(numbers(2, 2, {1, 2, 3, 4}));
+  EXPECT_EQ(arrayToList(application_, &square.v, joined), kComFailed);
+  EXPECT_EQ(lastError(), "nameArray must be a single dimensional array.");
+
+  run("series a = @trend");
+  run("series b = 10 * @trend");
+  Value names(variantOfText("a b"));
+  Value transposed;
+  const std::string transpose = "transpose";
+  ASSERT_EQ(getGroupEx(application_, &names.v, "1 3", 0, "", &transpose, &transposed.v), kComOk) << lastError();
+  VariantHelper ht(&transposed.v);
+  EXPECT_EQ(ht.ArraySize(1), 2);
+  EXPECT_EQ(ht.ArraySize(2), 3);
+  EXPECT_EQ(ht.GetAsDouble(1, 2), 20);
+  const std::string unknown = "badname=PAD, order=x";
+  Value refused;
+  EXPECT_EQ(getGroupEx(application_, &names.v, "", 0, "", &unknown, &refused.v), kComInvalidArgument);
+  EXPECT_EQ(lastError(), "The following options are not recognized: order=x");
+  Value padNames(variantOfText("a nothere"));
+  const std::string pad = "badname=PAD";
+  Value padded;
+  ASSERT_EQ(getGroupEx(application_, &padNames.v, "", 0, "", &pad, &padded.v), kComOk) << lastError();
+  EXPECT_EQ(VariantHelper(&padded.v).ArraySize(2), 2);
+  Value empty;
+  EXPECT_EQ(getGroupEx(application_, &empty.v, "", 0, "", nullptr, &refused.v), kComFailed);
+  EXPECT_EQ(lastError(), "seriesNames was empty.");
+
+  Value three(variantOfText("p q r"));
+  Value twoColumns(numbers(2, 2, {1, 2, 3, 4}));
+  EXPECT_EQ(putGroup(application_, &three.v, &twoColumns.v, "", 0, 0), kComFailed);
+  EXPECT_EQ(lastError(), "3 name(s) were sent with 2 column(s) of data.");
+
+  run("series a2 = 1");
+  run("series a3 = 1");
+  Value row;
+  ASSERT_EQ(lookup(application_, "a*", "", 3, &row.v), kComOk) << lastError();
+  ASSERT_EQ(row.v.array->bounds.size(), 2u);
+  EXPECT_EQ(row.v.array->bounds[0].count, 1u);
+  EXPECT_EQ(row.v.array->bounds[1].count, 3u);
+  Value asText;
+  ASSERT_EQ(lookup(application_, "b", "series", 0, &asText.v), kComOk) << lastError();
+  ASSERT_EQ(asText.v.type, kVtBstr);
+  EXPECT_EQ(trimmedText(bstrToText(asText.v.bstr), BlankSet::kSpace), "b");
+}
+
+TEST_F(DataMembers, TheClientsPageStaysActive) {
+  workfile* first = activePage();
+  testing::TestPage second("a 2000 2004");
+  workfile* other = activePage();
+  ASSERT_NE(first, other);
+  (void)setCurrentPage(first);
+  Value five(list({variantOfDouble(1), variantOfDouble(2), variantOfDouble(3), variantOfDouble(4), variantOfDouble(5)}));
+  ASSERT_EQ(PutData(&application_, other, "there", &five.v, 0, 0, "", true, true), kComOk);
+  EXPECT_EQ(activePage(), first);
+  EXPECT_EQ(object("there"), nullptr);
+  EXPECT_NE(other->findObject(vstring("THERE"), 0, false), nullptr);
 }
 
 }  // namespace
