@@ -72,35 +72,20 @@ PageGuard::~PageGuard() {
   if (previous_ == nullptr || pageStillOpen(previous_)) (void)setCurrentPage(previous_);
 }
 
-ErrorCollection::ErrorCollection() : previous_(automationErrorQueue()) {
+AutomationCallScope::AutomationCallScope(AutomationErrorQueue* queue) : previous_(automationErrorQueue()) {
   ++automationCallCount;
-  setAutomationErrorQueue(this);
+  if (queue != nullptr) setAutomationErrorQueue(queue);
 }
 
-ErrorCollection::~ErrorCollection() {
+AutomationCallScope::~AutomationCallScope() {
   setAutomationErrorQueue(previous_);
   --automationCallCount;
 }
 
-class BusyGuard::ErrorQueueScope {
- public:
-  explicit ErrorQueueScope(Application* application) : previous_(automationErrorQueue()) {
-    ++automationCallCount;
-    if (application != nullptr) setAutomationErrorQueue(application);
-  }
-  ~ErrorQueueScope() {
-    setAutomationErrorQueue(previous_);
-    --automationCallCount;
-  }
-  ErrorQueueScope(const ErrorQueueScope&) = delete;
-  ErrorQueueScope& operator=(const ErrorQueueScope&) = delete;
-
- private:
-  AutomationErrorQueue* previous_;
-};
+ErrorCollection::ErrorCollection() : scope_(this) {}
 
 BusyGuard::BusyGuard(Application* application, bool saveSample)
-    : queue_(std::make_unique<ErrorQueueScope>(application)) {
+    : queue_(std::make_unique<AutomationCallScope>(application)) {
   if (!commandProcessorState().programRunning) {
     commandProcessorState().programRunning = true;
     setProgramRunning_ = true;

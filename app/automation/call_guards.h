@@ -68,12 +68,24 @@ class PageGuard {
   std::unique_ptr<sample> savedSample_;
 };
 
+// While it lives a call counts as an automation call: the errors reported
+// go to the queue (when one is given) instead of message boxes.
+class AutomationCallScope {
+ public:
+  explicit AutomationCallScope(AutomationErrorQueue* queue);
+  ~AutomationCallScope();
+  AutomationCallScope(const AutomationCallScope&) = delete;
+  AutomationCallScope& operator=(const AutomationCallScope&) = delete;
+
+ private:
+  AutomationErrorQueue* previous_;
+};
+
 // Collects the errors that the command language reports while it lives, as
 // during a client's call, instead of showing them.
 class ErrorCollection final : public AutomationErrorQueue {
  public:
   ErrorCollection();
-  ~ErrorCollection() override;
   ErrorCollection(const ErrorCollection&) = delete;
   ErrorCollection& operator=(const ErrorCollection&) = delete;
   void queueErrorMessage(std::string_view text) override { messages_.emplace_back(text); }
@@ -81,8 +93,8 @@ class ErrorCollection final : public AutomationErrorQueue {
   const std::vector<std::string>& messages() const { return messages_; }
 
  private:
-  AutomationErrorQueue* previous_;
   std::vector<std::string> messages_;
+  AutomationCallScope scope_;
 };
 
 // For the length of a client's call: the call counts as an automation call
@@ -97,8 +109,7 @@ class BusyGuard {
   BusyGuard& operator=(const BusyGuard&) = delete;
 
  private:
-  class ErrorQueueScope;
-  std::unique_ptr<ErrorQueueScope> queue_;
+  std::unique_ptr<AutomationCallScope> queue_;
   bool setProgramRunning_ = false;
   std::unique_ptr<PageGuard> page_;
 };

@@ -155,6 +155,27 @@ const Variant* valueArgument(const DispatchArguments& arguments, uint32_t i) {
   return i < arguments.count ? &arguments.values[i] : &kEmpty;
 }
 
+// Fills a new array of values (a vector, a column or a row: the storage
+// order is the texts' order in each) and hands it to the caller.
+ComResult handOverTexts(Application& application, std::string_view source, const std::vector<std::string>& texts,
+                        SafeArray* array, Variant* result) {
+  Variant* data = nullptr;
+  if (comFailed(safeArrayLock(array, reinterpret_cast<void**>(&data)))) {
+    (void)safeArrayDestroy(array);
+    return reportError(&application, kComFailed, source, "Call to SafeArrayPutElement failed.");
+  }
+  for (size_t k = 0; k < texts.size(); ++k) data[k] = variantOfText(texts[k]);
+  (void)safeArrayUnlock(array);
+  if (result == nullptr) {
+    (void)safeArrayDestroy(array);
+    return kComOk;
+  }
+  variantInit(*result);
+  result->type = kVtArray | kVtVariant;
+  result->array = array;
+  return kComOk;
+}
+
 }  // namespace
 
 ComResult getSeries(Application& application, std::string_view name, std::string_view sampleText, int32_t naType,
@@ -264,21 +285,7 @@ ComResult listToArray(Application& application, std::string_view nameString, Var
   SafeArray* array = nullptr;
   const ComResult made = CreateVariantMatrix(array, static_cast<int32_t>(tokens.size()), 1, kSource);
   if (comFailed(made)) return made;
-  Variant* data = nullptr;
-  if (comFailed(safeArrayLock(array, reinterpret_cast<void**>(&data)))) {
-    (void)safeArrayDestroy(array);
-    return reportError(&application, kComFailed, kSource, "An unexpected exception occurred.");
-  }
-  for (size_t k = 0; k < tokens.size(); ++k) data[k] = variantOfText(tokens[k]);
-  (void)safeArrayUnlock(array);
-  if (result != nullptr) {
-    variantInit(*result);
-    result->type = kVtArray | kVtVariant;
-    result->array = array;
-  } else {
-    (void)safeArrayDestroy(array);
-  }
-  return kComOk;
+  return handOverTexts(application, kSource, tokens, array, result);
 }
 
 ComResult arrayToList(Application& application, const Variant* nameArray, std::string& list) {
@@ -367,22 +374,7 @@ ComResult lookup(Application& application, std::string_view pattern, std::string
                          : returnType == 2 ? CreateVariantMatrix(array, n, 1, "")
                                            : CreateVariantMatrix(array, 1, n, "");
   if (comFailed(made)) return made;
-  Variant* data = nullptr;
-  if (comFailed(safeArrayLock(array, reinterpret_cast<void**>(&data)))) {
-    (void)safeArrayDestroy(array);
-    return reportError(&application, kComFailed, kSource, "Call to SafeArrayPutElement failed.");
-  }
-  // Row, column or array: the storage order is the names' order in each.
-  for (int32_t k = 0; k < n; ++k) data[k] = variantOfText(names[static_cast<size_t>(k)]);
-  (void)safeArrayUnlock(array);
-  if (result != nullptr) {
-    variantInit(*result);
-    result->type = kVtArray | kVtVariant;
-    result->array = array;
-  } else {
-    (void)safeArrayDestroy(array);
-  }
-  return kComOk;
+  return handOverTexts(application, kSource, names, array, result);
 }
 
 // ---- dispatch ---------------------------------------------------------------------

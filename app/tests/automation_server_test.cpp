@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/tests/automation_values.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object_exporter.h"
@@ -217,29 +218,15 @@ class AutomationDataTest : public AutomationServerTest {
     return outcome;
   }
   static Variant text(const std::string& s) { return variantOfText(s); }
-  // An array of doubles, rows x columns, column by column.
+  // An array of doubles, rows x columns (one dimension for 0 columns), column by column.
   static Variant doubles(uint32_t rows, uint32_t columns, const std::vector<double>& values, uint16_t type = kVtR8) {
-    SafeArray* a = safeArrayCreate(type, columns > 0 ? std::vector<SafeArrayBound>{{rows, 0}, {columns, 0}}
-                                                     : std::vector<SafeArrayBound>{{rows, 0}});
-    double* data = nullptr;
-    (void)safeArrayLock(a, reinterpret_cast<void**>(&data));
-    for (size_t k = 0; k < values.size(); ++k) data[k] = values[k];
-    (void)safeArrayUnlock(a);
-    Variant v;
-    v.type = static_cast<uint16_t>(kVtArray | type);
-    v.array = a;
-    return v;
+    return testing::numberArray(type, columns > 0 ? std::vector<SafeArrayBound>{{rows, 0}, {columns, 0}}
+                                                  : std::vector<SafeArrayBound>{{rows, 0}},
+                                values);
   }
   static Variant values(std::vector<Variant> items) {
-    SafeArray* a = safeArrayCreate(kVtVariant, {{static_cast<uint32_t>(items.size()), 0}});
-    Variant* data = nullptr;
-    (void)safeArrayLock(a, reinterpret_cast<void**>(&data));
-    for (size_t k = 0; k < items.size(); ++k) data[k] = items[k];
-    (void)safeArrayUnlock(a);
-    Variant v;
-    v.type = kVtArray | kVtVariant;
-    v.array = a;
-    return v;
+    const auto n = static_cast<uint32_t>(items.size());
+    return testing::valueArray({{n, 0}}, std::move(items));
   }
   // Element k of an array of values in storage order.
   static const Variant& at(const Variant& array, size_t k) {

@@ -12,6 +12,7 @@
 #include "app/automation/data_exchange.h"
 #include "app/automation/data_methods.h"
 #include "app/automation/variant_helper.h"
+#include "app/tests/automation_values.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/vec_alpha.h"
 #include "data/scalar/scalar.h"
@@ -35,26 +36,11 @@ namespace {
 
 using namespace platform;
 
-struct Value {
-  Variant v{};
-  Value() { variantInit(v); }
-  explicit Value(Variant from) : v(from) {}
-  ~Value() { (void)variantClear(v); }
-  Value(const Value&) = delete;
-  Value& operator=(const Value&) = delete;
-};
+using Value = testing::OwnedVariant;
 
 // A rows x columns array of values filled column by column.
 Variant grid(uint32_t rows, uint32_t columns, std::vector<Variant> items) {
-  SafeArray* a = safeArrayCreate(kVtVariant, {{rows, 0}, {columns, 0}});
-  Variant* data = nullptr;
-  (void)safeArrayLock(a, reinterpret_cast<void**>(&data));
-  for (size_t k = 0; k < items.size(); ++k) data[k] = items[k];
-  (void)safeArrayUnlock(a);
-  Variant v;
-  v.type = kVtArray | kVtVariant;
-  v.array = a;
-  return v;
+  return testing::valueArray({{rows, 0}, {columns, 0}}, std::move(items));
 }
 
 Variant numbers(uint32_t rows, uint32_t columns, const std::vector<double>& columnMajor) {
@@ -66,15 +52,7 @@ Variant numbers(uint32_t rows, uint32_t columns, const std::vector<double>& colu
 // A one-dimensional array of values.
 Variant list(std::vector<Variant> items) {
   const auto n = static_cast<uint32_t>(items.size());
-  SafeArray* a = safeArrayCreate(kVtVariant, {{n, 0}});
-  Variant* data = nullptr;
-  (void)safeArrayLock(a, reinterpret_cast<void**>(&data));
-  for (size_t k = 0; k < items.size(); ++k) data[k] = items[k];
-  (void)safeArrayUnlock(a);
-  Variant v;
-  v.type = kVtArray | kVtVariant;
-  v.array = a;
-  return v;
+  return testing::valueArray({{n, 0}}, std::move(items));
 }
 
 class DataExchange : public ::testing::Test {
