@@ -1030,7 +1030,10 @@ ComResult Evaluate(Application* application, Page* page, std::string_view expres
     {
       EvaluationRequestScope scope(request);
       ErrorCollection errors;
-      currentProgramRunContext().runOneLine(line);
+      // A context of its own, so that a program that runs (one whose
+      // command reached here through a link) keeps its lines.
+      ProgramRunContext typed(nullptr, false);
+      typed.runOneLine(line);
       failed = !errors.messages().empty() || threadErrorPending();
     }
     if (failed) {

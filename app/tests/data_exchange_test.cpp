@@ -12,6 +12,7 @@
 #include "app/automation/data_exchange.h"
 #include "app/automation/data_methods.h"
 #include "app/automation/variant_helper.h"
+#include "lang/command/command_processor.h"
 #include "app/tests/automation_values.h"
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/vec_alpha.h"
@@ -412,6 +413,24 @@ TEST_F(DataMembers, NameListsOptionsAndLookups) {
   ASSERT_EQ(lookup(application_, "b", "series", 0, &asText.v), kComOk) << lastError();
   ASSERT_EQ(asText.v.type, kVtBstr);
   EXPECT_EQ(trimmedText(bstrToText(asText.v.bstr), BlankSet::kSpace), "b");
+}
+
+TEST_F(DataMembers, RefusedWhileACommandWorksButArrayToList) {
+  const int32_t was = commandActive;
+  commandActive = 1;
+  Value out;
+  EXPECT_EQ(getSeries(application_, "x", "", 0, "", &out.v), kComFailed);
+  const auto info = comTakeErrorInfo();
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->description, "Tamrix is currently busy.");
+  EXPECT_EQ(info->source, "Tamrix.Application.GetSeries");
+  EXPECT_EQ(put(application_, "x", &out.v, 0, 0), kComFailed);
+  EXPECT_EQ(comTakeErrorInfo()->source, "Tamrix.Application.PutData");
+  Value names(variantOfText("a b"));
+  std::string joined;
+  EXPECT_EQ(arrayToList(application_, &names.v, joined), kComOk);
+  EXPECT_EQ(joined, "A B");
+  commandActive = was;
 }
 
 TEST_F(DataMembers, TheClientsPageStaysActive) {
