@@ -19,6 +19,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "data/valmap/value_map.h"
 #include "lang/program_run_context.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
@@ -162,6 +163,16 @@ TEST_F(DataExchange, SeriesKindsAndTheObjectsThatMayNotChange) {
   ASSERT_NE(when, nullptr);
   EXPECT_TRUE(isDateFormatWord(when->displayFormat().numberWord));
   EXPECT_EQ(when->valueAt(1), 730120) << "2000-01-02, days since 0001-01-01";
+
+  // Texts written into a series with a value map read through its labels.
+  run("series coded = 0");
+  run("valmap codes");
+  ASSERT_TRUE(dynamic_cast<ValMap*>(object("codes"))->applyLabelSpecification(vstring("7 seven"), false, false));
+  ASSERT_EQ(dynamic_cast<series*>(object("coded"))->attachValMap(vstring("codes"), false, false), 0);
+  Value labels(list({variantOfText("seven"), variantOfText("8")}));
+  ASSERT_EQ(PutSeriesData(nullptr, activePage(), "coded", &labels.v, "", seriestype::kAuto, 0, true, 0), kComOk);
+  EXPECT_EQ(seriesValues("coded")[0], 7);
+  EXPECT_EQ(seriesValues("coded")[1], 8);
 
   Value one(list({variantOfDouble(1)}));
   EXPECT_EQ(PutSeriesData(nullptr, activePage(), "resid", &one.v, "", seriestype::kAlpha, writetype::kOverwrite, true, 0),
@@ -332,6 +343,12 @@ TEST_F(DataExchange, GetByNameByObjectAndByEvaluation) {
   EXPECT_EQ(GetSeriesData(nullptr, activePage(), "x x", "", 0, "", &refused.v, 0, false, true, false, false, false),
             kComInvalidArgument);
   EXPECT_EQ(lastError(), "Multiple series objects cannot be returned.  Use GetGroup instead.");
+  // A text the command language refuses is read again as a list of series.
+  Value two;
+  ASSERT_EQ(GetData(nullptr, activePage(), "x x+1", 0, "", &two.v, 0, false, "", true), kComOk) << lastError();
+  VariantHelper h2(&two.v);
+  EXPECT_EQ(h2.ArraySize(2), 2);
+  EXPECT_EQ(h2.GetAsDouble(3, 1), 4);
   // With the pad option a name that names nothing stands as an empty column.
   Value padded;
   ASSERT_EQ(GetSeriesData(nullptr, activePage(), "x nosuch", "", 0, "", &padded.v, 0, false, true, true, true, false),
