@@ -26,6 +26,7 @@
 #include "objects/page.h"
 #include "output/text/text_object.h"
 #include "platform/com/bstr.h"
+#include "platform/ui/active_window.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/case_rules.h"
@@ -97,7 +98,11 @@ class DataCopy {
   Variant copy_;
 };
 
-void announceChange(nobject& object) { object.notifyDependents(0, true); }
+// The object is touched, its dependants told, and the windows redrawn.
+void announceChange(nobject& object) {
+  object.notifyDependents(0, true);
+  ui::refreshActiveWindow();
+}
 
 // Takes a replaced object out of the page; the failure when it may not go.
 ComResult removeForReplacement(Application* application, Page* page, nobject& object, const std::string& name,

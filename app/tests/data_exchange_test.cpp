@@ -26,6 +26,7 @@
 #include "platform/com/safe_array.h"
 #include "platform/com/variant.h"
 #include "platform/testing/test_objects.h"
+#include "platform/ui/active_window.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
@@ -145,6 +146,21 @@ TEST_F(DataExchange, SeriesWriteTypesOverASampleOfEight) {
   EXPECT_EQ(PutSeriesData(nullptr, activePage(), "fresh", &bad.v, "", 1, writetype::kUpdate, true, 0),
             kComInvalidArgument);
   EXPECT_EQ(object("fresh"), nullptr) << "a series made for data that did not convert goes again";
+}
+
+int32_t refreshes = 0;
+void countRefresh() { ++refreshes; }
+
+TEST_F(DataExchange, AWriteRedrawsTheWindowsAndARefusalDoesNot) {
+  const ui::ActiveWindowRefresher previous = ui::installActiveWindowRefresher(&countRefresh);
+  refreshes = 0;
+  Value data(list({variantOfDouble(1), variantOfDouble(2)}));
+  ASSERT_EQ(PutSeriesData(nullptr, activePage(), "y", &data.v, "", 0, 0, true, 0), kComOk);
+  ASSERT_EQ(PutVectorData(nullptr, activePage(), "v", &data.v, 0, 0), kComOk);
+  EXPECT_EQ(refreshes, 2);
+  EXPECT_EQ(PutVectorData(nullptr, activePage(), "v", &data.v, 0, writetype::kProtect), kComFailed);
+  EXPECT_EQ(refreshes, 2);
+  (void)ui::installActiveWindowRefresher(previous);
 }
 
 TEST_F(DataExchange, SeriesKindsAndTheObjectsThatMayNotChange) {
