@@ -430,6 +430,17 @@ TEST_F(DataMembers, NameListsOptionsAndLookups) {
   EXPECT_EQ(getGroupEx(application_, &empty.v, "", 0, "", nullptr, &refused.v), kComFailed);
   EXPECT_EQ(lastError(), "seriesNames was empty.");
 
+  // Within the member's frame, as from a client: an expression, a list of
+  // series the command language refuses, and an expression that fails.
+  Value scalar, pair, bad;
+  ASSERT_EQ(get(application_, "@sum(a)", 0, "", &scalar.v), kComOk) << lastError();
+  EXPECT_EQ(scalar.v.r8, 45) << "0 + 1 + ... + 9";
+  ASSERT_EQ(get(application_, "a b", 0, "", &pair.v), kComOk) << lastError();
+  EXPECT_EQ(VariantHelper(&pair.v).GetAsDouble(2, 1), 20);
+  EXPECT_EQ(get(application_, "nosuch + 1", 0, "", &bad.v), kComInvalidArgument);
+  EXPECT_NE(lastError(), "(none)");
+  EXPECT_TRUE(application_.collectedErrors().empty()) << "the failed line is not left for a later call";
+
   Value three(variantOfText("p q r"));
   Value twoColumns(numbers(2, 2, {1, 2, 3, 4}));
   EXPECT_EQ(putGroup(application_, &three.v, &twoColumns.v, "", 0, 0), kComFailed);
