@@ -1,8 +1,9 @@
 ' The objects an automation client made in a running program and saved
-' (data/client_objects.wf1, written by the client test of the data
-' members) read back with WFOPEN with their types and values: the group
-' the client put, the equation estimated on it, a series with NA, a date
-' series, a matrix, a scalar, a string and an alpha series. The expected
+' (data/client_objects.wf1: the file AutomationDataTest leaves in the
+' build's test-artifacts/app/, copied here) read back with WFOPEN with
+' their types and values: the group the client put, the equation
+' estimated on it, a series with NA, a date series, a matrix, a scalar, a
+' string and an alpha series. The expected
 ' coefficients are numpy.linalg.lstsq's on the same data
 ' (app/tests/data/automation/make_least_squares.py).
 wfopen data/client_objects.wf1
