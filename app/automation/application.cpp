@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/automation/data_methods.h"
 #include "lang/command/command_processor.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
@@ -16,9 +17,6 @@ using namespace platform;
 
 Application* theApplication = nullptr;
 MainFrameShowHook showHook;
-
-// The interface the members are reached through.
-constexpr Guid kIidApplication = guidOf("{6C6D8FC7-907E-44A8-BE67-E0CF963C2427}");
 
 // The source of a member's error information: the ProgID and the member.
 std::string errorSource(std::string_view method) {
@@ -95,8 +93,8 @@ ComResult Application::getIdsOfNames(const Guid&, const char16_t* const* names, 
       return kComOk;
     }
   }
-  dispids[0] = -1;
-  return kComUnknownName;
+  dispids[0] = dataMethodDispid(name);
+  return dispids[0] >= 0 ? kComOk : kComUnknownName;
 }
 
 ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, DispatchArguments& arguments,
@@ -118,7 +116,7 @@ ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, D
       return outcome;
     }
     default:
-      return kComMemberNotFound;
+      return invokeDataMethod(*this, dispid, arguments, result);
   }
 }
 

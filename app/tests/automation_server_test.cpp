@@ -9,20 +9,25 @@
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
+#include <cmath>
+#include <sstream>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/tests/automation_values.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object_exporter.h"
 #include "platform/com/running_objects.h"
+#include "platform/com/safe_array.h"
 #include "platform/com/variant.h"
 #include "platform/sys/child_process.h"
 
 const char* tamrixTestBuildRoot();
+const char* tamrixTestSourceRoot();
 
 namespace tamrix {
 namespace {
@@ -189,6 +194,133 @@ TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
     EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
     EXPECT_EQ(lastError_->source, c.source);
   }
+}
+
+// The data members from another process: a client puts the data of a
+// regression as a group, estimates it through Run and gets the coefficients
+// back; they agree with numpy.linalg.lstsq on the same data (the committed
+// script data/automation/make_least_squares.py wrote both). Series with NA
+// and dates, matrices, scalars and texts cross both ways; what the client
+// made is saved for the program suite, which reads it back with WFOPEN.
+class AutomationDataTest : public AutomationServerTest {
+ protected:
+  // Calls a member with the arguments (taken over and cleared after).
+  ComResult callWith(const char16_t* member, std::vector<Variant> values, Variant* result = nullptr) {
+    DispatchArguments arguments{values.data(), static_cast<uint32_t>(values.size())};
+    Variant local;
+    variantInit(local);
+    const ComResult outcome = application_->invoke(dispid(member), kNoIid, 0, kDispatchMethod, arguments,
+                                                   result != nullptr ? result : &local);
+    for (Variant& v : values) (void)variantClear(v);
+    (void)variantClear(local);
+    lastError_.reset();
+    if (comFailed(outcome)) lastError_ = comTakeErrorInfo();
+    return outcome;
+  }
+  static Variant text(const std::string& s) { return variantOfText(s); }
+  // An array of doubles, rows x columns (one dimension for 0 columns), column by column.
+  static Variant doubles(uint32_t rows, uint32_t columns, const std::vector<double>& values, uint16_t type = kVtR8) {
+    return testing::numberArray(type, columns > 0 ? std::vector<SafeArrayBound>{{rows, 0}, {columns, 0}}
+                                                  : std::vector<SafeArrayBound>{{rows, 0}},
+                                values);
+  }
+  static Variant values(std::vector<Variant> items) {
+    const auto n = static_cast<uint32_t>(items.size());
+    return testing::valueArray({{n, 0}}, std::move(items));
+  }
+  // Element k of an array of values in storage order.
+  static const Variant& at(const Variant& array, size_t k) {
+    return static_cast<const Variant*>(array.array->data)[k];
+  }
+};
+
+TEST_F(AutomationDataTest, AClientPutsDataEstimatesAndGetsItBack) {
+  std::ifstream csv(fs::path(tamrixTestSourceRoot()) / "app/tests/data/automation/least_squares.csv");
+  ASSERT_TRUE(csv.good());
+  std::string line;
+  std::getline(csv, line);
+  std::vector<double> columns[3];
+  double coefficients[3] = {0, 0, 0};
+  while (std::getline(csv, line)) {
+    std::stringstream fields(line);
+    std::string field;
+    std::getline(fields, field, ',');
+    const bool last = field == "coefficients";
+    for (int k = 0; k < 3; ++k) {
+      if (!last) columns[k].push_back(std::stod(field));
+      if (k < 2 || last) std::getline(fields, field, ',');
+      if (last) coefficients[k] = std::stod(field);
+    }
+  }
+  ASSERT_EQ(columns[0].size(), 100u);
+
+  start({});
+  application_ = connect();
+  ASSERT_NE(application_, nullptr);
+  ASSERT_EQ(call(u"Run", "wfcreate(wf=client_objects) u 100"), kComOk);
+  std::vector<double> all(columns[0]);
+  all.insert(all.end(), columns[1].begin(), columns[1].end());
+  all.insert(all.end(), columns[2].begin(), columns[2].end());
+  ASSERT_EQ(callWith(u"PutGroup", {text("y x1 x2"), doubles(100, 3, all)}), kComOk);
+  ASSERT_EQ(call(u"Run", "equation e.ls y c x1 x2"), kComOk);
+  Variant coefs;
+  variantInit(coefs);
+  ASSERT_EQ(callWith(u"Get", {text("e.@coefs")}, &coefs), kComOk);
+  ASSERT_EQ(coefs.type, kVtArray | kVtVariant);
+  ASSERT_EQ(coefs.array->bounds[0].count, 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(at(coefs, k).type, kVtR8);
+    EXPECT_NEAR(at(coefs, k).r8, coefficients[k], 1e-9 * std::fabs(coefficients[k])) << "coefficient " << k;
+  }
+  (void)variantClear(coefs);
+
+  // A series with NA, and dates, which come back as dates.
+  ASSERT_EQ(callWith(u"PutSeries", {text("withna"), values({variantOfDouble(1), Variant{}, variantOfDouble(3)})}),
+            kComOk);
+  Variant back;
+  variantInit(back);
+  ASSERT_EQ(callWith(u"GetSeries", {text("withna"), text("1 3"), variantOfInt(1), text("missing")}, &back), kComOk);
+  ASSERT_EQ(back.array->bounds[0].count, 3u);
+  EXPECT_EQ(at(back, 0).r8, 1);
+  ASSERT_EQ(at(back, 1).type, kVtBstr);
+  EXPECT_EQ(bstrToText(at(back, 1).bstr), "missing");
+  EXPECT_EQ(at(back, 2).r8, 3);
+  (void)variantClear(back);
+  ASSERT_EQ(callWith(u"Put", {text("when"), doubles(2, 0, {36526, 36557.5}, kVtDate)}), kComOk);
+  ASSERT_EQ(callWith(u"GetSeries", {text("when"), text("1 2")}, &back), kComOk);
+  ASSERT_EQ(at(back, 0).type, kVtDate);
+  EXPECT_EQ(at(back, 0).date, 36526);
+  EXPECT_EQ(at(back, 1).date, 36557.5);
+  (void)variantClear(back);
+
+  ASSERT_EQ(callWith(u"Put", {text("m"), doubles(2, 2, {1, 2, 3, 4})}), kComOk);
+  ASSERT_EQ(callWith(u"Put", {text("sc"), variantOfDouble(2.5)}), kComOk);
+  ASSERT_EQ(callWith(u"Put", {text("label"), text("made by a client")}), kComOk);
+  ASSERT_EQ(callWith(u"PutSeries", {text("names"), values({text("a"), text("bb")})}), kComOk);
+  ASSERT_EQ(callWith(u"Get", {text("sc * 2")}, &back), kComOk);
+  EXPECT_EQ(back.r8, 5);
+  ASSERT_EQ(callWith(u"Lookup", {text("x*"), text(""), variantOfInt(1)}, &back), kComOk);
+  ASSERT_EQ(back.type, kVtArray | kVtVariant);
+  ASSERT_EQ(back.array->bounds[0].count, 2u);
+  EXPECT_EQ(bstrToText(at(back, 0).bstr), "x1") << "the names as the listing of @WLOOKUP gives them";
+  (void)variantClear(back);
+
+  // Refusals cross with their texts and the routine as their source.
+  EXPECT_EQ(callWith(u"PutGroup", {text("a b c"), doubles(2, 2, {1, 2, 3, 4})}), kComFailed);
+  ASSERT_TRUE(lastError_.has_value());
+  EXPECT_EQ(lastError_->description, "3 name(s) were sent with 2 column(s) of data.");
+  EXPECT_EQ(lastError_->source, "Tamrix.Application.PutGroup");
+  EXPECT_EQ(callWith(u"Put", {text("m"), doubles(2, 2, {1, 2, 3, 4}), variantOfInt(0), variantOfInt(4)}), kComFailed);
+  EXPECT_EQ(lastError_->description, "Object 'M' already exists.  No data was altered.");
+  EXPECT_EQ(callWith(u"ArrayToList", {doubles(2, 2, {1, 2, 3, 4})}), kComFailed);
+  EXPECT_EQ(lastError_->description, "nameArray must be a single dimensional array.");
+
+  // What the client made, saved for the program suite's check.
+  const fs::path saved = fs::path(tamrixTestBuildRoot()) / "test-artifacts/app/client_objects.wf1";
+  fs::create_directories(saved.parent_path());
+  fs::remove(saved);
+  ASSERT_EQ(call(u"Run", "wfsave \"" + saved.string() + "\""), kComOk);
+  EXPECT_TRUE(fs::exists(saved));
 }
 
 }  // namespace

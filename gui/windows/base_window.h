@@ -299,7 +299,8 @@ class ActiveWindowScope {
 };
 
 // The name of the object the frame's active child shows; installed as the
-// port's active-window name source when windows start.
+// port's active-window name source when windows start, with the refresher
+// of the active workfile's windows.
 std::string activeWindowObjectName();
 void installWindowNameSource();
 
