@@ -37,6 +37,7 @@ set(floors
   "graph/"
   "app/"
   "updater/"
+  "oledb/"
   "gui/")
 # Folders that hold no product code of the engine's order.
 set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")

@@ -1,0 +1,27 @@
+#pragma once
+// What the provider's tests share: the plug-in file, the class registry file
+// read as sections of entries, and DBINIT values to set.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "oledb/provider_interfaces.h"
+#include "platform/com/variant.h"
+
+namespace tamrix::oledb::testing {
+
+inline std::string providerLibraryPath() {
+  return std::string(TAMRIX_PROVIDER_LIBRARY_DIR) + "/libTamrixOleDbProvider.so";
+}
+
+using Entries = std::map<std::string, std::map<std::string, std::string>>;
+// Every section of an ini file with its entries; sections without entries
+// are listed with none.
+Entries iniEntries(const std::string& path);
+
+// A DBINIT property to set: text, unsigned or boolean.
+Property textProperty(uint32_t id, std::string_view text);
+Property unsignedProperty(uint32_t id, uint32_t value);
+
+}  // namespace tamrix::oledb::testing
