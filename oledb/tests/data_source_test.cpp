@@ -4,6 +4,7 @@
 // and the data source's smaller answers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "dbengine/api/tx_dbase.h"
@@ -33,6 +34,24 @@ std::string madeDatabase() {
     return p;
   }();
   return path;
+}
+
+// The folder where the program suite's provider_fixtures.prg, run by the
+// real program, wrote its workfile prov.wf1 and its database provdb; empty
+// when the run failed.
+std::string programFixtures() {
+  static const std::string folder = [] {
+    const std::filesystem::path dir = tamrix::testing::testRunDirectory() / "program-fixtures";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path program =
+        std::filesystem::path(TAMRIX_PROVIDER_PROGRAMS_DIR) / "provider_fixtures.prg";
+    std::filesystem::copy_file(program, dir / program.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY '" +
+                                std::string(TAMRIX_PROVIDER_LIBRARY_DIR) + "/tamrix' -b provider_fixtures.prg";
+    return std::system(command.c_str()) == 0 ? dir.string() : std::string();
+  }();
+  return folder;
 }
 
 class DataSource : public ::testing::Test {
@@ -245,11 +264,27 @@ TEST_F(DataSource, InitialiseChecksTypePathLoginAndObjectTypes) {
   }
 }
 
+TEST_F(DataSource, OpensTheDatabaseThatTheProgramWrote) {
+  ASSERT_FALSE(programFixtures().empty()) << "provider_fixtures.prg failed";
+  setInit({textProperty(PROVPROP_PATH, programFixtures() + "/provdb.tdb"), textProperty(PROVPROP_TYPE, "Tamrix")});
+  EXPECT_EQ(init_->initialize(), platform::kComOk) << lastError();
+  EXPECT_EQ(source().connectionSettings().formatId, 1);
+}
+
 TEST_F(DataSource, OpensAWorkfileThatTheProgramWrote) {
-  setInit({textProperty(PROVPROP_PATH, std::string(TAMRIX_WORKFILE_DATA_DIR) + "/every_object.wf1")});
-  const ComResult result = init_->initialize();
-  if (result != platform::kComOk) {
-    GTEST_SKIP() << "the engine's workfile driver does not read the program's workfiles yet: " << lastError();
+  ASSERT_FALSE(programFixtures().empty()) << "provider_fixtures.prg failed";
+  for (const std::string& path :
+       {programFixtures() + "/prov.wf1", std::string(TAMRIX_WORKFILE_DATA_DIR) + "/every_object.wf1"}) {
+    ObjectPtr<DbInitialize> init;
+    ASSERT_EQ(CTamrixProvSource::create(nullptr, kIidDbInitialize, init.putVoid()), platform::kComOk);
+    ObjectPtr<DbProperties> props = init.query<DbProperties>(kIidDbProperties);
+    std::vector<PropertySet> sets{PropertySet{kPropSetDbInit, {textProperty(PROVPROP_PATH, path)}}};
+    ASSERT_EQ(props->setProperties(sets), platform::kComOk);
+    clearPropertySets(sets);
+    if (init->initialize() != platform::kComOk) {
+      GTEST_SKIP() << "the engine's workfile driver does not read the program's workfiles yet (" << path
+                   << "): " << lastError();
+    }
   }
 }
 
