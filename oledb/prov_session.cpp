@@ -1,8 +1,35 @@
 #include "oledb/prov_session.h"
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "dbengine/api/tx_dbase.h"
+#include "oledb/provider_log.h"
 #include "oledb/provider_module.h"
 
 namespace tamrix::oledb {
+namespace {
+
+constexpr int32_t kEngineNotInitialised = 702;
+constexpr const char* kDefaultCatalog = "<default>";
+constexpr size_t kMaxCatalogBytes = 520;
+// The first read of the identifier-series list; a longer list is read again
+// whole.
+constexpr int kIdSeriesBuffer = 100;
+
+// The text of one property of the data source; nothing when it cannot be read.
+bool dataSourceText(DbProperties& properties, const Guid& set, uint32_t id, std::string& text) {
+  const PropertyIdSet asked[] = {{set, {id}}};
+  std::vector<PropertySet> read;
+  const bool ok = properties.getProperties(asked, read) == platform::kComOk &&
+                  read[0].properties[0].value.type == platform::kVtBstr;
+  if (ok) text = platform::bstrToText(read[0].properties[0].value.bstr);
+  clearPropertySets(read);
+  return ok;
+}
+
+}  // namespace
 
 ComResult CTamrixProvSession::create(Unknown* dataSource, const ConnectionSettings& settings, const Guid& iid,
                                      void** object) {
@@ -26,6 +53,7 @@ CTamrixProvSession::CTamrixProvSession(platform::ObjectPtr<InternalConnection> c
 }
 
 CTamrixProvSession::~CTamrixProvSession() {
+  closeDatabase();
   (void)connection_->releaseConnection();
   connection_.reset();
   unlockModule();
@@ -35,6 +63,11 @@ ComResult CTamrixProvSession::queryInterface(const Guid& iid, void** object) {
   if (object == nullptr) return platform::kComNullPointer;
   if (iid == platform::kIidUnknown || iid == kIidGetDataSource) {
     *object = static_cast<GetDataSource*>(this);
+    addRef();
+    return platform::kComOk;
+  }
+  if (iid == platform::kIidSupportErrorInfo) {
+    *object = static_cast<platform::SupportErrorInfo*>(this);
     addRef();
     return platform::kComOk;
   }
@@ -51,6 +84,91 @@ uint32_t CTamrixProvSession::release() {
 ComResult CTamrixProvSession::getDataSource(const Guid& iid, void** dataSource) {
   if (dataSource == nullptr) return platform::kComNullPointer;
   return connection_->queryInterface(iid, dataSource);
+}
+
+}  // namespace tamrix::oledb
+
+namespace tamrix::oledb {
+
+ComResult CTamrixProvSession::interfaceSupportsErrorInfo(const Guid&) { return platform::kComOk; }
+
+void CTamrixProvSession::closeDatabase() {
+  if (handle_ != -1) (void)close_database(handle_);
+  handle_ = -1;
+}
+
+std::string CTamrixProvSession::currentCatalog() {
+  platform::ObjectPtr<DbProperties> properties;
+  if (platform::comFailed(connection_->queryInterface(kIidDbProperties, properties.putVoid()))) return {};
+  std::string catalog;
+  (void)dataSourceText(*properties.get(), kPropSetDataSource, kPropCurrentCatalog, catalog);
+  if (catalog.empty() || catalog == kDefaultCatalog) {
+    std::string initial;
+    if (dataSourceText(*properties.get(), kPropSetDbInit, kPropInitCatalog, initial)) catalog = initial;
+  }
+  if (catalog.size() > kMaxCatalogBytes) catalog.resize(kMaxCatalogBytes);
+  return catalog;
+}
+
+int32_t CTamrixProvSession::connect(int& handle) {
+  if (handle_ == -1) {
+    const ConnectionSettings& s = settings_;
+    const int timeout = static_cast<int>(std::min<uint32_t>(s.timeout, INT_MAX));
+    for (bool retried = false;; retried = true) {
+      int opened = -1;
+      const int result = open_database_ex(&opened, s.formatId, s.path.c_str(), 0, 0, timeout, s.server.c_str(),
+                                          s.userName.c_str(), s.password.c_str());
+      if (result == 0) {
+        handle_ = opened;
+        break;
+      }
+      if (retried || get_errno() != kEngineNotInitialised || tx_dbase_initialise_ex2(nullptr, nullptr) != 0) {
+        reportError("Could not connect to datasource. %s", lastEngineErrorText().c_str());
+        return result;
+      }
+    }
+  }
+  handle = handle_;
+  const std::string catalog = currentCatalog();
+  if (!catalog.empty() && catalog != kDefaultCatalog) {
+    const int selected = set_active_page(handle_, catalog.c_str());
+    if (selected != 0) {
+      reportError("Could not set active page. %s", lastEngineErrorText().c_str());
+      return selected;
+    }
+  }
+  learnTimeIndexSeries();
+  return 0;
+}
+
+void CTamrixProvSession::learnTimeIndexSeries() {
+  timeIndexSeries_.clear();
+  std::string list(kIdSeriesBuffer, '\0');
+  int length = 0;
+  int timeIndex = 0;
+  if (get_id_series(handle_, list.data(), kIdSeriesBuffer, &length, &timeIndex) != 0) {
+    logMessage("get_series_id returned an error: %s", lastEngineErrorText().c_str());
+    return;
+  }
+  if (length > kIdSeriesBuffer) {
+    list.assign(static_cast<size_t>(length), '\0');
+    if (get_id_series(handle_, list.data(), length, &length, &timeIndex) != 0) return;
+  }
+  list.resize(static_cast<size_t>(std::clamp(length, 0, static_cast<int>(list.size()))));
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t i = 0; i <= list.size(); ++i) {
+    if (i < list.size() && list[i] != ',') continue;
+    if (i > start) names.push_back(list.substr(start, i - start));
+    start = i + 1;
+  }
+  if (names.empty() || timeIndex < 0) return;
+  if (static_cast<size_t>(timeIndex) >= names.size()) {
+    logMessage("get_id_series returned a timeIndex value of: %i and only returned %i index names", timeIndex,
+               static_cast<int>(names.size()));
+    return;
+  }
+  timeIndexSeries_ = names[static_cast<size_t>(timeIndex)];
 }
 
 }  // namespace tamrix::oledb

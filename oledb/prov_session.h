@@ -2,14 +2,18 @@
 // A session of the provider's data source: it holds its data source open
 // (through the internal connection, so that the data source cannot be
 // uninitialised under it) and its own copy of the connection settings, from
-// which it opens the database when a request needs it.
+// which it opens the database when a request needs it. The database stays
+// open across schema requests and is closed at the end of every command
+// execution (DatabaseScope) and when the session goes.
+
+#include <string>
 
 #include "oledb/connection_settings.h"
 #include "oledb/provider_interfaces.h"
 
 namespace tamrix::oledb {
 
-class CTamrixProvSession final : public GetDataSource {
+class CTamrixProvSession final : public GetDataSource, public platform::SupportErrorInfo {
  public:
   // A new session over `dataSource`, which it keeps open until released.
   static ComResult create(Unknown* dataSource, const ConnectionSettings& settings, const Guid& iid,
@@ -19,16 +23,53 @@ class CTamrixProvSession final : public GetDataSource {
   uint32_t addRef() override { return ++references_; }
   uint32_t release() override;
   ComResult getDataSource(const Guid& iid, void** dataSource) override;
+  // Every interface of the session leaves error information.
+  ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
 
   const ConnectionSettings& settings() const { return settings_; }
+
+  // Opens the database when it is not open (initialising the engine library
+  // once when it was not), then, on every call, activates the current
+  // catalog's page and learns the page's time-index series. 0 with the
+  // handle; otherwise the engine's failure code, reported, with the handle
+  // as it was (-1 when the open failed, open when only the page failed).
+  [[nodiscard]] int32_t connect(int& handle);
+  // The page to activate: the data source's current catalog, or its initial
+  // catalog when that is empty or "<default>"; at most 520 bytes.
+  std::string currentCatalog();
+  // The active page's time-index series as the last connect found it; empty
+  // for none.
+  const std::string& timeIndexSeries() const { return timeIndexSeries_; }
+  int databaseHandle() const { return handle_; }
+  // Closes the database when it is open.
+  void closeDatabase();
 
  private:
   CTamrixProvSession(platform::ObjectPtr<InternalConnection> connection, const ConnectionSettings& settings);
   ~CTamrixProvSession();
 
+  void learnTimeIndexSeries();
+
   platform::ObjectPtr<InternalConnection> connection_;
   ConnectionSettings settings_;
+  int handle_ = -1;
+  std::string timeIndexSeries_;
   uint32_t references_ = 0;
+};
+
+// Closes the session's database when it ends: command execution holds one
+// for the whole execution.
+class DatabaseScope {
+ public:
+  explicit DatabaseScope(CTamrixProvSession& session) : session_(&session) {}
+  ~DatabaseScope() {
+    if (session_ != nullptr) session_->closeDatabase();
+  }
+  DatabaseScope(const DatabaseScope&) = delete;
+  DatabaseScope& operator=(const DatabaseScope&) = delete;
+
+ private:
+  CTamrixProvSession* session_;
 };
 
 }  // namespace tamrix::oledb
