@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "dbengine/api/tx_dbase.h"
+#include "oledb/command_text.h"
+#include "oledb/prov_rowset.h"
 #include "oledb/provider_log.h"
 #include "oledb/provider_module.h"
 
@@ -66,8 +68,12 @@ ComResult CTamrixProvSession::queryInterface(const Guid& iid, void** object) {
     addRef();
     return platform::kComOk;
   }
-  if (iid == platform::kIidSupportErrorInfo) {
-    *object = static_cast<platform::SupportErrorInfo*>(this);
+  void* found = nullptr;
+  if (iid == platform::kIidSupportErrorInfo) found = static_cast<platform::SupportErrorInfo*>(this);
+  if (iid == kIidOpenRowset) found = static_cast<OpenRowset*>(this);
+  if (iid == kIidDbCreateCommand) found = static_cast<DbCreateCommand*>(this);
+  if (found != nullptr) {
+    *object = found;
     addRef();
     return platform::kComOk;
   }
@@ -169,6 +175,100 @@ void CTamrixProvSession::learnTimeIndexSeries() {
     return;
   }
   timeIndexSeries_ = names[static_cast<size_t>(timeIndex)];
+}
+
+}  // namespace tamrix::oledb
+
+namespace tamrix::oledb {
+
+ComResult CTamrixProvSession::openRowset(const char* tableName, const Guid& iid, void** rowset) {
+  if (rowset != nullptr) *rowset = nullptr;
+  if (tableName == nullptr) return platform::kComInvalidArgument;
+  if (*tableName == '\0') return kDbNoTable;
+  platform::ObjectPtr<CTamrixProvRowset> made =
+      platform::ObjectPtr<CTamrixProvRowset>::adopt(CTamrixProvRowset::make(identity()));
+  const ComResult executed = made->execute(*this, tableName, nullptr);
+  if (platform::comFailed(executed)) return executed;
+  if (iid == platform::kNullGuid) return platform::kComNoInterface;
+  if (rowset == nullptr) return executed;
+  return made->queryInterface(iid, rowset);
+}
+
+ComResult CTamrixProvSession::createCommand(Unknown* outer, const Guid& iid, void** command) {
+  if (command == nullptr) return platform::kComInvalidArgument;
+  *command = nullptr;
+  if (outer != nullptr) return platform::kComNoAggregation;
+  return CTamrixProvCommand::create(*this, iid, command);
+}
+
+ComResult CTamrixProvCommand::create(CTamrixProvSession& session, const Guid& iid, void** object) {
+  auto* command = new CTamrixProvCommand(session);
+  command->addRef();
+  const ComResult result = command->queryInterface(iid, object);
+  command->release();
+  return result;
+}
+
+CTamrixProvCommand::CTamrixProvCommand(CTamrixProvSession& session)
+    : session_(session), sessionReference_(platform::ObjectPtr<Unknown>::share(static_cast<GetDataSource*>(&session))) {
+  lockModule();
+}
+
+CTamrixProvCommand::~CTamrixProvCommand() { unlockModule(); }
+
+ComResult CTamrixProvCommand::queryInterface(const Guid& iid, void** object) {
+  if (object == nullptr) return platform::kComNullPointer;
+  void* found = nullptr;
+  if (iid == platform::kIidUnknown || iid == kIidCommandText) found = static_cast<CommandText*>(this);
+  if (iid == platform::kIidSupportErrorInfo) found = static_cast<platform::SupportErrorInfo*>(this);
+  *object = found;
+  if (found == nullptr) return platform::kComNoInterface;
+  addRef();
+  return platform::kComOk;
+}
+
+uint32_t CTamrixProvCommand::release() {
+  const uint32_t left = --references_;
+  if (left == 0) delete this;
+  return left;
+}
+
+ComResult CTamrixProvCommand::interfaceSupportsErrorInfo(const Guid&) { return platform::kComOk; }
+
+ComResult CTamrixProvCommand::setCommandText(const Guid& dialect, const char* text) {
+  if (openRowsets_ != 0) return kDbObjectOpen;
+  if (dialect == platform::kNullGuid) return kDbDialectNotSupported;
+  dialect_ = dialect;
+  text_ = text != nullptr ? text : "";
+  if (text_.size() > kMaxCommandTextLength) {
+    text_.clear();
+    return platform::kComInvalidArgument;
+  }
+  return platform::kComOk;
+}
+
+ComResult CTamrixProvCommand::getCommandText(Guid* dialect, std::string& text) {
+  if (text_.empty()) return kDbNoCommand;
+  text = text_;
+  if (dialect == nullptr) return platform::kComOk;
+  const bool differs = !(*dialect == dialect_);
+  *dialect = dialect_;
+  return differs ? kDbDialectIgnored : platform::kComOk;
+}
+
+ComResult CTamrixProvCommand::execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) {
+  if (text_.empty()) return kDbNoCommand;
+  if (iid == platform::kNullGuid) return platform::kComOk;
+  if (rowset == nullptr) return platform::kComInvalidArgument;
+  *rowset = nullptr;
+  if (outer != nullptr) return platform::kComNoAggregation;
+  ++openRowsets_;
+  platform::ObjectPtr<CTamrixProvRowset> made = platform::ObjectPtr<CTamrixProvRowset>::adopt(
+      CTamrixProvRowset::make(static_cast<CommandText*>(this), [this] { --openRowsets_; }));
+  const ComResult executed = made->execute(session_, text_, rowsAffected);
+  if (platform::comFailed(executed)) return executed;
+  const ComResult answered = made->queryInterface(iid, rowset);
+  return platform::comFailed(answered) ? answered : executed;
 }
 
 }  // namespace tamrix::oledb

@@ -13,7 +13,10 @@
 
 namespace tamrix::oledb {
 
-class CTamrixProvSession final : public GetDataSource, public platform::SupportErrorInfo {
+class CTamrixProvSession final : public GetDataSource,
+                                 public OpenRowset,
+                                 public DbCreateCommand,
+                                 public platform::SupportErrorInfo {
  public:
   // A new session over `dataSource`, which it keeps open until released.
   static ComResult create(Unknown* dataSource, const ConnectionSettings& settings, const Guid& iid,
@@ -23,6 +26,8 @@ class CTamrixProvSession final : public GetDataSource, public platform::SupportE
   uint32_t addRef() override { return ++references_; }
   uint32_t release() override;
   ComResult getDataSource(const Guid& iid, void** dataSource) override;
+  ComResult openRowset(const char* tableName, const Guid& iid, void** rowset) override;
+  ComResult createCommand(Unknown* outer, const Guid& iid, void** command) override;
   // Every interface of the session leaves error information.
   ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
 
@@ -49,6 +54,7 @@ class CTamrixProvSession final : public GetDataSource, public platform::SupportE
   ~CTamrixProvSession();
 
   void learnTimeIndexSeries();
+  Unknown* identity() { return static_cast<GetDataSource*>(this); }
 
   platform::ObjectPtr<InternalConnection> connection_;
   ConnectionSettings settings_;
@@ -70,6 +76,38 @@ class DatabaseScope {
 
  private:
   CTamrixProvSession* session_;
+};
+
+}  // namespace tamrix::oledb
+
+namespace tamrix::oledb {
+
+// A command of a session: its text executed into rowsets. Text and
+// properties stay fixed while a rowset made by the command is open.
+class CTamrixProvCommand final : public CommandText, public platform::SupportErrorInfo {
+ public:
+  static ComResult create(CTamrixProvSession& session, const Guid& iid, void** object);
+
+  ComResult queryInterface(const Guid& iid, void** object) override;
+  uint32_t addRef() override { return ++references_; }
+  uint32_t release() override;
+  ComResult setCommandText(const Guid& dialect, const char* text) override;
+  ComResult getCommandText(Guid* dialect, std::string& text) override;
+  ComResult execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) override;
+  ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
+
+  int32_t openRowsets() const { return openRowsets_; }
+
+ private:
+  explicit CTamrixProvCommand(CTamrixProvSession& session);
+  ~CTamrixProvCommand();
+
+  CTamrixProvSession& session_;
+  platform::ObjectPtr<Unknown> sessionReference_;
+  std::string text_;
+  Guid dialect_ = kDbGuidDefault;
+  int32_t openRowsets_ = 0;
+  uint32_t references_ = 0;
 };
 
 }  // namespace tamrix::oledb

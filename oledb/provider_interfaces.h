@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/com/guid.h"
@@ -289,6 +290,96 @@ class PropertyPage : public Unknown {
   ~PropertyPage() = default;
 };
 
+// Column types of a rowset.
+inline constexpr uint16_t kDbTypeI4 = 3;
+inline constexpr uint16_t kDbTypeR8 = 5;
+inline constexpr uint16_t kDbTypeStr = 129;
+inline constexpr uint16_t kDbTypeDbDate = 133;
+inline constexpr uint16_t kDbTypeDbTime = 134;
+inline constexpr uint16_t kDbTypeDbTimestamp = 135;
+inline constexpr uint32_t kColumnFixedLength = 0x10;
+inline constexpr uint32_t kColumnNullable = 0x20;
+
+struct ColumnInfo {
+  std::string name;
+  int32_t ordinal = 0;  // from 1
+  uint16_t type = kDbTypeR8;
+  uint32_t size = 0;
+  uint8_t precision = 0;
+  uint8_t scale = 0;
+  uint32_t flags = 0;
+};
+
+// A date, a time or both, as a cell of a date column holds it.
+struct CellDate {
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  int32_t hour = 0;
+  int32_t minute = 0;
+  int32_t second = 0;
+};
+
+// One cell in its column's type; `text` stays valid while the rowset lives.
+struct Cell {
+  uint16_t type = kDbTypeR8;
+  bool isNull = true;
+  double number = 0;
+  int32_t integer = 0;
+  CellDate date;
+  std::string_view text;
+};
+
+// The rows a command produced, read by row and column (both from 0).
+class Rowset : public Unknown {
+ public:
+  virtual ComResult getColumnInfo(std::vector<ColumnInfo>& columns) = 0;
+  virtual ComResult getRowCount(int64_t& rows) = 0;
+  // kComInvalidArgument for a row or column outside the rowset.
+  virtual ComResult getCell(int64_t row, int32_t column, Cell& cell) = 0;
+
+ protected:
+  ~Rowset() = default;
+};
+
+// A command: its text (the provider's command language) executed into a
+// rowset. The dialect is kept and not interpreted.
+class CommandText : public Unknown {
+ public:
+  // kDbObjectOpen while a rowset of the command is open.
+  virtual ComResult setCommandText(const Guid& dialect, const char* text) = 0;
+  // kDbNoCommand without text; kDbDialectIgnored when `dialect` differs.
+  virtual ComResult getCommandText(Guid* dialect, std::string& text) = 0;
+  // An iid of kNullGuid executes nothing and answers kComOk.
+  virtual ComResult execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) = 0;
+
+ protected:
+  ~CommandText() = default;
+};
+
+class DbCreateCommand : public Unknown {
+ public:
+  virtual ComResult createCommand(Unknown* outer, const Guid& iid, void** command) = 0;
+
+ protected:
+  ~DbCreateCommand() = default;
+};
+
+// A table opened by name: the same as executing the name as a command.
+class OpenRowset : public Unknown {
+ public:
+  virtual ComResult openRowset(const char* tableName, const Guid& iid, void** rowset) = 0;
+
+ protected:
+  ~OpenRowset() = default;
+};
+
+inline constexpr ComResult kDbNoCommand = static_cast<int32_t>(0x80040E0Cu);
+inline constexpr ComResult kDbDialectIgnored = 0x00040E4B;
+inline constexpr ComResult kDbDialectNotSupported = static_cast<int32_t>(0x80040E16u);
+inline constexpr ComResult kDbNoTable = static_cast<int32_t>(0x80040E37u);
+inline constexpr Guid kDbGuidDefault = guidOf("{C8B521FB-5CF3-11CE-ADE5-00AA0044773D}");
+
 inline constexpr Guid kIidDbInitialize = guidOf("{6F1C2A01-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidDbProperties = guidOf("{6F1C2A02-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidDbCreateSession = guidOf("{6F1C2A03-5B3E-4D7A-9C11-7A5E0B2D4C01}");
@@ -301,6 +392,10 @@ inline constexpr Guid kIidPropertyBag = guidOf("{6F1C2A09-5B3E-4D7A-9C11-7A5E0B2
 inline constexpr Guid kIidPersistPropertyBag = guidOf("{6F1C2A0A-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidPropertyPageSite = guidOf("{6F1C2A0B-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidPropertyPage = guidOf("{6F1C2A0C-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidRowset = guidOf("{6F1C2A0D-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidCommandText = guidOf("{6F1C2A0E-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidDbCreateCommand = guidOf("{6F1C2A0F-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidOpenRowset = guidOf("{6F1C2A10-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 // The service under which the data source hands out its page list.
 inline constexpr Guid kSvcDslPropertyPages = guidOf("{51740C02-7E8E-11D2-A02D-00C04FA37348}");
 

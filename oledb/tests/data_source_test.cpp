@@ -19,6 +19,7 @@ namespace {
 using platform::ComResult;
 using platform::ObjectPtr;
 using testing::textProperty;
+using testing::programFixtures;
 using testing::unsignedProperty;
 
 // A workfile of two pages as the engine's workfile driver reads them.
@@ -34,24 +35,6 @@ std::string madeDatabase() {
     return p;
   }();
   return path;
-}
-
-// The folder where the program suite's provider_fixtures.prg, run by the
-// real program, wrote its workfile prov.wf1 and its database provdb; empty
-// when the run failed.
-std::string programFixtures() {
-  static const std::string folder = [] {
-    const std::filesystem::path dir = tamrix::testing::testRunDirectory() / "program-fixtures";
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path program =
-        std::filesystem::path(TAMRIX_PROVIDER_PROGRAMS_DIR) / "provider_fixtures.prg";
-    std::filesystem::copy_file(program, dir / program.filename(),
-                               std::filesystem::copy_options::overwrite_existing);
-    const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY '" +
-                                std::string(TAMRIX_PROVIDER_LIBRARY_DIR) + "/tamrix' -b provider_fixtures.prg";
-    return std::system(command.c_str()) == 0 ? dir.string() : std::string();
-  }();
-  return folder;
 }
 
 class DataSource : public ::testing::Test {

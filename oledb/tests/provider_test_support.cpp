@@ -1,8 +1,27 @@
 #include "oledb/tests/provider_test_support.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "platform/testing/test_support.h"
+
 namespace tamrix::oledb::testing {
+
+std::string programFixtures() {
+  static const std::string folder = [] {
+    const std::filesystem::path dir = tamrix::testing::testRunDirectory() / "program-fixtures";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path program =
+        std::filesystem::path(TAMRIX_PROVIDER_PROGRAMS_DIR) / "provider_fixtures.prg";
+    std::filesystem::copy_file(program, dir / program.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY '" +
+                                std::string(TAMRIX_PROVIDER_LIBRARY_DIR) + "/tamrix' -b provider_fixtures.prg";
+    return std::system(command.c_str()) == 0 ? dir.string() : std::string();
+  }();
+  return folder;
+}
 
 Entries iniEntries(const std::string& path) {
   Entries entries;

@@ -15,6 +15,11 @@ inline std::string providerLibraryPath() {
   return std::string(TAMRIX_PROVIDER_LIBRARY_DIR) + "/libTamrixOleDbProvider.so";
 }
 
+// The folder where the program suite's provider_fixtures.prg, run by the
+// real program, wrote its workfile prov.wf1 and its databases provdb and
+// provq; empty when the run failed.
+std::string programFixtures();
+
 using Entries = std::map<std::string, std::map<std::string, std::string>>;
 // Every section of an ini file with its entries; sections without entries
 // are listed with none.

@@ -24,3 +24,24 @@ wfcreate(wf=back) a 1990 1999
 fetch(d=provdb) gdp
 call same("GDP fetched for 1999", gdp(10), 109)
 call same("GDP fetched, observations", @obs(gdp), 10)
+
+' The quarterly database of the command tests: GDP = 100 + (quarter number
+' from 0), CONS = 50 + the same with its third quarter missing, an alpha
+' series, a 3 x 3 general and symmetric matrix filled by columns, a vector
+' and a group.
+wfcreate(wf=quarters) q 1990q1 1992q4
+series gdp = 100 + @trend
+series cons = 50 + @trend
+cons(3) = na
+alpha region = "north"
+matrix(3,3) m
+m.fill 1,2,3,4,5,6,7,8,9
+sym(3) s
+s.fill 1,2,3,4,5,6
+vector(3) v
+v.fill 7,8,9
+group g gdp cons
+dbcreate(o) provq
+store(d=provq) gdp cons region m s v g
+call same("GDP in 1992q4", gdp(12), 111)
+call same("CONS in 1990q3 is missing", @isna(cons(3)), 1)
