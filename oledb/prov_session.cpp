@@ -8,6 +8,7 @@
 #include "oledb/command_text.h"
 #include "oledb/prov_rowset.h"
 #include "oledb/provider_log.h"
+#include "oledb/schema_rowsets.h"
 #include "oledb/provider_module.h"
 
 namespace tamrix::oledb {
@@ -72,6 +73,7 @@ ComResult CTamrixProvSession::queryInterface(const Guid& iid, void** object) {
   if (iid == platform::kIidSupportErrorInfo) found = static_cast<platform::SupportErrorInfo*>(this);
   if (iid == kIidOpenRowset) found = static_cast<OpenRowset*>(this);
   if (iid == kIidDbCreateCommand) found = static_cast<DbCreateCommand*>(this);
+  if (iid == kIidDbSchemaRowset) found = static_cast<DbSchemaRowset*>(this);
   if (found != nullptr) {
     *object = found;
     addRef();
@@ -192,6 +194,26 @@ ComResult CTamrixProvSession::openRowset(const char* tableName, const Guid& iid,
   if (iid == platform::kNullGuid) return platform::kComNoInterface;
   if (rowset == nullptr) return executed;
   return made->queryInterface(iid, rowset);
+}
+
+ComResult CTamrixProvSession::getSchemas(std::vector<Guid>& schemas, std::vector<uint32_t>& restrictionMasks) {
+  schemas.assign(providerSchemas().begin(), providerSchemas().end());
+  restrictionMasks.clear();
+  for (const Guid& g : schemas) restrictionMasks.push_back(schemaRestrictionMask(g));
+  return platform::kComOk;
+}
+
+ComResult CTamrixProvSession::getRowset(const Guid& schema, std::span<const Variant> restrictions, const Guid& iid,
+                                        void** rowset) {
+  if (rowset == nullptr) return platform::kComInvalidArgument;
+  *rowset = nullptr;
+  SchemaRowset* made = nullptr;
+  const ComResult filled = makeSchemaRowset(*this, identity(), schema, restrictions, made);
+  if (platform::comFailed(filled)) return filled;
+  platform::ObjectPtr<SchemaRowset> held = platform::ObjectPtr<SchemaRowset>::adopt(made);
+  if (iid == platform::kNullGuid) return platform::kComNoInterface;
+  const ComResult answered = held->queryInterface(iid, rowset);
+  return platform::comFailed(answered) ? answered : filled;
 }
 
 ComResult CTamrixProvSession::createCommand(Unknown* outer, const Guid& iid, void** command) {

@@ -16,6 +16,7 @@ namespace tamrix::oledb {
 class CTamrixProvSession final : public GetDataSource,
                                  public OpenRowset,
                                  public DbCreateCommand,
+                                 public DbSchemaRowset,
                                  public platform::SupportErrorInfo {
  public:
   // A new session over `dataSource`, which it keeps open until released.
@@ -28,6 +29,9 @@ class CTamrixProvSession final : public GetDataSource,
   ComResult getDataSource(const Guid& iid, void** dataSource) override;
   ComResult openRowset(const char* tableName, const Guid& iid, void** rowset) override;
   ComResult createCommand(Unknown* outer, const Guid& iid, void** command) override;
+  ComResult getSchemas(std::vector<Guid>& schemas, std::vector<uint32_t>& restrictionMasks) override;
+  ComResult getRowset(const Guid& schema, std::span<const Variant> restrictions, const Guid& iid,
+                      void** rowset) override;
   // Every interface of the session leaves error information.
   ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
 

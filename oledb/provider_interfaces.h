@@ -297,6 +297,16 @@ inline constexpr uint16_t kDbTypeStr = 129;
 inline constexpr uint16_t kDbTypeDbDate = 133;
 inline constexpr uint16_t kDbTypeDbTime = 134;
 inline constexpr uint16_t kDbTypeDbTimestamp = 135;
+// Types of the schema rowsets' columns besides those above; their cells are
+// texts (kDbTypeWStr, kDbTypeGuid as its braced text), integers (kDbTypeUi4,
+// kDbTypeUi2, kDbTypeI2, kDbTypeBool as -1 and 0) or numbers (kDbTypeDate).
+inline constexpr uint16_t kDbTypeI2 = 2;
+inline constexpr uint16_t kDbTypeDate = 7;
+inline constexpr uint16_t kDbTypeBool = 11;
+inline constexpr uint16_t kDbTypeUi2 = 18;
+inline constexpr uint16_t kDbTypeUi4 = 19;
+inline constexpr uint16_t kDbTypeGuid = 72;
+inline constexpr uint16_t kDbTypeWStr = 130;
 inline constexpr uint32_t kColumnFixedLength = 0x10;
 inline constexpr uint32_t kColumnNullable = 0x20;
 
@@ -374,6 +384,27 @@ class OpenRowset : public Unknown {
   ~OpenRowset() = default;
 };
 
+// The schema rowsets through which a consumer browses the open database.
+class DbSchemaRowset : public Unknown {
+ public:
+  // The schemas offered, with the restriction mask of each (bit 1 the first
+  // restriction ... bit 8 the fourth).
+  virtual ComResult getSchemas(std::vector<Guid>& schemas, std::vector<uint32_t>& restrictionMasks) = 0;
+  // The schema's rowset under the restrictions given (variants: empty,
+  // null, or the position's type); kComInvalidArgument for an unknown
+  // schema or a refused restriction.
+  virtual ComResult getRowset(const Guid& schema, std::span<const Variant> restrictions, const Guid& iid,
+                              void** rowset) = 0;
+
+ protected:
+  ~DbSchemaRowset() = default;
+};
+
+inline constexpr Guid kSchemaCatalogs = guidOf("{C8B52211-5CF3-11CE-ADE5-00AA0044773D}");
+inline constexpr Guid kSchemaTables = guidOf("{C8B52229-5CF3-11CE-ADE5-00AA0044773D}");
+inline constexpr Guid kSchemaColumns = guidOf("{C8B52214-5CF3-11CE-ADE5-00AA0044773D}");
+inline constexpr Guid kSchemaProviderTypes = guidOf("{C8B5222C-5CF3-11CE-ADE5-00AA0044773D}");
+
 inline constexpr ComResult kDbNoCommand = static_cast<int32_t>(0x80040E0Cu);
 inline constexpr ComResult kDbDialectIgnored = 0x00040E4B;
 inline constexpr ComResult kDbDialectNotSupported = static_cast<int32_t>(0x80040E16u);
@@ -396,6 +427,7 @@ inline constexpr Guid kIidRowset = guidOf("{6F1C2A0D-5B3E-4D7A-9C11-7A5E0B2D4C01
 inline constexpr Guid kIidCommandText = guidOf("{6F1C2A0E-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidDbCreateCommand = guidOf("{6F1C2A0F-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidOpenRowset = guidOf("{6F1C2A10-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidDbSchemaRowset = guidOf("{6F1C2A11-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 // The service under which the data source hands out its page list.
 inline constexpr Guid kSvcDslPropertyPages = guidOf("{51740C02-7E8E-11D2-A02D-00C04FA37348}");
 
