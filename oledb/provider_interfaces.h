@@ -134,7 +134,12 @@ struct PropertyInfoSet {
 };
 
 // Frees the variants of the sets and empties them.
-void clearPropertySets(std::vector<PropertySet>& sets);
+inline void clearPropertySets(std::vector<PropertySet>& sets) {
+  for (PropertySet& s : sets) {
+    for (Property& p : s.properties) (void)platform::variantClear(p.value);
+  }
+  sets.clear();
+}
 
 // Initialising and uninitialising a data source.
 class DbInitialize : public Unknown {

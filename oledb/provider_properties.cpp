@@ -87,13 +87,6 @@ ComResult resultOf(size_t served, size_t asked) {
 
 }  // namespace
 
-void clearPropertySets(std::vector<PropertySet>& sets) {
-  for (PropertySet& s : sets) {
-    for (Property& p : s.properties) (void)platform::variantClear(p.value);
-  }
-  sets.clear();
-}
-
 std::span<const PropertyDefinition> providerPropertyTable() { return kTable; }
 
 const PropertyDefinition* findInitPropertyByName(std::string_view name) {
