@@ -125,20 +125,17 @@ const PropertyStore::Entry* PropertyStore::find(const Guid& set, uint32_t id) co
   return const_cast<PropertyStore*>(this)->find(set, id);
 }
 
-std::vector<Guid> PropertyStore::readableSets() const {
-  std::vector<Guid> sets;
+std::vector<PropertyIdSet> PropertyStore::everyReadableSet() const {
+  std::vector<PropertyIdSet> sets;
   for (const PropertyDefinition& d : kTable) {
-    if (isReadable(d.set) && (sets.empty() || !(sets.back() == d.set))) sets.push_back(d.set);
+    if (isReadable(d.set) && (sets.empty() || !(sets.back().set == d.set))) sets.push_back(PropertyIdSet{d.set, {}});
   }
   return sets;
 }
 
 ComResult PropertyStore::get(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) const {
-  std::vector<PropertyIdSet> all;
-  if (asked.empty()) {
-    for (const Guid& g : readableSets()) all.push_back(PropertyIdSet{g, {}});
-    asked = all;
-  }
+  const std::vector<PropertyIdSet> all = asked.empty() ? everyReadableSet() : std::vector<PropertyIdSet>{};
+  if (asked.empty()) asked = all;
   size_t served = 0;
   size_t wanted = 0;
   for (const PropertyIdSet& a : asked) {
@@ -175,11 +172,8 @@ ComResult PropertyStore::get(std::span<const PropertyIdSet> asked, std::vector<P
 }
 
 ComResult PropertyStore::info(std::span<const PropertyIdSet> asked, std::vector<PropertyInfoSet>& sets) const {
-  std::vector<PropertyIdSet> all;
-  if (asked.empty()) {
-    for (const Guid& g : readableSets()) all.push_back(PropertyIdSet{g, {}});
-    asked = all;
-  }
+  const std::vector<PropertyIdSet> all = asked.empty() ? everyReadableSet() : std::vector<PropertyIdSet>{};
+  if (asked.empty()) asked = all;
   size_t served = 0;
   size_t wanted = 0;
   for (const PropertyIdSet& a : asked) {

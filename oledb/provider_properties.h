@@ -57,8 +57,9 @@ class PropertyStore {
   bool isSettable(const Guid& set) const;
   Entry* find(const Guid& set, uint32_t id);
   const Entry* find(const Guid& set, uint32_t id) const;
-  // The sets served now, in table order.
-  std::vector<Guid> readableSets() const;
+  // Every set served now, in table order, asking for all its properties:
+  // what an empty request stands for.
+  std::vector<PropertyIdSet> everyReadableSet() const;
 
   std::vector<Entry> entries_;
   bool initialized_ = false;

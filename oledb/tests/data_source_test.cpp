@@ -27,13 +27,7 @@ std::string workfilePath() { return std::string(TAMRIX_ENGINE_DATA_DIR) + "/wf_p
 
 // A native database made by the test, empty.
 std::string madeDatabase() {
-  static const std::string path = [] {
-    const std::string p = (tamrix::testing::testRunDirectory() / "provider.tdb").string();
-    (void)tx_dbase_initialise_ex2(nullptr, nullptr);
-    int handle = -1;
-    if (create_database(&handle, p.c_str()) == 0) (void)close_database(handle);
-    return p;
-  }();
+  static const std::string path = testing::emptyDatabase("provider.tdb");
   return path;
 }
 

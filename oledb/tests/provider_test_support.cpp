@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
+#include "dbengine/api/tx_dbase.h"
+#include "oledb/prov_source.h"
 #include "platform/testing/test_support.h"
 
 namespace tamrix::oledb::testing {
@@ -37,6 +41,32 @@ Entries iniEntries(const std::string& path) {
     }
   }
   return entries;
+}
+
+platform::ObjectPtr<DbInitialize> initialisedSource(const std::string& path, std::vector<Property> more) {
+  (void)tx_dbase_initialise_ex2(nullptr, nullptr);
+  platform::ObjectPtr<DbInitialize> source;
+  EXPECT_EQ(CTamrixProvSource::create(nullptr, kIidDbInitialize, source.putVoid()), platform::kComOk);
+  platform::ObjectPtr<DbProperties> props = source.query<DbProperties>(kIidDbProperties);
+  more.push_back(textProperty(PROVPROP_PATH, path));
+  std::vector<PropertySet> sets{PropertySet{kPropSetDbInit, std::move(more)}};
+  EXPECT_EQ(props->setProperties(sets), platform::kComOk);
+  clearPropertySets(sets);
+  if (source->initialize() != platform::kComOk) {
+    ADD_FAILURE() << path << " did not initialise";
+    source.reset();
+  }
+  return source;
+}
+
+std::string emptyDatabase(const std::string& name) {
+  const std::string path = (tamrix::testing::testRunDirectory() / name).string();
+  (void)tx_dbase_initialise_ex2(nullptr, nullptr);
+  std::filesystem::remove(path);
+  int handle = -1;
+  EXPECT_EQ(create_database(&handle, path.c_str()), 0) << path;
+  (void)close_database(handle);
+  return path;
 }
 
 Property textProperty(uint32_t id, std::string_view text) {

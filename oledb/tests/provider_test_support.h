@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "oledb/provider_interfaces.h"
 #include "platform/com/variant.h"
@@ -24,6 +25,22 @@ using Entries = std::map<std::string, std::map<std::string, std::string>>;
 // Every section of an ini file with its entries; sections without entries
 // are listed with none.
 Entries iniEntries(const std::string& path);
+
+// A data source made in process with "Path" and the other DBINIT values
+// given, initialised; empty (with a test failure) when it does not
+// initialise.
+platform::ObjectPtr<DbInitialize> initialisedSource(const std::string& path, std::vector<Property> more = {});
+// A session of the data source, asked for `iid`.
+template <class T>
+platform::ObjectPtr<T> sessionOf(DbInitialize& source, const Guid& iid) {
+  platform::ObjectPtr<DbCreateSession> create;
+  platform::ObjectPtr<T> session;
+  if (source.queryInterface(kIidDbCreateSession, create.putVoid()) == platform::kComOk)
+    (void)create->createSession(nullptr, iid, session.putVoid());
+  return session;
+}
+// An empty native database made by the test in its run folder.
+std::string emptyDatabase(const std::string& name);
 
 // A DBINIT property to set: text, unsigned or boolean.
 Property textProperty(uint32_t id, std::string_view text);

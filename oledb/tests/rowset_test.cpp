@@ -30,18 +30,11 @@ class Commands : public ::testing::Test {
   void SetUp() override { open({}); }
   void open(std::vector<Property> more) {
     ASSERT_FALSE(testing::programFixtures().empty()) << "provider_fixtures.prg failed";
-    (void)tx_dbase_initialise_ex2(nullptr, nullptr);
     session_.reset();
-    init_.reset();
-    ASSERT_EQ(CTamrixProvSource::create(nullptr, kIidDbInitialize, init_.putVoid()), platform::kComOk);
-    ObjectPtr<DbProperties> props = init_.query<DbProperties>(kIidDbProperties);
-    more.push_back(textProperty(PROVPROP_PATH, testing::programFixtures() + "/provq.tdb"));
-    std::vector<PropertySet> sets{PropertySet{kPropSetDbInit, std::move(more)}};
-    ASSERT_EQ(props->setProperties(sets), platform::kComOk);
-    clearPropertySets(sets);
-    ASSERT_EQ(init_->initialize(), platform::kComOk);
-    ObjectPtr<DbCreateSession> create = init_.query<DbCreateSession>(kIidDbCreateSession);
-    ASSERT_EQ(create->createSession(nullptr, kIidGetDataSource, session_.putVoid()), platform::kComOk);
+    init_ = testing::initialisedSource(testing::programFixtures() + "/provq.tdb", std::move(more));
+    ASSERT_TRUE(init_);
+    session_ = testing::sessionOf<GetDataSource>(*init_.get(), kIidGetDataSource);
+    ASSERT_TRUE(session_);
   }
   // Executes the text as a command; the rowset, or empty with the error.
   ObjectPtr<Rowset> run(const std::string& text, ComResult* result = nullptr, std::string* error = nullptr) {

@@ -22,18 +22,11 @@ using Texts = std::vector<std::string>;
 class Schemas : public ::testing::Test {
  protected:
   void open(const std::string& path, std::vector<Property> more = {}) {
-    (void)tx_dbase_initialise_ex2(nullptr, nullptr);
     session_.reset();
-    init_.reset();
-    ASSERT_EQ(CTamrixProvSource::create(nullptr, kIidDbInitialize, init_.putVoid()), platform::kComOk);
-    ObjectPtr<DbProperties> props = init_.query<DbProperties>(kIidDbProperties);
-    more.push_back(textProperty(PROVPROP_PATH, path));
-    std::vector<PropertySet> sets{PropertySet{kPropSetDbInit, std::move(more)}};
-    ASSERT_EQ(props->setProperties(sets), platform::kComOk);
-    clearPropertySets(sets);
-    ASSERT_EQ(init_->initialize(), platform::kComOk);
-    ObjectPtr<DbCreateSession> create = init_.query<DbCreateSession>(kIidDbCreateSession);
-    ASSERT_EQ(create->createSession(nullptr, kIidDbSchemaRowset, session_.putVoid()), platform::kComOk);
+    init_ = testing::initialisedSource(path, std::move(more));
+    ASSERT_TRUE(init_);
+    session_ = testing::sessionOf<DbSchemaRowset>(*init_.get(), kIidDbSchemaRowset);
+    ASSERT_TRUE(session_);
   }
   static std::string quarterly() { return testing::programFixtures() + "/provq.tdb"; }
   ComResult rowset(const Guid& schema, std::vector<Variant> restrictions, ObjectPtr<Rowset>& out) {
@@ -112,12 +105,7 @@ TEST_F(Schemas, TablesListFetchableObjectsByTheObjectTypes) {
 }
 
 TEST_F(Schemas, TablesOfAnEmptyDatabaseAreNone) {
-  const std::string path = (tamrix::testing::testRunDirectory() / "schema-empty.tdb").string();
-  (void)tx_dbase_initialise_ex2(nullptr, nullptr);
-  int made = -1;
-  ASSERT_EQ(create_database(&made, path.c_str()), 0);
-  (void)close_database(made);
-  open(path);
+  open(testing::emptyDatabase("schema-empty.tdb"));
   ObjectPtr<Rowset> tables;
   EXPECT_EQ(rowset(kSchemaTables, {}, tables), kDbNoTable);
   const auto info = platform::comTakeErrorInfo();

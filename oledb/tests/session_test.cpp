@@ -28,16 +28,11 @@ std::string pagesWorkfile() { return std::string(TAMRIX_ENGINE_DATA_DIR) + "/wf_
 class Session : public ::testing::Test {
  protected:
   void open(const std::string& path, std::vector<Property> more = {}) {
-    (void)tx_dbase_initialise_ex2(nullptr, nullptr);
-    ASSERT_EQ(CTamrixProvSource::create(nullptr, kIidDbInitialize, init_.putVoid()), platform::kComOk);
+    init_ = testing::initialisedSource(path, std::move(more));
+    ASSERT_TRUE(init_);
     props_ = init_.query<DbProperties>(kIidDbProperties);
-    more.push_back(textProperty(PROVPROP_PATH, path));
-    std::vector<PropertySet> sets{PropertySet{kPropSetDbInit, std::move(more)}};
-    ASSERT_EQ(props_->setProperties(sets), platform::kComOk);
-    clearPropertySets(sets);
-    ASSERT_EQ(init_->initialize(), platform::kComOk);
-    ObjectPtr<DbCreateSession> create = init_.query<DbCreateSession>(kIidDbCreateSession);
-    ASSERT_EQ(create->createSession(nullptr, kIidGetDataSource, session_.putVoid()), platform::kComOk);
+    session_ = testing::sessionOf<GetDataSource>(*init_.get(), kIidGetDataSource);
+    ASSERT_TRUE(session_);
     platform::comClearErrorInfo();
   }
   CTamrixProvSession& session() { return *static_cast<CTamrixProvSession*>(session_.get()); }
@@ -94,11 +89,7 @@ TEST_F(Session, TheInitialCatalogAppliesWhenTheCurrentOneIsDefault) {
 }
 
 TEST_F(Session, AFormatWithoutIdentifierSeriesOnlyLogs) {
-  const std::string path = (tamrix::testing::testRunDirectory() / "session.tdb").string();
-  (void)tx_dbase_initialise_ex2(nullptr, nullptr);
-  int made = -1;
-  ASSERT_EQ(create_database(&made, path.c_str()), 0);
-  (void)close_database(made);
+  const std::string path = testing::emptyDatabase("session.tdb");
   open(path);
   std::filesystem::remove(providerLogPath());
   int handle = -1;
@@ -110,11 +101,7 @@ TEST_F(Session, AFormatWithoutIdentifierSeriesOnlyLogs) {
 }
 
 TEST_F(Session, TheEngineIsStartedOnceAndAFailedOpenIsReported) {
-  const std::string path = (tamrix::testing::testRunDirectory() / "gone.tdb").string();
-  (void)tx_dbase_initialise_ex2(nullptr, nullptr);
-  int made = -1;
-  ASSERT_EQ(create_database(&made, path.c_str()), 0);
-  (void)close_database(made);
+  const std::string path = testing::emptyDatabase("gone.tdb");
   open(path);
   (void)tx_dbase_cleanup();
   int handle = -1;
