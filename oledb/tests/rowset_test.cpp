@@ -2,7 +2,8 @@
 // program provider_fixtures.prg writes: GDP = 100 + quarter number from 0
 // (1990Q1 to 1992Q4), CONS = 50 + the same with 1990Q3 missing, REGION
 // "north", M the 3 x 3 matrix 1..9 by columns, S the symmetric matrix of
-// the lower triangle 1..6 by columns, V = (7, 8, 9), G a group. The values
+// the lower triangle 1..6 by columns, V = (7, 8, 9), G a group, and the
+// annual YEARLY (1990-1992). The values
 // expected follow from those formulas.
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ TEST_F(Commands, ItemsBecomeColumnsOrFailWithTheirMessage) {
       {"gdp @smpl 1990q1 1991q1 1992q1", {}, 0, "Only start date and end date can be specified (e.g. '1999 2000')."},
       {"gdp @smpl 1992q1 1991q1", {}, 0, "Start date '1992q1' must be before or equal to end date '1991q1'."},
       {"gdp @smpl nonsense 1991q1", {}, 0, "Start date 'nonsense' is invalid for frequency 'Q'."},
+      {"gdp yearly", {}, 0, "Objects with different frequencies cannot be retrieved together. 'A' 'Q'"},
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -214,9 +216,10 @@ TEST_F(Commands, ADirectoryQueryListsObjectsAsTexts) {
   ObjectPtr<Rowset> rowset = run("<META>select name, type where type=series order by name");
   ASSERT_TRUE(rowset);
   EXPECT_EQ(names(*rowset.get()), (Texts{"name", "type"}));
-  ASSERT_EQ(rows(*rowset.get()), 2);
+  ASSERT_EQ(rows(*rowset.get()), 3);
   EXPECT_EQ(cell(*rowset.get(), 0, 0).text, "cons");
   EXPECT_EQ(cell(*rowset.get(), 1, 0).text, "gdp");
+  EXPECT_EQ(cell(*rowset.get(), 2, 0).text, "yearly");
   EXPECT_EQ(cell(*rowset.get(), 1, 1).text, "series");
   std::string error;
   EXPECT_FALSE(run("<meta>where x select a", nullptr, &error));
@@ -251,6 +254,46 @@ TEST_F(Commands, TheCommandKeepsItsTextWhileARowsetIsOpen) {
   EXPECT_EQ(names(*byName.get()), (Texts{"@date", "cons"}));
   EXPECT_EQ(open->openRowset("cons", platform::kNullGuid, nullptr), platform::kComNoInterface);
   EXPECT_EQ(static_cast<CTamrixProvSession*>(session_.get())->databaseHandle(), -1) << "closed after each execution";
+}
+
+TEST(CommandsOnPages, ThePagesTimeIndexSeriesIsReadForTheDateColumn) {
+  // Page2 of the engine's two-page workfile: undated, GDP of 7 8 9, naming
+  // ID1 and DATEID as its identifier series, ID1 the time index, without
+  // holding either (dbengine/tests/data/make_workfile_fixtures.py).
+  const std::string workfile = std::string(TAMRIX_ENGINE_DATA_DIR) + "/wf_pages.wf1";
+  const auto execute = [](DbInitialize& source, std::string& error) {
+    ObjectPtr<DbCreateCommand> session = testing::sessionOf<DbCreateCommand>(source, kIidDbCreateCommand);
+    ObjectPtr<CommandText> command;
+    EXPECT_EQ(session->createCommand(nullptr, kIidCommandText, command.putVoid()), platform::kComOk);
+    EXPECT_EQ(command->setCommandText(kDbGuidDefault, "gdp"), platform::kComOk);
+    platform::comClearErrorInfo();
+    ObjectPtr<Rowset> rowset;
+    (void)command->execute(nullptr, kIidRowset, nullptr, rowset.putVoid());
+    const auto info = platform::comTakeErrorInfo();
+    error = info ? info->description : "";
+    return rowset;
+  };
+  std::string error;
+  ObjectPtr<DbInitialize> source = testing::initialisedSource(workfile, {textProperty(kPropInitCatalog, "Page2")});
+  ASSERT_TRUE(source);
+  EXPECT_FALSE(execute(*source.get(), error));
+  EXPECT_EQ(error.rfind("Reading 'ID1' failed. ", 0), 0u) << error;
+
+  Property noId;
+  noId.id = PROVPROP_INCLUDEIDSERIES;
+  noId.value = platform::variantOfBool(false);
+  source = testing::initialisedSource(workfile, {textProperty(kPropInitCatalog, "Page2"), noId});
+  ASSERT_TRUE(source);
+  ObjectPtr<Rowset> rowset = execute(*source.get(), error);
+  ASSERT_TRUE(rowset) << error;
+  int64_t rows = 0;
+  ASSERT_EQ(rowset->getRowCount(rows), platform::kComOk);
+  ASSERT_EQ(rows, 3);
+  for (int64_t r = 0; r < 3; ++r) {
+    Cell cell;
+    ASSERT_EQ(rowset->getCell(r, 0, cell), platform::kComOk);
+    EXPECT_EQ(cell.number, 7.0 + r);
+  }
 }
 
 // The packed lower triangle of a symmetric matrix spread over its columns,

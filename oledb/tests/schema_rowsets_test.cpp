@@ -86,8 +86,9 @@ TEST_F(Schemas, TablesListFetchableObjectsByTheObjectTypes) {
     Texts kinds;
   };
   const Case cases[] = {
-      {"all", 4000, {"cons", "gdp", "m", "region", "s", "v"}, {"SERIES", "SERIES", "MATRIX", "ALPHA", "SYM", "VECTOR"}},
-      {"series", 4000, {"cons", "gdp", "region"}, {"SERIES", "SERIES", "ALPHA"}},
+      {"all", 4000, {"cons", "gdp", "m", "region", "s", "v", "yearly"},
+       {"SERIES", "SERIES", "MATRIX", "ALPHA", "SYM", "VECTOR", "SERIES"}},
+      {"series", 4000, {"cons", "gdp", "region", "yearly"}, {"SERIES", "SERIES", "ALPHA", "SERIES"}},
       {"vector", 0, {"m", "s", "v"}, {"MATRIX", "SYM", "VECTOR"}},
       {"all", 2, {"cons", "gdp"}, {"SERIES", "SERIES"}},
   };

@@ -45,3 +45,10 @@ dbcreate(o) provq
 store(d=provq) gdp cons region m s v g
 call same("GDP in 1992q4", gdp(12), 111)
 call same("CONS in 1990q3 is missing", @isna(cons(3)), 1)
+
+' An annual series beside the quarterly ones, which no command may fetch
+' together with them.
+wfcreate(wf=years) a 1990 1992
+series yearly = 1990 + @trend
+store(d=provq) yearly
+call same("YEARLY in 1992", yearly(3), 1992)
