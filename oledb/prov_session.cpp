@@ -74,6 +74,7 @@ ComResult CTamrixProvSession::queryInterface(const Guid& iid, void** object) {
   if (iid == kIidOpenRowset) found = static_cast<OpenRowset*>(this);
   if (iid == kIidDbCreateCommand) found = static_cast<DbCreateCommand*>(this);
   if (iid == kIidDbSchemaRowset) found = static_cast<DbSchemaRowset*>(this);
+  if (iid == kIidSessionProperties) found = static_cast<DbProperties*>(this);
   if (found != nullptr) {
     *object = found;
     addRef();
@@ -243,6 +244,7 @@ ComResult CTamrixProvCommand::queryInterface(const Guid& iid, void** object) {
   void* found = nullptr;
   if (iid == platform::kIidUnknown || iid == kIidCommandText) found = static_cast<CommandText*>(this);
   if (iid == platform::kIidSupportErrorInfo) found = static_cast<platform::SupportErrorInfo*>(this);
+  if (iid == kIidCommandProperties) found = static_cast<DbProperties*>(this);
   *object = found;
   if (found == nullptr) return platform::kComNoInterface;
   addRef();
@@ -291,6 +293,31 @@ ComResult CTamrixProvCommand::execute(Unknown* outer, const Guid& iid, int64_t* 
   if (platform::comFailed(executed)) return executed;
   const ComResult answered = made->queryInterface(iid, rowset);
   return platform::comFailed(answered) ? answered : executed;
+}
+
+}  // namespace tamrix::oledb
+
+namespace tamrix::oledb {
+
+ComResult CTamrixProvSession::getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) {
+  return properties_.get(asked, sets);
+}
+ComResult CTamrixProvSession::getPropertyInfo(std::span<const PropertyIdSet> asked,
+                                              std::vector<PropertyInfoSet>& sets) {
+  return properties_.info(asked, sets);
+}
+ComResult CTamrixProvSession::setProperties(std::span<PropertySet> sets) { return properties_.set(sets); }
+
+ComResult CTamrixProvCommand::getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) {
+  return properties_.get(asked, sets);
+}
+ComResult CTamrixProvCommand::getPropertyInfo(std::span<const PropertyIdSet> asked,
+                                              std::vector<PropertyInfoSet>& sets) {
+  return properties_.info(asked, sets);
+}
+ComResult CTamrixProvCommand::setProperties(std::span<PropertySet> sets) {
+  if (openRowsets_ != 0) return kDbObjectOpen;
+  return properties_.set(sets);
 }
 
 }  // namespace tamrix::oledb

@@ -10,6 +10,7 @@
 
 #include "oledb/connection_settings.h"
 #include "oledb/provider_interfaces.h"
+#include "oledb/provider_properties.h"
 
 namespace tamrix::oledb {
 
@@ -17,6 +18,7 @@ class CTamrixProvSession final : public GetDataSource,
                                  public OpenRowset,
                                  public DbCreateCommand,
                                  public DbSchemaRowset,
+                                 public DbProperties,
                                  public platform::SupportErrorInfo {
  public:
   // A new session over `dataSource`, which it keeps open until released.
@@ -30,6 +32,10 @@ class CTamrixProvSession final : public GetDataSource,
   ComResult openRowset(const char* tableName, const Guid& iid, void** rowset) override;
   ComResult createCommand(Unknown* outer, const Guid& iid, void** command) override;
   ComResult getSchemas(std::vector<Guid>& schemas, std::vector<uint32_t>& restrictionMasks) override;
+  // The session's own property set (kIidSessionProperties).
+  ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) override;
+  ComResult getPropertyInfo(std::span<const PropertyIdSet> asked, std::vector<PropertyInfoSet>& sets) override;
+  ComResult setProperties(std::span<PropertySet> sets) override;
   ComResult getRowset(const Guid& schema, std::span<const Variant> restrictions, const Guid& iid,
                       void** rowset) override;
   // Every interface of the session leaves error information.
@@ -62,6 +68,7 @@ class CTamrixProvSession final : public GetDataSource,
 
   platform::ObjectPtr<InternalConnection> connection_;
   ConnectionSettings settings_;
+  PropertyStore properties_{sessionPropertyTable(), PropertyStore::Availability::kAlways};
   int handle_ = -1;
   std::string timeIndexSeries_;
   uint32_t references_ = 0;
@@ -88,7 +95,7 @@ namespace tamrix::oledb {
 
 // A command of a session: its text executed into rowsets. Text and
 // properties stay fixed while a rowset made by the command is open.
-class CTamrixProvCommand final : public CommandText, public platform::SupportErrorInfo {
+class CTamrixProvCommand final : public CommandText, public DbProperties, public platform::SupportErrorInfo {
  public:
   static ComResult create(CTamrixProvSession& session, const Guid& iid, void** object);
 
@@ -99,6 +106,11 @@ class CTamrixProvCommand final : public CommandText, public platform::SupportErr
   ComResult getCommandText(Guid* dialect, std::string& text) override;
   ComResult execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) override;
   ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
+  // The rowset properties of the command (kIidCommandProperties); setting
+  // them fails with kDbObjectOpen while a rowset of the command is open.
+  ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) override;
+  ComResult getPropertyInfo(std::span<const PropertyIdSet> asked, std::vector<PropertyInfoSet>& sets) override;
+  ComResult setProperties(std::span<PropertySet> sets) override;
 
   int32_t openRowsets() const { return openRowsets_; }
 
@@ -110,6 +122,7 @@ class CTamrixProvCommand final : public CommandText, public platform::SupportErr
   platform::ObjectPtr<Unknown> sessionReference_;
   std::string text_;
   Guid dialect_ = kDbGuidDefault;
+  PropertyStore properties_{rowsetPropertyTable(), PropertyStore::Availability::kAlways};
   int32_t openRowsets_ = 0;
   uint32_t references_ = 0;
 };

@@ -79,6 +79,26 @@ inline constexpr uint32_t PROVPROP_OBJECTTYPES = 410;
 inline constexpr uint32_t PROVPROP_EXTENSIONS = 4097;
 // Of DBPROPSET_DATASOURCE.
 inline constexpr uint32_t kPropCurrentCatalog = 0x25;
+// Of DBPROPSET_SESSION.
+inline constexpr uint32_t kPropSessAutoCommitIsoLevels = 0xBE;
+// Of DBPROPSET_ROWSET.
+inline constexpr uint32_t kPropBookmarks = 0x0E;
+inline constexpr uint32_t kPropBookmarkSkipped = 0x0F;
+inline constexpr uint32_t kPropBookmarkType = 0x10;
+inline constexpr uint32_t kPropCanFetchBackwards = 0x15;
+inline constexpr uint32_t kPropCanHoldRows = 0x16;
+inline constexpr uint32_t kPropCanScrollBackwards = 0x18;
+inline constexpr uint32_t kPropLiteralBookmarks = 0x26;
+inline constexpr uint32_t kPropOrderedBookmarks = 0x38;
+inline constexpr uint32_t kPropMaxOpenRows = 0x47;
+inline constexpr uint32_t kPropMaxRows = 0x49;
+inline constexpr uint32_t kPropIRowset = 0x7E;
+inline constexpr uint32_t kPropIRowsetIdentity = 0x80;
+inline constexpr uint32_t kPropIRowsetInfo = 0x81;
+inline constexpr uint32_t kPropIRowsetLocate = 0x82;
+inline constexpr uint32_t kPropIConvertType = 0xC2;
+inline constexpr uint32_t kPropIAccessor = 0xE7;
+inline constexpr uint32_t kPropIColumnsInfo = 0xE8;
 
 // The status of one property after a get or set.
 enum class PropStatus : uint32_t {
@@ -433,6 +453,9 @@ inline constexpr Guid kIidCommandText = guidOf("{6F1C2A0E-5B3E-4D7A-9C11-7A5E0B2
 inline constexpr Guid kIidDbCreateCommand = guidOf("{6F1C2A0F-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidOpenRowset = guidOf("{6F1C2A10-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidDbSchemaRowset = guidOf("{6F1C2A11-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+// A session's and a command's properties, served through DbProperties.
+inline constexpr Guid kIidSessionProperties = guidOf("{6F1C2A12-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidCommandProperties = guidOf("{6F1C2A13-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 // The service under which the data source hands out its page list.
 inline constexpr Guid kSvcDslPropertyPages = guidOf("{51740C02-7E8E-11D2-A02D-00C04FA37348}");
 

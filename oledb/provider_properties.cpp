@@ -1,5 +1,6 @@
 #include "oledb/provider_properties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -48,6 +49,44 @@ const PropertyDefinition kTable[] = {
   {kPropSetProvExtensions, PROVPROP_EXTENSIONS, kVtUi4, kInitRead, kOptional, "Extensions", 0, nullptr},
   {kPropSetDataSource, kPropCurrentCatalog, kVtBstr, kSource, kRequired, "Current Catalog", 0, "<default>"},
 };
+constexpr uint32_t kRowsetRead = kPropFlagRead;
+constexpr uint32_t kRowsetReadWrite = kPropFlagRead | kPropFlagWrite;
+
+const PropertyDefinition kSessionTable[] = {
+  {kPropSetSession, kPropSessAutoCommitIsoLevels, kVtI4, kRowsetReadWrite, kRequired, "Autocommit Isolation Levels", 0, nullptr},
+};
+
+const PropertyDefinition kRowsetTable[] = {
+  {kPropSetRowset, kPropIAccessor, kVtBool, kRowsetRead, kRequired, "IAccessor", -1, nullptr},
+  {kPropSetRowset, kPropIColumnsInfo, kVtBool, kRowsetRead, kRequired, "IColumnsInfo", -1, nullptr},
+  {kPropSetRowset, kPropIConvertType, kVtBool, kRowsetRead, kRequired, "IConvertType", -1, nullptr},
+  {kPropSetRowset, kPropIRowset, kVtBool, kRowsetRead, kRequired, "IRowset", -1, nullptr},
+  {kPropSetRowset, kPropIRowsetIdentity, kVtBool, kRowsetRead, kRequired, "IRowsetIdentity", -1, nullptr},
+  {kPropSetRowset, kPropIRowsetInfo, kVtBool, kRowsetRead, kRequired, "IRowsetInfo", -1, nullptr},
+  {kPropSetRowset, kPropIRowsetLocate, kVtBool, kRowsetReadWrite, kRequired, "IRowsetLocate", 0, nullptr},
+  {kPropSetRowset, kPropBookmarks, kVtBool, kRowsetReadWrite, kRequired, "Use Bookmarks", 0, nullptr},
+  {kPropSetRowset, kPropBookmarkSkipped, kVtBool, kRowsetReadWrite, kRequired, "Skip Deleted Bookmarks", 0, nullptr},
+  {kPropSetRowset, kPropBookmarkType, kVtI4, kRowsetReadWrite, kRequired, "Bookmark Type", 0, nullptr},
+  {kPropSetRowset, kPropCanFetchBackwards, kVtBool, kRowsetReadWrite, kRequired, "Fetch Backwards", -1, nullptr},
+  {kPropSetRowset, kPropCanHoldRows, kVtBool, kRowsetReadWrite, kRequired, "Hold Rows", -1, nullptr},
+  {kPropSetRowset, kPropCanScrollBackwards, kVtBool, kRowsetReadWrite, kRequired, "Scroll Backwards", -1, nullptr},
+  {kPropSetRowset, kPropLiteralBookmarks, kVtBool, kRowsetReadWrite, kRequired, "Literal Bookmarks", 0, nullptr},
+  {kPropSetRowset, kPropOrderedBookmarks, kVtBool, kRowsetReadWrite, kRequired, "Bookmarks Ordered", 0, nullptr},
+};
+
+const PropertyDefinition kSchemaRowsetTable[] = {
+  {kPropSetRowset, kPropIAccessor, kVtBool, kRowsetRead, kRequired, "IAccessor", -1, nullptr},
+  {kPropSetRowset, kPropIColumnsInfo, kVtBool, kRowsetRead, kRequired, "IColumnsInfo", -1, nullptr},
+  {kPropSetRowset, kPropIConvertType, kVtBool, kRowsetRead, kRequired, "IConvertType", -1, nullptr},
+  {kPropSetRowset, kPropIRowset, kVtBool, kRowsetRead, kRequired, "IRowset", -1, nullptr},
+  {kPropSetRowset, kPropIRowsetIdentity, kVtBool, kRowsetRead, kRequired, "IRowsetIdentity", -1, nullptr},
+  {kPropSetRowset, kPropIRowsetInfo, kVtBool, kRowsetRead, kRequired, "IRowsetInfo", -1, nullptr},
+  {kPropSetRowset, kPropCanFetchBackwards, kVtBool, kRowsetReadWrite, kRequired, "Fetch Backwards", -1, nullptr},
+  {kPropSetRowset, kPropCanHoldRows, kVtBool, kRowsetReadWrite, kRequired, "Hold Rows", -1, nullptr},
+  {kPropSetRowset, kPropCanScrollBackwards, kVtBool, kRowsetReadWrite, kRequired, "Scroll Backwards", -1, nullptr},
+  {kPropSetRowset, kPropMaxOpenRows, kVtI4, kRowsetRead, kRequired, "Maximum Open Rows", 0, nullptr},
+  {kPropSetRowset, kPropMaxRows, kVtI4, kRowsetReadWrite, kRequired, "Maximum Rows", 0, nullptr},
+};
 // clang-format on
 
 Variant defaultValue(const PropertyDefinition& d) {
@@ -88,6 +127,9 @@ ComResult resultOf(size_t served, size_t asked) {
 }  // namespace
 
 std::span<const PropertyDefinition> providerPropertyTable() { return kTable; }
+std::span<const PropertyDefinition> sessionPropertyTable() { return kSessionTable; }
+std::span<const PropertyDefinition> rowsetPropertyTable() { return kRowsetTable; }
+std::span<const PropertyDefinition> schemaRowsetPropertyTable() { return kSchemaRowsetTable; }
 
 const PropertyDefinition* findInitPropertyByName(std::string_view name) {
   for (const PropertyDefinition& d : kTable) {
@@ -96,9 +138,10 @@ const PropertyDefinition* findInitPropertyByName(std::string_view name) {
   return nullptr;
 }
 
-PropertyStore::PropertyStore() {
-  entries_.reserve(std::size(kTable));
-  for (const PropertyDefinition& d : kTable) entries_.push_back(Entry{&d, defaultValue(d), d.options});
+PropertyStore::PropertyStore(std::span<const PropertyDefinition> table, Availability availability)
+    : table_(table), availability_(availability) {
+  entries_.reserve(table.size());
+  for (const PropertyDefinition& d : table) entries_.push_back(Entry{&d, defaultValue(d), d.options});
 }
 
 PropertyStore::~PropertyStore() {
@@ -106,12 +149,16 @@ PropertyStore::~PropertyStore() {
 }
 
 bool PropertyStore::isReadable(const Guid& set) const {
+  if (availability_ == Availability::kAlways) {
+    return std::any_of(table_.begin(), table_.end(), [&](const PropertyDefinition& d) { return d.set == set; });
+  }
   if (set == kPropSetDbInit) return true;
   return initialized_ && (set == kPropSetDataSourceInfo || set == kPropSetProvExtensions || set == kPropSetDataSource);
 }
 
-bool PropertyStore::isSettable(const Guid& set) const {
-  return initialized_ ? set == kPropSetDataSource : set == kPropSetDbInit;
+bool PropertyStore::isSettable(const PropertyDefinition& definition) const {
+  if (availability_ == Availability::kAlways) return (definition.flags & kPropFlagWrite) != 0;
+  return initialized_ ? definition.set == kPropSetDataSource : definition.set == kPropSetDbInit;
 }
 
 PropertyStore::Entry* PropertyStore::find(const Guid& set, uint32_t id) {
@@ -127,7 +174,7 @@ const PropertyStore::Entry* PropertyStore::find(const Guid& set, uint32_t id) co
 
 std::vector<PropertyIdSet> PropertyStore::everyReadableSet() const {
   std::vector<PropertyIdSet> sets;
-  for (const PropertyDefinition& d : kTable) {
+  for (const PropertyDefinition& d : table_) {
     if (isReadable(d.set) && (sets.empty() || !(sets.back().set == d.set))) sets.push_back(PropertyIdSet{d.set, {}});
   }
   return sets;
@@ -179,7 +226,7 @@ ComResult PropertyStore::info(std::span<const PropertyIdSet> asked, std::vector<
   for (const PropertyIdSet& a : asked) {
     PropertyInfoSet out{a.set, {}};
     const bool readable = isReadable(a.set);
-    for (const PropertyDefinition& d : kTable) {
+    for (const PropertyDefinition& d : table_) {
       if (!readable || !(d.set == a.set)) continue;
       bool listed = a.ids.empty();
       for (const uint32_t id : a.ids) listed = listed || id == d.id;
@@ -197,7 +244,6 @@ ComResult PropertyStore::set(std::span<PropertySet> sets) {
   size_t served = 0;
   size_t wanted = 0;
   for (PropertySet& s : sets) {
-    const bool settable = isSettable(s.set);
     for (Property& p : s.properties) {
       ++wanted;
       Entry* e = find(s.set, p.id);
@@ -205,7 +251,7 @@ ComResult PropertyStore::set(std::span<PropertySet> sets) {
         p.status = PropStatus::kNotSupported;
         continue;
       }
-      if (!settable) {
+      if (!isSettable(*e->definition)) {
         p.status = PropStatus::kNotSettable;
         continue;
       }

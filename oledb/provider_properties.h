@@ -28,13 +28,23 @@ struct PropertyDefinition {
 };
 
 std::span<const PropertyDefinition> providerPropertyTable();
+// The session's one set (DBPROPSET_SESSION), the set that a command and its
+// rowsets share (DBPROPSET_ROWSET) and the schema rowsets' set.
+std::span<const PropertyDefinition> sessionPropertyTable();
+std::span<const PropertyDefinition> rowsetPropertyTable();
+std::span<const PropertyDefinition> schemaRowsetPropertyTable();
 // The DBINIT property whose description is `name` (as the pages' property
 // bag names them), or null.
 const PropertyDefinition* findInitPropertyByName(std::string_view name);
 
 class PropertyStore {
  public:
-  PropertyStore();
+  // When the sets can be read and set: by the data source's initialisation
+  // state, or always, each property as its write flag says.
+  enum class Availability { kDataSource, kAlways };
+
+  explicit PropertyStore(std::span<const PropertyDefinition> table = providerPropertyTable(),
+                         Availability availability = Availability::kDataSource);
   ~PropertyStore();
   PropertyStore(const PropertyStore&) = delete;
   PropertyStore& operator=(const PropertyStore&) = delete;
@@ -54,13 +64,15 @@ class PropertyStore {
   };
 
   bool isReadable(const Guid& set) const;
-  bool isSettable(const Guid& set) const;
+  bool isSettable(const PropertyDefinition& definition) const;
   Entry* find(const Guid& set, uint32_t id);
   const Entry* find(const Guid& set, uint32_t id) const;
   // Every set served now, in table order, asking for all its properties:
   // what an empty request stands for.
   std::vector<PropertyIdSet> everyReadableSet() const;
 
+  std::span<const PropertyDefinition> table_;
+  Availability availability_;
   std::vector<Entry> entries_;
   bool initialized_ = false;
 };

@@ -1,6 +1,7 @@
 // Property sets as a consumer sends them: random sets, ids, options and
 // values of every variant type set on the data source's property store, in
-// its state before initialisation and after, then read back. Oracles: every property gets a status;
+// its state before initialisation and after, and on a command's rowset
+// properties, then read back. Oracles: every property gets a status;
 // one set as OK reads back with the property's own type; the store never
 // takes a value of the wrong type.
 
@@ -41,19 +42,18 @@ Variant valueOf(FuzzInput& in) {
   return v;
 }
 
-uint32_t idOf(FuzzInput& in) {
-  const auto table = providerPropertyTable();
+uint32_t idOf(FuzzInput& in, std::span<const PropertyDefinition> table) {
   if (in.flag()) return table[in.below(static_cast<uint32_t>(table.size()))].id;
   return in.u32();
 }
 
-void roundTrip(PropertyStore& props, FuzzInput& in) {
+void roundTrip(PropertyStore& props, std::span<const PropertyDefinition> table, FuzzInput& in) {
   std::vector<PropertySet> sets(1 + in.below(3));
   for (PropertySet& s : sets) {
     s.set = kSets[in.below(std::size(kSets))];
     s.properties.resize(in.below(6));
     for (Property& p : s.properties) {
-      p.id = idOf(in);
+      p.id = idOf(in, table);
       p.options = in.below(3);
       p.status = static_cast<PropStatus>(0xFF);
       p.value = valueOf(in);
@@ -67,7 +67,6 @@ void roundTrip(PropertyStore& props, FuzzInput& in) {
       std::vector<PropertySet> read;
       const PropertyIdSet asked[] = {{s.set, {p.id}}};
       check(props.get(asked, read) == tamrix::platform::kComOk);
-      const auto table = providerPropertyTable();
       for (const PropertyDefinition& d : table) {
         if (d.set == s.set && d.id == p.id) check(read[0].properties[0].value.type == d.type);
       }
@@ -82,8 +81,10 @@ void roundTrip(PropertyStore& props, FuzzInput& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput in(data, size);
   PropertyStore store;
-  roundTrip(store, in);
+  roundTrip(store, providerPropertyTable(), in);
   store.setInitialized(true);
-  roundTrip(store, in);
+  roundTrip(store, providerPropertyTable(), in);
+  PropertyStore rowset(rowsetPropertyTable(), PropertyStore::Availability::kAlways);
+  roundTrip(rowset, rowsetPropertyTable(), in);
   return 0;
 }
