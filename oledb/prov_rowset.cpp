@@ -159,6 +159,11 @@ ComResult CTamrixProvRowset::queryInterface(const Guid& iid, void** object) {
     addRef();
     return kComOk;
   }
+  if (iid == kIidRowsetAccessor) {
+    *object = static_cast<RowsetAccessor*>(this);
+    addRef();
+    return kComOk;
+  }
   *object = nullptr;
   return platform::kComNoInterface;
 }

@@ -377,6 +377,65 @@ class Rowset : public Unknown {
   ~Rowset() = default;
 };
 
+// How one column reaches a consumer's buffer: at which offsets of the row
+// buffer its value, length and status go, in which type, with how much room
+// for a text (bytes, the terminator included).
+inline constexpr uint32_t kBindValue = 1;
+inline constexpr uint32_t kBindLength = 2;
+inline constexpr uint32_t kBindStatus = 4;
+// Statuses of a bound cell.
+inline constexpr uint32_t kCellStatusOk = 0;
+inline constexpr uint32_t kCellStatusTruncated = 1;
+inline constexpr uint32_t kCellStatusCantConvert = 2;
+inline constexpr uint32_t kCellStatusIsNull = 3;
+
+struct ColumnBinding {
+  // 1 for the first column; 0 would be the bookmark, which no rowset has.
+  uint32_t ordinal = 1;
+  uint32_t parts = kBindValue | kBindLength | kBindStatus;
+  size_t valueOffset = 0;
+  size_t lengthOffset = 0;
+  size_t statusOffset = 0;
+  uint16_t type = kDbTypeStr;
+  size_t maxLength = 0;
+  // Memory the provider would own: not offered.
+  bool providerOwned = false;
+};
+
+// A date as a cell of a DBDATE binding holds it, and a time stamp.
+struct DbDate {
+  int16_t year = 0;
+  uint16_t month = 0;
+  uint16_t day = 0;
+};
+struct DbTimestamp {
+  int16_t year = 0;
+  uint16_t month = 0;
+  uint16_t day = 0;
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+  uint32_t fraction = 0;
+};
+
+// A rowset read the way consumers bind it: accessors over the columns, row
+// handles fetched forward, and each row's cells converted into the
+// consumer's buffer.
+class RowsetAccessor : public Unknown {
+ public:
+  virtual ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) = 0;
+  virtual ComResult releaseAccessor(uint32_t accessor) = 0;
+  // The handles of up to `count` next rows; kDbEndOfRowset (with none) at
+  // the end.
+  virtual ComResult getNextRows(int64_t count, std::vector<uint64_t>& rows) = 0;
+  virtual ComResult releaseRows(std::span<const uint64_t> rows) = 0;
+  virtual ComResult restartPosition() = 0;
+  virtual ComResult getData(uint64_t row, uint32_t accessor, void* buffer) = 0;
+
+ protected:
+  ~RowsetAccessor() = default;
+};
+
 // A command: its text (the provider's command language) executed into a
 // rowset. The dialect is kept and not interpreted.
 class CommandText : public Unknown {
@@ -430,6 +489,10 @@ inline constexpr Guid kSchemaTables = guidOf("{C8B52229-5CF3-11CE-ADE5-00AA00447
 inline constexpr Guid kSchemaColumns = guidOf("{C8B52214-5CF3-11CE-ADE5-00AA0044773D}");
 inline constexpr Guid kSchemaProviderTypes = guidOf("{C8B5222C-5CF3-11CE-ADE5-00AA0044773D}");
 
+inline constexpr ComResult kDbEndOfRowset = 0x00040EC6;
+inline constexpr ComResult kDbBadRowHandle = static_cast<int32_t>(0x80040E04u);
+inline constexpr ComResult kDbBadAccessorHandle = static_cast<int32_t>(0x80040E00u);
+inline constexpr ComResult kDbBadOrdinal = static_cast<int32_t>(0x80040E55u);
 inline constexpr ComResult kDbNoCommand = static_cast<int32_t>(0x80040E0Cu);
 inline constexpr ComResult kDbDialectIgnored = 0x00040E4B;
 inline constexpr ComResult kDbDialectNotSupported = static_cast<int32_t>(0x80040E16u);
@@ -453,6 +516,7 @@ inline constexpr Guid kIidCommandText = guidOf("{6F1C2A0E-5B3E-4D7A-9C11-7A5E0B2
 inline constexpr Guid kIidDbCreateCommand = guidOf("{6F1C2A0F-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidOpenRowset = guidOf("{6F1C2A10-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidDbSchemaRowset = guidOf("{6F1C2A11-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidRowsetAccessor = guidOf("{6F1C2A14-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 // A session's and a command's properties, served through DbProperties.
 inline constexpr Guid kIidSessionProperties = guidOf("{6F1C2A12-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidCommandProperties = guidOf("{6F1C2A13-5B3E-4D7A-9C11-7A5E0B2D4C01}");

@@ -228,6 +228,11 @@ ComResult SchemaRowset::queryInterface(const Guid& iid, void** object) {
     addRef();
     return kComOk;
   }
+  if (iid == kIidRowsetAccessor) {
+    *object = static_cast<RowsetAccessor*>(this);
+    addRef();
+    return kComOk;
+  }
   *object = nullptr;
   return platform::kComNoInterface;
 }

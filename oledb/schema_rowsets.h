@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "oledb/provider_interfaces.h"
+#include "oledb/row_accessors.h"
 
 namespace tamrix::oledb {
 
 class CTamrixProvSession;
 
 // A rowset of fixed rows: the form of every schema rowset.
-class SchemaRowset final : public Rowset {
+class SchemaRowset final : public Rowset, public RowsetAccessor {
  public:
   struct Value {
     bool isNull = false;
@@ -32,6 +33,18 @@ class SchemaRowset final : public Rowset {
   ComResult getColumnInfo(std::vector<ColumnInfo>& columns) override;
   ComResult getRowCount(int64_t& rows) override;
   ComResult getCell(int64_t row, int32_t column, Cell& cell) override;
+  ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) override {
+    return accessors_.createAccessor(bindings, accessor);
+  }
+  ComResult releaseAccessor(uint32_t accessor) override { return accessors_.releaseAccessor(accessor); }
+  ComResult getNextRows(int64_t count, std::vector<uint64_t>& rows) override {
+    return accessors_.getNextRows(count, rows);
+  }
+  ComResult releaseRows(std::span<const uint64_t> rows) override { return accessors_.releaseRows(rows); }
+  ComResult restartPosition() override { return accessors_.restartPosition(); }
+  ComResult getData(uint64_t row, uint32_t accessor, void* buffer) override {
+    return accessors_.getData(row, accessor, buffer);
+  }
 
   // A row of empty texts and zeros (NULL where `nullColumns` says), for the
   // fill to set.
@@ -45,6 +58,7 @@ class SchemaRowset final : public Rowset {
   std::vector<ColumnInfo> columns_;
   std::vector<std::vector<Value>> rows_;
   platform::ObjectPtr<Unknown> owner_;
+  RowAccessors accessors_{*this};
   uint32_t references_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "dbengine/api/tx_dbase.h"
 #include <cmath>
+#include <cstddef>
 
 #include "oledb/column_source.h"
 #include "oledb/prov_rowset.h"
@@ -149,6 +150,92 @@ TEST_F(Commands, NumbersDatesAndMissingValuesReadAsTheirTypes) {
     EXPECT_EQ(cell(*rowset.get(), r, 2).isNull, r == 2) << "CONS is missing in 1990Q3 only";
   }
   EXPECT_EQ(cell(*rowset.get(), 5, 4).text, "1991Q2");
+}
+
+// The consumer's row buffer of the accessor test.
+struct BoundRow {
+  DbDate date;
+  size_t dateLength = 0;
+  uint32_t dateStatus = 0;
+  double gdp = 0;
+  size_t gdpLength = 0;
+  uint32_t gdpStatus = 0;
+  char cons[3] = {};
+  size_t consLength = 0;
+  uint32_t consStatus = 0;
+};
+
+TEST_F(Commands, AccessorsBindCellsIntoTheConsumersBuffer) {
+  ObjectPtr<Rowset> rowset = run("gdp cons");
+  ASSERT_TRUE(rowset);
+  ObjectPtr<RowsetAccessor> access = rowset.query<RowsetAccessor>(kIidRowsetAccessor);
+  ASSERT_TRUE(access);
+  const auto bind = [](uint32_t ordinal, uint16_t type, size_t value, size_t length, size_t status, size_t room) {
+    ColumnBinding b;
+    b.ordinal = ordinal;
+    b.type = type;
+    b.valueOffset = value;
+    b.lengthOffset = length;
+    b.statusOffset = status;
+    b.maxLength = room;
+    return b;
+  };
+  const ColumnBinding bindings[] = {
+      bind(1, kDbTypeDbDate, offsetof(BoundRow, date), offsetof(BoundRow, dateLength), offsetof(BoundRow, dateStatus), 0),
+      bind(2, kDbTypeR8, offsetof(BoundRow, gdp), offsetof(BoundRow, gdpLength), offsetof(BoundRow, gdpStatus), 0),
+      // Two characters and the terminator: "50" fits, "100" would not.
+      bind(3, kDbTypeStr, offsetof(BoundRow, cons), offsetof(BoundRow, consLength), offsetof(BoundRow, consStatus),
+           sizeof(BoundRow::cons))};
+  uint32_t accessor = 0;
+  ASSERT_EQ(access->createAccessor(bindings, accessor), platform::kComOk);
+  std::vector<uint64_t> handles;
+  ASSERT_EQ(access->getNextRows(3, handles), platform::kComOk);
+  ASSERT_EQ(handles.size(), 3u);
+  BoundRow row;
+  ASSERT_EQ(access->getData(handles[0], accessor, &row), platform::kComOk);
+  EXPECT_EQ(row.date.year, 1990);
+  EXPECT_EQ(row.date.month, 1u);
+  EXPECT_EQ(row.gdp, 100.0);
+  EXPECT_STREQ(row.cons, "50");
+  EXPECT_EQ(row.consStatus, kCellStatusOk);
+  ASSERT_EQ(access->getData(handles[2], accessor, &row), platform::kComOk);
+  EXPECT_EQ(row.consStatus, kCellStatusIsNull) << "CONS of 1990Q3 is missing";
+  EXPECT_EQ(row.gdp, 102.0);
+
+  BoundRow untouched;
+  ColumnBinding wide = bind(2, kDbTypeStr, offsetof(BoundRow, cons), offsetof(BoundRow, consLength),
+                            offsetof(BoundRow, consStatus), sizeof(BoundRow::cons));
+  uint32_t narrow = 0;
+  ASSERT_EQ(access->createAccessor({&wide, 1}, narrow), platform::kComOk);
+  ASSERT_EQ(access->getData(handles[0], narrow, &untouched), platform::kComOk);
+  EXPECT_STREQ(untouched.cons, "10") << "cut to the consumer's room";
+  EXPECT_EQ(untouched.consLength, 3u);
+  EXPECT_EQ(untouched.consStatus, kCellStatusTruncated);
+  EXPECT_EQ(untouched.gdp, 0.0) << "nothing written outside the binding";
+
+  std::string error;
+  const auto failure = [&](ComResult expected, const char* message, uint64_t handle, uint32_t which) {
+    platform::comClearErrorInfo();
+    EXPECT_EQ(access->getData(handle, which, &row), expected) << message;
+    const auto info = platform::comTakeErrorInfo();
+    EXPECT_EQ(info ? info->description : "", message);
+  };
+  const ColumnBinding bookmark = bind(0, kDbTypeR8, 0, 0, 0, 0);
+  uint32_t bookmarkAccessor = 0;
+  ASSERT_EQ(access->createAccessor({&bookmark, 1}, bookmarkAccessor), platform::kComOk);
+  failure(kDbBadOrdinal, "CTamrixProvRowset::GetData: returned DB_E_BADORDINAL because pBindCur->iOrdinal > m_iColCount",
+          handles[0], bookmarkAccessor);
+  failure(kDbBadRowHandle, "CTamrixProvRowset::GetData: returned DB_E_BADROWHANDLE because of a null hRow", 0, accessor);
+  failure(kDbBadAccessorHandle,
+          "CTamrixProvRowset::GetData: returned DB_E_BADACCESSORHANDLE because m_rgBindings.Lookup returned false",
+          handles[0], 999);
+  ASSERT_EQ(access->releaseRows(handles), platform::kComOk);
+  failure(kDbBadRowHandle,
+          "CTamrixProvRowset::GetData: returned DB_E_BADROWHANDLE because pT->m_rgRowHandles.Lookup returned false",
+          handles[0], accessor);
+  std::vector<uint64_t> rest;
+  EXPECT_EQ(access->getNextRows(20, rest), kDbEndOfRowset);
+  EXPECT_EQ(rest.size(), 9u);
 }
 
 TEST_F(Commands, AlphaSeriesReadAsTexts) {
