@@ -1027,3 +1027,41 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle,
     default: return SQL_ERROR;
   }
 }
+
+namespace {
+
+// The calls this driver answers, by their API numbers.
+constexpr SQLUSMALLINT kImplemented[] = {
+    SQL_API_SQLALLOCHANDLE,  SQL_API_SQLFREEHANDLE,     SQL_API_SQLSETENVATTR,   SQL_API_SQLGETENVATTR,
+    SQL_API_SQLCONNECT,      SQL_API_SQLDRIVERCONNECT,  SQL_API_SQLDISCONNECT,   SQL_API_SQLGETINFO,
+    SQL_API_SQLSETCONNECTATTR, SQL_API_SQLGETCONNECTATTR, SQL_API_SQLSETSTMTATTR, SQL_API_SQLGETSTMTATTR,
+    SQL_API_SQLEXECDIRECT,   SQL_API_SQLPREPARE,        SQL_API_SQLEXECUTE,      SQL_API_SQLNUMRESULTCOLS,
+    SQL_API_SQLROWCOUNT,     SQL_API_SQLDESCRIBECOL,    SQL_API_SQLCOLATTRIBUTE, SQL_API_SQLBINDCOL,
+    SQL_API_SQLFETCH,        SQL_API_SQLFETCHSCROLL,    SQL_API_SQLGETDATA,      SQL_API_SQLMORERESULTS,
+    SQL_API_SQLCLOSECURSOR,  SQL_API_SQLFREESTMT,       SQL_API_SQLCANCEL,       SQL_API_SQLTABLES,
+    SQL_API_SQLCOLUMNS,      SQL_API_SQLGETTYPEINFO,    SQL_API_SQLENDTRAN,      SQL_API_SQLGETDIAGREC,
+    SQL_API_SQLGETDIAGFIELD, SQL_API_SQLGETFUNCTIONS};
+
+bool implemented(SQLUSMALLINT id) { return std::find(std::begin(kImplemented), std::end(kImplemented), id) != std::end(kImplemented); }
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetFunctions(SQLHDBC dbc, SQLUSMALLINT function, SQLUSMALLINT* supported) {
+  return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
+    if (supported == nullptr) return c.fail("HY009", "Invalid use of null pointer");
+    if (function == SQL_API_ODBC3_ALL_FUNCTIONS) {
+      std::fill(supported, supported + SQL_API_ODBC3_ALL_FUNCTIONS_SIZE, 0);
+      for (const SQLUSMALLINT id : kImplemented) supported[id >> 4] |= static_cast<SQLUSMALLINT>(1u << (id & 0xF));
+      return SQL_SUCCESS;
+    }
+    if (function == SQL_API_ALL_FUNCTIONS) {
+      std::fill(supported, supported + 100, 0);
+      for (const SQLUSMALLINT id : kImplemented) {
+        if (id < 100) supported[id] = SQL_TRUE;
+      }
+      return SQL_SUCCESS;
+    }
+    *supported = implemented(function) ? SQL_TRUE : SQL_FALSE;
+    return SQL_SUCCESS;
+  });
+}
