@@ -11,7 +11,6 @@
 #include "oledb/date_expression.h"
 #include "oledb/prov_session.h"
 #include "oledb/provider_log.h"
-#include "oledb/provider_module.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/text/text_helpers.h"
@@ -143,36 +142,9 @@ CTamrixProvRowset* CTamrixProvRowset::make(Unknown* owner, std::function<void()>
 }
 
 CTamrixProvRowset::CTamrixProvRowset(Unknown* owner, std::function<void()> released)
-    : owner_(platform::ObjectPtr<Unknown>::share(owner)), released_(std::move(released)) {
-  lockModule();
-}
+    : ProviderRowset(owner, std::move(released)) {}
 
-CTamrixProvRowset::~CTamrixProvRowset() {
-  if (released_) released_();
-  unlockModule();
-}
-
-ComResult CTamrixProvRowset::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return platform::kComNullPointer;
-  if (iid == platform::kIidUnknown || iid == kIidRowset) {
-    *object = static_cast<Rowset*>(this);
-    addRef();
-    return kComOk;
-  }
-  if (iid == kIidRowsetAccessor) {
-    *object = static_cast<RowsetAccessor*>(this);
-    addRef();
-    return kComOk;
-  }
-  *object = nullptr;
-  return platform::kComNoInterface;
-}
-
-uint32_t CTamrixProvRowset::release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
+CTamrixProvRowset::~CTamrixProvRowset() = default;
 
 ComResult CTamrixProvRowset::execute(CTamrixProvSession& session, std::string_view commandText,
                                      int64_t* rowsAffected) {

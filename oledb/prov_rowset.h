@@ -34,30 +34,15 @@ struct ObjectTypeFlags {
 bool classifyObjectType(std::string_view type, ObjectTypeFlags& flags);
 bool isFetchableType(std::string_view type);
 
-class CTamrixProvRowset final : public Rowset, public RowsetAccessor {
+class CTamrixProvRowset final : public ProviderRowset {
  public:
   // A new, empty rowset with one reference; `owner` (the session or the
   // command) stays alive with it, and `released` runs when it goes.
   static CTamrixProvRowset* make(Unknown* owner, std::function<void()> released = {});
 
-  ComResult queryInterface(const Guid& iid, void** object) override;
-  uint32_t addRef() override { return ++references_; }
-  uint32_t release() override;
   ComResult getColumnInfo(std::vector<ColumnInfo>& columns) override;
   ComResult getRowCount(int64_t& rows) override;
   ComResult getCell(int64_t row, int32_t column, Cell& cell) override;
-  ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) override {
-    return accessors_.createAccessor(bindings, accessor);
-  }
-  ComResult releaseAccessor(uint32_t accessor) override { return accessors_.releaseAccessor(accessor); }
-  ComResult getNextRows(int64_t count, std::vector<uint64_t>& rows) override {
-    return accessors_.getNextRows(count, rows);
-  }
-  ComResult releaseRows(std::span<const uint64_t> rows) override { return accessors_.releaseRows(rows); }
-  ComResult restartPosition() override { return accessors_.restartPosition(); }
-  ComResult getData(uint64_t row, uint32_t accessor, void* buffer) override {
-    return accessors_.getData(row, accessor, buffer);
-  }
 
   // Runs the command text over the session's database; failures are
   // reported (error description and log) and returned.
@@ -67,7 +52,7 @@ class CTamrixProvRowset final : public Rowset, public RowsetAccessor {
 
  private:
   CTamrixProvRowset(Unknown* owner, std::function<void()> released);
-  ~CTamrixProvRowset();
+  ~CTamrixProvRowset() override;
 
   ComResult runData(CTamrixProvSession& session, std::string text);
   ComResult runMetaQuery(CTamrixProvSession& session, std::string text);
@@ -85,10 +70,6 @@ class CTamrixProvRowset final : public Rowset, public RowsetAccessor {
   std::vector<ColumnInfo> info_;
   // Texts handed out by cells, kept while the rowset lives.
   std::deque<std::string> textBlocks_;
-  platform::ObjectPtr<Unknown> owner_;
-  std::function<void()> released_;
-  RowAccessors accessors_{*this};
-  uint32_t references_ = 0;
 };
 
 }  // namespace tamrix::oledb

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "oledb/cell_text.h"
 #include "oledb/provider_log.h"
+#include "oledb/provider_module.h"
 
 namespace tamrix::oledb {
 namespace {
@@ -30,28 +32,6 @@ bool numberOf(const Cell& cell, double& x) {
   }
 }
 
-std::string textOf(const Cell& cell) {
-  char buffer[64];
-  switch (cell.type) {
-    case kDbTypeR8:
-    case kDbTypeDate: std::snprintf(buffer, sizeof buffer, "%.15g", cell.number); return buffer;
-    case kDbTypeStr:
-    case kDbTypeWStr:
-    case kDbTypeGuid: return std::string(cell.text);
-    case kDbTypeDbDate:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", cell.date.year, cell.date.month, cell.date.day);
-      return buffer;
-    case kDbTypeDbTime:
-      std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", cell.date.hour, cell.date.minute, cell.date.second);
-      return buffer;
-    case kDbTypeDbTimestamp:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", cell.date.year, cell.date.month,
-                    cell.date.day, cell.date.hour, cell.date.minute, cell.date.second);
-      return buffer;
-    default: return std::to_string(cell.integer);
-  }
-}
-
 }  // namespace
 
 uint32_t convertCellInto(const Cell& cell, const ColumnBinding& binding, void* value, size_t& length) {
@@ -67,7 +47,7 @@ uint32_t convertCellInto(const Cell& cell, const ColumnBinding& binding, void* v
   switch (binding.type) {
     case kDbTypeStr:
     case kDbTypeWStr: {
-      const std::string text = textOf(cell);
+      const std::string text = cellText(cell);
       const bool wide = binding.type == kDbTypeWStr;
       const size_t unit = wide ? 2 : 1;
       length = text.size() * unit;
@@ -117,6 +97,33 @@ uint32_t convertCellInto(const Cell& cell, const ColumnBinding& binding, void* v
     }
     default: return kCellStatusCantConvert;
   }
+}
+
+ProviderRowset::ProviderRowset(Unknown* owner, std::function<void()> released)
+    : owner_(platform::ObjectPtr<Unknown>::share(owner)), released_(std::move(released)) {
+  lockModule();
+}
+
+ProviderRowset::~ProviderRowset() {
+  if (released_) released_();
+  unlockModule();
+}
+
+ComResult ProviderRowset::queryInterface(const Guid& iid, void** object) {
+  if (object == nullptr) return platform::kComNullPointer;
+  void* found = nullptr;
+  if (iid == platform::kIidUnknown || iid == kIidRowset) found = static_cast<Rowset*>(this);
+  if (iid == kIidRowsetAccessor) found = static_cast<RowsetAccessor*>(this);
+  *object = found;
+  if (found == nullptr) return platform::kComNoInterface;
+  addRef();
+  return platform::kComOk;
+}
+
+uint32_t ProviderRowset::release() {
+  const uint32_t left = --references_;
+  if (left == 0) delete this;
+  return left;
 }
 
 ComResult RowAccessors::createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) {

@@ -6,7 +6,6 @@
 #include "oledb/prov_rowset.h"
 #include "oledb/prov_session.h"
 #include "oledb/provider_log.h"
-#include "oledb/provider_module.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::oledb {
@@ -215,33 +214,9 @@ SchemaRowset* SchemaRowset::make(Unknown* owner, std::vector<ColumnInfo> columns
 }
 
 SchemaRowset::SchemaRowset(Unknown* owner, std::vector<ColumnInfo> columns)
-    : columns_(std::move(columns)), owner_(platform::ObjectPtr<Unknown>::share(owner)) {
-  lockModule();
-}
+    : ProviderRowset(owner), columns_(std::move(columns)) {}
 
-SchemaRowset::~SchemaRowset() { unlockModule(); }
-
-ComResult SchemaRowset::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return platform::kComNullPointer;
-  if (iid == platform::kIidUnknown || iid == kIidRowset) {
-    *object = static_cast<Rowset*>(this);
-    addRef();
-    return kComOk;
-  }
-  if (iid == kIidRowsetAccessor) {
-    *object = static_cast<RowsetAccessor*>(this);
-    addRef();
-    return kComOk;
-  }
-  *object = nullptr;
-  return platform::kComNoInterface;
-}
-
-uint32_t SchemaRowset::release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
+SchemaRowset::~SchemaRowset() = default;
 
 ComResult SchemaRowset::getColumnInfo(std::vector<ColumnInfo>& columns) {
   columns = columns_;

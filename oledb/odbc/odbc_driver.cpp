@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "oledb/cell_text.h"
 #include "oledb/odbc/connection_string.h"
 #include "oledb/odbc/odbc_handles.h"
 #include "oledb/property_bag.h"
@@ -119,31 +120,6 @@ const char* typeName(SQLSMALLINT sqlType) {
     case SQL_TYPE_TIME: return "TIME";
     case SQL_TYPE_TIMESTAMP: return "TIMESTAMP";
     default: return "VARCHAR";
-  }
-}
-
-// The text form of a cell, as SQL_C_CHAR receives it.
-std::string cellText(const Cell& cell) {
-  char buffer[64];
-  switch (cell.type) {
-    case kDbTypeR8:
-    case kDbTypeDate: std::snprintf(buffer, sizeof buffer, "%.15g", cell.number); return buffer;
-    case kDbTypeI4:
-    case kDbTypeUi4:
-    case kDbTypeI2:
-    case kDbTypeUi2:
-    case kDbTypeBool: return std::to_string(cell.integer);
-    case kDbTypeDbDate:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", cell.date.year, cell.date.month, cell.date.day);
-      return buffer;
-    case kDbTypeDbTime:
-      std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", cell.date.hour, cell.date.minute, cell.date.second);
-      return buffer;
-    case kDbTypeDbTimestamp:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", cell.date.year, cell.date.month,
-                    cell.date.day, cell.date.hour, cell.date.minute, cell.date.second);
-      return buffer;
-    default: return std::string(cell.text);
   }
 }
 

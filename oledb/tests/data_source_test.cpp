@@ -51,11 +51,7 @@ class DataSource : public ::testing::Test {
     clearPropertySets(sets);
   }
 
-  // The description the last failure left.
-  static std::string lastError() {
-    const auto info = platform::comTakeErrorInfo();
-    return info ? info->description : "<none>";
-  }
+  static std::string lastError() { return testing::lastErrorDescription(); }
 
   ObjectPtr<DbInitialize> init_;
   ObjectPtr<DbProperties> props_;

@@ -8,6 +8,7 @@
 
 #include "dbengine/api/tx_dbase.h"
 #include "oledb/prov_source.h"
+#include "platform/com/error_info.h"
 #include "platform/testing/test_support.h"
 
 namespace tamrix::oledb::testing {
@@ -57,6 +58,11 @@ platform::ObjectPtr<DbInitialize> initialisedSource(const std::string& path, std
     source.reset();
   }
   return source;
+}
+
+std::string lastErrorDescription() {
+  const auto info = platform::comTakeErrorInfo();
+  return info ? info->description : "<none>";
 }
 
 std::string emptyDatabase(const std::string& name) {

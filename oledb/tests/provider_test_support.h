@@ -39,6 +39,8 @@ platform::ObjectPtr<T> sessionOf(DbInitialize& source, const Guid& iid) {
     (void)create->createSession(nullptr, iid, session.putVoid());
   return session;
 }
+// The description that the last failure on this thread left ("<none>").
+std::string lastErrorDescription();
 // An empty native database made by the test in its run folder.
 std::string emptyDatabase(const std::string& name);
 

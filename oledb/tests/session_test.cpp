@@ -41,10 +41,7 @@ class Session : public ::testing::Test {
     ASSERT_EQ(props_->setProperties(sets), platform::kComOk);
     clearPropertySets(sets);
   }
-  static std::string lastError() {
-    const auto info = platform::comTakeErrorInfo();
-    return info ? info->description : "<none>";
-  }
+  static std::string lastError() { return testing::lastErrorDescription(); }
 
   ObjectPtr<DbInitialize> init_;
   ObjectPtr<DbProperties> props_;
