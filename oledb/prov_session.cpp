@@ -262,6 +262,8 @@ ComResult CTamrixProvCommand::interfaceSupportsErrorInfo(const Guid&) { return p
 ComResult CTamrixProvCommand::setCommandText(const Guid& dialect, const char* text) {
   if (openRowsets_ != 0) return kDbObjectOpen;
   if (dialect == platform::kNullGuid) return kDbDialectNotSupported;
+  // The data source offers no SQL support, so the SQL dialect is refused.
+  if (dialect == kDbGuidSql) return kDbSqlDialectRefused;
   dialect_ = dialect;
   text_ = text != nullptr ? text : "";
   if (text_.size() > kMaxCommandTextLength) {

@@ -498,6 +498,9 @@ inline constexpr ComResult kDbDialectIgnored = 0x00040E4B;
 inline constexpr ComResult kDbDialectNotSupported = static_cast<int32_t>(0x80040E16u);
 inline constexpr ComResult kDbNoTable = static_cast<int32_t>(0x80040E37u);
 inline constexpr Guid kDbGuidDefault = guidOf("{C8B521FB-5CF3-11CE-ADE5-00AA0044773D}");
+// The SQL dialect, which the provider does not speak.
+inline constexpr Guid kDbGuidSql = guidOf("{C8B522D7-5CF3-11CE-ADE5-00AA0044773D}");
+inline constexpr ComResult kDbSqlDialectRefused = static_cast<int32_t>(0x80040E5Cu);
 
 inline constexpr Guid kIidDbInitialize = guidOf("{6F1C2A01-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidDbProperties = guidOf("{6F1C2A02-5B3E-4D7A-9C11-7A5E0B2D4C01}");

@@ -368,6 +368,7 @@ TEST_F(Commands, TheCommandKeepsItsTextWhileARowsetIsOpen) {
   EXPECT_EQ(dialect, kDbGuidDefault);
   EXPECT_EQ(text, "cons");
   EXPECT_EQ(command->setCommandText(platform::kNullGuid, "x"), kDbDialectNotSupported);
+  EXPECT_EQ(command->setCommandText(kDbGuidSql, "select gdp from x"), kDbSqlDialectRefused);
 
   ObjectPtr<OpenRowset> open = session_.query<OpenRowset>(kIidOpenRowset);
   ObjectPtr<Rowset> byName;
