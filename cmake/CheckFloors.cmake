@@ -32,6 +32,7 @@ set(floors
   "analysis/"
   "graph/"
   "app/"
+  "oledb/"
   "gui/"
   "updater/")
 # Folders that hold no product code of the engine's order.

@@ -301,9 +301,8 @@ ComResult unregisterTypeLibrary(const Guid& libid, uint16_t majorVersion, uint16
   IniFile file(classRegistryPath());
   if (!file.load()) return kComAccessDenied;
   const std::string section = typeLibrarySection(libid, majorVersion, minorVersion, locale);
-  if (!file.removeValue(section, "Library")) return kComLibraryNotRegistered;
-  (void)file.removeValue(section, "Name");
-  (void)file.removeValue(section, "HelpString");
+  if (!file.value(section, "Library")) return kComLibraryNotRegistered;
+  (void)file.removeSection(section);
   return file.save() ? kComOk : kComAccessDenied;
 }
 
