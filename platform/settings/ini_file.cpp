@@ -246,4 +246,14 @@ bool IniFile::addSection(std::string_view section) {
   return true;
 }
 
+bool IniFile::removeSection(std::string_view section) {
+  const Section* s = findSection(section);
+  if (s == nullptr) return false;
+  Line end = std::next(s->header);
+  while (end != lines_.end() && !sectionName(*end)) ++end;
+  lines_.erase(s->header, end);
+  buildIndex();
+  return true;
+}
+
 }  // namespace tamrix::platform

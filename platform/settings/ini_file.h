@@ -48,6 +48,8 @@ class IniFile {
   // Adds an empty section unless one of that name is there; false for a name
   // that the format cannot hold.
   [[nodiscard]] bool addSection(std::string_view section);
+  // Removes the section with its entries; true when it was there.
+  bool removeSection(std::string_view section);
 
   const std::filesystem::path& path() const { return path_; }
 
