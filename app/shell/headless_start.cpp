@@ -9,6 +9,9 @@
 #include <utility>
 
 #include "app/automation/automation_server.h"
+#include "app/shell/com_registration.h"
+#include "app/shell/file_associations.h"
+#include "app/shell/help_folder.h"
 #include "app/startup/program_startup.h"
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
@@ -125,6 +128,61 @@ class StandardOutputPrinter final : public ViewPrinter {
 
 }  // namespace
 
+namespace {
+
+enum class SwitchMatch {
+  kExact,       // the first word, lower-cased, is the switch
+  kContains,    // the first word holds the switch
+  kClassLibrary,  // the word after "/" or "-", without regard to case
+};
+
+struct StartSwitch {
+  std::string_view word;
+  SwitchMatch match;
+  StartSwitchAction action;  // null: the start goes on (with the switch noted)
+};
+
+int associationSwitch(const StartCommandLine& line) { return runAssociationSwitch(line.shellSwitch); }
+int helpRegisterSwitch(const StartCommandLine& line) { return runHelpRegisterSwitch(line.shellSwitch, line.file); }
+int comRegistrationSwitch(const StartCommandLine& line) { return runComRegistrationSwitch(line.shellSwitch); }
+
+// In the order they are tried.
+constexpr StartSwitch kStartSwitches[] = {
+    {"/associatef", SwitchMatch::kExact, associationSwitch},
+    {"/unassociatef", SwitchMatch::kExact, associationSwitch},
+    {"/regsilent", SwitchMatch::kExact, comRegistrationSwitch},
+    {"/unregsilent", SwitchMatch::kExact, comRegistrationSwitch},
+    {"/helpregistersilent", SwitchMatch::kContains, helpRegisterSwitch},
+    {"/helpregister", SwitchMatch::kContains, helpRegisterSwitch},
+    {"register", SwitchMatch::kClassLibrary, comRegistrationSwitch},
+    {"regserver", SwitchMatch::kClassLibrary, comRegistrationSwitch},
+    {"unregister", SwitchMatch::kClassLibrary, comRegistrationSwitch},
+    {"unregserver", SwitchMatch::kClassLibrary, comRegistrationSwitch},
+    {"embedding", SwitchMatch::kClassLibrary, nullptr},
+    {"automation", SwitchMatch::kClassLibrary, nullptr},
+};
+
+const StartSwitch* matchingSwitch(std::string_view word) {
+  const std::string lower = asciiLowerCopy(word);
+  for (const StartSwitch& s : kStartSwitches) {
+    switch (s.match) {
+      case SwitchMatch::kExact:
+        if (lower == s.word) return &s;
+        break;
+      case SwitchMatch::kContains:
+        if (lower.find(s.word) != std::string::npos) return &s;
+        break;
+      case SwitchMatch::kClassLibrary:
+        if (lower.size() > 1 && (lower[0] == '/' || lower[0] == '-') && std::string_view(lower).substr(1) == s.word)
+          return &s;
+        break;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
   StartCommandLine line;
   for (int i = 1; i < argc; ++i) {
@@ -134,14 +192,26 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
         line.batch = true;
         continue;
       }
-      if (i == 1 && (asciiEqualsNoCase(word, "/associatef") || asciiEqualsNoCase(word, "/unassociatef"))) {
-        line.shellSwitch = asciiLowerCopy(word);
-        return line;
-      }
-      if (i == 1 && (asciiEqualsNoCase(word, "/helpregister") || asciiEqualsNoCase(word, "/helpregistersilent"))) {
-        // The folder to register may follow; without it the program's own.
-        line.shellSwitch = asciiLowerCopy(word);
-        if (argc > 2 && argv[2] != nullptr) line.file = argv[2];
+      if (const StartSwitch* matched = i == 1 ? matchingSwitch(word) : nullptr) {
+        if (matched->action == nullptr) {
+          // Started for a client: the rest of the line is the object layer's.
+          line.startedByActivation = true;
+          return line;
+        }
+        line.shellSwitch = std::string(matched->word);
+        line.switchAction = matched->action;
+        // The help folder switches take the folder that follows (without
+        // it, the program's own).
+        if (matched->action == helpRegisterSwitch) {
+          std::string folder;
+          for (int k = 2; k < argc; ++k) {
+            if (argv[k] == nullptr) continue;
+            if (!folder.empty()) folder += ' ';
+            folder += argv[k];
+          }
+          if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"') folder = folder.substr(1, folder.size() - 2);
+          line.file = folder;
+        }
         return line;
       }
       if (word == "--dde-open") {
@@ -163,6 +233,8 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
   if (line.ddeOpen && line.file.empty()) line.error = "--dde-open needs a file";
   return line;
 }
+
+int runStartSwitch(const StartCommandLine& line) { return line.switchAction != nullptr ? line.switchAction(line) : 1; }
 
 std::string quotedCommandPath(std::string_view path) {
   std::string out = "\"";
@@ -218,7 +290,7 @@ int runHeadless(const StartCommandLine& line) {
       textPrinter = installViewPrinter(&*jobPrinter);
     }
     // Other programs of the user reach the run while its program pumps events.
-    AutomationServerScope automation(false);
+    AutomationServerScope automation(false, AutomationStart::kNormal, false);
     executeCommandText(text.c_str(), true);
     if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
     status = backend->errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
