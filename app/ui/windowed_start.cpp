@@ -17,6 +17,7 @@
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "app/ui/addin_dialogs.h"
+#include "app/ui/automation_windows.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/print_dialogs.h"
@@ -102,15 +103,20 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     installUpdateDialog();
     // A downloaded update is handed over before the frame exists, unless a
     // file is to run.
+    // A start for an automation client shows nothing of its own: no update
+    // offer, no splash, a hidden frame.
+    const bool byActivation = line.startedByActivation;
     const bool updateRecorded = !globalSettings().lastUpdatePath.empty();
-    if (line.file.empty() && handOverUpdate()) return 0;
+    if (line.file.empty() && !byActivation && handOverUpdate()) return 0;
     (void)gui::installThemeConditionSource(displayConditions);
     // What names the active window (the object its child shows) for the
     // commands that act on it.
     gui::installWindowNameSource();
-    showSplashWindow();
-    QCoreApplication::processEvents();
-    QThread::msleep(kSplashFirstMs);
+    if (!byActivation) {
+      showSplashWindow();
+      QCoreApplication::processEvents();
+      QThread::msleep(kSplashFirstMs);
+    }
 
     auto frame = std::make_unique<TTamrixFrame>();
     if (!frame->create()) {
@@ -134,7 +140,9 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     }
     gui::frameState().commandWindow = command;
     gui::frameState().cascade = gui::CascadeCounters{};
-    if (globalSettings().mainWindowMaximised != 0) {
+    if (byActivation) {
+      // Hidden until a client shows it.
+    } else if (globalSettings().mainWindowMaximised != 0) {
       frame->showMaximized();
     } else {
       frame->show();
@@ -154,15 +162,15 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     (void)registerWithHelpHost();
     (void)installExitAction(exitThroughFrame);
     // Other programs of the user drive the program through its Application.
-    setMainFrameShowHook([window = frame.get()](bool show) {
-      if (show) {
-        window->show();
-      } else {
-        window->hide();
-      }
+    installAutomationWindows(frame.get());
+    // A hidden program whose last client let go ends.
+    (void)installAutomationCloseAction([] {
+      (void)exitRequestHook(1);
+      ui::postToGui([] {});
     });
-    auto automation = std::make_unique<AutomationServerScope>(true);
-    scheduleFirstUpdateCheck(line.file.empty() && !updateRecorded && globalSettings().updateDays > 0);
+    auto automation = std::make_unique<AutomationServerScope>(
+        true, byActivation ? AutomationStart::kByActivation : AutomationStart::kNormal, !byActivation);
+    scheduleFirstUpdateCheck(line.file.empty() && !byActivation && !updateRecorded && globalSettings().updateDays > 0);
     app.setActivityNote(noteBusy);
     app.setBusyFilter(busyWindowFilter);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
@@ -184,7 +192,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     }
     status = QApplication::exec();
     automation.reset();
-    setMainFrameShowHook(nullptr);
+    installAutomationWindows(nullptr);
     if (ddeServed) endDdeServer();
     quitHelpHost();
     (void)installDdeNotice(nullptr);

@@ -1,0 +1,100 @@
+#include "app/automation/call_guards.h"
+
+#include <exception>
+
+#include "app/automation/application.h"
+
+#include "runtime/program_state.h"
+#include "runtime/thread_error.h"
+#include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
+
+namespace tamrix {
+namespace {
+
+sample* activeSample() {
+  workfile* page = activePage();
+  return page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
+}
+
+// Remembers the active page's current sample text; false when there is none.
+bool saveActiveSample(vstring& text) {
+  const sample* current = activeSample();
+  if (current == nullptr) return false;
+  text.assign(current->text(false));
+  return true;
+}
+
+// Puts a remembered text back into the active page's current sample. A
+// failure there (the page lost the series its condition names) is the
+// worker's business, not the caller's: it leaves no error behind.
+void restoreActiveSample(const vstring& text) {
+  sample* current = activeSample();
+  if (current == nullptr || current->text(false).view() == text.view()) return;
+  const bool pending = threadErrorPending();
+  current->setFromText(text, 0, true);
+  if (!pending) threadErrorClear();
+}
+
+}  // namespace
+
+BusyGuard::BusyGuard(bool saveSample) : previousQueue_(automationErrorQueue()) {
+  // Errors raised meanwhile go to the client, through the current object.
+  ++automationCallCount;
+  setAutomationErrorQueue(currentApplication());
+  CommandProcessorState& state = commandProcessorState();
+  if (!state.programRunning) {
+    state.programRunning = true;
+    setRunningFlag_ = true;
+  }
+  if (saveSample) savedSample_ = saveActiveSample(savedText_);
+}
+
+BusyGuard::~BusyGuard() {
+  setAutomationErrorQueue(previousQueue_);
+  --automationCallCount;
+  if (setRunningFlag_) commandProcessorState().programRunning = false;
+  if (savedSample_) restoreActiveSample(savedText_);
+}
+
+PageGuard::PageGuard(workfile* page, bool saveSample) {
+  workfile* active = activePage();
+  if (page != nullptr && active != nullptr) {
+    workbook* book = page->workbookOf();
+    workfile* target = book != nullptr ? book : page;
+    const bool already = target == active && (book == nullptr || book->currentPage() == page);
+    if (!already) {
+      previousPage_ = active;
+      book_ = book;
+      previousWorkfilePage_ = book != nullptr ? book->currentPage() : nullptr;
+      (void)setActivePage(target);
+      if (book != nullptr) book->switchToPage(page);
+      switched_ = true;
+    }
+  }
+  if (saveSample && activePage() != nullptr) savedSample_ = saveActiveSample(savedText_);
+}
+
+PageGuard::~PageGuard() {
+  if (savedSample_) restoreActiveSample(savedText_);
+  if (!switched_) return;
+  if (book_ != nullptr && previousWorkfilePage_ != nullptr) book_->switchToPage(previousWorkfilePage_);
+  (void)setActivePage(previousPage_);
+}
+
+platform::ComResult reportWorkerException(Application& application, std::string_view source) {
+  try {
+    throw;
+  } catch (const InvalidArgument& e) {
+    return application.reportError(platform::kComInvalidArgument, source, "%s", e.what());
+  } catch (const ConversionException& e) {
+    return application.reportError(platform::kComInvalidArgument, source, "%s", e.what());
+  } catch (const UnexpectedException& e) {
+    return application.reportError(platform::kComFailed, source, "%s", e.what());
+  } catch (...) {
+    return application.reportError(platform::kComFailed, source, "%s", "An unexpected exception occurred.");
+  }
+}
+
+}  // namespace tamrix
