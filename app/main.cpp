@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   }
   // A set platform (offscreen runs) counts as a display.
   const bool displayAvailable = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+  if (line.startedByActivation && !displayAvailable) return tamrix::runHeadlessActivation();
   if (tamrix::runsHeadless(line, displayAvailable) || !line.error.empty()) return tamrix::runHeadless(line);
   if (!displayAvailable) {
     std::fprintf(stderr,

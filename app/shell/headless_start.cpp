@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "app/shell/com_registration.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/help_folder.h"
+#include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
@@ -92,6 +96,23 @@ class BatchBackend final : public ui::UiBackend {
   }
   void setCursorShape(ui::CursorShape) override {}
   bool isMainFrameVisible() const override { return false; }
+  void postCall(std::function<void()> call) override {
+    ui::UiBackend::postCall(std::move(call));
+    {
+      std::lock_guard<std::mutex> guard(postedLock_);
+      posted_ = true;
+    }
+    postedSignal_.notify_one();
+  }
+  // Waits up to `ms` for a call to be posted, then runs what is queued.
+  void serveCalls(int32_t ms) {
+    {
+      std::unique_lock<std::mutex> guard(postedLock_);
+      postedSignal_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return posted_; });
+      posted_ = false;
+    }
+    pumpEvents({});
+  }
   ui::Clipboard& clipboard() override { return inner_.clipboard(); }
   bool canAskUser() const override { return false; }
 
@@ -100,6 +121,9 @@ class BatchBackend final : public ui::UiBackend {
  private:
   ui::HeadlessUiBackend inner_;
   bool errorShown_ = false;
+  std::mutex postedLock_;
+  std::condition_variable postedSignal_;
+  bool posted_ = false;
 };
 
 // The printer of a run without windows: a view printed on the printer is
@@ -294,6 +318,42 @@ int runHeadless(const StartCommandLine& line) {
     executeCommandText(text.c_str(), true);
     if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
     status = backend->errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
+  }
+  (void)installViewPrinter(previousPrinter);
+  (void)ui::installUiBackend(std::move(previous));
+  return status;
+}
+
+namespace {
+
+bool lastClientGone = false;
+
+}  // namespace
+
+int runHeadlessActivation() {
+  auto owned = std::make_unique<BatchBackend>();
+  BatchBackend* backend = owned.get();
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(owned));
+  StandardOutputPrinter printer;
+  ViewPrinter* previousPrinter = installViewPrinter(&printer);
+  int status = 0;
+  {
+    ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
+    globalSettings().defaultDataFolder.clear();
+    lastClientGone = false;
+    (void)installAutomationCloseAction([] { lastClientGone = true; });
+    AutomationServerScope automation(false, AutomationStart::kByActivation, false);
+    if (!automation.serving()) {
+      status = 1;
+    } else {
+      // Serves until the last client lets go or one runs EXIT; a client
+      // that started the program and never came ends it after a while.
+      const auto unclaimedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(kActivationWaitSeconds);
+      while (!lastClientGone && exitState() == 0) {
+        backend->serveCalls(200);
+        if (currentApplication() == nullptr && std::chrono::steady_clock::now() > unclaimedUntil) break;
+      }
+    }
   }
   (void)installViewPrinter(previousPrinter);
   (void)ui::installUiBackend(std::move(previous));

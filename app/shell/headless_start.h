@@ -52,4 +52,9 @@ bool runsHeadless(const StartCommandLine& line, bool displayAvailable);
 // Runs the line's file without windows and returns the exit status.
 int runHeadless(const StartCommandLine& line);
 
+// A start for an automation client where there is no display: serves the
+// client without windows until it lets its object go (or runs EXIT).
+inline constexpr int32_t kActivationWaitSeconds = 60;
+int runHeadlessActivation();
+
 }  // namespace tamrix
