@@ -132,6 +132,7 @@ ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, D
   const ParameterCounts counts = parameterCounts(*method);
   if (arguments.count < counts.required || arguments.count > counts.passed) return kComBadParameterCount;
   if (result != nullptr) variantInit(*result);
+  if (!failure_.empty()) return reportError(kComFailed, method->name, "%s", failure_.c_str());
   switch (dispid) {
     case kDispidShow: return show();
     case kDispidHide: return hide();

@@ -90,6 +90,10 @@ class Application final : public platform::Dispatch, public platform::SupportErr
   platform::ComResult showLog();
   platform::ComResult hideLog();
 
+  // From here on every member fails with `text` (an object made for a
+  // client by a program that could not start).
+  void failEveryCall(std::string_view text) { failure_ = std::string(text); }
+
   // Lines of the COM Automation Log while it is shown: a call ("> " and the
   // call text, black), a result ("  ok", green), an error ("  " and the
   // message, red).
@@ -104,6 +108,7 @@ class Application final : public platform::Dispatch, public platform::SupportErr
   std::atomic<int32_t> references_{0};
   std::deque<std::string> messages_;
   std::string lastErrorText_;
+  std::string failure_;
   std::unique_ptr<CoAppMessageLog> log_;
   const void* logWindow_ = nullptr;
 };

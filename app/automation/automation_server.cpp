@@ -24,6 +24,7 @@ struct ShellRegistrations {
   bool collectOutsideCalls = false;
 };
 ShellRegistrations shell;
+std::string activationFailure;
 
 uint32_t shellOwnReferences() {
   return (shell.activeCookie != 0 ? 1 : 0) + (shell.rotCookie != 0 ? 1 : 0) + (shell.locked ? 1 : 0);
@@ -79,6 +80,8 @@ void unlockAutomationObject() {
 
 void unlockAutomationApplication() { unlockAutomationObject(); }
 
+void setActivationFailure(std::string_view text) { activationFailure = std::string(text); }
+
 ComResult CoAppFactory::queryInterface(const Guid& iid, void** object) {
   if (object == nullptr) return kComNullPointer;
   if (iid == kIidUnknown || iid == kIidClassFactory) {
@@ -94,6 +97,7 @@ ComResult CoAppFactory::createInstance(Unknown* outer, const Guid& iid, void** o
   *object = nullptr;
   if (outer != nullptr) return kComNoAggregation;
   auto* made = new Application();
+  if (!activationFailure.empty()) made->failEveryCall(activationFailure);
   const ComResult asked = made->queryInterface(iid, object);
   if (comFailed(asked)) {
     delete made;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/automation/application.h"
 #include "platform/com/unknown.h"
@@ -47,6 +48,12 @@ class CoAppFactory final : public platform::ClassFactory {
   platform::ComResult createInstance(platform::Unknown* outer, const platform::Guid& iid, void** object) override;
   platform::ComResult lockServer(bool lock) override;
 };
+
+// A start for a client that cannot serve it: the objects the class object
+// makes from here on answer every call with `text` (empty: none).
+inline constexpr std::string_view kActivationFailureText =
+    "Tamrix could not be started.  Verify that Tamrix can run normally.";
+void setActivationFailure(std::string_view text);
 
 enum class AutomationStart {
   kNormal,      // the user started the program

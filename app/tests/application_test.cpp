@@ -51,7 +51,18 @@ TEST(Application, IdentityAndTheFactory) {
   EXPECT_EQ(first.invoke(99, kNoIid, 0, kDispatchMethod, none, nullptr), kComMemberNotFound);
   for (Variant& v : values) (void)variantClear(v);
 
+  // A program that could not start answers its client with that.
+  setActivationFailure(kActivationFailureText);
   CoAppFactory factory;
+  Dispatch* failed = nullptr;
+  ASSERT_EQ(factory.createInstance(nullptr, kIidDispatch, reinterpret_cast<void**>(&failed)), kComOk);
+  EXPECT_EQ(failed->invoke(kDispidShow, kNoIid, 0, kDispatchMethod, none, nullptr), kComFailed);
+  const std::optional<ErrorInfoRecord> why = comTakeErrorInfo();
+  ASSERT_TRUE(why.has_value());
+  EXPECT_EQ(why->description, kActivationFailureText);
+  EXPECT_EQ(why->source, "Show");
+  failed->release();
+  setActivationFailure("");
   EXPECT_EQ(factory.addRef(), 10u);
   EXPECT_EQ(factory.release(), 20u);
   void* made = reinterpret_cast<void*>(1);

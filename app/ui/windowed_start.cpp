@@ -2,9 +2,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -88,6 +91,34 @@ void idlePass() {
 
 }  // namespace
 
+namespace {
+
+// A start for a client whose frame could not be made: the client's object
+// answers every call with the failure, until the client lets it go.
+void serveFailedActivation() {
+  static QEventLoop* loop = nullptr;
+  QEventLoop served;
+  loop = &served;
+  (void)installAutomationCloseAction([] {
+    if (loop != nullptr) loop->quit();
+  });
+  setActivationFailure(kActivationFailureText);
+  {
+    AutomationServerScope automation(true, AutomationStart::kByActivation, false);
+    if (automation.serving()) {
+      // A client that never comes does not keep the program.
+      QTimer::singleShot(std::chrono::seconds(60), &served, [&served] {
+        if (currentApplication() == nullptr) served.quit();
+      });
+      served.exec();
+    }
+  }
+  loop = nullptr;
+  (void)installAutomationCloseAction(nullptr);
+}
+
+}  // namespace
+
 int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
   ui::qt::UiApp app(argc, argv);
   gui::installQtUiBackend();
@@ -121,6 +152,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     auto frame = std::make_unique<TTamrixFrame>();
     if (!frame->create()) {
       destroySplash();
+      // The client that started the program learns why it cannot be served.
+      if (byActivation) serveFailedActivation();
       return 1;
     }
     // The program's file types in the desktop: only what is missing.
