@@ -150,6 +150,38 @@ class StandardOutputPrinter final : public ViewPrinter {
   }
 };
 
+// A run without windows around its work: the batch backend and the
+// standard-output printer installed, the engine started, names without a
+// folder read and written in the folder the run was started from; all put
+// back at its end.
+class BatchRunScope {
+ public:
+  BatchRunScope() {
+    auto owned = std::make_unique<BatchBackend>();
+    backend_ = owned.get();
+    previous_ = ui::installUiBackend(std::move(owned));
+    previousPrinter_ = installViewPrinter(&printer_);
+    started_.emplace(StartupOptions{.startThreadPool = true, .loadSettings = true});
+    globalSettings().defaultDataFolder.clear();
+  }
+  ~BatchRunScope() {
+    started_.reset();
+    (void)installViewPrinter(previousPrinter_);
+    (void)ui::installUiBackend(std::move(previous_));
+  }
+  BatchRunScope(const BatchRunScope&) = delete;
+  BatchRunScope& operator=(const BatchRunScope&) = delete;
+
+  BatchBackend& backend() const { return *backend_; }
+
+ private:
+  BatchBackend* backend_ = nullptr;
+  std::unique_ptr<ui::UiBackend> previous_;
+  StandardOutputPrinter printer_;
+  ViewPrinter* previousPrinter_ = nullptr;
+  std::optional<ProgramStartupScope> started_;
+};
+
 }  // namespace
 
 namespace {
@@ -295,32 +327,22 @@ int runHeadless(const StartCommandLine& line) {
     std::fprintf(stderr, "tamrix: %s is neither a program (.prg) nor a workfile (.wf1)\n", line.file.c_str());
     return 1;
   }
-  auto owned = std::make_unique<BatchBackend>();
-  BatchBackend* backend = owned.get();
-  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(owned));
-  StandardOutputPrinter printer;
-  ViewPrinter* previousPrinter = installViewPrinter(&printer);
+  BatchRunScope run;
+  // A printer set up in the settings takes the place of standard output.
+  std::optional<PrintJobPrinter> jobPrinter;
+  ViewPrinter* textPrinter = nullptr;
+  if (configuredPrinter().isSetUp()) {
+    jobPrinter.emplace();
+    textPrinter = installViewPrinter(&*jobPrinter);
+  }
   int status = 0;
   {
-    ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
-    // A run without windows works in the folder it was started from: names
-    // without a folder are read and written there, not in the stored one.
-    globalSettings().defaultDataFolder.clear();
-    // A printer set up in the settings takes the place of standard output.
-    std::optional<PrintJobPrinter> jobPrinter;
-    ViewPrinter* textPrinter = nullptr;
-    if (configuredPrinter().isSetUp()) {
-      jobPrinter.emplace();
-      textPrinter = installViewPrinter(&*jobPrinter);
-    }
     // Other programs of the user reach the run while its program pumps events.
     AutomationServerScope automation(false, AutomationStart::kNormal, false);
     executeCommandText(text.c_str(), true);
     if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
-    status = backend->errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
+    status = run.backend().errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
   }
-  (void)installViewPrinter(previousPrinter);
-  (void)ui::installUiBackend(std::move(previous));
   return status;
 }
 
@@ -331,33 +353,20 @@ bool lastClientGone = false;
 }  // namespace
 
 int runHeadlessActivation() {
-  auto owned = std::make_unique<BatchBackend>();
-  BatchBackend* backend = owned.get();
-  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(owned));
-  StandardOutputPrinter printer;
-  ViewPrinter* previousPrinter = installViewPrinter(&printer);
-  int status = 0;
-  {
-    ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
-    globalSettings().defaultDataFolder.clear();
-    lastClientGone = false;
-    (void)installAutomationCloseAction([] { lastClientGone = true; });
-    AutomationServerScope automation(false, AutomationStart::kByActivation, false);
-    if (!automation.serving()) {
-      status = 1;
-    } else {
-      // Serves until the last client lets go or one runs EXIT; a client
-      // that started the program and never came ends it after a while.
-      const auto unclaimedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(kActivationWaitSeconds);
-      while (!lastClientGone && exitState() == 0) {
-        backend->serveCalls(200);
-        if (currentApplication() == nullptr && std::chrono::steady_clock::now() > unclaimedUntil) break;
-      }
-    }
+  BatchRunScope run;
+  lastClientGone = false;
+  (void)installAutomationCloseAction([] { lastClientGone = true; });
+  AutomationServerScope automation(false, AutomationStart::kByActivation, false);
+  if (!automation.serving()) return 1;
+  // Serves until the last client lets go or one runs EXIT; a client that
+  // started the program and never came ends it after a while.
+  const auto unclaimedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(kActivationWaitSeconds);
+  while (!lastClientGone && exitState() == 0) {
+    run.backend().serveCalls(200);
+    if (currentApplication() == nullptr && std::chrono::steady_clock::now() > unclaimedUntil) break;
   }
-  (void)installViewPrinter(previousPrinter);
-  (void)ui::installUiBackend(std::move(previous));
-  return status;
+  (void)installAutomationCloseAction(nullptr);
+  return 0;
 }
 
 }  // namespace tamrix
