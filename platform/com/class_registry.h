@@ -52,8 +52,8 @@ std::filesystem::path classRegistryPath();
 // The local server program named for the class; nothing when none is.
 std::optional<std::string> registeredLocalServer(const Guid& clsid);
 
-// Keys of the registration file, named by their paths ("CLSID\\{...}\\
-// LocalServer32"; names compare without regard to case) with named text
+// Keys of the registration file, named by their paths (as
+// "CLSID\\{...}\\LocalServer32"; names compare without regard to case) with named text
 // values; an empty value name is the key's default value. The readers
 // above also take what these keys say: a ProgID key's "CLSID" subkey, a
 // class's "LocalServer32" and "InprocServer32" (a path in double quotes).

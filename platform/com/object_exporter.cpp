@@ -574,8 +574,9 @@ class DispatchProxy final : public Dispatch {
   ComResult queryInterface(const Guid& iid, void** object) override {
     if (object == nullptr) return kComNullPointer;
     *object = nullptr;
-    // Only the late-bound interface crosses: the proxy has no other slots.
-    if (iid != kIidUnknown && iid != kIidDispatch) return kComNoInterface;
+    // The server answers: what it exports is always its object's Dispatch
+    // side, so a dual interface it grants is reached late-bound through the
+    // proxy.
     WireWriter fields;
     fields.u64(id_);
     fields.guid(iid);
