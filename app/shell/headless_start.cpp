@@ -13,6 +13,7 @@
 
 #include "app/automation/automation_server.h"
 #include "app/shell/com_registration.h"
+#include "app/shell/database_extensions.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/help_folder.h"
 #include "app/shell/idle_turn.h"
@@ -201,6 +202,9 @@ struct StartSwitch {
 int associationSwitch(const StartCommandLine& line) { return runAssociationSwitch(line.shellSwitch); }
 int helpRegisterSwitch(const StartCommandLine& line) { return runHelpRegisterSwitch(line.shellSwitch, line.file); }
 int comRegistrationSwitch(const StartCommandLine& line) { return runComRegistrationSwitch(line.shellSwitch); }
+int databaseExtensionSwitch(const StartCommandLine& line) {
+  return runDatabaseExtensionSwitch(line.shellSwitch, line.file);
+}
 
 // In the order they are tried.
 constexpr StartSwitch kStartSwitches[] = {
@@ -208,6 +212,10 @@ constexpr StartSwitch kStartSwitches[] = {
     {"/unassociatef", SwitchMatch::kExact, associationSwitch},
     {"/regsilent", SwitchMatch::kExact, comRegistrationSwitch},
     {"/unregsilent", SwitchMatch::kExact, comRegistrationSwitch},
+    {"/tdxadd", SwitchMatch::kExact, databaseExtensionSwitch},
+    {"/tdxaddsilent", SwitchMatch::kExact, databaseExtensionSwitch},
+    {"/tdxdrop", SwitchMatch::kExact, databaseExtensionSwitch},
+    {"/tdxdropsilent", SwitchMatch::kExact, databaseExtensionSwitch},
     {"/helpregistersilent", SwitchMatch::kContains, helpRegisterSwitch},
     {"/helpregister", SwitchMatch::kContains, helpRegisterSwitch},
     {"register", SwitchMatch::kClassLibrary, comRegistrationSwitch},
@@ -256,18 +264,19 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
         }
         line.shellSwitch = std::string(matched->word);
         line.switchAction = matched->action;
-        // The help folder switches take the folder that follows (without
-        // it, the program's own).
-        if (matched->action == helpRegisterSwitch) {
-          std::string folder;
-          for (int k = 2; k < argc; ++k) {
-            if (argv[k] == nullptr) continue;
-            if (!folder.empty()) folder += ' ';
-            folder += argv[k];
-          }
-          if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"') folder = folder.substr(1, folder.size() - 2);
-          line.file = folder;
+        // The rest of the line, joined by blanks, is the switch's: the help
+        // folder to register (without it, the program's own) without one
+        // pair of enclosing quotes, a database extension and its preferences.
+        std::string rest;
+        for (int k = 2; k < argc; ++k) {
+          if (argv[k] == nullptr) continue;
+          if (!rest.empty()) rest += ' ';
+          rest += argv[k];
         }
+        if (matched->action == helpRegisterSwitch && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+          rest = rest.substr(1, rest.size() - 2);
+        }
+        line.file = rest;
         return line;
       }
       if (word == "--dde-open") {

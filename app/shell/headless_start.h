@@ -24,8 +24,8 @@ struct StartCommandLine {
   // -Embedding or -Automation: started by the object layer for a client.
   bool startedByActivation = false;
   // A switch that does its work and ends the program ("/associatef",
-  // "/regsilent", "register", "/helpregister" (then `file` is the folder to
-  // register)...), and its action.
+  // "/regsilent", "register", "/tdxadd", "/helpregister"...), and its
+  // action; then `file` is the rest of the line.
   std::string shellSwitch;
   StartSwitchAction switchAction = nullptr;
   std::string file;                    // the first argument that is not a switch

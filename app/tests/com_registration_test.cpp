@@ -132,6 +132,7 @@ TEST(StartSwitches, OneTableOfWordsAndTheClassLibrarysForms) {
       {"/unregister", "unregister", false},    {"-UNREGSERVER", "unregserver", false},
       {"-Embedding", nullptr, true},           {"/automation", nullptr, true},
       {"/associatef", "/associatef", false},   {"x/helpregistersilentx", "/helpregistersilent", false},
+      {"/TDXADD", "/tdxadd", false},          {"/tdxdropsilent", "/tdxdropsilent", false},
       {"register", nullptr, false},  // a file of that name
   };
   for (const auto& c : cases) {
@@ -142,6 +143,9 @@ TEST(StartSwitches, OneTableOfWordsAndTheClassLibrarysForms) {
     EXPECT_EQ(line.startedByActivation, c.byActivation) << c.word;
     EXPECT_TRUE(line.error.empty()) << c.word;
   }
+  // The rest of the line is the switch's.
+  const char* add[] = {"tamrix", "/tdxadd", "Fake.Ext(name=Fake)", "server=x"};
+  EXPECT_EQ(parseStartCommandLine(4, add).file, "Fake.Ext(name=Fake) server=x");
   // Only the first word is a switch.
   const char* late[] = {"tamrix", "a.prg", "/regsilent"};
   EXPECT_TRUE(parseStartCommandLine(3, late).shellSwitch.empty());
