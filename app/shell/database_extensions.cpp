@@ -35,15 +35,11 @@ constexpr int kExtensionKindManager = 0;
 constexpr int32_t kAnswerYesToAll = 160;
 constexpr int32_t kNewTdxText = 368;
 
-// The shipped database extensions: ProgID and attribute string.
-struct ShippedExtension {
-  std::string_view progId;
-  std::string_view attributes;
-};
 constexpr ShippedExtension kShippedExtensions[] = {
     {"TdxVantor.DatabaseManager",
      "name=Vantor,description=YRD Vantor Database,type=Vantor,server=https://vantor.example/api,nocreate,readonly,"
-     "dbids,dbidlabel=Bank name,login=server|user|pass|dbid,dotnet=35"},
+     "dbids,dbidlabel=Bank name,login=server|user|pass|dbid,dotnet=35",
+     "TDX_35/libTdxVantor.so"},
 };
 
 std::string trimmed(std::string_view text) { return trimmedText(text, BlankSet::kUpToSpace); }
@@ -132,6 +128,8 @@ bool isProgIdCharacter(char c) {
 }
 
 }  // namespace
+
+std::span<const ShippedExtension> shippedExtensionComponents() { return kShippedExtensions; }
 
 bool readExtensionSlot(int32_t slot, std::string& progId, std::string& attributes) {
   progId.clear();

@@ -9,12 +9,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tamrix {
 
 inline constexpr int32_t kExtensionSlots = 10;
+
+// The database extensions that ship with the product: ProgID, attribute
+// string and library, relative to the program's folder.
+struct ShippedExtension {
+  std::string_view progId;
+  std::string_view attributes;
+  std::string_view library;
+};
+std::span<const ShippedExtension> shippedExtensionComponents();
 inline constexpr int32_t kFirstExtensionFormat = 50;
 
 // Slot 0 to 9: false for an empty one.

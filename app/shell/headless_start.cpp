@@ -13,6 +13,7 @@
 
 #include "app/automation/automation_server.h"
 #include "app/shell/com_registration.h"
+#include "app/shell/component_registration.h"
 #include "app/shell/database_extensions.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/help_folder.h"
@@ -202,6 +203,7 @@ struct StartSwitch {
 int associationSwitch(const StartCommandLine& line) { return runAssociationSwitch(line.shellSwitch); }
 int helpRegisterSwitch(const StartCommandLine& line) { return runHelpRegisterSwitch(line.shellSwitch, line.file); }
 int comRegistrationSwitch(const StartCommandLine& line) { return runComRegistrationSwitch(line.shellSwitch); }
+int componentSwitch(const StartCommandLine& line) { return runComponentRegistrationSwitch(line.shellSwitch); }
 int databaseExtensionSwitch(const StartCommandLine& line) {
   return runDatabaseExtensionSwitch(line.shellSwitch, line.file);
 }
@@ -212,6 +214,9 @@ constexpr StartSwitch kStartSwitches[] = {
     {"/unassociatef", SwitchMatch::kExact, associationSwitch},
     {"/regsilent", SwitchMatch::kExact, comRegistrationSwitch},
     {"/unregsilent", SwitchMatch::kExact, comRegistrationSwitch},
+    {"/regcom", SwitchMatch::kExact, componentSwitch},
+    {"/regcomsilent", SwitchMatch::kExact, componentSwitch},
+    {"/regcomsilent2", SwitchMatch::kExact, componentSwitch},
     {"/tdxadd", SwitchMatch::kExact, databaseExtensionSwitch},
     {"/tdxaddsilent", SwitchMatch::kExact, databaseExtensionSwitch},
     {"/tdxdrop", SwitchMatch::kExact, databaseExtensionSwitch},

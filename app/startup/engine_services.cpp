@@ -1,6 +1,7 @@
 #include "app/startup/engine_services.h"
 #include "output/table/table_print.h"
 
+#include "app/shell/component_registration.h"
 #include "app/shell/database_extensions.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/frame_commands.h"
@@ -177,6 +178,7 @@ void installEngineServices() {
   // ASSOCIATEF, UNASSOCIATEF and REASSOCIATE.
   registerAssociationCommands();
   registerDatabaseExtensionCommands();
+  registerComponentCommands();
   // The layers below the command language read the line being run through this view.
   (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);

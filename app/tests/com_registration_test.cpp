@@ -133,6 +133,7 @@ TEST(StartSwitches, OneTableOfWordsAndTheClassLibrarysForms) {
       {"-Embedding", nullptr, true},           {"/automation", nullptr, true},
       {"/associatef", "/associatef", false},   {"x/helpregistersilentx", "/helpregistersilent", false},
       {"/TDXADD", "/tdxadd", false},          {"/tdxdropsilent", "/tdxdropsilent", false},
+      {"/regcom", "/regcom", false},          {"/RegComSilent2", "/regcomsilent2", false},
       {"register", nullptr, false},  // a file of that name
   };
   for (const auto& c : cases) {

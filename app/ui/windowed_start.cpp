@@ -21,6 +21,7 @@
 #include "app/startup/program_startup.h"
 #include "app/ui/addin_dialogs.h"
 #include "app/ui/automation_windows.h"
+#include "app/ui/component_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/print_dialogs.h"
@@ -130,6 +131,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     installWindowServices();
     installMenuDialogs();
     installAddinDialogs();
+    installComponentDialogs();
     installPrintDialogs();
     installUpdateDialog();
     // A downloaded update is handed over before the frame exists, unless a
