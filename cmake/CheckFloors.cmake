@@ -36,6 +36,7 @@ set(floors
   "analysis/"
   "graph/"
   "app/"
+  "manager/"
   "updater/"
   "gui/")
 # Folders that hold no product code of the engine's order.

@@ -50,18 +50,6 @@ bool sameExtension(std::string_view a, std::string_view b) {
   return asciiEqualsNoCase(stripBetaSuffix(trimmed(a)), stripBetaSuffix(trimmed(b)));
 }
 
-// A registration text split into its ProgID and attributes.
-void splitRegistration(std::string_view text, std::string& progId, std::string& attributes) {
-  const size_t open = text.find('(');
-  if (open != std::string_view::npos && text.ends_with(")")) {
-    progId = trimmedRightText(text.substr(0, open), BlankSet::kUpToSpace);
-    attributes = std::string(text.substr(open + 1, text.size() - open - 2));
-  } else {
-    progId = std::string(text);
-    attributes.clear();
-  }
-}
-
 void report(bool silent, const char* style, const std::string& text) {
   if (!silent) (void)ui::messageBox(style, text);
 }
@@ -131,6 +119,17 @@ bool isProgIdCharacter(char c) {
 
 std::span<const ShippedExtension> shippedExtensionComponents() { return kShippedExtensions; }
 
+void splitRegistrationText(std::string_view text, std::string& progId, std::string& attributes) {
+  const size_t open = text.find('(');
+  if (open != std::string_view::npos && text.ends_with(")")) {
+    progId = trimmedRightText(text.substr(0, open), BlankSet::kUpToSpace);
+    attributes = std::string(text.substr(open + 1, text.size() - open - 2));
+  } else {
+    progId = std::string(text);
+    attributes.clear();
+  }
+}
+
 bool readExtensionSlot(int32_t slot, std::string& progId, std::string& attributes) {
   progId.clear();
   attributes.clear();
@@ -140,7 +139,7 @@ bool readExtensionSlot(int32_t slot, std::string& progId, std::string& attribute
   if (stored == kMissingText) stored.clear();
   stored = trimmed(stored);
   if (stored.empty()) return false;
-  splitRegistration(stored, progId, attributes);
+  splitRegistrationText(stored, progId, attributes);
   return !progId.empty();
 }
 
@@ -190,7 +189,7 @@ bool addDatabaseExtension(std::string_view registration, std::string_view prefer
   }
   std::string progId;
   std::string attributes;
-  splitRegistration(given, progId, attributes);
+  splitRegistrationText(given, progId, attributes);
   std::string resolved;
   const bool known = resolveProgId(progId, resolved);
   if (!known && attributes.empty()) {

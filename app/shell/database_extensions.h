@@ -27,6 +27,11 @@ struct ShippedExtension {
 std::span<const ShippedExtension> shippedExtensionComponents();
 inline constexpr int32_t kFirstExtensionFormat = 50;
 
+// A registration text split into its ProgID (without the blanks before the
+// "(") and the attributes between the first "(" and a final ")"; without
+// that the whole text is the ProgID.
+void splitRegistrationText(std::string_view text, std::string& progId, std::string& attributes);
+
 // Slot 0 to 9: false for an empty one.
 bool readExtensionSlot(int32_t slot, std::string& progId, std::string& attributes);
 std::string stripBetaSuffix(std::string_view progId);

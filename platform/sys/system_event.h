@@ -1,10 +1,8 @@
 #pragma once
 // The system's event log: error events of a source, written to the system
-// log (syslog) under the source's name with their texts. Tests install a
-// recorder that takes the events instead.
+// log (syslog) under the source's name with their texts.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +18,5 @@ struct SystemEvent {
 };
 
 void reportSystemEvent(const SystemEvent& event);
-
-// Takes the events instead of the system log (null: the log again); the one
-// it replaces.
-using SystemEventRecorder = std::function<void(const SystemEvent&)>;
-SystemEventRecorder installSystemEventRecorder(SystemEventRecorder recorder);
 
 }  // namespace tamrix::platform
