@@ -1,6 +1,7 @@
 #include "app/ui/component_dialogs.h"
 
 #include <memory>
+#include <string>
 
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
@@ -33,10 +34,26 @@ constexpr ControlTemplate kNewTdxControls[] = {
 constexpr DialogTemplate kNewTdxTemplate{"NEW_TDX", "New Database Extension", {264, 76}, "MS Shell Dlg", 8,
                                          kNewTdxControls};
 
-// Its three buttons end it with their own answers.
-class NewTdxDialog final : public gui::RequestDialog {
+// A dialog whose static texts the engine writes: they show the request's
+// texts of their ids.
+class StaticTextsDialog : public gui::RequestDialog {
  public:
   using RequestDialog::RequestDialog;
+
+ protected:
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    for (const int32_t id : {367, 368}) {
+      const std::string text = record().text(id);
+      if (!text.empty()) setItemText(id, text);
+    }
+  }
+};
+
+// Its three buttons end it with their own answers.
+class NewTdxDialog final : public StaticTextsDialog {
+ public:
+  using StaticTextsDialog::StaticTextsDialog;
 
  protected:
   void onCommand(int32_t id) override {
@@ -44,7 +61,7 @@ class NewTdxDialog final : public gui::RequestDialog {
       endWithValues(id);
       return;
     }
-    RequestDialog::onCommand(id);
+    StaticTextsDialog::onCommand(id);
   }
 };
 
@@ -55,7 +72,7 @@ void installComponentDialogs() {
     gui::registerDialogTemplate(kRegComponentsTemplate);
     gui::registerDialogTemplate(kNewTdxTemplate);
     gui::registerRequestDialog("REG_COMPONENTS", [](const ui::DialogRequest& request, QWidget* owner) {
-      return std::make_unique<gui::RequestDialog>(request, owner);
+      return std::make_unique<StaticTextsDialog>(request, owner);
     });
     gui::registerRequestDialog("NEW_TDX", [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<NewTdxDialog>(request, owner);

@@ -206,6 +206,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     auto automation = std::make_unique<AutomationServerScope>(
         true, byActivation ? AutomationStart::kByActivation : AutomationStart::kNormal, !byActivation);
     scheduleFirstUpdateCheck(line.file.empty() && !byActivation && !updateRecorded && globalSettings().updateDays > 0);
+    scheduleExtensionScan(!byActivation);
     app.setActivityNote(noteBusy);
     app.setBusyFilter(busyWindowFilter);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
