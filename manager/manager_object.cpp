@@ -178,12 +178,7 @@ ComResult CManager::getTypeInfo(uint32_t index, uint32_t, const InterfaceDescrip
 
 ComResult CManager::getIdsOfNames(const Guid&, const char16_t* const* names, uint32_t count, uint32_t,
                                   int32_t* dispids) {
-  if (count != 1 || names == nullptr || dispids == nullptr) return kComInvalidArgument;
-  std::string name;
-  for (const char16_t* c = names[0]; c != nullptr && *c != 0; ++c) name.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
-  const MethodDescription* method = findMethodByName(managerInterface(), name);
-  dispids[0] = method != nullptr ? method->dispid : -1;
-  return method != nullptr ? kComOk : kComUnknownName;
+  return idsOfNamesFromDescription(managerInterface(), names, count, dispids);
 }
 
 ComResult CManager::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, DispatchArguments& arguments,

@@ -109,20 +109,7 @@ ComResult Application::getTypeInfo(uint32_t, uint32_t, const InterfaceDescriptio
 
 ComResult Application::getIdsOfNames(const Guid&, const char16_t* const* names, uint32_t count, uint32_t,
                                      int32_t* dispids) {
-  // Names of members only; named arguments are not taken.
-  if (count > 1) return kComInvalidArgument;
-  if (count == 0 || names == nullptr || dispids == nullptr) return kComInvalidArgument;
-  std::string name;
-  for (const char16_t* c = names[0]; c != nullptr && *c != 0; ++c) {
-    if (*c > 0x7F) {
-      name.clear();
-      break;
-    }
-    name.push_back(static_cast<char>(*c));
-  }
-  const MethodDescription* method = findMethodByName(applicationInterface(), name);
-  dispids[0] = method != nullptr ? method->dispid : -1;
-  return method != nullptr ? kComOk : kComUnknownName;
+  return idsOfNamesFromDescription(applicationInterface(), names, count, dispids);
 }
 
 ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, DispatchArguments& arguments,
