@@ -271,12 +271,15 @@ TEST_F(AutomationServerTest, ActivationStartsOneHiddenProgramPerClient) {
   std::vector<pid_t> pids = applicationProcesses();
   ASSERT_EQ(pids.size(), 1u);
   started_ = pids;
+  const pid_t firstPid = pids[0];
   Dispatch* second = nullptr;
   ASSERT_EQ(createInstance(kApplicationClassId, nullptr, kIidDispatch, reinterpret_cast<void**>(&second)), kComOk);
   pids = applicationProcesses();
   ASSERT_EQ(pids.size(), 2u) << "the second client got a program of its own";
   EXPECT_NE(pids[0], pids[1]);
   started_ = pids;
+  // The table lists its entries in no particular order.
+  const pid_t secondPid = pids[0] == firstPid ? pids[1] : pids[0];
 
   EXPECT_EQ(callOn(first, u"Run", "wfcreate u 3"), kComOk);
   EXPECT_EQ(callBareOn(second, u"Show"), kComOk);
@@ -286,9 +289,8 @@ TEST_F(AutomationServerTest, ActivationStartsOneHiddenProgramPerClient) {
   // The hidden one ends with its client's release; the shown one stays.
   first->release();
   second->release();
-  const std::vector<pid_t> left = applicationProcesses();
-  EXPECT_TRUE(goneWithin(pids[0], 20000)) << "the hidden program kept running without clients";
-  EXPECT_FALSE(goneWithin(pids[1], 1500)) << "the shown program ended under its user";
+  EXPECT_TRUE(goneWithin(firstPid, 20000)) << "the hidden program kept running without clients";
+  EXPECT_FALSE(goneWithin(secondPid, 1500)) << "the shown program ended under its user";
   comUninitialise();
 }
 
