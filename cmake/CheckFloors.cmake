@@ -33,6 +33,7 @@ set(floors
   "graph/"
   "app/"
   "oledb/"
+  "manager/"
   "gui/"
   "updater/")
 # Folders that hold no product code of the engine's order.

@@ -481,4 +481,26 @@ ComResult invokeDataMethod(Application& application, int32_t dispid, DispatchArg
   return hr;
 }
 
+namespace {
+
+template <int32_t Dispid>
+ComResult servedDataMethod(Application& application, DispatchArguments& arguments, Variant* result) {
+  return invokeDataMethod(application, Dispid, arguments, result);
+}
+
+}  // namespace
+
+void registerDataMethods() {
+  registerApplicationMethod(kDispidGetSeries, servedDataMethod<kDispidGetSeries>);
+  registerApplicationMethod(kDispidPutSeries, servedDataMethod<kDispidPutSeries>);
+  registerApplicationMethod(kDispidGetGroup, servedDataMethod<kDispidGetGroup>);
+  registerApplicationMethod(kDispidGetGroupEx, servedDataMethod<kDispidGetGroupEx>);
+  registerApplicationMethod(kDispidPutGroup, servedDataMethod<kDispidPutGroup>);
+  registerApplicationMethod(kDispidListToArray, servedDataMethod<kDispidListToArray>);
+  registerApplicationMethod(kDispidArrayToList, servedDataMethod<kDispidArrayToList>);
+  registerApplicationMethod(kDispidGet, servedDataMethod<kDispidGet>);
+  registerApplicationMethod(kDispidPut, servedDataMethod<kDispidPut>);
+  registerApplicationMethod(kDispidLookup, servedDataMethod<kDispidLookup>);
+}
+
 }  // namespace tamrix

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/automation/tamrix_type_library.h"
 #include "platform/com/com_runtime.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
@@ -17,22 +18,11 @@ namespace tamrix {
 
 class Application;
 
-// The members' dispatch ids, after Show, Hide and Run.
-enum DataMethodDispid : int32_t {
-  kDispidGetSeries = 10,
-  kDispidPutSeries = 11,
-  kDispidGetGroup = 12,
-  kDispidGetGroupEx = 13,
-  kDispidPutGroup = 14,
-  kDispidListToArray = 15,
-  kDispidArrayToList = 16,
-  kDispidGet = 17,
-  kDispidPut = 18,
-  kDispidLookup = 19,
-};
-
 // The dispatch id of a member name (compared without case); -1 for none.
 int32_t dataMethodDispid(std::u16string_view name);
+// Registers the members with the Application, under the type library's
+// dispatch ids.
+void registerDataMethods();
 // Runs the member `dispid` with the arguments in the order of its
 // parameters (trailing ones may be left out); kComMemberNotFound for an id
 // that is no data member.

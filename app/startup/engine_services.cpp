@@ -1,6 +1,9 @@
 #include "app/startup/engine_services.h"
 #include "output/table/table_print.h"
 
+#include "app/automation/data_methods.h"
+#include "app/shell/component_registration.h"
+#include "app/shell/database_extensions.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/frame_commands.h"
 
@@ -176,6 +179,8 @@ void installEngineServices() {
   registerFrameCommands();
   // ASSOCIATEF, UNASSOCIATEF and REASSOCIATE.
   registerAssociationCommands();
+  registerDatabaseExtensionCommands();
+  registerComponentCommands();
   // The layers below the command language read the line being run through this view.
   (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);
@@ -245,6 +250,8 @@ void installEngineServices() {
   registerStringFunctions();
   registerEnvironmentFunctions();
   installCommandCapture();
+  // The Application's data members (GetSeries, Put, Lookup ...).
+  registerDataMethods();
   registerMatrixDeclarationCommands();
   registerMathAndDateFunctions();
   // Matrix objects apply the scalar @-functions element by element through it.

@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
-"""A client of a running program written from the object layer's wire alone
-(platform/com/com_wire.h), as the user's own programs would write one: it
-finds the program's Application in the running-object table, then puts and
-gets series through GetSeries and PutSeries and checks what comes back
-against its own values. NA crosses as an empty value and as the NA text;
-dates cross as automation dates, which this client computes with Python's
-own datetime (days since 1899-12-30).
+"""A small automation client of a running Tamrix, over the object layer's
+wire alone (standard library only): it finds the program's Application in
+the user's running-object table, or starts the program for itself as the
+object layer's activation does, and calls its members by name.
 
-usage: automation_client.py TAMRIX_PROGRAM
-Exit status 0 when every check holds.
+usage:
+  automation_client.py (--pid PID | --start PROGRAM) [--server-errors FILE]
+                       CALL...
+where each CALL is one of
+  run TEXT     show     hide     showlog     hidelog
+Each call prints one line: "Member: ok", or "Member: failed 0xHHHHHHHH",
+the error source and its description. The exit status is 0 when every
+call went as the line says it should: a call whose word ends in "-fails"
+(as "run-fails") is expected to fail.
+
+With --start the program runs with "-Embedding" for this client alone;
+its standard error goes to FILE (or is dropped), and it must end once the
+client lets its object go: the client waits for that and says so.
 """
 
-import datetime
+import argparse
+import glob
 import os
-import shutil
 import socket
 import struct
 import subprocess
@@ -21,209 +29,245 @@ import sys
 import tempfile
 import time
 
-HELLO, ADDREF, GET_IDS, INVOKE, REPLY = 1, 3, 5, 6, 100
-EMPTY, I4, R8, DATE, BSTR, ERROR, BOOL, VARIANT, ARRAY = 0, 3, 5, 7, 8, 10, 11, 12, 0x2000
-NULL_IID = b"\0" * 16
-OLE_EPOCH = datetime.datetime(1899, 12, 30)
+PROTOCOL_VERSION = 1
+KIND_HELLO, KIND_GET_IDS, KIND_INVOKE, KIND_CREATE, KIND_RELEASE, KIND_REPLY = 1, 5, 6, 7, 4, 100
+DISPATCH_METHOD = 1
+VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R4, VT_R8, VT_BSTR, VT_ERROR, VT_BOOL = 0, 1, 2, 3, 4, 5, 8, 10, 11
+APPLICATION_CLSID = "{D1D58162-191F-400B-8697-B7414B01FFCB}"
+IID_DISPATCH = "{00020400-0000-0000-C000-000000000046}"
+NO_IID = "{00000000-0000-0000-0000-000000000000}"
+ACTIVATION_WAIT_SECONDS = 30
 
 
-def ole_date(moment):
-    delta = moment - OLE_EPOCH
-    return delta.days + delta.seconds / 86400.0
+def guid_bytes(text):
+    """A GUID's 16 bytes in the wire's order: the first three fields little-endian."""
+    digits = text.strip("{}").replace("-", "")
+    raw = bytes.fromhex(digits)
+    return struct.pack("<IHH", int(digits[0:8], 16), int(digits[8:12], 16), int(digits[12:16], 16)) + raw[8:]
 
 
-def text(s):
-    units = s.encode("utf-16-le")
+def text_bytes(text):
+    units = text.encode("utf-16-le")
     return struct.pack("<I", len(units) // 2) + units
 
 
-def encode(value):
-    """A Python value as a wire variant: None empty, float, int, str,
-    datetime, or a list (a one-dimensional array of values)."""
-    if value is None:
-        return struct.pack("<H", EMPTY)
-    if isinstance(value, bool):
-        return struct.pack("<Hh", BOOL, -1 if value else 0)
-    if isinstance(value, int):
-        return struct.pack("<Hi", I4, value)
-    if isinstance(value, float):
-        return struct.pack("<Hd", R8, value)
-    if isinstance(value, str):
-        return struct.pack("<H", BSTR) + text(value)
-    if isinstance(value, datetime.datetime):
-        return struct.pack("<Hd", DATE, ole_date(value))
-    if isinstance(value, list):
-        out = struct.pack("<HBIi", ARRAY | VARIANT, 1, len(value), 0)
-        return out + b"".join(encode(v) for v in value)
-    raise TypeError(value)
-
-
 class Reader:
-    def __init__(self, data):
-        self.data, self.at = data, 0
+    def __init__(self, body):
+        self.body, self.at = body, 0
 
-    def take(self, fmt):
-        values = struct.unpack_from(fmt, self.data, self.at)
-        self.at += struct.calcsize(fmt)
-        return values[0] if len(values) == 1 else values
+    def take(self, n):
+        if self.at + n > len(self.body):
+            raise ValueError("short frame")
+        part = self.body[self.at:self.at + n]
+        self.at += n
+        return part
+
+    def u8(self):
+        return self.take(1)[0]
+
+    def u16(self):
+        return struct.unpack("<H", self.take(2))[0]
+
+    def u32(self):
+        return struct.unpack("<I", self.take(4))[0]
+
+    def i32(self):
+        return struct.unpack("<i", self.take(4))[0]
+
+    def u64(self):
+        return struct.unpack("<Q", self.take(8))[0]
 
     def text(self):
-        n = self.take("<I")
-        s = self.data[self.at:self.at + 2 * n].decode("utf-16-le")
-        self.at += 2 * n
-        return s
+        count = self.u32()
+        return self.take(2 * count).decode("utf-16-le")
 
     def variant(self):
-        vt = self.take("<H")
-        if vt & ARRAY:
-            element = vt & 0xFFF
-            dims = self.take("<B")
-            bounds = [self.take("<Ii") for _ in range(dims)]
-            count = 1
-            for c, _ in bounds:
-                count *= c
-            items = [self.scalar(element) for _ in range(count)]
-            return ("array", [c for c, _ in bounds], items)
-        return self.scalar(vt)
-
-    def scalar(self, vt):
-        if vt == VARIANT:
-            return self.variant()
-        if vt in (EMPTY, 1):
+        vt = self.u16()
+        if vt in (VT_EMPTY, VT_NULL):
             return None
-        if vt == R8:
-            return self.take("<d")
-        if vt == DATE:
-            return ("date", self.take("<d"))
-        if vt in (I4, ERROR):
-            return ("error", self.take("<i")) if vt == ERROR else self.take("<i")
-        if vt == BOOL:
-            return self.take("<h") != 0
-        if vt == BSTR:
+        if vt == VT_I2:
+            return struct.unpack("<h", self.take(2))[0]
+        if vt in (VT_I4, VT_ERROR):
+            return self.i32()
+        if vt == VT_R4:
+            return struct.unpack("<f", self.take(4))[0]
+        if vt == VT_R8:
+            return struct.unpack("<d", self.take(8))[0]
+        if vt == VT_BSTR:
             return self.text()
-        raise ValueError("type %d" % vt)
+        if vt == VT_BOOL:
+            return self.u16() != 0
+        raise ValueError("variant type %d is not read by this client" % vt)
 
 
 class Connection:
-    def __init__(self, path, object_id):
+    """One connection to an exporter; the objects it was given go with it."""
+
+    def __init__(self, path):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.sock.connect(path)
-        self.object, self.call_number = object_id, 0
-        self.send(HELLO, struct.pack("<I", 1))
+        self.call = 0
+        self.send(KIND_HELLO, struct.pack("<I", PROTOCOL_VERSION))
         kind, body = self.receive()
-        assert kind == HELLO, "no hello"
-        self.request(ADDREF, struct.pack("<Q", object_id))
+        if kind != KIND_HELLO or Reader(body).u32() != PROTOCOL_VERSION:
+            raise ConnectionError("the server speaks another protocol")
 
     def send(self, kind, body):
         self.sock.sendall(struct.pack("<IB", len(body) + 1, kind) + body)
 
     def receive(self):
-        head = self.exact(5)
+        head = self.exactly(5)
         length, kind = struct.unpack("<IB", head)
-        return kind, self.exact(length - 1)
+        return kind, self.exactly(length - 1)
 
-    def exact(self, n):
+    def exactly(self, n):
         data = b""
         while len(data) < n:
             part = self.sock.recv(n - len(data))
             if not part:
-                raise ConnectionError("closed")
+                raise ConnectionError("the server closed the connection")
             data += part
         return data
 
     def request(self, kind, fields):
-        self.call_number += 1
-        self.send(kind, struct.pack("<I", self.call_number) + fields)
-        reply_kind, body = self.receive()
-        assert reply_kind == REPLY
-        reader = Reader(body)
-        assert reader.take("<I") == self.call_number
-        return reader
+        self.call += 1
+        self.send(kind, struct.pack("<I", self.call) + fields)
+        while True:
+            reply_kind, body = self.receive()
+            reader = Reader(body)
+            if reply_kind == KIND_REPLY and reader.u32() == self.call:
+                return reader
 
-    def dispid(self, name):
-        reader = self.request(GET_IDS, struct.pack("<Q", self.object) + NULL_IID + struct.pack("<II", 0, 1) + text(name))
-        result, count = reader.take("<iI")
-        assert result == 0 and count == 1, name
-        return reader.take("<i")
+    def create_instance(self, clsid):
+        reader = self.request(KIND_CREATE, guid_bytes(clsid) + guid_bytes(IID_DISPATCH))
+        result, object_id = reader.u32(), reader.u64()
+        return result, object_id
 
-    def invoke(self, name, *arguments):
-        body = struct.pack("<Qi", self.object, self.dispid(name)) + NULL_IID + struct.pack("<IHI", 0, 1, len(arguments))
-        body += b"".join(b"\0" + encode(a) for a in arguments)
-        reader = self.request(INVOKE, body)
-        result = reader.take("<i")
-        value = reader.variant() if reader.take("<B") else None
-        for _ in range(reader.take("<I")):
+    def dispid(self, object_id, name):
+        fields = struct.pack("<Q", object_id) + guid_bytes(NO_IID) + struct.pack("<II", 0, 1) + text_bytes(name)
+        reader = self.request(KIND_GET_IDS, fields)
+        result, count = reader.u32(), reader.u32()
+        ids = [reader.i32() for _ in range(count)]
+        return result, ids[0] if ids else -1
+
+    def invoke(self, object_id, dispid, texts):
+        fields = struct.pack("<Qi", object_id, dispid) + guid_bytes(NO_IID)
+        fields += struct.pack("<IHI", 0, DISPATCH_METHOD, len(texts))
+        for text in texts:
+            fields += struct.pack("<BH", 0, VT_BSTR) + text_bytes(text)
+        reader = self.request(KIND_INVOKE, fields)
+        result = reader.u32()
+        value = reader.variant() if reader.u8() else None
+        for _ in range(reader.u32()):
             reader.variant()
         error = None
-        if reader.take("<B"):
-            error = reader.text()
+        if reader.u8():
+            description, source = reader.text(), reader.text()
+            reader.take(16)
+            error = (source, description)
         return result, value, error
 
+    def release(self, object_id):
+        self.send(KIND_RELEASE, struct.pack("<Q", object_id))
 
-def find_application(folder, pid, deadline):
-    wanted = "!Tamrix7.Application:%d" % pid
-    while time.time() < deadline:
-        if os.path.isdir(folder):
-            for name in os.listdir(folder):
-                if not (name.startswith("rot-") and name.endswith(".entry")):
-                    continue
-                with open(os.path.join(folder, name), encoding="latin-1") as f:
-                    fields = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
-                if fields.get("name") == wanted:
-                    return fields["socket"], int(fields["object"])
+    def close(self):
+        self.sock.close()
+
+
+def com_folder():
+    runtime = os.environ.get("XDG_RUNTIME_DIR")
+    if runtime:
+        return os.path.join(runtime, "tamrix-com")
+    return os.path.join(tempfile.gettempdir(), "tamrix-com-%d" % os.getuid())
+
+
+def entries():
+    found = []
+    for path in glob.glob(os.path.join(com_folder(), "*.entry")):
+        try:
+            with open(path, encoding="latin-1") as f:
+                fields = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+            found.append((fields["name"], int(fields["pid"]), fields["socket"], int(fields["object"])))
+        except (OSError, KeyError, ValueError):
+            continue
+    return found
+
+
+def attach(pid):
+    """The Application the running program registered under its process id."""
+    for name, owner, path, object_id in entries():
+        if name == "!Tamrix7.Application:%d" % pid and owner == pid:
+            return Connection(path), object_id
+    raise LookupError("no Application of process %d in the running-object table" % pid)
+
+
+def activate(program, errors):
+    """Starts the program for this client and makes its Application."""
+    server = subprocess.Popen([program, "-Embedding"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=errors)
+    until = time.monotonic() + ACTIVATION_WAIT_SECONDS
+    while time.monotonic() < until and server.poll() is None:
+        for name, owner, path, _ in entries():
+            if owner == server.pid and name == "class " + APPLICATION_CLSID:
+                link = Connection(path)
+                result, object_id = link.create_instance(APPLICATION_CLSID)
+                if result != 0:
+                    raise RuntimeError("the class object refused: 0x%08X" % result)
+                return server, link, object_id
         time.sleep(0.1)
-    raise TimeoutError("the program registered no Application")
-
-
-def check(condition, what):
-    if not condition:
-        print("FAILED:", what)
-        sys.exit(1)
+    server.kill()
+    raise TimeoutError("the program offered no class object")
 
 
 def main():
-    program = os.path.abspath(sys.argv[1])
-    home = tempfile.mkdtemp(prefix="tamrix-python-client-")
-    runtime = os.path.join(home, "run")
-    os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime,
-               XDG_DATA_HOME=os.path.join(home, "share"), TMPDIR=home, QT_QPA_PLATFORM="offscreen")
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    child = subprocess.Popen([program], cwd=home, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        path, object_id = find_application(os.path.join(runtime, "tamrix-com"), child.pid, time.time() + 60)
-        app = Connection(path, object_id)
-        check(app.invoke("Run", "wfcreate u 6")[0] == 0, "wfcreate")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    where = parser.add_mutually_exclusive_group(required=True)
+    where.add_argument("--pid", type=int)
+    where.add_argument("--start")
+    parser.add_argument("--server-errors")
+    parser.add_argument("calls", nargs="+")
+    options = parser.parse_args()
 
-        # NA: an empty element goes in; out it is empty, or the NA text.
-        mine = [1.5, None, -2.25, 1e-300]
-        check(app.invoke("PutSeries", "withna", mine)[0] == 0, "PutSeries with NA")
-        result, value, error = app.invoke("GetSeries", "withna", "1 4", 0, "")
-        check(result == 0 and value[1] == [4], "GetSeries shape: %r %r" % (value, error))
-        check(value[2] == mine, "values with NA as empty: %r" % (value[2],))
-        result, value, error = app.invoke("GetSeries", "withna", "1 4", 1, "n/a")
-        check(value[2] == [1.5, "n/a", -2.25, 1e-300], "values with NA as text: %r" % (value[2],))
-        result, value, error = app.invoke("GetSeries", "withna", "5 6", 2, "")
-        check(value[2] == [("error", -2146826246)] * 2, "NA as the spreadsheet error: %r" % (value[2],))
+    server = None
+    errors = open(options.server_errors, "wb") if options.server_errors else subprocess.DEVNULL
+    if options.start:
+        server, link, object_id = activate(options.start, errors)
+    else:
+        link, object_id = attach(options.pid)
 
-        # Dates, with times of day, as automation dates computed here.
-        moments = [datetime.datetime(1999, 12, 31), datetime.datetime(2000, 2, 29, 18, 0),
-                   datetime.datetime(2024, 7, 1, 6, 30)]
-        check(app.invoke("PutSeries", "when", moments)[0] == 0, "PutSeries dates")
-        result, value, error = app.invoke("GetSeries", "when", "1 3", 0, "")
-        check(result == 0, "GetSeries dates: %r" % error)
-        check(value[2] == [("date", ole_date(m)) for m in moments], "dates: %r" % (value[2],))
-        # A sample text that is no sample is refused with the program's text.
-        result, value, error = app.invoke("GetSeries", "when", "2001", 0, "")
-        check(result != 0 and error == "The sample string '2001' could not be parsed.", "refusal: %r" % error)
-        app.sock.close()
-    finally:
-        if child.poll() is None:
-            child.kill()
-        shutil.rmtree(home, ignore_errors=True)
-    print("ok")
+    members = {"run": "Run", "show": "Show", "hide": "Hide", "showlog": "ShowLog", "hidelog": "HideLog"}
+    as_expected = True
+    words = list(options.calls)
+    while words:
+        word = words.pop(0)
+        should_fail = word.lower().endswith("-fails")
+        member = members[word.lower().removesuffix("-fails")]
+        texts = [words.pop(0)] if member == "Run" else []
+        result, dispid = link.dispid(object_id, member)
+        if result != 0:
+            print("%s: unknown member 0x%08X" % (member, result))
+            as_expected = False
+            continue
+        result, _, error = link.invoke(object_id, dispid, texts)
+        if result == 0:
+            print("%s: ok" % member)
+        else:
+            source, description = error if error else ("", "")
+            print("%s: failed 0x%08X %s: %s" % (member, result, source, description))
+        as_expected = as_expected and (result != 0) == should_fail
+
+    link.release(object_id)
+    link.close()
+    if server is not None:
+        try:
+            status = server.wait(timeout=ACTIVATION_WAIT_SECONDS)
+            print("server: ended with status %d" % status)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            print("server: still running after its client let go")
+            as_expected = False
+    return 0 if as_expected else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

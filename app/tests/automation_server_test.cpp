@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +17,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/automation/tamrix_type_library.h"
 #include "app/tests/automation_values.h"
 #include "platform/com/bstr.h"
+#include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object_exporter.h"
 #include "platform/com/running_objects.h"
@@ -37,6 +42,33 @@ using namespace platform;
 
 const Guid kNoIid{};
 
+// The process is gone (or ended and not yet reaped).
+bool processGone(pid_t pid) {
+  if (::kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || (close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+bool goneWithin(pid_t pid, int32_t ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    if (processGone(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return processGone(pid);
+}
+
+// The processes that registered an Application under their process id.
+std::vector<pid_t> applicationProcesses() {
+  std::vector<pid_t> pids;
+  for (const RunningObjectEntry& entry : enumerateRunningObjects()) {
+    if (entry.displayName.starts_with("!Tamrix7.Application:")) pids.push_back(entry.pid);
+  }
+  return pids;
+}
+
 class AutomationServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,24 +78,43 @@ class AutomationServerTest : public ::testing::Test {
     // The client and the program share the socket folder of the user.
     fs::permissions(folder_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
+    // The class registry the program reads is the test's: the program is
+    // the Application's local server there, so activation starts it and
+    // error sources carry its ProgID.
+    previousConfig_ = std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME") : "";
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    ASSERT_TRUE(registerLocalServer(kApplicationClassId, "Tamrix.Application", programPath()));
+  }
+  static std::string programPath() { return std::string(tamrixTestBuildRoot()) + "/app/tamrix"; }
+  // The environment the program runs in, as `env` words.
+  std::vector<std::string> environment() const {
+    return {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
+            "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+            "XDG_DATA_HOME=" + (folder_ / "share").string(), "TMPDIR=" + (folder_ / "tmp").string(),
+            "XDG_RUNTIME_DIR=" + (folder_ / "run").string()};
   }
   // The built program without a display, offscreen when windowed, in the
   // work folder, with `words` after its name.
   void start(const std::vector<std::string>& words) {
-    std::vector<std::string> line = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
-                                     "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
-                                     "XDG_DATA_HOME=" + (folder_ / "share").string(),
-                                     "TMPDIR=" + (folder_ / "tmp").string(),
-                                     "XDG_RUNTIME_DIR=" + (folder_ / "run").string(),
-                                     std::string(tamrixTestBuildRoot()) + "/app/tamrix"};
+    std::vector<std::string> line = environment();
+    line.push_back(programPath());
     line.insert(line.end(), words.begin(), words.end());
     program_ = ChildProcess::start(line, (folder_ / "work").string());
     ASSERT_NE(program_, nullptr);
   }
   void TearDown() override {
     if (application_ != nullptr) application_->release();
+    for (const pid_t pid : started_) {
+      if (!processGone(pid)) ::kill(pid, SIGKILL);
+    }
+    ::unsetenv("QT_QPA_PLATFORM");
     if (program_ != nullptr) program_->kill(2000);
     ::unsetenv("XDG_RUNTIME_DIR");
+    if (previousConfig_.empty()) {
+      ::unsetenv("XDG_CONFIG_HOME");
+    } else {
+      ::setenv("XDG_CONFIG_HOME", previousConfig_.c_str(), 1);
+    }
     fs::remove_all(folder_);
   }
 
@@ -86,7 +137,14 @@ class AutomationServerTest : public ::testing::Test {
     return id;
   }
 
-  ComResult call(const char16_t* member, const std::string& text) {
+  ComResult call(const char16_t* member, const std::string& text) { return callOn(application_, member, text); }
+  ComResult callOn(Dispatch* target, const char16_t* member, const std::string& text) {
+    Dispatch* saved = std::exchange(application_, target);
+    const ComResult outcome = callOnce(member, text);
+    application_ = saved;
+    return outcome;
+  }
+  ComResult callOnce(const char16_t* member, const std::string& text) {
     Variant argument = variantOfText(text);
     DispatchArguments arguments{&argument, 1};
     Variant result;
@@ -101,6 +159,12 @@ class AutomationServerTest : public ::testing::Test {
     return outcome;
   }
 
+  ComResult callBareOn(Dispatch* target, const char16_t* member) {
+    Dispatch* saved = std::exchange(application_, target);
+    const ComResult outcome = callBare(member);
+    application_ = saved;
+    return outcome;
+  }
   ComResult callBare(const char16_t* member) {
     DispatchArguments none{nullptr, 0};
     Variant result;
@@ -112,6 +176,8 @@ class AutomationServerTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::string previousConfig_;
+  std::vector<pid_t> started_;  // programs that activation started
   std::unique_ptr<ChildProcess> program_;
   Dispatch* application_ = nullptr;
   std::optional<ErrorInfoRecord> lastError_;
@@ -129,14 +195,17 @@ TEST_F(AutomationServerTest, RunMakesObjectsAndReportsAFailedCommandToTheClient)
   ASSERT_EQ(call(u"Run", "series z = _"), kComOk);
   ASSERT_EQ(call(u"Run", "x + 1"), kComOk);
   ASSERT_EQ(call(u"Run", "series w = z - x"), kComOk) << "the joined line made no z";
+  // A declaration reads as in a program or the command window.
+  ASSERT_EQ(call(u"Run", "scalar s = @sum(x)"), kComOk);
   ASSERT_EQ(call(u"Run", "wfsave \"" + saved + "\""), kComOk);
   EXPECT_TRUE(fs::exists(saved + ".wf1")) << "the workfile made through Run was not saved";
 
   EXPECT_EQ(call(u"Run", "seriez y = 1"), kComFailed);
   const std::optional<ErrorInfoRecord> error = lastError_;
   ASSERT_TRUE(error.has_value()) << "no error information crossed";
-  EXPECT_EQ(error->description, "SERIEZ Illegal command.");
-  EXPECT_TRUE(error->source.ends_with(".Run")) << error->source;
+  // The message of the command window's entry, which Run shares.
+  EXPECT_EQ(error->description, "SERIEZ is not defined or is an illegal command in \"SERIEZ Y = 1\".");
+  EXPECT_EQ(error->source, "Tamrix.Application.Run");
   // The failure is the client's: the next Run starts clean.
   EXPECT_EQ(call(u"Run", "series y = x * 2"), kComOk);
 
@@ -321,6 +390,40 @@ TEST_F(AutomationDataTest, AClientPutsDataEstimatesAndGetsItBack) {
   fs::remove(saved);
   ASSERT_EQ(call(u"Run", "wfsave \"" + saved.string() + "\""), kComOk);
   EXPECT_TRUE(fs::exists(saved));
+}
+
+// Activation starts the registered program for each client (its class
+// object is single-use): hidden, registered under its own process id, and
+// ending once its client lets it go unless the client showed it.
+TEST_F(AutomationServerTest, ActivationStartsOneHiddenProgramPerClient) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ASSERT_FALSE(comFailed(comInitialise()));
+  Dispatch* first = nullptr;
+  ASSERT_EQ(createInstance(kApplicationClassId, nullptr, kIidDispatch, reinterpret_cast<void**>(&first)), kComOk);
+  std::vector<pid_t> pids = applicationProcesses();
+  ASSERT_EQ(pids.size(), 1u);
+  started_ = pids;
+  const pid_t firstPid = pids[0];
+  Dispatch* second = nullptr;
+  ASSERT_EQ(createInstance(kApplicationClassId, nullptr, kIidDispatch, reinterpret_cast<void**>(&second)), kComOk);
+  pids = applicationProcesses();
+  ASSERT_EQ(pids.size(), 2u) << "the second client got a program of its own";
+  EXPECT_NE(pids[0], pids[1]);
+  started_ = pids;
+  // The table lists its entries in no particular order.
+  const pid_t secondPid = pids[0] == firstPid ? pids[1] : pids[0];
+
+  EXPECT_EQ(callOn(first, u"Run", "wfcreate u 3"), kComOk);
+  EXPECT_EQ(callBareOn(second, u"Show"), kComOk);
+  EXPECT_EQ(callBareOn(second, u"Hide"), kComOk);
+  EXPECT_EQ(callBareOn(second, u"Show"), kComOk);
+
+  // The hidden one ends with its client's release; the shown one stays.
+  first->release();
+  second->release();
+  EXPECT_TRUE(goneWithin(firstPid, 20000)) << "the hidden program kept running without clients";
+  EXPECT_FALSE(goneWithin(secondPid, 1500)) << "the shown program ended under its user";
+  comUninitialise();
 }
 
 }  // namespace

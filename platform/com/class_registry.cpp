@@ -122,6 +122,80 @@ bool unregisterServerLibrary(const Guid& clsid) {
   return file.save();
 }
 
+namespace {
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// A key's value as the file keeps it: the key's path is its section, "@"
+// names the default value.
+std::string valueKey(std::string_view valueName) { return valueName.empty() ? "@" : std::string(valueName); }
+
+bool isStorableKeyPath(std::string_view path) {
+  return isStorableName(path) && path.front() != '\\' && path.back() != '\\';
+}
+
+// Text as a registered path holds it: without the double quotes around it.
+std::string unquoted(std::string text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+std::optional<std::string> keyValue(const IniFile& file, std::string_view keyPath, std::string_view valueName) {
+  return file.value(keyPath, valueKey(valueName));
+}
+
+}  // namespace
+
+bool writeClassKeyValue(std::string_view keyPath, std::string_view valueName, std::string_view data) {
+  if (!isStorableKeyPath(keyPath) || data.find_first_of("\r\n") != std::string_view::npos) return false;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return false;
+  if (!file.setValue(keyPath, valueKey(valueName), data)) return false;
+  return file.save();
+}
+
+std::optional<std::string> readClassKeyValue(std::string_view keyPath, std::string_view valueName) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return std::nullopt;
+  return keyValue(file, keyPath, valueName);
+}
+
+KeyRemoval removeClassKey(std::string_view keyPath) {
+  if (!isStorableKeyPath(keyPath)) return KeyRemoval::kFailed;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return KeyRemoval::kFailed;
+  const std::string folded = asciiLower(keyPath);
+  bool found = false;
+  for (const std::string& section : file.sectionNames()) {
+    const std::string name = asciiLower(section);
+    if (name == folded || (name.size() > folded.size() && name.starts_with(folded) && name[folded.size()] == '\\')) {
+      found = file.removeSection(section) || found;
+    }
+  }
+  if (!found) return KeyRemoval::kNotFound;
+  return file.save() ? KeyRemoval::kRemoved : KeyRemoval::kFailed;
+}
+
+std::optional<std::string> progIdFromClsid(const Guid& clsid) {
+  std::optional<std::string> progId = readClassKeyValue("CLSID\\" + guidText(clsid) + "\\ProgID", "");
+  if (progId && !progId->empty()) return progId;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return std::nullopt;
+  progId = file.value(classSection(clsid), "ProgID");
+  if (progId && progId->empty()) return std::nullopt;
+  return progId;
+}
+
 ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   if (!text.empty() && text.front() == '{') {
     const std::optional<Guid> g = parseGuid(text);
@@ -139,7 +213,8 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   }
   IniFile file(classRegistryPath());
   if (!file.load()) return kComInvalidClassString;
-  const std::optional<std::string> value = file.value(progIdSection(text), "CLSID");
+  std::optional<std::string> value = file.value(progIdSection(text), "CLSID");
+  if (!value) value = keyValue(file, std::string(text) + "\\CLSID", "");
   const std::optional<Guid> g = value ? parseGuid(*value) : std::nullopt;
   if (!g) return kComInvalidClassString;
   clsid = *g;
@@ -176,21 +251,29 @@ std::vector<std::string> knownProgIds() {
 
 namespace {
 
-std::optional<std::string> registeredServer(const Guid& clsid, std::string_view key) {
+// The server under the class's entry, else under its registration key
+// (`keyName`, the path in double quotes).
+std::optional<std::string> registeredServer(const Guid& clsid, std::string_view key, std::string_view keyName) {
   std::lock_guard<std::mutex> guard(registry().lock);
   IniFile file(classRegistryPath());
   if (!file.load()) return std::nullopt;
   std::optional<std::string> path = file.value(classSection(clsid), key);
+  if (!path || path->empty()) {
+    path = keyValue(file, "CLSID\\" + guidText(clsid) + "\\" + std::string(keyName), "");
+    if (path) path = unquoted(*path);
+  }
   if (path && path->empty()) return std::nullopt;
   return path;
 }
 
 }  // namespace
 
-std::optional<std::string> registeredServerLibrary(const Guid& clsid) { return registeredServer(clsid, "Library"); }
+std::optional<std::string> registeredServerLibrary(const Guid& clsid) {
+  return registeredServer(clsid, "Library", "InprocServer32");
+}
 
 std::optional<std::string> registeredLocalServer(const Guid& clsid) {
-  return registeredServer(clsid, "LocalServer32");
+  return registeredServer(clsid, "LocalServer32", "LocalServer32");
 }
 
 ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie, ClassObjectUse use) {
@@ -258,6 +341,7 @@ ComResult getClassObject(const Guid& clsid, const Guid& iid, void** object) {
     IniFile file(classRegistryPath());
     if (file.load()) path = file.value(classSection(clsid), "Library");
   }
+  if (!path || path->empty()) path = registeredServerLibrary(clsid);
   if (!path || path->empty()) return kComClassNotRegistered;
   const ClassObjectEntry entry = libraryEntry(*path);
   if (entry == nullptr) return kComCannotLoadLibrary;

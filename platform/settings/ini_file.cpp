@@ -256,4 +256,5 @@ bool IniFile::addSection(std::string_view section) {
   return true;
 }
 
+
 }  // namespace tamrix::platform
