@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dbengine/model/sorted_merge.h"
-#include "runtime/common/sort_int64.h"
+#include "matrix/ordering/sort_kernels.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/packed_values.h"
 
@@ -111,7 +112,8 @@ shared_buffer doubles_to_floats(const shared_buffer& doubles) {
 
 void sort_positions(shared_buffer& positions) {
   if (positions.count() < 2) return;
-  sort_int64(static_cast<int64_t*>(shared_buffer_element_at(positions, 0)), positions.count());
+  sortkernels::quicksortInBlocks(static_cast<int64_t*>(shared_buffer_element_at(positions, 0)), positions.count(),
+                                 std::less<int64_t>());
 }
 
 shared_buffer subtract_positions(const shared_buffer& a, const shared_buffer& b) {

@@ -1,11 +1,12 @@
 #include "dbengine/native/record_id_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "dbengine/model/buffer_helpers.h"
 #include "dbengine/model/sorted_merge.h"
-#include "runtime/common/sort_int64.h"
+#include "matrix/ordering/sort_kernels.h"
 
 namespace tamrix {
 namespace {
@@ -23,7 +24,7 @@ shared_buffer listOf(const std::vector<int32_t>& ids) {
 
 shared_buffer make_id_list() { return shared_buffer(4, 0); }
 
-void sort_ids(int32_t* ids, int32_t count) { sort_ascending(ids, count); }
+void sort_ids(int32_t* ids, int32_t count) { sortkernels::quicksortInBlocks(ids, count, std::less<int32_t>()); }
 
 void sort_id_list(shared_buffer& list) {
   if (list.count() < 2) return;

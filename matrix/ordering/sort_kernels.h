@@ -1,6 +1,6 @@
 #pragma once
 // The quicksort and selection shared by the engine's sorts of integers and
-// index arrays (private to the matrix engine). Median-of-three pivots,
+// index arrays and by the side libraries' sorts of record ids and positions. Median-of-three pivots,
 // explicit stacks, insertion sort of short ranges; `less` is the strict
 // order of two entries. Scans are bounded by the range as well as by their
 // sentinels, so values that compare false both ways (NaN) end in no fixed

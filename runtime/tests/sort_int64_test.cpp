@@ -1,16 +1,19 @@
-#include "runtime/common/sort_int64.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "matrix/ordering/sort_kernels.h"
+
 namespace tamrix {
 namespace {
 
+// The sort of the engine and the side libraries over 64-bit keys (record
+// positions).
 TEST(SortInt64, AgreesWithTheStandardSortOnAwkwardInputs) {
   std::mt19937_64 random(7);
   std::vector<std::vector<int64_t>> inputs = {{}, {5}, {2, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1}};
@@ -33,7 +36,7 @@ TEST(SortInt64, AgreesWithTheStandardSortOnAwkwardInputs) {
   for (const std::vector<int64_t>& input : inputs) {
     SCOPED_TRACE(input.size());
     std::vector<int64_t> sorted = input;
-    sort_int64(sorted.data(), static_cast<int32_t>(sorted.size()));
+    sortkernels::quicksortInBlocks(sorted.data(), static_cast<int32_t>(sorted.size()), std::less<int64_t>());
     std::vector<int64_t> expected = input;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted, expected);
