@@ -26,7 +26,7 @@ object* readMatrixObject(diskBuffer& record, Args... args) {
 }
 
 object* readSeries(diskBuffer& record, int32_t) {
-  auto* s = new series(serieskind::kNumeric);
+  auto* s = new series(serieskind::kNumeric, series::ForRecord{});
   (void)s->readSeriesRecord(record);
   return s;
 }

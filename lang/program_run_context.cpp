@@ -80,19 +80,43 @@ void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
   if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), level);
   if (level > logVerbosity_) return;
   hasLog_ = true;
-  log_.emplace_back(text.view());
+  appendLogLine(text.view());
 }
 
 void ProgramRunContext::logMessage(const vstring& text) {
   if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), 1);
   if (!keepsLog_) return;
   hasLog_ = true;
-  log_.emplace_back(text.view());
+  appendLogLine(text.view());
+}
+
+void ProgramRunContext::appendLogLine(std::string_view text) {
+  if (!logLines_.empty()) {
+    LogLine& last = logLines_.back();
+    const size_t start = logLines_.size() > 1 ? logLines_[logLines_.size() - 2].end : 0;
+    if (std::string_view(logText_).substr(start) == text) {
+      ++last.repeats;
+      return;
+    }
+  }
+  logText_.append(text);
+  logLines_.push_back({logText_.size(), 1});
+}
+
+std::vector<std::string> ProgramRunContext::messageLog() const {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (const LogLine& line : logLines_) {
+    for (size_t k = 0; k < line.repeats; ++k) lines.emplace_back(logText_, start, line.end - start);
+    start = line.end;
+  }
+  return lines;
 }
 
 bool ProgramRunContext::clearMessageLog() {
   if (!keepsLog_ && !hasLog_) return false;
-  log_.clear();
+  logText_.clear();
+  logLines_.clear();
   if (Program* p = runningProgram()) p->clearMessageLog();
   return true;
 }

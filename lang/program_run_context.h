@@ -148,7 +148,8 @@ class ProgramRunContext final : public ProgramRun {
   void setLogVerbosity(int32_t level) { logVerbosity_ = level; }
 
   bool hasMessageLog() const override { return hasLog_; }
-  const std::vector<std::string>& messageLog() const { return log_; }
+  // The log's lines, in the order written.
+  std::vector<std::string> messageLog() const;
   // Writes a line to the run's log (made on first use) when the verbosity admits the level.
   void logMessageAtLevel(const vstring& text, int32_t level) override;
   // Whether the run keeps a message log that plain messages go to.
@@ -202,6 +203,7 @@ class ProgramRunContext final : public ProgramRun {
   bool hasParseResult() const { return parseResult_ != nullptr; }
 
  private:
+  void appendLogLine(std::string_view text);
   // Executor steps.
   void classifyLine(int32_t index, const std::string& text);
   void parseLine(int32_t index, const std::string& text);
@@ -276,7 +278,14 @@ class ProgramRunContext final : public ProgramRun {
   int32_t logVerbosity_ = 3;
   bool hasLog_ = false;
   bool keepsLog_ = false;
-  std::vector<std::string> log_;
+  // The log's lines end to end; each entry is where a line ends and how many
+  // times in a row it was written. A loop writes the same line per statement.
+  struct LogLine {
+    size_t end = 0;
+    size_t repeats = 1;
+  };
+  std::string logText_;
+  std::vector<LogLine> logLines_;
   vstring currentLineText_;
   vstring programFolder_;
   std::array<std::string, 10> runOptions_;

@@ -65,6 +65,10 @@ bool nobject::resizeBuffer(int32_t payloadBytes) {
   return resizeZeroFill(static_cast<int64_t>(kObjectHeaderBytes) + payloadBytes);
 }
 
+bool nobject::resizeBufferForOverwrite(int32_t payloadBytes, int32_t zeroedTail) {
+  return resizeForOverwrite(static_cast<int64_t>(kObjectHeaderBytes) + payloadBytes, zeroedTail);
+}
+
 void nobject::swapStorage(nobject& other) { swapBlocks(other); }
 
 void nobject::swapHeader(nobject& other) {

@@ -57,6 +57,9 @@ class nobject : public bufferObject {
   void* allocateBuffer(int32_t payloadBytes);
   // Resizes the block keeping its contents; false (error 4) when it cannot.
   [[nodiscard]] bool resizeBuffer(int32_t payloadBytes);
+  // The same for a payload written next: only its last `zeroedTail` bytes
+  // are zeroed, the rest is left to be overwritten (resizeForOverwrite).
+  [[nodiscard]] bool resizeBufferForOverwrite(int32_t payloadBytes, int32_t zeroedTail);
   // Exchanges the blocks (header and payload) and data words of two objects.
   void swapStorage(nobject& other);
   // Exchanges only the headers of the two blocks.

@@ -1,5 +1,6 @@
 #include "runtime/buffer_object.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -70,6 +71,25 @@ bool bufferObject::resizeZeroFill(int64_t bytes) {
     return false;
   }
   if (bytes > before) std::memset(block_ + before, 0, static_cast<size_t>(bytes - before));
+  return true;
+}
+
+bool bufferObject::resizeForOverwrite(int64_t bytes, int64_t zeroedTail) {
+  const int32_t header = headerBytes();
+  if (block_ == nullptr || bytes <= header || zeroedTail < 0 || zeroedTail > bytes - header) {
+    return resizeZeroFill(bytes);
+  }
+  const int32_t before = payloadSize();
+  if (before != bytes) {
+    TamrixObjectAllocator& allocator = objectAllocator();
+    auto* fresh = static_cast<char*>(allocator.allocate(bytes));
+    if (fresh == nullptr) return false;
+    std::memcpy(fresh, block_, static_cast<size_t>(std::min(header, before)));
+    allocator.release(block_);
+    block_ = fresh;
+    data_ = dataBehindHeader(block_, header);
+  }
+  std::memset(block_ + bytes - zeroedTail, 0, static_cast<size_t>(zeroedTail));
   return true;
 }
 

@@ -49,6 +49,11 @@ class bufferObject : public object {
   // added at the end. False when no block could be had (error 4 pending); the
   // old block and its contents then stay.
   [[nodiscard]] bool resizeZeroFill(int64_t bytes);
+  // Resizes the block to `bytes` for contents written next: keeps the header
+  // and zeroes the last `zeroedTail` bytes, and leaves the bytes between as
+  // they come (no copy, no fill), to be overwritten. False as for
+  // resizeZeroFill, the old block then staying.
+  [[nodiscard]] bool resizeForOverwrite(int64_t bytes, int64_t zeroedTail);
   // The same in 4-byte entries.
   int32_t* allocateIntsZeroed(int32_t n);
   [[nodiscard]] bool resizeIntsZeroFill(int32_t n);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/baseline_timing.h"
+#include "bench/peer_timing.h"
 #include "bench/pool_start.h"
 #include "data/series/series.h"
 #include "estimation/equation/equation.h"
@@ -65,12 +66,7 @@ double rSeconds() {
   const std::string command = std::string("Rscript ") + TAMRIX_BENCH_DIR "/estimation/ls_equation_r.R " +
                               std::to_string(kObservations) + " " + std::to_string(kSeries + 1) +
                               " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return 0.0;
-  double value = 0.0;
-  const int read = std::fscanf(pipe, "%lf", &value);
-  const int status = pclose(pipe);
-  return read == 1 && status == 0 && value > 0.0 ? value : 0.0;
+  return bench::printedSeconds(command);
 }
 
 void BM_LsEquationAgainstSolver(benchmark::State& state) {

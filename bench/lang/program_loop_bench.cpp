@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/peer_timing.h"
 #include "lang/program/program.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -24,15 +25,7 @@ constexpr int32_t kIterations = 1000000;
 // The loop's two lines (the assignment and NEXT) run once per iteration.
 constexpr int32_t kLinesPerIteration = 2;
 
-constexpr const char* kScalarLoop =
-    "wfcreate(wf=z) u 1\n"
-    "!s = 0\n"
-    "for !i = 1 to 1000000\n"
-    "  !s = !s + !i\n"
-    "next\n"
-    "if !s <> 500000500000 then\n"
-    "  seterr \"wrong sum\"\n"
-    "endif\n";
+constexpr const char* kScalarLoop = bench::kScalarLoopProgram;
 
 constexpr const char* kSeriesLoop =
     "wfcreate(wf=z) u 100\n"
@@ -49,12 +42,7 @@ double pythonSeconds() {
     const std::string command =
         std::string("python3 ") + TAMRIX_BENCH_DIR "/lang/program_loop_python.py " + std::to_string(kIterations) +
         " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return 0.0;
-    double value = 0.0;
-    const int read = std::fscanf(pipe, "%lf", &value);
-    const int status = pclose(pipe);
-    return read == 1 && status == 0 && value > 0.0 ? value : 0.0;
+    return bench::printedSeconds(command);
   }();
   return seconds;
 }

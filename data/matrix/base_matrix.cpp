@@ -208,14 +208,21 @@ int64_t BaseMatrix::recordStorageBytes(int32_t rows, int32_t columns, int32_t co
   return denseMatrixBytes(columns, rows);
 }
 
-bool BaseMatrix::takeRecordShape(int32_t rows, int32_t columns, int32_t count, int16_t flags) {
+bool BaseMatrix::takeRecordShape(int32_t rows, int32_t columns, int32_t count, int16_t flags,
+                                 bool elementsFollow) {
   if (threadErrorPending()) return false;
   const int64_t bytes = recordStorageBytes(rows, columns, count);
   if (bytes < 0) {
     threadErrorSet(kDamagedFile);
     return false;
   }
-  if (!resizeBuffer(static_cast<int32_t>(bytes))) return false;
+  // What follows the elements (the table of column starts) is zeroed as a
+  // resize zeroes it; the elements themselves are about to be read.
+  const int64_t afterElements = bytes - int64_t{count} * static_cast<int64_t>(sizeof(double));
+  const bool resized = elementsFollow && afterElements >= 0
+                           ? resizeBufferForOverwrite(static_cast<int32_t>(bytes), static_cast<int32_t>(afterElements))
+                           : resizeBuffer(static_cast<int32_t>(bytes));
+  if (!resized) return false;
   useOwnElements();
   setShapeWords(rows, columns, count);
   setOrientationWord(flags);

@@ -187,8 +187,10 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // resize: a loader, not a user, sizes it. Words that do not describe the
   // class's storage (negative, a count that is not rows x columns, or n(n+1)/2
   // of a square order for symmetric matrices, a size past the limit) are
-  // error 51 and leave the object as it was.
-  [[nodiscard]] bool takeRecordShape(int32_t rows, int32_t columns, int32_t count, int16_t flags);
+  // error 51 and leave the object as it was. With `elementsFollow` the
+  // elements are left unset for the caller to write every one of them.
+  [[nodiscard]] bool takeRecordShape(int32_t rows, int32_t columns, int32_t count, int16_t flags,
+                                     bool elementsFollow = false);
   // Reads the elementCount() doubles of the record's trailing part into the
   // elements, reversed for a big-endian file, 1e-37 turned into NA. A
   // trailing part of another length is error 502 and nothing is read.

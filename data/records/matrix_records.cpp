@@ -174,16 +174,26 @@ bool BaseMatrix::readMatrixRecord(diskBuffer& record) {
     threadErrorSet(kShortRead);
     return false;
   }
-  if (!takeRecordShape(head.rows, head.columns, head.count, head.flags)) return false;
+  // The elements are left unset for the read, which writes every one of
+  // them; where it fails before it does, they are zeros, as a fresh
+  // resize would have left them, never what the storage held before.
+  if (!takeRecordShape(head.rows, head.columns, head.count, head.flags, true)) return false;
   const std::span<double> values = elementSpan();
   if (static_cast<int64_t>(values.size()) != head.count) {
+    setAllElements(0.0);
     threadErrorSet(kNotAWorkfile);
     return false;
   }
-  if (ref.type != recordtype::kSeriesCompressed && ref.type != recordtype::kSeriesSingle)
-    return readElementsFromRecord(record);
+  if (ref.type != recordtype::kSeriesCompressed && ref.type != recordtype::kSeriesSingle) {
+    if (readElementsFromRecord(record)) return true;
+    setAllElements(0.0);
+    return false;
+  }
   std::vector<uint8_t> bytes(static_cast<size_t>(ref.trailingSize));
-  if (!bytes.empty() && !file.readAt(ref.trailingPosition(), ref.trailingSize, bytes.data())) return false;
+  if (!bytes.empty() && !file.readAt(ref.trailingPosition(), ref.trailingSize, bytes.data())) {
+    setAllElements(0.0);
+    return false;
+  }
   const bool big = file.isBigEndian();
   if (ref.type == recordtype::kSeriesSingle) {
     for (size_t i = 0; i < values.size(); ++i) {

@@ -116,6 +116,11 @@ constexpr LetterCode kConversionLetters[] = {
 
 series::series(int32_t kind) : Vector(seriesShape(kind), seriesPayload(kind)) { initKind(kind); }
 
+series::series(int32_t kind, ForRecord)
+    : Vector(checkedDenseShape(1, 1), denseMatrixPayload(checkedDenseShape(1, 1))) {
+  initKind(kind);
+}
+
 series::~series() { forgetUnnamedDerived(this); }
 
 void series::initKind(int32_t kind) {

@@ -60,6 +60,11 @@ class series : public Vector, public IdentifierValues {
   // (none without a page; one for a proxy). Kinds 1, 3 and 4 have no values
   // of their own and read the page's scratch series; the others are NA.
   explicit series(int32_t kind);
+  // A series of the kind with one value for now, whose storage the read of
+  // its record sizes and fills next: the page's length of values would only
+  // be filled to be overwritten.
+  struct ForRecord {};
+  series(int32_t kind, ForRecord);
   ~series() override;
 
   // Kind 0; every value NA.

@@ -530,6 +530,29 @@ TEST_F(MatrixRecords, ShapeWordsMustDescribeTheStorage) {
   threadErrorClear();
 }
 
+// The storage is sized to the record without being filled first: whatever
+// the object held before (fewer, as many or more values), the read leaves
+// exactly the stored values, bit for bit.
+TEST_F(MatrixRecords, ReadingTakesTheRecordsLengthAndEveryValueExactly) {
+  const double stored[] = {1.0, NA, -0.0, 4.9406564584124654e-324, 1.7976931348623157e308};
+  Vector source(5, true, true);
+  setElements(source, {stored[0], stored[1], stored[2], stored[3], stored[4]});
+  const ObjRef ref = write(source);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  for (const int32_t before : {1, 5, 9}) {
+    SCOPED_TRACE(before);
+    Vector target(before, true, true);
+    target.fill(7.0);
+    diskBuffer record(file_);
+    record.openRecord(ref);
+    ASSERT_TRUE(target.readMatrixRecord(record));
+    ASSERT_EQ(target.elementCount(), 5);
+    for (int32_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(target.elements()[i]), std::bit_cast<uint64_t>(stored[i])) << i;
+    }
+  }
+}
+
 TEST_F(MatrixRecords, ATrailingPartOfAnotherLengthIsRefused) {
   Matrix m(2, 2, true);
   const ObjRef ref = write(m);

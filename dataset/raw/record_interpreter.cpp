@@ -28,8 +28,13 @@ constexpr int32_t kWideScan = 999;
 
 informat_reader installedInformatReader = nullptr;
 
+// The sets hold a few characters and are asked about every character of a
+// field: a plain loop spares a library call per character.
 bool isIn(const std::string& set, char c) {
-  return !set.empty() && std::memchr(set.data(), c, set.size()) != nullptr;
+  for (const char member : set) {
+    if (member == c) return true;
+  }
+  return false;
 }
 
 std::string withoutDoubleQuotes(std::string_view text) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -226,6 +228,37 @@ TEST(RawRecords, MissingValuesAndTheNaText) {
   EXPECT_EQ(t.text(1), "NA") << "NA in a text column is the two letters";
   ASSERT_TRUE(t.readRow());
   EXPECT_EQ(t.state(0), DsStateEmpty) << "the empty field between delimiters";
+}
+
+// Every number of a delimited file is the double nearest its decimal text,
+// as std::from_chars (correctly rounded) gives it: subnormals, 17 significant
+// digits, exponents of either case, signs, blanks and quotes around it.
+TEST(RawRecords, NumbersReadBackExactly) {
+  const char* const numbers[] = {
+      "4.9406564584124654e-324", "2.2250738585072009e-308", "2.2250738585072014E-308",
+      "1.7976931348623157e308",  "0.1",                     "0.30000000000000004",
+      "1.0000000000000002",      "9007199254740993",        "123456789012345678",
+      "1e23",                    "8.589973e9",              "-1e-5",
+      "+1.5",                    "-0.0",                    "-2.5E+3",
+      "0.000123456789012345678", "1",                       "3.141592653589793",
+  };
+  std::string bytes;
+  for (const char* n : numbers) bytes += std::string(n) + ",\" " + n + " \"\n";
+  RawTable t(bytes);
+  useCommaFields(t.layout());
+  t.read("(F,F)");
+  for (const char* n : numbers) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(t.readRow());
+    const std::string_view text(n[0] == '+' ? n + 1 : n);
+    double expected = 0;
+    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), expected).ec, std::errc());
+    for (int32_t field = 0; field < 2; ++field) {
+      ASSERT_EQ(t.state(field), DsStateValid) << field;
+      EXPECT_EQ(std::bit_cast<uint64_t>(t.number(field)), std::bit_cast<uint64_t>(expected)) << field;
+    }
+  }
+  EXPECT_FALSE(t.readRow());
 }
 
 int warnings = 0;

@@ -577,9 +577,14 @@ int32_t EqHandler::estimateLeastSquares() {
 
   std::vector<double> dependent(static_cast<size_t>(n));
   std::vector<double> resid(static_cast<size_t>(n));
+  // The rows of the regressors are copied only for a covariance that reads
+  // them: for the ordinary one they would be a second copy of the data.
   DblMatrix xm;
-  xm.allocate(n, k);
-  if (threadErrorPending()) return 1;
+  const bool regressorRows = covarianceReadsRegressorRows(n);
+  if (regressorRows) {
+    xm.allocate(n, k);
+    if (threadErrorPending()) return 1;
+  }
   auto pick = [&](const std::vector<double>& byObservation, std::vector<double>& byRow) {
     byRow.clear();
     if (byObservation.empty()) return;
@@ -592,7 +597,12 @@ int32_t EqHandler::estimateLeastSquares() {
   for (int32_t i = 0; i < n; ++i) {
     dependent[static_cast<size_t>(i)] = columns[0][rows[i]];
     resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
-    for (int32_t j = 0; j < k; ++j) xm.at(i, j) = columns[j + 1][rows[i]];
+  }
+  if (regressorRows) {
+    for (int32_t j = 0; j < k; ++j) {
+      const double* column = columns[j + 1];
+      for (int32_t i = 0; i < n; ++i) xm.at(i, j) = column[rows[i]];
+    }
   }
   storeFit(fit, n, xm, resid);
   finishLeastSquares(dependent, fit.ssr[0], resid, NA);
@@ -645,6 +655,11 @@ bool EqHandler::setupWeights() {
   return true;
 }
 
+bool EqHandler::covarianceReadsRegressorRows(int32_t n) const {
+  const int32_t choice = lsOptions_ != nullptr ? lsOptions_->covarianceChoice() : kWeightingEstimationDefault;
+  return (choice == kWeightingWhite || choice == kWeightingHac) && n > coefficientCount();
+}
+
 void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x,
                          const std::vector<double>& resid, double ssr) {
   const int32_t k = coefficientCount();
@@ -657,8 +672,7 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
   };
   // The middle of the sandwich, k x k; the ordinary covariance has none.
   std::vector<double> meat;
-  const bool robust = choice == kWeightingWhite || choice == kWeightingHac;
-  if (robust && n > k) {
+  if (covarianceReadsRegressorRows(n)) {
     meat.assign(static_cast<size_t>(k) * k, 0.0);
     // The weighted rows' scores sqrt(c) x_t times sqrt(c) e_t.
     DblMatrix scores;

@@ -588,8 +588,12 @@ class EqHandler : public BaseHandler {
   void storePageResiduals();
   void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals,
                           double jStatistic);
+  // Whether the chosen covariance is White's or HAC, which storeFit builds
+  // from the rows of the regressors; the ordinary one does not read them.
+  bool covarianceReadsRegressorRows(int32_t n) const;
   // Stores the fit's coefficients and the chosen covariance: s^2 (X'WX)^-1,
-  // White's or HAC from the rows of x (n x k) and the residuals.
+  // White's or HAC from the rows of x (n x k) and the residuals; x may be
+  // empty when covarianceReadsRegressorRows is false.
   // ssr, when given, scales the ordinary covariance in place of the fit's.
   void storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x, const std::vector<double>& resid,
                 double ssr = -1.0);

@@ -7,6 +7,10 @@
 
 #include "kernels/kernel_checks.h"
 
+// The library's own call that ends its workers; weak, so that a library
+// without it links too.
+extern "C" [[gnu::weak]] int blas_thread_shutdown_();
+
 namespace tamrix::blas {
 namespace {
 
@@ -14,8 +18,17 @@ namespace {
 // on the program's thread pool, so the library is held to the calling thread,
 // once, before any call can reach it: this object lives in the same file as
 // every wrapper, so it is linked and constructed whenever a wrapper is used.
+//
+// Lowering the count does not end the workers the library started when it
+// loaded, and each of them spins for a while before it sleeps: about a second
+// of processor time for nothing in every run. So they are ended too, through
+// the call the library itself makes before a fork (declared at the top of
+// this file); a later call that wanted more threads would start them again.
 struct SingleThreadedLibrary {
-  SingleThreadedLibrary() { openblas_set_num_threads(1); }
+  SingleThreadedLibrary() {
+    openblas_set_num_threads(1);
+    if (blas_thread_shutdown_ != nullptr) (void)blas_thread_shutdown_();
+  }
 };
 const SingleThreadedLibrary kSingleThreadedLibrary;
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -634,7 +635,17 @@ void markChanged(object* target) {
 }
 
 void reportDone(const std::string& name, const char* what) {
-  if (!pending() && statusWanted() && !name.empty()) showStatusMessage(vstring((name + what).c_str()));
+  if (pending() || !statusWanted() || name.empty()) return;
+  // Reused, and filled whole so that a text of the same length keeps its
+  // block: a loop reports once per statement.
+  static thread_local vstring text;
+  const size_t whatLength = std::strlen(what);
+  char* area = text.reserve(static_cast<int32_t>(name.size() + whatLength));
+  if (area == nullptr) return;
+  std::memcpy(area, name.data(), name.size());
+  std::memcpy(area + name.size(), what, whatLength);
+  area[name.size() + whatLength] = '\0';
+  showStatusMessage(text);
 }
 
 // The number a scalar target takes: a scalar's value, or the one element of

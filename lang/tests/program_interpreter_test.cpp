@@ -323,6 +323,26 @@ TEST_F(ProgramInterpreterTest, RunArgumentsAndStop) {
   EXPECT_EQ(scalar("R2"), -999999.0);
 }
 
+// A loop writes the same line once per statement; the log keeps every line
+// in the order written, repeats and what comes between them included.
+TEST(ProgramRunLog, RepeatedLinesAreKeptInOrder) {
+  ProgramRunContext run;
+  EXPECT_FALSE(run.hasMessageLog());
+  for (const char* line : {"!S successfully computed", "!S successfully computed", "X", "", "",
+                           "!S successfully computed", "!S successfully compute"}) {
+    run.logMessageAtLevel(vstring(line), 0);
+  }
+  EXPECT_TRUE(run.hasMessageLog());
+  EXPECT_EQ(run.messageLog(),
+            (std::vector<std::string>{"!S successfully computed", "!S successfully computed", "X", "", "",
+                                      "!S successfully computed", "!S successfully compute"}));
+  run.setLogVerbosity(1);
+  run.logMessageAtLevel(vstring("too detailed"), 2);
+  EXPECT_EQ(run.messageLog().size(), 7u);
+  EXPECT_TRUE(run.clearMessageLog());
+  EXPECT_TRUE(run.messageLog().empty());
+}
+
 TEST(RunArgumentSplit, QuotedWordsKeepTheirBlanks) {
   struct Case {
     const char* text;

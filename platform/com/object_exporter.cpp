@@ -434,6 +434,8 @@ std::unique_ptr<ObjectExporter> ObjectExporter::start(CallPoster poster, const s
 ObjectExporter::~ObjectExporter() {
   State& state = *state_;
   state.stopping = true;
+  // Wakes the acceptor's wait at once rather than at the end of its poll.
+  ::shutdown(state.listener, SHUT_RDWR);
   if (state.acceptor.joinable()) state.acceptor.join();
   std::map<uint64_t, std::shared_ptr<State::Connection>> open;
   {

@@ -1,0 +1,315 @@
+// Whole `tamrix -b` processes as a user starts them, against their peers in
+// the same run:
+//   - an empty program: the headless start and exit, and the processor time
+//     it uses over its wall time, which stays near 1 when no thread spins idle;
+//   - a program loop of a million scalar updates against the same loop as a
+//     whole Python process;
+//   - LS of a constant and 19 series on 10^6 observations of a saved
+//     workfile (the run less one that only opens it) against numpy's lstsq of
+//     the same shape timed in its process, with the run's peak memory over the
+//     160 MB of data;
+//   - opening that 168 MB workfile against reading its bytes once (cat);
+//   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
+//     read_csv of the same file timed in its process.
+// Each round runs ours and the peer one after the other; the figures are
+// medians of the rounds.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/peer_timing.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRounds = 5;
+
+struct ProcessCost {
+  double wallSeconds = 0;
+  double cpuSeconds = 0;  // user and system, of the process and its threads
+  double peakMegabytes = 0;
+  bool succeeded = false;
+};
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); }
+
+// Runs `arguments` (a program found on PATH) with its output discarded.
+ProcessCost runProcess(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ProcessCost cost;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return cost;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return cost;
+  cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  cost.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  cost.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return cost;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+std::filesystem::path writeScratch(const char* name, const std::string& text) {
+  const char* folder = std::getenv("TMPDIR");
+  const std::filesystem::path path =
+      std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp") / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+// The system's Python, which starts without the launcher scripts of a
+// per-user installation; else the first on PATH.
+std::string pythonProgram() {
+  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+std::vector<std::string> batchRun(const std::filesystem::path& program) {
+  return {TAMRIX_PROGRAM_PATH, "-b", program.string()};
+}
+
+const std::filesystem::path& emptyProgram() {
+  static const std::filesystem::path path = writeScratch("tamrix_bench_empty.prg", "\n");
+  return path;
+}
+
+void BM_EmptyBatchRun(benchmark::State& state) {
+  std::vector<double> wall;
+  std::vector<double> cpuOverWall;
+  for (auto _ : state) {
+    const ProcessCost run = runProcess(batchRun(emptyProgram()));
+    if (!run.succeeded) {
+      state.SkipWithError("the empty program failed");
+      return;
+    }
+    wall.push_back(run.wallSeconds);
+    cpuOverWall.push_back(run.cpuSeconds / run.wallSeconds);
+    state.SetIterationTime(run.wallSeconds);
+  }
+  state.counters["wall_s"] = median(wall);
+  state.counters["cpu_over_wall"] = median(cpuOverWall);
+}
+BENCHMARK(BM_EmptyBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+constexpr const char* kLoopPython =
+    "import sys\n"
+    "s = 0\n"
+    "for i in range(1, 1000001):\n"
+    "    s = s + i\n"
+    "sys.exit(0 if s == 500000500000 else 1)\n";
+
+// The loop's own time (the run less an empty run) and the whole Python
+// process; loop_over_python compares the whole processes.
+void BM_ProgramLoopAgainstPython(benchmark::State& state) {
+  const std::filesystem::path program = writeScratch("tamrix_bench_loop.prg", tamrix::bench::kScalarLoopProgram);
+  const std::filesystem::path script = writeScratch("tamrix_bench_loop.py", kLoopPython);
+  std::vector<double> ours;
+  std::vector<double> loopOnly;
+  std::vector<double> cpuOverWall;
+  std::vector<double> python;
+  for (auto _ : state) {
+    const ProcessCost empty = runProcess(batchRun(emptyProgram()));
+    const ProcessCost run = runProcess(batchRun(program));
+    if (!run.succeeded || !empty.succeeded) {
+      state.SkipWithError("the loop program failed");
+      return;
+    }
+    ours.push_back(run.wallSeconds);
+    loopOnly.push_back(run.wallSeconds - empty.wallSeconds);
+    cpuOverWall.push_back(run.cpuSeconds / run.wallSeconds);
+    state.SetIterationTime(run.wallSeconds);
+    const ProcessCost peer = runProcess({pythonProgram(), script.string()});
+    if (peer.succeeded) python.push_back(peer.wallSeconds);
+  }
+  state.counters["wall_s"] = median(ours);
+  state.counters["loop_s"] = median(loopOnly);
+  state.counters["cpu_over_wall"] = median(cpuOverWall);
+  if (!python.empty()) {
+    state.counters["python_s"] = median(python);
+    state.counters["over_python"] = median(ours) / median(python);
+  }
+}
+BENCHMARK(BM_ProgramLoopAgainstPython)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The scratch folder of these runs.
+std::filesystem::path scratchFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp");
+}
+
+// The seconds a Python snippet prints; 0 when it fails (no numpy or pandas).
+double pythonPrintedSeconds(const std::string& snippet) {
+  const std::filesystem::path script = writeScratch("tamrix_bench_peer.py", snippet);
+  const std::string command = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                              script.string() + " 2>/dev/null";
+  return tamrix::bench::printedSeconds(command);
+}
+
+constexpr int kObservations = 1000000;
+constexpr int kRegressors = 19;
+
+// The saved workfile of Y and X1..X19 (Y linear in them plus noise), made
+// once per benchmark run by the program itself.
+const std::filesystem::path& lsWorkfile() {
+  static const std::filesystem::path path = [] {
+    const std::filesystem::path file = scratchFolder() / "tamrix_bench_ls.wf1";
+    std::string text = "wfcreate(wf=bench) u " + std::to_string(kObservations) + "\nrndseed 7\nseries y = nrnd\n";
+    for (int j = 1; j <= kRegressors; ++j) {
+      text += "series x" + std::to_string(j) + " = nrnd\n";
+      text += "y = y + " + std::to_string(j) + " * x" + std::to_string(j) + "\n";
+    }
+    text += "wfsave " + file.string() + "\n";
+    const ProcessCost made = runProcess(batchRun(writeScratch("tamrix_bench_ls_make.prg", text)));
+    return made.succeeded ? file : std::filesystem::path();
+  }();
+  return path;
+}
+
+void BM_LsWholeRunAgainstNumpy(benchmark::State& state) {
+  if (lsWorkfile().empty()) {
+    state.SkipWithError("the workfile could not be made");
+    return;
+  }
+  const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + lsWorkfile().string() + "\n");
+  std::string equation = "wfopen " + lsWorkfile().string() + "\nequation e.ls y c";
+  for (int j = 1; j <= kRegressors; ++j) equation += " x" + std::to_string(j);
+  const std::filesystem::path ls = writeScratch("tamrix_bench_ls.prg", equation + "\n");
+  std::vector<double> estimation;
+  std::vector<double> peak;
+  for (auto _ : state) {
+    const ProcessCost opened = runProcess(batchRun(open));
+    const ProcessCost estimated = runProcess(batchRun(ls));
+    if (!opened.succeeded || !estimated.succeeded) {
+      state.SkipWithError("the LS program failed");
+      return;
+    }
+    estimation.push_back(std::max(estimated.wallSeconds - opened.wallSeconds, 1e-6));
+    peak.push_back(estimated.peakMegabytes);
+    state.SetIterationTime(estimation.back());
+  }
+  const double dataMegabytes = (kRegressors + 1.0) * kObservations * 8.0 / (1024.0 * 1024.0);
+  state.counters["ls_s"] = median(estimation);
+  state.counters["peak_MB"] = median(peak);
+  state.counters["peak_over_data"] = median(peak) / dataMegabytes;
+  const double numpy = pythonPrintedSeconds(
+      "import time\nimport numpy as np\n"
+      "rng = np.random.default_rng(17)\n"
+      "x = np.asfortranarray(rng.standard_normal((" + std::to_string(kObservations) + ", " +
+      std::to_string(kRegressors + 1) + ")))\n"
+      "x[:, 0] = 1.0\ny = x @ np.arange(1.0, " + std::to_string(kRegressors + 2) + ".0) + rng.standard_normal(" +
+      std::to_string(kObservations) + ")\n"
+      "t = []\nfor _ in range(3):\n    s = time.perf_counter()\n    np.linalg.lstsq(x, y, rcond=None)\n"
+      "    t.append(time.perf_counter() - s)\nprint(sorted(t)[1])\n");
+  if (numpy > 0.0) {
+    state.counters["numpy_lstsq_s"] = numpy;
+    state.counters["over_numpy_lstsq"] = median(estimation) / numpy;
+  }
+}
+BENCHMARK(BM_LsWholeRunAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+void BM_WorkfileOpenAgainstCat(benchmark::State& state) {
+  if (lsWorkfile().empty()) {
+    state.SkipWithError("the workfile could not be made");
+    return;
+  }
+  const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + lsWorkfile().string() + "\n");
+  std::vector<double> opening;
+  std::vector<double> reading;
+  for (auto _ : state) {
+    const ProcessCost empty = runProcess(batchRun(emptyProgram()));
+    const ProcessCost opened = runProcess(batchRun(open));
+    const ProcessCost cat = runProcess({"cat", lsWorkfile().string()});
+    if (!empty.succeeded || !opened.succeeded || !cat.succeeded) {
+      state.SkipWithError("the open program or cat failed");
+      return;
+    }
+    opening.push_back(std::max(opened.wallSeconds - empty.wallSeconds, 1e-6));
+    reading.push_back(cat.wallSeconds);
+    state.SetIterationTime(opening.back());
+  }
+  state.counters["open_s"] = median(opening);
+  state.counters["cat_s"] = median(reading);
+  state.counters["over_cat"] = median(opening) / median(reading);
+}
+BENCHMARK(BM_WorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A CSV file of a header and 10 numeric columns of 10^6 rows (about 100 MB):
+// signed numbers with six decimals.
+const std::filesystem::path& csvFile() {
+  static const std::filesystem::path path = [] {
+    const std::filesystem::path file = scratchFolder() / "tamrix_bench_numbers.csv";
+    std::FILE* out = std::fopen(file.string().c_str(), "w");
+    if (out == nullptr) return std::filesystem::path();
+    std::fputs("c0,c1,c2,c3,c4,c5,c6,c7,c8,c9\n", out);
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> draw(0.0, 100.0);
+    char text[32];
+    for (int row = 0; row < kObservations; ++row) {
+      for (int column = 0; column < 10; ++column) {
+        const auto done = std::to_chars(text, text + sizeof text, draw(rng), std::chars_format::fixed, 6);
+        std::fwrite(text, 1, static_cast<size_t>(done.ptr - text), out);
+        std::fputc(column == 9 ? '\n' : ',', out);
+      }
+    }
+    return std::fclose(out) == 0 ? file : std::filesystem::path();
+  }();
+  return path;
+}
+
+void BM_CsvOpenAgainstPandas(benchmark::State& state) {
+  if (csvFile().empty()) {
+    state.SkipWithError("the CSV file could not be written");
+    return;
+  }
+  const std::filesystem::path open = writeScratch("tamrix_bench_csv.prg", "wfopen " + csvFile().string() + "\n");
+  std::vector<double> opening;
+  for (auto _ : state) {
+    const ProcessCost empty = runProcess(batchRun(emptyProgram()));
+    const ProcessCost opened = runProcess(batchRun(open));
+    if (!empty.succeeded || !opened.succeeded) {
+      state.SkipWithError("the CSV program failed");
+      return;
+    }
+    opening.push_back(std::max(opened.wallSeconds - empty.wallSeconds, 1e-6));
+    state.SetIterationTime(opening.back());
+  }
+  state.counters["open_s"] = median(opening);
+  const double pandas = pythonPrintedSeconds(
+      "import time\nimport pandas\nt = []\nfor _ in range(3):\n    s = time.perf_counter()\n"
+      "    pandas.read_csv(\"" + csvFile().string() + "\")\n    t.append(time.perf_counter() - s)\n"
+      "print(sorted(t)[1])\n");
+  if (pandas > 0.0) {
+    state.counters["pandas_s"] = pandas;
+    state.counters["over_pandas"] = median(opening) / pandas;
+  }
+}
+BENCHMARK(BM_CsvOpenAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+}  // namespace
