@@ -1,6 +1,8 @@
 #include "app/startup/engine_services.h"
 #include "output/table/table_print.h"
 
+#include "app/automation/r_automation.h"
+#include "app/automation/xlink_commands.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/frame_commands.h"
 
@@ -175,6 +177,9 @@ void installEngineServices() {
   registerFrameCommands();
   // ASSOCIATEF, UNASSOCIATEF and REASSOCIATE.
   registerAssociationCommands();
+  // XOPEN, XRUN, ... and the R link they open.
+  installExternalLinkCommands();
+  installRLink();
   // The layers below the command language read the line being run through this view.
   (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);

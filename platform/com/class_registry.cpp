@@ -29,7 +29,16 @@ struct Registry {
   uint32_t nextCookie = 1;
   // Server libraries by path, loaded once and kept.
   std::map<std::string, void*> libraries;
+  // ProgIDs of classes this process serves itself, by their upper case.
+  std::map<std::string, Guid> processProgIds;
 };
+
+std::string upperKey(std::string_view text) {
+  std::string key(text);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
 
 Registry& registry() {
   static Registry* r = new Registry;  // lives to process exit, with the libraries it loaded
@@ -120,6 +129,11 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   }
   if (!isStorableName(text)) return kComInvalidClassString;
   std::lock_guard<std::mutex> guard(registry().lock);
+  const auto own = registry().processProgIds.find(upperKey(text));
+  if (own != registry().processProgIds.end()) {
+    clsid = own->second;
+    return kComOk;
+  }
   IniFile file(classRegistryPath());
   if (!file.load()) return kComInvalidClassString;
   const std::optional<std::string> value = file.value(progIdSection(text), "CLSID");
@@ -127,6 +141,16 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   if (!g) return kComInvalidClassString;
   clsid = *g;
   return kComOk;
+}
+
+void registerProcessProgId(std::string_view progId, const Guid& clsid) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  registry().processProgIds[upperKey(progId)] = clsid;
+}
+
+void revokeProcessProgId(std::string_view progId) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  registry().processProgIds.erase(upperKey(progId));
 }
 
 namespace {

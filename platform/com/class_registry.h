@@ -57,6 +57,12 @@ std::optional<std::string> registeredLocalServer(const Guid& clsid);
 // class.
 ComResult clsidFromProgId(std::string_view text, Guid& clsid);
 
+// A ProgID for a class this process serves (registerClassObject), known to
+// clsidFromProgId in this process only and before the registry file; the
+// user's file is not written.
+void registerProcessProgId(std::string_view progId, const Guid& clsid);
+void revokeProcessProgId(std::string_view progId);
+
 // The library that the registry file names for the class; nothing when the
 // file names none or cannot be read.
 std::optional<std::string> registeredServerLibrary(const Guid& clsid);

@@ -26,6 +26,10 @@ class ChildProcess {
   // "/"), in `folder` when one is given. Null when it could not be started.
   static std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
                                              std::string_view folder = {});
+  // As start, with standard input on the null device and standard output
+  // and error both written to `outputFd` (a pipe the caller reads).
+  static std::unique_ptr<ChildProcess> startWithOutput(const std::vector<std::string>& arguments,
+                                                       std::string_view folder, int outputFd);
 
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
