@@ -17,9 +17,6 @@ using namespace platform;
 Application* theApplication = nullptr;
 MainFrameShowHook showHook;
 
-// The interface the members are reached through.
-constexpr Guid kIidApplication = guidOf("{6C6D8FC7-907E-44A8-BE67-E0CF963C2427}");
-
 // The source of a member's error information: the ProgID and the member.
 std::string errorSource(std::string_view method) {
   return std::string(kApplicationProgId) + "." + std::string(method);

@@ -25,6 +25,9 @@ enum ApplicationDispid : int32_t {
 // The ProgID that error sources begin with.
 inline constexpr std::string_view kApplicationProgId = "Tamrix.Application";
 inline constexpr std::string_view kBusyText = "Tamrix is currently busy.";
+// The interface the members are reached through: the identifier of the
+// error information the members leave.
+inline constexpr platform::Guid kIidApplication = platform::guidOf("{6C6D8FC7-907E-44A8-BE67-E0CF963C2427}");
 
 class Application final : public platform::Dispatch, public platform::SupportErrorInfo, public AutomationErrorQueue {
  public:
