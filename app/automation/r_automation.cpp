@@ -327,6 +327,12 @@ bool RAutomation::evaluate(std::string_view expression, Variant& result, std::st
   return true;
 }
 
+bool RAutomation::setSymbol(std::string_view name, const Variant& value) {
+  if (connector_ == nullptr) return false;
+  const CallText symbol(name);
+  return connector_->setSymbol(symbol.get(), value) == kComOk;
+}
+
 bool RAutomation::execute(std::string_view expression, std::string_view context, bool quiet) {
   if (connector_ == nullptr) return false;
   ComResult r;
@@ -363,7 +369,27 @@ void RAutomation::CleanupTempObjects(std::vector<std::string>& names) {
   names.clear();
 }
 
+namespace {
+
+// A name R reads as one name: a letter, or a full stop not followed by a
+// digit, then letters, digits, full stops and underscores. The names XPUT
+// makes go into R expressions, so anything else could be read as code.
+bool isSyntacticRName(std::string_view name) {
+  if (name.empty()) return false;
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!letter(name[0]) && name[0] != '.') return false;
+  if (name[0] == '.' && name.size() > 1 && digit(name[1])) return false;
+  for (const char c : name)
+    if (!letter(c) && !digit(c) && c != '.' && c != '_') return false;
+  return true;
+}
+
+}  // namespace
+
 bool RAutomation::ObjectNameIsValid(std::string_view name, bool& exists) {
+  exists = false;
+  if (!isSyntacticRName(name)) return false;
   if (objectExists(name)) {
     exists = true;
     return true;

@@ -86,6 +86,8 @@ class RAutomation final : public IXAutomation, public ExternalConnection {
   bool isList(std::string_view x, bool allowDataFrame);
   bool rAttribute(std::string_view x, std::string_view a, platform::Variant& result);
 
+  // The connector's assignment of a value to an R name; false on R's refusal.
+  bool setSymbol(std::string_view name, const platform::Variant& value);
   // A symbol assignment with the steps that follow it (XPUT).
   bool assignSymbol(std::string_view name, const platform::Variant& value, bool isDate, bool unlist);
   static bool datesToText(platform::Variant& value);

@@ -258,7 +258,6 @@ bool IXAutomation::isTransferable(const object& o) {
 
 bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects, series_list* group,
                                      objectList& results) {
-  (void)results;
   workfile* page = activePage();
   command reader(vtext(text));
   while (!threadErrorPending()) {
@@ -299,8 +298,27 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
       }
       continue;
     }
-    // Names nothing in the page: an expression of the page's data.
-    failWith(2225, "", token);
+    // Names nothing in the page: a group specification (series
+    // expressions such as log(x) or x(-1)), whose temporary group the
+    // caller frees with the other results.
+    series_list read(30);
+    if (page != nullptr) (void)read.addSpecList(vtext(upper), false, true, 1, false, false);
+    if (page == nullptr || threadErrorPending() || read.count() == 0) {
+      threadErrorClear();
+      failWith(2225, "", token);
+      continue;
+    }
+    // Lags and leads become shifted copies, so that the values sent are
+    // the ones the expression names.
+    auto* spec = new series_list(read, true);
+    for (int32_t m = 0; m < spec->count() && m < read.count(); ++m) spec->setMemberText(m, read.memberText(m));
+    (void)results.insert(spec);
+    for (int32_t m = 0; m < spec->count(); ++m) {
+      nobject* member = spec->memberAt(m);
+      if (member == nullptr || !isAnySeries(member->typeCode())) continue;
+      (void)objects.insert(member);
+      if (group != nullptr) (void)group->addMember(member, 0, false, -1, false, nullptr);
+    }
   }
   return !threadErrorPending();
 }

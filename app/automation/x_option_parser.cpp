@@ -79,6 +79,12 @@ void XOptionParser::parseKeywords(std::string_view words) {
   keywordsFound_.clear();
   for (const std::string& word : lowerTokens(words)) allowedKeywords_.push_back("@" + word);
 
+  // Without keywords the text stays as typed: XRUN hands it to the outside
+  // program, where blanks inside its own quotes matter.
+  if (allowedKeywords_.empty()) {
+    rewind();
+    return;
+  }
   std::string plain;
   std::string pending;
   std::string pendingValue;
