@@ -30,7 +30,8 @@ class CallText {
   ~CallText() { platform::bstrFree(text_); }
   CallText(const CallText&) = delete;
   CallText& operator=(const CallText&) = delete;
-  const char16_t* get() const { return text_ != nullptr ? text_ : u""; }
+  // A null string is the empty one.
+  const char16_t* get() const { return text_; }
 
  private:
   platform::Bstr text_;
