@@ -137,6 +137,9 @@ void IXAutomation::showLog(bool show) {
     theLog = new XMessageLog(this);
     theLog->openWindow();
     writeVersionHeader();
+  } else if (theLog != nullptr && show && !theLog->hasWindow()) {
+    // The user closed the window of a shown log: showing it opens it again.
+    theLog->openWindow();
   } else if (theLog != nullptr && !show) {
     XMessageLog* log = theLog;
     theLog = nullptr;
@@ -340,6 +343,7 @@ XMessageLog::XMessageLog(IXAutomation* link) : link_(link) {
 
 XMessageLog::~XMessageLog() {
   if (theLog == this) theLog = nullptr;
+  closeWindow();
 }
 
 void XMessageLog::openWindow() {
