@@ -255,12 +255,15 @@ bool RAutomation::objectNames(std::string& out) {
   return true;
 }
 
+bool RAutomation::requireLive() {
+  if (!requireOpen(true)) return false;
+  if (isAlive()) return true;
+  threadErrorSetWithTexts(2294, vstring("R"), vstring());
+  return false;
+}
+
 void RAutomation::runCommand(XOptionParser& parser) {
-  if (!requireOpen(true)) return;
-  if (!isAlive()) {
-    threadErrorSetWithTexts(2294, vstring("R"), vstring());
-    return;
-  }
+  if (!requireLive()) return;
   const std::string commandText(parser.view());
   echoCommand("> " + commandText);
   if (trimmedText(commandText, BlankSet::kUpToSpaceOrDelete).empty()) {

@@ -69,6 +69,8 @@ class RAutomation final : public IXAutomation, public ExternalConnection {
   bool objectNames(std::string& out) override;
 
   bool requireOpen(bool report);
+  // requireOpen, and an R that still answers (else error 2294).
+  bool requireLive();
   bool evaluate(std::string_view expression, platform::Variant& result, std::string_view context, bool quiet,
                 bool wrap);
   bool execute(std::string_view expression, std::string_view context, bool quiet);

@@ -428,6 +428,12 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
   return true;
 }
 
+workbook* openWorkbookNamed(std::string_view name) {
+  for (workbook* b : openWorkbooks())
+    if (b != nullptr && asciiEqualsNoCase(b->name(), name)) return b;
+  return nullptr;
+}
+
 int32_t typeCodeOfWord(const std::string& word) {
   static const char* const words[] = {"auto", "scalar", "string", "series", "alpha",
                                       "vector", "coef", "svector", "matrix", "sym"};
@@ -439,11 +445,7 @@ int32_t typeCodeOfWord(const std::string& word) {
 }  // namespace
 
 void RAutomation::getObjects(XOptionParser& parser) {
-  if (!requireOpen(true)) return;
-  if (!isAlive()) {
-    threadErrorSetWithTexts(2294, vstring("R"), vstring());
-    return;
-  }
+  if (!requireLive()) return;
   echoCommand("> " + std::string(parser.view()));
   parser.parseOptions("name type wf page mode fdata fmap fmode", true);
   parser.parseKeywords("smpl");
@@ -527,9 +529,7 @@ void RAutomation::getObjects(XOptionParser& parser) {
     }
     s.book = nullptr;
     s.page = nullptr;
-    for (workbook* b : openWorkbooks()) {
-      if (b != nullptr && asciiEqualsNoCase(b->name(), s.workfileName)) s.book = b;
-    }
+    s.book = openWorkbookNamed(s.workfileName);
     if (s.book != nullptr) {
       s.page = s.book->currentPage();
     } else {
@@ -737,11 +737,7 @@ std::string frequencyLetters(const workfile& page) {
 }  // namespace
 
 void RAutomation::putObjects(XOptionParser& parser) {
-  if (!requireOpen(true)) return;
-  if (!isAlive()) {
-    threadErrorSetWithTexts(2294, vstring("R"), vstring());
-    return;
-  }
+  if (!requireLive()) return;
   echoCommand("> " + std::string(parser.view()));
   parser.parseKeywords("drop smpl");
   parser.parseOptions("rtype name mode wf page map", true);
@@ -768,10 +764,7 @@ void RAutomation::putObjects(XOptionParser& parser) {
   workfile* page = activePage();
   workbook* book = page != nullptr ? page->workbookOf() : nullptr;
   if (parser.hasOption("wf", false)) {
-    book = nullptr;
-    for (workbook* b : openWorkbooks()) {
-      if (b != nullptr && asciiEqualsNoCase(b->name(), parser.optionValue("wf"))) book = b;
-    }
+    book = openWorkbookNamed(parser.optionValue("wf"));
     if (book == nullptr) {
       failWith(2214, parser.optionValue("wf"), "");
       return;

@@ -126,10 +126,8 @@ void IXAutomation::setLogVisibility(XOptionParser& parser) {
 }
 
 bool IXAutomation::isLogWindow(const gui::TBaseWindow* window) {
-  (void)window;
-  // The window side answers for its own windows (xlog_window.cpp); the
-  // engine only knows whether a shown log exists.
-  return theLog != nullptr && theLog->hasWindow() && window != nullptr;
+  return theLog != nullptr && theLog->hasWindow() && window != nullptr && windowHooks.shows != nullptr &&
+         windowHooks.shows(*theLog, window);
 }
 
 void IXAutomation::showLog(bool show) {
@@ -262,6 +260,30 @@ bool IXAutomation::isTransferable(const object& o) {
 bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects, series_list* group,
                                      objectList& results) {
   workfile* page = activePage();
+  const auto take = [&](nobject* o) {
+    (void)objects.insert(o);
+    if (group != nullptr && isAnySeries(o->typeCode())) (void)group->addMember(o, 0, false, -1, false, nullptr);
+  };
+  // A group specification (series expressions such as log(x) or x(-1), or
+  // a sample, which stands for its dummy series) read into a temporary
+  // group that the caller frees with the other results; lags and leads
+  // become shifted copies, so that the values sent are the ones named.
+  const auto takeSpecification = [&](const std::string& spec) {
+    series_list read(30);
+    if (page != nullptr) (void)read.addSpecList(vtext(spec), false, true, 1, false, false);
+    if (page == nullptr || threadErrorPending() || read.count() == 0) {
+      threadErrorClear();
+      return false;
+    }
+    auto* made = new series_list(read, true);
+    for (int32_t m = 0; m < made->count() && m < read.count(); ++m) made->setMemberText(m, read.memberText(m));
+    (void)results.insert(made);
+    for (int32_t m = 0; m < made->count(); ++m) {
+      nobject* member = made->memberAt(m);
+      if (member != nullptr && isAnySeries(member->typeCode())) take(member);
+    }
+    return true;
+  };
   command reader(vtext(text));
   while (!threadErrorPending()) {
     const std::string token(reader.nextToken().view());
@@ -274,25 +296,24 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
       } else if (nobject* named = page->findObject(vtext(upper), typecode::kAny, false)) {
         (void)matched.insert(named);
       }
+      threadErrorClear();
     }
     if (matched.count() > 0) {
       bool tookOne = false;
       for (int32_t i = 0; i < matched.count(); ++i) {
-        object* o = matched.at(i);
+        auto* o = static_cast<nobject*>(matched.at(i));
         if (o == nullptr || !isTransferable(*o)) continue;
         tookOne = true;
         if (o->typeCode() == typecode::kGroup) {
           const auto* members = dynamic_cast<const var_list*>(o);
           for (int32_t m = 0; members != nullptr && m < members->count(); ++m) {
             nobject* member = members->memberAt(m);
-            if (member == nullptr || !isAnySeries(member->typeCode())) continue;
-            (void)objects.insert(member);
-            if (group != nullptr) (void)group->addMember(member, 0, false, -1, false, nullptr);
+            if (member != nullptr && isAnySeries(member->typeCode())) take(member);
           }
+        } else if (o->typeCode() == typecode::kSample) {
+          (void)takeSpecification(o->name());
         } else {
-          (void)objects.insert(o);
-          if (group != nullptr && isAnySeries(o->typeCode()))
-            (void)group->addMember(static_cast<nobject*>(o), 0, false, -1, false, nullptr);
+          take(o);
         }
       }
       if (!tookOne) {
@@ -301,27 +322,8 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
       }
       continue;
     }
-    // Names nothing in the page: a group specification (series
-    // expressions such as log(x) or x(-1)), whose temporary group the
-    // caller frees with the other results.
-    series_list read(30);
-    if (page != nullptr) (void)read.addSpecList(vtext(upper), false, true, 1, false, false);
-    if (page == nullptr || threadErrorPending() || read.count() == 0) {
-      threadErrorClear();
-      failWith(2225, "", token);
-      continue;
-    }
-    // Lags and leads become shifted copies, so that the values sent are
-    // the ones the expression names.
-    auto* spec = new series_list(read, true);
-    for (int32_t m = 0; m < spec->count() && m < read.count(); ++m) spec->setMemberText(m, read.memberText(m));
-    (void)results.insert(spec);
-    for (int32_t m = 0; m < spec->count(); ++m) {
-      nobject* member = spec->memberAt(m);
-      if (member == nullptr || !isAnySeries(member->typeCode())) continue;
-      (void)objects.insert(member);
-      if (group != nullptr) (void)group->addMember(member, 0, false, -1, false, nullptr);
-    }
+    // Names nothing in the page: an expression of the page's data.
+    if (!takeSpecification(upper)) failWith(2225, "", token);
   }
   return !threadErrorPending();
 }

@@ -92,6 +92,8 @@ struct XLogWindowHooks {
   bool (*open)(XMessageLog& log, std::string_view title) = nullptr;
   void (*close)(XMessageLog& log) = nullptr;
   void (*markClosed)(XMessageLog& log) = nullptr;
+  // Whether the window is the one that shows the log.
+  bool (*shows)(const XMessageLog& log, const gui::TBaseWindow* window) = nullptr;
 };
 XLogWindowHooks installXLogWindowHooks(XLogWindowHooks hooks);
 

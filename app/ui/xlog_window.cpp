@@ -62,8 +62,14 @@ void markXLogClosed(XMessageLog& log) {
   if (found != windows().end() && !found->second.isNull()) found->second->updateCaption();
 }
 
+bool showsXLog(const XMessageLog& log, const gui::TBaseWindow* window) {
+  const auto found = windows().find(const_cast<XMessageLog*>(&log));
+  return found != windows().end() && !found->second.isNull() &&
+         static_cast<const gui::TBaseWindow*>(found->second.data()) == window;
+}
+
 }  // namespace
 
-void installXLogWindows() { (void)installXLogWindowHooks({openXLog, closeXLog, markXLogClosed}); }
+void installXLogWindows() { (void)installXLogWindowHooks({openXLog, closeXLog, markXLogClosed, showsXLog}); }
 
 }  // namespace tamrix

@@ -73,7 +73,9 @@ TEST(SettingsKeys, TablesHoldEveryName) {
       {kProgramKey, "Program Key"},
       {kMaxCallDepth, "Max Call Depth"},
       {kKeepSeasonalFiles, "Keep Seasonal Files"},
-      {165, ""},
+      {kRProgram, "R Program"},
+      {kRTimeout, "R Timeout"},
+      {167, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
 }

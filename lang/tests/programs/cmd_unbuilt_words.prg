@@ -9,9 +9,8 @@ series x = @trend
 series y = 2 * x
 group g x y
 
-' command words without a subsystem: databases, outside programs
+' command words without a subsystem
 call fails("regcomponents", "REGCOMPONENTS Not yet implemented in this version")
-call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
 call fails("tdxscan", "TDXSCAN Not yet implemented in this version")
 
 system sy1
