@@ -229,6 +229,11 @@ class StandInConnector final : public IStatConnector {
   std::string errorText = "no error";
   platform::Variant evaluateAnswer = platform::variantOfDouble(1);
   IStatConnectorCharacterDevice* device = nullptr;
+  ~StandInConnector() { (void)platform::variantClear(evaluateAnswer); }
+  void answerWith(platform::Variant v) {
+    (void)platform::variantClear(evaluateAnswer);
+    evaluateAnswer = v;
+  }
 
   platform::ComResult queryInterface(const platform::Guid& iid, void** object) override {
     if (iid == platform::kIidUnknown || iid == kIidStatConnector || iid == platform::kIidDispatch) {
@@ -407,7 +412,7 @@ TEST_F(RLinkOverStandIn, FailedCallsBecomeTheLinksErrors) {
   threadErrorClear();
   // A quiet call sets no error; a value without data is returned as it is,
   // or, asked to wrap it, as a one-element array when R gave no error text.
-  connector->evaluateAnswer = platform::variantOfError(0);
+  connector->answerWith(platform::variantOfError(0));
   platform::Variant v;
   platform::variantInit(v);
   EXPECT_TRUE(link->evaluate("NA", v, "c", true, false));
@@ -426,7 +431,7 @@ TEST_F(RLinkOverStandIn, NamesRCannotReadAsOneNameAreRefusedWithoutAskingR) {
   EXPECT_FALSE(link->ObjectNameIsValid("a;system('x')"));
   EXPECT_FALSE(link->ObjectNameIsValid("1abc"));
   EXPECT_TRUE(connector->calls.empty());
-  connector->evaluateAnswer = platform::variantOfText("numeric");
+  connector->answerWith(platform::variantOfText("numeric"));
   bool exists = false;
   EXPECT_TRUE(link->ObjectNameIsValid("ok.name_2", exists));
   EXPECT_TRUE(exists);
