@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "app/automation/x_option_parser.h"
+#include "data/scalar/scalar.h"
+#include "lang/rpn/rpn_drivers.h"
 #include "objects/nv_matrix.h"
 #include "objects/object_list.h"
 #include "platform/com/error_info.h"
@@ -322,8 +324,19 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
       }
       continue;
     }
-    // Names nothing in the page: an expression of the page's data.
-    if (!takeSpecification(upper)) failWith(2225, "", token);
+    // Names nothing in the page: an expression of the page's data, series
+    // first, then one number.
+    if (takeSpecification(upper)) continue;
+    double value = 0;
+    const std::string expression = upper.starts_with("=") ? upper.substr(1) : upper;
+    if (page != nullptr && evaluateTypedNumber(vtext(expression), value)) {
+      auto* number = new Scalar(value);
+      (void)results.insert(number);
+      take(number);
+      continue;
+    }
+    threadErrorClear();
+    failWith(2225, "", token);
   }
   return !threadErrorPending();
 }

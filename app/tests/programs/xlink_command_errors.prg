@@ -34,5 +34,7 @@ xlogsave
 xlogsave(type=textobj)
 ' A text object needs a workfile.
 xlogsave(type=textobj) logt
-xclose
+' XOPEN closes the open link first, also when the new type is refused.
+xopen(type=q)
+xrun "1"
 clearerrs
