@@ -44,6 +44,13 @@ if lg.@line(lg.@linecount) <> "Could not evaluate the following expression: log(
   seterr "log line: " + lg.@line(lg.@linecount)
 endif
 xput y @drop y
+' XGET of several objects goes on past one that fails and names it at the
+' end; the others arrive.
+scalar p = 5
+xget(mode=protect) two
+if p <> 5 or q <> "x" then
+  seterr "XGET of the list with one protected name"
+endif
 xrun "stopifnot(!exists('y'), !exists('d'), !exists('two_p'))"
 xclose
 clearerrs
