@@ -303,18 +303,20 @@ std::string RSession::takeConsole(bool waitForPipe) {
   raw.insert(0, partial_);
   partial_.clear();
   // Keep back a UTF-8 sequence that the next read completes.
-  size_t keep = 0;
-  for (size_t i = raw.size(); i > 0 && raw.size() - i < 4; --i) {
-    const auto c = static_cast<unsigned char>(raw[i - 1]);
-    if ((c & 0xC0) == 0x80) continue;
-    if (c >= 0xC0) {
-      const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      if (raw.size() - (i - 1) < need) keep = raw.size() - (i - 1);
-    }
-    break;
+  size_t cut = raw.size();
+  size_t i = raw.size();
+  size_t continuation = 0;
+  while (i > 0 && continuation < 3 && (static_cast<unsigned char>(raw[i - 1]) & 0xC0) == 0x80) {
+    --i;
+    ++continuation;
   }
-  partial_ = raw.substr(raw.size() - keep);
-  raw.resize(raw.size() - keep);
+  if (i > 0) {
+    const auto lead = static_cast<unsigned char>(raw[i - 1]);
+    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (continuation + 1 < need) cut = i - 1;
+  }
+  partial_.assign(raw, cut, std::string::npos);
+  raw.erase(cut);
   return platform::utf8ToCp1252(raw);
 }
 
