@@ -83,11 +83,7 @@ void xopen(CommandProcessor& p) {
   if (activeExternalLink() != nullptr) closeLink(*parser, parser->hasOption("keeplog", true));
   const ExternalLinkMaker maker = (type == "r" || type == "m") ? externalLinkMaker(type) : nullptr;
   if (maker == nullptr) {
-    if (type == "m") {
-      threadErrorSetWithTexts(2213, vstring("The MATLAB link is not part of this version."), vstring());
-    } else {
-      threadErrorSetWithTexts(2222, vstring(), vtext(type));
-    }
+    threadErrorSetWithTexts(2222, vstring(), vtext(type));
     return;
   }
   IXAutomation* link = maker();

@@ -1,6 +1,7 @@
 #include "app/startup/engine_services.h"
 #include "output/table/table_print.h"
 
+#include "app/automation/m_automation.h"
 #include "app/automation/r_automation.h"
 #include "app/automation/xlink_commands.h"
 #include "app/shell/file_associations.h"
@@ -180,6 +181,7 @@ void installEngineServices() {
   // XOPEN, XRUN, ... and the R link they open.
   installExternalLinkCommands();
   installRLink();
+  installMLink();
   // The layers below the command language read the line being run through this view.
   (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);

@@ -50,7 +50,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
 }
 
 std::unique_ptr<ChildProcess> ChildProcess::startWithOutput(const std::vector<std::string>& arguments,
-                                                            std::string_view folder, int outputFd) {
+                                                            std::string_view folder, int outputFd, int inputFd) {
   if (arguments.empty() || arguments[0].empty()) return nullptr;
   std::vector<std::string> converted;
   converted.reserve(arguments.size());
@@ -70,7 +70,8 @@ std::unique_ptr<ChildProcess> ChildProcess::startWithOutput(const std::vector<st
 #endif
   }
   if (ready && outputFd >= 0) {
-    ready = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+    ready = (inputFd >= 0 ? posix_spawn_file_actions_adddup2(&actions, inputFd, 0)
+                          : posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0)) == 0 &&
             posix_spawn_file_actions_adddup2(&actions, outputFd, 1) == 0 &&
             posix_spawn_file_actions_adddup2(&actions, outputFd, 2) == 0;
   }

@@ -75,7 +75,8 @@ TEST(SettingsKeys, TablesHoldEveryName) {
       {kKeepSeasonalFiles, "Keep Seasonal Files"},
       {kRProgram, "R Program"},
       {kRTimeout, "R Timeout"},
-      {167, ""},
+      {kMatlabProgram, "MATLAB Program"},
+      {168, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
 }

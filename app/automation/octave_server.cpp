@@ -1,0 +1,290 @@
+// The program's own server of MATLAB's ProgID: a dispatch object whose
+// "Execute" runs the command in GNU Octave's base workspace (Octave speaks
+// the same language for the commands the MATLAB link sends). Octave runs as
+// a child process of the object, in a folder made for it alone, and reads
+// its commands from a pipe; every answer ends with a line that holds a
+// token drawn for the run, so no printed text can end an answer early.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "app/automation/m_automation.h"
+#include "platform/com/bstr.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/error_info.h"
+#include "platform/com/variant.h"
+#include "platform/sys/child_process.h"
+#include "platform/sys/system_paths.h"
+#include "platform/text/code_page.h"
+#include "runtime/break_check.h"
+#include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
+
+namespace tamrix {
+namespace {
+
+using platform::ComResult;
+using platform::kComOk;
+
+constexpr platform::Guid kClsidOctaveMatlab = platform::guidOf("{8F4C2D61-3B7E-4A95-B0D2-6C1E9F47A3B8}");
+constexpr int32_t kDispidExecute = 1;
+constexpr int32_t kDispidGetWorkspaceData = 2;
+constexpr int32_t kDispidPutWorkspaceData = 3;
+
+std::string drawToken() {
+  std::random_device device;
+  std::string token = "TX_END_";
+  static const char digits[] = "0123456789abcdef";
+  for (int32_t i = 0; i < 32; ++i) token += digits[device() % 16];
+  return token;
+}
+
+class OctaveSession {
+ public:
+  ~OctaveSession() { end(); }
+
+  bool start(std::string& failure) {
+    std::string pattern = (std::filesystem::path(platform::systemTempFolder()) / "tamrix-m-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      failure = "cannot make the link folder";
+      return false;
+    }
+    folder_ = pattern;
+    (void)chmod(folder_.c_str(), 0700);
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+      failure = "cannot open pipes";
+      return false;
+    }
+    toOctave_ = in[1];
+    fromOctave_ = out[0];
+    (void)signal(SIGPIPE, SIG_IGN);
+    const std::string program =
+        globalSettings().matlabProgram.empty() ? std::string("octave-cli") : globalSettings().matlabProgram;
+    child_ = platform::ChildProcess::startWithOutput(
+        {program, "--no-gui", "--quiet", "--norc", "--no-history"}, folder_.string(), out[1], in[0]);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (child_ == nullptr) {
+      failure = program + " not found";
+      return false;
+    }
+    token_ = drawToken();
+    std::string ignored;
+    if (!send("fprintf('%s\\n', '" + token_ + "'); fflush(stdout);\n") || !readAnswer(ignored, 60000)) {
+      failure = program + " not found";
+      return false;
+    }
+    return true;
+  }
+
+  // The command's printed output, or "??? " and Octave's message.
+  bool execute(const std::string& command, std::string& output) {
+    std::string codes;
+    for (const char c : platform::cp1252ToUtf8(command)) {
+      if (!codes.empty()) codes += ' ';
+      codes += std::to_string(static_cast<unsigned char>(c));
+    }
+    const std::string line = "__tx_cmd__ = char([" + codes +
+                             "]); try, __tx_out__ = evalc(__tx_cmd__); catch __tx_err__, __tx_out__ = ['??? ' "
+                             "__tx_err__.message]; end; fprintf('%s\\n%s\\n', __tx_out__, '" +
+                             token_ + "'); fflush(stdout); clear __tx_cmd__ __tx_out__ __tx_err__\n";
+    if (!send(line)) return false;
+    std::string answer;
+    if (!readAnswer(answer, 0)) return false;
+    output = platform::utf8ToCp1252(answer);
+    return true;
+  }
+
+  void end() {
+    if (child_ != nullptr && !dead_) {
+      (void)send("exit\n");
+      if (child_->wait(2000) != platform::ChildProcess::Wait::kExited) child_->kill(200);
+    }
+    for (int* fd : {&toOctave_, &fromOctave_}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
+    child_.reset();
+    if (!folder_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder_, ec);
+      folder_.clear();
+    }
+  }
+
+ private:
+  bool send(const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(toOctave_, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return die();
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  bool die() {
+    dead_ = true;
+    if (child_ != nullptr) child_->kill(200);
+    return false;
+  }
+
+  bool readAnswer(std::string& answer, int32_t timeoutMs) {
+    const std::string end = token_ + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string text;
+    for (;;) {
+      const size_t at = text.find(end);
+      if (at != std::string::npos && (at == 0 || text[at - 1] == '\n')) {
+        answer = text.substr(0, at == 0 ? 0 : at - 1);
+        return true;
+      }
+      pollfd p{fromOctave_, POLLIN, 0};
+      const int ready = poll(&p, 1, 100);
+      if (ready > 0 && (p.revents & POLLIN) != 0) {
+        char buffer[4096];
+        const ssize_t n = ::read(fromOctave_, buffer, sizeof buffer);
+        if (n > 0) {
+          text.append(buffer, static_cast<size_t>(n));
+          continue;
+        }
+        return die();
+      }
+      if ((ready > 0 && (p.revents & (POLLHUP | POLLERR)) != 0) || !child_->running()) return die();
+      if (pumpMessagesAndCheckBreak() != 0) return die();
+      if (timeoutMs > 0 && std::chrono::steady_clock::now() > deadline) return die();
+    }
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<platform::ChildProcess> child_;
+  int toOctave_ = -1;
+  int fromOctave_ = -1;
+  bool dead_ = false;
+  std::string token_;
+};
+
+class OctaveMatlab final : public platform::Dispatch {
+ public:
+  explicit OctaveMatlab(std::unique_ptr<OctaveSession> session) : session_(std::move(session)) {}
+
+  ComResult queryInterface(const platform::Guid& iid, void** object) override {
+    if (object == nullptr) return platform::kComNullPointer;
+    if (iid == platform::kIidUnknown || iid == platform::kIidDispatch) {
+      *object = static_cast<platform::Dispatch*>(this);
+      addRef();
+      return kComOk;
+    }
+    *object = nullptr;
+    return platform::kComNoInterface;
+  }
+  uint32_t addRef() override { return ++references_; }
+  uint32_t release() override {
+    const uint32_t left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  ComResult getTypeInfoCount(uint32_t* count) override {
+    if (count != nullptr) *count = 0;
+    return kComOk;
+  }
+  ComResult getTypeInfo(uint32_t, uint32_t, const platform::InterfaceDescription** info) override {
+    if (info != nullptr) *info = nullptr;
+    return platform::kComNotImplemented;
+  }
+  ComResult getIdsOfNames(const platform::Guid&, const char16_t* const* names, uint32_t count, uint32_t,
+                          int32_t* dispids) override {
+    ComResult result = kComOk;
+    for (uint32_t i = 0; i < count; ++i) {
+      const std::string name = platform::bstrToText(names[i]);
+      dispids[i] = asciiEqualsNoCase(name, "Execute")            ? kDispidExecute
+                   : asciiEqualsNoCase(name, "GetWorkspaceData") ? kDispidGetWorkspaceData
+                   : asciiEqualsNoCase(name, "PutWorkspaceData") ? kDispidPutWorkspaceData
+                                                                 : -1;
+      if (dispids[i] == -1) result = platform::kComUnknownName;
+    }
+    return result;
+  }
+  ComResult invoke(int32_t dispid, const platform::Guid&, uint32_t, uint16_t, platform::DispatchArguments& arguments,
+                   platform::Variant* result) override {
+    if (dispid == kDispidExecute) {
+      if (arguments.count != 1 || arguments.values[0].type != platform::kVtBstr) return platform::kComBadParameterCount;
+      std::string output;
+      if (!session_->execute(platform::bstrToText(arguments.values[0].bstr), output)) {
+        platform::comSetErrorInfo("Octave is no longer running.", kMatlabProgId, platform::kIidDispatch);
+        return platform::kComFailed;
+      }
+      if (result != nullptr) *result = platform::variantOfText(output);
+      return kComOk;
+    }
+    if (dispid == kDispidGetWorkspaceData || dispid == kDispidPutWorkspaceData) {
+      platform::comSetErrorInfo("Workspace data is not exchanged with Octave in this version.", kMatlabProgId,
+                                platform::kIidDispatch);
+      return platform::kComNotImplemented;
+    }
+    return platform::kComMemberNotFound;
+  }
+
+ private:
+  ~OctaveMatlab() = default;
+  std::atomic<uint32_t> references_{0};
+  std::unique_ptr<OctaveSession> session_;
+};
+
+class OctaveMatlabFactory final : public platform::ClassFactory {
+ public:
+  ComResult queryInterface(const platform::Guid& iid, void** object) override {
+    if (object == nullptr) return platform::kComNullPointer;
+    *object = iid == platform::kIidUnknown || iid == platform::kIidClassFactory ? this : nullptr;
+    return *object != nullptr ? kComOk : platform::kComNoInterface;
+  }
+  uint32_t addRef() override { return 2; }
+  uint32_t release() override { return 1; }
+  ComResult createInstance(platform::Unknown* outer, const platform::Guid& iid, void** object) override {
+    if (object == nullptr) return platform::kComNullPointer;
+    *object = nullptr;
+    if (outer != nullptr) return platform::kComNoAggregation;
+    auto session = std::make_unique<OctaveSession>();
+    std::string failure;
+    if (!session->start(failure)) {
+      platform::comSetErrorInfo(failure, kMatlabProgId, platform::kIidClassFactory);
+      return platform::kComFailed;
+    }
+    auto* made = new OctaveMatlab(std::move(session));
+    made->addRef();
+    const ComResult r = made->queryInterface(iid, object);
+    made->release();
+    return r;
+  }
+  ComResult lockServer(bool) override { return kComOk; }
+};
+
+}  // namespace
+
+void registerOctaveServer() {
+  static OctaveMatlabFactory factory;
+  static uint32_t cookie = 0;
+  if (cookie != 0) return;
+  if (platform::registerClassObject(kClsidOctaveMatlab, &factory, cookie) != kComOk) {
+    cookie = 0;
+    return;
+  }
+  platform::registerProcessProgId(kMatlabProgId, kClsidOctaveMatlab);
+}
+
+}  // namespace tamrix
