@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation/m_automation.h"
 #include "app/automation/r_automation.h"
 #include "app/automation/r_frames.h"
 #include "app/automation/r_values.h"
@@ -450,6 +451,46 @@ TEST_F(RLinkOverStandIn, OpenFailuresNameTheirCause) {
     EXPECT_EQ(currentThreadErrorCode(), c.code) << c.progId;
     threadErrorClear();
   }
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The MATLAB link over its own server (GNU Octave), asked what the data
+// commands will ask: sizes and names.
+TEST(MLinkOverOctave, SizesAndNamesAsTheServerAnswersThem) {
+  if (!platform::comInitialised()) (void)platform::comInitialise();
+  installMLink();
+  threadErrorClear();
+  MAutomation link;
+  XOptionParser parser = parserOf("", {"type=m"}, "type", "");
+  link.open(parser);
+  ASSERT_EQ(currentThreadErrorCode(), 0) << formatThreadErrorMessage(false).view();
+  int32_t rows = 0;
+  int32_t columns = 0;
+  EXPECT_EQ(link.querySize("zeros(3, 4)", rows, columns), platform::kComOk);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(columns, 4);
+  EXPECT_NE(link.querySize("no_such_thing", rows, columns), platform::kComOk);
+  // A name Octave refuses leaves nothing; a new valid one is tried and removed.
+  bool exists = true;
+  EXPECT_FALSE(link.ObjectNameIsValid("1abc", exists));
+  EXPECT_FALSE(exists);
+  EXPECT_TRUE(link.ObjectNameIsValid("fresh_name", exists));
+  EXPECT_FALSE(exists);
+  EXPECT_FALSE(link.objectExists("fresh_name"));
+  std::string output;
+  ASSERT_EQ(link.execute("kept = 5;", output), platform::kComOk);
+  EXPECT_TRUE(link.ObjectNameIsValid("kept", exists));
+  EXPECT_TRUE(exists);
+  std::vector<std::string> names{"kept"};
+  link.clearVariables(names);
+  EXPECT_TRUE(names.empty());
+  EXPECT_FALSE(link.objectExists("kept"));
+  link.close(parser);
 }
 
 }  // namespace
