@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/automation/outside_servers.h"
 #include "app/automation/x_option_parser.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
@@ -43,33 +44,21 @@ void MAutomation::open(XOptionParser& parser) {
       parser.hasOption("progid", false) ? parser.optionValue("progid") : globalSettings().matlabProgId;
   progId = trimmedText(progId, BlankSet::kUpToSpaceOrDelete);
   if (progId.empty()) progId = std::string(kMatlabProgId);
-  if (!platform::comInitialised()) (void)platform::comInitialise();
-  platform::Guid clsid;
-  if (platform::clsidFromProgId(progId, clsid) != kComOk) {
-    threadErrorSetWithTexts(2291, vtext(progId), vstring());
-    showLog(false);
-    return;
-  }
-  platform::ObjectPtr<platform::Unknown> unknown;
-  if (platform::getActiveObject(clsid, platform::kIidUnknown, unknown.putVoid()) != kComOk || !unknown) {
-    platform::comClearErrorInfo();
-    if (platform::createInstance(clsid, nullptr, platform::kIidUnknown, unknown.putVoid()) != kComOk || !unknown) {
-      // The server's reason, when it gave one, follows the ProgID.
-      const std::optional<platform::ErrorInfoRecord> why = platform::comTakeErrorInfo();
-      const std::string detail = why.has_value() && !why->description.empty() ? progId + " (" + why->description + ")" : progId;
-      threadErrorSetWithTexts(2201, vstring(), vtext(detail));
-      showLog(false);
-      return;
-    }
-  }
   platform::Dispatch* server = nullptr;
-  if (unknown->queryInterface(platform::kIidDispatch, reinterpret_cast<void**>(&server)) != kComOk ||
-      server == nullptr) {
-    threadErrorSetWithTexts(2292, vstring("IDispatch"), vtext(progId));
+  std::string reason;
+  switch (reachServer(progId, platform::kIidDispatch, reinterpret_cast<void**>(&server), reason)) {
+    case ServerReach::kNotRegistered: threadErrorSetWithTexts(2291, vtext(progId), vstring()); break;
+    case ServerReach::kNotCreated:
+      // The server's reason, when it gave one, follows the ProgID.
+      threadErrorSetWithTexts(2201, vstring(), vtext(reason.empty() ? progId : progId + " (" + reason + ")"));
+      break;
+    case ServerReach::kNoInterface: threadErrorSetWithTexts(2292, vstring("IDispatch"), vtext(progId)); break;
+    case ServerReach::kReached: break;
+  }
+  if (server == nullptr) {
     showLog(false);
     return;
   }
-  unknown.reset();
   server_ = server;
   struct Method {
     const char* name;

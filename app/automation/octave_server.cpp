@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "app/automation/m_automation.h"
+#include "app/automation/outside_servers.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
@@ -246,45 +247,24 @@ class OctaveMatlab final : public platform::Dispatch {
   std::unique_ptr<OctaveSession> session_;
 };
 
-class OctaveMatlabFactory final : public platform::ClassFactory {
- public:
-  ComResult queryInterface(const platform::Guid& iid, void** object) override {
-    if (object == nullptr) return platform::kComNullPointer;
-    *object = iid == platform::kIidUnknown || iid == platform::kIidClassFactory ? this : nullptr;
-    return *object != nullptr ? kComOk : platform::kComNoInterface;
+platform::Unknown* makeOctaveMatlab() {
+  auto session = std::make_unique<OctaveSession>();
+  std::string failure;
+  if (!session->start(failure)) {
+    platform::comSetErrorInfo(failure, kMatlabProgId, platform::kIidClassFactory);
+    return nullptr;
   }
-  uint32_t addRef() override { return 2; }
-  uint32_t release() override { return 1; }
-  ComResult createInstance(platform::Unknown* outer, const platform::Guid& iid, void** object) override {
-    if (object == nullptr) return platform::kComNullPointer;
-    *object = nullptr;
-    if (outer != nullptr) return platform::kComNoAggregation;
-    auto session = std::make_unique<OctaveSession>();
-    std::string failure;
-    if (!session->start(failure)) {
-      platform::comSetErrorInfo(failure, kMatlabProgId, platform::kIidClassFactory);
-      return platform::kComFailed;
-    }
-    auto* made = new OctaveMatlab(std::move(session));
-    made->addRef();
-    const ComResult r = made->queryInterface(iid, object);
-    made->release();
-    return r;
-  }
-  ComResult lockServer(bool) override { return kComOk; }
-};
+  auto* made = new OctaveMatlab(std::move(session));
+  made->addRef();
+  return made;
+}
 
 }  // namespace
 
 void registerOctaveServer() {
-  static OctaveMatlabFactory factory;
+  static ProgramClassFactory factory(makeOctaveMatlab);
   static uint32_t cookie = 0;
-  if (cookie != 0) return;
-  if (platform::registerClassObject(kClsidOctaveMatlab, &factory, cookie) != kComOk) {
-    cookie = 0;
-    return;
-  }
-  platform::registerProcessProgId(kMatlabProgId, kClsidOctaveMatlab);
+  registerProgramClass(kClsidOctaveMatlab, kMatlabProgId, factory, cookie);
 }
 
 }  // namespace tamrix

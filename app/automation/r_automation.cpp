@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation/outside_servers.h"
 #include "app/automation/x_option_parser.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
@@ -181,31 +182,18 @@ void RAutomation::open(XOptionParser& parser) {
   progId = trimmedText(progId, BlankSet::kUpToSpaceOrDelete);
   if (progId.empty()) progId = std::string(kStatConnectorProgId);
 
-  // The link's calls run on the command thread, which a run without windows
-  // has not prepared for objects yet.
-  if (!platform::comInitialised()) (void)platform::comInitialise();
-  platform::Guid clsid;
-  if (platform::clsidFromProgId(progId, clsid) != kComOk) {
-    threadErrorSetWithTexts(2291, vtext(progId), vstring());
-    showLog(false);
-    return;
-  }
-  platform::ObjectPtr<platform::Unknown> unknown;
-  if (platform::getActiveObject(clsid, platform::kIidUnknown, unknown.putVoid()) != kComOk || !unknown) {
-    if (platform::createInstance(clsid, nullptr, platform::kIidUnknown, unknown.putVoid()) != kComOk || !unknown) {
-      threadErrorSetWithTexts(2201, vstring(), vtext(progId));
-      showLog(false);
-      return;
-    }
-  }
   IStatConnector* connector = nullptr;
-  if (unknown->queryInterface(kIidStatConnector, reinterpret_cast<void**>(&connector)) != kComOk ||
-      connector == nullptr) {
-    threadErrorSetWithTexts(2292, vstring("IStatConnector"), vtext(progId));
+  std::string reason;
+  switch (reachServer(progId, kIidStatConnector, reinterpret_cast<void**>(&connector), reason)) {
+    case ServerReach::kNotRegistered: threadErrorSetWithTexts(2291, vtext(progId), vstring()); break;
+    case ServerReach::kNotCreated: threadErrorSetWithTexts(2201, vstring(), vtext(progId)); break;
+    case ServerReach::kNoInterface: threadErrorSetWithTexts(2292, vstring("IStatConnector"), vtext(progId)); break;
+    case ServerReach::kReached: break;
+  }
+  if (connector == nullptr) {
     showLog(false);
     return;
   }
-  unknown.reset();
   connector_ = connector;
   const CallText name("R");
   if (connector_->init(name.get()) != kComOk) {

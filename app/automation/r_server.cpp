@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/automation/outside_servers.h"
 #include "app/automation/r_frames.h"
 #include "app/automation/r_values.h"
 #include "app/automation/stat_connector.h"
@@ -505,44 +506,18 @@ class RStatConnector final : public IStatConnector {
   std::string errorText_ = "no error";
 };
 
-class RStatConnectorFactory final : public platform::ClassFactory {
- public:
-  ComResult queryInterface(const platform::Guid& iid, void** object) override {
-    if (object == nullptr) return platform::kComNullPointer;
-    if (iid == platform::kIidUnknown || iid == platform::kIidClassFactory) {
-      *object = static_cast<platform::ClassFactory*>(this);
-      return kComOk;
-    }
-    *object = nullptr;
-    return platform::kComNoInterface;
-  }
-  // Lives as long as the program.
-  uint32_t addRef() override { return 2; }
-  uint32_t release() override { return 1; }
-  ComResult createInstance(platform::Unknown* outer, const platform::Guid& iid, void** object) override {
-    if (object == nullptr) return platform::kComNullPointer;
-    *object = nullptr;
-    if (outer != nullptr) return platform::kComNoAggregation;
-    auto* connector = new RStatConnector();
-    connector->addRef();
-    const ComResult r = connector->queryInterface(iid, object);
-    connector->release();
-    return r;
-  }
-  ComResult lockServer(bool) override { return kComOk; }
-};
+platform::Unknown* makeRStatConnector() {
+  auto* connector = new RStatConnector();
+  connector->addRef();
+  return static_cast<IStatConnector*>(connector);
+}
 
 }  // namespace
 
 void registerStatConnectorServer() {
-  static RStatConnectorFactory factory;
+  static ProgramClassFactory factory(makeRStatConnector);
   static uint32_t cookie = 0;
-  if (cookie != 0) return;
-  if (platform::registerClassObject(kClsidRStatConnector, &factory, cookie) != kComOk) {
-    cookie = 0;
-    return;
-  }
-  platform::registerProcessProgId(kStatConnectorProgId, kClsidRStatConnector);
+  registerProgramClass(kClsidRStatConnector, kStatConnectorProgId, factory, cookie);
 }
 
 }  // namespace tamrix

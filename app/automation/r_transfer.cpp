@@ -357,22 +357,10 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
     const std::vector<double> codeNumbers = numbersOf(codes.get());
     if (s.fdata == 1) {
       (void)platform::variantCopy(value.get(), codes.get());
-    } else if (s.fdata == 2) {
-      platform::SafeArray* array = nullptr;
-      void* data = nullptr;
-      if (!makeVariantArray(codeNumbers.size(), value.get(), array, data)) {
-        r.failWith(4, "", "");
-        return false;
-      }
-      for (size_t i = 0; i < codeNumbers.size(); ++i) {
-        const double c = codeNumbers[i];
-        if (c == c && c >= 1 && c <= static_cast<double>(levels.size()))
-          static_cast<Variant*>(data)[i] = platform::variantOfText(levels[static_cast<size_t>(c) - 1]);
-      }
-      (void)platform::safeArrayUnlock(array);
     } else {
+      // Labels (fdata=labels), or codes through the value map's remaps (both).
       FactorRemap remap;
-      if (!mergeFactorValueMap(r, s, levels, map, mapCreated, remap)) {
+      if (s.fdata == 0 && !mergeFactorValueMap(r, s, levels, map, mapCreated, remap)) {
         if (!threadErrorPending()) r.failWith(4, "", "");
         return false;
       }
@@ -385,6 +373,11 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
       for (size_t i = 0; i < codeNumbers.size(); ++i) {
         const double c = codeNumbers[i];
         Variant& e = static_cast<Variant*>(data)[i];
+        if (s.fdata == 2) {
+          if (c == c && c >= 1 && c <= static_cast<double>(levels.size()))
+            e = platform::variantOfText(levels[static_cast<size_t>(c) - 1]);
+          continue;
+        }
         e = platform::variantOfDouble(c);
         if (c != c) continue;
         const auto code = static_cast<int32_t>(c);
