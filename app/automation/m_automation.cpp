@@ -101,6 +101,34 @@ ComResult MAutomation::execute(std::string_view command, std::string& output) {
   return failedOutput(output) ? platform::kComFailed : r;
 }
 
+namespace {
+
+// A method with (name, workspace, value by reference), the arguments last first.
+ComResult invokeWorkspaceMethod(platform::Dispatch* server, int32_t id, std::string_view name,
+                                std::string_view workspace, platform::Variant& value) {
+  platform::Variant arguments[3];
+  arguments[2] = platform::variantOfText(name);
+  arguments[1] = platform::variantOfText(workspace);
+  platform::variantInit(arguments[0]);
+  arguments[0].type = static_cast<uint16_t>(platform::kVtByRef | platform::kVtVariant);
+  arguments[0].byref = &value;
+  platform::DispatchArguments args{arguments, 3};
+  const ComResult r = server->invoke(id, kIidNull, kUserDefaultLocale, platform::kDispatchMethod, args, nullptr);
+  (void)platform::variantClear(arguments[2]);
+  (void)platform::variantClear(arguments[1]);
+  return r;
+}
+
+}  // namespace
+
+ComResult MAutomation::getWorkspaceData(std::string_view name, std::string_view workspace, platform::Variant& result) {
+  return invokeWorkspaceMethod(server_, getWorkspaceDataId_, name, workspace, result);
+}
+
+ComResult MAutomation::putWorkspaceData(std::string_view name, std::string_view workspace, platform::Variant& value) {
+  return invokeWorkspaceMethod(server_, putWorkspaceDataId_, name, workspace, value);
+}
+
 bool MAutomation::requireOpen(bool report) {
   if (server_ != nullptr) return true;
   if (report) threadErrorSetWithTexts(2202, vstring("MATLAB"), vstring());

@@ -42,6 +42,8 @@ class MAutomation final : public IXAutomation {
 
   bool requireOpen(bool report);
   platform::ComResult execute(std::string_view command, std::string& output);
+  platform::ComResult getWorkspaceData(std::string_view name, std::string_view workspace, platform::Variant& result);
+  platform::ComResult putWorkspaceData(std::string_view name, std::string_view workspace, platform::Variant& value);
   platform::ComResult querySize(std::string_view expression, int32_t& rows, int32_t& columns);
   void clearVariables(std::vector<std::string>& names);
   bool ObjectNameIsValid(std::string_view name, bool& exists);

@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include <thread>
 
 #include "app/automation/m_automation.h"
+#include "app/automation/mat_file.h"
 #include "app/automation/outside_servers.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
@@ -109,6 +113,8 @@ class OctaveSession {
     output = platform::utf8ToCp1252(answer);
     return true;
   }
+
+  const std::filesystem::path& folder() const { return folder_; }
 
   void end() {
     if (child_ != nullptr && !dead_) {
@@ -234,15 +240,96 @@ class OctaveMatlab final : public platform::Dispatch {
       return kComOk;
     }
     if (dispid == kDispidGetWorkspaceData || dispid == kDispidPutWorkspaceData) {
-      platform::comSetErrorInfo("Workspace data is not exchanged with Octave in this version.", kMatlabProgId,
-                                platform::kIidDispatch);
-      return platform::kComNotImplemented;
+      if (arguments.count != 3 || arguments.values[2].type != platform::kVtBstr ||
+          arguments.values[1].type != platform::kVtBstr || arguments.values[0].type != (platform::kVtByRef | platform::kVtVariant) ||
+          arguments.values[0].byref == nullptr)
+        return platform::kComBadParameterCount;
+      const std::string name = platform::bstrToText(arguments.values[2].bstr);
+      const std::string workspace = platform::bstrToText(arguments.values[1].bstr);
+      auto* value = static_cast<platform::Variant*>(arguments.values[0].byref);
+      return dispid == kDispidGetWorkspaceData ? getWorkspaceData(name, workspace, *value)
+                                               : putWorkspaceData(name, workspace, *value);
     }
     return platform::kComMemberNotFound;
   }
 
  private:
   ~OctaveMatlab() = default;
+
+  static ComResult fail(std::string_view text) {
+    platform::comSetErrorInfo(text, kMatlabProgId, platform::kIidDispatch);
+    return platform::kComFailed;
+  }
+
+  // Names reach Octave only as names: a letter, then letters, digits and
+  // underscores.
+  static bool isName(std::string_view name) {
+    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    for (const char c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+  }
+
+  // "global": the name is declared global first, so that the base name
+  // stands for the global variable.
+  bool enterWorkspace(const std::string& name, const std::string& workspace, ComResult& failure) {
+    if (workspace == "base") return true;
+    if (workspace != "global") {
+      failure = fail("Only the workspaces \"base\" and \"global\" are served.");
+      return false;
+    }
+    std::string output;
+    if (!session_->execute("global " + name, output) || output.starts_with("???")) {
+      failure = fail(output.empty() ? "Octave is no longer running." : output);
+      return false;
+    }
+    return true;
+  }
+
+  ComResult getWorkspaceData(const std::string& name, const std::string& workspace, platform::Variant& result) {
+    if (!isName(name)) return fail("'" + name + "' is no variable name.");
+    ComResult failure = kComOk;
+    if (!enterWorkspace(name, workspace, failure)) return failure;
+    const std::filesystem::path file = session_->folder() / "get.mat";
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    std::string output;
+    if (!session_->execute("save('-v6', '" + file.string() + "', '" + name + "')", output) || output.starts_with("???"))
+      return fail(output.empty() ? "Octave is no longer running." : output);
+    std::string bytes;
+    {
+      std::ifstream in(file, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove(file, ec);
+    std::string saved;
+    mat::Value value;
+    std::string why;
+    if (!mat::readVariable(bytes, saved, value, why)) return fail("Octave's data could not be read: " + why);
+    (void)platform::variantClear(result);
+    if (!mat::toVariant(value, result)) return platform::kComOutOfMemory;
+    return kComOk;
+  }
+
+  ComResult putWorkspaceData(const std::string& name, const std::string& workspace, const platform::Variant& value) {
+    if (!isName(name)) return fail("'" + name + "' is no variable name.");
+    mat::Value data;
+    std::string why;
+    if (!mat::fromVariant(value, data, why)) return fail(why);
+    ComResult failure = kComOk;
+    if (!enterWorkspace(name, workspace, failure)) return failure;
+    const std::filesystem::path file = session_->folder() / "put.mat";
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << mat::writeVariable(name, data);
+      if (!out.good()) return fail("The data for Octave could not be written.");
+    }
+    std::string output;
+    const bool ok = session_->execute("load('" + file.string() + "')", output) && !output.starts_with("???");
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return ok ? kComOk : fail(output.empty() ? "Octave is no longer running." : output);
+  }
   std::atomic<uint32_t> references_{0};
   std::unique_ptr<OctaveSession> session_;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -490,6 +493,62 @@ TEST(MLinkOverOctave, SizesAndNamesAsTheServerAnswersThem) {
   link.clearVariables(names);
   EXPECT_TRUE(names.empty());
   EXPECT_FALSE(link.objectExists("kept"));
+  link.close(parser);
+}
+
+// Workspace data through MAT files that Octave writes and reads: what goes
+// in comes back, and what Octave computes from it is Octave's answer.
+TEST(MLinkOverOctave, WorkspaceDataCrossesBothWays) {
+  if (!platform::comInitialised()) (void)platform::comInitialise();
+  installMLink();
+  threadErrorClear();
+  MAutomation link;
+  XOptionParser parser = parserOf("", {"type=m"}, "type", "");
+  link.open(parser);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  // A 2 x 3 matrix with a missing value, rows first.
+  platform::SafeArray* array = platform::safeArrayCreate(platform::kVtR8, {{2, 0}, {3, 0}});
+  ASSERT_NE(array, nullptr);
+  auto* cells = static_cast<double*>(array->data);
+  const double values[] = {1, 4, 2, std::numeric_limits<double>::quiet_NaN(), 3, 6};  // column by column
+  std::copy(std::begin(values), std::end(values), cells);
+  platform::Variant v;
+  v.type = platform::kVtArray | platform::kVtR8;
+  v.array = array;
+  ASSERT_EQ(link.putWorkspaceData("a", "base", v), platform::kComOk);
+  (void)platform::variantClear(v);
+  std::string output;
+  ASSERT_EQ(link.execute("b = a'; total = sum(a(~isnan(a)));", output), platform::kComOk) << output;
+  platform::Variant back;
+  platform::variantInit(back);
+  ASSERT_EQ(link.getWorkspaceData("b", "base", back), platform::kComOk);
+  ASSERT_EQ(back.type, platform::kVtArray | platform::kVtR8);
+  ASSERT_EQ(back.array->bounds[0].count, 3u);
+  ASSERT_EQ(back.array->bounds[1].count, 2u);
+  const auto* got = static_cast<const double*>(back.array->data);
+  EXPECT_EQ(got[0], 1);  // b(1,1)
+  EXPECT_EQ(got[2], 3);  // b(3,1)
+  EXPECT_TRUE(std::isnan(got[4]));  // b(2,2) = a(2,2)
+  (void)platform::variantClear(back);
+  ASSERT_EQ(link.getWorkspaceData("total", "base", back), platform::kComOk);
+  EXPECT_EQ(back.type, platform::kVtR8);
+  EXPECT_EQ(back.r8, 16);  // 1 + 4 + 2 + 3 + 6
+  // A text and a cell array of a number and a text.
+  ASSERT_EQ(link.execute("t = 'abc'; c = {7, 'seven'};", output), platform::kComOk);
+  ASSERT_EQ(link.getWorkspaceData("t", "base", back), platform::kComOk);
+  EXPECT_EQ(platform::bstrToText(back.bstr), "abc");
+  ASSERT_EQ(link.getWorkspaceData("c", "base", back), platform::kComOk);
+  ASSERT_EQ(back.type, platform::kVtArray | platform::kVtVariant);
+  const auto* elements = static_cast<const platform::Variant*>(back.array->data);
+  EXPECT_EQ(elements[0].r8, 7);
+  EXPECT_EQ(platform::bstrToText(elements[1].bstr), "seven");
+  ASSERT_EQ(link.putWorkspaceData("c2", "global", back), platform::kComOk);
+  (void)platform::variantClear(back);
+  ASSERT_EQ(link.execute("global c2; ok = isequal(c2, {7, 'seven'});", output), platform::kComOk) << output;
+  ASSERT_EQ(link.getWorkspaceData("ok", "base", back), platform::kComOk);
+  EXPECT_EQ(back.r8, 1);
+  // Only names reach Octave.
+  EXPECT_NE(link.getWorkspaceData("a; system('x')", "base", back), platform::kComOk);
   link.close(parser);
 }
 
