@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation/link_destination.h"
 #include "app/automation/put_data.h"
 #include "app/automation/r_automation.h"
 #include "app/automation/variant_helper.h"
@@ -179,51 +180,14 @@ void walkList(RAutomation& r, const std::string& path, RObjectList& list) {
   }
 }
 
-// Runs a command line of the language for the link (a workfile or page the
-// transfer needs); false with its error pending.
-bool runLine(const std::string& line) {
-  vstring text = vtext(line);
-  theCommandProcessor().dispatch(text, nullptr, false);
-  return !threadErrorPending();
-}
-
 bool prepareDestination(RAutomation& r, RGetSettings& s, const RObjectList& list) {
   int32_t n = list.anySeries ? list.longestSeries : 10;
   if (n == 0) n = 10;
-  if (s.book == nullptr) {
-    const std::string wf = s.workfileName.empty() ? "" : "(wf=" + s.workfileName +
-                                                              (s.pageName.empty() ? "" : ", page=" + s.pageName) + ")";
-    if (!runLine("wfcreate" + wf + " u " + std::to_string(n))) {
-      threadErrorClear();
-      r.failWith(2235, "'" + s.workfileName + "'", "");
-      return false;
-    }
-    s.page = activePage();
-    s.book = s.page != nullptr ? s.page->workbookOf() : nullptr;
-    if (s.page == nullptr) {
-      r.failWith(2236, "'" + s.pageName + "'", "");
-      return false;
-    }
-    return true;
-  }
-  if (s.page != nullptr) {
-    s.book->activatePage(s.page);
-    (void)setActivePage(s.page);
-    return true;
-  }
-  (void)setActivePage(s.book->currentPage());
-  if (!runLine("pagecreate(page=" + s.pageName + ") u " + std::to_string(n))) {
-    threadErrorClear();
-    r.failWith(2236, "'" + s.pageName + "'", "");
-    return false;
-  }
-  s.page = s.book->findPageByName(vtext(s.pageName));
-  if (s.page == nullptr) {
-    r.failWith(2237, s.pageName, "");
-    return false;
-  }
-  (void)setActivePage(s.page);
-  return true;
+  LinkDestination d{s.workfileName, s.pageName, s.book, s.page};
+  const bool ok = prepareLinkDestination(r, d, n);
+  s.book = d.book;
+  s.page = d.page;
+  return ok;
 }
 
 // The value map of a factor's levels (fdata=both) and the codes that must
@@ -421,19 +385,6 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
   return true;
 }
 
-workbook* openWorkbookNamed(std::string_view name) {
-  for (workbook* b : openWorkbooks())
-    if (b != nullptr && asciiEqualsNoCase(b->name(), name)) return b;
-  return nullptr;
-}
-
-int32_t typeCodeOfWord(const std::string& word) {
-  static const char* const words[] = {"auto", "scalar", "string", "series", "alpha",
-                                      "vector", "coef", "svector", "matrix", "sym"};
-  for (int32_t i = 0; i < 10; ++i)
-    if (word == words[i]) return i;
-  return -1;
-}
 
 }  // namespace
 
