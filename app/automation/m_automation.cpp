@@ -163,14 +163,6 @@ void MAutomation::runCommand(XOptionParser& parser) {
   ui::setStatusText("OK: " + text);
 }
 
-void MAutomation::getObjects(XOptionParser&) {
-  threadErrorSetWithTexts(2213, vstring("XGET over the MATLAB link is not part of this version."), vstring());
-}
-
-void MAutomation::putObjects(XOptionParser&) {
-  threadErrorSetWithTexts(2213, vstring("XPUT over the MATLAB link is not part of this version."), vstring());
-}
-
 void MAutomation::close(XOptionParser&) { release(); }
 
 void MAutomation::writeVersionHeader() {

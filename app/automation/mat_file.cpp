@@ -63,8 +63,12 @@ class Reader {
       return true;
     }
     type = first;
-    const uint32_t size = u32(at + 4);
-    if (size > bytes_.size() - at - 8) return fail(why, "element longer than the file");
+    uint32_t size = u32(at + 4);
+    const size_t left = bytes_.size() - at - 8;
+    // Octave counts a few bytes of padding after a small element that ends
+    // an array; less than one padding unit past the end is taken as that.
+    if (size > left && type == kMiMatrix && size - left < 8) size = static_cast<uint32_t>(left);
+    if (size > left) return fail(why, "element longer than the file");
     data = bytes_.substr(at + 8, size);
     at += 8 + ((static_cast<size_t>(size) + 7) & ~static_cast<size_t>(7));
     if (at > bytes_.size()) at = bytes_.size();
@@ -96,7 +100,9 @@ class Reader {
     value.rows = rows;
     value.columns = columns;
     if (cls == kMxCell) {
-      if (depth > 0) return fail(why, "a cell inside a cell");
+      // A cell inside a cell still reads, so that the link can refuse it
+      // by name; one deeper is refused here.
+      if (depth > 1) return fail(why, "cells nested more than one level");
       value.kind = Kind::kCell;
       // Each cell takes at least a tag of its own.
       if (count > (body.size() - at) / 8) return fail(why, "more cells than the file holds");
@@ -410,14 +416,9 @@ bool fromVariant(const platform::Variant& value, Value& out, std::string& why) {
   out = Value{};
   out.rows = rows;
   out.columns = columns;
-  // Dimension 1 varies fastest in both layouts.
+  // Dimension 1 varies fastest in both layouts. An array of values is a
+  // cell array, as MATLAB's server makes one (cell2mat makes it plain).
   if (anyText || a->elementType == platform::kVtVariant) {
-    bool allNumbers = !anyText;
-    if (allNumbers) {
-      out.kind = Kind::kDouble;
-      for (const Value& e : elements) out.numbers.push_back(e.numbers.empty() ? 0 : e.numbers[0]);
-      return true;
-    }
     out.kind = Kind::kCell;
     out.cells = std::move(elements);
     return true;

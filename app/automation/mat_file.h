@@ -2,8 +2,8 @@
 // The MAT files (version 5, uncompressed, as Octave's save -v6 writes them)
 // through which the MATLAB link's Octave server moves workspace data. The
 // subset: one variable a file, two dimensions, double and logical arrays,
-// char arrays (UTF-16 or UTF-8 data) and cell arrays of those, one level
-// deep. Every tag is checked against the file's length, and every element
+// char arrays (UTF-16 or UTF-8 data) and cell arrays of those, with at most
+// one cell array inside another (which the link then refuses by name). Every tag is checked against the file's length, and every element
 // count against its dimensions, before anything is allocated.
 
 #include <cstdint>
@@ -23,7 +23,7 @@ struct Value {
   int32_t columns = 0;
   std::vector<double> numbers;  // column by column (doubles and logicals)
   std::u16string chars;         // column by column
-  std::vector<Value> cells;     // column by column, each no cell itself
+  std::vector<Value> cells;     // column by column
 };
 
 // The first variable of a file; false with the reason for a file outside
@@ -39,7 +39,7 @@ std::string writeVariable(std::string_view name, const Value& value);
 // memory runs out.
 bool toVariant(const Value& value, platform::Variant& out);
 // The opposite direction: numbers and booleans become doubles (missing
-// ones NaN), texts char rows, arrays with texts or arrays inside cell
+// ones NaN), texts char rows, arrays of values and arrays with texts cell
 // arrays. False with the reason for a variant outside the subset.
 bool fromVariant(const platform::Variant& value, Value& out, std::string& why);
 

@@ -1,11 +1,8 @@
-' The MATLAB link's refusals: XRUN with blanks only after its echo, the
-' data commands this version does not carry over the link, and an Octave
-' that has ended (here by its own exit), which the next XRUN reports.
+' The MATLAB link's refusals: XRUN with blanks only after its echo, and an
+' Octave that has ended (here by its own exit), which the next XRUN reports.
 setmaxerrs 10
 xopen(type=m)
 xrun "   "
-xget x
-xput x
 xrun "exit"
 xrun "1"
 xclose
