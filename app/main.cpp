@@ -10,9 +10,7 @@
 #include <system_error>
 
 #include "app/shell/dde_server.h"
-#include "app/shell/file_associations.h"
 #include "app/shell/headless_start.h"
-#include "app/shell/help_folder.h"
 #include "app/shell/windowed_start.h"
 
 namespace {
@@ -26,8 +24,7 @@ bool isSet(const char* name) {
 
 int main(int argc, char** argv) {
   const tamrix::StartCommandLine line = tamrix::parseStartCommandLine(argc, argv);
-  if (line.shellSwitch.starts_with("/helpregister")) return tamrix::runHelpRegisterSwitch(line.shellSwitch, line.file);
-  if (!line.shellSwitch.empty()) return tamrix::runAssociationSwitch(line.shellSwitch);
+  if (line.switchAction != nullptr) return tamrix::runStartSwitch(line);
   // Single-instance opening: the running instance takes the file; without
   // one this program starts on it as usual.
   if (line.ddeOpen && line.error.empty()) {
@@ -46,6 +43,7 @@ int main(int argc, char** argv) {
   }
   // A set platform (offscreen runs) counts as a display.
   const bool displayAvailable = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+  if (line.startedByActivation && !displayAvailable) return tamrix::runHeadlessActivation();
   if (tamrix::runsHeadless(line, displayAvailable) || !line.error.empty()) return tamrix::runHeadless(line);
   if (!displayAvailable) {
     std::fprintf(stderr,

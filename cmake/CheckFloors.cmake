@@ -2,7 +2,8 @@
 # file and the line. Every top-level folder with sources is a floor of this
 # order, from the bottom; a file may include headers of its own floor and
 # those below. A floor inside a folder (runtime/ordering/) is the longest
-# matching prefix; an area's ui/ folder stands with gui/. Tests, fuzz targets, the test support and the benchmarks
+# matching prefix; an area's ui/ folder stands above gui/, so that the window
+# foundation cannot reach an area's windows. Tests, fuzz targets, the test support and the benchmarks
 # sit above everything and are not read. A folder with sources that the order
 # does not name fails too: a new folder takes its place in the order first.
 set(floors
@@ -17,7 +18,7 @@ set(floors
   "dbengine/"
   "dataset/"
   "seasbridge/"
-  "import/"
+  "import/services/"
   "objects/"
   "output/"
   "data/"
@@ -25,19 +26,16 @@ set(floors
   "workfile/"
   "database/"
   "lang/"
-  "import/legacy/"
-  "import/merge/"
-  "import/transfer/"
-  "import/preview/"
-  "import/dialogs/"
+  "import/"
   "estimation/"
-  "import/legacy/pool/"
   "model/"
   "analysis/"
   "graph/"
   "app/"
-  "updater/"
-  "gui/")
+  "oledb/"
+  "manager/"
+  "gui/"
+  "updater/")
 # Folders that hold no product code of the engine's order.
 set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")
 # Upward includes that are still to be removed, one "file: header" a line.
@@ -46,11 +44,11 @@ set(allowListFile "${SOURCE_DIR}/cmake/upward-includes.txt")
 
 # The floor of a path: the longest matching prefix of the table, else -1.
 # A ui/ folder of an area holds that area's windows, which belong to the
-# window library: it stands on the floor of gui/.
+# window library: it stands above every floor of the order.
 function(floor_of path out)
   if(path MATCHES "^[^/]+/(.*/)?ui/" AND NOT path MATCHES "^platform/")
-    list(FIND floors "gui/" guiFloor)
-    set(${out} ${guiFloor} PARENT_SCOPE)
+    list(LENGTH floors windowFloor)
+    set(${out} ${windowFloor} PARENT_SCOPE)
     return()
   endif()
   set(best -1)

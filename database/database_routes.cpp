@@ -17,15 +17,12 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/wildcard_rename.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 
 namespace {
 
-std::unique_ptr<DatabaseRoutes>& installedRoutes() {
-  static std::unique_ptr<DatabaseRoutes> routes = std::make_unique<DatabaseRoutes>();
-  return routes;
-}
 
 // A database whose entries are only ever found by the engine's name search,
 // so a plain name is looked up there before it is copied.
@@ -191,8 +188,31 @@ bool DatabaseRoutes::copyBetweenDatabases(const vstring& sourceDatabase, const v
   return !threadErrorPending();
 }
 
-bool DatabaseRoutes::fetchIntoPage(const vstring& database, const vstring&, const vstring&, int32_t) {
-  return notFound(database);
+bool DatabaseRoutes::fetchIntoPage(const vstring& database, const vstring& name, const vstring& destination,
+                                   int32_t mode) {
+  if (threadErrorPending()) return false;
+  workfile* page = activePage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return false;
+  }
+  // The fetch runs with the copy mode as its first answer; a plain name
+  // given as the destination is the name the object takes in the page.
+  TransferState& state = transferState();
+  state.reset();
+  state.quietNames = programRunning();
+  state.mode = mode == 1 ? transfer::kReplaceAll
+               : mode == 2 ? transfer::kMerge
+               : mode == 3 ? transfer::kProtect
+                           : transfer::kOrdinary;
+  state.fromDatabase = true;
+  const bool renamed = !destination.isEmpty() && !hasWildcards(name.view()) && !hasWildcards(destination.view()) &&
+                       !asciiEqualsNoCase(destination.view(), name.view());
+  const bool fetched = fetchNamed(*page, name, database, 0, renamed ? &destination : nullptr);
+  state.noteFailure();
+  state.mode = transfer::kOrdinary;
+  if (!threadErrorPending()) state.reportFailures();
+  return fetched && !threadErrorPending();
 }
 
 bool DatabaseRoutes::deleteEntries(const vstring& database, const vstring& names, int32_t& answer) {
@@ -268,12 +288,9 @@ bool DatabaseRoutes::renameEntries(const vstring& database, const vstring& oldNa
   return !threadErrorPending();
 }
 
-DatabaseRoutes& databaseRoutes() { return *installedRoutes(); }
-
-std::unique_ptr<DatabaseRoutes> installDatabaseRoutes(std::unique_ptr<DatabaseRoutes> routes) {
-  std::unique_ptr<DatabaseRoutes> previous = std::move(installedRoutes());
-  installedRoutes() = routes != nullptr ? std::move(routes) : std::make_unique<DatabaseRoutes>();
-  return previous;
+DatabaseRoutes& databaseRoutes() {
+  static DatabaseRoutes routes;
+  return routes;
 }
 
 }  // namespace tamrix

@@ -3,7 +3,6 @@
 // objects into a database, copying between databases, fetching into a page,
 // and deleting and renaming entries. Names and patterns are matched against
 // the page or the database; an empty database text is the default database.
-// Other routes may be installed in their place (tests, other front ends).
 
 #include <cstdint>
 #include <memory>
@@ -27,8 +26,9 @@ class DatabaseRoutes {
   virtual bool copyBetweenDatabases(const vstring& sourceDatabase, const vstring& sourceName,
                                     const vstring& destinationDatabase, const vstring& destinationName,
                                     int32_t mode, bool noErrors);
-  // Fetches the entries into the active page; not reached by these routes
-  // yet: error 801.
+  // Fetches the entries the name (or pattern) gives into the active page
+  // with the copy mode as the first answer of the overwrite question; a
+  // single entry takes a plain destination name that differs from its own.
   virtual bool fetchIntoPage(const vstring& database, const vstring& name, const vstring& destination,
                              int32_t mode);
   // Deletes the entries the names (or pattern) give; `answer` is the delete
@@ -42,10 +42,7 @@ class DatabaseRoutes {
   static bool notFound(const vstring& database);
 };
 
-// The installed routes; without any, the routes that find no database.
+// The routes the commands take.
 DatabaseRoutes& databaseRoutes();
-// Installs routes and returns the ones they replace; null installs the
-// default again.
-std::unique_ptr<DatabaseRoutes> installDatabaseRoutes(std::unique_ptr<DatabaseRoutes> routes);
 
 }  // namespace tamrix

@@ -70,6 +70,7 @@ inline constexpr int32_t kBankChosenName = 11851;
 [[nodiscard]] bool browseBanks(int32_t format, std::string& server, std::string& user, std::string& password,
                                std::string& name);
 
+// The I/O specification of one object stored in a database.
 class DBIOSpecification : public IOSpecification {
  public:
   explicit DBIOSpecification(const DBRegistryEntry& entry, int32_t sizeHint = -1);

@@ -44,6 +44,7 @@ inline constexpr int32_t kRegistryAutoSearch = 1818;
 inline constexpr int32_t kRegistryMoveToTop = 1819;
 inline constexpr int32_t kRegistryPosition = 1820;  // start 0, end 1, not included 2
 
+// The record that describes one named database.
 struct DBRegistryEntry {
   std::string alias;     // upper case
   std::string name;      // for file formats a full lower-case path
@@ -114,6 +115,7 @@ std::string unscrambleLegacyPassword(std::string_view field, const LegacyScrambl
 // The setting (section "Options", key "RegistryScramble") that gives them.
 inline constexpr const char* kLegacyScrambleKey = "RegistryScramble";
 
+// The registry of named databases kept in "txDB.ini".
 class txDBRegistry {
  public:
   txDBRegistry() = default;

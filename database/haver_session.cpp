@@ -12,6 +12,7 @@
 #include "objects/sample_range.h"
 #include "platform/sys/shared_library.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -141,7 +142,7 @@ bool HaverSession::open(const std::string& databasePath, int16_t conversionCode)
   const auto bind = [this](const char* name) {
     void* address = platform::sharedLibrarySymbol(library_, name);
     if (address == nullptr && !threadErrorPending())
-      threadErrorSetWithTexts(kHaverEntryMissingError, vstring(), vstring(name));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring(name));
     return address;
   };
   getInfo_ = reinterpret_cast<GetInfo>(bind("DLXGetInfo"));

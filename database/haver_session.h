@@ -20,7 +20,6 @@ inline constexpr int32_t kHaverNotFoundError = 248;
 inline constexpr int32_t kHaverLibraryMissingError = 249;
 inline constexpr int32_t kHaverFrequencyError = 250;
 inline constexpr int32_t kHaverAccessError = 251;
-inline constexpr int32_t kHaverEntryMissingError = 500;
 inline constexpr int32_t kHaverTooLargeError = 412;
 inline constexpr int32_t kHaverConvertFailuresError = 998;
 // The size of the variable record the library fills.

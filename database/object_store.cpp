@@ -216,7 +216,8 @@ void reportNotFound(const vstring& database, const vstring& name) {
                           vstring());
 }
 
-bool fetchNamed(workfile& page, const vstring& name, const vstring& database, int16_t conversionCode) {
+bool fetchNamed(workfile& page, const vstring& name, const vstring& database, int16_t conversionCode,
+                const vstring* as) {
   if (threadErrorPending()) return false;
   std::string text = database.isEmpty() ? std::string(kDefaultDatabaseAlias) : std::string(database.view());
   const std::string alias = aliasOfDatabaseText(text, true);
@@ -245,7 +246,8 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
     auto source = std::make_unique<DBIOSpecification>(text, noOptions);
     source->setName(objectName);
     std::unique_ptr<HelperWF> helper =
-        loadHelperImage(std::move(source), vstring((text + "::" + one).c_str()), 0, objectName);
+        loadHelperImage(std::move(source), vstring((text + "::" + one).c_str()), 0,
+                        as != nullptr && names.size() == 1 ? vstring(asciiUpperCopy(as->view()).c_str()) : objectName);
     if (helper == nullptr || threadErrorPending()) {
       if (currentThreadErrorCode() == errorcode::kNotFound) {
         threadErrorClear();

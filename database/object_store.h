@@ -39,7 +39,9 @@ vstring composeStoreTarget(const vstring& name, const vstring& database, const n
 
 // Fetches one name or pattern from the database into the page (the names
 // the pattern matches in the database); 182 for a name the database lacks.
-bool fetchNamed(workfile& page, const vstring& name, const vstring& database, int16_t conversionCode);
+// A single name given `as` enters the page under that name instead.
+bool fetchNamed(workfile& page, const vstring& name, const vstring& database, int16_t conversionCode,
+                const vstring* as = nullptr);
 
 // Fetches the name from the first database of the registry's search order
 // that holds it (the default database first or last where the registry

@@ -24,7 +24,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMergeFrequencyError = 470;
-constexpr int32_t kMergeReadBackError = 500;
 
 // The first and last observations that hold a value; first stops at the
 // last observation, last does not go below first.
@@ -182,7 +181,7 @@ int32_t series::mergeIntoStored(const vstring& storeName, const vstring& databas
   series* result = copyInto(*merged, *this, name());
   if (result == nullptr || result->typeCode() != 44) {
     (void)setActivePage(page);
-    if (!threadErrorPending()) threadErrorSet(kMergeReadBackError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return 0;
   }
   for (int32_t i = 0; i < holder->obsCount(); ++i) {

@@ -96,6 +96,8 @@ inline constexpr int32_t kLinkResetAndClear = 1853;
 inline constexpr int32_t kLinkConnectEdit = 1854;
 inline constexpr int32_t kLinkConversationEdit = 1855;
 
+// An open database as a named object: a holder of the entries the last query
+// found.
 class txDatabase : public obHolder, public DBIOSpecification {
  public:
   txDatabase(const DBRegistryEntry& entry, bool exclusive);

@@ -408,6 +408,24 @@ class Model : public RPNModel {
   MessageLog messageLog{this};
 
  private:
+  // The steps of a stochastic solve over the state they hand on: the
+  // exogenous shocks and linked coefficient draws, the equations rewritten
+  // to read their innovations, the innovations' covariance or bootstrap
+  // pool, the solvers and the tracked variables, the repetitions page, the
+  // repetitions themselves and the statistics they leave; the end removes
+  // what the solve made.
+  struct StochasticRun;
+  bool prepareStochasticShocks(StochasticRun& run);
+  bool rewriteStochasticEquations(StochasticRun& run);
+  bool estimateInnovations(StochasticRun& run);
+  bool prepareStochasticSolvers(StochasticRun& run);
+  bool bindStochasticScenario(StochasticRun& run, const Scenario& scenario);
+  bool prepareRepetitionPage(StochasticRun& run);
+  void runStochasticRepetitions(StochasticRun& run);
+  void accumulateRepetition(StochasticRun& run);
+  void postStochasticStatistics(StochasticRun& run);
+  void endStochasticRun(StochasticRun& run);
+
   bool readModelRecord(diskBuffer& buffer);
   void initialiseSolveState();
   // Unparsed without writing the text: the compiled equations go and every

@@ -14,6 +14,7 @@ namespace tamrix {
 
 class BaseMatrix;
 
+// A series that shows and writes the values of another series.
 class seriesProxy : public series {
  public:
   seriesProxy();

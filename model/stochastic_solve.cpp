@@ -122,6 +122,60 @@ std::string freeSeriesName(Page& page, const std::string& base) {
   }
 }
 
+// Exogenous variables with an innovation standard deviation are read from
+// working copies that each repetition shocks: for each solved scenario the
+// variable moves the series the scenario reads it from (its own, or its
+// override series) to the row's base slot, holds a working copy of it as
+// the row's level and the deviation series (when one is named) in the row's
+// deviation slot.
+struct ExogenousShock {
+  std::vector<series*> copies;
+  std::vector<std::vector<double>> bases;
+  std::vector<double> deviation;
+};
+
+// One coefficient vector of the solve's own for each linked object, filled
+// by each repetition's draw and read by that object's equations.
+struct CoefficientDraws {
+  SimulationCoef* draws;
+  coefficient* values;
+};
+
+// The tracked variables' accumulators: rows active, alternate and
+// deviation, each with the sums, the sums of squares and a bounds filter as
+// its tracking flags ask.
+constexpr int32_t kRows = 3;
+struct TrackedRow {
+  std::vector<double> sum, sumsq;
+  // The variable's bounds estimator of the row.
+  QuantileFilter* filter = nullptr;
+};
+struct Tracked {
+  size_t variable;
+  const series* actual = nullptr;
+  TrackedRow rows[kRows];
+};
+
+// Equations with ARMA terms turn their drawn innovations into error terms
+// in a dynamic solve: e = u + sum of AR coefficients times lagged errors +
+// sum of MA coefficients times lagged innovations, from zero lags at the
+// start of each repetition.
+struct ErrorStructure {
+  int32_t index = 0;
+  const ARMAstruct* terms = nullptr;
+  std::vector<std::pair<int32_t, double>> ar, ma;
+  // The expanded lags and coefficients as the structure holds them now.
+  void read() {
+    ar.clear();
+    ma.clear();
+    for (int32_t i = 0; i < terms->expandedArCount(); ++i) ar.emplace_back(terms->lag(i), terms->coefficient(i));
+    for (int32_t i = 0; i < terms->expandedMaCount(); ++i) {
+      const int32_t at = terms->expandedArCount() + i;
+      ma.emplace_back(terms->lag(at), terms->coefficient(at));
+    }
+  }
+};
+
 }  // namespace
 
 std::string Model::innovationSampleText() {
@@ -143,129 +197,164 @@ std::string Model::innovationSampleText() {
          std::string(page->structure().obsLabel(b - 1, false).view());
 }
 
-void Model::solveStochastic(const vstring& sampleText) {
-  Page* page = currentPage();
-  if (page == nullptr) return;
-  RPNEquationList& list = equations();
-  Scenario* active = scenarios.active;
-  if (active == nullptr) {
-    resetParsedState();
-    return;
-  }
+// What the steps of a stochastic solve hand on to each other.
+struct Model::StochasticRun {
+  Page* page = nullptr;
+  Scenario* active = nullptr;
+  Scenario* alternate = nullptr;
   // The alternate is solved along, with the same draws, when asked for; the
   // first scenario is the actuals themselves and is not solved.
-  Scenario* alternate = scenarios.alternate;
-  const bool withAlternate = solveSpec.trackFlags[SolveSpec::kSolveAlternate] != 0 && alternate != nullptr &&
-                             alternate != active;
-  const bool solveAlternate = withAlternate && scenarios.indexOf(alternate) != 0;
-  std::vector<Scenario*> solvedScenarios{active};
-  if (solveAlternate) solvedScenarios.push_back(alternate);
+  bool withAlternate = false;
+  bool solveAlternate = false;
+  std::vector<Scenario*> solvedScenarios;
   std::vector<ModelVariable> deps;
-  list.dependentVariables(deps);
   // Each stochastic equation reads its innovation from a series of the
   // solve's own, removed again at the end.
   std::vector<std::string> shockNames;
   std::vector<std::string> coefficientNames;
   std::vector<std::string> stochasticNames;
-  const auto cleanup = [&]() {
-    ThreadErrorScope keep;
-    for (const std::string& name : shockNames) (void)page->deleteObjectByName(vstring(name.c_str()), typecode::kSeries, false);
-    for (const std::string& name : coefficientNames)
-      (void)page->deleteObjectByName(vstring(name.c_str()), typecode::kCoefficientVector, false);
-    threadErrorClear();
-    releaseSolveSamples();
-    resetParsedState();
-    messageLog.endRun();
-  };
   std::vector<series*> shocks;
   std::vector<int32_t> shockEquations;
-  // Exogenous variables with an innovation standard deviation are read from
-  // working copies that each repetition shocks: for each solved scenario
-  // the variable moves the series the scenario reads it from (its own, or
-  // its override series) to the row's base slot, holds a working copy of it
-  // as the row's level and the deviation series (when one is named) in the
-  // row's deviation slot.
-  struct ExogenousShock {
-    std::vector<series*> copies;
-    std::vector<std::vector<double>> bases;
-    std::vector<double> deviation;
-  };
   std::vector<std::string> shockedNames;
   std::vector<ExogenousShock> exogenousShocks;
-  {
-    std::vector<std::string> endogenous;
-    std::vector<std::string> others;
-    collectVariables(endogenous, others);
-    for (const auto& [variable, text] : innovationTexts()) {
-      if (std::find(others.begin(), others.end(), variable) == others.end()) continue;
-      const auto* actual = dynamic_cast<const series*>(page->findObject(vstring(variable.c_str()), typecode::kSeries, false));
-      threadErrorClear();
-      if (actual == nullptr) continue;
-      ExogenousShock shock;
-      ModSeries* v = variableList().findOrAdd(variable);
-      if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
-      v->innovationText = text;
-      for (const Scenario* scenario : solvedScenarios) {
-        const int32_t row = scenario == active ? 0 : 6;
-        const bool overridden = scenarioOverrides(scenario, variable);
-        series* copy = v->prepareExogenousInputs(row, overridden);
-        if (copy == nullptr) {
-          cleanup();
-          return;
-        }
-        const series* base = v->held(row + 1);
-        std::vector<double> values;
-        for (int32_t t = 0; t < copy->obsCount(); ++t) values.push_back(base->valueAt(t));
-        shock.copies.push_back(copy);
-        shock.bases.push_back(std::move(values));
-        if (shock.deviation.empty()) {
-          char* end = nullptr;
-          const double number = std::strtod(text.c_str(), &end);
-          const series* deviation = v->held(row + 2);
-          for (int32_t t = 0; t < actual->obsCount(); ++t)
-            shock.deviation.push_back(deviation != nullptr ? deviation->valueAt(t) : number);
-        }
+  std::vector<std::string> coefficientNotes;
+  std::vector<LinkedCoefficientDraw> linkedDraws;
+  std::vector<CoefficientDraws> drawingEquations;
+  std::vector<int32_t> drawnArmaEquations;
+  std::vector<std::string> noActuals;
+  std::vector<std::string> actualsNotes;
+  int32_t n = 0;  // stochastic equations
+  bool verbose = false;
+  // The preparation's lines, which follow the run's heading.
+  std::vector<std::string> preparation;
+  InnovationDraw innovations;
+  // The solving.
+  std::unique_ptr<ModelSolveRun> run;
+  std::vector<std::string> endogenous;
+  std::unique_ptr<RPNsolver> solver;
+  std::unique_ptr<RPNsolver> alternateSolver;
+  std::vector<series*> vars;
+  std::vector<series*> alternateVars;
+  bool boundToActive = true;
+  std::vector<int32_t> order;
+  std::vector<int32_t> slots;
+  std::vector<std::vector<double>> start;
+  bool rowOn[kRows] = {};
+  bool rowSD[kRows] = {};
+  bool rowBounds[kRows] = {};
+  std::vector<Tracked> tracked;
+  std::vector<ErrorStructure> errorStructures;
+  // The repetitions page's series of the tracked variables.
+  std::vector<series*> repetitionSeries;
+  std::vector<series*> repetitionAlternateSeries;
+  int32_t successes = 0;
+
+  void note(const std::string& line) { preparation.push_back(line); }
+};
+
+void Model::solveStochastic(const vstring& sampleText) {
+  StochasticRun r;
+  r.page = currentPage();
+  if (r.page == nullptr) return;
+  r.active = scenarios.active;
+  if (r.active == nullptr) {
+    resetParsedState();
+    return;
+  }
+  const bool ready = prepareStochasticShocks(r) && rewriteStochasticEquations(r) && prepareSample(sampleText) &&
+                     estimateInnovations(r) && prepareStochasticSolvers(r) && prepareRepetitionPage(r);
+  if (ready) {
+    runStochasticRepetitions(r);
+    postStochasticStatistics(r);
+    ThreadErrorScope keep;
+    r.solver.reset();
+    r.alternateSolver.reset();
+  }
+  endStochasticRun(r);
+}
+
+void Model::endStochasticRun(StochasticRun& r) {
+  ThreadErrorScope keep;
+  for (const std::string& name : r.shockNames)
+    (void)r.page->deleteObjectByName(vstring(name.c_str()), typecode::kSeries, false);
+  for (const std::string& name : r.coefficientNames)
+    (void)r.page->deleteObjectByName(vstring(name.c_str()), typecode::kCoefficientVector, false);
+  threadErrorClear();
+  releaseSolveSamples();
+  resetParsedState();
+  messageLog.endRun();
+}
+
+bool Model::prepareStochasticShocks(StochasticRun& r) {
+  Page* page = r.page;
+  r.alternate = scenarios.alternate;
+  r.withAlternate = solveSpec.trackFlags[SolveSpec::kSolveAlternate] != 0 && r.alternate != nullptr &&
+                    r.alternate != r.active;
+  r.solveAlternate = r.withAlternate && scenarios.indexOf(r.alternate) != 0;
+  r.solvedScenarios = {r.active};
+  if (r.solveAlternate) r.solvedScenarios.push_back(r.alternate);
+  equations().dependentVariables(r.deps);
+  std::vector<std::string> endogenous;
+  std::vector<std::string> others;
+  collectVariables(endogenous, others);
+  for (const auto& [variable, text] : innovationTexts()) {
+    if (std::find(others.begin(), others.end(), variable) == others.end()) continue;
+    const auto* actual = dynamic_cast<const series*>(page->findObject(vstring(variable.c_str()), typecode::kSeries, false));
+    threadErrorClear();
+    if (actual == nullptr) continue;
+    ExogenousShock shock;
+    ModSeries* v = variableList().findOrAdd(variable);
+    if (v->kind == ModSeries::kUnassigned) v->kind = ModSeries::kExogenous;
+    v->innovationText = text;
+    for (const Scenario* scenario : r.solvedScenarios) {
+      const int32_t row = scenario == r.active ? 0 : 6;
+      const bool overridden = scenarioOverrides(scenario, variable);
+      series* copy = v->prepareExogenousInputs(row, overridden);
+      if (copy == nullptr) return false;
+      const series* base = v->held(row + 1);
+      std::vector<double> values;
+      for (int32_t t = 0; t < copy->obsCount(); ++t) values.push_back(base->valueAt(t));
+      shock.copies.push_back(copy);
+      shock.bases.push_back(std::move(values));
+      if (shock.deviation.empty()) {
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        const series* deviation = v->held(row + 2);
+        for (int32_t t = 0; t < actual->obsCount(); ++t)
+          shock.deviation.push_back(deviation != nullptr ? deviation->valueAt(t) : number);
       }
-      shockedNames.push_back(variable);
-      exogenousShocks.push_back(std::move(shock));
     }
+    r.shockedNames.push_back(variable);
+    r.exogenousShocks.push_back(std::move(shock));
   }
   // Linked estimated equations draw their coefficients in each repetition
   // when the solve accounts for coefficient uncertainty; the vectors outlive
   // the equations that read them.
-  std::vector<std::string> coefficientNotes;
-  std::vector<LinkedCoefficientDraw> linkedDraws;
-  if (solveSpec.coefUncertainty != 0) linkedDraws = linkedCoefficientDraws(*this, coefficientNotes);
-  // One coefficient vector of the solve's own for each linked object,
-  // filled by each repetition's draw and read by that object's equations.
-  struct CoefficientDraws {
-    SimulationCoef* draws;
-    coefficient* values;
-  };
-  std::vector<CoefficientDraws> drawingEquations(linkedDraws.size(), CoefficientDraws{nullptr, nullptr});
-  std::vector<int32_t> drawnArmaEquations;
-  std::vector<std::string> noActuals;
-  std::vector<std::string> actualsNotes;
-  for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < deps.size(); ++e) {
+  if (solveSpec.coefUncertainty != 0) r.linkedDraws = linkedCoefficientDraws(*this, r.coefficientNotes);
+  r.drawingEquations.assign(r.linkedDraws.size(), CoefficientDraws{nullptr, nullptr});
+  return true;
+}
+
+bool Model::rewriteStochasticEquations(StochasticRun& r) {
+  Page* page = r.page;
+  RPNEquationList& list = equations();
+  for (int32_t e = 0; e < list.count() && static_cast<size_t>(e) < r.deps.size(); ++e) {
     RPNequation& old = *list.at(e);
-    const std::string endogenousName = asciiUpperCopy(deps[static_cast<size_t>(e)].object->name());
+    const std::string endogenousName = asciiUpperCopy(r.deps[static_cast<size_t>(e)].object->name());
     size_t object = 0;
     const std::string* linkedText = nullptr;
-    for (; object < linkedDraws.size() && linkedText == nullptr; ++object)
-      for (const auto& [endogenous, text] : linkedDraws[object].lines)
+    for (; object < r.linkedDraws.size() && linkedText == nullptr; ++object)
+      for (const auto& [endogenous, text] : r.linkedDraws[object].lines)
         if (endogenous == endogenousName) linkedText = &text;
-    SimulationCoef* coefficients = linkedText != nullptr ? linkedDraws[--object].coefficients.get() : nullptr;
+    SimulationCoef* coefficients = linkedText != nullptr ? r.linkedDraws[--object].coefficients.get() : nullptr;
     std::string drawnText;
     if (coefficients != nullptr) {
-      CoefficientDraws& target = drawingEquations[object];
+      CoefficientDraws& target = r.drawingEquations[object];
       if (target.values == nullptr) {
         const std::string vectorName = freeSeriesName(*page, "SIMCOEF_");
         target.values = coefficient::constructNamed(vstring(vectorName.c_str()), coefficients->elementCount(), true, true);
-        if (target.values == nullptr) {
-          cleanup();
-          return;
-        }
-        coefficientNames.push_back(vectorName);
+        if (target.values == nullptr) return false;
+        r.coefficientNames.push_back(vectorName);
         target.draws = coefficients;
         for (int32_t k = 0; k < coefficients->elementCount(); ++k) target.values->elements()[k] = coefficients->elements()[k];
       }
@@ -284,21 +373,21 @@ void Model::solveStochastic(const vstring& sampleText) {
       // The drawn coefficients enter the right side and the ARMA term; the
       // term's values are made again from each repetition's draw.
       if (!splitSpecStatement(vstring(drawnText.c_str()), parts) || !parts.hasEquals) continue;
-      if (!parts.bracket.isEmpty()) drawnArmaEquations.push_back(e);
+      if (!parts.bracket.isEmpty()) r.drawnArmaEquations.push_back(e);
     }
     const std::string right(parts.right.view());
     // An equation whose variable the page holds no series of has no
     // residuals to draw innovations from: it is stochastic only with a
     // standard deviation of its own that scales normal innovations.
     bool identity = old.isIdentity();
-    if (!identity && isModelVariable(deps[static_cast<size_t>(e)].object)) {
+    if (!identity && isModelVariable(r.deps[static_cast<size_t>(e)].object)) {
       const auto sd = innovationSDs().find(endogenousName);
       const bool indexed = solveSpec.innovationMethod != 1 && solveSpec.scaleVariances != 0 &&
                            sd != innovationSDs().end() && !isNA(sd->second);
-      noActuals.push_back(endogenousName);
+      r.noActuals.push_back(endogenousName);
       if (!indexed || solveSpec.diagonalCovariance == 0)
-        actualsNotes.push_back("\tActuals for " + endogenousName + " not found - " +
-                               (indexed ? "Cross equation covariances set to zero" : "Equation treated as non-stochastic"));
+        r.actualsNotes.push_back("\tActuals for " + endogenousName + " not found - " +
+                                 (indexed ? "Cross equation covariances set to zero" : "Equation treated as non-stochastic"));
       identity = !indexed;
     }
     if (identity && coefficients == nullptr) continue;
@@ -308,15 +397,12 @@ void Model::solveStochastic(const vstring& sampleText) {
     } else {
       const std::string name = freeSeriesName(*page, "INNOV_");
       series* shock = series::constructNamed(vstring(name.c_str()), true, true, 0);
-      if (shock == nullptr) {
-        cleanup();
-        return;
-      }
+      if (shock == nullptr) return false;
       for (int32_t t = 0; t < shock->obsCount(); ++t) (void)shock->setValueAt(t, 0.0);
-      shockNames.push_back(name);
-      shocks.push_back(shock);
-      shockEquations.push_back(e);
-      stochasticNames.push_back(endogenousName);
+      r.shockNames.push_back(name);
+      r.shocks.push_back(shock);
+      r.shockEquations.push_back(e);
+      r.stochasticNames.push_back(endogenousName);
       text += "(" + right + ")+" + name;
     }
     // A bracketed ARMA term is joined to the right side by "+".
@@ -326,34 +412,27 @@ void Model::solveStochastic(const vstring& sampleText) {
     fresh->setIdentity(old.isIdentity());
     vstring upper;
     upper.assignUpperOutsideQuotes(text.c_str());
-    if (!compileExpression(*fresh, upper, rpncompile::kModelEquation, list.compileContext())) {
-      cleanup();
-      return;
-    }
+    if (!compileExpression(*fresh, upper, rpncompile::kModelEquation, list.compileContext())) return false;
     list.append(std::move(fresh));
     list.swapEntries(e, list.count() - 1);
     list.removeLast();
   }
-  const auto n = static_cast<int32_t>(shocks.size());
-  if (!prepareSample(sampleText)) {
-    cleanup();
-    return;
-  }
+  r.n = static_cast<int32_t>(r.shocks.size());
+  return true;
+}
+
+bool Model::estimateInnovations(StochasticRun& r) {
+  RPNEquationList& list = equations();
+  const int32_t n = r.n;
   // ARMA terms read the disturbances of the actuals, forecast from the
   // start of a dynamic solve; the drawn innovations go through the error
   // structure on top of them.
   if (list.hasArmaTerms() != 0) {
     list.evaluateArmaTermsAll(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0);
-    if (threadErrorPending()) {
-      cleanup();
-      return;
-    }
+    if (threadErrorPending()) return false;
   }
-  const bool verbose = solveSpec.verbose != 0;
-  const char* own = name();
-  // The preparation's lines follow the run's heading.
-  std::vector<std::string> preparation;
-  const auto note = [&](const std::string& line) { preparation.push_back(line); };
+  r.verbose = solveSpec.verbose != 0;
+  const bool verbose = r.verbose;
 
   // The residuals at the actuals over the estimation sample.
   const std::string estimationText = innovationSampleText();
@@ -361,31 +440,25 @@ void Model::solveStochastic(const vstring& sampleText) {
     std::string line = "Calculating";
     if (solveSpec.diagonalCovariance != 0) line += " Diagonal";
     line += solveSpec.innovationMethod == 1 ? " Bootstrap Innovations" : " Innovation Covariance Matrix";
-    note(line);
-    note("\tSample: " + estimationText);
-    for (const std::string& line : actualsNotes) note(line);
+    r.note(line);
+    r.note("\tSample: " + estimationText);
+    for (const std::string& line : r.actualsNotes) r.note(line);
   }
-  sample estimation(page, -1, nullptr);
+  sample estimation(r.page, -1, nullptr);
   estimation.setFromText(vstring(estimationText.c_str()), 0, false);
-  if (threadErrorPending()) {
-    cleanup();
-    return;
-  }
+  if (threadErrorPending()) return false;
   std::vector<RPNequation*> residuals;
-  for (const int32_t e : shockEquations) {
-    RPNequation* r = ensureResidualForm(*list.at(e), list.compileContext());
-    if (r == nullptr) {
-      cleanup();
-      return;
-    }
-    r->bindData(true);
-    r->setEvaluationMode(true);
-    residuals.push_back(r);
+  for (const int32_t e : r.shockEquations) {
+    RPNequation* residual = ensureResidualForm(*list.at(e), list.compileContext());
+    if (residual == nullptr) return false;
+    residual->bindData(true);
+    residual->setEvaluationMode(true);
+    residuals.push_back(residual);
   }
   // The residual forms leave out an equation's ARMA term: the innovation
   // is the residual less the term's value.
   std::vector<const ARMAstruct*> residualTerms;
-  for (const int32_t e : shockEquations) residualTerms.push_back(list.at(e)->armaTerms());
+  for (const int32_t e : r.shockEquations) residualTerms.push_back(list.at(e)->armaTerms());
   const auto residualAt = [&](int32_t i, int32_t t) {
     double v = residuals[static_cast<size_t>(i)]->evaluateAt(t);
     if (threadErrorPending()) {
@@ -398,7 +471,7 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
     return v;
   };
-  InnovationDraw innovations;
+  InnovationDraw& innovations = r.innovations;
   innovations.n = n;
   if (solveSpec.innovationMethod == 1) {
     innovations.bootstrap = true;
@@ -426,35 +499,34 @@ void Model::solveStochastic(const vstring& sampleText) {
     if (longest <= 1) {
       threadErrorSetWithTexts(kBootstrapResiduals, vstring(),
                               vstring(("Residual count = " + std::to_string(longest) + " - ").c_str()));
-      cleanup();
-      return;
+      return false;
     }
     for (int32_t i = 0; i < n; ++i) {
       const auto c = static_cast<int32_t>(innovations.pool[static_cast<size_t>(i)].size());
       innovations.counts.push_back(innovations.independent && c < 2 ? 0 : c);
       if (verbose && innovations.independent && c < 2)
-        note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
-                         " residuals - Equation treated as non-stochastic");
+        r.note("\tInsufficient " + r.stochasticNames[static_cast<size_t>(i)] +
+               " residuals - Equation treated as non-stochastic");
     }
     if (verbose) {
-      note("\t" + std::to_string(longest) + " residuals per equation calculated for bootstrap");
-      note("");
+      r.note("\t" + std::to_string(longest) + " residuals per equation calculated for bootstrap");
+      r.note("");
     }
   } else if (n > 0) {
     std::vector<double> cov(static_cast<size_t>(n) * n, 0.0);
     std::vector<int32_t> counts(static_cast<size_t>(n), 0);
     for (int32_t t = estimation.firstObservation(); t <= estimation.lastObservation(); ++t) {
       if (!estimation.isIncluded(t)) continue;
-      std::vector<double> r(static_cast<size_t>(n));
+      std::vector<double> u(static_cast<size_t>(n));
       for (int32_t i = 0; i < n; ++i) {
-        r[static_cast<size_t>(i)] = residualAt(i, t);
-        if (!isNA(r[static_cast<size_t>(i)])) ++counts[static_cast<size_t>(i)];
+        u[static_cast<size_t>(i)] = residualAt(i, t);
+        if (!isNA(u[static_cast<size_t>(i)])) ++counts[static_cast<size_t>(i)];
       }
       for (int32_t i = 0; i < n; ++i) {
-        if (isNA(r[static_cast<size_t>(i)])) continue;
+        if (isNA(u[static_cast<size_t>(i)])) continue;
         for (int32_t j = 0; j <= i; ++j) {
-          if (isNA(r[static_cast<size_t>(j)]) || (i != j && solveSpec.diagonalCovariance != 0)) continue;
-          cov[static_cast<size_t>(i) * n + j] += r[static_cast<size_t>(i)] * r[static_cast<size_t>(j)];
+          if (isNA(u[static_cast<size_t>(j)]) || (i != j && solveSpec.diagonalCovariance != 0)) continue;
+          cov[static_cast<size_t>(i) * n + j] += u[static_cast<size_t>(i)] * u[static_cast<size_t>(j)];
         }
       }
     }
@@ -465,179 +537,136 @@ void Model::solveStochastic(const vstring& sampleText) {
         v = c > 1 ? v / c : 0.0;
       }
       if (verbose && solveSpec.scaleVariances == 0 && counts[static_cast<size_t>(i)] < 2)
-        note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
-                         " innovations - Equation treated as non-stochastic");
+        r.note("\tInsufficient " + r.stochasticNames[static_cast<size_t>(i)] +
+               " innovations - Equation treated as non-stochastic");
     }
     if (solveSpec.scaleVariances != 0) {
       std::vector<double> weight(static_cast<size_t>(n), 1.0);
       for (int32_t i = 0; i < n; ++i) {
-        const auto it = innovationSDs().find(stochasticNames[static_cast<size_t>(i)]);
+        const auto it = innovationSDs().find(r.stochasticNames[static_cast<size_t>(i)]);
         double& v = cov[static_cast<size_t>(i) * n + i];
         if (it != innovationSDs().end() && !isNA(it->second)) {
-          const double s = it->second;
+          const double sd = it->second;
           if (v < 1e-10) {
-            v = s * s;
+            v = sd * sd;
             if (verbose && solveSpec.diagonalCovariance == 0 &&
-                std::find(noActuals.begin(), noActuals.end(), stochasticNames[static_cast<size_t>(i)]) ==
-                    noActuals.end())
-              note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
-                               " innovations - Cross equation covariances set to zero");
+                std::find(r.noActuals.begin(), r.noActuals.end(), r.stochasticNames[static_cast<size_t>(i)]) ==
+                    r.noActuals.end())
+              r.note("\tInsufficient " + r.stochasticNames[static_cast<size_t>(i)] +
+                     " innovations - Cross equation covariances set to zero");
           } else {
-            weight[static_cast<size_t>(i)] = s / std::sqrt(v);
+            weight[static_cast<size_t>(i)] = sd / std::sqrt(v);
           }
         } else if (v < 1e-10 && verbose) {
-          note("\tInsufficient " + stochasticNames[static_cast<size_t>(i)] +
-                           " innovations - Equation treated as non-stochastic");
+          r.note("\tInsufficient " + r.stochasticNames[static_cast<size_t>(i)] +
+                 " innovations - Equation treated as non-stochastic");
         }
       }
       for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j <= i; ++j) cov[static_cast<size_t>(i) * n + j] *= weight[static_cast<size_t>(i)] * weight[static_cast<size_t>(j)];
-      if (verbose) note("\tMatrix scaled to equation specified variances");
+      if (verbose) r.note("\tMatrix scaled to equation specified variances");
     }
     if (solveSpec.covarianceMultiplier > 0 && solveSpec.covarianceMultiplier != 1.0) {
       for (double& v : cov) v *= solveSpec.covarianceMultiplier;
-      if (verbose) note("\tMatrix multiplied by " + numberText(solveSpec.covarianceMultiplier));
+      if (verbose) r.note("\tMatrix multiplied by " + numberText(solveSpec.covarianceMultiplier));
     }
-    if (verbose) note("");
+    if (verbose) r.note("");
     // The lower triangle mirrored into a full matrix.
     std::vector<double> full(static_cast<size_t>(n) * n);
     for (int32_t i = 0; i < n; ++i)
       for (int32_t j = 0; j < n; ++j)
         full[static_cast<size_t>(i) + static_cast<size_t>(j) * n] =
             cov[static_cast<size_t>(std::max(i, j)) * n + std::min(i, j)];
-    if (!psdSquareRoot(full, n, innovations.factor, innovations.rank)) {
-      cleanup();
-      return;
-    }
+    if (!psdSquareRoot(full, n, innovations.factor, innovations.rank)) return false;
   }
+  for (const std::string& line : r.coefficientNotes) r.note(line);
+  return true;
+}
 
-  for (const std::string& line : coefficientNotes) note(line);
-
+bool Model::prepareStochasticSolvers(StochasticRun& r) {
   // The solve reads the solved scenarios' series and solves in working
   // copies of their level series: a stochastic solve keeps its statistics,
   // not its levels.
-  ModelSolveRun run(*this);
-  for (const std::string& name : shockedNames) run.readFromWorkingCopy(name);
-  std::vector<std::string> endogenous;
+  r.run = std::make_unique<ModelSolveRun>(*this);
+  ModelSolveRun& run = *r.run;
+  for (const std::string& name : r.shockedNames) run.readFromWorkingCopy(name);
   std::vector<std::string> others;
-  collectVariables(endogenous, others);
-  const auto bindTo = [&](const Scenario& scenario) { return run.bindScenario(scenario) && run.setExcludes(scenario); };
-  if (!bindTo(*active)) {
-    cleanup();
-    return;
-  }
+  collectVariables(r.endogenous, others);
+  if (!bindStochasticScenario(r, *r.active)) return false;
   // Each solved scenario has a solver prepared with its own series.
-  std::unique_ptr<RPNsolver> solver = createModelSolver(solveSpec.solverKind, run);
-  if (solver == nullptr || threadErrorPending()) {
-    cleanup();
-    return;
+  r.solver = createModelSolver(solveSpec.solverKind, run);
+  if (r.solver == nullptr || threadErrorPending()) return false;
+  r.vars = run.working();
+  if (r.solveAlternate) {
+    if (!bindStochasticScenario(r, *r.alternate)) return false;
+    r.alternateSolver = createModelSolver(solveSpec.solverKind, run);
+    if (r.alternateSolver == nullptr || threadErrorPending()) return false;
+    r.alternateVars = run.working();
   }
-  const std::vector<series*> vars = run.working();
-  std::vector<series*> alternateVars;
-  std::unique_ptr<RPNsolver> alternateSolver;
-  if (solveAlternate) {
-    if (!bindTo(*alternate)) {
-      cleanup();
-      return;
-    }
-    alternateSolver = createModelSolver(solveSpec.solverKind, run);
-    if (alternateSolver == nullptr || threadErrorPending()) {
-      cleanup();
-      return;
-    }
-    alternateVars = run.working();
-  }
-  bool boundToActive = !solveAlternate;
+  r.boundToActive = !r.solveAlternate;
   const sample& s = *solveSample_;
-  solver->setSolveSampleLast(s.lastObservation());
-  if (alternateSolver != nullptr) alternateSolver->setSolveSampleLast(s.lastObservation());
-  const std::vector<int32_t> order = visitOrder(s, solveSpec.dynamic != 0);
-  std::vector<int32_t> slots;
+  r.solver->setSolveSampleLast(s.lastObservation());
+  if (r.alternateSolver != nullptr) r.alternateSolver->setSolveSampleLast(s.lastObservation());
+  r.order = visitOrder(s, solveSpec.dynamic != 0);
   for (int32_t t = s.firstObservation(); t <= s.lastObservation(); ++t)
-    if (s.isIncluded(t)) slots.push_back(t);
-  std::vector<std::vector<double>> start(vars.size());
-  for (size_t i = 0; i < vars.size(); ++i)
-    for (int32_t t = 0; t < vars[i]->obsCount(); ++t) start[i].push_back(vars[i]->valueAt(t));
-  // The tracked variables' accumulators: rows active, alternate and
-  // deviation, each with the sums, the sums of squares and a bounds filter
-  // as its tracking flags ask.
+    if (s.isIncluded(t)) r.slots.push_back(t);
+  r.start.resize(r.vars.size());
+  for (size_t i = 0; i < r.vars.size(); ++i)
+    for (int32_t t = 0; t < r.vars[i]->obsCount(); ++t) r.start[i].push_back(r.vars[i]->valueAt(t));
+
   const std::vector<std::string> trackedNames = whitespaceWords(asciiUpperCopy(solveSpec.trackedList.view()));
   const auto& flags = solveSpec.trackFlags;
-  constexpr int32_t kRows = 3;
-  bool rowOn[kRows] = {true, solveAlternate && flags[3] != 0, withAlternate && flags[6] != 0};
+  const bool rowOn[kRows] = {true, r.solveAlternate && flags[3] != 0, r.withAlternate && flags[6] != 0};
   const bool rowSD[kRows] = {flags[1] != 0, flags[4] != 0, flags[7] != 0};
   const bool rowBounds[kRows] = {flags[2] != 0, flags[5] != 0, flags[8] != 0};
-  struct Row {
-    std::vector<double> sum, sumsq;
-    // The variable's bounds estimator of the row.
-    QuantileFilter* filter = nullptr;
-  };
-  struct Tracked {
-    size_t variable;
-    const series* actual = nullptr;
-    Row rows[kRows];
-  };
-  std::vector<Tracked> tracked;
-  for (size_t i = 0; i < endogenous.size() && i < vars.size(); ++i) {
-    if (solveSpec.trackAll == 0 && std::find(trackedNames.begin(), trackedNames.end(), endogenous[i]) == trackedNames.end())
+  std::copy(std::begin(rowOn), std::end(rowOn), r.rowOn);
+  std::copy(std::begin(rowSD), std::end(rowSD), r.rowSD);
+  std::copy(std::begin(rowBounds), std::end(rowBounds), r.rowBounds);
+  for (size_t i = 0; i < r.endogenous.size() && i < r.vars.size(); ++i) {
+    if (solveSpec.trackAll == 0 &&
+        std::find(trackedNames.begin(), trackedNames.end(), r.endogenous[i]) == trackedNames.end())
       continue;
     Tracked t;
     t.variable = i;
-    t.actual = dynamic_cast<const series*>(page->findObject(vstring(endogenous[i].c_str()), typecode::kSeries, false));
+    t.actual = dynamic_cast<const series*>(r.page->findObject(vstring(r.endogenous[i].c_str()), typecode::kSeries, false));
     threadErrorClear();
-    for (int32_t r = 0; r < kRows; ++r) {
-      if (!rowOn[r]) continue;
-      t.rows[r].sum.assign(slots.size(), 0.0);
-      t.rows[r].sumsq.assign(slots.size(), 0.0);
-      ModSeries* var = variableList().findOrAdd(endogenous[i]);
-      var->boundFilters[r].reset();
-      if (rowBounds[r]) {
-        var->boundFilters[r] = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(slots.size()),
-                                                  solveSpec.ciTail / 2, solveSpec.repetitions);
-        t.rows[r].filter = var->boundFilters[r].get();
+    for (int32_t row = 0; row < kRows; ++row) {
+      if (!rowOn[row]) continue;
+      t.rows[row].sum.assign(r.slots.size(), 0.0);
+      t.rows[row].sumsq.assign(r.slots.size(), 0.0);
+      ModSeries* var = variableList().findOrAdd(r.endogenous[i]);
+      var->boundFilters[row].reset();
+      if (rowBounds[row]) {
+        var->boundFilters[row] = makeQuantileFilter(solveSpec.exactQuantiles == 0, static_cast<int32_t>(r.slots.size()),
+                                                    solveSpec.ciTail / 2, solveSpec.repetitions);
+        t.rows[row].filter = var->boundFilters[row].get();
       }
     }
-    tracked.push_back(std::move(t));
+    r.tracked.push_back(std::move(t));
   }
 
-  // Equations with ARMA terms turn their drawn innovations into error terms
-  // in a dynamic solve: e = u + sum of AR coefficients times lagged errors +
-  // sum of MA coefficients times lagged innovations, from zero lags at the
-  // start of each repetition.
-  struct ErrorStructure {
-    int32_t index = 0;
-    const ARMAstruct* terms = nullptr;
-    std::vector<std::pair<int32_t, double>> ar, ma;
-    // The expanded lags and coefficients as the structure holds them now.
-    void read() {
-      ar.clear();
-      ma.clear();
-      for (int32_t i = 0; i < terms->expandedArCount(); ++i) ar.emplace_back(terms->lag(i), terms->coefficient(i));
-      for (int32_t i = 0; i < terms->expandedMaCount(); ++i) {
-        const int32_t at = terms->expandedArCount() + i;
-        ma.emplace_back(terms->lag(at), terms->coefficient(at));
-      }
-    }
-  };
-  std::vector<ErrorStructure> errorStructures;
   if (solveSpec.dynamic != 0) {
-    for (int32_t k = 0; k < n; ++k) {
-      const ARMAstruct* terms = list.at(shockEquations[static_cast<size_t>(k)])->armaTerms();
+    for (int32_t k = 0; k < r.n; ++k) {
+      const ARMAstruct* terms = equations().at(r.shockEquations[static_cast<size_t>(k)])->armaTerms();
       if (terms == nullptr) continue;
       ErrorStructure structure;
       structure.index = k;
       structure.terms = terms;
       structure.read();
-      errorStructures.push_back(std::move(structure));
+      r.errorStructures.push_back(std::move(structure));
     }
   }
+  return true;
+}
 
-  const int32_t repetitions = solveSpec.repetitions;
+bool Model::bindStochasticScenario(StochasticRun& r, const Scenario& scenario) {
+  return r.run->bindScenario(scenario) && r.run->setExcludes(scenario);
+}
+
+bool Model::prepareRepetitionPage(StochasticRun& r) {
   // The repetitions page: every successful repetition's values of the
   // tracked variables, repetition after repetition, identified by REPID
   // and OBSID.
-  std::vector<series*> repetitionSeries;
-  std::vector<series*> repetitionAlternateSeries;
   const std::string repetitionPage = trimmedText(solveSpec.repetitionPageName.view(), BlankSet::kSpaceTab);
   // The current page is its workbook's mirror of the active page; the page
   // itself comes back active afterwards.
@@ -645,65 +674,67 @@ void Model::solveStochastic(const vstring& sampleText) {
   workbook* book = mirror != nullptr ? dynamic_cast<workbook*>(mirror) : nullptr;
   if (book == nullptr && mirror != nullptr) book = mirror->workbookOf();
   workfile* solvePage = book != nullptr ? book->currentPage() : nullptr;
-  workfile* madePage = nullptr;
-  if (!repetitionPage.empty() && book != nullptr && solvePage != nullptr) {
-    const vstring name(asciiUpperCopy(repetitionPage).c_str());
-    if (solveSpec.replaceRepetitionPage != 0 && book->findPageByName(name) != nullptr &&
-        book->findPageByName(name) != solvePage) {
-      (void)book->deletePage(name, false);
-      threadErrorClear();
-    }
-    const auto per = static_cast<int32_t>(slots.size());
-    if (createUndatedPage(book, repetitions * per, 0, name, vstring()) == nullptr || threadErrorPending()) {
-      if (book->currentPage() != solvePage) book->activatePage(solvePage);
-      cleanup();
-      return;
-    }
-    madePage = book->currentPage();
-    series* repid = series::constructNamed(vstring("REPID"), true, true, 0);
-    series* obsid = series::constructNamed(vstring("OBSID"), true, true, 0);
-    const bool dated = solvePage->structure().calendar().frequencyCode() != kUndatedCode;
-    for (int32_t r = 0; r < repetitions && repid != nullptr && obsid != nullptr; ++r) {
-      for (int32_t j = 0; j < per; ++j) {
-        (void)repid->setValueAt(r * per + j, r + 1);
-        (void)obsid->setValueAt(r * per + j, dated ? solvePage->structure().obsDate(slots[static_cast<size_t>(j)], false).day
-                                                   : j + 1);
-      }
-    }
-    // The page is structured as a panel of repetitions: REPID by OBSID,
-    // the observation dates when the solved page has them.
-    if (repid != nullptr && obsid != nullptr && !threadErrorPending())
-      (void)structurePageByIds(*madePage, dated ? "REPID" : "REPID OBSID", dated ? "OBSID" : "", false);
-    for (const Tracked& tr : tracked) {
-      const std::string column = endogenous[tr.variable] + asciiUpperCopy(active->suffix.view());
-      repetitionSeries.push_back(series::constructNamed(vstring(column.c_str()), true, true, 0));
-      if (solveAlternate) {
-        const std::string other = endogenous[tr.variable] + asciiUpperCopy(alternate->suffix.view());
-        repetitionAlternateSeries.push_back(series::constructNamed(vstring(other.c_str()), true, true, 0));
-      }
-    }
-    book->activatePage(solvePage);
-    if (threadErrorPending()) {
-      ThreadErrorScope keep;
-      if (madePage != solvePage) (void)book->deletePage(name, false);
-      cleanup();
-      return;
+  if (repetitionPage.empty() || book == nullptr || solvePage == nullptr) return true;
+  const int32_t repetitions = solveSpec.repetitions;
+  const vstring name(asciiUpperCopy(repetitionPage).c_str());
+  if (solveSpec.replaceRepetitionPage != 0 && book->findPageByName(name) != nullptr &&
+      book->findPageByName(name) != solvePage) {
+    (void)book->deletePage(name, false);
+    threadErrorClear();
+  }
+  const auto per = static_cast<int32_t>(r.slots.size());
+  if (createUndatedPage(book, repetitions * per, 0, name, vstring()) == nullptr || threadErrorPending()) {
+    if (book->currentPage() != solvePage) book->activatePage(solvePage);
+    return false;
+  }
+  workfile* madePage = book->currentPage();
+  series* repid = series::constructNamed(vstring("REPID"), true, true, 0);
+  series* obsid = series::constructNamed(vstring("OBSID"), true, true, 0);
+  const bool dated = solvePage->structure().calendar().frequencyCode() != kUndatedCode;
+  for (int32_t rep = 0; rep < repetitions && repid != nullptr && obsid != nullptr; ++rep) {
+    for (int32_t j = 0; j < per; ++j) {
+      (void)repid->setValueAt(rep * per + j, rep + 1);
+      (void)obsid->setValueAt(rep * per + j,
+                              dated ? solvePage->structure().obsDate(r.slots[static_cast<size_t>(j)], false).day : j + 1);
     }
   }
+  // The page is structured as a panel of repetitions: REPID by OBSID, the
+  // observation dates when the solved page has them.
+  if (repid != nullptr && obsid != nullptr && !threadErrorPending())
+    (void)structurePageByIds(*madePage, dated ? "REPID" : "REPID OBSID", dated ? "OBSID" : "", false);
+  for (const Tracked& tr : r.tracked) {
+    const std::string column = r.endogenous[tr.variable] + asciiUpperCopy(r.active->suffix.view());
+    r.repetitionSeries.push_back(series::constructNamed(vstring(column.c_str()), true, true, 0));
+    if (r.solveAlternate) {
+      const std::string other = r.endogenous[tr.variable] + asciiUpperCopy(r.alternate->suffix.view());
+      r.repetitionAlternateSeries.push_back(series::constructNamed(vstring(other.c_str()), true, true, 0));
+    }
+  }
+  book->activatePage(solvePage);
+  if (threadErrorPending()) {
+    ThreadErrorScope keep;
+    if (madePage != solvePage) (void)book->deletePage(name, false);
+    return false;
+  }
+  return true;
+}
 
-  writeSolveHeading(solver->name(), 0);
-  for (const std::string& line : preparation) logLine(vstring(line.c_str()));
-  if (withAlternate) {
-    logLine(vstring(("Scenarios: " + std::string(active->name.view()) + " & " + std::string(alternate->name.view())).c_str()));
+void Model::runStochasticRepetitions(StochasticRun& r) {
+  RPNEquationList& list = equations();
+  const int32_t n = r.n;
+  const int32_t repetitions = solveSpec.repetitions;
+  writeSolveHeading(r.solver->name(), 0);
+  for (const std::string& line : r.preparation) logLine(vstring(line.c_str()));
+  if (r.withAlternate) {
+    logLine(vstring(("Scenarios: " + std::string(r.active->name.view()) + " & " + std::string(r.alternate->name.view())).c_str()));
   } else {
-    logLine(vstring(("Scenario: " + std::string(active->name.view())).c_str()));
+    logLine(vstring(("Scenario: " + std::string(r.active->name.view())).c_str()));
   }
   logLine(vstring(("Solve begin " + clockText()).c_str()));
   ui::setStatusText("Solving model");
   int32_t batch = repetitions <= 5000 ? 25 : repetitions <= 25000 ? 50 : 100;
   const int32_t maxFailures = std::max(1, static_cast<int32_t>(std::ceil(repetitions * solveSpec.failureFraction)));
   int32_t attempted = 0;
-  int32_t successes = 0;
   int32_t failures = 0;
   int32_t batchFirst = 1;
   int32_t batchFailures = 0;
@@ -715,31 +746,32 @@ void Model::solveStochastic(const vstring& sampleText) {
     logLine(vstring((line + clockText()).c_str()));
   };
   // The draws of one repetition, by position in the visiting order.
-  std::vector<std::vector<double>> draws(order.size());
+  std::vector<std::vector<double>> draws(r.order.size());
   const auto solveAll = [&](RPNsolver& with) {
-    for (const int32_t t : order) {
+    for (const int32_t t : r.order) {
       if (pumpMessagesAndCheckBreak() != 0) return;
       with.solveObservation(t, true, 0);
       if (threadErrorPending()) return;
     }
   };
+  int32_t& successes = r.successes;
   while (successes < repetitions) {
     const int32_t limit =
         std::min(maxFailures, static_cast<int32_t>(std::floor(2 + 2 * std::max(attempted, 50) * solveSpec.failureFraction)));
     if (attempted - successes >= limit || threadErrorPending()) break;
     // One repetition from the starting values: binding a scenario starts
     // its series from the actuals again.
-    if (!boundToActive) {
-      if (!bindTo(*active)) break;
-      boundToActive = true;
+    if (!r.boundToActive) {
+      if (!bindStochasticScenario(r, *r.active)) break;
+      r.boundToActive = true;
     } else {
-      for (size_t i = 0; i < vars.size(); ++i)
-        for (int32_t t = 0; t < vars[i]->obsCount(); ++t) (void)vars[i]->setValueAt(t, start[i][static_cast<size_t>(t)]);
+      for (size_t i = 0; i < r.vars.size(); ++i)
+        for (int32_t t = 0; t < r.vars[i]->obsCount(); ++t) (void)r.vars[i]->setValueAt(t, r.start[i][static_cast<size_t>(t)]);
     }
     // The exogenous shocks, one standard normal draw an observation, the
     // same for every solved scenario.
-    for (ExogenousShock& shock : exogenousShocks) {
-      for (const int32_t t : slots) {
+    for (ExogenousShock& shock : r.exogenousShocks) {
+      for (const int32_t t : r.slots) {
         const double d = shock.deviation[static_cast<size_t>(t)];
         const bool shocked = !isNA(d) && d > 0;
         const double z = shocked ? currentRandomGenerator().nextNormal() : 0.0;
@@ -749,25 +781,26 @@ void Model::solveStochastic(const vstring& sampleText) {
         }
       }
     }
-    for (const CoefficientDraws& d : drawingEquations) {
+    for (const CoefficientDraws& d : r.drawingEquations) {
       if (d.draws == nullptr || d.draws->drawCoefficients() != 0) continue;
       for (int32_t k = 0; k < d.draws->elementCount(); ++k) d.values->elements()[k] = d.draws->elements()[k];
     }
     // The ARMA terms of equations with drawn coefficients: their values from
     // the disturbances at the drawn coefficients, without the innovations
     // of the repetition before.
-    if (!drawnArmaEquations.empty()) {
-      for (series* shock : shocks)
-        for (const int32_t t : slots) (void)shock->setValueAt(t, 0.0);
-      for (const int32_t e : drawnArmaEquations) list.at(e)->evaluateArmaTerms(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0, nullptr);
-      for (ErrorStructure& structure : errorStructures) structure.read();
+    if (!r.drawnArmaEquations.empty()) {
+      for (series* shock : r.shocks)
+        for (const int32_t t : r.slots) (void)shock->setValueAt(t, 0.0);
+      for (const int32_t e : r.drawnArmaEquations)
+        list.at(e)->evaluateArmaTerms(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0, nullptr);
+      for (ErrorStructure& structure : r.errorStructures) structure.read();
     }
-    for (size_t j = 0; j < order.size(); ++j) innovations.draw(draws[j]);
-    for (const ErrorStructure& structure : errorStructures) {
+    for (size_t j = 0; j < r.order.size(); ++j) r.innovations.draw(draws[j]);
+    for (const ErrorStructure& structure : r.errorStructures) {
       const auto k = static_cast<size_t>(structure.index);
-      std::vector<double> u(order.size());
-      std::vector<double> e(order.size());
-      for (size_t j = 0; j < order.size(); ++j) {
+      std::vector<double> u(r.order.size());
+      std::vector<double> e(r.order.size());
+      for (size_t j = 0; j < r.order.size(); ++j) {
         u[j] = draws[j][k];
         double value = u[j];
         for (const auto& [lag, phi] : structure.ar)
@@ -778,13 +811,14 @@ void Model::solveStochastic(const vstring& sampleText) {
         draws[j][k] = value;
       }
     }
-    for (size_t j = 0; j < order.size(); ++j)
-      for (int32_t k = 0; k < n; ++k) (void)shocks[static_cast<size_t>(k)]->setValueAt(order[j], draws[j][static_cast<size_t>(k)]);
-    solveAll(*solver);
-    if (solveAlternate && !threadErrorPending()) {
-      if (bindTo(*alternate)) {
-        boundToActive = false;
-        solveAll(*alternateSolver);
+    for (size_t j = 0; j < r.order.size(); ++j)
+      for (int32_t k = 0; k < n; ++k)
+        (void)r.shocks[static_cast<size_t>(k)]->setValueAt(r.order[j], draws[j][static_cast<size_t>(k)]);
+    solveAll(*r.solver);
+    if (r.solveAlternate && !threadErrorPending()) {
+      if (bindStochasticScenario(r, *r.alternate)) {
+        r.boundToActive = false;
+        solveAll(*r.alternateSolver);
       }
     }
     ++attempted;
@@ -802,31 +836,7 @@ void Model::solveStochastic(const vstring& sampleText) {
       ++failures;
       ++batchFailures;
     } else {
-      const auto per = static_cast<int32_t>(slots.size());
-      for (size_t m = 0; m < tracked.size(); ++m) {
-        Tracked& tr = tracked[m];
-        const series& x = *vars[tr.variable];
-        // The alternate's values: its solution, or the actuals when it is
-        // the first scenario.
-        const series* h = solveAlternate ? alternateVars[tr.variable] : tr.actual;
-        series* saved = m < repetitionSeries.size() ? repetitionSeries[m] : nullptr;
-        series* savedAlternate = m < repetitionAlternateSeries.size() ? repetitionAlternateSeries[m] : nullptr;
-        for (size_t j = 0; j < slots.size(); ++j) {
-          const double f = x.valueAt(slots[j]);
-          const double g = withAlternate && h != nullptr ? h->valueAt(slots[j]) : NA;
-          const auto at = successes * per + static_cast<int32_t>(j);
-          if (saved != nullptr) (void)saved->setValueAt(at, f);
-          if (savedAlternate != nullptr) (void)savedAlternate->setValueAt(at, g);
-          const double values[kRows] = {f, g, isNA(f) || isNA(g) ? NA : f - g};
-          for (int32_t r = 0; r < kRows; ++r) {
-            if (!rowOn[r]) continue;
-            Row& row = tr.rows[r];
-            row.sum[j] += values[r];
-            if (rowSD[r]) row.sumsq[j] += values[r] * values[r];
-            if (row.filter != nullptr) row.filter->add(static_cast<int32_t>(j), values[r]);
-          }
-        }
-      }
+      accumulateRepetition(r);
       ++successes;
     }
     if (attempted - batchFirst + 1 >= batch) {
@@ -842,31 +852,64 @@ void Model::solveStochastic(const vstring& sampleText) {
     }
   }
   if (attempted >= batchFirst) logBatch(attempted);
-  for (const CoefficientDraws& d : drawingEquations)
+  for (const CoefficientDraws& d : r.drawingEquations)
     if (d.draws != nullptr) d.draws->restoreCoefficients();
   if (!reportBreak()) logLine(vstring(("Solve complete " + clockText()).c_str()));
   if (successes < repetitions) logText("Simulation terminated before specified successful repetitions");
   logLine(vstring((std::to_string(successes) + " successful repetitions,  " + std::to_string(failures) + " failure(s)").c_str()));
+}
 
+void Model::accumulateRepetition(StochasticRun& r) {
+  const auto per = static_cast<int32_t>(r.slots.size());
+  for (size_t m = 0; m < r.tracked.size(); ++m) {
+    Tracked& tr = r.tracked[m];
+    const series& x = *r.vars[tr.variable];
+    // The alternate's values: its solution, or the actuals when it is the
+    // first scenario.
+    const series* h = r.solveAlternate ? r.alternateVars[tr.variable] : tr.actual;
+    series* saved = m < r.repetitionSeries.size() ? r.repetitionSeries[m] : nullptr;
+    series* savedAlternate = m < r.repetitionAlternateSeries.size() ? r.repetitionAlternateSeries[m] : nullptr;
+    for (size_t j = 0; j < r.slots.size(); ++j) {
+      const double f = x.valueAt(r.slots[j]);
+      const double g = r.withAlternate && h != nullptr ? h->valueAt(r.slots[j]) : NA;
+      const auto at = r.successes * per + static_cast<int32_t>(j);
+      if (saved != nullptr) (void)saved->setValueAt(at, f);
+      if (savedAlternate != nullptr) (void)savedAlternate->setValueAt(at, g);
+      const double values[kRows] = {f, g, isNA(f) || isNA(g) ? NA : f - g};
+      for (int32_t row = 0; row < kRows; ++row) {
+        if (!r.rowOn[row]) continue;
+        TrackedRow& sums = tr.rows[row];
+        sums.sum[j] += values[row];
+        if (r.rowSD[row]) sums.sumsq[j] += values[row] * values[row];
+        if (sums.filter != nullptr) sums.filter->add(static_cast<int32_t>(j), values[row]);
+      }
+    }
+  }
+}
+
+void Model::postStochasticStatistics(StochasticRun& r) {
   // The statistics, posted into the mean, standard deviation and bound
   // series of each row: kinds 1 to 4 for the active scenario, 7 to 10 for
   // the alternate and 13 to 16 for the deviations.
+  const int32_t successes = r.successes;
+  const sample& s = *solveSample_;
   const bool valid = successes > 0 && (!threadErrorPending() || currentThreadErrorCode() == errorcode::kUserBreak);
+  const char* own = name();
   std::string history(own != nullptr ? own : "");
   history = asciiLowerCopy(history) + ".solve";
   const vstring sampleLine = s.text(false);
-  for (const Tracked& tr : tracked) {
-    const std::string& variable = endogenous[tr.variable];
+  for (const Tracked& tr : r.tracked) {
+    const std::string& variable = r.endogenous[tr.variable];
     ModSeries* var = variableList().findOrAdd(variable);
     var->kind = ModSeries::kEndogenous;
     (void)var->bindSeries(ModSeries::kActualSlot, false, false, nullptr);
     std::vector<series*> outputs;
-    for (int32_t r = 0; r < kRows; ++r) {
-      if (!rowOn[r]) continue;
-      const Row& row = tr.rows[r];
+    for (int32_t row = 0; row < kRows; ++row) {
+      if (!r.rowOn[row]) continue;
+      const TrackedRow& sums = tr.rows[row];
       for (const int32_t offset : {1, 2, 3, 4}) {
-        if ((offset == 2 && !rowSD[r]) || (offset >= 3 && !rowBounds[r])) continue;
-        const int32_t kind = 6 * r + offset;
+        if ((offset == 2 && !r.rowSD[row]) || (offset >= 3 && !r.rowBounds[row])) continue;
+        const int32_t kind = 6 * row + offset;
         // The variable holds its statistics' series, labelled after it.
         series* out = var->bindSeries(kind, true, false, nullptr);
         if (out == nullptr) break;
@@ -874,23 +917,23 @@ void Model::solveStochastic(const vstring& sampleText) {
         // for the levels' means, which start from the actuals before it.
         if (out != tr.actual)
           for (int32_t t = 0; t < out->obsCount(); ++t) (void)out->setNAAt(t);
-        if (valid && r < 2 && offset == 1 && tr.actual != nullptr && out != tr.actual)
+        if (valid && row < 2 && offset == 1 && tr.actual != nullptr && out != tr.actual)
           for (int32_t t = 0; t < s.firstObservation(); ++t) (void)out->setValueAt(t, tr.actual->valueAt(t));
-        for (size_t j = 0; j < slots.size(); ++j) {
-          const double mean = valid ? row.sum[j] / successes : NA;
+        for (size_t j = 0; j < r.slots.size(); ++j) {
+          const double mean = valid ? sums.sum[j] / successes : NA;
           double v = NA;
           if (offset == 1) v = mean;
           if (offset == 2 && valid) {
-            const double variance = (row.sumsq[j] - mean * successes * mean) / successes;
+            const double variance = (sums.sumsq[j] - mean * successes * mean) / successes;
             v = variance < 0 ? NA : std::sqrt(variance);
           }
-          if (offset >= 3 && valid && row.filter != nullptr) {
+          if (offset >= 3 && valid && sums.filter != nullptr) {
             double upper = NA;
             double lower = NA;
-            row.filter->bounds(static_cast<int32_t>(j), upper, lower);
+            sums.filter->bounds(static_cast<int32_t>(j), upper, lower);
             v = offset == 3 ? upper : lower;
           }
-          (void)out->setValueAt(slots[j], v);
+          (void)out->setValueAt(r.slots[j], v);
         }
         outputs.push_back(out);
       }
@@ -901,12 +944,6 @@ void Model::solveStochastic(const vstring& sampleText) {
       out->notifyDependents(kChangedReason, true);
     }
   }
-  {
-    ThreadErrorScope keep;
-    solver.reset();
-    alternateSolver.reset();
-  }
-  cleanup();
 }
 
 }  // namespace tamrix

@@ -31,6 +31,7 @@ constexpr bool pairIsTimeOnly(DatePair a) { return a.day == -1 && a.ms != -1; }
 // gives 150 without an error.
 int32_t frequencyCodeOfText(const char* text, WeekdayTimeWindow* window);
 
+// The date base: a frequency code and its calendar, under every dated thing.
 class basedate {
  public:
   // No frequency (150) and the default calendar.

@@ -34,6 +34,7 @@ inline constexpr int32_t kCircularReferenceError = 1055;
 inline constexpr int32_t kCircularRenameError = 1787;
 inline constexpr int32_t kDependantTypeError = 998;
 
+// The dependency record of an object: its sources and dependants.
 class dependencySpec {
  public:
   // A record of `owner` in `page`; a non-empty text becomes the owner's

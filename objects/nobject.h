@@ -36,6 +36,7 @@ inline constexpr int32_t kFirstAddinCode = 99999;
 // LABEL and CLEARHISTORY.
 bool isDefaultProcCode(int32_t code);
 
+// The named object: the base class of every object a page holds by name.
 class nobject : public bufferObject {
  public:
   // Takes a block for the header and `payloadBytes` behind it; the creation

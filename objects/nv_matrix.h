@@ -33,6 +33,7 @@ inline constexpr int32_t kNotAvailableForType = 1324;
 inline constexpr int32_t kMatrixDimensionsTooLarge = 1769;
 inline constexpr int32_t kNoRecordForClass = 10001;
 
+// The root of every named object that can be read as a matrix.
 class nvMatrix : public nobject, public vmatrix {
  public:
   // Takes a block for the header and `payloadBytes` of elements behind it;

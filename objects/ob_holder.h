@@ -13,6 +13,7 @@
 
 namespace tamrix {
 
+// A named object that holds other objects: pages, databases, spools.
 class obHolder : public viewObject {
  public:
   explicit obHolder(bool sortedByName);

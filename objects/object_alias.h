@@ -8,6 +8,7 @@
 
 namespace tamrix {
 
+// An alias: a named object that stands for another object.
 class objectAlias final : public nobject {
  public:
   explicit objectAlias(object* target = nullptr) : target_(target) {}

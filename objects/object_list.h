@@ -26,6 +26,7 @@ class vstring;
 // letters. Negative, zero (equal texts only) or positive.
 int32_t compareNamesForSort(const char* a, const char* b);
 
+// A list of objects.
 class objectList : public PtrList<object> {
  public:
   explicit objectList(int32_t capacity = 0, bool sortedByName = false);

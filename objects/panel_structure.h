@@ -7,6 +7,7 @@
 
 namespace tamrix {
 
+// What panel code asks of a page's identifier part.
 class IPanelStructure {
  public:
   virtual ~IPanelStructure() = default;

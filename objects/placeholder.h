@@ -15,6 +15,7 @@ namespace tamrix {
 // may fill it.
 inline constexpr int32_t kWantedGroupMember = 207;
 
+// A placeholder for a missing object that others depend on.
 class phantomDep : public nobject {
  public:
   phantomDep(const vstring& name, int32_t wantedType);

@@ -22,6 +22,7 @@ class vstring;
 class workIOFile;
 struct ObjRef;
 
+// A sample range: a range of observations inside a frame of observations.
 class vsample : public basedate {
  public:
   // Undated with observation number 1 at position 0, and no observations.

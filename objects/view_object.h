@@ -24,6 +24,7 @@ class ViewFrame {
   virtual void clearShownView() = 0;
 };
 
+// A named object shown as a view in a window: tables, graphs, texts, spools.
 class viewObject : public nobject {
  public:
   explicit viewObject(int32_t payloadBytes = 0);

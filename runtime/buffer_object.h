@@ -17,6 +17,7 @@ class TamrixObjectAllocator;
 // last release deletes it.
 inline constexpr uint16_t kOwnedFlag = 1;
 
+// An object with a storage block of the object allocator.
 class bufferObject : public object {
  public:
   bufferObject() = default;

@@ -15,6 +15,7 @@ namespace tamrix {
 
 class diskBuffer;
 
+// A plain array of doubles in a buffer object's block.
 class dblArray : public bufferObject, public vmatrix {
  public:
   dblArray() = default;

@@ -29,6 +29,7 @@ struct ObjectListLine {
 // other: the system's window-text colour (0x00BBGGRR).
 inline constexpr uint32_t kWindowTextColour = 0x00000000;
 
+// The operations that write an object's record into a workfile file.
 class writeObject {
  public:
   writeObject() = default;
@@ -45,6 +46,7 @@ class writeObject {
   virtual ~writeObject() = default;
 };
 
+// The root of every persistent thing of the program.
 class object : public writeObject {
  public:
   virtual bool isSeriesLike() const { return false; }

@@ -20,6 +20,7 @@ inline constexpr int32_t kInvalidIndexFor = 132;
 inline constexpr int32_t kBadArgumentToFunction = 156;
 inline constexpr int32_t kInternalError = 200;
 
+// The matrix access interface of every matrix-like thing.
 class vmatrix {
  public:
   vmatrix() = default;

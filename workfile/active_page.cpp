@@ -747,6 +747,8 @@ nobject* workfile::findInSearchDatabases(const vstring& name, bool report, bool 
     if (commandProcessorState().programRunning && threadErrorPending()) appendThreadErrorDetail(text);
     return fail();
   }
+  // Kept under its name, so that the next use finds it here.
+  if (!fetched->hasName()) (void)fetched->setName(text, false);
   if (!secondaryList().insert(fetched)) {
     delete fetched;
     return fail();

@@ -68,6 +68,8 @@ struct PageContent {
   objectList* selection = nullptr;
 };
 
+// The workfile page: the page of objects/page.h as the workfile holds it in
+// memory.
 class workfile : public Page {
  public:
   // An empty page ("UNTITLED", no objects, no observations) of the workbook

@@ -7,6 +7,7 @@
 
 #include "estimation/dialogs/option_list_texts.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
@@ -66,7 +67,7 @@ std::string firstValue(std::span<const vstring> options, std::initializer_list<c
 // the status line otherwise.
 bool refuse(bool asCommand, const std::string& prompt, const std::string& detail) {
   if (asCommand) {
-    threadErrorSetWithTexts(kFactorIllegalSpecError, vstring(), vstring(detail.c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail.c_str()));
   } else {
     ui::setStatusText(prompt + detail);
   }

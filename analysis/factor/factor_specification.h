@@ -25,7 +25,6 @@ class DialogValues;
 // The option list as a factor object stores it: 20 slots.
 using FactorOptionList = EquationOptions;
 
-inline constexpr int32_t kFactorIllegalSpecError = 713;
 
 // Tolerance, iteration limit and the show-settings flag; shared with the
 // rotation specification.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/matrix/number_list.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
@@ -49,7 +50,7 @@ bool evaluateGridText(const std::string& text, int32_t& v) {
 }
 
 bool refuse(const char* detail) {
-  threadErrorSetWithTexts(kVratioIllegalSpecification, vstring(), vstring(detail));
+  threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail));
   return false;
 }
 

@@ -26,7 +26,6 @@ inline constexpr int32_t kStackedGraph = 3;
 }  // namespace vroutput
 
 // The error of options that cannot be used.
-inline constexpr int32_t kVratioIllegalSpecification = 713;
 
 // Which of the dialog's controls take part, by the method, the probability
 // choice and the grid choice.

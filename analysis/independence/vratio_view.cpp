@@ -81,7 +81,7 @@ viewObject* buildGraph(const VratioGraphRequest& request) {
     return nullptr;
   }
   viewObject* g = builder(request);
-  if (g == nullptr && !threadErrorPending()) threadErrorSet(kVrInternalError);
+  if (g == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kInternal);
   return g;
 }
 
@@ -255,7 +255,7 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
   o.generator.fillIfMissing();
   std::unique_ptr<RndGen> generator = o.generator.createGenerator();
   if (generator == nullptr) {
-    threadErrorSet(kVrInternalError);
+    threadErrorSet(errorcode::kInternal);
     return nullptr;
   }
   std::vector<double> data(static_cast<size_t>(s.obsCount()));

@@ -66,6 +66,7 @@ std::vector<std::string> pcointKernelEntries();
 int32_t pcointKernelSelection(int32_t kernel);
 int32_t pcointKernelOfSelection(int32_t selection);
 
+// Which groups of the panel cointegration dialog show for the chosen test.
 struct PCointLayout {
   bool seriesVisible = false;     // the series edit, pools only
   bool engleGranger = true;       // deterministic, lag and spectral groups

@@ -57,6 +57,7 @@ int32_t regParameterValue(std::string_view line, std::string_view name);
 // (errors 1151, 99, 1150, 29).
 [[nodiscard]] bool checkTramoSeatsSample(const vsample& sample);
 
+// The options of a TRAMO/SEATS run.
 class txTramoSeatsOptions {
  public:
   txTramoSeatsOptions();

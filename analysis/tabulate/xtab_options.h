@@ -12,6 +12,7 @@ namespace tamrix {
 
 class vstring;
 
+// The options of one-way and cross tabulation.
 struct XTabOptions {
   bool count = false;
   bool overallPercent = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -154,7 +155,7 @@ TEST_F(FactorSpecification, ChecksReportTheirDetails) {
     t.method = c.method;
     EXPECT_EQ(t.validate(true), c.valid);
     if (!c.valid) {
-      EXPECT_EQ(currentThreadErrorCode(), kFactorIllegalSpecError);
+      EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalSpecification);
       if (*c.detail != '\0') EXPECT_EQ(std::string(threadErrorRecord().detail.view()), c.detail);
     }
   }

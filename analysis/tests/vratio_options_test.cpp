@@ -21,6 +21,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -50,7 +51,7 @@ Parsed parse(std::initializer_list<const char*> options, const char* arguments, 
   p.options.init(o, vstring(arguments), panel);
   p.valid = p.options.validate(true);
   if (!p.valid) {
-    EXPECT_EQ(currentThreadErrorCode(), kVratioIllegalSpecification);
+    EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalSpecification);
     p.detail = std::string(threadErrorRecord().detail.view());
     threadErrorClear();
   }

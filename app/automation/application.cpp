@@ -1,59 +1,72 @@
 #include "app/automation/application.h"
 
+#include <array>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/automation/automation_server.h"
+#include "app/automation/call_guards.h"
+#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "platform/com/bstr.h"
+#include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/com/variant.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
 using namespace platform;
 
-Application* theApplication = nullptr;
-MainFrameShowHook showHook;
+Application* theCurrent = nullptr;
+AutomationWindowHooks windowHooks;
+OwnReferencesSource ownReferencesSource = nullptr;
+CloseRequestAction closeAction = nullptr;
+std::array<ApplicationMethod, kDispidGetGroupEx + 1> methods{};
 
-// The source of a member's error information: the ProgID and the member.
-std::string errorSource(std::string_view method) {
-  return std::string(kApplicationProgId) + "." + std::string(method);
-}
-
-ComResult busyRefusal(std::string_view method) {
-  comSetErrorInfo(kBusyText, errorSource(method), kIidApplication);
-  return kComFailed;
+const InterfaceDescription& applicationInterface() {
+  static const InterfaceDescription* found = findInterface(tamrixTypeLibrary(), kIidApplication);
+  return *found;
 }
 
 // A command line is still being worked on (a command that pumps events
-// while a client calls in).
+// while a client calls in, or a program that waits).
 bool busy() { return commandActive != 0; }
 
-// Raises the depth of automation calls for the call's length and makes the
-// object the error queue meanwhile, so that error reporting collects the
-// messages instead of showing them.
-class CallDepth {
- public:
-  explicit CallDepth(AutomationErrorQueue* queue) : previous_(automationErrorQueue()) {
-    ++automationCallCount;
-    setAutomationErrorQueue(queue);
-  }
-  ~CallDepth() {
-    setAutomationErrorQueue(previous_);
-    --automationCallCount;
-  }
-  CallDepth(const CallDepth&) = delete;
-  CallDepth& operator=(const CallDepth&) = delete;
-
- private:
-  AutomationErrorQueue* previous_;
+// The parameters a caller passes: all but the returned one.
+struct ParameterCounts {
+  uint32_t required = 0;
+  uint32_t passed = 0;
 };
+ParameterCounts parameterCounts(const MethodDescription& method) {
+  ParameterCounts counts;
+  for (const ParameterDescription& p : method.parameters) {
+    if ((p.flags & kParamRetval) != 0) continue;
+    ++counts.passed;
+    if ((p.flags & kParamOptional) == 0) ++counts.required;
+  }
+  return counts;
+}
 
 }  // namespace
 
+Application::Application() {
+  if (theCurrent == nullptr) theCurrent = this;
+}
+
+Application::~Application() {
+  if (log_ != nullptr) (void)hideLog();
+  if (theCurrent == this) theCurrent = nullptr;
+  if (automationErrorQueue() == this) setAutomationErrorQueue(nullptr);
+}
+
 ComResult Application::queryInterface(const Guid& iid, void** object) {
+  if (object == nullptr) return kComNullPointer;
   if (iid == kIidUnknown || iid == kIidDispatch || iid == kIidApplication) {
     *object = static_cast<Dispatch*>(this);
   } else if (iid == kIidSupportErrorInfo) {
@@ -66,109 +79,231 @@ ComResult Application::queryInterface(const Guid& iid, void** object) {
   return kComOk;
 }
 
+uint32_t Application::release() {
+  const int32_t left = --references_;
+  // The last client is gone when the shell holds no more than its own
+  // references and nobody sees the main window.
+  const bool hidden = !ui::mainFrameVisible();
+  if (left <= 0) {
+    references_ = 0;
+    if (theCurrent == this) theCurrent = nullptr;
+    if (applicationOwnReferences() <= 1 && hidden) setAutomationCloseRequest();
+    delete this;
+    return 0;
+  }
+  if (static_cast<uint32_t>(left) == applicationOwnReferences() && hidden) setAutomationCloseRequest();
+  return static_cast<uint32_t>(left);
+}
+
 ComResult Application::getTypeInfoCount(uint32_t* count) {
-  *count = 0;
+  if (count == nullptr) return kComNullPointer;
+  *count = 1;
   return kComOk;
 }
 
 ComResult Application::getTypeInfo(uint32_t, uint32_t, const InterfaceDescription** info) {
-  *info = nullptr;
-  return kComNotImplemented;
+  if (info == nullptr) return kComNullPointer;
+  *info = &applicationInterface();
+  return kComOk;
 }
 
 ComResult Application::getIdsOfNames(const Guid&, const char16_t* const* names, uint32_t count, uint32_t,
                                      int32_t* dispids) {
-  // Names of members only; named arguments are not taken.
-  if (count != 1) return kComInvalidArgument;
-  static constexpr std::pair<std::u16string_view, int32_t> kMembers[] = {
-      {u"show", kDispidShow}, {u"hide", kDispidHide}, {u"run", kDispidRun}};
-  std::u16string name(names[0] != nullptr ? names[0] : u"");
-  for (char16_t& c : name) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
-  for (const auto& [member, id] : kMembers) {
-    if (member == name) {
-      dispids[0] = id;
-      return kComOk;
-    }
-  }
-  dispids[0] = -1;
-  return kComUnknownName;
+  return idsOfNamesFromDescription(applicationInterface(), names, count, dispids);
 }
 
 ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, DispatchArguments& arguments,
                               Variant* result) {
+  const MethodDescription* method = findMethodByDispid(applicationInterface(), dispid);
+  if (method == nullptr) return kComMemberNotFound;
+  const ParameterCounts counts = parameterCounts(*method);
+  if (arguments.count < counts.required || arguments.count > counts.passed) return kComBadParameterCount;
+  if (result != nullptr) variantInit(*result);
+  if (!failure_.empty()) return reportError(kComFailed, method->name, "%s", failure_.c_str());
   switch (dispid) {
-    case kDispidShow:
-    case kDispidHide:
-      if (arguments.count != 0) return kComBadParameterCount;
-      return dispid == kDispidShow ? show() : hide();
+    case kDispidShow: return show();
+    case kDispidHide: return hide();
+    case kDispidShowLog: return showLog();
+    case kDispidHideLog: return hideLog();
     case kDispidRun: {
-      if (arguments.count != 1) return kComBadParameterCount;
+      // A null text is the empty one.
       Variant text;
       variantInit(text);
       if (comFailed(variantChangeType(text, arguments.values[0], kVtBstr))) return kComTypeMismatch;
       const std::string command = text.bstr != nullptr ? bstrToText(text.bstr) : std::string();
       (void)variantClear(text);
-      const ComResult outcome = run(command);
-      if (result != nullptr) variantInit(*result);
-      return outcome;
+      return run(command);
     }
     default:
-      return kComMemberNotFound;
+      break;
   }
+  const ApplicationMethod served = methods[static_cast<size_t>(dispid)];
+  // A data member whose part of the program is not in this build.
+  if (served == nullptr) return kComNotImplemented;
+  return served(*this, arguments, result);
 }
 
 ComResult Application::interfaceSupportsErrorInfo(const Guid& iid) {
-  return iid == kIidApplication || iid == kIidDispatch ? kComOk : kComFailed;
+  return iid == kIidApplication ? kComOk : kComFailed;
+}
+
+bool Application::lastErrorIsSyntaxOrUndefined() const {
+  if (messages_.empty()) return false;
+  const std::string& newest = messages_.front();
+  return newest.find("Syntax error in") != std::string::npos || newest.find("is not defined in") != std::string::npos;
+}
+
+ComResult Application::reportError(ComResult result, std::string_view source, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  va_list measure;
+  va_copy(measure, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) (void)std::vsnprintf(message.data(), message.size() + 1, format, arguments);
+  va_end(arguments);
+
+  logError(message);
+  const std::optional<std::string> progId = progIdFromClsid(kApplicationClassId);
+  const std::string from = progId ? *progId + "." + std::string(source) : std::string(source);
+  lastErrorText_ = message;
+  comSetErrorInfo(message, from, kIidApplication);
+  return result;
+}
+
+ComResult Application::reportCollectedErrors(std::string_view source, bool setErrorInfo) {
+  if (messages_.empty()) return kComOk;
+  const std::string newest = messages_.front();
+  ComResult result = kComFailed;
+  if (setErrorInfo) {
+    result = reportError(kComFailed, source, "%s", newest.c_str());
+  } else {
+    lastErrorText_ = newest;
+  }
+  messages_.clear();
+  threadErrorClear();
+  return result;
 }
 
 ComResult Application::show() {
-  if (busy()) return busyRefusal("Show");
-  if (showHook && !ui::mainFrameVisible()) showHook(true);
+  BusyGuard guard(true);
+  if (busy()) return reportError(kComFailed, "Show", "%s", kBusyText.data());
+  if (!ui::mainFrameVisible() && windowHooks.showFrame != nullptr) {
+    if (windowHooks.refreshActiveWindow != nullptr) windowHooks.refreshActiveWindow();
+    windowHooks.showFrame(true);
+    lockAutomationApplication();
+  }
   return kComOk;
 }
 
 ComResult Application::hide() {
-  if (busy()) return busyRefusal("Hide");
-  if (showHook && ui::mainFrameVisible()) showHook(false);
+  BusyGuard guard(true);
+  if (busy()) return reportError(kComFailed, "Hide", "%s", kBusyText.data());
+  if (ui::mainFrameVisible() && windowHooks.showFrame != nullptr) {
+    windowHooks.showFrame(false);
+    unlockAutomationApplication();
+  }
   return kComOk;
 }
 
 ComResult Application::run(std::string_view command) {
-  if (busy()) return busyRefusal("Run");
-  // A text ending in a blank and an underscore goes on in the next Run, as
-  // a line typed in the command window does.
-  std::string line = heldLine_.empty() ? std::string(command) : heldLine_ + " " + std::string(command);
-  if (line.ends_with(" _")) {
-    heldLine_ = line.substr(0, line.size() - 2);
-    return kComOk;
-  }
-  heldLine_.clear();
-  clearErrorMessages();
-  {
-    CallDepth depth(this);
-    executeCommandText(line.c_str(), true);
-  }
-  return reportCollectedErrors("Run");
+  if (busy()) return reportError(kComFailed, "Run", "%s", kBusyText.data());
+  BusyGuard guard(false);
+  // What was collected outside a call is not this call's failure.
+  messages_.clear();
+  // The command window's entry: a text ending in " _" is held and joined
+  // with the next one; a complete line runs as one line of the interpreter.
+  enterTypedLine(vstring(std::string(command).c_str()));
+  if (ui::mainFrameVisible() && windowHooks.refreshActiveWindow != nullptr) windowHooks.refreshActiveWindow();
+  return reportCollectedErrors("Run", true);
 }
 
-ComResult Application::reportCollectedErrors(std::string_view method) {
-  if (messages_.empty()) return kComOk;
-  comSetErrorInfo(messages_.front(), errorSource(method), kIidApplication);
-  clearErrorMessages();
-  return kComFailed;
+ComResult Application::showLog() {
+  if (log_ != nullptr) return kComOk;
+  log_ = std::make_unique<CoAppMessageLog>(*this);
+  log_->beginLogging(false);
+  if (windowHooks.openLogWindow != nullptr) logWindow_ = windowHooks.openLogWindow(*log_);
+  return kComOk;
 }
 
-Application* automationApplication() { return theApplication; }
+ComResult Application::hideLog() {
+  if (log_ == nullptr) return kComOk;
+  std::unique_ptr<CoAppMessageLog> gone = std::move(log_);
+  logWindow_ = nullptr;
+  if (windowHooks.closeLogWindow != nullptr) windowHooks.closeLogWindow(*gone);
+  return kComOk;
+}
+
+void Application::logCall(std::string_view text) {
+  if (log_ == nullptr) return;
+  log_->resumeLogging();
+  (void)log_->addLine(loglevel::kProgram, "> " + std::string(text));
+}
+
+void Application::logResult(std::string_view text) {
+  if (log_ == nullptr) return;
+  log_->resumeLogging();
+  (void)log_->addLine(loglevel::kMessage, "  " + std::string(text));
+}
+
+void Application::logError(std::string_view text) {
+  if (log_ == nullptr) return;
+  log_->resumeLogging();
+  (void)log_->addLine(loglevel::kError, "  " + std::string(text));
+}
+
+Application* currentApplication() { return theCurrent; }
+
+Application* automationApplication() { return theCurrent; }
 
 void setAutomationApplication(Application* application) {
-  theApplication = application;
+  theCurrent = application;
   setAutomationErrorQueue(application);
 }
 
-void setMainFrameShowHook(MainFrameShowHook hook) {
-  showHook = std::move(hook);
+void registerApplicationMethod(int32_t dispid, ApplicationMethod method) {
+  if (dispid > 0 && static_cast<size_t>(dispid) < methods.size()) methods[static_cast<size_t>(dispid)] = method;
 }
+
+AutomationWindowHooks installAutomationWindowHooks(AutomationWindowHooks hooks) {
+  return std::exchange(windowHooks, hooks);
+}
+
+void automationLogWindowClosed(const void* window) {
+  if (theCurrent != nullptr && theCurrent->isLogWindow(window)) (void)theCurrent->hideLog();
+}
+
+OwnReferencesSource installApplicationOwnReferences(OwnReferencesSource source) {
+  return std::exchange(ownReferencesSource, source);
+}
+
+uint32_t applicationOwnReferences() { return ownReferencesSource != nullptr ? ownReferencesSource() : 0; }
+
+CloseRequestAction installAutomationCloseAction(CloseRequestAction action) {
+  return std::exchange(closeAction, action);
+}
+
+void setAutomationCloseRequest() {
+  if (closeAction != nullptr) closeAction();
+}
+
+namespace {
+
+std::string enumeratorText(std::string_view enumeration, int32_t value) {
+  for (const EnumDescription& e : tamrixTypeLibrary().enumerations) {
+    if (e.name != enumeration) continue;
+    for (const EnumMember& m : e.members) {
+      if (m.value == value) return std::string(m.name);
+    }
+  }
+  return "Unknown " + std::string(enumeration) + " '" + std::to_string(value) + "'";
+}
+
+}  // namespace
+
+std::string seriesTypeText(int32_t value) { return enumeratorText("SeriesType", value); }
+std::string writeTypeText(int32_t value) { return enumeratorText("WriteType", value); }
+std::string dataTypeText(int32_t value) { return enumeratorText("DataType", value); }
 
 }  // namespace tamrix

@@ -5,28 +5,153 @@
 #include <functional>
 #include <utility>
 
+#include "platform/com/class_registry.h"
 #include "platform/com/object_exporter.h"
 #include "platform/com/running_objects.h"
 #include "platform/ui/ui_port.h"
 
 namespace tamrix {
+namespace {
+
+using namespace platform;
+
+// What the shell holds of the current Application.
+struct ShellRegistrations {
+  uint32_t activeCookie = 0;
+  uint32_t rotCookie = 0;
+  uint32_t classCookie = 0;
+  bool locked = false;
+  bool collectOutsideCalls = false;
+};
+ShellRegistrations shell;
+std::string activationFailure;
+
+uint32_t shellOwnReferences() {
+  return (shell.activeCookie != 0 ? 1 : 0) + (shell.rotCookie != 0 ? 1 : 0) + (shell.locked ? 1 : 0);
+}
+
+}  // namespace
 
 std::string applicationItemName() { return "Tamrix7.Application:" + std::to_string(::getpid()); }
 
-AutomationServerScope::AutomationServerScope(bool collectOutsideCalls) {
-  if (collectOutsideCalls) setAutomationApplication(&application_);
-  platform::ObjectExporter* exporter =
-      platform::startProcessExporter([](std::function<void()> call) { ui::postToGui(std::move(call)); });
+ComResult rotRegisterForClass(Unknown* object, const Guid& clsid, uint32_t& cookie) {
+  return platform::registerActiveObject(object, clsid, cookie);
+}
+
+bool registerActiveObject() {
+  if (shell.activeCookie != 0) return true;
+  Application* application = currentApplication();
+  if (application == nullptr) return false;
+  uint32_t cookie = 0;
+  if (comFailed(rotRegisterForClass(static_cast<Dispatch*>(application), kApplicationClassId, cookie))) return false;
+  shell.activeCookie = cookie;
+  return true;
+}
+
+bool registerProcessInRot() {
+  if (shell.rotCookie != 0) return true;
+  Application* application = currentApplication();
+  if (application == nullptr) return false;
+  uint32_t cookie = 0;
+  if (comFailed(rotRegister(applicationItemName(), static_cast<Dispatch*>(application), cookie))) return false;
+  shell.rotCookie = cookie;
+  return true;
+}
+
+void lockAutomationApplication() {
+  (void)registerActiveObject();
+  (void)registerProcessInRot();
+  Application* application = currentApplication();
+  if (application == nullptr || shell.locked) return;
+  shell.locked = true;
+  application->addRef();
+}
+
+void ensureAutomationRegistrations() { lockAutomationApplication(); }
+
+void unlockAutomationObject() {
+  Application* application = currentApplication();
+  if (application == nullptr || !shell.locked) return;
+  // The lock is no longer the shell's before its reference goes, so the
+  // release sees the references the shell keeps.
+  shell.locked = false;
+  (void)application->release();
+}
+
+void unlockAutomationApplication() { unlockAutomationObject(); }
+
+void setActivationFailure(std::string_view text) { activationFailure = std::string(text); }
+
+ComResult CoAppFactory::queryInterface(const Guid& iid, void** object) {
+  if (object == nullptr) return kComNullPointer;
+  if (iid == kIidUnknown || iid == kIidClassFactory) {
+    *object = static_cast<ClassFactory*>(this);
+    return kComOk;
+  }
+  *object = nullptr;
+  return kComNoInterface;
+}
+
+ComResult CoAppFactory::createInstance(Unknown* outer, const Guid& iid, void** object) {
+  if (object == nullptr) return kComNullPointer;
+  *object = nullptr;
+  if (outer != nullptr) return kComNoAggregation;
+  auto* made = new Application();
+  if (!activationFailure.empty()) made->failEveryCall(activationFailure);
+  const ComResult asked = made->queryInterface(iid, object);
+  if (comFailed(asked)) {
+    delete made;
+    return asked;
+  }
+  if (shell.collectOutsideCalls && currentApplication() == made) setAutomationErrorQueue(made);
+  (void)registerActiveObject();
+  (void)registerProcessInRot();
+  return kComOk;
+}
+
+ComResult CoAppFactory::lockServer(bool lock) {
+  if (!lock) {
+    (void)registerActiveObject();
+    (void)registerProcessInRot();
+  }
+  return kComOk;
+}
+
+AutomationServerScope::AutomationServerScope(bool collectOutsideCalls, AutomationStart start, bool lockForWindow) {
+  shell = ShellRegistrations{};
+  shell.collectOutsideCalls = collectOutsideCalls;
+  (void)installApplicationOwnReferences(shellOwnReferences);
+  ObjectExporter* exporter = startProcessExporter([](std::function<void()> call) { ui::postToGui(std::move(call)); });
   if (exporter == nullptr) return;
-  registered_ = !platform::comFailed(
-      platform::rotRegister(applicationItemName(), static_cast<platform::Dispatch*>(&application_), cookie_));
+  if (start == AutomationStart::kByActivation) {
+    // One object for the one client that started the program.
+    serving_ = !comFailed(registerClassObject(kApplicationClassId, &factory_, shell.classCookie, ClassObjectUse::kSingle));
+    return;
+  }
+  // The object lives on the shell's registrations (and lock) from here on.
+  auto* application = new Application();
+  if (collectOutsideCalls) setAutomationErrorQueue(application);
+  application->addRef();
+  const bool registered = registerActiveObject() && registerProcessInRot();
+  if (lockForWindow) lockAutomationApplication();
+  serving_ = registered;
+  (void)application->release();
 }
 
 AutomationServerScope::~AutomationServerScope() {
-  if (registered_) (void)platform::rotRevoke(cookie_);
-  // The exporter releases what its clients still hold before the object goes.
-  platform::stopProcessExporter();
-  if (automationApplication() == &application_) setAutomationApplication(nullptr);
+  // The program is ending: releases from here on ask for nothing more.
+  (void)installAutomationCloseAction(nullptr);
+  unlockAutomationObject();
+  if (shell.classCookie != 0) (void)revokeClassObject(shell.classCookie);
+  if (shell.activeCookie != 0) (void)revokeActiveObject(shell.activeCookie);
+  if (shell.rotCookie != 0) (void)rotRevoke(shell.rotCookie);
+  shell.activeCookie = shell.rotCookie = shell.classCookie = 0;
+  // The exporter releases what its clients still hold; the object goes with it.
+  stopProcessExporter();
+  (void)installApplicationOwnReferences(nullptr);
+  if (Application* left = currentApplication(); left != nullptr && automationErrorQueue() == left) {
+    setAutomationErrorQueue(nullptr);
+  }
 }
 
 }  // namespace tamrix

@@ -4,104 +4,150 @@
 
 #include "app/automation/application.h"
 #include "lang/command/command_processor.h"
-#include "objects/page.h"
 #include "platform/com/error_info.h"
 #include "runtime/program_state.h"
+#include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
+#include "workfile/active_page.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix {
-
-using namespace platform;
-
-ComResult reportError(Application*, ComResult result, std::string_view routine, std::string_view message) {
-  std::string source(kApplicationProgId);
-  if (!routine.empty()) source += "." + std::string(routine);
-  comSetErrorInfo(message, source, kIidApplication);
-  return result;
-}
-
-ComResult reportCaughtException(Application* application, std::string_view routine) {
-  try {
-    throw;
-  } catch (const InvalidArgument& e) {
-    return reportError(application, kComInvalidArgument, routine, e.what());
-  } catch (const ConversionException& e) {
-    return reportError(application, kComInvalidArgument, routine, e.what());
-  } catch (const UnexpectedException& e) {
-    return reportError(application, kComFailed, routine, e.what());
-  } catch (const ComError& e) {
-    return reportError(application, e.code(), routine, e.what());
-  } catch (...) {
-    return reportError(application, kComFailed, routine, "An unexpected exception occurred.");
-  }
-}
-
-bool automationBusy() { return commandActive != 0; }
-
-ComResult busyRefusal(std::string_view method) {
-  return reportError(automationApplication(), kComFailed, method, kBusyText);
-}
-
 namespace {
 
-bool pageStillOpen(const Page* page) {
-  for (const Page* open : openPages()) {
-    if (open == page) return true;
-  }
-  return false;
+sample* activeSample() {
+  workfile* page = activePage();
+  return page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
 }
 
-sample* currentSampleOf(Page* page) {
-  return page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
+// Remembers the active page's current sample text; false when there is none.
+bool saveActiveSample(vstring& text) {
+  const sample* current = activeSample();
+  if (current == nullptr) return false;
+  text.assign(current->text(false));
+  return true;
+}
+
+// Puts a remembered text back into the active page's current sample. A
+// failure there (the page lost the series its condition names) is the
+// worker's business, not the caller's: it leaves no error behind.
+void restoreActiveSample(const vstring& text) {
+  sample* current = activeSample();
+  if (current == nullptr || current->text(false).view() == text.view()) return;
+  const bool pending = threadErrorPending();
+  current->setFromText(text, 0, true);
+  if (!pending) threadErrorClear();
 }
 
 }  // namespace
 
-PageGuard::PageGuard(Page* page, bool saveSample) : page_(page), previous_(currentPage()) {
-  if (page != nullptr) (void)setCurrentPage(page);
-  if (saveSample) {
-    if (sample* current = currentSampleOf(page)) savedSample_ = std::make_unique<sample>(*current);
+BusyGuard::BusyGuard(Application* application, bool saveSample) : previousQueue_(automationErrorQueue()) {
+  // Errors raised meanwhile go to the client, through its object.
+  ++automationCallCount;
+  setAutomationErrorQueue(application != nullptr ? application : currentApplication());
+  CommandProcessorState& state = commandProcessorState();
+  if (!state.programRunning) {
+    state.programRunning = true;
+    setRunningFlag_ = true;
   }
-}
-
-PageGuard::~PageGuard() {
-  if (savedSample_ != nullptr && pageStillOpen(page_)) {
-    sample* current = currentSampleOf(page_);
-    if (current != nullptr && !current->sameSelection(*savedSample_)) current->assign(*savedSample_);
-  }
-  if (previous_ == nullptr || pageStillOpen(previous_)) (void)setCurrentPage(previous_);
-}
-
-class BusyGuard::ErrorQueueScope {
- public:
-  explicit ErrorQueueScope(Application* application) : previous_(automationErrorQueue()) {
-    ++automationCallCount;
-    if (application != nullptr) setAutomationErrorQueue(application);
-  }
-  ~ErrorQueueScope() {
-    setAutomationErrorQueue(previous_);
-    --automationCallCount;
-  }
-  ErrorQueueScope(const ErrorQueueScope&) = delete;
-  ErrorQueueScope& operator=(const ErrorQueueScope&) = delete;
-
- private:
-  AutomationErrorQueue* previous_;
-};
-
-BusyGuard::BusyGuard(Application* application, bool saveSample)
-    : queue_(std::make_unique<ErrorQueueScope>(application)) {
-  if (!commandProcessorState().programRunning) {
-    commandProcessorState().programRunning = true;
-    setProgramRunning_ = true;
-  }
-  if (saveSample && currentPage() != nullptr) page_ = std::make_unique<PageGuard>(currentPage(), true);
+  if (saveSample) savedSample_ = saveActiveSample(savedText_);
 }
 
 BusyGuard::~BusyGuard() {
-  page_.reset();
-  if (setProgramRunning_) commandProcessorState().programRunning = false;
-  queue_.reset();
+  setAutomationErrorQueue(previousQueue_);
+  --automationCallCount;
+  if (setRunningFlag_) commandProcessorState().programRunning = false;
+  if (savedSample_) restoreActiveSample(savedText_);
+}
+
+PageGuard::PageGuard(Page* page, bool saveSample) : PageGuard(dynamic_cast<workfile*>(page), saveSample) {}
+
+PageGuard::PageGuard(workfile* page, bool saveSample) {
+  workfile* active = activePage();
+  if (page != nullptr) {
+    workbook* book = page->workbookOf();
+    // A workfile given as itself stands for its current page.
+    if (static_cast<workfile*>(book) == page) book = nullptr;
+    workfile* target = book != nullptr ? book : page;
+    const bool already = target == active && (book == nullptr || book->currentPage() == page);
+    if (!already) {
+      previousPage_ = active;
+      book_ = book;
+      previousWorkfilePage_ = book != nullptr ? book->currentPage() : nullptr;
+      (void)setActivePage(target);
+      if (book != nullptr) book->switchToPage(page);
+      switched_ = true;
+    }
+  }
+  if (saveSample && activePage() != nullptr) savedSample_ = saveActiveSample(savedText_);
+}
+
+PageGuard::~PageGuard() {
+  if (savedSample_) restoreActiveSample(savedText_);
+  if (!switched_) return;
+  // A page the call closed (a client's command may) is not made active again.
+  const auto open = [](const Page* page) {
+    for (const Page* each : openPages())
+      if (each == page) return true;
+    return false;
+  };
+  if (book_ != nullptr && previousWorkfilePage_ != nullptr && open(book_)) book_->switchToPage(previousWorkfilePage_);
+  (void)setActivePage(previousPage_ == nullptr || open(previousPage_) ? previousPage_ : nullptr);
+}
+
+AutomationCallScope::AutomationCallScope(AutomationErrorQueue* queue) : previous_(automationErrorQueue()) {
+  ++automationCallCount;
+  if (queue != nullptr) setAutomationErrorQueue(queue);
+}
+
+AutomationCallScope::~AutomationCallScope() {
+  setAutomationErrorQueue(previous_);
+  --automationCallCount;
+}
+
+ErrorCollection::ErrorCollection() : scope_(this) {}
+
+bool automationBusy() { return commandActive != 0; }
+
+platform::ComResult busyRefusal(std::string_view method) {
+  return reportError(automationApplication(), platform::kComFailed, method, kBusyText);
+}
+
+platform::ComResult reportError(Application*, platform::ComResult result, std::string_view routine,
+                                std::string_view message) {
+  std::string source(kApplicationProgId);
+  if (!routine.empty()) source += "." + std::string(routine);
+  platform::comSetErrorInfo(message, source, kIidApplication);
+  return result;
+}
+
+platform::ComResult reportCaughtException(Application* application, std::string_view routine) {
+  try {
+    throw;
+  } catch (const InvalidArgument& e) {
+    return reportError(application, platform::kComInvalidArgument, routine, e.what());
+  } catch (const ConversionException& e) {
+    return reportError(application, platform::kComInvalidArgument, routine, e.what());
+  } catch (const UnexpectedException& e) {
+    return reportError(application, platform::kComFailed, routine, e.what());
+  } catch (const platform::ComError& e) {
+    return reportError(application, e.code(), routine, e.what());
+  } catch (...) {
+    return reportError(application, platform::kComFailed, routine, "An unexpected exception occurred.");
+  }
+}
+
+platform::ComResult reportWorkerException(Application& application, std::string_view source) {
+  try {
+    throw;
+  } catch (const InvalidArgument& e) {
+    return application.reportError(platform::kComInvalidArgument, source, "%s", e.what());
+  } catch (const ConversionException& e) {
+    return application.reportError(platform::kComInvalidArgument, source, "%s", e.what());
+  } catch (const UnexpectedException& e) {
+    return application.reportError(platform::kComFailed, source, "%s", e.what());
+  } catch (...) {
+    return application.reportError(platform::kComFailed, source, "%s", "An unexpected exception occurred.");
+  }
 }
 
 }  // namespace tamrix

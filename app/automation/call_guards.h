@@ -1,36 +1,116 @@
 #pragma once
-// The frame every data method of the Application runs in: the conversion
-// exceptions and the frame that turns them into the call's failure, the
-// error report of the worker routines, and the guards that keep the
-// client's page and sample selection as they were before the call.
+// The scopes and the frame that every automation method keeps around its
+// work. A busy guard makes the program behave as while a program runs (the
+// running flag) and counts the call, so that error reporting hands its
+// messages to the automation object instead of showing them; asked to, it
+// puts the active page's current sample back at its end. A page guard makes
+// a given page the active one for a worker's length, so that what it makes
+// enters that page, and then puts the client's page and its sample back.
+// The conversion exceptions of automation values and the frames that turn
+// them into the call's failure come last.
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/com_runtime.h"
+#include "runtime/program_state.h"
+#include "runtime/text/vstring.h"
 
 namespace tamrix {
 
 class Application;
 class Page;
-class sample;
+class workfile;
+class workbook;
 
-// Raised by the conversions of automation values: bad arguments and failed
-// conversions become E_INVALIDARG, unexpected failures E_FAIL, each with the
-// exception's text as the message.
+class BusyGuard {
+ public:
+  explicit BusyGuard(bool saveSample) : BusyGuard(nullptr, saveSample) {}
+  // The errors go to `application`; null: to the current Application.
+  BusyGuard(Application* application, bool saveSample);
+  ~BusyGuard();
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  AutomationErrorQueue* previousQueue_ = nullptr;
+  bool setRunningFlag_ = false;
+  bool savedSample_ = false;
+  vstring savedText_;
+};
+
+class PageGuard {
+ public:
+  // `page` null: no switch, only the sample kept.
+  PageGuard(workfile* page, bool saveSample);
+  // A page of the object model: the workfile page it is.
+  PageGuard(Page* page, bool saveSample);
+  ~PageGuard();
+  PageGuard(const PageGuard&) = delete;
+  PageGuard& operator=(const PageGuard&) = delete;
+
+  bool switched() const { return switched_; }
+
+ private:
+  workfile* previousPage_ = nullptr;
+  workbook* book_ = nullptr;  // the given page's workfile
+  workfile* previousWorkfilePage_ = nullptr;
+  bool switched_ = false;
+  bool savedSample_ = false;
+  vstring savedText_;
+};
+
+// While it lives a call counts as an automation call: the errors reported
+// go to the queue (when one is given) instead of message boxes.
+class AutomationCallScope {
+ public:
+  explicit AutomationCallScope(AutomationErrorQueue* queue);
+  ~AutomationCallScope();
+  AutomationCallScope(const AutomationCallScope&) = delete;
+  AutomationCallScope& operator=(const AutomationCallScope&) = delete;
+
+ private:
+  AutomationErrorQueue* previous_;
+};
+
+// Collects the errors that the command language reports while it lives, as
+// during a client's call, instead of showing them.
+class ErrorCollection final : public AutomationErrorQueue {
+ public:
+  ErrorCollection();
+  ErrorCollection(const ErrorCollection&) = delete;
+  ErrorCollection& operator=(const ErrorCollection&) = delete;
+  void queueErrorMessage(std::string_view text) override { messages_.emplace_back(text); }
+  // The errors reported, the first first.
+  const std::vector<std::string>& messages() const { return messages_; }
+
+ private:
+  std::vector<std::string> messages_;
+  AutomationCallScope scope_;
+};
+
+// The refusal of a call that arrives while a command is being worked on.
+bool automationBusy();
+platform::ComResult busyRefusal(std::string_view method);
+
+// Failures of the value conversion of the data members: input that cannot
+// be read (a bad dimension, an element type not taken, an object without a
+// usable value), a value that cannot become the kind asked for, and a
+// failure of the platform or of the caller. The first two become
+// E_INVALIDARG, the last E_FAIL, each with its text as the message.
 class InvalidArgument : public std::runtime_error {
  public:
-  explicit InvalidArgument(const std::string& text) : std::runtime_error(text) {}
+  using std::runtime_error::runtime_error;
 };
 class ConversionException : public std::runtime_error {
  public:
-  explicit ConversionException(const std::string& text) : std::runtime_error(text) {}
+  using std::runtime_error::runtime_error;
 };
 class UnexpectedException : public std::runtime_error {
  public:
-  explicit UnexpectedException(const std::string& text) : std::runtime_error(text) {}
+  using std::runtime_error::runtime_error;
 };
 
 // Sets the thread's error information (the source the Application's ProgID,
@@ -39,53 +119,22 @@ class UnexpectedException : public std::runtime_error {
 platform::ComResult reportError(Application* application, platform::ComResult result, std::string_view routine,
                                 std::string_view message);
 
-// Runs `body` and turns the conversion exceptions, a failed operation on the
-// object layer's values and any other exception into the routine's failure.
+// The frame of the data routines: runs `body` and turns the conversion
+// exceptions, a failed operation on the object layer's values and any other
+// exception into the routine's failure.
 template <class Body>
 platform::ComResult runInExceptionFrame(Application* application, std::string_view routine, Body&& body);
-
-// The refusal of a call that arrives while a command is being worked on.
-bool automationBusy();
-platform::ComResult busyRefusal(std::string_view method);
-
-// Makes a page the active one for the guard's life and restores the one
-// before; with saveSample the page's sample selection is restored too. A
-// page that went away meanwhile (a client's command closed it) is not made
-// active again.
-class PageGuard {
- public:
-  PageGuard(Page* page, bool saveSample);
-  ~PageGuard();
-  PageGuard(const PageGuard&) = delete;
-  PageGuard& operator=(const PageGuard&) = delete;
-
- private:
-  Page* page_;
-  Page* previous_;
-  std::unique_ptr<sample> savedSample_;
-};
-
-// For the length of a client's call: the call counts as an automation call
-// (errors go to the Application's list instead of message boxes), the
-// command processor behaves as while a program runs, and with saveSample the
-// active page's sample selection is restored at the end.
-class BusyGuard {
- public:
-  BusyGuard(Application* application, bool saveSample);
-  ~BusyGuard();
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-
- private:
-  class ErrorQueueScope;
-  std::unique_ptr<ErrorQueueScope> queue_;
-  bool setProgramRunning_ = false;
-  std::unique_ptr<PageGuard> page_;
-};
-
-// ---- implementation of the frame -------------------------------------------
-
 platform::ComResult reportCaughtException(Application* application, std::string_view routine);
+
+// The exception frame of a worker routine: runs `body` and answers a
+// conversion failure with the application's error report under `source`
+// (E_INVALIDARG for the first two, E_FAIL for the others, "An unexpected
+// exception occurred." for one that is not a conversion failure).
+template <typename Body>
+platform::ComResult runWorkerFrame(Application& application, std::string_view source, Body&& body);
+platform::ComResult reportWorkerException(Application& application, std::string_view source);
+
+// ---- implementation of the frames ------------------------------------------
 
 template <class Body>
 platform::ComResult runInExceptionFrame(Application* application, std::string_view routine, Body&& body) {
@@ -93,6 +142,15 @@ platform::ComResult runInExceptionFrame(Application* application, std::string_vi
     return body();
   } catch (...) {
     return reportCaughtException(application, routine);
+  }
+}
+
+template <typename Body>
+platform::ComResult runWorkerFrame(Application& application, std::string_view source, Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return reportWorkerException(application, source);
   }
 }
 

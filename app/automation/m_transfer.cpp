@@ -9,7 +9,7 @@
 #include "app/automation/call_guards.h"
 #include "app/automation/link_destination.h"
 #include "app/automation/m_automation.h"
-#include "app/automation/put_data.h"
+#include "app/automation/data_exchange.h"
 #include "app/automation/variant_helper.h"
 #include "app/automation/x_option_parser.h"
 #include "objects/nobject.h"

@@ -58,7 +58,7 @@ void registerProgramClass(const platform::Guid& clsid, std::string_view progId, 
     cookie = 0;
     return;
   }
-  platform::registerProcessProgId(progId, clsid);
+  (void)platform::registerProcessProgId(progId, clsid);
 }
 
 }  // namespace tamrix

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/automation/link_destination.h"
-#include "app/automation/put_data.h"
+#include "app/automation/data_exchange.h"
 #include "app/automation/r_automation.h"
 #include "app/automation/variant_helper.h"
 #include "app/automation/x_option_parser.h"

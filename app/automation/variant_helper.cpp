@@ -25,6 +25,7 @@
 #include "output/text/text_object.h"
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
+#include "runtime/common/variant_conversion.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/ole_dates.h"
 #include "runtime/display_format.h"
@@ -53,30 +54,23 @@ constexpr uint16_t kDispatchPropertyGet = 2;
 constexpr Guid kNullIid{};
 
 bool isNumericType(uint16_t type) {
-  switch (type) {
-    case kVtI2:
-    case kVtI4:
-    case kVtR4:
-    case kVtR8:
-    case kVtCy:
-    case kVtBool:
-    case kVtDecimal:
-    case kVtI1:
-    case kVtUi1:
-    case kVtUi2:
-    case kVtUi4:
-    case kVtI8:
-    case kVtUi8:
-    case kVtInt:
-    case kVtUint: return true;
-    default: return false;
-  }
+  const int32_t kind = variant_kind_of(type);
+  return kind == kVariantKindInteger || kind == kVariantKindReal || kind == kVariantKindBoolean;
 }
 bool isStringType(uint16_t type) { return type == kVtBstr; }
 bool isDateType(uint16_t type) { return type == kVtDate; }
 bool isMissingType(uint16_t type) { return type == kVtEmpty || type == kVtNull || type == kVtError; }
 
 double normalised(double x) { return isNA(x) ? NA : x; }
+
+// A value the helper made, cleared when it goes.
+struct OwnedValue {
+  Variant v;
+  OwnedValue() { variantInit(v); }
+  ~OwnedValue() { (void)variantClear(v); }
+  OwnedValue(const OwnedValue&) = delete;
+  OwnedValue& operator=(const OwnedValue&) = delete;
+};
 
 double toDouble(const Variant& v) {
   Variant r8;
@@ -96,36 +90,8 @@ int16_t defaultDisplayFormat() {
 // clears it); false for a reference to a type it cannot follow.
 bool dereferencedCopy(const Variant& v, Variant& out) {
   variantInit(out);
-  const uint16_t type = v.type & kVtTypeMask;
-  if (v.byref == nullptr) return false;
-  const void* p = v.byref;
-  Variant value;
-  variantInit(value);
-  value.type = type;
-  switch (type) {
-    case kVtI1:
-    case kVtUi1: value.u1 = *static_cast<const uint8_t*>(p); break;
-    case kVtI2:
-    case kVtUi2:
-    case kVtBool: value.u2 = *static_cast<const uint16_t*>(p); break;
-    case kVtI4:
-    case kVtUi4:
-    case kVtInt:
-    case kVtUint:
-    case kVtError: value.u4 = *static_cast<const uint32_t*>(p); break;
-    case kVtR4: value.r4 = *static_cast<const float*>(p); break;
-    case kVtI8:
-    case kVtUi8:
-    case kVtCy: value.u8 = *static_cast<const uint64_t*>(p); break;
-    case kVtR8:
-    case kVtDate: value.r8 = *static_cast<const double*>(p); break;
-    case kVtBstr: value.bstr = *static_cast<const Bstr*>(p); break;
-    case kVtDispatch:
-    case kVtUnknown: value.object = *static_cast<ObjectRef* const*>(p); break;
-    case kVtVariant: value = *static_cast<const Variant*>(p); break;
-    case kVtDecimal: value = *static_cast<const Variant*>(p); break;
-    default: return false;
-  }
+  const Variant value = variantDereferenced(v);
+  if ((value.type & kVtByRef) != 0) return false;
   // The copy owns its string and its reference.
   const ComResult hr = variantCopy(out, value);
   if (comFailed(hr)) throw ComError(hr);
@@ -426,12 +392,14 @@ double VariantHelper::numberOfElement(const Variant& element) const {
   if (isNumericType(type)) return toDouble(element);
   if (isMissingType(type)) return NA;
   if (type == kVtDate) return oleDateToDateNumber(element.date);
-  if (type == kVtBstr) {
-    const std::string text = bstrToText(element.bstr);
-    return normalised(
-        textToNumberWithValueMap(text.c_str(), static_cast<int32_t>(text.size()), displayFormat_, valueMap_));
-  }
+  if (type == kVtBstr) return numberOfText(element.bstr);
   throw ConversionException("Cannot convert this data type to double.");
+}
+
+double VariantHelper::numberOfText(const char16_t* text) const {
+  const std::string narrow = bstrToText(text);
+  return normalised(
+      textToNumberWithValueMap(narrow.c_str(), static_cast<int32_t>(narrow.size()), displayFormat_, valueMap_));
 }
 
 double VariantHelper::GetAsDouble(int32_t i, int32_t j) const {
@@ -449,16 +417,9 @@ double VariantHelper::GetAsDouble(int32_t i, int32_t j) const {
   }
   // A scalar number reads as its conversion: a boolean true is -1.
   if (isScalar_ && isNumericType(elementType_)) return toDouble(*variant_);
-  Variant element;
-  GetAsVariant(i, j, element);
-  try {
-    const double x = numberOfElement(element);
-    (void)variantClear(element);
-    return x;
-  } catch (...) {
-    (void)variantClear(element);
-    throw;
-  }
+  OwnedValue element;
+  GetAsVariant(i, j, element.v);
+  return numberOfElement(element.v);
 }
 
 double VariantHelper::GetAsDate(int32_t i, int32_t j) const {
@@ -478,28 +439,13 @@ double VariantHelper::GetAsDate(int32_t i, int32_t j) const {
     return element.GetAsDate(0, 0);
   }
   if (isScalar_ && isNumericType(elementType_)) return oleDateToDateNumber(toDouble(*variant_));
-  Variant element;
-  GetAsVariant(i, j, element);
-  double x = NA;
-  const uint16_t type = element.type;
-  try {
-    if (isNumericType(type)) {
-      x = oleDateToDateNumber(toDouble(element));
-    } else if (isMissingType(type)) {
-      x = NA;
-    } else if (type == kVtBstr) {
-      const std::string text = bstrToText(element.bstr);
-      x = normalised(
-          textToNumberWithValueMap(text.c_str(), static_cast<int32_t>(text.size()), displayFormat_, valueMap_));
-    } else {
-      throw ConversionException("Cannot convert this data type to date.");
-    }
-  } catch (...) {
-    (void)variantClear(element);
-    throw;
-  }
-  (void)variantClear(element);
-  return x;
+  OwnedValue element;
+  GetAsVariant(i, j, element.v);
+  const uint16_t type = element.v.type;
+  if (isNumericType(type)) return oleDateToDateNumber(toDouble(element.v));
+  if (isMissingType(type)) return NA;
+  if (type == kVtBstr) return numberOfText(element.v.bstr);
+  throw ConversionException("Cannot convert this data type to date.");
 }
 
 std::string VariantHelper::GetAsString(int32_t i, int32_t j) const {
@@ -515,30 +461,21 @@ std::string VariantHelper::GetAsString(int32_t i, int32_t j) const {
     bindLike(element);
     return element.GetAsString(0, 0);
   }
-  Variant element;
-  GetAsVariant(i, j, element);
-  const uint16_t type = element.type;
+  OwnedValue element;
+  GetAsVariant(i, j, element.v);
+  const uint16_t type = element.v.type;
   double x = NA;
-  try {
-    if (isNumericType(type)) {
-      x = toDouble(element);
-    } else if (isMissingType(type)) {
-      (void)variantClear(element);
-      return {};
-    } else if (type == kVtDate) {
-      x = oleDateToDateNumber(element.date);
-    } else if (type == kVtBstr) {
-      std::string text = bstrToText(element.bstr);
-      (void)variantClear(element);
-      return text;
-    } else {
-      throw ConversionException("Cannot convert this datatype to string.");
-    }
-  } catch (...) {
-    (void)variantClear(element);
-    throw;
+  if (isNumericType(type)) {
+    x = toDouble(element.v);
+  } else if (isMissingType(type)) {
+    return {};
+  } else if (type == kVtDate) {
+    x = oleDateToDateNumber(element.v.date);
+  } else if (type == kVtBstr) {
+    return bstrToText(element.v.bstr);
+  } else {
+    throw ConversionException("Cannot convert this datatype to string.");
   }
-  (void)variantClear(element);
   return std::string(valueText(x, displayFormat_, true, valueMap_).view());
 }
 

@@ -153,6 +153,8 @@ class VariantHelper {
   const void* elementAddress(int32_t i, int32_t j) const;
   // The value of element (i, j) for one of the typed reads.
   double numberOfElement(const platform::Variant& element) const;
+  // A text read through the destination's value map and display format.
+  double numberOfText(const char16_t* text) const;
   // A temporary helper over one element of an array of values.
   void bindLike(VariantHelper& other) const;
   bool predicate(int32_t j, bool (*test)(uint16_t type)) const;

@@ -18,13 +18,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& scratch() {
-  static const fs::path root = [] {
+// The scratch folder of the run, removed when the run ends.
+struct Scratch {
+  fs::path root;
+  Scratch() {
     std::string pattern = (fs::temp_directory_path() / "addin-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return fs::path(pattern);
-  }();
-  return root;
+    root = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+const fs::path& scratch() {
+  static const Scratch made;
+  return made.root;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -9,6 +12,12 @@
 #include <utility>
 
 #include "app/automation/automation_server.h"
+#include "app/shell/com_registration.h"
+#include "app/shell/component_registration.h"
+#include "app/shell/database_extensions.h"
+#include "app/shell/file_associations.h"
+#include "app/shell/help_folder.h"
+#include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
@@ -89,6 +98,23 @@ class BatchBackend final : public ui::UiBackend {
   }
   void setCursorShape(ui::CursorShape) override {}
   bool isMainFrameVisible() const override { return false; }
+  void postCall(std::function<void()> call) override {
+    ui::UiBackend::postCall(std::move(call));
+    {
+      std::lock_guard<std::mutex> guard(postedLock_);
+      posted_ = true;
+    }
+    postedSignal_.notify_one();
+  }
+  // Waits up to `ms` for a call to be posted, then runs what is queued.
+  void serveCalls(int32_t ms) {
+    {
+      std::unique_lock<std::mutex> guard(postedLock_);
+      postedSignal_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return posted_; });
+      posted_ = false;
+    }
+    pumpEvents({});
+  }
   ui::Clipboard& clipboard() override { return inner_.clipboard(); }
   bool canAskUser() const override { return false; }
 
@@ -97,6 +123,9 @@ class BatchBackend final : public ui::UiBackend {
  private:
   ui::HeadlessUiBackend inner_;
   bool errorShown_ = false;
+  std::mutex postedLock_;
+  std::condition_variable postedSignal_;
+  bool posted_ = false;
 };
 
 // The printer of a run without windows: a view printed on the printer is
@@ -123,6 +152,104 @@ class StandardOutputPrinter final : public ViewPrinter {
   }
 };
 
+// A run without windows around its work: the batch backend and the
+// standard-output printer installed, the engine started, names without a
+// folder read and written in the folder the run was started from; all put
+// back at its end.
+class BatchRunScope {
+ public:
+  BatchRunScope() {
+    auto owned = std::make_unique<BatchBackend>();
+    backend_ = owned.get();
+    previous_ = ui::installUiBackend(std::move(owned));
+    previousPrinter_ = installViewPrinter(&printer_);
+    started_.emplace(StartupOptions{.startThreadPool = true, .loadSettings = true});
+    globalSettings().defaultDataFolder.clear();
+  }
+  ~BatchRunScope() {
+    started_.reset();
+    (void)installViewPrinter(previousPrinter_);
+    (void)ui::installUiBackend(std::move(previous_));
+  }
+  BatchRunScope(const BatchRunScope&) = delete;
+  BatchRunScope& operator=(const BatchRunScope&) = delete;
+
+  BatchBackend& backend() const { return *backend_; }
+
+ private:
+  BatchBackend* backend_ = nullptr;
+  std::unique_ptr<ui::UiBackend> previous_;
+  StandardOutputPrinter printer_;
+  ViewPrinter* previousPrinter_ = nullptr;
+  std::optional<ProgramStartupScope> started_;
+};
+
+}  // namespace
+
+namespace {
+
+enum class SwitchMatch {
+  kExact,       // the first word, lower-cased, is the switch
+  kContains,    // the first word holds the switch
+  kClassLibrary,  // the word after "/" or "-", without regard to case
+};
+
+struct StartSwitch {
+  std::string_view word;
+  SwitchMatch match;
+  StartSwitchAction action;  // null: the start goes on (with the switch noted)
+};
+
+int associationSwitch(const StartCommandLine& line) { return runAssociationSwitch(line.shellSwitch); }
+int helpRegisterSwitch(const StartCommandLine& line) { return runHelpRegisterSwitch(line.shellSwitch, line.file); }
+int comRegistrationSwitch(const StartCommandLine& line) { return runComRegistrationSwitch(line.shellSwitch); }
+int componentSwitch(const StartCommandLine& line) { return runComponentRegistrationSwitch(line.shellSwitch); }
+int databaseExtensionSwitch(const StartCommandLine& line) {
+  return runDatabaseExtensionSwitch(line.shellSwitch, line.file);
+}
+
+// In the order they are tried.
+constexpr StartSwitch kStartSwitches[] = {
+    {"/associatef", SwitchMatch::kExact, associationSwitch},
+    {"/unassociatef", SwitchMatch::kExact, associationSwitch},
+    {"/regsilent", SwitchMatch::kExact, comRegistrationSwitch},
+    {"/unregsilent", SwitchMatch::kExact, comRegistrationSwitch},
+    {"/regcom", SwitchMatch::kExact, componentSwitch},
+    {"/regcomsilent", SwitchMatch::kExact, componentSwitch},
+    {"/regcomsilent2", SwitchMatch::kExact, componentSwitch},
+    {"/tdxadd", SwitchMatch::kExact, databaseExtensionSwitch},
+    {"/tdxaddsilent", SwitchMatch::kExact, databaseExtensionSwitch},
+    {"/tdxdrop", SwitchMatch::kExact, databaseExtensionSwitch},
+    {"/tdxdropsilent", SwitchMatch::kExact, databaseExtensionSwitch},
+    {"/helpregistersilent", SwitchMatch::kContains, helpRegisterSwitch},
+    {"/helpregister", SwitchMatch::kContains, helpRegisterSwitch},
+    {"register", SwitchMatch::kClassLibrary, comRegistrationSwitch},
+    {"regserver", SwitchMatch::kClassLibrary, comRegistrationSwitch},
+    {"unregister", SwitchMatch::kClassLibrary, comRegistrationSwitch},
+    {"unregserver", SwitchMatch::kClassLibrary, comRegistrationSwitch},
+    {"embedding", SwitchMatch::kClassLibrary, nullptr},
+    {"automation", SwitchMatch::kClassLibrary, nullptr},
+};
+
+const StartSwitch* matchingSwitch(std::string_view word) {
+  const std::string lower = asciiLowerCopy(word);
+  for (const StartSwitch& s : kStartSwitches) {
+    switch (s.match) {
+      case SwitchMatch::kExact:
+        if (lower == s.word) return &s;
+        break;
+      case SwitchMatch::kContains:
+        if (lower.find(s.word) != std::string::npos) return &s;
+        break;
+      case SwitchMatch::kClassLibrary:
+        if (lower.size() > 1 && (lower[0] == '/' || lower[0] == '-') && std::string_view(lower).substr(1) == s.word)
+          return &s;
+        break;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
@@ -134,14 +261,27 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
         line.batch = true;
         continue;
       }
-      if (i == 1 && (asciiEqualsNoCase(word, "/associatef") || asciiEqualsNoCase(word, "/unassociatef"))) {
-        line.shellSwitch = asciiLowerCopy(word);
-        return line;
-      }
-      if (i == 1 && (asciiEqualsNoCase(word, "/helpregister") || asciiEqualsNoCase(word, "/helpregistersilent"))) {
-        // The folder to register may follow; without it the program's own.
-        line.shellSwitch = asciiLowerCopy(word);
-        if (argc > 2 && argv[2] != nullptr) line.file = argv[2];
+      if (const StartSwitch* matched = i == 1 ? matchingSwitch(word) : nullptr) {
+        if (matched->action == nullptr) {
+          // Started for a client: the rest of the line is the object layer's.
+          line.startedByActivation = true;
+          return line;
+        }
+        line.shellSwitch = std::string(matched->word);
+        line.switchAction = matched->action;
+        // The rest of the line, joined by blanks, is the switch's: the help
+        // folder to register (without it, the program's own) without one
+        // pair of enclosing quotes, a database extension and its preferences.
+        std::string rest;
+        for (int k = 2; k < argc; ++k) {
+          if (argv[k] == nullptr) continue;
+          if (!rest.empty()) rest += ' ';
+          rest += argv[k];
+        }
+        if (matched->action == helpRegisterSwitch && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+          rest = rest.substr(1, rest.size() - 2);
+        }
+        line.file = rest;
         return line;
       }
       if (word == "--dde-open") {
@@ -163,6 +303,8 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
   if (line.ddeOpen && line.file.empty()) line.error = "--dde-open needs a file";
   return line;
 }
+
+int runStartSwitch(const StartCommandLine& line) { return line.switchAction != nullptr ? line.switchAction(line) : 1; }
 
 std::string quotedCommandPath(std::string_view path) {
   std::string out = "\"";
@@ -199,33 +341,46 @@ int runHeadless(const StartCommandLine& line) {
     std::fprintf(stderr, "tamrix: %s is neither a program (.prg) nor a workfile (.wf1)\n", line.file.c_str());
     return 1;
   }
-  auto owned = std::make_unique<BatchBackend>();
-  BatchBackend* backend = owned.get();
-  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::move(owned));
-  StandardOutputPrinter printer;
-  ViewPrinter* previousPrinter = installViewPrinter(&printer);
+  BatchRunScope run;
+  // A printer set up in the settings takes the place of standard output.
+  std::optional<PrintJobPrinter> jobPrinter;
+  ViewPrinter* textPrinter = nullptr;
+  if (configuredPrinter().isSetUp()) {
+    jobPrinter.emplace();
+    textPrinter = installViewPrinter(&*jobPrinter);
+  }
   int status = 0;
   {
-    ProgramStartupScope started(StartupOptions{.startThreadPool = true, .loadSettings = true});
-    // A run without windows works in the folder it was started from: names
-    // without a folder are read and written there, not in the stored one.
-    globalSettings().defaultDataFolder.clear();
-    // A printer set up in the settings takes the place of standard output.
-    std::optional<PrintJobPrinter> jobPrinter;
-    ViewPrinter* textPrinter = nullptr;
-    if (configuredPrinter().isSetUp()) {
-      jobPrinter.emplace();
-      textPrinter = installViewPrinter(&*jobPrinter);
-    }
     // Other programs of the user reach the run while its program pumps events.
-    AutomationServerScope automation(false);
+    AutomationServerScope automation(false, AutomationStart::kNormal, false);
     executeCommandText(text.c_str(), true);
     if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
-    status = backend->errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
+    status = run.backend().errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
   }
-  (void)installViewPrinter(previousPrinter);
-  (void)ui::installUiBackend(std::move(previous));
   return status;
+}
+
+namespace {
+
+bool lastClientGone = false;
+
+}  // namespace
+
+int runHeadlessActivation() {
+  BatchRunScope run;
+  lastClientGone = false;
+  (void)installAutomationCloseAction([] { lastClientGone = true; });
+  AutomationServerScope automation(false, AutomationStart::kByActivation, false);
+  if (!automation.serving()) return 1;
+  // Serves until the last client lets go or one runs EXIT; a client that
+  // started the program and never came ends it after a while.
+  const auto unclaimedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(kActivationWaitSeconds);
+  while (!lastClientGone && exitState() == 0) {
+    run.backend().serveCalls(200);
+    if (currentApplication() == nullptr && std::chrono::steady_clock::now() > unclaimedUntil) break;
+  }
+  (void)installAutomationCloseAction(nullptr);
+  return 0;
 }
 
 }  // namespace tamrix

@@ -12,18 +12,30 @@
 
 namespace tamrix {
 
+struct StartCommandLine;
+
+// A switch of the start's one switch table: its word as the line reads it
+// (lower case), and what it does before the program ends.
+using StartSwitchAction = int (*)(const StartCommandLine& line);
+
 struct StartCommandLine {
   bool batch = false;                  // -b: run without windows
   bool ddeOpen = false;                // --dde-open: hand the file to a running instance
-  // "/associatef", "/unassociatef", "/helpregister" or "/helpregistersilent"
-  // (then `file` is the folder to register): run it and end.
+  // -Embedding or -Automation: started by the object layer for a client.
+  bool startedByActivation = false;
+  // A switch that does its work and ends the program ("/associatef",
+  // "/regsilent", "register", "/tdxadd", "/helpregister"...), and its
+  // action; then `file` is the rest of the line.
   std::string shellSwitch;
+  StartSwitchAction switchAction = nullptr;
   std::string file;                    // the first argument that is not a switch
   std::vector<std::string> arguments;  // the words after the file
   std::string error;                   // non-empty: the line could not be read
 };
 
 StartCommandLine parseStartCommandLine(int argc, const char* const* argv);
+// Runs the line's switch; its exit status.
+int runStartSwitch(const StartCommandLine& line);
 
 // A path as a command argument: in double quotes, inner quotes doubled, so
 // blanks, quotes or parentheses in a file name cannot change the command.
@@ -39,5 +51,10 @@ bool runsHeadless(const StartCommandLine& line, bool displayAvailable);
 
 // Runs the line's file without windows and returns the exit status.
 int runHeadless(const StartCommandLine& line);
+
+// A start for an automation client where there is no display: serves the
+// client without windows until it lets its object go (or runs EXIT).
+inline constexpr int32_t kActivationWaitSeconds = 60;
+int runHeadlessActivation();
 
 }  // namespace tamrix

@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "app/update/update_client.h"
+#include "platform/sys/child_process.h"
 #include "runtime/settings/settings.h"
 
 namespace tamrix {
@@ -16,6 +20,10 @@ namespace dde = platform::dde;
 constexpr int32_t kAnswerWaitMs = 5000;
 
 bool registeredWithHost = false;
+
+std::string helpViewerPath() {
+  return (std::filesystem::path(globalSettings().programFolder) / "TamrixHelp").string();
+}
 
 std::string processText(std::string_view prefix) { return std::string(prefix) + std::to_string(::getpid()); }
 
@@ -32,12 +40,12 @@ bool sendToHelpHost(dde::Channel& host, std::string_view text) {
 
 bool helpViewerPresent() {
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(globalSettings().programFolder) / "TamrixHelp", error);
+  return std::filesystem::exists(helpViewerPath(), error);
 }
 
-// No code-signer check is in this build yet, so no viewer is trusted and
-// none is ever started from here.
-bool helpViewerTrusted() { return false; }
+// The viewer is started only when it carries the signature the update
+// launcher is checked against.
+bool helpViewerTrusted() { return helpViewerPresent() && verifyCodeSigner(helpViewerPath()); }
 
 bool registerWithHelpHost() {
   std::unique_ptr<dde::Channel> host = findHelpHost();
@@ -48,7 +56,16 @@ bool registerWithHelpHost() {
 
 int32_t showHelpTopic(int32_t context) {
   std::unique_ptr<dde::Channel> host = findHelpHost();
-  if (host == nullptr) return 0;
+  if (host == nullptr) {
+    if (!helpViewerTrusted()) return 0;
+    // The viewer gets this process's id and the topic; it is not ours to
+    // stop, so the child is let go at once.
+    std::vector<std::string> arguments{helpViewerPath(), std::to_string(::getpid())};
+    if (context != 0) arguments.push_back(std::to_string(context));
+    if (platform::ChildProcess::start(arguments, globalSettings().programFolder) == nullptr) return 0;
+    registeredWithHost = true;
+    return 1;
+  }
   if (!sendToHelpHost(*host, processText("REGISTER_"))) return 0;
   registeredWithHost = true;
   const std::string request = context != 0 ? "CONTEXT_" + std::to_string(context) : std::string("TOP");

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/shell/database_extensions.h"
 #include "app/shell/headless_start.h"
 #include "app/update/update_client.h"
 #include "lang/command/command_processor.h"
@@ -22,6 +23,7 @@ std::string runQueueSlot;
 bool quitLoop() { return true; }
 ExitAction exitAction = quitLoop;
 bool updateCheckAtFirstIdle = false;
+bool extensionScanPending = false;
 
 }  // namespace
 
@@ -39,6 +41,7 @@ bool exitRequestHook(int32_t flag) {
 void cancelExitRequest() { exitStateValue = 0; }
 
 void scheduleFirstUpdateCheck(bool on) { updateCheckAtFirstIdle = on; }
+void scheduleExtensionScan(bool on) { extensionScanPending = on; }
 bool firstUpdateCheckScheduled() { return updateCheckAtFirstIdle; }
 
 std::time_t idleSinceTime() { return idleSince; }
@@ -79,6 +82,12 @@ bool idleTurn() {
     threadErrorClear();
   } else {
     deliverUpdateResult();
+    // The announcements of database extensions, once a run, while the
+    // user sees the program.
+    if (extensionScanPending && ui::mainFrameVisible()) {
+      extensionScanPending = false;
+      scanForDatabaseExtensions(false, false);
+    }
   }
   addressSpaceManager().decommitFreePages();
   std::string path;

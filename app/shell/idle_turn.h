@@ -25,6 +25,9 @@ void cancelExitRequest();
 // once); otherwise each turn delivers the update client's pending message.
 void scheduleFirstUpdateCheck(bool on);
 bool firstUpdateCheckScheduled();
+// The scan of database-extension announcements at the first idle turn that
+// finds the main frame visible (once a run).
+void scheduleExtensionScan(bool on);
 
 // Seconds since 1970 at which the program last became idle; 0 while busy.
 std::time_t idleSinceTime();

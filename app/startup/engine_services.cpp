@@ -4,6 +4,9 @@
 #include "app/automation/m_automation.h"
 #include "app/automation/r_automation.h"
 #include "app/automation/xlink_commands.h"
+#include "app/automation/data_methods.h"
+#include "app/shell/component_registration.h"
+#include "app/shell/database_extensions.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/frame_commands.h"
 
@@ -48,6 +51,7 @@
 #include "database/database_formats.h"
 #include "database/database_links_service.h"
 #include "database/placing_fetch.h"
+#include "database/search_order.h"
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/cointreg/cointreg_estimation.h"
@@ -75,10 +79,10 @@
 #include "graph/build/result_graphs.h"
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
-#include "import/dataset_formats.h"
-#include "import/distinct_values.h"
-#include "import/file_type_keywords.h"
-#include "import/legacy/pool/read_write_entries.h"
+#include "import/services/dataset_formats.h"
+#include "import/services/distinct_values.h"
+#include "import/services/file_type_keywords.h"
+#include "estimation/pool/pool_read_write_entries.h"
 #include "import/transfer/foreign_import.h"
 #include "graph/statlayers/layer_options.h"
 #include "graph/commands/graph_templates.h"
@@ -182,6 +186,8 @@ void installEngineServices() {
   installExternalLinkCommands();
   installRLink();
   installMLink();
+  registerDatabaseExtensionCommands();
+  registerComponentCommands();
   // The layers below the command language read the line being run through this view.
   (void)installCommandLineView(&theCommandProcessor());
   (void)installRndGenFactory(createRndGen);
@@ -251,6 +257,8 @@ void installEngineServices() {
   registerStringFunctions();
   registerEnvironmentFunctions();
   installCommandCapture();
+  // The Application's data members (GetSeries, Put, Lookup ...).
+  registerDataMethods();
   registerMatrixDeclarationCommands();
   registerMathAndDateFunctions();
   // Matrix objects apply the scalar @-functions element by element through it.
@@ -305,6 +313,8 @@ void installEngineServices() {
   installPlacingFetch();
   // Series linked to database entries are fetched and refreshed from them.
   installDatabaseLinksService();
+  // Names a page lacks are fetched through the registry's search order.
+  installRegistrySearchOrder();
   // Database files open as workfiles and pages save as database files; the
   // fetch that fills such a workfile runs as a typed command.
   installDatabaseFileServices();

@@ -4,25 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
+#include <cmath>
+#include <sstream>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/automation/tamrix_type_library.h"
+#include "app/tests/automation_values.h"
 #include "platform/com/bstr.h"
+#include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object_exporter.h"
 #include "platform/com/running_objects.h"
+#include "platform/com/safe_array.h"
 #include "platform/com/variant.h"
 #include "platform/sys/child_process.h"
 
 const char* tamrixTestBuildRoot();
+const char* tamrixTestSourceRoot();
 
 namespace tamrix {
 namespace {
@@ -31,6 +41,33 @@ namespace fs = std::filesystem;
 using namespace platform;
 
 const Guid kNoIid{};
+
+// The process is gone (or ended and not yet reaped).
+bool processGone(pid_t pid) {
+  if (::kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || (close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+bool goneWithin(pid_t pid, int32_t ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    if (processGone(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return processGone(pid);
+}
+
+// The processes that registered an Application under their process id.
+std::vector<pid_t> applicationProcesses() {
+  std::vector<pid_t> pids;
+  for (const RunningObjectEntry& entry : enumerateRunningObjects()) {
+    if (entry.displayName.starts_with("!Tamrix7.Application:")) pids.push_back(entry.pid);
+  }
+  return pids;
+}
 
 class AutomationServerTest : public ::testing::Test {
  protected:
@@ -41,24 +78,43 @@ class AutomationServerTest : public ::testing::Test {
     // The client and the program share the socket folder of the user.
     fs::permissions(folder_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
+    // The class registry the program reads is the test's: the program is
+    // the Application's local server there, so activation starts it and
+    // error sources carry its ProgID.
+    previousConfig_ = std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME") : "";
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    ASSERT_TRUE(registerLocalServer(kApplicationClassId, "Tamrix.Application", programPath()));
+  }
+  static std::string programPath() { return std::string(tamrixTestBuildRoot()) + "/app/tamrix"; }
+  // The environment the program runs in, as `env` words.
+  std::vector<std::string> environment() const {
+    return {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
+            "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+            "XDG_DATA_HOME=" + (folder_ / "share").string(), "TMPDIR=" + (folder_ / "tmp").string(),
+            "XDG_RUNTIME_DIR=" + (folder_ / "run").string()};
   }
   // The built program without a display, offscreen when windowed, in the
   // work folder, with `words` after its name.
   void start(const std::vector<std::string>& words) {
-    std::vector<std::string> line = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
-                                     "HOME=" + folder_.string(), "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
-                                     "XDG_DATA_HOME=" + (folder_ / "share").string(),
-                                     "TMPDIR=" + (folder_ / "tmp").string(),
-                                     "XDG_RUNTIME_DIR=" + (folder_ / "run").string(),
-                                     std::string(tamrixTestBuildRoot()) + "/app/tamrix"};
+    std::vector<std::string> line = environment();
+    line.push_back(programPath());
     line.insert(line.end(), words.begin(), words.end());
     program_ = ChildProcess::start(line, (folder_ / "work").string());
     ASSERT_NE(program_, nullptr);
   }
   void TearDown() override {
     if (application_ != nullptr) application_->release();
+    for (const pid_t pid : started_) {
+      if (!processGone(pid)) ::kill(pid, SIGKILL);
+    }
+    ::unsetenv("QT_QPA_PLATFORM");
     if (program_ != nullptr) program_->kill(2000);
     ::unsetenv("XDG_RUNTIME_DIR");
+    if (previousConfig_.empty()) {
+      ::unsetenv("XDG_CONFIG_HOME");
+    } else {
+      ::setenv("XDG_CONFIG_HOME", previousConfig_.c_str(), 1);
+    }
     fs::remove_all(folder_);
   }
 
@@ -81,7 +137,14 @@ class AutomationServerTest : public ::testing::Test {
     return id;
   }
 
-  ComResult call(const char16_t* member, const std::string& text) {
+  ComResult call(const char16_t* member, const std::string& text) { return callOn(application_, member, text); }
+  ComResult callOn(Dispatch* target, const char16_t* member, const std::string& text) {
+    Dispatch* saved = std::exchange(application_, target);
+    const ComResult outcome = callOnce(member, text);
+    application_ = saved;
+    return outcome;
+  }
+  ComResult callOnce(const char16_t* member, const std::string& text) {
     Variant argument = variantOfText(text);
     DispatchArguments arguments{&argument, 1};
     Variant result;
@@ -96,6 +159,12 @@ class AutomationServerTest : public ::testing::Test {
     return outcome;
   }
 
+  ComResult callBareOn(Dispatch* target, const char16_t* member) {
+    Dispatch* saved = std::exchange(application_, target);
+    const ComResult outcome = callBare(member);
+    application_ = saved;
+    return outcome;
+  }
   ComResult callBare(const char16_t* member) {
     DispatchArguments none{nullptr, 0};
     Variant result;
@@ -107,6 +176,8 @@ class AutomationServerTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::string previousConfig_;
+  std::vector<pid_t> started_;  // programs that activation started
   std::unique_ptr<ChildProcess> program_;
   Dispatch* application_ = nullptr;
   std::optional<ErrorInfoRecord> lastError_;
@@ -124,14 +195,17 @@ TEST_F(AutomationServerTest, RunMakesObjectsAndReportsAFailedCommandToTheClient)
   ASSERT_EQ(call(u"Run", "series z = _"), kComOk);
   ASSERT_EQ(call(u"Run", "x + 1"), kComOk);
   ASSERT_EQ(call(u"Run", "series w = z - x"), kComOk) << "the joined line made no z";
+  // A declaration reads as in a program or the command window.
+  ASSERT_EQ(call(u"Run", "scalar s = @sum(x)"), kComOk);
   ASSERT_EQ(call(u"Run", "wfsave \"" + saved + "\""), kComOk);
   EXPECT_TRUE(fs::exists(saved + ".wf1")) << "the workfile made through Run was not saved";
 
   EXPECT_EQ(call(u"Run", "seriez y = 1"), kComFailed);
   const std::optional<ErrorInfoRecord> error = lastError_;
   ASSERT_TRUE(error.has_value()) << "no error information crossed";
-  EXPECT_EQ(error->description, "SERIEZ Illegal command.");
-  EXPECT_TRUE(error->source.ends_with(".Run")) << error->source;
+  // The message of the command window's entry, which Run shares.
+  EXPECT_EQ(error->description, "SERIEZ is not defined or is an illegal command in \"SERIEZ Y = 1\".");
+  EXPECT_EQ(error->source, "Tamrix.Application.Run");
   // The failure is the client's: the next Run starts clean.
   EXPECT_EQ(call(u"Run", "series y = x * 2"), kComOk);
 
@@ -189,6 +263,167 @@ TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
     EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
     EXPECT_EQ(lastError_->source, c.source);
   }
+}
+
+// The data members from another process: a client puts the data of a
+// regression as a group, estimates it through Run and gets the coefficients
+// back; they agree with numpy.linalg.lstsq on the same data (the committed
+// script data/automation/make_least_squares.py wrote both). Series with NA
+// and dates, matrices, scalars and texts cross both ways; what the client
+// made is saved for the program suite, which reads it back with WFOPEN.
+class AutomationDataTest : public AutomationServerTest {
+ protected:
+  // Calls a member with the arguments (taken over and cleared after).
+  ComResult callWith(const char16_t* member, std::vector<Variant> values, Variant* result = nullptr) {
+    DispatchArguments arguments{values.data(), static_cast<uint32_t>(values.size())};
+    Variant local;
+    variantInit(local);
+    const ComResult outcome = application_->invoke(dispid(member), kNoIid, 0, kDispatchMethod, arguments,
+                                                   result != nullptr ? result : &local);
+    for (Variant& v : values) (void)variantClear(v);
+    (void)variantClear(local);
+    lastError_.reset();
+    if (comFailed(outcome)) lastError_ = comTakeErrorInfo();
+    return outcome;
+  }
+  static Variant text(const std::string& s) { return variantOfText(s); }
+  // An array of doubles, rows x columns (one dimension for 0 columns), column by column.
+  static Variant doubles(uint32_t rows, uint32_t columns, const std::vector<double>& values, uint16_t type = kVtR8) {
+    return testing::numberArray(type, columns > 0 ? std::vector<SafeArrayBound>{{rows, 0}, {columns, 0}}
+                                                  : std::vector<SafeArrayBound>{{rows, 0}},
+                                values);
+  }
+  static Variant values(std::vector<Variant> items) {
+    const auto n = static_cast<uint32_t>(items.size());
+    return testing::valueArray({{n, 0}}, std::move(items));
+  }
+  // Element k of an array of values in storage order.
+  static const Variant& at(const Variant& array, size_t k) {
+    return static_cast<const Variant*>(array.array->data)[k];
+  }
+};
+
+TEST_F(AutomationDataTest, AClientPutsDataEstimatesAndGetsItBack) {
+  std::ifstream csv(fs::path(tamrixTestSourceRoot()) / "app/tests/data/automation/least_squares.csv");
+  ASSERT_TRUE(csv.good());
+  std::string line;
+  std::getline(csv, line);
+  std::vector<double> columns[3];
+  double coefficients[3] = {0, 0, 0};
+  while (std::getline(csv, line)) {
+    std::stringstream fields(line);
+    std::string field;
+    std::getline(fields, field, ',');
+    const bool last = field == "coefficients";
+    for (int k = 0; k < 3; ++k) {
+      if (!last) columns[k].push_back(std::stod(field));
+      if (k < 2 || last) std::getline(fields, field, ',');
+      if (last) coefficients[k] = std::stod(field);
+    }
+  }
+  ASSERT_EQ(columns[0].size(), 100u);
+
+  start({});
+  application_ = connect();
+  ASSERT_NE(application_, nullptr);
+  ASSERT_EQ(call(u"Run", "wfcreate(wf=client_objects) u 100"), kComOk);
+  std::vector<double> all(columns[0]);
+  all.insert(all.end(), columns[1].begin(), columns[1].end());
+  all.insert(all.end(), columns[2].begin(), columns[2].end());
+  ASSERT_EQ(callWith(u"PutGroup", {text("y x1 x2"), doubles(100, 3, all)}), kComOk);
+  ASSERT_EQ(call(u"Run", "equation e.ls y c x1 x2"), kComOk);
+  Variant coefs;
+  variantInit(coefs);
+  ASSERT_EQ(callWith(u"Get", {text("e.@coefs")}, &coefs), kComOk);
+  ASSERT_EQ(coefs.type, kVtArray | kVtVariant);
+  ASSERT_EQ(coefs.array->bounds[0].count, 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(at(coefs, k).type, kVtR8);
+    EXPECT_NEAR(at(coefs, k).r8, coefficients[k], 1e-9 * std::fabs(coefficients[k])) << "coefficient " << k;
+  }
+  (void)variantClear(coefs);
+
+  // A series with NA, and dates, which come back as dates.
+  ASSERT_EQ(callWith(u"PutSeries", {text("withna"), values({variantOfDouble(1), Variant{}, variantOfDouble(3)})}),
+            kComOk);
+  Variant back;
+  variantInit(back);
+  ASSERT_EQ(callWith(u"GetSeries", {text("withna"), text("1 3"), variantOfInt(1), text("missing")}, &back), kComOk);
+  ASSERT_EQ(back.array->bounds[0].count, 3u);
+  EXPECT_EQ(at(back, 0).r8, 1);
+  ASSERT_EQ(at(back, 1).type, kVtBstr);
+  EXPECT_EQ(bstrToText(at(back, 1).bstr), "missing");
+  EXPECT_EQ(at(back, 2).r8, 3);
+  (void)variantClear(back);
+  ASSERT_EQ(callWith(u"Put", {text("when"), doubles(2, 0, {36526, 36557.5}, kVtDate)}), kComOk);
+  ASSERT_EQ(callWith(u"GetSeries", {text("when"), text("1 2")}, &back), kComOk);
+  ASSERT_EQ(at(back, 0).type, kVtDate);
+  EXPECT_EQ(at(back, 0).date, 36526);
+  EXPECT_EQ(at(back, 1).date, 36557.5);
+  (void)variantClear(back);
+
+  ASSERT_EQ(callWith(u"Put", {text("m"), doubles(2, 2, {1, 2, 3, 4})}), kComOk);
+  ASSERT_EQ(callWith(u"Put", {text("sc"), variantOfDouble(2.5)}), kComOk);
+  ASSERT_EQ(callWith(u"Put", {text("label"), text("made by a client")}), kComOk);
+  ASSERT_EQ(callWith(u"PutSeries", {text("names"), values({text("a"), text("bb")})}), kComOk);
+  ASSERT_EQ(callWith(u"Get", {text("sc * 2")}, &back), kComOk);
+  EXPECT_EQ(back.r8, 5);
+  ASSERT_EQ(callWith(u"Lookup", {text("x*"), text(""), variantOfInt(1)}, &back), kComOk);
+  ASSERT_EQ(back.type, kVtArray | kVtVariant);
+  ASSERT_EQ(back.array->bounds[0].count, 2u);
+  EXPECT_EQ(bstrToText(at(back, 0).bstr), "x1") << "the names as the listing of @WLOOKUP gives them";
+  (void)variantClear(back);
+
+  // Refusals cross with their texts and the routine as their source.
+  EXPECT_EQ(callWith(u"PutGroup", {text("a b c"), doubles(2, 2, {1, 2, 3, 4})}), kComFailed);
+  ASSERT_TRUE(lastError_.has_value());
+  EXPECT_EQ(lastError_->description, "3 name(s) were sent with 2 column(s) of data.");
+  EXPECT_EQ(lastError_->source, "Tamrix.Application.PutGroup");
+  EXPECT_EQ(callWith(u"Put", {text("m"), doubles(2, 2, {1, 2, 3, 4}), variantOfInt(0), variantOfInt(4)}), kComFailed);
+  EXPECT_EQ(lastError_->description, "Object 'M' already exists.  No data was altered.");
+  EXPECT_EQ(callWith(u"ArrayToList", {doubles(2, 2, {1, 2, 3, 4})}), kComFailed);
+  EXPECT_EQ(lastError_->description, "nameArray must be a single dimensional array.");
+
+  // What the client made, saved for the program suite's check.
+  const fs::path saved = fs::path(tamrixTestBuildRoot()) / "test-artifacts/app/client_objects.wf1";
+  fs::create_directories(saved.parent_path());
+  fs::remove(saved);
+  ASSERT_EQ(call(u"Run", "wfsave \"" + saved.string() + "\""), kComOk);
+  EXPECT_TRUE(fs::exists(saved));
+}
+
+// Activation starts the registered program for each client (its class
+// object is single-use): hidden, registered under its own process id, and
+// ending once its client lets it go unless the client showed it.
+TEST_F(AutomationServerTest, ActivationStartsOneHiddenProgramPerClient) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ASSERT_FALSE(comFailed(comInitialise()));
+  Dispatch* first = nullptr;
+  ASSERT_EQ(createInstance(kApplicationClassId, nullptr, kIidDispatch, reinterpret_cast<void**>(&first)), kComOk);
+  std::vector<pid_t> pids = applicationProcesses();
+  ASSERT_EQ(pids.size(), 1u);
+  started_ = pids;
+  const pid_t firstPid = pids[0];
+  Dispatch* second = nullptr;
+  ASSERT_EQ(createInstance(kApplicationClassId, nullptr, kIidDispatch, reinterpret_cast<void**>(&second)), kComOk);
+  pids = applicationProcesses();
+  ASSERT_EQ(pids.size(), 2u) << "the second client got a program of its own";
+  EXPECT_NE(pids[0], pids[1]);
+  started_ = pids;
+  // The table lists its entries in no particular order.
+  const pid_t secondPid = pids[0] == firstPid ? pids[1] : pids[0];
+
+  EXPECT_EQ(callOn(first, u"Run", "wfcreate u 3"), kComOk);
+  EXPECT_EQ(callBareOn(second, u"Show"), kComOk);
+  EXPECT_EQ(callBareOn(second, u"Hide"), kComOk);
+  EXPECT_EQ(callBareOn(second, u"Show"), kComOk);
+
+  // The hidden one ends with its client's release; the shown one stays.
+  first->release();
+  second->release();
+  EXPECT_TRUE(goneWithin(firstPid, 20000)) << "the hidden program kept running without clients";
+  EXPECT_FALSE(goneWithin(secondPid, 1500)) << "the shown program ended under its user";
+  comUninitialise();
 }
 
 }  // namespace

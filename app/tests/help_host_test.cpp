@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "app/shell/help_host.h"
+#include "platform/crypto/code_signature.h"
+#include "platform/settings/registry.h"
+#include "platform/settings/registry_paths.h"
 #include "platform/testing/dde_test_server.h"
+#include "platform/testing/signing_key.h"
 #include "platform/testing/test_support.h"
 #include "runtime/settings/settings.h"
 
@@ -101,9 +105,38 @@ TEST(HelpPages, TopicPagesTheContentsAndNoHelp) {
   const std::string savedProgram = globalSettings().programFolder;
   globalSettings().programFolder = folder.string();
   EXPECT_FALSE(helpViewerPresent());
-  std::ofstream(folder / "TamrixHelp") << "#!/bin/sh\n";
+  globalSettings().programFolder = savedProgram;
+}
+
+// With no host, a viewer in the program folder is started only when its
+// signature verifies; it gets this process's id and the topic.
+TEST_F(HelpHostTest, OnlyASignedViewerIsStartedWithTheProcessAndTopic) {
+  const auto folder = testing::freshTestPath("help_viewer_start");
+  std::filesystem::create_directories(folder);
+  const std::string savedProgram = globalSettings().programFolder;
+  globalSettings().programFolder = folder.string();
+  const std::filesystem::path viewer = folder / "TamrixHelp";
+  const std::filesystem::path said = folder / "arguments.txt";
+  std::ofstream(viewer) << "#!/bin/sh\necho \"$@\" > '" << said.string() << "'\n";
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
   EXPECT_TRUE(helpViewerPresent());
-  EXPECT_FALSE(helpViewerTrusted()) << "no signer check yet: no viewer is started";
+
+  testing::SigningKey key;
+  ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting,
+                                       key.publicLine()));
+  EXPECT_FALSE(helpViewerTrusted()) << "no signature beside it";
+  EXPECT_EQ(showHelpTopic(20001), 0);
+  key.signFile(viewer.string());
+  EXPECT_TRUE(helpViewerTrusted());
+  EXPECT_EQ(showHelpTopic(20001), 1);
+  for (int i = 0; i < 400 && !std::filesystem::exists(said); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ifstream in(said);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, std::to_string(::getpid()) + " 20001");
+  (void)platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting, "");
   globalSettings().programFolder = savedProgram;
 }
 

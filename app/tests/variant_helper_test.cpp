@@ -12,6 +12,7 @@
 
 #include "app/automation/call_guards.h"
 #include "app/automation/variant_helper.h"
+#include "app/tests/automation_values.h"
 #include "data/series/series.h"
 #include "data/valmap/value_map.h"
 #include "lang/program_run_context.h"
@@ -30,72 +31,21 @@ namespace {
 
 using namespace platform;
 
-// An owned value, cleared when it goes.
-struct Value {
-  Variant v{};
-  Value() { variantInit(v); }
-  explicit Value(Variant from) : v(from) {}
-  ~Value() { (void)variantClear(v); }
-  Value(const Value&) = delete;
-  Value& operator=(const Value&) = delete;
-};
+using Value = testing::OwnedVariant;
 
-// An array of doubles of the bounds (first dimension first) filled in
-// storage order.
 Variant doubles(const std::vector<SafeArrayBound>& bounds, const std::vector<double>& values) {
-  SafeArray* a = safeArrayCreate(kVtR8, bounds);
-  double* data = nullptr;
-  EXPECT_EQ(safeArrayLock(a, reinterpret_cast<void**>(&data)), kComOk);
-  for (size_t k = 0; k < values.size(); ++k) data[k] = values[k];
-  (void)safeArrayUnlock(a);
-  Variant v;
-  v.type = kVtArray | kVtR8;
-  v.array = a;
-  return v;
+  return testing::numberArray(kVtR8, bounds, values);
 }
-
-// An array of values, rows x columns, filled column by column; the filler
-// takes over each value.
+// rows x columns values, column by column.
 Variant values(uint32_t rows, uint32_t columns, std::vector<Variant> items) {
-  SafeArray* a = safeArrayCreate(kVtVariant, {{rows, 0}, {columns, 0}});
-  Variant* data = nullptr;
-  EXPECT_EQ(safeArrayLock(a, reinterpret_cast<void**>(&data)), kComOk);
-  for (size_t k = 0; k < items.size(); ++k) data[k] = items[k];
-  (void)safeArrayUnlock(a);
-  Variant v;
-  v.type = kVtArray | kVtVariant;
-  v.array = a;
-  return v;
+  return testing::valueArray({{rows, 0}, {columns, 0}}, std::move(items));
 }
-
 Variant column(std::vector<Variant> items) {
   const auto n = static_cast<uint32_t>(items.size());
   return values(n, 1, std::move(items));
 }
-
-Variant boolArray(bool value) {
-  SafeArray* a = safeArrayCreate(kVtBool, {{1, 0}});
-  int16_t* data = nullptr;
-  (void)safeArrayLock(a, reinterpret_cast<void**>(&data));
-  data[0] = value ? kVariantTrue : kVariantFalse;
-  (void)safeArrayUnlock(a);
-  Variant v;
-  v.type = kVtArray | kVtBool;
-  v.array = a;
-  return v;
-}
-
-Variant dateArray(double ole) {
-  SafeArray* a = safeArrayCreate(kVtDate, {{1, 0}});
-  double* data = nullptr;
-  (void)safeArrayLock(a, reinterpret_cast<void**>(&data));
-  data[0] = ole;
-  (void)safeArrayUnlock(a);
-  Variant v;
-  v.type = kVtArray | kVtDate;
-  v.array = a;
-  return v;
-}
+Variant boolArray(bool value) { return testing::numberArray(kVtBool, {{1, 0}}, {value ? 1.0 : 0.0}); }
+Variant dateArray(double ole) { return testing::numberArray(kVtDate, {{1, 0}}, {ole}); }
 
 template <class Body>
 std::string thrownText(Body&& body) {
@@ -203,7 +153,9 @@ TEST(VariantHelperValues, EachKindAsNumberTextAndDate) {
     } else {
       EXPECT_EQ(x, c.number) << c.what;
     }
-    if (c.text != nullptr) EXPECT_EQ(h.GetAsString(0, 0), c.text) << c.what;
+    if (c.text != nullptr) {
+      EXPECT_EQ(h.GetAsString(0, 0), c.text) << c.what;
+    }
   }
   // Dates: automation dates, doubles taken as automation dates, texts read
   // as numbers without a date target.
@@ -364,8 +316,12 @@ TEST_F(ObjectValues, SeriesOverASampleWithTheMissingValueRules) {
     EXPECT_EQ(hn.ElementAt(2, 0).type, r.numberType) << r.naType;
     EXPECT_EQ(ht.ElementAt(2, 0).type, r.textType) << r.naType;
     EXPECT_EQ(ht.GetAsString(3, 0), "t3");
-    if (r.naType == natype::kAsString) EXPECT_EQ(hn.GetAsString(2, 0), "NA!");
-    if (r.naType == natype::kAsExcelNA) EXPECT_EQ(ht.GetAsString(2, 0), "");
+    if (r.naType == natype::kAsString) {
+      EXPECT_EQ(hn.GetAsString(2, 0), "NA!");
+    }
+    if (r.naType == natype::kAsExcelNA) {
+      EXPECT_EQ(ht.GetAsString(2, 0), "");
+    }
   }
 
   // The shape, the sample texts.

@@ -347,8 +347,8 @@ class RLinkOverStandIn : public ::testing::Test {
       uint32_t cookie = 0;
       (void)platform::registerClassObject(kClsidStandIn, &connectorFactory, cookie);
       (void)platform::registerClassObject(kClsidNoConnector, &plainFactory, cookie);
-      platform::registerProcessProgId("Test.StandIn", kClsidStandIn);
-      platform::registerProcessProgId("Test.NoConnector", kClsidNoConnector);
+      (void)platform::registerProcessProgId("Test.StandIn", kClsidStandIn);
+      (void)platform::registerProcessProgId("Test.NoConnector", kClsidNoConnector);
       return true;
     }();
     (void)registered;

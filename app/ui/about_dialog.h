@@ -22,6 +22,7 @@ std::string_view aboutTemplateFor(int32_t dotsPerInch);
 // and the others are indented by seven blanks.
 std::string creditsText(int32_t dotsPerInch);
 
+// The about box.
 class TAboutDialog final : public gui::DialogWindow {
  public:
   TAboutDialog(QWidget* owner, std::string_view templateName);

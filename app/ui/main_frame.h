@@ -66,6 +66,8 @@ std::vector<gui::MenuItem> recentFileItems(std::span<const std::string> recent, 
 // sets error 400 since packages are not installed by this version.
 std::string droppedFileCommand(std::string_view path);
 
+// The program's main window: menu bar, MDI area, command window and status
+// line.
 class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public gui::DragDropInterface {
  public:
   TTamrixFrame();

@@ -19,6 +19,9 @@
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_dialogs.h"
 #include "app/ui/addin_list_dialog.h"
+#include "app/ui/global_options_sheet.h"
+#include "app/shell/system_probes.h"
+#include "database/db_registry.h"
 #include "app/ui/print_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bar.h"
@@ -198,6 +201,33 @@ void setUpdateChecks(bool on) {
   globalSettings().updateDays = on ? 1 : 0;
   SettingsStore store(globalSettings());
   if (!store.writeInt(settingssection::kOptions, settingskey::kUpdateDays, on ? 1 : 0)) showThreadError();
+}
+
+// The program folder cannot take an update's files when the write test
+// fails there and the process cannot count on rights of its own (run
+// elevated, or not by an administrator); a folder on this system always
+// lies on a local file system.
+bool updatesCannotInstall() {
+  bool denied = false;
+  if (folderIsWritable(globalSettings().programFolder, denied)) return false;
+  return isElevated() || !isAdministrator();
+}
+
+void turnOnUpdateChecks() {
+  if (updatePolicy().disabled) {
+    setUpdateChecks(false);
+    showDisabledByAdministrator(updatePolicy());
+    return;
+  }
+  if (globalSettings().updateDays != 0) return;
+  if (updatesCannotInstall() &&
+      ui::messageBox("MSG_QUESTION_YN",
+                     "It appears that you do not have write/modify permissions in the current Tamrix folder.  This "
+                     "will cause any updates that are downloaded to fail during install.\r\n\r\n"
+                     "Proceed with turning on Check updates?") != ui::kAnswerYes) {
+    return;
+  }
+  setUpdateChecks(true);
 }
 
 void notImplemented() {
@@ -499,10 +529,18 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     case 273:
       copySelected();
       return true;
+    case 234:
+      runGlobalOptions(nullptr);
+      return true;
+    case 285:
+      (void)databaseRegistry().runRegistryDialog();
+      if (threadErrorPending()) showThreadError();
+      return true;
     case 305:
+      turnOnUpdateChecks();
+      return true;
     case 306:
-      setUpdateChecks(id == 305 && !updatePolicy().disabled);
-      if (updatePolicy().disabled) showDisabledByAdministrator(updatePolicy());
+      setUpdateChecks(false);
       return true;
     case kResetStatusCommand:
       if (StatusBar* bar = frame.statusLine(); bar != nullptr && displayUpdatesWanted()) bar->resetMessage(true, false);

@@ -11,6 +11,7 @@
 
 namespace tamrix {
 
+// The splash window shown while the program starts.
 class TTXSplashWindow final : public QWidget {
  public:
   TTXSplashWindow();

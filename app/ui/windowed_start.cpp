@@ -2,9 +2,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -17,6 +20,9 @@
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "app/ui/addin_dialogs.h"
+#include "app/ui/global_options_sheet.h"
+#include "app/ui/automation_windows.h"
+#include "app/ui/component_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
 #include "app/ui/print_dialogs.h"
@@ -87,6 +93,34 @@ void idlePass() {
 
 }  // namespace
 
+namespace {
+
+// A start for a client whose frame could not be made: the client's object
+// answers every call with the failure, until the client lets it go.
+void serveFailedActivation() {
+  static QEventLoop* loop = nullptr;
+  QEventLoop served;
+  loop = &served;
+  (void)installAutomationCloseAction([] {
+    if (loop != nullptr) loop->quit();
+  });
+  setActivationFailure(kActivationFailureText);
+  {
+    AutomationServerScope automation(true, AutomationStart::kByActivation, false);
+    if (automation.serving()) {
+      // A client that never comes does not keep the program.
+      QTimer::singleShot(std::chrono::seconds(60), &served, [&served] {
+        if (currentApplication() == nullptr) served.quit();
+      });
+      served.exec();
+    }
+  }
+  loop = nullptr;
+  (void)installAutomationCloseAction(nullptr);
+}
+
+}  // namespace
+
 int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
   ui::qt::UiApp app(argc, argv);
   gui::installQtUiBackend();
@@ -98,23 +132,32 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     installWindowServices();
     installMenuDialogs();
     installAddinDialogs();
+    installComponentDialogs();
     installPrintDialogs();
+    installWorkfileSaveDialog();
     installUpdateDialog();
     // A downloaded update is handed over before the frame exists, unless a
     // file is to run.
+    // A start for an automation client shows nothing of its own: no update
+    // offer, no splash, a hidden frame.
+    const bool byActivation = line.startedByActivation;
     const bool updateRecorded = !globalSettings().lastUpdatePath.empty();
-    if (line.file.empty() && handOverUpdate()) return 0;
+    if (line.file.empty() && !byActivation && handOverUpdate()) return 0;
     (void)gui::installThemeConditionSource(displayConditions);
     // What names the active window (the object its child shows) for the
     // commands that act on it.
     gui::installWindowNameSource();
-    showSplashWindow();
-    QCoreApplication::processEvents();
-    QThread::msleep(kSplashFirstMs);
+    if (!byActivation) {
+      showSplashWindow();
+      QCoreApplication::processEvents();
+      QThread::msleep(kSplashFirstMs);
+    }
 
     auto frame = std::make_unique<TTamrixFrame>();
     if (!frame->create()) {
       destroySplash();
+      // The client that started the program learns why it cannot be served.
+      if (byActivation) serveFailedActivation();
       return 1;
     }
     // The program's file types in the desktop: only what is missing.
@@ -134,7 +177,9 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     }
     gui::frameState().commandWindow = command;
     gui::frameState().cascade = gui::CascadeCounters{};
-    if (globalSettings().mainWindowMaximised != 0) {
+    if (byActivation) {
+      // Hidden until a client shows it.
+    } else if (globalSettings().mainWindowMaximised != 0) {
       frame->showMaximized();
     } else {
       frame->show();
@@ -154,15 +199,16 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     (void)registerWithHelpHost();
     (void)installExitAction(exitThroughFrame);
     // Other programs of the user drive the program through its Application.
-    setMainFrameShowHook([window = frame.get()](bool show) {
-      if (show) {
-        window->show();
-      } else {
-        window->hide();
-      }
+    installAutomationWindows(frame.get());
+    // A hidden program whose last client let go ends.
+    (void)installAutomationCloseAction([] {
+      (void)exitRequestHook(1);
+      ui::postToGui([] {});
     });
-    auto automation = std::make_unique<AutomationServerScope>(true);
-    scheduleFirstUpdateCheck(line.file.empty() && !updateRecorded && globalSettings().updateDays > 0);
+    auto automation = std::make_unique<AutomationServerScope>(
+        true, byActivation ? AutomationStart::kByActivation : AutomationStart::kNormal, !byActivation);
+    scheduleFirstUpdateCheck(line.file.empty() && !byActivation && !updateRecorded && globalSettings().updateDays > 0);
+    scheduleExtensionScan(!byActivation);
     app.setActivityNote(noteBusy);
     app.setBusyFilter(busyWindowFilter);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
@@ -184,7 +230,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     }
     status = QApplication::exec();
     automation.reset();
-    setMainFrameShowHook(nullptr);
+    installAutomationWindows(nullptr);
     if (ddeServed) endDdeServer();
     quitHelpHost();
     (void)installDdeNotice(nullptr);

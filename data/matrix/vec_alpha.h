@@ -28,6 +28,7 @@ namespace recordtype {
 inline constexpr int16_t kAlphaVector = 115;
 }  // namespace recordtype
 
+// The alpha vector (SVECTOR): a named column of texts.
 class vecAlpha : public nvMatrix, public fstringArray {
  public:
   // rows empty cells of the width.

@@ -178,6 +178,7 @@ class Vector : public Matrix {
   Vector(MatrixShape shape, int32_t payloadBytes);
 };
 
+// The coefficient vector (type 43), always a column.
 class coefficient : public Vector {
  public:
   // n x 1, zeros.

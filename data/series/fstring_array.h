@@ -32,6 +32,7 @@ inline constexpr int32_t kMaxCellWidth = 1000;
 inline constexpr int32_t kInvalidStringLength = 864;
 inline constexpr int32_t kAlphaTruncation = 1092;
 
+// An array of fixed-width text cells in one block.
 class fstringArray {
  public:
   fstringArray() = default;

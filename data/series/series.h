@@ -53,6 +53,7 @@ inline constexpr int32_t kInvalidSortKey = 1595;
 // user can type.
 inline constexpr const char* kConstantSeriesName = "&&Const";
 
+// The numeric series object: one double per observation of the page.
 class series : public Vector, public IdentifierValues {
  public:
   // A series of the kind with one value per observation of the active page

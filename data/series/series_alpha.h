@@ -36,6 +36,7 @@ inline constexpr int32_t kJustification = 211;
 
 inline constexpr int32_t kInvalidJustification = 109;
 
+// The alpha series: a series whose observations are texts.
 class seriesAlpha : public series, public fstringArray, public TextColumnSource, public AlphaTextTarget {
  public:
   // A series of the kind (1 text data, 2 formula, 4 link, 5 database link)

@@ -18,6 +18,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -353,7 +354,7 @@ TEST_F(HaverLibrary, MissingLibraryOrEntryPoint) {
   globalSettings().programFolder = TAMRIX_LACKING_DLX_DIR;
   HaverSession lacking;
   EXPECT_FALSE(lacking.open(database("first"), 0));
-  EXPECT_EQ(currentThreadErrorCode(), kHaverEntryMissingError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternal);
 }
 
 }  // namespace

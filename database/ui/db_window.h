@@ -64,6 +64,7 @@ inline constexpr int32_t kPaneHeaderMargin = 3;
 
 class TDatabaseSub;
 
+// The window of an open database.
 class TDBWindow : public TOHWindow {
  public:
   explicit TDBWindow(txDatabase& database);
@@ -120,6 +121,8 @@ class TDBWindow : public TOHWindow {
   std::string lastCaption_;
 };
 
+// The pane of a database window: the entries of the last query under its header
+// lines.
 class TDatabaseSub : public TObHolderSub {
  public:
   TDatabaseSub(TDBWindow* window, txDatabase& database);

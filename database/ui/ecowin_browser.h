@@ -91,6 +91,7 @@ int32_t pasteEcowinCodes(txDatabase& database, const std::vector<std::string>& c
 
 class TEcoWinSub;
 
+// The "EcoWin Query" window of an EcoWin database.
 class TEcoWinBase : public TBaseWindow {
  public:
   explicit TEcoWinBase(txDatabase& database);
@@ -106,6 +107,7 @@ class TEcoWinBase : public TBaseWindow {
   txDatabase* database_;
 };
 
+// The pane of the "EcoWin Query" window that hosts the vendor's series browser.
 class TEcoWinSub : public TSubWindow {
  public:
   TEcoWinSub(TEcoWinBase* window, txDatabase& database, viewObject* view);

@@ -22,6 +22,7 @@ namespace tamrix::dataset {
 
 inline constexpr const char* kClipboardSourceName = "<clipboard>";
 
+// The library stream over one stream of a compound file.
 class comstream_handle final : public seekable_stream {
  public:
   // The stream of the file whose name equals one of the two wanted names

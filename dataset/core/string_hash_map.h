@@ -23,6 +23,7 @@ inline constexpr int32_t kMostHashBuckets = 65536;
 // it, from 8 to 65536.
 [[nodiscard]] int32_t hashBucketCountFor(int32_t sizeHint);
 
+// The hash map from counted strings to values.
 template <class Value>
 class string_hash_map {
  public:

@@ -22,6 +22,7 @@ std::string gaussDescriptionName(const std::string& dataName);
 // beside it that begins with a known header. Any failure means it is not.
 [[nodiscard]] bool isGaussDatasetFile(const std::string& path);
 
+// The dataset of a GAUSS ".dat" file, self-describing or with its ".dht".
 class gauss96_set final : public Dataset {
  public:
   // Reads the header of a file that holds one: 1500 for a matrix, a missing

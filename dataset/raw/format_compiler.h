@@ -60,6 +60,7 @@ inline constexpr int32_t kMostFormatFields = 32767;
 inline constexpr int32_t kMostSlashRun = 255;
 inline constexpr int32_t kMostExpandedItems = 1048576;
 
+// The compiler of a format statement into a record program.
 class format_compiler {
  public:
   explicit format_compiler(std::string_view statement) : statement_(statement) {}

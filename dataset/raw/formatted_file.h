@@ -14,6 +14,8 @@
 
 namespace tamrix::dataset {
 
+// The raw-file dataset of plain delimited, fixed-width, free-format and binary
+// files.
 class formatted_file final : public rawfile_engine {
  public:
   // Opens the source: "<clipboard>" and "<dataobject:XXXXXXXX>" (any case,

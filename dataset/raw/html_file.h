@@ -32,6 +32,7 @@ void splitTableOptions(std::string_view optionText, std::string& tableName, int3
 // "Table" and the 1-based number, at least two digits.
 [[nodiscard]] std::string html_table_name(int32_t index);
 
+// The raw-file dataset of the tables of an HTML page.
 class html_file final : public rawfile_engine {
  public:
   // Opens the page by name for reading.

@@ -65,6 +65,7 @@ struct html_element {
   attribute_list attributes;
 };
 
+// The reader of an HTML page's tables and text.
 class html_tokenizer {
  public:
   // Reads `stream` from where it stands now; `sourceName` names the page in

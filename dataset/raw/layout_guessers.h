@@ -27,6 +27,8 @@ struct sample_settings {
   int32_t tab_width = 8;
 };
 
+// What the delimiter guesser found: the delimiting and blank characters and
+// whether runs of delimiters merge.
 struct delimiter_guess {
   std::string delimiter_chars;
   std::string blank_chars;

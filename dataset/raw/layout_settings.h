@@ -56,6 +56,7 @@ inline constexpr uint32_t kFieldFlagTypeOpen = 0x80000000;
 // refused when the layout is opened.
 inline constexpr int64_t kLargestRecordBytes = 256 * 1024 * 1024;
 
+// The settings that cut a raw file into records and fields.
 struct rawfile_layout {
   uint8_t binary_file = 0;
   // Pads short fixed records and the gaps of written lines: a blank in text

@@ -38,6 +38,7 @@ informat_reader install_informat_reader(informat_reader reader);
 // The longest line a record may hold, its line end excluded.
 inline constexpr int32_t kLongestLine = 1048576;
 
+// The dataset of raw text or binary data in a file or stream.
 class rawfile_engine : public Dataset {
  public:
   ~rawfile_engine() override;

@@ -27,6 +27,7 @@ namespace tamrix::dataset {
 inline constexpr int32_t kDefaultSectorSize = 512;
 inline constexpr int32_t kDefaultClusterSize = 4096;
 
+// The block-buffered file stream of text and binary datasets.
 class unbuffered_file final : public resizeable_stream {
  public:
   // Open modes as file_handle's: 0 an existing file, 1 a new file (106 when

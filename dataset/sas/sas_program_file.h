@@ -16,6 +16,7 @@ namespace tamrix::dataset {
 class SasProgramState;
 struct SasLabelSet;
 
+// The dataset of data described by a SAS program.
 class sas_program_file final : public rawfile_engine {
  public:
   // Parses the whole program; its errors (1920-1922) and those of opening

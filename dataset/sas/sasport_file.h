@@ -21,6 +21,7 @@ namespace tamrix::dataset {
 class DatasetFile;
 class XportRecordLayer;
 
+// The dataset of a SAS transport library.
 class sasport_file final : public Dataset {
  public:
   // Opens the library by the dispatcher's disposition: an existing file's

@@ -15,6 +15,7 @@ namespace tamrix::dataset {
 
 class DatasetFile;
 
+// The dataset of an SPSS portable file.
 class spssport_file final : public Dataset {
  public:
   // A file that holds data is read up to its data (1500 for a file that

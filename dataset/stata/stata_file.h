@@ -20,6 +20,7 @@ class DatasetFile;
 // (blanks trimmed, case ignored).
 int32_t stataVersionOfOption(const char* option);
 
+// The dataset of a Stata data file.
 class stata_file final : public Dataset {
  public:
   // Reads the dictionary of a file that holds data (1501 for an unknown

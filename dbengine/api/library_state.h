@@ -7,6 +7,7 @@
 
 namespace tamrix {
 
+// The library-wide state that the exports of tx_dbase share.
 struct library_state {
   // 0 until tx_dbase_initialise, back to 0 at tx_dbase_cleanup.
   int32_t initialised = 0;

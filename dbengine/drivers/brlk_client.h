@@ -21,6 +21,7 @@ namespace tamrix {
 
 inline constexpr int32_t kBrenlockFormatId = 13;
 
+// The driver of Brenlock databases.
 class brlk_client : public foreign_client {
  public:
   // 116 with the path as given when it names no directory.

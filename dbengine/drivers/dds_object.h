@@ -18,6 +18,7 @@
 
 namespace tamrix {
 
+// One series of a KVB DDS dumpbank file.
 class dds_object : public stacked_file_object {
  public:
   [[nodiscard]] int32_t formatId() const override { return stackedformat::kDds; }

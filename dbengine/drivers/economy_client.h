@@ -16,6 +16,7 @@ namespace tamrix {
 
 inline constexpr int32_t kEconomyFormatId = 20;
 
+// The driver of Economy Series series-store databases.
 class economy_client : public foreign_client {
  public:
   // `name` without ".fdb". 1601 or 1602 before anything else when the

@@ -15,6 +15,7 @@
 
 namespace tamrix {
 
+// One object of the portable object text (".edp").
 class edp_object : public stacked_file_object {
  public:
   edp_object();

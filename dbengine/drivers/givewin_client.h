@@ -41,6 +41,7 @@ struct givewin_entry {
   std::vector<double> values;
 };
 
+// The driver of GiveWin/PcGive data files.
 class givewin_client : public foreign_client {
  public:
   // `name` without ".in7"; open modes as the file stream's. 1500 and 1501

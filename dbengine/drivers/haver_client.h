@@ -18,6 +18,7 @@ namespace tamrix {
 inline constexpr int32_t kHaverFormatId = 3;
 inline constexpr int32_t kHaverRecordSize = 232;
 
+// The driver of Haver databases.
 class haver_client : public foreign_client {
  public:
   // `name` without ".dat". 1601 or 1602 before anything else when the

@@ -24,6 +24,7 @@ namespace tamrix {
 
 inline constexpr int32_t kMarrowbyFormatId = 16;
 
+// The driver of KVB Basic Economics databanks.
 class marrowby_client : public foreign_client {
  public:
   enum class Layout { kvb, plain, single };

@@ -15,6 +15,7 @@
 
 namespace tamrix {
 
+// One matrix record of a level-4 MAT file.
 class matlab4_object : public stacked_file_object {
  public:
   [[nodiscard]] int32_t formatId() const override { return stackedformat::kMatlab4; }

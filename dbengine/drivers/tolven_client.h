@@ -17,6 +17,7 @@ namespace tamrix {
 
 inline constexpr int32_t kTolvenFormatId = 25;
 
+// The driver of Tolven databanks.
 class tolven_client : public foreign_client {
  public:
   // `name` without ".bnk"; open modes 0 open, 1 create, 2 open or create, 3

@@ -16,6 +16,7 @@ namespace tamrix {
 // The library's word in messages 1601 and 1602.
 inline constexpr char kTolvenLibraryWord[] = "Tolven Databank";
 
+// The entry points of the bank reader library as bound at the first open.
 struct tolven_library {
   decltype(&::startDbvault) startDbvault = nullptr;
   decltype(&::stopDbvault) stopDbvault = nullptr;

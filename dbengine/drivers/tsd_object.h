@@ -14,6 +14,7 @@
 
 namespace tamrix {
 
+// One series of a Tolven TSD file.
 class tsd_object : public stacked_file_object {
  public:
   [[nodiscard]] int32_t formatId() const override { return stackedformat::kTsd; }

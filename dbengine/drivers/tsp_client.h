@@ -13,6 +13,7 @@
 
 namespace tamrix {
 
+// The driver of TSP portable databanks.
 class tsp_client : public stacked_client_base {
  public:
   // `path` without ".tsp"; a new file's bank name is the file name.

@@ -16,6 +16,7 @@
 
 namespace tamrix {
 
+// One object of a TSP portable databank.
 class tsp_object : public stacked_file_object {
  public:
   // Object kinds.

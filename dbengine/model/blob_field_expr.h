@@ -23,6 +23,7 @@ class blob_value_rewriter {
   virtual int32_t rewrite_value(const counted_string& field, int32_t op, counted_string& value) = 0;
 };
 
+// A compiled condition on the header fields of an object record.
 struct blob_field_query {
   // The condition as compiled; empty: no condition.
   counted_string compiled;
@@ -43,6 +44,7 @@ void blob_field_query_compile(blob_field_query& query, const counted_string& tex
 // to compile raises 900 "syntax error: %" with its message.
 [[nodiscard]] bool blob_field_query_test(blob_field_query& query, const record_header& header);
 
+// The compiler of a header-field condition into a blob_field_query.
 class blob_field_expr_compiler : public bool_expr_compiler {
  public:
   blob_field_expr_compiler(blob_field_query& query, const counted_string& text);
@@ -54,6 +56,7 @@ class blob_field_expr_compiler : public bool_expr_compiler {
   blob_field_query& query_;
 };
 
+// The evaluation of a compiled header-field condition against one header.
 class blob_field_expr_executer : public bool_expr_executer {
  public:
   explicit blob_field_expr_executer(blob_field_query& query);

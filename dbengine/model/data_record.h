@@ -45,6 +45,7 @@ inline constexpr int32_t kVector = 42;
 inline constexpr int32_t kCoef = 43;
 }  // namespace dbtype
 
+// An object record with its values.
 struct data_record : record_header {
   // Bytes per text element.
   int32_t element_width = -1;

@@ -17,6 +17,7 @@ inline constexpr int32_t kFrequenciesDiffer = 5;
 inline constexpr int32_t kTextsAndNumbers = 6;
 }  // namespace compareresult
 
+// The comparison of two data records.
 struct data_record_comparison {
   // Where B's first and last present values lie against A's.
   int32_t first_offset = 0;

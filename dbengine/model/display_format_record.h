@@ -9,6 +9,7 @@
 
 namespace tamrix {
 
+// The 16-byte display format of an object record header.
 struct display_format_record {
   int16_t words[3] = {0, 0, 0};
   int16_t width = 120;

@@ -16,6 +16,7 @@
 
 namespace tamrix {
 
+// The reader of name/value pairs from a source, one group at a time.
 class fieldexpr_splitter {
  public:
   virtual ~fieldexpr_splitter() = default;
@@ -29,6 +30,7 @@ class fieldexpr_splitter {
   virtual bool next_value_column() = 0;
 };
 
+// The collector of name/value pairs into a target.
 class fieldexpr_joiner {
  public:
   virtual ~fieldexpr_joiner() = default;

@@ -17,6 +17,7 @@
 
 namespace tamrix {
 
+// An entry of a table with text keys and integer values.
 struct string_hash_entry {
   string_hash_entry* next;
   uint32_t hash;
@@ -24,12 +25,14 @@ struct string_hash_entry {
   int32_t value;
 };
 
+// An entry of a table with integer keys and text values.
 struct int_hash_entry {
   int_hash_entry* next;
   uint32_t hash;
   int32_t key;
   counted_string value;
 };
+// An entry of a table with text keys and text values.
 struct text_hash_entry {
   text_hash_entry* next;
   uint32_t hash;

@@ -26,6 +26,7 @@ struct text_position {
   friend bool operator==(const text_position&, const text_position&) = default;
 };
 
+// The value of one custom attribute of a header.
 struct attribute_value {
   counted_string text;
   text_position position;
@@ -54,6 +55,7 @@ inline constexpr int32_t kPageLink = 4;
 inline constexpr int32_t kDatabaseLink = 5;
 }  // namespace deptype
 
+// The header of one stored object.
 struct record_header {
   counted_string name;
   counted_string page;

@@ -89,6 +89,7 @@ class workfile_stream {
   bool big_endian_ = false;
 };
 
+// The header record of one page of a workfile file.
 struct workfile_page_header {
   // The fields shared with an object header (byte order, versions, byte
   // 113, the page's own entry at 114, last update, frequency block,
@@ -105,6 +106,7 @@ struct workfile_page_header {
   [[nodiscard]] bool single_page() const { return version() <= kWorkfileLastSinglePage; }
 };
 
+// The extension record of an object directory entry.
 struct workfile_entry_extension {
   uint8_t byte107 = 0;
   uint8_t byte_unused = 0;
@@ -113,6 +115,7 @@ struct workfile_entry_extension {
   int32_t trailer_position = 0;
 };
 
+// One entry of a page's object directory.
 struct workfile_entry {
   section_record data;                // [0] stored kind, sizes, data position
   char name[kWorkfileNameSize] = {};  // [18] NUL-padded
@@ -126,6 +129,7 @@ struct workfile_entry {
   [[nodiscard]] std::string_view name_view() const;
 };
 
+// A page's object directory as read from the file.
 struct workfile_directory {
   int32_t first = 0;
   int32_t last = -1;

@@ -46,6 +46,7 @@ class id_name_table {
   int32_t bucketCount_ = 8;
 };
 
+// Who is logged in to one native database.
 class login_record : public security_names {
  public:
   // Loads both files and logs the user in: 302 and 303 for damaged or

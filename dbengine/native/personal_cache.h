@@ -33,6 +33,7 @@ inline constexpr int32_t kErrorCacheTooLarge = 1400;  // "cache larger than maxi
 inline constexpr const char* kTemporaryCacheName = "____temp";
 inline constexpr int32_t kPlainCacheNameLength = 16;
 
+// A native database that caches a remote database.
 class personal_cache : public personal_server {
  public:
   // The record file is always opened for writing; `requested_write` is the

@@ -84,6 +84,7 @@ inline constexpr int32_t kSmallSelection = 50;
 // Texts of content-indexed fields by layout row.
 using index_text_table = int_hash_table;
 
+// The server of the native ".tdb" database.
 class personal_server : public ObjectServer {
  public:
   // Opens the record file `database_name` + ".tdb" (open types as the file

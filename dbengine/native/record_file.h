@@ -100,6 +100,7 @@ struct marker_bytes {
 [[nodiscard]] marker_bytes record_marker(uint8_t x);
 }  // namespace recordfile
 
+// The record file of a native database.
 class record_file : public list_allocated_file {
  public:
   // Opens (mode 0), creates (1, 3) or opens what is there and creates what is

@@ -65,6 +65,7 @@ static_assert(kVerifierRounds >= 600000, "the current guidance for PBKDF2-HMAC-S
 // more than 64 KiB raise 302 with the stream's name.
 [[nodiscard]] counted_string read_security_line(readable_stream& stream);
 
+// A user or group file of a native database.
 class security_file : public file_handle {
  public:
   // Opens the file; mode 1 makes a new file with a new key, every other

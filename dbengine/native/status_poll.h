@@ -10,6 +10,7 @@ namespace tamrix {
 // Shows a status text; stops the operation when the host asks to.
 void announce_status(const char* text);
 
+// The status texts and break polls of the record file's long operations.
 class status_poll {
  public:
   status_poll() : last_(std::chrono::steady_clock::now()) {}

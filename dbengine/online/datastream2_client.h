@@ -20,6 +20,7 @@ namespace tamrix {
 
 inline constexpr int32_t kDatastreamFormatId = 26;
 
+// The driver of the Datastream SOAP web service.
 class datastream2_client : public foreign_client {
  public:
   // 1610, 1503, then the logon check: 304 for an empty user name or

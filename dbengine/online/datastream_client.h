@@ -22,6 +22,7 @@ inline constexpr int32_t kDatastreamXmlFormatId = 22;
 // The word a time-series request names a frequency by ("NA" for others).
 [[nodiscard]] const char* datastream_frequency_text(int32_t frequency);
 
+// The driver of the Datastream XML API.
 class datastream_client : public foreign_client {
  public:
   // 1610, 1503, then the logon: 304 for an empty user name or password,

@@ -208,6 +208,7 @@ class EcowinTitleConstructor : public platform::Dispatch {
 
 }  // namespace online
 
+// The driver of EcoWin databases.
 class ecowin_client : public foreign_client {
  public:
   // Finds the named database in EcoWin's list and opens it: mode 0 and 2

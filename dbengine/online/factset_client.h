@@ -110,6 +110,7 @@ void factset_reap_agents();
 
 }  // namespace online
 
+// The driver of the FactSet data service.
 class factset_client : public foreign_client {
  public:
   // Only mode 0 opens: the service is read, never made.

@@ -48,6 +48,7 @@ struct fame_object_info {
   int32_t string_width = 0;  // characters per value of a string series
 };
 
+// The driver of FAME databases and FAME servers.
 class fame_client : public foreign_client {
  public:
   // Binds the library when it is not yet bound, then opens the database

@@ -48,6 +48,7 @@ void fred_parse_date(std::string_view text, int32_t frequency, bool align, db_da
 // it is unreadable.
 [[nodiscard]] int32_t fred_last_update(std::string_view text);
 
+// The driver of the FRED web API.
 class fred_client : public foreign_client {
  public:
   // 1610 for an empty server, 1503 for a creating open.

@@ -26,6 +26,7 @@ inline constexpr int32_t kKvbbaseFormatId = 10;
 
 struct kvbbase_login;
 
+// The driver of KVBBase banks.
 class kvbbase_client : public foreign_client {
  public:
   // Logs in (or shares the server's login), then opens the bank by the

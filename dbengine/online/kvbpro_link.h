@@ -45,6 +45,7 @@ inline constexpr const char* kKvbproService = "KVBPROSV";
 inline constexpr const char* kKvbproTopic = "TAMRIX";
 inline constexpr const char* kKvbproRegistryKey = "HKEY_CLASSES_ROOT\\KVBpro";
 
+// The process's one connection to the KVBPro data service.
 class kvbpro_link {
  public:
   static kvbpro_link& instance();

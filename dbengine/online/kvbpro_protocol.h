@@ -24,6 +24,7 @@ inline constexpr const char* kKvbproLayoutCommand =
     "LAYOUT>SERIESNAME,BANKNAME,LONGNAME,DOC1,DOC2,DOC3,DOC4,DOC5,DOC6,DOC7,DOC8,UPDDATE,UPDTIME,SOURCEFREQ,"
     "WEEKEND,STARTYEAR,STARTPERIOD,ENDYEAR,ENDPERIOD,NUMBEROBS,CONVTECH,DISTTECH,DATA";
 
+// A series as the KVBPro service describes it.
 struct kvbpro_series {
   std::string name;
   std::string bank;

@@ -45,6 +45,7 @@ void header_from_odbc_row(const odbc_header_row& row, record_header& header);
 // around it removed.
 [[nodiscard]] std::string odbc_sql_pattern(std::string_view pattern);
 
+// The driver of series kept in a relational database reached through ODBC.
 class odbc_client : public foreign_client {
  public:
   // Connects with the server text (read-only for open mode 8); the

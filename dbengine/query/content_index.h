@@ -79,6 +79,7 @@ class list_file : public buddy_allocated_file {
   int64_t allPosition_ = -1;
 };
 
+// The word index of one free-text field.
 class content_index {
  public:
   // Opens F + "a" as a field index of key type text16 and F + "b" as the

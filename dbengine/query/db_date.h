@@ -22,6 +22,7 @@
 
 namespace tamrix {
 
+// The engine's date: one period of a database frequency.
 struct db_date {
   int32_t code = 0;
   int32_t frequency = 0;

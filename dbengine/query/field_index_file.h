@@ -84,6 +84,7 @@ class index_entries {
   std::vector<uint8_t> bytes_;
 };
 
+// One field index file: keys of one field to record ids.
 class field_index_file : public file_handle {
  public:
   // Opens the file (file_handle, little-endian) and reads its header and

@@ -18,6 +18,7 @@ inline constexpr int32_t kSecurity = 1;
 inline constexpr int32_t kName = 2;
 }  // namespace fieldclass
 
+// One field of a record layout: its name, type and write class.
 struct field_layout_row {
   const char* name;
   int32_t type;
@@ -36,6 +37,7 @@ inline constexpr int32_t kOtherAccess = 6;
 inline constexpr int32_t kLabel = 7;
 }  // namespace specialrow
 
+// The field layout of one record file version.
 class field_layout {
  public:
   // Offsets from the rows' widths, the name index and the special rows (each

@@ -14,6 +14,7 @@
 
 namespace tamrix {
 
+// A compiled field query.
 struct field_query {
   const field_layout* layout = nullptr;
   // Names that are not fields of the layout are custom attributes.

@@ -75,6 +75,7 @@ struct field_context {
   bool standard_dates = false;
 };
 
+// A typed view of one fixed-width field's bytes.
 struct field_value {
   int32_t type = fieldtype::kInteger;
   uint8_t* data = nullptr;

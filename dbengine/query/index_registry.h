@@ -22,6 +22,7 @@ class writeable_stream;
 
 inline constexpr int32_t kIndexNumbers = 16;
 
+// Which fields of a native database have an index file.
 struct index_registry {
   const field_layout* layout = nullptr;
   counted_string base_name;

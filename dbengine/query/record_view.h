@@ -21,6 +21,7 @@ namespace tamrix {
 class readable_stream;
 class writeable_stream;
 
+// The typed view of one object record's fixed part.
 struct record_view {
   // A record of `byte_count` zero bytes (the layout's width when negative).
   explicit record_view(const field_layout& layout, int32_t byte_count = -1);

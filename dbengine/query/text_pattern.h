@@ -28,6 +28,7 @@ void word_scanner_init(word_scanner& scanner, const counted_string& text, bool s
 // The next word, or false at the end of the text.
 [[nodiscard]] bool word_scanner_next(word_scanner& scanner, counted_string& word);
 
+// A compiled word pattern of the "matches" operator.
 struct text_pattern {
   counted_string compiled;
   int32_t skip_stop_words = 0;

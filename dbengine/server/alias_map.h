@@ -40,6 +40,7 @@ struct alias_name {
   char short_text[kAliasInlineName] = {};
 };
 
+// One name pair of an alias map, linked by either side.
 struct alias_entry {
   alias_entry* next_by_left = nullptr;
   alias_entry* next_by_right = nullptr;

@@ -34,6 +34,7 @@ struct callback_object_spec {
   counted_string request;
 };
 
+// The driver of a database the host program holds itself.
 class callback_client : public foreign_client {
  public:
   // 1503 for an open mode other than 0 and 1504 for a write open, before the

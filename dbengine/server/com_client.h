@@ -29,6 +29,7 @@ namespace tamrix {
 inline constexpr int32_t kFirstExtensionFormat = 50;
 inline constexpr int32_t kLastExtensionFormat = 59;
 
+// The driver of the formats of registered database extensions.
 class com_client : public foreign_client {
  public:
   // `path` without the format's extension; `mode` an OpenCreateMode value.

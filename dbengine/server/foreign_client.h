@@ -25,6 +25,7 @@ inline constexpr int32_t kErrorAlreadyUpToDate = 512;   // "object '%' is alread
 inline constexpr int32_t kErrorObjectMissing = 501;     // "object '%' does not exist"
 inline constexpr int32_t kErrorAddedToPrefetch = 1528;  // "object % has been added to prefetch list"
 
+// The base of every driver of a foreign database format.
 class foreign_client : public blob_value_rewriter {
  public:
   foreign_client() = default;

@@ -29,6 +29,7 @@ inline constexpr uint32_t kScanCache = 0x20000;
 inline constexpr uint32_t kDefault = kReadSource | kWriteSource | kScanDriver;
 }  // namespace readmode
 
+// The server of every database in a foreign format.
 class foreign_server : public ObjectServer {
  public:
   // Makes the format's driver (make_foreign_client); its opening errors,

@@ -22,6 +22,7 @@ namespace tamrix {
 inline constexpr int32_t kKeyRecordBytes = 84;
 inline constexpr int32_t kKeyRecordTextBytes = 72;
 
+// One 84-byte key record of a directory database's index file.
 struct marrowby_key_record {
   int8_t frequency_kind = 0;
   int8_t unused1 = 0;

@@ -26,6 +26,7 @@ inline constexpr int32_t kFlushFailed = 32;
 inline constexpr int32_t kFlushed = 64;
 }  // namespace cachestate
 
+// One object of the cache, with the state of its read or write.
 struct cache_entry {
   cache_entry* next = nullptr;
   // Name, TAB, options.
@@ -41,6 +42,7 @@ struct cache_entry {
 [[nodiscard]] counted_string cache_key_name(const counted_string& key);
 [[nodiscard]] counted_string cache_key_options(const counted_string& key);
 
+// The object cache of one database driver.
 class object_cache {
  public:
   object_cache();

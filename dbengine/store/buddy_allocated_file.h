@@ -20,6 +20,7 @@
 
 namespace tamrix {
 
+// The free lists of a buddy-allocated file.
 struct buddy_lists {
   uint32_t requested = 0;
   uint32_t allocated = 0;
@@ -33,6 +34,7 @@ struct buddy_lists {
   std::vector<node> nodes;
 };
 
+// A file whose area is handed out in power-of-two blocks.
 class buddy_allocated_file : public file_handle {
  public:
   static constexpr uint32_t kMarker = 0xAAAAAAAAu;

@@ -23,6 +23,7 @@
 
 namespace tamrix {
 
+// The block allocator with boundary tags over a file's area.
 class list_allocator_64 {
  public:
   virtual ~list_allocator_64() = default;
@@ -97,6 +98,7 @@ class list_allocator_64 {
   std::chrono::steady_clock::time_point lastPoll_{};
 };
 
+// A file whose space is handed out by the list allocator.
 class list_allocated_file : public list_allocator_64, public file_handle {
  public:
   // Opens the file (file_handle), then reads the control header at `base`

@@ -53,6 +53,7 @@ uint16_t service_port(const counted_string& service);
 // The address in dotted-decimal form; empty when none can be formed.
 counted_string address_text(uint32_t address);
 
+// A stream over a connected IPv4 TCP socket.
 class tcpip_connection : public stream_handle {
  public:
   // Connects to the address (host order) and port; `read_timeout_ms` bounds
@@ -113,6 +114,7 @@ class tcpip_connection : public stream_handle {
   int32_t fillCount_ = 0;
 };
 
+// The HTTP/1.0 client that sends one GET over a TCP stream.
 class http_client : public tcpip_connection {
  public:
   // Port 80 of the address.

@@ -367,14 +367,14 @@ struct Statistic {
 
 }  // namespace
 
-viewObject* influenceStatisticsView(Equation& equation, const std::string& arguments,
-                                    std::span<const vstring>* options, bool dfbetas) {
-  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
-  if (equation.mainMethod() != kLeastSquaresMethod) {
-    threadErrorSet(kNotForMethodError);
-    return nullptr;
-  }
-  // INFBETAS is INFSTATS with DODFBETAS in the first free option slot.
+namespace {
+
+// The options of the view: the command's, with DODFBETAS in the first free
+// option slot for INFBETAS, over the remembered ones, edited in the dialog
+// when the command asks for it or names nothing; false when the dialog is
+// cancelled or an option is wrong. The result is remembered.
+bool readInfluenceSettings(const std::string& arguments, std::span<const vstring>* options, bool dfbetas,
+                           InfluenceOptions& settings) {
   std::vector<vstring> withBetas;
   std::span<const vstring> betasSpan;
   if (dfbetas && options != nullptr) {
@@ -389,7 +389,6 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     betasSpan = std::span<const vstring>(withBetas);
     options = &betasSpan;
   }
-  InfluenceOptions settings;
   settings.init(nullptr, nullptr);
   copyRememberedInfluenceFields(settings, rememberedInfluenceOptions());
   if (options != nullptr) (void)settings.parse(&arguments, options);
@@ -401,11 +400,224 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     request.templateName = leveragedlg::kTemplate;
     influenceOptionsToDialog(settings, request.values);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
-    if (answer.button != ui::kAnswerOk) return nullptr;
+    if (answer.button != ui::kAnswerOk) return false;
     influenceOptionsFromDialog(settings, answer.values);
   }
-  if (threadErrorPending()) return nullptr;
+  if (threadErrorPending()) return false;
   copyRememberedInfluenceFields(rememberedInfluenceOptions(), settings);
+  return true;
+}
+
+// The rows the statistics are computed over: the included observations
+// with a residual, their regressors (scores), residuals and weights, and
+// the statistics of each, `columns` a row.
+struct InfluenceRows {
+  int32_t n = 0;  // the estimation's observations
+  int32_t k = 0;  // its coefficients
+  std::vector<int32_t> observations;
+  std::vector<double> x, e, w;
+  std::vector<double> stats;
+  int32_t columns = 0;
+  int32_t count() const { return static_cast<int32_t>(observations.size()); }
+  double stat(int32_t i, int32_t column) const { return stats[static_cast<size_t>(i) * columns + column]; }
+};
+
+bool gatherInfluenceRows(Equation& equation, EqHandler& handler, const std::vector<double>& residuals,
+                         bool withBetas, InfluenceRows& rows) {
+  const EqEstimates& estimates = *equation.estimates();
+  rows.n = static_cast<int32_t>(estimates.statistics().getValue(16));
+  rows.k = static_cast<int32_t>(estimates.statistics().getValue(15));
+  const int32_t k = rows.k;
+  sample& smpl = *handler.estimationSample();
+  DblMatrix scores;
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  const bool scored = handler.scoreMatrix(scores);
+  Equation::restoreCoefValues(saved);
+  int32_t r = 0;
+  for (int32_t t = smpl.firstObservation(); scored && t <= smpl.lastObservation(); ++t) {
+    if (!smpl.isIncluded(t)) continue;
+    const double et = static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
+    if (!isNA(et) && r < scores.rows) {
+      rows.observations.push_back(t);
+      rows.e.push_back(et);
+      for (int32_t j = 1; j <= k && j < scores.cols; ++j) rows.x.push_back(scores.at(r, j));
+      if (!handler.observationWeights().empty()) rows.w.push_back(handler.observationWeights()[static_cast<size_t>(t)]);
+    }
+    ++r;
+  }
+  // The sum of squares in the scale of the weights the handler gives, so
+  // that every statistic stays free of the weights' scaling.
+  double ssr = 0.0;
+  for (int32_t i = 0; i < rows.count(); ++i)
+    ssr += (rows.w.empty() ? 1.0 : rows.w[static_cast<size_t>(i)]) * rows.e[static_cast<size_t>(i)] *
+           rows.e[static_cast<size_t>(i)];
+  rows.columns = kMainColumns + (withBetas ? k : 0);
+  return scored && scores.cols == k + 1 && !threadErrorPending() &&
+         computeInfluenceStatistics(rows.stats, rows.x, rows.e, ssr, rows.n, k, rows.w,
+                                    withBetas ? &estimates.values() : nullptr);
+}
+
+// The statistic series, saved under the names asked for (unnamed ones
+// kept for the graphs), in the order of the graphs' members.
+bool saveInfluenceSeries(const InfluenceOptions& settings, const InfluenceRows& rows, bool listSpec,
+                         const std::vector<std::string>& regressors, const std::vector<std::string>& labels,
+                         std::vector<std::unique_ptr<series>>& unnamed, InfluenceGraphRequest& mainGraph,
+                         InfluenceGraphRequest& betasGraph) {
+  const int32_t pageObs = currentPage() != nullptr ? currentPage()->obsCount() : 0;
+  const int32_t n = rows.n;
+  const int32_t k = rows.k;
+  auto columnByObservation = [&](int32_t c) {
+    std::vector<double> out(static_cast<size_t>(pageObs), NA);
+    for (int32_t i = 0; i < rows.count(); ++i)
+      if (rows.observations[static_cast<size_t>(i)] < pageObs)
+        out[static_cast<size_t>(rows.observations[static_cast<size_t>(i)])] = rows.stat(i, c);
+    return out;
+  };
+  const double kn = static_cast<double>(k) / n;
+  struct Saved {
+    int32_t flag;
+    int32_t column;
+    const std::string* name;
+    const char* title;
+    std::vector<double> lines;
+  };
+  const Saved order[] = {
+      {settings.rstudent, kRstudentColumn, &settings.rstudentName, "RStudent", {2.0, -2.0}},
+      {settings.hat, kHatColumn, &settings.hatName, "Hat Matrix", {2.0 * kn}},
+      {settings.dffits, kDffitsColumn, &settings.dffitsName, "DFFITS", {2.0 * std::sqrt(kn), -2.0 * std::sqrt(kn)}},
+      {settings.covratio, kCovratioColumn, &settings.covratioName, "COVRATIO", {1.0 + 3.0 * kn, 1.0 - 3.0 * kn}},
+      {settings.dropped, kDroppedColumn, &settings.droppedName, "Dropped Resid", {}},
+  };
+  for (const Saved& s : order) {
+    if (s.flag == 0) continue;
+    std::vector<double> values = columnByObservation(s.column);
+    if (saveStatisticSeries(values, *s.name, unnamed) == nullptr) return false;
+    mainGraph.columns.push_back(std::move(values));
+    mainGraph.titles.emplace_back(s.title);
+    mainGraph.lines.push_back(s.lines);
+  }
+  if (settings.dfbetas == 0) return true;
+  Page* page = currentPage();
+  std::string prefix = listSpec && !regressors.empty() ? regressors[0] : std::string("GRAD");
+  for (int32_t j = 0; j < k; ++j) {
+    std::vector<double> values = columnByObservation(kMainColumns + j);
+    std::string name;
+    if (!settings.dfbetasSuffix.empty() && page != nullptr) {
+      vstring valid(prefix.c_str());
+      (void)valid.makeValidName(true, false);
+      threadErrorClear();
+      std::string base(valid.view());
+      const auto room = static_cast<int64_t>(22) - static_cast<int64_t>(settings.dfbetasSuffix.size());
+      base.resize(static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(base.size()))));
+      const std::string proposal = base + settings.dfbetasSuffix;
+      name = asciiUpperCopy(std::string(page->uniqueNameFor(vstring(proposal.c_str()), true).view()));
+    }
+    if (saveStatisticSeries(values, name, unnamed) == nullptr) return false;
+    betasGraph.columns.push_back(std::move(values));
+    const std::string title = listSpec ? (static_cast<size_t>(j) < regressors.size() ? regressors[static_cast<size_t>(j)] : "")
+                                       : labels[static_cast<size_t>(j)];
+    betasGraph.titles.push_back(title);
+    betasGraph.lines.push_back({2.0 / std::sqrt(static_cast<double>(n)), -2.0 / std::sqrt(static_cast<double>(n))});
+    if (listSpec) {
+      prefix = static_cast<size_t>(j + 1) < regressors.size() ? regressors[static_cast<size_t>(j) + 1] : prefix;
+    } else if (!name.empty()) {
+      prefix = name;
+    }
+  }
+  return true;
+}
+
+// The table's rows from row r on: the largest keys first (then in
+// observation order when asked), each statistic beyond its rule of thumb
+// marked.
+void writeInfluenceTable(DenseTable& table, int32_t& r, const InfluenceOptions& settings, const InfluenceRows& rows,
+                         const std::vector<std::string>& labels, const sample& smpl) {
+  const int32_t n = rows.n;
+  const int32_t k = rows.k;
+  const double kn = static_cast<double>(k) / n;
+  const bool anyMain = settings.anyMainSelected();
+  std::vector<int32_t> order(static_cast<size_t>(rows.count()));
+  std::iota(order.begin(), order.end(), 0);
+  auto key = [&](int32_t i) {
+    const double v = settings.sortBy == 0 ? rows.e[static_cast<size_t>(i)] : rows.stat(i, settings.sortBy - 1);
+    return isNA(v) ? -1.0 : std::fabs(v);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return key(a) > key(b); });
+  order.resize(static_cast<size_t>(std::min(settings.tableRows(), rows.count())));
+  if (settings.obsOrder != 0) std::sort(order.begin(), order.end());
+
+  std::vector<Statistic> selected;
+  if (settings.rstudent != 0) selected.push_back({kRstudentColumn, "RStudent", "RStudent"});
+  if (settings.dffits != 0) selected.push_back({kDffitsColumn, "DFFITS", "DFFITS  "});
+  if (settings.dropped != 0) selected.push_back({kDroppedColumn, "Dropped Resid", "Drop Resid"});
+  if (settings.covratio != 0) selected.push_back({kCovratioColumn, "COVRATIO", "COVRATIO"});
+  if (settings.hat != 0) selected.push_back({kHatColumn, "Hat Matrix", "Hat Matrix"});
+  auto beyond = [&](int32_t column, double v) {
+    if (isNA(v)) return false;
+    switch (column) {
+      case kRstudentColumn: return std::fabs(v) > 2.0;
+      case kDffitsColumn: return std::fabs(v) > 2.0 * std::sqrt(kn);
+      case kCovratioColumn: return std::fabs(v - 1.0) > 3.0 * kn;
+      case kHatColumn: return v > 2.0 * kn;
+      case kDroppedColumn: return false;
+      default: return std::fabs(v) > 2.0 / std::sqrt(static_cast<double>(n));
+    }
+  };
+  auto label = [&](int32_t i) { return std::string(smpl.obsLabel(rows.observations[static_cast<size_t>(i)]).view()); };
+  if (anyMain) {
+    putText(table, 0, 0, "Influence Statistics", kLeft);
+    putText(table, 0, r, "Obs.", kRight);
+    putText(table, 1, r, "Resid.", kRight);
+    for (size_t s = 0; s < selected.size(); ++s)
+      putText(table, 2 + static_cast<int32_t>(s), r, selected[s].heading, kRight);
+    ++r;
+    ruleRow(table, r);
+    for (int32_t i : order) {
+      putText(table, 0, r, label(i), kRight);
+      putMarked(table, 1, r, rows.e[static_cast<size_t>(i)], false);
+      for (size_t s = 0; s < selected.size(); ++s) {
+        const double v = rows.stat(i, selected[s].column);
+        putMarked(table, 2 + static_cast<int32_t>(s), r, v, beyond(selected[s].column, v));
+      }
+      ++r;
+    }
+    ruleRow(table, r);
+  }
+  if (settings.dfbetas == 0) return;
+  if (anyMain) {
+    ++r;
+    putText(table, 0, r++, "Scaled Difference in Coefficients (DFBETAS)", kLeft);
+    ruleRow(table, r);
+  } else {
+    putText(table, 0, 0, "Scaled Difference in Coefficients (DFBETAS)", kLeft);
+  }
+  putText(table, 0, r, "Obs.", kRight);
+  for (int32_t j = 0; j < k; ++j) putText(table, 1 + j, r, labels[static_cast<size_t>(j)], kCentre);
+  ++r;
+  ruleRow(table, r);
+  for (int32_t i : order) {
+    putText(table, 0, r, label(i), kRight);
+    for (int32_t j = 0; j < k; ++j) {
+      const double v = rows.stat(i, kMainColumns + j);
+      putMarked(table, 1 + j, r, v, beyond(kMainColumns + j, v));
+    }
+    ++r;
+  }
+  ruleRow(table, r);
+}
+
+}  // namespace
+
+viewObject* influenceStatisticsView(Equation& equation, const std::string& arguments,
+                                    std::span<const vstring>* options, bool dfbetas) {
+  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
+  if (equation.mainMethod() != kLeastSquaresMethod) {
+    threadErrorSet(kNotForMethodError);
+    return nullptr;
+  }
+  InfluenceOptions settings;
+  if (!readInfluenceSettings(arguments, options, dfbetas, settings)) return nullptr;
 
   const bool anyMain = settings.anyMainSelected();
   const bool tableWanted = settings.table != 0 && (anyMain || settings.dfbetas != 0);
@@ -427,145 +639,34 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   // The handler keeps the estimation sample the labels and graphs read; it
   // goes on every way out.
   EstimationStateGuard discard{equation};
-  const EqEstimates& estimates = *equation.estimates();
-  const auto n = static_cast<int32_t>(estimates.statistics().getValue(16));
-  const auto k = static_cast<int32_t>(estimates.statistics().getValue(15));
   const bool listSpec =
       handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
   sample& smpl = *handler->estimationSample();
-  DblMatrix scores;
-  SavedCoefficients saved;
-  equation.updateCoefficients(1, &saved);
-  const bool scored = handler->scoreMatrix(scores);
-  Equation::restoreCoefValues(saved);
-  // The included observations with a residual.
-  std::vector<int32_t> observations;
-  std::vector<double> x, e, w;
-  {
-    int32_t r = 0;
-    for (int32_t t = smpl.firstObservation(); scored && t <= smpl.lastObservation(); ++t) {
-      if (!smpl.isIncluded(t)) continue;
-      const double et = static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
-      if (!isNA(et) && r < scores.rows) {
-        observations.push_back(t);
-        e.push_back(et);
-        for (int32_t j = 1; j <= k && j < scores.cols; ++j) x.push_back(scores.at(r, j));
-        if (!handler->observationWeights().empty())
-          w.push_back(handler->observationWeights()[static_cast<size_t>(t)]);
-      }
-      ++r;
-    }
-  }
-  const auto rowCount = static_cast<int32_t>(observations.size());
-  // The sum of squares in the scale of the weights the handler gives, so
-  // that every statistic stays free of the weights' scaling.
-  double ssr = 0.0;
-  for (int32_t i = 0; i < rowCount; ++i)
-    ssr +=
-        (w.empty() ? 1.0 : w[static_cast<size_t>(i)]) * e[static_cast<size_t>(i)] * e[static_cast<size_t>(i)];
-  std::vector<double> stats;
-  const bool computed = scored && scores.cols == k + 1 && !threadErrorPending() &&
-                        computeInfluenceStatistics(stats, x, e, ssr, n, k, w,
-                                                   settings.dfbetas != 0 ? &estimates.values() : nullptr);
+  InfluenceRows rows;
+  const bool computed = gatherInfluenceRows(equation, *handler, residuals, settings.dfbetas != 0, rows);
+  const int32_t k = rows.k;
   std::vector<std::string> regressors;
   if (listSpec) {
     std::vector<std::string> all = words(handler->variableListText());
     regressors.assign(all.size() > 1 ? all.begin() + 1 : all.end(), all.end());
   }
   const std::vector<std::string> labels = coefficientLabels(equation, k);
-  const int32_t m = settings.tableRows();
   const int32_t selectedCount =
       settings.rstudent + settings.dffits + settings.dropped + settings.covratio + settings.hat;
   int32_t tableColumns = std::max(4, 2 + (anyMain ? selectedCount : 0));
   if (settings.dfbetas != 0) tableColumns = std::max(tableColumns, k + 1);
   std::unique_ptr<DenseTable> table;
-  if (computed && tableWanted) table = makeDiagnosticTable(tableColumns, 2 * m + 20, 100, "");
+  if (computed && tableWanted) table = makeDiagnosticTable(tableColumns, 2 * settings.tableRows() + 20, 100, "");
   int32_t r = 1;
-  if (table != nullptr) {
-    writeSampleHeader(*table, *handler, r, true);
-  }
-  const int32_t pageObs = currentPage() != nullptr ? currentPage()->obsCount() : 0;
+  if (table != nullptr) writeSampleHeader(*table, *handler, r, true);
   if (!computed || threadErrorPending()) return nullptr;
 
-  const int32_t columns = kMainColumns + (settings.dfbetas != 0 ? k : 0);
-  auto columnByObservation = [&](int32_t c) {
-    std::vector<double> out(static_cast<size_t>(pageObs), NA);
-    for (int32_t i = 0; i < rowCount; ++i)
-      if (observations[static_cast<size_t>(i)] < pageObs)
-        out[static_cast<size_t>(observations[static_cast<size_t>(i)])] =
-            stats[static_cast<size_t>(i) * columns + c];
-    return out;
-  };
-
-  // The statistic series, in the order of the graph's members.
   std::vector<std::unique_ptr<series>> unnamed;
   InfluenceGraphRequest mainGraph;
   InfluenceGraphRequest betasGraph;
-  const double kn = static_cast<double>(k) / n;
-  if (namesGiven || graphWanted) {
-    struct Saved {
-      int32_t flag;
-      int32_t column;
-      const std::string* name;
-      const char* title;
-      std::vector<double> lines;
-    };
-    const Saved order[] = {
-        {settings.rstudent, kRstudentColumn, &settings.rstudentName, "RStudent", {2.0, -2.0}},
-        {settings.hat, kHatColumn, &settings.hatName, "Hat Matrix", {2.0 * kn}},
-        {settings.dffits,
-         kDffitsColumn,
-         &settings.dffitsName,
-         "DFFITS",
-         {2.0 * std::sqrt(kn), -2.0 * std::sqrt(kn)}},
-        {settings.covratio,
-         kCovratioColumn,
-         &settings.covratioName,
-         "COVRATIO",
-         {1.0 + 3.0 * kn, 1.0 - 3.0 * kn}},
-        {settings.dropped, kDroppedColumn, &settings.droppedName, "Dropped Resid", {}},
-    };
-    for (const Saved& s : order) {
-      if (s.flag == 0) continue;
-      std::vector<double> values = columnByObservation(s.column);
-      if (saveStatisticSeries(values, *s.name, unnamed) == nullptr) return nullptr;
-      mainGraph.columns.push_back(std::move(values));
-      mainGraph.titles.emplace_back(s.title);
-      mainGraph.lines.push_back(s.lines);
-    }
-    if (settings.dfbetas != 0) {
-      Page* page = currentPage();
-      std::string prefix = listSpec && !regressors.empty() ? regressors[0] : std::string("GRAD");
-      for (int32_t j = 0; j < k; ++j) {
-        std::vector<double> values = columnByObservation(kMainColumns + j);
-        std::string name;
-        if (!settings.dfbetasSuffix.empty() && page != nullptr) {
-          vstring valid(prefix.c_str());
-          (void)valid.makeValidName(true, false);
-          threadErrorClear();
-          std::string base(valid.view());
-          const auto room = static_cast<int64_t>(22) - static_cast<int64_t>(settings.dfbetasSuffix.size());
-          base.resize(static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(base.size()))));
-          const std::string proposal = base + settings.dfbetasSuffix;
-          name = asciiUpperCopy(std::string(page->uniqueNameFor(vstring(proposal.c_str()), true).view()));
-        }
-        if (saveStatisticSeries(values, name, unnamed) == nullptr) return nullptr;
-        betasGraph.columns.push_back(std::move(values));
-        const std::string title =
-            listSpec ? (static_cast<size_t>(j) < regressors.size() ? regressors[static_cast<size_t>(j)] : "")
-                     : labels[static_cast<size_t>(j)];
-        betasGraph.titles.push_back(title);
-        betasGraph.lines.push_back(
-            {2.0 / std::sqrt(static_cast<double>(n)), -2.0 / std::sqrt(static_cast<double>(n))});
-        if (listSpec) {
-          prefix = static_cast<size_t>(j + 1) < regressors.size() ? regressors[static_cast<size_t>(j) + 1]
-                                                                  : prefix;
-        } else if (!name.empty()) {
-          prefix = name;
-        }
-      }
-    }
-  }
+  if ((namesGiven || graphWanted) &&
+      !saveInfluenceSeries(settings, rows, listSpec, regressors, labels, unnamed, mainGraph, betasGraph))
+    return nullptr;
 
   viewObject* mainGraphObject = nullptr;
   viewObject* betasGraphObject = nullptr;
@@ -608,83 +709,7 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   if (!tableWanted) return nullptr;
   // A graph and a table together are shown as one spool: the graph first.
   std::unique_ptr<viewObject> spooledGraph(spooled ? mainGraphObject : nullptr);
-
-  // The rows shown: the largest keys first, then in observation order.
-  std::vector<int32_t> order(static_cast<size_t>(rowCount));
-  std::iota(order.begin(), order.end(), 0);
-  auto key = [&](int32_t i) {
-    const double v = settings.sortBy == 0 ? e[static_cast<size_t>(i)]
-                                          : stats[static_cast<size_t>(i) * columns + (settings.sortBy - 1)];
-    return isNA(v) ? -1.0 : std::fabs(v);
-  };
-  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return key(a) > key(b); });
-  order.resize(static_cast<size_t>(std::min(m, rowCount)));
-  if (settings.obsOrder != 0) std::sort(order.begin(), order.end());
-
-  const std::vector<Statistic> selected = [&] {
-    std::vector<Statistic> s;
-    if (settings.rstudent != 0) s.push_back({kRstudentColumn, "RStudent", "RStudent"});
-    if (settings.dffits != 0) s.push_back({kDffitsColumn, "DFFITS", "DFFITS  "});
-    if (settings.dropped != 0) s.push_back({kDroppedColumn, "Dropped Resid", "Drop Resid"});
-    if (settings.covratio != 0) s.push_back({kCovratioColumn, "COVRATIO", "COVRATIO"});
-    if (settings.hat != 0) s.push_back({kHatColumn, "Hat Matrix", "Hat Matrix"});
-    return s;
-  }();
-  auto beyond = [&](int32_t column, double v) {
-    if (isNA(v)) return false;
-    switch (column) {
-      case kRstudentColumn: return std::fabs(v) > 2.0;
-      case kDffitsColumn: return std::fabs(v) > 2.0 * std::sqrt(kn);
-      case kCovratioColumn: return std::fabs(v - 1.0) > 3.0 * kn;
-      case kHatColumn: return v > 2.0 * kn;
-      case kDroppedColumn: return false;
-      default: return std::fabs(v) > 2.0 / std::sqrt(static_cast<double>(n));
-    }
-  };
-  auto label = [&](int32_t i) {
-    return std::string(smpl.obsLabel(observations[static_cast<size_t>(i)]).view());
-  };
-  if (anyMain) {
-    putText(*table, 0, 0, "Influence Statistics", kLeft);
-    putText(*table, 0, r, "Obs.", kRight);
-    putText(*table, 1, r, "Resid.", kRight);
-    for (size_t s = 0; s < selected.size(); ++s)
-      putText(*table, 2 + static_cast<int32_t>(s), r, selected[s].heading, kRight);
-    ++r;
-    ruleRow(*table, r);
-    for (int32_t i : order) {
-      putText(*table, 0, r, label(i), kRight);
-      putMarked(*table, 1, r, e[static_cast<size_t>(i)], false);
-      for (size_t s = 0; s < selected.size(); ++s) {
-        const double v = stats[static_cast<size_t>(i) * columns + selected[s].column];
-        putMarked(*table, 2 + static_cast<int32_t>(s), r, v, beyond(selected[s].column, v));
-      }
-      ++r;
-    }
-    ruleRow(*table, r);
-  }
-  if (settings.dfbetas != 0) {
-    if (anyMain) {
-      ++r;
-      putText(*table, 0, r++, "Scaled Difference in Coefficients (DFBETAS)", kLeft);
-      ruleRow(*table, r);
-    } else {
-      putText(*table, 0, 0, "Scaled Difference in Coefficients (DFBETAS)", kLeft);
-    }
-    putText(*table, 0, r, "Obs.", kRight);
-    for (int32_t j = 0; j < k; ++j) putText(*table, 1 + j, r, labels[static_cast<size_t>(j)], kCentre);
-    ++r;
-    ruleRow(*table, r);
-    for (int32_t i : order) {
-      putText(*table, 0, r, label(i), kRight);
-      for (int32_t j = 0; j < k; ++j) {
-        const double v = stats[static_cast<size_t>(i) * columns + kMainColumns + j];
-        putMarked(*table, 1 + j, r, v, beyond(kMainColumns + j, v));
-      }
-      ++r;
-    }
-    ruleRow(*table, r);
-  }
+  writeInfluenceTable(*table, r, settings, rows, labels, smpl);
   finishTable(*table, r);
   if (threadErrorPending()) return nullptr;
   if (!spooled) return table.release();

@@ -25,6 +25,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_evaluation.h"
@@ -232,7 +233,7 @@ std::unique_ptr<CountModel> prepareCount(EqHandler& handler, DiscreteData& data)
   Equation& equation = handler.equation();
   const int32_t variant = equation.method();
   if (variant < kPoissonVariant || variant > kFixedNegativeBinomialVariant) {
-    threadErrorSet(kInternalMethodError);
+    threadErrorSet(errorcode::kInternal);
     return nullptr;
   }
   if (!gatherDiscreteData(handler, data, false)) return nullptr;

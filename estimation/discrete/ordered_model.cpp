@@ -6,6 +6,7 @@
 
 #include "estimation/discrete/binary_model.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -69,7 +70,7 @@ double OrderedModel::categoryProbability(int32_t c, double u) const {
 double OrderedModel::logLikelihood() {
   if (threadErrorPending()) return NA;
   if (variant_ < kOrderedNormal || variant_ > kOrderedExtremeValue) {
-    threadErrorSet(kInternalMethodError);
+    threadErrorSet(errorcode::kInternal);
     return NA;
   }
   // Limits out of order are a point the optimizer must step back from.

@@ -61,6 +61,21 @@ std::vector<std::string> tokensOf(const std::string& text) {
 
 bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
 
+// Every instrument test needs an estimated equation of an instrumental
+// method; false with the error that says which is missing.
+bool ivTestAllowed(const Equation& equation) {
+  if (threadErrorPending()) return false;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(kInvalidEstimatesError);
+    return false;
+  }
+  if (!isIvMethod(equation.mainMethod())) {
+    threadErrorSet(kNotForMethodError);
+    return false;
+  }
+  return true;
+}
+
 // Solves a x = b in place for a symmetric positive definite a (p x p,
 // row-major) by Gauss-Jordan with partial pivots; false when singular.
 bool solveInPlace(Square a, std::vector<double>& b, int32_t p) {
@@ -280,15 +295,7 @@ viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
 }  // namespace
 
 std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, const vstring& arguments) {
-  if (threadErrorPending()) return nullptr;
-  if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
-    return nullptr;
-  }
-  if (!isIvMethod(equation.mainMethod())) {
-    threadErrorSet(kNotForMethodError);
-    return nullptr;
-  }
+  if (!ivTestAllowed(equation)) return nullptr;
   const bool adding = code == kAddCode;
   const std::string list =
       equation.promptTestVariables(std::string(arguments.view()), adding ? "Omitted" : "Redundant", false, "");
@@ -359,15 +366,7 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
 }
 
 std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, const vstring& arguments) {
-  if (threadErrorPending()) return nullptr;
-  if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
-    return nullptr;
-  }
-  if (!isIvMethod(equation.mainMethod())) {
-    threadErrorSet(kNotForMethodError);
-    return nullptr;
-  }
+  if (!ivTestAllowed(equation)) return nullptr;
   const bool endogeneity = code == kEndogeneityCode;
   const std::vector<std::string> tested = tokensOf(std::string(arguments.view()));
   if (tested.empty()) {
@@ -438,15 +437,7 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
 }
 
 std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
-  if (threadErrorPending()) return nullptr;
-  if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
-    return nullptr;
-  }
-  if (!isIvMethod(equation.mainMethod())) {
-    threadErrorSet(kNotForMethodError);
-    return nullptr;
-  }
+  if (!ivTestAllowed(equation)) return nullptr;
   Equation copy;
   copy.copySpecificationFrom(equation);
   SavedCoefficients saved;
@@ -621,15 +612,7 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
 }  // namespace
 
 std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& arguments) {
-  if (threadErrorPending()) return nullptr;
-  if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
-    return nullptr;
-  }
-  if (!isIvMethod(equation.mainMethod())) {
-    threadErrorSet(kNotForMethodError);
-    return nullptr;
-  }
+  if (!ivTestAllowed(equation)) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
   const std::vector<std::string> dates = tokensOf(std::string(arguments.view()));
@@ -667,15 +650,7 @@ std::unique_ptr<DenseTable> ivBreakpointTest(Equation& equation, const vstring& 
 }
 
 std::unique_ptr<DenseTable> ivFactorBreakpointTest(Equation& equation, const vstring& arguments) {
-  if (threadErrorPending()) return nullptr;
-  if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
-    return nullptr;
-  }
-  if (!isIvMethod(equation.mainMethod())) {
-    threadErrorSet(kNotForMethodError);
-    return nullptr;
-  }
+  if (!ivTestAllowed(equation)) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
   const std::vector<std::string> names = tokensOf(std::string(arguments.view()));
@@ -860,15 +835,7 @@ int32_t writeWeakInstrumentCriticalValues(DenseTable& table, int32_t r, size_t e
 }  // namespace
 
 std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation) {
-  if (threadErrorPending()) return nullptr;
-  if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
-    return nullptr;
-  }
-  if (!isIvMethod(equation.mainMethod())) {
-    threadErrorSet(kNotForMethodError);
-    return nullptr;
-  }
+  if (!ivTestAllowed(equation)) return nullptr;
   Equation copy;
   copy.copySpecificationFrom(equation);
   SavedCoefficients saved;

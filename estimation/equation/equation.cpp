@@ -359,8 +359,8 @@ int32_t Equation::estimateWithRollback(int32_t code, const std::string& specific
   return result;
 }
 
-BaseHandler* Equation::makeHandler(int32_t a, int32_t b, int32_t c, bool forceOrdinary,
-                                   int32_t handlerOption) {
+BaseHandler* Equation::makeHandler(int32_t estimating, int32_t rebuildTexts, int32_t saveCoefficients,
+                                   bool forceOrdinary, int32_t handlerOption) {
   discardEstimationState();
   if (!isSpecified()) {
     threadErrorSet(kIncompleteSpecificationError);
@@ -375,10 +375,10 @@ BaseHandler* Equation::makeHandler(int32_t a, int32_t b, int32_t c, bool forceOr
       threadErrorSetWithTexts(kNotYetImplemented, vstring("Panel estimation"), vstring());
       return nullptr;
     }
-    handler_.reset(factory(*this, a, b, c));
+    handler_.reset(factory(*this, estimating, rebuildTexts, saveCoefficients));
     return handler_.get();
   }
-  handler_ = std::make_unique<EqHandler>(*this, a, b, c, 1, handlerOption);
+  handler_ = std::make_unique<EqHandler>(*this, estimating, rebuildTexts, saveCoefficients, 1, handlerOption);
   return handler_.get();
 }
 

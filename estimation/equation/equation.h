@@ -261,9 +261,11 @@ class Equation : public nobject {
   int32_t estimateWithRollback(int32_t code, const std::string& specification, const EquationOptions* options,
                                const std::string* sideText, const std::string* sampleText, sample* smpl);
   // Builds the handler for the current specification; null with error 37
-  // when it is incomplete.
-  virtual BaseHandler* makeHandler(int32_t a, int32_t b, int32_t c, bool forceOrdinary,
-                                   int32_t handlerOption);
+  // when it is incomplete. The flags say whether the handler estimates,
+  // rebuilds the representation texts and saves the coefficients; the panel
+  // handler reads them, the ordinary handler ignores them.
+  virtual BaseHandler* makeHandler(int32_t estimating, int32_t rebuildTexts, int32_t saveCoefficients,
+                                   bool forceOrdinary, int32_t handlerOption);
   virtual int32_t estimate(sample* smpl, bool updateCoefficients, bool forceOrdinary, int32_t handlerOption);
   // The "Equation Estimation" sheet: 1 after OK, 0 after Cancel or when it
   // could not open (error pending).

@@ -31,6 +31,7 @@ enum GlmFamilyCode : int32_t {
   kGlmBinomialSquared = 9,
 };
 
+// A distribution family of generalised linear models, one per family code.
 class glm_family {
  public:
   virtual ~glm_family();

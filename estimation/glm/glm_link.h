@@ -14,6 +14,7 @@ namespace tamrix {
 // Below this a link parameter counts as zero, the log (or logit) limit.
 inline constexpr double kGlmLinkParameterEpsilon = 5e-8;
 
+// A link function of generalised linear models, chosen by its link code.
 class glm_link {
  public:
   virtual ~glm_link();

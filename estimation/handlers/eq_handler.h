@@ -80,7 +80,8 @@ using MethodEstimator = int32_t (*)(EqHandler& handler);
 // Installs the estimator of a main code and returns the one it replaces.
 MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimator);
 // The handler of equations on panel pages, installed by the panel estimators.
-using PanelHandlerFactory = BaseHandler* (*)(Equation& equation, int32_t a, int32_t b, int32_t c);
+using PanelHandlerFactory = BaseHandler* (*)(Equation& equation, int32_t estimating, int32_t rebuildTexts,
+                                             int32_t saveCoefficients);
 PanelHandlerFactory installPanelHandlerFactory(PanelHandlerFactory factory);
 PanelHandlerFactory panelHandlerFactory();
 
@@ -129,13 +130,22 @@ ArmaDerivativeMatrix installArmaDerivativeMatrix(ArmaDerivativeMatrix routine);
 // Installs EqHandler::armaDerivativeMatrix as that routine.
 void installArmaDerivativeRoutine();
 
+// The estimation handler of one equation: least squares and the
+// instrumental methods itself, every other method through its installed
+// estimator.
 class EqHandler : public BaseHandler {
  public:
-  EqHandler(Equation& equation, int32_t a, int32_t b, int32_t c, int32_t ordinary, int32_t handlerOption);
+  // What a method folder (estimation/<method>/), the equation object and the
+  // views use of a handler.
+
+  // ---- Set-up and the estimate.
+  // The three flags are those Equation::makeHandler passes on (estimating,
+  // rebuild the texts, save the coefficients), which the panel handler
+  // reads; this handler reads none of them, nor `ordinary`.
+  EqHandler(Equation& equation, int32_t estimating, int32_t rebuildTexts, int32_t saveCoefficients,
+            int32_t ordinary, int32_t handlerOption);
   ~EqHandler() override;
-
   Equation& equation() const { return equation_; }
-
   // Reads the specification into the variable lists: error 24 without
   // coefficients.
   [[nodiscard]] bool prepareEstimation();
@@ -161,11 +171,12 @@ class EqHandler : public BaseHandler {
   // values are kept. Needs prepareEstimation.
   [[nodiscard]] bool linearSpecificationData(std::vector<double>& y, std::vector<double>& fixed,
                                              std::vector<std::vector<double>>& x);
-
   // Compiles the two sides of an explicit equation (its residual, left
   // less right side, and its left side), whatever the method: error 37
   // without a top-level "=".
   [[nodiscard]] bool compileSides();
+
+  // ---- The specification and the estimation sample.
   // The lists: dependent first, then the regressors in coefficient order.
   // Null for an explicit equation, whose terms are expressions.
   var_list* variables() const { return variables_.get(); }
@@ -189,19 +200,39 @@ class EqHandler : public BaseHandler {
   const std::vector<std::string>& labels() const { return labels_; }
   // The specification as estimated, after the scan's replacements.
   const std::string& evaluationText() const { return evaluationText_; }
+  bool isExpressionSpecification() const { return isExpression_; }
 
+  // ---- Weights.
+  // Reads the weighting and covariance options once per estimation, then
+  // builds the weights over the estimation sample: the sample loses the
+  // observations where a weight (or frequency weight) is NA or, but for the
+  // default weights, not positive; error 29 when none are left, 706 for a
+  // frequency weight that is not whole. False with the error pending.
+  [[nodiscard]] bool setupWeights();
+  // The combined weights by observation (variance weights times frequency
+  // weights); empty without weights.
+  const std::vector<double>& observationWeights() const { return weights_; }
+  bool hasActiveWeights() const { return !varianceWeights_.empty(); }
+  // The variance weights and the frequency weights by observation, after
+  // setupWeights; empty without them.
+  const std::vector<double>& varianceWeights() const { return varianceWeights_; }
+  const std::vector<double>& frequencyWeights() const { return frequency_; }
+  // The least-squares options of the estimation, after setupWeights.
+  const LsTransfer* leastSquaresOptions() const { return lsOptions_.get(); }
+
+  // ---- Estimates, residuals and statistics.
+  // Least squares over the prepared lists.
+  int32_t estimateLeastSquares();
   // The residuals over the estimation sample, in sample order: kind 0 the
   // ordinary, 2 the generalized and 3 the standardized ones. Least squares
   // models no variance: its generalized residuals are the ordinary ones and
   // its standardized ones are scaled by the S.E. of the regression.
   std::vector<double> residuals(int32_t kind) const;
-
   // Scales the residuals (by observation) over the estimation sample to
   // standardized ones: e sqrt(w) / s, w the variance weight (1 without
   // weights) and s the S.E. of the regression of the results; NA when s is
   // not positive. Needs setupWeights.
   void standardizeResiduals(std::vector<double>& byObservation) const;
-
   // The start-value fraction of the option S: S=x gives x (1 when x is not
   // a number in [0, 1]), a bare S gives -1, no S gives 1 (0 for quantile
   // regression).
@@ -225,41 +256,30 @@ class EqHandler : public BaseHandler {
   // given.
   void residualStatistics(SummaryStatList& statistics, const std::vector<double>& dependent,
                           const std::vector<double>& residuals, double ssr) const;
-
   // The structural residuals at the coefficients' present values over the
   // estimation sample, written into target[t] (NA at the other observations
   // from the sample's first to its last), split over the thread pool for an
   // expression; answers their sum of squares, NA with the error pending on
   // failure. Needs the sample of an estimate.
   double computeResidualsSSR(double* target);
+  void message(const std::string& text) override;
+  // Drops the messages added so far to the coming results (a method that
+  // words its own weighting lines).
+  void clearPendingMessages() { pendingMessages_.clear(); }
+  // Stores the estimates of a method that runs its own estimator over the
+  // estimation sample: coefficients, covariance (k x k, row-major), the
+  // residuals by estimation row (the page's RESID series), the sample lines,
+  // the messages, the labels. The method adds its statistics afterwards.
+  void storeMethodEstimates(const std::vector<double>& b, const std::vector<double>& covariance,
+                            const std::vector<double>& residuals);
+  // Appends a coefficient of the method's own after the specification's
+  // (the count model's shape parameter), shown under `label`.
+  void addMethodCoefficient(const std::string& label) {
+    labels_.push_back(label);
+    coefficients.resize(labels_.size(), 0.0);
+  }
 
-  // Reads the weighting and covariance options once per estimation, then
-  // builds the weights over the estimation sample: the sample loses the
-  // observations where a weight (or frequency weight) is NA or, but for the
-  // default weights, not positive; error 29 when none are left, 706 for a
-  // frequency weight that is not whole. False with the error pending.
-  [[nodiscard]] bool setupWeights();
-  // The combined weights by observation (variance weights times frequency
-  // weights); empty without weights.
-  const std::vector<double>& observationWeights() const { return weights_; }
-  // The least-squares options of the estimation, after setupWeights.
-  const LsTransfer* leastSquaresOptions() const { return lsOptions_.get(); }
-
-  // Least squares over the prepared lists.
-  int32_t estimateLeastSquares();
-
-  // The gradient of a cointegrating regression's least-squares objective,
-  // -2 times the sum of its scores, one entry per coefficient; and its
-  // Hessian approximation, the cross product of the transformed regressors
-  // packed like coefCovariance. False with the error pending.
-  [[nodiscard]] bool cointegratingGradients(std::vector<double>& gradient);
-  [[nodiscard]] bool cointegratingHessian(std::vector<double>& s);
-
-  // The instrumental-variable methods (two-stage least squares, GMM and
-  // LIML/K-class) over the prepared lists and the instruments after "@".
-  int32_t estimateTwoStage();
-  int32_t estimateGmm();
-  int32_t estimateKClass();
+  // ---- Instruments.
   // Adds the members of one instrument token (a series, a lag or lag range,
   // a group, an expression) to the list: error 474 for ARMA terms, 450 for
   // an expression that uses coefficients.
@@ -270,31 +290,14 @@ class EqHandler : public BaseHandler {
   // The rows of an instrumental estimate, prepared on first request; null
   // with the error pending.
   const InstrumentalData* instrumentalRows();
-  // Replaces the columns (estimation rows, weighted) by their projection on
-  // the instruments, Z (Z'Z)^- Z'x with a generalized inverse, so that a
-  // collinear instrument still projects. Needs an instrumental estimate's
-  // data; false with the error pending.
-  [[nodiscard]] bool projectOnInstruments(DblMatrix& matrix) const;
   // The dependent variable and the regressors over the estimation rows
   // (column 0 the dependent): for an instrumental estimate weighted and,
   // without noProjection, projected on the instruments; for the other
   // list specifications as the variable list holds them. Needs the
   // estimation sample.
   [[nodiscard]] bool regressorMatrix(DblMatrix& out, bool noProjection) const;
-  // The projected regressors of the last two-stage estimate (weighted rows,
-  // column-major, n x k); empty before one.
-  const std::vector<double>& projectedRegressors() const { return projected_; }
-  // The work object of GMM and LIML; null for the other methods.
-  BaseHandler* workObject() const { return workObject_.get(); }
-  // Least squares of an explicit equation linear in its coefficients.
-  int32_t estimateLinearExpression();
-  // Least squares of an explicit equation nonlinear in its coefficients,
-  // from their present values scaled by S=, by the optimizer's
-  // sum-of-squares iterations; the iterations' closing line goes to the
-  // messages, and estimates that did not converge are kept.
-  int32_t estimateNonlinear();
-  void message(const std::string& text) override;
 
+  // ---- Derivatives and scores.
   // Derivatives of an explicit equation's right side (the fitted values)
   // by its coefficients, at the coefficients' present values, over the
   // estimation sample in compact rows (row r the r-th included
@@ -318,6 +321,115 @@ class EqHandler : public BaseHandler {
   // positive, the residuals into column 0, answering their sum of squares;
   // else NA. NA after a break or an error (left pending).
   double residualsToOwnMatrix(int32_t leading, std::vector<double>* target);
+  // Null before buildAnalyticDerivatives.
+  const FormulaMatrix* firstDerivativeFormulas() const { return firstDerivatives_.get(); }
+  const FormulaMatrix* secondDerivativeFormulas() const { return secondDerivatives_.get(); }
+  // Second derivatives: requested, and analytic ones wanted.
+  bool secondDerivatives = false;
+  bool analyticSecondDerivatives = false;
+  // The coefficients an explicit equation reads, for the derivatives and
+  // the handlers that lay out their own coefficients.
+  [[nodiscard]] bool prepareDerivatives();
+  // The per-method score matrix, compact rows: column 0 the generalised
+  // residual (likelihood methods), the residual (expressions, ARMA models)
+  // or the dependent variable (list specifications of least squares types),
+  // then the derivatives of the specification or index (the regressors of a
+  // list, projected on the instruments for codes 2, 6 and 19). Error 77 for
+  // a code without scores, 400 for a method whose routine is not installed.
+  [[nodiscard]] bool scoreMatrix(DblMatrix& out);
+  // The gradient of the objective at the present coefficients (the sum of
+  // squares for least squares types, else the likelihood), one per column
+  // of the scores beyond the first.
+  [[nodiscard]] virtual bool gradientSums(std::vector<double>& gradient);
+  // Per-observation gradient contributions (times c e_t unless plain, -2 for
+  // least squares types and 1 otherwise) or derivatives of the residual
+  // (of the index for index models) into the members of a series list (each
+  // NA first, values at their own observations) or into a matrix (NA first,
+  // compact rows). A member with a lead or lag is error 706; gradients of
+  // GMM equations error 77.
+  [[nodiscard]] virtual bool fillGradientSeries(var_list& list, bool plain);
+  [[nodiscard]] bool fillGradientSeries(DblMatrix& target, bool plain);
+  [[nodiscard]] bool fillDerivativeSeries(var_list& list);
+  [[nodiscard]] bool fillDerivativeSeries(DblMatrix& target);
+  // The per-method Hessian approximation, packed like crossProductOfDerivatives.
+  [[nodiscard]] virtual bool hessianApproximation(std::vector<double>& s);
+  bool isLeastSquaresType() const;
+  bool isIndexModel() const;
+
+  // ---- ARMA terms.
+  // Set by the callers that handle ARMA terms (least squares, the ARMA
+  // views): prepareEstimation then reads them instead of refusing them.
+  bool acceptArmaTerms = false;
+  // The ARMA error structure of the specification; null without ARMA terms.
+  ARMAstruct* armaStructure() const { return arma_.get(); }
+  // The number of regression coefficients (those before the ARMA terms).
+  int32_t regressionCount() const { return coefficientCount() - armaCoefficientCount(); }
+  int32_t armaCoefficientCount() const;
+  // The inverted roots of the structure at its present values as the
+  // results' roots matrix, which the output table lists.
+  static void storeArmaRoots(ARMAstruct& arma, EqEstimates& results);
+  // The innovations e (by observation) at the present coefficients, with
+  // the structural residuals u and the AR-filtered residuals v when asked;
+  // answers the sum of squared innovations over the estimation sample, NA
+  // with the error pending on failure (200 without an ARMA structure).
+  double armaInnovations(double* e, double* u, double* v);
+  // The structural residuals u[t] = dependent - fitted regression part at
+  // the handler's present coefficients, for t = from..to (NA where a value
+  // is missing); false with the error pending.
+  [[nodiscard]] bool armaStructuralResiduals(double* u, int32_t from, int32_t to);
+  // The derivative matrix of a specification with ARMA terms at the present
+  // coefficients (innovations in column 0, then minus the derivative of the
+  // innovations by each coefficient; compact rows): the score matrix and
+  // Hessian approximation of the least-squares types read it.
+  [[nodiscard]] bool armaDerivativeMatrix(DblMatrix& out);
+  // Rebuilds the specification, sample and ARMA structure of the estimated
+  // equation for its views, at the estimates (which the caller has written
+  // into the coefficient vectors); false with the error pending. Without
+  // ARMA terms the structure stays null.
+  [[nodiscard]] bool prepareArmaView();
+
+  // ---- ARCH terms.
+  // The ARCH items of the specification, filled by the ARCH estimator.
+  ArchSpecification arch;
+  ArchPositions archCoefficientPositions() const { return tamrix::archCoefficientPositions(arch); }
+  int32_t archAnalyticDerivatives(int32_t& varianceFlag, int32_t* emptyMean) const {
+    return tamrix::archAnalyticDerivatives(arch, varianceFlag, emptyMean);
+  }
+
+  // ---- The handler's own steps: the estimators, derivatives and ARMA
+  // estimation behind estimate(). They are public because the handler's
+  // sources (estimation/handlers/), the ARMA estimator's member definitions
+  // (estimation/arma/) and the handler's tests call them; a method folder
+  // does not.
+
+  // The gradient of a cointegrating regression's least-squares objective,
+  // -2 times the sum of its scores, one entry per coefficient; and its
+  // Hessian approximation, the cross product of the transformed regressors
+  // packed like coefCovariance. False with the error pending.
+  [[nodiscard]] bool cointegratingGradients(std::vector<double>& gradient);
+  [[nodiscard]] bool cointegratingHessian(std::vector<double>& s);
+  // The instrumental-variable methods (two-stage least squares, GMM and
+  // LIML/K-class) over the prepared lists and the instruments after "@".
+  int32_t estimateTwoStage();
+  int32_t estimateGmm();
+  int32_t estimateKClass();
+  // Replaces the columns (estimation rows, weighted) by their projection on
+  // the instruments, Z (Z'Z)^- Z'x with a generalized inverse, so that a
+  // collinear instrument still projects. Needs an instrumental estimate's
+  // data; false with the error pending.
+  [[nodiscard]] bool projectOnInstruments(DblMatrix& matrix) const;
+  // The projected regressors of the last two-stage estimate (weighted rows,
+  // column-major, n x k); empty before one.
+  const std::vector<double>& projectedRegressors() const { return projected_; }
+  // The work object of GMM and LIML; null for the other methods.
+  BaseHandler* workObject() const { return workObject_.get(); }
+  // Least squares of an explicit equation linear in its coefficients.
+  int32_t estimateLinearExpression();
+  // Least squares of an explicit equation nonlinear in its coefficients,
+  // from their present values scaled by S=, by the optimizer's
+  // sum-of-squares iterations; the iterations' closing line goes to the
+  // messages, and estimates that did not converge are kept.
+  int32_t estimateNonlinear();
   const std::vector<double>& derivativeMatrix() const { return derivativeMatrix_; }
   // One derivative column (n rows): analytic when coefficient i has a
   // formula, numeric otherwise; kinds that cannot change are skipped after
@@ -333,57 +445,19 @@ class EqHandler : public BaseHandler {
   void analyticDerivativeColumn(double* column, int32_t i);
   // Builds the symbol table and the derivative formulas that are missing.
   void buildAnalyticDerivatives(int32_t option);
-  // Null before buildAnalyticDerivatives.
-  const FormulaMatrix* firstDerivativeFormulas() const { return firstDerivatives_.get(); }
-  const FormulaMatrix* secondDerivativeFormulas() const { return secondDerivatives_.get(); }
-  // Second derivatives: requested, and analytic ones wanted.
-  bool secondDerivatives = false;
-  bool analyticSecondDerivatives = false;
   // The coefficients whose second derivatives the library could not give.
   const std::vector<uint8_t>& numericSecondMarks() const { return secondMarks_; }
   int32_t numericSecondCount() const { return secondMarkCount_; }
   // S = J'WJ, packed by columns of the lower triangle, over the handler's
   // derivative matrix J (computed when absent), W the variance weights.
   [[nodiscard]] bool crossProductOfDerivatives(std::vector<double>& s);
-  bool hasActiveWeights() const { return !varianceWeights_.empty(); }
-  // The variance weights and the frequency weights by observation, after
-  // setupWeights; empty without them.
-  const std::vector<double>& varianceWeights() const { return varianceWeights_; }
-  const std::vector<double>& frequencyWeights() const { return frequency_; }
-  // Drops the messages added so far to the coming results (a method that
-  // words its own weighting lines).
-  void clearPendingMessages() { pendingMessages_.clear(); }
   // The held messages become header lines of the new results.
   void movePendingMessages(EqEstimates& results);
-  // Stores the estimates of a method that runs its own estimator over the
-  // estimation sample: coefficients, covariance (k x k, row-major), the
-  // residuals by estimation row (the page's RESID series), the sample lines,
-  // the messages, the labels. The method adds its statistics afterwards.
-  void storeMethodEstimates(const std::vector<double>& b, const std::vector<double>& covariance,
-                            const std::vector<double>& residuals);
-  // Appends a coefficient of the method's own after the specification's
-  // (the count model's shape parameter), shown under `label`.
-  void addMethodCoefficient(const std::string& label) {
-    labels_.push_back(label);
-    coefficients.resize(labels_.size(), 0.0);
-  }
   // Set by the ARMA estimator when the specification has ARMA terms.
   bool hasArmaStructure = false;
-  // Set by the callers that handle ARMA terms (least squares, the ARMA
-  // views): prepareEstimation then reads them instead of refusing them.
-  bool acceptArmaTerms = false;
-  // The coefficients an explicit equation reads, for the derivatives and
-  // the handlers that lay out their own coefficients.
-  [[nodiscard]] bool prepareDerivatives();
-
   // Errors of the ARMA estimation.
   static constexpr int32_t kMaInExpressionError = 87;
   static constexpr int32_t kArmaLagError = 430;
-  // The ARMA error structure of the specification; null without ARMA terms.
-  ARMAstruct* armaStructure() const { return arma_.get(); }
-  // The number of regression coefficients (those before the ARMA terms).
-  int32_t regressionCount() const { return coefficientCount() - armaCoefficientCount(); }
-  int32_t armaCoefficientCount() const;
   // The lag of an ARMA term's argument text: error 430 when not positive.
   [[nodiscard]] static bool parseArmaLag(const std::string& arguments, int32_t& lag);
   // Least squares with ARMA errors: minimises the sum of squared innovations
@@ -425,9 +499,6 @@ class EqHandler : public BaseHandler {
   // The ARMA results the instrumental finishing does not write: the
   // representation with its bracket and the roots matrix.
   void finishArmaResults();
-  // The inverted roots of the structure at its present values as the
-  // results' roots matrix, which the output table lists.
-  static void storeArmaRoots(ARMAstruct& arma, EqEstimates& results);
   // The estimation sample of the instrumental methods over the regressors
   // and instruments; with AR terms only the regressors are read at the lags.
   [[nodiscard]] bool prepareInstrumentalSample();
@@ -443,15 +514,6 @@ class EqHandler : public BaseHandler {
   // covariance, statistics (instrumental ones when asked), representation
   // and roots; 0, or 1 with the error pending.
   int32_t storeArmaEstimates(bool instrumental);
-  // The innovations e (by observation) at the present coefficients, with
-  // the structural residuals u and the AR-filtered residuals v when asked;
-  // answers the sum of squared innovations over the estimation sample, NA
-  // with the error pending on failure (200 without an ARMA structure).
-  double armaInnovations(double* e, double* u, double* v);
-  // The structural residuals u[t] = dependent - fitted regression part at
-  // the handler's present coefficients, for t = from..to (NA where a value
-  // is missing); false with the error pending.
-  [[nodiscard]] bool armaStructuralResiduals(double* u, int32_t from, int32_t to);
   // An explicit specification's residual expression at rows from..to, at
   // the coefficient values as they stand; false when there is none.
   [[nodiscard]] bool expressionResidualsAt(double* u, int32_t from, int32_t to);
@@ -477,52 +539,14 @@ class EqHandler : public BaseHandler {
   // coefficients and the bracket of the terms, with the backcast and sample
   // settings when there are MA terms.
   std::string armaEstimationEquation() const;
-  // The derivative matrix of a specification with ARMA terms at the present
-  // coefficients (innovations in column 0, then minus the derivative of the
-  // innovations by each coefficient; compact rows): the score matrix and
-  // Hessian approximation of the least-squares types read it.
-  [[nodiscard]] bool armaDerivativeMatrix(DblMatrix& out);
   // The ARMA working fields, made on first request.
   ArmaWork* armaWorkFields();
-  // Rebuilds the specification, sample and ARMA structure of the estimated
-  // equation for its views, at the estimates (which the caller has written
-  // into the coefficient vectors); false with the error pending. Without
-  // ARMA terms the structure stays null.
-  [[nodiscard]] bool prepareArmaView();
-  bool isExpressionSpecification() const { return isExpression_; }
-
-  // The per-method score matrix, compact rows: column 0 the generalised
-  // residual (likelihood methods), the residual (expressions, ARMA models)
-  // or the dependent variable (list specifications of least squares types),
-  // then the derivatives of the specification or index (the regressors of a
-  // list, projected on the instruments for codes 2, 6 and 19). Error 77 for
-  // a code without scores, 400 for a method whose routine is not installed.
-  [[nodiscard]] bool scoreMatrix(DblMatrix& out);
   // The residual column of the scores into target (the page's observations,
   // NA outside the sample): the residuals for least squares types without
   // ARMA terms, else column 0 of the scores, weighted when weights exist.
   [[nodiscard]] bool fillResidualSeries(std::vector<double>& target, const DblMatrix& scores);
   // Both of the above; error 77 for codes 6 and 20.
   [[nodiscard]] bool scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>& residualSeries);
-  // The gradient of the objective at the present coefficients (the sum of
-  // squares for least squares types, else the likelihood), one per column
-  // of the scores beyond the first.
-  [[nodiscard]] virtual bool gradientSums(std::vector<double>& gradient);
-  // Per-observation gradient contributions (times c e_t unless plain, -2 for
-  // least squares types and 1 otherwise) or derivatives of the residual
-  // (of the index for index models) into the members of a series list (each
-  // NA first, values at their own observations) or into a matrix (NA first,
-  // compact rows). A member with a lead or lag is error 706; gradients of
-  // GMM equations error 77.
-  [[nodiscard]] virtual bool fillGradientSeries(var_list& list, bool plain);
-  [[nodiscard]] bool fillGradientSeries(DblMatrix& target, bool plain);
-  [[nodiscard]] bool fillDerivativeSeries(var_list& list);
-  [[nodiscard]] bool fillDerivativeSeries(DblMatrix& target);
-  // The per-method Hessian approximation, packed like crossProductOfDerivatives.
-  [[nodiscard]] virtual bool hessianApproximation(std::vector<double>& s);
-  bool isLeastSquaresType() const;
-  bool isIndexModel() const;
-
   // The index or probability series that a method keeps for its forecasts
   // and views, one slot: the caller takes it over (null when none is kept).
   std::unique_ptr<Vector> takeKeptMatrix();
@@ -532,14 +556,6 @@ class EqHandler : public BaseHandler {
   // without one the caller takes the kept series over and the slot empties.
   std::unique_ptr<series> takeKeptObject(series* into);
   void keepObject(std::unique_ptr<series> kept);
-
-  // The ARCH items of the specification, filled by the ARCH estimator.
-  ArchSpecification arch;
-  ArchPositions archCoefficientPositions() const { return tamrix::archCoefficientPositions(arch); }
-  int32_t archAnalyticDerivatives(int32_t& varianceFlag, int32_t* emptyMean) const {
-    return tamrix::archAnalyticDerivatives(arch, varianceFlag, emptyMean);
-  }
-
   // Writes `coefficients` into the elements the specification reads, and
   // reads them back (an explicit equation's coefficients, in the order of
   // its derivative table).

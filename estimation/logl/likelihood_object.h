@@ -46,6 +46,7 @@ struct LoglEstimateChoices {
   std::string convergenceText;
 };
 
+// The likelihood object (LOGL).
 class MLEobject : public EstimatedSpecification {
  public:
   static constexpr int16_t kRecordType = 44;

@@ -36,6 +36,7 @@ namespace tamrix {
 class BaseHandler;
 class SymmMatrix;
 
+// The optimizer work object that the estimation methods share.
 class MLOptimizer {
  public:
   using ObjectiveCallback = double (*)(BaseHandler& handler, double* value);

@@ -28,6 +28,7 @@
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -259,7 +260,7 @@ void PoolHandler::arInnovations(Matrix& target) const {
 void PoolHandler::arDerivatives() {
   if (threadErrorPending()) return;
   if (dependentSource_ == nullptr || regressorSource_ == nullptr) {
-    threadErrorSet(poolerror::kInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const int32_t c = commonCount;
@@ -337,7 +338,7 @@ void PoolEstimatorAR::estimate(const Vector* start, std::vector<int32_t>* /*keep
   if (threadErrorPending()) return;
   const PanelIndex* index = handler_.stackedIndex();
   if (index == nullptr) {
-    threadErrorSet(poolerror::kInternal);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   // Only cross-section fixed effects occur with AR terms.
@@ -368,7 +369,7 @@ double PoolEstimatorAR::updateFixedEffects(const TsCxEqSettings& settings, Panel
   const Matrix* means = data_.dependent->means.sectionMeans.get();
   const Vector* overall = data_.dependent->means.overallMeans.get();
   if (means == nullptr || overall == nullptr) {
-    threadErrorSet(poolerror::kInternal);
+    threadErrorSet(errorcode::kInternal);
     return kNoConvergence;
   }
   const double mean = overall->elements()[0];

@@ -179,7 +179,7 @@ class PoolEffectsTestSubject final : public EffectsTestSubject {
     estimate(test, &keep);
     if (threadErrorPending()) return NA;
     if (!test.estimated() || test.estimates() == nullptr) {
-      threadErrorSet(poolerror::kInternal);
+      threadErrorSet(errorcode::kInternal);
       return NA;
     }
     return hausmanStatistic(pool_, test, names, randomCoefficients, fixedCoefficients, varianceDifferences, keep);
@@ -234,7 +234,7 @@ bool estimateVariableTestPool(Pool& pool, Pool& test) {
   });
   if (threadErrorPending()) return false;
   if (!test.estimated() || test.estimates() == nullptr) {
-    threadErrorSet(poolerror::kInternal);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   return true;

@@ -27,6 +27,7 @@
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "objects/status_message.h"
 #include "platform/ui/busy_cursor.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -98,7 +99,7 @@ int32_t PoolHandler::estimateForTest(std::vector<int32_t>& keepList) { return ru
 int32_t PoolHandler::run(std::vector<int32_t>* keepList, bool forTest) {
   if (threadErrorPending()) return 1;
   if (storedMode_ || index_ == nullptr || coefficientList_ == nullptr) {
-    threadErrorSet(poolerror::kInternal);
+    threadErrorSet(errorcode::kInternal);
     return 1;
   }
   if (checkOptions(true) == 0) return 1;
@@ -129,7 +130,7 @@ int32_t PoolHandler::run(std::vector<int32_t>* keepList, bool forTest) {
       panel->glsWeights.init();
       panel->instrumentWeighting.reset();
     }
-    if (!threadErrorPending()) threadErrorSet(poolerror::kInternal);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return 1;
   }
   const int32_t k = coefficientCount();
@@ -221,7 +222,7 @@ void PoolHandler::storeEstimatorResults(const PanelEstimationResults& results,
 bool PoolHandler::finalResiduals(std::vector<double>& out) {
   if (threadErrorPending()) return false;
   if (index_ == nullptr || coefficientList_ == nullptr || lists_[0] == nullptr) {
-    threadErrorSet(poolerror::kInternal);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   Vector b(coefficientList_->count(), true, true);
@@ -320,7 +321,7 @@ series_list* PoolHandler::makeResidualGroup(std::unique_ptr<sample>* sampleOut, 
   if (!finalResiduals(e)) return nullptr;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(poolerror::kInternal);
+    threadErrorSet(errorcode::kInternal);
     return nullptr;
   }
   const bool named = names != nullptr && !names->empty();
@@ -346,7 +347,7 @@ series_list* PoolHandler::makeResidualGroup(std::unique_ptr<sample>* sampleOut, 
       const int32_t before = group->count();
       group->addEmptySeries(1);
       if (group->count() == before) {
-        if (!threadErrorPending()) threadErrorSet(poolerror::kInternal);
+        if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
         return nullptr;
       }
       // Named after the free base and the member, or after the label made

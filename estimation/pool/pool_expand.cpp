@@ -13,6 +13,7 @@
 #include "estimation/pool/pool_list.h"
 #include "objects/page.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -161,7 +162,7 @@ bool PoolList::addExpandDummies(const std::string& item, const std::string& samp
     if (m > 0)
       for (size_t k = 0; k < index.size(); ++k)
         if ((index[k].texts != nullptr) != (memberKeys[0][k].texts != nullptr)) {
-          threadErrorSet(poolerror::kInternal);
+          threadErrorSet(errorcode::kInternal);
           return false;
         }
     sample own(base);
@@ -229,7 +230,7 @@ bool PoolList::addExpandDummies(const std::string& item, const std::string& samp
 bool PoolList::expandItems(const std::string& items) {
   if (threadErrorPending()) return false;
   if (handler_ == nullptr) {
-    threadErrorSet(poolerror::kInternal);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const std::vector<std::string> expandItemsList = poolTokens(items);

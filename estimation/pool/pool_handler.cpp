@@ -20,6 +20,7 @@
 #include "estimation/pool/pool_sample_index.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -257,7 +258,7 @@ void PoolHandler::buildRegressorLists() {
   if (!poolTokens(crossText).empty() && !lists_[1]->fill(crossText, false, false)) return;
   if (!poolTokens(periodText).empty() && !lists_[2]->fill(periodText, false, false)) return;
   if (!lists_[2]->arOrders().empty()) {
-    setErrorTexts(poolerror::kIllegalSpecification, "", ". Period-specific AR terms are not allowed");
+    setErrorTexts(errorcode::kIllegalSpecification, "", ". Period-specific AR terms are not allowed");
     return;
   }
   commonCount = lists_[0]->columnCount();

@@ -36,7 +36,6 @@ class var_list;
 namespace poolerror {
 inline constexpr int32_t kIncompleteSpecification = 37;
 inline constexpr int32_t kNoInstruments = 86;
-inline constexpr int32_t kIllegalSpecification = 713;
 inline constexpr int32_t kArmaNotAllowed = 474;
 inline constexpr int32_t kNoValidObservations = 464;
 inline constexpr int32_t kNoCoefficients = 24;
@@ -45,7 +44,6 @@ inline constexpr int32_t kRandomNotAllowed = 445;
 inline constexpr int32_t kTooFewObservations = 29;
 inline constexpr int32_t kOrderCondition = 76;
 inline constexpr int32_t kNotAllowed = 706;
-inline constexpr int32_t kInternal = 500;
 inline constexpr int32_t kInvalidEstimates = 635;
 }  // namespace poolerror
 

@@ -21,6 +21,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -37,7 +38,6 @@ constexpr int32_t kNearSingularError = 15;
 constexpr int32_t kInvalidValueError = 1523;
 constexpr int32_t kErrorInError = 825;
 constexpr int32_t kNeedsInterceptError = 1308;
-constexpr int32_t kOtherMethodError = 500;
 constexpr int32_t kNoBuilderError = 400;
 constexpr double kPivotTolerance = 1e-12;
 constexpr int32_t kLeft = 0;
@@ -179,7 +179,7 @@ void quantileProcessCovariance(QuantileProcessResult& out, QuantileFitArray& fit
                                        maxIterations);
       break;
     }
-    default: threadErrorSet(kOtherMethodError); break;
+    default: threadErrorSet(errorcode::kInternal); break;
   }
   if (threadErrorPending()) fillNA(out.covariance);
 }

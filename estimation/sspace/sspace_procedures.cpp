@@ -18,6 +18,7 @@
 #include "objects/object_view_services.h"
 #include "output/table/matrix_tables.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -30,7 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIllegalSpecificationError = 713;
 constexpr int32_t kTooFewObservations = 29;
 
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
@@ -89,7 +89,7 @@ void StateSpace::makeFilterSeries(bool states, const std::string& arguments, std
   if (kind.empty()) kind = states ? "SMOOTH" : "PRED";
   const std::string member = seriesMemberOf(kind, states);
   if (member.empty()) {
-    threadErrorSetWithTexts(kIllegalSpecificationError, vstring(),
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             vstring(("T=" + kind + (states ? " for states" : " for signals")).c_str()));
     return;
   }
@@ -110,13 +110,13 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
   std::string method = optionValue(options, "M");
   if (method.empty()) method = "N";
   if (method != "N" && method != "1" && method != "S") {
-    threadErrorSetWithTexts(kIllegalSpecificationError, vstring(), vstring(("M=" + method).c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("M=" + method).c_str()));
     return;
   }
   std::string initial = optionValue(options, "I");
   if (initial.empty()) initial = "F";
   if (initial != "F" && initial != "S") {
-    threadErrorSetWithTexts(kIllegalSpecificationError, vstring(), vstring(("I=" + initial).c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(("I=" + initial).c_str()));
     return;
   }
   const std::string errorNameText = optionValue(options, "SE");
@@ -349,7 +349,7 @@ void StateSpace::makeEndogenousGroup(std::span<const vstring> options) {
   for (const SspaceEquation& e : spec.signals) {
     const std::string n = upper(e.left);
     if (!isPlainName(n)) {
-      threadErrorSetWithTexts(kIllegalSpecificationError, vstring(),
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                               vstring(("the signal " + e.left + " has no dependent series of its own").c_str()));
       return;
     }

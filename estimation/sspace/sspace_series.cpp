@@ -6,6 +6,7 @@
 #include "data/series/series.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int32_t kAlreadyExistsError = 8;
 constexpr int32_t kNotAllowedError = 706;
-constexpr int32_t kIllegalSpecificationError = 713;
 constexpr int32_t kDuplicateNameError = 717;
 
 using Vec = std::vector<double>;
@@ -209,7 +209,7 @@ bool outputSeriesNames(const std::vector<std::string>& words, const std::vector<
   } else {
     names = words;
     if (names.size() > wanted || (!fewerAllowed && names.size() < wanted)) {
-      threadErrorSetWithTexts(kIllegalSpecificationError, vstring(),
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                               vstring((std::to_string(names.size()) + " names for " + std::to_string(wanted) +
                                        " series")
                                           .c_str()));

@@ -4,6 +4,7 @@
 
 #include "estimation/system/sys_make_options.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -16,7 +17,7 @@ bool takeText(const ui::DialogValues& v, int32_t id, size_t limit, const char* o
   if (!v.hasText(id)) return true;
   std::string text = v.text(id);
   if (text.size() + 1 > limit) {
-    threadErrorSetWithTexts(kOptionTooLongError, vstring(), vstring(option));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(option));
     return false;
   }
   out = std::move(text);

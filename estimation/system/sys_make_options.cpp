@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -15,7 +16,7 @@ namespace {
 // when it does not fit.
 bool storeField(std::string& field, std::string_view value, size_t bytes, std::string_view option) {
   if (value.size() + 1 > bytes) {
-    threadErrorSetWithTexts(kOptionTooLongError, vstring(), vstring(std::string(option).c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(std::string(option).c_str()));
     return false;
   }
   field.assign(value);

@@ -14,7 +14,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kOptionTooLongError = 713;
 inline constexpr int32_t kMatrixVarianceOnlyError = 1429;
 
 struct MakeResidOptions {

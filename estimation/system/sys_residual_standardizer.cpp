@@ -4,6 +4,7 @@
 
 #include "data/matrix/triangular_matrix.h"
 #include "estimation/var/var_ma_numerics.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -13,7 +14,7 @@ namespace {
 constexpr double kPivotTolerance = 1e-13;
 
 bool fail() {
-  threadErrorSet(kStandardizeFailedError);
+  threadErrorSet(errorcode::kInternal);
   return false;
 }
 

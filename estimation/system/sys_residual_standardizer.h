@@ -21,7 +21,6 @@ inline constexpr int32_t kSqrtCorrelation = 2;
 inline constexpr int32_t kSqrtCovariance = 3;
 }  // namespace residkind
 
-inline constexpr int32_t kStandardizeFailedError = 500;
 
 class ResidualStandardizer {
  public:

@@ -22,6 +22,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
@@ -127,7 +128,7 @@ bool prepareStandardizer(const System& system, const MakeResidOptions* options, 
   // covariance instead (SysHandler::archStandardizedResiduals).
   if (system.method == sysmethod::kARCH) return true;
   if (system.residCovariance == nullptr) {
-    threadErrorSet(kStandardizeFailedError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   return out.prepare(options->kind(), *system.residCovariance);

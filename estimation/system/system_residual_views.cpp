@@ -22,6 +22,7 @@
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -105,7 +106,7 @@ void System::makeResiduals(const std::string& arguments, std::span<const vstring
     kindFromDialog(answer.values, true, record);
     const std::string base = answer.values.text(kBaseName);
     if (base.size() + 1 > MakeResidOptions::kBaseNameBytes) {
-      threadErrorSetWithTexts(kOptionTooLongError, vstring(), vstring("NAME"));
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring("NAME"));
       return;
     }
     record.baseName = base;
@@ -139,7 +140,7 @@ viewObject* System::portmanteauTest(std::span<const vstring> options) {
     kindFromDialog(answer.values, arch, record);
     const std::string lags = answer.values.text(kLags);
     if (lags.size() + 1 > MakeResidOptions::kLagTextBytes) {
-      threadErrorSetWithTexts(kOptionTooLongError, vstring(), vstring("lags"));
+      threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring("lags"));
       return nullptr;
     }
     record.lagText = lags;

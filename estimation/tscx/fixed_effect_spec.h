@@ -34,6 +34,7 @@ inline constexpr int16_t kEffectsTable = 77;
 inline constexpr int32_t kMaxKeys = 8;
 }  // namespace tscxrecord
 
+// One key column of an effects table: numbers or texts of one width.
 class ANVector : public bufferObject {
  public:
   // rowCount rows of the series' kind: a text column as wide as the

@@ -6,6 +6,7 @@
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/panel/panel_index.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -27,7 +28,7 @@ bool fail(int32_t code, const char* subject, const char* detail) {
 
 std::string nameOf(int32_t code, std::initializer_list<const char*> names) {
   if (code < 0 || code >= static_cast<int32_t>(names.size())) {
-    threadErrorSet(tscx::kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return {};
   }
   return names.begin()[code];
@@ -178,7 +179,7 @@ bool TsCxEqSettings::checkCompatibility(bool report) const {
     const bool cxFixed = (fixedEffects & tscx::kCrossSectionBit) != 0;
     const bool perFixed = (fixedEffects & tscx::kPeriodBit) != 0;
     if ((fixedEffects & randomEffects) != 0) {
-      return fail(tscx::kIllegalSpecificationError, "",
+      return fail(errorcode::kIllegalSpecification, "",
                   "cannot specify both fixed and random effects for the same component");
     }
     if (randomEffects != 0 && gls >= 1 && gls <= 4) {
@@ -244,7 +245,7 @@ bool bindCoefficientVector(var_list& list, const std::string& name, int32_t n) {
   }
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(tscx::kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   const vstring vname(name.c_str());

@@ -8,6 +8,7 @@
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -300,7 +301,7 @@ int32_t TsCxEqTran::writeOptions(EquationOptions& options, bool manageDisplay) {
   // is still rewritten from what the fields hold.
   appendOwnOptions(options, manageDisplay, rebuilt);
   if (rebuilt.size() > options.size()) {
-    threadErrorSetWithTexts(tscx::kIllegalSpecificationError, vstring(),
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             vstring("for estimation options (more than 20 options)"));
     return -1;
   }
@@ -321,11 +322,11 @@ int32_t TsCxEqTran::effectsCombination() const {
   const int32_t cx = crossSectionEffects;
   const int32_t per = periodEffects;
   if ((cx == tscx::kFirstDifferences || cx == tscx::kOrthogonalDeviations) && per == tscx::kRandom) {
-    threadErrorSetWithTexts(tscx::kIllegalSpecificationError, vstring(), vstring("for effects"));
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring("for effects"));
     return 0;
   }
   if (cx < 0 || cx > 4 || per < 0 || per > 2) {
-    threadErrorSet(tscx::kInternalError);
+    threadErrorSet(errorcode::kInternal);
     return 0;
   }
   static constexpr int32_t kTable[5][3] = {{0, 3, 4}, {1, 5, 8}, {2, 7, 6}, {9, 11, 0}, {10, 12, 0}};

@@ -9,6 +9,7 @@
 
 namespace tamrix {
 
+// The residual diagnostics of a VAR or a System.
 class multivariateDiagnostics {
  public:
   // Residuals T x n, column-major. Error 29 when no observation is left.

@@ -24,6 +24,7 @@ class Vector;
 class vstring;
 class Table;
 
+// The results of a structural VAR estimation.
 class SVARresults {
  public:
   // status: 0 converged, 2 optimizer failure, 3 iteration limit reached,
@@ -70,6 +71,7 @@ struct AffineCell {
   double at(const std::vector<double>& theta) const;
 };
 
+// The structural VAR estimation of an estimated VAR.
 class SVARhandler : public BaseHandler {
  public:
   SVARhandler(VAR& var, SVARresults& results);

@@ -50,6 +50,7 @@ struct VarianceDecompositionRecord {
   std::string decompositionsText;
 };
 
+// The record of the "SVAR Options" sheet.
 struct SVAROptionRecord {
   std::string restrictionText;
   std::string helpText;

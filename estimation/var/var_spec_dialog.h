@@ -24,6 +24,7 @@ inline constexpr int32_t kRankError = 92;
 inline constexpr int32_t kTwoSeriesError = 998;
 }  // namespace varspec
 
+// The record that the "VAR Specification" sheet edits.
 struct VARSpecRecord {
   int32_t unrestrictedVAR = 0;
   int32_t vectorErrorCorrection = 0;

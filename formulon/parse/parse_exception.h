@@ -9,6 +9,7 @@
 
 namespace tamrix::formulon {
 
+// The parser's syntax error, raised and caught inside the library.
 class parse_exception {
  public:
   explicit parse_exception(counted_string message) : message_(std::move(message)) {}

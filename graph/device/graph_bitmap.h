@@ -14,6 +14,7 @@ class ImageSurface;
 
 namespace tamrix {
 
+// The off-screen picture of a graph pane.
 class TXBitmap {
  public:
   // The bytes all kept pictures may take together at the end of a drawing.

@@ -35,6 +35,7 @@ inline constexpr const char* kTemplates[10] = {
 inline constexpr int32_t kTextLimit = 255;
 }  // namespace edfdialog
 
+// The estimation options of the EDF test's parameter fits.
 struct EDFEstimationOptions {
   std::string convergence;    // the default convergence, 12 significant digits
   std::string maxIterations;  // the default iteration limit
@@ -45,6 +46,7 @@ struct EDFEstimationOptions {
   int32_t userStart = 0;
 };
 
+// The specification of the EDF goodness-of-fit test view.
 class EDFTestSpec {
  public:
   static constexpr int32_t kDistributionCount = 10;

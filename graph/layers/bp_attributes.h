@@ -8,6 +8,7 @@
 
 namespace tamrix {
 
+// The creation options of box plots.
 class BPAttributes : public GrCreateOpt {
  public:
   GrCreateOpt* clone() const override { return new BPAttributes(*this); }

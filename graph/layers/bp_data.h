@@ -33,6 +33,7 @@ inline constexpr int32_t kLowerAdjacent = 7;
 inline constexpr int32_t kCount = 8;  // the count itself, not quantised
 }  // namespace bpcolumn
 
+// One box of a box-plot layer: its statistics as 16-bit codes and its count.
 struct BPelement {
   uint16_t codes[9] = {kBoxCodeNA, kBoxCodeNA, kBoxCodeNA, kBoxCodeNA, kBoxCodeNA,
                        kBoxCodeNA, kBoxCodeNA, kBoxCodeNA, 0};

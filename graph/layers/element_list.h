@@ -11,6 +11,7 @@
 
 namespace tamrix {
 
+// An owning or borrowing pointer list of a layer's elements or drawers.
 template <typename T>
 class GrElementList {
  public:

@@ -24,6 +24,7 @@ struct GrLineStyle;
 inline constexpr uint16_t kNACode = 0xF000;
 inline constexpr int32_t kCodeSteps = 61439;
 
+// One plotted series of a layer, its values kept as 16-bit codes.
 class GrSeries {
  public:
   GrSeries() = default;

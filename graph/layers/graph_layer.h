@@ -318,6 +318,7 @@ struct CurveTrace {
   std::vector<double> poles;
 };
 
+// The overlay layer of a straight line in the transformed variables.
 class XYLineLayer : public XYOverlayLayer {
  public:
   XYLineLayer(Graph* graph, std::vector<double> coefficients);
@@ -352,6 +353,7 @@ class XYLineLayer : public XYOverlayLayer {
   double py_ = 0;
 };
 
+// The overlay layer of a line through a point at an angle.
 class XYAngleLineLayer : public XYOverlayLayer {
  public:
   // The line through (x, y) at the angle in radians, kept in [0, pi).
@@ -378,6 +380,7 @@ class XYAngleLineLayer : public XYOverlayLayer {
   double angle_;
 };
 
+// The overlay layer of a confidence ellipse.
 class XYEllipseLayer : public XYOverlayLayer {
  public:
   // The confidence ellipse of the level around the centre for the 2 x 2

@@ -301,6 +301,7 @@ class BaseGrAttributes : public GraphAttributes, public GrSettings {
   void normaliseFrameSize();
 };
 
+// The attribute set of a graph: its look and the type of each layer.
 class GrAttributes : public BaseGrAttributes {
  public:
   GrAttributes();

@@ -43,6 +43,7 @@ inline constexpr int32_t kFill = 7;
 inline constexpr int32_t kPlain = 9;
 }  // namespace grobkind
 
+// The bounds of a graph object: left, top, right and bottom.
 struct GrRect {
   int32_t left = 0;
   int32_t top = 0;

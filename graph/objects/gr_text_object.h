@@ -13,6 +13,7 @@
 
 namespace tamrix {
 
+// A free text label of a graph: a title, note or axis title.
 class GrTextObject : public GraphObject {
  public:
   static constexpr int32_t kMaxLines = 30;

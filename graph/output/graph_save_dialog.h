@@ -69,6 +69,7 @@ struct GraphSaveOptions {
   static GraphSaveOptions fromSettings();
 };
 
+// The rules of the graph save dialog "GR_FileSave", apart from its widgets.
 class GrFileSaveDialog {
  public:
   // Base and current sizes are the natural size in the options' unit.

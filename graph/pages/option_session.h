@@ -61,6 +61,7 @@ struct GraphExportSettings {
 AutoUpdateChoice updateChoiceOfModeWord(int32_t word);
 int32_t modeWordOfChoice(const AutoUpdateChoice& choice);
 
+// The state an open graph options sheet shares with its pages.
 class GrOptionSession {
  public:
   // Takes the snapshot of the graph's attribute set and those chained

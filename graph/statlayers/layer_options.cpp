@@ -7,6 +7,7 @@
 
 #include "data/matrix/vector.h"
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
@@ -315,7 +316,7 @@ HistogramOptions::HistogramOptions(int32_t type, OptionList list) {
   if (type >= 0 && type <= 3)
     kind = static_cast<uint8_t>(type);
   else
-    threadErrorSet(kLayerInternalError);
+    threadErrorSet(errorcode::kInternal);
   fill = kind == 0 ? 1 : 0;
   setFromOptionList(list);
 }
@@ -549,7 +550,7 @@ EmpiricalDistOptions::EmpiricalDistOptions(int32_t kindCode, OptionList list) {
   if (kindCode >= 6 && kindCode <= 9)
     kind = static_cast<uint8_t>(kindCode - 6);
   else
-    threadErrorSet(kLayerInternalError);
+    threadErrorSet(errorcode::kInternal);
   quantileMethod = static_cast<uint8_t>(QuantileMethodChoice().choice);
   setFromOptionList(list);
 }

@@ -31,7 +31,6 @@ struct LayerStyle;
 
 // Error of an unknown type or kind code, and of a record kind without a
 // layer computation of its own.
-inline constexpr int32_t kLayerInternalError = 500;
 inline constexpr int32_t kLayerNotAvailable = 400;
 
 class StatGraphLayerOptions : public object {
@@ -403,6 +402,8 @@ class EmpiricalDistOptions : public DistGraphLayerOptions {
   void writeFields(diskBuffer& record, workIOFile& file) const override;
 };
 
+// The option record of one statistical layer of a distribution, scatter or
+// quantile-quantile graph.
 class QQGraphLayerOptions : public StatGraphLayerOptions {
  public:
   using StatGraphLayerOptions::StatGraphLayerOptions;

@@ -16,6 +16,7 @@
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -55,10 +56,10 @@ TEST_F(LayerOptionRecords, HistogramDefaultsByType) {
 
 TEST_F(LayerOptionRecords, UnknownTypeOrKindCodeIsAnInternalError) {
   (void)HistogramOptions(4, nullptr);
-  EXPECT_THAT(0, HasPendingError(kLayerInternalError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInternal));
   threadErrorClear();
   (void)EmpiricalDistOptions(10, nullptr);
-  EXPECT_THAT(0, HasPendingError(kLayerInternalError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInternal));
   threadErrorClear();
   const EmpiricalDistOptions survivor(7, Options("noci,q=b").list());
   EXPECT_EQ(survivor.kind, 1);

@@ -50,6 +50,7 @@ inline constexpr int32_t kLabelGroup = 474;
 inline constexpr int32_t kDualGroup = 495;
 }  // namespace axisctl
 
+// The options page of a value axis' scaling ("GRT_AXIS_SCALE").
 class GrAxisScalePage final : public GrSerSelectPage {
  public:
   // `axis` is the axis to show first (0 left, 1 right, 2 bottom, 3 top).
@@ -72,6 +73,7 @@ class GrAxisScalePage final : public GrSerSelectPage {
   int32_t axis_;
 };
 
+// The options page of a value axis' labels.
 class GrAxisLabelPage final : public GrSerSelectPage {
  public:
   GrAxisLabelPage(gui::TreePropertySheet& sheet, GrOptionSession& session, int32_t axis, bool global);

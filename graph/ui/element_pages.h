@@ -83,6 +83,7 @@ class GrElementListPage : public GrSerSelectPage {
   LColorCombo* colour_ = nullptr;
 };
 
+// The options page of each element's lines and symbols ("GRT_LINE").
 class GrLinesPage final : public GrElementListPage {
  public:
   GrLinesPage(gui::TreePropertySheet& sheet, GrOptionSession& session);
@@ -93,6 +94,7 @@ class GrLinesPage final : public GrElementListPage {
   void onControl(int32_t id) override;
 };
 
+// The options page of each element's fills ("GRT_FILL").
 class GrFillPage final : public GrElementListPage {
  public:
   GrFillPage(gui::TreePropertySheet& sheet, GrOptionSession& session);
@@ -128,6 +130,7 @@ class GrBoxplotPage final : public GrOptPage {
   QWidget* preview_ = nullptr;
 };
 
+// The page of the graph-wide bar, area and pie options ("GRT_SPECIALTYPE").
 class GrFillSpecialPage final : public GrOptPage {
  public:
   GrFillSpecialPage(gui::TreePropertySheet& sheet, GrOptionSession& session);

@@ -26,6 +26,7 @@ inline constexpr int32_t kLegend = 435;
 inline constexpr int32_t kObsLabels = 436;
 }  // namespace fontctl
 
+// The quick fonts page of the graph options sheet ("GRT_FONT").
 class GrFontPage final : public GrOptPage {
  public:
   // `global`: on the defaults sheet, where the fonts of the defaults change.

@@ -75,6 +75,7 @@ class GrFrameColorPage final : public GrOptPage {
 // commit: its frame size changed.
 inline constexpr uint32_t kFrameSizeChanged = 0x01000000;
 
+// The options page of the frame's size and indents ("GRT_FRAME_SIZE").
 class GrFrameSizePage final : public GrOptPage {
  public:
   GrFrameSizePage(gui::TreePropertySheet& sheet, GrOptionSession& session);
@@ -91,6 +92,7 @@ class GrFrameSizePage final : public GrOptPage {
   void markSizeChanged() { session().applyAllMask.groups |= kFrameSizeChanged; }
 };
 
+// The options page of the grid lines ("GRT_FRAME_GRID").
 class GrFrameGridPage final : public GrOptPage {
  public:
   GrFrameGridPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global);

@@ -20,6 +20,7 @@ class Graph;
 struct GrFontRef;
 struct GrLineStyle;
 
+// The base of every page of the graph options sheet.
 class GrOptPage : public gui::TreePropertyPage {
  public:
   GrOptPage(gui::TreePropertySheet& sheet, GrOptionSession& session, std::string_view templateName,

@@ -30,6 +30,7 @@ inline constexpr int32_t kApplyAll = 600;
 inline constexpr int32_t kUndoPage = 620;
 }  // namespace sheetctl
 
+// The graph options sheet ("GRT_SHEET").
 class GrPropertySheet final : public gui::TreePropertySheet {
  public:
   // `mode` is the start-page code (graph/pages/options_sheet.h); `bound`:

@@ -24,6 +24,7 @@ class Graph;
 class GraphObject;
 class TXBitmap;
 
+// The window of a graph.
 class TGraphWindow final : public gui::TNOBWindow {
  public:
   TGraphWindow(Graph& graph, workbook* book);
@@ -39,6 +40,7 @@ class TGraphWindow final : public gui::TNOBWindow {
   Graph& graph_;
 };
 
+// The pane that paints a graph from its drawing thread's picture.
 class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener, public GraphEditWindow {
  public:
   // Timers of the hover tip and its re-check.

@@ -27,6 +27,7 @@ inline constexpr int32_t kEntries = 493;
 inline constexpr int32_t kEntriesGroup = 549;
 }  // namespace legendctl
 
+// The legend page of the graph options sheet ("GRT_LEGENDATTR").
 class GrLegendAttrPage final : public GrSerSelectPage {
  public:
   GrLegendAttrPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global);

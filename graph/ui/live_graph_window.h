@@ -13,6 +13,7 @@ namespace tamrix {
 
 class LiveGraph;
 
+// The window of a live graph.
 class TLGraphWindow final : public gui::TNOBWindow {
  public:
   TLGraphWindow(LiveGraph& live, workbook* book);

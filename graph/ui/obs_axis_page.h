@@ -39,6 +39,7 @@ inline constexpr int32_t kLabelSeriesNote = 541;
 inline constexpr int32_t kCustomLabels = 526;
 }  // namespace obsctl
 
+// The observation axis page of the graph options sheet ("GRT_AXIS_OBS").
 class GrAxisObsPage final : public GrSerSelectPage {
  public:
   GrAxisObsPage(gui::TreePropertySheet& sheet, GrOptionSession& session, bool global);

@@ -28,6 +28,7 @@ inline constexpr int32_t kGroup = 494;
 inline constexpr int32_t kRemove = 529;
 }  // namespace obslabelctl
 
+// The dialog that starts custom observation labels ("GR_OptionScaleInit").
 class GrAxisInitDlg final : public gui::DialogWindow {
  public:
   // Initialisation kinds: standard labels, empty texts, a workfile series,
@@ -44,6 +45,7 @@ class GrAxisInitDlg final : public gui::DialogWindow {
   Graph& graph_;
 };
 
+// The dialog that edits custom observation labels one by one.
 class GrAxisLabelDlg final : public gui::DialogWindow {
  public:
   GrAxisLabelDlg(QWidget* owner, Graph& graph, int32_t axis);

@@ -42,6 +42,7 @@ inline constexpr int32_t kSampleLabel = 1107;
 inline constexpr int32_t kFreezePrompt = 1104;
 }  // namespace settingsctl
 
+// The page of sample breaks and panel display ("GRT_GLOBAL_SAMPLE").
 class GrSamplePage final : public GrOptPage {
  public:
   GrSamplePage(gui::TreePropertySheet& sheet, GrOptionSession& session);
@@ -52,6 +53,7 @@ class GrSamplePage final : public GrOptPage {
   void onControl(int32_t id) override;
 };
 
+// The page of the export defaults ("GRT_GLOBAL_EXPORT").
 class GrMetafilePage final : public GrOptPage {
  public:
   GrMetafilePage(gui::TreePropertySheet& sheet, GrOptionSession& session);
@@ -71,6 +73,7 @@ class GrMetafilePage final : public GrOptPage {
   bool changed_ = false;
 };
 
+// The update rules of a live graph ("GRT_AUTOUPDATE").
 class GrLiveUpdatePage final : public GrOptPage {
  public:
   GrLiveUpdatePage(gui::TreePropertySheet& sheet, GrOptionSession& session);
@@ -87,11 +90,13 @@ class GrLiveUpdatePage final : public GrOptPage {
   void storeRecord();
 };
 
+// The note that a graph is not linked to data ("GRT_NOUPDATE").
 class GrNoUpdatePage final : public GrOptPage {
  public:
   GrNoUpdatePage(gui::TreePropertySheet& sheet, GrOptionSession& session);
 };
 
+// Whether freezing a graph asks for its update rules ("GRT_GLOBALFREEZE").
 class GrFreezePromptPage final : public GrOptPage {
  public:
   GrFreezePromptPage(gui::TreePropertySheet& sheet, GrOptionSession& session);

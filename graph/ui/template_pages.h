@@ -112,6 +112,8 @@ class GrTemplateApplyPage final : public GrOptPage {
   bool applyLegend_ = false;
 };
 
+// The template management page of the graph options sheet
+// ("GRT_TEMPLATE_MANAGE").
 class GrTemplateManagePage final : public GrOptPage {
  public:
   GrTemplateManagePage(gui::TreePropertySheet& sheet, GrOptionSession& session);

@@ -196,6 +196,7 @@ class GrFactorOptionPage final : public GrOptPage {
   int32_t typeCode_ = 0;
 };
 
+// The "Graph Type" page of a frozen graph.
 class GrTypeFrozenPage final : public GrSerSelectPage {
  public:
   GrTypeFrozenPage(gui::TreePropertySheet& sheet, GrOptionSession& session);

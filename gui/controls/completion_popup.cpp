@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "gui/look/shared_resources.h"
-#include "objects/ui/list_layout.h"
+#include "gui/layout/list_layout.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix::gui {

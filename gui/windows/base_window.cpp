@@ -799,6 +799,19 @@ std::string activeWindowObjectName() {
   return o->name();
 }
 
-void installWindowNameSource() { (void)ui::installActiveWindowNameSource(&activeWindowObjectName); }
+namespace {
+
+// Objects changed outside a command: the active workfile's windows redraw.
+void refreshWindowsAfterChange() {
+  TBaseWindow* any = frameState().commandWindow != nullptr ? frameState().commandWindow : frameState().activeChild;
+  if (any != nullptr) any->refreshActiveWindow(true);
+}
+
+}  // namespace
+
+void installWindowNameSource() {
+  (void)ui::installActiveWindowNameSource(&activeWindowObjectName);
+  (void)ui::installActiveWindowRefresher(&refreshWindowsAfterChange);
+}
 
 }  // namespace tamrix::gui

@@ -70,6 +70,7 @@ inline constexpr int32_t kClose = 470;
 inline constexpr int32_t kFirstView = 1000;
 }  // namespace windowcommand
 
+// The base of every object window: an MDI child with one pane.
 class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget {
  public:
   // The type text is the caption prefix; a window with a default bar gets a
@@ -298,7 +299,8 @@ class ActiveWindowScope {
 };
 
 // The name of the object the frame's active child shows; installed as the
-// port's active-window name source when windows start.
+// port's active-window name source when windows start, with the refresher
+// of the active workfile's windows.
 std::string activeWindowObjectName();
 void installWindowNameSource();
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "import/dataset_formats.h"
+#include "import/services/dataset_formats.h"
 #include "runtime/files/file_format_lookups.h"
 
 namespace tamrix::gui {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "import/ole_data_object.h"
+#include "import/services/ole_data_object.h"
 
 class QMimeData;
 

@@ -20,6 +20,7 @@ namespace tamrix::gui {
 
 struct ClassWindowRule;
 
+// The window of one named object.
 class TNOBWindow : public TBaseWindow {
  public:
   // Holds the object; the workbook (null: none) and its current page are

@@ -18,6 +18,7 @@ namespace tamrix::gui {
 
 class TFloatScrollWindow;
 
+// The scrolling state of a pane in the pane's own units.
 class TSubScroller {
  public:
   TSubScroller(TSubWindow* pane, int32_t unitWidth, int32_t unitHeight, int32_t rangeX, int32_t rangeY,
@@ -128,6 +129,7 @@ class TabStrip {
   virtual void invalidateStrip() = 0;
 };
 
+// The scroller of a pane's page tabs.
 class TTabScroller final : public TSubScroller {
  public:
   TTabScroller(TSubWindow* pane, TabStrip* tabs, int32_t rangeX);
@@ -174,6 +176,7 @@ class TFloatScrollWindow final : public TSubWindow {
   std::unique_ptr<TFloatBar> bar_;
 };
 
+// The splitter handle of a pane's floating horizontal bar.
 class TFloatScrollMover final : public QWidget {
  public:
   TFloatScrollMover(TFloatScrollWindow* floatWindow, QWidget* parent);

@@ -30,6 +30,7 @@ enum class PaneKind : int32_t { Plain = 0, Graph = 1, Table = 2, Text = 3, Objec
 // The control id of a pane inside its window.
 inline constexpr int32_t kPaneControlId = 1234;
 
+// The base of every view pane of an object window.
 class TSubWindow : public PaneWidget, public ViewFrame {
  public:
   // A pane of `owner` showing `view` (either may be null).

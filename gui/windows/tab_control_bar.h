@@ -50,6 +50,7 @@ class TTabScrollWindow final : public TSubWindow {
   TSubWindow* mainPane_;
 };
 
+// The row of page tabs along the bottom strip of a pane.
 class TTabControlBar : public TabStrip {
  public:
   // Becomes the pane's tab bar (one it had is destroyed) and places the
@@ -106,6 +107,7 @@ class TTabControlBar : public TabStrip {
   TTabScrollWindow* scrollWindow_;
 };
 
+// The page tabs of a workfile pane, with the last tab "New Page".
 class TWFTabControlBar final : public TTabControlBar {
  public:
   TWFTabControlBar(TSubWindow* pane, workbook* book);

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "import/ole_data_object.h"
+#include "import/services/ole_data_object.h"
 #include "runtime/text/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

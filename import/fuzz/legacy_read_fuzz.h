@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_target.h"
 #include "platform/testing/fuzz_support.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "import/foreign_file_options.h"
-#include "import/item_buffer.h"
+#include "import/services/foreign_file_options.h"
+#include "import/services/item_buffer.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_text.h"

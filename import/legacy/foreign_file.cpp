@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_target.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "data/matrix/base_matrix.h"
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_text.h"
 #include "platform/ui/ui_port.h"

@@ -8,7 +8,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"

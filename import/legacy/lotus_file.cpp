@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"

@@ -9,7 +9,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"

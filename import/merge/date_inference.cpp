@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "import/keyed_kernels.h"
+#include "import/services/keyed_kernels.h"
 #include "import/merge/date_kinds.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"

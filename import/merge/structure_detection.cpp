@@ -10,7 +10,7 @@
 #include "data/series/date_series_builders.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "import/keyed_kernels.h"
+#include "import/services/keyed_kernels.h"
 #include "import/merge/date_inference.h"
 #include "import/merge/date_kinds.h"
 #include "import/merge/id_specs.h"

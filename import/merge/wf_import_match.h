@@ -90,6 +90,7 @@ inline constexpr int32_t kSourceIdDatesError = 1656;
 inline constexpr int32_t kDestIdDatesError = 1657;
 inline constexpr int32_t kNoDestDatesError = 1658;
 
+// The matching of source observations to destination observations of an import.
 class WFImportMatch {
  public:
   WFImportMatch();

@@ -36,6 +36,7 @@ inline constexpr uint8_t kPreviewNumber = 2;
 inline constexpr uint8_t kPreviewDate = 3;
 inline constexpr uint8_t kPreviewRaw = 4;
 
+// The preview source that the import wizard's grid reads.
 class IDataPreview {
  public:
   virtual ~IDataPreview() = default;

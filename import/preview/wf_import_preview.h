@@ -22,6 +22,7 @@ class series;
 // A target map entry whose destination is shown on an earlier row.
 inline constexpr int32_t kPreviewShownEarlier = static_cast<int32_t>(0x80000000u);
 
+// The preview of an import into an existing workfile.
 class WFImportPreview final : public IDataPreview {
  public:
   // Stores what the grid reads; nothing is copied but the two texts, so the

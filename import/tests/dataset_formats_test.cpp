@@ -1,4 +1,4 @@
-#include "import/dataset_formats.h"
+#include "import/services/dataset_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "import/distinct_values.h"
+#include "import/services/distinct_values.h"
 #include "runtime/ordering/value_coding.h"
 
 namespace tamrix {

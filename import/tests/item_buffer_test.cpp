@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "import/foreign_file_options.h"
-#include "import/item_buffer.h"
+#include "import/services/foreign_file_options.h"
+#include "import/services/item_buffer.h"
 
 namespace tamrix {
 namespace {

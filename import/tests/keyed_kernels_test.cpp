@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "import/keyed_kernels.h"
+#include "import/services/keyed_kernels.h"
 
 namespace tamrix {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_dialogs.h"
 #include "import/legacy/foreign_target.h"
 #include "objects/object_list.h"

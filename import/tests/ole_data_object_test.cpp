@@ -1,9 +1,9 @@
-#include "import/ole_data_object.h"
+#include "import/services/ole_data_object.h"
 
 #include <gtest/gtest.h>
 #include <utime.h>
 
-#include "import/dataset_formats.h"
+#include "import/services/dataset_formats.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/clipboard.h"
 #include "runtime/files/file_format_lookups.h"

@@ -100,6 +100,7 @@ class Dataset_w final : public Dataset {
   std::vector<std::string> skippedTables;
 };
 
+// The description of one column of an open dataset table.
 struct TXColumnInfo {
   int32_t column = 0;
   int32_t width = 0;

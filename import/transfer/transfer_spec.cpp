@@ -5,7 +5,7 @@
 
 #include "dataset/api/dataset_exports.h"
 #include "dbengine/api/tx_dbase.h"
-#include "import/file_type_keywords.h"
+#include "import/services/file_type_keywords.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"

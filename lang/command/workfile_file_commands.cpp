@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "database/database_workfile.h"
-#include "import/foreign_data_transfer.h"
+#include "import/services/foreign_data_transfer.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "lang/command/object_route.h"

@@ -13,6 +13,7 @@
 
 namespace tamrix {
 
+// The table-driven statement scanner of the command language.
 class mp_scan {
  public:
   explicit mp_scan(int32_t bufferSize);

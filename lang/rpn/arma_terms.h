@@ -35,6 +35,7 @@ inline constexpr int32_t kArmaRootsDegreeError = 511;
 // is when every root lies outside the circle of that margin.
 bool isStationaryPolynomial(const double* c, int32_t n, double margin, int32_t sign);
 
+// The ARMA error structure of an equation.
 class ARMAstruct : public dblArray {
  public:
   static constexpr int32_t kExpandedCapacity = 24;

@@ -27,6 +27,7 @@ std::string functionDisplayName(int32_t code);
 // Sets the error with the function's display name and " function" behind it.
 void setFunctionError(int32_t code, int32_t opcode);
 
+// The expression compiler's work record.
 class RPNCompiler {
  public:
   RPNCompiler(RPNequation& expression, int32_t flags, RPNNameResolver* resolver,

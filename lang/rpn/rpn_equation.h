@@ -89,14 +89,6 @@ double interpretEntry(RPNequation& expression, int32_t t);
 using RPNAlphaReader = void (*)(nobject* alphaSeries, int32_t obs, vstring& out);
 RPNAlphaReader installAlphaReader(RPNAlphaReader reader);
 
-// Row statistics over a group and moving-window statistics and co-moments
-// over series: the arguments are the value-stack slots of the instruction
-// (reference pairs as RPNequation::referenceSlot and referenceLag read
-// them, then numbers). The interpreter's own statistics
-// (evaluateWindowInstruction) stand until another function is installed.
-using RPNDeferredFunction = double (*)(const RPNequation& expression, int32_t opcode, const double* args,
-                                       int32_t count, int32_t t);
-RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function);
 
 // The text with blanks around its operators outside double quotes (the
 // sign of an exponent and a sign after "(" stay as they are), as a scratch
@@ -106,6 +98,8 @@ vstring& spaceOperators(const vstring& text);
 // The target kinds of the trailer.
 inline constexpr int32_t kTargetNone = 0;
 
+// A compiled expression: a formula, sample condition, equation or model line as
+// postfix code.
 class RPNequation : public nobject, public CompiledExpression {
  public:
   // Expression flags set by the compiler.

@@ -70,19 +70,12 @@ double sampleCount(const workfile& page) {
 }
 
 RPNAlphaReader installedAlphaReader = nullptr;
-RPNDeferredFunction installedDeferred = &evaluateWindowInstruction;
 
 }  // namespace
 
 RPNAlphaReader installAlphaReader(RPNAlphaReader reader) {
   const RPNAlphaReader previous = installedAlphaReader;
   installedAlphaReader = reader;
-  return previous;
-}
-
-RPNDeferredFunction installDeferredFunction(RPNDeferredFunction function) {
-  const RPNDeferredFunction previous = installedDeferred;
-  installedDeferred = function;
   return previous;
 }
 
@@ -227,7 +220,7 @@ double numericCall(int32_t code, const double* args) {
 }
 
 double deferredCall(const RPNequation& e, int32_t code, const double* args, int32_t n, int32_t t) {
-  return installedDeferred != nullptr ? installedDeferred(e, code, args, n, t) : unavailableFunction(code);
+  return evaluateWindowInstruction(e, code, args, n, t);
 }
 
 double seriesFunctionValue(const RPNequation& e, int32_t slot, int32_t t) {

@@ -22,6 +22,7 @@ class nobject;
 class sample;
 class series;
 
+// A whole-series function of compiled expressions.
 class RPNSeriesFunction {
  public:
   // The item of a call: binds the arguments (argument text as written

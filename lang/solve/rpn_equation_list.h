@@ -32,6 +32,7 @@ struct ModelVariable {
   int32_t lag = 0;
 };
 
+// The compiled equations of a model, system or formula matrix.
 class RPNEquationList {
  public:
   // Flag of addEquationText: a text without "=" is taken as it is.

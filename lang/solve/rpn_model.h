@@ -18,6 +18,8 @@ class diskBuffer;
 class nobject;
 class vstring;
 
+// The text object of several equations and their compiled forms: the base of
+// models, systems and likelihood objects.
 class RPNModel : public TextObject {
  public:
   // The object type of a simulation model, the only one that takes link

@@ -12,6 +12,7 @@ namespace tamrix {
 
 class RPNequation;
 
+// One compiled equation at one observation as a function of one variable.
 class RPNScalarFunction : public ScalarFunction {
  public:
   // The residual form of the equation is compiled when it has none. The

@@ -19,7 +19,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMissingData = 52;
-constexpr int32_t kUnknownSolver = 500;
 constexpr int32_t kNoConvergence = 1023;
 constexpr double kHugeStart = 1e20;
 
@@ -399,7 +398,7 @@ std::unique_ptr<RPNsolver> createModelSolver(int32_t type, ModelSolveSource& mod
     case 2:
       return std::make_unique<BroydenRPNSolver>(model);
     default:
-      threadErrorSetWithTexts(kUnknownSolver, vstring(), vstring("Unknown solver type"));
+      threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring("Unknown solver type"));
       return nullptr;
   }
 }

@@ -18,6 +18,7 @@ namespace tamrix {
 class RPNequation;
 class series;
 
+// The base of the model solvers.
 class RPNsolver {
  public:
   // Expression flag of an equation that is solved for its variable

@@ -191,13 +191,13 @@ TEST_F(CommandProcessorTest, FailuresOfTheLineStopItBeforeTheHandler) {
 
 TEST_F(CommandProcessorTest, ListedWordsWithoutAHandlerAreNotYetImplemented) {
   const ScopedHandler none("SHOW", nullptr);
-  // SHOW has a chain without a handler (and TDXSCAN no handler at all);
+  // SHOW has a chain without a handler (and XOPEN no handler at all);
   // FROBNICATE is listed nowhere.
   const struct {
     const char* line;
     int32_t error;
     const char* subject;
-  } cases[] = {{"show x", 400, "SHOW"}, {"tdxscan x", 400, "TDXSCAN"}, {"frobnicate x", 2, "FROBNICATE"}};
+  } cases[] = {{"show x", 400, "SHOW"}, {"xopen x", 400, "XOPEN"}, {"frobnicate x", 2, "FROBNICATE"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     run(c.line);

@@ -17,7 +17,7 @@
 
 #include "data/series/series.h"
 #include "database/database_workfile.h"
-#include "import/foreign_data_transfer.h"
+#include "import/services/foreign_data_transfer.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/workfile_file_commands.h"
 #include "lang/program/program.h"

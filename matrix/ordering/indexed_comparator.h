@@ -6,6 +6,7 @@
 
 namespace tamrix {
 
+// The comparison of two keyed entries given by index.
 class IIndexedComparator {
  public:
   virtual ~IIndexedComparator() = default;

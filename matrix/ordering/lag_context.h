@@ -7,6 +7,7 @@
 
 namespace tamrix {
 
+// The lag rules of a page, which the page implements.
 class ILagContext {
  public:
   virtual ~ILagContext() = default;

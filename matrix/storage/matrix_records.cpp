@@ -14,6 +14,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/byte_swap.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -45,7 +46,6 @@ void writeMatrixRecord(workIOFile& file, ObjRef& ref, const MatrixRecordHeader& 
 
 // Errors of reading a record: a header of another view type, and a payload
 // that does not match the dimensions (the record buffer's read error).
-constexpr int32_t kWrongRecordHeader = 500;
 constexpr int32_t kRecordReadError = 502;
 constexpr int32_t kShortRecordRead = 2101;
 
@@ -56,7 +56,7 @@ bool readExpectedHeader(diskBuffer& buffer, const MatrixRecordHeader& expected) 
   header.read(buffer);
   if (threadErrorPending()) return false;
   if (header != expected) {
-    threadErrorSet(kWrongRecordHeader);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   return true;

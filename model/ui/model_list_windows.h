@@ -26,6 +26,7 @@ class ModSerView;
 // Popup commands arrive as 1210 + the view command code.
 inline constexpr int32_t kModelViewMenuBase = 1210;
 
+// The pane of a model's equation view.
 class TModEqSpecWindow final : public gui::TListSubWindow, public gui::CommandTarget {
  public:
   TModEqSpecWindow(gui::TBaseWindow* owner, ModEqSpecView& view);
@@ -69,6 +70,7 @@ class TModEqSpecWindow final : public gui::TListSubWindow, public gui::CommandTa
   int32_t generation_ = -1;
 };
 
+// The pane of a model's variables view.
 class TModSerWindow final : public gui::TListSubWindow, public gui::CommandTarget {
  public:
   static constexpr int32_t kFilterSortCommand = 2280;

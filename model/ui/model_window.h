@@ -13,6 +13,7 @@ namespace tamrix {
 
 class Model;
 
+// The window of a model.
 class TModelWindow final : public gui::TNOBWindow {
  public:
   TModelWindow(Model& model, workbook* book);

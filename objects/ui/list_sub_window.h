@@ -15,7 +15,7 @@
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/sub_window.h"
 #include "objects/object_list.h"
-#include "objects/ui/list_layout.h"
+#include "gui/layout/list_layout.h"
 #include "platform/draw/font_metrics.h"
 
 namespace tamrix {
@@ -24,6 +24,7 @@ class object;
 
 namespace tamrix::gui {
 
+// The pane of a list of objects.
 class TListSubWindow : public TSubWindow, public DragDropInterface {
  public:
   // `view` is the object the pane shows, when it shows one.

@@ -11,6 +11,7 @@
 
 namespace tamrix {
 
+// The output filter that writes HTML.
 class htmlFilter final : public OutputFilter {
  public:
   int32_t formatCode() const override { return outputformat::kHtml; }

@@ -16,6 +16,7 @@
 
 namespace tamrix {
 
+// The output filter that writes RTF.
 class RTFFilter final : public OutputFilter {
  public:
   int32_t formatCode() const override { return outputformat::kRtf; }

@@ -15,6 +15,7 @@ namespace tamrix {
 class DblMatrix;
 class Table;
 
+// The base of the cell classes, flyweights over one table slot.
 class cell {
  public:
   explicit cell(CellStores& stores) : stores_(&stores) {}

@@ -29,16 +29,9 @@ struct Registry {
   uint32_t nextCookie = 1;
   // Server libraries by path, loaded once and kept.
   std::map<std::string, void*> libraries;
-  // ProgIDs of classes this process serves itself, by their upper case.
-  std::map<std::string, Guid> processProgIds;
+  // ProgIDs of classes the process registered for itself.
+  std::vector<std::pair<std::string, Guid>> progIds;
 };
-
-std::string upperKey(std::string_view text) {
-  std::string key(text);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return key;
-}
 
 Registry& registry() {
   static Registry* r = new Registry;  // lives to process exit, with the libraries it loaded
@@ -52,6 +45,15 @@ std::string classSection(const Guid& clsid) { return std::string(kClassSection) 
 std::string typeLibrarySection(const Guid& libid, uint16_t major, uint16_t minor, uint32_t locale) {
   return "TypeLib " + guidText(libid) + " " + std::to_string(major) + "." + std::to_string(minor) + " " +
          std::to_string(locale);
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
 }
 
 bool isStorableName(std::string_view name) {
@@ -120,6 +122,80 @@ bool unregisterServerLibrary(const Guid& clsid) {
   return file.save();
 }
 
+namespace {
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// A key's value as the file keeps it: the key's path is its section, "@"
+// names the default value.
+std::string valueKey(std::string_view valueName) { return valueName.empty() ? "@" : std::string(valueName); }
+
+bool isStorableKeyPath(std::string_view path) {
+  return isStorableName(path) && path.front() != '\\' && path.back() != '\\';
+}
+
+// Text as a registered path holds it: without the double quotes around it.
+std::string unquoted(std::string text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+std::optional<std::string> keyValue(const IniFile& file, std::string_view keyPath, std::string_view valueName) {
+  return file.value(keyPath, valueKey(valueName));
+}
+
+}  // namespace
+
+bool writeClassKeyValue(std::string_view keyPath, std::string_view valueName, std::string_view data) {
+  if (!isStorableKeyPath(keyPath) || data.find_first_of("\r\n") != std::string_view::npos) return false;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return false;
+  if (!file.setValue(keyPath, valueKey(valueName), data)) return false;
+  return file.save();
+}
+
+std::optional<std::string> readClassKeyValue(std::string_view keyPath, std::string_view valueName) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return std::nullopt;
+  return keyValue(file, keyPath, valueName);
+}
+
+KeyRemoval removeClassKey(std::string_view keyPath) {
+  if (!isStorableKeyPath(keyPath)) return KeyRemoval::kFailed;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return KeyRemoval::kFailed;
+  const std::string folded = asciiLower(keyPath);
+  bool found = false;
+  for (const std::string& section : file.sectionNames()) {
+    const std::string name = asciiLower(section);
+    if (name == folded || (name.size() > folded.size() && name.starts_with(folded) && name[folded.size()] == '\\')) {
+      found = file.removeSection(section) || found;
+    }
+  }
+  if (!found) return KeyRemoval::kNotFound;
+  return file.save() ? KeyRemoval::kRemoved : KeyRemoval::kFailed;
+}
+
+std::optional<std::string> progIdFromClsid(const Guid& clsid) {
+  std::optional<std::string> progId = readClassKeyValue("CLSID\\" + guidText(clsid) + "\\ProgID", "");
+  if (progId && !progId->empty()) return progId;
+  std::lock_guard<std::mutex> guard(registry().lock);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return std::nullopt;
+  progId = file.value(classSection(clsid), "ProgID");
+  if (progId && progId->empty()) return std::nullopt;
+  return progId;
+}
+
 ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   if (!text.empty() && text.front() == '{') {
     const std::optional<Guid> g = parseGuid(text);
@@ -129,47 +205,75 @@ ComResult clsidFromProgId(std::string_view text, Guid& clsid) {
   }
   if (!isStorableName(text)) return kComInvalidClassString;
   std::lock_guard<std::mutex> guard(registry().lock);
-  const auto own = registry().processProgIds.find(upperKey(text));
-  if (own != registry().processProgIds.end()) {
-    clsid = own->second;
-    return kComOk;
+  for (const auto& [name, own] : registry().progIds) {
+    if (equalsNoCase(name, text)) {
+      clsid = own;
+      return kComOk;
+    }
   }
   IniFile file(classRegistryPath());
   if (!file.load()) return kComInvalidClassString;
-  const std::optional<std::string> value = file.value(progIdSection(text), "CLSID");
+  std::optional<std::string> value = file.value(progIdSection(text), "CLSID");
+  if (!value) value = keyValue(file, std::string(text) + "\\CLSID", "");
   const std::optional<Guid> g = value ? parseGuid(*value) : std::nullopt;
   if (!g) return kComInvalidClassString;
   clsid = *g;
   return kComOk;
 }
 
-void registerProcessProgId(std::string_view progId, const Guid& clsid) {
+bool registerProcessProgId(std::string_view progId, const Guid& clsid) {
+  if (!isStorableName(progId)) return false;
   std::lock_guard<std::mutex> guard(registry().lock);
-  registry().processProgIds[upperKey(progId)] = clsid;
+  registry().progIds.emplace_back(std::string(progId), clsid);
+  return true;
 }
 
-void revokeProcessProgId(std::string_view progId) {
+std::vector<std::string> knownProgIds() {
+  std::vector<std::string> names;
+  const auto addOnce = [&names](std::string_view name) {
+    for (const std::string& known : names) {
+      if (equalsNoCase(known, name)) return;
+    }
+    names.emplace_back(name);
+  };
   std::lock_guard<std::mutex> guard(registry().lock);
-  registry().processProgIds.erase(upperKey(progId));
+  for (const auto& entry : registry().progIds) addOnce(entry.first);
+  IniFile file(classRegistryPath());
+  if (!file.load()) return names;
+  for (const std::string& section : file.sectionNames()) {
+    // A ProgID whose class was taken out leaves its section empty.
+    if (section.size() > kProgIdSection.size() && section.compare(0, kProgIdSection.size(), kProgIdSection) == 0 &&
+        file.value(section, "CLSID"))
+      addOnce(std::string_view(section).substr(kProgIdSection.size()));
+  }
+  return names;
 }
 
 namespace {
 
-std::optional<std::string> registeredServer(const Guid& clsid, std::string_view key) {
+// The server under the class's entry, else under its registration key
+// (`keyName`, the path in double quotes).
+std::optional<std::string> registeredServer(const Guid& clsid, std::string_view key, std::string_view keyName) {
   std::lock_guard<std::mutex> guard(registry().lock);
   IniFile file(classRegistryPath());
   if (!file.load()) return std::nullopt;
   std::optional<std::string> path = file.value(classSection(clsid), key);
+  if (!path || path->empty()) {
+    path = keyValue(file, "CLSID\\" + guidText(clsid) + "\\" + std::string(keyName), "");
+    if (path) path = unquoted(*path);
+  }
   if (path && path->empty()) return std::nullopt;
   return path;
 }
 
 }  // namespace
 
-std::optional<std::string> registeredServerLibrary(const Guid& clsid) { return registeredServer(clsid, "Library"); }
+std::optional<std::string> registeredServerLibrary(const Guid& clsid) {
+  return registeredServer(clsid, "Library", "InprocServer32");
+}
 
 std::optional<std::string> registeredLocalServer(const Guid& clsid) {
-  return registeredServer(clsid, "LocalServer32");
+  return registeredServer(clsid, "LocalServer32", "LocalServer32");
 }
 
 ComResult registerClassObject(const Guid& clsid, ClassFactory* factory, uint32_t& cookie, ClassObjectUse use) {
@@ -237,6 +341,7 @@ ComResult getClassObject(const Guid& clsid, const Guid& iid, void** object) {
     IniFile file(classRegistryPath());
     if (file.load()) path = file.value(classSection(clsid), "Library");
   }
+  if (!path || path->empty()) path = registeredServerLibrary(clsid);
   if (!path || path->empty()) return kComClassNotRegistered;
   const ClassObjectEntry entry = libraryEntry(*path);
   if (entry == nullptr) return kComCannotLoadLibrary;
@@ -280,9 +385,8 @@ ComResult unregisterTypeLibrary(const Guid& libid, uint16_t majorVersion, uint16
   IniFile file(classRegistryPath());
   if (!file.load()) return kComAccessDenied;
   const std::string section = typeLibrarySection(libid, majorVersion, minorVersion, locale);
-  if (!file.removeValue(section, "Library")) return kComLibraryNotRegistered;
-  (void)file.removeValue(section, "Name");
-  (void)file.removeValue(section, "HelpString");
+  if (!file.value(section, "Library")) return kComLibraryNotRegistered;
+  (void)file.removeSection(section);
   return file.save() ? kComOk : kComAccessDenied;
 }
 

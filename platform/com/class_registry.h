@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/error_info.h"
 #include "platform/com/guid.h"
@@ -52,16 +53,31 @@ std::filesystem::path classRegistryPath();
 // The local server program named for the class; nothing when none is.
 std::optional<std::string> registeredLocalServer(const Guid& clsid);
 
+// Keys of the registration file, named by their paths (as
+// "CLSID\\{...}\\LocalServer32"; names compare without regard to case) with named text
+// values; an empty value name is the key's default value. The readers
+// above also take what these keys say: a ProgID key's "CLSID" subkey, a
+// class's "LocalServer32" and "InprocServer32" (a path in double quotes).
+[[nodiscard]] bool writeClassKeyValue(std::string_view keyPath, std::string_view valueName, std::string_view data);
+std::optional<std::string> readClassKeyValue(std::string_view keyPath, std::string_view valueName);
+enum class KeyRemoval { kRemoved, kNotFound, kFailed };
+// Removes the key with every key below it.
+KeyRemoval removeClassKey(std::string_view keyPath);
+// The ProgID the class's "ProgID" key names; nothing when none.
+std::optional<std::string> progIdFromClsid(const Guid& clsid);
+
 // A text in braces is read as a class identifier, any other text as a ProgID
 // (without regard to case). kComInvalidClassString for a text that names no
 // class.
 ComResult clsidFromProgId(std::string_view text, Guid& clsid);
 
-// A ProgID for a class this process serves (registerClassObject), known to
-// clsidFromProgId in this process only and before the registry file; the
-// user's file is not written.
-void registerProcessProgId(std::string_view progId, const Guid& clsid);
-void revokeProcessProgId(std::string_view progId);
+// Makes a ProgID name a class this process registered for itself, for
+// clsidFromProgId and knownProgIds, until the process ends; false for a
+// name the registry could not hold.
+[[nodiscard]] bool registerProcessProgId(std::string_view progId, const Guid& clsid);
+// Every ProgID known: those this process registered, then those of the
+// registry file, each once (compared without regard to case).
+std::vector<std::string> knownProgIds();
 
 // The library that the registry file names for the class; nothing when the
 // file names none or cannot be read.

@@ -129,7 +129,9 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     std::thread reader;
   };
   struct Entry {
-    Dispatch* object = nullptr;  // the one reference the table holds
+    // Each export and each reference a connection holds is one reference
+    // on the object, so the object's own count sees its clients.
+    Dispatch* object = nullptr;
     uint32_t holds = 0;          // exports of this process
     std::map<uint64_t, uint32_t> references;  // by connection
   };
@@ -204,11 +206,11 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     if (comFailed(object->queryInterface(kIidDispatch, reinterpret_cast<void**>(&dispatch))) || dispatch == nullptr) {
       return 0;
     }
+    // The reference the query added is the hold's.
     uint64_t id = 0;
     const auto known = numbers.find(dispatch);
     if (known != numbers.end()) {
       id = known->second;
-      dispatch->release();
     } else {
       id = nextObject++;
       entries[id].object = dispatch;
@@ -223,13 +225,17 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     return id;
   }
 
-  void dropIfUnused(uint64_t id) {
+  // Forgets an entry nothing holds any more, then gives up `released`
+  // references on its object (which may go with the last of them).
+  void dropIfUnused(uint64_t id, uint32_t released) {
     const auto found = entries.find(id);
-    if (found == entries.end() || found->second.holds > 0 || !found->second.references.empty()) return;
+    if (found == entries.end()) return;
     Dispatch* object = found->second.object;
-    numbers.erase(object);
-    entries.erase(found);
-    object->release();
+    if (found->second.holds == 0 && found->second.references.empty()) {
+      numbers.erase(object);
+      entries.erase(found);
+    }
+    for (uint32_t i = 0; i < released; ++i) object->release();
   }
 
   void unhold(uint64_t id, uint64_t connectionId) {
@@ -237,13 +243,14 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     if (found == entries.end()) return;
     Entry& entry = found->second;
     if (connectionId == 0) {
-      if (entry.holds > 0) --entry.holds;
+      if (entry.holds == 0) return;
+      --entry.holds;
     } else {
       const auto count = entry.references.find(connectionId);
       if (count == entry.references.end()) return;
       if (--count->second == 0) entry.references.erase(count);
     }
-    dropIfUnused(id);
+    dropIfUnused(id, 1);
   }
 
   Dispatch* target(uint64_t object, uint64_t connectionId) {
@@ -266,7 +273,10 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
         unhold(request.object, connectionId);
         return;
       case Kind::kAddRef:
-        if (object != nullptr) ++entries[request.object].references[connectionId];
+        if (object != nullptr) {
+          ++entries[request.object].references[connectionId];
+          object->addRef();
+        }
         reply.u32(static_cast<uint32_t>(object != nullptr ? kComOk : kComDisconnected));
         break;
       case Kind::kQueryInterface: {
@@ -398,11 +408,14 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     if (gone->reader.joinable()) gone->reader.join();
     if (stopped) return;
     // What a client did not release goes with its connection.
-    std::vector<uint64_t> held;
+    std::vector<std::pair<uint64_t, uint32_t>> held;
     for (auto& [id, entry] : entries) {
-      if (entry.references.erase(connectionId) > 0) held.push_back(id);
+      const auto count = entry.references.find(connectionId);
+      if (count == entry.references.end()) continue;
+      held.emplace_back(id, count->second);
+      entry.references.erase(count);
     }
-    for (const uint64_t id : held) dropIfUnused(id);
+    for (const auto& [id, count] : held) dropIfUnused(id, count);
   }
 };
 
@@ -435,9 +448,17 @@ ObjectExporter::~ObjectExporter() {
   unlink(state.path.c_str());
   // Calls still queued find the exporter stopped.
   state.stopped = true;
-  for (auto& [id, entry] : state.entries) entry.object->release();
+  std::vector<std::pair<Dispatch*, uint32_t>> held;
+  for (auto& [id, entry] : state.entries) {
+    uint32_t count = entry.holds;
+    for (const auto& [connection, references] : entry.references) count += references;
+    held.emplace_back(entry.object, count);
+  }
   state.entries.clear();
   state.numbers.clear();
+  for (const auto& [object, count] : held) {
+    for (uint32_t i = 0; i < count; ++i) object->release();
+  }
 }
 
 const std::string& ObjectExporter::socketPath() const { return state_->path; }
@@ -553,8 +574,9 @@ class DispatchProxy final : public Dispatch {
   ComResult queryInterface(const Guid& iid, void** object) override {
     if (object == nullptr) return kComNullPointer;
     *object = nullptr;
-    // Only the late-bound interface crosses: the proxy has no other slots.
-    if (iid != kIidUnknown && iid != kIidDispatch) return kComNoInterface;
+    // The server answers: what it exports is always its object's Dispatch
+    // side, so a dual interface it grants is reached late-bound through the
+    // proxy.
     WireWriter fields;
     fields.u64(id_);
     fields.guid(iid);

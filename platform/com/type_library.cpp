@@ -1,5 +1,7 @@
 #include "platform/com/type_library.h"
 
+#include <string>
+
 #include "platform/sys/shared_library.h"
 
 namespace tamrix::platform {
@@ -44,6 +46,23 @@ const MethodDescription* findMethodByName(const InterfaceDescription& descriptio
     if (equalsIgnoringCase(m.name, name)) return &m;
   }
   return nullptr;
+}
+
+ComResult idsOfNamesFromDescription(const InterfaceDescription& description, const char16_t* const* names,
+                                    uint32_t count, int32_t* dispids) {
+  if (count != 1 || names == nullptr || dispids == nullptr) return kComInvalidArgument;
+  std::string name;
+  for (const char16_t* c = names[0]; c != nullptr && *c != 0; ++c) {
+    // A name beyond ASCII names no member.
+    if (*c > 0x7F) {
+      name.clear();
+      break;
+    }
+    name.push_back(static_cast<char>(*c));
+  }
+  const MethodDescription* method = name.empty() ? nullptr : findMethodByName(description, name);
+  dispids[0] = method != nullptr ? method->dispid : -1;
+  return method != nullptr ? kComOk : kComUnknownName;
 }
 
 int32_t methodSlot(const InterfaceDescription& description, const MethodDescription& method) {

@@ -91,6 +91,12 @@ const InterfaceDescription* findInterfaceByName(const TypeLibraryDescription& li
 const MethodDescription* findMethodByDispid(const InterfaceDescription& description, int32_t dispid);
 // Names compare without regard to ASCII case, as late-bound callers name them.
 const MethodDescription* findMethodByName(const InterfaceDescription& description, std::string_view name);
+// Dispatch::getIdsOfNames over a description: the id of the one member
+// named (UTF-16; without regard to ASCII case); kComInvalidArgument for
+// another count of names (named arguments are not taken), kComUnknownName
+// with the id -1 for a member the interface lacks.
+ComResult idsOfNamesFromDescription(const InterfaceDescription& description, const char16_t* const* names,
+                                    uint32_t count, int32_t* dispids);
 // The slot of a method: the base's operations come first.
 int32_t methodSlot(const InterfaceDescription& description, const MethodDescription& method);
 

@@ -157,6 +157,8 @@ ComResult textOf(const Variant& v, std::string& text) {
 
 }  // namespace
 
+Variant variantDereferenced(const Variant& v) { return dereferenced(v); }
+
 void variantInit(Variant& v) {
   v.type = kVtEmpty;
   v.reserved1 = v.reserved2 = v.reserved3 = 0;

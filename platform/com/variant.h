@@ -86,6 +86,11 @@ ComResult variantClear(Variant& v);
 // references.
 ComResult variantCopy(Variant& to, const Variant& from);
 
+// The value a variant holds by reference (through references to variants
+// too), as a variant that does not own it; a variant not held by reference,
+// or by reference to a type this cannot follow, comes back as it is.
+Variant variantDereferenced(const Variant& v);
+
 // Converts into `to` (cleared first; may be `from` itself) to kVtR8,
 // kVtBstr, kVtI4 or kVtBool, from the scalar types, a value held by
 // reference included: numbers and booleans (true is -1), dates as their

@@ -227,6 +227,16 @@ bool IniFile::removeValue(std::string_view section, std::string_view key) {
   return true;
 }
 
+bool IniFile::removeSection(std::string_view section) {
+  const Section* s = findSection(section);
+  if (s == nullptr) return false;
+  Line end = std::next(s->header);
+  while (end != lines_.end() && !sectionName(*end)) ++end;
+  lines_.erase(s->header, end);
+  buildIndex();
+  return true;
+}
+
 std::vector<std::string> IniFile::sectionNames() const {
   std::vector<std::string> names;
   for (const std::string& line : lines_) {
@@ -245,5 +255,6 @@ bool IniFile::addSection(std::string_view section) {
   added.header = added.last = std::prev(lines_.end());
   return true;
 }
+
 
 }  // namespace tamrix::platform

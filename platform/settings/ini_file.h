@@ -42,6 +42,9 @@ class IniFile {
   [[nodiscard]] bool setValue(std::string_view section, std::string_view key, std::string_view value);
   // True when the key was there.
   bool removeValue(std::string_view section, std::string_view key);
+  // Removes the section's header and every line up to the next section;
+  // true when the section was there.
+  bool removeSection(std::string_view section);
 
   // The names of the file's sections in file order.
   std::vector<std::string> sectionNames() const;

@@ -195,6 +195,21 @@ TEST(IniFile, ListsAndAddsSections) {
   EXPECT_EQ(fileText(file.path()), "[A]\nk=1\n\n[B\\C]\n");
 }
 
+TEST(IniFile, RemovesASectionWithItsLinesOnly) {
+  IniFile file(freshFolder("ini-remove-section") / "r.ini");
+  ASSERT_TRUE(file.load());
+  ASSERT_TRUE(file.setValue("A", "k", "1"));
+  ASSERT_TRUE(file.setValue("B", "k", "2"));
+  ASSERT_TRUE(file.setValue("B", "m", "3"));
+  ASSERT_TRUE(file.setValue("C", "k", "4"));
+  EXPECT_TRUE(file.removeSection("b"));
+  EXPECT_FALSE(file.removeSection("B")) << "gone already";
+  EXPECT_FALSE(file.value("B", "m"));
+  ASSERT_TRUE(file.setValue("C", "n", "5")) << "the index follows the removal";
+  ASSERT_TRUE(file.save());
+  EXPECT_EQ(fileText(file.path()), "[A]\nk=1\n\n[C]\nk=4\nn=5\n");
+}
+
 TEST(Registry, ValuesKeepTheirType) {
   const char* key = "HKEY_CURRENT_USER\\Software\\Typed";
   struct Case {

@@ -43,13 +43,13 @@ TEST(UiPort, EachStyleDefaultsToItsFirstButton) {
       {"MSG_QUESTION_YN", kAnswerYes},   {"MSG_QUESTION_YNC", kAnswerYes},
       {"MSG_QUESTION_YAN", kAnswerYes},  {"MSG_QUESTION_YANC", kAnswerYes},
       {"MSG_SAVEWFAS_YN", kAnswerYes},   {"NO_SUCH_STYLE", kAnswerOk},
-      {"DB_OverwriteAll", 6},  // "Overwrite Object"
+      {"REG_MSG_OK", kAnswerOk},         {"DB_OverwriteAll", 6},  // "Overwrite Object"
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     EXPECT_EQ(defaultAnswerOf(c.style), c.answer);
   }
-  EXPECT_EQ(messageStyles().size(), 15u);
+  EXPECT_EQ(messageStyles().size(), 16u);
 }
 
 // While an error is pending every box and dialog reads as cancelled and

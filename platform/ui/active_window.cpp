@@ -10,6 +10,11 @@ std::atomic<ActiveWindowNameSource>& sourceSlot() {
   return source;
 }
 
+std::atomic<ActiveWindowRefresher>& refresherSlot() {
+  static std::atomic<ActiveWindowRefresher> refresher{nullptr};
+  return refresher;
+}
+
 }  // namespace
 
 ActiveWindowNameSource installActiveWindowNameSource(ActiveWindowNameSource source) {
@@ -19,6 +24,14 @@ ActiveWindowNameSource installActiveWindowNameSource(ActiveWindowNameSource sour
 std::string activeWindowObjectName() {
   const ActiveWindowNameSource source = sourceSlot().load();
   return source != nullptr ? source() : std::string();
+}
+
+ActiveWindowRefresher installActiveWindowRefresher(ActiveWindowRefresher refresher) {
+  return refresherSlot().exchange(refresher);
+}
+
+void refreshActiveWindow() {
+  if (const ActiveWindowRefresher refresher = refresherSlot().load()) refresher();
 }
 
 }  // namespace tamrix::ui

@@ -29,13 +29,15 @@ constexpr MessageButton kOverwriteMergeAll[] = {{6, "&Overwrite Object"},
 constexpr std::string_view kErrorTitle = "Error Message";
 constexpr std::string_view kProgramTitle = "Tamrix";
 
-const std::array<MessageStyle, 15> kStyles = {{
+const std::array<MessageStyle, 16> kStyles = {{
     {"MSG_ERROR", kErrorTitle, kOk, MessageSign::Exclamation, false, false},
     {"MSG_ERROR_BIG", kErrorTitle, kOk, MessageSign::Exclamation, true, false},
     // An error a running program counted and went on past: shown only where
     // no window could show it, so that it leaves a trace besides the count.
     {"MSG_ERROR_COUNTED", kErrorTitle, kOk, MessageSign::Exclamation, false, false},
     {"MSG_EXCLAMATION", kProgramTitle, kOk, MessageSign::Exclamation, false, false},
+    // Notices about the desktop's registrations.
+    {"REG_MSG_OK", kProgramTitle, kOk, MessageSign::Exclamation, false, false},
     {"MSG_EXCLAMATIONBIG", kProgramTitle, kOk, MessageSign::Exclamation, true, false},
     {"MSG_EXCLAMATION_OC", kProgramTitle, kOkCancel, MessageSign::Exclamation, false, false},
     {"MSG_EXCLAMATION_YNC", kProgramTitle, kYesNoCancel, MessageSign::Exclamation, false, false},

@@ -18,6 +18,7 @@ namespace tamrix {
 inline constexpr int32_t kLittleEndian = 1;
 inline constexpr int32_t kBigEndian = 0;
 
+// The input interface of the stream family.
 class readable_stream {
  public:
   virtual ~readable_stream() = default;
@@ -65,6 +66,7 @@ class readable_stream {
   int32_t byteOrder_ = kLittleEndian;
 };
 
+// The output interface of the stream family.
 class writeable_stream {
  public:
   virtual ~writeable_stream() = default;
@@ -117,6 +119,7 @@ inline constexpr int32_t kSeekFromStart = 0;
 inline constexpr int32_t kSeekFromCurrent = 1;
 inline constexpr int32_t kSeekFromEnd = 2;
 
+// A stream that can be positioned.
 class seekable_stream : public stream_handle {
  public:
   virtual void seek(int64_t position) = 0;
@@ -124,6 +127,7 @@ class seekable_stream : public stream_handle {
   virtual int64_t tell() = 0;
 };
 
+// A positionable stream whose size can be changed.
 class resizeable_stream : public seekable_stream {
  public:
   // The stream becomes at least `length` long and stands at its end.

@@ -15,6 +15,7 @@
 
 namespace tamrix {
 
+// The text value of the side libraries.
 class counted_string : public body_handle {
  public:
   // The empty string; making one cannot fail.

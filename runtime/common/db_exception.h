@@ -31,6 +31,7 @@ inline constexpr char kErrorSeparator = ';';
 // or message carries (any that an argument holds becomes a blank).
 inline constexpr char kWholeTextSeparator = '\x1f';
 
+// The one failure that travels inside the side libraries.
 class db_exception {
  public:
   // A code whose message takes no argument. Making one cannot fail.

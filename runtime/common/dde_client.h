@@ -61,6 +61,7 @@ inline constexpr uint32_t kDdeTextFormat = 1;
 // before the next command arrives.
 inline constexpr int32_t kDdeExecuteSettleMs = 250;
 
+// One DDE conversation with a server.
 struct dde_conversation {
   dde_conversation* next = nullptr;
   // The conversation's handle; 0 once closed.

@@ -36,6 +36,7 @@ class subfile_handle;
 [[nodiscard]] std::FILE* openSharedStreamFile(const counted_string& name, int32_t mode, bool writable,
                                               int32_t wait_milliseconds);
 
+// A file on disk as a stream.
 class file_handle : public resizeable_stream {
  public:
   using io_failed = file_io_failed;

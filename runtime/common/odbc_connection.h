@@ -57,6 +57,7 @@ struct odbc_timestamp {
   uint32_t fraction = 0;  // nanoseconds
 };
 
+// A connection to an ODBC data source.
 struct odbc_connection {
   void* handle = nullptr;
   // The connection string that the driver completed.
@@ -71,6 +72,7 @@ struct odbc_connection {
   ~odbc_connection();
 };
 
+// A statement handle of an ODBC connection.
 struct odbc_statement {
   odbc_connection* connection = nullptr;
   void* handle = nullptr;

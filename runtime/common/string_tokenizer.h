@@ -10,6 +10,7 @@
 
 namespace tamrix {
 
+// The splitter of a text into fields at a delimiter outside double quotes.
 struct string_tokenizer {
   counted_string text;
   counted_string delimiter;

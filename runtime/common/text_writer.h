@@ -10,6 +10,7 @@
 
 namespace tamrix {
 
+// A buffer that texts are appended to and lines read back from.
 struct text_writer {
   // Storage: its length is the capacity; the written text is its first `length` characters.
   counted_string buffer;

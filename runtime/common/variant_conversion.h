@@ -150,6 +150,8 @@ struct variant_column_stats {
   int32_t arrays = 0;
   int32_t total = 0;
   int32_t longest = 0;
+  // A text of the column kept with the number of times it occurs, from
+  // which the column's missing-value marker is told.
   struct kept_string {
     std::u16string text;
     int32_t count = 0;

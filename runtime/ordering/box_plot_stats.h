@@ -18,6 +18,7 @@ struct BoxPlotOptions {
   bool keepOutliers = true;
 };
 
+// The numbers of one box plot.
 struct BPStruct {
   // Every value NA, no count, no name, no outliers.
   void reset();

@@ -11,6 +11,7 @@ namespace tamrix {
 class DblVector;
 class StrnVector;
 
+// A converter of elements between a numeric and a text vector.
 template <typename Target, typename Source>
 class IVectorConverter {
  public:

@@ -54,6 +54,7 @@ struct DateDescriptorRecord {
 // Four 32-bit words that travel exactly as stored, in either byte order.
 using Block16 = std::array<int32_t, 4>;
 
+// The buffer of one record of a workfile file.
 class diskBuffer : public bufferObject {
  public:
   static constexpr int32_t kMaxRecordSize = 200000000;

@@ -50,6 +50,7 @@ class TrailingBytes {
   virtual void fill(int64_t from, int32_t n, uint8_t* out) const = 0;
 };
 
+// A workfile file: a chain of sections of object directories and records.
 class workIOFile {
  public:
   enum OpenMode : int32_t { kRead = 0, kWriteNew = 1, kWriteReplace = 2 };

@@ -24,6 +24,7 @@ namespace tamrix {
 
 inline constexpr int32_t kMaxTokenLength = 2000;
 
+// A command line with a read position.
 class command : public vstring {
  public:
   command() = default;

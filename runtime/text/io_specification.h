@@ -26,6 +26,7 @@ class nobject;
 inline constexpr int32_t kReportReadError = 1;  // error 47
 inline constexpr int32_t kReportEndOfFile = 2;  // error 49 when no line was left
 
+// Where data is read from or written to.
 class IOSpecification {
  public:
   IOSpecification() = default;

@@ -23,6 +23,7 @@ class TextBuffer;
 // Texts of this many characters or more set error 2121 "String too large".
 inline constexpr int32_t kStringTooLarge = 1500000;
 
+// The program's counted string, its text block from the string pool.
 class vstring {
  public:
   vstring() = default;

@@ -14,6 +14,7 @@ namespace tamrix {
 
 class series_list;
 
+// The dependency record of a group.
 class groupDependencySpec : public dependencySpec {
  public:
   // Registers the group's members as sources and marks the record as a

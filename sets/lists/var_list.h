@@ -103,6 +103,8 @@ struct ListMember {
 // the object header) / element size, 0 without a block.
 int32_t storageCapacity(const nobject& o, int32_t elementSize);
 
+// A variable list: the base of groups and the other lists of series and
+// matrices.
 class var_list : public nvMatrix, public VarListLags, public PageValueObject {
  public:
   var_list(int32_t elementKind, int32_t capacity);
@@ -309,6 +311,7 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   std::unique_ptr<ListDisplaySpec> displaySpec_;
 };
 
+// A group: the user-visible list of series, the object GROUP declares.
 class series_list : public var_list {
  public:
   explicit series_list(int32_t capacity);
@@ -386,6 +389,7 @@ class series_list : public var_list {
   int32_t viewClassCode() const override;
 };
 
+// A coefficient list: the coefficient elements a specification names.
 class coef_list : public var_list {
  public:
   explicit coef_list(int32_t capacity);

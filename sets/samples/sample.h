@@ -92,6 +92,7 @@ inline constexpr int32_t kSetProcedure = 220;
 // filling it.
 inline constexpr int32_t kUnfilledPageCount = -9;
 
+// The sample object: a sample range with one inclusion flag per observation.
 class sample : public nobject, public vsample, public SampleObservations {
  public:
   // A frame of `count` observations (below 0: the current page's count; -9:

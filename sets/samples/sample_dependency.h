@@ -13,6 +13,7 @@ namespace tamrix {
 
 class sample;
 
+// The live IF condition of a sample.
 class sampleDepSpec : public RpnDepSpec {
  public:
   sampleDepSpec(sample* owner, const vstring& text, int32_t kind, Page* page);

@@ -424,7 +424,7 @@ TEST_F(SpecText, ItemForms) {
       {"D(Y,2)", false, true, 1, false, {"D(Y,2)"}, {0}, 0},  // a call with two arguments is an expression
       {"NOPE", false, true, 0, false, {}, {}, 6},
       {"NOPE", true, true, 0, false, {"NOPE"}, {0}, 0},
-      {"DB::X", false, true, 1, false, {}, {}, 182},
+      {"DB::X", false, true, 1, false, {}, {}, 801},  // the search order names no database DB
       {"Z*", false, true, 0, true, {"Z"}, {0}, 0},
       {"X(-1)", false, true, 0, false, {"X(-1)"}, {-1}, 0},
   };

@@ -9,6 +9,7 @@
 
 namespace tamrix {
 
+// An array of complex numbers held as pairs in a dblArray.
 class complexArray : public dblArray {
  public:
   complexArray() = default;

@@ -16,6 +16,7 @@ namespace tamrix {
 inline constexpr int32_t kFirstWeights = 1;
 inline constexpr int32_t kSecondWeights = 2;
 
+// The variance and frequency weight vectors an estimator reads.
 class stat_weights {
  public:
   // Views of the given vectors (null: none). The first weights are used only

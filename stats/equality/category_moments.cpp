@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
@@ -160,7 +161,7 @@ void CategoryMoments::accumulateColumns(std::span<const std::vector<double>> col
   reset();
   resize(static_cast<int32_t>(columns.size()));
   if (kind != kColumnValues && kind != kColumnDevFromMean && kind != kColumnDevFromMedian) {
-    threadErrorSet(kCategoryInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   double weightedSum = 0;

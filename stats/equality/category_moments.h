@@ -26,7 +26,6 @@ namespace tamrix {
 // Error 29: a fill found no observation at all.
 inline constexpr int32_t kCategoryNoObservations = 29;
 // Error 500: a column fill of an unknown kind.
-inline constexpr int32_t kCategoryInternalError = 500;
 
 // What a column fill accumulates of each column.
 enum CategoryColumnKind : int32_t {

@@ -32,6 +32,7 @@ class DistHandler;
 class SampleObservations;
 struct EdfResult;
 
+// The base of the distribution-fitting family.
 class basic_dist {
  public:
   static constexpr int32_t kOutputLineCapacity = 10;

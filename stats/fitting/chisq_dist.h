@@ -11,6 +11,7 @@
 
 namespace tamrix {
 
+// The chi-square distribution of the fitting family.
 class chisq_dist : public basic_dist {
  public:
   double nu = 0.0;

@@ -12,6 +12,7 @@
 
 namespace tamrix {
 
+// The base of the fitting distributions with a location and a scale.
 class location_scale_base_dist : public basic_dist {
  public:
   double location = 0.0;

@@ -13,6 +13,7 @@
 
 namespace tamrix {
 
+// The normal distribution of the fitting family.
 class normal_dist : public location_scale_dist {
  public:
   normal_dist(double mu, double sigma) : location_scale_dist(mu, sigma) {}
@@ -49,6 +50,7 @@ class normal_dist : public location_scale_dist {
   void lillieforsBounds(EdfResult& result) const;
 };
 
+// The logistic distribution of the fitting family.
 class logistic_dist : public location_scale_dist {
  public:
   logistic_dist(double mu, double s) : location_scale_dist(mu, s) {}
@@ -78,6 +80,7 @@ class logistic_dist : public location_scale_dist {
   void edfTableBounds(int32_t statistic, EdfResult& result) const;
 };
 
+// The exponential distribution of the fitting family.
 class exponential_dist : public location_scale_dist {
  public:
   exponential_dist(double a, double mu) : location_scale_dist(a, mu) {}
@@ -111,6 +114,7 @@ class exponential_dist : public location_scale_dist {
   [[nodiscard]] double thresholdBelow(double x) const;
 };
 
+// The base of the two extreme value distributions of the fitting family.
 class extreme_dist : public location_scale_dist {
  public:
   using location_scale_dist::location_scale_dist;
@@ -142,6 +146,7 @@ class extreme_dist : public location_scale_dist {
   [[nodiscard]] virtual double logDensitySlopeDerivative(double z) const = 0;
 };
 
+// The extreme value distribution of the minimum.
 class extreme_min_dist : public extreme_dist {
  public:
   extreme_min_dist(double m, double s) : extreme_dist(m, s) {}
@@ -160,6 +165,7 @@ class extreme_min_dist : public extreme_dist {
   double logDensitySlopeDerivative(double z) const override;
 };
 
+// The extreme value distribution of the maximum.
 class extreme_max_dist : public extreme_dist {
  public:
   extreme_max_dist(double m, double s) : extreme_dist(m, s) {}

@@ -12,6 +12,7 @@
 
 namespace tamrix {
 
+// The Pareto distribution of the fitting family.
 class pareto_dist : public basic_dist {
  public:
   double k = 0.0;

@@ -16,6 +16,8 @@
 
 namespace tamrix {
 
+// The base of the fitting distributions with a shape besides a location and a
+// scale.
 class location_shape_base_dist : public location_scale_base_dist {
  public:
   double shape = 0.0;
@@ -72,6 +74,7 @@ class location_shape_base_dist : public location_scale_base_dist {
   void fitWithDriver(const DblVector& data, const IntVector& index, uint32_t allowedMasks);
 };
 
+// The Weibull distribution of the fitting family.
 class weibull_dist : public location_shape_base_dist {
  public:
   weibull_dist(double m, double s, double a, int32_t tag = 0) : location_shape_base_dist(m, s, a, tag) {}
@@ -97,6 +100,7 @@ class weibull_dist : public location_shape_base_dist {
   void edfTest(EdfResult& result, const DblVector& data, const IntVector& sortedIndex) override;
 };
 
+// The gamma distribution of the fitting family.
 class gamma_dist : public location_shape_base_dist {
  public:
   gamma_dist(double m, double s, double r, int32_t tag = 0) : location_shape_base_dist(m, s, r, tag) {}
@@ -120,6 +124,7 @@ class gamma_dist : public location_shape_base_dist {
   void edfProbabilities(EdfResult& result) override;
 };
 
+// The scaled and shifted Student t distribution of the fitting family.
 class shiftedt_dist : public location_shape_base_dist {
  public:
   shiftedt_dist(double mu, double sigma, double v, int32_t tag = 0)

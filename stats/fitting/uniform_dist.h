@@ -12,6 +12,7 @@
 
 namespace tamrix {
 
+// The uniform distribution of the fitting family.
 class uniform_dist : public basic_dist {
  public:
   double lower = 0.0;

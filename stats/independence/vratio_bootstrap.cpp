@@ -8,6 +8,7 @@
 #include "kernels/blas/lapack.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/thread_error.h"
@@ -185,7 +186,7 @@ void drawMultipliers(std::vector<double>& out, int32_t distribution, RndGen& gen
     case vrdist::kNormal:
       for (double& v : out) v = generator.nextNormal();
       return;
-    default: threadErrorSet(kVrInternalError);
+    default: threadErrorSet(errorcode::kInternal);
   }
 }
 
@@ -261,7 +262,7 @@ void rankTransform(std::vector<double>& values, std::vector<int32_t>& samplePosi
   std::erase_if(used, [&](int32_t p) { return !available(innovations[size_t(p)]); });
   if (used.empty()) return;
   if (rankFunction == nullptr) {
-    threadErrorSet(kVrInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   std::vector<double> picked;
@@ -288,11 +289,11 @@ void bootstrapProbabilities(VratioResult& result, int32_t computation, int32_t m
                             const VrBootstrapRun& run, std::vector<double>& replicationMatrix) {
   if (threadErrorPending()) return;
   if (method != vrprob::kWildBootstrap && method != vrprob::kPermutation) {
-    threadErrorSet(kVrInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   if (run.generator == nullptr || run.replications <= 0) {
-    threadErrorSet(kVrInternalError);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const std::vector<double> observed = result.statisticVector(computation);

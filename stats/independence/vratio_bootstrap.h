@@ -46,7 +46,6 @@ inline constexpr int32_t kShuffled = 4;
 }  // namespace vrties
 
 // The error of an unknown multiplier distribution or bootstrap method.
-inline constexpr int32_t kVrInternalError = 500;
 
 // Ranks from 1 of values (none missing) under a tie rule, and the tie
 // correction sum of t^3 - t over the runs of ties; false with an error

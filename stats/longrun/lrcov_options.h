@@ -38,6 +38,7 @@ struct LagSelectionOutputs {
   DblVector* criteria = nullptr;
 };
 
+// The centring and prewhitening choice of a long-run covariance.
 class LRCovOptions {
  public:
   int32_t constant = 1;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "import/foreign_data_writer.h"
+#include "import/services/foreign_data_writer.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/modal_dialog.h"

@@ -63,6 +63,7 @@ int32_t linkRefreshDepth();
 // "SMPL=...", "QUANT=0.1"); unknown options are left alone.
 LinkOptions linkOptionsFrom(std::span<const vstring> options);
 
+// The link series: values from a series of another page.
 class seriesLink : public seriesAlpha {
  public:
   // The defaults on the active page: a date link with nothing named yet,

@@ -65,6 +65,7 @@ inline constexpr int32_t kFilter = 17;
 inline constexpr int32_t kPaste = 27;
 }  // namespace workbookview
 
+// The workfile as the user sees it: an ordered list of pages, one active.
 class workbook : public workfile {
  public:
   // A workbook with the page as its first (null: none). It is listed among

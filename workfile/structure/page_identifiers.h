@@ -32,6 +32,7 @@ inline constexpr int32_t kOwnedSeries = 1;
 inline constexpr int32_t kDateIdentifier = 2;
 }  // namespace idflag
 
+// The identifier part of a page structure.
 class WFIrregular : public object, public IPanelStructure {
  public:
   explicit WFIrregular(WFStructure* structure);

@@ -32,6 +32,7 @@ class vstring;
 class nobject;
 class StructureSnapshot;
 
+// The structure of a page: dated, undated or indexed by identifiers.
 class WFStructure : public object, public DateStructure {
  public:
   // The structure of the page's range; regular, no identifiers.

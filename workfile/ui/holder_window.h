@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "objects/ui/list_layout.h"
+#include "gui/layout/list_layout.h"
 
 namespace tamrix {
 

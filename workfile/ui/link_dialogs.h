@@ -39,6 +39,7 @@ class LinkManageDialog final : public gui::DialogWindow {
   LinkManageOptions& options_;
 };
 
+// The "Link Management" dialog ("LINK_MANAGE").
 class WFUnlinkDialog final : public gui::DialogWindow {
  public:
   WFUnlinkDialog(UnlinkRequest& request, QWidget* owner);

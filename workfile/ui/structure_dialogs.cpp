@@ -15,6 +15,7 @@
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/settings/settings.h"
 #include "workfile/pages/page_create.h"
+#include "workfile/pages/page_create_by_id.h"
 #include "workfile/pages/page_struct.h"
 
 namespace tamrix {
@@ -122,6 +123,86 @@ constexpr ControlTemplate kCreateControls[] = {
 constexpr DialogTemplate kCreateTemplate{d::kCreateTemplate, "Workfile Create", {294, 182}, "MS Shell Dlg", 8,
                                          kCreateControls};
 const gui::DialogTemplateRegistration kCreateRegistered{kCreateTemplate};
+
+// The page-create-by-identifiers dialog. Its five field rows (identifiers,
+// date identifier, second identifiers, pages, second page) are places the
+// method's visible fields fill from the top.
+namespace ic = idcreatedlg;
+constexpr ControlTemplate kIndexCreateControls[] = {
+    {-1, ControlKind::Static, "Method:", {7, 9, 40, 8}},
+    {ic::kMethod, ControlKind::ComboBox, "", {50, 7, 200, 12}},
+    {ic::kIdSeriesLabel, ControlKind::Static, "Cross ID series:", {7, 29, 70, 8}},
+    {ic::kIdSeries, ControlKind::Edit, "", {80, 27, 170, 12}},
+    {ic::kDateIdLabel, ControlKind::Static, "Date ID series:", {7, 45, 70, 8}},
+    {ic::kDateId, ControlKind::Edit, "", {80, 43, 170, 12}},
+    {ic::kIdSeries2Label, ControlKind::Static, "ID2 series:", {7, 61, 70, 8}, gui::kHidden},
+    {ic::kIdSeries2, ControlKind::Edit, "", {80, 59, 170, 12}, gui::kHidden},
+    {ic::kPagesLabel, ControlKind::Static, "ID page:", {7, 77, 70, 8}},
+    {ic::kPages, ControlKind::Edit, "", {80, 75, 170, 12}},
+    {ic::kPage2Label, ControlKind::Static, "ID2 page:", {7, 93, 70, 8}, gui::kHidden},
+    {ic::kPage2, ControlKind::Edit, "", {80, 91, 170, 12}, gui::kHidden},
+    {ic::kFrequencyLabel, ControlKind::Static, "Freq:", {7, 113, 30, 8}, gui::kHidden},
+    {ic::kFrequency, ControlKind::ComboBox, "", {40, 111, 110, 12}, gui::kHidden},
+    {d::kMultiYear, ControlKind::ComboBox, "", {155, 111, 60, 12}, gui::kHidden},
+    {d::kIntraday, ControlKind::ComboBox, "", {155, 111, 60, 12}, gui::kHidden},
+    {ic::kDaysLabel, ControlKind::Static, "Days:", {7, 129, 30, 8}, gui::kHidden},
+    {d::kFirstDay, ControlKind::ComboBox, "", {40, 127, 50, 12}, gui::kHidden},
+    {ic::kDaysThrough, ControlKind::Static, "through", {95, 129, 30, 8}, gui::kHidden},
+    {d::kLastDay, ControlKind::ComboBox, "", {128, 127, 50, 12}, gui::kHidden},
+    {ic::kTimeLabel, ControlKind::Static, "Time:", {7, 145, 30, 8}, gui::kHidden},
+    {d::kStartTime, ControlKind::Edit, "", {40, 143, 50, 12}, gui::kHidden},
+    {ic::kTimeThrough, ControlKind::Static, "through", {95, 145, 30, 8}, gui::kHidden},
+    {d::kEndTime, ControlKind::Edit, "", {128, 143, 50, 12}, gui::kHidden},
+    {ic::kStartLabel, ControlKind::Static, "Start date:", {7, 161, 40, 8}, gui::kHidden},
+    {ic::kRangeStart, ControlKind::Edit, "", {50, 159, 70, 12}, gui::kHidden},
+    {ic::kEndLabel, ControlKind::Static, "End date:", {130, 161, 40, 8}, gui::kHidden},
+    {ic::kRangeEnd, ControlKind::Edit, "", {173, 159, 70, 12}, gui::kHidden},
+    {-1, ControlKind::GroupBox, "Sample", {7, 178, 243, 28}},
+    {ic::kSample, ControlKind::Edit, "", {14, 189, 229, 12}},
+    {-1, ControlKind::GroupBox, "Names (optional)", {7, 210, 243, 44}},
+    {-1, ControlKind::Static, "WF:", {14, 223, 30, 8}},
+    {d::kWorkfileName, ControlKind::Edit, "", {47, 221, 196, 12}},
+    {-1, ControlKind::Static, "Page:", {14, 239, 30, 8}},
+    {d::kPageName, ControlKind::Edit, "", {47, 237, 196, 12}},
+    {1, ControlKind::DefaultButton, "OK", {144, 262, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {200, 262, 50, 14}},
+};
+constexpr DialogTemplate kIndexCreateTemplate{ic::kTemplate, "Workfile Page Create by ID", {257, 282},
+                                              "MS Shell Dlg", 8, kIndexCreateControls};
+const gui::DialogTemplateRegistration kIndexCreateRegistered{kIndexCreateTemplate};
+
+constexpr const char* kIdMethodNames[] = {
+    "Unique values of ID series from one page",          "Union of common ID series from multiple pages",
+    "Intersection of common ID series from multiple pages", "Cross of two non-date ID series",
+    "Cross of one date and one non-date ID series",      "Cross of ID series with a date range"};
+
+// One visible field row of a method: its label, its text there, its edit.
+struct IdFieldRow {
+  int32_t label;
+  const char* text;
+  int32_t edit;
+};
+
+std::vector<IdFieldRow> idFieldRows(int32_t method) {
+  switch (method) {
+    case idmethod::kCross:
+      return {{ic::kDateIdLabel, "ID1 series:", ic::kIdSeries},
+              {ic::kIdSeries2Label, "ID2 series:", ic::kIdSeries2},
+              {ic::kPagesLabel, "ID1 page:", ic::kPages},
+              {ic::kPage2Label, "ID2 page:", ic::kPage2}};
+    case idmethod::kDateCross:
+      return {{ic::kDateIdLabel, "Cross ID series:", ic::kIdSeries},
+              {ic::kIdSeries2Label, "Date ID series:", ic::kIdSeries2},
+              {ic::kPagesLabel, "Cross page:", ic::kPages},
+              {ic::kPage2Label, "Date page:", ic::kPage2}};
+    case idmethod::kRangeCross:
+      return {{ic::kDateIdLabel, "ID series:", ic::kIdSeries}, {ic::kPagesLabel, "ID page:", ic::kPages}};
+    default:
+      return {{ic::kIdSeriesLabel, "Cross ID series:", ic::kIdSeries},
+              {ic::kDateIdLabel, "Date ID series:", ic::kDateId},
+              {ic::kPagesLabel, method == idmethod::kUnique ? "ID page:" : "Multiple pages:", ic::kPages}};
+  }
+}
 
 QComboBox* comboOf(const gui::DialogWindow& dialog, int32_t id) { return qobject_cast<QComboBox*>(dialog.item(id)); }
 
@@ -418,10 +499,104 @@ void WFCreateDialog::layOut() {
   showFrequencyExtras(*this, dated, frequencyIndex);
 }
 
+WFIndexCreateDialog::WFIndexCreateDialog(PageCreateRequest& request, QWidget* owner)
+    : DialogWindow(ic::kTemplate, owner), request_(request) {}
+
+void WFIndexCreateDialog::onInitialise() {
+  filling_ = true;
+  if (QComboBox* methods = comboOf(*this, ic::kMethod))
+    for (const char* name : kIdMethodNames) methods->addItem(ui::qt::toQString(name));
+  const auto fill = [this](int32_t id, std::span<const char* const> names) {
+    if (QComboBox* combo = comboOf(*this, id)) {
+      combo->clear();
+      for (const char* name : names) combo->addItem(ui::qt::toQString(name));
+    }
+  };
+  fill(ic::kFrequency, pageCreateFrequencyNames());
+  fill(d::kMultiYear, pageCreateMultiYearNames());
+  fill(d::kIntraday, pageCreateIntradayNames());
+  fill(d::kFirstDay, pageCreateWeekdayNames());
+  fill(d::kLastDay, pageCreateWeekdayNames());
+  (void)exchangeData(false);
+  filling_ = false;
+  onPicked(*this, ic::kMethod, [this](int) {
+    if (!filling_) layOut();
+  });
+  onPicked(*this, ic::kFrequency, [this](int) {
+    if (!filling_) layOut();
+  });
+  layOut();
+}
+
+bool WFIndexCreateDialog::exchangeData(bool save) {
+  gui::TemplateControls& c = controls();
+  PageCreateRequest& r = request_;
+  c.exchangeListIndex(save, ic::kMethod, r.method);
+  c.exchangeLimitedText(save, ic::kIdSeries, r.idSeries, 256);
+  c.exchangeLimitedText(save, ic::kDateId, r.dateId, 128);
+  c.exchangeLimitedText(save, ic::kIdSeries2, r.idSeries2, 128);
+  c.exchangeLimitedText(save, ic::kPages, r.pages, 256);
+  c.exchangeLimitedText(save, ic::kPage2, r.page2, 32);
+  c.exchangeListIndex(save, ic::kFrequency, r.freqIndex);
+  c.exchangeListIndex(save, d::kMultiYear, r.multiYearIndex);
+  c.exchangeListIndex(save, d::kIntraday, r.intradayIndex);
+  c.exchangeListIndex(save, d::kFirstDay, r.dayFrom);
+  c.exchangeListIndex(save, d::kLastDay, r.dayTo);
+  c.exchangeLimitedText(save, d::kStartTime, r.timeFrom, kTimeWidth);
+  c.exchangeLimitedText(save, d::kEndTime, r.timeTo, kTimeWidth);
+  c.exchangeLimitedText(save, ic::kRangeStart, r.rangeStart, 32);
+  c.exchangeLimitedText(save, ic::kRangeEnd, r.rangeEnd, 32);
+  c.exchangeLimitedText(save, ic::kSample, r.sample, 2048);
+  c.exchangeLimitedText(save, d::kWorkfileName, r.workfileName, kWorkfileNameWidth);
+  c.exchangeLimitedText(save, d::kPageName, r.pageName, kPageNameWidth);
+  return true;
+}
+
+void WFIndexCreateDialog::layOut() {
+  constexpr int32_t kLabels[] = {ic::kIdSeriesLabel, ic::kDateIdLabel, ic::kIdSeries2Label, ic::kPagesLabel,
+                                 ic::kPage2Label};
+  constexpr int32_t kEdits[] = {ic::kIdSeries, ic::kDateId, ic::kIdSeries2, ic::kPages, ic::kPage2};
+  if (labelRows_.empty()) {
+    for (size_t i = 0; i < std::size(kLabels); ++i) {
+      labelRows_.push_back(item(kLabels[i]) != nullptr ? item(kLabels[i])->geometry() : QRect());
+      editRows_.push_back(item(kEdits[i]) != nullptr ? item(kEdits[i])->geometry() : QRect());
+    }
+  }
+  const int32_t method = std::max(comboIndex(*this, ic::kMethod), 0);
+  for (size_t i = 0; i < std::size(kLabels); ++i) {
+    showItem(kLabels[i], false);
+    showItem(kEdits[i], false);
+  }
+  // The method's fields take the rows from the top, each label beside its edit.
+  const std::vector<IdFieldRow> rows = idFieldRows(method);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (QWidget* label = item(rows[i].label)) label->setGeometry(labelRows_[i]);
+    if (QWidget* edit = item(rows[i].edit)) edit->setGeometry(editRows_[i]);
+    setItemText(rows[i].label, rows[i].text);
+    showItem(rows[i].label, true);
+    showItem(rows[i].edit, true);
+  }
+  const bool range = method == idmethod::kRangeCross;
+  for (const int32_t id : {ic::kFrequencyLabel, ic::kFrequency, ic::kStartLabel, ic::kRangeStart, ic::kEndLabel,
+                           ic::kRangeEnd})
+    showItem(id, range);
+  const int32_t frequency = comboIndex(*this, ic::kFrequency);
+  const bool week = range && frequency == kCustomWeekIndex;
+  const bool intraday = range && frequency == kIntradayIndex;
+  showItem(d::kMultiYear, range && frequency == kMultiYearIndex);
+  showItem(d::kIntraday, intraday);
+  for (const int32_t id : {ic::kDaysLabel, d::kFirstDay, ic::kDaysThrough, d::kLastDay}) showItem(id, week || intraday);
+  for (const int32_t id : {ic::kTimeLabel, d::kStartTime, ic::kTimeThrough, d::kEndTime}) showItem(id, intraday);
+}
+
 void installStructureDialogs() {
   (void)kStructRegistered;
   (void)kImportStructRegistered;
   (void)kCreateRegistered;
+  (void)kIndexCreateRegistered;
+  (void)installPageCreateByIdDialog([](PageCreateRequest& request) {
+    return gui::runModalDialog(std::make_unique<WFIndexCreateDialog>(request, nullptr)) == ui::kAnswerOk;
+  });
   (void)installPageStructDialog([](StructDialogData& data) {
     return gui::runModalDialog(std::make_unique<WFStructDialog>(data, nullptr)) == ui::kAnswerOk;
   });

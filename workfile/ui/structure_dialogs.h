@@ -3,8 +3,9 @@
 // "WF_STRUCT_COMB2") and the workfile creation dialog ("WF_STRUCT_CREATE")
 // over their records: which controls a structure type and frequency show,
 // the start and end texts across a change of frequency, and the balance
-// boxes' wording. installStructureDialogs makes PAGESTRUCT, WFCREATE and
-// PAGECREATE ask them.
+// boxes' wording; and the page-create-by-identifiers dialog
+// ("WF_INDEX_CREATE") over its request. installStructureDialogs makes
+// PAGESTRUCT, WFCREATE and PAGECREATE ask them.
 
 #include <QRect>
 #include <cstdint>
@@ -64,6 +65,34 @@ inline constexpr int32_t kPageName = 1268;
 inline constexpr int32_t kWorkfileName = 1269;
 }  // namespace structdlg
 
+namespace idcreatedlg {
+inline constexpr std::string_view kTemplate = "WF_INDEX_CREATE";
+inline constexpr int32_t kMethod = 6170;
+inline constexpr int32_t kDateId = 6171;
+inline constexpr int32_t kIdSeries = 6172;
+inline constexpr int32_t kIdSeries2 = 6173;
+inline constexpr int32_t kPages = 6174;
+inline constexpr int32_t kPage2 = 6175;
+inline constexpr int32_t kRangeStart = 6176;
+inline constexpr int32_t kRangeEnd = 6177;
+inline constexpr int32_t kIdSeriesLabel = 6179;
+inline constexpr int32_t kDateIdLabel = 6180;
+inline constexpr int32_t kPagesLabel = 6181;
+inline constexpr int32_t kIdSeries2Label = 6183;
+inline constexpr int32_t kPage2Label = 6184;
+inline constexpr int32_t kFrequency = 6035;
+inline constexpr int32_t kSample = 6044;
+// The labels of the date-range controls, shown with them.
+inline constexpr int32_t kFrequencyLabel = 6185;
+inline constexpr int32_t kStartLabel = 6186;
+inline constexpr int32_t kEndLabel = 6187;
+inline constexpr int32_t kDaysLabel = 6188;
+inline constexpr int32_t kDaysThrough = 6189;
+inline constexpr int32_t kTimeLabel = 6190;
+inline constexpr int32_t kTimeThrough = 6191;
+}  // namespace idcreatedlg
+
+// The workfile structure dialog ("WF_STRUCT_COMB1").
 class WFStructDialog : public gui::DialogWindow {
  public:
   // `observer` hears of every change the user makes (the import dialog).
@@ -92,6 +121,7 @@ class WFStructDialog : public gui::DialogWindow {
   std::vector<QRect> windowBoxPlaces_;  // the range box and its fields as the template puts them
 };
 
+// The workfile creation dialog ("WF_STRUCT_CREATE").
 class WFCreateDialog : public gui::DialogWindow {
  public:
   WFCreateDialog(CreateDialogData& data, QWidget* owner, std::string_view templateName = structdlg::kCreateTemplate);
@@ -108,6 +138,27 @@ class WFCreateDialog : public gui::DialogWindow {
   int32_t openingIndex_;
   RememberedDate start_, end_;
   bool filling_ = false;
+};
+
+class PageCreateRequest;
+
+// The page-create-by-identifiers dialog: the method chooses which
+// identifier and page fields show, under which labels, lined up from the
+// top; the date-range method adds the frequency and its choices.
+class WFIndexCreateDialog : public gui::DialogWindow {
+ public:
+  WFIndexCreateDialog(PageCreateRequest& request, QWidget* owner);
+
+ protected:
+  void onInitialise() override;
+  bool exchangeData(bool save) override;
+
+ private:
+  void layOut();
+
+  PageCreateRequest& request_;
+  bool filling_ = false;
+  std::vector<QRect> labelRows_, editRows_;  // the field rows as the template puts them
 };
 
 void installStructureDialogs();

@@ -96,6 +96,7 @@ class TObHolderSub : public TListSubWindow {
 
 class TWFWindowSub;
 
+// The window of a workfile.
 class TWFWindow : public TOHWindow {
  public:
   explicit TWFWindow(workbook& book);
@@ -149,6 +150,7 @@ class TWFWindow : public TOHWindow {
   bool saveAs_ = false;
 };
 
+// The pane of a workfile window: the objects of the active page.
 class TWFWindowSub : public TObHolderSub {
  public:
   TWFWindowSub(TWFWindow* window, workbook& book);

@@ -10,6 +10,7 @@ namespace tamrix {
 
 class FactorAnalysis;
 
+// The window of a factor object.
 class TFactAnalysisWindow final : public gui::TNOBWindow {
  public:
   TFactAnalysisWindow(FactorAnalysis& object, workbook* book);

@@ -37,6 +37,7 @@
 #include "app/startup/engine_services.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_list_dialog.h"
+#include "app/ui/global_options_sheet.h"
 #include "app/shell/help_folder.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
@@ -65,6 +66,7 @@
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
+#include "gui/windows/open_workfile_windows.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
@@ -1702,6 +1704,76 @@ TEST_F(MainFrameTest, GraphicsDefaultsOpensTheDefaultsSheet) {
   EXPECT_TRUE(dialogs.unexpected().empty());
   EXPECT_EQ(dialogs.pending(), 0u);
   EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// "General Options..." opens the options sheet; Cancel writes nothing.
+TEST_F(MainFrameTest, GeneralOptionsOpensTheOptionsSheet) {
+  const auto folder = testing::freshTestPath("general_options_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"GLOBAL_SHEET", {}, 2, [](gui::ModalWindow& sheet) {
+                    EXPECT_EQ(sheet.windowTitle().toStdString(), "General Options");
+                  }});
+  frame_->onCommand(234);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "Tamrix32.ini"));
+}
+
+// Unticking "Display button bars" takes the bar off the open windows at once.
+TEST_F(MainFrameTest, ButtonBarsOffInTheOptionsSheetLeaveTheOpenWindows) {
+  const auto folder = testing::freshTestPath("button_bar_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().defaultDataFolder = globalSettings().tempFolder = globalSettings().databaseIniFolder =
+      folder.string();
+  globalSettings().buttonBar = 1;
+  executeCommandText("wfcreate(wf=bars) u 5", true);
+  executeCommandText("series x = @trend", true);
+  executeCommandText("show x", true);
+  gui::TBaseWindow* window = nullptr;
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    if (w->namedObject() != nullptr && w->namedObject()->typeCode() == typecode::kSeries) window = w;
+  }
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->strip(), nullptr);
+  lastGlobalOptionsPosition().clear();  // opens on "Appearance"
+  gui::ScriptedDialogs dialogs;
+  dialogs.expect({"GLOBAL_SHEET", {{globalopt::kButtonBars, "0"}}, 1});
+  frame_->onCommand(234);
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  EXPECT_EQ(window->strip(), nullptr);
+  EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kButtonBar, -1), 0);
+}
+
+// Turning the start-up check on asks first when the program folder cannot
+// be written (here: it is gone); No leaves the check off, and once it is
+// on, asking again changes nothing.
+TEST_F(MainFrameTest, CheckingAtStartUpAsksWhenTheProgramFolderCannotBeWritten) {
+  const auto folder = testing::freshTestPath("update_check_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().programFolder = (folder / "no such folder").string();
+  globalSettings().updateDays = 0;
+  const auto updateDays = [] {
+    return SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1);
+  };
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
+  frame_->onCommand(305);
+  ASSERT_FALSE(ui_->shownMessages().empty());
+  EXPECT_NE(ui_->shownMessages().back().text.find("Proceed with turning on Check updates?"), std::string::npos);
+  EXPECT_EQ(updateDays(), -1);
+  EXPECT_FALSE(frame_->commandState(305)->checked);
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  frame_->onCommand(305);
+  EXPECT_EQ(updateDays(), 1);
+  const size_t shown = ui_->shownMessages().size();
+  frame_->onCommand(305);
+  EXPECT_EQ(ui_->shownMessages().size(), shown);
+  frame_->onCommand(306);
+  EXPECT_EQ(updateDays(), 0);
+  EXPECT_TRUE(ui_->unexpectedMessages().empty());
 }
 
 TEST_F(MainFrameTest, TheAboutBoxSwapsVersionAndCreditsAndFollowsTheScreen) {

@@ -23,6 +23,7 @@ inline constexpr int32_t kGraphView = 52;
 // The view code a refresh shows again for the series' current view code.
 int32_t seriesRefreshViewCode(int32_t code);
 
+// The window of a series.
 class TSeriesWindow final : public gui::TNOBWindow, public gui::PageChangeFollower {
  public:
   TSeriesWindow(series& s, workbook* book);

@@ -8,6 +8,7 @@ namespace tamrix {
 
 class ValMap;
 
+// The window of a value map.
 class TValMapWindow final : public gui::TNOBWindow {
  public:
   TValMapWindow(ValMap& map, workbook* book);

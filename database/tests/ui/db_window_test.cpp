@@ -28,7 +28,7 @@
 #include "database/tests/ui/db_window_fixture.h"
 #include "database/ui/holder_clipboard.h"
 #include "gui/look/shared_resources.h"
-#include "import/ole_data_object.h"
+#include "import/services/ole_data_object.h"
 #include "gui/menus/menu_table.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui_port.h"

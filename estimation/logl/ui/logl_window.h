@@ -12,6 +12,7 @@ namespace tamrix {
 
 class MLEobject;
 
+// The window of a likelihood object.
 class TLogLWindow final : public TSpecificationObjectWindow {
  public:
   TLogLWindow(MLEobject& object, workbook* book);

@@ -17,6 +17,7 @@ class Pool;
 // went into the pool, 0 after Cancel (the pool unchanged).
 int32_t runPoolEstimationDialog(Pool& pool, QWidget* owner);
 
+// The window of a pool.
 class TPoolWindow final : public gui::TNOBWindow {
  public:
   TPoolWindow(Pool& pool, workbook* book);

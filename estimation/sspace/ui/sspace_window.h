@@ -13,6 +13,7 @@ namespace tamrix {
 
 class StateSpace;
 
+// The window of a state-space object.
 class TStateSpaceWindow final : public TSpecificationObjectWindow {
  public:
   TStateSpaceWindow(StateSpace& object, workbook* book);

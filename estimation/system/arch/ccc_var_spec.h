@@ -50,6 +50,7 @@ struct CccTermSet {
   [[nodiscard]] static bool hasLag(const BitVector& lags, int32_t k);
 };
 
+// The constant conditional correlation model of a System's multivariate ARCH.
 class MVArchVarSpecCCC final : public MVArchVarSpec {
  public:
   MVArchVarSpecCCC();

@@ -26,6 +26,7 @@ namespace tamrix {
 
 class series_list;
 
+// The diagonal VECH model of a System's multivariate ARCH.
 class MVArchVarSpecDiagVech2 final : public MVArchVarSpec {
  public:
   MVArchVarSpecDiagVech2();

@@ -63,6 +63,8 @@ inline constexpr int32_t kArchBekkTarget = 1433;
 inline constexpr int32_t kArchNotAMember = 1438;
 inline constexpr int32_t kArchInternalError = errorcode::kInternal;
 
+// The base of the conditional covariance models of a System's multivariate
+// ARCH.
 class MVArchVarSpec {
  public:
   MVArchVarSpec();

@@ -13,6 +13,7 @@ namespace tamrix {
 
 class System;
 
+// The window of a System.
 class TSystemWindow final : public gui::TNOBWindow {
  public:
   TSystemWindow(System& system, workbook* book);

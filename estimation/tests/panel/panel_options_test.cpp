@@ -14,6 +14,7 @@
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
@@ -335,13 +336,13 @@ TEST_F(PanelOptions, DerivedCodes) {
 
   t.crossSectionEffects = tscx::kFirstDifferences;
   EXPECT_EQ(t.effectsCombination(), 0);
-  EXPECT_EQ(currentThreadErrorCode(), tscx::kIllegalSpecificationError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalSpecification);
   EXPECT_EQ(pendingMessage(), "Illegal specification for effects");
   threadErrorClear();
   t.crossSectionEffects = 7;
   t.periodEffects = 0;
   EXPECT_EQ(t.effectsCombination(), 0);
-  EXPECT_EQ(currentThreadErrorCode(), tscx::kInternalError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternal);
 }
 
 TEST_F(PanelOptions, AnEmptyCoefficientNameIsAskedFor) {
@@ -393,7 +394,7 @@ TEST_F(PanelOptions, SettingsFollowTheKindAndTheOptions) {
   EXPECT_EQ(TsCxEqSettings::coefCovarianceName(7), "Period weights (PCSE)");
   EXPECT_EQ(TsCxEqSettings::gmmWeightingName(8), "Difference specification");
   EXPECT_EQ(TsCxEqSettings::gmmWeightingName(10), "");
-  EXPECT_EQ(currentThreadErrorCode(), tscx::kInternalError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternal);
   threadErrorClear();
 
   // The pool data's shape: 3 members over 5 periods, unbalanced.

@@ -7,6 +7,7 @@
 
 #include "estimation/system/sys_make_options.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -104,7 +105,7 @@ TEST_F(MakeOptionsTest, ResidualValuesTooLongAreRefused) {
     o.initForMake();
     const std::vector<vstring> words = wordsOf({c.word});
     EXPECT_FALSE(o.parseOptions(words, true));
-    EXPECT_EQ(currentThreadErrorCode(), kOptionTooLongError);
+    EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalSpecification);
     EXPECT_EQ(o.baseName, "RESID");
     EXPECT_TRUE(o.lagText.empty() && o.lagText2.empty());
     threadErrorClear();
@@ -172,11 +173,11 @@ TEST_F(MakeOptionsTest, GarchContextVariablesAndWidths) {
   ASSERT_TRUE(o.setVariables("Y1"));
   EXPECT_EQ(o.variablesText, "Y1");
   EXPECT_FALSE(o.parseOptions(wordsOf({"NAME=" + std::string(50, 'G')})));
-  EXPECT_EQ(currentThreadErrorCode(), kOptionTooLongError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalSpecification);
   threadErrorClear();
   EXPECT_EQ(o.baseName, "GARCH_");
   EXPECT_FALSE(o.setContext(std::string(256, '1'), 2, "", vstring("SYS")));
-  EXPECT_EQ(currentThreadErrorCode(), kOptionTooLongError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalSpecification);
   threadErrorClear();
   EXPECT_EQ(o.sampleText, "1990q3 2000q4");
 }

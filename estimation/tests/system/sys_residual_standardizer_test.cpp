@@ -10,6 +10,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "estimation/system/sys_residual_standardizer.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -77,7 +78,7 @@ TEST_F(ResidualStandardizerTest, NotPositiveDefiniteIsAnInternalError) {
     SCOPED_TRACE(kind);
     ResidualStandardizer z;
     EXPECT_FALSE(z.prepare(kind, *covariance(1, 2, 1)));
-    EXPECT_EQ(currentThreadErrorCode(), kStandardizeFailedError);
+    EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternal);
     threadErrorClear();
   }
   ResidualStandardizer ordinary;

@@ -94,6 +94,7 @@ class ImpRspImpulsePage final : public gui::PropertyPage {
   bool loading_ = false;
 };
 
+// The variance decomposition dialog of a VAR.
 class VDecompDialog final : public gui::DialogWindow {
  public:
   VDecompDialog(QWidget* owner, VarianceDecompositionRecord& record, bool structuralAvailable);
@@ -110,6 +111,7 @@ class VDecompDialog final : public gui::DialogWindow {
   bool loading_ = false;
 };
 
+// The restrictions page of the "SVAR Options" sheet.
 class SVARRestrictPage final : public gui::PropertyPage {
  public:
   SVARRestrictPage(SVAROptionRecord& record, int32_t restrictionType);
@@ -126,6 +128,7 @@ class SVARRestrictPage final : public gui::PropertyPage {
   bool loading_ = false;
 };
 
+// The optimisation page of the "SVAR Options" sheet.
 class SVAROptimOptionPage final : public gui::PropertyPage {
  public:
   explicit SVAROptimOptionPage(SVAROptionRecord& record);

@@ -46,6 +46,7 @@ class VAROptPage : public gui::PropertyPage {
   bool loading_ = false;
 };
 
+// The "Cointegration" page of the "VAR Specification" sheet.
 class VARVECSpecPage final : public VAROptPage {
  public:
   VARVECSpecPage(VARSpecRecord& record, int32_t kind);
@@ -64,6 +65,7 @@ class CointSpecPage final : public VAROptPage {
   void refresh() override;
 };
 
+// The "VEC Restrictions" page of the "VAR Specification" sheet.
 class VARRestrictPage final : public VAROptPage {
  public:
   VARRestrictPage(VARSpecRecord& record, VAR& var);

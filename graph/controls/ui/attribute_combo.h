@@ -24,6 +24,8 @@ QImage paintItemPicture(QSize size, const std::function<void(DrawContext&, const
 // A toolkit colour as the graph keeps colours, 0x00BBGGRR.
 uint32_t graphColourOf(const QColor& colour);
 
+// The base of the owner-drawn attribute combos: the item delegate that paints
+// each item.
 class LAttrCombo : public QStyledItemDelegate {
  public:
   // Installs itself as the combo's item delegate, and paints the closed
@@ -48,6 +50,7 @@ class LAttrCombo : public QStyledItemDelegate {
   bool disabledLook_ = false;
 };
 
+// The owner-drawn combo of line patterns.
 class LPatCombo final : public LAttrCombo {
  public:
   using LAttrCombo::LAttrCombo;
@@ -60,6 +63,7 @@ class LPatCombo final : public LAttrCombo {
   bool textOnly_ = false;
 };
 
+// The owner-drawn combo of line widths.
 class LWidthCombo final : public LAttrCombo {
  public:
   using LAttrCombo::LAttrCombo;
@@ -90,6 +94,7 @@ class LSymbolCombo final : public LAttrCombo {
   bool textOnly_ = false;
 };
 
+// The owner-drawn combo of gray shades.
 class LGrayShadeCombo final : public LAttrCombo {
  public:
   using LAttrCombo::LAttrCombo;
@@ -103,6 +108,7 @@ class LGrayShadeCombo final : public LAttrCombo {
   bool inverted_ = false;
 };
 
+// The owner-drawn combo of hatch patterns.
 class LHatchCombo final : public LAttrCombo {
  public:
   using LAttrCombo::LAttrCombo;

@@ -13,6 +13,7 @@ class QComboBox;
 
 namespace tamrix {
 
+// The colour combo of the option pages and object dialogs.
 class LColorCombo final : public QObject {
  public:
   // Which page's current colour the combo edits when it has no pointer.

@@ -18,6 +18,7 @@ class ListProvider;
 
 namespace tamrix::importui {
 
+// The completion list on a one-line edit.
 class CEditCtlPopup final : public QObject {
  public:
   // Neither the edit nor the provider is owned; the list closes with the edit.

@@ -55,6 +55,7 @@ inline constexpr int32_t kQuantileCode = 10;
 class WFImportDialog;
 class CEditCtlPopup;
 
+// The method page of a matched read: the keys that match observations.
 class WFImportMatchedDlg final : public gui::DialogWindow {
  public:
   WFImportMatchedDlg(WFImportDialog& host, WFImportSettings& settings);
@@ -78,6 +79,7 @@ class WFImportMatchedDlg final : public gui::DialogWindow {
   CEditCtlPopup* popups_[2] = {nullptr, nullptr};
 };
 
+// The method page of a sequential read: the sample it fills.
 class WFImportSequentialDlg final : public gui::DialogWindow {
  public:
   WFImportSequentialDlg(WFImportDialog& host, WFImportSettings& settings);
@@ -91,11 +93,13 @@ class WFImportSequentialDlg final : public gui::DialogWindow {
   WFImportDialog& host_;
 };
 
+// The method page of an append, which has nothing to set.
 class WFImportAppendDlg final : public gui::DialogWindow {
  public:
   explicit WFImportAppendDlg(QWidget* owner);
 };
 
+// The workfile-import dialog ("WF_IMPORT_BASEPAGE").
 class WFImportDialog final : public DataDisplayDlg, public gui::MultiDialogHost {
  public:
   WFImportDialog(QWidget* owner, WFImportPreview& preview, ReadSpec& spec, WFImportSettings& settings,

@@ -11,7 +11,7 @@
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/tests/offscreen_application.h"
-#include "import/foreign_file_options.h"
+#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_dialogs.h"
 #include "import/legacy/ui/foreign_dialog_windows.h"
 #include "import/preview/ui/data_display_wizard.h"

@@ -28,6 +28,7 @@ inline constexpr int32_t kFormat = 6650;
 // The right-button menu of program windows.
 inline constexpr const char* kProgramPopupName = "ProgWindow-RButton-143";
 
+// The editor window of a program.
 class TProgramWindow : public TTextEditWindow {
  public:
   // A window on the program (a new untitled one when null), its file the path.

@@ -9,10 +9,6 @@ series x = @trend
 series y = 2 * x
 group g x y
 
-' command words without a subsystem
-call fails("regcomponents", "REGCOMPONENTS Not yet implemented in this version")
-call fails("tdxscan", "TDXSCAN Not yet implemented in this version")
-
 system sy1
 
 ' commands rewritten onto the first series, a group of the list, the

@@ -2,7 +2,7 @@
 // character: metrics, both layouts and their ranges, the hit test, names
 // cut to their cells, key moves with type-ahead, and the type pictures.
 
-#include "objects/ui/list_layout.h"
+#include "gui/layout/list_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -97,16 +97,19 @@ class THeader : public TTableWinSection {
   std::unique_ptr<BoundaryDrag> drag_;
 };
 
+// The column header section of a table pane.
 class TTopHeader final : public THeader {
  public:
   TTopHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
       : THeader(pane, table, 1, master) {}
 };
+// The row header section of a table pane.
 class TLeftHeader final : public THeader {
  public:
   TLeftHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
       : THeader(pane, table, 2, master) {}
 };
+// The corner section where a table pane's headers meet.
 class TCornerHeader final : public THeader {
  public:
   TCornerHeader(TTableSubWindow& pane, Table& table, TTableWinSection* master)
@@ -144,6 +147,7 @@ class TTableScroller final : public TSubScroller {
   TTableSubWindow& table_;
 };
 
+// The pane that shows a table in an object window.
 class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
  public:
   TTableSubWindow(TBaseWindow* owner, Table& table);

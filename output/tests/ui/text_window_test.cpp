@@ -20,6 +20,7 @@
 #include "app/startup/engine_services.h"
 #include "app/startup/program_startup.h"
 #include "data/scalar/scalar.h"
+#include "database/db_engine_host.h"
 #include "output/text/ui/command_window.h"
 #include "runtime/program_state.h"
 #include "gui/windows/frame_state.h"
@@ -426,6 +427,15 @@ TEST_F(TextWindows, TheCommandWindowRunsTheLineAtTheCaret) {
   editor->setTextCursor(top);
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_EQ(editor->text(), "scalar k = 3\nk = k + 1\nscalar k = 3\n");
+
+  // A database engine's warning is a line at the end; a caret inside the
+  // text stays where it is.
+  top.setPosition(2);
+  editor->setTextCursor(top);
+  (void)databaseWarningMessage("index rebuilt");
+  EXPECT_EQ(editor->text(), "scalar k = 3\nk = k + 1\nscalar k = 3\nWARNING: index rebuilt\n");
+  EXPECT_EQ(editor->textCursor().position(), 2);
+  editor->setText("scalar k = 3\nk = k + 1\nscalar k = 3\n");
   EXPECT_EQ(k->value(), 3);
 
   QTest::keyClick(editor, Qt::Key_Up, Qt::ControlModifier);

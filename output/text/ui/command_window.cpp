@@ -3,9 +3,11 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTextCursor>
 #include <algorithm>
 #include <memory>
 
+#include "database/db_engine_host.h"
 #include "lang/brace_replacement.h"
 #include "output/text/text_object.h"
 #include "output/text/ui/edit_client.h"
@@ -14,6 +16,7 @@
 #include "gui/windows/frame_state.h"
 #include "lang/command/object_location.h"
 #include "workfile/ui/workfile_window.h"
+#include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -25,6 +28,21 @@ namespace tamrix {
 namespace {
 
 QPointer<CommandWindow> theCommandWindow;
+
+// A database warning becomes a line at the end of the command window's
+// text, the caret left where the user has it; without the window, the
+// status line shows it.
+void warningToCommandWindow(std::string_view line) {
+  TEditClient* editor = theCommandWindow != nullptr ? theCommandWindow->editor() : nullptr;
+  if (editor == nullptr) {
+    ui::setStatusText(line);
+    return;
+  }
+  QTextCursor end(editor->document());
+  end.movePosition(QTextCursor::End);
+  if (!end.atBlockStart()) end.insertText(QStringLiteral("\n"));
+  end.insertText(ui::qt::toQString(line) + QStringLiteral("\n"));
+}
 
 // Runs a command from the window; a program that runs keeps the line waiting.
 bool runFromCommandWindow(const std::string& command) {
@@ -219,6 +237,7 @@ CommandWindow* createCommandWindow(bool floating) {
   CommandWindow* window = made.get();
   if (gui::openObjectWindow(std::move(made), window->text(), true) == nullptr) return nullptr;
   theCommandWindow = window;
+  (void)installDatabaseWarningSink(warningToCommandWindow);
   window->applyFloatingGeometry();
   if (TEditClient* e = window->editor()) {
     e->setCommandRunner(runFromCommandWindow);

@@ -40,6 +40,7 @@ inline constexpr int32_t kFindNext = 24353;
 
 inline constexpr int32_t kEditTextLimit = 1000000;
 
+// The edit control of every text pane.
 class TEditClient : public QPlainTextEdit, public gui::DragDropInterface {
  public:
   TEditClient(QWidget* parent, bool commandMode, bool coloring, bool fixedFont);

@@ -29,6 +29,7 @@ inline constexpr const char* kProtectedPlaceholder = "Encrypted program";
 // the end.
 std::string committedText(std::string_view controlText);
 
+// The pane that shows one text object or program in an editor control.
 class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
  public:
   TTextSubWindow(gui::TBaseWindow* owner, TextObject* text, bool commandMode, bool coloring);
@@ -98,6 +99,7 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
   double scale_ = 1.0;
 };
 
+// A free-standing text window with a file name, as OPEN and EDIT open it.
 class TTextEditWindow : public gui::TBaseWindow {
  public:
   // Kind 3 shows a text, kind 4 a program; the window owns its text.

@@ -35,6 +35,7 @@ inline constexpr int32_t kReportBar = 869;
 // The view code a refresh shows again for the group's current view code.
 int32_t groupRefreshViewCode(int32_t code);
 
+// The window of a group.
 class TGroupWindow final : public gui::TNOBWindow {
  public:
   TGroupWindow(series_list& group, workbook* book);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/sampling_distributions.h"
@@ -101,7 +102,7 @@ TEST_F(CategoryMomentsTest, FillErrors) {
   threadErrorClear();
   const std::vector<std::vector<double>> columns = {{1, 2}};
   m.accumulateColumns(columns, {}, {}, 7);
-  EXPECT_EQ(currentThreadErrorCode(), kCategoryInternalError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternal);
   threadErrorClear();
   // Deviations from the median: |x - 2| over {1, 2, 9}.
   m.accumulateColumns(std::vector<std::vector<double>>{{1, 2, 9}}, {}, {}, kColumnDevFromMedian);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/missing_value.h"
+#include "runtime/error_codes.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/thread_error.h"
 #include "stats/independence/vratio_bootstrap.h"
@@ -58,7 +59,7 @@ TEST(VratioMultipliers, HaveMeanZeroAndVarianceOne) {
   std::vector<double> m(3);
   std::unique_ptr<RndGen> g = createRndGen(1);
   drawMultipliers(m, 3, *g);
-  EXPECT_EQ(currentThreadErrorCode(), kVrInternalError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternal);
   threadErrorClear();
 }
 
@@ -159,7 +160,7 @@ TEST(VratioBootstrap, UnknownMethodIsAnInternalError) {
   VrBootstrapRun run;
   std::vector<double> matrix;
   bootstrapProbabilities(r, vrcompute::kMaxAbsZ, 3, run, matrix);
-  EXPECT_EQ(currentThreadErrorCode(), kVrInternalError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternal);
   threadErrorClear();
 }
 

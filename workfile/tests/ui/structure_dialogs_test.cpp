@@ -13,14 +13,17 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/object_location.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
+#include "workfile/pages/page_create_by_id.h"
 #include "workfile/pages/page_struct.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/ui/structure_dialogs.h"
@@ -51,6 +54,7 @@ class StructureDialogsTest : public ::testing::Test {
     EXPECT_EQ(script_.pending(), 0u) << "dialogs the test expected did not come";
     (void)installPageStructDialog(nullptr);
     (void)installPageCreateDialog(nullptr);
+    (void)installPageCreateByIdDialog(nullptr);
     while (openWorkbooks().size() > openBefore_) closeWorkbook(openWorkbooks().back());
     threadErrorClear();
   }
@@ -189,6 +193,84 @@ TEST_F(StructureDialogsTest, WfcreateAsksTheCreateDialog) {
   const size_t open = openWorkbooks().size();
   EXPECT_NE(testing::runCommandLine("wfcreate"), 0);
   EXPECT_EQ(openWorkbooks().size(), open) << "no workfile from a window that is none";
+}
+
+// The method decides which identifier and page fields show, under which
+// labels, lined up from the top row; the date-range method adds the
+// frequency and, for intraday, its days and times.
+TEST_F(StructureDialogsTest, IndexCreateMethodsShowTheirFields) {
+  testing::CreatedWorkfile wf("u 6");
+  PageCreateRequest request;
+  WFIndexCreateDialog dialog(request, nullptr);
+  dialog.initialise();
+  namespace ic = idcreatedlg;
+  const int top = dialog.item(ic::kIdSeriesLabel)->geometry().top();
+  struct Case {
+    const char* method;
+    std::vector<std::pair<int32_t, const char*>> labels;  // visible, from the top
+    std::vector<int32_t> hidden;
+  };
+  const Case cases[] = {
+      {"Union of common ID series from multiple pages",
+       {{ic::kIdSeriesLabel, "Cross ID series:"}, {ic::kDateIdLabel, "Date ID series:"},
+        {ic::kPagesLabel, "Multiple pages:"}},
+       {ic::kIdSeries2, ic::kPage2, ic::kFrequency}},
+      {"Cross of one date and one non-date ID series",
+       {{ic::kDateIdLabel, "Cross ID series:"}, {ic::kIdSeries2Label, "Date ID series:"},
+        {ic::kPagesLabel, "Cross page:"}, {ic::kPage2Label, "Date page:"}},
+       {ic::kDateId, ic::kIdSeriesLabel, ic::kFrequency}},
+      {"Cross of ID series with a date range",
+       {{ic::kDateIdLabel, "ID series:"}, {ic::kPagesLabel, "ID page:"}},
+       {ic::kDateId, ic::kIdSeries2, ic::kPage2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    ASSERT_TRUE(dialog.fillItem(ic::kMethod, c.method));
+    int previous = top - 1;
+    for (const auto& [label, text] : c.labels) {
+      EXPECT_TRUE(shown(dialog, label)) << label;
+      EXPECT_EQ(dialog.itemText(label), text);
+      const int at = dialog.item(label)->geometry().top();
+      EXPECT_GT(at, previous) << "rows from the top in order";
+      previous = at;
+    }
+    EXPECT_EQ(dialog.item(c.labels.front().first)->geometry().top(), top) << "the first row is the top one";
+    for (const int32_t id : c.hidden) EXPECT_FALSE(shown(dialog, id)) << id;
+  }
+  EXPECT_TRUE(shown(dialog, ic::kFrequency));
+  EXPECT_TRUE(shown(dialog, ic::kRangeStart));
+  EXPECT_FALSE(shown(dialog, d::kStartTime));
+  ASSERT_TRUE(dialog.fillItem(ic::kFrequency, "Intraday"));
+  for (const int32_t id : {d::kIntraday, d::kFirstDay, d::kLastDay, d::kStartTime, d::kEndTime})
+    EXPECT_TRUE(shown(dialog, id)) << id;
+}
+
+// PAGECREATE(ID) without identifiers asks the dialog; what the user leaves
+// there is the page made: the cross of two identifiers of 2 and 3 values.
+TEST_F(StructureDialogsTest, PagecreateByIdAsksTheDialog) {
+  testing::CreatedWorkfile wf("u 6");
+  ASSERT_EQ(testing::runCommandLine("series a = @mod(@trend, 2)"), 0);
+  ASSERT_EQ(testing::runCommandLine("series b = @mod(@trend, 3)"), 0);
+  namespace ic = idcreatedlg;
+  script_.expect({std::string(ic::kTemplate),
+                  {{ic::kMethod, "Cross of two non-date ID series"},
+                   {ic::kIdSeries, "a"},
+                   {ic::kIdSeries2, "b"},
+                   {d::kPageName, "crossed"}},
+                  ui::kAnswerOk, [](ModalWindow& w) {
+                    EXPECT_EQ(w.itemText(ic::kDateIdLabel), "ID1 series:");
+                    EXPECT_EQ(w.itemText(ic::kIdSeries2Label), "ID2 series:");
+                  }});
+  ASSERT_EQ(testing::runCommandLine("pagecreate(id)"), 0);
+  workbook* book = activeWorkbook();
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->pageCount(), 2);
+  EXPECT_TRUE(asciiEqualsNoCase(book->currentPage()->name(), "crossed"));
+  EXPECT_EQ(book->currentPage()->obsCount(), 6);
+
+  script_.expect({std::string(ic::kTemplate), {}, ui::kAnswerCancel});
+  EXPECT_NE(testing::runCommandLine("pagecreate(id)"), 0) << "cancel stops the command";
+  threadErrorClear();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/tab_control_bar.h"
-#include "import/ole_data_object.h"
+#include "import/services/ole_data_object.h"
 #include "lang/command/command_processor.h"
 #include "output/spool/print_destination.h"
 #include "output/table/table_save.h"

@@ -1,0 +1,131 @@
+// REGCOMPONENTS with scripted answers in a scratch settings folder and
+// class registry: what the dialog lists and asks, the failure list of a
+// registration (the manager library not beside this test program, the
+// provider library missing, the .NET extension), the stop box stored on
+// "&No", and the offer to register everything again.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/automation/tamrix_type_library.h"
+#include "app/shell/component_registration.h"
+#include "dbengine/api/tx_dbase.h"
+#include "platform/com/class_registry.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
+#include "runtime/settings/settings.h"
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+class ComponentRegistrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tamrix-regcom-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "config");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    saved_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    previousFolder_ = globalSettings().iniFolder;
+    previousCheck_ = globalSettings().componentCheck;
+    globalSettings().iniFolder = (root_ / "config").string();
+    globalSettings().componentCheck = 1;
+  }
+  void TearDown() override {
+    globalSettings().iniFolder = previousFolder_;
+    globalSettings().componentCheck = previousCheck_;
+    if (saved_) {
+      ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+    fs::remove_all(root_);
+  }
+  // The asked dialog's values.
+  static const ui::DialogValues& asked(testing::ScopedScriptedUi& ui) { return ui->dialogRequests().back().values; }
+
+  fs::path root_;
+  std::optional<std::string> saved_;
+  std::string previousFolder_;
+  int32_t previousCheck_ = 1;
+};
+
+TEST_F(ComponentRegistrationTest, MissingComponentsAreListedAndTheirFailuresReported) {
+  testing::ScopedScriptedUi ui;
+  ui->expectDialog("REG_COMPONENTS", ui::kAnswerOk);
+  registerComponentsCommand(true);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(asked(ui).text(367), "Some Tamrix components require registration/installation.");
+  EXPECT_EQ(asked(ui).text(368), "Register components? (Administrative privileges required)");
+  EXPECT_EQ(asked(ui).text(369),
+            "COM Automation\tNot Registered\n"
+            "Database Extension Interface\tNot Registered\n"
+            "YRD Vantor Database\t.NET Framework 3.5 required\n"
+            "OLEDB Provider\tNot Registered\n"
+            "Excel Add In\tNot found");
+  std::vector<std::string> shown;
+  for (const ui::ShownMessage& m : ui->shownMessages()) shown.push_back(m.text);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0],
+            ".NET Framework 3.5 must be installed prior to registering the YRD Vantor Database.\n\n"
+            "YRD Vantor Database cannot be registered.");
+  // The manager library is not beside this test program; the provider is
+  // not built; the engine registers its interface.
+  EXPECT_EQ(shown[1],
+            "The following items did not register successfully:\n\n"
+            "\tTamrix COM\n\tYRD Vantor Database\n\tTamrix OLEDB Provider");
+  ComponentStatus status;
+  checkComponents(status);
+  EXPECT_TRUE(status.extensionInterfaceRegistered) << "the engine's own registration ran";
+  EXPECT_TRUE(status.components.at(0).stored) << "the shipped extension is stored with its attributes";
+}
+
+TEST_F(ComponentRegistrationTest, NoStillStoresTheStopBox) {
+  testing::ScopedScriptedUi ui;
+  ui::DialogValues values;
+  values.setNumber(364, 1);
+  ui->expectDialog("REG_COMPONENTS", ui::kAnswerCancel, values);
+  registerComponentsCommand(true);
+  EXPECT_EQ(globalSettings().componentCheck, 0);
+  EXPECT_TRUE(ui->shownMessages().empty()) << "nothing registered";
+}
+
+TEST_F(ComponentRegistrationTest, EverythingRegisteredOffersToRegisterAgain) {
+  const Guid some = guidOf("{11111111-2222-3333-4444-555555555555}");
+  for (const char* progId :
+       {"Tamrix.Application", "Tamrix.Manager", "TamrixOleDbProvider.TamrixProv", "TdxVantor.DatabaseManager"}) {
+    ASSERT_TRUE(writeClassKeyValue(std::string(progId) + "\\CLSID", "", guidText(some)));
+  }
+  ASSERT_EQ(DllRegisterServer(), 0) << "the engine's interface";
+  testing::ScopedScriptedUi ui;
+  ui->expectDialog("REG_COMPONENTS", ui::kAnswerCancel);
+  registerComponentsCommand(true);
+  ASSERT_EQ(ui->dialogRequests().size(), 1u);
+  EXPECT_EQ(asked(ui).text(367), "These Tamrix components have already been registered/installed.");
+  EXPECT_EQ(asked(ui).text(368), "Re-register all components? (Administrative privileges required)");
+  EXPECT_EQ(asked(ui).text(369),
+            "COM Automation\tRegistered\n"
+            "Database Extension Interface\tRegistered\n"
+            "YRD Vantor Database\tNot registered\n"  // registered, but not a stored extension
+            "OLEDB Provider\tRegistered\n"
+            "Excel Add In\tNot found");
+
+  // The daily check asks nothing while nothing is missing.
+  ComponentStatus status;
+  checkComponents(status);
+  EXPECT_FALSE(status.needsComponentRegistration());
+  registerComponentsCommand(false);
+  EXPECT_EQ(ui->dialogRequests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tamrix

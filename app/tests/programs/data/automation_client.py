@@ -1,0 +1,1 @@
+../../automation_client.py

@@ -1,0 +1,85 @@
+#include "app/ui/component_dialogs.h"
+
+#include <memory>
+#include <string>
+
+#include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
+
+namespace tamrix {
+namespace {
+
+using gui::ControlKind;
+using gui::ControlTemplate;
+using gui::DialogTemplate;
+
+constexpr ControlTemplate kRegComponentsControls[] = {
+    {367, ControlKind::Static, "Some Tamrix components require registration/installation.", {7, 7, 300, 10}},
+    {369, ControlKind::ListBox, "", {7, 20, 300, 90}},
+    {364, ControlKind::CheckBox, "&Stop daily check of component registration", {7, 116, 220, 10}},
+    {368, ControlKind::Static, "Register components?", {7, 132, 300, 10}},
+    {1, ControlKind::DefaultButton, "&Yes", {196, 148, 50, 14}},
+    {2, ControlKind::Button, "&No", {254, 148, 50, 14}},
+};
+constexpr DialogTemplate kRegComponentsTemplate{
+    "REG_COMPONENTS", "Register Components", {314, 170}, "MS Shell Dlg", 8, kRegComponentsControls};
+
+constexpr int32_t kYesToAll = 160;
+constexpr ControlTemplate kNewTdxControls[] = {
+    {368, ControlKind::Static, "", {7, 7, 250, 40}},
+    {6, ControlKind::DefaultButton, "&Yes", {40, 54, 60, 14}},
+    {kYesToAll, ControlKind::Button, "Yes to &All", {106, 54, 60, 14}},
+    {7, ControlKind::Button, "&No", {172, 54, 60, 14}},
+};
+constexpr DialogTemplate kNewTdxTemplate{"NEW_TDX", "New Database Extension", {264, 76}, "MS Shell Dlg", 8,
+                                         kNewTdxControls};
+
+// A dialog whose static texts the engine writes: they show the request's
+// texts of their ids.
+class StaticTextsDialog : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    for (const int32_t id : {367, 368}) {
+      const std::string text = record().text(id);
+      if (!text.empty()) setItemText(id, text);
+    }
+  }
+};
+
+// Its three buttons end it with their own answers.
+class NewTdxDialog final : public StaticTextsDialog {
+ public:
+  using StaticTextsDialog::StaticTextsDialog;
+
+ protected:
+  void onCommand(int32_t id) override {
+    if (id == 6 || id == kYesToAll || id == 7) {
+      endWithValues(id);
+      return;
+    }
+    StaticTextsDialog::onCommand(id);
+  }
+};
+
+}  // namespace
+
+void installComponentDialogs() {
+  static const bool installed = [] {
+    gui::registerDialogTemplate(kRegComponentsTemplate);
+    gui::registerDialogTemplate(kNewTdxTemplate);
+    gui::registerRequestDialog("REG_COMPONENTS", [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<StaticTextsDialog>(request, owner);
+    });
+    gui::registerRequestDialog("NEW_TDX", [](const ui::DialogRequest& request, QWidget* owner) {
+      return std::make_unique<NewTdxDialog>(request, owner);
+    });
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace tamrix

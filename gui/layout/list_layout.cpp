@@ -1,0 +1,194 @@
+#include "gui/layout/list_layout.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/text/text_helpers.h"
+
+namespace tamrix::listpane {
+namespace {
+
+int32_t ceilDiv(int32_t a, int32_t b) { return b <= 0 ? 0 : (a + b - 1) / b; }
+
+}  // namespace
+
+int32_t columnWidthFor(const Measure& measure, bool lowerCase, int32_t nameWidth) {
+  const std::string sample = lowerCase ? std::string(kSampleText) : asciiUpperCopy(kSampleText);
+  const int64_t width = measure(sample);
+  return static_cast<int32_t>(width * nameWidth / static_cast<int64_t>(sample.size())) + kLabelIndent;
+}
+
+Metrics computeMetrics(int32_t fontHeight, int32_t internalLeading, int32_t headerRows, int32_t spacing,
+                       const Measure& measure, bool lowerCase, int32_t nameWidth) {
+  Metrics m;
+  const int32_t textHeight = fontHeight - internalLeading / 2;
+  m.rowHeight = std::max(14, textHeight);
+  m.textOffset = textHeight < 14 ? (13 - textHeight) / 2 : -1;
+  m.iconOffset = (m.rowHeight - 12) / 2;
+  m.topMargin = headerRows * m.rowHeight + (headerRows == 1 ? 1 : 0) + spacing / 4 + 3;
+  m.tabWidth = measure("0");
+  m.columnWidth = columnWidthFor(measure, lowerCase, nameWidth);
+  return m;
+}
+
+Layout computeLayout(int32_t count, int32_t clientWidth, int32_t clientHeight, const Metrics& metrics, bool details) {
+  Layout l;
+  l.details = details;
+  l.count = count;
+  l.rowsPerColumn = std::max(1, (clientHeight - metrics.topMargin) / std::max(1, metrics.rowHeight));
+  l.columns = ceilDiv(count, l.rowsPerColumn);
+  l.visibleColumns = details ? 1 : std::max(0, clientWidth / std::max(1, metrics.columnWidth));
+  if (count <= 0) return l;
+  if (details) {
+    l.rangeX = 60;
+    l.rangeY = std::max(0, count - l.rowsPerColumn + 1);
+  } else {
+    const int32_t wanted = l.columns * metrics.columnWidth;
+    l.rangeX = wanted > clientWidth - 2 ? std::max(0, l.columns - l.visibleColumns) : 0;
+    l.rangeY = 0;
+  }
+  return l;
+}
+
+Visible visibleIndexes(const Layout& layout, const Metrics& metrics, int32_t clientWidth, int32_t posX, int32_t posY) {
+  const int32_t r = layout.rowsPerColumn;
+  if (layout.details) return {posY, posY + r};
+  return {posX * r, r * (posX + clientWidth / std::max(1, metrics.columnWidth) + 1) - 1};
+}
+
+int32_t hitTest(const Layout& layout, const Metrics& metrics, int32_t clientHeight, int32_t posX, int32_t posY,
+                int32_t x, int32_t y) {
+  const int32_t h = std::max(1, metrics.rowHeight);
+  if (y < metrics.topMargin) return ~(y / h);
+  if (y >= clientHeight) return kNoHit;
+  const int32_t row = (y - metrics.topMargin) / h;
+  if (layout.details) {
+    const int32_t index = posY + row;
+    return index >= layout.count ? kNoHit : index;
+  }
+  if (row >= layout.rowsPerColumn) return kNoHit;
+  const int32_t w = std::max(1, metrics.columnWidth);
+  const int32_t index = ((x + w * posX) / w) * layout.rowsPerColumn + row;
+  return index >= layout.count || x < 0 ? kNoHit : index;
+}
+
+Cell cellOf(const Layout& layout, const Metrics& metrics, int32_t posX, int32_t posY, int32_t index) {
+  if (layout.details) return {0, metrics.topMargin + (index - posY) * metrics.rowHeight};
+  const int32_t r = layout.rowsPerColumn;
+  return {(index / r - posX) * metrics.columnWidth, metrics.topMargin + (index % r) * metrics.rowHeight};
+}
+
+bool isOnLabel(const Layout& layout, const Metrics& metrics, int32_t posX, int32_t index, int32_t x,
+               int32_t labelWidth) {
+  const Cell cell = cellOf(layout, metrics, posX, 0, index);
+  return x >= cell.left && x < cell.left + kLabelIndent + labelWidth;
+}
+
+std::string cutWithEllipsis(std::string_view name, int32_t available, const Measure& measure) {
+  if (measure(name) <= available) return std::string(name);
+  std::string kept(name);
+  while (!kept.empty() && measure(kept) > available) kept.pop_back();
+  std::string cut = kept + " ..";
+  while (!kept.empty() && measure(cut) > available) {
+    kept.pop_back();
+    cut = kept + " ..";
+  }
+  return cut;
+}
+
+std::string shortenQuoted(std::string_view name, int32_t available, const Measure& measure) {
+  constexpr std::string_view kEnding = " ..\"";
+  if (measure(name) <= available) return std::string(name);
+  std::string kept(name);
+  const int32_t room = available - measure(kEnding);
+  while (!kept.empty() && measure(kept) > room) kept.pop_back();
+  while (!kept.empty() && (kept.back() == '.' || kept.back() == ' ')) kept.pop_back();
+  return kept + std::string(kEnding);
+}
+
+std::optional<int32_t> keyTarget(Key key, char letter, int32_t current, const std::vector<std::string>& names,
+                                 const Layout& layout) {
+  const auto n = static_cast<int32_t>(names.size());
+  if (n == 0) return std::nullopt;
+  if (current < 0 || current >= n)
+    current = (key == Key::Home || key == Key::Left || key == Key::Up) ? 0 : n - 1;
+  const int32_t page = std::max(1, layout.visibleColumns * layout.rowsPerColumn);
+  const int32_t column = layout.rowsPerColumn;
+  switch (key) {
+    case Key::Enter:
+    case Key::Space: return current;
+    case Key::PageUp: return std::max(0, current - page);
+    case Key::PageDown: return std::min(n - 1, current + page);
+    case Key::Home: return 0;
+    case Key::End: return n - 1;
+    case Key::Up: return std::max(0, current - 1);
+    case Key::Down: return std::min(n - 1, current + 1);
+    case Key::Left: return layout.details ? current : std::max(0, current - column);
+    case Key::Right: return layout.details ? current : std::min(n - 1, current + column);
+    case Key::Letter: {
+      const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+      for (int32_t step = 1; step <= n; ++step) {
+        const int32_t i = (current + step) % n;
+        if (!names[static_cast<size_t>(i)].empty() &&
+            std::toupper(static_cast<unsigned char>(names[static_cast<size_t>(i)][0])) == wanted)
+          return i;
+      }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view objectTypeIcon(int32_t typeCode) {
+  switch (typeCode) {
+    case 1: return "SAMPLE_BM";
+    case 2: return "VECALPHA_BM";
+    case 3: return "EQ_BM";
+    case 4: return "GRAPH_BM";
+    case 5: return "TABLE_BM";
+    case 6: return "TEXT_BM";
+    case 8: return "MODEL_BM";
+    case 9: return "SYSTEM_BM";
+    case 10: return "VAR_BM";
+    case 11: return "STRING_BM";
+    case 12: return "POOL_BM";
+    case 13: return "STATESPACE_BM";
+    case 14: return "MLE_BM";
+    case 15: return "SERIESALPHA_BM";
+    case 16: return "VLABELMAP_BM";
+    case 17: return "FACTANALYSIS_BM";
+    case 18: return "SPOOL_BM";
+    case 19: return "LGRAPH_BM";
+    case 30: return "GRPPLUS_BM";
+    case 34:
+    case 38: return "LIST_BM";
+    case 35: return "SCALAR_BM";
+    case 40: return "SYM_BM";
+    case 41: return "MATRIX_BM";
+    case 42: return "VECTOR_BM";
+    case 43: return "PARAM_BM";
+    case 44: return "SERIES_BM";
+    case 45: return "SERIESLINK_BM";
+    case 200: return "ENDOG_BM";
+    case 201: return "EXOG_BM";
+    case 202: return "ADDFACTOR_BM";
+    case 205: return "";
+    case 206: return "ERROR_BM";
+    case 208: return "SERIESALPHALINK_BM";
+    case 209: return "SERIESUNDEFLINK_BM";
+    case 210: return "SERAUTO_BM";
+    case 211: return "SERIESALPHAAUTO_BM";
+    case 212: return "SERDB_BM";
+    case 213: return "SERIESALPHADB_BM";
+    default: return "UNDEF_BM";
+  }
+}
+
+std::string hoverText(std::string_view typeName, std::string_view name) {
+  std::string word(typeName);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!word.empty()) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+  return word + ": " + std::string(name);
+}
+
+}  // namespace tamrix::listpane

@@ -1,0 +1,62 @@
+#include "import/services/file_type_keywords.h"
+
+#include "dataset/api/dataset_exports.h"
+#include "dbengine/api/tx_dbase.h"
+#include "runtime/files/file_format_lookups.h"
+#include "runtime/text/text_helpers.h"
+
+namespace tamrix {
+namespace {
+
+// The database engine's own workfile format reads as an old workfile.
+constexpr int32_t kEngineWorkfileFormat = 18;
+constexpr int32_t kOldWorkfile = 203;
+
+bool sameWord(std::string_view word, const char* name) {
+  return name != nullptr && *name != 0 && asciiEqualsNoCase(word, name);
+}
+
+class ImportKeywordTable final : public FileTypeKeywordTable {
+ public:
+  std::optional<int32_t> fileTypeKeywordCode(std::string_view keyword) const override {
+    const int32_t id = formatIdOfTypeWord(keyword);
+    if (id < 0) return std::nullopt;
+    return id;
+  }
+};
+
+}  // namespace
+
+int32_t datasetFormatFromShortName(std::string_view word) {
+  for (int i = 0; i < DsGetFormatCount(); ++i) {
+    const DsFormatInfo* row = DsGetFormatTableEntry(i);
+    if (row != nullptr && sameWord(word, row->shortName)) return row->id;
+  }
+  return -1;
+}
+
+int32_t formatIdOfTypeWord(std::string_view word) {
+  if (word.empty()) return -1;
+  static constexpr struct {
+    const char* word;
+    int32_t id;
+  } kNativeWords[] = {{"prg", 206}, {"dos", kOldWorkfile}, {"brenlock", kOldWorkfile}, {"mac", 205}, {"txdb", 1}};
+  for (const auto& row : kNativeWords)
+    if (sameWord(word, row.word)) return row.id;
+  for (int32_t i = 0;; ++i) {
+    const int32_t id = databaseFormatIdAt(i);
+    if (id == 0) break;
+    const tx_format_entry* row = get_format_attributes(id);
+    if (row == nullptr) continue;
+    if (sameWord(word, row->shorttype) || sameWord(word, row->type))
+      return id == kEngineWorkfileFormat ? kOldWorkfile : id;
+  }
+  return datasetFormatFromShortName(word);
+}
+
+const FileTypeKeywordTable& importFileTypeKeywords() {
+  static const ImportKeywordTable table;
+  return table;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,1043 @@
+// The ODBC driver libTamrixOdbc.so: the ODBC 3 calls that the driver
+// manager forwards, over the data provider loaded in process. It parses no
+// SQL: a statement's text is the provider's command text. Connection keys
+// are the provider's property names ("Path", "Type", "Server", "Username",
+// "Password", "Max Rows", "Max Objects", "Timeout", "Include ID Series",
+// "Object Types") and "Catalog" for the current catalog.
+#include <sql.h>
+#include <sqlext.h>
+#include <odbcinst.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "oledb/cell_text.h"
+#include "oledb/odbc/connection_string.h"
+#include "oledb/odbc/odbc_handles.h"
+#include "oledb/property_bag.h"
+#include "oledb/provider_interfaces.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/error_info.h"
+#include "platform/sys/shared_library.h"
+#include "runtime/text/text_helpers.h"
+
+namespace tamrix::oledb::odbc {
+namespace {
+
+using platform::ComResult;
+using platform::ObjectPtr;
+
+constexpr const char* kProviderFile = "libTamrixOleDbProvider.so";
+constexpr const char* kDriverName = "libTamrixOdbc.so";
+
+// The provider library beside this one, loaded once and kept.
+void* providerLibrary() {
+  static void* library = [] {
+    const auto self = platform::sharedLibraryPathOf(reinterpret_cast<const void*>(&providerLibrary));
+    if (!self) return static_cast<void*>(nullptr);
+    const std::filesystem::path file = std::filesystem::path(*self).parent_path() / kProviderFile;
+    void* loaded = platform::loadSharedLibrary(file.string());
+    if (loaded == nullptr) return loaded;
+    if (auto bind = reinterpret_cast<platform::BindRuntimeEntry>(
+            platform::sharedLibrarySymbol(loaded, platform::kBindRuntimeExport))) {
+      bind(platform::comHostRuntime());
+    }
+    return loaded;
+  }();
+  return library;
+}
+
+std::string errorDescription(const char* fallback) {
+  const auto info = platform::comTakeErrorInfo();
+  return info && !info->description.empty() ? info->description : std::string(fallback);
+}
+
+// A text argument of the ODBC interface: SQL_NTS or a length.
+std::string textArgument(const SQLCHAR* text, SQLINTEGER length) {
+  if (text == nullptr) return {};
+  if (length == SQL_NTS) return reinterpret_cast<const char*>(text);
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(std::max<SQLINTEGER>(length, 0)));
+}
+
+// Copies a text into an ODBC output buffer: cut to the buffer, with the
+// full length reported; true when it was cut.
+bool putText(std::string_view text, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* length) {
+  if (length != nullptr) *length = static_cast<SQLLEN>(text.size());
+  if (buffer == nullptr || capacity <= 0) return !text.empty();
+  const size_t room = static_cast<size_t>(capacity) - 1;
+  const size_t n = std::min(room, text.size());
+  std::memcpy(buffer, text.data(), n);
+  static_cast<char*>(buffer)[n] = '\0';
+  return text.size() > room;
+}
+
+bool putSmallText(std::string_view text, SQLCHAR* buffer, SQLSMALLINT capacity, SQLSMALLINT* length) {
+  SQLLEN full = 0;
+  const bool cut = putText(text, buffer, capacity, &full);
+  if (length != nullptr) *length = static_cast<SQLSMALLINT>(std::min<SQLLEN>(full, 32767));
+  return cut;
+}
+
+SQLSMALLINT sqlTypeOf(uint16_t cellType) {
+  switch (cellType) {
+    case kDbTypeR8:
+    case kDbTypeDate: return SQL_DOUBLE;
+    case kDbTypeI4:
+    case kDbTypeUi4: return SQL_INTEGER;
+    case kDbTypeI2:
+    case kDbTypeUi2:
+    case kDbTypeBool: return SQL_SMALLINT;
+    case kDbTypeDbDate: return SQL_TYPE_DATE;
+    case kDbTypeDbTime: return SQL_TYPE_TIME;
+    case kDbTypeDbTimestamp: return SQL_TYPE_TIMESTAMP;
+    default: return SQL_VARCHAR;
+  }
+}
+
+SQLULEN sizeOf(SQLSMALLINT sqlType, uint32_t declared) {
+  switch (sqlType) {
+    case SQL_DOUBLE: return 15;
+    case SQL_INTEGER: return 10;
+    case SQL_SMALLINT: return 5;
+    case SQL_TYPE_DATE: return 10;
+    case SQL_TYPE_TIME: return 8;
+    case SQL_TYPE_TIMESTAMP: return 19;
+    default: return std::max<uint32_t>(declared, 1);
+  }
+}
+
+const char* typeName(SQLSMALLINT sqlType) {
+  switch (sqlType) {
+    case SQL_DOUBLE: return "DOUBLE";
+    case SQL_INTEGER: return "INTEGER";
+    case SQL_SMALLINT: return "SMALLINT";
+    case SQL_TYPE_DATE: return "DATE";
+    case SQL_TYPE_TIME: return "TIME";
+    case SQL_TYPE_TIMESTAMP: return "TIMESTAMP";
+    default: return "VARCHAR";
+  }
+}
+
+double cellNumber(const Cell& cell) {
+  switch (cell.type) {
+    case kDbTypeR8:
+    case kDbTypeDate: return cell.number;
+    case kDbTypeStr:
+    case kDbTypeWStr: return std::strtod(std::string(cell.text).c_str(), nullptr);
+    default: return cell.integer;
+  }
+}
+
+// The UTF-16 form of a Windows-1252 text (its Latin-1 subset as is).
+std::u16string wideOf(std::string_view text) {
+  std::u16string out;
+  for (const char c : text) out.push_back(static_cast<unsigned char>(c));
+  return out;
+}
+
+bool readCell(Statement& s, SQLUSMALLINT column, Cell& cell) {
+  const int32_t source = s.sourceColumn.empty() ? column - 1 : s.sourceColumn[column - 1];
+  if (source < 0) {
+    cell = Cell{};
+    cell.type = s.columns[column - 1].cellType;
+    return true;
+  }
+  const int64_t row = s.rowFilter.empty() ? s.current : s.rowFilter[static_cast<size_t>(s.current)];
+  return s.rowset->getCell(row, source, cell) == platform::kComOk;
+}
+
+// Converts a cell into the consumer's buffer; the text forms may be read in
+// parts from `offset` on (advanced by what was handed out).
+SQLRETURN convertCell(Statement& s, const Cell& cell, SQLSMALLINT target, SQLPOINTER buffer, SQLLEN capacity,
+                      SQLLEN* indicator, size_t* offset) {
+  if (cell.isNull) {
+    if (indicator == nullptr) return s.fail("22002", "Indicator variable required but not supplied");
+    *indicator = SQL_NULL_DATA;
+    return SQL_SUCCESS;
+  }
+  if (target == SQL_C_DEFAULT) {
+    switch (sqlTypeOf(cell.type)) {
+      case SQL_DOUBLE: target = SQL_C_DOUBLE; break;
+      case SQL_INTEGER: target = SQL_C_SLONG; break;
+      case SQL_SMALLINT: target = SQL_C_SSHORT; break;
+      case SQL_TYPE_DATE: target = SQL_C_TYPE_DATE; break;
+      case SQL_TYPE_TIME: target = SQL_C_TYPE_TIME; break;
+      case SQL_TYPE_TIMESTAMP: target = SQL_C_TYPE_TIMESTAMP; break;
+      default: target = SQL_C_CHAR; break;
+    }
+  }
+  const auto fixed = [&](auto value) {
+    if (buffer != nullptr) std::memcpy(buffer, &value, sizeof value);
+    if (indicator != nullptr) *indicator = sizeof value;
+    return SQL_SUCCESS;
+  };
+  const bool isDate = cell.type == kDbTypeDbDate || cell.type == kDbTypeDbTimestamp || cell.type == kDbTypeDbTime;
+  switch (target) {
+    case SQL_C_CHAR:
+    case SQL_C_BINARY:
+    case SQL_C_WCHAR: {
+      const std::string text = cellText(cell);
+      const bool wide = target == SQL_C_WCHAR;
+      std::string bytes;
+      if (wide) {
+        const std::u16string w = wideOf(text);
+        bytes.assign(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(char16_t));
+      } else {
+        bytes = text;
+      }
+      const size_t from = offset != nullptr ? *offset : 0;
+      if (offset != nullptr && from > 0 && from >= bytes.size()) return SQL_NO_DATA;
+      const size_t left = bytes.size() - std::min(from, bytes.size());
+      const size_t unit = wide ? sizeof(char16_t) : 1;
+      if (indicator != nullptr) *indicator = static_cast<SQLLEN>(left);
+      size_t room = capacity > 0 ? static_cast<size_t>(capacity) : 0;
+      room = room >= unit ? (room - unit) / unit * unit : 0;
+      if (target == SQL_C_BINARY) room = capacity > 0 ? static_cast<size_t>(capacity) : 0;
+      const size_t n = std::min(room, left);
+      if (buffer != nullptr && capacity > 0) {
+        std::memcpy(buffer, bytes.data() + from, n);
+        if (target != SQL_C_BINARY) std::memset(static_cast<char*>(buffer) + n, 0, unit);
+      }
+      if (offset != nullptr) *offset = from + n;
+      if (n < left) return s.warn("01004", "String data, right truncated");
+      if (offset != nullptr && left == 0 && from == 0) *offset = 1;  // an empty text is handed out once
+      return SQL_SUCCESS;
+    }
+    case SQL_C_DOUBLE: return fixed(cellNumber(cell));
+    case SQL_C_FLOAT: return fixed(static_cast<float>(cellNumber(cell)));
+    case SQL_C_LONG:
+    case SQL_C_SLONG: return fixed(static_cast<SQLINTEGER>(cellNumber(cell)));
+    case SQL_C_ULONG: return fixed(static_cast<SQLUINTEGER>(cellNumber(cell)));
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT: return fixed(static_cast<SQLSMALLINT>(cellNumber(cell)));
+    case SQL_C_USHORT: return fixed(static_cast<SQLUSMALLINT>(cellNumber(cell)));
+    case SQL_C_SBIGINT: return fixed(static_cast<SQLBIGINT>(cellNumber(cell)));
+    case SQL_C_UBIGINT: return fixed(static_cast<SQLUBIGINT>(cellNumber(cell)));
+    case SQL_C_BIT:
+    case SQL_C_TINYINT:
+    case SQL_C_STINYINT:
+    case SQL_C_UTINYINT: return fixed(static_cast<SQLCHAR>(cellNumber(cell)));
+    case SQL_C_DATE:
+    case SQL_C_TYPE_DATE: {
+      if (!isDate) return s.fail("07006", "Restricted data type attribute violation");
+      SQL_DATE_STRUCT d{static_cast<SQLSMALLINT>(cell.date.year), static_cast<SQLUSMALLINT>(cell.date.month),
+                        static_cast<SQLUSMALLINT>(cell.date.day)};
+      return fixed(d);
+    }
+    case SQL_C_TIME:
+    case SQL_C_TYPE_TIME: {
+      if (!isDate) return s.fail("07006", "Restricted data type attribute violation");
+      SQL_TIME_STRUCT t{static_cast<SQLUSMALLINT>(cell.date.hour), static_cast<SQLUSMALLINT>(cell.date.minute),
+                        static_cast<SQLUSMALLINT>(cell.date.second)};
+      return fixed(t);
+    }
+    case SQL_C_TIMESTAMP:
+    case SQL_C_TYPE_TIMESTAMP: {
+      if (!isDate) return s.fail("07006", "Restricted data type attribute violation");
+      SQL_TIMESTAMP_STRUCT t{static_cast<SQLSMALLINT>(cell.date.year), static_cast<SQLUSMALLINT>(cell.date.month),
+                             static_cast<SQLUSMALLINT>(cell.date.day),  static_cast<SQLUSMALLINT>(cell.date.hour),
+                             static_cast<SQLUSMALLINT>(cell.date.minute), static_cast<SQLUSMALLINT>(cell.date.second),
+                             0};
+      return fixed(t);
+    }
+    default: return s.fail("HYC00", "Optional feature not implemented: C type " + std::to_string(target));
+  }
+}
+
+// Opens the rowset as the statement's result set, its columns as the
+// provider describes them.
+void openResult(Statement& s, ObjectPtr<Rowset> rowset) {
+  s.close();
+  std::vector<ColumnInfo> info;
+  (void)rowset->getColumnInfo(info);
+  for (const ColumnInfo& c : info) {
+    OdbcColumn column;
+    column.name = c.name;
+    column.cellType = c.type;
+    column.sqlType = sqlTypeOf(c.type);
+    column.size = sizeOf(column.sqlType, c.size);
+    column.digits = column.sqlType == SQL_DOUBLE ? 15 : 0;
+    s.columns.push_back(column);
+  }
+  (void)rowset->getRowCount(s.rows);
+  s.rowset = std::move(rowset);
+  s.open = true;
+}
+
+bool isCommandFault(std::string_view message) {
+  for (const char* shape : {"keyword", "did not specify", "specified a blank", "is not a valid", "Date filter",
+                            "Only start date", "Command text is too long."}) {
+    if (message.find(shape) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+SQLRETURN executeText(Statement& s, const std::string& text) {
+  s.close();
+  if (!s.connection.session) return s.fail("08003", "Connection not open");
+  ObjectPtr<CommandText> command;
+  if (platform::comFailed(s.connection.session->createCommand(nullptr, kIidCommandText, command.putVoid())))
+    return s.fail("HY000", errorDescription("Could not create a command."));
+  if (command->setCommandText(kDbGuidDefault, text.c_str()) != platform::kComOk)
+    return s.fail("42000", "Command text is too long.");
+  platform::comClearErrorInfo();
+  ObjectPtr<Rowset> rowset;
+  int64_t affected = 0;
+  const ComResult result = command->execute(nullptr, kIidRowset, &affected, rowset.putVoid());
+  if (platform::comFailed(result)) {
+    const std::string message = errorDescription("The command failed.");
+    return s.fail(isCommandFault(message) ? "42000" : "HY000", message);
+  }
+  openResult(s, std::move(rowset));
+  return SQL_SUCCESS;
+}
+
+// A catalog function's result: the schema rowset with its columns renamed
+// to ODBC's and some always NULL.
+SQLRETURN openSchema(Statement& s, const Guid& schema, std::vector<Variant> restrictions,
+                     std::initializer_list<std::pair<const char*, int32_t>> columns, SQLSMALLINT overrideType = 0) {
+  s.close();
+  if (!s.connection.session) return s.fail("08003", "Connection not open");
+  ObjectPtr<DbSchemaRowset> schemas = s.connection.session.query<DbSchemaRowset>(kIidDbSchemaRowset);
+  ObjectPtr<Rowset> rowset;
+  platform::comClearErrorInfo();
+  const ComResult result = schemas->getRowset(schema, restrictions, kIidRowset, rowset.putVoid());
+  for (Variant& v : restrictions) (void)platform::variantClear(v);
+  std::vector<ColumnInfo> info;
+  if (result == kDbNoTable) {
+    // No fetchable object: an empty result, as ODBC catalog functions give.
+    s.open = true;
+    for (const auto& [name, source] : columns) s.columns.push_back({name, SQL_VARCHAR, 128, 0, kDbTypeStr});
+    s.sourceColumn.assign(s.columns.size(), -1);
+    return SQL_SUCCESS;
+  }
+  if (platform::comFailed(result)) return s.fail("HY000", errorDescription("The schema could not be read."));
+  (void)rowset->getColumnInfo(info);
+  for (const auto& [name, source] : columns) {
+    OdbcColumn column;
+    column.name = name;
+    if (source >= 0 && source < static_cast<int32_t>(info.size())) {
+      column.cellType = info[static_cast<size_t>(source)].type;
+      column.sqlType = sqlTypeOf(column.cellType);
+      column.size = sizeOf(column.sqlType, 128);
+    } else {
+      column.sqlType = overrideType != 0 ? overrideType : SQL_VARCHAR;
+      column.size = 128;
+    }
+    s.columns.push_back(column);
+    s.sourceColumn.push_back(source);
+  }
+  (void)rowset->getRowCount(s.rows);
+  s.rowset = std::move(rowset);
+  s.open = true;
+  return SQL_SUCCESS;
+}
+
+// The SQL LIKE pattern of the catalog functions ("%" any run, "_" one
+// character, "\" escapes), compared without regard to case.
+bool likeMatches(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == '%') {
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (likeMatches(text.substr(i), pattern.substr(1))) return true;
+    }
+    return false;
+  }
+  if (text.empty()) return false;
+  if (pattern.front() == '\\' && pattern.size() > 1) {
+    return std::tolower(static_cast<unsigned char>(pattern[1])) == std::tolower(static_cast<unsigned char>(text[0])) &&
+           likeMatches(text.substr(1), pattern.substr(2));
+  }
+  if (pattern.front() != '_' &&
+      std::tolower(static_cast<unsigned char>(pattern.front())) != std::tolower(static_cast<unsigned char>(text[0])))
+    return false;
+  return likeMatches(text.substr(1), pattern.substr(1));
+}
+
+// Sets the connection's values on the data source by their property names.
+SQLRETURN applySettings(Connection& c, const ConnectionString& settings) {
+  ObjectPtr<DbProperties> props = c.source.query<DbProperties>(kIidDbProperties);
+  std::vector<PropertyInfoSet> infos;
+  const PropertyIdSet all[] = {{kPropSetDbInit, {}}};
+  (void)props->getPropertyInfo(all, infos);
+  PropertySet set{kPropSetDbInit, {}};
+  for (const auto& [key, value] : settings.entries()) {
+    const PropertyInfo* found = nullptr;
+    for (const PropertyInfo& info : infos[0].infos) {
+      if (asciiEqualsNoCase(info.description, key)) found = &info;
+    }
+    if (found == nullptr) continue;
+    Property p;
+    p.id = found->id;
+    p.options = kPropOptionsOptional;
+    const std::string lower = asciiLowerCopy(value);
+    if (found->type == platform::kVtBool && (lower == "true" || lower == "yes" || lower == "false" || lower == "no")) {
+      p.value = platform::variantOfBool(lower == "true" || lower == "yes");
+    } else {
+      p.value = platform::variantOfText(value);
+    }
+    set.properties.push_back(p);
+  }
+  std::vector<PropertySet> sets{set};
+  const ComResult result = props->setProperties(sets);
+  std::string refused;
+  for (const Property& p : sets[0].properties) {
+    if (p.status != PropStatus::kOk) refused += (refused.empty() ? "" : ", ") + std::to_string(p.id);
+  }
+  clearPropertySets(sets);
+  if (result != platform::kComOk) return c.fail("HY024", "Invalid connection value (property " + refused + ")");
+  return SQL_SUCCESS;
+}
+
+SQLRETURN connectWith(Connection& c, ConnectionString settings) {
+  void* library = providerLibrary();
+  const auto entry = library == nullptr ? nullptr
+                                        : reinterpret_cast<platform::ClassObjectEntry>(
+                                              platform::sharedLibrarySymbol(library, platform::kClassObjectExport));
+  if (entry == nullptr) return c.fail("IM003", "The Tamrix data provider could not be loaded");
+  ObjectPtr<platform::ClassFactory> factory;
+  if (platform::comFailed(entry(&kClsidTamrixProv, &platform::kIidClassFactory, factory.putVoid())))
+    return c.fail("IM003", "The Tamrix data provider has no data source");
+  if (platform::comFailed(factory->createInstance(nullptr, kIidDbInitialize, c.source.putVoid())))
+    return c.fail("HY001", "The data source could not be made");
+  const SQLRETURN applied = applySettings(c, settings);
+  if (applied != SQL_SUCCESS) {
+    c.source.reset();
+    return applied;
+  }
+  platform::comClearErrorInfo();
+  if (platform::comFailed(c.source->initialize())) {
+    const std::string message = errorDescription("Initialize failed.");
+    c.source.reset();
+    return c.fail("08001", message);
+  }
+  if (const auto catalog = settings.value("Catalog"); catalog && !catalog->empty()) {
+    ObjectPtr<DbProperties> props = c.source.query<DbProperties>(kIidDbProperties);
+    Property p;
+    p.id = kPropCurrentCatalog;
+    p.value = platform::variantOfText(*catalog);
+    std::vector<PropertySet> sets{PropertySet{kPropSetDataSource, {p}}};
+    (void)props->setProperties(sets);
+    clearPropertySets(sets);
+  }
+  ObjectPtr<DbCreateSession> create = c.source.query<DbCreateSession>(kIidDbCreateSession);
+  if (platform::comFailed(create->createSession(nullptr, kIidDbCreateCommand, c.session.putVoid()))) {
+    const std::string message = errorDescription("Could not create session.");
+    c.source.reset();
+    return c.fail("08001", message);
+  }
+  c.path = settings.value("Path").value_or("");
+  return SQL_SUCCESS;
+}
+
+// Asks the user for the connection values on the provider's sheet.
+bool promptForSettings(ConnectionString& settings) {
+  void* library = providerLibrary();
+  const auto edit = library == nullptr ? nullptr
+                                       : reinterpret_cast<EditConnectionPropertiesEntry>(
+                                             platform::sharedLibrarySymbol(library, kEditConnectionPropertiesExport));
+  if (edit == nullptr) return false;
+  ObjectPtr<MemoryPropertyBag> bag = ObjectPtr<MemoryPropertyBag>::adopt(MemoryPropertyBag::create());
+  for (const auto& [key, value] : settings.entries()) {
+    Variant v = platform::variantOfText(value);
+    (void)bag->write(key.c_str(), v);
+    (void)platform::variantClear(v);
+  }
+  if (edit(bag.get()) != platform::kComOk) return false;
+  for (const char* name : {"Path", "Include ID Series", "Object Types", "Max Objects", "Max Rows", "Timeout"}) {
+    if (bag->find(name) != nullptr) settings.set(name, bag->text(name));
+  }
+  return true;
+}
+
+// Runs a call on a handle: its diagnostics cleared, a second thread's call
+// on a busy handle refused.
+template <class H, class F>
+SQLRETURN onHandle(SQLHANDLE handle, F&& call) {
+  if (handle == nullptr) return SQL_INVALID_HANDLE;
+  H& h = *static_cast<H*>(handle);
+  std::unique_lock<std::mutex> lock(h.busy, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    h.diagnostics.push_back({"HY010", "[Tamrix][TamrixOdbc]Function sequence error: the handle is busy", 0});
+    return SQL_ERROR;
+  }
+  h.diagnostics.clear();
+  return call(h);
+}
+
+}  // namespace
+}  // namespace tamrix::oledb::odbc
+
+using namespace tamrix::oledb::odbc;
+using tamrix::oledb::Cell;
+using tamrix::oledb::ConnectionString;
+
+#define TAMRIX_ODBC_EXPORT extern "C" __attribute__((visibility("default")))
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
+  if (output == nullptr) return SQL_ERROR;
+  *output = nullptr;
+  switch (type) {
+    case SQL_HANDLE_ENV:
+      (void)tamrix::platform::comInitialise();
+      *output = new Environment;
+      return SQL_SUCCESS;
+    case SQL_HANDLE_DBC:
+      if (input == nullptr) return SQL_INVALID_HANDLE;
+      *output = new Connection(*static_cast<Environment*>(input));
+      return SQL_SUCCESS;
+    case SQL_HANDLE_STMT:
+      if (input == nullptr) return SQL_INVALID_HANDLE;
+      *output = new Statement(*static_cast<Connection*>(input));
+      return SQL_SUCCESS;
+    default: return SQL_ERROR;
+  }
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
+  if (handle == nullptr) return SQL_INVALID_HANDLE;
+  switch (type) {
+    case SQL_HANDLE_ENV: delete static_cast<Environment*>(handle); return SQL_SUCCESS;
+    case SQL_HANDLE_DBC: delete static_cast<Connection*>(handle); return SQL_SUCCESS;
+    case SQL_HANDLE_STMT: delete static_cast<Statement*>(handle); return SQL_SUCCESS;
+    default: return SQL_ERROR;
+  }
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLSetEnvAttr(SQLHENV env, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER) {
+  return onHandle<Environment>(env, [&](Environment& e) -> SQLRETURN {
+    if (attribute == SQL_ATTR_ODBC_VERSION) e.odbcVersion = static_cast<SQLINTEGER>(reinterpret_cast<intptr_t>(value));
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetEnvAttr(SQLHENV env, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER,
+                                           SQLINTEGER* length) {
+  return onHandle<Environment>(env, [&](Environment& e) -> SQLRETURN {
+    SQLINTEGER answer = attribute == SQL_ATTR_ODBC_VERSION ? e.odbcVersion : 0;
+    if (value != nullptr) std::memcpy(value, &answer, sizeof answer);
+    if (length != nullptr) *length = sizeof answer;
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLConnect(SQLHDBC dbc, SQLCHAR* dsn, SQLSMALLINT dsnLength, SQLCHAR*, SQLSMALLINT,
+                                        SQLCHAR* password, SQLSMALLINT passwordLength) {
+  return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
+    const std::string name = textArgument(dsn, dsnLength);
+    ConnectionString settings;
+    // A data source's keys from odbc.ini, under the provider's names.
+    for (const char* key : {"Path", "Type", "Server", "Username", "Password", "Max Rows", "Max Objects", "Timeout",
+                            "Include ID Series", "Object Types", "Catalog"}) {
+      char value[1024] = {};
+      if (SQLGetPrivateProfileString(name.c_str(), key, "", value, sizeof value, "odbc.ini") > 0) settings.set(key, value);
+    }
+    if (password != nullptr) settings.set("Password", textArgument(password, passwordLength));
+    return connectWith(c, std::move(settings));
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
+                                              SQLSMALLINT outCapacity, SQLSMALLINT* outLength,
+                                              SQLUSMALLINT completion) {
+  return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
+    std::optional<ConnectionString> settings = ConnectionString::parse(textArgument(in, inLength));
+    if (!settings) return c.fail("HY000", "The connection string cannot be read");
+    if (const auto dsn = settings->value("DSN"); dsn && !settings->value("Path")) {
+      for (const char* key : {"Path", "Type", "Server", "Username", "Password", "Max Rows", "Max Objects",
+                              "Timeout", "Include ID Series", "Object Types", "Catalog"}) {
+        char value[1024] = {};
+        if (!settings->value(key) &&
+            SQLGetPrivateProfileString(dsn->c_str(), key, "", value, sizeof value, "odbc.ini") > 0)
+          settings->set(key, value);
+      }
+    }
+    const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (completion != SQL_DRIVER_NOPROMPT && display && settings->value("Path").value_or("").empty()) {
+      if (!promptForSettings(*settings)) return SQL_NO_DATA;
+    }
+    const SQLRETURN connected = connectWith(c, *settings);
+    if (!SQL_SUCCEEDED(connected)) return connected;
+    // The completed text never carries the password back.
+    if (putSmallText(settings->text(false), out, outCapacity, outLength))
+      return c.warn("01004", "String data, right truncated");
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLDisconnect(SQLHDBC dbc) {
+  return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
+    c.session.reset();
+    c.source.reset();
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT item, SQLPOINTER value, SQLSMALLINT capacity,
+                                        SQLSMALLINT* length) {
+  return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
+    const auto text = [&](std::string_view t) {
+      SQLLEN full = 0;
+      const bool cut = putText(t, value, capacity, &full);
+      if (length != nullptr) *length = static_cast<SQLSMALLINT>(full);
+      return cut ? c.warn("01004", "String data, right truncated") : SQL_SUCCESS;
+    };
+    const auto number = [&](auto n) {
+      if (value != nullptr) std::memcpy(value, &n, sizeof n);
+      if (length != nullptr) *length = sizeof n;
+      return SQL_SUCCESS;
+    };
+    switch (item) {
+      case SQL_DRIVER_NAME: return text(kDriverName);
+      case SQL_DRIVER_VER: return text("01.00.0000");
+      case SQL_DRIVER_ODBC_VER: return text("03.00");
+      case SQL_ODBC_VER: return text("03.00");
+      case SQL_DBMS_NAME: return text("Tamrix");
+      case SQL_DBMS_VER: return text("01.00.0000");
+      case SQL_DATA_SOURCE_NAME: return text("");
+      case SQL_DATABASE_NAME: return text(c.path);
+      case SQL_SERVER_NAME: return text("");
+      case SQL_USER_NAME: return text("");
+      case SQL_DATA_SOURCE_READ_ONLY: return text("Y");
+      case SQL_ACCESSIBLE_TABLES: return text("Y");
+      case SQL_IDENTIFIER_QUOTE_CHAR: return text("\"");
+      case SQL_SEARCH_PATTERN_ESCAPE: return text("\\");
+      case SQL_CATALOG_NAME_SEPARATOR: return text(".");
+      case SQL_CATALOG_TERM: return text("page");
+      case SQL_SCHEMA_TERM: return text("");
+      case SQL_TABLE_TERM: return text("object");
+      case SQL_CATALOG_NAME: return text("Y");
+      case SQL_MULT_RESULT_SETS: return text("N");
+      case SQL_NEED_LONG_DATA_LEN: return text("N");
+      case SQL_COLUMN_ALIAS: return text("N");
+      case SQL_DESCRIBE_PARAMETER: return text("N");
+      case SQL_MAX_COLUMN_NAME_LEN:
+      case SQL_MAX_TABLE_NAME_LEN:
+      case SQL_MAX_CATALOG_NAME_LEN:
+      case SQL_MAX_SCHEMA_NAME_LEN:
+      case SQL_MAX_IDENTIFIER_LEN: return number(static_cast<SQLUSMALLINT>(128));
+      case SQL_MAX_CONCURRENT_ACTIVITIES:
+      case SQL_MAX_DRIVER_CONNECTIONS: return number(static_cast<SQLUSMALLINT>(0));
+      case SQL_TXN_CAPABLE: return number(static_cast<SQLUSMALLINT>(SQL_TC_NONE));
+      case SQL_CURSOR_COMMIT_BEHAVIOR:
+      case SQL_CURSOR_ROLLBACK_BEHAVIOR: return number(static_cast<SQLUSMALLINT>(SQL_CB_PRESERVE));
+      case SQL_GETDATA_EXTENSIONS: return number(static_cast<SQLUINTEGER>(SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER));
+      case SQL_ODBC_INTERFACE_CONFORMANCE: return number(static_cast<SQLUINTEGER>(SQL_OIC_CORE));
+      case SQL_SCROLL_OPTIONS: return number(static_cast<SQLUINTEGER>(SQL_SO_FORWARD_ONLY));
+      case SQL_ASYNC_MODE: return number(static_cast<SQLUINTEGER>(SQL_AM_NONE));
+      case SQL_CATALOG_USAGE: return number(static_cast<SQLUINTEGER>(0));
+      case SQL_SQL_CONFORMANCE: return number(static_cast<SQLUINTEGER>(0));
+      case SQL_DEFAULT_TXN_ISOLATION: return number(static_cast<SQLUINTEGER>(0));
+      case SQL_TXN_ISOLATION_OPTION: return number(static_cast<SQLUINTEGER>(0));
+      case SQL_NULL_COLLATION: return number(static_cast<SQLUSMALLINT>(SQL_NC_END));
+      case SQL_CONCAT_NULL_BEHAVIOR: return number(static_cast<SQLUSMALLINT>(SQL_CB_NULL));
+      case SQL_IDENTIFIER_CASE: return number(static_cast<SQLUSMALLINT>(SQL_IC_LOWER));
+      default: return c.fail("HY096", "Information type out of range: " + std::to_string(item));
+    }
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER) {
+  return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
+    const auto v = reinterpret_cast<uintptr_t>(value);
+    if (attribute == SQL_ATTR_ACCESS_MODE && v != SQL_MODE_READ_ONLY)
+      return c.warn("01S02", "Option value changed: the data source is read only");
+    return SQL_SUCCESS;  // autocommit and the time-outs are accepted: there is nothing to commit
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER,
+                                               SQLINTEGER* length) {
+  return onHandle<Connection>(dbc, [&](Connection&) -> SQLRETURN {
+    SQLUINTEGER answer = 0;
+    if (attribute == SQL_ATTR_AUTOCOMMIT) answer = SQL_AUTOCOMMIT_ON;
+    if (attribute == SQL_ATTR_ACCESS_MODE) answer = SQL_MODE_READ_ONLY;
+    if (attribute == SQL_ATTR_TXN_ISOLATION) answer = 0;
+    if (value != nullptr) std::memcpy(value, &answer, sizeof answer);
+    if (length != nullptr) *length = sizeof answer;
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLSetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    const auto v = reinterpret_cast<uintptr_t>(value);
+    if (attribute == SQL_ATTR_CURSOR_TYPE && v != SQL_CURSOR_FORWARD_ONLY)
+      return s.warn("01S02", "Option value changed: cursors are forward only");
+    if (attribute == SQL_ATTR_ROW_ARRAY_SIZE && v != 1)
+      return s.warn("01S02", "Option value changed: one row is fetched at a time");
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER,
+                                            SQLINTEGER* length) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    switch (attribute) {
+      case SQL_ATTR_APP_ROW_DESC:
+      case SQL_ATTR_APP_PARAM_DESC:
+      case SQL_ATTR_IMP_ROW_DESC:
+      case SQL_ATTR_IMP_PARAM_DESC: {
+        // Descriptors are not kept apart from the statement.
+        SQLPOINTER self = &s;
+        if (value != nullptr) std::memcpy(value, &self, sizeof self);
+        if (length != nullptr) *length = sizeof self;
+        return SQL_SUCCESS;
+      }
+      default: {
+        SQLULEN answer = 0;
+        if (attribute == SQL_ATTR_ROW_ARRAY_SIZE) answer = 1;
+        if (attribute == SQL_ATTR_CONCURRENCY) answer = SQL_CONCUR_READ_ONLY;
+        if (value != nullptr) std::memcpy(value, &answer, sizeof answer);
+        if (length != nullptr) *length = sizeof answer;
+        return SQL_SUCCESS;
+      }
+    }
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN { return executeText(s, textArgument(text, length)); });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    s.close();
+    s.prepared = textArgument(text, length);
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLExecute(SQLHSTMT stmt) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    if (s.prepared.empty()) return s.fail("HY010", "Function sequence error: nothing prepared");
+    return executeText(s, s.prepared);
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLNumResultCols(SQLHSTMT stmt, SQLSMALLINT* count) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    if (count != nullptr) *count = static_cast<SQLSMALLINT>(s.open ? s.columns.size() : 0);
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLRowCount(SQLHSTMT stmt, SQLLEN* count) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    if (count != nullptr) *count = s.open ? static_cast<SQLLEN>(s.rowFilter.empty() ? s.rows : s.rowFilter.size()) : -1;
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT capacity,
+                                            SQLSMALLINT* nameLength, SQLSMALLINT* type, SQLULEN* size,
+                                            SQLSMALLINT* digits, SQLSMALLINT* nullable) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    if (!s.open || column < 1 || column > s.columns.size()) return s.fail("07009", "Invalid descriptor index");
+    const OdbcColumn& c = s.columns[column - 1];
+    if (type != nullptr) *type = c.sqlType;
+    if (size != nullptr) *size = c.size;
+    if (digits != nullptr) *digits = c.digits;
+    if (nullable != nullptr) *nullable = SQL_NULLABLE;
+    if (putSmallText(c.name, name, capacity, nameLength)) return s.warn("01004", "String data, right truncated");
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field,
+                                             SQLPOINTER text, SQLSMALLINT capacity, SQLSMALLINT* length,
+                                             SQLLEN* number) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    if (field == SQL_DESC_COUNT) {
+      if (number != nullptr) *number = static_cast<SQLLEN>(s.columns.size());
+      return SQL_SUCCESS;
+    }
+    if (!s.open || column < 1 || column > s.columns.size()) return s.fail("07009", "Invalid descriptor index");
+    const OdbcColumn& c = s.columns[column - 1];
+    const auto give = [&](SQLLEN n) {
+      if (number != nullptr) *number = n;
+      return SQL_SUCCESS;
+    };
+    const auto say = [&](std::string_view t) {
+      return putSmallText(t, static_cast<SQLCHAR*>(text), capacity, length)
+                 ? s.warn("01004", "String data, right truncated")
+                 : SQL_SUCCESS;
+    };
+    switch (field) {
+      case SQL_DESC_NAME:
+      case SQL_DESC_LABEL:
+      case SQL_COLUMN_NAME:
+      case SQL_DESC_BASE_COLUMN_NAME: return say(c.name);
+      case SQL_DESC_TYPE_NAME:
+      case SQL_DESC_LOCAL_TYPE_NAME: return say(typeName(c.sqlType));
+      case SQL_DESC_TABLE_NAME:
+      case SQL_DESC_BASE_TABLE_NAME:
+      case SQL_DESC_CATALOG_NAME:
+      case SQL_DESC_SCHEMA_NAME:
+      case SQL_DESC_LITERAL_PREFIX:
+      case SQL_DESC_LITERAL_SUFFIX: return say("");
+      case SQL_DESC_CONCISE_TYPE: return give(c.sqlType);
+      case SQL_DESC_TYPE: return give(c.sqlType == SQL_TYPE_DATE || c.sqlType == SQL_TYPE_TIME ||
+                                              c.sqlType == SQL_TYPE_TIMESTAMP
+                                          ? SQL_DATETIME
+                                          : c.sqlType);
+      case SQL_DESC_LENGTH:
+      case SQL_COLUMN_LENGTH:
+      case SQL_DESC_OCTET_LENGTH:
+      case SQL_DESC_DISPLAY_SIZE:
+      case SQL_COLUMN_PRECISION:
+      case SQL_DESC_PRECISION: return give(static_cast<SQLLEN>(c.size));
+      case SQL_COLUMN_SCALE:
+      case SQL_DESC_SCALE: return give(c.digits);
+      case SQL_DESC_NULLABLE:
+      case SQL_COLUMN_NULLABLE: return give(SQL_NULLABLE);
+      case SQL_DESC_UNSIGNED: return give(c.sqlType == SQL_VARCHAR ? SQL_TRUE : SQL_FALSE);
+      case SQL_DESC_UPDATABLE: return give(SQL_ATTR_READONLY);
+      case SQL_DESC_SEARCHABLE: return give(SQL_PRED_NONE);
+      case SQL_DESC_CASE_SENSITIVE:
+      case SQL_DESC_AUTO_UNIQUE_VALUE:
+      case SQL_DESC_FIXED_PREC_SCALE: return give(SQL_FALSE);
+      case SQL_DESC_NUM_PREC_RADIX: return give(c.sqlType == SQL_DOUBLE ? 2 : (c.sqlType == SQL_VARCHAR ? 0 : 10));
+      default: return s.fail("HY091", "Invalid descriptor field identifier: " + std::to_string(field));
+    }
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER target,
+                                        SQLLEN length, SQLLEN* indicator) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    if (column == 0) return s.fail("07009", "Invalid descriptor index: bookmarks are not supported");
+    if (target == nullptr && indicator == nullptr) {
+      s.bindings.erase(column);
+    } else {
+      s.bindings[column] = Binding{type, target, length, indicator};
+    }
+    return SQL_SUCCESS;
+  });
+}
+
+namespace {
+
+SQLRETURN fetchNext(Statement& s) {
+  if (!s.open) return s.fail("24000", "Invalid cursor state");
+  const int64_t count = s.rowFilter.empty() ? s.rows : static_cast<int64_t>(s.rowFilter.size());
+  if (s.current + 1 >= count) {
+    s.current = count;
+    return SQL_NO_DATA;
+  }
+  ++s.current;
+  s.partOffsets.clear();
+  SQLRETURN result = SQL_SUCCESS;
+  for (const auto& [column, binding] : s.bindings) {
+    if (column > s.columns.size()) continue;
+    Cell cell;
+    if (!readCell(s, column, cell)) return s.fail("HY000", "The cell could not be read");
+    const SQLRETURN converted =
+        convertCell(s, cell, binding.targetType, binding.target, binding.length, binding.indicator, nullptr);
+    if (converted == SQL_ERROR) return converted;
+    if (converted == SQL_SUCCESS_WITH_INFO) result = converted;
+  }
+  return result;
+}
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLFetch(SQLHSTMT stmt) { return onHandle<Statement>(stmt, fetchNext); }
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLFetchScroll(SQLHSTMT stmt, SQLSMALLINT orientation, SQLLEN) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    if (orientation != SQL_FETCH_NEXT) return s.fail("HY106", "Fetch type out of range: cursors are forward only");
+    return fetchNext(s);
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER target,
+                                        SQLLEN length, SQLLEN* indicator) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    const int64_t count = s.rowFilter.empty() ? s.rows : static_cast<int64_t>(s.rowFilter.size());
+    if (!s.open || s.current < 0 || s.current >= count) return s.fail("24000", "Invalid cursor state");
+    if (column < 1 || column > s.columns.size()) return s.fail("07009", "Invalid descriptor index");
+    Cell cell;
+    if (!readCell(s, column, cell)) return s.fail("HY000", "The cell could not be read");
+    size_t& offset = s.partOffsets[column];
+    const bool parts = type == SQL_C_CHAR || type == SQL_C_WCHAR || type == SQL_C_BINARY ||
+                       (type == SQL_C_DEFAULT && s.columns[column - 1].sqlType == SQL_VARCHAR);
+    if (!parts && offset > 0) return SQL_NO_DATA;
+    const SQLRETURN result = convertCell(s, cell, type, target, length, indicator, parts ? &offset : nullptr);
+    if (!parts && SQL_SUCCEEDED(result)) offset = 1;
+    if (cell.isNull && SQL_SUCCEEDED(result)) offset = 1;
+    return result;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLMoreResults(SQLHSTMT stmt) {
+  return onHandle<Statement>(stmt, [](Statement&) -> SQLRETURN { return SQL_NO_DATA; });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLCloseCursor(SQLHSTMT stmt) {
+  return onHandle<Statement>(stmt, [](Statement& s) -> SQLRETURN {
+    if (!s.open) return s.fail("24000", "Invalid cursor state");
+    s.close();
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
+  if (option == SQL_DROP) return SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    if (option == SQL_CLOSE) s.close();
+    if (option == SQL_UNBIND) s.bindings.clear();
+    return SQL_SUCCESS;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLCancel(SQLHSTMT stmt) {
+  if (stmt == nullptr) return SQL_INVALID_HANDLE;
+  return SQL_SUCCESS;  // every call runs to its end
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLTables(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                                       SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR*,
+                                       SQLSMALLINT) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    const std::string catalogs = textArgument(catalog, catalogLength);
+    const std::string schemas = textArgument(schema, schemaLength);
+    const std::string tables = textArgument(table, tableLength);
+    if (catalogs == SQL_ALL_CATALOGS && schemas.empty() && tables.empty()) {
+      return openSchema(s, tamrix::oledb::kSchemaCatalogs, {},
+                        {{"TABLE_CAT", 0}, {"TABLE_SCHEM", -1}, {"TABLE_NAME", -1}, {"TABLE_TYPE", -1}, {"REMARKS", -1}});
+    }
+    const SQLRETURN opened = openSchema(
+        s, tamrix::oledb::kSchemaTables, {},
+        {{"TABLE_CAT", 0}, {"TABLE_SCHEM", 1}, {"TABLE_NAME", 2}, {"TABLE_TYPE", 3}, {"REMARKS", 5}});
+    if (!SQL_SUCCEEDED(opened) || tables.empty() || tables == "%" || !s.rowset) return opened;
+    for (int64_t r = 0; r < s.rows; ++r) {
+      Cell name;
+      if (s.rowset->getCell(r, 2, name) == tamrix::platform::kComOk && likeMatches(name.text, tables))
+        s.rowFilter.push_back(r);
+    }
+    if (s.rowFilter.empty()) s.rows = 0;
+    return opened;
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* table,
+                                        SQLSMALLINT tableLength, SQLCHAR*, SQLSMALLINT) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    std::vector<tamrix::platform::Variant> restrictions(3);
+    const std::string name = textArgument(table, tableLength);
+    if (!name.empty()) restrictions[2] = tamrix::platform::variantOfText(name);
+    return openSchema(s, tamrix::oledb::kSchemaColumns, std::move(restrictions),
+                      {{"TABLE_CAT", 0},          {"TABLE_SCHEM", 1},       {"TABLE_NAME", 2},
+                       {"COLUMN_NAME", 3},        {"DATA_TYPE", 11},        {"TYPE_NAME", -1},
+                       {"COLUMN_SIZE", 13},       {"BUFFER_LENGTH", 14},    {"DECIMAL_DIGITS", 16},
+                       {"NUM_PREC_RADIX", -1},    {"NULLABLE", 10},         {"REMARKS", 27},
+                       {"COLUMN_DEF", 8},         {"SQL_DATA_TYPE", 11},    {"SQL_DATETIME_SUB", -1},
+                       {"CHAR_OCTET_LENGTH", 14}, {"ORDINAL_POSITION", 6},  {"IS_NULLABLE", -1}});
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    return openSchema(s, tamrix::oledb::kSchemaProviderTypes, {},
+                      {{"TYPE_NAME", 0}, {"DATA_TYPE", 1}, {"COLUMN_SIZE", 2}, {"LITERAL_PREFIX", 3},
+                       {"LITERAL_SUFFIX", 4}, {"CREATE_PARAMS", 5}, {"NULLABLE", 6}, {"CASE_SENSITIVE", 7},
+                       {"SEARCHABLE", 8}, {"UNSIGNED_ATTRIBUTE", 9}, {"FIXED_PREC_SCALE", 10},
+                       {"AUTO_UNIQUE_VALUE", 11}, {"LOCAL_TYPE_NAME", 12}, {"MINIMUM_SCALE", 13},
+                       {"MAXIMUM_SCALE", 14}, {"SQL_DATA_TYPE", -1}, {"SQL_DATETIME_SUB", -1},
+                       {"NUM_PREC_RADIX", -1}, {"INTERVAL_PRECISION", -1}});
+  });
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLEndTran(SQLSMALLINT, SQLHANDLE handle, SQLSMALLINT) {
+  return handle == nullptr ? SQL_INVALID_HANDLE : SQL_SUCCESS;  // nothing is ever written
+}
+
+namespace {
+
+Handle* handleOf(SQLSMALLINT, SQLHANDLE handle) { return static_cast<Handle*>(handle); }
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLCHAR* state,
+                                           SQLINTEGER* native, SQLCHAR* message, SQLSMALLINT capacity,
+                                           SQLSMALLINT* length) {
+  Handle* h = handleOf(type, handle);
+  if (h == nullptr) return SQL_INVALID_HANDLE;
+  if (record < 1) return SQL_ERROR;
+  if (static_cast<size_t>(record) > h->diagnostics.size()) return SQL_NO_DATA;
+  const DiagRecord& d = h->diagnostics[static_cast<size_t>(record) - 1];
+  if (state != nullptr) putText(d.sqlState, state, 6, nullptr);
+  if (native != nullptr) *native = d.native;
+  return putSmallText(d.message, message, capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record,
+                                             SQLSMALLINT field, SQLPOINTER value, SQLSMALLINT capacity,
+                                             SQLSMALLINT* length) {
+  Handle* h = handleOf(type, handle);
+  if (h == nullptr) return SQL_INVALID_HANDLE;
+  if (field == SQL_DIAG_NUMBER) {
+    const SQLINTEGER n = static_cast<SQLINTEGER>(h->diagnostics.size());
+    if (value != nullptr) std::memcpy(value, &n, sizeof n);
+    return SQL_SUCCESS;
+  }
+  if (field == SQL_DIAG_RETURNCODE) return SQL_SUCCESS;
+  if (record < 1 || static_cast<size_t>(record) > h->diagnostics.size()) return SQL_NO_DATA;
+  const DiagRecord& d = h->diagnostics[static_cast<size_t>(record) - 1];
+  switch (field) {
+    case SQL_DIAG_SQLSTATE: return putSmallText(d.sqlState, static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    case SQL_DIAG_MESSAGE_TEXT: return putSmallText(d.message, static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    case SQL_DIAG_NATIVE:
+      if (value != nullptr) std::memcpy(value, &d.native, sizeof d.native);
+      return SQL_SUCCESS;
+    case SQL_DIAG_CLASS_ORIGIN:
+    case SQL_DIAG_SUBCLASS_ORIGIN: return putSmallText("ODBC 3.0", static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    case SQL_DIAG_CONNECTION_NAME:
+    case SQL_DIAG_SERVER_NAME: return putSmallText("", static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    default: return SQL_ERROR;
+  }
+}
+
+namespace {
+
+// The calls this driver answers, by their API numbers.
+constexpr SQLUSMALLINT kImplemented[] = {
+    SQL_API_SQLALLOCHANDLE,  SQL_API_SQLFREEHANDLE,     SQL_API_SQLSETENVATTR,   SQL_API_SQLGETENVATTR,
+    SQL_API_SQLCONNECT,      SQL_API_SQLDRIVERCONNECT,  SQL_API_SQLDISCONNECT,   SQL_API_SQLGETINFO,
+    SQL_API_SQLSETCONNECTATTR, SQL_API_SQLGETCONNECTATTR, SQL_API_SQLSETSTMTATTR, SQL_API_SQLGETSTMTATTR,
+    SQL_API_SQLEXECDIRECT,   SQL_API_SQLPREPARE,        SQL_API_SQLEXECUTE,      SQL_API_SQLNUMRESULTCOLS,
+    SQL_API_SQLROWCOUNT,     SQL_API_SQLDESCRIBECOL,    SQL_API_SQLCOLATTRIBUTE, SQL_API_SQLBINDCOL,
+    SQL_API_SQLFETCH,        SQL_API_SQLFETCHSCROLL,    SQL_API_SQLGETDATA,      SQL_API_SQLMORERESULTS,
+    SQL_API_SQLCLOSECURSOR,  SQL_API_SQLFREESTMT,       SQL_API_SQLCANCEL,       SQL_API_SQLTABLES,
+    SQL_API_SQLCOLUMNS,      SQL_API_SQLGETTYPEINFO,    SQL_API_SQLENDTRAN,      SQL_API_SQLGETDIAGREC,
+    SQL_API_SQLGETDIAGFIELD, SQL_API_SQLGETFUNCTIONS};
+
+bool implemented(SQLUSMALLINT id) { return std::find(std::begin(kImplemented), std::end(kImplemented), id) != std::end(kImplemented); }
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetFunctions(SQLHDBC dbc, SQLUSMALLINT function, SQLUSMALLINT* supported) {
+  return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
+    if (supported == nullptr) return c.fail("HY009", "Invalid use of null pointer");
+    if (function == SQL_API_ODBC3_ALL_FUNCTIONS) {
+      std::fill(supported, supported + SQL_API_ODBC3_ALL_FUNCTIONS_SIZE, 0);
+      for (const SQLUSMALLINT id : kImplemented) supported[id >> 4] |= static_cast<SQLUSMALLINT>(1u << (id & 0xF));
+      return SQL_SUCCESS;
+    }
+    if (function == SQL_API_ALL_FUNCTIONS) {
+      std::fill(supported, supported + 100, 0);
+      for (const SQLUSMALLINT id : kImplemented) {
+        if (id < 100) supported[id] = SQL_TRUE;
+      }
+      return SQL_SUCCESS;
+    }
+    *supported = implemented(function) ? SQL_TRUE : SQL_FALSE;
+    return SQL_SUCCESS;
+  });
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The handles of the ODBC driver and what they hold: the environment, a
+// connection (the provider's data source and session), a statement (its
+// command text and the result set it reads). The driver adds no data logic
+// of its own: every rule is the provider's, reached through its interfaces.
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "oledb/provider_interfaces.h"
+
+namespace tamrix::oledb::odbc {
+
+struct DiagRecord {
+  std::string sqlState;
+  std::string message;
+  SQLINTEGER native = 0;
+};
+
+// What every handle has: its diagnostics of the last call.
+struct Handle {
+  explicit Handle(SQLSMALLINT kind) : kind(kind) {}
+  SQLSMALLINT kind;
+  std::vector<DiagRecord> diagnostics;
+  // The one call at a time that a handle serves; a second thread's call on
+  // a busy handle is refused with HY010.
+  std::mutex busy;
+
+  SQLRETURN fail(const char* sqlState, std::string message) {
+    diagnostics.push_back({sqlState, "[Tamrix][TamrixOdbc]" + message, 0});
+    return SQL_ERROR;
+  }
+  SQLRETURN warn(const char* sqlState, std::string message) {
+    diagnostics.push_back({sqlState, "[Tamrix][TamrixOdbc]" + message, 0});
+    return SQL_SUCCESS_WITH_INFO;
+  }
+};
+
+struct Environment : Handle {
+  Environment() : Handle(SQL_HANDLE_ENV) {}
+  SQLINTEGER odbcVersion = SQL_OV_ODBC3;
+};
+
+struct Connection : Handle {
+  explicit Connection(Environment& e) : Handle(SQL_HANDLE_DBC), environment(e) {}
+  Environment& environment;
+  platform::ObjectPtr<DbInitialize> source;
+  platform::ObjectPtr<DbCreateCommand> session;
+  std::string path;
+};
+
+// One column of a result set as ODBC describes it.
+struct OdbcColumn {
+  std::string name;
+  SQLSMALLINT sqlType = SQL_VARCHAR;
+  SQLULEN size = 0;
+  SQLSMALLINT digits = 0;
+  // The provider's type of the cells.
+  uint16_t cellType = kDbTypeStr;
+};
+
+struct Binding {
+  SQLSMALLINT targetType = SQL_C_DEFAULT;
+  SQLPOINTER target = nullptr;
+  SQLLEN length = 0;
+  SQLLEN* indicator = nullptr;
+};
+
+struct Statement : Handle {
+  explicit Statement(Connection& c) : Handle(SQL_HANDLE_STMT), connection(c) {}
+  Connection& connection;
+  std::string prepared;
+  // The open result set: its columns, rows and cells.
+  bool open = false;
+  std::vector<OdbcColumn> columns;
+  int64_t rows = 0;
+  int64_t current = -1;
+  platform::ObjectPtr<Rowset> rowset;
+  // The provider column of each result column (-1: always NULL).
+  std::vector<int32_t> sourceColumn;
+  // Rows of the rowset that the result shows, in order; empty for all.
+  std::vector<int64_t> rowFilter;
+  std::map<SQLUSMALLINT, Binding> bindings;
+  // How much of each column SQLGetData has handed out in the current row.
+  std::map<SQLUSMALLINT, size_t> partOffsets;
+
+  void close() {
+    open = false;
+    columns.clear();
+    rows = 0;
+    current = -1;
+    rowset.reset();
+    sourceColumn.clear();
+    rowFilter.clear();
+    partOffsets.clear();
+  }
+};
+
+}  // namespace tamrix::oledb::odbc

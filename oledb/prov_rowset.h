@@ -1,0 +1,75 @@
+#pragma once
+// The rowset of a command: its execute step turns a command text into
+// columns and rows. A data command's items are resolved against the open
+// database (names, patterns, date expressions, the page's identifier
+// columns), lined up on a common calendar, filtered by "@smpl" and read into
+// memory; the database is closed again before execute returns. A directory
+// query ("<meta>") lists objects with one text row each. Cells are made on
+// demand from the column sources.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "oledb/column_source.h"
+#include "oledb/provider_interfaces.h"
+#include "oledb/row_accessors.h"
+
+namespace tamrix::oledb {
+
+class CTamrixProvSession;
+
+// The object types a data command can fetch; the flags only ever become
+// set, so they gather over the items of a command.
+struct ObjectTypeFlags {
+  bool matrix = false;
+  bool symmetric = false;
+  bool vector = false;
+  bool series = false;
+  bool scalar = false;
+};
+bool classifyObjectType(std::string_view type, ObjectTypeFlags& flags);
+bool isFetchableType(std::string_view type);
+
+class CTamrixProvRowset final : public ProviderRowset {
+ public:
+  // A new, empty rowset with one reference; `owner` (the session or the
+  // command) stays alive with it, and `released` runs when it goes.
+  static CTamrixProvRowset* make(Unknown* owner, std::function<void()> released = {});
+
+  ComResult getColumnInfo(std::vector<ColumnInfo>& columns) override;
+  ComResult getRowCount(int64_t& rows) override;
+  ComResult getCell(int64_t row, int32_t column, Cell& cell) override;
+
+  // Runs the command text over the session's database; failures are
+  // reported (error description and log) and returned.
+  ComResult execute(CTamrixProvSession& session, std::string_view commandText, int64_t* rowsAffected);
+
+  const std::vector<std::string>& columnNames() const { return names_; }
+
+ private:
+  CTamrixProvRowset(Unknown* owner, std::function<void()> released);
+  ~CTamrixProvRowset() override;
+
+  ComResult runData(CTamrixProvSession& session, std::string text);
+  ComResult runMetaQuery(CTamrixProvSession& session, std::string text);
+  void buildColumnInfo();
+  // Data row of a rowset row.
+  int64_t dataRow(int64_t row) const;
+
+  std::vector<std::string> names_;
+  std::vector<std::unique_ptr<ColumnSource>> sources_;
+  std::unique_ptr<ColumnSource> idColumn_;
+  std::vector<int64_t> rowIndex_;
+  bool meta_ = false;
+  std::vector<std::string> metaRows_;
+  int64_t rowCount_ = 0;
+  std::vector<ColumnInfo> info_;
+  // Texts handed out by cells, kept while the rowset lives.
+  std::deque<std::string> textBlocks_;
+};
+
+}  // namespace tamrix::oledb

@@ -1,0 +1,130 @@
+#pragma once
+// A session of the provider's data source: it holds its data source open
+// (through the internal connection, so that the data source cannot be
+// uninitialised under it) and its own copy of the connection settings, from
+// which it opens the database when a request needs it. The database stays
+// open across schema requests and is closed at the end of every command
+// execution (DatabaseScope) and when the session goes.
+
+#include <string>
+
+#include "oledb/connection_settings.h"
+#include "oledb/provider_interfaces.h"
+#include "oledb/provider_properties.h"
+
+namespace tamrix::oledb {
+
+class CTamrixProvSession final : public GetDataSource,
+                                 public OpenRowset,
+                                 public DbCreateCommand,
+                                 public DbSchemaRowset,
+                                 public DbProperties,
+                                 public platform::SupportErrorInfo {
+ public:
+  // A new session over `dataSource`, which it keeps open until released.
+  static ComResult create(Unknown* dataSource, const ConnectionSettings& settings, const Guid& iid,
+                          void** object);
+
+  ComResult queryInterface(const Guid& iid, void** object) override;
+  uint32_t addRef() override { return ++references_; }
+  uint32_t release() override;
+  ComResult getDataSource(const Guid& iid, void** dataSource) override;
+  ComResult openRowset(const char* tableName, const Guid& iid, void** rowset) override;
+  ComResult createCommand(Unknown* outer, const Guid& iid, void** command) override;
+  ComResult getSchemas(std::vector<Guid>& schemas, std::vector<uint32_t>& restrictionMasks) override;
+  // The session's own property set (kIidSessionProperties).
+  ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) override;
+  ComResult getPropertyInfo(std::span<const PropertyIdSet> asked, std::vector<PropertyInfoSet>& sets) override;
+  ComResult setProperties(std::span<PropertySet> sets) override;
+  ComResult getRowset(const Guid& schema, std::span<const Variant> restrictions, const Guid& iid,
+                      void** rowset) override;
+  // Every interface of the session leaves error information.
+  ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
+
+  const ConnectionSettings& settings() const { return settings_; }
+
+  // Opens the database when it is not open (initialising the engine library
+  // once when it was not), then, on every call, activates the current
+  // catalog's page and learns the page's time-index series. 0 with the
+  // handle; otherwise the engine's failure code, reported, with the handle
+  // as it was (-1 when the open failed, open when only the page failed).
+  [[nodiscard]] int32_t connect(int& handle);
+  // The page to activate: the data source's current catalog, or its initial
+  // catalog when that is empty or "<default>"; at most 520 bytes.
+  std::string currentCatalog();
+  // The active page's time-index series as the last connect found it; empty
+  // for none.
+  const std::string& timeIndexSeries() const { return timeIndexSeries_; }
+  int databaseHandle() const { return handle_; }
+  // Closes the database when it is open.
+  void closeDatabase();
+
+ private:
+  CTamrixProvSession(platform::ObjectPtr<InternalConnection> connection, const ConnectionSettings& settings);
+  ~CTamrixProvSession();
+
+  void learnTimeIndexSeries();
+  Unknown* identity() { return static_cast<GetDataSource*>(this); }
+
+  platform::ObjectPtr<InternalConnection> connection_;
+  ConnectionSettings settings_;
+  PropertyStore properties_{sessionPropertyTable(), PropertyStore::Availability::kAlways};
+  int handle_ = -1;
+  std::string timeIndexSeries_;
+  uint32_t references_ = 0;
+};
+
+// Closes the session's database when it ends: command execution holds one
+// for the whole execution.
+class DatabaseScope {
+ public:
+  explicit DatabaseScope(CTamrixProvSession& session) : session_(&session) {}
+  ~DatabaseScope() {
+    if (session_ != nullptr) session_->closeDatabase();
+  }
+  DatabaseScope(const DatabaseScope&) = delete;
+  DatabaseScope& operator=(const DatabaseScope&) = delete;
+
+ private:
+  CTamrixProvSession* session_;
+};
+
+}  // namespace tamrix::oledb
+
+namespace tamrix::oledb {
+
+// A command of a session: its text executed into rowsets. Text and
+// properties stay fixed while a rowset made by the command is open.
+class CTamrixProvCommand final : public CommandText, public DbProperties, public platform::SupportErrorInfo {
+ public:
+  static ComResult create(CTamrixProvSession& session, const Guid& iid, void** object);
+
+  ComResult queryInterface(const Guid& iid, void** object) override;
+  uint32_t addRef() override { return ++references_; }
+  uint32_t release() override;
+  ComResult setCommandText(const Guid& dialect, const char* text) override;
+  ComResult getCommandText(Guid* dialect, std::string& text) override;
+  ComResult execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) override;
+  ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
+  // The rowset properties of the command (kIidCommandProperties); setting
+  // them fails with kDbObjectOpen while a rowset of the command is open.
+  ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) override;
+  ComResult getPropertyInfo(std::span<const PropertyIdSet> asked, std::vector<PropertyInfoSet>& sets) override;
+  ComResult setProperties(std::span<PropertySet> sets) override;
+
+  int32_t openRowsets() const { return openRowsets_; }
+
+ private:
+  explicit CTamrixProvCommand(CTamrixProvSession& session);
+  ~CTamrixProvCommand();
+
+  CTamrixProvSession& session_;
+  platform::ObjectPtr<Unknown> sessionReference_;
+  std::string text_;
+  Guid dialect_ = kDbGuidDefault;
+  PropertyStore properties_{rowsetPropertyTable(), PropertyStore::Availability::kAlways};
+  int32_t openRowsets_ = 0;
+  uint32_t references_ = 0;
+};
+
+}  // namespace tamrix::oledb

@@ -1,0 +1,207 @@
+#include "oledb/row_accessors.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "oledb/cell_text.h"
+#include "oledb/provider_log.h"
+#include "oledb/provider_module.h"
+
+namespace tamrix::oledb {
+namespace {
+
+// The number of a cell, for numeric bindings; false for a text that is no
+// number or a date.
+bool numberOf(const Cell& cell, double& x) {
+  switch (cell.type) {
+    case kDbTypeR8:
+    case kDbTypeDate: x = cell.number; return true;
+    case kDbTypeStr:
+    case kDbTypeWStr: {
+      const std::string text(cell.text);
+      char* end = nullptr;
+      x = std::strtod(text.c_str(), &end);
+      return !text.empty() && end != nullptr && *end == '\0';
+    }
+    case kDbTypeDbDate:
+    case kDbTypeDbTime:
+    case kDbTypeDbTimestamp: return false;
+    default: x = cell.integer; return true;
+  }
+}
+
+}  // namespace
+
+uint32_t convertCellInto(const Cell& cell, const ColumnBinding& binding, void* value, size_t& length) {
+  length = 0;
+  if (cell.isNull) return kCellStatusIsNull;
+  const auto fixed = [&](const auto& v) {
+    if (value != nullptr) std::memcpy(value, &v, sizeof v);
+    length = sizeof v;
+    return kCellStatusOk;
+  };
+  const bool isDate = cell.type == kDbTypeDbDate || cell.type == kDbTypeDbTimestamp || cell.type == kDbTypeDbTime;
+  double x = 0;
+  switch (binding.type) {
+    case kDbTypeStr:
+    case kDbTypeWStr: {
+      const std::string text = cellText(cell);
+      const bool wide = binding.type == kDbTypeWStr;
+      const size_t unit = wide ? 2 : 1;
+      length = text.size() * unit;
+      // The consumer's room is honoured: a text that does not fit is cut,
+      // terminated and marked truncated, never written past its end.
+      const size_t room = binding.maxLength >= unit ? (binding.maxLength - unit) / unit : 0;
+      const size_t n = std::min(room, text.size());
+      if (value != nullptr && binding.maxLength >= unit) {
+        auto* out = static_cast<unsigned char*>(value);
+        for (size_t i = 0; i < n; ++i) {
+          if (wide) {
+            out[2 * i] = static_cast<unsigned char>(text[i]);
+            out[2 * i + 1] = 0;
+          } else {
+            out[i] = static_cast<unsigned char>(text[i]);
+          }
+        }
+        std::memset(out + n * unit, 0, unit);
+      }
+      return n < text.size() ? kCellStatusTruncated : kCellStatusOk;
+    }
+    case kDbTypeR8:
+      if (!numberOf(cell, x)) return kCellStatusCantConvert;
+      return fixed(x);
+    case kDbTypeI4:
+      if (!numberOf(cell, x)) return kCellStatusCantConvert;
+      return fixed(static_cast<int32_t>(x));
+    case kDbTypeI2:
+      if (!numberOf(cell, x)) return kCellStatusCantConvert;
+      return fixed(static_cast<int16_t>(x));
+    case kDbTypeUi4:
+      if (!numberOf(cell, x)) return kCellStatusCantConvert;
+      return fixed(static_cast<uint32_t>(x));
+    case kDbTypeDbDate: {
+      if (!isDate) return kCellStatusCantConvert;
+      const DbDate d{static_cast<int16_t>(cell.date.year), static_cast<uint16_t>(cell.date.month),
+                     static_cast<uint16_t>(cell.date.day)};
+      return fixed(d);
+    }
+    case kDbTypeDbTimestamp: {
+      if (!isDate) return kCellStatusCantConvert;
+      const DbTimestamp t{static_cast<int16_t>(cell.date.year), static_cast<uint16_t>(cell.date.month),
+                          static_cast<uint16_t>(cell.date.day),  static_cast<uint16_t>(cell.date.hour),
+                          static_cast<uint16_t>(cell.date.minute), static_cast<uint16_t>(cell.date.second),
+                          0};
+      return fixed(t);
+    }
+    default: return kCellStatusCantConvert;
+  }
+}
+
+ProviderRowset::ProviderRowset(Unknown* owner, std::function<void()> released)
+    : owner_(platform::ObjectPtr<Unknown>::share(owner)), released_(std::move(released)) {
+  lockModule();
+}
+
+ProviderRowset::~ProviderRowset() {
+  if (released_) released_();
+  unlockModule();
+}
+
+ComResult ProviderRowset::queryInterface(const Guid& iid, void** object) {
+  if (object == nullptr) return platform::kComNullPointer;
+  void* found = nullptr;
+  if (iid == platform::kIidUnknown || iid == kIidRowset) found = static_cast<Rowset*>(this);
+  if (iid == kIidRowsetAccessor) found = static_cast<RowsetAccessor*>(this);
+  *object = found;
+  if (found == nullptr) return platform::kComNoInterface;
+  addRef();
+  return platform::kComOk;
+}
+
+uint32_t ProviderRowset::release() {
+  const uint32_t left = --references_;
+  if (left == 0) delete this;
+  return left;
+}
+
+ComResult RowAccessors::createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) {
+  accessor = nextAccessor_++;
+  accessors_[accessor].assign(bindings.begin(), bindings.end());
+  return platform::kComOk;
+}
+
+ComResult RowAccessors::releaseAccessor(uint32_t accessor) {
+  return accessors_.erase(accessor) != 0 ? platform::kComOk : kDbBadAccessorHandle;
+}
+
+ComResult RowAccessors::getNextRows(int64_t count, std::vector<uint64_t>& rows) {
+  rows.clear();
+  int64_t total = 0;
+  (void)rowset_.getRowCount(total);
+  while (static_cast<int64_t>(rows.size()) < count && next_ < total) {
+    rows.push_back(static_cast<uint64_t>(next_) + 1);
+    held_.insert(static_cast<uint64_t>(next_) + 1);
+    ++next_;
+  }
+  return static_cast<int64_t>(rows.size()) < count ? kDbEndOfRowset : platform::kComOk;
+}
+
+ComResult RowAccessors::releaseRows(std::span<const uint64_t> rows) {
+  for (const uint64_t row : rows) held_.erase(row);
+  return platform::kComOk;
+}
+
+ComResult RowAccessors::restartPosition() {
+  next_ = 0;
+  return platform::kComOk;
+}
+
+ComResult RowAccessors::getData(uint64_t row, uint32_t accessor, void* buffer) {
+  if (row == 0) {
+    reportError("CTamrixProvRowset::GetData: returned DB_E_BADROWHANDLE because of a null hRow");
+    return kDbBadRowHandle;
+  }
+  if (held_.count(row) == 0) {
+    reportError("CTamrixProvRowset::GetData: returned DB_E_BADROWHANDLE because pT->m_rgRowHandles.Lookup returned false");
+    return kDbBadRowHandle;
+  }
+  const auto found = accessors_.find(accessor);
+  if (found == accessors_.end()) {
+    reportError("CTamrixProvRowset::GetData: returned DB_E_BADACCESSORHANDLE because m_rgBindings.Lookup returned false");
+    return kDbBadAccessorHandle;
+  }
+  if (found->second.empty()) {
+    reportError("CTamrixProvRowset::GetData: returned DB_E_BADACCESSORHANDLE because pBinding was NULL");
+    return kDbBadAccessorHandle;
+  }
+  std::vector<ColumnInfo> columns;
+  (void)rowset_.getColumnInfo(columns);
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  for (const ColumnBinding& b : found->second) {
+    if (b.ordinal == 0 || b.ordinal > columns.size()) {
+      reportError("CTamrixProvRowset::GetData: returned DB_E_BADORDINAL because pBindCur->iOrdinal > m_iColCount");
+      return kDbBadOrdinal;
+    }
+    if (b.providerOwned) {
+      reportError("CTamrixProvRowset::GetData: returned E_FAIL because bProvOwn was true");
+      return platform::kComFailed;
+    }
+    Cell cell;
+    if (rowset_.getCell(static_cast<int64_t>(row) - 1, static_cast<int32_t>(b.ordinal) - 1, cell) != platform::kComOk) {
+      logMessage("CTamrixProvRowset::GetData: returned E_FAIL because InternalGetColumnData returned false");
+      return platform::kComFailed;
+    }
+    size_t length = 0;
+    const uint32_t status =
+        convertCellInto(cell, b, (b.parts & kBindValue) != 0 && bytes != nullptr ? bytes + b.valueOffset : nullptr,
+                        length);
+    if ((b.parts & kBindLength) != 0 && bytes != nullptr) std::memcpy(bytes + b.lengthOffset, &length, sizeof length);
+    if ((b.parts & kBindStatus) != 0 && bytes != nullptr) std::memcpy(bytes + b.statusOffset, &status, sizeof status);
+    if (status == kCellStatusCantConvert) return kDbErrorsOccurred;
+  }
+  return platform::kComOk;
+}
+
+}  // namespace tamrix::oledb

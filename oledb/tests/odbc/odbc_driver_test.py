@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""The ODBC driver with the real driver manager: isql runs a data command, a
+directory query and a malformed command, and pyodbc reads a quarterly
+series with its dates, the tables and columns of the database and an
+error's message. The data come from the program suite's
+provider_fixtures.prg, run here through the real program: GDP = 100 +
+quarter number from 0 over 1990Q1-1992Q4, CONS the same from 50 with
+1990Q3 missing.
+
+    odbc_driver_test.py --tamrix PROGRAM --driver libTamrixOdbc.so --program provider_fixtures.prg
+"""
+
+import argparse
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def sanitizer_preload(driver):
+    """The sanitizer runtimes a sanitized driver needs loaded first."""
+    linked = subprocess.run(["ldd", driver], capture_output=True, text=True).stdout
+    runtimes = []
+    for name in ("libasan.so", "libubsan.so"):
+        if name in linked:
+            path = subprocess.run(["gcc", "-print-file-name=" + name], capture_output=True, text=True).stdout.strip()
+            runtimes.append(path)
+    return " ".join(runtimes)
+
+
+def check(condition, what):
+    if not condition:
+        print("FAILED: " + what)
+        sys.exit(1)
+
+
+def run_isql(connection, folder):
+    commands = "gdp cons @smpl 1991q1 1991q4\n<meta>select name where type=series order by name\n<meta>where x select a\n"
+    done = subprocess.run(["isql", "-v", "-k", "-b", "-d|", connection], input=commands, capture_output=True,
+                          text=True, cwd=folder, timeout=120)
+    out = done.stdout
+    # 1991Q1-1991Q4: GDP 104-107, CONS 54-57.
+    for row in ("1991-01-01|104|54", "1991-04-01|105|55", "1991-07-01|106|56", "1991-10-01|107|57"):
+        check(row in out, "isql shows the row " + row + " in:\n" + out)
+    check("cons\ngdp" in out.replace("\r", ""), "isql lists the series by name in:\n" + out)
+    check("'where' keyword encountered before 'select'" in out, "isql shows the parser's message in:\n" + out)
+
+
+def run_pyodbc(connection):
+    import pyodbc
+
+    db = pyodbc.connect(connection, autocommit=True)
+    cursor = db.cursor()
+    rows = cursor.execute("gdp cons").fetchall()
+    check(len(rows) == 12, "twelve quarters, not %d" % len(rows))
+    for t, row in enumerate(rows):
+        quarter = datetime.date(1990 + t // 4, 1 + 3 * (t % 4), 1)
+        check(row[0] == quarter, "row %d dated %s, not %s" % (t, row[0], quarter))
+        check(row[1] == 100.0 + t, "GDP of row %d is %s" % (t, row[1]))
+        if t == 2:
+            check(row[2] is None, "CONS of 1990Q3 is missing, not %s" % row[2])
+        else:
+            check(row[2] == 50.0 + t, "CONS of row %d is %s" % (t, row[2]))
+    check([c[0] for c in cursor.description] == ["@date", "gdp", "cons"], "columns %r" % (cursor.description,))
+    tables = {t.table_name: t.table_type for t in cursor.tables()}
+    check(tables.get("gdp") == "SERIES" and tables.get("region") == "ALPHA" and "g" not in tables,
+          "tables %s" % tables)
+    columns = [c.column_name for c in cursor.columns(table="gdp")]
+    check(columns == ["gdp"], "columns of gdp %s" % columns)
+    try:
+        cursor.execute("nosuch")
+        check(False, "an unknown object fails")
+    except pyodbc.Error as error:
+        check("'nosuch' could not be found." in str(error), "the provider's message reaches Python: %s" % error)
+    db.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tamrix", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--inner", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.inner:
+        run_isql(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
+        run_pyodbc(args.inner)
+        print("1 passed, 0 failed")
+        return
+    folder = tempfile.mkdtemp(prefix="tamrix-odbc-")
+    try:
+        shutil.copy(args.program, folder)
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+        made = subprocess.run([args.tamrix, "-b", os.path.basename(args.program)], cwd=folder, env=env,
+                              capture_output=True, text=True, timeout=300)
+        check(made.returncode == 0, "provider_fixtures.prg failed: " + made.stderr)
+        connection = "DRIVER=%s;Path=%s" % (os.path.abspath(args.driver), os.path.join(folder, "provq.tdb"))
+        preload = sanitizer_preload(args.driver)
+        if preload:
+            env["LD_PRELOAD"] = preload
+            env["ASAN_OPTIONS"] = "detect_leaks=0"
+        inner = subprocess.run([sys.executable, __file__, "--tamrix", args.tamrix, "--driver", args.driver,
+                                "--program", args.program, "--inner", connection], env=env, timeout=300)
+        sys.exit(inner.returncode)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

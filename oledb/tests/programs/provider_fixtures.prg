@@ -1,0 +1,54 @@
+' Writes the workfile and the database that the data provider's tests open
+' (oledb/tests/data_source_test.cpp runs this program too), and reads both
+' back: annual 1990-1999, GDP = 100 + (year - 1990), so 1990 holds 100 and
+' 1999 holds 109 by that formula; REGION is "north" throughout.
+subroutine same(string %what, scalar got, scalar want)
+  if got <> want or @isna(got) then
+    seterr %what + " is " + @str(got) + ", not " + @str(want)
+  endif
+endsub
+
+wfcreate(wf=prov) a 1990 1999
+series gdp = 100 + @trend
+alpha region = "north"
+wfsave prov.wf1
+dbcreate(o) provdb
+store(d=provdb) gdp
+wfclose prov
+
+wfopen prov.wf1
+call same("GDP in 1990", gdp(1), 100)
+call same("GDP in 1999", gdp(10), 109)
+call same("REGION is kept", @isobject("region"), 1)
+wfcreate(wf=back) a 1990 1999
+fetch(d=provdb) gdp
+call same("GDP fetched for 1999", gdp(10), 109)
+call same("GDP fetched, observations", @obs(gdp), 10)
+
+' The quarterly database of the command tests: GDP = 100 + (quarter number
+' from 0), CONS = 50 + the same with its third quarter missing, an alpha
+' series, a 3 x 3 general and symmetric matrix filled by columns, a vector
+' and a group.
+wfcreate(wf=quarters) q 1990q1 1992q4
+series gdp = 100 + @trend
+series cons = 50 + @trend
+cons(3) = na
+alpha region = "north"
+matrix(3,3) m
+m.fill 1,2,3,4,5,6,7,8,9
+sym(3) s
+s.fill 1,2,3,4,5,6
+vector(3) v
+v.fill 7,8,9
+group g gdp cons
+dbcreate(o) provq
+store(d=provq) gdp cons region m s v g
+call same("GDP in 1992q4", gdp(12), 111)
+call same("CONS in 1990q3 is missing", @isna(cons(3)), 1)
+
+' An annual series beside the quarterly ones, which no command may fetch
+' together with them.
+wfcreate(wf=years) a 1990 1992
+series yearly = 1990 + @trend
+store(d=provq) yearly
+call same("YEARLY in 1992", yearly(3), 1992)

@@ -1,0 +1,51 @@
+#pragma once
+// What the provider's tests share: the plug-in file, the class registry file
+// read as sections of entries, and DBINIT values to set.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "oledb/provider_interfaces.h"
+#include "platform/com/variant.h"
+
+namespace tamrix::oledb::testing {
+
+inline std::string providerLibraryPath() {
+  return std::string(TAMRIX_PROVIDER_LIBRARY_DIR) + "/libTamrixOleDbProvider.so";
+}
+
+// The folder where the program suite's provider_fixtures.prg, run by the
+// real program, wrote its workfile prov.wf1 and its databases provdb and
+// provq; empty when the run failed.
+std::string programFixtures();
+
+using Entries = std::map<std::string, std::map<std::string, std::string>>;
+// Every section of an ini file with its entries; sections without entries
+// are listed with none.
+Entries iniEntries(const std::string& path);
+
+// A data source made in process with "Path" and the other DBINIT values
+// given, initialised; empty (with a test failure) when it does not
+// initialise.
+platform::ObjectPtr<DbInitialize> initialisedSource(const std::string& path, std::vector<Property> more = {});
+// A session of the data source, asked for `iid`.
+template <class T>
+platform::ObjectPtr<T> sessionOf(DbInitialize& source, const Guid& iid) {
+  platform::ObjectPtr<DbCreateSession> create;
+  platform::ObjectPtr<T> session;
+  if (source.queryInterface(kIidDbCreateSession, create.putVoid()) == platform::kComOk)
+    (void)create->createSession(nullptr, iid, session.putVoid());
+  return session;
+}
+// The description that the last failure on this thread left ("<none>").
+std::string lastErrorDescription();
+// An empty native database made by the test in its run folder.
+std::string emptyDatabase(const std::string& name);
+
+// A DBINIT property to set: text, unsigned or boolean.
+Property textProperty(uint32_t id, std::string_view text);
+Property unsignedProperty(uint32_t id, uint32_t value);
+
+}  // namespace tamrix::oledb::testing
