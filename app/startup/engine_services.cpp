@@ -1,6 +1,9 @@
 #include "app/startup/engine_services.h"
 #include "output/table/table_print.h"
 
+#include "app/automation/m_automation.h"
+#include "app/automation/r_automation.h"
+#include "app/automation/xlink_commands.h"
 #include "app/automation/data_methods.h"
 #include "app/shell/component_registration.h"
 #include "app/shell/database_extensions.h"
@@ -179,6 +182,10 @@ void installEngineServices() {
   registerFrameCommands();
   // ASSOCIATEF, UNASSOCIATEF and REASSOCIATE.
   registerAssociationCommands();
+  // XOPEN, XRUN, ... and the R link they open.
+  installExternalLinkCommands();
+  installRLink();
+  installMLink();
   registerDatabaseExtensionCommands();
   registerComponentCommands();
   // The layers below the command language read the line being run through this view.

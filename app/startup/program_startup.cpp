@@ -1,6 +1,8 @@
 #include "app/startup/program_startup.h"
 
 #include "app/addins/addin_commands.h"
+#include "app/automation/x_automation.h"
+#include "app/automation/xlink_commands.h"
 #include "app/update/update_client.h"
 #include "app/shell/file_advisor.h"
 #include "app/shell/pool_startup.h"
@@ -84,6 +86,9 @@ void startProgram(const StartupOptions& options) {
 void endProgram() {
   Started& s = started();
   if (!s.running) return;
+  // An open R or MATLAB link ends with the program, its log kept.
+  closeExternalLinkKeepingLog();
+  freeKeptLinkLogs(true);
   fileAdvisor().clear();
   if (s.pool) {
     stopThreadPool();

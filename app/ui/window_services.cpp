@@ -1,5 +1,7 @@
 #include "app/ui/window_services.h"
 
+#include "app/ui/xlog_window.h"
+
 #include "analysis/covariance/ui/covariance_dialog.h"
 #include "analysis/pca/ui/eigen_decomp_dialog.h"
 #include "analysis/pca/ui/prcomp_sheet.h"
@@ -77,6 +79,8 @@
 namespace tamrix {
 
 void installWindowServices() {
+  // The logs of the R and MATLAB links.
+  installXLogWindows();
   installFilterDialogs();
   installInterpolateDialog();
   installSortOrderDialogs();

@@ -191,8 +191,9 @@ TEST_F(CommandProcessorTest, FailuresOfTheLineStopItBeforeTheHandler) {
 
 TEST_F(CommandProcessorTest, ListedWordsWithoutAHandlerAreNotYetImplemented) {
   const ScopedHandler none("SHOW", nullptr);
-  // SHOW has a chain without a handler (and XOPEN no handler at all);
-  // FROBNICATE is listed nowhere.
+  // SHOW has a chain without a handler, and XOPEN, its slot emptied for the
+  // test, no handler at all; FROBNICATE is listed nowhere.
+  const CommandHandler held = installCommandSlot(CommandSlot::kExternalLink, nullptr);
   const struct {
     const char* line;
     int32_t error;
@@ -205,6 +206,7 @@ TEST_F(CommandProcessorTest, ListedWordsWithoutAHandlerAreNotYetImplemented) {
     EXPECT_EQ(str(threadErrorRecord().subject), c.subject);
     threadErrorClear();
   }
+  (void)installCommandSlot(CommandSlot::kExternalLink, held);
 }
 
 TEST_F(CommandProcessorTest, WorkfileAsContextCountsAsNone) {

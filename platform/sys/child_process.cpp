@@ -1,5 +1,6 @@
 #include "platform/sys/child_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,6 +46,11 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine) {
 
 std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& arguments,
                                                   std::string_view folder) {
+  return startWithOutput(arguments, folder, -1);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::startWithOutput(const std::vector<std::string>& arguments,
+                                                            std::string_view folder, int outputFd, int inputFd) {
   if (arguments.empty() || arguments[0].empty()) return nullptr;
   std::vector<std::string> converted;
   converted.reserve(arguments.size());
@@ -62,6 +68,12 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
 #else
     ready = false;
 #endif
+  }
+  if (ready && outputFd >= 0) {
+    ready = (inputFd >= 0 ? posix_spawn_file_actions_adddup2(&actions, inputFd, 0)
+                          : posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0)) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, outputFd, 1) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, outputFd, 2) == 0;
   }
   pid_t pid = -1;
   int result = -1;

@@ -26,6 +26,11 @@ class ChildProcess {
   // "/"), in `folder` when one is given. Null when it could not be started.
   static std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
                                              std::string_view folder = {});
+  // As start, with standard output and error both written to `outputFd` (a
+  // pipe the caller reads) and standard input read from `inputFd`, or from
+  // the null device without one.
+  static std::unique_ptr<ChildProcess> startWithOutput(const std::vector<std::string>& arguments,
+                                                       std::string_view folder, int outputFd, int inputFd = -1);
 
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

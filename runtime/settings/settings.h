@@ -125,6 +125,12 @@ struct Settings {
   int32_t externalInterfaceCase = 0;
   std::string matlabProgId = "MATLAB.Application";
   std::string rProgId = "StatConnectorSrv.StatConnector";
+  // The R program the R link starts (searched along PATH without a "/"),
+  // and how long one request to R may take in seconds (0: no limit).
+  std::string rProgram = "R";
+  int32_t rTimeout = 0;
+  // The program the MATLAB link's stand-in runs (GNU Octave's command line).
+  std::string matlabProgram = "octave-cli";
   // The locale whose collation orders text keys in sorts, merges and word lists.
   std::string collationLocale = "en_US";
   int32_t componentCheck = 1;

@@ -55,7 +55,7 @@ constexpr std::array<std::string_view, settingskey::kCount> kKeyNames = {
     // 150
     "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "Last TDX Timestamp", "", "", "",
     // 160
-    "DbBatchWritesEnabled", "Collation Locale", "Program Key", "Max Call Depth", "Keep Seasonal Files"};
+    "DbBatchWritesEnabled", "Collation Locale", "Program Key", "Max Call Depth", "Keep Seasonal Files", "R Program", "R Timeout", "MATLAB Program"};
 
 }  // namespace
 

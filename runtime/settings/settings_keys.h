@@ -102,7 +102,10 @@ inline constexpr int32_t kCollationLocale = 161;
 inline constexpr int32_t kProgramKey = 162;  // sealed, never in clear
 inline constexpr int32_t kMaxCallDepth = 163;
 inline constexpr int32_t kKeepSeasonalFiles = 164;
-inline constexpr int32_t kCount = 165;
+inline constexpr int32_t kRProgram = 165;
+inline constexpr int32_t kRTimeout = 166;
+inline constexpr int32_t kMatlabProgram = 167;
+inline constexpr int32_t kCount = 168;
 }  // namespace settingskey
 
 // The name of a section or key; empty for an index outside the tables and

@@ -411,6 +411,14 @@ void SettingsStore::loadAtStart() {
       *field = std::move(cut);
   }
 
+  if (std::string program = trimmedText(readText(options, kRProgram), BlankSet::kUpToSpaceOrDelete);
+      isSet(program) && !isMissing(program))
+    s.rProgram = std::move(program);
+  s.rTimeout = std::max(0, readInt(options, kRTimeout, 0));
+  if (std::string program = trimmedText(readText(options, kMatlabProgram), BlankSet::kUpToSpaceOrDelete);
+      isSet(program) && !isMissing(program))
+    s.matlabProgram = std::move(program);
+
   s.componentCheck = readInt(options, kComponentCheck, 1);
   s.lastComponentCheck = readText(options, kLastComponentCheck);
   if (!isSet(s.lastComponentCheck)) s.lastComponentCheck = kNeverDate;

@@ -73,7 +73,10 @@ TEST(SettingsKeys, TablesHoldEveryName) {
       {kProgramKey, "Program Key"},
       {kMaxCallDepth, "Max Call Depth"},
       {kKeepSeasonalFiles, "Keep Seasonal Files"},
-      {165, ""},
+      {kRProgram, "R Program"},
+      {kRTimeout, "R Timeout"},
+      {kMatlabProgram, "MATLAB Program"},
+      {168, ""},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(settingsKeyName(key), name) << key;
 }

@@ -9,10 +9,6 @@ series x = @trend
 series y = 2 * x
 group g x y
 
-' command words without a subsystem: outside programs
-call fails("xopen(type=r)", "XOPEN Not yet implemented in this version")
-call fails("xrun 1", "XRUN Not yet implemented in this version")
-
 system sy1
 
 ' commands rewritten onto the first series, a group of the list, the

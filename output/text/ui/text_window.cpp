@@ -316,7 +316,11 @@ void TMessageLogWindow::closeForGoneLog() {
 }
 
 TMessageLogWindow* openMessageLogWindow(MessageLog& log, std::string_view title, std::string_view fileName) {
-  auto made = std::make_unique<TMessageLogWindow>(log, title, fileName);
+  return openMessageLogWindow(std::make_unique<TMessageLogWindow>(log, title, fileName));
+}
+
+TMessageLogWindow* openMessageLogWindow(std::unique_ptr<TMessageLogWindow> made) {
+  MessageLog& log = made->log();
   TMessageLogWindow* window = made.get();
   if (gui::openObjectWindow(std::move(made), &log, true) == nullptr) return nullptr;
   window->updateCaption();

@@ -154,6 +154,8 @@ class TMessageLogWindow : public TTextEditWindow {
 // Opens a log window (the log shows in it and its pane takes the log's
 // later lines); null when it cannot be made.
 TMessageLogWindow* openMessageLogWindow(MessageLog& log, std::string_view title, std::string_view fileName);
+// Opens a window of a class of its own that shows a log the same way.
+TMessageLogWindow* openMessageLogWindow(std::unique_ptr<TMessageLogWindow> window);
 
 // Registers the text pane for text objects and programs, and installs the
 // factory of the windows OPEN and EDIT open.
