@@ -25,6 +25,7 @@
 
 #include "app/automation/m_automation.h"
 #include "app/automation/mat_file.h"
+#include "app/automation/octave_answers.h"
 #include "app/automation/outside_servers.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
@@ -152,15 +153,10 @@ class OctaveSession {
   }
 
   bool readAnswer(std::string& answer, int32_t timeoutMs) {
-    const std::string end = token_ + "\n";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string text;
     for (;;) {
-      const size_t at = text.find(end);
-      if (at != std::string::npos && (at == 0 || text[at - 1] == '\n')) {
-        answer = text.substr(0, at == 0 ? 0 : at - 1);
-        return true;
-      }
+      if (completeOctaveAnswer(text, token_, answer)) return true;
       pollfd p{fromOctave_, POLLIN, 0};
       const int ready = poll(&p, 1, 100);
       if (ready > 0 && (p.revents & POLLIN) != 0) {

@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/automation/m_automation.h"
+#include "app/automation/mat_file.h"
+#include "app/automation/octave_answers.h"
 #include "app/automation/r_automation.h"
 #include "app/automation/r_frames.h"
 #include "app/automation/r_values.h"
@@ -18,6 +22,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_runtime.h"
 #include "platform/com/safe_array.h"
+#include "platform/testing/test_data_dir.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -464,6 +469,98 @@ namespace {
 
 // The MATLAB link over its own server (GNU Octave), asked what the data
 // commands will ask: sizes and names.
+// The MAT files Octave itself wrote with save -v6 (app/fuzz/corpus/
+// make_mat_corpus.m made them; they are the fuzz target's seeds too), read
+// back with the values the script gave them: column by column, NA as NaN.
+TEST(MatFile, ReadsTheFilesOctaveWrote) {
+  const auto bytesOf = [](const std::string& name) {
+    std::ifstream in(std::string(tamrixTestSourceRoot()) + "/app/fuzz/corpus/mat_file/" + name, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  struct Case {
+    const char* file;
+    const char* name;
+    mat::Kind kind;
+    int32_t rows, columns;
+    std::vector<double> numbers;
+    std::u16string chars;
+  };
+  const double na = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"matrix", "a", mat::Kind::kDouble, 2, 3, {1, 4, 2, 5, 3, na}, u""},
+      {"scalar", "x", mat::Kind::kDouble, 1, 1, {2.5}, u""},
+      {"empty", "e", mat::Kind::kDouble, 0, 0, {}, u""},
+      {"logical", "b", mat::Kind::kLogical, 2, 1, {1, 1}, u""},
+      {"text", "s", mat::Kind::kChar, 1, 5, {}, u"hello"},
+      {"char_matrix", "m", mat::Kind::kChar, 2, 2, {}, u"acbd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string name;
+    mat::Value value;
+    std::string why;
+    ASSERT_TRUE(mat::readVariable(bytesOf(c.file), name, value, why)) << why;
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(value.kind, c.kind);
+    EXPECT_EQ(value.rows, c.rows);
+    EXPECT_EQ(value.columns, c.columns);
+    ASSERT_EQ(value.numbers.size(), c.numbers.size());
+    for (size_t i = 0; i < c.numbers.size(); ++i) {
+      if (std::isnan(c.numbers[i])) {
+        EXPECT_TRUE(std::isnan(value.numbers[i])) << i;
+      } else {
+        EXPECT_EQ(value.numbers[i], c.numbers[i]) << i;
+      }
+    }
+    EXPECT_EQ(value.chars, c.chars);
+  }
+  // c = {1, 'two'; [3 4], true}: the cells column by column.
+  std::string name;
+  mat::Value cell;
+  std::string why;
+  ASSERT_TRUE(mat::readVariable(bytesOf("cell"), name, cell, why)) << why;
+  EXPECT_EQ(cell.kind, mat::Kind::kCell);
+  ASSERT_EQ(cell.cells.size(), 4u);
+  EXPECT_EQ(cell.cells[0].numbers, std::vector<double>{1});
+  EXPECT_EQ(cell.cells[1].numbers, (std::vector<double>{3, 4}));
+  EXPECT_EQ(cell.cells[1].columns, 2);
+  EXPECT_EQ(cell.cells[2].chars, u"two");
+  EXPECT_EQ(cell.cells[3].kind, mat::Kind::kLogical);
+  // What we write reads back the same.
+  mat::Value again;
+  ASSERT_TRUE(mat::readVariable(mat::writeVariable("c", cell), name, again, why)) << why;
+  EXPECT_EQ(name, "c");
+  ASSERT_EQ(again.cells.size(), 4u);
+  EXPECT_EQ(again.cells[2].chars, u"two");
+}
+
+// An answer of the Octave server is the text before the end token's own
+// line; the token inside a line, or a line not yet complete, is no end.
+TEST(OctaveAnswers, TheEndTokenEndsAnAnswerOnlyOnALineOfItsOwn) {
+  const std::string token = "TX_END_0";
+  struct Case {
+    std::string received;
+    bool complete;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"ans = 3\nTX_END_0\n", true, "ans = 3"},
+      {"TX_END_0\n", true, ""},
+      {"a\nb\nTX_END_0\nnext", true, "a\nb"},
+      {"x TX_END_0\n", false, ""},
+      {"x TX_END_0\ny\nTX_END_0\n", true, "x TX_END_0\ny"},
+      {"ans = 3\nTX_END_", false, ""},
+      {"ans = 3\nTX_END_0", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string answer;
+    EXPECT_EQ(completeOctaveAnswer(c.received, token, answer), c.complete) << c.received;
+    if (c.complete) EXPECT_EQ(answer, c.answer) << c.received;
+  }
+}
+
 TEST(MLinkOverOctave, SizesAndNamesAsTheServerAnswersThem) {
   if (!platform::comInitialised()) (void)platform::comInitialise();
   installMLink();
