@@ -291,10 +291,26 @@ ComResult CTamrixProvCommand::execute(Unknown* outer, const Guid& iid, int64_t* 
   ++openRowsets_;
   platform::ObjectPtr<CTamrixProvRowset> made = platform::ObjectPtr<CTamrixProvRowset>::adopt(
       CTamrixProvRowset::make(static_cast<CommandText*>(this), [this] { --openRowsets_; }));
+  cancelRequested_ = false;
+  executing_ = true;
   const ComResult executed = made->execute(session_, text_, rowsAffected);
+  executing_ = false;
   if (platform::comFailed(executed)) return executed;
   const ComResult answered = made->queryInterface(iid, rowset);
   return platform::comFailed(answered) ? answered : executed;
+}
+
+ComResult CTamrixProvCommand::cancel() {
+  if (!executing_) return platform::kComOk;
+  if (!cancellable_) return kDbCantCancel;
+  cancelRequested_ = true;
+  return platform::kComOk;
+}
+
+ComResult CTamrixProvCommand::getDbSession(const Guid& iid, void** session) {
+  if (session == nullptr) return platform::kComInvalidArgument;
+  *session = nullptr;
+  return session_.queryInterface(iid, session);
 }
 
 }  // namespace tamrix::oledb

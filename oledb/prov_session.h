@@ -6,6 +6,7 @@
 // open across schema requests and is closed at the end of every command
 // execution (DatabaseScope) and when the session goes.
 
+#include <atomic>
 #include <string>
 
 #include "oledb/connection_settings.h"
@@ -105,7 +106,11 @@ class CTamrixProvCommand final : public CommandText, public DbProperties, public
   ComResult setCommandText(const Guid& dialect, const char* text) override;
   ComResult getCommandText(Guid* dialect, std::string& text) override;
   ComResult execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) override;
+  ComResult cancel() override;
+  ComResult getDbSession(const Guid& iid, void** session) override;
   ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
+  // Whether a cancel was asked for during the execution under way.
+  bool cancelRequested() const { return cancelRequested_; }
   // The rowset properties of the command (kIidCommandProperties); setting
   // them fails with kDbObjectOpen while a rowset of the command is open.
   ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) override;
@@ -125,6 +130,10 @@ class CTamrixProvCommand final : public CommandText, public DbProperties, public
   PropertyStore properties_{rowsetPropertyTable(), PropertyStore::Availability::kAlways};
   int32_t openRowsets_ = 0;
   uint32_t references_ = 0;
+  // Commands are made cancellable; `executing_` while execute runs.
+  bool cancellable_ = true;
+  std::atomic<bool> executing_{false};
+  std::atomic<bool> cancelRequested_{false};
 };
 
 }  // namespace tamrix::oledb

@@ -446,6 +446,12 @@ class CommandText : public Unknown {
   virtual ComResult getCommandText(Guid* dialect, std::string& text) = 0;
   // An iid of kNullGuid executes nothing and answers kComOk.
   virtual ComResult execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) = 0;
+  // While an execution runs, asks a cancellable command to stop (kComOk)
+  // and refuses for one that is not (kDbCantCancel); otherwise kComOk.
+  virtual ComResult cancel() = 0;
+  // The session the command belongs to, by the interface asked for;
+  // kComInvalidArgument for a null pointer.
+  virtual ComResult getDbSession(const Guid& iid, void** session) = 0;
 
  protected:
   ~CommandText() = default;
@@ -494,6 +500,7 @@ inline constexpr ComResult kDbBadRowHandle = static_cast<int32_t>(0x80040E04u);
 inline constexpr ComResult kDbBadAccessorHandle = static_cast<int32_t>(0x80040E00u);
 inline constexpr ComResult kDbBadOrdinal = static_cast<int32_t>(0x80040E55u);
 inline constexpr ComResult kDbNoCommand = static_cast<int32_t>(0x80040E0Cu);
+inline constexpr ComResult kDbCantCancel = static_cast<int32_t>(0x80040E15u);
 inline constexpr ComResult kDbDialectIgnored = 0x00040E4B;
 inline constexpr ComResult kDbDialectNotSupported = static_cast<int32_t>(0x80040E16u);
 inline constexpr ComResult kDbNoTable = static_cast<int32_t>(0x80040E37u);

@@ -324,6 +324,12 @@ TEST_F(Commands, TheCommandKeepsItsTextWhileARowsetIsOpen) {
   ASSERT_EQ(command->setCommandText(kDbGuidDefault, "gdp"), platform::kComOk);
   EXPECT_EQ(command->execute(nullptr, platform::kNullGuid, nullptr, nullptr), platform::kComOk)
       << "nothing executed";
+  EXPECT_EQ(command->cancel(), platform::kComOk) << "nothing runs: nothing to cancel";
+  // The command answers for its session.
+  EXPECT_EQ(command->getDbSession(kIidDbCreateCommand, nullptr), platform::kComInvalidArgument);
+  ObjectPtr<DbCreateCommand> again;
+  ASSERT_EQ(command->getDbSession(kIidDbCreateCommand, again.putVoid()), platform::kComOk);
+  EXPECT_EQ(again.get(), create.get());
   ObjectPtr<Rowset> rowset;
   ASSERT_EQ(command->execute(nullptr, kIidRowset, nullptr, rowset.putVoid()), platform::kComOk);
   EXPECT_EQ(command->setCommandText(kDbGuidDefault, "cons"), kDbObjectOpen);
