@@ -296,6 +296,8 @@ ComResult CTamrixProvCommand::execute(Unknown* outer, const Guid& iid, int64_t* 
   const ComResult executed = made->execute(session_, text_, rowsAffected);
   executing_ = false;
   if (platform::comFailed(executed)) return executed;
+  std::vector<ColumnInfo> columns;
+  if (!platform::comFailed(made->getColumnInfo(columns))) lastColumns_ = std::move(columns);
   const ComResult answered = made->queryInterface(iid, rowset);
   return platform::comFailed(answered) ? answered : executed;
 }
@@ -304,6 +306,12 @@ ComResult CTamrixProvCommand::cancel() {
   if (!executing_) return platform::kComOk;
   if (!cancellable_) return kDbCantCancel;
   cancelRequested_ = true;
+  return platform::kComOk;
+}
+
+ComResult CTamrixProvCommand::getColumnInfo(std::vector<ColumnInfo>& columns) {
+  if (text_.empty()) return kDbNoCommand;
+  columns = lastColumns_;
   return platform::kComOk;
 }
 

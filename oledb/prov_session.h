@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "oledb/connection_settings.h"
 #include "oledb/provider_interfaces.h"
@@ -108,6 +109,7 @@ class CTamrixProvCommand final : public CommandText, public DbProperties, public
   ComResult execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) override;
   ComResult cancel() override;
   ComResult getDbSession(const Guid& iid, void** session) override;
+  ComResult getColumnInfo(std::vector<ColumnInfo>& columns) override;
   ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
   // Whether a cancel was asked for during the execution under way.
   bool cancelRequested() const { return cancelRequested_; }
@@ -130,6 +132,9 @@ class CTamrixProvCommand final : public CommandText, public DbProperties, public
   PropertyStore properties_{rowsetPropertyTable(), PropertyStore::Availability::kAlways};
   int32_t openRowsets_ = 0;
   uint32_t references_ = 0;
+  // The columns of the last successful execute, kept as a copy so that
+  // they outlive its rowset.
+  std::vector<ColumnInfo> lastColumns_;
   // Commands are made cancellable; `executing_` while execute runs.
   bool cancellable_ = true;
   std::atomic<bool> executing_{false};

@@ -452,6 +452,9 @@ class CommandText : public Unknown {
   // The session the command belongs to, by the interface asked for;
   // kComInvalidArgument for a null pointer.
   virtual ComResult getDbSession(const Guid& iid, void** session) = 0;
+  // The columns of the rowset of the last successful execute (none before
+  // one); kDbNoCommand without text.
+  virtual ComResult getColumnInfo(std::vector<ColumnInfo>& columns) = 0;
 
  protected:
   ~CommandText() = default;

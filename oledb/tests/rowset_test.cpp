@@ -330,9 +330,19 @@ TEST_F(Commands, TheCommandKeepsItsTextWhileARowsetIsOpen) {
   ObjectPtr<DbCreateCommand> again;
   ASSERT_EQ(command->getDbSession(kIidDbCreateCommand, again.putVoid()), platform::kComOk);
   EXPECT_EQ(again.get(), create.get());
+  std::vector<ColumnInfo> columns;
+  ASSERT_EQ(command->getColumnInfo(columns), platform::kComOk);
+  EXPECT_TRUE(columns.empty()) << "no execute yet";
   ObjectPtr<Rowset> rowset;
   ASSERT_EQ(command->execute(nullptr, kIidRowset, nullptr, rowset.putVoid()), platform::kComOk);
   EXPECT_EQ(command->setCommandText(kDbGuidDefault, "cons"), kDbObjectOpen);
+  // The command describes its rowset's columns, and still does after it goes.
+  std::vector<ColumnInfo> ofRowset;
+  ASSERT_EQ(rowset->getColumnInfo(ofRowset), platform::kComOk);
+  ASSERT_EQ(command->getColumnInfo(columns), platform::kComOk);
+  ASSERT_EQ(columns.size(), ofRowset.size());
+  ASSERT_FALSE(columns.empty());
+  EXPECT_EQ(columns.back().name, ofRowset.back().name);
   ObjectPtr<DbProperties> properties = command.query<DbProperties>(kIidCommandProperties);
   ASSERT_TRUE(properties);
   const auto setBookmarks = [&](bool on) {
@@ -346,6 +356,8 @@ TEST_F(Commands, TheCommandKeepsItsTextWhileARowsetIsOpen) {
   };
   EXPECT_EQ(setBookmarks(true), kDbObjectOpen);
   rowset.reset();
+  ASSERT_EQ(command->getColumnInfo(columns), platform::kComOk);
+  EXPECT_EQ(columns.size(), ofRowset.size());
   EXPECT_EQ(setBookmarks(true), platform::kComOk);
   std::vector<PropertySet> read;
   ASSERT_EQ(properties->getProperties({}, read), platform::kComOk);
