@@ -35,17 +35,7 @@ using platform::Variant;
 
 vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
 
-class VariantValue {
- public:
-  VariantValue() { platform::variantInit(v_); }
-  ~VariantValue() { (void)platform::variantClear(v_); }
-  VariantValue(const VariantValue&) = delete;
-  VariantValue& operator=(const VariantValue&) = delete;
-  Variant& get() { return v_; }
-
- private:
-  Variant v_;
-};
+using VariantValue = platform::OwnedVariant;
 
 bool workspaceOf(const XOptionParser& parser, std::string& workspace, std::string& refused) {
   workspace = "base";

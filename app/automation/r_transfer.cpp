@@ -43,17 +43,7 @@ using platform::Variant;
 
 vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
 
-class VariantValue {
- public:
-  VariantValue() { platform::variantInit(v_); }
-  ~VariantValue() { (void)platform::variantClear(v_); }
-  VariantValue(const VariantValue&) = delete;
-  VariantValue& operator=(const VariantValue&) = delete;
-  Variant& get() { return v_; }
-
- private:
-  Variant v_;
-};
+using VariantValue = platform::OwnedVariant;
 
 // The page the transfer works on is active for its length.
 class PageRestore {

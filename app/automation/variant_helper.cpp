@@ -63,14 +63,6 @@ bool isMissingType(uint16_t type) { return type == kVtEmpty || type == kVtNull |
 
 double normalised(double x) { return isNA(x) ? NA : x; }
 
-// A value the helper made, cleared when it goes.
-struct OwnedValue {
-  Variant v;
-  OwnedValue() { variantInit(v); }
-  ~OwnedValue() { (void)variantClear(v); }
-  OwnedValue(const OwnedValue&) = delete;
-  OwnedValue& operator=(const OwnedValue&) = delete;
-};
 
 double toDouble(const Variant& v) {
   Variant r8;
@@ -417,7 +409,7 @@ double VariantHelper::GetAsDouble(int32_t i, int32_t j) const {
   }
   // A scalar number reads as its conversion: a boolean true is -1.
   if (isScalar_ && isNumericType(elementType_)) return toDouble(*variant_);
-  OwnedValue element;
+  platform::OwnedVariant element;
   GetAsVariant(i, j, element.v);
   return numberOfElement(element.v);
 }
@@ -439,7 +431,7 @@ double VariantHelper::GetAsDate(int32_t i, int32_t j) const {
     return element.GetAsDate(0, 0);
   }
   if (isScalar_ && isNumericType(elementType_)) return oleDateToDateNumber(toDouble(*variant_));
-  OwnedValue element;
+  platform::OwnedVariant element;
   GetAsVariant(i, j, element.v);
   const uint16_t type = element.v.type;
   if (isNumericType(type)) return oleDateToDateNumber(toDouble(element.v));
@@ -461,7 +453,7 @@ std::string VariantHelper::GetAsString(int32_t i, int32_t j) const {
     bindLike(element);
     return element.GetAsString(0, 0);
   }
-  OwnedValue element;
+  platform::OwnedVariant element;
   GetAsVariant(i, j, element.v);
   const uint16_t type = element.v.type;
   double x = NA;

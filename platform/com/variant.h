@@ -81,6 +81,16 @@ void variantInit(Variant& v);
 // Frees what the variant owns; it is empty afterwards. kComArrayLocked,
 // with nothing changed, for an array that is still locked.
 ComResult variantClear(Variant& v);
+// A variant that owns what it holds: cleared when it goes.
+struct OwnedVariant {
+  Variant v;
+  OwnedVariant() { variantInit(v); }
+  ~OwnedVariant() { (void)variantClear(v); }
+  OwnedVariant(const OwnedVariant&) = delete;
+  OwnedVariant& operator=(const OwnedVariant&) = delete;
+  Variant& get() { return v; }
+};
+
 // A deep copy into a cleared `to`: strings and arrays copied, one more
 // reference to an object. Values held by reference are copied as
 // references.
