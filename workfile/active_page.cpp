@@ -217,7 +217,9 @@ workfile& workfile::storagePage() {
 }
 
 void workfile::mirror(workfile* page) {
-  if (page == nullptr || page == this) {
+  const bool showingOwn = content_.objects == &ownObjects();
+  if (page == this) return;
+  if (page == nullptr && !showingOwn) {
     PageContent own;
     own.objects = &ownObjects();
     own.secondary = &ownSecondary();
@@ -226,9 +228,12 @@ void workfile::mirror(workfile* page) {
     own.aliases = &ownAliases_;
     own.placeholders = ownPlaceholders_.get();
     own.selection = ownSelection_.get();
-    if (page == this) return;
+    own.zeroSeries = std::exchange(ownScratch_.zeroSeries, nullptr);
+    own.scratchSeries = std::exchange(ownScratch_.scratchSeries, nullptr);
+    own.scratchGroup = std::exchange(ownScratch_.scratchGroup, nullptr);
     content_ = own;
-  } else {
+  } else if (page != nullptr) {
+    if (showingOwn) ownScratch_ = {content_.zeroSeries, content_.scratchSeries, content_.scratchGroup};
     content_ = page->content_;
   }
   showLists(content_.objects, content_.secondary);

@@ -410,6 +410,13 @@ class workfile : public Page {
   objectList ownAliases_;
   std::unique_ptr<objectList> ownPlaceholders_;
   std::unique_ptr<objectList> ownSelection_;
+  // The scratch objects this page made for itself, kept aside while it
+  // mirrors another page (a workbook made them while it had no page).
+  struct OwnScratch {
+    nobject* zeroSeries = nullptr;
+    nobject* scratchSeries = nullptr;
+    nobject* scratchGroup = nullptr;
+  } ownScratch_;
   workbook* owner_ = nullptr;
   vstring path_;
   bool closing_ = false;

@@ -162,6 +162,22 @@ TEST(Workbook, MirrorsTheActivePage) {
   EXPECT_TRUE(book.isModified()) << "a page change marks the workbook";
 }
 
+TEST(Workbook, KeepsItsOwnScratchWhileItMirrorsAPage) {
+  // A workbook without a page holds its scratch series itself; showing a
+  // page and coming back must neither lose it (a leak) nor hand out the
+  // page's.
+  workbook book;
+  ActivePageScope current(&book);
+  nobject* own = book.scratchSeries(true);
+  ASSERT_NE(own, nullptr);
+  book.addPage(namedPage("A"));
+  nobject* ofPage = book.scratchSeries(true);
+  EXPECT_NE(ofPage, own) << "the page makes a scratch series of its own";
+  EXPECT_EQ(book.findPageByName(vstring("A"))->scratchSeries(false), ofPage);
+  book.activatePage(nullptr);
+  EXPECT_EQ(book.scratchSeries(false), own);
+}
+
 TEST(Workbook, DeletingPages) {
   ScriptedUser user;
   auto* book = openWorkbook(std::make_unique<workbook>(namedPage("P1")));
