@@ -435,13 +435,19 @@ workfile_page_names workfile_page_names_read(workfile_stream& stream, int64_t ve
   if (skipped < 0) stream.format_error();
   stream.skip(int64_t{skipped} * 4);
   const section_record first = stream.read_section();
-  if (first.kind != kWorkfilePageInfoKind) stream.format_error();
-  // The second record, a text reference, holds the page's own name.
+  if (first.kind != kWorkfilePageInfoKind && first.kind != kWorkfilePageRangeKind) stream.format_error();
+  // The second record, a text reference, holds the name of the file the
+  // page was saved to: the page's name in files of one page. Files of
+  // several pages name each page in the fourth record.
   const section_record nameRef = stream.read_section();
   if (nameRef.kind == storedkind::kTextReference && nameRef.a > 1)
     result.page_name = referencedText(stream, nameRef, nameRef.a);
   if (version > kInfoThirdRecord) (void)stream.read_section();
-  if (version >= kInfoFourthRecord) (void)stream.read_section();
+  if (version >= kInfoFourthRecord) {
+    const section_record pageRef = stream.read_section();
+    if (pageRef.kind == storedkind::kTextReference && pageRef.a > 1)
+      result.page_name = referencedText(stream, pageRef, pageRef.a);
+  }
   if (version < kInfoNameRecords) return result;
   (void)stream.read_section();
   const section_record names = stream.read_section();

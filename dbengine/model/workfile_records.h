@@ -46,6 +46,9 @@ inline constexpr int32_t kWorkfileNameSize = 30;
 // record of its information record.
 inline constexpr int16_t kWorkfilePageEntryKind = 4;
 inline constexpr int16_t kWorkfilePageInfoKind = 5;
+// A page whose sample is not restricted stores its range under this kind
+// instead (the program writes most pages so).
+inline constexpr int16_t kWorkfilePageRangeKind = 85;
 // The names a page information record keeps.
 inline constexpr int32_t kWorkfileMaxNames = 8;
 // The most values (numbers) or text bytes one object may decode to.

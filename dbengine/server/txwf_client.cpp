@@ -82,7 +82,7 @@ void txwf_client::readPageChain() {
     stream_->seek(header.directory.offset);
     const workfile_directory directory = workfile_directory_read(*stream_, version);
     if (directory.count() <= 0) stream_->format_error();
-    const workfile_entry own = workfile_directory_entry(*stream_, directory, directory.last);
+    const workfile_entry own = workfile_directory_entry(*stream_, directory, header.object.directory_entry);
     if (own.data.kind != kWorkfilePageEntryKind) stream_->format_error();
     stream_->seek(own.data.offset);
     const workfile_page_names info = workfile_page_names_read(*stream_, version);
@@ -118,7 +118,7 @@ void txwf_client::loadPage(int32_t index) {
   stream_->seek(header_.directory.offset);
   directory_ = workfile_directory_read(*stream_, version);
   if (directory_.count() <= 0) stream_->format_error();
-  const workfile_entry own = workfile_directory_entry(*stream_, directory_, directory_.last);
+  const workfile_entry own = workfile_directory_entry(*stream_, directory_, header_.object.directory_entry);
   if (own.data.kind != kWorkfilePageEntryKind) stream_->format_error();
   stream_->seek(own.data.offset);
   const workfile_page_names info = workfile_page_names_read(*stream_, version);

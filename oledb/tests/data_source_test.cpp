@@ -254,10 +254,7 @@ TEST_F(DataSource, OpensAWorkfileThatTheProgramWrote) {
     std::vector<PropertySet> sets{PropertySet{kPropSetDbInit, {textProperty(PROVPROP_PATH, path)}}};
     ASSERT_EQ(props->setProperties(sets), platform::kComOk);
     clearPropertySets(sets);
-    if (init->initialize() != platform::kComOk) {
-      GTEST_SKIP() << "the engine's workfile driver does not read the program's workfiles yet (" << path
-                   << "): " << lastError();
-    }
+    EXPECT_EQ(init->initialize(), platform::kComOk) << path << ": " << lastError();
   }
 }
 

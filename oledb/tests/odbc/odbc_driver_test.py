@@ -77,6 +77,26 @@ def run_pyodbc(connection):
     db.close()
 
 
+def run_workfile(connection):
+    """A workfile of two pages that the program saved, read page by page."""
+    import pyodbc
+
+    workfile = connection.split("Path=")[0] + "Path=" + os.path.join(
+        os.path.dirname(connection.split("Path=")[1].split(";")[0]), "twopages.wf1")
+    db = pyodbc.connect(workfile, autocommit=True)
+    cursor = db.cursor()
+    pages = [t.table_cat for t in cursor.tables(catalog="%", schema="", table="")]
+    check(pages == ["YEARS", "QUARTERS"], "the pages by name: %s" % pages)
+    rows = cursor.execute("gdp").fetchall()
+    check([r[1] for r in rows] == [100.0 + t for t in range(10)], "GDP of the first page: %s" % rows)
+    db.close()
+    db = pyodbc.connect(workfile + ";Catalog=quarters", autocommit=True)
+    rows = db.cursor().execute("cons").fetchall()
+    check([(r[0], r[1]) for r in rows] == [(datetime.date(1990, 1 + 3 * t, 1), 50.0 + t) for t in range(4)],
+          "CONS of the quarterly page: %s" % rows)
+    db.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tamrix", required=True)
@@ -87,6 +107,7 @@ def main():
     if args.inner:
         run_isql(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         run_pyodbc(args.inner)
+        run_workfile(args.inner)
         print("1 passed, 0 failed")
         return
     folder = tempfile.mkdtemp(prefix="tamrix-odbc-")

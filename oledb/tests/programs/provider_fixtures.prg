@@ -52,3 +52,15 @@ wfcreate(wf=years) a 1990 1992
 series yearly = 1990 + @trend
 store(d=provq) yearly
 call same("YEARLY in 1992", yearly(3), 1992)
+
+' A workfile of two pages saved by the program itself, which other programs
+' read page by page: annual GDP as above on YEARS, CONS = 50 + (quarter
+' number from 0) on QUARTERS, 1990q1-1990q4.
+wfcreate(wf=twopages, page=years) a 1990 1999
+series gdp = 100 + @trend
+pagecreate(page=quarters) q 1990q1 1990q4
+series cons = 50 + @trend
+wfsave twopages.wf1
+wfclose twopages
+wfopen twopages.wf1
+call same("pages of twopages", @pagecount, 2)
