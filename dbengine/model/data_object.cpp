@@ -478,7 +478,11 @@ void readDataSection(data_record& record, ObjectReader& reader, const object_hea
     (void)reader.read32();
     count = reader.read32();
     width = reader.read16();
-    if (checkedProduct(rows, columns) != count || width < 0) badHeader();
+    // A symmetric matrix keeps its lower triangle only, as the program
+    // stores it: n (n + 1) / 2 values of an n x n matrix.
+    const bool packedSymmetric =
+        record.type == dbtype::kSym && rows == columns && rows >= 0 && count == rows * (rows + 1) / 2;
+    if ((checkedProduct(rows, columns) != count && !packedSymmetric) || width < 0) badHeader();
   }
   switch (kind) {
     case storedkind::kSeriesFloats: record.values = readNumbers(reader, count, 4); break;

@@ -268,7 +268,7 @@ TEST_F(Commands, MatricesGiveOneColumnEachAndTheSymmetricUpperCellsAreNull) {
   }
   std::string error;
   ObjectPtr<Rowset> symmetric = run("s @smpl @all", nullptr, &error);
-  if (!symmetric) GTEST_SKIP() << "the engine does not read a stored symmetric matrix's header yet: " << error;
+  ASSERT_TRUE(symmetric) << error;
   // Lower triangle 1..6 by columns: column 1 holds 1 2 3, column 2 holds 4 5
   // from the diagonal, column 3 holds 6.
   const double expected[3][3] = {{1, 2, 3}, {0, 4, 5}, {0, 0, 6}};
