@@ -306,7 +306,7 @@ SQLRETURN openSchema(Statement& s, const Guid& schema, std::vector<Variant> rest
   ObjectPtr<DbSchemaRowset> schemas = s.connection.session.query<DbSchemaRowset>(kIidDbSchemaRowset);
   ObjectPtr<Rowset> rowset;
   platform::comClearErrorInfo();
-  const ComResult result = schemas->getRowset(schema, restrictions, kIidRowset, rowset.putVoid());
+  const ComResult result = schemas->getRowset(nullptr, schema, restrictions, {}, kIidRowset, rowset.putVoid());
   for (Variant& v : restrictions) (void)platform::variantClear(v);
   std::vector<ColumnInfo> info;
   if (result == kDbNoTable) {
