@@ -43,6 +43,7 @@ struct Driver {
   SQLRETURN (*bindCol)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*) = nullptr;
   SQLRETURN (*fetch)(SQLHSTMT) = nullptr;
   SQLRETURN (*numResultCols)(SQLHSTMT, SQLSMALLINT*) = nullptr;
+  SQLRETURN (*cancel)(SQLHSTMT) = nullptr;
   SQLRETURN (*getDiagRec)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT,
                           SQLSMALLINT*) = nullptr;
 
@@ -56,7 +57,8 @@ struct Driver {
     return bind(allocHandle, "SQLAllocHandle") && bind(freeHandle, "SQLFreeHandle") &&
            bind(driverConnect, "SQLDriverConnect") && bind(disconnect, "SQLDisconnect") &&
            bind(execDirect, "SQLExecDirect") && bind(bindCol, "SQLBindCol") && bind(fetch, "SQLFetch") &&
-           bind(numResultCols, "SQLNumResultCols") && bind(getDiagRec, "SQLGetDiagRec");
+           bind(numResultCols, "SQLNumResultCols") && bind(cancel, "SQLCancel") &&
+           bind(getDiagRec, "SQLGetDiagRec");
   }
   // The SQLSTATE and message of a handle's first diagnostic.
   std::pair<std::string, std::string> firstDiagnostic(SQLSMALLINT type, SQLHANDLE handle) const {
@@ -157,6 +159,7 @@ TEST(OdbcDriverThreads, ACallOnABusyStatementIsRefusedWithHY010) {
   EXPECT_EQ(message, "[Tamrix][TamrixOdbc]Function sequence error: the handle is busy");
   EXPECT_EQ(d.freeHandle(SQL_HANDLE_STMT, busy), SQL_ERROR) << "a busy statement is not freed";
   EXPECT_EQ(d.firstDiagnostic(SQL_HANDLE_STMT, busy).first, "HY010");
+  EXPECT_EQ(d.cancel(busy), SQL_SUCCESS) << "a cancel from another thread is not refused";
 
   // A call on another statement of the connection waits for it.
   std::atomic<bool> otherDone{false};
