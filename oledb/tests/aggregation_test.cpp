@@ -70,14 +70,11 @@ struct AggregationCase {
   Guid innerInterface;
 };
 
-class Aggregation : public ::testing::Test {
+class Aggregation : public testing::QuarterlySession {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(testing::programFixtures().empty()) << "provider_fixtures.prg failed";
-    init_ = testing::initialisedSource(testing::programFixtures() + "/provq.tdb");
-    ASSERT_TRUE(init_);
-    session_ = testing::sessionOf<DbCreateCommand>(*init_.get(), kIidDbCreateCommand);
-    ASSERT_TRUE(session_);
+    QuarterlySession::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(session_->createCommand(nullptr, kIidCommandText, command_.putVoid()), platform::kComOk);
     ASSERT_EQ(command_->setCommandText(kDbGuidDefault, "gdp"), platform::kComOk);
   }
@@ -110,8 +107,6 @@ class Aggregation : public ::testing::Test {
     };
   }
 
-  ObjectPtr<DbInitialize> init_;
-  ObjectPtr<DbCreateCommand> session_;
   ObjectPtr<CommandText> command_;
 };
 

@@ -41,24 +41,14 @@ Variant rowsetValue(Unknown& rowset, uint32_t id) {
   return v;
 }
 
-class RowsetProperties : public ::testing::Test {
+class RowsetProperties : public testing::QuarterlySession {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(testing::programFixtures().empty()) << "provider_fixtures.prg failed";
-    init_ = testing::initialisedSource(testing::programFixtures() + "/provq.tdb");
-    ASSERT_TRUE(init_);
-    session_ = testing::sessionOf<DbCreateCommand>(*init_.get(), kIidDbCreateCommand);
-    ASSERT_TRUE(session_);
-  }
   ComResult setOnCommand(DbProperties& command, std::vector<Property> properties) {
     std::vector<PropertySet> sets{PropertySet{kPropSetRowset, std::move(properties)}};
     const ComResult r = command.setProperties(sets);
     clearPropertySets(sets);
     return r;
   }
-
-  ObjectPtr<DbInitialize> init_;
-  ObjectPtr<DbCreateCommand> session_;
 };
 
 TEST_F(RowsetProperties, ACommandsRowsetStartsWithItsValuesAndAccessors) {
