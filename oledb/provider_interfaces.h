@@ -439,8 +439,11 @@ class Accessor : public Unknown {
 // consumer's buffer.
 class RowsetAccessor : public Accessor {
  public:
-  // The handles of up to `count` next rows; kDbEndOfRowset (with none) at
-  // the end.
+  // The handles of up to `count` next rows, or of up to -`count` rows
+  // backwards from the next fetch position (nearest first); kDbEndOfRowset
+  // when fewer were there. kDbCantFetchBackwards and kDbRowsNotReleased as
+  // the rowset's properties DBPROP_CANFETCHBACKWARDS and DBPROP_CANHOLDROWS
+  // say.
   virtual ComResult getNextRows(int64_t count, std::vector<uint64_t>& rows) = 0;
   virtual ComResult releaseRows(std::span<const uint64_t> rows) = 0;
   virtual ComResult restartPosition() = 0;
@@ -533,6 +536,8 @@ inline constexpr Guid kSchemaProviderTypes = guidOf("{C8B5222C-5CF3-11CE-ADE5-00
 inline constexpr ComResult kDbEndOfRowset = 0x00040EC6;
 inline constexpr ComResult kDbBadRowHandle = static_cast<int32_t>(0x80040E04u);
 inline constexpr ComResult kDbBadAccessorHandle = static_cast<int32_t>(0x80040E00u);
+inline constexpr ComResult kDbCantFetchBackwards = static_cast<int32_t>(0x80040E24u);
+inline constexpr ComResult kDbRowsNotReleased = static_cast<int32_t>(0x80040E25u);
 inline constexpr ComResult kDbBadOrdinal = static_cast<int32_t>(0x80040E55u);
 inline constexpr ComResult kDbNoCommand = static_cast<int32_t>(0x80040E0Cu);
 inline constexpr ComResult kDbCantCancel = static_cast<int32_t>(0x80040E15u);

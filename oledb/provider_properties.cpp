@@ -280,6 +280,11 @@ ComResult PropertyStore::set(std::span<PropertySet> sets) {
   return resultOf(served, wanted);
 }
 
+bool PropertyStore::isTrue(const Guid& set, uint32_t id) const {
+  const Entry* e = find(set, id);
+  return e != nullptr && e->value.type == kVtBool && e->value.boolean != 0;
+}
+
 void PropertyStore::assignValues(const PropertyStore& other) {
   for (Entry& e : entries_) {
     const Entry* from = other.find(e.definition->set, e.definition->id);

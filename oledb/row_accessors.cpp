@@ -161,14 +161,18 @@ void AccessorTable::copyFrom(const AccessorTable& other) {
 
 ComResult RowAccessors::getNextRows(int64_t count, std::vector<uint64_t>& rows) {
   rows.clear();
+  if (count < 0 && !properties_.isTrue(kPropSetRowset, kPropCanFetchBackwards)) return kDbCantFetchBackwards;
+  if (!held_.empty() && !properties_.isTrue(kPropSetRowset, kPropCanHoldRows)) return kDbRowsNotReleased;
   int64_t total = 0;
   (void)rowset_.getRowCount(total);
-  while (static_cast<int64_t>(rows.size()) < count && next_ < total) {
-    rows.push_back(static_cast<uint64_t>(next_) + 1);
-    held_.insert(static_cast<uint64_t>(next_) + 1);
-    ++next_;
+  const uint64_t wanted = count < 0 ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
+  while (rows.size() < wanted && (count < 0 ? next_ > 0 : next_ < total)) {
+    // A row's handle is its position plus one.
+    const int64_t row = count < 0 ? --next_ : next_++;
+    rows.push_back(static_cast<uint64_t>(row) + 1);
+    held_.insert(static_cast<uint64_t>(row) + 1);
   }
-  return static_cast<int64_t>(rows.size()) < count ? kDbEndOfRowset : platform::kComOk;
+  return rows.size() < wanted ? kDbEndOfRowset : platform::kComOk;
 }
 
 ComResult RowAccessors::releaseRows(std::span<const uint64_t> rows) {

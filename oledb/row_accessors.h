@@ -35,13 +35,20 @@ class AccessorTable {
 
 class RowAccessors {
  public:
-  // `rowset` gives the column count and the cells; it outlives this.
-  explicit RowAccessors(Rowset& rowset) : rowset_(rowset) {}
+  // `rowset` gives the column count and the cells, `properties` whether
+  // rows can be fetched backwards and held; both outlive this.
+  RowAccessors(Rowset& rowset, const PropertyStore& properties) : rowset_(rowset), properties_(properties) {}
 
   ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) {
     return accessors_.create(bindings, accessor);
   }
   ComResult releaseAccessor(uint32_t accessor) { return accessors_.release(accessor); }
+  // Up to `count` rows from the next fetch position, which lies between
+  // rows: forwards, or backwards for a negative count (the rows nearest
+  // first), leaving the position after the last row fetched.
+  // kDbCantFetchBackwards for a negative count unless the rowset can fetch
+  // backwards; kDbRowsNotReleased while rows are held unless it can hold
+  // rows.
   ComResult getNextRows(int64_t count, std::vector<uint64_t>& rows);
   ComResult releaseRows(std::span<const uint64_t> rows);
   ComResult restartPosition();
@@ -50,6 +57,7 @@ class RowAccessors {
 
  private:
   Rowset& rowset_;
+  const PropertyStore& properties_;
   AccessorTable accessors_;
   // Handles are the row position plus one, held until released.
   std::set<uint64_t> held_;
@@ -106,9 +114,9 @@ class ProviderRowset : public Rowset, public RowsetAccessor, public RowsetInfo, 
  private:
   void* findInterface(const Guid& iid) override;
 
-  RowAccessors accessors_{*this};
   platform::ObjectPtr<Unknown> owner_;
   PropertyStore properties_;
+  RowAccessors accessors_{*this, properties_};
   std::function<void()> released_;
 };
 

@@ -114,6 +114,68 @@ TEST_F(RowsetProperties, ACommandsRowsetStartsWithItsValuesAndAccessors) {
   EXPECT_EQ(value, 100.0);
 }
 
+// One fetch of a fetch sequence: the count asked for, the result and the
+// rows (from 1) handed out; release: the rows are released afterwards.
+struct Fetch {
+  int64_t count;
+  ComResult result;
+  std::vector<uint64_t> rows;
+  bool release = true;
+};
+
+struct FetchCase {
+  const char* what;
+  std::vector<Property> properties;
+  std::vector<Fetch> fetches;
+};
+
+TEST_F(RowsetProperties, FetchingFollowsTheFetchAndHoldProperties) {
+  // GDP has 12 rows; the next fetch position lies between rows.
+  const FetchCase cases[] = {
+      {"forwards then backwards",
+       {},
+       {{3, platform::kComOk, {1, 2, 3}},
+        {-2, platform::kComOk, {3, 2}},
+        {1, platform::kComOk, {2}},
+        {-5, kDbEndOfRowset, {2, 1}},
+        {-1, kDbEndOfRowset, {}},
+        {20, kDbEndOfRowset, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {-1, platform::kComOk, {12}}}},
+      {"no backwards fetch",
+       {boolProperty(kPropCanFetchBackwards, false)},
+       {{2, platform::kComOk, {1, 2}}, {-1, kDbCantFetchBackwards, {}}, {1, platform::kComOk, {3}}}},
+      {"rows not held",
+       {boolProperty(kPropCanHoldRows, false)},
+       {{1, platform::kComOk, {1}, false},
+        {1, kDbRowsNotReleased, {}, true},
+        {1, platform::kComOk, {2}, true},
+        {-1, platform::kComOk, {2}}}},
+  };
+  for (const FetchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObjectPtr<CommandText> command;
+    ASSERT_EQ(session_->createCommand(nullptr, kIidCommandText, command.putVoid()), platform::kComOk);
+    ASSERT_EQ(command->setCommandText(kDbGuidDefault, "gdp"), platform::kComOk);
+    ObjectPtr<DbProperties> properties = command.query<DbProperties>(kIidCommandProperties);
+    ASSERT_EQ(setOnCommand(*properties.get(), c.properties), platform::kComOk);
+    ObjectPtr<RowsetAccessor> access;
+    ASSERT_EQ(command->execute(nullptr, kIidRowsetAccessor, nullptr, access.putVoid()), platform::kComOk);
+    std::vector<uint64_t> held;
+    for (size_t i = 0; i < c.fetches.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Fetch& f = c.fetches[i];
+      std::vector<uint64_t> rows;
+      EXPECT_EQ(access->getNextRows(f.count, rows), f.result);
+      EXPECT_EQ(rows, f.rows);
+      held.insert(held.end(), rows.begin(), rows.end());
+      if (f.release) {
+        ASSERT_EQ(access->releaseRows(held), platform::kComOk);
+        held.clear();
+      }
+    }
+  }
+}
+
 struct RequestCase {
   const char* what;
   std::vector<Property> properties;
