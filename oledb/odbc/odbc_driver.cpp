@@ -461,7 +461,8 @@ std::mutex* providerLockOf(Environment&) { return nullptr; }
 std::mutex* providerLockOf(Connection& c) { return &c.provider; }
 std::mutex* providerLockOf(Statement& s) { return &s.connection.provider; }
 
-// Refuses a call on a handle that another thread's call keeps busy.
+// Refuses a call on a handle that another thread's call keeps busy. Its
+// record joins those of the running call, which it must not clear.
 SQLRETURN refuseBusy(Handle& h) {
   h.record("HY010", "Function sequence error: the handle is busy");
   return SQL_ERROR;
