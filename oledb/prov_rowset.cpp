@@ -135,14 +135,12 @@ bool isFetchableType(std::string_view type) {
   return classifyObjectType(type, ignored);
 }
 
-CTamrixProvRowset* CTamrixProvRowset::make(Unknown* owner, std::function<void()> released) {
-  auto* rowset = new CTamrixProvRowset(owner, std::move(released));
-  rowset->addRef();
-  return rowset;
+CTamrixProvRowset* CTamrixProvRowset::make(Unknown* outer, Unknown* owner, std::function<void()> released) {
+  return new CTamrixProvRowset(outer, owner, std::move(released));
 }
 
-CTamrixProvRowset::CTamrixProvRowset(Unknown* owner, std::function<void()> released)
-    : ProviderRowset(owner, std::move(released)) {}
+CTamrixProvRowset::CTamrixProvRowset(Unknown* outer, Unknown* owner, std::function<void()> released)
+    : ProviderRowset(outer, owner, rowsetPropertyTable(), std::move(released)) {}
 
 CTamrixProvRowset::~CTamrixProvRowset() = default;
 

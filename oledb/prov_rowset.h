@@ -36,9 +36,11 @@ bool isFetchableType(std::string_view type);
 
 class CTamrixProvRowset final : public ProviderRowset {
  public:
-  // A new, empty rowset with one reference; `owner` (the session or the
-  // command) stays alive with it, and `released` runs when it goes.
-  static CTamrixProvRowset* make(Unknown* owner, std::function<void()> released = {});
+  // A new, empty rowset with the default rowset properties, which nobody
+  // holds yet: its maker holds its inner unknown. `outer` aggregates it
+  // when not null; `owner` (the session or the command) stays alive with
+  // it, and `released` runs when it goes.
+  static CTamrixProvRowset* make(Unknown* outer, Unknown* owner, std::function<void()> released = {});
 
   ComResult getColumnInfo(std::vector<ColumnInfo>& columns) override;
   ComResult getRowCount(int64_t& rows) override;
@@ -51,7 +53,7 @@ class CTamrixProvRowset final : public ProviderRowset {
   const std::vector<std::string>& columnNames() const { return names_; }
 
  private:
-  CTamrixProvRowset(Unknown* owner, std::function<void()> released);
+  CTamrixProvRowset(Unknown* outer, Unknown* owner, std::function<void()> released);
   ~CTamrixProvRowset() override;
 
   ComResult runData(CTamrixProvSession& session, std::string text);

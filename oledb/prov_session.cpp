@@ -34,23 +34,19 @@ bool dataSourceText(DbProperties& properties, const Guid& set, uint32_t id, std:
 
 }  // namespace
 
-ComResult CTamrixProvSession::create(Unknown* dataSource, const ConnectionSettings& settings, const Guid& iid,
-                                     void** object) {
+ComResult CTamrixProvSession::create(Unknown* outer, Unknown* dataSource, const ConnectionSettings& settings,
+                                     const Guid& iid, void** object) {
   if (object == nullptr) return platform::kComNullPointer;
   *object = nullptr;
   platform::ObjectPtr<InternalConnection> connection;
   const ComResult found = dataSource->queryInterface(kIidInternalConnection, connection.putVoid());
   if (platform::comFailed(found)) return found;
-  auto* session = new CTamrixProvSession(std::move(connection), settings);
-  session->addRef();
-  const ComResult result = session->queryInterface(iid, object);
-  session->release();
-  return result;
+  return (new CTamrixProvSession(outer, std::move(connection), settings))->handOut(iid, object);
 }
 
-CTamrixProvSession::CTamrixProvSession(platform::ObjectPtr<InternalConnection> connection,
+CTamrixProvSession::CTamrixProvSession(Unknown* outer, platform::ObjectPtr<InternalConnection> connection,
                                        const ConnectionSettings& settings)
-    : connection_(std::move(connection)), settings_(settings) {
+    : Aggregatable(outer), connection_(std::move(connection)), settings_(settings) {
   lockModule();
   (void)connection_->addConnection();
 }
@@ -62,32 +58,14 @@ CTamrixProvSession::~CTamrixProvSession() {
   unlockModule();
 }
 
-ComResult CTamrixProvSession::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return platform::kComNullPointer;
-  if (iid == platform::kIidUnknown || iid == kIidGetDataSource) {
-    *object = static_cast<GetDataSource*>(this);
-    addRef();
-    return platform::kComOk;
-  }
-  void* found = nullptr;
-  if (iid == platform::kIidSupportErrorInfo) found = static_cast<platform::SupportErrorInfo*>(this);
-  if (iid == kIidOpenRowset) found = static_cast<OpenRowset*>(this);
-  if (iid == kIidDbCreateCommand) found = static_cast<DbCreateCommand*>(this);
-  if (iid == kIidDbSchemaRowset) found = static_cast<DbSchemaRowset*>(this);
-  if (iid == kIidSessionProperties) found = static_cast<DbProperties*>(this);
-  if (found != nullptr) {
-    *object = found;
-    addRef();
-    return platform::kComOk;
-  }
-  *object = nullptr;
-  return platform::kComNoInterface;
-}
-
-uint32_t CTamrixProvSession::release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+void* CTamrixProvSession::findInterface(const Guid& iid) {
+  if (iid == kIidGetDataSource) return static_cast<GetDataSource*>(this);
+  if (iid == kIidOpenRowset) return static_cast<OpenRowset*>(this);
+  if (iid == kIidSessionProperties) return static_cast<DbProperties*>(this);
+  if (iid == kIidDbCreateCommand) return static_cast<DbCreateCommand*>(this);
+  if (iid == kIidDbSchemaRowset) return static_cast<DbSchemaRowset*>(this);
+  if (iid == platform::kIidSupportErrorInfo) return static_cast<platform::SupportErrorInfo*>(this);
+  return nullptr;
 }
 
 ComResult CTamrixProvSession::getDataSource(const Guid& iid, void** dataSource) {
@@ -184,17 +162,23 @@ void CTamrixProvSession::learnTimeIndexSeries() {
 
 namespace tamrix::oledb {
 
-ComResult CTamrixProvSession::openRowset(const char* tableName, const Guid& iid, void** rowset) {
+ComResult CTamrixProvSession::openRowset(Unknown* outer, const char* tableName, std::span<PropertySet> properties,
+                                         const Guid& iid, void** rowset) {
   if (rowset != nullptr) *rowset = nullptr;
+  if (outer != nullptr && !(iid == platform::kIidUnknown)) return kDbNoAggregation;
   if (tableName == nullptr) return platform::kComInvalidArgument;
   if (*tableName == '\0') return kDbNoTable;
-  platform::ObjectPtr<CTamrixProvRowset> made =
-      platform::ObjectPtr<CTamrixProvRowset>::adopt(CTamrixProvRowset::make(identity()));
+  CTamrixProvRowset* made = CTamrixProvRowset::make(outer, identity());
+  const platform::ObjectPtr<Unknown> held = platform::ObjectPtr<Unknown>::share(made->innerUnknown());
+  const ComResult taken = made->takeRequestedProperties(properties);
+  if (platform::comFailed(taken)) return taken;
   const ComResult executed = made->execute(*this, tableName, nullptr);
   if (platform::comFailed(executed)) return executed;
   if (iid == platform::kNullGuid) return platform::kComNoInterface;
   if (rowset == nullptr) return executed;
-  return made->queryInterface(iid, rowset);
+  const ComResult answered = held->queryInterface(iid, rowset);
+  if (platform::comFailed(answered)) return answered;
+  return taken == platform::kComOk ? executed : taken;
 }
 
 ComResult CTamrixProvSession::getSchemas(std::vector<Guid>& schemas, std::vector<uint32_t>& restrictionMasks) {
@@ -204,57 +188,38 @@ ComResult CTamrixProvSession::getSchemas(std::vector<Guid>& schemas, std::vector
   return platform::kComOk;
 }
 
-ComResult CTamrixProvSession::getRowset(const Guid& schema, std::span<const Variant> restrictions, const Guid& iid,
-                                        void** rowset) {
+ComResult CTamrixProvSession::getRowset(Unknown* outer, const Guid& schema, std::span<const Variant> restrictions,
+                                        std::span<PropertySet> properties, const Guid& iid, void** rowset) {
   if (rowset == nullptr) return platform::kComInvalidArgument;
-  *rowset = nullptr;
-  SchemaRowset* made = nullptr;
-  const ComResult filled = makeSchemaRowset(*this, identity(), schema, restrictions, made);
-  if (platform::comFailed(filled)) return filled;
-  platform::ObjectPtr<SchemaRowset> held = platform::ObjectPtr<SchemaRowset>::adopt(made);
-  if (iid == platform::kNullGuid) return platform::kComNoInterface;
-  const ComResult answered = held->queryInterface(iid, rowset);
-  return platform::comFailed(answered) ? answered : filled;
+  return makeSchemaRowset(*this, outer, identity(), schema, restrictions, properties, iid, rowset);
 }
 
 ComResult CTamrixProvSession::createCommand(Unknown* outer, const Guid& iid, void** command) {
   if (command == nullptr) return platform::kComInvalidArgument;
   *command = nullptr;
-  if (outer != nullptr) return platform::kComNoAggregation;
-  return CTamrixProvCommand::create(*this, iid, command);
+  if (outer != nullptr && !(iid == platform::kIidUnknown)) return kDbNoAggregation;
+  return CTamrixProvCommand::create(outer, *this, iid, command);
 }
 
-ComResult CTamrixProvCommand::create(CTamrixProvSession& session, const Guid& iid, void** object) {
-  auto* command = new CTamrixProvCommand(session);
-  command->addRef();
-  const ComResult result = command->queryInterface(iid, object);
-  command->release();
-  return result;
+ComResult CTamrixProvCommand::create(Unknown* outer, CTamrixProvSession& session, const Guid& iid, void** object) {
+  return (new CTamrixProvCommand(outer, session))->handOut(iid, object);
 }
 
-CTamrixProvCommand::CTamrixProvCommand(CTamrixProvSession& session)
-    : session_(session), sessionReference_(platform::ObjectPtr<Unknown>::share(static_cast<GetDataSource*>(&session))) {
+CTamrixProvCommand::CTamrixProvCommand(Unknown* outer, CTamrixProvSession& session)
+    : Aggregatable(outer),
+      session_(session),
+      sessionReference_(platform::ObjectPtr<Unknown>::share(static_cast<GetDataSource*>(&session))) {
   lockModule();
 }
 
 CTamrixProvCommand::~CTamrixProvCommand() { unlockModule(); }
 
-ComResult CTamrixProvCommand::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return platform::kComNullPointer;
-  void* found = nullptr;
-  if (iid == platform::kIidUnknown || iid == kIidCommandText) found = static_cast<CommandText*>(this);
-  if (iid == platform::kIidSupportErrorInfo) found = static_cast<platform::SupportErrorInfo*>(this);
-  if (iid == kIidCommandProperties) found = static_cast<DbProperties*>(this);
-  *object = found;
-  if (found == nullptr) return platform::kComNoInterface;
-  addRef();
-  return platform::kComOk;
-}
-
-uint32_t CTamrixProvCommand::release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+void* CTamrixProvCommand::findInterface(const Guid& iid) {
+  if (iid == kIidCommandText) return static_cast<CommandText*>(this);
+  if (iid == kIidAccessor) return static_cast<Accessor*>(this);
+  if (iid == kIidCommandProperties) return static_cast<DbProperties*>(this);
+  if (iid == platform::kIidSupportErrorInfo) return static_cast<platform::SupportErrorInfo*>(this);
+  return nullptr;
 }
 
 ComResult CTamrixProvCommand::interfaceSupportsErrorInfo(const Guid&) { return platform::kComOk; }
@@ -287,10 +252,14 @@ ComResult CTamrixProvCommand::execute(Unknown* outer, const Guid& iid, int64_t* 
   if (iid == platform::kNullGuid) return platform::kComOk;
   if (rowset == nullptr) return platform::kComInvalidArgument;
   *rowset = nullptr;
-  if (outer != nullptr) return platform::kComNoAggregation;
+  if (outer != nullptr && !(iid == platform::kIidUnknown)) return kDbNoAggregation;
   ++openRowsets_;
-  platform::ObjectPtr<CTamrixProvRowset> made = platform::ObjectPtr<CTamrixProvRowset>::adopt(
-      CTamrixProvRowset::make(static_cast<CommandText*>(this), [this] { --openRowsets_; }));
+  CTamrixProvRowset* made =
+      CTamrixProvRowset::make(outer, static_cast<CommandText*>(this), [this] { --openRowsets_; });
+  const platform::ObjectPtr<Unknown> held = platform::ObjectPtr<Unknown>::share(made->innerUnknown());
+  // The rowset starts with the command's property values and accessors.
+  made->properties().assignValues(properties_);
+  made->copyAccessors(accessors_);
   cancelRequested_ = false;
   executing_ = true;
   const ComResult executed = made->execute(session_, text_, rowsAffected);
@@ -298,7 +267,7 @@ ComResult CTamrixProvCommand::execute(Unknown* outer, const Guid& iid, int64_t* 
   if (platform::comFailed(executed)) return executed;
   std::vector<ColumnInfo> columns;
   if (!platform::comFailed(made->getColumnInfo(columns))) lastColumns_ = std::move(columns);
-  const ComResult answered = made->queryInterface(iid, rowset);
+  const ComResult answered = held->queryInterface(iid, rowset);
   return platform::comFailed(answered) ? answered : executed;
 }
 

@@ -13,6 +13,8 @@
 #include "oledb/connection_settings.h"
 #include "oledb/provider_interfaces.h"
 #include "oledb/provider_properties.h"
+#include "oledb/row_accessors.h"
+#include "platform/com/aggregation.h"
 
 namespace tamrix::oledb {
 
@@ -21,25 +23,29 @@ class CTamrixProvSession final : public GetDataSource,
                                  public DbCreateCommand,
                                  public DbSchemaRowset,
                                  public DbProperties,
-                                 public platform::SupportErrorInfo {
+                                 public platform::SupportErrorInfo,
+                                 public platform::Aggregatable {
  public:
-  // A new session over `dataSource`, which it keeps open until released.
-  static ComResult create(Unknown* dataSource, const ConnectionSettings& settings, const Guid& iid,
+  // A new session over `dataSource`, which it keeps open until released;
+  // aggregated by `outer` when that is not null (and `iid` is then
+  // IUnknown).
+  static ComResult create(Unknown* outer, Unknown* dataSource, const ConnectionSettings& settings, const Guid& iid,
                           void** object);
 
-  ComResult queryInterface(const Guid& iid, void** object) override;
-  uint32_t addRef() override { return ++references_; }
-  uint32_t release() override;
+  ComResult queryInterface(const Guid& iid, void** object) override { return controllingQueryInterface(iid, object); }
+  uint32_t addRef() override { return controllingAddRef(); }
+  uint32_t release() override { return controllingRelease(); }
   ComResult getDataSource(const Guid& iid, void** dataSource) override;
-  ComResult openRowset(const char* tableName, const Guid& iid, void** rowset) override;
+  ComResult openRowset(Unknown* outer, const char* tableName, std::span<PropertySet> properties, const Guid& iid,
+                       void** rowset) override;
   ComResult createCommand(Unknown* outer, const Guid& iid, void** command) override;
   ComResult getSchemas(std::vector<Guid>& schemas, std::vector<uint32_t>& restrictionMasks) override;
   // The session's own property set (kIidSessionProperties).
   ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) override;
   ComResult getPropertyInfo(std::span<const PropertyIdSet> asked, std::vector<PropertyInfoSet>& sets) override;
   ComResult setProperties(std::span<PropertySet> sets) override;
-  ComResult getRowset(const Guid& schema, std::span<const Variant> restrictions, const Guid& iid,
-                      void** rowset) override;
+  ComResult getRowset(Unknown* outer, const Guid& schema, std::span<const Variant> restrictions,
+                      std::span<PropertySet> properties, const Guid& iid, void** rowset) override;
   // Every interface of the session leaves error information.
   ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
 
@@ -62,9 +68,11 @@ class CTamrixProvSession final : public GetDataSource,
   void closeDatabase();
 
  private:
-  CTamrixProvSession(platform::ObjectPtr<InternalConnection> connection, const ConnectionSettings& settings);
-  ~CTamrixProvSession();
+  CTamrixProvSession(Unknown* outer, platform::ObjectPtr<InternalConnection> connection,
+                     const ConnectionSettings& settings);
+  ~CTamrixProvSession() override;
 
+  void* findInterface(const Guid& iid) override;
   void learnTimeIndexSeries();
   Unknown* identity() { return static_cast<GetDataSource*>(this); }
 
@@ -73,7 +81,6 @@ class CTamrixProvSession final : public GetDataSource,
   PropertyStore properties_{sessionPropertyTable(), PropertyStore::Availability::kAlways};
   int handle_ = -1;
   std::string timeIndexSeries_;
-  uint32_t references_ = 0;
 };
 
 // Closes the session's database when it ends: command execution holds one
@@ -97,13 +104,19 @@ namespace tamrix::oledb {
 
 // A command of a session: its text executed into rowsets. Text and
 // properties stay fixed while a rowset made by the command is open.
-class CTamrixProvCommand final : public CommandText, public DbProperties, public platform::SupportErrorInfo {
+class CTamrixProvCommand final : public CommandText,
+                                 public DbProperties,
+                                 public Accessor,
+                                 public platform::SupportErrorInfo,
+                                 public platform::Aggregatable {
  public:
-  static ComResult create(CTamrixProvSession& session, const Guid& iid, void** object);
+  // A new command of `session`; aggregated by `outer` when that is not null
+  // (and `iid` is then IUnknown).
+  static ComResult create(Unknown* outer, CTamrixProvSession& session, const Guid& iid, void** object);
 
-  ComResult queryInterface(const Guid& iid, void** object) override;
-  uint32_t addRef() override { return ++references_; }
-  uint32_t release() override;
+  ComResult queryInterface(const Guid& iid, void** object) override { return controllingQueryInterface(iid, object); }
+  uint32_t addRef() override { return controllingAddRef(); }
+  uint32_t release() override { return controllingRelease(); }
   ComResult setCommandText(const Guid& dialect, const char* text) override;
   ComResult getCommandText(Guid* dialect, std::string& text) override;
   ComResult execute(Unknown* outer, const Guid& iid, int64_t* rowsAffected, void** rowset) override;
@@ -118,20 +131,27 @@ class CTamrixProvCommand final : public CommandText, public DbProperties, public
   ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) override;
   ComResult getPropertyInfo(std::span<const PropertyIdSet> asked, std::vector<PropertyInfoSet>& sets) override;
   ComResult setProperties(std::span<PropertySet> sets) override;
+  // Accessors made on the command are copied into every rowset it makes.
+  ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) override {
+    return accessors_.create(bindings, accessor);
+  }
+  ComResult releaseAccessor(uint32_t accessor) override { return accessors_.release(accessor); }
 
   int32_t openRowsets() const { return openRowsets_; }
 
  private:
-  explicit CTamrixProvCommand(CTamrixProvSession& session);
-  ~CTamrixProvCommand();
+  CTamrixProvCommand(Unknown* outer, CTamrixProvSession& session);
+  ~CTamrixProvCommand() override;
+
+  void* findInterface(const Guid& iid) override;
 
   CTamrixProvSession& session_;
   platform::ObjectPtr<Unknown> sessionReference_;
   std::string text_;
   Guid dialect_ = kDbGuidDefault;
   PropertyStore properties_{rowsetPropertyTable(), PropertyStore::Availability::kAlways};
+  AccessorTable accessors_;
   int32_t openRowsets_ = 0;
-  uint32_t references_ = 0;
   // The columns of the last successful execute, kept as a copy so that
   // they outlive its rowset.
   std::vector<ColumnInfo> lastColumns_;

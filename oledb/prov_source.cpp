@@ -44,64 +44,24 @@ ComResult CTamrixProvSource::create(Unknown* outer, const Guid& iid, void** obje
   if (object == nullptr) return kComNullPointer;
   *object = nullptr;
   if (outer != nullptr && !(iid == platform::kIidUnknown)) return platform::kComNoAggregation;
-  auto* source = new CTamrixProvSource(outer);
-  source->inner_.addRef();
-  const ComResult result = source->inner_.queryInterface(iid, object);
-  source->inner_.release();
-  return result;
+  return (new CTamrixProvSource(outer))->handOut(iid, object);
 }
 
-CTamrixProvSource::CTamrixProvSource(Unknown* outer) : inner_(*this), controlling_(outer ? outer : &inner_) {
-  lockModule();
-}
+CTamrixProvSource::CTamrixProvSource(Unknown* outer) : Aggregatable(outer) { lockModule(); }
 
 CTamrixProvSource::~CTamrixProvSource() { unlockModule(); }
 
-ComResult CTamrixProvSource::Inner::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return kComNullPointer;
-  CTamrixProvSource& o = owner_;
-  void* found = nullptr;
-  if (iid == platform::kIidUnknown) {
-    found = static_cast<Unknown*>(this);
-  } else if (iid == kIidDbCreateSession) {
-    found = static_cast<DbCreateSession*>(&o);
-  } else if (iid == kIidDbInitialize) {
-    found = static_cast<DbInitialize*>(&o);
-  } else if (iid == kIidDbProperties) {
-    found = static_cast<DbProperties*>(&o);
-  } else if (iid == kIidPersist) {
-    found = static_cast<Persist*>(&o);
-  } else if (iid == kIidInternalConnection) {
-    found = static_cast<InternalConnection*>(&o);
-  } else if (iid == platform::kIidSupportErrorInfo) {
-    found = static_cast<platform::SupportErrorInfo*>(&o);
-  } else if (iid == kIidServiceProvider) {
-    found = static_cast<ServiceProvider*>(&o);
-  } else if (iid == kIidSpecifyPropertyPages) {
-    found = static_cast<SpecifyPropertyPages*>(&o);
-  }
-  *object = found;
-  if (found == nullptr) return kComNoInterface;
-  // An interface of the object counts on the controlling object.
-  if (found == this) {
-    addRef();
-  } else {
-    o.addRef();
-  }
-  return kComOk;
+void* CTamrixProvSource::findInterface(const Guid& iid) {
+  if (iid == kIidDbCreateSession) return static_cast<DbCreateSession*>(this);
+  if (iid == kIidDbInitialize) return static_cast<DbInitialize*>(this);
+  if (iid == kIidDbProperties) return static_cast<DbProperties*>(this);
+  if (iid == kIidPersist) return static_cast<Persist*>(this);
+  if (iid == kIidInternalConnection) return static_cast<InternalConnection*>(this);
+  if (iid == platform::kIidSupportErrorInfo) return static_cast<platform::SupportErrorInfo*>(this);
+  if (iid == kIidServiceProvider) return static_cast<ServiceProvider*>(this);
+  if (iid == kIidSpecifyPropertyPages) return static_cast<SpecifyPropertyPages*>(this);
+  return nullptr;
 }
-
-uint32_t CTamrixProvSource::Inner::release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete &owner_;
-  return left;
-}
-
-ComResult CTamrixProvSource::queryInterface(const Guid& iid, void** object) {
-  return controlling_->queryInterface(iid, object);
-}
-uint32_t CTamrixProvSource::addRef() { return controlling_->addRef(); }
-uint32_t CTamrixProvSource::release() { return controlling_->release(); }
 
 ComResult CTamrixProvSource::fail(ComResult result, const char* message) {
   platform::comSetErrorInfo(message, kProvProgId, platform::kNullGuid);
@@ -203,8 +163,9 @@ ComResult CTamrixProvSource::createSession(Unknown* outer, const Guid& iid, void
   *session = nullptr;
   ComResult result = platform::kComUnexpected;
   if (properties_.isInitialized()) {
-    result = outer != nullptr ? platform::kComNoAggregation
-                              : CTamrixProvSession::create(&inner_, settings_, iid, session);
+    result = outer != nullptr && !(iid == platform::kIidUnknown)
+                 ? kDbNoAggregation
+                 : CTamrixProvSession::create(outer, innerUnknown(), settings_, iid, session);
   }
   if (platform::comFailed(result)) return fail(result, "Could not create session.");
   return result;

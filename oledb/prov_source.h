@@ -12,6 +12,7 @@
 #include "oledb/connection_settings.h"
 #include "oledb/provider_interfaces.h"
 #include "oledb/provider_properties.h"
+#include "platform/com/aggregation.h"
 
 namespace tamrix::oledb {
 
@@ -22,15 +23,16 @@ class CTamrixProvSource final : public DbInitialize,
                                 public InternalConnection,
                                 public platform::SupportErrorInfo,
                                 public ServiceProvider,
-                                public SpecifyPropertyPages {
+                                public SpecifyPropertyPages,
+                                public platform::Aggregatable {
  public:
   // A data source made by the class factory: aggregated when `outer` is not
   // null, when only IUnknown may be asked for.
   static ComResult create(Unknown* outer, const Guid& iid, void** object);
 
-  ComResult queryInterface(const Guid& iid, void** object) override;
-  uint32_t addRef() override;
-  uint32_t release() override;
+  ComResult queryInterface(const Guid& iid, void** object) override { return controllingQueryInterface(iid, object); }
+  uint32_t addRef() override { return controllingAddRef(); }
+  uint32_t release() override { return controllingRelease(); }
 
   ComResult initialize() override;
   ComResult uninitialize() override;
@@ -51,29 +53,15 @@ class CTamrixProvSource final : public DbInitialize,
   int32_t openSessionCount() const { return openSessions_; }
 
  private:
-  // The object's own identity: counts its references and answers its
-  // interfaces, also when an outer object aggregates it.
-  class Inner final : public Unknown {
-   public:
-    explicit Inner(CTamrixProvSource& owner) : owner_(owner) {}
-    ComResult queryInterface(const Guid& iid, void** object) override;
-    uint32_t addRef() override { return ++references_; }
-    uint32_t release() override;
-
-   private:
-    CTamrixProvSource& owner_;
-    uint32_t references_ = 0;
-  };
-
   explicit CTamrixProvSource(Unknown* outer);
-  ~CTamrixProvSource();
+  ~CTamrixProvSource() override;
+
+  void* findInterface(const Guid& iid) override;
 
   // Steps 2 to 8 of initialisation; its failure is the caller's to undo.
   ComResult proveSettings();
   ComResult fail(ComResult result, const char* message);
 
-  Inner inner_;
-  Unknown* controlling_;  // the outer object, or inner_
   PropertyStore properties_;
   ConnectionSettings settings_;
   int32_t openSessions_ = 0;

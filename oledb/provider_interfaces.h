@@ -42,6 +42,9 @@ inline constexpr ComResult kDbErrorsOccurredButSome = 0x00040EDA;  // some prope
 inline constexpr ComResult kDbErrorsOccurred = static_cast<int32_t>(0x80040E21u);
 inline constexpr ComResult kDbAlreadyInitialized = static_cast<int32_t>(0x80040E52u);
 inline constexpr ComResult kDbObjectOpen = static_cast<int32_t>(0x80040E05u);
+// An outer object asked a session, command or rowset for another interface
+// than IUnknown while aggregating it.
+inline constexpr ComResult kDbNoAggregation = static_cast<int32_t>(0x80040E22u);
 inline constexpr ComResult kClassNotAvailable = static_cast<int32_t>(0x80040111u);
 inline constexpr ComResult kInsufficientBuffer = static_cast<int32_t>(0x8007007Au);
 
@@ -418,15 +421,29 @@ struct DbTimestamp {
   uint32_t fraction = 0;
 };
 
+// The accessors of a command or a rowset: sets of column bindings by
+// which a consumer reads rows. A command's accessors are copied, under the
+// same handles, into every rowset that it makes.
+class Accessor : public Unknown {
+ public:
+  virtual ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) = 0;
+  // kDbBadAccessorHandle for a handle that is not one.
+  virtual ComResult releaseAccessor(uint32_t accessor) = 0;
+
+ protected:
+  ~Accessor() = default;
+};
+
 // A rowset read the way consumers bind it: accessors over the columns, row
 // handles fetched forward, and each row's cells converted into the
 // consumer's buffer.
-class RowsetAccessor : public Unknown {
+class RowsetAccessor : public Accessor {
  public:
-  virtual ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) = 0;
-  virtual ComResult releaseAccessor(uint32_t accessor) = 0;
-  // The handles of up to `count` next rows; kDbEndOfRowset (with none) at
-  // the end.
+  // The handles of up to `count` next rows, or of up to -`count` rows
+  // backwards from the next fetch position (nearest first); kDbEndOfRowset
+  // when fewer were there. kDbCantFetchBackwards and kDbRowsNotReleased as
+  // the rowset's properties DBPROP_CANFETCHBACKWARDS and DBPROP_CANHOLDROWS
+  // say.
   virtual ComResult getNextRows(int64_t count, std::vector<uint64_t>& rows) = 0;
   virtual ComResult releaseRows(std::span<const uint64_t> rows) = 0;
   virtual ComResult restartPosition() = 0;
@@ -434,6 +451,19 @@ class RowsetAccessor : public Unknown {
 
  protected:
   ~RowsetAccessor() = default;
+};
+
+// What a rowset tells of itself: its properties (DBPROPSET_ROWSET, read as
+// DbProperties::getProperties reads them) and the object that made it.
+class RowsetInfo : public Unknown {
+ public:
+  virtual ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) = 0;
+  // The command that made the rowset, or the session for a table opened by
+  // name and for a schema rowset, by the interface asked for.
+  virtual ComResult getSpecification(const Guid& iid, void** specification) = 0;
+
+ protected:
+  ~RowsetInfo() = default;
 };
 
 // A command: its text (the provider's command language) executed into a
@@ -469,9 +499,14 @@ class DbCreateCommand : public Unknown {
 };
 
 // A table opened by name: the same as executing the name as a command.
+// The rowset starts with the default rowset properties and then takes
+// `properties` (DBPROPSET_ROWSET), whose statuses are written back: one
+// that cannot be set fails the open (kDbErrorsOccurred) when it is
+// required, and otherwise makes the result kDbErrorsOccurredButSome.
 class OpenRowset : public Unknown {
  public:
-  virtual ComResult openRowset(const char* tableName, const Guid& iid, void** rowset) = 0;
+  virtual ComResult openRowset(Unknown* outer, const char* tableName, std::span<PropertySet> properties,
+                               const Guid& iid, void** rowset) = 0;
 
  protected:
   ~OpenRowset() = default;
@@ -485,9 +520,9 @@ class DbSchemaRowset : public Unknown {
   virtual ComResult getSchemas(std::vector<Guid>& schemas, std::vector<uint32_t>& restrictionMasks) = 0;
   // The schema's rowset under the restrictions given (variants: empty,
   // null, or the position's type); kComInvalidArgument for an unknown
-  // schema or a refused restriction.
-  virtual ComResult getRowset(const Guid& schema, std::span<const Variant> restrictions, const Guid& iid,
-                              void** rowset) = 0;
+  // schema or a refused restriction. `properties` as for OpenRowset.
+  virtual ComResult getRowset(Unknown* outer, const Guid& schema, std::span<const Variant> restrictions,
+                              std::span<PropertySet> properties, const Guid& iid, void** rowset) = 0;
 
  protected:
   ~DbSchemaRowset() = default;
@@ -501,6 +536,8 @@ inline constexpr Guid kSchemaProviderTypes = guidOf("{C8B5222C-5CF3-11CE-ADE5-00
 inline constexpr ComResult kDbEndOfRowset = 0x00040EC6;
 inline constexpr ComResult kDbBadRowHandle = static_cast<int32_t>(0x80040E04u);
 inline constexpr ComResult kDbBadAccessorHandle = static_cast<int32_t>(0x80040E00u);
+inline constexpr ComResult kDbCantFetchBackwards = static_cast<int32_t>(0x80040E24u);
+inline constexpr ComResult kDbRowsNotReleased = static_cast<int32_t>(0x80040E25u);
 inline constexpr ComResult kDbBadOrdinal = static_cast<int32_t>(0x80040E55u);
 inline constexpr ComResult kDbNoCommand = static_cast<int32_t>(0x80040E0Cu);
 inline constexpr ComResult kDbCantCancel = static_cast<int32_t>(0x80040E15u);
@@ -530,6 +567,8 @@ inline constexpr Guid kIidDbCreateCommand = guidOf("{6F1C2A0F-5B3E-4D7A-9C11-7A5
 inline constexpr Guid kIidOpenRowset = guidOf("{6F1C2A10-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidDbSchemaRowset = guidOf("{6F1C2A11-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidRowsetAccessor = guidOf("{6F1C2A14-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidAccessor = guidOf("{6F1C2A15-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidRowsetInfo = guidOf("{6F1C2A16-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 // A session's and a command's properties, served through DbProperties.
 inline constexpr Guid kIidSessionProperties = guidOf("{6F1C2A12-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidCommandProperties = guidOf("{6F1C2A13-5B3E-4D7A-9C11-7A5E0B2D4C01}");

@@ -252,7 +252,11 @@ ComResult PropertyStore::set(std::span<PropertySet> sets) {
         continue;
       }
       if (!isSettable(*e->definition)) {
-        p.status = PropStatus::kNotSettable;
+        // Asking a rowset's read-only property for the value it has (as
+        // consumers ask for the interfaces they need) is no change.
+        p.status = availability_ == Availability::kAlways && hasValue(*e, p.value) ? PropStatus::kOk
+                                                                                 : PropStatus::kNotSettable;
+        if (p.status == PropStatus::kOk) ++served;
         continue;
       }
       if (p.options != kPropOptionsRequired && p.options != kPropOptionsOptional) {
@@ -274,6 +278,36 @@ ComResult PropertyStore::set(std::span<PropertySet> sets) {
     }
   }
   return resultOf(served, wanted);
+}
+
+bool PropertyStore::isTrue(const Guid& set, uint32_t id) const {
+  const Entry* e = find(set, id);
+  return e != nullptr && e->value.type == kVtBool && e->value.boolean != 0;
+}
+
+void PropertyStore::assignValues(const PropertyStore& other) {
+  for (Entry& e : entries_) {
+    const Entry* from = other.find(e.definition->set, e.definition->id);
+    if (from == nullptr) continue;
+    Variant copy;
+    if (comFailed(platform::variantCopy(copy, from->value))) continue;
+    (void)platform::variantClear(e.value);
+    e.value = copy;
+    e.options = from->options;
+  }
+}
+
+bool PropertyStore::hasValue(const Entry& entry, const Variant& value) {
+  Variant given;
+  if (!valueAsType(value, entry.definition->type, given)) return false;
+  bool same = given.type == entry.value.type;
+  if (same && given.type == platform::kVtBool) same = given.boolean == entry.value.boolean;
+  if (same && given.type == platform::kVtI4) same = given.i4 == entry.value.i4;
+  if (same && given.type == kVtUi4) same = given.u4 == entry.value.u4;
+  if (same && given.type == platform::kVtBstr)
+    same = platform::bstrToText(given.bstr) == platform::bstrToText(entry.value.bstr);
+  (void)platform::variantClear(given);
+  return same;
 }
 
 }  // namespace tamrix::oledb

@@ -55,6 +55,11 @@ class PropertyStore {
   ComResult get(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) const;
   ComResult info(std::span<const PropertyIdSet> asked, std::vector<PropertyInfoSet>& sets) const;
   ComResult set(std::span<PropertySet> sets);
+  // Whether a boolean property is there and true.
+  bool isTrue(const Guid& set, uint32_t id) const;
+  // Takes the value and options of every property of `other` that this
+  // store has too: how a command's rowset starts with the command's values.
+  void assignValues(const PropertyStore& other);
 
  private:
   struct Entry {
@@ -63,6 +68,8 @@ class PropertyStore {
     uint32_t options = kPropOptionsRequired;
   };
 
+  // Whether `value`, as the entry's type, is the entry's value.
+  static bool hasValue(const Entry& entry, const Variant& value);
   bool isReadable(const Guid& set) const;
   bool isSettable(const PropertyDefinition& definition) const;
   Entry* find(const Guid& set, uint32_t id);

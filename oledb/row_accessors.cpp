@@ -1,5 +1,6 @@
 #include "oledb/row_accessors.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,8 +100,12 @@ uint32_t convertCellInto(const Cell& cell, const ColumnBinding& binding, void* v
   }
 }
 
-ProviderRowset::ProviderRowset(Unknown* owner, std::function<void()> released)
-    : owner_(platform::ObjectPtr<Unknown>::share(owner)), released_(std::move(released)) {
+ProviderRowset::ProviderRowset(Unknown* outer, Unknown* owner, std::span<const PropertyDefinition> table,
+                               std::function<void()> released)
+    : Aggregatable(outer),
+      owner_(platform::ObjectPtr<Unknown>::share(owner)),
+      properties_(table, PropertyStore::Availability::kAlways),
+      released_(std::move(released)) {
   lockModule();
 }
 
@@ -109,43 +114,65 @@ ProviderRowset::~ProviderRowset() {
   unlockModule();
 }
 
-ComResult ProviderRowset::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return platform::kComNullPointer;
-  void* found = nullptr;
-  if (iid == platform::kIidUnknown || iid == kIidRowset) found = static_cast<Rowset*>(this);
-  if (iid == kIidRowsetAccessor) found = static_cast<RowsetAccessor*>(this);
-  *object = found;
-  if (found == nullptr) return platform::kComNoInterface;
-  addRef();
-  return platform::kComOk;
+void* ProviderRowset::findInterface(const Guid& iid) {
+  if (iid == kIidRowset) return static_cast<Rowset*>(this);
+  if (iid == kIidRowsetAccessor || iid == kIidAccessor) return static_cast<RowsetAccessor*>(this);
+  if (iid == kIidRowsetInfo) return static_cast<RowsetInfo*>(this);
+  return nullptr;
 }
 
-uint32_t ProviderRowset::release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+ComResult ProviderRowset::getSpecification(const Guid& iid, void** specification) {
+  if (specification == nullptr) return platform::kComInvalidArgument;
+  *specification = nullptr;
+  return owner_->queryInterface(iid, specification);
 }
 
-ComResult RowAccessors::createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) {
-  accessor = nextAccessor_++;
+ComResult ProviderRowset::takeRequestedProperties(std::span<PropertySet> sets) {
+  if (sets.empty()) return platform::kComOk;
+  const ComResult taken = properties_.set(sets);
+  if (taken == platform::kComOk) return taken;
+  for (const PropertySet& s : sets) {
+    for (const Property& p : s.properties) {
+      if (p.status != PropStatus::kOk && p.options == kPropOptionsRequired) return kDbErrorsOccurred;
+    }
+  }
+  return kDbErrorsOccurredButSome;
+}
+
+ComResult AccessorTable::create(std::span<const ColumnBinding> bindings, uint32_t& accessor) {
+  accessor = next_++;
   accessors_[accessor].assign(bindings.begin(), bindings.end());
   return platform::kComOk;
 }
 
-ComResult RowAccessors::releaseAccessor(uint32_t accessor) {
+ComResult AccessorTable::release(uint32_t accessor) {
   return accessors_.erase(accessor) != 0 ? platform::kComOk : kDbBadAccessorHandle;
+}
+
+const std::vector<ColumnBinding>* AccessorTable::find(uint32_t accessor) const {
+  const auto found = accessors_.find(accessor);
+  return found == accessors_.end() ? nullptr : &found->second;
+}
+
+void AccessorTable::copyFrom(const AccessorTable& other) {
+  for (const auto& [handle, bindings] : other.accessors_) accessors_[handle] = bindings;
+  next_ = std::max(next_, other.next_);
 }
 
 ComResult RowAccessors::getNextRows(int64_t count, std::vector<uint64_t>& rows) {
   rows.clear();
+  if (count < 0 && !properties_.isTrue(kPropSetRowset, kPropCanFetchBackwards)) return kDbCantFetchBackwards;
+  if (!held_.empty() && !properties_.isTrue(kPropSetRowset, kPropCanHoldRows)) return kDbRowsNotReleased;
   int64_t total = 0;
   (void)rowset_.getRowCount(total);
-  while (static_cast<int64_t>(rows.size()) < count && next_ < total) {
-    rows.push_back(static_cast<uint64_t>(next_) + 1);
-    held_.insert(static_cast<uint64_t>(next_) + 1);
-    ++next_;
+  const uint64_t wanted = count < 0 ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
+  while (rows.size() < wanted && (count < 0 ? next_ > 0 : next_ < total)) {
+    // A row's handle is its position plus one.
+    const int64_t row = count < 0 ? --next_ : next_++;
+    rows.push_back(static_cast<uint64_t>(row) + 1);
+    held_.insert(static_cast<uint64_t>(row) + 1);
   }
-  return static_cast<int64_t>(rows.size()) < count ? kDbEndOfRowset : platform::kComOk;
+  return rows.size() < wanted ? kDbEndOfRowset : platform::kComOk;
 }
 
 ComResult RowAccessors::releaseRows(std::span<const uint64_t> rows) {
@@ -167,19 +194,19 @@ ComResult RowAccessors::getData(uint64_t row, uint32_t accessor, void* buffer) {
     reportError("CTamrixProvRowset::GetData: returned DB_E_BADROWHANDLE because pT->m_rgRowHandles.Lookup returned false");
     return kDbBadRowHandle;
   }
-  const auto found = accessors_.find(accessor);
-  if (found == accessors_.end()) {
+  const std::vector<ColumnBinding>* bindings = accessors_.find(accessor);
+  if (bindings == nullptr) {
     reportError("CTamrixProvRowset::GetData: returned DB_E_BADACCESSORHANDLE because m_rgBindings.Lookup returned false");
     return kDbBadAccessorHandle;
   }
-  if (found->second.empty()) {
+  if (bindings->empty()) {
     reportError("CTamrixProvRowset::GetData: returned DB_E_BADACCESSORHANDLE because pBinding was NULL");
     return kDbBadAccessorHandle;
   }
   std::vector<ColumnInfo> columns;
   (void)rowset_.getColumnInfo(columns);
   auto* bytes = static_cast<unsigned char*>(buffer);
-  for (const ColumnBinding& b : found->second) {
+  for (const ColumnBinding& b : *bindings) {
     if (b.ordinal == 0 || b.ordinal > columns.size()) {
       reportError("CTamrixProvRowset::GetData: returned DB_E_BADORDINAL because pBindCur->iOrdinal > m_iColCount");
       return kDbBadOrdinal;

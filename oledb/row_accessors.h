@@ -12,38 +12,68 @@
 #include <vector>
 
 #include "oledb/provider_interfaces.h"
+#include "oledb/provider_properties.h"
+#include "platform/com/aggregation.h"
 
 namespace tamrix::oledb {
 
+// The accessors of a command or a rowset by their handles, from 1.
+class AccessorTable {
+ public:
+  ComResult create(std::span<const ColumnBinding> bindings, uint32_t& accessor);
+  ComResult release(uint32_t accessor);
+  // The bindings of an accessor; null for a handle that is not one.
+  const std::vector<ColumnBinding>* find(uint32_t accessor) const;
+  // Takes every accessor of `other` under its handle; handles made later
+  // follow all of them.
+  void copyFrom(const AccessorTable& other);
+
+ private:
+  std::map<uint32_t, std::vector<ColumnBinding>> accessors_;
+  uint32_t next_ = 1;
+};
+
 class RowAccessors {
  public:
-  // `rowset` gives the column count and the cells; it outlives this.
-  explicit RowAccessors(Rowset& rowset) : rowset_(rowset) {}
+  // `rowset` gives the column count and the cells, `properties` whether
+  // rows can be fetched backwards and held; both outlive this.
+  RowAccessors(Rowset& rowset, const PropertyStore& properties) : rowset_(rowset), properties_(properties) {}
 
-  ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor);
-  ComResult releaseAccessor(uint32_t accessor);
+  ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) {
+    return accessors_.create(bindings, accessor);
+  }
+  ComResult releaseAccessor(uint32_t accessor) { return accessors_.release(accessor); }
+  // Up to `count` rows from the next fetch position, which lies between
+  // rows: forwards, or backwards for a negative count (the rows nearest
+  // first), leaving the position after the last row fetched.
+  // kDbCantFetchBackwards for a negative count unless the rowset can fetch
+  // backwards; kDbRowsNotReleased while rows are held unless it can hold
+  // rows.
   ComResult getNextRows(int64_t count, std::vector<uint64_t>& rows);
   ComResult releaseRows(std::span<const uint64_t> rows);
   ComResult restartPosition();
   ComResult getData(uint64_t row, uint32_t accessor, void* buffer);
+  AccessorTable& accessors() { return accessors_; }
 
  private:
   Rowset& rowset_;
-  std::map<uint32_t, std::vector<ColumnBinding>> accessors_;
-  uint32_t nextAccessor_ = 1;
+  const PropertyStore& properties_;
+  AccessorTable accessors_;
   // Handles are the row position plus one, held until released.
   std::set<uint64_t> held_;
   int64_t next_ = 0;
 };
 
-// What every rowset of the provider shares: one identity answering Rowset
-// and RowsetAccessor, the object that made it (a session or a command) kept
-// alive with it, the module kept loaded, and the accessors over its cells.
-class ProviderRowset : public Rowset, public RowsetAccessor {
+// What every rowset of the provider shares: one identity answering Rowset,
+// RowsetAccessor (and its Accessor) and RowsetInfo, which an outer object
+// may aggregate; the object that made it (a session or a command) kept
+// alive with it as its specification; its rowset properties; the module
+// kept loaded; and the accessors over its cells.
+class ProviderRowset : public Rowset, public RowsetAccessor, public RowsetInfo, public platform::Aggregatable {
  public:
-  ComResult queryInterface(const Guid& iid, void** object) override;
-  uint32_t addRef() override { return ++references_; }
-  uint32_t release() override;
+  ComResult queryInterface(const Guid& iid, void** object) override { return controllingQueryInterface(iid, object); }
+  uint32_t addRef() override { return controllingAddRef(); }
+  uint32_t release() override { return controllingRelease(); }
 
   ComResult createAccessor(std::span<const ColumnBinding> bindings, uint32_t& accessor) override {
     return accessors_.createAccessor(bindings, accessor);
@@ -58,16 +88,36 @@ class ProviderRowset : public Rowset, public RowsetAccessor {
     return accessors_.getData(row, accessor, buffer);
   }
 
+  ComResult getProperties(std::span<const PropertyIdSet> asked, std::vector<PropertySet>& sets) override {
+    return properties_.get(asked, sets);
+  }
+  ComResult getSpecification(const Guid& iid, void** specification) override;
+
+  // The rowset's properties, which its maker sets before the rowset is
+  // handed out.
+  PropertyStore& properties() { return properties_; }
+  // Takes the property sets that a consumer passed with the request for
+  // the rowset: kComOk when all were set; kDbErrorsOccurredButSome when
+  // some optional one could not be; kDbErrorsOccurred when a required one
+  // could not be, which fails the request.
+  [[nodiscard]] ComResult takeRequestedProperties(std::span<PropertySet> sets);
+  // Takes the accessors of the command that made the rowset.
+  void copyAccessors(const AccessorTable& accessors) { accessors_.accessors().copyFrom(accessors); }
+
  protected:
-  // `released` runs when the rowset goes.
-  explicit ProviderRowset(Unknown* owner, std::function<void()> released = {});
-  virtual ~ProviderRowset();
+  // `outer`: the object that aggregates the rowset, or null; `table`: the
+  // rowset's property table; `released` runs when the rowset goes.
+  ProviderRowset(Unknown* outer, Unknown* owner, std::span<const PropertyDefinition> table,
+                 std::function<void()> released = {});
+  ~ProviderRowset() override;
 
  private:
-  RowAccessors accessors_{*this};
+  void* findInterface(const Guid& iid) override;
+
   platform::ObjectPtr<Unknown> owner_;
+  PropertyStore properties_;
+  RowAccessors accessors_{*this, properties_};
   std::function<void()> released_;
-  uint32_t references_ = 0;
 };
 
 // Converts a cell into a bound buffer; the status that the binding gets.

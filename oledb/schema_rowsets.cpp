@@ -207,14 +207,12 @@ void fillColumns(std::span<const Variant> restrictions, SchemaRowset& rowset) {
 
 }  // namespace
 
-SchemaRowset* SchemaRowset::make(Unknown* owner, std::vector<ColumnInfo> columns) {
-  auto* rowset = new SchemaRowset(owner, std::move(columns));
-  rowset->addRef();
-  return rowset;
+SchemaRowset* SchemaRowset::make(Unknown* outer, Unknown* owner, std::vector<ColumnInfo> columns) {
+  return new SchemaRowset(outer, owner, std::move(columns));
 }
 
-SchemaRowset::SchemaRowset(Unknown* owner, std::vector<ColumnInfo> columns)
-    : ProviderRowset(owner), columns_(std::move(columns)) {}
+SchemaRowset::SchemaRowset(Unknown* outer, Unknown* owner, std::vector<ColumnInfo> columns)
+    : ProviderRowset(outer, owner, schemaRowsetPropertyTable()), columns_(std::move(columns)) {}
 
 SchemaRowset::~SchemaRowset() = default;
 
@@ -278,9 +276,10 @@ ComResult checkRestrictions(const Guid& schema, std::span<const Variant> restric
   return kComOk;
 }
 
-ComResult makeSchemaRowset(CTamrixProvSession& session, Unknown* owner, const Guid& schema,
-                           std::span<const Variant> restrictions, SchemaRowset*& rowset) {
-  rowset = nullptr;
+ComResult makeSchemaRowset(CTamrixProvSession& session, Unknown* outer, Unknown* owner, const Guid& schema,
+                           std::span<const Variant> restrictions, std::span<PropertySet> properties,
+                           const Guid& iid, void** rowset) {
+  *rowset = nullptr;
   std::vector<ColumnInfo> columns;
   if (schema == kSchemaCatalogs) {
     columns = catalogColumns();
@@ -294,14 +293,22 @@ ComResult makeSchemaRowset(CTamrixProvSession& session, Unknown* owner, const Gu
     return kComInvalidArgument;
   }
   if (checkRestrictions(schema, restrictions) != kComOk) return kComInvalidArgument;
-  platform::ObjectPtr<SchemaRowset> made = platform::ObjectPtr<SchemaRowset>::adopt(SchemaRowset::make(owner, columns));
-  ComResult filledResult = kComOk;
-  if (schema == kSchemaCatalogs) filledResult = fillCatalogs(session, *made.get());
-  if (schema == kSchemaTables) filledResult = fillTables(session, *made.get());
-  if (schema == kSchemaColumns) fillColumns(restrictions, *made.get());
-  if (platform::comFailed(filledResult)) return filledResult;
-  rowset = made.detach();
-  return filledResult;
+  if (outer != nullptr && !(iid == platform::kIidUnknown)) return kDbNoAggregation;
+  SchemaRowset* made = SchemaRowset::make(outer, owner, std::move(columns));
+  const platform::ObjectPtr<Unknown> held = platform::ObjectPtr<Unknown>::share(made->innerUnknown());
+  const ComResult taken = made->takeRequestedProperties(properties);
+  if (platform::comFailed(taken)) return taken;
+  if (iid == platform::kNullGuid) return platform::kComNoInterface;
+  platform::ObjectPtr<Unknown> answered;
+  const ComResult asked = held->queryInterface(iid, answered.putVoid());
+  if (platform::comFailed(asked)) return asked;
+  ComResult filled = kComOk;
+  if (schema == kSchemaCatalogs) filled = fillCatalogs(session, *made);
+  if (schema == kSchemaTables) filled = fillTables(session, *made);
+  if (schema == kSchemaColumns) fillColumns(restrictions, *made);
+  if (platform::comFailed(filled)) return filled;
+  *rowset = answered.detach();
+  return taken == kComOk ? filled : taken;
 }
 
 }  // namespace tamrix::oledb

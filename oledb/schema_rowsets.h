@@ -25,7 +25,9 @@ class SchemaRowset final : public ProviderRowset {
     int32_t integer = 0;
   };
 
-  static SchemaRowset* make(Unknown* owner, std::vector<ColumnInfo> columns);
+  // A new rowset of no rows with the schema rowsets' default properties,
+  // which nobody holds yet; `outer` aggregates it when not null.
+  static SchemaRowset* make(Unknown* outer, Unknown* owner, std::vector<ColumnInfo> columns);
 
   ComResult getColumnInfo(std::vector<ColumnInfo>& columns) override;
   ComResult getRowCount(int64_t& rows) override;
@@ -37,7 +39,7 @@ class SchemaRowset final : public ProviderRowset {
   int32_t columnOf(std::string_view name) const;
 
  private:
-  SchemaRowset(Unknown* owner, std::vector<ColumnInfo> columns);
+  SchemaRowset(Unknown* outer, Unknown* owner, std::vector<ColumnInfo> columns);
   ~SchemaRowset() override;
 
   std::vector<ColumnInfo> columns_;
@@ -49,8 +51,11 @@ std::span<const Guid> providerSchemas();
 uint32_t schemaRestrictionMask(const Guid& schema);
 // kComOk when the restrictions suit the schema, else kComInvalidArgument.
 ComResult checkRestrictions(const Guid& schema, std::span<const Variant> restrictions);
-// Makes and fills the schema's rowset.
-ComResult makeSchemaRowset(CTamrixProvSession& session, Unknown* owner, const Guid& schema,
-                           std::span<const Variant> restrictions, SchemaRowset*& rowset);
+// Makes the schema's rowset (aggregated by `outer` when not null) with the
+// property sets passed, answers `iid` on it into `rowset`, and fills it:
+// the steps and results of the session's GetRowset.
+ComResult makeSchemaRowset(CTamrixProvSession& session, Unknown* outer, Unknown* owner, const Guid& schema,
+                           std::span<const Variant> restrictions, std::span<PropertySet> properties,
+                           const Guid& iid, void** rowset);
 
 }  // namespace tamrix::oledb

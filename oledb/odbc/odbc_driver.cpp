@@ -306,7 +306,7 @@ SQLRETURN openSchema(Statement& s, const Guid& schema, std::vector<Variant> rest
   ObjectPtr<DbSchemaRowset> schemas = s.connection.session.query<DbSchemaRowset>(kIidDbSchemaRowset);
   ObjectPtr<Rowset> rowset;
   platform::comClearErrorInfo();
-  const ComResult result = schemas->getRowset(schema, restrictions, kIidRowset, rowset.putVoid());
+  const ComResult result = schemas->getRowset(nullptr, schema, restrictions, {}, kIidRowset, rowset.putVoid());
   for (Variant& v : restrictions) (void)platform::variantClear(v);
   std::vector<ColumnInfo> info;
   if (result == kDbNoTable) {
@@ -455,19 +455,47 @@ bool promptForSettings(ConnectionString& settings) {
   return true;
 }
 
-// Runs a call on a handle: its diagnostics cleared, a second thread's call
-// on a busy handle refused.
+// The lock of the provider objects that calls on a handle reach: those of
+// its connection; none for the environment.
+std::mutex* providerLockOf(Environment&) { return nullptr; }
+std::mutex* providerLockOf(Connection& c) { return &c.provider; }
+std::mutex* providerLockOf(Statement& s) { return &s.connection.provider; }
+
+// Refuses a call on a handle that another thread's call keeps busy. Its
+// record joins those of the running call, which it must not clear.
+SQLRETURN refuseBusy(Handle& h) {
+  h.record("HY010", "Function sequence error: the handle is busy");
+  return SQL_ERROR;
+}
+
+// Runs a call on a handle: a second thread's call on a busy handle is
+// refused at once, the handle's diagnostics are cleared, and the call then
+// waits for any other call on the same connection to end before it
+// reaches the provider.
 template <class H, class F>
 SQLRETURN onHandle(SQLHANDLE handle, F&& call) {
   if (handle == nullptr) return SQL_INVALID_HANDLE;
   H& h = *static_cast<H*>(handle);
-  std::unique_lock<std::mutex> lock(h.busy, std::try_to_lock);
-  if (!lock.owns_lock()) {
-    h.diagnostics.push_back({"HY010", "[Tamrix][TamrixOdbc]Function sequence error: the handle is busy", 0});
-    return SQL_ERROR;
-  }
-  h.diagnostics.clear();
+  const std::unique_lock<std::mutex> busy(h.busy, std::try_to_lock);
+  if (!busy.owns_lock()) return refuseBusy(h);
+  h.clearDiagnostics();
+  std::unique_lock<std::mutex> provider;
+  if (std::mutex* lock = providerLockOf(h)) provider = std::unique_lock<std::mutex>(*lock);
   return call(h);
+}
+
+// Frees a connection or statement handle unless a call keeps it busy; what
+// it holds of the provider is released under the connection's lock.
+template <class H>
+SQLRETURN freeHandle(H* h) {
+  {
+    const std::unique_lock<std::mutex> busy(h->busy, std::try_to_lock);
+    if (!busy.owns_lock()) return refuseBusy(*h);
+    const std::lock_guard<std::mutex> provider(*providerLockOf(*h));
+    h->releaseProvider();
+  }
+  delete h;
+  return SQL_SUCCESS;
 }
 
 }  // namespace
@@ -503,8 +531,8 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
   if (handle == nullptr) return SQL_INVALID_HANDLE;
   switch (type) {
     case SQL_HANDLE_ENV: delete static_cast<Environment*>(handle); return SQL_SUCCESS;
-    case SQL_HANDLE_DBC: delete static_cast<Connection*>(handle); return SQL_SUCCESS;
-    case SQL_HANDLE_STMT: delete static_cast<Statement*>(handle); return SQL_SUCCESS;
+    case SQL_HANDLE_DBC: return freeHandle(static_cast<Connection*>(handle));
+    case SQL_HANDLE_STMT: return freeHandle(static_cast<Statement*>(handle));
     default: return SQL_ERROR;
   }
 }
@@ -572,8 +600,7 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in,
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLDisconnect(SQLHDBC dbc) {
   return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
-    c.session.reset();
-    c.source.reset();
+    c.releaseProvider();
     return SQL_SUCCESS;
   });
 }
@@ -970,8 +997,8 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, S
   Handle* h = handleOf(type, handle);
   if (h == nullptr) return SQL_INVALID_HANDLE;
   if (record < 1) return SQL_ERROR;
-  if (static_cast<size_t>(record) > h->diagnostics.size()) return SQL_NO_DATA;
-  const DiagRecord& d = h->diagnostics[static_cast<size_t>(record) - 1];
+  DiagRecord d;
+  if (!h->diagnostic(static_cast<size_t>(record), d)) return SQL_NO_DATA;
   if (state != nullptr) putText(d.sqlState, state, 6, nullptr);
   if (native != nullptr) *native = d.native;
   return putSmallText(d.message, message, capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
@@ -983,23 +1010,26 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle,
   Handle* h = handleOf(type, handle);
   if (h == nullptr) return SQL_INVALID_HANDLE;
   if (field == SQL_DIAG_NUMBER) {
-    const SQLINTEGER n = static_cast<SQLINTEGER>(h->diagnostics.size());
+    const SQLINTEGER n = static_cast<SQLINTEGER>(h->diagnosticCount());
     if (value != nullptr) std::memcpy(value, &n, sizeof n);
     return SQL_SUCCESS;
   }
   if (field == SQL_DIAG_RETURNCODE) return SQL_SUCCESS;
-  if (record < 1 || static_cast<size_t>(record) > h->diagnostics.size()) return SQL_NO_DATA;
-  const DiagRecord& d = h->diagnostics[static_cast<size_t>(record) - 1];
+  DiagRecord d;
+  if (record < 1 || !h->diagnostic(static_cast<size_t>(record), d)) return SQL_NO_DATA;
+  const auto say = [&](std::string_view text) {
+    return putSmallText(text, static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+  };
   switch (field) {
-    case SQL_DIAG_SQLSTATE: return putSmallText(d.sqlState, static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
-    case SQL_DIAG_MESSAGE_TEXT: return putSmallText(d.message, static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    case SQL_DIAG_SQLSTATE: return say(d.sqlState);
+    case SQL_DIAG_MESSAGE_TEXT: return say(d.message);
     case SQL_DIAG_NATIVE:
       if (value != nullptr) std::memcpy(value, &d.native, sizeof d.native);
       return SQL_SUCCESS;
     case SQL_DIAG_CLASS_ORIGIN:
-    case SQL_DIAG_SUBCLASS_ORIGIN: return putSmallText("ODBC 3.0", static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    case SQL_DIAG_SUBCLASS_ORIGIN: return say("ODBC 3.0");
     case SQL_DIAG_CONNECTION_NAME:
-    case SQL_DIAG_SERVER_NAME: return putSmallText("", static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    case SQL_DIAG_SERVER_NAME: return say("");
     default: return SQL_ERROR;
   }
 }

@@ -24,23 +24,48 @@ struct DiagRecord {
   SQLINTEGER native = 0;
 };
 
-// What every handle has: its diagnostics of the last call.
+// What every handle has: its diagnostics of the last call, and the one
+// call at a time that it serves.
 struct Handle {
   explicit Handle(SQLSMALLINT kind) : kind(kind) {}
   SQLSMALLINT kind;
-  std::vector<DiagRecord> diagnostics;
-  // The one call at a time that a handle serves; a second thread's call on
-  // a busy handle is refused with HY010.
+  // Held for the whole of a call on the handle; a second thread's call on a
+  // busy handle is refused with HY010 instead of waiting.
   std::mutex busy;
 
   SQLRETURN fail(const char* sqlState, std::string message) {
-    diagnostics.push_back({sqlState, "[Tamrix][TamrixOdbc]" + message, 0});
+    record(sqlState, std::move(message));
     return SQL_ERROR;
   }
   SQLRETURN warn(const char* sqlState, std::string message) {
-    diagnostics.push_back({sqlState, "[Tamrix][TamrixOdbc]" + message, 0});
+    record(sqlState, std::move(message));
     return SQL_SUCCESS_WITH_INFO;
   }
+  void record(const char* sqlState, std::string message) {
+    const std::lock_guard<std::mutex> lock(diagnosticsLock_);
+    diagnostics_.push_back({sqlState, "[Tamrix][TamrixOdbc]" + message, 0});
+  }
+  void clearDiagnostics() {
+    const std::lock_guard<std::mutex> lock(diagnosticsLock_);
+    diagnostics_.clear();
+  }
+  // Diagnostics are read while another thread's call may add to them: the
+  // refusal of a busy handle is read while the call that keeps it busy runs.
+  size_t diagnosticCount() {
+    const std::lock_guard<std::mutex> lock(diagnosticsLock_);
+    return diagnostics_.size();
+  }
+  // Record `number` (from 1) into `out`; false when there is none.
+  bool diagnostic(size_t number, DiagRecord& out) {
+    const std::lock_guard<std::mutex> lock(diagnosticsLock_);
+    if (number < 1 || number > diagnostics_.size()) return false;
+    out = diagnostics_[number - 1];
+    return true;
+  }
+
+ private:
+  std::mutex diagnosticsLock_;
+  std::vector<DiagRecord> diagnostics_;
 };
 
 struct Environment : Handle {
@@ -51,9 +76,18 @@ struct Environment : Handle {
 struct Connection : Handle {
   explicit Connection(Environment& e) : Handle(SQL_HANDLE_DBC), environment(e) {}
   Environment& environment;
+  // The provider's objects are single-threaded: every call that reaches
+  // them, on the connection or on any of its statements, holds this, so
+  // calls on one connection run one after the other.
+  std::mutex provider;
   platform::ObjectPtr<DbInitialize> source;
   platform::ObjectPtr<DbCreateCommand> session;
   std::string path;
+
+  void releaseProvider() {
+    session.reset();
+    source.reset();
+  }
 };
 
 // One column of a result set as ODBC describes it.
@@ -91,6 +125,7 @@ struct Statement : Handle {
   // How much of each column SQLGetData has handed out in the current row.
   std::map<SQLUSMALLINT, size_t> partOffsets;
 
+  void releaseProvider() { close(); }
   void close() {
     open = false;
     columns.clear();

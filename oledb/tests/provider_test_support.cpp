@@ -60,6 +60,14 @@ platform::ObjectPtr<DbInitialize> initialisedSource(const std::string& path, std
   return source;
 }
 
+void QuarterlySession::SetUp() {
+  ASSERT_FALSE(programFixtures().empty()) << "provider_fixtures.prg failed";
+  init_ = initialisedSource(programFixtures() + "/provq.tdb");
+  ASSERT_TRUE(init_);
+  session_ = sessionOf<DbCreateCommand>(*init_.get(), kIidDbCreateCommand);
+  ASSERT_TRUE(session_);
+}
+
 std::string lastErrorDescription() {
   const auto info = platform::comTakeErrorInfo();
   return info ? info->description : "<none>";

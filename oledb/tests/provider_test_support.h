@@ -2,6 +2,8 @@
 // What the provider's tests share: the plug-in file, the class registry file
 // read as sections of entries, and DBINIT values to set.
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -43,6 +45,16 @@ platform::ObjectPtr<T> sessionOf(DbInitialize& source, const Guid& iid) {
 std::string lastErrorDescription();
 // An empty native database made by the test in its run folder.
 std::string emptyDatabase(const std::string& name);
+
+// A test over the quarterly database provq.tdb of the suite program: an
+// initialised data source and a session of it.
+class QuarterlySession : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  platform::ObjectPtr<DbInitialize> init_;
+  platform::ObjectPtr<DbCreateCommand> session_;
+};
 
 // A DBINIT property to set: text, unsigned or boolean.
 Property textProperty(uint32_t id, std::string_view text);

@@ -390,9 +390,9 @@ TEST_F(Commands, TheCommandKeepsItsTextWhileARowsetIsOpen) {
 
   ObjectPtr<OpenRowset> open = session_.query<OpenRowset>(kIidOpenRowset);
   ObjectPtr<Rowset> byName;
-  ASSERT_EQ(open->openRowset("cons", kIidRowset, byName.putVoid()), platform::kComOk);
+  ASSERT_EQ(open->openRowset(nullptr, "cons", {}, kIidRowset, byName.putVoid()), platform::kComOk);
   EXPECT_EQ(names(*byName.get()), (Texts{"@date", "cons"}));
-  EXPECT_EQ(open->openRowset("cons", platform::kNullGuid, nullptr), platform::kComNoInterface);
+  EXPECT_EQ(open->openRowset(nullptr, "cons", {}, platform::kNullGuid, nullptr), platform::kComNoInterface);
   EXPECT_EQ(static_cast<CTamrixProvSession*>(session_.get())->databaseHandle(), -1) << "closed after each execution";
 }
 

@@ -31,7 +31,7 @@ class Schemas : public ::testing::Test {
   static std::string quarterly() { return testing::programFixtures() + "/provq.tdb"; }
   ComResult rowset(const Guid& schema, std::vector<Variant> restrictions, ObjectPtr<Rowset>& out) {
     platform::comClearErrorInfo();
-    const ComResult r = session_->getRowset(schema, restrictions, kIidRowset, out.putVoid());
+    const ComResult r = session_->getRowset(nullptr, schema, restrictions, {}, kIidRowset, out.putVoid());
     for (Variant& v : restrictions) (void)platform::variantClear(v);
     return r;
   }
