@@ -18,47 +18,8 @@ namespace {
 using platform::ComResult;
 using platform::ObjectPtr;
 
-// The interface only the outer object answers.
-constexpr Guid kIidOuterOwn = platform::guidOf("{0B1D6F3E-2C44-4E59-9A1B-5E7C3D2A9F01}");
-
-// An outer object aggregating one inner object: it answers IUnknown and
-// its own interface and passes every other question to the inner unknown,
-// which it releases when it goes.
-class Outer final : public Unknown {
- public:
-  static Outer* make() { return new Outer; }
-  ComResult queryInterface(const Guid& iid, void** object) override {
-    if (iid == platform::kIidUnknown || iid == kIidOuterOwn) {
-      *object = static_cast<Unknown*>(this);
-      addRef();
-      return platform::kComOk;
-    }
-    if (inner_ == nullptr) {
-      *object = nullptr;
-      return platform::kComNoInterface;
-    }
-    return inner_->queryInterface(iid, object);
-  }
-  uint32_t addRef() override { return ++references_; }
-  uint32_t release() override {
-    const uint32_t left = --references_;
-    if (left == 0) {
-      if (inner_ != nullptr) inner_->release();
-      delete this;
-    }
-    return left;
-  }
-  // The inner unknown's slot, for the object that makes the inner object.
-  void** innerSlot() { return reinterpret_cast<void**>(&inner_); }
-  Unknown* inner() const { return inner_; }
-  uint32_t references() const { return references_; }
-
- private:
-  Outer() = default;
-  ~Outer() = default;
-  Unknown* inner_ = nullptr;
-  uint32_t references_ = 1;
-};
+using testing::kIidOuterOwn;
+using testing::Outer;
 
 // One way to make an aggregated object: with the outer unknown and the
 // interface asked for.

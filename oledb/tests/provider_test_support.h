@@ -56,6 +56,48 @@ class QuarterlySession : public ::testing::Test {
   platform::ObjectPtr<DbCreateCommand> session_;
 };
 
+// The interface only the outer object answers.
+inline constexpr Guid kIidOuterOwn = platform::guidOf("{0B1D6F3E-2C44-4E59-9A1B-5E7C3D2A9F01}");
+
+// An outer object aggregating one inner object: it answers IUnknown and
+// its own interface and passes every other question to the inner unknown,
+// which it releases when it goes.
+class Outer final : public platform::Unknown {
+ public:
+  static Outer* make() { return new Outer; }
+  ComResult queryInterface(const Guid& iid, void** object) override {
+    if (iid == platform::kIidUnknown || iid == kIidOuterOwn) {
+      *object = static_cast<Unknown*>(this);
+      addRef();
+      return platform::kComOk;
+    }
+    if (inner_ == nullptr) {
+      *object = nullptr;
+      return platform::kComNoInterface;
+    }
+    return inner_->queryInterface(iid, object);
+  }
+  uint32_t addRef() override { return ++references_; }
+  uint32_t release() override {
+    const uint32_t left = --references_;
+    if (left == 0) {
+      if (inner_ != nullptr) inner_->release();
+      delete this;
+    }
+    return left;
+  }
+  // The inner unknown's slot, for the object that makes the inner object.
+  void** innerSlot() { return reinterpret_cast<void**>(&inner_); }
+  platform::Unknown* inner() const { return inner_; }
+  uint32_t references() const { return references_; }
+
+ private:
+  Outer() = default;
+  ~Outer() = default;
+  platform::Unknown* inner_ = nullptr;
+  uint32_t references_ = 1;
+};
+
 // A DBINIT property to set: text, unsigned or boolean.
 Property textProperty(uint32_t id, std::string_view text);
 Property unsignedProperty(uint32_t id, uint32_t value);

@@ -21,6 +21,7 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using platform::kComOk;
+using platform::Unknown;
 
 constexpr const char* kConnectionTemplate = "326";
 constexpr const char* kAdvancedTemplate = "331";
@@ -116,8 +117,8 @@ void PageWidget::onCommand(int32_t id) {
   owner_.setDirty(true);
 }
 
-ProviderPage::ProviderPage(const Guid& clsid, const char* templateName, const char* title)
-    : clsid_(clsid), templateName_(templateName), title_(title) {}
+ProviderPage::ProviderPage(Unknown* outer, const Guid& clsid, const char* templateName, const char* title)
+    : Aggregatable(outer), clsid_(clsid), templateName_(templateName), title_(title) {}
 
 ProviderPage::~ProviderPage() {
   // A widget the page made for its own parent goes with it; one in a sheet
@@ -125,24 +126,19 @@ ProviderPage::~ProviderPage() {
   if (widget_ && widget_->sheet() == nullptr) delete widget_.data();
 }
 
-ComResult ProviderPage::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return platform::kComNullPointer;
-  if (iid == platform::kIidUnknown || iid == kIidPropertyPage) {
-    *object = static_cast<PropertyPage*>(this);
-  } else if (iid == kIidPersistPropertyBag) {
-    *object = static_cast<PersistPropertyBag*>(this);
-  } else {
-    *object = nullptr;
-    return platform::kComNoInterface;
-  }
-  addRef();
-  return kComOk;
+void* ProviderPage::findInterface(const Guid& iid) {
+  if (iid == kIidPropertyPage) return static_cast<PropertyPage*>(this);
+  if (iid == kIidPersistPropertyBag) return static_cast<PersistPropertyBag*>(this);
+  return nullptr;
 }
 
-uint32_t ProviderPage::release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+template <typename P>
+ComResult ProviderPage::make(Unknown* outer, const Guid& iid, void** object) {
+  if (object == nullptr) return platform::kComNullPointer;
+  *object = nullptr;
+  // An outer object asks for the inner unknown and nothing else.
+  if (outer != nullptr && iid != platform::kIidUnknown) return platform::kComNoAggregation;
+  return (new P(outer))->handOut(iid, object);
 }
 
 ComResult ProviderPage::setPageSite(PropertyPageSite* site) {
@@ -246,17 +242,10 @@ void ProviderPage::captureControls() {
   if (dirty_ && widget_) fromControls(*widget_);
 }
 
-CMyConnTab::CMyConnTab() : ProviderPage(kClsidMyConnTab, kConnectionTemplate, "Connection") {}
+CMyConnTab::CMyConnTab(Unknown* outer) : ProviderPage(outer, kClsidMyConnTab, kConnectionTemplate, "Connection") {}
 
 ComResult CMyConnTab::create(platform::Unknown* outer, const Guid& iid, void** object) {
-  if (object == nullptr) return platform::kComNullPointer;
-  *object = nullptr;
-  if (outer != nullptr) return platform::kComNoAggregation;
-  auto* page = new CMyConnTab;
-  page->addRef();
-  const ComResult result = page->queryInterface(iid, object);
-  page->release();
-  return result;
+  return make<CMyConnTab>(outer, iid, object);
 }
 
 void CMyConnTab::watch(gui::PropertyPage& page) {
@@ -342,17 +331,10 @@ ComResult CMyConnTab::save(PropertyBag* bag, bool clearDirty, bool) {
   return result;
 }
 
-CMyAdvTab::CMyAdvTab() : ProviderPage(kClsidMyAdvTab, kAdvancedTemplate, "Advanced") {}
+CMyAdvTab::CMyAdvTab(Unknown* outer) : ProviderPage(outer, kClsidMyAdvTab, kAdvancedTemplate, "Advanced") {}
 
 ComResult CMyAdvTab::create(platform::Unknown* outer, const Guid& iid, void** object) {
-  if (object == nullptr) return platform::kComNullPointer;
-  *object = nullptr;
-  if (outer != nullptr) return platform::kComNoAggregation;
-  auto* page = new CMyAdvTab;
-  page->addRef();
-  const ComResult result = page->queryInterface(iid, object);
-  page->release();
-  return result;
+  return make<CMyAdvTab>(outer, iid, object);
 }
 
 void CMyAdvTab::watch(gui::PropertyPage& page) {

@@ -16,6 +16,7 @@
 
 #include "gui/dialogs/property_sheet.h"
 #include "oledb/provider_interfaces.h"
+#include "platform/com/aggregation.h"
 
 namespace tamrix::oledb {
 
@@ -42,11 +43,14 @@ inline constexpr size_t kMaxPagePath = 259;
 // What the two pages share: their object-layer identity, page site, dirty
 // flag and widget. The widget lives in its host (a parent given to activate,
 // or a sheet), so the page holds it weakly.
-class ProviderPage : public PropertyPage, public PersistPropertyBag {
+// A page may be aggregated (its outer object then answers for it).
+class ProviderPage : public PropertyPage, public PersistPropertyBag, public platform::Aggregatable {
  public:
-  ComResult queryInterface(const Guid& iid, void** object) override;
-  uint32_t addRef() override { return ++references_; }
-  uint32_t release() override;
+  ComResult queryInterface(const Guid& iid, void** object) override {
+    return controllingQueryInterface(iid, object);
+  }
+  uint32_t addRef() override { return controllingAddRef(); }
+  uint32_t release() override { return controllingRelease(); }
 
   ComResult setPageSite(PropertyPageSite* site) override;
   ComResult activate(void* parent, const PageRect* rect, bool modal) override;
@@ -73,8 +77,12 @@ class ProviderPage : public PropertyPage, public PersistPropertyBag {
   void captureControls();
 
  protected:
-  ProviderPage(const Guid& clsid, const char* templateName, const char* title);
-  virtual ~ProviderPage();
+  ProviderPage(platform::Unknown* outer, const Guid& clsid, const char* templateName, const char* title);
+  ~ProviderPage() override;
+  void* findInterface(const Guid& iid) override;
+  // Makes a page of type P for `create`.
+  template <typename P>
+  static ComResult make(platform::Unknown* outer, const Guid& iid, void** object);
 
   virtual void toControls(gui::PropertyPage& page) = 0;
   virtual void fromControls(gui::PropertyPage& page) = 0;
@@ -91,7 +99,6 @@ class ProviderPage : public PropertyPage, public PersistPropertyBag {
   QPointer<gui::PropertyPage> widget_;
   bool dirty_ = false;
   bool filling_ = false;
-  uint32_t references_ = 0;
 
   friend class PageWidget;
 };
@@ -108,7 +115,8 @@ class CMyConnTab final : public ProviderPage {
   const std::string& objectTypes() const { return objectTypes_; }
 
  private:
-  CMyConnTab();
+  friend class ProviderPage;
+  explicit CMyConnTab(platform::Unknown* outer);
   void toControls(gui::PropertyPage& page) override;
   void fromControls(gui::PropertyPage& page) override;
   void watch(gui::PropertyPage& page) override;
@@ -130,7 +138,8 @@ class CMyAdvTab final : public ProviderPage {
   uint32_t timeout() const { return timeout_; }
 
  private:
-  CMyAdvTab();
+  friend class ProviderPage;
+  explicit CMyAdvTab(platform::Unknown* outer);
   void toControls(gui::PropertyPage& page) override;
   void fromControls(gui::PropertyPage& page) override;
   void watch(gui::PropertyPage& page) override;

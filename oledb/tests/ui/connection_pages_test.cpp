@@ -266,6 +266,28 @@ TEST_F(Pages, TheSheetSavesTheBagOnOkAndLeavesItOnCancel) {
   EXPECT_TRUE(script.unexpected().empty());
 }
 
+TEST_F(Pages, APageTakenInByAnOuterObjectAnswersForIt) {
+  using Maker = ComResult (*)(platform::Unknown*, const Guid&, void**);
+  for (const Maker make : {Maker{&CMyConnTab::create}, Maker{&CMyAdvTab::create}}) {
+    testing::Outer* outer = testing::Outer::make();
+    void* refused = nullptr;
+    EXPECT_EQ(make(outer, kIidPropertyPage, &refused), platform::kComNoAggregation);
+    EXPECT_EQ(refused, nullptr);
+    ASSERT_EQ(make(outer, platform::kIidUnknown, outer->innerSlot()), platform::kComOk);
+    ObjectPtr<PersistPropertyBag> persist =
+        ObjectPtr<platform::Unknown>::adopt(outer).query<PersistPropertyBag>(kIidPersistPropertyBag);
+    ASSERT_TRUE(persist) << "the outer object reaches the page's interfaces";
+    EXPECT_EQ(outer->references(), 1u) << "the page's interface holds the outer object, the only reference left";
+    void* own = nullptr;
+    ASSERT_EQ(persist->queryInterface(testing::kIidOuterOwn, &own), platform::kComOk);
+    EXPECT_EQ(own, static_cast<platform::Unknown*>(outer)) << "and answer for its identity";
+    static_cast<platform::Unknown*>(own)->release();
+    Bag bag;
+    bag.text("Path", "/data/gdp.wf1");
+    EXPECT_EQ(persist->load(bag.bag.get()), platform::kComOk) << "an aggregated page still works";
+  }
+}
+
 TEST(ProviderPages, TheProviderServesThePagesFromItsPageLibrary) {
   (void)platform::comInitialise();
   void* library = platform::loadSharedLibrary(testing::providerLibraryPath());
