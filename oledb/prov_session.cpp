@@ -46,7 +46,7 @@ ComResult CTamrixProvSession::create(Unknown* outer, Unknown* dataSource, const 
 
 CTamrixProvSession::CTamrixProvSession(Unknown* outer, platform::ObjectPtr<InternalConnection> connection,
                                        const ConnectionSettings& settings)
-    : Aggregatable(outer), connection_(std::move(connection)), settings_(settings) {
+    : Aggregatable(outer), connection_(std::move(connection)), site_(connection_.get()), settings_(settings) {
   lockModule();
   (void)connection_->addConnection();
 }
@@ -64,6 +64,7 @@ void* CTamrixProvSession::findInterface(const Guid& iid) {
   if (iid == kIidSessionProperties) return static_cast<DbProperties*>(this);
   if (iid == kIidDbCreateCommand) return static_cast<DbCreateCommand*>(this);
   if (iid == kIidDbSchemaRowset) return static_cast<DbSchemaRowset*>(this);
+  if (iid == kIidObjectWithSite) return static_cast<ObjectWithSite*>(this);
   if (iid == platform::kIidSupportErrorInfo) return static_cast<platform::SupportErrorInfo*>(this);
   return nullptr;
 }
@@ -208,7 +209,8 @@ ComResult CTamrixProvCommand::create(Unknown* outer, CTamrixProvSession& session
 CTamrixProvCommand::CTamrixProvCommand(Unknown* outer, CTamrixProvSession& session)
     : Aggregatable(outer),
       session_(session),
-      sessionReference_(platform::ObjectPtr<Unknown>::share(static_cast<GetDataSource*>(&session))) {
+      sessionReference_(platform::ObjectPtr<Unknown>::share(static_cast<GetDataSource*>(&session))),
+      site_(sessionReference_.get()) {
   lockModule();
 }
 
@@ -218,6 +220,8 @@ void* CTamrixProvCommand::findInterface(const Guid& iid) {
   if (iid == kIidCommandText) return static_cast<CommandText*>(this);
   if (iid == kIidAccessor) return static_cast<Accessor*>(this);
   if (iid == kIidCommandProperties) return static_cast<DbProperties*>(this);
+  if (iid == kIidObjectWithSite) return static_cast<ObjectWithSite*>(this);
+  if (iid == kIidConvertType) return static_cast<ConvertType*>(this);
   if (iid == platform::kIidSupportErrorInfo) return static_cast<platform::SupportErrorInfo*>(this);
   return nullptr;
 }

@@ -23,6 +23,7 @@ class CTamrixProvSession final : public GetDataSource,
                                  public DbCreateCommand,
                                  public DbSchemaRowset,
                                  public DbProperties,
+                                 public ObjectWithSite,
                                  public platform::SupportErrorInfo,
                                  public platform::Aggregatable {
  public:
@@ -48,6 +49,9 @@ class CTamrixProvSession final : public GetDataSource,
                       std::span<PropertySet> properties, const Guid& iid, void** rowset) override;
   // Every interface of the session leaves error information.
   ComResult interfaceSupportsErrorInfo(const Guid& iid) override;
+  // The site starts as the data source.
+  ComResult setSite(Unknown* site) override { return site_.set(site); }
+  ComResult getSite(const Guid& iid, void** site) override { return site_.get(iid, site); }
 
   const ConnectionSettings& settings() const { return settings_; }
 
@@ -77,6 +81,7 @@ class CTamrixProvSession final : public GetDataSource,
   Unknown* identity() { return static_cast<GetDataSource*>(this); }
 
   platform::ObjectPtr<InternalConnection> connection_;
+  ObjectSite site_;
   ConnectionSettings settings_;
   PropertyStore properties_{sessionPropertyTable(), PropertyStore::Availability::kAlways};
   int handle_ = -1;
@@ -107,6 +112,8 @@ namespace tamrix::oledb {
 class CTamrixProvCommand final : public CommandText,
                                  public DbProperties,
                                  public Accessor,
+                                 public ObjectWithSite,
+                                 public ConvertType,
                                  public platform::SupportErrorInfo,
                                  public platform::Aggregatable {
  public:
@@ -136,6 +143,12 @@ class CTamrixProvCommand final : public CommandText,
     return accessors_.create(bindings, accessor);
   }
   ComResult releaseAccessor(uint32_t accessor) override { return accessors_.release(accessor); }
+  // The site starts as the session.
+  ComResult setSite(Unknown* site) override { return site_.set(site); }
+  ComResult getSite(const Guid& iid, void** site) override { return site_.get(iid, site); }
+  ComResult canConvert(uint16_t from, uint16_t to, uint32_t flags) override {
+    return canConvertColumn(from, to, flags, false);
+  }
 
   int32_t openRowsets() const { return openRowsets_; }
 
@@ -147,6 +160,7 @@ class CTamrixProvCommand final : public CommandText,
 
   CTamrixProvSession& session_;
   platform::ObjectPtr<Unknown> sessionReference_;
+  ObjectSite site_;
   std::string text_;
   Guid dialect_ = kDbGuidDefault;
   PropertyStore properties_{rowsetPropertyTable(), PropertyStore::Availability::kAlways};

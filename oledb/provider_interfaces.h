@@ -466,6 +466,48 @@ class RowsetInfo : public Unknown {
   ~RowsetInfo() = default;
 };
 
+// The site of a session, a command or a rowset: the object that made it
+// (the data source, the session, the command or session), until a
+// consumer sets another. getSite fails with kComFailed without one.
+class ObjectWithSite : public Unknown {
+ public:
+  virtual ComResult setSite(Unknown* site) = 0;
+  virtual ComResult getSite(const Guid& iid, void** site) = 0;
+
+ protected:
+  ~ObjectWithSite() = default;
+};
+
+// Flags of ConvertType::canConvert.
+inline constexpr uint32_t kConvertColumn = 0;
+inline constexpr uint32_t kConvertParameter = 1;
+inline constexpr uint32_t kConvertIsLong = 2;
+inline constexpr uint32_t kConvertIsFixedLength = 4;
+inline constexpr uint32_t kConvertFromVariant = 8;
+
+// Whether a column (or a parameter) of one type can be bound as another:
+// kComOk when GetData converts it, kComAlready (S_FALSE) when it does not,
+// kDbBadConvertFlag for flags that are none or ask a rowset about
+// parameters.
+class ConvertType : public Unknown {
+ public:
+  virtual ComResult canConvert(uint16_t from, uint16_t to, uint32_t flags) = 0;
+
+ protected:
+  ~ConvertType() = default;
+};
+
+// Whether two row handles of a rowset stand for the same row: kComOk,
+// kComAlready (S_FALSE) when not, kDbBadRowHandle when either is no handle
+// the rowset holds.
+class RowsetIdentity : public Unknown {
+ public:
+  virtual ComResult isSameRow(uint64_t first, uint64_t second) = 0;
+
+ protected:
+  ~RowsetIdentity() = default;
+};
+
 // A command: its text (the provider's command language) executed into a
 // rowset. The dialect is kept and not interpreted.
 class CommandText : public Unknown {
@@ -544,6 +586,7 @@ inline constexpr ComResult kDbCantCancel = static_cast<int32_t>(0x80040E15u);
 inline constexpr ComResult kDbDialectIgnored = 0x00040E4B;
 inline constexpr ComResult kDbDialectNotSupported = static_cast<int32_t>(0x80040E16u);
 inline constexpr ComResult kDbNoTable = static_cast<int32_t>(0x80040E37u);
+inline constexpr ComResult kDbBadConvertFlag = static_cast<int32_t>(0x80040E4Eu);
 inline constexpr Guid kDbGuidDefault = guidOf("{C8B521FB-5CF3-11CE-ADE5-00AA0044773D}");
 // The SQL dialect, which the provider does not speak.
 inline constexpr Guid kDbGuidSql = guidOf("{C8B522D7-5CF3-11CE-ADE5-00AA0044773D}");
@@ -569,6 +612,9 @@ inline constexpr Guid kIidDbSchemaRowset = guidOf("{6F1C2A11-5B3E-4D7A-9C11-7A5E
 inline constexpr Guid kIidRowsetAccessor = guidOf("{6F1C2A14-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidAccessor = guidOf("{6F1C2A15-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidRowsetInfo = guidOf("{6F1C2A16-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidObjectWithSite = guidOf("{6F1C2A17-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidConvertType = guidOf("{6F1C2A18-5B3E-4D7A-9C11-7A5E0B2D4C01}");
+inline constexpr Guid kIidRowsetIdentity = guidOf("{6F1C2A19-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 // A session's and a command's properties, served through DbProperties.
 inline constexpr Guid kIidSessionProperties = guidOf("{6F1C2A12-5B3E-4D7A-9C11-7A5E0B2D4C01}");
 inline constexpr Guid kIidCommandProperties = guidOf("{6F1C2A13-5B3E-4D7A-9C11-7A5E0B2D4C01}");

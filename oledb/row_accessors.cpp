@@ -100,10 +100,60 @@ uint32_t convertCellInto(const Cell& cell, const ColumnBinding& binding, void* v
   }
 }
 
+ComResult ObjectSite::get(const Guid& iid, void** object) const {
+  if (object == nullptr) return platform::kComNullPointer;
+  *object = nullptr;
+  if (!site_) return platform::kComFailed;
+  return site_->queryInterface(iid, object);
+}
+
+namespace {
+
+bool isTextType(uint16_t type) { return type == kDbTypeStr || type == kDbTypeWStr; }
+bool isDateType(uint16_t type) {
+  return type == kDbTypeDbDate || type == kDbTypeDbTime || type == kDbTypeDbTimestamp;
+}
+bool isNumberType(uint16_t type) {
+  switch (type) {
+    case kDbTypeI2:
+    case kDbTypeI4:
+    case kDbTypeR8:
+    case kDbTypeDate:
+    case kDbTypeBool:
+    case kDbTypeUi2:
+    case kDbTypeUi4: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+ComResult canConvertColumn(uint16_t from, uint16_t to, uint32_t flags, bool ofRowset) {
+  constexpr uint32_t known = kConvertParameter | kConvertIsLong | kConvertIsFixedLength | kConvertFromVariant;
+  if ((flags & ~known) != 0) return kDbBadConvertFlag;
+  if ((flags & kConvertParameter) != 0) return ofRowset ? kDbBadConvertFlag : platform::kComAlready;
+  const bool known_from = isTextType(from) || isDateType(from) || isNumberType(from);
+  if (!known_from) return platform::kComAlready;
+  bool converts = false;
+  switch (to) {
+    case kDbTypeStr:
+    case kDbTypeWStr: converts = true; break;
+    case kDbTypeR8:
+    case kDbTypeI4:
+    case kDbTypeI2:
+    case kDbTypeUi4: converts = !isDateType(from); break;
+    case kDbTypeDbDate:
+    case kDbTypeDbTimestamp: converts = isDateType(from); break;
+    default: break;
+  }
+  return converts ? platform::kComOk : platform::kComAlready;
+}
+
 ProviderRowset::ProviderRowset(Unknown* outer, Unknown* owner, std::span<const PropertyDefinition> table,
                                std::function<void()> released)
     : Aggregatable(outer),
       owner_(platform::ObjectPtr<Unknown>::share(owner)),
+      site_(owner),
       properties_(table, PropertyStore::Availability::kAlways),
       released_(std::move(released)) {
   lockModule();
@@ -118,6 +168,9 @@ void* ProviderRowset::findInterface(const Guid& iid) {
   if (iid == kIidRowset) return static_cast<Rowset*>(this);
   if (iid == kIidRowsetAccessor || iid == kIidAccessor) return static_cast<RowsetAccessor*>(this);
   if (iid == kIidRowsetInfo) return static_cast<RowsetInfo*>(this);
+  if (iid == kIidObjectWithSite) return static_cast<ObjectWithSite*>(this);
+  if (iid == kIidConvertType) return static_cast<ConvertType*>(this);
+  if (iid == kIidRowsetIdentity) return static_cast<RowsetIdentity*>(this);
   return nullptr;
 }
 
@@ -178,6 +231,12 @@ ComResult RowAccessors::getNextRows(int64_t count, std::vector<uint64_t>& rows) 
 ComResult RowAccessors::releaseRows(std::span<const uint64_t> rows) {
   for (const uint64_t row : rows) held_.erase(row);
   return platform::kComOk;
+}
+
+ComResult RowAccessors::isSameRow(uint64_t first, uint64_t second) const {
+  if (held_.count(first) == 0 || held_.count(second) == 0) return kDbBadRowHandle;
+  // A handle is its row's position plus one.
+  return first == second ? platform::kComOk : platform::kComAlready;
 }
 
 ComResult RowAccessors::restartPosition() {

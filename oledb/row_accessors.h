@@ -17,6 +17,26 @@
 
 namespace tamrix::oledb {
 
+// The site an object keeps: the object that made it, or the one a consumer
+// set; held while kept.
+class ObjectSite {
+ public:
+  explicit ObjectSite(Unknown* site) : site_(platform::ObjectPtr<Unknown>::share(site)) {}
+  ComResult set(Unknown* site) {
+    site_ = platform::ObjectPtr<Unknown>::share(site);
+    return platform::kComOk;
+  }
+  ComResult get(const Guid& iid, void** object) const;
+
+ private:
+  platform::ObjectPtr<Unknown> site_;
+};
+
+// The conversions GetData makes (convertCellInto), as ConvertType answers
+// them; `ofRowset` refuses the parameter flag, since a rowset has no
+// parameters, while a command answers that it converts none.
+ComResult canConvertColumn(uint16_t from, uint16_t to, uint32_t flags, bool ofRowset);
+
 // The accessors of a command or a rowset by their handles, from 1.
 class AccessorTable {
  public:
@@ -53,6 +73,7 @@ class RowAccessors {
   ComResult releaseRows(std::span<const uint64_t> rows);
   ComResult restartPosition();
   ComResult getData(uint64_t row, uint32_t accessor, void* buffer);
+  ComResult isSameRow(uint64_t first, uint64_t second) const;
   AccessorTable& accessors() { return accessors_; }
 
  private:
@@ -69,7 +90,13 @@ class RowAccessors {
 // may aggregate; the object that made it (a session or a command) kept
 // alive with it as its specification; its rowset properties; the module
 // kept loaded; and the accessors over its cells.
-class ProviderRowset : public Rowset, public RowsetAccessor, public RowsetInfo, public platform::Aggregatable {
+class ProviderRowset : public Rowset,
+                       public RowsetAccessor,
+                       public RowsetInfo,
+                       public ObjectWithSite,
+                       public ConvertType,
+                       public RowsetIdentity,
+                       public platform::Aggregatable {
  public:
   ComResult queryInterface(const Guid& iid, void** object) override { return controllingQueryInterface(iid, object); }
   uint32_t addRef() override { return controllingAddRef(); }
@@ -92,6 +119,12 @@ class ProviderRowset : public Rowset, public RowsetAccessor, public RowsetInfo, 
     return properties_.get(asked, sets);
   }
   ComResult getSpecification(const Guid& iid, void** specification) override;
+  ComResult setSite(Unknown* site) override { return site_.set(site); }
+  ComResult getSite(const Guid& iid, void** site) override { return site_.get(iid, site); }
+  ComResult canConvert(uint16_t from, uint16_t to, uint32_t flags) override {
+    return canConvertColumn(from, to, flags, true);
+  }
+  ComResult isSameRow(uint64_t first, uint64_t second) override { return accessors_.isSameRow(first, second); }
 
   // The rowset's properties, which its maker sets before the rowset is
   // handed out.
@@ -115,6 +148,7 @@ class ProviderRowset : public Rowset, public RowsetAccessor, public RowsetInfo, 
   void* findInterface(const Guid& iid) override;
 
   platform::ObjectPtr<Unknown> owner_;
+  ObjectSite site_;
   PropertyStore properties_;
   RowAccessors accessors_{*this, properties_};
   std::function<void()> released_;
