@@ -239,14 +239,20 @@ bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
     return false;
   }
   if (wanted == 0) return true;
-  // Straight into the object's storage; the bytes are turned round only
+  // Straight into the object's storage, a block at a time, each block
+  // decoded while it is still in the cache; the bytes are turned round only
   // when the file's order is not this machine's.
-  if (!record.file().readAt(ref.trailingPosition(), static_cast<int32_t>(wanted), values.data())) return false;
-  const bool fileBig = record.file().isBigEndian();
-  if (fileBig != (std::endian::native == std::endian::big)) {
-    for (double& v : values) v = std::bit_cast<double>(__builtin_bswap64(std::bit_cast<uint64_t>(v)));
+  constexpr size_t kBlockValues = size_t{1} << 16;
+  const bool turn = record.file().isBigEndian() != (std::endian::native == std::endian::big);
+  for (size_t at = 0; at < values.size(); at += kBlockValues) {
+    const std::span<double> block = values.subspan(at, std::min(kBlockValues, values.size() - at));
+    const int32_t position = ref.trailingPosition() + static_cast<int32_t>(at * 8);
+    if (!record.file().readAt(position, static_cast<int32_t>(block.size() * 8), block.data())) return false;
+    if (turn) {
+      for (double& v : block) v = std::bit_cast<double>(__builtin_bswap64(std::bit_cast<uint64_t>(v)));
+    }
+    decodeNAFromRecord(block);
   }
-  decodeNA();
   return true;
 }
 
