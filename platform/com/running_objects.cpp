@@ -71,19 +71,15 @@ bool parseNumber(std::string_view text, Number& value) {
 
 bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
-// False for an entry left by a process that is gone, or by an earlier
-// process that had this one's id.
 // Writes an entry's file whole under another name and then moves it into
 // place, so that a reader never takes a file still being written for a
-// broken one and removes it.
+// broken one and removes it. Only its owner may read it.
 bool writeEntryFile(const std::string& file, const RunningObjectEntry& entry) {
-  const std::string part = file + ".part";
-  if (!writePrivateFile(part, runningObjectEntryText(entry))) return false;
-  if (std::rename(part.c_str(), file.c_str()) == 0) return true;
-  removeFile(part);
-  return false;
+  return replaceSystemFileWithBytes(file, runningObjectEntryText(entry), ReplacementAccess::ownerOnly);
 }
 
+// False for an entry left by a process that is gone, or by an earlier
+// process that had this one's id.
 bool entryIsLive(const RunningObjectEntry& entry, const std::string& file) {
   if (entry.pid == getpid()) {
     std::lock_guard<std::mutex> lock(registrationsMutex());
