@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 
 #include "platform/com/object_exporter.h"
 #include "platform/net/local_socket.h"
@@ -70,6 +71,12 @@ bool parseNumber(std::string_view text, Number& value) {
 }
 
 bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+// The entries' paths are the system's own, as the socket folder gives them.
+void removeEntryFile(const std::string& file) {
+  std::error_code ignored;
+  fs::remove(file, ignored);
+}
 
 // Writes an entry's file whole under another name and then moves it into
 // place, so that a reader never takes a file still being written for a
@@ -150,7 +157,7 @@ std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_
     text.resize(static_cast<size_t>(in.gcount()));
     std::optional<RunningObjectEntry> entry = parseRunningObjectEntry(text);
     if (!entry || entry->pid != order.first || !entryIsLive(*entry, file)) {
-      removeFile(file);
+      removeEntryFile(file);
       continue;
     }
     found.emplace_back(file, std::move(*entry));
@@ -208,7 +215,7 @@ ComResult rotRevoke(uint32_t cookie) {
     registration = found->second;
     registrations().erase(found);
   }
-  removeFile(registration.file);
+  removeEntryFile(registration.file);
   if (ObjectExporter* exporter = processExporter()) exporter->revokeObject(registration.objectId);
   return kComOk;
 }
@@ -263,7 +270,7 @@ void withdrawClassObject(uint32_t cookie) {
     file = found->second;
     classFiles().erase(found);
   }
-  removeFile(file);
+  removeEntryFile(file);
 }
 
 namespace {
