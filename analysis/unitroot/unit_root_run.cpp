@@ -298,6 +298,129 @@ void writeCriticalRows(Table& table, int32_t& row, const char* heading, const do
   }
 }
 
+// How a test's table words the critical values' source.
+enum class SourceNote {
+  kFixed,                  // the descriptor's note
+  kMacKinnonPValues,       // MacKinnon's one-sided p-values, for the number of I(1) series
+  kMacKinnonWithConstant,  // "*MacKinnon (1996)" with a constant only, else the note
+};
+
+// How a test warns that its critical values were made for another sample size.
+enum class SizeWarning {
+  kNone,
+  kTwoLines,  // the critical values, on two lines
+  kWrapped,   // probabilities and critical values, wrapped over two rows
+};
+
+// The output table of a test with one statistic, row by row: the title and
+// the header, the statistic with its heading (and the p-value beside it),
+// the critical values, the note on their source, the size warning, the
+// long-run variance rows and the test equation under its title. A test
+// without an equation (equationRows 0) fills a table of its own with the
+// sample lines after the header.
+struct UnitRootLayout {
+  int32_t testType;
+  const char* title;           // "... Unit Root Test", followed by " on <series>"
+  int32_t equationRows;        // the rows of the equation's table; 0: no equation
+  const char* statisticHead;   // over the statistic's column
+  bool withPValue;             // the p-value in the next column, the label row ruled
+  const char* statisticLabel;  // in front of the statistic
+  bool secondStatistic;        // statistic2 and criticalValues2 rather than the first
+  const char* criticalHeading;
+  int32_t levelColumn;  // of the critical levels' names
+  SourceNote noteKind;
+  const char* note;
+  SizeWarning warning;
+  bool varianceRows;  // the long-run variance (and the residual variance, unless hidden)
+  bool residualVarianceHidden;
+  const char* equationTitle;  // over the test equation
+};
+
+constexpr UnitRootLayout kUnitRootLayouts[] = {
+    {.testType = kUnitRootADF,
+     .title = "Augmented Dickey-Fuller Unit Root Test",
+     .equationRows = 100,
+     .statisticHead = "t-Statistic",
+     .withPValue = true,
+     .statisticLabel = "Augmented Dickey-Fuller test statistic",
+     .secondStatistic = false,
+     .criticalHeading = "Test critical values:",
+     .levelColumn = 1,
+     .noteKind = SourceNote::kMacKinnonPValues,
+     .note = nullptr,
+     .warning = SizeWarning::kWrapped,
+     .varianceRows = false,
+     .residualVarianceHidden = false,
+     .equationTitle = "Augmented Dickey-Fuller Test Equation"},
+    {.testType = kUnitRootPP,
+     .title = "Phillips-Perron Unit Root Test",
+     .equationRows = 100,
+     .statisticHead = "Adj. t-Stat",
+     .withPValue = true,
+     .statisticLabel = "Phillips-Perron test statistic",
+     .secondStatistic = false,
+     .criticalHeading = "Test critical values:",
+     .levelColumn = 1,
+     .noteKind = SourceNote::kMacKinnonPValues,
+     .note = nullptr,
+     .warning = SizeWarning::kWrapped,
+     .varianceRows = true,
+     .residualVarianceHidden = false,
+     .equationTitle = "Phillips-Perron Test Equation"},
+    {.testType = kUnitRootDFGLS,
+     .title = "DF-GLS Unit Root Test",
+     .equationRows = 20,
+     .statisticHead = "t-Statistic",
+     .withPValue = false,
+     .statisticLabel = "Elliott-Rothenberg-Stock DF-GLS test statistic",
+     .secondStatistic = false,
+     .criticalHeading = "Test critical values:",
+     .levelColumn = 1,
+     .noteKind = SourceNote::kMacKinnonWithConstant,
+     .note = "*Elliott-Rothenberg-Stock (1996, Table 1)",
+     .warning = SizeWarning::kTwoLines,
+     .varianceRows = false,
+     .residualVarianceHidden = false,
+     .equationTitle = "DF-GLS Test Equation on GLS Detrended Residuals"},
+    {.testType = kUnitRootKPSS,
+     .title = "KPSS Unit Root Test",
+     .equationRows = 30,
+     .statisticHead = "LM-Stat.",
+     .withPValue = false,
+     .statisticLabel = "Kwiatkowski-Phillips-Schmidt-Shin test statistic",
+     .secondStatistic = false,
+     .criticalHeading = "Asymptotic critical values*:",
+     .levelColumn = 2,
+     .noteKind = SourceNote::kFixed,
+     .note = "*Kwiatkowski-Phillips-Schmidt-Shin (1992, Table 1) ",
+     .warning = SizeWarning::kNone,
+     .varianceRows = true,
+     .residualVarianceHidden = false,
+     .equationTitle = "KPSS Test Equation"},
+    {.testType = kUnitRootERS,
+     .title = "ERS Point-Optimal Unit Root Test",
+     .equationRows = 0,
+     .statisticHead = "P-Statistic",
+     .withPValue = false,
+     .statisticLabel = "Elliott-Rothenberg-Stock test statistic",
+     .secondStatistic = true,
+     .criticalHeading = "Test critical values:",
+     .levelColumn = 1,
+     .noteKind = SourceNote::kFixed,
+     .note = "*Elliott-Rothenberg-Stock (1996, Table 1) ",
+     .warning = SizeWarning::kTwoLines,
+     .varianceRows = true,
+     .residualVarianceHidden = true,
+     .equationTitle = nullptr},
+};
+
+const UnitRootLayout* layoutOf(int32_t testType) {
+  for (const UnitRootLayout& layout : kUnitRootLayouts) {
+    if (layout.testType == testType) return &layout;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int32_t usableObservations(const series& s, const sample& smp, int32_t d) {
@@ -486,7 +609,7 @@ Table* UnitRootTest::runADF() {
   if (threadErrorPending()) return nullptr;
   saveResults();
   if (threadErrorPending()) return nullptr;
-  return outputADF(eq);
+  return outputTable(&eq);
 }
 
 Table* UnitRootTest::runDFGLS(const double* cBar) {
@@ -556,33 +679,7 @@ Table* UnitRootTest::runDFGLS(const double* cBar) {
   if (threadErrorPending()) return nullptr;
   saveResults();
   if (threadErrorPending()) return nullptr;
-  return outputDFGLS(eq);
-}
-
-Table* UnitRootTest::outputDFGLS(const Equation& eq) {
-  std::unique_ptr<ExtendedRegTable> table = ExtendedRegTable::constructForEquation(eq, 20);
-  if (table == nullptr || threadErrorPending()) return nullptr;
-  const std::string name = lagDiffText(*testSeries, 0, difference);
-  table->setTitle(vstring(("DF-GLS Unit Root Test on " + name).c_str()));
-  int32_t row = 0;
-  writeTestHeader(*table, row);
-  table->showRow(row++);
-  table->setText(4, row++, vstring("t-Statistic"), kJustRight);
-  table->showRow(row++);
-  table->setText(0, row, vstring("Elliott-Rothenberg-Stock DF-GLS test statistic"), kJustLeft);
-  table->setNumberJustified(4, row, statistic, -9.0, kJustRight);
-  ++row;
-  writeCriticalRows(*table, row, "Test critical values:", criticalValues, 1, 4);
-  table->showRow(row++);
-  table->setText(0, row++,
-                 vstring(exogenous == 1 ? "*MacKinnon (1996)" : "*Elliott-Rothenberg-Stock (1996, Table 1)"),
-                 kJustLeft);
-  writeCriticalWarning(*table, row, cvSampleSize, observations);
-  row += 2;
-  table->setText(0, row++, vstring("DF-GLS Test Equation on GLS Detrended Residuals"), kJustLeft);
-  std::unique_ptr<Table> done(outputTableTrimmed(eq, table.release(), row));
-  if (threadErrorPending()) return nullptr;
-  return done.release();
+  return outputTable(&eq);
 }
 
 double UnitRootTest::arSpectralLongRunVariance(int32_t method, bool dfCorrection, double* s2) {
@@ -736,7 +833,7 @@ Table* UnitRootTest::runERS(const double* cBar) {
   ersCriticalValues(exogenous, observations, criticalValues2, &cvSampleSize);
   saveResults();
   if (threadErrorPending()) return nullptr;
-  return outputERS();
+  return outputTable(nullptr);
 }
 
 Table* UnitRootTest::runNgPerron(const double* cBar) {
@@ -774,31 +871,6 @@ Table* UnitRootTest::runNgPerron(const double* cBar) {
   return outputNgPerron(np.msb, np.mzt, msbCritical, mztCritical);
 }
 
-
-Table* UnitRootTest::outputERS() {
-  auto table = std::make_unique<DenseTable>();
-  table->constructSized(5, 20, 80, false);
-  table->setColumnWidth(0, 160);
-  const std::string name = lagDiffText(*testSeries, 0, difference);
-  table->setTitle(vstring(("ERS Point-Optimal Unit Root Test on " + name).c_str()));
-  int32_t row = 0;
-  writeTestHeader(*table, row);
-  writeSampleLines(*table, row, *testSample);
-  table->showRow(row++);
-  table->setText(4, row++, vstring("P-Statistic"), kJustRight);
-  table->showRow(row++);
-  table->setText(0, row, vstring("Elliott-Rothenberg-Stock test statistic"), kJustLeft);
-  table->setNumberJustified(4, row, statistic2, -9.0, kJustRight);
-  ++row;
-  writeCriticalRows(*table, row, "Test critical values:", criticalValues2, 1, 4);
-  table->showRow(row++);
-  table->setText(0, row++, vstring("*Elliott-Rothenberg-Stock (1996, Table 1) "), kJustLeft);
-  writeCriticalWarning(*table, row, cvSampleSize, observations);
-  residualVariance = NA;
-  writeVarianceRows(*table, row, 4);
-  if (threadErrorPending()) return nullptr;
-  return table.release();
-}
 
 Table* UnitRootTest::outputNgPerron(double msb, double mzt, const double msbCritical[3],
                                     const double mztCritical[3]) {
@@ -890,7 +962,7 @@ Table* UnitRootTest::runPP() {
   if (threadErrorPending()) return nullptr;
   saveResults();
   if (threadErrorPending()) return nullptr;
-  return outputADF(eq);
+  return outputTable(&eq);
 }
 
 Table* UnitRootTest::runKPSS() {
@@ -916,29 +988,81 @@ Table* UnitRootTest::runKPSS() {
   kpssCriticalValues(exogenous, criticalValues);
   saveResults();
   if (threadErrorPending()) return nullptr;
-  return outputKPSS(eq);
+  return outputTable(&eq);
 }
 
-Table* UnitRootTest::outputKPSS(const Equation& eq) {
-  std::unique_ptr<ExtendedRegTable> table = ExtendedRegTable::constructForEquation(eq, 30);
-  if (table == nullptr || threadErrorPending()) return nullptr;
+Table* UnitRootTest::outputTable(const Equation* eq) {
+  const UnitRootLayout* layout = layoutOf(testType);
+  if (layout == nullptr) {
+    threadErrorSet(errorcode::kInternal);
+    return nullptr;
+  }
+  std::unique_ptr<Table> table;
+  if (layout->equationRows > 0) {
+    if (eq == nullptr) return nullptr;
+    table = ExtendedRegTable::constructForEquation(*eq, layout->equationRows);
+    if (table == nullptr || threadErrorPending()) return nullptr;
+  } else {
+    auto dense = std::make_unique<DenseTable>();
+    dense->constructSized(5, 20, 80, false);
+    dense->setColumnWidth(0, 160);
+    table = std::move(dense);
+  }
   const std::string name = lagDiffText(*testSeries, 0, difference);
-  table->setTitle(vstring(("KPSS Unit Root Test on " + name).c_str()));
+  table->setTitle(vstring((std::string(layout->title) + " on " + name).c_str()));
   int32_t row = 0;
   writeTestHeader(*table, row);
+  if (layout->equationRows == 0) writeSampleLines(*table, row, *testSample);
+
+  // The statistic under its heading, the p-value beside it.
+  const int32_t column = layout->withPValue ? 3 : 4;
   table->showRow(row++);
-  table->setText(4, row++, vstring("LM-Stat."), kJustRight);
-  table->showRow(row++);
-  table->setText(0, row, vstring("Kwiatkowski-Phillips-Schmidt-Shin test statistic"), kJustLeft);
-  table->setNumberJustified(4, row, statistic, -9.0, kJustRight);
+  table->setText(column, row, vstring(layout->statisticHead), kJustRight);
+  if (layout->withPValue) table->setText(4, row, vstring("  Prob.*"), kJustRight);
   ++row;
-  writeCriticalRows(*table, row, "Asymptotic critical values*:", criticalValues, 2, 4);
   table->showRow(row++);
-  table->setText(0, row++, vstring("*Kwiatkowski-Phillips-Schmidt-Shin (1992, Table 1) "), kJustLeft);
-  writeVarianceRows(*table, row, 4);
+  table->setText(0, row, vstring(layout->statisticLabel), kJustLeft);
+  if (layout->withPValue) {
+    table->setText(1, row, vstring(), kJustRuled);
+    table->setText(2, row, vstring(), kJustRuled);
+  }
+  table->setNumberJustified(column, row, layout->secondStatistic ? statistic2 : statistic, -9.0, kJustRight);
+  if (layout->withPValue) table->setNumberJustified(4, row, pValue, 6.4, kJustRight);
+  ++row;
+  writeCriticalRows(*table, row, layout->criticalHeading,
+                    layout->secondStatistic ? criticalValues2 : criticalValues, layout->levelColumn, column);
+  table->showRow(row++);
+
+  // Where the critical values come from and how far they hold.
+  std::string note = layout->note != nullptr ? layout->note : "";
+  if (layout->noteKind == SourceNote::kMacKinnonPValues) {
+    note = "*MacKinnon (1996) one-sided p-values";
+    if (integratedCount > 1) note += " for " + std::to_string(integratedCount) + " unit root I(1) series";
+    note += ".";
+  } else if (layout->noteKind == SourceNote::kMacKinnonWithConstant && exogenous == 1) {
+    note = "*MacKinnon (1996)";
+  }
+  table->setText(0, row++, vstring(note.c_str()), kJustLeft);
+  if (layout->warning == SizeWarning::kTwoLines) {
+    writeCriticalWarning(*table, row, cvSampleSize, observations);
+  } else if (layout->warning == SizeWarning::kWrapped && cvSampleSize != 0) {
+    const std::string warning =
+        "Warning: Probabilities and critical values calculated for " + std::to_string(cvSampleSize) +
+        " observations and may not be accurate for a sample size of " + std::to_string(observations);
+    table->appendWrappedText(row, vstring(warning.c_str()));
+    row += 2;
+  }
+  if (layout->residualVarianceHidden) residualVariance = NA;
+  if (layout->varianceRows) writeVarianceRows(*table, row, 4);
+
+  if (layout->equationTitle == nullptr) {
+    if (threadErrorPending()) return nullptr;
+    return table.release();
+  }
   row += 2;
-  table->setText(0, row++, vstring("KPSS Test Equation"), kJustLeft);
-  std::unique_ptr<Table> done(outputTableTrimmed(eq, table.release(), row));
+  table->setText(0, row++, vstring(layout->equationTitle), kJustLeft);
+  // The builder owns the table from here and destroys it when a block fails.
+  std::unique_ptr<Table> done(outputTableTrimmed(*eq, table.release(), row));
   if (threadErrorPending()) return nullptr;
   return done.release();
 }
@@ -1003,49 +1127,6 @@ void UnitRootTest::writeVarianceRows(Table& table, int32_t& row, int32_t column)
   table.setNumberJustified(column, row, longRunVariance, -9.0, kJustRight);
   ++row;
   table.showRow(row++);
-}
-
-Table* UnitRootTest::outputADF(const Equation& eq) {
-  std::unique_ptr<ExtendedRegTable> table = ExtendedRegTable::constructForEquation(eq, 100);
-  if (table == nullptr || threadErrorPending()) return nullptr;
-  const std::string name = lagDiffText(*testSeries, 0, difference);
-  const bool pp = testType == kUnitRootPP;
-  const std::string testName = pp ? "Phillips-Perron " : "Augmented Dickey-Fuller ";
-  table->setTitle(vstring((testName + "Unit Root Test on " + name).c_str()));
-  int32_t row = 0;
-  writeTestHeader(*table, row);
-  table->showRow(row++);
-  table->setText(3, row, vstring(pp ? "Adj. t-Stat" : "t-Statistic"), kJustRight);
-  table->setText(4, row, vstring("  Prob.*"), kJustRight);
-  ++row;
-  table->showRow(row++);
-  table->setText(0, row, vstring((testName + "test statistic").c_str()), kJustLeft);
-  table->setText(1, row, vstring(), kJustRuled);
-  table->setText(2, row, vstring(), kJustRuled);
-  table->setNumberJustified(3, row, statistic, -9.0, kJustRight);
-  table->setNumberJustified(4, row, pValue, 6.4, kJustRight);
-  ++row;
-  writeCriticalRows(*table, row, "Test critical values:", criticalValues, 1, 3);
-  table->showRow(row++);
-  std::string note = "*MacKinnon (1996) one-sided p-values";
-  if (integratedCount > 1) note += " for " + std::to_string(integratedCount) + " unit root I(1) series";
-  note += ".";
-  table->setText(0, row++, vstring(note.c_str()), kJustLeft);
-  if (cvSampleSize != 0) {
-    const std::string warning = "Warning: Probabilities and critical values calculated for " +
-                                std::to_string(cvSampleSize) +
-                                " observations and may not be accurate for a sample size of " +
-                                std::to_string(observations);
-    table->appendWrappedText(row, vstring(warning.c_str()));
-    row += 2;
-  }
-  if (pp) writeVarianceRows(*table, row, 4);
-  row += 2;
-  table->setText(0, row++, vstring((testName + "Test Equation").c_str()), kJustLeft);
-  // The builder owns the table from here and destroys it when a block fails.
-  std::unique_ptr<Table> done(outputTableTrimmed(eq, table.release(), row));
-  if (threadErrorPending()) return nullptr;
-  return done.release();
 }
 
 Table* unitRootTestView(series& s, std::span<const vstring> options, const vstring& argument) {

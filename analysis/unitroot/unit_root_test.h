@@ -110,19 +110,19 @@ struct UnitRootTest {
   int32_t selectLag(int32_t k, int32_t listKind, double probability, bool glsDetrending = false);
   // The header rows every test's table starts with.
   void writeTestHeader(Table& table, int32_t& row) const;
-  Table* outputADF(const Equation& eq);
+  // The result table of a test with one statistic (every test but
+  // Ng-Perron), laid out by its row in the table of test layouts; eq is the
+  // test equation, null for ERS, which shows none.
+  Table* outputTable(const Equation* eq);
   Table* runPP();
   Table* runKPSS();
   // DF-GLS with c-bar given or, when null, the default by exogenous.
   Table* runDFGLS(const double* cBar = nullptr);
-  Table* outputDFGLS(const Equation& eq);
   // ERS point-optimal and Ng-Perron on the GLS-detrended series, c-bar as
   // for DF-GLS; both narrow testSample to the detrended observations.
   Table* runERS(const double* cBar = nullptr);
   Table* runNgPerron(const double* cBar = nullptr);
-  Table* outputERS();
   Table* outputNgPerron(double msb, double mzt, const double msbCritical[3], const double mztCritical[3]);
-  Table* outputKPSS(const Equation& eq);
   // The kernel estimate of the equation's residuals with divisor T, the
   // bandwidth chosen and stored when negative; false with the error set.
   bool kernelVariance(Equation& eq, int32_t t);

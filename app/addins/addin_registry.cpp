@@ -184,8 +184,7 @@ void AddinRegistry::load() {
 }
 
 bool AddinRegistry::save() {
-  if (platform::replaceFileWithBytes(platform::cp1252ToUtf8(iniPath_), formatProgRegText(folder_, entries_)))
-    return true;
+  if (platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, entries_))) return true;
   vstring name;
   name.assignView(iniPath_);
   threadErrorSetWithTexts(kPathOrFileNotFound, vstring(), name);

@@ -15,6 +15,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/status_message.h"
 #include "platform/settings/ini_file.h"
+#include "platform/sys/file_access.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -85,18 +86,11 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-// Written through a temporary file renamed over the old one.
+// Written beside the old file and then moved over it.
 bool writeFile(const fs::path& path, std::string_view text) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
-  const fs::path scratch = path.string() + ".new";
-  {
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) return false;
-  }
-  fs::rename(scratch, path, error);
-  return !error;
+  return platform::replaceSystemFileWithBytes(path, text);
 }
 
 std::string programPath() {

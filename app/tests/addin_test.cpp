@@ -167,6 +167,17 @@ TEST_F(AddinRegistryTest, AddinRegistersWhatItsOptionsSayAndSavesAtOnce) {
   EXPECT_EQ(reread.entry(2)->description, "A \"quoted\" text");
 }
 
+TEST_F(AddinRegistryTest, AFileNameOutsideAsciiIsWrittenAndReadUnderOneName) {
+  // The registry's path is the program's text: "\xE9" is one byte there and
+  // two in the file system's name.
+  const std::string path = (root_ / "ini").string() + "/Prog\xE9.ini";
+  AddinRegistry r(path, (root_ / "Tamrix Addins").string());
+  ASSERT_TRUE(r.save());
+  EXPECT_TRUE(fs::exists(root_ / "ini" / "Prog\xC3\xA9.ini"));
+  AddinRegistry reread(path, "/nowhere");
+  EXPECT_EQ(reread.folder(), r.folder());
+}
+
 TEST_F(AddinRegistryTest, AMissingFileAndAnUnknownTypeRegisterNothing) {
   AddinRegistry& r = registry();
   r.registerFromCommand("absent", {});

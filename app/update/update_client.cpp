@@ -25,6 +25,7 @@
 #include "platform/settings/registry.h"
 #include "platform/settings/registry_paths.h"
 #include "platform/sys/child_process.h"
+#include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/message_table.h"
@@ -255,22 +256,14 @@ void updateCheckThread(bool manual, Settings settings) {
   }
 }
 
-// Writes the bytes into the update folder beside a new signature: both are
-// written under temporary names and renamed over older ones.
+// Writes the bytes into the update folder beside a new signature: each goes
+// to a file of its own beside the older one, readable by this user only, and
+// then over it.
 bool saveWithSignature(const std::string& destination, const std::vector<char>& data,
                        const std::vector<char>& signature) {
   const auto save = [](const std::string& path, const std::vector<char>& bytes) {
-    const std::string temporary = path + ".part";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.flush();
-      if (!out) return false;
-    }
-    std::error_code error;
-    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, error);
-    fs::rename(temporary, path, error);
-    return !error;
+    return platform::replaceSystemFileWithBytes(path, std::string_view(bytes.data(), bytes.size()),
+                                                platform::ReplacementAccess::ownerOnly);
   };
   return save(destination + platform::kSignatureSuffix, signature) && save(destination, data);
 }

@@ -321,6 +321,7 @@ int32_t login_record::appendLine(const char* type_text, const counted_string& fi
     platform::removeFile(created);
     throw db_exception(kErrorDiskFull, file);
   }
+  (void)platform::syncParentFolder(file.view());
   return number;
 }
 

@@ -290,20 +290,9 @@ void appendPairs(const alias_map& map, std::string& out) {
 
 // Writes the text beside the file, then moves it over the file.
 void replaceContent(const counted_string& file, const std::string& text) {
-  const std::string path = systemName(file);
-  std::string created;
-  std::FILE* out = platform::createFileBeside(path, created);
-  if (out == nullptr) throw file_io_failed(file);
-  platform::copyPermissions(out, path);
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const int writeError = errno;
-  const bool synced = written && platform::syncFile(out);
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !synced || !closed || !platform::replaceFile(created, path)) {
-    platform::removeFile(created);
-    if (!written && writeError == ENOSPC) throw db_exception(kErrorDiskFull, file);
-    throw file_io_failed(file);
-  }
+  if (platform::replaceFileWithBytes(systemName(file), text)) return;
+  if (errno == ENOSPC) throw db_exception(kErrorDiskFull, file);
+  throw file_io_failed(file);
 }
 
 bool carriesLineBreak(std::string_view text) {

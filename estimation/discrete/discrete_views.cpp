@@ -24,6 +24,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
+#include "matrix/ordering/ranking.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -551,22 +552,22 @@ double scoreRegressionStatistic(const std::vector<std::vector<double>>& columns,
 std::vector<int32_t> quantileGroups(const std::vector<double>& values, const std::vector<double>& w, int32_t groups,
                                     bool randomize) {
   const size_t n = values.size();
-  std::vector<size_t> order(n);
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+  std::vector<int32_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  sortIndicesStablyByValue(order, values);
   double total = 0.0;
   for (const double v : w) total += v;
   std::vector<int32_t> group(n, 0);
   double running = 0.0;
   int32_t previous = 0;
   for (size_t r = 0; r < n; ++r) {
-    const size_t i = order[r];
+    const auto i = static_cast<size_t>(order[r]);
     running += w[i];
     // The group whose share of the weight holds the observation's midpoint.
     const double middle = running - 0.5 * w[i];
     auto g = static_cast<int32_t>(std::floor(middle / total * groups));
     g = std::clamp(g, 0, groups - 1);
-    if (!randomize && r > 0 && values[i] == values[order[r - 1]]) g = previous;
+    if (!randomize && r > 0 && values[i] == values[static_cast<size_t>(order[r - 1])]) g = previous;
     group[i] = g;
     previous = g;
   }

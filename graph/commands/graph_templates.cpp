@@ -19,6 +19,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -68,7 +69,8 @@ Graph* firstSingleGraph(Graph* g) {
 std::unique_ptr<GrAttributes> attributesOfImage(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  std::unique_ptr<HelperWF> helper = loadHelperWorkfile(vstring(path.string().c_str()), 0, vstring(kImageObjectName));
+  const vstring file(platform::utf8ToCp1252(path.string()).c_str());
+  std::unique_ptr<HelperWF> helper = loadHelperWorkfile(file, 0, vstring(kImageObjectName));
   if (threadErrorPending() || !helper) {
     threadErrorClear();
     return nullptr;

@@ -12,6 +12,7 @@
 #include "graph/model/graph_builders.h"
 #include "objects/object_names.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/text_helpers.h"
@@ -102,9 +103,9 @@ bool storeAttributeImage(const GrAttributes& attributes, const fs::path& path) {
   (void)config.setName(objectName, false);
   fs::path temporary = path;
   temporary.replace_extension(".new.in6");
-  const bool stored =
-      storeObjectImage(std::make_unique<WinFileSpecification>(vstring(temporary.string().c_str())), config) &&
-      !threadErrorPending();
+  // The file writer takes the program's text for a path, the folder gives the system's.
+  const vstring written(platform::utf8ToCp1252(temporary.string()).c_str());
+  const bool stored = storeObjectImage(std::make_unique<WinFileSpecification>(written), config) && !threadErrorPending();
   if (!stored) {
     fs::remove(temporary, ec);
     return false;

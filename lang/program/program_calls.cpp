@@ -94,38 +94,20 @@ bool nestingTooDeep(int32_t depth, std::string_view what) {
   return true;
 }
 
+int32_t parameterTypeOfClass(int32_t typeCode) {
+  // The codes from the model variable classes on name no object class.
+  if (typeCode < 0 || typeCode >= typecode::kModelEndogenous) return 0;
+  // A group that carries its data is declared as a group.
+  if (typeCode == typecode::kGroupWithData) typeCode = typecode::kGroup;
+  // The class's declaration word, found by its name among the object-type
+  // words, whose records carry the id (a code without such a word gives 0).
+  return lookupKeyword(objectTypeWordTable(), typecode::typeNameOf(typeCode, false), nullptr);
+}
+
 int32_t parameterTypeOf(const object* o) {
   if (o == nullptr) return 0;
-  if (o->isSeriesLike()) return 1415;
-  switch (o->typeCode()) {
-    case typecode::kSample: return 1416;
-    case typecode::kStringVector: return 1429;
-    case typecode::kEquation: return 1403;
-    case typecode::kGraph:
-    case typecode::kGraphVariant: return 1404;
-    case typecode::kTable: return 1420;
-    case typecode::kText: return 1421;
-    case typecode::kModel: return 1407;
-    case typecode::kSystem: return 1419;
-    case typecode::kVar: return 1422;
-    case typecode::kString:
-    case typecode::kStringValue: return kStringType;
-    case typecode::kPool: return 1410;
-    case typecode::kStateSpace: return 1425;
-    case typecode::kLogLikelihood: return 1424;
-    case typecode::kAlpha: return 1423;
-    case typecode::kFactor: return 1427;
-    case typecode::kSpool: return 1426;
-    case typecode::kGroup:
-    case typecode::kGroupVariant:
-    case typecode::kGroupWithData: return 1405;
-    case typecode::kScalar: return kScalarType;
-    case typecode::kSymmetricMatrix: return 1418;
-    case typecode::kMatrix: return 1406;
-    case typecode::kVector: return 1402;
-    case typecode::kCoefficientVector: return 1401;
-    default: return 0;
-  }
+  if (o->isSeriesLike()) return parameterTypeOfClass(typecode::kSeries);
+  return parameterTypeOfClass(o->typeCode());
 }
 
 bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutineParameter>& parameters) {

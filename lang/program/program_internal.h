@@ -13,6 +13,8 @@ class object;
 // 1415 for series-like objects, 1414 scalars, 1428 strings, 1406 matrices,
 // and so on; 0 for kinds no parameter takes.
 int32_t parameterTypeOf(const object* o);
+// The same for the class of an object type code, series-like or not.
+int32_t parameterTypeOfClass(int32_t typeCode);
 
 // Whether one more level of nesting would go past the limit: `depth` levels
 // are open (subroutine calls, or programs run from programs) and the limit is

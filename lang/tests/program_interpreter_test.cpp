@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
+#include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
@@ -26,6 +28,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/workbook.h"
 
@@ -688,6 +691,27 @@ TEST_F(ProgramInterpreterTest, BraceReplacementFixtureShowsTheDepthLimit) {
   EXPECT_EQ(text("OUT"), "{r}");
   EXPECT_EQ(runFile("braces.prg", true), 2120);
   EXPECT_NE(lastMessage().find("Nested curly braces in"), std::string::npos) << lastMessage();
+}
+
+// The id a subroutine parameter of each class is declared with, for every
+// type code: the declaration words' ids, a group with data declared as a
+// group, 0 for codes no declaration word names.
+TEST(ParameterTypes, EveryTypeCodeGivesItsClassWordsId) {
+  const std::map<int32_t, int32_t> declared = {
+      {typecode::kSample, 1416},        {typecode::kStringVector, 1429},   {typecode::kEquation, 1403},
+      {typecode::kGraph, 1404},         {typecode::kGraphVariant, 1404},   {typecode::kTable, 1420},
+      {typecode::kText, 1421},          {typecode::kModel, 1407},          {typecode::kSystem, 1419},
+      {typecode::kVar, 1422},           {typecode::kString, 1428},         {typecode::kStringValue, 1428},
+      {typecode::kPool, 1410},          {typecode::kStateSpace, 1425},     {typecode::kLogLikelihood, 1424},
+      {typecode::kAlpha, 1423},         {typecode::kFactor, 1427},         {typecode::kSpool, 1426},
+      {typecode::kGroup, 1405},         {typecode::kGroupVariant, 1405},   {typecode::kGroupWithData, 1405},
+      {typecode::kScalar, 1414},        {typecode::kSymmetricMatrix, 1418}, {typecode::kMatrix, 1406},
+      {typecode::kVector, 1402},        {typecode::kCoefficientVector, 1401}, {typecode::kSeries, 1415},
+  };
+  for (int32_t code = -1; code <= 256; ++code) {
+    const auto found = declared.find(code);
+    EXPECT_EQ(parameterTypeOfClass(code), found == declared.end() ? 0 : found->second) << "type code " << code;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 // last position of a group of entries whose earlier keys are equal.
 
 #include <cstdint>
+#include <span>
 
 namespace tamrix {
 
@@ -83,6 +84,19 @@ int32_t refineIndexRunsByText(int32_t n, int32_t* idx, uint8_t* bounds, const Ob
 // weight of all earlier entries). The indices are reordered by the random rule.
 void assignRanks(DblVector& out, const IntVector* map, IntVector& sorted, const ByteVector& bounds,
                  int32_t tieRule, const DblVector* weights, const IntVector* weightMap);
+
+// Sorts idx so that values[idx] ascend, equal values keeping the order they
+// had. No value may be NaN.
+void sortIndicesStablyByValue(std::span<int32_t> idx, std::span<const double> values);
+
+// Average ranks of the values at a list of positions: ranks[i] is the rank of
+// values[idx[i]] among them, ties sharing the average of the ranks they span
+// (kTieAverage of assignRanks, values equal when exactly equal), each entry
+// counting weights[idx[i]] (1 each without weights; NA counts 0). Returns the
+// tie correction, the sum of t^3 - t over the groups of tied weight t. No
+// value may be NaN.
+double averageRanksAt(std::span<const int32_t> idx, std::span<const double> values,
+                      std::span<const double> weights, std::span<double> ranks);
 
 // The number of words (maximal runs of non-space characters) of a text.
 [[nodiscard]] int32_t countTextWords(const StrnRef& text);

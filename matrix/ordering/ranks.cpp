@@ -1,5 +1,9 @@
 // Ranks of sorted indices with a tie rule, plain or weighted.
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/ranking.h"
 #include "matrix/views/byte_vector.h"
@@ -45,6 +49,48 @@ void assignRanks(DblVector& out, const IntVector* map, IntVector& sorted, const 
     }
     first = last + 1;
   }
+}
+
+void sortIndicesStablyByValue(std::span<int32_t> idx, std::span<const double> values) {
+  std::stable_sort(idx.begin(), idx.end(), [&](int32_t a, int32_t b) {
+    return values[static_cast<size_t>(a)] < values[static_cast<size_t>(b)];
+  });
+}
+
+double averageRanksAt(std::span<const int32_t> idx, std::span<const double> values,
+                      std::span<const double> weights, std::span<double> ranks) {
+  const auto n = static_cast<int32_t>(idx.size());
+  std::vector<int32_t> rows(idx.begin(), idx.end());
+  std::vector<double> keys(idx.size());
+  for (size_t p = 0; p < idx.size(); ++p) keys[p] = values[static_cast<size_t>(idx[p])];
+  std::vector<int32_t> sorted(idx.size());
+  std::iota(sorted.begin(), sorted.end(), 0);
+  std::vector<uint8_t> bounds(idx.size(), 0);
+  if (n > 0) (void)refineGroupsByValue(n, sorted.data(), bounds.data(), keys.data(), 0);
+
+  // The weights are only read.
+  const auto weightCount = static_cast<int32_t>(weights.size());
+  const DblVector weightView = DblVector::overData(const_cast<double*>(weights.data()), weightCount);
+  const IntVector weightMap = IntVector::overData(rows.data(), n);
+  DblVector out = DblVector::overData(ranks.data(), n);
+  IntVector order = IntVector::overData(sorted.data(), n);
+  const ByteVector marks = ByteVector::overData(bounds.data(), n);
+  assignRanks(out, nullptr, order, marks, kTieAverage, weights.empty() ? nullptr : &weightView, &weightMap);
+
+  const auto weightOf = [&](int32_t p) {
+    if (weights.empty()) return 1.0;
+    const double w = weights[static_cast<size_t>(rows[static_cast<size_t>(p)])];
+    return isNA(w) ? 0.0 : w;
+  };
+  double tieSum = 0.0;
+  double tied = 0.0;
+  for (int32_t p = 0; p < n; ++p) {
+    tied += weightOf(sorted[static_cast<size_t>(p)]);
+    if (bounds[static_cast<size_t>(p)] == 0 && p < n - 1) continue;
+    tieSum += tied * tied * tied - tied;
+    tied = 0.0;
+  }
+  return tieSum;
 }
 
 }  // namespace tamrix

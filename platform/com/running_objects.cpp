@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 
 #include "platform/com/object_exporter.h"
 #include "platform/net/local_socket.h"
@@ -71,19 +72,21 @@ bool parseNumber(std::string_view text, Number& value) {
 
 bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
-// False for an entry left by a process that is gone, or by an earlier
-// process that had this one's id.
-// Writes an entry's file whole under another name and then moves it into
-// place, so that a reader never takes a file still being written for a
-// broken one and removes it.
-bool writeEntryFile(const std::string& file, const RunningObjectEntry& entry) {
-  const std::string part = file + ".part";
-  if (!writePrivateFile(part, runningObjectEntryText(entry))) return false;
-  if (std::rename(part.c_str(), file.c_str()) == 0) return true;
-  removeFile(part);
-  return false;
+// The entries' paths are the system's own, as the socket folder gives them.
+void removeEntryFile(const std::string& file) {
+  std::error_code ignored;
+  fs::remove(file, ignored);
 }
 
+// Writes an entry's file whole under another name and then moves it into
+// place, so that a reader never takes a file still being written for a
+// broken one and removes it. Only its owner may read it.
+bool writeEntryFile(const std::string& file, const RunningObjectEntry& entry) {
+  return replaceSystemFileWithBytes(file, runningObjectEntryText(entry), ReplacementAccess::ownerOnly);
+}
+
+// False for an entry left by a process that is gone, or by an earlier
+// process that had this one's id.
 bool entryIsLive(const RunningObjectEntry& entry, const std::string& file) {
   if (entry.pid == getpid()) {
     std::lock_guard<std::mutex> lock(registrationsMutex());
@@ -154,7 +157,7 @@ std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_
     text.resize(static_cast<size_t>(in.gcount()));
     std::optional<RunningObjectEntry> entry = parseRunningObjectEntry(text);
     if (!entry || entry->pid != order.first || !entryIsLive(*entry, file)) {
-      removeFile(file);
+      removeEntryFile(file);
       continue;
     }
     found.emplace_back(file, std::move(*entry));
@@ -212,7 +215,7 @@ ComResult rotRevoke(uint32_t cookie) {
     registration = found->second;
     registrations().erase(found);
   }
-  removeFile(registration.file);
+  removeEntryFile(registration.file);
   if (ObjectExporter* exporter = processExporter()) exporter->revokeObject(registration.objectId);
   return kComOk;
 }
@@ -267,7 +270,7 @@ void withdrawClassObject(uint32_t cookie) {
     file = found->second;
     classFiles().erase(found);
   }
-  removeFile(file);
+  removeEntryFile(file);
 }
 
 namespace {

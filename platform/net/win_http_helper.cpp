@@ -821,20 +821,7 @@ bool WinHttpHelper::readLine(char* buffer, size_t capacity, size_t& length) {
 
 bool WinHttpHelper::saveResponse(const std::string& path) const {
   std::lock_guard lock(mutex_);
-  if (!complete_) return false;
-  std::string temporary;
-  std::FILE* file = createFileBeside(path, temporary);
-  if (file == nullptr) return false;
-  copyPermissions(file, path);
-  const bool written = (body_.empty() || std::fwrite(body_.data(), 1, body_.size(), file) == body_.size()) &&
-                       syncFile(file);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || !replaceFile(temporary, path)) {
-    removeFile(temporary);
-    return false;
-  }
-  (void)syncParentFolder(path);
-  return true;
+  return complete_ && replaceFileWithBytes(path, std::string_view(body_.data(), body_.size()));
 }
 
 void WinHttpHelper::detectProxy(const char* url, std::string& proxy, std::string& bypass) {

@@ -1,13 +1,12 @@
 #include "platform/settings/ini_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+
+#include "platform/sys/file_access.h"
 
 namespace tamrix::platform {
 namespace {
@@ -48,20 +47,6 @@ std::optional<std::string_view> sectionName(std::string_view line) {
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-// Writes all bytes to a descriptor, retrying short writes.
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -134,16 +119,7 @@ bool IniFile::save() const {
   std::string text;
   for (const std::string& line : lines_) text.append(line).append("\n");
 
-  std::string temp = (path_.string() + ".XXXXXX");
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path_.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return platform::replaceSystemFileWithBytes(path_, text);
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view section) const {

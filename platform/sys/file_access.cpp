@@ -36,16 +36,14 @@ bool lockFile(std::FILE* file, int operation) {
 // so that one left by a writer that died can be known and removed.
 constexpr std::string_view kPartialMark = ".~partial.";
 
-// A name for a file beside the target that no other writer picks.
-std::string candidateName(std::string_view path, uint64_t attempt) {
+// The end of a name for a file beside the target that no other writer picks.
+std::string candidateSuffix(uint64_t attempt) {
   static std::atomic<uint64_t> counter{0};
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, "%.*s%ld.%llx", static_cast<int>(kPartialMark.size()),
                 kPartialMark.data(), static_cast<long>(getpid()),
                 static_cast<unsigned long long>(counter.fetch_add(1) + attempt));
-  std::string name(path);
-  name += suffix;
-  return name;
+  return suffix;
 }
 
 // The process id in a partial file's name ("<target>.~partial.<pid>.<n>",
@@ -93,6 +91,52 @@ void removeStalePartialFiles(const std::string& systemTarget) {
   }
 }
 
+// A new partial file beside the target (a path of the file system's own),
+// opened for reading and writing with `mode` as the user's file-creation
+// mask allows, and locked while it is open; the end of its name goes to
+// `suffix`. -1 with errno set when none could be made.
+int openPartialBeside(const std::string& systemTarget, mode_t mode, std::string& suffix) {
+  removeStalePartialFiles(systemTarget);
+  for (uint64_t attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = candidateSuffix(attempt);
+    const int fd = open((systemTarget + candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EINTR) continue;
+      return -1;
+    }
+    // Held while the file is written: a later writer of the target leaves it alone.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
+    suffix = std::move(candidate);
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool writeWhole(int fd, std::string_view bytes) {
+  const char* at = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool syncFolderOf(const std::string& systemFile) {
+  const size_t slash = systemFile.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : systemFile.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
 }  // namespace
 
 bool pathExists(std::string_view path) {
@@ -110,27 +154,17 @@ std::FILE* openFile(std::string_view path, const char* mode) {
 }
 
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath) {
-  removeStalePartialFiles(systemPath(path));
-  for (uint64_t attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = candidateName(path, attempt);
-    // The system applies the user's file-creation mask to 0666, as for any new file.
-    const int fd = open(systemPath(candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST || errno == EINTR) continue;
-      return nullptr;
-    }
-    // Held while the file is written: a later writer of the target leaves it alone.
-    (void)flock(fd, LOCK_EX | LOCK_NB);
-    std::FILE* file = fdopen(fd, "w+b");
-    if (file == nullptr) {
-      close(fd);
-      unlink(systemPath(candidate).c_str());
-      return nullptr;
-    }
-    createdPath = candidate;
-    return file;
+  std::string suffix;
+  const int fd = openPartialBeside(systemPath(path), 0666, suffix);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) {
+    close(fd);
+    unlink((systemPath(path) + suffix).c_str());
+    return nullptr;
   }
-  return nullptr;
+  createdPath = std::string(path) + suffix;
+  return file;
 }
 
 void copyPermissions(std::FILE* file, std::string_view path) {
@@ -144,20 +178,40 @@ bool replaceFile(std::string_view from, std::string_view to) {
   return std::rename(systemPath(from).c_str(), systemPath(to).c_str()) == 0;
 }
 
-bool replaceFileWithBytes(std::string_view target, std::string_view bytes) {
-  std::string temporary;
-  std::FILE* f = createFileBeside(target, temporary);
-  if (f == nullptr) return false;
-  copyPermissions(f, target);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = syncFile(f) && ok;
-  if (std::fclose(f) != 0) ok = false;
-  if (ok) ok = replaceFile(temporary, target);
+bool replaceFileWithBytes(std::string_view target, std::string_view bytes, ReplacementAccess access) {
+  return replaceSystemFileWithBytes(systemPath(target), bytes, access);
+}
+
+bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string_view bytes,
+                                ReplacementAccess access) {
+  const std::string& system = target.native();
+  const bool ownerOnly = access == ReplacementAccess::ownerOnly;
+  std::string suffix;
+  const int fd = openPartialBeside(system, ownerOnly ? 0600 : 0666, suffix);
+  if (fd < 0) return false;
+  const std::string partial = system + suffix;
+  struct stat info {};
+  if (ownerOnly) {
+    (void)fchmod(fd, 0600);
+  } else if (stat(system.c_str(), &info) == 0) {
+    (void)fchmod(fd, info.st_mode & 07777);
+  }
+  bool ok = writeWhole(fd, bytes) && fsync(fd) == 0;
+  int cause = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    cause = errno;
+  }
+  if (ok && std::rename(partial.c_str(), system.c_str()) != 0) {
+    ok = false;
+    cause = errno;
+  }
   if (!ok) {
-    removeFile(temporary);
+    unlink(partial.c_str());
+    errno = cause;
     return false;
   }
-  (void)syncParentFolder(target);
+  (void)syncFolderOf(system);
   return true;
 }
 
@@ -169,33 +223,13 @@ bool writePrivateFile(std::string_view path, std::string_view contents) {
   unlink(name.c_str());
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  bool ok = fchmod(fd, 0600) == 0;
-  const char* at = contents.data();
-  size_t left = contents.size();
-  while (ok && left > 0) {
-    const ssize_t n = write(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) {
-      at += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
+  bool ok = fchmod(fd, 0600) == 0 && writeWhole(fd, contents);
   ok = close(fd) == 0 && ok;
   if (!ok) unlink(name.c_str());
   return ok;
 }
 
-bool syncParentFolder(std::string_view path) {
-  const std::string file = systemPath(path);
-  const size_t slash = file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced;
-}
+bool syncParentFolder(std::string_view path) { return syncFolderOf(systemPath(path)); }
 
 bool syncFile(std::FILE* file) {
   if (file == nullptr || std::fflush(file) != 0) return false;

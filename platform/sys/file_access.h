@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +31,23 @@ void copyPermissions(std::FILE* file, std::string_view path);
 // Moves a file over another in one step; false when it could not.
 [[nodiscard]] bool replaceFile(std::string_view from, std::string_view to);
 void removeFile(std::string_view path);
+// Who may read and write a file that takes another's place.
+enum class ReplacementAccess {
+  keepTarget,  // the target's permission bits; a new file gets what the
+               // user's file-creation mask allows
+  ownerOnly,   // only its owner, whatever the target allowed
+};
 // Replaces the file at `target` with `bytes` in one step: they go to a new
-// file beside it (with its permissions), synced, then over it. False, with
-// the target untouched, when that could not be done.
-[[nodiscard]] bool replaceFileWithBytes(std::string_view target, std::string_view bytes);
+// file beside it (as createFileBeside names it), synced, then over it, and
+// the folder is synced so the new file keeps the name. False, with the
+// target untouched and errno telling the step that failed, when that could
+// not be done.
+[[nodiscard]] bool replaceFileWithBytes(std::string_view target, std::string_view bytes,
+                                        ReplacementAccess access = ReplacementAccess::keepTarget);
+// The same for a path already in the file system's own encoding, as
+// std::filesystem and the system's folders give it: it is not converted.
+[[nodiscard]] bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string_view bytes,
+                                              ReplacementAccess access = ReplacementAccess::keepTarget);
 // Writes a file that only its owner may read or write (a file of that name
 // is replaced, a link is not followed); false when it could not.
 [[nodiscard]] bool writePrivateFile(std::string_view path, std::string_view contents);

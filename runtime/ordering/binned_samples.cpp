@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix/ordering/ranking.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/quantiles.h"
@@ -31,7 +32,7 @@ void evenQuantiles(const SortedSampleView& view, std::span<double> out, int32_t 
     if (!isNA(values[obs])) ranked.push_back(obs);
   }
   if (!view.sorted) {
-    std::stable_sort(ranked.begin(), ranked.end(), [&](int32_t l, int32_t r) { return values[l] < values[r]; });
+    sortIndicesStablyByValue(ranked, values);
   }
   std::vector<double> x;
   std::vector<double> cumulative;

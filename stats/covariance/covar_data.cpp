@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "matrix/ordering/ranking.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -149,27 +150,10 @@ double RankCountTree::countAtOrAboveThenInsert(int32_t position, double weight) 
 
 std::vector<double> averageRanks(std::span<const double> column, std::span<const int32_t> rows,
                                  std::span<const double> weights, double& tieSum) {
-  std::vector<size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return valueAt(column, rows[a]) < valueAt(column, rows[b]); });
+  std::vector<double> counts(weights.size());
+  std::transform(weights.begin(), weights.end(), counts.begin(), [](double w) { return std::floor(w); });
   std::vector<double> ranks(rows.size(), NA);
-  tieSum = 0;
-  double cumulative = 0;
-  for (size_t start = 0; start < order.size();) {
-    size_t end = start;
-    double t = 0;
-    const double v = valueAt(column, rows[order[start]]);
-    while (end < order.size() && valueAt(column, rows[order[end]]) == v) {
-      t += weights.empty() ? 1.0 : std::floor(weights[static_cast<size_t>(rows[order[end]])]);
-      ++end;
-    }
-    const double rank = cumulative + (t + 1.0) / 2.0;
-    for (size_t i = start; i < end; ++i) ranks[order[i]] = rank;
-    tieSum += t * t * t - t;
-    cumulative += t;
-    start = end;
-  }
+  tieSum = averageRanksAt(rows, column, counts, ranks);
   return ranks;
 }
 

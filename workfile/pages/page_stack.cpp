@@ -32,9 +32,9 @@
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/links/series_link.h"
-#include "workfile/pages/page_pools.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_destination.h"
+#include "workfile/pages/page_pools.h"
 #include "workfile/pages/page_struct.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
@@ -105,90 +105,132 @@ struct StackItem {
   bool pattern = false;
 };
 
-}  // namespace
+// The source page's series by name and in the page's order; "RESID" is
+// never among them.
+struct PageSeries {
+  std::map<std::string, SourceSeries> byName;
+  std::vector<std::string> order;
 
-PageStackDialog installPageStackDialog(PageStackDialog dialog) {
-  return std::exchange(stackDialog(), std::move(dialog));
-}
+  bool has(const std::string& name) const { return byName.count(name) != 0; }
+};
 
-bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, const std::string& replacementIn,
-               bool interleave, workfile* sourceForLinks, const std::string& pageName,
-               const std::string& workfileName) {
-  if (idTextIn.empty() && seriesTextIn.empty()) {
-    threadErrorSet(kIncompleteSpecificationError);
-    return false;
-  }
-  workfile* active = activePage();
-  if (active == nullptr) {
-    threadErrorSet(errorcode::kNoWorkfile);
-    return false;
-  }
-  workfile& source = *active->pageOf();
-  const ActivePageScope sourceScope(active);
-  const std::string replacement = asciiUpperCopy(replacementIn);
-
-  // The source page's series by name, "RESID" never among them.
-  std::map<std::string, SourceSeries> pageSeries;
-  std::vector<std::string> pageOrder;
-  const objectList& list = active->objects();
+PageSeries seriesOfPage(workfile& page) {
+  PageSeries out;
+  const objectList& list = page.objects();
   for (int32_t i = 0; i < list.count(); ++i) {
     object* o = list.at(i);
     if (o == nullptr || !o->isNamedObject()) continue;
     auto* n = static_cast<nobject*>(o);
-    if (n == active->constantSeries()) continue;
+    if (n == page.constantSeries()) continue;
     const int32_t kind = n->typeCode();
     if (kind != typecode::kSeries && kind != typecode::kAlpha) continue;
     const std::string name = n->name();
     if (name == "RESID") continue;
-    pageSeries[name] = SourceSeries{n, kind == typecode::kAlpha};
-    pageOrder.push_back(name);
+    out.byName[name] = SourceSeries{n, kind == typecode::kAlpha};
+    out.order.push_back(name);
   }
+  return out;
+}
 
-  std::vector<std::string> seriesTokens = tokens(seriesTextIn);
+// The identifiers of the blocks, one block per identifier, and how the
+// stacked identifier series holds them.
+struct StackIdentifiers {
+  std::vector<std::string> ids;
+  std::string poolName;  // the pool that lent them, which names the series
+  size_t longest = 1;
+  bool numeric = true;
+  std::vector<double> dates;  // the identifiers as dates when all read as dates
+};
+
+// The parts that the "?" patterns of the list match in the page's series
+// names ("GDP?" over GDPUS and GDPUK gives US and UK), words without "?"
+// as they are. False with error 1713 when a pattern matches numeric and
+// text series alike.
+bool identifiersFromPatterns(const std::string& idText, const PageSeries& page,
+                             std::vector<std::string>& ids) {
+  std::set<std::string> parts;
+  for (const std::string& t : tokens(idText)) {
+    if (!has(t, '?')) {
+      parts.insert(t);
+      continue;
+    }
+    const std::string star = replaced(t, '?', "*");
+    int32_t numeric = 0, alpha = 0;
+    for (const std::string& name : page.order) {
+      if (!wildcardMatch(name, star, true)) continue;
+      vstring part;
+      if (!renameByWildcards(vstring(name.c_str()), part, vstring(star.c_str()), vstring("*"), true)) {
+        threadErrorClear();
+        continue;
+      }
+      (page.byName.at(name).alpha ? alpha : numeric) += 1;
+      if (!std::string(part.text()).empty()) parts.insert(part.text());
+    }
+    if (numeric > 0 && alpha > 0) {
+      threadErrorSetWithTexts(kMixedMatchError, vstring(t.c_str()), vstring());
+      return false;
+    }
+  }
+  ids.assign(parts.begin(), parts.end());
+  return true;
+}
+
+// How the identifiers read: their longest text, whether all are plain
+// numbers, their dates when all are dates.
+void classifyIdentifiers(StackIdentifiers& out) {
+  for (const std::string& id : out.ids) {
+    out.longest = std::max(out.longest, id.size());
+    // "01" is text: a leading zero would be lost as a number; so is a
+    // digit string longer than a double keeps (past 15 digits), which may
+    // not even be a finite double.
+    if ((id.size() > 1 && id[0] == '0') || id.size() > 15 ||
+        !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      out.numeric = false;
+  }
+  // Identifiers that all read as dates of the date parser ("2001Q1",
+  // "1990M3", "2001-03-04") give a date identifier. Digits alone are never
+  // taken as a date, though the parser would read them as a year: 1990 and
+  // 2000 stay numbers, and 01 and 02 text.
+  for (const std::string& id : out.ids) {
+    int32_t day = -1;
+    int32_t ms = -1;
+    const bool digitsOnly = std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digitsOnly ||
+        !parseDateText(day, ms, id.c_str(), static_cast<int32_t>(id.size()), nullptr, true, false, nullptr,
+                       datehint::kUserOrder | globalSettings().dateOrderHint())) {
+      out.dates.clear();
+      break;
+    }
+    out.dates.push_back(datePairToNumber(DatePair{day, ms}));
+  }
+  threadErrorClear();
+}
+
+// The identifiers from the list as typed: a pool's name lends the pool's
+// identifiers, "?" patterns those of the page's series names, other words
+// stand for themselves (each once). Without a list, a first series pattern
+// with "?" and no "*" stands in. False with the error pending.
+bool readIdentifiers(const std::string& idTextIn, const std::vector<std::string>& seriesTokens,
+                     workfile& active, const PageSeries& page, StackIdentifiers& out) {
   std::string idText = asciiUpperCopy(trimmedText(idTextIn, BlankSet::kCSpace));
   if (idText.empty() && !seriesTokens.empty() && has(seriesTokens[0], '?') && !has(seriesTokens[0], '*'))
     idText = seriesTokens[0];
-  std::vector<std::string> ids;
-  // A pool named as the identifier list lends its identifiers and its name.
-  std::string poolName;
+  std::vector<std::string>& ids = out.ids;
   if (!idText.empty() && tokens(idText).size() == 1 && !has(idText, '?') && !has(idText, '*')) {
-    const nobject* named = active->findObject(vstring(idText.c_str()), 0, false);
+    const nobject* named = active.findObject(vstring(idText.c_str()), 0, false);
     threadErrorClear();
     if (named != nullptr && named->typeCode() == typecode::kPool && pagePoolIdentifiers(*named, ids))
-      poolName = idText;
+      out.poolName = idText;
     if (threadErrorPending()) return false;
   }
-  if (!poolName.empty()) {
+  if (!out.poolName.empty()) {
     for (std::string& id : ids) id = asciiUpperCopy(id);
   } else if (has(idText, '?')) {
     if (has(idText, '*')) {
       threadErrorSet(kInvalidIdListError);
       return false;
     }
-    std::set<std::string> parts;
-    for (const std::string& t : tokens(idText)) {
-      if (!has(t, '?')) {
-        parts.insert(t);
-        continue;
-      }
-      const std::string star = replaced(t, '?', "*");
-      int32_t numeric = 0, alpha = 0;
-      for (const std::string& name : pageOrder) {
-        if (!wildcardMatch(name, star, true)) continue;
-        vstring part;
-        if (!renameByWildcards(vstring(name.c_str()), part, vstring(star.c_str()), vstring("*"), true)) {
-          threadErrorClear();
-          continue;
-        }
-        (pageSeries[name].alpha ? alpha : numeric) += 1;
-        if (!std::string(part.text()).empty()) parts.insert(part.text());
-      }
-      if (numeric > 0 && alpha > 0) {
-        threadErrorSetWithTexts(kMixedMatchError, vstring(t.c_str()), vstring());
-        return false;
-      }
-    }
-    ids.assign(parts.begin(), parts.end());
+    if (!identifiersFromPatterns(idText, page, ids)) return false;
   } else {
     for (const std::string& t : tokens(idText)) {
       if (std::find(ids.begin(), ids.end(), t) == ids.end()) ids.push_back(t);
@@ -199,53 +241,40 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
                             vstring("the id list and copy list can not both be automatically specified"));
     return false;
   }
-  const int32_t k = static_cast<int32_t>(ids.size());
-  size_t longest = 1;
-  bool numericIds = true;
-  for (const std::string& id : ids) {
-    longest = std::max(longest, id.size());
-    // "01" is text: a leading zero would be lost as a number; so is a
-    // digit string longer than a double keeps (past 15 digits), which may
-    // not even be a finite double.
-    if ((id.size() > 1 && id[0] == '0') || id.size() > 15 ||
-        !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      numericIds = false;
-  }
-  // Identifiers that all read as dates of the date parser ("2001Q1",
-  // "1990M3", "2001-03-04") give a date identifier. Digits alone are never
-  // taken as a date, though the parser would read them as a year: 1990 and
-  // 2000 stay numbers, and 01 and 02 text.
-  std::vector<double> idDates;
-  for (const std::string& id : ids) {
-    int32_t day = -1;
-    int32_t ms = -1;
-    const bool digitsOnly = std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digitsOnly ||
-        !parseDateText(day, ms, id.c_str(), static_cast<int32_t>(id.size()), nullptr, true, false, nullptr,
-                       datehint::kUserOrder | globalSettings().dateOrderHint())) {
-      idDates.clear();
-      break;
-    }
-    idDates.push_back(datePairToNumber(DatePair{day, ms}));
-  }
-  threadErrorClear();
-  if (k <= 1) {
+  classifyIdentifiers(out);
+  if (ids.size() <= 1) {
     threadErrorSet(kTwoIdsRequiredError);
     return false;
   }
+  return true;
+}
 
-  const WFStructure& st = source.structure();
-  std::vector<std::string> sourceIds;
-  std::string sourceDateId;
-  if (st.isIndexed()) {
-    vstring cross, date;
-    st.idSeriesNames(cross, date);
-    sourceIds = tokens(cross.text());
-    sourceDateId = asciiUpperCopy(date.text());
-    std::vector<std::string> front = sourceIds;
-    if (!sourceDateId.empty()) front.push_back(sourceDateId);
-    seriesTokens.insert(seriesTokens.begin(), front.begin(), front.end());
-  }
+// The source page's own identifier series (cross-section and date) of an
+// indexed page, which travel as copied series.
+struct SourceIdentifiers {
+  std::vector<std::string> crossSection;
+  std::string date;
+
+  bool none() const { return crossSection.empty() && date.empty(); }
+};
+
+SourceIdentifiers identifiersOfSource(const WFStructure& st) {
+  SourceIdentifiers out;
+  if (!st.isIndexed()) return out;
+  vstring cross, date;
+  st.idSeriesNames(cross, date);
+  out.crossSection = tokens(cross.text());
+  out.date = asciiUpperCopy(date.text());
+  return out;
+}
+
+// The series tokens in the order they are served (the source's identifier
+// series first, then by tokenRank); false with error 1099 for a pattern
+// with more than one "?".
+bool orderSeriesTokens(std::vector<std::string>& seriesTokens, const SourceIdentifiers& source) {
+  std::vector<std::string> front = source.crossSection;
+  if (!source.date.empty()) front.push_back(source.date);
+  seriesTokens.insert(seriesTokens.begin(), front.begin(), front.end());
   std::stable_sort(seriesTokens.begin(), seriesTokens.end(),
                    [](const std::string& a, const std::string& b) { return tokenRank(a) < tokenRank(b); });
   for (const std::string& t : seriesTokens) {
@@ -254,10 +283,21 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
       return false;
     }
   }
+  return true;
+}
 
-  std::set<std::string> taken;
+// The output series the ordered tokens ask for, each source series used
+// once, and the tokens that found no source series.
+struct StackPlan {
   std::vector<StackItem> items;
   std::vector<std::string> missing;
+};
+
+StackPlan planItems(const std::vector<std::string>& seriesTokens, const std::vector<std::string>& ids,
+                    const PageSeries& page) {
+  StackPlan plan;
+  std::vector<StackItem>& items = plan.items;
+  std::set<std::string> taken;
   auto addPattern = [&](const std::string& pattern) {
     for (const StackItem& it : items) {
       if (it.pattern && it.token == pattern) return;
@@ -269,16 +309,16 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
     const int32_t rank = tokenRank(t);
     bool found = false;
     if (rank == 0) {
-      if (pageSeries.count(t) != 0 && taken.count(t) == 0) {
+      if (page.has(t) && taken.count(t) == 0) {
         items.push_back({t, false});
         taken.insert(t);
       }
-      found = pageSeries.count(t) != 0;
+      found = page.has(t);
     } else if (rank == 1) {
-      for (const std::string& id : ids) found = found || pageSeries.count(replaced(t, '?', id)) != 0;
+      for (const std::string& id : ids) found = found || page.has(replaced(t, '?', id));
       if (found) addPattern(t);
     } else if (rank == 2) {
-      for (const std::string& name : pageOrder) {
+      for (const std::string& name : page.order) {
         if (taken.count(name) != 0) continue;
         for (const std::string& id : ids) {
           const std::string p = replaced(t, '?', id);
@@ -294,7 +334,7 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
         }
       }
     } else {
-      for (const std::string& name : pageOrder) {
+      for (const std::string& name : page.order) {
         if (taken.count(name) != 0 || (rank == 3 && !wildcardMatch(name, t, true))) continue;
         items.push_back({name, false});
         taken.insert(name);
@@ -302,156 +342,247 @@ bool stackPage(const std::string& idTextIn, const std::string& seriesTextIn, con
       }
       found = found || rank == 4;
     }
-    if (!found) missing.push_back(t);
+    if (!found) plan.missing.push_back(t);
   }
-  if (pumpMessagesAndCheckBreak() != 0) return false;
+  return plan;
+}
 
-  const int32_t n = source.obsCount();
-  const bool numberedUndated = st.isNumberedUndated();
-  const bool linkMode =
-      !interleave && ((sourceIds.empty() && sourceDateId.empty() && !numberedUndated) ||
-                      (sourceIds.size() == 1 && sourceDateId.empty()));
-  std::vector<double> obsDates(static_cast<size_t>(n));
-  for (int32_t t = 0; t < n; ++t) obsDates[static_cast<size_t>(t)] = datePairToNumber(st.obsStartDate(t));
-  const std::string sourceName = source.name();
-  const bool linksAllowed = linkMode && sourceForLinks == &source && st.crossSectionCount() == 1;
+// The new page being filled: block j of the n source observations holds
+// identifier j, the blocks one after another or interleaved.
+struct StackedPage {
+  workfile& target;
+  int32_t blocks = 0;
+  int32_t length = 0;
+  bool interleave = false;
 
-  workbook* book = source.workbookOf();
-  const bool otherWorkfile =
-      !workfileName.empty() &&
-      (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
-  const std::string newName = pageName.empty() ? sourceName + "_STK" : pageName;
-  workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, n * k, 0, vstring(newName.c_str()),
-                                     vstring(otherWorkfile ? workfileName.c_str() : ""));
-  if (made == nullptr || threadErrorPending()) return false;
-  workfile& target = *activePage();
-  const ActivePageScope targetScope(&target);
-  auto position = [&](int32_t j, int32_t t) { return interleave ? t * k + j : j * n + t; };
+  int32_t position(int32_t j, int32_t t) const { return interleave ? t * blocks + j : j * length + t; }
+};
 
-  // The stacked identifier series.
-  const std::string stackedName =
-      poolName.empty() ? std::string(target.uniqueObjectName(vstring(), nullptr).text()) : poolName;
-  if (!idDates.empty() || numericIds) {
-    series* s = series::constructNamed(vstring(stackedName.c_str()), true, true, serieskind::kNumeric);
+// The stacked identifier series: numbers, dates or text as the identifiers
+// read. False when it could not be made.
+bool writeStackedIdentifier(const StackedPage& out, const StackIdentifiers& ids, const std::string& name) {
+  if (!ids.dates.empty() || ids.numeric) {
+    series* s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
     if (s == nullptr) return false;
-    if (idDates.empty()) {
+    if (ids.dates.empty()) {
       s->displayFormatRecord()->numberWord = kIdentifierFormatWord;
     } else {
       initDateFormatWord(s->displayFormatRecord()->numberWord);
     }
-    for (int32_t j = 0; j < k; ++j) {
-      const double v = idDates.empty() ? std::stod(ids[static_cast<size_t>(j)]) : idDates[static_cast<size_t>(j)];
-      for (int32_t t = 0; t < n; ++t) (void)s->setValueAt(position(j, t), v);
+    for (int32_t j = 0; j < out.blocks; ++j) {
+      const double v =
+          ids.dates.empty() ? std::stod(ids.ids[static_cast<size_t>(j)]) : ids.dates[static_cast<size_t>(j)];
+      for (int32_t t = 0; t < out.length; ++t) (void)s->setValueAt(out.position(j, t), v);
     }
+    return true;
+  }
+  seriesAlpha* s =
+      seriesAlpha::constructNamed(static_cast<int32_t>(ids.longest), vstring(name.c_str()), true, true);
+  if (s == nullptr) return false;
+  for (int32_t j = 0; j < out.blocks; ++j) {
+    for (int32_t t = 0; t < out.length; ++t)
+      (void)s->setTextAt(out.position(j, t), ids.ids[static_cast<size_t>(j)], true);
+  }
+  return true;
+}
+
+// The observation identifier made for a source without identifiers of its
+// own, in a series IDnn numbered after the stacked identifier's name: the
+// value of each source observation (its number on an undated page, else its
+// date, `dated`) in every block. Empty when it could not be made.
+std::string writeObservationIdentifier(const StackedPage& out, const std::vector<double>& values, bool dated,
+                                       const std::string& stackedName) {
+  int32_t number = 0;
+  for (size_t i = 2; i < stackedName.size() && stackedName[i] >= '0' && stackedName[i] <= '9'; ++i)
+    number = number * 10 + (stackedName[i] - '0');
+  char text[16];
+  std::snprintf(text, sizeof text, "ID%02d", number + 1);
+  const std::string name = out.target.uniqueNameFor(vstring(text), true).text();
+  series* s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (s == nullptr) return {};
+  if (dated) initDateFormatWord(s->displayFormatRecord()->numberWord);
+  for (int32_t j = 0; j < out.blocks; ++j) {
+    for (int32_t t = 0; t < out.length; ++t)
+      (void)s->setValueAt(out.position(j, t), values[static_cast<size_t>(t)]);
+  }
+  return name;
+}
+
+// Where a series copied whole may read the source through a link instead.
+struct LinkSource {
+  bool allowed = false;
+  std::string page;         // the source page's name
+  std::string observation;  // the observation identifier the link matches on
+};
+
+// Writes one output series into the stacked page; false when the stack
+// stops here (with the error pending, or a series or link that could not be
+// made).
+bool stackItem(const StackedPage& out, const StackItem& item, const PageSeries& page,
+               const std::vector<std::string>& ids, const std::string& replacement,
+               const SourceIdentifiers& sourceIds, const LinkSource& links) {
+  const int32_t k = out.blocks;
+  // Sources per block: one series repeated, or the series of each identifier.
+  std::vector<const SourceSeries*> blocks(static_cast<size_t>(k), nullptr);
+  std::string name = item.token;
+  if (item.pattern) {
+    for (int32_t j = 0; j < k; ++j) {
+      auto it = page.byName.find(replaced(item.token, '?', ids[static_cast<size_t>(j)]));
+      if (it != page.byName.end()) blocks[static_cast<size_t>(j)] = &it->second;
+    }
+    name = replaced(item.token, '?', replacement);
   } else {
-    seriesAlpha* s =
-        seriesAlpha::constructNamed(static_cast<int32_t>(longest), vstring(stackedName.c_str()), true, true);
-    if (s == nullptr) return false;
-    for (int32_t j = 0; j < k; ++j) {
-      for (int32_t t = 0; t < n; ++t) (void)s->setTextAt(position(j, t), ids[static_cast<size_t>(j)], true);
+    for (auto& b : blocks) b = &page.byName.at(item.token);
+  }
+  int32_t alphaCount = 0, count = 0;
+  const SourceSeries* first = nullptr;
+  int32_t width = 1;
+  for (const SourceSeries* b : blocks) {
+    if (b == nullptr) continue;
+    ++count;
+    if (first == nullptr) first = b;
+    if (b->alpha) {
+      ++alphaCount;
+      if (const auto* a = dynamic_cast<seriesAlpha*>(b->object)) width = std::max(width, a->cellWidth());
     }
   }
-
-  // The observation identifier: the source's own identifiers travel as
-  // copied series; without them, observation numbers or dates.
-  std::string obsIdName;
-  if (sourceIds.empty() && sourceDateId.empty()) {
-    int32_t number = 0;
-    for (size_t i = 2; i < stackedName.size() && stackedName[i] >= '0' && stackedName[i] <= '9'; ++i)
-      number = number * 10 + (stackedName[i] - '0');
-    char text[16];
-    std::snprintf(text, sizeof text, "ID%02d", number + 1);
-    obsIdName = target.uniqueNameFor(vstring(text), true).text();
-    series* s = series::constructNamed(vstring(obsIdName.c_str()), true, true, serieskind::kNumeric);
-    if (s == nullptr) return false;
-    if (!numberedUndated) initDateFormatWord(s->displayFormatRecord()->numberWord);
+  if (first == nullptr) return true;
+  if (alphaCount > 0 && alphaCount < count) {
+    threadErrorSetWithTexts(kMixedPatternSeriesError, vstring(item.token.c_str()), vstring());
+    return false;
+  }
+  const bool nameFree = isValidObjectName(vstring(name.c_str()), false) == 0 &&
+                        out.target.findAnyObject(vstring(name.c_str()), 0, false) == nullptr;
+  threadErrorClear();
+  if (!nameFree) name = out.target.uniqueNameFor(vstring(name.empty() ? "SER" : name.c_str()), false).text();
+  // A series copied whole into each block reads the source through a
+  // link matched on the observation identifier instead, so it follows
+  // later changes of the source; a link of a text series reads as text.
+  const std::vector<std::string>& cross = sourceIds.crossSection;
+  if (!item.pattern && links.allowed && std::find(cross.begin(), cross.end(), item.token) == cross.end()) {
+    seriesLink* link = seriesLink::constructNamed(vstring(name.c_str()));
+    if (link == nullptr) return false;
+    const std::string keys = cross.empty() ? "@DATE " + links.observation : cross[0] + " " + cross[0];
+    const std::string definition = links.page + "\\" + item.token + " " + keys;
+    return link->defineFromCommand(vstring(definition.c_str()), LinkOptions{}) != 0;
+  }
+  if (alphaCount > 0) {
+    seriesAlpha* made = seriesAlpha::constructNamed(width, vstring(name.c_str()), true, true);
+    if (made == nullptr) return false;
+    made->copyAttributesFrom(*dynamic_cast<series*>(first->object), false);
     for (int32_t j = 0; j < k; ++j) {
-      for (int32_t t = 0; t < n; ++t)
-        (void)s->setValueAt(position(j, t), numberedUndated ? t + 1 : obsDates[static_cast<size_t>(t)]);
+      const auto* from = blocks[static_cast<size_t>(j)] != nullptr
+                             ? dynamic_cast<seriesAlpha*>(blocks[static_cast<size_t>(j)]->object)
+                             : nullptr;
+      if (from == nullptr) continue;
+      for (int32_t t = 0; t < out.length; ++t)
+        (void)made->setTextAt(out.position(j, t), cellText(*from, t), true);
     }
-  } else if (!sourceIds.empty()) {
-    obsIdName = sourceIds.back();
+    return true;
+  }
+  series* made = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (made == nullptr) return false;
+  made->copyAttributesFrom(*dynamic_cast<series*>(first->object), false);
+  for (int32_t j = 0; j < k; ++j) {
+    const auto* from = blocks[static_cast<size_t>(j)] != nullptr
+                           ? dynamic_cast<series*>(blocks[static_cast<size_t>(j)]->object)
+                           : nullptr;
+    for (int32_t t = 0; t < out.length; ++t)
+      (void)made->setValueAt(out.position(j, t), from != nullptr ? from->valueAt(t) : NA);
+  }
+  return true;
+}
+
+// Tells the user, outside a program, which series tokens found nothing.
+void reportMissing(const std::vector<std::string>& missing) {
+  if (missing.empty() || inBatch()) return;
+  std::string text = "No source series were found for ";
+  for (const std::string& m : missing) text += m + " ";
+  const std::string_view style = "MSG_EXCLAMATION";
+  (void)ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style));
+}
+
+bool namesOtherWorkfile(const workbook* book, const std::string& workfileName) {
+  return !workfileName.empty() &&
+         (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(workfileName));
+}
+
+}  // namespace
+
+PageStackDialog installPageStackDialog(PageStackDialog dialog) {
+  return std::exchange(stackDialog(), std::move(dialog));
+}
+
+bool stackPage(const StackOptions& options) {
+  if (options.identifiers.empty() && options.series.empty()) {
+    threadErrorSet(kIncompleteSpecificationError);
+    return false;
+  }
+  workfile* active = activePage();
+  if (active == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return false;
+  }
+  workfile& source = *active->pageOf();
+  const ActivePageScope sourceScope(active);
+
+  // What goes where: the identifiers, the source's own identifier series,
+  // the output series.
+  const PageSeries page = seriesOfPage(*active);
+  std::vector<std::string> seriesTokens = tokens(options.series);
+  StackIdentifiers ids;
+  if (!readIdentifiers(options.identifiers, seriesTokens, *active, page, ids)) return false;
+  const WFStructure& st = source.structure();
+  const SourceIdentifiers sourceIds = identifiersOfSource(st);
+  if (!orderSeriesTokens(seriesTokens, sourceIds)) return false;
+  const StackPlan plan = planItems(seriesTokens, ids.ids, page);
+  if (pumpMessagesAndCheckBreak() != 0) return false;
+
+  // The new page: one block of the source's observations per identifier.
+  const int32_t n = source.obsCount();
+  const auto k = static_cast<int32_t>(ids.ids.size());
+  const bool numberedUndated = st.isNumberedUndated();
+  const bool linkMode =
+      !options.interleave && ((sourceIds.none() && !numberedUndated) ||
+                              (sourceIds.crossSection.size() == 1 && sourceIds.date.empty()));
+  std::vector<double> observations(static_cast<size_t>(n));
+  for (int32_t t = 0; t < n; ++t) {
+    observations[static_cast<size_t>(t)] = numberedUndated ? t + 1 : datePairToNumber(st.obsStartDate(t));
+  }
+  LinkSource links;
+  links.allowed = linkMode && options.sourceForLinks == &source && st.crossSectionCount() == 1;
+  links.page = source.name();
+  workbook* book = source.workbookOf();
+  const bool otherWorkfile = namesOtherWorkfile(book, options.workfileName);
+  const std::string newName = options.pageName.empty() ? links.page + "_STK" : options.pageName;
+  workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, n * k, 0, vstring(newName.c_str()),
+                                     vstring(otherWorkfile ? options.workfileName.c_str() : ""));
+  if (made == nullptr || threadErrorPending()) return false;
+  workfile& target = *activePage();
+  const ActivePageScope targetScope(&target);
+  const StackedPage out{target, k, n, options.interleave};
+
+  // The identifiers: the stacked one, then the observation identifier (the
+  // source's own identifiers travel as copied series; without them,
+  // observation numbers or dates).
+  const std::string stackedName =
+      ids.poolName.empty() ? std::string(target.uniqueObjectName(vstring(), nullptr).text()) : ids.poolName;
+  if (!writeStackedIdentifier(out, ids, stackedName)) return false;
+  if (sourceIds.none()) {
+    links.observation = writeObservationIdentifier(out, observations, !numberedUndated, stackedName);
+    if (links.observation.empty()) return false;
+  } else if (!sourceIds.crossSection.empty()) {
+    links.observation = sourceIds.crossSection.back();
   }
 
-  for (const StackItem& item : items) {
-    if (threadErrorPending()) break;
-    // Sources per block: one series repeated, or the series of each identifier.
-    std::vector<const SourceSeries*> blocks(static_cast<size_t>(k), nullptr);
-    std::string name = item.token;
-    if (item.pattern) {
-      for (int32_t j = 0; j < k; ++j) {
-        auto it = pageSeries.find(replaced(item.token, '?', ids[static_cast<size_t>(j)]));
-        if (it != pageSeries.end()) blocks[static_cast<size_t>(j)] = &it->second;
-      }
-      name = replaced(item.token, '?', replacement);
-    } else {
-      for (auto& b : blocks) b = &pageSeries[item.token];
-    }
-    int32_t alphaCount = 0, count = 0;
-    const SourceSeries* first = nullptr;
-    int32_t width = 1;
-    for (const SourceSeries* b : blocks) {
-      if (b == nullptr) continue;
-      ++count;
-      if (first == nullptr) first = b;
-      if (b->alpha) {
-        ++alphaCount;
-        if (const auto* a = dynamic_cast<seriesAlpha*>(b->object)) width = std::max(width, a->cellWidth());
-      }
-    }
-    if (first == nullptr) continue;
-    if (alphaCount > 0 && alphaCount < count) {
-      threadErrorSetWithTexts(kMixedPatternSeriesError, vstring(item.token.c_str()), vstring());
-      break;
-    }
-    const bool nameFree = isValidObjectName(vstring(name.c_str()), false) == 0 &&
-                          target.findAnyObject(vstring(name.c_str()), 0, false) == nullptr;
-    threadErrorClear();
-    if (!nameFree) name = target.uniqueNameFor(vstring(name.empty() ? "SER" : name.c_str()), false).text();
-    // A series copied whole into each block reads the source through a
-    // link matched on the observation identifier instead, so it follows
-    // later changes of the source; a link of a text series reads as text.
-    if (!item.pattern && linksAllowed &&
-        std::find(sourceIds.begin(), sourceIds.end(), item.token) == sourceIds.end()) {
-      seriesLink* link = seriesLink::constructNamed(vstring(name.c_str()));
-      if (link == nullptr) break;
-      const std::string keys = sourceIds.empty() ? "@DATE " + obsIdName : sourceIds[0] + " " + sourceIds[0];
-      const std::string definition = sourceName + "\\" + item.token + " " + keys;
-      if (link->defineFromCommand(vstring(definition.c_str()), LinkOptions{}) == 0) break;
-      continue;
-    }
-    if (alphaCount > 0) {
-      seriesAlpha* out = seriesAlpha::constructNamed(width, vstring(name.c_str()), true, true);
-      if (out == nullptr) break;
-      out->copyAttributesFrom(*dynamic_cast<series*>(first->object), false);
-      for (int32_t j = 0; j < k; ++j) {
-        const auto* from = blocks[static_cast<size_t>(j)] != nullptr
-                               ? dynamic_cast<seriesAlpha*>(blocks[static_cast<size_t>(j)]->object)
-                               : nullptr;
-        if (from == nullptr) continue;
-        for (int32_t t = 0; t < n; ++t) (void)out->setTextAt(position(j, t), cellText(*from, t), true);
-      }
-    } else {
-      series* out = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-      if (out == nullptr) break;
-      out->copyAttributesFrom(*dynamic_cast<series*>(first->object), false);
-      for (int32_t j = 0; j < k; ++j) {
-        const auto* from = blocks[static_cast<size_t>(j)] != nullptr
-                               ? dynamic_cast<series*>(blocks[static_cast<size_t>(j)]->object)
-                               : nullptr;
-        for (int32_t t = 0; t < n; ++t)
-          (void)out->setValueAt(position(j, t), from != nullptr ? from->valueAt(t) : NA);
-      }
-    }
+  const std::string replacement = asciiUpperCopy(options.replacement);
+  for (const StackItem& item : plan.items) {
+    if (threadErrorPending() || !stackItem(out, item, page, ids.ids, replacement, sourceIds, links)) break;
   }
   if (threadErrorPending()) return false;
-  if (!missing.empty() && !inBatch()) {
-    std::string text = "No source series were found for ";
-    for (const std::string& m : missing) text += m + " ";
-    const std::string_view style = "MSG_EXCLAMATION";
-    (void)ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style));
-  }
-  if (linkMode && !obsIdName.empty()) return structurePageByIds(target, stackedName, obsIdName, false);
+  reportMissing(plan.missing);
+  if (linkMode && !links.observation.empty())
+    return structurePageByIds(target, stackedName, links.observation, false);
   target.touch();
   return true;
 }
@@ -477,7 +608,8 @@ void pageStackCommand(const vstring* options, const vstring& rawArguments) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGESTACK"));
     return;
   }
-  v.replacement = std::string(optionValue("?", options, kCommandOptionSlots).text()).substr(0, kMaxReplacement);
+  v.replacement =
+      std::string(optionValue("?", options, kCommandOptionSlots).text()).substr(0, kMaxReplacement);
   v.interleave = optionPresent("INTERLEAVE", options, kCommandOptionSlots);
   if (!batch) {
     if (!stackDialog()) {
@@ -491,12 +623,15 @@ void pageStackCommand(const vstring* options, const vstring& rawArguments) {
   }
   if (!v.pageName.empty() && isIllegalPageName(vstring(v.pageName.c_str()), true)) return;
   workfile& source = *activePage()->pageOf();
-  workbook* book = source.workbookOf();
-  const bool otherWorkfile =
-      !v.workfileName.empty() &&
-      (book == nullptr || asciiUpperCopy(book->bookName().text()) != asciiUpperCopy(v.workfileName));
-  (void)stackPage(v.identifiers, v.series, v.replacement, v.interleave, otherWorkfile ? nullptr : &source,
-                  v.pageName, v.workfileName);
+  StackOptions stack;
+  stack.identifiers = v.identifiers;
+  stack.series = v.series;
+  stack.replacement = v.replacement;
+  stack.interleave = v.interleave;
+  stack.sourceForLinks = namesOtherWorkfile(source.workbookOf(), v.workfileName) ? nullptr : &source;
+  stack.pageName = v.pageName;
+  stack.workfileName = v.workfileName;
+  (void)stackPage(stack);
 }
 
 }  // namespace tamrix

@@ -36,14 +36,22 @@ struct StackDialogValues {
 using PageStackDialog = std::function<bool(StackDialogValues& values)>;
 PageStackDialog installPageStackDialog(PageStackDialog dialog);
 
-// Stacks the active page into a new page (named after the source with
-// "_STK" unless a page name is given, in the named workfile or the current
-// one). With sourceForLinks (the source page, when the new page is in its
-// workfile) the series copied whole rather than stacked become links to it
-// in a stacked (not interleaved) result. False with the error pending; a
+// What a stack is asked for.
+struct StackOptions {
+  std::string identifiers;  // the identifier list, "?" patterns or a pool's name
+  std::string series;       // the series to stack ("?" patterns) or copy whole
+  std::string replacement;  // what stands for "?" in a stacked series' name
+  bool interleave = false;  // the blocks' observations interleaved
+  // The source page, when the new page is in its workfile: the series
+  // copied whole become links to it in a stacked (not interleaved) result.
+  workfile* sourceForLinks = nullptr;
+  std::string pageName;      // empty: the source's name with "_STK"
+  std::string workfileName;  // empty: the current workfile
+};
+
+// Stacks the active page into a new page. False with the error pending; a
 // failure after the new page was made leaves it with what was made so far.
-bool stackPage(const std::string& ids, const std::string& series, const std::string& replacement, bool interleave,
-               workfile* sourceForLinks, const std::string& pageName, const std::string& workfileName);
+bool stackPage(const StackOptions& options);
 
 // PAGESTACK over the line's upper-case options (kCommandOptionSlots of them)
 // and its arguments as typed.

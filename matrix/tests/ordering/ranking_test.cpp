@@ -398,6 +398,43 @@ TEST(AssignRanks, RandomTiesAndMaps) {
   EXPECT_EQ(out, (std::vector<double>{-1, -1, -1, 41, 1, 11}));
 }
 
+TEST(AverageRanksAt, TiesShareTheMeanRankAndGiveTheTieCorrection) {
+  // By hand: a tie group of weight t spanning ranks g + 1 .. g + t ranks
+  // g + (t + 1) / 2 and adds t^3 - t to the correction.
+  struct Case {
+    const char* what;
+    std::vector<int32_t> idx;
+    std::vector<double> weights;
+    std::vector<double> ranks;
+    double tieSum;
+  };
+  const std::vector<double> values{3, 1, 3, 2, -0.0, 0.0};
+  const Case cases[] = {
+      {"one tied pair", {0, 1, 2, 3}, {}, {3.5, 1, 3.5, 2}, 6},
+      {"a list in its own order", {3, 0, 2}, {}, {1, 2.5, 2.5}, 6},
+      {"weights by position", {0, 1, 2, 3}, {2, 1, 1, 1, 1, 1}, {4, 1, 4, 2}, 24},
+      {"a missing weight counts nothing", {0, 1, 2, 3}, {NA, 1, 1, 1, 1, 1}, {3, 1, 3, 2}, 0},
+      {"minus zero equals zero", {4, 5, 1}, {}, {1.5, 1.5, 3}, 6},
+      {"no entries", {}, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> ranks(c.idx.size(), -1.0);
+    EXPECT_EQ(averageRanksAt(c.idx, values, c.weights, ranks), c.tieSum);
+    EXPECT_EQ(ranks, c.ranks);
+  }
+}
+
+TEST(SortIndicesStablyByValue, EqualValuesKeepTheirOrder) {
+  const std::vector<double> values{2, 1, 2, 1, 0, -kInf};
+  std::vector<int32_t> idx{0, 1, 2, 3, 4, 5};
+  sortIndicesStablyByValue(idx, values);
+  EXPECT_EQ(idx, (std::vector<int32_t>{5, 4, 1, 3, 0, 2}));
+  std::vector<int32_t> reversed{3, 2, 1, 0};
+  sortIndicesStablyByValue(reversed, values);
+  EXPECT_EQ(reversed, (std::vector<int32_t>{3, 1, 2, 0}));
+}
+
 TEST(TextColumns, WordsAndLengths) {
   char text[] = "  two words\tand three ";
   EXPECT_EQ(countTextWords(StrnRef{text, static_cast<int32_t>(sizeof text - 1)}), 4);
