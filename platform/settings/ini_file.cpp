@@ -119,7 +119,8 @@ bool IniFile::save() const {
   std::string text;
   for (const std::string& line : lines_) text.append(line).append("\n");
 
-  return platform::replaceSystemFileWithBytes(path_, text);
+  // A settings file the user has not opened up stays the user's own.
+  return platform::replaceSystemFileWithBytes(path_, text, platform::ReplacementAccess::keepTargetElseOwnerOnly);
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view section) const {

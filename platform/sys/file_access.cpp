@@ -185,15 +185,17 @@ bool replaceFileWithBytes(std::string_view target, std::string_view bytes, Repla
 bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string_view bytes,
                                 ReplacementAccess access) {
   const std::string& system = target.native();
-  const bool ownerOnly = access == ReplacementAccess::ownerOnly;
+  struct stat info {};
+  const bool exists = stat(system.c_str(), &info) == 0;
+  const bool ownerOnly = access == ReplacementAccess::ownerOnly ||
+                         (access == ReplacementAccess::keepTargetElseOwnerOnly && !exists);
   std::string suffix;
   const int fd = openPartialBeside(system, ownerOnly ? 0600 : 0666, suffix);
   if (fd < 0) return false;
   const std::string partial = system + suffix;
-  struct stat info {};
   if (ownerOnly) {
     (void)fchmod(fd, 0600);
-  } else if (stat(system.c_str(), &info) == 0) {
+  } else if (exists) {
     (void)fchmod(fd, info.st_mode & 07777);
   }
   bool ok = writeWhole(fd, bytes) && fsync(fd) == 0;

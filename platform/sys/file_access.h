@@ -36,6 +36,7 @@ enum class ReplacementAccess {
   keepTarget,  // the target's permission bits; a new file gets what the
                // user's file-creation mask allows
   ownerOnly,   // only its owner, whatever the target allowed
+  keepTargetElseOwnerOnly,  // the target's bits; a new file only its owner's
 };
 // Replaces the file at `target` with `bytes` in one step: they go to a new
 // file beside it (as createFileBeside names it), synced, then over it, and

@@ -68,6 +68,15 @@ TEST(FileReplace, KeepsTheTargetsPermissionsOrGivesOnlyItsOwnerAccess) {
   ASSERT_TRUE(replaceSystemFileWithBytes(fresh, "d", ReplacementAccess::ownerOnly));
   EXPECT_EQ(permissionsOf(fresh), 0600u);
   EXPECT_EQ(contentsOf(file), "c");
+
+  // Settings: a new file is the owner's alone, an existing one keeps what
+  // the user gave it.
+  const fs::path settings = folder / "fresh.ini";
+  ASSERT_TRUE(replaceSystemFileWithBytes(settings, "e", ReplacementAccess::keepTargetElseOwnerOnly));
+  EXPECT_EQ(permissionsOf(settings), 0600u);
+  ASSERT_EQ(chmod(settings.c_str(), 0644), 0);
+  ASSERT_TRUE(replaceSystemFileWithBytes(settings, "f", ReplacementAccess::keepTargetElseOwnerOnly));
+  EXPECT_EQ(permissionsOf(settings), 0644u);
 }
 
 TEST(FileReplace, AFailureLeavesTheTargetAsItWasAndTellsWhy) {
