@@ -11,15 +11,17 @@
 // program cannot be hosted here, so every request to show the browser sends
 // it Activate and the browser shows itself.
 //
-// The two interfaces are the extension contract's (the engine's type
-// library TamrixTdx); their slots follow the seven of Dispatch and the three
-// of Unknown, as extensions lay them out.
+// The two interfaces and the messages are the extension contract's, the
+// declarations the engine and extensions are built from (the engine's type
+// library TamrixTdx): only their layout is used here, nothing of the
+// engine's library.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "dbengine/server/extension_interface.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
@@ -32,34 +34,8 @@ namespace tamrix::gui {
 
 class TDBWindow;
 
-inline constexpr platform::Guid kIidDatabaseBrowser = platform::guidOf("{B9543127-1E4B-4044-92CB-A6FC816E42F2}");
-inline constexpr platform::Guid kIidDatabaseBrowserEvents =
-    platform::guidOf("{EFBA724E-4A84-4CCD-BA61-DA0BF372FF81}");
 // What an object answers for when it can be shown as a control.
 inline constexpr platform::Guid kIidOleObject = platform::guidOf("{00000112-0000-0000-C000-000000000046}");
-
-// The messages between host and browser, both ways.
-enum class MessageId : int32_t { Exit = 0, AddSelected = 1, CopySelected = 2, DragSelected = 3, Activate = 10 };
-
-// The browser's side: the host's messages to it.
-class IDatabaseBrowser : public platform::Dispatch {
- public:
-  virtual platform::ComResult TamrixEvent(MessageId id, const platform::Variant& commandArgs,
-                                          platform::Variant* result) = 0;
-
- protected:
-  ~IDatabaseBrowser() = default;
-};
-
-// The host's side: the browser's events.
-class IDatabaseBrowserEvents : public platform::Unknown {
- public:
-  virtual platform::ComResult BrowserEvent(MessageId id, const platform::Variant& commandArgs,
-                                           platform::Variant* result) = 0;
-
- protected:
-  ~IDatabaseBrowserEvents() = default;
-};
 
 // The answers to an event: handled, or not.
 inline constexpr const char* kBrowserEventHandled = "ok!";

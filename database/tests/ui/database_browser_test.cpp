@@ -4,18 +4,23 @@
 // AddSelected runs the database's search with the dialog's field list
 // whatever the event carries, CopySelected and DragSelected change nothing,
 // Exit and closing the database window end the record and give back every
-// reference, and the COM failures that are raised.
+// reference, and the COM failures that are raised. Then the whole way with
+// the engine's probe extension: a database window's custom query runs the
+// extension's dialog, which hands back its browser.
 
 #include "database/ui/database_browser.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "database/tests/ui/db_window_fixture.h"
 #include "platform/com/bstr.h"
+#include "platform/com/class_registry.h"
+#include "platform/sys/shared_library.h"
 
 namespace tamrix {
 namespace {
@@ -259,6 +264,94 @@ TEST_F(DatabaseBrowserTest, BrowsersWithoutTheInterfacesAndTheFailuresRaised) {
   threadErrorClear();
   window_->closeBrowserRecord();
   EXPECT_EQ(refusing.references, 1);
+}
+
+
+// The engine's probe extension, in a copy of its own, through the class
+// registry of the test.
+constexpr Guid kClsidProbe = platform::guidOf("{6E2B7C1A-8F34-4D5E-9A61-3C0F2B8D7E45}");
+
+void* probeLibrary() {
+  static void* library = [] {
+    const std::filesystem::path copy = testing::freshTestPath("browser_probe.so");
+    std::filesystem::copy_file(std::filesystem::path(TAMRIX_DB_PROBE_DIR) / "libtxdbextprobe.so", copy);
+    EXPECT_TRUE(platform::registerServerLibrary(kClsidProbe, "Tamrix.BrowserProbe", copy.string()));
+    return platform::loadSharedLibrary(copy.string());
+  }();
+  return library;
+}
+int32_t probeCount(const char* function) {
+  auto f = reinterpret_cast<int32_t (*)()>(platform::sharedLibrarySymbol(probeLibrary(), function));
+  return f != nullptr ? f() : -1;
+}
+// The probe's browser sends the event; the host's answer.
+std::string probeFire(MessageId id, const char* text) {
+  using Fire = int32_t (*)(int32_t, const char*, char*, int32_t);
+  auto fire = reinterpret_cast<Fire>(platform::sharedLibrarySymbol(probeLibrary(), "probe_browser_fire"));
+  char answer[32] = {};
+  if (fire == nullptr || fire(static_cast<int32_t>(id), text, answer, sizeof answer) == 0) return "(not sent)";
+  return answer;
+}
+
+TEST_F(DatabaseWindowTest, TheCustomQueryOfAnExtensionHostsTheBrowserItsDialogHandsBack) {
+  ASSERT_NE(probeLibrary(), nullptr) << platform::lastSharedLibraryError();
+  // The manager describes the format as registered: no login.
+  constexpr const char* kAttributes = "NAME=BrowserProbe,DESCRIPTION=Browser Probe,EXT=BPR,DBIDS,SEARCH=all|browser";
+  using SetAttributes = void (*)(const char*);
+  reinterpret_cast<SetAttributes>(platform::sharedLibrarySymbol(probeLibrary(), "probe_set_attributes"))(kAttributes);
+  int format = 0;
+  ASSERT_EQ(register_database_extension(0, ("Tamrix.BrowserProbe(" + std::string(kAttributes) + ")").c_str(), &format),
+            0)
+      << get_errmsg();
+  ASSERT_NE(formatAttributes(format) & formatbit::kCustomInterface, 0) << "a format with its own dialog";
+  DBRegistryEntry entry;
+  entry.name = testing::freshTestPath("browser-bank").string();
+  entry.format = format;
+  ASSERT_TRUE(entry.validate(true));
+  ASSERT_TRUE(txDatabase::create(entry, -1, "", "", "")) << threadErrorRecord().detail.text();
+  gui::TDBWindow* window = show(entry);
+  ASSERT_NE(window, nullptr);
+  txDatabase* database = window->database();
+  const int32_t livingBefore = probeCount("probe_live_browsers");
+  const int32_t sentBefore = probeCount("probe_browser_messages");
+
+  (void)window->showViewByCode(30, 0);
+  EXPECT_FALSE(threadErrorPending());
+  ASSERT_NE(window->browserRecord(), nullptr);
+  EXPECT_EQ(window->browserRecord()->searchText(), "name,type,units,source") << "the dialog's field list";
+  EXPECT_EQ(probeCount("probe_live_browsers"), livingBefore + 1);
+  EXPECT_EQ(probeCount("probe_browser_messages"), sentBefore + 1);
+  EXPECT_EQ(probeCount("probe_last_browser_message"), static_cast<int32_t>(MessageId::Activate));
+  // Asked again, the browser is brought up: no second dialog, no second browser.
+  (void)window->showViewByCode(31, 0);
+  EXPECT_EQ(probeCount("probe_live_browsers"), livingBefore + 1);
+  EXPECT_EQ(probeCount("probe_browser_messages"), sentBefore + 2);
+
+  EXPECT_EQ(probeFire(MessageId::CopySelected, "x"), "failed");
+  EXPECT_EQ(probeFire(MessageId::AddSelected, "x"), "ok!");
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_EQ(database->selectList(), "name,type,units,source");
+  EXPECT_TRUE(database->extraColumns());
+  EXPECT_EQ(probeFire(MessageId::Exit, ""), "ok!");
+  EXPECT_EQ(window->browserRecord(), nullptr);
+  EXPECT_EQ(probeCount("probe_live_browsers"), livingBefore) << "the browser was let go";
+  EXPECT_EQ(probeFire(MessageId::AddSelected, ""), "(not sent)");
+
+  // A dialog that hands back only its field list: that becomes the search,
+  // and no record is made.
+  DBRegistryEntry plain;
+  plain.name = testing::freshTestPath("fields-bank").string();
+  plain.format = format;
+  ASSERT_TRUE(plain.validate(true));
+  ASSERT_TRUE(txDatabase::create(plain, -1, "", "", ""));
+  gui::TDBWindow* other = show(plain);
+  ASSERT_NE(other, nullptr);
+  (void)other->showViewByCode(30, 0);
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_EQ(other->browserRecord(), nullptr);
+  EXPECT_EQ(other->database()->selectList(), "name,type,units,source");
+  EXPECT_TRUE(other->database()->extraColumns());
+  EXPECT_EQ(probeCount("probe_live_browsers"), livingBefore);
 }
 
 }  // namespace
