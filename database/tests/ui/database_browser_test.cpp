@@ -21,6 +21,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/sys/shared_library.h"
+#include "platform/testing/event_source.h"
 
 namespace tamrix {
 namespace {
@@ -33,10 +34,9 @@ using platform::Variant;
 
 // A browser: the host's messages are recorded; the sink advised to its one
 // connection point can be fired at.
-class FakeBrowser final : public IDatabaseBrowser,
-                          public platform::ConnectionPointContainer,
-                          public platform::ConnectionPoint {
+class FakeBrowser final : public IDatabaseBrowser, public testing::EventSource<IDatabaseBrowserEvents> {
  public:
+  FakeBrowser() : EventSource(kIidDatabaseBrowserEvents, 11) {}
   ComResult queryInterface(const Guid& iid, void** object) override {
     void* face = nullptr;
     if (iid == platform::kIidUnknown || iid == platform::kIidDispatch || (iid == kIidDatabaseBrowser && withMessages))
@@ -74,39 +74,6 @@ class FakeBrowser final : public IDatabaseBrowser,
     *result = platform::variantOfText("seen");
     return messageAnswer;
   }
-  // The connection point.
-  ComResult enumConnectionPoints(Unknown**) override { return platform::kComNotImplemented; }
-  ComResult findConnectionPoint(const Guid& iid, platform::ConnectionPoint** point) override {
-    if (iid != kIidDatabaseBrowserEvents || !withEvents) return platform::kComNoConnection;
-    *point = this;
-    ++references;
-    return platform::kComOk;
-  }
-  ComResult getConnectionInterface(Guid* iid) override {
-    *iid = kIidDatabaseBrowserEvents;
-    return platform::kComOk;
-  }
-  ComResult getConnectionPointContainer(platform::ConnectionPointContainer** c) override {
-    *c = this;
-    ++references;
-    return platform::kComOk;
-  }
-  ComResult advise(Unknown* given, uint32_t* cookie) override {
-    void* events = nullptr;
-    if (platform::comFailed(given->queryInterface(kIidDatabaseBrowserEvents, &events))) return platform::kComNoInterface;
-    sink = static_cast<IDatabaseBrowserEvents*>(events);
-    *cookie = 11;
-    return platform::kComOk;
-  }
-  ComResult unadvise(uint32_t cookie) override {
-    if (cookie != 11 || sink == nullptr) return platform::kComInvalidArgument;
-    sink->release();
-    sink = nullptr;
-    ++unadvised;
-    return platform::kComOk;
-  }
-  ComResult enumConnections(Unknown**) override { return platform::kComNotImplemented; }
-
   Unknown* unknown() { return static_cast<IDatabaseBrowser*>(this); }
   // The browser's event, as it sends one, and the answer it gets.
   std::string fire(MessageId id, const char* text) {
@@ -123,15 +90,12 @@ class FakeBrowser final : public IDatabaseBrowser,
 
   int32_t references = 1;
   bool withMessages = true;
-  bool withEvents = true;
   bool visual = false;
   ComResult containerAnswer = platform::kComOk;
   ComResult messageAnswer = platform::kComOk;
   std::vector<MessageId> messages;
   std::vector<uint16_t> argumentTypes;
   std::vector<bool> argumentNull;
-  IDatabaseBrowserEvents* sink = nullptr;
-  int32_t unadvised = 0;
 };
 
 class DatabaseBrowserTest : public DatabaseWindowTest {
@@ -233,7 +197,7 @@ TEST_F(DatabaseBrowserTest, ClosingTheDatabaseWindowEndsTheRecord) {
 TEST_F(DatabaseBrowserTest, BrowsersWithoutTheInterfacesAndTheFailuresRaised) {
   // Without events: the record works, nothing reports back.
   FakeBrowser mute;
-  mute.withEvents = false;
+  mute.offersEvents = false;
   DatabaseBrowser* record = open(mute);
   ASSERT_NE(record, nullptr);
   EXPECT_FALSE(record->advised());

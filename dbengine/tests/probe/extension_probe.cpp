@@ -16,10 +16,10 @@
 
 #include "dbengine/server/extension_interface.h"
 #include "platform/com/class_registry.h"
-#include "platform/com/connection_point.h"
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
 #include "platform/testing/com_probe_library.h"
+#include "platform/testing/event_source.h"
 
 namespace {
 
@@ -112,9 +112,10 @@ std::atomic<int32_t> lastBrowserMessage{-1};
 class Browser;
 Browser* currentBrowser = nullptr;
 
-class Browser final : public Object<tamrix::IDatabaseBrowser>, public ConnectionPointContainer, public ConnectionPoint {
+class Browser final : public Object<tamrix::IDatabaseBrowser>,
+                      public tamrix::testing::EventSource<tamrix::IDatabaseBrowserEvents> {
  public:
-  Browser() {
+  Browser() : EventSource(tamrix::kIidDatabaseBrowserEvents, 5) {
     ++liveBrowsers;
     currentBrowser = this;
   }
@@ -137,45 +138,14 @@ class Browser final : public Object<tamrix::IDatabaseBrowser>, public Connection
     if (result != nullptr) *result = variantOfText("seen");
     return kComOk;
   }
-  ComResult enumConnectionPoints(Unknown**) override { return kComNotImplemented; }
-  ComResult findConnectionPoint(const Guid& iid, ConnectionPoint** point) override {
-    if (iid != tamrix::kIidDatabaseBrowserEvents) return kComNoConnection;
-    *point = this;
-    addRef();
-    return kComOk;
-  }
-  ComResult getConnectionInterface(Guid* iid) override {
-    *iid = tamrix::kIidDatabaseBrowserEvents;
-    return kComOk;
-  }
-  ComResult getConnectionPointContainer(ConnectionPointContainer** container) override {
-    *container = this;
-    addRef();
-    return kComOk;
-  }
-  ComResult advise(Unknown* given, uint32_t* cookie) override {
-    if (sink_ != nullptr) return kComFailed;
-    void* events = nullptr;
-    if (comFailed(given->queryInterface(tamrix::kIidDatabaseBrowserEvents, &events))) return kComNoInterface;
-    sink_ = static_cast<tamrix::IDatabaseBrowserEvents*>(events);
-    *cookie = 5;
-    return kComOk;
-  }
-  ComResult unadvise(uint32_t cookie) override {
-    if (cookie != 5 || sink_ == nullptr) return kComInvalidArgument;
-    sink_->release();
-    sink_ = nullptr;
-    return kComOk;
-  }
-  ComResult enumConnections(Unknown**) override { return kComNotImplemented; }
   // The event, with the host's answer copied out; false without a sink.
   bool fire(int32_t id, const char* text, char* answer, int32_t capacity) {
-    if (sink_ == nullptr) return false;
+    if (sink == nullptr) return false;
     // The host may let go of this browser within the event.
     addRef();
     Variant args = variantOfText(text);
     Variant got{};
-    (void)sink_->BrowserEvent(static_cast<tamrix::MessageId>(id), args, &got);
+    (void)sink->BrowserEvent(static_cast<tamrix::MessageId>(id), args, &got);
     const std::string said = got.type == kVtBstr ? bstrToText(got.bstr) : std::string();
     variantClear(args);
     variantClear(got);
@@ -193,7 +163,6 @@ class Browser final : public Object<tamrix::IDatabaseBrowser>, public Connection
     --liveBrowsers;
     if (currentBrowser == this) currentBrowser = nullptr;
   }
-  tamrix::IDatabaseBrowserEvents* sink_ = nullptr;
 };
 
 class Database final : public Object<IDatabase> {
