@@ -60,15 +60,12 @@ uint32_t CDatabaseBrowserEventHandler::release() {
 }
 
 bool CDatabaseBrowserEventHandler::advise(Unknown* browser) {
-  const ComResult result = connection_.connect(browser, kIidDatabaseBrowserEvents, this);
-  if (result == platform::kComOk) return true;
+  if (browser == nullptr) return false;
   // Only the container's answer is raised; a browser without the point,
   // or one refusing the sink, simply sends no events.
-  if (browser != nullptr) {
-    ObjectPtr<Unknown> container;
-    (void)answered(browser->queryInterface(platform::kIidConnectionPointContainer, container.putVoid()));
-  }
-  return false;
+  ObjectPtr<Unknown> container;
+  if (!answered(browser->queryInterface(platform::kIidConnectionPointContainer, container.putVoid()))) return false;
+  return connection_.connect(browser, kIidDatabaseBrowserEvents, this) == platform::kComOk;
 }
 
 void CDatabaseBrowserEventHandler::unadvise() { connection_.disconnect(); }
@@ -79,20 +76,9 @@ ComResult CDatabaseBrowserEventHandler::BrowserEvent(MessageId id, const Variant
   addRef();
   const ObjectPtr<Unknown> caller = ObjectPtr<Unknown>::share(connection_.source());
   const std::string text = commandArgs.type == platform::kVtBstr ? platform::bstrToText(commandArgs.bstr) : std::string();
-  bool handled = false;
-  if (owner_ != nullptr) {
-    try {
-      handled = owner_->dispatchEvent(id, text);
-    } catch (const ComError&) {
-      // The failure of a message back to the browser goes to the browser
-      // as the answer, not through its call.
-      handled = false;
-    }
-  }
-  if (result != nullptr) {
-    (void)platform::variantClear(*result);
-    *result = platform::variantOfText(handled ? kBrowserEventHandled : kBrowserEventFailed);
-  }
+  const bool handled = owner_ != nullptr && owner_->dispatchEvent(id, text);
+  // An out value: whatever it held is not ours to clear.
+  if (result != nullptr) *result = platform::variantOfText(handled ? kBrowserEventHandled : kBrowserEventFailed);
   release();
   return platform::kComOk;
 }
