@@ -361,6 +361,13 @@ void txDatabase::setQuery(std::string select, std::string where, std::string ord
   queryHeader_ = queryText();
 }
 
+void txDatabase::runCustomSearch(std::string fieldList, bool clearFirst) {
+  select_ = std::move(fieldList);
+  extraColumns_ = true;
+  queryPending_ = true;
+  runQuery(clearFirst, true);
+}
+
 bool txDatabase::showAll(bool ask) {
   if (entry_.format == 19) return true;
   queryMode_ = 0;

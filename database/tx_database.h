@@ -128,6 +128,10 @@ class txDatabase : public obHolder, public DBIOSpecification {
   [[nodiscard]] bool advancedQuery(bool ask);
   // Runs the pending query into the entries.
   void runQuery(bool clearFirst, bool noSearch);
+  // The selection a format's own dialog or browser made in the engine, read
+  // into the entries with the field list it returned as the select list
+  // and its columns shown.
+  void runCustomSearch(std::string fieldList, bool clearFirst);
   void setQuery(std::string select, std::string where, std::string order);
   std::string queryText() const;
   const std::string& queryHeader() const { return queryHeader_; }

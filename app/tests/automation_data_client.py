@@ -186,6 +186,11 @@ def main():
     home = tempfile.mkdtemp(prefix="tamrix-python-client-")
     runtime = os.path.join(home, "run")
     os.makedirs(runtime, mode=0o700)
+    # A windowed start with no file checks the component registrations in a
+    # dialog nobody here answers: the check is off, as a user turns it off.
+    os.makedirs(os.path.join(home, "config", "tamrix"))
+    with open(os.path.join(home, "config", "tamrix", "Tamrix32.ini"), "w", encoding="latin-1") as f:
+        f.write("[Options]\nComponent Check=0\n")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime,
                XDG_DATA_HOME=os.path.join(home, "share"), TMPDIR=home, QT_QPA_PLATFORM="offscreen")
     env.pop("DISPLAY", None)

@@ -84,6 +84,10 @@ class AutomationServerTest : public ::testing::Test {
     previousConfig_ = std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME") : "";
     ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     ASSERT_TRUE(registerLocalServer(kApplicationClassId, "Tamrix.Application", programPath()));
+    // A windowed start with no file would check the component registrations
+    // in a dialog nobody answers: the check is off, as a user turns it off.
+    fs::create_directories(folder_ / "config" / "tamrix");
+    std::ofstream(folder_ / "config" / "tamrix" / "Tamrix32.ini") << "[Options]\nComponent Check=0\n";
   }
   static std::string programPath() { return std::string(tamrixTestBuildRoot()) + "/app/tamrix"; }
   // The environment the program runs in, as `env` words.

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,12 +40,14 @@ class ComponentRegistrationTest : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     previousFolder_ = globalSettings().iniFolder;
     previousCheck_ = globalSettings().componentCheck;
+    previousLastCheck_ = globalSettings().lastComponentCheck;
     globalSettings().iniFolder = (root_ / "config").string();
     globalSettings().componentCheck = 1;
   }
   void TearDown() override {
     globalSettings().iniFolder = previousFolder_;
     globalSettings().componentCheck = previousCheck_;
+    globalSettings().lastComponentCheck = previousLastCheck_;
     if (saved_) {
       ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
     } else {
@@ -57,6 +62,7 @@ class ComponentRegistrationTest : public ::testing::Test {
   std::optional<std::string> saved_;
   std::string previousFolder_;
   int32_t previousCheck_ = 1;
+  std::string previousLastCheck_;
 };
 
 TEST_F(ComponentRegistrationTest, MissingComponentsAreListedAndTheirFailuresReported) {
@@ -125,6 +131,57 @@ TEST_F(ComponentRegistrationTest, EverythingRegisteredOffersToRegisterAgain) {
   EXPECT_FALSE(status.needsComponentRegistration());
   registerComponentsCommand(false);
   EXPECT_EQ(ui->dialogRequests().size(), 1u);
+}
+
+
+// The local date `daysAgo` days back as the settings keep it, "%m/%d/%Y".
+std::string localDate(int daysAgo) {
+  const std::time_t then = std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 24 * 60 * 60;
+  std::tm local{};
+  (void)localtime_r(&then, &local);
+  char text[16] = {};
+  (void)std::strftime(text, sizeof text, "%m/%d/%Y", &local);
+  return text;
+}
+
+TEST_F(ComponentRegistrationTest, TheDailyCheckRunsOnceADayWhileItIsOn) {
+  const std::string today = localDate(0);
+  const std::string yesterday = localDate(1);
+  // Checked today already: nothing is asked.
+  {
+    testing::ScopedScriptedUi ui;
+    globalSettings().lastComponentCheck = today;
+    dailyComponentCheck();
+    EXPECT_TRUE(ui->dialogRequests().empty());
+  }
+  // Turned off: nothing is asked and the date stays.
+  {
+    testing::ScopedScriptedUi ui;
+    globalSettings().componentCheck = 0;
+    globalSettings().lastComponentCheck = yesterday;
+    dailyComponentCheck();
+    EXPECT_TRUE(ui->dialogRequests().empty());
+    EXPECT_EQ(globalSettings().lastComponentCheck, yesterday);
+  }
+  // Last checked yesterday: the date is stored, and the dialog shows since
+  // components are missing; "&No" registers nothing.
+  {
+    testing::ScopedScriptedUi ui;
+    globalSettings().componentCheck = 1;
+    ui->expectDialog("REG_COMPONENTS", ui::kAnswerCancel);
+    dailyComponentCheck();
+    ASSERT_EQ(ui->dialogRequests().size(), 1u);
+    EXPECT_EQ(asked(ui).text(367), "Some Tamrix components require registration/installation.");
+    EXPECT_TRUE(ui->shownMessages().empty());
+    EXPECT_EQ(globalSettings().lastComponentCheck, today);
+    std::ifstream file(root_ / "config" / "Tamrix32.ini");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("Last Component Check=" + today), std::string::npos) << text.str();
+    // A second start the same day asks nothing.
+    dailyComponentCheck();
+    EXPECT_EQ(ui->dialogRequests().size(), 1u);
+  }
 }
 
 }  // namespace

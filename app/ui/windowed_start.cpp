@@ -14,6 +14,7 @@
 
 #include "app/automation/automation_server.h"
 #include "app/shell/busy_filter.h"
+#include "app/shell/component_registration.h"
 #include "app/shell/dde_server.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/help_host.h"
@@ -228,6 +229,10 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
       QThread::msleep(kSplashLastMs);
       destroySplash();
     }
+    // Once a day, when no file ran, the components' registrations are
+    // checked; the dialog shows only when something is missing. A start for
+    // an automation client has no one to answer it: its frame is hidden.
+    if (text.empty() && !byActivation) dailyComponentCheck();
     status = QApplication::exec();
     automation.reset();
     installAutomationWindows(nullptr);

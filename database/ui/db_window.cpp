@@ -10,6 +10,7 @@
 #include "database/database_files.h"
 #include "database/db_registry.h"
 #include "database/tx_database.h"
+#include "database/ui/database_browser.h"
 #include "database/ui/ecowin_browser.h"
 #include "database/ui/holder_clipboard.h"
 #include "dbengine/api/tx_dbase.h"
@@ -195,11 +196,24 @@ TDatabaseSub* TDBWindow::listPane() const { return dynamic_cast<TDatabaseSub*>(p
 
 void TDBWindow::forgetDatabase() {
   if (database_ == nullptr) return;
+  // The browser of the database goes with it.
+  closeBrowserRecord();
   selection_.truncate(0);
   if (TDatabaseSub* list = listPane()) list->forgetDatabase();
   if (TSubWindow* shown = pane()) shown->clearShownView();
   letGoOfObject();
   database_ = nullptr;
+}
+
+void TDBWindow::setBrowserRecord(std::unique_ptr<DatabaseBrowser> record) {
+  closeBrowserRecord();
+  browserRecord_ = std::move(record);
+}
+
+void TDBWindow::closeBrowserRecord() {
+  // Out of the window first: the record's end may call back.
+  std::unique_ptr<DatabaseBrowser> gone = std::move(browserRecord_);
+  gone.reset();
 }
 
 void TDBWindow::updateCaption() {
@@ -503,8 +517,11 @@ TSubWindow* TDBWindow::showViewByCode(int32_t code, int32_t flag) {
         refreshFrame();
         return pane();
       }
+      // A format with its own selection dialog.
       if ((formatAttributes(database_->entry().format) & formatbit::kCustomInterface) == 0) return nullptr;
-      break;
+      runCustomQuery(*this, code == kBrowserSelectView);
+      if (threadErrorPending()) showThreadError(this);
+      return showEntryList();
     default: break;
   }
   selection_.truncate(0);

@@ -8,6 +8,7 @@
 // database export dialogs are here too.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ inline constexpr int32_t kPaneHeaderMargin = 3;
 }  // namespace dbwindow
 
 class TDatabaseSub;
+class DatabaseBrowser;
 
 // The window of an open database.
 class TDBWindow : public TOHWindow {
@@ -109,6 +111,12 @@ class TDBWindow : public TOHWindow {
   // The database becomes the default database.
   void makeDefault();
 
+  // The live browser of the database's own selection dialog, or null.
+  DatabaseBrowser* browserRecord() const { return browserRecord_.get(); }
+  void setBrowserRecord(std::unique_ptr<DatabaseBrowser> record);
+  // The record ends and lets its browser go.
+  void closeBrowserRecord();
+
  protected:
   void onFocusIn() override;
 
@@ -119,6 +127,7 @@ class TDBWindow : public TOHWindow {
   txDatabase* database_;
   objectList selection_{20};
   std::string lastCaption_;
+  std::unique_ptr<DatabaseBrowser> browserRecord_;
 };
 
 // The pane of a database window: the entries of the last query under its header

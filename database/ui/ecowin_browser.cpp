@@ -201,14 +201,7 @@ void TEcoWinSub::attachBrowser(Unknown* browser) {
   // The events: the sink on the browser's connection point.
   auto* sink = new BrowserEventSink(this);
   sink_ = sink;
-  if (auto container = browser_.query<platform::ConnectionPointContainer>(platform::kIidConnectionPointContainer)) {
-    if (!platform::comFailed(container->findConnectionPoint(kIidEcowinBrowserEvents, point_.put())) && point_) {
-      if (platform::comFailed(point_->advise(sink_, &cookie_))) {
-        cookie_ = 0;
-        point_.reset();
-      }
-    }
-  }
+  (void)events_.connect(browser_.get(), kIidEcowinBrowserEvents, sink_);
   // The two texts are read and let go; a browser without them skips this.
   if (auto texts = browser_.query<EcowinBrowserTexts>(kIidEcowinBrowserTexts)) {
     platform::Bstr first = nullptr;
@@ -221,9 +214,7 @@ void TEcoWinSub::attachBrowser(Unknown* browser) {
 }
 
 void TEcoWinSub::detachBrowser() {
-  if (point_ && cookie_ != 0) (void)point_->unadvise(cookie_);
-  cookie_ = 0;
-  point_.reset();
+  events_.disconnect();
   if (sink_ != nullptr) {
     static_cast<BrowserEventSink*>(static_cast<EcowinBrowserEvents*>(sink_))->forgetPane();
     sink_->release();

@@ -126,7 +126,7 @@ class TEcoWinSub : public TSubWindow {
 
   platform::Unknown* control() const { return control_.get(); }
   platform::Unknown* browser() const { return browser_.get(); }
-  bool connected() const { return cookie_ != 0; }
+  bool connected() const { return events_.connected(); }
   const std::vector<std::string>& startTexts() const { return startTexts_; }
 
  protected:
@@ -138,9 +138,8 @@ class TEcoWinSub : public TSubWindow {
   txDatabase* database_;
   platform::ObjectPtr<platform::Unknown> control_;
   platform::ObjectPtr<platform::Unknown> browser_;
-  platform::ObjectPtr<platform::ConnectionPoint> point_;
+  platform::EventConnection events_;
   platform::Unknown* sink_ = nullptr;
-  uint32_t cookie_ = 0;
   std::vector<std::string> startTexts_;
 };
 

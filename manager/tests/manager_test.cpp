@@ -207,5 +207,43 @@ TEST_F(ManagerTest, ItFindsStartsAndPicksPrograms) {
   comUninitialise();
 }
 
+
+TEST_F(ManagerTest, OnlyVariantTrueShowsTheLog) {
+  // The Application is a stand-in library that counts ShowLog calls.
+  const std::string probe = std::string(tamrixTestBuildRoot()) + "/manager/tests/probe/libtxappprobe.so";
+  ASSERT_TRUE(registerServerLibrary(kApplicationClassId, "", probe));
+  void* counter = loadSharedLibrary(probe);
+  ASSERT_NE(counter, nullptr) << lastSharedLibraryError();
+  const auto showLogCalls = reinterpret_cast<int32_t (*)()>(sharedLibrarySymbol(counter, "probe_show_log_calls"));
+  ASSERT_NE(showLogCalls, nullptr);
+  ASSERT_FALSE(comFailed(comInitialise()));
+  ClassFactory* factory = nullptr;
+  ASSERT_EQ(classObject_(&kManagerClassId, &kIidClassFactory, reinterpret_cast<void**>(&factory)), kComOk);
+  Dispatch* manager = nullptr;
+  ASSERT_EQ(factory->createInstance(nullptr, kIidManager, reinterpret_cast<void**>(&manager)), kComOk);
+  factory->release();
+
+  const struct {
+    const char* what;
+    std::vector<Variant> arguments;
+    int32_t shown;
+  } cases[] = {
+      {"no flag", {variantOfInt(0)}, 0},
+      {"1, a true that is not VARIANT_TRUE", {variantOfInt(0), variantOfInt(1)}, 0},
+      {"false", {variantOfInt(0), variantOfBool(false)}, 0},
+      {"VARIANT_TRUE", {variantOfInt(0), variantOfBool(true)}, 1},
+  };
+  for (const auto& c : cases) {
+    const int32_t before = showLogCalls();
+    Variant got;
+    ASSERT_EQ(callManager(*manager, u"GetApplication", c.arguments, got), kComOk) << c.what;
+    EXPECT_NE(got.object, nullptr) << c.what;
+    EXPECT_EQ(showLogCalls() - before, c.shown) << c.what;
+    (void)variantClear(got);
+  }
+  manager->release();
+  comUninitialise();
+}
+
 }  // namespace
 }  // namespace tamrix

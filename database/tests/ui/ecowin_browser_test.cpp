@@ -25,6 +25,7 @@
 #include "gui/testing/window_test_frame.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/safe_array.h"
+#include "platform/testing/event_source.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/settings/settings.h"
@@ -50,10 +51,9 @@ TEST(EcowinCodes, NamesAndAttributeTexts) {
 
 // A browser with the selection interface and a connection point for the
 // events, counting what is asked of it.
-class FakeBrowser final : public EcowinBrowserSelection,
-                          public platform::ConnectionPointContainer,
-                          public platform::ConnectionPoint {
+class FakeBrowser final : public EcowinBrowserSelection, public testing::EventSource<EcowinBrowserEvents> {
  public:
+  FakeBrowser() : EventSource(kIidEcowinBrowserEvents, 7) {}
   ComResult queryInterface(const Guid& iid, void** object) override {
     void* face = nullptr;
     if (iid == platform::kIidUnknown || (iid == kIidEcowinBrowserSelection && withSelection))
@@ -88,47 +88,12 @@ class FakeBrowser final : public EcowinBrowserSelection,
     out->array = array;
     return platform::kComOk;
   }
-  // The connection point.
-  ComResult enumConnectionPoints(Unknown**) override { return platform::kComNotImplemented; }
-  ComResult findConnectionPoint(const Guid& iid, platform::ConnectionPoint** point) override {
-    if (iid != kIidEcowinBrowserEvents) return platform::kComNoConnection;
-    *point = this;
-    ++references;
-    return platform::kComOk;
-  }
-  ComResult getConnectionInterface(Guid* iid) override {
-    *iid = kIidEcowinBrowserEvents;
-    return platform::kComOk;
-  }
-  ComResult getConnectionPointContainer(platform::ConnectionPointContainer** c) override {
-    *c = this;
-    ++references;
-    return platform::kComOk;
-  }
-  ComResult advise(Unknown* sink, uint32_t* cookie) override {
-    void* events = nullptr;
-    if (platform::comFailed(sink->queryInterface(kIidEcowinBrowserEvents, &events))) return platform::kComNoInterface;
-    this->sink = static_cast<EcowinBrowserEvents*>(events);
-    *cookie = 7;
-    return platform::kComOk;
-  }
-  ComResult unadvise(uint32_t cookie) override {
-    if (cookie != 7 || sink == nullptr) return platform::kComInvalidArgument;
-    sink->release();
-    sink = nullptr;
-    ++unadvised;
-    return platform::kComOk;
-  }
-  ComResult enumConnections(Unknown**) override { return platform::kComNotImplemented; }
-
   Unknown* unknown() { return static_cast<EcowinBrowserSelection*>(this); }
 
   int32_t references = 1;
   bool withSelection = true;
   std::vector<std::string> codes;
   std::string single;
-  EcowinBrowserEvents* sink = nullptr;
-  int32_t unadvised = 0;
 };
 
 // The wrapper control: it records the browser it is given.

@@ -4,7 +4,10 @@
 // whole-database calls as the tests need, and opens databases kept in
 // memory for the life of the process. A database id holding "locked"
 // refuses to open for writing (101); one holding "plain" implements
-// neither ReadObjectAttributes, CopyObject nor RenameObject.
+// neither ReadObjectAttributes, CopyObject nor RenameObject; the search
+// dialog of one holding "browser" hands back a live browser, whose host
+// messages are counted and whose events a test fires (probe_browser_fire).
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
 #include "platform/testing/com_probe_library.h"
+#include "platform/testing/event_source.h"
 
 namespace {
 
@@ -100,6 +104,67 @@ ComResult fail(int32_t code, const char* description) {
   return tamrix::extension_error_code(code);
 }
 
+// The live browser of a search dialog: one connection point for the
+// host's sink; the messages the host sends are counted.
+std::atomic<int32_t> liveBrowsers{0};
+std::atomic<int32_t> browserMessages{0};
+std::atomic<int32_t> lastBrowserMessage{-1};
+class Browser;
+Browser* currentBrowser = nullptr;
+
+class Browser final : public Object<tamrix::IDatabaseBrowser>,
+                      public tamrix::testing::EventSource<tamrix::IDatabaseBrowserEvents> {
+ public:
+  Browser() : EventSource(tamrix::kIidDatabaseBrowserEvents, 5) {
+    ++liveBrowsers;
+    currentBrowser = this;
+  }
+  ComResult queryInterface(const Guid& iid, void** object) override {
+    void* face = nullptr;
+    if (iid == kIidUnknown || iid == kIidDispatch || iid == tamrix::kIidDatabaseBrowser)
+      face = static_cast<tamrix::IDatabaseBrowser*>(this);
+    else if (iid == kIidConnectionPointContainer)
+      face = static_cast<ConnectionPointContainer*>(this);
+    *object = face;
+    if (face == nullptr) return kComNoInterface;
+    addRef();
+    return kComOk;
+  }
+  uint32_t addRef() override { return Object::addRef(); }
+  uint32_t release() override { return Object::release(); }
+  ComResult TamrixEvent(tamrix::MessageId id, const Variant&, Variant* result) override {
+    ++browserMessages;
+    lastBrowserMessage = static_cast<int32_t>(id);
+    if (result != nullptr) *result = variantOfText("seen");
+    return kComOk;
+  }
+  // The event, with the host's answer copied out; false without a sink.
+  bool fire(int32_t id, const char* text, char* answer, int32_t capacity) {
+    if (sink == nullptr) return false;
+    // The host may let go of this browser within the event.
+    addRef();
+    Variant args = variantOfText(text);
+    Variant got{};
+    (void)sink->BrowserEvent(static_cast<tamrix::MessageId>(id), args, &got);
+    const std::string said = got.type == kVtBstr ? bstrToText(got.bstr) : std::string();
+    variantClear(args);
+    variantClear(got);
+    if (capacity > 0) {
+      const size_t n = std::min<size_t>(said.size(), static_cast<size_t>(capacity - 1));
+      said.copy(answer, n);
+      answer[n] = '\0';
+    }
+    release();
+    return true;
+  }
+
+ private:
+  ~Browser() override {
+    --liveBrowsers;
+    if (currentBrowser == this) currentBrowser = nullptr;
+  }
+};
+
 class Database final : public Object<IDatabase> {
  public:
   Database(std::string id, bool plain) : id_(std::move(id)), plain_(plain) {}
@@ -120,9 +185,15 @@ class Database final : public Object<IDatabase> {
   ComResult SetAttributes(const Variant&) override { return kComNotImplemented; }
   // The user "cancels" when the argument says so; otherwise the fields
   // picked, and no browser object.
-  ComResult SearchByBrowser(const Variant& args, Bstr* attrNames, Variant*) override {
+  ComResult SearchByBrowser(const Variant& args, Bstr* attrNames, Variant* browser) override {
     if (args.type == kVtBstr && bstrToText(args.bstr) == "cancel") return fail(902, "cancelled");
     *attrNames = bstrFromText("Units, NAME,,type,Source");
+    if (id_.find("browser") != std::string::npos && browser != nullptr) {
+      auto* live = new Browser;
+      live->addRef();
+      browser->type = kVtUnknown;
+      browser->object = static_cast<tamrix::IDatabaseBrowser*>(live);
+    }
     return kComOk;
   }
   ComResult SearchByAttributes(Bstr expression, Bstr) override {
@@ -370,6 +441,12 @@ tamrix::testing::ProbeFactory<Manager> factory;
 TAMRIX_PROBE_LIBRARY_EXPORTS(factory, kClsidProbe)
 
 PROBE_EXPORT int32_t probe_live_managers() { return liveManagers.load(); }
+PROBE_EXPORT int32_t probe_live_browsers() { return liveBrowsers.load(); }
+PROBE_EXPORT int32_t probe_browser_messages() { return browserMessages.load(); }
+PROBE_EXPORT int32_t probe_last_browser_message() { return lastBrowserMessage.load(); }
+PROBE_EXPORT int32_t probe_browser_fire(int32_t id, const char* text, char* answer, int32_t capacity) {
+  return currentBrowser != nullptr && currentBrowser->fire(id, text, answer, capacity) ? 1 : 0;
+}
 PROBE_EXPORT int32_t probe_attribute_calls() { return attributeCalls.load(); }
 PROBE_EXPORT int32_t probe_close_calls() { return closeCalls.load(); }
 PROBE_EXPORT int32_t probe_begin_writes() { return beginWrites.load(); }
