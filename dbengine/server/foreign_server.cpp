@@ -56,10 +56,23 @@ void foreign_server::get_custom_gui(void** gui, int32_t flag) {
 
 int32_t foreign_server::run_custom_gui(const counted_string& argument, counted_string& attributes,
                                        void** browser) {
+  // The dialog starts a search of its own: a scan still open ends first.
+  if (selection_) {
+    dropSelection();
+    client_->end_scan();
+  }
   counted_string fields;
   const int32_t result = client_->run_custom_gui(argument, fields, browser);
   fieldList_ = fields;
   attributes = fields;
+  if (result == 1) {
+    // What the user chose is read as a selection without a condition: the
+    // records the driver hands out next, not a new scan.
+    auto chosen = std::make_unique<blob_field_query>();
+    chosen->failed = false;
+    chosen->rewriter = client_.get();
+    selection_ = std::move(chosen);
+  }
   return result;
 }
 

@@ -273,6 +273,14 @@ TEST_F(DatabaseWindowTest, TheCustomQueryOfAnExtensionHostsTheBrowserItsDialogHa
   entry.format = format;
   ASSERT_TRUE(entry.validate(true));
   ASSERT_TRUE(txDatabase::create(entry, -1, "", "", "")) << threadErrorRecord().detail.text();
+  {
+    // One series in the bank, which the probe's dialog chooses.
+    int handle = -1;
+    ASSERT_EQ(open_database_ex(&handle, format, entry.name.c_str(), 0, 1, 0, "", "", ""), 0) << get_errmsg();
+    const double values[4] = {1, 2, 3, 4};
+    ASSERT_EQ(write_series_by_name(handle, "gdp", 0, "", "Q\t1990Q1", values, 4, 2, 0), 0) << get_errmsg();
+    ASSERT_EQ(close_database(handle), 0);
+  }
   gui::TDBWindow* window = show(entry);
   ASSERT_NE(window, nullptr);
   txDatabase* database = window->database();
@@ -296,6 +304,9 @@ TEST_F(DatabaseWindowTest, TheCustomQueryOfAnExtensionHostsTheBrowserItsDialogHa
   EXPECT_FALSE(threadErrorPending());
   EXPECT_EQ(database->selectList(), "name,type,units,source");
   EXPECT_TRUE(database->extraColumns());
+  std::vector<std::string> listed;
+  for (const dbEntry* e : database->entries()) listed.emplace_back(e->name());
+  EXPECT_EQ(listed, std::vector<std::string>{"GDP"}) << "the objects the dialog chose are listed";
   EXPECT_EQ(probeFire(MessageId::Exit, ""), "ok!");
   EXPECT_EQ(window->browserRecord(), nullptr);
   EXPECT_EQ(probeCount("probe_live_browsers"), livingBefore) << "the browser was let go";

@@ -184,10 +184,14 @@ class Database final : public Object<IDatabase> {
   }
   ComResult SetAttributes(const Variant&) override { return kComNotImplemented; }
   // The user "cancels" when the argument says so; otherwise the fields
-  // picked, and no browser object.
+  // picked, every object of the database chosen (SearchNext hands them
+  // out), and no browser object.
   ComResult SearchByBrowser(const Variant& args, Bstr* attrNames, Variant* browser) override {
     if (args.type == kVtBstr && bstrToText(args.bstr) == "cancel") return fail(902, "cancelled");
     *attrNames = bstrFromText("Units, NAME,,type,Source");
+    found_.clear();
+    for (const auto& [name, stored] : objects()) found_.push_back(name);
+    next_ = 0;
     if (id_.find("browser") != std::string::npos && browser != nullptr) {
       auto* live = new Browser;
       live->addRef();
