@@ -54,12 +54,7 @@ class ManagerFactory final : public ClassFactory {
     *object = nullptr;
     // Aggregated only for its inner unknown.
     if (outer != nullptr && iid != kIidUnknown) return kComNoAggregation;
-    auto* made = new CManager(outer);
-    Unknown* own = outer != nullptr ? made->innerUnknown() : static_cast<Dispatch*>(made);
-    own->addRef();
-    const ComResult asked = outer != nullptr ? (*object = own, own->addRef(), kComOk) : own->queryInterface(iid, object);
-    own->release();
-    return asked;
+    return (new CManager(outer))->handOut(iid, object);
   }
   ComResult lockServer(bool lock) override {
     if (lock) {

@@ -111,57 +111,15 @@ ComResult reportManagerError(ComResult result, uint32_t messageId, std::string_v
   return result;
 }
 
-// The inner unknown of an aggregated manager.
-class CManager::Inner final : public Unknown {
- public:
-  explicit Inner(CManager& owner) : owner_(owner) {}
-  ComResult queryInterface(const Guid& iid, void** object) override { return owner_.ownQueryInterface(iid, object); }
-  uint32_t addRef() override { return owner_.ownAddRef(); }
-  uint32_t release() override { return owner_.ownRelease(); }
+CManager::CManager(Unknown* outer) : Aggregatable(outer) { ++moduleLockCount(); }
 
- private:
-  CManager& owner_;
-};
+CManager::~CManager() { --moduleLockCount(); }
 
-CManager::CManager(Unknown* outer) : outer_(outer), inner_(new Inner(*this)) { ++moduleLockCount(); }
-
-CManager::~CManager() {
-  delete inner_;
-  --moduleLockCount();
+void* CManager::findInterface(const Guid& iid) {
+  if (iid == kIidDispatch || iid == kIidManager) return static_cast<Dispatch*>(this);
+  if (iid == kIidSupportErrorInfo) return static_cast<SupportErrorInfo*>(this);
+  return nullptr;
 }
-
-Unknown* CManager::innerUnknown() { return inner_; }
-
-ComResult CManager::ownQueryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return kComNullPointer;
-  if (iid == kIidUnknown) {
-    *object = outer_ != nullptr ? static_cast<Unknown*>(inner_) : static_cast<Unknown*>(static_cast<Dispatch*>(this));
-  } else if (iid == kIidDispatch || iid == kIidManager) {
-    *object = static_cast<Dispatch*>(this);
-  } else if (iid == kIidSupportErrorInfo) {
-    *object = static_cast<SupportErrorInfo*>(this);
-  } else {
-    *object = nullptr;
-    return kComNoInterface;
-  }
-  static_cast<Unknown*>(*object)->addRef();
-  return kComOk;
-}
-
-uint32_t CManager::ownRelease() {
-  const int32_t left = --references_;
-  if (left <= 0) {
-    delete this;
-    return 0;
-  }
-  return static_cast<uint32_t>(left);
-}
-
-ComResult CManager::queryInterface(const Guid& iid, void** object) {
-  return outer_ != nullptr ? outer_->queryInterface(iid, object) : ownQueryInterface(iid, object);
-}
-uint32_t CManager::addRef() { return outer_ != nullptr ? outer_->addRef() : ownAddRef(); }
-uint32_t CManager::release() { return outer_ != nullptr ? outer_->release() : ownRelease(); }
 
 ComResult CManager::getTypeInfoCount(uint32_t* count) {
   if (count == nullptr) return kComNullPointer;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/aggregation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 
@@ -31,21 +32,18 @@ platform::ComResult reportManagerError(platform::ComResult result, uint32_t mess
 
 enum CreateType : int32_t { kNewInstance = 0, kExistingOrNew = 1, kExistingOnly = 2 };
 
-class CManager final : public platform::Dispatch, public platform::SupportErrorInfo {
+class CManager final : public platform::Dispatch, public platform::SupportErrorInfo, public platform::Aggregatable {
  public:
   // `outer`: the object that aggregates this one (it then answers for
   // IUnknown); null for none.
   explicit CManager(platform::Unknown* outer = nullptr);
-  ~CManager();
-  CManager(const CManager&) = delete;
-  CManager& operator=(const CManager&) = delete;
+  ~CManager() override;
 
-  // The inner unknown of an aggregated manager: its own identity.
-  platform::Unknown* innerUnknown();
-
-  platform::ComResult queryInterface(const platform::Guid& iid, void** object) override;
-  uint32_t addRef() override;
-  uint32_t release() override;
+  platform::ComResult queryInterface(const platform::Guid& iid, void** object) override {
+    return controllingQueryInterface(iid, object);
+  }
+  uint32_t addRef() override { return controllingAddRef(); }
+  uint32_t release() override { return controllingRelease(); }
 
   platform::ComResult getTypeInfoCount(uint32_t* count) override;
   platform::ComResult getTypeInfo(uint32_t index, uint32_t locale, const platform::InterfaceDescription** info) override;
@@ -62,14 +60,7 @@ class CManager final : public platform::Dispatch, public platform::SupportErrorI
   platform::ComResult getLogPath(platform::Bstr* path);
 
  private:
-  class Inner;
-  platform::ComResult ownQueryInterface(const platform::Guid& iid, void** object);
-  uint32_t ownAddRef() { return static_cast<uint32_t>(++references_); }
-  uint32_t ownRelease();
-
-  std::atomic<int32_t> references_{0};
-  platform::Unknown* outer_;
-  Inner* inner_;
+  void* findInterface(const platform::Guid& iid) override;
 };
 
 }  // namespace tamrix::manager

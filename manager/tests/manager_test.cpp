@@ -107,6 +107,36 @@ TEST_F(ManagerTest, TheClassObjectAndTheModuleLock) {
   ASSERT_EQ(factory->createInstance(nullptr, kIidManager, reinterpret_cast<void**>(&manager)), kComOk);
   void* aggregated = nullptr;
   EXPECT_EQ(factory->createInstance(manager, kIidDispatch, &aggregated), kComNoAggregation);
+  {
+    // Taken in by an outer object: its inner unknown answers the manager's
+    // interfaces, which count their references on the outer object and
+    // answer for its identity.
+    struct Outer final : Unknown {
+      ComResult queryInterface(const Guid& iid, void** object) override {
+        if (iid == kIidUnknown) {
+          *object = this;
+          addRef();
+          return kComOk;
+        }
+        return inner->queryInterface(iid, object);
+      }
+      uint32_t addRef() override { return ++references; }
+      uint32_t release() override { return --references; }
+      Unknown* inner = nullptr;
+      uint32_t references = 1;
+    } outer;
+    ASSERT_EQ(factory->createInstance(&outer, kIidUnknown, reinterpret_cast<void**>(&outer.inner)), kComOk);
+    Dispatch* through = nullptr;
+    ASSERT_EQ(outer.queryInterface(kIidManager, reinterpret_cast<void**>(&through)), kComOk);
+    EXPECT_EQ(outer.references, 2u) << "the manager's interface counts on the outer object";
+    void* identity = nullptr;
+    ASSERT_EQ(through->queryInterface(kIidUnknown, &identity), kComOk);
+    EXPECT_EQ(identity, static_cast<Unknown*>(&outer));
+    outer.release();
+    through->release();
+    EXPECT_EQ(outer.references, 1u);
+    EXPECT_EQ(outer.inner->release(), 0u) << "the outer object's reference was the manager's last";
+  }
   factory->release();
   EXPECT_EQ(canUnload_(), 1) << "a live manager keeps the module";
 

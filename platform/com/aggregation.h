@@ -12,6 +12,7 @@
 // findInterface, and answers queryInterface, addRef and release of each of
 // its interfaces with the controlling* calls.
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/com/unknown.h"
@@ -80,7 +81,7 @@ class Aggregatable {
 
    private:
     Aggregatable& owner_;
-    uint32_t references_ = 0;
+    std::atomic<uint32_t> references_{0};
   };
 
   Inner inner_;
