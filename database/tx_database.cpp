@@ -215,6 +215,41 @@ vstring& txDatabase::nameTempString() const {
   return text;
 }
 
+namespace {
+
+// The button bars of the database window (caption resources).
+constexpr int32_t kDatabaseBar = 871;
+constexpr int32_t kLinkBar = 873;
+constexpr int32_t kBrowserBar = 876;
+// An extension's format row: bit 18 refuses a search of everything, bit 19
+// a search by attributes, bit 7 gives the format its own dialog.
+constexpr int32_t kNoSearchAllBit = 0x40000;
+constexpr int32_t kNoAttributeSearchBit = 0x80000;
+
+}  // namespace
+
+int32_t txDatabase::toolbarCaptionId() const {
+  const int32_t format = entry().format;
+  switch (format) {
+    case 19:
+    case 21:
+    case 22:
+    case 26: return kBrowserBar;
+    default: break;
+  }
+  if (format >= 50 && format <= 59) {
+    const int32_t attributes = formatAttributes(format);
+    const bool all = (attributes & kNoSearchAllBit) == 0;
+    const bool query = (attributes & kNoAttributeSearchBit) == 0;
+    const bool browse = (attributes & formatbit::kCustomInterface) != 0;
+    // Each combination of what the format offers has a bar of its own; the
+    // one offering the searches without a dialog is the database bar.
+    if (browse) return all ? (query ? 888 : 890) : (query ? 889 : 892);
+    return all ? (query ? kDatabaseBar : 893) : (query ? 894 : 895);
+  }
+  return linkMode_ == 1 || linkMode_ == 2 ? kLinkBar : kDatabaseBar;
+}
+
 std::string txDatabase::captionText() const {
   const int32_t format = linkMode_ == 1 ? 15 : entry_.format;
   std::string description;

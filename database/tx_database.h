@@ -112,6 +112,11 @@ class txDatabase : public obHolder, public DBIOSpecification {
 
   // "Tamrix Database: MACRO - (c:\data\macro.tdb)".
   std::string captionText() const;
+  // The caption resource of the window's button bar, by the format: the
+  // browser bar for the formats whose browser shows their data, one bar
+  // for each combination of the search bits of an extension's format, the
+  // link bar for a database that links, else the database bar.
+  int32_t toolbarCaptionId() const;
   // Creates the database of the entry (with the link settings for a link
   // mode other than -1); false with the error pending, the half-made
   // database removed.

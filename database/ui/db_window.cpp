@@ -16,6 +16,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "lang/command/command_processor.h"
@@ -185,6 +186,7 @@ int32_t packablePercent(int64_t freeBytes, int64_t fileSize) {
 
 TDBWindow::TDBWindow(txDatabase& database) : TOHWindow(database, nullptr, -1), database_(&database) {
   setWindowKind(WindowKind::Workfile);
+  setDefaultButtonBar(standaloneBar(database.toolbarCaptionId()));
 }
 
 TDBWindow::~TDBWindow() {

@@ -199,6 +199,11 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   int32_t paneWidth() const { return paneWidth_; }
   int32_t paneHeight() const { return paneHeight_; }
   ButtonBar* defaultButtonBar() const { return defaultButtonBar_; }
+  // The bar a window of no class shows, set before the window is made.
+  void setDefaultButtonBar(ButtonBar* bar) {
+    defaultButtonBar_ = bar;
+    barHeight_ = stripHeight();
+  }
   ButtonBar* currentButtonBar() const { return currentButtonBar_; }
   // The strip window showing the current bar; null without one.
   ButtonBarWnd* barWindow() const;

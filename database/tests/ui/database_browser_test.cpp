@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "database/tests/ui/db_window_fixture.h"
+#include "gui/windows/command_bars.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/sys/shared_library.h"
@@ -286,8 +288,16 @@ TEST_F(DatabaseWindowTest, TheCustomQueryOfAnExtensionHostsTheBrowserItsDialogHa
   txDatabase* database = window->database();
   const int32_t livingBefore = probeCount("probe_live_browsers");
   const int32_t sentBefore = probeCount("probe_browser_messages");
+  // The window's bar offers the format's own dialog: "Browse" and
+  // "Browse-Append" run codes 30 and 31.
+  auto* bar = dynamic_cast<CommandBar*>(window->defaultButtonBar());
+  ASSERT_NE(bar, nullptr);
+  std::vector<int32_t> commands;
+  for (int32_t i = 0; i < bar->strip().count(); ++i) commands.push_back(bar->strip().commandId(i));
+  EXPECT_NE(std::find(commands.begin(), commands.end(), 1030), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), 1031), commands.end());
 
-  (void)window->showViewByCode(30, 0);
+  window->onCommand(1030);
   EXPECT_FALSE(threadErrorPending());
   ASSERT_NE(window->browserRecord(), nullptr);
   EXPECT_EQ(window->browserRecord()->searchText(), "name,type,units,source") << "the dialog's field list";
@@ -295,7 +305,7 @@ TEST_F(DatabaseWindowTest, TheCustomQueryOfAnExtensionHostsTheBrowserItsDialogHa
   EXPECT_EQ(probeCount("probe_browser_messages"), sentBefore + 1);
   EXPECT_EQ(probeCount("probe_last_browser_message"), static_cast<int32_t>(MessageId::Activate));
   // Asked again, the browser is brought up: no second dialog, no second browser.
-  (void)window->showViewByCode(31, 0);
+  window->onCommand(1031);
   EXPECT_EQ(probeCount("probe_live_browsers"), livingBefore + 1);
   EXPECT_EQ(probeCount("probe_browser_messages"), sentBefore + 2);
 

@@ -30,6 +30,7 @@
 #include "gui/look/shared_resources.h"
 #include "import/services/ole_data_object.h"
 #include "gui/menus/menu_table.h"
+#include "gui/windows/command_bars.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui_port.h"
 #include "workfile/ui/object_paste_copy.h"
@@ -79,6 +80,11 @@ TEST_F(DatabaseWindowTest, AThousandObjectsShowingTwentyAndARatsFileHaveTheirHea
   select(*window, {"V15"});
   EXPECT_EQ(pane.contextMenuNumber(), d::kSelectionMenu);
   EXPECT_EQ(window->viewMenuNumber(), d::kViewMenu);
+  // The database bar: All, EasyQuery, Query, Rename, Delete, Export.
+  auto* bar = dynamic_cast<CommandBar*>(window->defaultButtonBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->strip().captionStringId(), 871);
+  EXPECT_GT(window->barHeight(), 0) << "the window shows its bar";
 
   // A picture of the window for people to look at.
   const QPixmap picture = pane.grab();
