@@ -172,6 +172,69 @@ double scalarArithmetic(int32_t op, double a, double b) {
   }
 }
 
+// ---- numbers alone -------------------------------------------------------
+// A tree of number literals and control variables joined by the arithmetic
+// operators is computed on doubles, with no temporary scalar per operand.
+// The order (the right operand first), the NA rules and the errors are those
+// of evaluateArithmetic and evaluateName, which every other tree takes.
+
+constexpr int32_t kDeepestNumericTree = 64;
+
+bool isControlVariableName(const ParseNode& n) {
+  return n.nodeKind == 261 && (n.valueType == 261 || n.valueType == 0) && n.symbol != nullptr &&
+         n.symbol->kind == symbol_kind::kControlVariable;
+}
+
+bool isNumericTree(const ParseNode& n, int32_t depth) {
+  switch (n.nodeKind) {
+    case 257: return true;
+    case 261: return isControlVariableName(n);
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^': {
+      if (depth >= kDeepestNumericTree || n.childCount() != 2) return false;
+      const ParseNode* left = n.child(0);
+      const ParseNode* right = n.child(1);
+      return left != nullptr && right != nullptr && isNumericTree(*left, depth + 1) &&
+             isNumericTree(*right, depth + 1);
+    }
+    default: return false;
+  }
+}
+
+// The scalar a control variable's name node reads; null with error 6 when
+// the variable holds no number yet.
+Scalar* controlVariableScalar(const ParseNode& n) {
+  ProgramSymbol* s = n.symbol;
+  if (n.intValue != 0) s->symbolFlags |= kSymbolDefined;
+  if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
+    fail(6, s->name);
+    return nullptr;
+  }
+  return s->scalarValue;
+}
+
+// The number of a tree isNumericTree accepts; NA once an error is set.
+double numericTreeValue(const ParseNode& n) {
+  switch (n.nodeKind) {
+    case 257: return n.number;
+    case 261: {
+      const Scalar* s = controlVariableScalar(n);
+      return s != nullptr ? s->value() : NA;
+    }
+    default: {
+      const double b = numericTreeValue(*n.child(1));
+      if (pending()) return NA;
+      const double a = numericTreeValue(*n.child(0));
+      if (pending()) return NA;
+      const double r = scalarArithmetic(n.nodeKind, a, b);
+      return pending() ? NA : r;
+    }
+  }
+}
+
 NodeValue ownedMatrix(BaseMatrix* m) {
   if (m == nullptr || pending()) {
     if (m != nullptr) delete m;
@@ -181,6 +244,11 @@ NodeValue ownedMatrix(BaseMatrix* m) {
 }
 
 NodeValue evaluateArithmetic(ParseNode& n) {
+  if (isNumericTree(n, 0)) {
+    const double r = numericTreeValue(n);
+    if (pending()) return {};
+    return NodeValue::number(r);
+  }
   if (!checkCount(n, 2, 2)) return {};
   const int32_t op = n.nodeKind;
   NodeValue right = n.argument(1, true);
@@ -788,7 +856,40 @@ NodeValue assignElement(ParseNode& n) {
   return {};
 }
 
+// "!x = expression" of numbers alone, which assignNumber runs as the rest
+// of assignWhole would, without a temporary for the value.
+bool isNumberAssignment(const ParseNode& n) {
+  const ParseNode* targetNode = n.child(0);
+  const ParseNode* valueNode = n.child(1);
+  return n.childCount() == 2 && targetNode != nullptr && valueNode != nullptr &&
+         isControlVariableName(*targetNode) && isNumericTree(*valueNode, 0);
+}
+
+// Runs a statement isNumberAssignment accepts.
+void assignNumber(ParseNode& n) {
+  ParseNode* targetNode = n.child(0);
+  ParseNode* valueNode = n.child(1);
+  const double x = numericTreeValue(*valueNode);
+  if (pending()) return;
+  Scalar* target = controlVariableScalar(*targetNode);
+  if (target == nullptr) return;
+  // "!x = !x" leaves the variable alone, as for any object given itself.
+  if (valueNode->nodeKind == 261 && valueNode->symbol->scalarValue == target) return;
+  const std::string& name = targetNode->symbol->name;
+  if (!target->isChangeable()) {
+    fail(481, name);
+    return;
+  }
+  // Setting the value marks the scalar changed.
+  target->setValue(x);
+  reportDone(name, " successfully computed");
+}
+
 NodeValue assignWhole(ParseNode& n) {
+  if (isNumberAssignment(n)) {
+    assignNumber(n);
+    return {};
+  }
   NodeValue value = n.argument(1, true);
   if (pending()) return {};
   ParseNode* targetNode = n.child(0);
@@ -962,6 +1063,19 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
   ObjectWindowOpener previous = windowOpenerSlot();
   windowOpenerSlot() = opener;
   return previous;
+}
+
+bool isNumbersOnlyAssignment(const ParseNode& tree) { return tree.nodeKind == '=' && isNumberAssignment(tree); }
+
+void runNumbersOnlyAssignment(ParseNode& tree) {
+  if (!pending()) assignNumber(tree);
+}
+
+Scalar* controlVariableOf(ParseNode& node) {
+  if (!isControlVariableName(node)) return nullptr;
+  ProgramSymbol* s = node.symbol;
+  if (node.intValue != 0) s->symbolFlags |= kSymbolDefined;
+  return (s->symbolFlags & kSymbolDefined) != 0 ? s->scalarValue : nullptr;
 }
 
 NodeValue ParseNode::evaluate() {

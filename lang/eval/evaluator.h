@@ -8,6 +8,7 @@
 namespace tamrix {
 
 class object;
+class Scalar;
 struct NodeValue;
 struct ParseNode;
 
@@ -36,6 +37,18 @@ inline constexpr int32_t kIsEmpty = 1723;
 // a code outside the range installs nothing and returns null.
 using EvaluatorFamily = NodeValue (*)(ParseNode& node);
 EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
+
+// "!x = expression" whose expression holds only numbers and control
+// variables joined by + - * / ^. runNumbersOnlyAssignment runs such a tree
+// on doubles, without temporaries, with the results, NA rules, errors and
+// messages of evaluate().
+bool isNumbersOnlyAssignment(const ParseNode& tree);
+void runNumbersOnlyAssignment(ParseNode& tree);
+
+// The scalar a control variable's name node stands for, as evaluating the
+// node gives it; null for any other node and for a variable that holds no
+// number yet (whose evaluation is error 6).
+Scalar* controlVariableOf(ParseNode& node);
 
 // Opens the window of an object a display line shows. Until the windows
 // install one, the line shows nothing for such objects.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/scalar/scalar.h"
+#include "lang/eval/evaluator.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
 #include "lang/program_run_context.h"
@@ -209,9 +210,14 @@ void ProgramRunContext::testFlowBlock() {
   switch (e.record.kind) {
     case flow_kind::kForString: done = !e.hasNames; break;
     case flow_kind::kFor: {
-      NodeValue counter = tree->argument(0, true);
-      if (threadErrorPending()) return;
-      const double value = counter.asNumber();
+      double value = 0.0;
+      if (const Scalar* direct = tree->child(0) != nullptr ? controlVariableOf(*tree->child(0)) : nullptr) {
+        value = direct->value();
+      } else {
+        NodeValue counter = tree->argument(0, true);
+        if (threadErrorPending()) return;
+        value = counter.asNumber();
+      }
       done = e.step > 0 ? value > e.endValue : value < e.endValue;
       break;
     }
@@ -263,7 +269,12 @@ void ProgramRunContext::stepLoop() {
   const int32_t opener = e.record.openerLine;
   if (needsParse(lineRecord(opener))) parseLine(opener, lineText(opener));
   if (threadErrorPending()) return;
-  NodeValue counter = lineRecord(opener).tree->argument(0, true);
+  ParseNode* tree = lineRecord(opener).tree.get();
+  if (Scalar* direct = tree->child(0) != nullptr ? controlVariableOf(*tree->child(0)) : nullptr) {
+    direct->setValue(direct->value() + e.step);
+    return;
+  }
+  NodeValue counter = tree->argument(0, true);
   if (threadErrorPending()) return;
   auto* scalar = dynamic_cast<Scalar*>(counter.obj);
   if (scalar == nullptr) {
