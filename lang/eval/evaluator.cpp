@@ -206,7 +206,7 @@ bool isNumericTree(const ParseNode& n, int32_t depth) {
 
 // The scalar a control variable's name node reads; null with error 6 when
 // the variable holds no number yet.
-Scalar* controlVariableScalar(const ParseNode& n) {
+inline Scalar* controlVariableScalar(const ParseNode& n) {
   ProgramSymbol* s = n.symbol;
   if (n.intValue != 0) s->symbolFlags |= kSymbolDefined;
   if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
@@ -216,23 +216,24 @@ Scalar* controlVariableScalar(const ParseNode& n) {
   return s->scalarValue;
 }
 
-// The number of a tree isNumericTree accepts; NA once an error is set.
-double numericTreeValue(const ParseNode& n) {
-  switch (n.nodeKind) {
-    case 257: return n.number;
-    case 261: {
-      const Scalar* s = controlVariableScalar(n);
-      return s != nullptr ? s->value() : NA;
-    }
-    default: {
-      const double b = numericTreeValue(*n.child(1));
-      if (pending()) return NA;
-      const double a = numericTreeValue(*n.child(0));
-      if (pending()) return NA;
-      const double r = scalarArithmetic(n.nodeKind, a, b);
-      return pending() ? NA : r;
-    }
+// The number of a tree isNumericTree accepts, evaluated while no error is
+// pending; false once an error is set. Only a missing variable and a result
+// that is NA can come with an error, so only those ask whether one is set.
+bool numericTreeValue(const ParseNode& n, double& out) {
+  if (n.nodeKind == 257) {
+    out = n.number;
+    return true;
   }
+  if (n.nodeKind == 261) {
+    const Scalar* s = controlVariableScalar(n);
+    if (s == nullptr) return false;
+    out = s->value();
+    return true;
+  }
+  double a = 0.0, b = 0.0;
+  if (!numericTreeValue(*n.children->at(1), b) || !numericTreeValue(*n.children->at(0), a)) return false;
+  out = scalarArithmetic(n.nodeKind, a, b);
+  return !isNA(out) || !pending();
 }
 
 NodeValue ownedMatrix(BaseMatrix* m) {
@@ -245,8 +246,8 @@ NodeValue ownedMatrix(BaseMatrix* m) {
 
 NodeValue evaluateArithmetic(ParseNode& n) {
   if (isNumericTree(n, 0)) {
-    const double r = numericTreeValue(n);
-    if (pending()) return {};
+    double r = 0.0;
+    if (!numericTreeValue(n, r)) return {};
     return NodeValue::number(r);
   }
   if (!checkCount(n, 2, 2)) return {};
@@ -705,14 +706,23 @@ void markChanged(object* target) {
 void reportDone(const std::string& name, const char* what) {
   if (pending() || !statusWanted() || name.empty()) return;
   // Reused, and filled whole so that a text of the same length keeps its
-  // block: a loop reports once per statement.
+  // block: a loop reports once per statement, mostly the text of last time.
   static thread_local vstring text;
+  static thread_local std::string lastName;
+  static thread_local const char* lastWhat = nullptr;
+  if (what == lastWhat && name == lastName) {
+    showStatusMessage(text);
+    return;
+  }
+  lastWhat = nullptr;
   const size_t whatLength = std::strlen(what);
   char* area = text.reserve(static_cast<int32_t>(name.size() + whatLength));
   if (area == nullptr) return;
   std::memcpy(area, name.data(), name.size());
   std::memcpy(area + name.size(), what, whatLength);
   area[name.size() + whatLength] = '\0';
+  lastName = name;
+  lastWhat = what;
   showStatusMessage(text);
 }
 
@@ -869,8 +879,8 @@ bool isNumberAssignment(const ParseNode& n) {
 void assignNumber(ParseNode& n) {
   ParseNode* targetNode = n.child(0);
   ParseNode* valueNode = n.child(1);
-  const double x = numericTreeValue(*valueNode);
-  if (pending()) return;
+  double x = 0.0;
+  if (!numericTreeValue(*valueNode, x)) return;
   Scalar* target = controlVariableScalar(*targetNode);
   if (target == nullptr) return;
   // "!x = !x" leaves the variable alone, as for any object given itself.
