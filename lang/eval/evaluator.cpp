@@ -232,6 +232,16 @@ bool numericTreeValue(const ParseNode& n, double& out) {
   }
   double a = 0.0, b = 0.0;
   if (!numericTreeValue(*n.children->at(1), b) || !numericTreeValue(*n.children->at(0), a)) return false;
+  // Sums, differences and products of numbers that stay finite need none of
+  // scalarArithmetic's checks.
+  if (!isNA(a) && !isNA(b)) {
+    const int32_t op = n.nodeKind;
+    const double r = op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : NA;
+    if (!isNA(r)) {
+      out = r;
+      return true;
+    }
+  }
   out = scalarArithmetic(n.nodeKind, a, b);
   return !isNA(out) || !pending();
 }

@@ -599,7 +599,7 @@ void ProgramRunContext::runLines() {
       if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
           r.kind == line_kind::kExpression && r.flow == nullptr) {
         rerunStableAssignment(index, trace);
-        reportLineError(index);
+        if (threadErrorPending() || programErrorCounter().stopCode != 0) reportLineError(index);
         if (programStopRequested != 0) currentLine_ = lineCount() + 1;
         continue;
       }
@@ -645,7 +645,7 @@ void ProgramRunContext::runLines() {
         currentLine_ = index + 1;
       }
     }
-    reportLineError(index);
+    if (threadErrorPending() || programErrorCounter().stopCode != 0) reportLineError(index);
     if (programStopRequested != 0) currentLine_ = lineCount() + 1;
   }
   if (topLevel_) finishErrorCount();

@@ -134,6 +134,7 @@ void ProgramRunContext::runFlowRecord() {
       break;
     case kWend: testFlowBlock(); break;
     case kNext:
+      if (stepNumericLoop()) break;
       stepLoop();
       if (!threadErrorPending()) testFlowBlock();
       break;
@@ -239,6 +240,31 @@ void ProgramRunContext::testFlowBlock() {
     if (kind == flow_kind::kIf) flow_.pop_back();
   }
   if (lineRecord(opener).dynamic) lineRecord(opener).treeStale = true;
+}
+
+bool ProgramRunContext::stepNumericLoop() {
+  // NEXT of a FOR loop whose counter is a control variable with a number and
+  // whose opener's tree stands: stepLoop and testFlowBlock in one, reading
+  // the counter straight from its variable.
+  if (flow_.empty()) return false;
+  FlowEntry& e = flow_.back();
+  if (e.record.kind != flow_kind::kFor) return false;
+  const int32_t opener = e.record.openerLine;
+  ProgramLineRecord& r = lineRecord(opener);
+  if (needsParse(r)) return false;
+  ParseNode* variable = r.tree->child(0);
+  Scalar* counter = variable != nullptr ? controlVariableOf(*variable) : nullptr;
+  if (counter == nullptr) return false;
+  counter->setValue(counter->value() + e.step);
+  const double value = counter->value();
+  if (e.step > 0 ? value > e.endValue : value < e.endValue) {
+    currentLine_ = e.record.jumpTarget;
+    flow_.pop_back();
+  } else {
+    currentLine_ = e.record.continueTarget;
+  }
+  if (r.dynamic) r.treeStale = true;
+  return true;
 }
 
 void ProgramRunContext::stepLoop() {
