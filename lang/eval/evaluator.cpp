@@ -216,9 +216,23 @@ inline Scalar* controlVariableScalar(const ParseNode& n) {
   return s->scalarValue;
 }
 
+// a op b as scalarArithmetic gives it; false once an error is set. Only a
+// result that is NA can come with an error, and sums, differences and
+// products of numbers that stay finite need none of the checks.
+inline bool numberArithmetic(int32_t op, double a, double b, double& out) {
+  if (!isNA(a) && !isNA(b)) {
+    const double r = op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : NA;
+    if (!isNA(r)) {
+      out = r;
+      return true;
+    }
+  }
+  out = scalarArithmetic(op, a, b);
+  return !isNA(out) || !pending();
+}
+
 // The number of a tree isNumericTree accepts, evaluated while no error is
-// pending; false once an error is set. Only a missing variable and a result
-// that is NA can come with an error, so only those ask whether one is set.
+// pending; false once an error is set.
 bool numericTreeValue(const ParseNode& n, double& out) {
   if (n.nodeKind == 257) {
     out = n.number;
@@ -232,18 +246,7 @@ bool numericTreeValue(const ParseNode& n, double& out) {
   }
   double a = 0.0, b = 0.0;
   if (!numericTreeValue(*n.children->at(1), b) || !numericTreeValue(*n.children->at(0), a)) return false;
-  // Sums, differences and products of numbers that stay finite need none of
-  // scalarArithmetic's checks.
-  if (!isNA(a) && !isNA(b)) {
-    const int32_t op = n.nodeKind;
-    const double r = op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : NA;
-    if (!isNA(r)) {
-      out = r;
-      return true;
-    }
-  }
-  out = scalarArithmetic(n.nodeKind, a, b);
-  return !isNA(out) || !pending();
+  return numberArithmetic(n.nodeKind, a, b, out);
 }
 
 NodeValue ownedMatrix(BaseMatrix* m) {
@@ -885,17 +888,22 @@ bool isNumberAssignment(const ParseNode& n) {
          isControlVariableName(*targetNode) && isNumericTree(*valueNode, 0);
 }
 
+void storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x);
+
 // Runs a statement isNumberAssignment accepts.
 void assignNumber(ParseNode& n) {
-  ParseNode* targetNode = n.child(0);
-  ParseNode* valueNode = n.child(1);
+  const ParseNode* valueNode = n.child(1);
   double x = 0.0;
-  if (!numericTreeValue(*valueNode, x)) return;
-  Scalar* target = controlVariableScalar(*targetNode);
+  if (numericTreeValue(*valueNode, x)) storeNumber(*n.child(0), *valueNode, x);
+}
+
+// The rest of the statement once its value x is known.
+void storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x) {
+  Scalar* target = controlVariableScalar(targetNode);
   if (target == nullptr) return;
   // "!x = !x" leaves the variable alone, as for any object given itself.
-  if (valueNode->nodeKind == 261 && valueNode->symbol->scalarValue == target) return;
-  const std::string& name = targetNode->symbol->name;
+  if (valueNode.nodeKind == 261 && valueNode.symbol->scalarValue == target) return;
+  const std::string& name = targetNode.symbol->name;
   if (!target->isChangeable()) {
     fail(481, name);
     return;
@@ -1085,10 +1093,49 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
   return previous;
 }
 
-bool isNumbersOnlyAssignment(const ParseNode& tree) { return tree.nodeKind == '=' && isNumberAssignment(tree); }
+bool NumberAssignment::compile(ParseNode& tree) {
+  clear();
+  if (tree.nodeKind != '=' || !isNumberAssignment(tree)) return false;
+  // Operands in the order the evaluation visits them: the right one first.
+  const auto emit = [this](const ParseNode& n, const auto& self) -> void {
+    if (n.nodeKind == 257 || n.nodeKind == 261) {
+      steps_.push_back({n.nodeKind, n.number, &n});
+      return;
+    }
+    self(*n.children->at(1), self);
+    self(*n.children->at(0), self);
+    steps_.push_back({n.nodeKind, 0.0, &n});
+  };
+  emit(*tree.child(1), emit);
+  tree_ = &tree;
+  return true;
+}
 
-void runNumbersOnlyAssignment(ParseNode& tree) {
-  if (!pending()) assignNumber(tree);
+void NumberAssignment::clear() {
+  steps_.clear();
+  tree_ = nullptr;
+}
+
+void NumberAssignment::run() const {
+  if (tree_ == nullptr || pending()) return;
+  // A tree of at most kDeepestNumericTree levels holds at most one more
+  // operand at a time.
+  double stack[kDeepestNumericTree + 2];
+  int32_t top = 0;
+  for (const Step& step : steps_) {
+    if (step.op == 257) {
+      stack[top++] = step.number;
+    } else if (step.op == 261) {
+      const Scalar* v = controlVariableScalar(*step.node);
+      if (v == nullptr) return;
+      stack[top++] = v->value();
+    } else {
+      // The left operand on top, the right one below it.
+      --top;
+      if (!numberArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return;
+    }
+  }
+  storeNumber(*tree_->child(0), *tree_->child(1), stack[0]);
 }
 
 Scalar* controlVariableOf(ParseNode& node) {

@@ -4,6 +4,7 @@
 // display line opens an object's window.
 
 #include <cstdint>
+#include <vector>
 
 namespace tamrix {
 
@@ -38,12 +39,30 @@ inline constexpr int32_t kIsEmpty = 1723;
 using EvaluatorFamily = NodeValue (*)(ParseNode& node);
 EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
 
-// "!x = expression" whose expression holds only numbers and control
-// variables joined by + - * / ^. runNumbersOnlyAssignment runs such a tree
-// on doubles, without temporaries, with the results, NA rules, errors and
-// messages of evaluate().
-bool isNumbersOnlyAssignment(const ParseNode& tree);
-void runNumbersOnlyAssignment(ParseNode& tree);
+// A statement "!x = expression" whose expression holds only numbers and
+// control variables joined by + - * / ^, compiled from its tree into steps
+// that run on doubles without temporaries, with the results, NA rules,
+// errors and messages of the tree's evaluate(). The steps point into the
+// tree: they serve while it stands.
+class NumberAssignment {
+ public:
+  // Compiles the tree; false, with nothing compiled, for another statement.
+  bool compile(ParseNode& tree);
+  void clear();
+  // Whether the steps were compiled from that tree.
+  bool compiledFrom(const ParseNode* tree) const { return tree_ != nullptr && tree_ == tree; }
+  // Runs the statement as the tree's evaluate() does.
+  void run() const;
+
+ private:
+  struct Step {
+    int32_t op = 0;  // 257 a number, 261 a control variable, else the operator
+    double number = 0.0;
+    const ParseNode* node = nullptr;
+  };
+  std::vector<Step> steps_;
+  ParseNode* tree_ = nullptr;
+};
 
 // The scalar a control variable's name node stands for, as evaluating the
 // node gives it; null for any other node and for a variable that holds no

@@ -380,7 +380,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   if (!threadErrorPending() && r.tree != nullptr && r.treeReusable && prepared == r.parsedText) return;
   r.tree.reset();
   r.treeReusable = false;
-  r.numbersOnly = false;
+  r.numbers.clear();
   if (threadErrorPending()) return;
   scanner_->loadPreparedText(prepared);
   parser_->restart();
@@ -390,7 +390,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
     parsed.tree = takeParseResult();
     if (result == 0 && !threadErrorPending() && parsed.tree != nullptr) {
       parsed.treeReusable = meansTheSameForSameText(*parsed.tree, prepared);
-      parsed.numbersOnly = isNumbersOnlyAssignment(*parsed.tree);
+      if (parsed.stableAssignment) parsed.numbers.compile(*parsed.tree);
       parsed.parsedText = std::move(prepared);
     }
   }
@@ -465,8 +465,8 @@ void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace) {
   scanner_->resetState();
   ProgramErrorCounter& last = programErrorCounter();
   if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
-  if (r.numbersOnly) {
-    runNumbersOnlyAssignment(*r.tree);
+  if (r.numbers.compiledFrom(r.tree.get())) {
+    r.numbers.run();
   } else {
     runExpressionLine(index);
   }
