@@ -97,6 +97,16 @@ call same("a variable given itself", !self, 4)
 !sum = !none + 1
 call same("NA plus 1", !sum, na)
 
+' A tree deeper than the numeric path takes: a sum of 101 terms, nested
+' 100 levels to the left.
+!one = 1
+%left = "!one"
+for !k = 1 to 100
+  %left = %left + " + !one"
+next
+!sum = {%left}
+call same("a sum of 101 terms", !sum, 101)
+
 ' The status lines of a loop reach the log once per pass.
 logclear
 logmode +s
