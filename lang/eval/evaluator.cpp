@@ -716,6 +716,16 @@ void markChanged(object* target) {
   if (no != nullptr) no->touch();
 }
 
+// Whether two short texts (names) are the same: compared in place, which
+// for a few characters is quicker than a call of memcmp.
+inline bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 void reportDone(const std::string& name, const char* what) {
   if (pending() || !statusWanted() || name.empty()) return;
   // Reused, and filled whole so that a text of the same length keeps its
@@ -723,7 +733,7 @@ void reportDone(const std::string& name, const char* what) {
   static thread_local vstring text;
   static thread_local std::string lastName;
   static thread_local const char* lastWhat = nullptr;
-  if (what == lastWhat && name == lastName) {
+  if (what == lastWhat && sameText(name, lastName)) {
     showStatusMessage(text);
     return;
   }
