@@ -180,10 +180,7 @@ double scalarArithmetic(int32_t op, double a, double b) {
 
 constexpr int32_t kDeepestNumericTree = 64;
 
-bool isControlVariableName(const ParseNode& n) {
-  return n.nodeKind == 261 && (n.valueType == 261 || n.valueType == 0) && n.symbol != nullptr &&
-         n.symbol->kind == symbol_kind::kControlVariable;
-}
+using evalfn::isControlVariableName;
 
 bool isNumericTree(const ParseNode& n, int32_t depth) {
   switch (n.nodeKind) {
@@ -1146,13 +1143,6 @@ void NumberAssignment::run() const {
     }
   }
   storeNumber(*tree_->child(0), *tree_->child(1), stack[0]);
-}
-
-Scalar* controlVariableOf(ParseNode& node) {
-  if (!isControlVariableName(node)) return nullptr;
-  ProgramSymbol* s = node.symbol;
-  if (node.intValue != 0) s->symbolFlags |= kSymbolDefined;
-  return (s->symbolFlags & kSymbolDefined) != 0 ? s->scalarValue : nullptr;
 }
 
 NodeValue ParseNode::evaluate() {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "lang/parser/parse_node.h"
+#include "lang/parser/program_symbols.h"
+
 namespace tamrix {
 
 class object;
@@ -64,10 +67,23 @@ class NumberAssignment {
   ParseNode* tree_ = nullptr;
 };
 
+namespace evalfn {
+// Whether the node is a plain name of a control variable.
+inline bool isControlVariableName(const ParseNode& n) {
+  return n.nodeKind == 261 && (n.valueType == 261 || n.valueType == 0) && n.symbol != nullptr &&
+         n.symbol->kind == symbol_kind::kControlVariable;
+}
+}  // namespace evalfn
+
 // The scalar a control variable's name node stands for, as evaluating the
 // node gives it; null for any other node and for a variable that holds no
-// number yet (whose evaluation is error 6).
-Scalar* controlVariableOf(ParseNode& node);
+// number yet (whose evaluation is error 6). Each pass of a numeric loop asks.
+inline Scalar* controlVariableOf(ParseNode& node) {
+  if (!evalfn::isControlVariableName(node)) return nullptr;
+  ProgramSymbol* s = node.symbol;
+  if (node.intValue != 0) s->symbolFlags |= kSymbolDefined;
+  return (s->symbolFlags & kSymbolDefined) != 0 ? s->scalarValue : nullptr;
+}
 
 // Opens the window of an object a display line shows. Until the windows
 // install one, the line shows nothing for such objects.
