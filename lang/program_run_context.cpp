@@ -77,10 +77,11 @@ void ProgramRunContext::reset(bool freeVariables) {
 
 void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
   // The running program's channels decide what reaches its own log.
-  if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), level);
+  const std::string_view line = text.view();
+  if (Program* p = runningProgram()) p->logMessageAtLevel(line, level);
   if (level > logVerbosity_) return;
   hasLog_ = true;
-  appendLogLine(text.view());
+  appendLogLine(line);
 }
 
 void ProgramRunContext::logMessage(const vstring& text) {

@@ -228,6 +228,9 @@ class ProgramRunContext final : public ProgramRun {
   void startFlowBlock();
   void testFlowBlock();
   void stepLoop();
+  // NEXT of a numeric FOR loop in one step; false (having done nothing) when
+  // the loop needs stepLoop and testFlowBlock.
+  bool stepNumericLoop();
   void exitLoop();
   // Calls (program_calls.cpp).
   void enterCall();

@@ -14,9 +14,10 @@ uint32_t sequenceCounter = 0;
 
 int64_t currentUnixSeconds() {
   // Every object change reads the clock, and only whole seconds are kept:
-  // the coarse clock answers without reading the hardware counter.
-  timespec now{};
-  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0) return static_cast<int64_t>(now.tv_sec);
+  // time() answers the seconds of the coarse clock from memory the kernel
+  // keeps, without reading the hardware counter.
+  const time_t now = time(nullptr);
+  if (now != static_cast<time_t>(-1)) return static_cast<int64_t>(now);
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }

@@ -555,28 +555,41 @@ int32_t EqHandler::estimateLeastSquares() {
   if (!setupWeights()) return 1;
   const int32_t k = coefficientCount();
   const int32_t n = sample_->includedCount();
+  const int32_t first = sample_->firstObservation();
+  // A sample without gaps is read in place from its first observation; only
+  // one with gaps needs the list of its rows.
+  const bool contiguous = n > 0 && sample_->lastObservation() - first + 1 == n;
   IntVector rows;
-  rows.allocate(n);
-  if (threadErrorPending()) return 1;
-  const uint8_t* flags = sample_->flagBytes();
-  int32_t r = 0;
-  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
-    if (flags[t] != 0) rows[r++] = t;
+  if (!contiguous) {
+    rows.allocate(n);
+    if (threadErrorPending()) return 1;
+    const uint8_t* flags = sample_->flagBytes();
+    int32_t r = 0;
+    for (int32_t t = first; t <= sample_->lastObservation(); ++t) {
+      if (flags[t] != 0) rows[r++] = t;
+    }
   }
+  const auto rowOf = [&](int32_t i) { return contiguous ? first + i : rows[i]; };
   double* const* columns = variables_->columnPointers(0);
-  const int32_t rowField = sample_->lastObservation() + 1;
+  const int32_t offset = contiguous ? first : 0;
+  const int32_t rowField = contiguous ? n : sample_->lastObservation() + 1;
   ColumnList x(rowField, k);
   ColumnList y(rowField, 1);
   if (threadErrorPending()) return 1;
-  y.columns[0] = columns[0];
-  for (int32_t j = 0; j < k; ++j) x.columns[j] = columns[j + 1];
+  y.columns[0] = columns[0] + offset;
+  for (int32_t j = 0; j < k; ++j) x.columns[j] = columns[j + 1] + offset;
   DblVector w;
-  if (!weights_.empty()) w = DblVector::overData(weights_.data(), static_cast<int32_t>(weights_.size()));
-  LeastSquaresFit fit;
-  if (!solveLeastSquares(fit, x, &rows, weights_.empty() ? nullptr : &w, y, LeastSquaresOptions{})) return 1;
-
-  std::vector<double> dependent(static_cast<size_t>(n));
+  if (!weights_.empty()) {
+    w = DblVector::overData(weights_.data() + offset, static_cast<int32_t>(weights_.size()) - offset);
+  }
+  // The solver writes the residuals straight into the vector the equation keeps.
   std::vector<double> resid(static_cast<size_t>(n));
+  LeastSquaresOptions solving;
+  solving.residualsInto = resid.data();
+  LeastSquaresFit fit;
+  if (!solveLeastSquares(fit, x, contiguous ? nullptr : &rows, weights_.empty() ? nullptr : &w, y, solving)) return 1;
+  fit.residuals = DblMatrix();
+
   // The rows of the regressors are copied only for a covariance that reads
   // them: for the ordinary one they would be a second copy of the data.
   DblMatrix xm;
@@ -584,28 +597,31 @@ int32_t EqHandler::estimateLeastSquares() {
   if (regressorRows) {
     xm.allocate(n, k);
     if (threadErrorPending()) return 1;
+    for (int32_t j = 0; j < k; ++j) {
+      const double* column = columns[j + 1];
+      for (int32_t i = 0; i < n; ++i) xm.at(i, j) = column[rowOf(i)];
+    }
   }
   auto pick = [&](const std::vector<double>& byObservation, std::vector<double>& byRow) {
     byRow.clear();
     if (byObservation.empty()) return;
     byRow.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) byRow[static_cast<size_t>(i)] = byObservation[static_cast<size_t>(rows[i])];
+    for (int32_t i = 0; i < n; ++i) byRow[static_cast<size_t>(i)] = byObservation[static_cast<size_t>(rowOf(i))];
   };
   pick(weights_, rowWeights_);
   pick(varianceWeights_, rowVarianceWeights_);
   pick(frequency_, rowFrequency_);
-  for (int32_t i = 0; i < n; ++i) {
-    dependent[static_cast<size_t>(i)] = columns[0][rows[i]];
-    resid[static_cast<size_t>(i)] = fit.residuals.at(i, 0);
+  // The dependent variable's rows: in place for a sample without gaps.
+  std::vector<double> gathered;
+  if (!contiguous) {
+    gathered.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) gathered[static_cast<size_t>(i)] = columns[0][rows[i]];
   }
-  if (regressorRows) {
-    for (int32_t j = 0; j < k; ++j) {
-      const double* column = columns[j + 1];
-      for (int32_t i = 0; i < n; ++i) xm.at(i, j) = column[rows[i]];
-    }
-  }
+  const std::span<const double> dependent =
+      contiguous ? std::span<const double>(columns[0] + first, static_cast<size_t>(n)) : std::span<const double>(gathered);
+  rows = IntVector();
   storeFit(fit, n, xm, resid);
-  finishLeastSquares(dependent, fit.ssr[0], resid, NA);
+  finishLeastSquares(dependent, fit.ssr[0], std::move(resid), NA);
   return threadErrorPending() ? 1 : 0;
 }
 
@@ -907,7 +923,7 @@ int32_t EqHandler::estimateLinearExpression() {
   return 0;
 }
 
-void EqHandler::residualStatistics(SummaryStatList& stats, const std::vector<double>& y,
+void EqHandler::residualStatistics(SummaryStatList& stats, std::span<const double> y,
                                    const std::vector<double>& resid, double ssr) const {
   const auto n = static_cast<double>(y.size());
   const auto k = static_cast<double>(coefficientCount());
@@ -951,7 +967,7 @@ void EqHandler::residualStatistics(SummaryStatList& stats, const std::vector<dou
   stats.setValue(n, 16);
 }
 
-void EqHandler::weightedStatistics(EqEstimates& results, const std::vector<double>& y,
+void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double> y,
                                    const std::vector<double>& resid) const {
   const size_t rows = y.size();
   if (rows == 0 || resid.size() != rows || rowWeights_.size() != rows) return;
@@ -1111,7 +1127,7 @@ void EqHandler::writeEstimationSettings(bool initialValues, int32_t switches) {
   }
 }
 
-void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& resid,
+void EqHandler::finishLeastSquares(std::span<const double> y, double ssr, std::vector<double> resid,
                                    double jStatistic) {
   EqEstimates& results = *equation_.estimates();
   if (rowWeights_.empty()) {
@@ -1121,7 +1137,7 @@ void EqHandler::finishLeastSquares(const std::vector<double>& y, double ssr, con
   }
   results.statistics().setValue(jStatistic, 13);
   results.statistics().normalizeOrder();
-  residuals_ = resid;
+  residuals_ = std::move(resid);
   storePageResiduals();
   recordEstimationSample();
   movePendingMessages(results);

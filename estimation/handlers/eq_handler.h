@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -254,7 +255,7 @@ class EqHandler : public BaseHandler {
   // SSR, log likelihood, Durbin-Watson, the F test when the specification has
   // a constant, and the counts. The SSR is summed from the residuals unless
   // given.
-  void residualStatistics(SummaryStatList& statistics, const std::vector<double>& dependent,
+  void residualStatistics(SummaryStatList& statistics, std::span<const double> dependent,
                           const std::vector<double>& residuals, double ssr) const;
   // The structural residuals at the coefficients' present values over the
   // estimation sample, written into target[t] (NA at the other observations
@@ -586,7 +587,7 @@ class EqHandler : public BaseHandler {
   void recordEstimationSample();
   // Writes the residuals into the page's RESID series.
   void storePageResiduals();
-  void finishLeastSquares(const std::vector<double>& y, double ssr, const std::vector<double>& residuals,
+  void finishLeastSquares(std::span<const double> y, double ssr, std::vector<double> residuals,
                           double jStatistic);
   // Whether the chosen covariance is White's or HAC, which storeFit builds
   // from the rows of the regressors; the ordinary one does not read them.
@@ -634,7 +635,7 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool manyInstrumentCovariance(const std::vector<double>& e, bool nonNormal,
                                               std::vector<double>& v) const;
   // The weighted and unweighted statistics of a weighted fit.
-  void weightedStatistics(EqEstimates& results, const std::vector<double>& y,
+  void weightedStatistics(EqEstimates& results, std::span<const double> y,
                           const std::vector<double>& resid) const;
 
   // The specification's coefficient elements and the slots of the right

@@ -172,6 +172,80 @@ double scalarArithmetic(int32_t op, double a, double b) {
   }
 }
 
+// ---- numbers alone -------------------------------------------------------
+// A tree of number literals and control variables joined by the arithmetic
+// operators is computed on doubles, with no temporary scalar per operand.
+// The order (the right operand first), the NA rules and the errors are those
+// of evaluateArithmetic and evaluateName, which every other tree takes.
+
+constexpr int32_t kDeepestNumericTree = 64;
+
+using evalfn::isControlVariableName;
+
+bool isNumericTree(const ParseNode& n, int32_t depth) {
+  switch (n.nodeKind) {
+    case 257: return true;
+    case 261: return isControlVariableName(n);
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^': {
+      if (depth >= kDeepestNumericTree || n.childCount() != 2) return false;
+      const ParseNode* left = n.child(0);
+      const ParseNode* right = n.child(1);
+      return left != nullptr && right != nullptr && isNumericTree(*left, depth + 1) &&
+             isNumericTree(*right, depth + 1);
+    }
+    default: return false;
+  }
+}
+
+// The scalar a control variable's name node reads; null with error 6 when
+// the variable holds no number yet.
+inline Scalar* controlVariableScalar(const ParseNode& n) {
+  ProgramSymbol* s = n.symbol;
+  if (n.intValue != 0) s->symbolFlags |= kSymbolDefined;
+  if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
+    fail(6, s->name);
+    return nullptr;
+  }
+  return s->scalarValue;
+}
+
+// a op b as scalarArithmetic gives it; false once an error is set. Only a
+// result that is NA can come with an error, and sums, differences and
+// products of numbers that stay finite need none of the checks.
+inline bool numberArithmetic(int32_t op, double a, double b, double& out) {
+  if (!isNA(a) && !isNA(b)) {
+    const double r = op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : NA;
+    if (!isNA(r)) {
+      out = r;
+      return true;
+    }
+  }
+  out = scalarArithmetic(op, a, b);
+  return !isNA(out) || !pending();
+}
+
+// The number of a tree isNumericTree accepts, evaluated while no error is
+// pending; false once an error is set.
+bool numericTreeValue(const ParseNode& n, double& out) {
+  if (n.nodeKind == 257) {
+    out = n.number;
+    return true;
+  }
+  if (n.nodeKind == 261) {
+    const Scalar* s = controlVariableScalar(n);
+    if (s == nullptr) return false;
+    out = s->value();
+    return true;
+  }
+  double a = 0.0, b = 0.0;
+  if (!numericTreeValue(*n.children->at(1), b) || !numericTreeValue(*n.children->at(0), a)) return false;
+  return numberArithmetic(n.nodeKind, a, b, out);
+}
+
 NodeValue ownedMatrix(BaseMatrix* m) {
   if (m == nullptr || pending()) {
     if (m != nullptr) delete m;
@@ -181,6 +255,11 @@ NodeValue ownedMatrix(BaseMatrix* m) {
 }
 
 NodeValue evaluateArithmetic(ParseNode& n) {
+  if (isNumericTree(n, 0)) {
+    double r = 0.0;
+    if (!numericTreeValue(n, r)) return {};
+    return NodeValue::number(r);
+  }
   if (!checkCount(n, 2, 2)) return {};
   const int32_t op = n.nodeKind;
   NodeValue right = n.argument(1, true);
@@ -634,17 +713,36 @@ void markChanged(object* target) {
   if (no != nullptr) no->touch();
 }
 
+// Whether two short texts (names) are the same: compared in place, which
+// for a few characters is quicker than a call of memcmp.
+inline bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 void reportDone(const std::string& name, const char* what) {
   if (pending() || !statusWanted() || name.empty()) return;
   // Reused, and filled whole so that a text of the same length keeps its
-  // block: a loop reports once per statement.
+  // block: a loop reports once per statement, mostly the text of last time.
   static thread_local vstring text;
+  static thread_local std::string lastName;
+  static thread_local const char* lastWhat = nullptr;
+  if (what == lastWhat && sameText(name, lastName)) {
+    showStatusMessage(text);
+    return;
+  }
+  lastWhat = nullptr;
   const size_t whatLength = std::strlen(what);
   char* area = text.reserve(static_cast<int32_t>(name.size() + whatLength));
   if (area == nullptr) return;
   std::memcpy(area, name.data(), name.size());
   std::memcpy(area + name.size(), what, whatLength);
   area[name.size() + whatLength] = '\0';
+  lastName = name;
+  lastWhat = what;
   showStatusMessage(text);
 }
 
@@ -788,7 +886,45 @@ NodeValue assignElement(ParseNode& n) {
   return {};
 }
 
+// "!x = expression" of numbers alone, which assignNumber runs as the rest
+// of assignWhole would, without a temporary for the value.
+bool isNumberAssignment(const ParseNode& n) {
+  const ParseNode* targetNode = n.child(0);
+  const ParseNode* valueNode = n.child(1);
+  return n.childCount() == 2 && targetNode != nullptr && valueNode != nullptr &&
+         isControlVariableName(*targetNode) && isNumericTree(*valueNode, 0);
+}
+
+void storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x);
+
+// Runs a statement isNumberAssignment accepts.
+void assignNumber(ParseNode& n) {
+  const ParseNode* valueNode = n.child(1);
+  double x = 0.0;
+  if (numericTreeValue(*valueNode, x)) storeNumber(*n.child(0), *valueNode, x);
+}
+
+// The rest of the statement once its value x is known.
+void storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x) {
+  Scalar* target = controlVariableScalar(targetNode);
+  if (target == nullptr) return;
+  // "!x = !x" leaves the variable alone, as for any object given itself.
+  if (valueNode.nodeKind == 261 && valueNode.symbol->scalarValue == target) return;
+  const std::string& name = targetNode.symbol->name;
+  if (!target->isChangeable()) {
+    fail(481, name);
+    return;
+  }
+  // Setting the value marks the scalar changed.
+  target->setValue(x);
+  reportDone(name, " successfully computed");
+}
+
 NodeValue assignWhole(ParseNode& n) {
+  if (isNumberAssignment(n)) {
+    assignNumber(n);
+    return {};
+  }
   NodeValue value = n.argument(1, true);
   if (pending()) return {};
   ParseNode* targetNode = n.child(0);
@@ -962,6 +1098,51 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
   ObjectWindowOpener previous = windowOpenerSlot();
   windowOpenerSlot() = opener;
   return previous;
+}
+
+bool NumberAssignment::compile(ParseNode& tree) {
+  clear();
+  if (tree.nodeKind != '=' || !isNumberAssignment(tree)) return false;
+  // Operands in the order the evaluation visits them: the right one first.
+  const auto emit = [this](const ParseNode& n, const auto& self) -> void {
+    if (n.nodeKind == 257 || n.nodeKind == 261) {
+      steps_.push_back({n.nodeKind, n.number, &n});
+      return;
+    }
+    self(*n.children->at(1), self);
+    self(*n.children->at(0), self);
+    steps_.push_back({n.nodeKind, 0.0, &n});
+  };
+  emit(*tree.child(1), emit);
+  tree_ = &tree;
+  return true;
+}
+
+void NumberAssignment::clear() {
+  steps_.clear();
+  tree_ = nullptr;
+}
+
+void NumberAssignment::run() const {
+  if (tree_ == nullptr || pending()) return;
+  // A tree of at most kDeepestNumericTree levels holds at most one more
+  // operand at a time.
+  double stack[kDeepestNumericTree + 2];
+  int32_t top = 0;
+  for (const Step& step : steps_) {
+    if (step.op == 257) {
+      stack[top++] = step.number;
+    } else if (step.op == 261) {
+      const Scalar* v = controlVariableScalar(*step.node);
+      if (v == nullptr) return;
+      stack[top++] = v->value();
+    } else {
+      // The left operand on top, the right one below it.
+      --top;
+      if (!numberArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return;
+    }
+  }
+  storeNumber(*tree_->child(0), *tree_->child(1), stack[0]);
 }
 
 NodeValue ParseNode::evaluate() {

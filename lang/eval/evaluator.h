@@ -4,10 +4,15 @@
 // display line opens an object's window.
 
 #include <cstdint>
+#include <vector>
+
+#include "lang/parser/parse_node.h"
+#include "lang/parser/program_symbols.h"
 
 namespace tamrix {
 
 class object;
+class Scalar;
 struct NodeValue;
 struct ParseNode;
 
@@ -36,6 +41,49 @@ inline constexpr int32_t kIsEmpty = 1723;
 // a code outside the range installs nothing and returns null.
 using EvaluatorFamily = NodeValue (*)(ParseNode& node);
 EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
+
+// A statement "!x = expression" whose expression holds only numbers and
+// control variables joined by + - * / ^, compiled from its tree into steps
+// that run on doubles without temporaries, with the results, NA rules,
+// errors and messages of the tree's evaluate(). The steps point into the
+// tree: they serve while it stands.
+class NumberAssignment {
+ public:
+  // Compiles the tree; false, with nothing compiled, for another statement.
+  bool compile(ParseNode& tree);
+  void clear();
+  // Whether the steps were compiled from that tree.
+  bool compiledFrom(const ParseNode* tree) const { return tree_ != nullptr && tree_ == tree; }
+  // Runs the statement as the tree's evaluate() does.
+  void run() const;
+
+ private:
+  struct Step {
+    int32_t op = 0;  // 257 a number, 261 a control variable, else the operator
+    double number = 0.0;
+    const ParseNode* node = nullptr;
+  };
+  std::vector<Step> steps_;
+  ParseNode* tree_ = nullptr;
+};
+
+namespace evalfn {
+// Whether the node is a plain name of a control variable.
+inline bool isControlVariableName(const ParseNode& n) {
+  return n.nodeKind == 261 && (n.valueType == 261 || n.valueType == 0) && n.symbol != nullptr &&
+         n.symbol->kind == symbol_kind::kControlVariable;
+}
+}  // namespace evalfn
+
+// The scalar a control variable's name node stands for, as evaluating the
+// node gives it; null for any other node and for a variable that holds no
+// number yet (whose evaluation is error 6). Each pass of a numeric loop asks.
+inline Scalar* controlVariableOf(ParseNode& node) {
+  if (!evalfn::isControlVariableName(node)) return nullptr;
+  ProgramSymbol* s = node.symbol;
+  if (node.intValue != 0) s->symbolFlags |= kSymbolDefined;
+  return (s->symbolFlags & kSymbolDefined) != 0 ? s->scalarValue : nullptr;
+}
 
 // Opens the window of an object a display line shows. Until the windows
 // install one, the line shows nothing for such objects.

@@ -37,12 +37,6 @@ void ParseNode::initNumber(int32_t kind, double x) {
 
 void ParseNode::freeChildren() { children.reset(); }
 
-int32_t ParseNode::childCount() const { return children == nullptr ? 0 : children->count(); }
-
-ParseNode* ParseNode::child(int32_t i) const {
-  return i >= 0 && i < childCount() ? children->at(i) : nullptr;
-}
-
 void ParseNode::addChild(std::unique_ptr<ParseNode> node) {
   if (children == nullptr) children = std::make_unique<NodeArray>();
   children->add(std::move(node));

@@ -60,8 +60,8 @@ struct ParseNode {
   void initNumber(int32_t kind, double x);
   void freeChildren();
   // The operand count and the i-th operand (null for an empty slot).
-  int32_t childCount() const;
-  ParseNode* child(int32_t i) const;
+  inline int32_t childCount() const;
+  inline ParseNode* child(int32_t i) const;
   // Appends an operand, making the array when needed; the node owns it.
   void addChild(std::unique_ptr<ParseNode> node);
 
@@ -103,6 +103,12 @@ class NodeArray {
  private:
   std::vector<std::unique_ptr<ParseNode>> nodes_;
 };
+
+int32_t ParseNode::childCount() const { return children == nullptr ? 0 : children->count(); }
+
+ParseNode* ParseNode::child(int32_t i) const {
+  return i >= 0 && i < childCount() ? children->at(i) : nullptr;
+}
 
 // Reverses the array in place; nothing while an error is pending.
 void reverseIntArray(std::vector<int32_t>& values);

@@ -74,8 +74,9 @@ class Program : public TextObject {
   // it runs. Levels: 0 STATUSLINE, 1 LOGMSG, 2 PROGRAM, 3 ERROR (any other
   // level is STATUSLINE). A channel's mode 0 is free, 1 locked (by DEBUG),
   // 2 and above keeps its level.
-  static int32_t channel(int32_t level);
-  bool channelLevel(int32_t level) const;
+  static int32_t channel(int32_t level) { return level >= 1 && level <= 3 ? level : 0; }
+  // Every statement of a run asks: kept inline.
+  bool channelLevel(int32_t level) const { return channels_[static_cast<size_t>(channel(level))].on; }
   int32_t channelMode(int32_t level) const;
   // Mode 0 sets the level and answers 0; mode 1 sets it and answers it; a
   // higher mode leaves it and answers mode - 1.

@@ -39,10 +39,6 @@ bool hasExtension(std::string_view name) {
 
 }  // namespace
 
-int32_t Program::channel(int32_t level) { return level >= 1 && level <= 3 ? level : 0; }
-
-bool Program::channelLevel(int32_t level) const { return channels_[channel(level)].on; }
-
 int32_t Program::channelMode(int32_t level) const { return channels_[channel(level)].mode; }
 
 int32_t Program::setChannelLevel(int32_t level, bool on) {

@@ -9,6 +9,7 @@
 
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
+#include "lang/eval/evaluator.h"
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/my_scan.h"
@@ -379,6 +380,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   if (!threadErrorPending() && r.tree != nullptr && r.treeReusable && prepared == r.parsedText) return;
   r.tree.reset();
   r.treeReusable = false;
+  r.numbers.clear();
   if (threadErrorPending()) return;
   scanner_->loadPreparedText(prepared);
   parser_->restart();
@@ -388,6 +390,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
     parsed.tree = takeParseResult();
     if (result == 0 && !threadErrorPending() && parsed.tree != nullptr) {
       parsed.treeReusable = meansTheSameForSameText(*parsed.tree, prepared);
+      if (parsed.stableAssignment) parsed.numbers.compile(*parsed.tree);
       parsed.parsedText = std::move(prepared);
     }
   }
@@ -462,7 +465,11 @@ void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace) {
   scanner_->resetState();
   ProgramErrorCounter& last = programErrorCounter();
   if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
-  runExpressionLine(index);
+  if (r.numbers.compiledFrom(r.tree.get())) {
+    r.numbers.run();
+  } else {
+    runExpressionLine(index);
+  }
   currentLine_ = index + 1;
 }
 
@@ -592,7 +599,7 @@ void ProgramRunContext::runLines() {
       if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
           r.kind == line_kind::kExpression && r.flow == nullptr) {
         rerunStableAssignment(index, trace);
-        reportLineError(index);
+        if (threadErrorPending() || programErrorCounter().stopCode != 0) reportLineError(index);
         if (programStopRequested != 0) currentLine_ = lineCount() + 1;
         continue;
       }
@@ -638,7 +645,7 @@ void ProgramRunContext::runLines() {
         currentLine_ = index + 1;
       }
     }
-    reportLineError(index);
+    if (threadErrorPending() || programErrorCounter().stopCode != 0) reportLineError(index);
     if (programStopRequested != 0) currentLine_ = lineCount() + 1;
   }
   if (topLevel_) finishErrorCount();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/scalar/scalar.h"
+#include "lang/eval/evaluator.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
 #include "lang/program_run_context.h"
@@ -133,6 +134,7 @@ void ProgramRunContext::runFlowRecord() {
       break;
     case kWend: testFlowBlock(); break;
     case kNext:
+      if (stepNumericLoop()) break;
       stepLoop();
       if (!threadErrorPending()) testFlowBlock();
       break;
@@ -209,9 +211,14 @@ void ProgramRunContext::testFlowBlock() {
   switch (e.record.kind) {
     case flow_kind::kForString: done = !e.hasNames; break;
     case flow_kind::kFor: {
-      NodeValue counter = tree->argument(0, true);
-      if (threadErrorPending()) return;
-      const double value = counter.asNumber();
+      double value = 0.0;
+      if (const Scalar* direct = tree->child(0) != nullptr ? controlVariableOf(*tree->child(0)) : nullptr) {
+        value = direct->value();
+      } else {
+        NodeValue counter = tree->argument(0, true);
+        if (threadErrorPending()) return;
+        value = counter.asNumber();
+      }
       done = e.step > 0 ? value > e.endValue : value < e.endValue;
       break;
     }
@@ -233,6 +240,31 @@ void ProgramRunContext::testFlowBlock() {
     if (kind == flow_kind::kIf) flow_.pop_back();
   }
   if (lineRecord(opener).dynamic) lineRecord(opener).treeStale = true;
+}
+
+bool ProgramRunContext::stepNumericLoop() {
+  // NEXT of a FOR loop whose counter is a control variable with a number and
+  // whose opener's tree stands: stepLoop and testFlowBlock in one, reading
+  // the counter straight from its variable.
+  if (flow_.empty()) return false;
+  FlowEntry& e = flow_.back();
+  if (e.record.kind != flow_kind::kFor) return false;
+  const int32_t opener = e.record.openerLine;
+  ProgramLineRecord& r = lineRecord(opener);
+  if (needsParse(r)) return false;
+  ParseNode* variable = r.tree->child(0);
+  Scalar* counter = variable != nullptr ? controlVariableOf(*variable) : nullptr;
+  if (counter == nullptr) return false;
+  counter->setValue(counter->value() + e.step);
+  const double value = counter->value();
+  if (e.step > 0 ? value > e.endValue : value < e.endValue) {
+    currentLine_ = e.record.jumpTarget;
+    flow_.pop_back();
+  } else {
+    currentLine_ = e.record.continueTarget;
+  }
+  if (r.dynamic) r.treeStale = true;
+  return true;
 }
 
 void ProgramRunContext::stepLoop() {
@@ -263,7 +295,12 @@ void ProgramRunContext::stepLoop() {
   const int32_t opener = e.record.openerLine;
   if (needsParse(lineRecord(opener))) parseLine(opener, lineText(opener));
   if (threadErrorPending()) return;
-  NodeValue counter = lineRecord(opener).tree->argument(0, true);
+  ParseNode* tree = lineRecord(opener).tree.get();
+  if (Scalar* direct = tree->child(0) != nullptr ? controlVariableOf(*tree->child(0)) : nullptr) {
+    direct->setValue(direct->value() + e.step);
+    return;
+  }
+  NodeValue counter = tree->argument(0, true);
   if (threadErrorPending()) return;
   auto* scalar = dynamic_cast<Scalar*>(counter.obj);
   if (scalar == nullptr) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
@@ -92,6 +93,9 @@ struct ProgramLineRecord {
   // its text, and so its kind and its tree, are the same on every run.
   bool stableAssignment = false;
   bool mentionsLastError = false;  // the text names LASTERR
+  // The tree compiled by parseLine when it assigns numbers alone to a
+  // control variable.
+  NumberAssignment numbers;
   vstring displayText;             // the line as shown while it runs
   // A flow opener's tree that must be parsed afresh before its next use
   // (its text may have changed since the block last tested it).

@@ -190,7 +190,13 @@ bool Solver::allocateOutputs() {
   fit_.coefficients.allocate(k_, m_);
   fit_.ssr.allocate(m_);
   fit_.covariance.allocate(k_);
-  if (options_.wantResiduals) fit_.residuals.allocate(n_, m_);
+  if (options_.wantResiduals) {
+    if (options_.residualsInto != nullptr) {
+      fit_.residuals = DblMatrix::overData(options_.residualsInto, n_, m_, n_);
+    } else {
+      fit_.residuals.allocate(n_, m_);
+    }
+  }
   if (options_.wantGradient) fit_.gradient.allocate(k_, m_);
   if (fit_.coefficients.rows != k_ || fit_.coefficients.cols != m_ || fit_.ssr.length != m_ ||
       fit_.covariance.order != k_) {

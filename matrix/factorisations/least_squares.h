@@ -47,6 +47,10 @@ struct LeastSquaresOptions {
   // Whether the residuals are wanted; without them the solve may not need a
   // second pass over the rows.
   bool wantResiduals = true;
+  // Where the residuals go when wanted: n x m with leading dimension n, held
+  // by the caller (fit.residuals is then a view of it); null for storage of
+  // the fit's own.
+  double* residualsInto = nullptr;
   // Whether X'We at the final coefficients is wanted (the orthogonality the
   // fit attains, for the J-statistic); it comes from the residuals' pass.
   bool wantGradient = false;

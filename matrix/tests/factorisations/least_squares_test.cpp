@@ -502,6 +502,33 @@ TEST(LeastSquares, WeightsAndRowListsAreTheRowsTheyStandFor) {
   }
 }
 
+TEST(LeastSquares, ResidualsGoWhereTheCallerAsks) {
+  // Short and long designs (rows and moments routes): the residuals written
+  // into the caller's storage are the fit's own, bit for bit; a refused
+  // design leaves NA there.
+  for (const int32_t n : {300, 9000}) {
+    SCOPED_TRACE(n);
+    Dense x(0, 0);
+    Dense y(0, 0);
+    randomProblem(n, 4, 5u, 1.0, x, y);
+    LeastSquaresFit own;
+    ASSERT_TRUE(solveLeastSquares(own, x.view(), y.view(), nullptr));
+    std::vector<double> into(static_cast<size_t>(n), 0.0);
+    LeastSquaresOptions options;
+    options.residualsInto = into.data();
+    LeastSquaresFit given;
+    ASSERT_TRUE(solveLeastSquares(given, x.view(), y.view(), nullptr, options));
+    EXPECT_EQ(given.residuals.data, into.data());
+    EXPECT_EQ(given.route, own.route);
+    for (int32_t i = 0; i < n; ++i) ASSERT_EQ(into[static_cast<size_t>(i)], own.residuals.at(i, 0)) << i;
+    y.at(n / 2, 0) = NA;
+    LeastSquaresFit refused;
+    EXPECT_FALSE(solveLeastSquares(refused, x.view(), y.view(), nullptr, options));
+    threadErrorClear();
+    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(isNA(into[static_cast<size_t>(i)])) << i;
+  }
+}
+
 TEST(LeastSquares, RightHandSidesTogetherAndWithoutRegressors) {
   Dense x(0, 0);
   Dense y1(0, 0);
