@@ -1,0 +1,117 @@
+// Inverses and factors of estimators' square buffers over the packed and LU
+// factorisations, with the one near-singularity rule.
+
+#include "matrix/factorisations/dense_inverses.h"
+
+#include <cmath>
+
+#include "matrix/factorisations/lu_factorisation.h"
+#include "matrix/storage/temp_stack_allocator.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/index_range.h"
+#include "matrix/views/int_vector.h"
+#include "matrix/views/symm_matrix.h"
+
+namespace tamrix {
+namespace {
+
+double& element(double* a, int32_t n, int32_t i, int32_t j) {
+  return a[static_cast<ptrdiff_t>(j) * n + i];
+}
+
+// The lower triangle of the buffer in packed storage from the thread's stack
+// allocator; order 0 when it could not be had.
+SymmMatrix packedLower(double* a, int32_t n) {
+  SymmMatrix s;
+  s.allocate(n, threadStackAllocator());
+  if (s.order != n) return s;
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) *s.elementAddress(i, j) = element(a, n, i, j);
+  return s;
+}
+
+// Both triangles of the buffer from s, times sign (-1 leaves no -0).
+void spreadSymmetric(double* a, int32_t n, const SymmMatrix& s, double sign = 1.0) {
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) {
+      const double x = *s.elementAddress(i, j);
+      element(a, n, i, j) = element(a, n, j, i) = x == 0.0 ? 0.0 : sign * x;
+    }
+}
+
+bool allFinite(const double* a, int64_t count) {
+  for (int64_t i = 0; i < count; ++i)
+    if (!std::isfinite(a[i])) return false;
+  return true;
+}
+
+bool accepted(double rcond) { return rcond >= kNearSingularReciprocalCondition; }
+
+bool invertPacked(double* a, int32_t n, bool allowIndefinite) {
+  if (n <= 0) return true;
+  if (!allFinite(a, int64_t{n} * n)) return false;
+  SymmMatrix s = packedLower(a, n);
+  if (s.order != n) return false;
+  double rcond = 0.0;
+  if (s.choleskyLapack(&rcond) == 0) {
+    if (!accepted(rcond)) return false;
+    s.invertFromCholesky();
+  } else {
+    if (!allowIndefinite) return false;
+    s.assign(packedLower(a, n));
+    IntVector pivots;
+    pivots.allocate(n, threadStackAllocator());
+    if (pivots.length != n || s.factorIndefinite(pivots, &rcond) != 0 || !accepted(rcond)) return false;
+    s.invertFromIndefinite(pivots);
+  }
+  if (!allFinite(s.data, s.elementCount())) return false;
+  spreadSymmetric(a, n, s);
+  return true;
+}
+
+}  // namespace
+
+bool invertPositiveDefinite(double* a, int32_t n) { return invertPacked(a, n, false); }
+
+bool invertSymmetric(double* a, int32_t n) { return invertPacked(a, n, true); }
+
+bool invertSquare(double* a, int32_t n) {
+  if (n <= 0) return true;
+  if (!allFinite(a, int64_t{n} * n)) return false;
+  DblMatrix lu;
+  lu.allocate(n, n, threadStackAllocator());
+  IntVector pivots;
+  pivots.allocate(n, threadStackAllocator());
+  if (lu.rows != n || pivots.length != n) return false;
+  for (int64_t i = 0; i < int64_t{n} * n; ++i) lu.data[i] = a[i];
+  double rcond = 0.0;
+  if (factorLuInPlace(lu, pivots, &rcond) != 0 || !accepted(rcond)) return false;
+  DblMatrix::inverseFromLU(lu, pivots);
+  if (!allFinite(lu.data, int64_t{n} * n)) return false;
+  for (int64_t i = 0; i < int64_t{n} * n; ++i) a[i] = lu.data[i];
+  return true;
+}
+
+bool choleskyLower(double* a, int32_t n) {
+  if (n <= 0) return true;
+  if (!allFinite(a, int64_t{n} * n)) return false;
+  SymmMatrix s = packedLower(a, n);
+  if (s.order != n || s.choleskyLapack(nullptr) != 0) return false;
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) element(a, n, i, j) = i >= j ? *s.elementAddress(i, j) : 0.0;
+  return true;
+}
+
+int32_t sweepGeneralizedInverse(double* a, int32_t n, double tolerance) {
+  if (n <= 0) return 0;
+  SymmMatrix s = packedLower(a, n);
+  if (s.order != n) return -1;
+  const int32_t skipped = s.sweepRangeWithTolerance(IndexRange{0, n - 1, 1}, true, tolerance);
+  if (skipped < 0 || skipped > n) return -1;
+  // A full sweep leaves -A^-1 on the swept pivots; skipped ones hold 0.
+  spreadSymmetric(a, n, s, -1.0);
+  return n - skipped;
+}
+
+}  // namespace tamrix
