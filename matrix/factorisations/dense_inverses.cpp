@@ -4,6 +4,7 @@
 #include "matrix/factorisations/dense_inverses.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "matrix/factorisations/lu_factorisation.h"
 #include "matrix/storage/temp_stack_allocator.h"
@@ -19,10 +20,13 @@ namespace {
 double& element(double* a, int32_t n, int32_t i, int32_t j) {
   return a[static_cast<ptrdiff_t>(j) * n + i];
 }
+double element(const double* a, int32_t n, int32_t i, int32_t j) {
+  return a[static_cast<ptrdiff_t>(j) * n + i];
+}
 
 // The lower triangle of the buffer in packed storage from the thread's stack
 // allocator; order 0 when it could not be had.
-SymmMatrix packedLower(double* a, int32_t n) {
+SymmMatrix packedLower(const double* a, int32_t n) {
   SymmMatrix s;
   s.allocate(n, threadStackAllocator());
   if (s.order != n) return s;
@@ -101,6 +105,18 @@ bool choleskyLower(double* a, int32_t n) {
   for (int32_t j = 0; j < n; ++j)
     for (int32_t i = 0; i < n; ++i) element(a, n, i, j) = i >= j ? *s.elementAddress(i, j) : 0.0;
   return true;
+}
+
+void solveWithLowerFactor(const double* l, int32_t n, double* b, int32_t cols, bool transposed) {
+  if (n <= 0 || cols <= 0) return;
+  const SymmMatrix packed = packedLower(l, n);
+  if (packed.order != n) return;
+  DblMatrix rhs = DblMatrix::overData(b, n, cols, n);
+  if (transposed) {
+    DblMatrix::solveLowerPackedTransposed(rhs, packed);
+  } else {
+    DblMatrix::solveLowerPacked(rhs, packed);
+  }
 }
 
 int32_t sweepGeneralizedInverse(double* a, int32_t n, double tolerance) {

@@ -31,6 +31,10 @@ inline constexpr double kNearSingularReciprocalCondition = 2.220446049250313e-16
 // symmetric A. False, with a unchanged, when A is not positive definite; no
 // condition rule, so a factor of a badly conditioned A is still made.
 [[nodiscard]] bool choleskyLower(double* a, int32_t n);
+// b (n x cols) becomes L^-1 b, or L'^-1 b when transposed, for the lower
+// triangle L of l (n x n, as choleskyLower leaves it). A zero on L's diagonal
+// leaves b unchanged.
+void solveWithLowerFactor(const double* l, int32_t n, double* b, int32_t cols, bool transposed);
 
 // The symmetric generalized inverse by sweeping in order: pivot p is swept
 // when its updated diagonal is above tolerance times its value before any

@@ -93,11 +93,17 @@ TEST(DenseInverses, AnIndefiniteMatrixNeedsTheSymmetricOrSquareRoute) {
   expectNear(u, {0.5, 0, -0.125, 0.25}, 1e-15);
 }
 
-TEST(DenseInverses, CholeskyGivesTheLowerFactorAndRefusesWhatIsNotPositiveDefinite) {
+TEST(DenseInverses, CholeskyGivesTheLowerFactorThatSolvesAndRefusesWhatIsNotPositiveDefinite) {
   // [[4, 2], [2, 5]] = L L' with L = [[2, 0], [1, 2]].
   Buffer a = {4, 2, 2, 5};
   ASSERT_TRUE(choleskyLower(a.data(), 2));
   expectNear(a, {2, 1, 0, 2}, 1e-15);
+  // L^-1 (2, 5)' = (1, 2)', then L'^-1 (1, 2)' = (0, 1)'.
+  Buffer x = {2, 5};
+  solveWithLowerFactor(a.data(), 2, x.data(), 1, false);
+  expectNear(x, {1, 2}, 1e-15);
+  solveWithLowerFactor(a.data(), 2, x.data(), 1, true);
+  expectNear(x, {0, 1}, 1e-15);
   Buffer b = {1, 2, 2, 1};
   EXPECT_FALSE(choleskyLower(b.data(), 2));
   EXPECT_EQ(b, (Buffer{1, 2, 2, 1}));
