@@ -26,7 +26,9 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/decompositions/moment_matrix_drivers.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/factorisations/least_squares.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -55,7 +57,10 @@ inline constexpr int32_t kSingularError = 15;
 // The relative pivot tolerance of the instruments' generalized inverse.
 inline constexpr double kInstrumentTolerance = 1e-9;
 
-using Square = std::vector<double>;  // row-major
+// The small matrices here are row-major. A row-major p x q buffer is the
+// column-major q x p one, so the engine's column-major products take their
+// factors swapped; a symmetric one reads the same either way.
+using Square = std::vector<double>;
 
 std::vector<std::string> tokensOf(const std::string& text) {
   std::vector<std::string> out;
@@ -68,86 +73,32 @@ std::vector<std::string> tokensOf(const std::string& text) {
   return out;
 }
 
-// The symmetric generalized inverse of a (order p, row-major) by sweeping:
-// a pivot not above tolerance times its original diagonal is skipped and its
-// row and column are zero in the result. Answers the rank.
-int32_t sweepInverse(Square& a, int32_t p, double tolerance) {
-  std::vector<double> diagonal(static_cast<size_t>(p));
-  for (int32_t i = 0; i < p; ++i) diagonal[static_cast<size_t>(i)] = a[static_cast<size_t>(i) * p + i];
-  std::vector<bool> swept(static_cast<size_t>(p), false);
-  int32_t rank = 0;
-  auto at = [&](int32_t i, int32_t j) -> double& { return a[static_cast<size_t>(i) * p + j]; };
-  for (int32_t k = 0; k < p; ++k) {
-    const double d = at(k, k);
-    if (!(diagonal[static_cast<size_t>(k)] > 0.0) || !(d > tolerance * diagonal[static_cast<size_t>(k)])) continue;
-    ++rank;
-    swept[static_cast<size_t>(k)] = true;
-    for (int32_t i = 0; i < p; ++i) {
-      if (i == k) continue;
-      const double f = at(i, k) / d;
-      for (int32_t j = 0; j < p; ++j) {
-        if (j != k) at(i, j) -= f * at(k, j);
-      }
-    }
-    for (int32_t i = 0; i < p; ++i) {
-      if (i == k) continue;
-      at(i, k) /= d;
-      at(k, i) /= d;
-    }
-    at(k, k) = -1.0 / d;
-  }
-  for (int32_t i = 0; i < p; ++i) {
-    for (int32_t j = 0; j < p; ++j) {
-      at(i, j) = swept[static_cast<size_t>(i)] && swept[static_cast<size_t>(j)] ? -at(i, j) : 0.0;
-    }
-  }
-  return rank;
-}
-
 // The inverse of a positive definite a; false with error 15 when singular.
 bool invertFull(Square& a, int32_t p) {
-  if (sweepInverse(a, p, 1e-13) < p) {
+  if (!invertPositiveDefinite(a.data(), p)) {
     threadErrorSet(kSingularError);
     return false;
   }
   return true;
 }
 
-// a' b for column-major a (n x p) and b (n x q): p x q row-major.
+// a' b for column-major a (n x p) and b (n x q): p x q row-major, summed in
+// double-double.
 Square crossOf(const std::vector<double>& a, int32_t p, const std::vector<double>& b, int32_t q, int32_t n) {
   Square out(static_cast<size_t>(p) * q);
-  for (int32_t i = 0; i < p; ++i) {
-    for (int32_t j = 0; j < q; ++j) {
-      long double sum = 0.0L;
-      const double* u = a.data() + static_cast<size_t>(i) * n;
-      const double* v = b.data() + static_cast<size_t>(j) * n;
-      for (int32_t r = 0; r < n; ++r) sum += static_cast<long double>(u[r]) * v[r];
-      out[static_cast<size_t>(i) * q + j] = static_cast<double>(sum);
-    }
-  }
+  crossProductExact(out.data(), q, b.data(), n, q, a.data(), n, p, n);
   return out;
 }
 
 // Row-major products: a (p x q) b (q x r).
 Square multiply(const Square& a, const Square& b, int32_t p, int32_t q, int32_t r) {
   Square out(static_cast<size_t>(p) * r);
-  for (int32_t i = 0; i < p; ++i) {
-    for (int32_t j = 0; j < r; ++j) {
-      long double sum = 0.0L;
-      for (int32_t l = 0; l < q; ++l)
-        sum += static_cast<long double>(a[static_cast<size_t>(i) * q + l]) * b[static_cast<size_t>(l) * r + j];
-      out[static_cast<size_t>(i) * r + j] = static_cast<double>(sum);
-    }
-  }
+  multiplyDense(out.data(), b.data(), false, a.data(), false, r, q, p);
   return out;
 }
 
-Square transpose(const Square& a, int32_t p, int32_t q) {
-  Square out(static_cast<size_t>(p) * q);
-  for (int32_t i = 0; i < p; ++i)
-    for (int32_t j = 0; j < q; ++j) out[static_cast<size_t>(j) * p + i] = a[static_cast<size_t>(i) * q + j];
-  return out;
-}
+// The row-major transpose of the row-major a (p x q).
+Square transpose(const Square& a, int32_t p, int32_t q) { return denseTranspose(a, q, p); }
 
 // The weighted residuals y - X b by row.
 std::vector<double> residualsAt(const InstrumentalData& d, const std::vector<double>& b) {
@@ -401,7 +352,7 @@ bool EqHandler::prepareInstrumental() {
   for (int32_t j = 0; j < k; ++j)
     d->regressorNames.push_back(asciiUpperCopy(std::string(variables_->labelOrText(j + 1).view())));
   d->zzInverse = crossOf(d->z, m, d->z, m, n);
-  instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
+  instrumentRank_ = sweepGeneralizedInverse(d->zzInverse.data(), m, kInstrumentTolerance);
   if (instrumentRank_ < coefficientCount()) {
     threadErrorSet(kOrderConditionError);
     return false;
@@ -475,7 +426,7 @@ bool EqHandler::prepareInstrumentalExpression() {
     d->instrumentNames.push_back(asciiUpperCopy(std::string(instruments_->labelOrText(j).view())));
   d->regressorNames = labels_;
   d->zzInverse = crossOf(d->z, m, d->z, m, n);
-  instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
+  instrumentRank_ = sweepGeneralizedInverse(d->zzInverse.data(), m, kInstrumentTolerance);
   if (instrumentRank_ < k) {
     threadErrorSet(kOrderConditionError);
     return false;
@@ -810,7 +761,7 @@ bool momentCovariance(const InstrumentalData& d, const std::vector<double>& e, i
 }
 
 bool inverseOfMoment(Square s, int32_t m, Square& w) {
-  if (sweepInverse(s, m, kInstrumentTolerance) == 0) {
+  if (sweepGeneralizedInverse(s.data(), m, kInstrumentTolerance) <= 0) {
     threadErrorSet(kSingularError);
     return false;
   }
