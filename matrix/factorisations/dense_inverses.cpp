@@ -52,33 +52,62 @@ bool allFinite(const double* a, int64_t count) {
 
 bool accepted(double rcond) { return rcond >= kNearSingularReciprocalCondition; }
 
-bool invertPacked(double* a, int32_t n, bool allowIndefinite) {
+// S(i, j) *= d[i]*d[j].
+void scaleBothSides(SymmMatrix& s, const DblVector& d) {
+  for (int32_t j = 0; j < s.order; ++j)
+    for (int32_t i = j; i < s.order; ++i) *s.elementAddress(i, j) *= d[i] * d[j];
+}
+
+// s becomes its inverse, judged and factored scaled to a unit diagonal; s
+// unchanged on a refusal.
+bool invertScaled(SymmMatrix& s, bool allowIndefinite) {
+  const int32_t n = s.order;
   if (n <= 0) return true;
-  if (!allFinite(a, int64_t{n} * n)) return false;
-  SymmMatrix s = packedLower(a, n);
-  if (s.order != n) return false;
+  if (!allFinite(s.data, s.elementCount())) return false;
+  DblVector d;
+  d.allocate(n, threadStackAllocator());
+  SymmMatrix work;
+  work.allocate(n, threadStackAllocator());
+  if (d.length != n || work.order != n) return false;
+  double smallest = 0.0;
+  double largest = 0.0;
+  s.diagonalScaling(smallest, largest, d);
+  work.assign(s);
+  scaleBothSides(work, d);
   double rcond = 0.0;
-  if (s.choleskyLapack(&rcond) == 0) {
+  if (work.choleskyLapack(&rcond) == 0) {
     if (!accepted(rcond)) return false;
-    s.invertFromCholesky();
+    work.invertFromCholesky();
   } else {
     if (!allowIndefinite) return false;
-    s.assign(packedLower(a, n));
+    work.assign(s);
+    scaleBothSides(work, d);
     IntVector pivots;
     pivots.allocate(n, threadStackAllocator());
-    if (pivots.length != n || s.factorIndefinite(pivots, &rcond) != 0 || !accepted(rcond)) return false;
-    s.invertFromIndefinite(pivots);
+    if (pivots.length != n || work.factorIndefinite(pivots, &rcond) != 0 || !accepted(rcond)) return false;
+    work.invertFromIndefinite(pivots);
   }
-  if (!allFinite(s.data, s.elementCount())) return false;
+  if (!allFinite(work.data, work.elementCount())) return false;
+  scaleBothSides(work, d);
+  s.assign(work);
+  return true;
+}
+
+bool invertBuffer(double* a, int32_t n, bool allowIndefinite) {
+  if (n <= 0) return true;
+  SymmMatrix s = packedLower(a, n);
+  if (s.order != n || !invertScaled(s, allowIndefinite)) return false;
   spreadSymmetric(a, n, s);
   return true;
 }
 
 }  // namespace
 
-bool invertPositiveDefinite(double* a, int32_t n) { return invertPacked(a, n, false); }
+bool invertPositiveDefinite(double* a, int32_t n) { return invertBuffer(a, n, false); }
 
-bool invertSymmetric(double* a, int32_t n) { return invertPacked(a, n, true); }
+bool invertSymmetric(double* a, int32_t n) { return invertBuffer(a, n, true); }
+
+bool invertPositiveDefinite(SymmMatrix& s) { return invertScaled(s, false); }
 
 bool invertSquare(double* a, int32_t n) {
   if (n <= 0) return true;

@@ -9,12 +9,17 @@
 // factorisations and share one near-singularity rule: a matrix whose
 // reciprocal condition estimate in the one-norm is below
 // kNearSingularReciprocalCondition (the machine epsilon) is refused, as the
-// engine's checked inverses refuse it. A refusal leaves the buffer as it was
-// and sets no error, so each estimator reports its own.
+// engine's checked inverses refuse it. A symmetric matrix is judged and
+// factored scaled to a unit diagonal (by powers 1/sqrt|a_ii|, a zero
+// diagonal left unscaled), so that the units of its variables do not count
+// and exactly collinear ones do. A refusal leaves the buffer as it was and
+// sets no error, so each estimator reports its own.
 
 #include <cstdint>
 
 namespace tamrix {
+
+class SymmMatrix;
 
 inline constexpr double kNearSingularReciprocalCondition = 2.220446049250313e-16;
 
@@ -23,6 +28,8 @@ inline constexpr double kNearSingularReciprocalCondition = 2.220446049250313e-16
 [[nodiscard]] bool invertPositiveDefinite(double* a, int32_t n);
 // The same for any symmetric A: Cholesky, else Bunch-Kaufman.
 [[nodiscard]] bool invertSymmetric(double* a, int32_t n);
+// invertPositiveDefinite on a packed symmetric matrix.
+[[nodiscard]] bool invertPositiveDefinite(SymmMatrix& s);
 // a becomes A^-1 for a square A, by LU with partial pivoting. False when A
 // is singular, not finite or near singular.
 [[nodiscard]] bool invertSquare(double* a, int32_t n);

@@ -55,6 +55,20 @@ TEST(DenseInverses, EveryRouteInvertsTheHilbertMatrixToItsClosedForm) {
   }
 }
 
+TEST(DenseInverses, TheUnitsOfTheVariablesDoNotCount) {
+  // Variables in units 1e10 apart: an unscaled condition of about 1e40, a
+  // scaled one of 3 ([[1, 0.5], [0.5, 1]] after scaling).
+  const double u = 1e10;
+  const Buffer a = {u * u, 0.5, 0.5, 1 / (u * u)};
+  // The inverse is D^-1 [[4, -2], [-2, 4]]/3 D^-1 with D = diag(u, 1/u).
+  const Buffer want = {4 / (3 * u * u), -2.0 / 3, -2.0 / 3, 4 * u * u / 3};
+  for (bool (*invert)(double*, int32_t) : {&invertPositiveDefinite, &invertSymmetric}) {
+    Buffer b = a;
+    ASSERT_TRUE(invert(b.data(), 2));
+    for (size_t i = 0; i < b.size(); ++i) EXPECT_NEAR(b[i] / want[i], 1.0, 1e-14) << i;
+  }
+}
+
 TEST(DenseInverses, NearSingularAndUnfitMatricesAreRefusedWithTheBufferKept) {
   struct Case {
     const char* what;
