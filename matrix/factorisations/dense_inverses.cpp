@@ -103,6 +103,43 @@ bool invertBuffer(double* a, int32_t n, bool allowIndefinite) {
 
 }  // namespace
 
+bool solveSymmetric(const double* a, int32_t n, double* b, int32_t cols) {
+  if (n <= 0 || cols <= 0) return true;
+  if (!allFinite(a, int64_t{n} * n) || !allFinite(b, int64_t{n} * cols)) return false;
+  SymmMatrix s = packedLower(a, n);
+  DblVector d;
+  d.allocate(n, threadStackAllocator());
+  DblMatrix x;
+  x.allocate(n, cols, threadStackAllocator());
+  if (s.order != n || d.length != n || x.rows != n) return false;
+  double smallest = 0.0;
+  double largest = 0.0;
+  s.diagonalScaling(smallest, largest, d);
+  // A^-1 b = D (D A D)^-1 D b.
+  scaleBothSides(s, d);
+  for (int32_t j = 0; j < cols; ++j)
+    for (int32_t i = 0; i < n; ++i) x.at(i, j) = d[i] * b[static_cast<ptrdiff_t>(j) * n + i];
+  double rcond = 0.0;
+  if (s.choleskyLapack(&rcond) == 0) {
+    if (!accepted(rcond)) return false;
+    SymmMatrix::solveCholeskyMatrix(x, s);
+  } else {
+    s.assign(packedLower(a, n));
+    scaleBothSides(s, d);
+    IntVector pivots;
+    pivots.allocate(n, threadStackAllocator());
+    if (pivots.length != n || s.factorIndefinite(pivots, &rcond) != 0 || !accepted(rcond)) return false;
+    for (int32_t j = 0; j < cols; ++j) {
+      DblVector column = x.column(j);
+      SymmMatrix::solveIndefiniteVector(column, s, pivots);
+    }
+  }
+  if (!allFinite(x.data, int64_t{n} * cols)) return false;
+  for (int32_t j = 0; j < cols; ++j)
+    for (int32_t i = 0; i < n; ++i) b[static_cast<ptrdiff_t>(j) * n + i] = d[i] * x.at(i, j);
+  return true;
+}
+
 bool invertPositiveDefinite(double* a, int32_t n) { return invertBuffer(a, n, false); }
 
 bool invertSymmetric(double* a, int32_t n) { return invertBuffer(a, n, true); }

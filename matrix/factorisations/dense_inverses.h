@@ -28,6 +28,10 @@ inline constexpr double kNearSingularReciprocalCondition = 2.220446049250313e-16
 [[nodiscard]] bool invertPositiveDefinite(double* a, int32_t n);
 // The same for any symmetric A: Cholesky, else Bunch-Kaufman.
 [[nodiscard]] bool invertSymmetric(double* a, int32_t n);
+// b (n x cols) becomes A^-1 b for a symmetric A, under the same rule and
+// scaling: Cholesky, else Bunch-Kaufman. False, with b unchanged, on a
+// refusal.
+[[nodiscard]] bool solveSymmetric(const double* a, int32_t n, double* b, int32_t cols);
 // invertPositiveDefinite on a packed symmetric matrix.
 [[nodiscard]] bool invertPositiveDefinite(SymmMatrix& s);
 // a becomes A^-1 for a square A, by LU with partial pivoting. False when A

@@ -107,6 +107,32 @@ TEST(DenseInverses, AnIndefiniteMatrixNeedsTheSymmetricOrSquareRoute) {
   expectNear(u, {0.5, 0, -0.125, 0.25}, 1e-15);
 }
 
+TEST(DenseInverses, SymmetricSolvesMatchTheClosedFormInverse) {
+  // H_5 x = H_5 e_j for every j gives the identity; b = 1 gives the row sums
+  // of the closed-form inverse.
+  const int32_t n = 5;
+  const Buffer h = hilbert(n);
+  Buffer x = h;
+  ASSERT_TRUE(solveSymmetric(h.data(), n, x.data(), n));
+  Buffer identity(static_cast<size_t>(n) * n, 0.0);
+  for (int32_t i = 0; i < n; ++i) identity[static_cast<size_t>(i) * n + i] = 1.0;
+  expectNear(x, identity, 1e-9);
+  const Buffer inverse = hilbertInverse(n);
+  Buffer ones(static_cast<size_t>(n), 1.0);
+  ASSERT_TRUE(solveSymmetric(h.data(), n, ones.data(), 1));
+  for (int32_t i = 0; i < n; ++i) {
+    double sum = 0.0;
+    for (int32_t j = 0; j < n; ++j) sum += inverse[static_cast<size_t>(j) * n + i];
+    EXPECT_NEAR(ones[static_cast<size_t>(i)], sum, 1e-9 * std::abs(sum));
+  }
+  // The indefinite [[0, 1], [1, 0]] swaps; a singular matrix is refused.
+  Buffer b = {3, 7};
+  ASSERT_TRUE(solveSymmetric(Buffer{0, 1, 1, 0}.data(), 2, b.data(), 1));
+  expectNear(b, {7, 3}, 1e-15);
+  EXPECT_FALSE(solveSymmetric(Buffer{1, 2, 2, 4}.data(), 2, b.data(), 1));
+  expectNear(b, {7, 3}, 0.0);
+}
+
 TEST(DenseInverses, CholeskyGivesTheLowerFactorThatSolvesAndRefusesWhatIsNotPositiveDefinite) {
   // [[4, 2], [2, 5]] = L L' with L = [[2, 0], [1, 2]].
   Buffer a = {4, 2, 2, 5};
