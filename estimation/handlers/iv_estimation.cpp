@@ -114,11 +114,8 @@ std::vector<double> residualsAt(const InstrumentalData& d, const std::vector<dou
 // The mean moment Z'e / n.
 std::vector<double> meanMoment(const InstrumentalData& d, const std::vector<double>& e) {
   std::vector<double> g(static_cast<size_t>(d.m));
-  for (int32_t j = 0; j < d.m; ++j) {
-    long double sum = 0.0L;
-    for (int32_t i = 0; i < d.n; ++i) sum += static_cast<long double>(d.zAt(i, j)) * e[static_cast<size_t>(i)];
-    g[static_cast<size_t>(j)] = static_cast<double>(sum / d.n);
-  }
+  crossProductExact(g.data(), d.m, d.z.data(), d.n, d.m, e.data(), d.n, 1, d.n);
+  for (double& v : g) v /= d.n;
   return g;
 }
 
@@ -130,10 +127,15 @@ double quadratic(const std::vector<double>& g, const Square& w, int32_t m) {
   return static_cast<double>(q);
 }
 
+// u'v in double-double for two columns of n rows.
+double dot(const double* u, const double* v, int32_t n) {
+  double out = 0.0;
+  crossProductExact(&out, 1, u, n, 1, v, n, 1, n);
+  return out;
+}
+
 double sumOfSquares(const std::vector<double>& e) {
-  long double s = 0.0L;
-  for (const double v : e) s += static_cast<long double>(v) * v;
-  return static_cast<double>(s);
+  return dot(e.data(), e.data(), static_cast<int32_t>(e.size()));
 }
 
 // The GMM coefficients for the weighting w (= L L'): least squares of L'Z'y
@@ -714,16 +716,14 @@ bool momentCovariance(const InstrumentalData& d, const std::vector<double>& e, i
     return true;
   }
   if (type != kWeightingHac) {
-    for (int32_t a = 0; a < m; ++a) {
-      for (int32_t b = 0; b <= a; ++b) {
-        long double sum = 0.0L;
-        for (int32_t i = 0; i < d.n; ++i) {
-          const double ei = e[static_cast<size_t>(i)];
-          sum += static_cast<long double>(ei) * ei * d.zAt(i, a) * d.zAt(i, b) / d.frequency[static_cast<size_t>(i)];
-        }
-        out[static_cast<size_t>(a) * m + b] = out[static_cast<size_t>(b) * m + a] = static_cast<double>(sum / d.n);
-      }
+    // Z' diag(e^2 / f) Z, symmetric, so its layout does not matter.
+    std::vector<double> weights(static_cast<size_t>(d.n));
+    for (int32_t i = 0; i < d.n; ++i) {
+      const double ei = e[static_cast<size_t>(i)];
+      weights[static_cast<size_t>(i)] = ei * ei / d.frequency[static_cast<size_t>(i)];
     }
+    crossProductExact(out.data(), m, d.z.data(), d.n, m, d.z.data(), d.n, m, d.n, weights.data());
+    for (double& v : out) v /= d.n;
     return true;
   }
   DblMatrix u;
@@ -973,11 +973,7 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   all.allocate(n, 1 + 2 * k);
   if (threadErrorPending()) return false;
   std::vector<double> ex(static_cast<size_t>(k));
-  for (int32_t j = 0; j < k; ++j) {
-    long double sum = 0.0L;
-    for (int32_t i = 0; i < n; ++i) sum += static_cast<long double>(e[static_cast<size_t>(i)]) * d.xAt(i, j);
-    ex[static_cast<size_t>(j)] = static_cast<double>(sum) / ee;
-  }
+  for (int32_t j = 0; j < k; ++j) ex[static_cast<size_t>(j)] = dot(e.data(), d.x.data() + static_cast<size_t>(j) * n, n) / ee;
   for (int32_t i = 0; i < n; ++i) {
     all.at(i, 0) = e[static_cast<size_t>(i)];
     for (int32_t j = 0; j < k; ++j) {
@@ -991,20 +987,14 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   for (int32_t j = 0; j < 1 + 2 * k; ++j)
     for (int32_t i = 0; i < n; ++i) projected.at(i, j) = all.at(i, j);
   if (!projectOnInstruments(projected)) return false;
-  long double ePe = 0.0L;
-  for (int32_t i = 0; i < n; ++i) ePe += static_cast<long double>(e[static_cast<size_t>(i)]) * projected.at(i, 0);
-  const double alpha = static_cast<double>(ePe) / ee;
+  const double alpha = dot(e.data(), &projected.at(0, 0), n) / ee;
   const double sigma2 = ee / (n - k);
   // H = X'PX - alpha X'X; the Bekker middle
   // s^2 [(1 - alpha)^2 X~'P X~ + alpha^2 X~'(I - P) X~].
   Square h(static_cast<size_t>(k) * k);
   Square middle(static_cast<size_t>(k) * k);
   auto column = [&](const DblMatrix& m, int32_t j) { return &m.at(0, j); };
-  auto dot = [&](const double* a, const double* b) {
-    long double sum = 0.0L;
-    for (int32_t i = 0; i < n; ++i) sum += static_cast<long double>(a[i]) * b[i];
-    return static_cast<double>(sum);
-  };
+  auto columnDot = [&](const double* a, const double* b) { return dot(a, b, n); };
   // V = (I - P) X~ by row, for the middle and the non-normal terms.
   std::vector<double> vres(static_cast<size_t>(n) * k);
   for (int32_t j = 0; j < k; ++j)
@@ -1013,9 +1003,9 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   for (int32_t a = 0; a < k; ++a) {
     for (int32_t b = 0; b < k; ++b) {
       h[static_cast<size_t>(a) * k + b] =
-          dot(column(projected, 1 + a), column(all, 1 + b)) - alpha * dot(column(all, 1 + a), column(all, 1 + b));
-      const double xpx = dot(column(projected, 1 + k + a), column(projected, 1 + k + b));
-      const double xmx = dot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
+          columnDot(column(projected, 1 + a), column(all, 1 + b)) - alpha * columnDot(column(all, 1 + a), column(all, 1 + b));
+      const double xpx = columnDot(column(projected, 1 + k + a), column(projected, 1 + k + b));
+      const double xmx = columnDot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
       middle[static_cast<size_t>(a) * k + b] = sigma2 * ((1.0 - alpha) * (1.0 - alpha) * xpx + alpha * alpha * xmx);
     }
   }
@@ -1117,13 +1107,9 @@ int32_t EqHandler::estimateKClass() {
     auto moments = [&](SymmMatrix& s) {
       s.allocate(order);
       if (threadErrorPending()) return false;
-      for (int32_t c = 0; c < order; ++c) {
-        for (int32_t a = c; a < order; ++a) {
-          long double sum = 0.0L;
-          for (int32_t i = 0; i < d.n; ++i) sum += static_cast<long double>(columns[static_cast<size_t>(a)][i]) * columns[static_cast<size_t>(c)][i];
-          *s.elementAddress(a, c) = static_cast<double>(sum);
-        }
-      }
+      for (int32_t c = 0; c < order; ++c)
+        for (int32_t a = c; a < order; ++a)
+          *s.elementAddress(a, c) = dot(columns[static_cast<size_t>(a)], columns[static_cast<size_t>(c)], d.n);
       return true;
     };
     SymmMatrix s;
