@@ -95,13 +95,6 @@ bool invertSymmetric(const Square& a, int32_t p, Square& inverse) {
   return tamrix::invertSymmetric(inverse.data(), p);
 }
 
-// u'v summed in double-double for two columns of n rows.
-double dot(const double* u, const double* v, int32_t n) {
-  double out = 0.0;
-  crossProductExact(&out, 1, u, n, 1, v, n, 1, n);
-  return out;
-}
-
 // J = n g'Wg at the minimiser b = (X'Z W Z'X)^-1 X'Z W Z'y over the given
 // columns of X and of Z (W of the order of those instruments),
 // g = Z'(y - Xb) / n; NA when X'ZWZ'X is singular.
@@ -115,9 +108,9 @@ double minimumJ(const InstrumentalData& d, const Square& w, const std::vector<in
   std::vector<double> zy(static_cast<size_t>(m), 0.0);
   for (int32_t l = 0; l < m; ++l) {
     const double* zl = d.z.data() + static_cast<size_t>(instruments[static_cast<size_t>(l)]) * n;
-    zy[static_cast<size_t>(l)] = dot(zl, d.y.data(), n);
+    zy[static_cast<size_t>(l)] = dotExact(zl, d.y.data(), n);
     for (int32_t j = 0; j < p; ++j)
-      zx[static_cast<size_t>(l) * p + j] = dot(zl, d.x.data() + static_cast<size_t>(columns[static_cast<size_t>(j)]) * n, n);
+      zx[static_cast<size_t>(l) * p + j] = dotExact(zl, d.x.data() + static_cast<size_t>(columns[static_cast<size_t>(j)]) * n, n);
   }
   // WA (m x p) and Wc (m).
   Square wzx(static_cast<size_t>(m) * p, 0.0);
@@ -673,10 +666,10 @@ bool partialledOut(const InstrumentalData& d, const std::vector<int32_t>& on, st
   auto zColumn = [&](int32_t a) { return d.z.data() + static_cast<size_t>(on[static_cast<size_t>(a)]) * d.n; };
   Square zz(static_cast<size_t>(q) * q, 0.0);
   for (int32_t a = 0; a < q; ++a)
-    for (int32_t b = 0; b < q; ++b) zz[static_cast<size_t>(a) * q + b] = dot(zColumn(a), zColumn(b), d.n);
+    for (int32_t b = 0; b < q; ++b) zz[static_cast<size_t>(a) * q + b] = dotExact(zColumn(a), zColumn(b), d.n);
   for (std::vector<double>& column : columns) {
     std::vector<double> g(static_cast<size_t>(q), 0.0);
-    for (int32_t a = 0; a < q; ++a) g[static_cast<size_t>(a)] = dot(zColumn(a), column.data(), d.n);
+    for (int32_t a = 0; a < q; ++a) g[static_cast<size_t>(a)] = dotExact(zColumn(a), column.data(), d.n);
     if (!solveInPlace(zz, g, q)) return false;
     for (int32_t t = 0; t < d.n; ++t)
       for (int32_t a = 0; a < q; ++a) column[static_cast<size_t>(t)] -= d.zAt(t, on[static_cast<size_t>(a)]) * g[static_cast<size_t>(a)];
@@ -688,7 +681,7 @@ Square crossProducts(const std::vector<std::vector<double>>& a, const std::vecto
   Square out(a.size() * b.size(), 0.0);
   for (size_t i = 0; i < a.size(); ++i)
     for (size_t j = 0; j < b.size(); ++j)
-      out[i * b.size() + j] = dot(a[i].data(), b[j].data(), static_cast<int32_t>(a[i].size()));
+      out[i * b.size() + j] = dotExact(a[i].data(), b[j].data(), static_cast<int32_t>(a[i].size()));
   return out;
 }
 

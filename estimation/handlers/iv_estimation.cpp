@@ -127,15 +127,8 @@ double quadratic(const std::vector<double>& g, const Square& w, int32_t m) {
   return static_cast<double>(q);
 }
 
-// u'v in double-double for two columns of n rows.
-double dot(const double* u, const double* v, int32_t n) {
-  double out = 0.0;
-  crossProductExact(&out, 1, u, n, 1, v, n, 1, n);
-  return out;
-}
-
 double sumOfSquares(const std::vector<double>& e) {
-  return dot(e.data(), e.data(), static_cast<int32_t>(e.size()));
+  return dotExact(e.data(), e.data(), static_cast<int32_t>(e.size()));
 }
 
 // The GMM coefficients for the weighting w (= L L'): least squares of L'Z'y
@@ -973,7 +966,7 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   all.allocate(n, 1 + 2 * k);
   if (threadErrorPending()) return false;
   std::vector<double> ex(static_cast<size_t>(k));
-  for (int32_t j = 0; j < k; ++j) ex[static_cast<size_t>(j)] = dot(e.data(), d.x.data() + static_cast<size_t>(j) * n, n) / ee;
+  for (int32_t j = 0; j < k; ++j) ex[static_cast<size_t>(j)] = dotExact(e.data(), d.x.data() + static_cast<size_t>(j) * n, n) / ee;
   for (int32_t i = 0; i < n; ++i) {
     all.at(i, 0) = e[static_cast<size_t>(i)];
     for (int32_t j = 0; j < k; ++j) {
@@ -987,14 +980,14 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   for (int32_t j = 0; j < 1 + 2 * k; ++j)
     for (int32_t i = 0; i < n; ++i) projected.at(i, j) = all.at(i, j);
   if (!projectOnInstruments(projected)) return false;
-  const double alpha = dot(e.data(), &projected.at(0, 0), n) / ee;
+  const double alpha = dotExact(e.data(), &projected.at(0, 0), n) / ee;
   const double sigma2 = ee / (n - k);
   // H = X'PX - alpha X'X; the Bekker middle
   // s^2 [(1 - alpha)^2 X~'P X~ + alpha^2 X~'(I - P) X~].
   Square h(static_cast<size_t>(k) * k);
   Square middle(static_cast<size_t>(k) * k);
   auto column = [&](const DblMatrix& m, int32_t j) { return &m.at(0, j); };
-  auto columnDot = [&](const double* a, const double* b) { return dot(a, b, n); };
+  auto columnDot = [&](const double* a, const double* b) { return dotExact(a, b, n); };
   // V = (I - P) X~ by row, for the middle and the non-normal terms.
   std::vector<double> vres(static_cast<size_t>(n) * k);
   for (int32_t j = 0; j < k; ++j)
@@ -1109,7 +1102,7 @@ int32_t EqHandler::estimateKClass() {
       if (threadErrorPending()) return false;
       for (int32_t c = 0; c < order; ++c)
         for (int32_t a = c; a < order; ++a)
-          *s.elementAddress(a, c) = dot(columns[static_cast<size_t>(a)], columns[static_cast<size_t>(c)], d.n);
+          *s.elementAddress(a, c) = dotExact(columns[static_cast<size_t>(a)], columns[static_cast<size_t>(c)], d.n);
       return true;
     };
     SymmMatrix s;

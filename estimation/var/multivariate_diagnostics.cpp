@@ -251,8 +251,7 @@ bool multivariateDiagnostics::crossCorrelations(int32_t p, bool byVariable, std:
   std::vector<double> c0(static_cast<size_t>(n));
   for (int32_t a = 0; a < n; ++a) {
     const double* column = u_.data() + static_cast<size_t>(a) * T;
-    crossProductExact(&c0[static_cast<size_t>(a)], 1, column, T, 1, column, T, 1, T);
-    c0[static_cast<size_t>(a)] /= T;
+    c0[static_cast<size_t>(a)] = dotExact(column, column, T) / T;
   }
   const int32_t rows = n * (p + 1);
   out.assign(static_cast<size_t>(rows) * n, NA);

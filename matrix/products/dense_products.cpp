@@ -44,6 +44,12 @@ void crossProductExact(double* c, int32_t ldc, const double* a, int32_t lda, int
   }
 }
 
+double dotExact(const double* u, const double* v, int32_t n) {
+  double out = 0.0;
+  crossProductExact(&out, 1, u, n, 1, v, n, 1, n);
+  return out;
+}
+
 std::vector<double> denseProduct(const std::vector<double>& a, int32_t p, int32_t m, const std::vector<double>& b,
                                  int32_t q) {
   std::vector<double> c(static_cast<size_t>(p) * q, 0.0);

@@ -26,6 +26,9 @@ void transposeDense(double* t, const double* a, int32_t p, int32_t q);
 void crossProductExact(double* c, int32_t ldc, const double* a, int32_t lda, int32_t p, const double* b,
                        int32_t ldb, int32_t q, int32_t n, const double* w = nullptr);
 
+// u'v for two columns of n rows, summed as crossProductExact sums.
+[[nodiscard]] double dotExact(const double* u, const double* v, int32_t n);
+
 // The same on whole std::vector buffers: a*b (p x m times m x q), a' (a p x
 // q), and a'b for a (n x p) and b (n x q).
 [[nodiscard]] std::vector<double> denseProduct(const std::vector<double>& a, int32_t p, int32_t m,

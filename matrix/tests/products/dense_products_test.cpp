@@ -27,6 +27,7 @@ TEST(DenseProducts, CrossProductsKeepWhatARoundedSumLoses) {
   const std::vector<double> a = {1e16, 1, -1e16};
   const std::vector<double> ones = {1, 1, 1};
   EXPECT_EQ(denseCrossProduct(a, 1, ones, 1, 3), std::vector<double>{1.0});
+  EXPECT_EQ(dotExact(a.data(), ones.data(), 3), 1.0);
   // The symmetric product of two columns, weighted: W = diag(1, 2, 3).
   const std::vector<double> x = {1, 2, 3, 1, 0, -1};
   const std::vector<double> w = {1, 2, 3};
