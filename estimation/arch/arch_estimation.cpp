@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/matrix/vector.h"
 #include "estimation/arch/arch_model.h"
 #include "estimation/arch/arch_options.h"
 #include "estimation/dialogs/estimation_control_options.h"
@@ -21,16 +22,15 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/forecast_handler.h"
-#include "data/matrix/vector.h"
 #include "estimation/optimizer/ml_optimizer.h"
+#include "lang/rpn/arma_terms.h"
+#include "lang/rpn/rpn_compiler.h"
+#include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/storage/engine_error.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
-#include "lang/rpn/arma_terms.h"
-#include "lang/rpn/rpn_compiler.h"
-#include "lang/rpn/rpn_equation.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dbl_array.h"

@@ -18,6 +18,7 @@
 #include "estimation/handlers/iv_data.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
+#include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -26,9 +27,8 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
-#include "objects/page.h"
 #include "stats/distributions/sampling_distributions.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -80,7 +80,9 @@ bool ivTestAllowed(const Equation& equation) {
 
 // Solves a x = b in place for a symmetric a (p x p); false when the
 // engine's near-singularity rule refuses a.
-bool solveInPlace(const Square& a, std::vector<double>& b, int32_t p) { return solveSymmetric(a.data(), p, b.data(), 1); }
+bool solveInPlace(const Square& a, std::vector<double>& b, int32_t p) {
+  return solveSymmetric(a.data(), p, b.data(), 1);
+}
 
 std::vector<int32_t> allOf(int32_t count) {
   std::vector<int32_t> out;
@@ -110,7 +112,8 @@ double minimumJ(const InstrumentalData& d, const Square& w, const std::vector<in
     const double* zl = d.z.data() + static_cast<size_t>(instruments[static_cast<size_t>(l)]) * n;
     zy[static_cast<size_t>(l)] = dotExact(zl, d.y.data(), n);
     for (int32_t j = 0; j < p; ++j)
-      zx[static_cast<size_t>(l) * p + j] = dotExact(zl, d.x.data() + static_cast<size_t>(columns[static_cast<size_t>(j)]) * n, n);
+      zx[static_cast<size_t>(l) * p + j] =
+          dotExact(zl, d.x.data() + static_cast<size_t>(columns[static_cast<size_t>(j)]) * n, n);
   }
   // WA (m x p) and Wc (m).
   Square wzx(static_cast<size_t>(m) * p, 0.0);
@@ -663,10 +666,13 @@ namespace {
 bool partialledOut(const InstrumentalData& d, const std::vector<int32_t>& on, std::vector<std::vector<double>>& columns) {
   const auto q = static_cast<int32_t>(on.size());
   if (q == 0) return true;
-  auto zColumn = [&](int32_t a) { return d.z.data() + static_cast<size_t>(on[static_cast<size_t>(a)]) * d.n; };
+  auto zColumn = [&](int32_t a) {
+    return d.z.data() + static_cast<size_t>(on[static_cast<size_t>(a)]) * d.n;
+  };
   Square zz(static_cast<size_t>(q) * q, 0.0);
   for (int32_t a = 0; a < q; ++a)
-    for (int32_t b = 0; b < q; ++b) zz[static_cast<size_t>(a) * q + b] = dotExact(zColumn(a), zColumn(b), d.n);
+    for (int32_t b = 0; b < q; ++b)
+      zz[static_cast<size_t>(a) * q + b] = dotExact(zColumn(a), zColumn(b), d.n);
   for (std::vector<double>& column : columns) {
     std::vector<double> g(static_cast<size_t>(q), 0.0);
     for (int32_t a = 0; a < q; ++a) g[static_cast<size_t>(a)] = dotExact(zColumn(a), column.data(), d.n);

@@ -13,10 +13,10 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/arma/arma_work.h"
 #include "estimation/dialogs/iv_transfers.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "estimation/arma/arma_work.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
@@ -33,16 +33,16 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
-#include "runtime/text/text_helpers.h"
-#include "sets/lists/var_list.h"
 #include "objects/page.h"
-#include "sets/samples/sample.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "stats/longrun/lrcov_estimators.h"
 
@@ -966,7 +966,8 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   all.allocate(n, 1 + 2 * k);
   if (threadErrorPending()) return false;
   std::vector<double> ex(static_cast<size_t>(k));
-  for (int32_t j = 0; j < k; ++j) ex[static_cast<size_t>(j)] = dotExact(e.data(), d.x.data() + static_cast<size_t>(j) * n, n) / ee;
+  for (int32_t j = 0; j < k; ++j)
+    ex[static_cast<size_t>(j)] = dotExact(e.data(), d.x.data() + static_cast<size_t>(j) * n, n) / ee;
   for (int32_t i = 0; i < n; ++i) {
     all.at(i, 0) = e[static_cast<size_t>(i)];
     for (int32_t j = 0; j < k; ++j) {
@@ -995,10 +996,11 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
       vres[static_cast<size_t>(j) * n + i] = all.at(i, 1 + k + j) - projected.at(i, 1 + k + j);
   for (int32_t a = 0; a < k; ++a) {
     for (int32_t b = 0; b < k; ++b) {
-      h[static_cast<size_t>(a) * k + b] =
-          columnDot(column(projected, 1 + a), column(all, 1 + b)) - alpha * columnDot(column(all, 1 + a), column(all, 1 + b));
+      h[static_cast<size_t>(a) * k + b] = columnDot(column(projected, 1 + a), column(all, 1 + b)) -
+                                          alpha * columnDot(column(all, 1 + a), column(all, 1 + b));
       const double xpx = columnDot(column(projected, 1 + k + a), column(projected, 1 + k + b));
-      const double xmx = columnDot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
+      const double xmx =
+          columnDot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
       middle[static_cast<size_t>(a) * k + b] = sigma2 * ((1.0 - alpha) * (1.0 - alpha) * xpx + alpha * alpha * xmx);
     }
   }
@@ -1102,7 +1104,8 @@ int32_t EqHandler::estimateKClass() {
       if (threadErrorPending()) return false;
       for (int32_t c = 0; c < order; ++c)
         for (int32_t a = c; a < order; ++a)
-          *s.elementAddress(a, c) = dotExact(columns[static_cast<size_t>(a)], columns[static_cast<size_t>(c)], d.n);
+          *s.elementAddress(a, c) =
+              dotExact(columns[static_cast<size_t>(a)], columns[static_cast<size_t>(c)], d.n);
       return true;
     };
     SymmMatrix s;

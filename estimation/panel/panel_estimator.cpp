@@ -19,8 +19,8 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 
@@ -62,7 +62,9 @@ std::vector<double> multiply(const std::vector<double>& a, const std::vector<dou
 }
 
 // The row-major transpose of the row-major a (r x c).
-std::vector<double> transpose(const std::vector<double>& a, int32_t r, int32_t c) { return denseTranspose(a, c, r); }
+std::vector<double> transpose(const std::vector<double>& a, int32_t r, int32_t c) {
+  return denseTranspose(a, c, r);
+}
 
 void copyDenseToPacked(const Matrix& dense, int32_t k, TriangularMatrix& out) {
   (void)out.resize(k, 0.0, false);

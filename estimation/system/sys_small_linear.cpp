@@ -40,7 +40,8 @@ bool generalInverse(std::vector<double> a, int32_t n, std::vector<double>& inver
 
 // The eigenvalues (descending) and eigenvectors (columns of v, by rows) of
 // the symmetric n x n matrix a; false when the decomposition fails.
-bool symmetricEigen(const std::vector<double>& a, int32_t n, std::vector<double>& values, std::vector<double>& v) {
+bool symmetricEigen(const std::vector<double>& a, int32_t n, std::vector<double>& values,
+                    std::vector<double>& v) {
   values.assign(static_cast<size_t>(n), 0.0);
   v.assign(static_cast<size_t>(n) * n, 0.0);
   if (n == 0) return true;

@@ -14,7 +14,8 @@ bool inverseAndLogDet(const std::vector<double>& a, int32_t n, std::vector<doubl
 bool generalInverse(std::vector<double> a, int32_t n, std::vector<double>& inverse);
 // The eigenvalues (descending) and eigenvectors (the columns of v) of a
 // symmetric a; false when the decomposition fails.
-bool symmetricEigen(const std::vector<double>& a, int32_t n, std::vector<double>& values, std::vector<double>& v);
+bool symmetricEigen(const std::vector<double>& a, int32_t n, std::vector<double>& values,
+                    std::vector<double>& v);
 // The Moore-Penrose inverse of a symmetric a (all NA when the decomposition
 // fails).
 std::vector<double> symmetricPseudoInverse(std::vector<double> a, int32_t n);

@@ -207,7 +207,8 @@ bool gls(const std::vector<double>& K, const std::vector<double>& g, const Rows&
   const std::vector<double> phi = denseProduct(info, s, s, rhs, 1);
   const std::vector<double> step = denseProduct(hm, d, s, phi, 1);
   for (int32_t i = 0; i < d; ++i) x[static_cast<size_t>(i)] += step[static_cast<size_t>(i)];
-  if (covariance != nullptr) *covariance = denseProduct(denseProduct(hm, d, s, info, s), d, s, denseTranspose(hm, d, s), d);
+  if (covariance != nullptr)
+    *covariance = denseProduct(denseProduct(hm, d, s, info, s), d, s, denseTranspose(hm, d, s), d);
   return true;
 }
 
@@ -215,7 +216,8 @@ bool gls(const std::vector<double>& K, const std::vector<double>& g, const Rows&
 std::vector<double> errorCovariance(const JohansenSolution& s, const std::vector<double>& alpha,
                                     const std::vector<double>& beta, int32_t k, int32_t p1, int32_t r) {
   const std::vector<double> s01b = denseProduct(s.s01, k, p1, beta, r);
-  const std::vector<double> bsb = denseProduct(denseTranspose(beta, p1, r), r, p1, denseProduct(s.s11, p1, p1, beta, r), r);
+  const std::vector<double> bsb =
+      denseProduct(denseTranspose(beta, p1, r), r, p1, denseProduct(s.s11, p1, p1, beta, r), r);
   const std::vector<double> at = denseTranspose(alpha, k, r);
   const std::vector<double> x = denseProduct(s01b, k, r, at, k);
   const std::vector<double> q = denseProduct(denseProduct(alpha, k, r, bsb, r), k, r, at, k);
@@ -353,8 +355,10 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
   auto alphaStep = [&](std::vector<double>& next, std::vector<double>* covariance) {
     std::vector<double> oi = omega;
     if (!invertPositiveDefinite(oi.data(), k)) return false;
-    const std::vector<double> m = denseProduct(denseTranspose(beta, p1, r), r, p1, denseProduct(s.s11, p1, p1, beta, r), r);
-    return gls(kron(m, r, oi, k), denseProduct(oi, k, k, denseProduct(s.s01, k, p1, beta, r), r), hAlpha, h0Alpha, next, covariance);
+    const std::vector<double> m =
+        denseProduct(denseTranspose(beta, p1, r), r, p1, denseProduct(s.s11, p1, p1, beta, r), r);
+    return gls(kron(m, r, oi, k), denseProduct(oi, k, k, denseProduct(s.s01, k, p1, beta, r), r), hAlpha,
+               h0Alpha, next, covariance);
   };
   const int32_t limit = std::max(1, maxIterations);
   for (out.iterations = 1; out.iterations <= limit; ++out.iterations) {

@@ -141,7 +141,8 @@ bool multivariateDiagnostics::lmStats(const std::vector<double>& regressors, int
     std::vector<double> z(static_cast<size_t>(T) * m, 0.0);
     for (int32_t c = 0; c < k; ++c)
       for (int32_t t = 0; t < T; ++t)
-        z[static_cast<size_t>(c) * T + t] = regressors[static_cast<size_t>(c) * rows + kept_[static_cast<size_t>(t)]];
+        z[static_cast<size_t>(c) * T + t] =
+            regressors[static_cast<size_t>(c) * rows + kept_[static_cast<size_t>(t)]];
     for (int32_t c = 0; c < n; ++c)
       for (int32_t t = j; t < T; ++t) z[static_cast<size_t>(k + c) * T + t] = u(t - j, c);
     const std::vector<double> zzFull = denseCrossProduct(z, m, z, m, T);

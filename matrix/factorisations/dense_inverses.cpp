@@ -17,9 +17,7 @@
 namespace tamrix {
 namespace {
 
-double& element(double* a, int32_t n, int32_t i, int32_t j) {
-  return a[static_cast<ptrdiff_t>(j) * n + i];
-}
+double& element(double* a, int32_t n, int32_t i, int32_t j) { return a[static_cast<ptrdiff_t>(j) * n + i]; }
 double element(const double* a, int32_t n, int32_t i, int32_t j) {
   return a[static_cast<ptrdiff_t>(j) * n + i];
 }

@@ -23,7 +23,8 @@ void multiplyDense(double* c, const double* a, bool transposeA, const double* b,
 
 void transposeDense(double* t, const double* a, int32_t p, int32_t q) {
   for (int32_t j = 0; j < q; ++j)
-    for (int32_t i = 0; i < p; ++i) t[static_cast<ptrdiff_t>(i) * q + j] = a[static_cast<ptrdiff_t>(j) * p + i];
+    for (int32_t i = 0; i < p; ++i)
+      t[static_cast<ptrdiff_t>(i) * q + j] = a[static_cast<ptrdiff_t>(j) * p + i];
 }
 
 void crossProductExact(double* c, int32_t ldc, const double* a, int32_t lda, int32_t p, const double* b,
@@ -50,8 +51,8 @@ double dotExact(const double* u, const double* v, int32_t n) {
   return out;
 }
 
-std::vector<double> denseProduct(const std::vector<double>& a, int32_t p, int32_t m, const std::vector<double>& b,
-                                 int32_t q) {
+std::vector<double> denseProduct(const std::vector<double>& a, int32_t p, int32_t m,
+                                 const std::vector<double>& b, int32_t q) {
   std::vector<double> c(static_cast<size_t>(p) * q, 0.0);
   multiplyDense(c.data(), a.data(), false, b.data(), false, p, m, q);
   return c;

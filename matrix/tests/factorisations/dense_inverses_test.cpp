@@ -42,7 +42,8 @@ Buffer hilbertInverse(int32_t n) {
 
 void expectNear(const Buffer& got, const Buffer& want, double relative) {
   ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], relative * (1.0 + std::abs(want[i]))) << i;
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], relative * (1.0 + std::abs(want[i]))) << i;
 }
 
 TEST(DenseInverses, EveryRouteInvertsTheHilbertMatrixToItsClosedForm) {
