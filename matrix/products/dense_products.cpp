@@ -3,6 +3,7 @@
 
 #include "matrix/products/dense_products.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "kernels/blas/blas.h"
@@ -29,19 +30,40 @@ void transposeDense(double* t, const double* a, int32_t p, int32_t q) {
 
 void crossProductExact(double* c, int32_t ldc, const double* a, int32_t lda, int32_t p, const double* b,
                        int32_t ldb, int32_t q, int32_t n, const double* w) {
-  const bool same = a == b && lda == ldb && p == q;
-  for (int32_t j = 0; j < q; ++j) {
-    const double* v = b + static_cast<ptrdiff_t>(j) * ldb;
-    for (int32_t i = same ? j : 0; i < p; ++i) {
-      const double* u = a + static_cast<ptrdiff_t>(i) * lda;
-      DoubleDouble sum;
-      for (int32_t r = 0; r < n; ++r) {
-        const DoubleDouble term = twoProduct(u[r], v[r]);
-        sum = addDoubleDouble(sum, w != nullptr ? multiplyDoubleDouble(term, w[r]) : term);
-      }
-      c[static_cast<ptrdiff_t>(j) * ldc + i] = roundDoubleDouble(sum);
-      if (same) c[static_cast<ptrdiff_t>(i) * ldc + j] = c[static_cast<ptrdiff_t>(j) * ldc + i];
+  if (p <= 0 || q <= 0) return;
+  // The compensated kernels: for a'a the lower triangle of a's columns; for
+  // a'b each b_j as the right-hand side of a residual pass at zero
+  // coefficients, whose gradient is a'W b_j (fewer products than the
+  // triangle of a's and b's columns together).
+  std::vector<const double*> columns(static_cast<size_t>(p));
+  const auto gather = [&](int32_t start) {
+    for (int32_t j = 0; j < p; ++j) columns[static_cast<size_t>(j)] = a + static_cast<ptrdiff_t>(j) * lda + start;
+  };
+  if (a == b && lda == ldb && p == q) {
+    std::vector<DoubleDouble> acc(static_cast<size_t>(p) * (p + 1) / 2);
+    for (int32_t start = 0; start < n; start += kCompensatedBlockRows) {
+      gather(start);
+      accumulateColumnCrossProductsDD(acc.data(), columns.data(), std::min(kCompensatedBlockRows, n - start), p,
+                                      w != nullptr ? w + start : nullptr);
     }
+    for (int32_t j = 0; j < p; ++j)
+      for (int32_t i = j; i < p; ++i)
+        c[static_cast<ptrdiff_t>(j) * ldc + i] = c[static_cast<ptrdiff_t>(i) * ldc + j] =
+            roundDoubleDouble(acc[static_cast<size_t>(j) * p - static_cast<size_t>(j) * (j + 1) / 2 + i]);
+    return;
+  }
+  std::vector<DoubleDouble> g(static_cast<size_t>(p));
+  const std::vector<double> zero(static_cast<size_t>(p), 0.0);
+  std::vector<double> r(static_cast<size_t>(std::min(n, kCompensatedBlockRows)));
+  for (int32_t k = 0; k < q; ++k) {
+    std::fill(g.begin(), g.end(), DoubleDouble{});
+    const double* y = b + static_cast<ptrdiff_t>(k) * ldb;
+    for (int32_t start = 0; start < n; start += kCompensatedBlockRows) {
+      gather(start);
+      columnResidualsDD(r.data(), columns.data(), std::min(kCompensatedBlockRows, n - start), p, y + start,
+                        zero.data(), w != nullptr ? w + start : nullptr, g.data(), nullptr);
+    }
+    for (int32_t i = 0; i < p; ++i) c[static_cast<ptrdiff_t>(k) * ldc + i] = roundDoubleDouble(g[static_cast<size_t>(i)]);
   }
 }
 

@@ -20,9 +20,10 @@ void transposeDense(double* t, const double* a, int32_t p, int32_t q);
 // c (p x q, leading dimension ldc) = a'Wb for the n rows of a (p columns,
 // leading dimension lda) and b (q columns, ldb), W the diagonal of w (one
 // weight per row; none without w). Every element is summed in double-double
-// from exact products and rounded once, so it is correct to within a few
-// units of 2^-104 of the sum of the absolute products. When a and b are the
-// same block only the lower triangle is summed and mirrored.
+// by the compensated kernels of the least-squares solver
+// (kernels/compensated_kernels.h) and rounded once, so it is correct to
+// within a few units of 2^-100 of the sum of the absolute products. When a
+// and b are the same block only the lower triangle is summed and mirrored.
 void crossProductExact(double* c, int32_t ldc, const double* a, int32_t lda, int32_t p, const double* b,
                        int32_t ldb, int32_t q, int32_t n, const double* w = nullptr);
 

@@ -37,5 +37,26 @@ TEST(DenseProducts, CrossProductsKeepWhatARoundedSumLoses) {
   EXPECT_EQ(c, (std::vector<double>{36, -8, -8, 4}));
 }
 
+TEST(DenseProducts, CrossProductsOverManyRowBlocksMatchTheirClosedForms) {
+  // n = 2000 rows (several blocks of the compensated kernels): columns
+  // t and 1 for t = 0..n-1, and the weights w_t = t.
+  const int32_t n = 2000;
+  std::vector<double> x(static_cast<size_t>(2) * n);
+  for (int32_t t = 0; t < n; ++t) {
+    x[static_cast<size_t>(t)] = t;
+    x[static_cast<size_t>(n + t)] = 1.0;
+  }
+  const double s1 = n * (n - 1.0) / 2;                  // sum of t
+  const double s2 = (n - 1.0) * n * (2.0 * n - 1) / 6;  // sum of t^2
+  const double s3 = s1 * s1;                            // sum of t^3
+  std::vector<double> c(4);
+  crossProductExact(c.data(), 2, x.data(), n, 2, x.data(), n, 2, n);
+  EXPECT_EQ(c, (std::vector<double>{s2, s1, s1, n}));
+  // a'Wb with a = (t) and b = (t, 1): (sum t^3, sum t^2).
+  crossProductExact(c.data(), 1, x.data(), n, 1, x.data(), n, 2, n, x.data());
+  EXPECT_EQ(c[0], s3);
+  EXPECT_EQ(c[1], s2);
+}
+
 }  // namespace
 }  // namespace tamrix
