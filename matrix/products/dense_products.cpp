@@ -37,14 +37,15 @@ void crossProductExact(double* c, int32_t ldc, const double* a, int32_t lda, int
   // triangle of a's and b's columns together).
   std::vector<const double*> columns(static_cast<size_t>(p));
   const auto gather = [&](int32_t start) {
-    for (int32_t j = 0; j < p; ++j) columns[static_cast<size_t>(j)] = a + static_cast<ptrdiff_t>(j) * lda + start;
+    for (int32_t j = 0; j < p; ++j)
+      columns[static_cast<size_t>(j)] = a + static_cast<ptrdiff_t>(j) * lda + start;
   };
   if (a == b && lda == ldb && p == q) {
     std::vector<DoubleDouble> acc(static_cast<size_t>(p) * (p + 1) / 2);
     for (int32_t start = 0; start < n; start += kCompensatedBlockRows) {
       gather(start);
-      accumulateColumnCrossProductsDD(acc.data(), columns.data(), std::min(kCompensatedBlockRows, n - start), p,
-                                      w != nullptr ? w + start : nullptr);
+      accumulateColumnCrossProductsDD(acc.data(), columns.data(), std::min(kCompensatedBlockRows, n - start),
+                                      p, w != nullptr ? w + start : nullptr);
     }
     for (int32_t j = 0; j < p; ++j)
       for (int32_t i = j; i < p; ++i)
@@ -63,7 +64,8 @@ void crossProductExact(double* c, int32_t ldc, const double* a, int32_t lda, int
       columnResidualsDD(r.data(), columns.data(), std::min(kCompensatedBlockRows, n - start), p, y + start,
                         zero.data(), w != nullptr ? w + start : nullptr, g.data(), nullptr);
     }
-    for (int32_t i = 0; i < p; ++i) c[static_cast<ptrdiff_t>(k) * ldc + i] = roundDoubleDouble(g[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < p; ++i)
+      c[static_cast<ptrdiff_t>(k) * ldc + i] = roundDoubleDouble(g[static_cast<size_t>(i)]);
   }
 }
 
