@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/matrix/vector.h"
 #include "estimation/arch/arch_model.h"
 #include "estimation/arch/arch_options.h"
 #include "estimation/dialogs/estimation_control_options.h"
@@ -21,13 +22,15 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/forecast_handler.h"
-#include "data/matrix/vector.h"
 #include "estimation/optimizer/ml_optimizer.h"
-#include "matrix/views/dbl_matrix.h"
-#include "matrix/views/symm_matrix.h"
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
+#include "matrix/storage/engine_error.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dbl_array.h"
@@ -372,29 +375,17 @@ int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
 // The inverse of a symmetric k x k matrix (row-major, both triangles);
 // false with the near-singular error pending.
 bool invertSymmetric(const std::vector<double>& a, int32_t k, std::vector<double>& out) {
-  SymmMatrix m;
-  m.allocate(k);
-  if (threadErrorPending()) return false;
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j <= i; ++j) *m.elementAddress(i, j) = a[static_cast<size_t>(i * k + j)];
-  const SymmMatrix inverse = m.inverseChecked(kMachineEpsilon);
-  if (threadErrorPending()) return false;
-  out.assign(static_cast<size_t>(k * k), NA);
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j <= i; ++j) {
-      out[static_cast<size_t>(i * k + j)] = *inverse.elementAddress(i, j);
-      out[static_cast<size_t>(j * k + i)] = *inverse.elementAddress(i, j);
-    }
-  return true;
+  out = a;
+  if (tamrix::invertSymmetric(out.data(), k)) return true;
+  matrixEngineError(kEngineSingular);
+  return false;
 }
 
+// S'S for the scores S (n x k, row after row: the column-major k x n S').
 std::vector<double> crossProductOfScores(const ArchState& s, int32_t k) {
   std::vector<double> c(static_cast<size_t>(k * k), 0.0);
-  for (size_t r = 0; r < s.rows.size(); ++r)
-    for (int32_t i = 0; i < k; ++i)
-      for (int32_t j = 0; j < k; ++j)
-        c[static_cast<size_t>(i * k + j)] += s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)] *
-                                              s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(j)];
+  const auto n = static_cast<int32_t>(s.rows.size());
+  multiplyDense(c.data(), s.scores.data(), false, s.scores.data(), true, k, n, k);
   return c;
 }
 
@@ -876,16 +867,8 @@ bool robustCovariance(ArchState& s, const std::vector<double>& b, std::vector<do
   }
   std::vector<double> ai;
   if (!invertSymmetric(a, k, ai)) return false;
-  std::vector<double> tmp(static_cast<size_t>(k * k), 0.0);
-  v.assign(static_cast<size_t>(k * k), 0.0);
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j)
-      for (int32_t l = 0; l < k; ++l)
-        tmp[static_cast<size_t>(i * k + j)] += ai[static_cast<size_t>(i * k + l)] * bm[static_cast<size_t>(l * k + j)];
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j)
-      for (int32_t l = 0; l < k; ++l)
-        v[static_cast<size_t>(i * k + j)] += tmp[static_cast<size_t>(i * k + l)] * ai[static_cast<size_t>(l * k + j)];
+  // A^-1 B A^-1; all three symmetric, so the layout does not matter.
+  v = denseProduct(denseProduct(ai, k, k, bm, k), k, k, ai, k);
   for (int32_t i = 0; i < k; ++i) {
     if (!(v[static_cast<size_t>(i * k + i)] > 1e-90)) {
       threadErrorSet(kRobustVarianceError);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estimation/dialogs/weighting_vocabulary.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
@@ -15,29 +16,16 @@ namespace {
 
 constexpr int32_t kNearSingularError = 15;
 constexpr int32_t kTooFewObservations = 29;
-constexpr double kPivotTolerance = 1e-12;
 
 size_t at(int32_t i, int32_t j, int32_t p) { return static_cast<size_t>(i) * static_cast<size_t>(p) + j; }
 
-// a (p x p, row-major, symmetric) becomes its inverse; error 15 when it is
-// not positive definite.
+// a (p x p, symmetric) becomes its inverse; error 15 when it is not
+// positive definite or is near singular.
 bool invertSymmetric(std::vector<double>& a, int32_t p) {
   if (threadErrorPending()) return false;
-  if (p == 0) return true;
-  SymmMatrix s;
-  s.allocate(p);
-  if (threadErrorPending()) return false;
-  for (int32_t j = 0; j < p; ++j)
-    for (int32_t i = j; i < p; ++i) *s.elementAddress(i, j) = a[at(i, j, p)];
-  if (s.choleskyFactor(0, false, kPivotTolerance) != 0 || threadErrorPending()) {
-    threadErrorClear();
-    threadErrorSet(kNearSingularError);
-    return false;
-  }
-  s.invertFromCholesky();
-  for (int32_t j = 0; j < p; ++j)
-    for (int32_t i = j; i < p; ++i) a[at(i, j, p)] = a[at(j, i, p)] = *s.elementAddress(i, j);
-  return !threadErrorPending();
+  if (invertPositiveDefinite(a.data(), p)) return true;
+  threadErrorSet(kNearSingularError);
+  return false;
 }
 
 // Omega (m x m) and, when asked, the one-sided Lambda with lag 0 of the

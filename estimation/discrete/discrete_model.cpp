@@ -11,6 +11,7 @@
 #include "estimation/optimizer/ml_optimizer.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
@@ -235,9 +236,7 @@ bool classifyDependent(EqHandler& handler, DiscreteData& data, int32_t k, bool a
 bool invertPacked(std::vector<double>& packed, int32_t k) {
   if (k == 0) return true;
   SymmMatrix s = SymmMatrix::overData(packed.data(), k);
-  if (s.choleskyFactor(0, false, 1e-14) != 0) return false;
-  s.invertFromCholesky();
-  return true;
+  return invertPositiveDefinite(s);
 }
 
 std::vector<double> unpackSymmetric(const std::vector<double>& packed, int32_t k) {

@@ -16,6 +16,9 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
+#include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
+#include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -24,9 +27,8 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
-#include "objects/page.h"
 #include "stats/distributions/sampling_distributions.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -76,29 +78,10 @@ bool ivTestAllowed(const Equation& equation) {
   return true;
 }
 
-// Solves a x = b in place for a symmetric positive definite a (p x p,
-// row-major) by Gauss-Jordan with partial pivots; false when singular.
-bool solveInPlace(Square a, std::vector<double>& b, int32_t p) {
-  for (int32_t c = 0; c < p; ++c) {
-    int32_t pivot = c;
-    for (int32_t r = c + 1; r < p; ++r)
-      if (std::fabs(a[static_cast<size_t>(r) * p + c]) > std::fabs(a[static_cast<size_t>(pivot) * p + c])) pivot = r;
-    const double top = a[static_cast<size_t>(pivot) * p + c];
-    if (!(std::fabs(top) > 1e-300)) return false;
-    if (pivot != c) {
-      for (int32_t j = 0; j < p; ++j) std::swap(a[static_cast<size_t>(c) * p + j], a[static_cast<size_t>(pivot) * p + j]);
-      std::swap(b[static_cast<size_t>(c)], b[static_cast<size_t>(pivot)]);
-    }
-    for (int32_t r = 0; r < p; ++r) {
-      if (r == c) continue;
-      const double factor = a[static_cast<size_t>(r) * p + c] / a[static_cast<size_t>(c) * p + c];
-      if (factor == 0.0) continue;
-      for (int32_t j = c; j < p; ++j) a[static_cast<size_t>(r) * p + j] -= factor * a[static_cast<size_t>(c) * p + j];
-      b[static_cast<size_t>(r)] -= factor * b[static_cast<size_t>(c)];
-    }
-  }
-  for (int32_t c = 0; c < p; ++c) b[static_cast<size_t>(c)] /= a[static_cast<size_t>(c) * p + c];
-  return true;
+// Solves a x = b in place for a symmetric a (p x p); false when the
+// engine's near-singularity rule refuses a.
+bool solveInPlace(const Square& a, std::vector<double>& b, int32_t p) {
+  return solveSymmetric(a.data(), p, b.data(), 1);
 }
 
 std::vector<int32_t> allOf(int32_t count) {
@@ -107,17 +90,11 @@ std::vector<int32_t> allOf(int32_t count) {
   return out;
 }
 
-// The inverse of a symmetric positive definite matrix (p x p); false when
-// singular.
+// The inverse of a symmetric matrix (p x p); false when the engine's
+// near-singularity rule refuses it.
 bool invertSymmetric(const Square& a, int32_t p, Square& inverse) {
-  inverse.assign(static_cast<size_t>(p) * p, 0.0);
-  for (int32_t c = 0; c < p; ++c) {
-    std::vector<double> unit(static_cast<size_t>(p), 0.0);
-    unit[static_cast<size_t>(c)] = 1.0;
-    if (!solveInPlace(a, unit, p)) return false;
-    for (int32_t r = 0; r < p; ++r) inverse[static_cast<size_t>(r) * p + c] = unit[static_cast<size_t>(r)];
-  }
-  return true;
+  inverse = a;
+  return tamrix::invertSymmetric(inverse.data(), p);
 }
 
 // J = n g'Wg at the minimiser b = (X'Z W Z'X)^-1 X'Z W Z'y over the given
@@ -132,15 +109,11 @@ double minimumJ(const InstrumentalData& d, const Square& w, const std::vector<in
   Square zx(static_cast<size_t>(m) * p, 0.0);
   std::vector<double> zy(static_cast<size_t>(m), 0.0);
   for (int32_t l = 0; l < m; ++l) {
-    long double sy = 0.0L;
-    const int32_t zl = instruments[static_cast<size_t>(l)];
-    for (int32_t i = 0; i < n; ++i) sy += static_cast<long double>(d.zAt(i, zl)) * d.y[static_cast<size_t>(i)];
-    zy[static_cast<size_t>(l)] = static_cast<double>(sy);
-    for (int32_t j = 0; j < p; ++j) {
-      long double s = 0.0L;
-      for (int32_t i = 0; i < n; ++i) s += static_cast<long double>(d.zAt(i, zl)) * d.xAt(i, columns[static_cast<size_t>(j)]);
-      zx[static_cast<size_t>(l) * p + j] = static_cast<double>(s);
-    }
+    const double* zl = d.z.data() + static_cast<size_t>(instruments[static_cast<size_t>(l)]) * n;
+    zy[static_cast<size_t>(l)] = dotExact(zl, d.y.data(), n);
+    for (int32_t j = 0; j < p; ++j)
+      zx[static_cast<size_t>(l) * p + j] =
+          dotExact(zl, d.x.data() + static_cast<size_t>(columns[static_cast<size_t>(j)]) * n, n);
   }
   // WA (m x p) and Wc (m).
   Square wzx(static_cast<size_t>(m) * p, 0.0);
@@ -451,13 +424,7 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
     const int32_t m = d.m;
     // The condition number of Z: the ratio of its largest to its smallest
     // singular value, from the eigenvalues of Z'Z.
-    Square zz(static_cast<size_t>(m) * m, 0.0);
-    for (int32_t i = 0; i < m; ++i)
-      for (int32_t j = 0; j < m; ++j) {
-        long double sum = 0.0L;
-        for (int32_t t = 0; t < n; ++t) sum += static_cast<long double>(d.zAt(t, i)) * d.zAt(t, j);
-        zz[static_cast<size_t>(i) * m + j] = static_cast<double>(sum);
-      }
+    const Square zz = denseCrossProduct(d.z, m, d.z, m, n);
     const std::vector<double> eigen = symmetricEigenvalues(zz, m);
     const double largest = *std::max_element(eigen.begin(), eigen.end());
     const double smallest = *std::min_element(eigen.begin(), eigen.end());
@@ -492,11 +459,7 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
       const std::string& name = d.regressorNames[static_cast<size_t>(j)];
       if (std::find(d.instrumentNames.begin(), d.instrumentNames.end(), name) != d.instrumentNames.end()) continue;
       std::vector<double> zx(static_cast<size_t>(m), 0.0);
-      for (int32_t l = 0; l < m; ++l) {
-        long double sum = 0.0L;
-        for (int32_t t = 0; t < n; ++t) sum += static_cast<long double>(d.zAt(t, l)) * d.xAt(t, j);
-        zx[static_cast<size_t>(l)] = static_cast<double>(sum);
-      }
+      crossProductExact(zx.data(), m, d.z.data(), n, m, d.x.data() + static_cast<size_t>(j) * n, n, 1, n);
       std::vector<double> g(static_cast<size_t>(m), 0.0);
       for (int32_t a = 0; a < m; ++a)
         for (int32_t b = 0; b < m; ++b) g[static_cast<size_t>(a)] += d.zzInverse[static_cast<size_t>(a) * m + b] * zx[static_cast<size_t>(b)];
@@ -703,20 +666,16 @@ namespace {
 bool partialledOut(const InstrumentalData& d, const std::vector<int32_t>& on, std::vector<std::vector<double>>& columns) {
   const auto q = static_cast<int32_t>(on.size());
   if (q == 0) return true;
+  auto zColumn = [&](int32_t a) {
+    return d.z.data() + static_cast<size_t>(on[static_cast<size_t>(a)]) * d.n;
+  };
   Square zz(static_cast<size_t>(q) * q, 0.0);
   for (int32_t a = 0; a < q; ++a)
-    for (int32_t b = 0; b < q; ++b) {
-      long double s = 0.0L;
-      for (int32_t t = 0; t < d.n; ++t) s += static_cast<long double>(d.zAt(t, on[static_cast<size_t>(a)])) * d.zAt(t, on[static_cast<size_t>(b)]);
-      zz[static_cast<size_t>(a) * q + b] = static_cast<double>(s);
-    }
+    for (int32_t b = 0; b < q; ++b)
+      zz[static_cast<size_t>(a) * q + b] = dotExact(zColumn(a), zColumn(b), d.n);
   for (std::vector<double>& column : columns) {
     std::vector<double> g(static_cast<size_t>(q), 0.0);
-    for (int32_t a = 0; a < q; ++a) {
-      long double s = 0.0L;
-      for (int32_t t = 0; t < d.n; ++t) s += static_cast<long double>(d.zAt(t, on[static_cast<size_t>(a)])) * column[static_cast<size_t>(t)];
-      g[static_cast<size_t>(a)] = static_cast<double>(s);
-    }
+    for (int32_t a = 0; a < q; ++a) g[static_cast<size_t>(a)] = dotExact(zColumn(a), column.data(), d.n);
     if (!solveInPlace(zz, g, q)) return false;
     for (int32_t t = 0; t < d.n; ++t)
       for (int32_t a = 0; a < q; ++a) column[static_cast<size_t>(t)] -= d.zAt(t, on[static_cast<size_t>(a)]) * g[static_cast<size_t>(a)];
@@ -727,11 +686,8 @@ bool partialledOut(const InstrumentalData& d, const std::vector<int32_t>& on, st
 Square crossProducts(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
   Square out(a.size() * b.size(), 0.0);
   for (size_t i = 0; i < a.size(); ++i)
-    for (size_t j = 0; j < b.size(); ++j) {
-      long double s = 0.0L;
-      for (size_t t = 0; t < a[i].size(); ++t) s += static_cast<long double>(a[i][t]) * b[j][t];
-      out[i * b.size() + j] = static_cast<double>(s);
-    }
+    for (size_t j = 0; j < b.size(); ++j)
+      out[i * b.size() + j] = dotExact(a[i].data(), b[j].data(), static_cast<int32_t>(a[i].size()));
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include "data/matrix/triangular_matrix.h"
 
 #include "lang/keywords/summary_stats.h"
+#include "matrix/views/symm_matrix.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -156,25 +157,15 @@ SummaryStatList& EqEstimates::makeUnweightedStatistics() {
 void EqEstimates::setWeightingMatrix(const std::vector<double>& w, int32_t m) {
   weightingOrder = m;
   weightingFactor.assign(static_cast<size_t>(m) * (m + 1) / 2, 0.0);
-  auto at = [&](int32_t i, int32_t j) -> double& {
-    return weightingFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
-  };
-  // Cholesky by columns; a pivot that is not positive relative to the
-  // largest diagonal leaves its column zero (a generalized-inverse W).
-  double largest = 0.0;
-  for (int32_t i = 0; i < m; ++i) largest = std::max(largest, w[static_cast<size_t>(i) * m + i]);
-  for (int32_t j = 0; j < m; ++j) {
-    long double d = w[static_cast<size_t>(j) * m + j];
-    for (int32_t p = 0; p < j; ++p) d -= static_cast<long double>(at(j, p)) * at(j, p);
-    if (!(d > 1e-12L * largest)) continue;
-    const double pivot = std::sqrt(static_cast<double>(d));
-    at(j, j) = pivot;
-    for (int32_t i = j + 1; i < m; ++i) {
-      long double v = w[static_cast<size_t>(i) * m + j];
-      for (int32_t p = 0; p < j; ++p) v -= static_cast<long double>(at(i, p)) * at(j, p);
-      at(i, j) = static_cast<double>(v) / pivot;
-    }
-  }
+  for (int32_t j = 0; j < m; ++j)
+    for (int32_t i = j; i < m; ++i)
+      weightingFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2] =
+          w[static_cast<size_t>(i) * m + j];
+  // The engine's Cholesky; a pivot not above 1e-12 times its own starting
+  // diagonal leaves its column zero (a generalized-inverse W), whatever the
+  // units of the other instruments.
+  SymmMatrix factor = SymmMatrix::overData(weightingFactor.data(), m);
+  (void)factor.choleskyFactor(0, true, 1e-12);
 }
 
 std::unique_ptr<TriangularMatrix> EqEstimates::makeWeightingMatrix() const {

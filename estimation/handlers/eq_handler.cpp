@@ -25,6 +25,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/least_squares.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
@@ -740,17 +741,21 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
   }
   const double s2 = (ssr >= 0.0 ? ssr : fit.ssr[0]) / std::max(total - k, 1.0);
   const double adjust = lsOptions_ != nullptr && lsOptions_->dfFlag != 0 && total > k ? total / (total - k) : 1.0;
+  // The sandwich B M B; B and M are symmetric, so their layout does not matter.
+  std::vector<double> sandwich;
+  if (total > k && !meat.empty()) {
+    std::vector<double> full(static_cast<size_t>(k) * k);
+    for (int32_t j = 0; j < k; ++j)
+      for (int32_t i = 0; i < k; ++i) full[static_cast<size_t>(j) * k + i] = bread(i, j);
+    sandwich = denseProduct(denseProduct(full, k, k, meat, k), k, k, full, k);
+  }
   for (int32_t j = 0; j < k; ++j) {
     for (int32_t i = j; i < k; ++i) {
       double v = NA;
       if (total > k && meat.empty()) {
         v = bread(i, j) * s2;
       } else if (total > k) {
-        long double sum = 0.0L;
-        for (int32_t a = 0; a < k; ++a)
-          for (int32_t b = 0; b < k; ++b)
-            sum += static_cast<long double>(bread(i, a)) * meat[static_cast<size_t>(a) * k + b] * bread(b, j);
-        v = static_cast<double>(sum) * adjust;
+        v = sandwich[static_cast<size_t>(j) * k + i] * adjust;
       }
       results->covariance(i, j) = v;
       results->covariance(j, i) = v;

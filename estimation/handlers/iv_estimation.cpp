@@ -13,10 +13,10 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/arma/arma_work.h"
 #include "estimation/dialogs/iv_transfers.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "estimation/arma/arma_work.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
@@ -26,21 +26,23 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/decompositions/moment_matrix_drivers.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/factorisations/least_squares.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
-#include "runtime/text/text_helpers.h"
-#include "sets/lists/var_list.h"
 #include "objects/page.h"
-#include "sets/samples/sample.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "stats/longrun/lrcov_estimators.h"
 
@@ -55,7 +57,10 @@ inline constexpr int32_t kSingularError = 15;
 // The relative pivot tolerance of the instruments' generalized inverse.
 inline constexpr double kInstrumentTolerance = 1e-9;
 
-using Square = std::vector<double>;  // row-major
+// The small matrices here are row-major. A row-major p x q buffer is the
+// column-major q x p one, so the engine's column-major products take their
+// factors swapped; a symmetric one reads the same either way.
+using Square = std::vector<double>;
 
 std::vector<std::string> tokensOf(const std::string& text) {
   std::vector<std::string> out;
@@ -68,86 +73,32 @@ std::vector<std::string> tokensOf(const std::string& text) {
   return out;
 }
 
-// The symmetric generalized inverse of a (order p, row-major) by sweeping:
-// a pivot not above tolerance times its original diagonal is skipped and its
-// row and column are zero in the result. Answers the rank.
-int32_t sweepInverse(Square& a, int32_t p, double tolerance) {
-  std::vector<double> diagonal(static_cast<size_t>(p));
-  for (int32_t i = 0; i < p; ++i) diagonal[static_cast<size_t>(i)] = a[static_cast<size_t>(i) * p + i];
-  std::vector<bool> swept(static_cast<size_t>(p), false);
-  int32_t rank = 0;
-  auto at = [&](int32_t i, int32_t j) -> double& { return a[static_cast<size_t>(i) * p + j]; };
-  for (int32_t k = 0; k < p; ++k) {
-    const double d = at(k, k);
-    if (!(diagonal[static_cast<size_t>(k)] > 0.0) || !(d > tolerance * diagonal[static_cast<size_t>(k)])) continue;
-    ++rank;
-    swept[static_cast<size_t>(k)] = true;
-    for (int32_t i = 0; i < p; ++i) {
-      if (i == k) continue;
-      const double f = at(i, k) / d;
-      for (int32_t j = 0; j < p; ++j) {
-        if (j != k) at(i, j) -= f * at(k, j);
-      }
-    }
-    for (int32_t i = 0; i < p; ++i) {
-      if (i == k) continue;
-      at(i, k) /= d;
-      at(k, i) /= d;
-    }
-    at(k, k) = -1.0 / d;
-  }
-  for (int32_t i = 0; i < p; ++i) {
-    for (int32_t j = 0; j < p; ++j) {
-      at(i, j) = swept[static_cast<size_t>(i)] && swept[static_cast<size_t>(j)] ? -at(i, j) : 0.0;
-    }
-  }
-  return rank;
-}
-
 // The inverse of a positive definite a; false with error 15 when singular.
 bool invertFull(Square& a, int32_t p) {
-  if (sweepInverse(a, p, 1e-13) < p) {
+  if (!invertPositiveDefinite(a.data(), p)) {
     threadErrorSet(kSingularError);
     return false;
   }
   return true;
 }
 
-// a' b for column-major a (n x p) and b (n x q): p x q row-major.
+// a' b for column-major a (n x p) and b (n x q): p x q row-major, summed in
+// double-double.
 Square crossOf(const std::vector<double>& a, int32_t p, const std::vector<double>& b, int32_t q, int32_t n) {
   Square out(static_cast<size_t>(p) * q);
-  for (int32_t i = 0; i < p; ++i) {
-    for (int32_t j = 0; j < q; ++j) {
-      long double sum = 0.0L;
-      const double* u = a.data() + static_cast<size_t>(i) * n;
-      const double* v = b.data() + static_cast<size_t>(j) * n;
-      for (int32_t r = 0; r < n; ++r) sum += static_cast<long double>(u[r]) * v[r];
-      out[static_cast<size_t>(i) * q + j] = static_cast<double>(sum);
-    }
-  }
+  crossProductExact(out.data(), q, b.data(), n, q, a.data(), n, p, n);
   return out;
 }
 
 // Row-major products: a (p x q) b (q x r).
 Square multiply(const Square& a, const Square& b, int32_t p, int32_t q, int32_t r) {
   Square out(static_cast<size_t>(p) * r);
-  for (int32_t i = 0; i < p; ++i) {
-    for (int32_t j = 0; j < r; ++j) {
-      long double sum = 0.0L;
-      for (int32_t l = 0; l < q; ++l)
-        sum += static_cast<long double>(a[static_cast<size_t>(i) * q + l]) * b[static_cast<size_t>(l) * r + j];
-      out[static_cast<size_t>(i) * r + j] = static_cast<double>(sum);
-    }
-  }
+  multiplyDense(out.data(), b.data(), false, a.data(), false, r, q, p);
   return out;
 }
 
-Square transpose(const Square& a, int32_t p, int32_t q) {
-  Square out(static_cast<size_t>(p) * q);
-  for (int32_t i = 0; i < p; ++i)
-    for (int32_t j = 0; j < q; ++j) out[static_cast<size_t>(j) * p + i] = a[static_cast<size_t>(i) * q + j];
-  return out;
-}
+// The row-major transpose of the row-major a (p x q).
+Square transpose(const Square& a, int32_t p, int32_t q) { return denseTranspose(a, q, p); }
 
 // The weighted residuals y - X b by row.
 std::vector<double> residualsAt(const InstrumentalData& d, const std::vector<double>& b) {
@@ -163,11 +114,8 @@ std::vector<double> residualsAt(const InstrumentalData& d, const std::vector<dou
 // The mean moment Z'e / n.
 std::vector<double> meanMoment(const InstrumentalData& d, const std::vector<double>& e) {
   std::vector<double> g(static_cast<size_t>(d.m));
-  for (int32_t j = 0; j < d.m; ++j) {
-    long double sum = 0.0L;
-    for (int32_t i = 0; i < d.n; ++i) sum += static_cast<long double>(d.zAt(i, j)) * e[static_cast<size_t>(i)];
-    g[static_cast<size_t>(j)] = static_cast<double>(sum / d.n);
-  }
+  crossProductExact(g.data(), d.m, d.z.data(), d.n, d.m, e.data(), d.n, 1, d.n);
+  for (double& v : g) v /= d.n;
   return g;
 }
 
@@ -180,9 +128,7 @@ double quadratic(const std::vector<double>& g, const Square& w, int32_t m) {
 }
 
 double sumOfSquares(const std::vector<double>& e) {
-  long double s = 0.0L;
-  for (const double v : e) s += static_cast<long double>(v) * v;
-  return static_cast<double>(s);
+  return dotExact(e.data(), e.data(), static_cast<int32_t>(e.size()));
 }
 
 // The GMM coefficients for the weighting w (= L L'): least squares of L'Z'y
@@ -401,7 +347,7 @@ bool EqHandler::prepareInstrumental() {
   for (int32_t j = 0; j < k; ++j)
     d->regressorNames.push_back(asciiUpperCopy(std::string(variables_->labelOrText(j + 1).view())));
   d->zzInverse = crossOf(d->z, m, d->z, m, n);
-  instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
+  instrumentRank_ = sweepGeneralizedInverse(d->zzInverse.data(), m, kInstrumentTolerance);
   if (instrumentRank_ < coefficientCount()) {
     threadErrorSet(kOrderConditionError);
     return false;
@@ -475,7 +421,7 @@ bool EqHandler::prepareInstrumentalExpression() {
     d->instrumentNames.push_back(asciiUpperCopy(std::string(instruments_->labelOrText(j).view())));
   d->regressorNames = labels_;
   d->zzInverse = crossOf(d->z, m, d->z, m, n);
-  instrumentRank_ = sweepInverse(d->zzInverse, m, kInstrumentTolerance);
+  instrumentRank_ = sweepGeneralizedInverse(d->zzInverse.data(), m, kInstrumentTolerance);
   if (instrumentRank_ < k) {
     threadErrorSet(kOrderConditionError);
     return false;
@@ -763,16 +709,14 @@ bool momentCovariance(const InstrumentalData& d, const std::vector<double>& e, i
     return true;
   }
   if (type != kWeightingHac) {
-    for (int32_t a = 0; a < m; ++a) {
-      for (int32_t b = 0; b <= a; ++b) {
-        long double sum = 0.0L;
-        for (int32_t i = 0; i < d.n; ++i) {
-          const double ei = e[static_cast<size_t>(i)];
-          sum += static_cast<long double>(ei) * ei * d.zAt(i, a) * d.zAt(i, b) / d.frequency[static_cast<size_t>(i)];
-        }
-        out[static_cast<size_t>(a) * m + b] = out[static_cast<size_t>(b) * m + a] = static_cast<double>(sum / d.n);
-      }
+    // Z' diag(e^2 / f) Z, symmetric, so its layout does not matter.
+    std::vector<double> weights(static_cast<size_t>(d.n));
+    for (int32_t i = 0; i < d.n; ++i) {
+      const double ei = e[static_cast<size_t>(i)];
+      weights[static_cast<size_t>(i)] = ei * ei / d.frequency[static_cast<size_t>(i)];
     }
+    crossProductExact(out.data(), m, d.z.data(), d.n, m, d.z.data(), d.n, m, d.n, weights.data());
+    for (double& v : out) v /= d.n;
     return true;
   }
   DblMatrix u;
@@ -810,7 +754,7 @@ bool momentCovariance(const InstrumentalData& d, const std::vector<double>& e, i
 }
 
 bool inverseOfMoment(Square s, int32_t m, Square& w) {
-  if (sweepInverse(s, m, kInstrumentTolerance) == 0) {
+  if (sweepGeneralizedInverse(s.data(), m, kInstrumentTolerance) <= 0) {
     threadErrorSet(kSingularError);
     return false;
   }
@@ -1022,11 +966,8 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   all.allocate(n, 1 + 2 * k);
   if (threadErrorPending()) return false;
   std::vector<double> ex(static_cast<size_t>(k));
-  for (int32_t j = 0; j < k; ++j) {
-    long double sum = 0.0L;
-    for (int32_t i = 0; i < n; ++i) sum += static_cast<long double>(e[static_cast<size_t>(i)]) * d.xAt(i, j);
-    ex[static_cast<size_t>(j)] = static_cast<double>(sum) / ee;
-  }
+  for (int32_t j = 0; j < k; ++j)
+    ex[static_cast<size_t>(j)] = dotExact(e.data(), d.x.data() + static_cast<size_t>(j) * n, n) / ee;
   for (int32_t i = 0; i < n; ++i) {
     all.at(i, 0) = e[static_cast<size_t>(i)];
     for (int32_t j = 0; j < k; ++j) {
@@ -1040,20 +981,14 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   for (int32_t j = 0; j < 1 + 2 * k; ++j)
     for (int32_t i = 0; i < n; ++i) projected.at(i, j) = all.at(i, j);
   if (!projectOnInstruments(projected)) return false;
-  long double ePe = 0.0L;
-  for (int32_t i = 0; i < n; ++i) ePe += static_cast<long double>(e[static_cast<size_t>(i)]) * projected.at(i, 0);
-  const double alpha = static_cast<double>(ePe) / ee;
+  const double alpha = dotExact(e.data(), &projected.at(0, 0), n) / ee;
   const double sigma2 = ee / (n - k);
   // H = X'PX - alpha X'X; the Bekker middle
   // s^2 [(1 - alpha)^2 X~'P X~ + alpha^2 X~'(I - P) X~].
   Square h(static_cast<size_t>(k) * k);
   Square middle(static_cast<size_t>(k) * k);
   auto column = [&](const DblMatrix& m, int32_t j) { return &m.at(0, j); };
-  auto dot = [&](const double* a, const double* b) {
-    long double sum = 0.0L;
-    for (int32_t i = 0; i < n; ++i) sum += static_cast<long double>(a[i]) * b[i];
-    return static_cast<double>(sum);
-  };
+  auto columnDot = [&](const double* a, const double* b) { return dotExact(a, b, n); };
   // V = (I - P) X~ by row, for the middle and the non-normal terms.
   std::vector<double> vres(static_cast<size_t>(n) * k);
   for (int32_t j = 0; j < k; ++j)
@@ -1061,10 +996,11 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
       vres[static_cast<size_t>(j) * n + i] = all.at(i, 1 + k + j) - projected.at(i, 1 + k + j);
   for (int32_t a = 0; a < k; ++a) {
     for (int32_t b = 0; b < k; ++b) {
-      h[static_cast<size_t>(a) * k + b] =
-          dot(column(projected, 1 + a), column(all, 1 + b)) - alpha * dot(column(all, 1 + a), column(all, 1 + b));
-      const double xpx = dot(column(projected, 1 + k + a), column(projected, 1 + k + b));
-      const double xmx = dot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
+      h[static_cast<size_t>(a) * k + b] = columnDot(column(projected, 1 + a), column(all, 1 + b)) -
+                                          alpha * columnDot(column(all, 1 + a), column(all, 1 + b));
+      const double xpx = columnDot(column(projected, 1 + k + a), column(projected, 1 + k + b));
+      const double xmx =
+          columnDot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
       middle[static_cast<size_t>(a) * k + b] = sigma2 * ((1.0 - alpha) * (1.0 - alpha) * xpx + alpha * alpha * xmx);
     }
   }
@@ -1166,13 +1102,10 @@ int32_t EqHandler::estimateKClass() {
     auto moments = [&](SymmMatrix& s) {
       s.allocate(order);
       if (threadErrorPending()) return false;
-      for (int32_t c = 0; c < order; ++c) {
-        for (int32_t a = c; a < order; ++a) {
-          long double sum = 0.0L;
-          for (int32_t i = 0; i < d.n; ++i) sum += static_cast<long double>(columns[static_cast<size_t>(a)][i]) * columns[static_cast<size_t>(c)][i];
-          *s.elementAddress(a, c) = static_cast<double>(sum);
-        }
-      }
+      for (int32_t c = 0; c < order; ++c)
+        for (int32_t a = c; a < order; ++a)
+          *s.elementAddress(a, c) =
+              dotExact(columns[static_cast<size_t>(a)], columns[static_cast<size_t>(c)], d.n);
       return true;
     };
     SymmMatrix s;

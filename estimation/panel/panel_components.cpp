@@ -22,6 +22,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "matrix/products/dense_products.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -45,13 +46,11 @@ double trace(const Dense& a, const Dense& b, int32_t k) {
   return t;
 }
 
+// The row-major k x k product a b: the column-major product b a of the
+// same buffers.
 Dense product(const Dense& a, const Dense& b, int32_t k) {
   Dense c(size_t(k) * size_t(k), 0.0);
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t l = 0; l < k; ++l) {
-      const double x = a[size_t(i) * size_t(k) + size_t(l)];
-      for (int32_t j = 0; j < k; ++j) c[size_t(i) * size_t(k) + size_t(j)] += x * b[size_t(l) * size_t(k) + size_t(j)];
-    }
+  multiplyDense(c.data(), b.data(), false, a.data(), false, k, k, k);
   return c;
 }
 
@@ -97,12 +96,7 @@ bool solveSmall(Dense a, std::vector<double>& q) {
 // trace of a (r x q) b (q x r); a s a' for a (r x q) and s (q x q).
 Dense multiply(const Dense& a, const Dense& b, int32_t r, int32_t q, int32_t m) {
   Dense c(size_t(r) * size_t(m), 0.0);
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t l = 0; l < q; ++l) {
-      const double x = a[size_t(i) * size_t(q) + size_t(l)];
-      if (x == 0.0) continue;
-      for (int32_t j = 0; j < m; ++j) c[size_t(i) * size_t(m) + size_t(j)] += x * b[size_t(l) * size_t(m) + size_t(j)];
-    }
+  multiplyDense(c.data(), b.data(), false, a.data(), false, m, q, r);
   return c;
 }
 
@@ -114,14 +108,11 @@ double traceOf(const Dense& a, const Dense& b, int32_t r, int32_t q) {
 }
 
 Dense sandwich(const Dense& a, const Dense& s, int32_t r, int32_t q) {
+  // Row-major (a s) a' is, column-major, a (a s)': the first factor read
+  // transposed.
   const Dense as = multiply(a, s, r, q, q);
   Dense out(size_t(r) * size_t(r), 0.0);
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t j = 0; j < r; ++j) {
-      double v = 0.0;
-      for (int32_t l = 0; l < q; ++l) v += as[size_t(i) * size_t(q) + size_t(l)] * a[size_t(j) * size_t(q) + size_t(l)];
-      out[size_t(i) * size_t(r) + size_t(j)] = v;
-    }
+  multiplyDense(out.data(), a.data(), true, as.data(), false, r, q, r);
   return out;
 }
 

@@ -13,12 +13,14 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 
@@ -50,24 +52,18 @@ void pack(const std::vector<double>& full, int32_t k, TriangularMatrix& out) {
           0.5 * (full[size_t(i) * size_t(k) + size_t(j)] + full[size_t(j) * size_t(k) + size_t(i)]);
 }
 
-// c (r x m) = a (r x q) b (q x m), row-major.
+// c (r x m) = a (r x q) b (q x m), row-major: the column-major product of
+// the same buffers taken in the other order.
 std::vector<double> multiply(const std::vector<double>& a, const std::vector<double>& b, int32_t r, int32_t q,
                              int32_t m) {
   std::vector<double> c(size_t(r) * size_t(m), 0.0);
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t l = 0; l < q; ++l) {
-      const double x = a[size_t(i) * size_t(q) + size_t(l)];
-      if (x == 0.0) continue;
-      for (int32_t j = 0; j < m; ++j) c[size_t(i) * size_t(m) + size_t(j)] += x * b[size_t(l) * size_t(m) + size_t(j)];
-    }
+  multiplyDense(c.data(), b.data(), false, a.data(), false, m, q, r);
   return c;
 }
 
+// The row-major transpose of the row-major a (r x c).
 std::vector<double> transpose(const std::vector<double>& a, int32_t r, int32_t c) {
-  std::vector<double> t(a.size());
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t j = 0; j < c; ++j) t[size_t(j) * size_t(r) + size_t(i)] = a[size_t(i) * size_t(c) + size_t(j)];
-  return t;
+  return denseTranspose(a, c, r);
 }
 
 void copyDenseToPacked(const Matrix& dense, int32_t k, TriangularMatrix& out) {
@@ -85,20 +81,9 @@ void reportPositive(const char* detail) { threadErrorSetWithTexts(kPositiveArgum
 double logDeterminant(const TriangularMatrix& s) {
   const int32_t k = s.order();
   std::vector<double> a = unpack(s);
+  if (!choleskyLower(a.data(), k)) return NA;
   double sum = 0.0;
-  for (int32_t j = 0; j < k; ++j) {
-    double d = a[size_t(j) * size_t(k) + size_t(j)];
-    for (int32_t l = 0; l < j; ++l) d -= a[size_t(j) * size_t(k) + size_t(l)] * a[size_t(j) * size_t(k) + size_t(l)];
-    if (!(d > 0.0) || !std::isfinite(d)) return NA;
-    const double root = std::sqrt(d);
-    a[size_t(j) * size_t(k) + size_t(j)] = root;
-    for (int32_t i = j + 1; i < k; ++i) {
-      double v = a[size_t(i) * size_t(k) + size_t(j)];
-      for (int32_t l = 0; l < j; ++l) v -= a[size_t(i) * size_t(k) + size_t(l)] * a[size_t(j) * size_t(k) + size_t(l)];
-      a[size_t(i) * size_t(k) + size_t(j)] = v / root;
-    }
-    sum += 2.0 * std::log(root);
-  }
+  for (int32_t j = 0; j < k; ++j) sum += 2.0 * std::log(a[size_t(j) * size_t(k) + size_t(j)]);
   return sum;
 }
 

@@ -24,9 +24,7 @@ void solveWithFactor(std::vector<double>& dense, int32_t k, const std::vector<do
 }
 
 void transposeSquare(std::vector<double>& dense, int32_t k) {
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = i + 1; j < k; ++j)
-      std::swap(dense[static_cast<size_t>(i + j * k)], dense[static_cast<size_t>(j + i * k)]);
+  DblMatrix::overData(dense.data(), k, k, std::max(k, 1)).transposeInPlace();
 }
 
 size_t packedAt(int32_t i, int32_t j, int32_t k) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "matrix/factorisations/dense_inverses.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -126,40 +127,7 @@ void StateSpaceMatrices::resize(int32_t observations, int32_t signals, int32_t s
   Pinf0.assign(sq(m), 0.0);
 }
 
-bool invertSymmetric(std::vector<double>& a, int32_t n) {
-  // Cholesky a = L L', then a^-1 = L'^-1 L^-1.
-  Vec l(sq(n), 0.0);
-  for (int32_t j = 0; j < n; ++j) {
-    double s = a[static_cast<size_t>(j * n + j)];
-    for (int32_t k = 0; k < j; ++k) s -= l[static_cast<size_t>(j * n + k)] * l[static_cast<size_t>(j * n + k)];
-    if (!(s > 0.0) || !std::isfinite(s)) return false;
-    const double ljj = std::sqrt(s);
-    l[static_cast<size_t>(j * n + j)] = ljj;
-    for (int32_t i = j + 1; i < n; ++i) {
-      double x = a[static_cast<size_t>(i * n + j)];
-      for (int32_t k = 0; k < j; ++k) x -= l[static_cast<size_t>(i * n + k)] * l[static_cast<size_t>(j * n + k)];
-      l[static_cast<size_t>(i * n + j)] = x / ljj;
-    }
-  }
-  Vec inv(sq(n), 0.0);
-  for (int32_t c = 0; c < n; ++c) {
-    Vec x(static_cast<size_t>(n), 0.0);
-    x[static_cast<size_t>(c)] = 1.0;
-    for (int32_t i = 0; i < n; ++i) {
-      double s = x[static_cast<size_t>(i)];
-      for (int32_t k = 0; k < i; ++k) s -= l[static_cast<size_t>(i * n + k)] * x[static_cast<size_t>(k)];
-      x[static_cast<size_t>(i)] = s / l[static_cast<size_t>(i * n + i)];
-    }
-    for (int32_t i = n - 1; i >= 0; --i) {
-      double s = x[static_cast<size_t>(i)];
-      for (int32_t k = i + 1; k < n; ++k) s -= l[static_cast<size_t>(k * n + i)] * x[static_cast<size_t>(k)];
-      x[static_cast<size_t>(i)] = s / l[static_cast<size_t>(i * n + i)];
-    }
-    for (int32_t i = 0; i < n; ++i) inv[static_cast<size_t>(i * n + c)] = x[static_cast<size_t>(i)];
-  }
-  a = inv;
-  return true;
-}
+bool invertSymmetric(std::vector<double>& a, int32_t n) { return invertPositiveDefinite(a.data(), n); }
 
 bool runKalmanFilter(const StateSpaceMatrices& s, KalmanFilterResults& out) {
   const int32_t n = s.n, p = s.p, m = s.m;

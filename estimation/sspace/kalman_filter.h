@@ -100,7 +100,8 @@ void runKalmanSmoother(const StateSpaceMatrices& model, const KalmanFilterResult
                        KalmanSmootherResults& out);
 
 // Dense helpers shared with the object's output: the inverse of a
-// symmetric positive definite matrix (false when it is not), in place.
+// symmetric positive definite matrix in place, through the matrix engine's
+// door (false, a unchanged, when it is not or is near singular).
 [[nodiscard]] bool invertSymmetric(std::vector<double>& a, int32_t n);
 
 }  // namespace tamrix

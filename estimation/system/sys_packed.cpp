@@ -34,14 +34,25 @@ void backSolve(const std::vector<double>& l, int32_t n, double* b) {
 
 std::vector<double> inverseFromFactor(const std::vector<double>& l, int32_t n) {
   std::vector<double> out(static_cast<size_t>(n) * n, 0.0);
-  std::vector<double> column(static_cast<size_t>(n));
-  for (int32_t j = 0; j < n; ++j) {
-    std::fill(column.begin(), column.end(), 0.0);
-    column[static_cast<size_t>(j)] = 1.0;
-    forwardSolve(l, n, column.data());
-    backSolve(l, n, column.data());
-    for (int32_t i = 0; i < n; ++i) out[static_cast<size_t>(i) * n + j] = column[static_cast<size_t>(i)];
-  }
+  // The factor's rows and columns at the kept pivots are the factor of the
+  // kept block, whose inverse the zeroed ones border with zeros.
+  std::vector<int32_t> kept;
+  for (int32_t i = 0; i < n; ++i)
+    if (l[index(n, i, i)] > 0.0) kept.push_back(i);
+  const auto m = static_cast<int32_t>(kept.size());
+  if (m == 0) return out;
+  SymmMatrix block;
+  block.allocate(m);
+  if (block.order != m) return out;
+  for (int32_t b = 0; b < m; ++b)
+    for (int32_t a = b; a < m; ++a) *block.elementAddress(a, b) = l[index(n, kept[a], kept[b])];
+  block.invertFromCholesky();
+  for (int32_t b = 0; b < m; ++b)
+    for (int32_t a = b; a < m; ++a) {
+      const double x = *block.elementAddress(a, b);
+      out[static_cast<size_t>(kept[a]) * n + kept[b]] = x;
+      out[static_cast<size_t>(kept[b]) * n + kept[a]] = x;
+    }
   return out;
 }
 

@@ -7,17 +7,17 @@
 
 namespace tamrix::syslinear {
 
-// The Cholesky factor of a in place (the upper part zeroed); false when a
-// is not positive definite.
-bool choleskyInPlace(std::vector<double>& a, int32_t n);
-// The inverse and ln det of a positive definite a; false when it is not.
+// The inverse and ln det of a positive definite a; false when it is not, or
+// is near singular.
 bool inverseAndLogDet(const std::vector<double>& a, int32_t n, std::vector<double>& inverse, double& logDet);
-// The inverse of a general a by Gauss-Jordan with partial pivoting; false
-// when it is singular.
+// The inverse of a general a; false when it is singular or near singular.
 bool generalInverse(std::vector<double> a, int32_t n, std::vector<double>& inverse);
-// The eigenvalues and eigenvectors (the columns of v) of a symmetric a.
-void jacobiEigen(std::vector<double> a, int32_t n, std::vector<double>& values, std::vector<double>& v);
-// The Moore-Penrose inverse of a symmetric a.
+// The eigenvalues (descending) and eigenvectors (the columns of v) of a
+// symmetric a; false when the decomposition fails.
+bool symmetricEigen(const std::vector<double>& a, int32_t n, std::vector<double>& values,
+                    std::vector<double>& v);
+// The Moore-Penrose inverse of a symmetric a (all NA when the decomposition
+// fails).
 std::vector<double> symmetricPseudoInverse(std::vector<double> a, int32_t n);
 // a^power of a positive definite symmetric a by its eigen-decomposition;
 // false when an eigenvalue is not above 0.

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "matrix/decompositions/eigen_decompositions.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/factorisations/least_squares.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
@@ -38,107 +40,9 @@ bool concentrate(const std::vector<double>& y, int32_t T, int32_t c, const Johan
 // a' b / T for column-major a (T x p) and b (T x q): p x q.
 std::vector<double> moments(const std::vector<double>& a, int32_t p, const std::vector<double>& b, int32_t q,
                             int32_t T) {
-  std::vector<double> out(static_cast<size_t>(p) * q, 0.0);
-  for (int32_t j = 0; j < q; ++j)
-    for (int32_t i = 0; i < p; ++i) {
-      long double s = 0.0L;
-      for (int32_t t = 0; t < T; ++t)
-        s += static_cast<long double>(a[static_cast<size_t>(i) * T + t]) * b[static_cast<size_t>(j) * T + t];
-      out[static_cast<size_t>(j) * p + i] = static_cast<double>(s / T);
-    }
+  std::vector<double> out = denseCrossProduct(a, p, b, q, T);
+  for (double& x : out) x /= T;
   return out;
-}
-
-// The lower Cholesky factor of the symmetric n x n matrix a (column-major), in place.
-bool cholesky(std::vector<double>& a, int32_t n) {
-  for (int32_t j = 0; j < n; ++j) {
-    double d = a[static_cast<size_t>(j) * n + j];
-    for (int32_t k = 0; k < j; ++k) d -= a[static_cast<size_t>(k) * n + j] * a[static_cast<size_t>(k) * n + j];
-    if (!(d > 0.0)) return false;
-    d = std::sqrt(d);
-    a[static_cast<size_t>(j) * n + j] = d;
-    for (int32_t i = j + 1; i < n; ++i) {
-      double s = a[static_cast<size_t>(j) * n + i];
-      for (int32_t k = 0; k < j; ++k) s -= a[static_cast<size_t>(k) * n + i] * a[static_cast<size_t>(k) * n + j];
-      a[static_cast<size_t>(j) * n + i] = s / d;
-    }
-    for (int32_t i = 0; i < j; ++i) a[static_cast<size_t>(j) * n + i] = 0.0;
-  }
-  return true;
-}
-
-// Solves L x = b in place for each column of b (n x c).
-void lowerSolve(const std::vector<double>& l, int32_t n, std::vector<double>& b, int32_t c) {
-  for (int32_t col = 0; col < c; ++col)
-    for (int32_t i = 0; i < n; ++i) {
-      double s = b[static_cast<size_t>(col) * n + i];
-      for (int32_t k = 0; k < i; ++k) s -= l[static_cast<size_t>(k) * n + i] * b[static_cast<size_t>(col) * n + k];
-      b[static_cast<size_t>(col) * n + i] = s / l[static_cast<size_t>(i) * n + i];
-    }
-}
-
-// Solves L' x = b in place for each column of b (n x c).
-void upperSolve(const std::vector<double>& l, int32_t n, std::vector<double>& b, int32_t c) {
-  for (int32_t col = 0; col < c; ++col)
-    for (int32_t i = n - 1; i >= 0; --i) {
-      double s = b[static_cast<size_t>(col) * n + i];
-      for (int32_t k = i + 1; k < n; ++k) s -= l[static_cast<size_t>(i) * n + k] * b[static_cast<size_t>(col) * n + k];
-      b[static_cast<size_t>(col) * n + i] = s / l[static_cast<size_t>(i) * n + i];
-    }
-}
-
-// Inverts the n x n column-major matrix by Gauss-Jordan with partial
-// pivoting; false when a pivot falls below the reciprocal-condition guess.
-bool invert(std::vector<double>& a, int32_t n) {
-  std::vector<double> inv(static_cast<size_t>(n) * n, 0.0);
-  for (int32_t i = 0; i < n; ++i) inv[static_cast<size_t>(i) * n + i] = 1.0;
-  double scale = 0.0;
-  for (const double x : a) scale = std::max(scale, std::fabs(x));
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t p = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[static_cast<size_t>(c) * n + r]) > std::fabs(a[static_cast<size_t>(c) * n + p])) p = r;
-    const double pivot = a[static_cast<size_t>(c) * n + p];
-    if (!(std::fabs(pivot) > 2.220446e-16 * scale)) return false;
-    for (int32_t j = 0; j < n; ++j) {
-      std::swap(a[static_cast<size_t>(j) * n + c], a[static_cast<size_t>(j) * n + p]);
-      std::swap(inv[static_cast<size_t>(j) * n + c], inv[static_cast<size_t>(j) * n + p]);
-    }
-    for (int32_t j = 0; j < n; ++j) {
-      a[static_cast<size_t>(j) * n + c] /= pivot;
-      inv[static_cast<size_t>(j) * n + c] /= pivot;
-    }
-    for (int32_t r = 0; r < n; ++r) {
-      if (r == c) continue;
-      const double f = a[static_cast<size_t>(c) * n + r];
-      if (f == 0.0) continue;
-      for (int32_t j = 0; j < n; ++j) {
-        a[static_cast<size_t>(j) * n + r] -= f * a[static_cast<size_t>(j) * n + c];
-        inv[static_cast<size_t>(j) * n + r] -= f * inv[static_cast<size_t>(j) * n + c];
-      }
-    }
-  }
-  a = std::move(inv);
-  return true;
-}
-
-// c (p x q) = a (p x m) * b (m x q), all column-major.
-std::vector<double> product(const std::vector<double>& a, int32_t p, int32_t m, const std::vector<double>& b,
-                            int32_t q) {
-  std::vector<double> c(static_cast<size_t>(p) * q, 0.0);
-  for (int32_t j = 0; j < q; ++j)
-    for (int32_t l = 0; l < m; ++l) {
-      const double x = b[static_cast<size_t>(j) * m + l];
-      for (int32_t i = 0; i < p; ++i) c[static_cast<size_t>(j) * p + i] += a[static_cast<size_t>(l) * p + i] * x;
-    }
-  return c;
-}
-
-std::vector<double> transposed(const std::vector<double>& a, int32_t p, int32_t q) {
-  std::vector<double> t(a.size());
-  for (int32_t j = 0; j < q; ++j)
-    for (int32_t i = 0; i < p; ++i) t[static_cast<size_t>(i) * q + j] = a[static_cast<size_t>(j) * p + i];
-  return t;
 }
 
 }  // namespace
@@ -155,22 +59,23 @@ bool normalizeAndAdjust(const JohansenSolution& s, int32_t k, int32_t p1, int32_
   std::vector<double> top(static_cast<size_t>(r) * r);
   for (int32_t j = 0; j < r; ++j)
     for (int32_t i = 0; i < r; ++i) top[static_cast<size_t>(j) * r + i] = vr[static_cast<size_t>(j) * p1 + i];
-  if (!invert(top, r)) {
+  if (!invertSquare(top.data(), r)) {
     threadErrorSet(kNearSingularError);
     return false;
   }
-  out.beta = product(vr, p1, r, top, r);
+  out.beta = denseProduct(vr, p1, r, top, r);
   for (int32_t j = 0; j < r; ++j)
     for (int32_t i = 0; i < r; ++i) out.beta[static_cast<size_t>(j) * p1 + i] = i == j ? 1.0 : 0.0;
-  std::vector<double> bsb = product(transposed(out.beta, p1, r), r, p1, product(s.s11, p1, p1, out.beta, r), r);
-  if (!invert(bsb, r)) {
+  std::vector<double> bsb =
+      denseProduct(denseTranspose(out.beta, p1, r), r, p1, denseProduct(s.s11, p1, p1, out.beta, r), r);
+  if (!invertSymmetric(bsb.data(), r)) {
     threadErrorSet(kNearSingularError);
     out = {};
     return false;
   }
-  out.alpha = product(product(s.s01, k, p1, out.beta, r), k, r, bsb, r);
-  const std::vector<double> ab = product(out.alpha, k, r, transposed(out.beta, p1, r), p1);
-  const std::vector<double> abs10 = product(ab, k, p1, transposed(s.s01, k, p1), k);
+  out.alpha = denseProduct(denseProduct(s.s01, k, p1, out.beta, r), k, r, bsb, r);
+  const std::vector<double> ab = denseProduct(out.alpha, k, r, denseTranspose(out.beta, p1, r), p1);
+  const std::vector<double> abs10 = denseProduct(ab, k, p1, denseTranspose(s.s01, k, p1), k);
   out.omega = s.s00;
   for (size_t i = 0; i < out.omega.size(); ++i) out.omega[i] -= abs10[i];
   return true;
@@ -192,28 +97,24 @@ bool solveJohansen(const JohansenData& d, JohansenSolution& out) {
   // M = (G^-1 S01 L^-T)' (G^-1 S01 L^-T), whose eigenvectors u give V = L^-T u.
   std::vector<double> l = out.s11;
   std::vector<double> g = out.s00;
-  if (!cholesky(l, p1) || !cholesky(g, k)) {
+  if (!choleskyLower(l.data(), p1) || !choleskyLower(g.data(), k)) {
     threadErrorSet(kNearSingularError);
     out = {};
     return false;
   }
   // W = G^-1 S01 L^-T (k x p1): first G^-1 S01, then transpose, L^-1, transpose.
   std::vector<double> w = out.s01;
-  lowerSolve(g, k, w, p1);
-  std::vector<double> wt(static_cast<size_t>(p1) * k);
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < p1; ++j) wt[static_cast<size_t>(i) * p1 + j] = w[static_cast<size_t>(j) * k + i];
-  lowerSolve(l, p1, wt, k);  // wt = L^-1 S10 G^-T  (p1 x k)
+  solveWithLowerFactor(g.data(), k, w.data(), p1, false);
+  std::vector<double> wt = denseTranspose(w, k, p1);
+  solveWithLowerFactor(l.data(), p1, wt.data(), k, false);  // wt = L^-1 S10 G^-T  (p1 x k)
+  w = denseTranspose(wt, p1, k);
+  // M = W'W, summed in double-double.
+  std::vector<double> mm = denseCrossProduct(w, p1, w, p1, k);
   SymmMatrix m;
   m.allocate(p1);
   if (threadErrorPending()) return false;
   for (int32_t j = 0; j < p1; ++j)
-    for (int32_t i = j; i < p1; ++i) {
-      long double s = 0.0L;
-      for (int32_t c = 0; c < k; ++c)
-        s += static_cast<long double>(wt[static_cast<size_t>(c) * p1 + i]) * wt[static_cast<size_t>(c) * p1 + j];
-      *m.elementAddress(i, j) = static_cast<double>(s);
-    }
+    for (int32_t i = j; i < p1; ++i) *m.elementAddress(i, j) = mm[static_cast<size_t>(j) * p1 + i];
   DblVector values;
   DblMatrix vectors;
   vectors.allocate(p1, p1);
@@ -225,7 +126,7 @@ bool solveJohansen(const JohansenData& d, JohansenSolution& out) {
   std::vector<double> v(static_cast<size_t>(p1) * p1);
   for (int32_t j = 0; j < p1; ++j)
     for (int32_t i = 0; i < p1; ++i) v[static_cast<size_t>(j) * p1 + i] = vectors.at(i, j);
-  upperSolve(l, p1, v, p1);
+  solveWithLowerFactor(l.data(), p1, v.data(), p1, true);
   out.eigenvectors = std::move(v);
   const int32_t count = std::min(k, p1);
   for (int32_t i = 0; i < count; ++i) out.eigenvalues.push_back(std::clamp(values[i], 0.0, 1.0));

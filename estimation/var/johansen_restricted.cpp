@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "estimation/var/johansen_engine.h"
+#include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
+#include "matrix/views/dbl_matrix.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -173,72 +176,12 @@ void solutionSpace(const Rows& R, const std::vector<double>& q, int32_t d, Rows&
   }
 }
 
-// Dense helpers, column-major.
-std::vector<double> mul(const std::vector<double>& a, int32_t p, int32_t m, const std::vector<double>& b, int32_t q) {
-  std::vector<double> c(static_cast<size_t>(p) * q, 0.0);
-  for (int32_t j = 0; j < q; ++j)
-    for (int32_t l = 0; l < m; ++l) {
-      const double x = b[static_cast<size_t>(j) * m + l];
-      if (x == 0.0) continue;
-      for (int32_t i = 0; i < p; ++i) c[static_cast<size_t>(j) * p + i] += a[static_cast<size_t>(l) * p + i] * x;
-    }
-  return c;
-}
-
-std::vector<double> transpose(const std::vector<double>& a, int32_t p, int32_t q) {
-  std::vector<double> t(a.size());
-  for (int32_t j = 0; j < q; ++j)
-    for (int32_t i = 0; i < p; ++i) t[static_cast<size_t>(i) * q + j] = a[static_cast<size_t>(j) * p + i];
-  return t;
-}
-
-// Inverts a symmetric positive definite matrix by Cholesky; false when it is not.
-bool invertSpd(std::vector<double>& a, int32_t n) {
-  std::vector<double> l(a.size(), 0.0);
-  for (int32_t j = 0; j < n; ++j) {
-    double d = a[static_cast<size_t>(j) * n + j];
-    for (int32_t k = 0; k < j; ++k) d -= l[static_cast<size_t>(k) * n + j] * l[static_cast<size_t>(k) * n + j];
-    if (!(d > 1e-300)) return false;
-    d = std::sqrt(d);
-    l[static_cast<size_t>(j) * n + j] = d;
-    for (int32_t i = j + 1; i < n; ++i) {
-      double s = a[static_cast<size_t>(j) * n + i];
-      for (int32_t k = 0; k < j; ++k) s -= l[static_cast<size_t>(k) * n + i] * l[static_cast<size_t>(k) * n + j];
-      l[static_cast<size_t>(j) * n + i] = s / d;
-    }
-  }
-  // inverse = L^-T L^-1, column by column of the identity.
-  std::vector<double> inv(a.size(), 0.0);
-  for (int32_t c = 0; c < n; ++c) {
-    std::vector<double> x(static_cast<size_t>(n), 0.0);
-    x[static_cast<size_t>(c)] = 1.0;
-    for (int32_t i = 0; i < n; ++i) {
-      double s = x[static_cast<size_t>(i)];
-      for (int32_t k = 0; k < i; ++k) s -= l[static_cast<size_t>(k) * n + i] * x[static_cast<size_t>(k)];
-      x[static_cast<size_t>(i)] = s / l[static_cast<size_t>(i) * n + i];
-    }
-    for (int32_t i = n - 1; i >= 0; --i) {
-      double s = x[static_cast<size_t>(i)];
-      for (int32_t k = i + 1; k < n; ++k) s -= l[static_cast<size_t>(i) * n + k] * x[static_cast<size_t>(k)];
-      x[static_cast<size_t>(i)] = s / l[static_cast<size_t>(i) * n + i];
-    }
-    for (int32_t i = 0; i < n; ++i) inv[static_cast<size_t>(c) * n + i] = x[static_cast<size_t>(i)];
-  }
-  a = std::move(inv);
-  return true;
-}
-
 // (A kron B) for A (a x a) and B (b x b).
 std::vector<double> kron(const std::vector<double>& A, int32_t a, const std::vector<double>& B, int32_t b) {
-  const int32_t d = a * b;
-  std::vector<double> K(static_cast<size_t>(d) * d);
-  for (int32_t ja = 0; ja < a; ++ja)
-    for (int32_t jb = 0; jb < b; ++jb)
-      for (int32_t ia = 0; ia < a; ++ia)
-        for (int32_t ib = 0; ib < b; ++ib)
-          K[static_cast<size_t>(ja * b + jb) * d + ia * b + ib] =
-              A[static_cast<size_t>(ja) * a + ia] * B[static_cast<size_t>(jb) * b + ib];
-  return K;
+  const DblMatrix k = kroneckerProduct(DblMatrix::overData(const_cast<double*>(A.data()), a, a, a),
+                                       DblMatrix::overData(const_cast<double*>(B.data()), b, b, b));
+  if (k.rows != a * b) return std::vector<double>(static_cast<size_t>(a * b) * (a * b), NA);
+  return std::vector<double>(k.data, k.data + static_cast<ptrdiff_t>(k.rows) * k.cols);
 }
 
 // The generalised least-squares step over x = H phi + h: minimises
@@ -253,29 +196,31 @@ bool gls(const std::vector<double>& K, const std::vector<double>& g, const Rows&
   std::vector<double> hm(static_cast<size_t>(d) * s);
   for (int32_t c = 0; c < s; ++c)
     for (int32_t i = 0; i < d; ++i) hm[static_cast<size_t>(c) * d + i] = H[static_cast<size_t>(c)][static_cast<size_t>(i)];
-  const std::vector<double> kh = mul(K, d, d, hm, s);
-  std::vector<double> info = mul(transpose(hm, d, s), s, d, kh, s);
-  if (!invertSpd(info, s)) return false;
-  const std::vector<double> kx = mul(K, d, d, h, 1);
+  const std::vector<double> kh = denseProduct(K, d, d, hm, s);
+  std::vector<double> info = denseProduct(denseTranspose(hm, d, s), s, d, kh, s);
+  if (!invertPositiveDefinite(info.data(), s)) return false;
+  const std::vector<double> kx = denseProduct(K, d, d, h, 1);
   std::vector<double> rhs(static_cast<size_t>(s), 0.0);
   for (int32_t c = 0; c < s; ++c)
     for (int32_t i = 0; i < d; ++i)
       rhs[static_cast<size_t>(c)] += hm[static_cast<size_t>(c) * d + i] * (g[static_cast<size_t>(i)] - kx[static_cast<size_t>(i)]);
-  const std::vector<double> phi = mul(info, s, s, rhs, 1);
-  const std::vector<double> step = mul(hm, d, s, phi, 1);
+  const std::vector<double> phi = denseProduct(info, s, s, rhs, 1);
+  const std::vector<double> step = denseProduct(hm, d, s, phi, 1);
   for (int32_t i = 0; i < d; ++i) x[static_cast<size_t>(i)] += step[static_cast<size_t>(i)];
-  if (covariance != nullptr) *covariance = mul(mul(hm, d, s, info, s), d, s, transpose(hm, d, s), d);
+  if (covariance != nullptr)
+    *covariance = denseProduct(denseProduct(hm, d, s, info, s), d, s, denseTranspose(hm, d, s), d);
   return true;
 }
 
 // Omega = S00 - S01 b a' - a b' S10 + a b' S11 b a'.
 std::vector<double> errorCovariance(const JohansenSolution& s, const std::vector<double>& alpha,
                                     const std::vector<double>& beta, int32_t k, int32_t p1, int32_t r) {
-  const std::vector<double> s01b = mul(s.s01, k, p1, beta, r);
-  const std::vector<double> bsb = mul(transpose(beta, p1, r), r, p1, mul(s.s11, p1, p1, beta, r), r);
-  const std::vector<double> at = transpose(alpha, k, r);
-  const std::vector<double> x = mul(s01b, k, r, at, k);
-  const std::vector<double> q = mul(mul(alpha, k, r, bsb, r), k, r, at, k);
+  const std::vector<double> s01b = denseProduct(s.s01, k, p1, beta, r);
+  const std::vector<double> bsb =
+      denseProduct(denseTranspose(beta, p1, r), r, p1, denseProduct(s.s11, p1, p1, beta, r), r);
+  const std::vector<double> at = denseTranspose(alpha, k, r);
+  const std::vector<double> x = denseProduct(s01b, k, r, at, k);
+  const std::vector<double> q = denseProduct(denseProduct(alpha, k, r, bsb, r), k, r, at, k);
   std::vector<double> omega = s.s00;
   for (int32_t j = 0; j < k; ++j)
     for (int32_t i = 0; i < k; ++i) {
@@ -286,27 +231,14 @@ std::vector<double> errorCovariance(const JohansenSolution& s, const std::vector
 }
 
 // log det of a covariance; NA when the determinant is not positive.
-double logDeterminant(std::vector<double> a, int32_t n) {
-  double sum = 0.0;
-  int sign = 1;
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t p = c;
-    for (int32_t i = c + 1; i < n; ++i)
-      if (std::fabs(a[static_cast<size_t>(c) * n + i]) > std::fabs(a[static_cast<size_t>(c) * n + p])) p = i;
-    const double pivot = a[static_cast<size_t>(c) * n + p];
-    if (pivot == 0.0) return NA;
-    if (p != c) {
-      for (int32_t j = 0; j < n; ++j) std::swap(a[static_cast<size_t>(j) * n + c], a[static_cast<size_t>(j) * n + p]);
-      sign = -sign;
-    }
-    if (pivot < 0.0) sign = -sign;
-    sum += std::log(std::fabs(pivot));
-    for (int32_t i = c + 1; i < n; ++i) {
-      const double f = a[static_cast<size_t>(c) * n + i] / pivot;
-      for (int32_t j = c; j < n; ++j) a[static_cast<size_t>(j) * n + i] -= f * a[static_cast<size_t>(j) * n + c];
-    }
-  }
-  return sign > 0 ? sum : NA;
+double logDeterminant(const std::vector<double>& a, int32_t n) {
+  if (n == 0) return 0.0;
+  const DblMatrix view = DblMatrix::overData(const_cast<double*>(a.data()), n, n, n);
+  double mantissa = 0.0;
+  int32_t exponent = 0;
+  view.determinantLU(mantissa, exponent);
+  if (!(mantissa > 0.0)) return NA;
+  return std::log(mantissa) + exponent * std::log(2.0);
 }
 
 double largestChange(const std::vector<double>& a, const std::vector<double>& b) {
@@ -412,25 +344,27 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
   std::vector<double> alpha = start.alpha;
   std::vector<double> beta = start.beta;
   std::vector<double> omega = start.omega;
-  const std::vector<double> s10 = transpose(s.s01, k, p1);
+  const std::vector<double> s10 = denseTranspose(s.s01, k, p1);
   auto betaStep = [&](std::vector<double>& next, std::vector<double>* covariance) {
     std::vector<double> oi = omega;
-    if (!invertSpd(oi, k)) return false;
-    const std::vector<double> oa = mul(oi, k, k, alpha, r);
-    const std::vector<double> n = mul(transpose(alpha, k, r), r, k, oa, r);
-    return gls(kron(n, r, s.s11, p1), mul(s10, p1, k, oa, r), hBeta, h0Beta, next, covariance);
+    if (!invertPositiveDefinite(oi.data(), k)) return false;
+    const std::vector<double> oa = denseProduct(oi, k, k, alpha, r);
+    const std::vector<double> n = denseProduct(denseTranspose(alpha, k, r), r, k, oa, r);
+    return gls(kron(n, r, s.s11, p1), denseProduct(s10, p1, k, oa, r), hBeta, h0Beta, next, covariance);
   };
   auto alphaStep = [&](std::vector<double>& next, std::vector<double>* covariance) {
     std::vector<double> oi = omega;
-    if (!invertSpd(oi, k)) return false;
-    const std::vector<double> m = mul(transpose(beta, p1, r), r, p1, mul(s.s11, p1, p1, beta, r), r);
-    return gls(kron(m, r, oi, k), mul(oi, k, k, mul(s.s01, k, p1, beta, r), r), hAlpha, h0Alpha, next, covariance);
+    if (!invertPositiveDefinite(oi.data(), k)) return false;
+    const std::vector<double> m =
+        denseProduct(denseTranspose(beta, p1, r), r, p1, denseProduct(s.s11, p1, p1, beta, r), r);
+    return gls(kron(m, r, oi, k), denseProduct(oi, k, k, denseProduct(s.s01, k, p1, beta, r), r), hAlpha,
+               h0Alpha, next, covariance);
   };
   const int32_t limit = std::max(1, maxIterations);
   for (out.iterations = 1; out.iterations <= limit; ++out.iterations) {
     std::vector<double> nextBeta;
     std::vector<double> nextAlpha;
-    const std::vector<double> before = mul(alpha, k, r, transpose(beta, p1, r), p1);
+    const std::vector<double> before = denseProduct(alpha, k, r, denseTranspose(beta, p1, r), p1);
     if (!betaStep(nextBeta, nullptr)) {
       threadErrorSet(kNearSingularError);
       return false;
@@ -445,7 +379,7 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
     // The change is judged on alpha beta', which an unidentified beta
     // leaves well defined; the first pass moves from the unrestricted start
     // onto the restrictions.
-    const double change = largestChange(mul(alpha, k, r, transpose(beta, p1, r), p1), before);
+    const double change = largestChange(denseProduct(alpha, k, r, denseTranspose(beta, p1, r), p1), before);
     if (out.iterations > 1 && change <= tolerance) {
       out.converged = true;
       break;
@@ -453,7 +387,7 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
   }
   if (out.iterations > limit) out.iterations = limit;
   std::vector<double> oiCheck = omega;
-  if (!invertSpd(oiCheck, k)) {
+  if (!invertPositiveDefinite(oiCheck.data(), k)) {
     threadErrorSet(kNearSingularError);
     return false;
   }
@@ -466,10 +400,10 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
   int32_t rank = 0;
   const auto directions = static_cast<int32_t>(hAlpha.size() + hBeta.size());
   for (const auto& g : hAlpha) {
-    if (extendBasis(tangent, mul(g, k, r, transpose(beta, p1, r), p1))) ++rank;
+    if (extendBasis(tangent, denseProduct(g, k, r, denseTranspose(beta, p1, r), p1))) ++rank;
   }
   for (const auto& h : hBeta) {
-    if (extendBasis(tangent, mul(alpha, k, r, transpose(h, p1, r), p1))) ++rank;
+    if (extendBasis(tangent, denseProduct(alpha, k, r, denseTranspose(h, p1, r), p1))) ++rank;
   }
   out.identified = rank == directions && !c.rBeta.empty();
   out.lrDf = r * (k + p1 - r) - rank;

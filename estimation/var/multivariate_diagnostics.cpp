@@ -7,6 +7,7 @@
 
 #include "estimation/var/var_ma_numerics.h"
 
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
@@ -68,14 +69,11 @@ bool multivariateDiagnostics::qStats(int32_t h, std::vector<double>& out) const 
     threadErrorSet(kTooFewObsError);
     return false;
   }
+  // C_j = sum over t >= j of u_t u_(t-j)' / T, summed in double-double.
   auto lagged = [&](int32_t j) {
     std::vector<double> c(static_cast<size_t>(n) * n, 0.0);
-    for (int32_t a = 0; a < n; ++a)
-      for (int32_t b = 0; b < n; ++b) {
-        long double s = 0.0L;
-        for (int32_t t = j; t < T; ++t) s += static_cast<long double>(u(t, a)) * u(t - j, b);
-        c[static_cast<size_t>(b) * n + a] = static_cast<double>(s / T);
-      }
+    crossProductExact(c.data(), n, u_.data() + j, T, n, u_.data(), T, n, T - j);
+    for (double& x : c) x /= T;
     return c;
   };
   SymmMatrix c0;
@@ -130,13 +128,8 @@ bool multivariateDiagnostics::lmStats(const std::vector<double>& regressors, int
     return false;
   }
   const auto rows = static_cast<int32_t>(regressors.size() / static_cast<size_t>(k));
-  std::vector<double> s0(static_cast<size_t>(n) * n, 0.0);
-  for (int32_t a = 0; a < n; ++a)
-    for (int32_t b = 0; b < n; ++b) {
-      long double s = 0.0L;
-      for (int32_t t = 0; t < T; ++t) s += static_cast<long double>(u(t, a)) * u(t, b);
-      s0[static_cast<size_t>(b) * n + a] = static_cast<double>(s / T);
-    }
+  std::vector<double> s0 = denseCrossProduct(u_, n, u_, n, T);
+  for (double& x : s0) x /= T;
   const double ld0 = logDet(s0, n);
   if (isNA(ld0)) {
     threadErrorSet(kNearSingularError);
@@ -145,47 +138,36 @@ bool multivariateDiagnostics::lmStats(const std::vector<double>& regressors, int
   out.assign(static_cast<size_t>(h), NA);
   for (int32_t j = 1; j <= h; ++j) {
     // The auxiliary design [X, u(-j)] over the kept observations.
+    std::vector<double> z(static_cast<size_t>(T) * m, 0.0);
+    for (int32_t c = 0; c < k; ++c)
+      for (int32_t t = 0; t < T; ++t)
+        z[static_cast<size_t>(c) * T + t] =
+            regressors[static_cast<size_t>(c) * rows + kept_[static_cast<size_t>(t)]];
+    for (int32_t c = 0; c < n; ++c)
+      for (int32_t t = j; t < T; ++t) z[static_cast<size_t>(k + c) * T + t] = u(t - j, c);
+    const std::vector<double> zzFull = denseCrossProduct(z, m, z, m, T);
     SymmMatrix zz;
-    zz.allocate(m);
-    if (zz.order != m) return false;
-    auto z = [&](int32_t t, int32_t c) -> double {
-      if (c < k) return regressors[static_cast<size_t>(c) * rows + kept_[static_cast<size_t>(t)]];
-      return t >= j ? u(t - j, c - k) : 0.0;
-    };
-    for (int32_t b = 0; b < m; ++b)
-      for (int32_t a = b; a < m; ++a) {
-        long double s = 0.0L;
-        for (int32_t t = 0; t < T; ++t) s += static_cast<long double>(z(t, a)) * z(t, b);
-        *zz.elementAddress(a, b) = static_cast<double>(s);
-      }
+    if (!packed(zzFull, m, zz)) return false;
     if (zz.choleskyFactor(0, false, kCholeskyTolerance) != 0) {
       threadErrorSet(kNearSingularError);
       return false;
     }
+    const std::vector<double> zu = denseCrossProduct(z, m, u_, n, T);
     std::vector<double> e(static_cast<size_t>(T) * n);
     DblVector coef;
     coef.allocate(m);
     if (coef.length != m) return false;
     for (int32_t i = 0; i < n; ++i) {
-      for (int32_t a = 0; a < m; ++a) {
-        long double s = 0.0L;
-        for (int32_t t = 0; t < T; ++t) s += static_cast<long double>(z(t, a)) * u(t, i);
-        coef[a] = static_cast<double>(s);
-      }
+      for (int32_t a = 0; a < m; ++a) coef[a] = zu[static_cast<size_t>(i) * m + a];
       SymmMatrix::solveCholeskyVector(coef, zz);
       for (int32_t t = 0; t < T; ++t) {
         double v = u(t, i);
-        for (int32_t a = 0; a < m; ++a) v -= coef[a] * z(t, a);
+        for (int32_t a = 0; a < m; ++a) v -= coef[a] * z[static_cast<size_t>(a) * T + t];
         e[static_cast<size_t>(i) * T + t] = v;
       }
     }
-    std::vector<double> s1(static_cast<size_t>(n) * n, 0.0);
-    for (int32_t a = 0; a < n; ++a)
-      for (int32_t b = 0; b < n; ++b) {
-        long double s = 0.0L;
-        for (int32_t t = 0; t < T; ++t) s += static_cast<long double>(e[static_cast<size_t>(a) * T + t]) * e[static_cast<size_t>(b) * T + t];
-        s1[static_cast<size_t>(b) * n + a] = static_cast<double>(s / T);
-      }
+    std::vector<double> s1 = denseCrossProduct(e, n, e, n, T);
+    for (double& x : s1) x /= T;
     const double ld1 = logDet(s1, n);
     if (isNA(ld1)) {
       threadErrorSet(kNearSingularError);
@@ -217,12 +199,8 @@ Dense centred(const std::vector<double>& u, int32_t T, int32_t n) {
 
 Dense crossProducts(const Dense& c) {
   Dense s(c.cols, c.cols);
-  for (int32_t a = 0; a < c.cols; ++a)
-    for (int32_t b = 0; b <= a; ++b) {
-      long double x = 0.0L;
-      for (int32_t t = 0; t < c.rows; ++t) x += static_cast<long double>(c(t, a)) * c(t, b);
-      s(a, b) = s(b, a) = static_cast<double>(x / c.rows);
-    }
+  crossProductExact(s.v.data(), c.cols, c.v.data(), c.rows, c.cols, c.v.data(), c.rows, c.cols, c.rows);
+  for (double& x : s.v) x /= c.rows;
   return s;
 }
 
@@ -273,21 +251,23 @@ bool multivariateDiagnostics::crossCorrelations(int32_t p, bool byVariable, std:
   }
   std::vector<double> c0(static_cast<size_t>(n));
   for (int32_t a = 0; a < n; ++a) {
-    long double s = 0.0L;
-    for (int32_t t = 0; t < T; ++t) s += static_cast<long double>(u(t, a)) * u(t, a);
-    c0[static_cast<size_t>(a)] = static_cast<double>(s / T);
+    const double* column = u_.data() + static_cast<size_t>(a) * T;
+    c0[static_cast<size_t>(a)] = dotExact(column, column, T) / T;
   }
   const int32_t rows = n * (p + 1);
   out.assign(static_cast<size_t>(rows) * n, NA);
-  for (int32_t L = 0; L <= p; ++L)
+  std::vector<double> c(static_cast<size_t>(n) * n);
+  for (int32_t L = 0; L <= p; ++L) {
+    // c(b, a) = sum over t >= L of u_b(t) u_a(t - L).
+    crossProductExact(c.data(), n, u_.data() + L, T, n, u_.data(), T, n, T - L);
     for (int32_t a = 0; a < n; ++a)
       for (int32_t b = 0; b < n; ++b) {
-        long double s = 0.0L;
-        for (int32_t t = L; t < T; ++t) s += static_cast<long double>(u(t, b)) * u(t - L, a);
-        const double r = static_cast<double>(s / T) / std::sqrt(c0[static_cast<size_t>(a)] * c0[static_cast<size_t>(b)]);
+        const double r = c[static_cast<size_t>(a) * n + b] / T /
+                         std::sqrt(c0[static_cast<size_t>(a)] * c0[static_cast<size_t>(b)]);
         const int32_t row = byVariable ? a * (p + 1) + L : L * n + a;
         out[static_cast<size_t>(b) * rows + row] = r;
       }
+  }
   return true;
 }
 

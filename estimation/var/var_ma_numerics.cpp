@@ -6,8 +6,25 @@
 #include <vector>
 
 #include "kernels/blas/lapack.h"
+#include "matrix/factorisations/dense_inverses.h"
+#include "matrix/factorisations/lu_factorisation.h"
+#include "matrix/products/dense_products.h"
+#include "matrix/storage/temp_stack_allocator.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/int_vector.h"
+#include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix::varnum {
+
+namespace {
+
+// The engine's view of a dense buffer.
+DblMatrix view(const Dense& a) {
+  return DblMatrix::overData(const_cast<double*>(a.v.data()), a.rows, a.cols, std::max(a.rows, 1));
+}
+
+}  // namespace
 
 Dense Dense::identity(int32_t n) {
   Dense d(n, n);
@@ -17,44 +34,35 @@ Dense Dense::identity(int32_t n) {
 
 Dense multiply(const Dense& a, const Dense& b) {
   Dense c(a.rows, b.cols);
-  for (int32_t j = 0; j < b.cols; ++j)
-    for (int32_t l = 0; l < a.cols; ++l) {
-      const double x = b(l, j);
-      if (x == 0.0) continue;
-      for (int32_t i = 0; i < a.rows; ++i) c(i, j) += a(i, l) * x;
-    }
+  multiplyDense(c.v.data(), a.v.data(), false, b.v.data(), false, a.rows, a.cols, b.cols);
   return c;
 }
 
 Dense transpose(const Dense& a) {
   Dense t(a.cols, a.rows);
-  for (int32_t j = 0; j < a.cols; ++j)
-    for (int32_t i = 0; i < a.rows; ++i) t(j, i) = a(i, j);
+  transposeDense(t.v.data(), a.v.data(), a.rows, a.cols);
   return t;
 }
 
 Dense kronecker(const Dense& a, const Dense& b) {
   Dense k(a.rows * b.rows, a.cols * b.cols);
-  for (int32_t ja = 0; ja < a.cols; ++ja)
-    for (int32_t ia = 0; ia < a.rows; ++ia) {
-      const double x = a(ia, ja);
-      if (x == 0.0) continue;
-      for (int32_t jb = 0; jb < b.cols; ++jb)
-        for (int32_t ib = 0; ib < b.rows; ++ib) k(ia * b.rows + ib, ja * b.cols + jb) = x * b(ib, jb);
-    }
+  DblMatrix out = DblMatrix::overData(k.v.data(), k.rows, k.cols, std::max(k.rows, 1));
+  DblMatrix::kroneckerAccumulate(out, view(a), view(b), 1.0, 0.0);
   return k;
 }
 
 namespace {
 
-// LU with partial pivoting of the square a in place of lu; false when a
-// pivot vanishes.
-bool luFactor(const Dense& a, Dense& lu, std::vector<int32_t>& pivots) {
+// The engine's LU factors of the square a in lu; false when a pivot
+// vanishes exactly.
+bool luFactor(const Dense& a, Dense& lu, IntVector& pivots) {
   const int32_t n = a.rows;
   if (a.cols != n) return false;
   lu = a;
-  pivots.assign(static_cast<size_t>(std::max(n, 1)), 0);
-  return n == 0 || lapack::dgetrf(n, n, lu.v.data(), n, pivots.data()) == 0;
+  pivots.allocate(std::max(n, 1), threadStackAllocator());
+  if (pivots.length < n) return false;
+  DblMatrix factors = view(lu);
+  return n == 0 || factorLuInPlace(factors, pivots, nullptr) == 0;
 }
 
 }  // namespace
@@ -62,10 +70,11 @@ bool luFactor(const Dense& a, Dense& lu, std::vector<int32_t>& pivots) {
 bool invert(const Dense& a, Dense& out) {
   const int32_t n = a.rows;
   Dense lu;
-  std::vector<int32_t> pivots;
+  IntVector pivots;
   if (!luFactor(a, lu, pivots)) return false;
   // A pivot this small against the matrix's largest element means a
-  // singular matrix in floating point (a VEC's I - A1 - ... - Ap).
+  // singular matrix in floating point (a VEC's I - A1 - ... - Ap), which
+  // the engine's condition rule alone may let through.
   double largest = 0.0;
   for (const double x : a.v) largest = std::max(largest, std::fabs(x));
   const double tiny = largest * n * 1e-14;
@@ -77,10 +86,22 @@ bool invert(const Dense& a, Dense& out) {
     out = lu;
     return true;
   }
-  std::vector<double> work(static_cast<size_t>(n));
-  if (lapack::dgetri(n, lu.v.data(), n, pivots.data(), work.data(), n) != 0) return false;
+  // The inverse from regular factors fails only on values that are not
+  // finite; that failure is this function's answer, not an error.
+  const bool errorBefore = threadErrorPending();
+  DblMatrix inverse = view(lu);
+  DblMatrix::inverseFromLU(inverse, pivots);
+  if (isNA(lu(0, 0))) {
+    if (!errorBefore) threadErrorClear();
+    return false;
+  }
   out = std::move(lu);
   return true;
+}
+
+bool choleskyLower(const Dense& a, Dense& out) {
+  out = a;
+  return tamrix::choleskyLower(out.v.data(), a.rows);
 }
 
 // Lower-triangle packing, column by column, as the packed LAPACK routines take it.
@@ -91,20 +112,6 @@ std::vector<double> packedLower(const Dense& a) {
   for (int32_t j = 0; j < n; ++j)
     for (int32_t i = j; i < n; ++i) ap.push_back(a(i, j));
   return ap;
-}
-
-bool choleskyLower(const Dense& a, Dense& out) {
-  const int32_t n = a.rows;
-  out = Dense(n, n);
-  if (n == 0) return true;
-  for (const double x : a.v)
-    if (!std::isfinite(x)) return false;
-  std::vector<double> ap = packedLower(a);
-  if (lapack::dpptrf('L', n, ap.data()) != 0) return false;
-  size_t k = 0;
-  for (int32_t j = 0; j < n; ++j)
-    for (int32_t i = j; i < n; ++i) out(i, j) = ap[k++];
-  return true;
 }
 
 void symmetricEigen(const Dense& a, std::vector<double>& values, Dense& vectors) {
@@ -266,7 +273,7 @@ Dense factorDerivative(int32_t kind, const Dense& factor, const Dense& sigma) {
 
 double logAbsDeterminant(const Dense& a, bool& ok) {
   Dense lu;
-  std::vector<int32_t> pivots;
+  IntVector pivots;
   ok = luFactor(a, lu, pivots);
   if (!ok) return 0.0;
   double sum = 0.0;

@@ -12,7 +12,9 @@
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/johansen_engine.h"
 #include "estimation/var/svar.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/factorisations/least_squares.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
@@ -629,38 +631,11 @@ std::string exactNumber(double x) {
   return buffer;
 }
 
-// The inverse of a small square matrix (column-major) by Gauss-Jordan
-// elimination with partial pivoting; false when a pivot vanishes.
+// The inverse of a small symmetric matrix (column-major); false when the
+// engine's near-singularity rule refuses it.
 bool invertSmall(std::vector<double> a, int32_t n, std::vector<double>& inverse) {
-  inverse.assign(static_cast<size_t>(n) * n, 0.0);
-  for (int32_t i = 0; i < n; ++i) inverse[static_cast<size_t>(i) * n + i] = 1.0;
-  auto at = [n](std::vector<double>& m, int32_t r, int32_t c) -> double& {
-    return m[static_cast<size_t>(c) * n + r];
-  };
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t pivot = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(at(a, r, c)) > std::fabs(at(a, pivot, c))) pivot = r;
-    if (!(std::fabs(at(a, pivot, c)) > 0.0)) return false;
-    for (int32_t j = 0; j < n; ++j) {
-      std::swap(at(a, c, j), at(a, pivot, j));
-      std::swap(at(inverse, c, j), at(inverse, pivot, j));
-    }
-    const double d = at(a, c, c);
-    for (int32_t j = 0; j < n; ++j) {
-      at(a, c, j) /= d;
-      at(inverse, c, j) /= d;
-    }
-    for (int32_t r = 0; r < n; ++r) {
-      if (r == c) continue;
-      const double f = at(a, r, c);
-      if (f == 0.0) continue;
-      for (int32_t j = 0; j < n; ++j) {
-        at(a, r, j) -= f * at(a, c, j);
-        at(inverse, r, j) -= f * at(inverse, c, j);
-      }
-    }
-  }
+  if (!invertSymmetric(a.data(), n)) return false;
+  inverse = std::move(a);
   return true;
 }
 
@@ -915,23 +890,10 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
   const auto& alpha = estimates.alpha;
   const auto& s11 = solution.s11;
   if (divisor > 0.0 && invertSmall(estimates.omega, n, omegaInv)) {
-    std::vector<double> aoa(static_cast<size_t>(r) * r, 0.0);
-    std::vector<double> bsb(static_cast<size_t>(r) * r, 0.0);
-    for (int32_t p = 0; p < r; ++p)
-      for (int32_t q = 0; q < r; ++q) {
-        long double x = 0.0L;
-        long double y = 0.0L;
-        for (int32_t i = 0; i < n; ++i)
-          for (int32_t j = 0; j < n; ++j)
-            x += static_cast<long double>(alpha[static_cast<size_t>(p) * n + i]) *
-                 omegaInv[static_cast<size_t>(j) * n + i] * alpha[static_cast<size_t>(q) * n + j];
-        for (int32_t i = 0; i < p1; ++i)
-          for (int32_t j = 0; j < p1; ++j)
-            y += static_cast<long double>(beta[static_cast<size_t>(p) * p1 + i]) *
-                 s11[static_cast<size_t>(j) * p1 + i] * beta[static_cast<size_t>(q) * p1 + j];
-        aoa[static_cast<size_t>(q) * r + p] = static_cast<double>(x);
-        bsb[static_cast<size_t>(q) * r + p] = static_cast<double>(y);
-      }
+    const std::vector<double> aoa =
+        denseProduct(denseTranspose(alpha, n, r), r, n, denseProduct(omegaInv, n, n, alpha, r), r);
+    const std::vector<double> bsb =
+        denseProduct(denseTranspose(beta, p1, r), r, p1, denseProduct(s11, p1, p1, beta, r), r);
     const int32_t free = p1 - r;
     std::vector<double> s22(static_cast<size_t>(free) * free);
     for (int32_t a = 0; a < free; ++a)

@@ -115,10 +115,9 @@ double FactorFitStatistics::gfi(int32_t id, int32_t method) const {
   if (p <= 0) return NA;
   const std::vector<double> fitted = id == 249 ? in_.fitted : diagonalMatrix(in_.independenceVariances, p);
   std::vector<double> w;
-  double rcond = 0;
   switch (method) {
-    case 0: w = factorlinear::symmetricInverse(fitted, p, rcond); break;
-    case 1: w = factorlinear::symmetricInverse(in_.observed, p, rcond); break;
+    case 0: w = factorlinear::symmetricInverse(fitted, p); break;
+    case 1: w = factorlinear::symmetricInverse(in_.observed, p); break;
     case 2: w = diagonalMatrix(std::vector<double>(static_cast<size_t>(p), 1.0), p); break;
     default: return NA;
   }

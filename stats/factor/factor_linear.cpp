@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "kernels/blas/lapack.h"
+#include "matrix/factorisations/dense_inverses.h"
 
 namespace tamrix::factorlinear {
 namespace {
@@ -16,18 +17,6 @@ std::vector<double> packLower(const Matrix& a, int32_t p) {
   for (int32_t j = 0; j < p; ++j)
     for (int32_t i = j; i < p; ++i) ap.push_back(at(a, p, i, j));
   return ap;
-}
-
-Matrix unpackLower(const std::vector<double>& ap, int32_t p) {
-  Matrix a(static_cast<size_t>(p) * p);
-  size_t k = 0;
-  for (int32_t j = 0; j < p; ++j)
-    for (int32_t i = j; i < p; ++i) {
-      at(a, p, i, j) = ap[k];
-      at(a, p, j, i) = ap[k];
-      ++k;
-    }
-  return a;
 }
 
 }  // namespace
@@ -47,27 +36,10 @@ bool symmetricEigen(const Matrix& a, int32_t p, bool descending, std::vector<dou
   return true;
 }
 
-Matrix symmetricInverse(const Matrix& a, int32_t p, double& rcond) {
-  rcond = 0.0;
-  if (p == 0) {
-    rcond = 1.0;
-    return {};
-  }
-  std::vector<double> ap = packLower(a, p);
-  std::vector<double> work(static_cast<size_t>(2) * p);
-  std::vector<int32_t> ipiv(static_cast<size_t>(p)), iwork(static_cast<size_t>(p));
-  const double norm = lapack::dlansp('1', 'L', p, ap.data(), work.data());
-  if (lapack::dsptrf('L', p, ap.data(), ipiv.data()) != 0) return {};
-  if (lapack::dspcon('L', p, ap.data(), ipiv.data(), norm, rcond, work.data(), iwork.data()) != 0 ||
-      !(rcond > 0.0)) {
-    rcond = 0.0;
-    return {};
-  }
-  if (lapack::dsptri('L', p, ap.data(), ipiv.data(), work.data()) != 0) {
-    rcond = 0.0;
-    return {};
-  }
-  return unpackLower(ap, p);
+Matrix symmetricInverse(const Matrix& a, int32_t p) {
+  Matrix inverse = a;
+  if (!invertSymmetric(inverse.data(), p)) return {};
+  return inverse;
 }
 
 Matrix pseudoInverse(const Matrix& a, int32_t p) {
@@ -88,20 +60,10 @@ Matrix pseudoInverse(const Matrix& a, int32_t p) {
 }
 
 bool choleskyLower(const Matrix& a, int32_t p, Matrix& r) {
+  r = a;
+  if (tamrix::choleskyLower(r.data(), p)) return true;
   r.assign(static_cast<size_t>(p) * p, 0.0);
-  for (int32_t j = 0; j < p; ++j) {
-    double d = at(a, p, j, j);
-    for (int32_t k = 0; k < j; ++k) d -= at(r, p, j, k) * at(r, p, j, k);
-    if (!(d > 0.0)) return false;
-    const double root = std::sqrt(d);
-    at(r, p, j, j) = root;
-    for (int32_t i = j + 1; i < p; ++i) {
-      double s = at(a, p, i, j);
-      for (int32_t k = 0; k < j; ++k) s -= at(r, p, i, k) * at(r, p, j, k);
-      at(r, p, i, j) = s / root;
-    }
-  }
-  return true;
+  return false;
 }
 
 Matrix toCorrelation(const Matrix& a, int32_t p) {

@@ -1,7 +1,7 @@
 #pragma once
 // Dense symmetric helpers of the factor estimation: full column-major
 // matrices of order p (element (i, j) at i + j p), decomposed through the
-// numeric floor's LAPACK wrapper.
+// numeric floor's LAPACK wrapper and the matrix engine.
 
 #include <cstdint>
 #include <vector>
@@ -20,10 +20,9 @@ inline double at(const Matrix& a, int32_t p, int32_t i, int32_t j) {
 [[nodiscard]] bool symmetricEigen(const Matrix& a, int32_t p, bool descending, std::vector<double>& values,
                                   Matrix& vectors);
 
-// The inverse of the symmetric a by the pivoted indefinite factorisation,
-// with the factorisation's reciprocal condition estimate (0 for an exactly
-// singular matrix, when the inverse is left empty).
-[[nodiscard]] Matrix symmetricInverse(const Matrix& a, int32_t p, double& rcond);
+// The inverse of the symmetric a through the matrix engine's symmetric
+// inverse (dense_inverses.h); empty when its near-singularity rule refuses a.
+[[nodiscard]] Matrix symmetricInverse(const Matrix& a, int32_t p);
 // The generalised inverse through the eigen decomposition: eigenvalues at or
 // below p eps max|l| count as zero.
 [[nodiscard]] Matrix pseudoInverse(const Matrix& a, int32_t p);

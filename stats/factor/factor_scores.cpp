@@ -56,11 +56,11 @@ Mat eigenFunction(const Mat& a, int32_t n, bool inverse) {
   return out;
 }
 
-// The symmetric inverse with the condition test at machine precision.
+// The symmetric inverse; error 15 when the engine's near-singularity rule
+// refuses it.
 Mat checkedInverse(const Mat& a, int32_t n) {
-  double rcond = 0;
-  Mat inv = factorlinear::symmetricInverse(a, n, rcond);
-  if (inv.empty() || rcond < 2.220446049250313e-16) {
+  Mat inv = factorlinear::symmetricInverse(a, n);
+  if (inv.empty()) {
     threadErrorSet(15);
     return {};
   }

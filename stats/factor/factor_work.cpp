@@ -25,7 +25,6 @@ using factorlinear::at;
 namespace {
 
 // Below it the indefinite factorisation cannot be trusted for an inverse.
-constexpr double kSingularRcond = 2.220446049250313e-16;
 
 bool isMissing(double x) { return std::isnan(x) || std::isinf(x); }
 
@@ -160,9 +159,8 @@ FactorEstimationWork::FactorEstimationWork(FactorMatrix observed, int32_t p, dou
 
 void FactorEstimationWork::computeInverse() {
   if (inverseComputed_) return;
-  double rcond = 0;
-  inverse_ = factorlinear::symmetricInverse(s_, p_, rcond);
-  if (!(rcond > kSingularRcond)) {
+  inverse_ = factorlinear::symmetricInverse(s_, p_);
+  if (inverse_.empty()) {
     inverse_ = factorlinear::pseudoInverse(s_, p_);
     generalizedInverse_ = true;
   }

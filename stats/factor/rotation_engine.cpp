@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "kernels/blas/lapack.h"
+#include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -24,12 +26,7 @@ RotationMatrix multiply(const RotationMatrix& a, int32_t ar, int32_t ac, bool ta
                         int32_t br, int32_t bc, bool tb) {
   const int32_t rows = ta ? ac : ar, inner = ta ? ar : ac, cols = tb ? br : bc;
   RotationMatrix c(static_cast<size_t>(rows) * cols, 0.0);
-  for (int32_t j = 0; j < cols; ++j)
-    for (int32_t k = 0; k < inner; ++k) {
-      const double bkj = tb ? b[idx(j, k, br)] : b[idx(k, j, br)];
-      if (bkj == 0.0) continue;
-      for (int32_t i = 0; i < rows; ++i) c[idx(i, j, rows)] += (ta ? a[idx(k, i, ar)] : a[idx(i, k, ar)]) * bkj;
-    }
+  multiplyDense(c.data(), a.data(), ta, b.data(), tb, rows, inner, cols);
   return c;
 }
 
@@ -56,13 +53,10 @@ bool polarFactor(RotationMatrix& x, int32_t m) {
   return true;
 }
 
-// The inverse of the square x through its LU factors.
+// The inverse of the square x through the engine's LU inverse.
 bool inverse(const RotationMatrix& x, int32_t m, RotationMatrix& out) {
   out = x;
-  std::vector<int32_t> pivots(static_cast<size_t>(m));
-  std::vector<double> work(static_cast<size_t>(std::max(m, 1)));
-  if (lapack::dgetrf(m, m, out.data(), m, pivots.data()) != 0 ||
-      lapack::dgetri(m, out.data(), m, pivots.data(), work.data(), static_cast<int32_t>(work.size())) != 0) {
+  if (!invertSquare(out.data(), m)) {
     threadErrorSetWithTexts(15, vstring(), vstring("in factor rotation"));
     return false;
   }

@@ -97,10 +97,7 @@ double determinant(M a, int32_t p) {
   return det;
 }
 
-M inverseOf(const M& a, int32_t p) {
-  double rcond = 0;
-  return factorlinear::symmetricInverse(a, p, rcond);
-}
+M inverseOf(const M& a, int32_t p) { return factorlinear::symmetricInverse(a, p); }
 
 M product(const M& a, const M& b, int32_t p) {
   M c(static_cast<size_t>(p) * p, 0.0);

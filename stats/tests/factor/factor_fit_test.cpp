@@ -249,8 +249,7 @@ TEST_F(FactorFit, TwoFactorSolutionsAgainstTheReference) {
 TEST_F(FactorFit, SamplingAdequacyAndPartialCorrelations) {
   const std::map<std::string, double> ref = readFitReference();
   const std::vector<double> r = dataCorrelation();
-  double rcond = 0;
-  const std::vector<double> inverse = factorlinear::symmetricInverse(r, 6, rcond);
+  const std::vector<double> inverse = factorlinear::symmetricInverse(r, 6);
   ASSERT_EQ(inverse.size(), 36u);
   const std::vector<double> partial = antiImageOfInverse(inverse, 6, 11);
   std::vector<double> each;
