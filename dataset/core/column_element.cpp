@@ -280,9 +280,14 @@ int32_t DsColumnElement::setFromText(const char* text, int32_t length, int32_t f
     spec.precision = scale <= 0 ? kAnyPrecision : scale;
     spec.flags = (fieldFlags & kFieldNoGrouping) != 0 ? 0 : numflag::kThousands;
     if ((fieldFlags & kFieldDecimalComma) != 0) spec.flags |= numflag::kDecimalComma;
-    int32_t error = 0;
-    const int32_t status = scanNumberBySpec(spec, text, length, &used, &x, &error);
-    if (status == kScanNoNumber || status == kScanUnknownConversion) used = 0;
+    // Plain decimals, the bulk of every file, take the short exact reading;
+    // a grouping the flags allow only adds a status that is not read here.
+    if (spec.conversion != 'g' || (spec.flags & ~numflag::kThousands) != 0 ||
+        !scanPlainDecimal(text, length, false, x, used)) {
+      int32_t error = 0;
+      const int32_t status = scanNumberBySpec(spec, text, length, &used, &x, &error);
+      if (status == kScanNoNumber || status == kScanUnknownConversion) used = 0;
+    }
     read.type = DsTypeDouble;
   } else if (kind == DsClassDate) {
     int32_t day = -1;

@@ -37,6 +37,7 @@ class formatted_file final : public rawfile_engine {
   // The options the compiler used and what the column analysis found.
   void getOpenTableInfo(counted_string& text, int32_t& value) override;
   bool autoSkipAllowed() override { return from_data_object == 0; }
+  bool allowsBlockReading() const override { return true; }
   // Puts a written file in place of the one it names.
   void closeDataset() override;
 

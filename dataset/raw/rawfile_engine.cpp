@@ -27,6 +27,9 @@ constexpr int32_t kLargestLineChunk = 65536;
 constexpr int32_t kLeastGrowth = 64;
 constexpr auto kProgressInterval = std::chrono::milliseconds(500);
 constexpr int32_t kRowsPerProgressCheck = 10;
+// Rows read one by one after a rewind before the rest is read in blocks: a
+// look at the first rows reads no more than it asks for.
+constexpr int32_t kRowsBeforeBlocks = 1000;
 
 [[noreturn]] void optionSettings(const std::string& text) {
   throw db_exception::with_whole_text(kErrorOptionSettings, text);
@@ -76,6 +79,8 @@ void rawfile_engine::deleteTable(const counted_string& /*name*/, int32_t /*flag*
 void rawfile_engine::closeTable() {
   reportRaggedRows();
   table_open = false;
+  blocks_.reset();
+  serving_blocks_ = false;
 }
 
 void rawfile_engine::tallyRaggedRow() {
@@ -95,6 +100,13 @@ void rawfile_engine::tallyRaggedRow() {
   }
   if (more && ragged_.longer++ == 0) ragged_.firstLonger = line;
   if (field_past_line_end && ragged_.shorter++ == 0) ragged_.firstShorter = line;
+}
+
+void rawfile_engine::tallyBlockRow(int64_t line, uint8_t flags) {
+  if (!ragged_.tallying || (layout_.raw_flags & kRawCountingRows) != 0 || line <= ragged_.lastLine) return;
+  ragged_.lastLine = line;
+  if ((flags & 2) != 0 && ragged_.longer++ == 0) ragged_.firstLonger = line;
+  if ((flags & 1) != 0 && ragged_.shorter++ == 0) ragged_.firstShorter = line;
 }
 
 void rawfile_engine::reportRaggedRows() {
@@ -201,6 +213,11 @@ void rawfile_engine::openLayout(bool writeMode) {
   if (!hasRecordSource())
     throw db_exception::with_whole_text(kErrorInternal, "raw file layout without a stream");
   rawfile_layout& s = layout_;
+  // Blocks read under an earlier layout are of no use, and the looks at the
+  // rows below read them one by one.
+  layout_ready_ = false;
+  blocks_.reset();
+  serving_blocks_ = false;
   // What the settings ask for is checked before anything is emptied.
   if (s.record_lines < 1) optionSettings("record lines must be at least 1");
   if (s.record_type != kRecordCrlf && s.record_length < 1)
@@ -261,6 +278,7 @@ void rawfile_engine::openLayout(bool writeMode) {
   row_count = -1;
   row_position = -1;
   table_open = true;
+  layout_ready_ = !writeMode;
   // The looks at the rows above are no reading of them.
   ragged_ = RaggedRows();
   ragged_.tallying = !writeMode;
@@ -377,7 +395,7 @@ bool rawfile_engine::skipStreamLine() {
   }
 }
 
-void rawfile_engine::rewind(int32_t mode) {
+void rawfile_engine::resetRecordState() {
   rawfile_layout& s = layout_;
   const int32_t lines = recordLines();
   if (s.record_type == kRecordStreamed) {
@@ -402,6 +420,15 @@ void rawfile_engine::rewind(int32_t mode) {
   line_end_seen = false;
   row_position = -1;
   filled_lines_ = 0;
+}
+
+void rawfile_engine::rewind(int32_t mode) {
+  rawfile_layout& s = layout_;
+  const int32_t lines = recordLines();
+  resetRecordState();
+  rows_since_rewind_ = 0;
+  blocks_tried_ = false;
+  serving_blocks_ = false;
 
   if (writing != 0) {
     // Writing appends: what is already written (the heading lines) stays.
@@ -619,6 +646,11 @@ void rawfile_engine::writeRecord() {
 bool rawfile_engine::readRow() {
   requireTable();
   if (row_position == -1) rewind(2);
+  if (serving_blocks_ || (!blocks_tried_ && rows_since_rewind_ >= kRowsBeforeBlocks && startBlockReading())) {
+    const int32_t served = serveBlockRow();
+    if (served >= 0) return served == 1;
+  }
+  ++rows_since_rewind_;
   const int32_t n = columnElementCount();
   for (int32_t i = 0; i < n; ++i) columnElement(i).state = DsStateEmpty;
   const int64_t startedAt = window_base_ + line_text + column;
