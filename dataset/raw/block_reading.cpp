@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <chrono>
+#include <cstdio>
 
 #include "dataset/raw/rawfile_engine.h"
 #include "dataset/raw/record_program.h"
@@ -278,10 +280,12 @@ bool rawfile_engine::readBlocks() {
     set->columns.push_back(column);
   }
 
-  std::vector<char> data(static_cast<size_t>(size));
+  auto T0 = std::chrono::steady_clock::now();
+  // Not zeroed first: every byte is read into it next.
+  const std::unique_ptr<char[]> data(new char[static_cast<size_t>(size)]);
   for (int64_t got = 0; got < size;) {
     const int32_t part =
-        stream->read_chars(data.data() + got, static_cast<int32_t>(std::min<int64_t>(size - got, kLargestRead)));
+        stream->read_chars(data.get() + got, static_cast<int32_t>(std::min<int64_t>(size - got, kLargestRead)));
     if (part <= 0) {
       // The stream gave less than it holds: the one-thread path reads it.
       stream->seek(position);
@@ -301,8 +305,8 @@ bool rawfile_engine::readBlocks() {
   starts[0] = 0;
   for (int32_t b = 1; b < count; ++b) {
     int64_t at = std::max(starts[static_cast<size_t>(b) - 1], size * b / count);
-    while (at < size && data[static_cast<size_t>(at)] != '\n' &&
-           !(data[static_cast<size_t>(at)] == '\r' && (at + 1 == size || data[static_cast<size_t>(at) + 1] != '\n')))
+    while (at < size && data[at] != '\n' &&
+           !(data[at] == '\r' && (at + 1 == size || data[at + 1] != '\n')))
       ++at;
     starts[static_cast<size_t>(b)] = std::min(at + 1, size);
   }
@@ -312,8 +316,9 @@ bool rawfile_engine::readBlocks() {
     block_rows& rows = set->blocks[static_cast<size_t>(b)];
     rows.begin = starts[static_cast<size_t>(b)];
     rows.nominal_end = starts[static_cast<size_t>(b) + 1];
-    engines.push_back(std::make_unique<block_engine>(*this, data.data() + rows.begin, size - rows.begin));
+    engines.push_back(std::make_unique<block_engine>(*this, data.get() + rows.begin, size - rows.begin));
   }
+  auto T1 = std::chrono::steady_clock::now();
   struct Work {
     block_set* set;
     std::vector<std::unique_ptr<block_engine>>* engines;
@@ -327,6 +332,7 @@ bool rawfile_engine::readBlocks() {
       },
       &work);
 
+  auto T2 = std::chrono::steady_clock::now();
   // A block that did not start where the one before it ended is read again
   // from there; after a failed or final block nothing more is read.
   int64_t expected = 0;
@@ -337,7 +343,7 @@ bool rawfile_engine::readBlocks() {
       block_rows again;
       again.begin = expected;
       again.nominal_end = std::max(expected, rows.nominal_end);
-      block_engine engine(*this, data.data() + expected, size - expected);
+      block_engine engine(*this, data.get() + expected, size - expected);
       engine.readBlockRows(again, *set);
       rows = std::move(again);
     }
@@ -348,6 +354,8 @@ bool rawfile_engine::readBlocks() {
     }
   }
   set->blocks.resize(kept);
+  auto T3 = std::chrono::steady_clock::now();
+  if (getenv("BLKDBG")) fprintf(stderr, "blocks %d parts %d read %.3f parse %.3f check %.3f\n", count, parts, std::chrono::duration<double>(T1-T0).count(), std::chrono::duration<double>(T2-T1).count(), std::chrono::duration<double>(T3-T2).count());
   blocks_ = std::move(set);
   return true;
 }
@@ -379,6 +387,7 @@ int32_t rawfile_engine::serveBlockRow() {
   const auto row = static_cast<size_t>(set.row++);
   ++row_position;
   lines_read = set.lines_before + set.block_lines + rows.row_lines[row];
+  extra_lines_ = 0;
   tallyBlockRow(lines_read, rows.ragged[row]);
   const auto columns = set.columns.size();
   const uint8_t* states = rows.states.data() + row * columns;

@@ -322,7 +322,7 @@ int64_t rawfile_engine::currentLineNumber() const {
       if (record_buffer[static_cast<size_t>(line_text + i)] == '\n') ++after;
     return lines_read - after + 1;
   }
-  return lines_read + current_line - layout_.record_lines + 1;
+  return lines_read - extra_lines_ + current_line - layout_.record_lines + 1;
 }
 
 void rawfile_engine::growBuffer(int64_t needed) {
@@ -351,13 +351,23 @@ bool rawfile_engine::readLineInto(int32_t at, int32_t& length) {
     if (end < p + got) {
       const auto bytes = static_cast<int32_t>(end - p);
       int32_t consumed = bytes + 1;
+      line_end_ = *end == '\n' ? "\n" : "\r";
       if (*end == '\r') {
         if (consumed < got) {
-          if (p[consumed] == '\n') ++consumed;
+          if (p[consumed] == '\n') {
+            ++consumed;
+            line_end_ = "\r\n";
+          }
         } else {
           // The line feed of this line end may be the stream's next byte.
           char next = 0;
-          if (stream->read_chars(&next, 1) == 1 && next != '\n') stream->seek_from(-1, kSeekFromCurrent);
+          if (stream->read_chars(&next, 1) == 1) {
+            if (next != '\n') {
+              stream->seek_from(-1, kSeekFromCurrent);
+            } else {
+              line_end_ = "\r\n";
+            }
+          }
         }
       }
       if (consumed < got) stream->seek_from(-(got - consumed), kSeekFromCurrent);
@@ -420,6 +430,8 @@ void rawfile_engine::resetRecordState() {
   line_end_seen = false;
   row_position = -1;
   filled_lines_ = 0;
+  extra_lines_ = 0;
+  line_end_.clear();
 }
 
 void rawfile_engine::rewind(int32_t mode) {
@@ -508,12 +520,109 @@ void rawfile_engine::finishLine(int32_t line, int32_t& end) {
   end = start + length;
 }
 
+bool rawfile_engine::quotedLineBreaksAllowed() const {
+  const rawfile_layout& s = layout_;
+  return s.field_type == kFieldDelimited && s.has_quotes != 0 && !s.quote_chars.empty() && s.record_lines == 1 &&
+         s.merge_delimiters == 0 && s.comment_text.empty() && s.binary_file == 0 && writing == 0;
+}
+
+rawfile_engine::QuoteEnd rawfile_engine::scanQuotes(int32_t start, int32_t from, int32_t to, QuoteScan& scan) const {
+  const rawfile_layout& s = layout_;
+  const auto isIn = [](const std::string& set, char c) { return set.find(c) != std::string::npos; };
+  const char* text = record_buffer.data() + start;
+  int32_t pos = from;
+  while (pos < to) {
+    switch (scan.state) {
+      case QuoteScan::kFieldStart:
+        while (pos < to && isIn(s.blank_chars, text[pos])) ++pos;
+        if (pos < to && isIn(s.quote_chars, text[pos])) {
+          scan.quote = text[pos++];
+          scan.state = QuoteScan::kQuoted;
+        } else {
+          scan.state = QuoteScan::kRest;
+        }
+        break;
+      case QuoteScan::kQuoted:
+        if (text[pos] != scan.quote) {
+          ++pos;
+        } else if (pos + 1 < to && text[pos + 1] == scan.quote) {
+          pos += 2;
+        } else {
+          ++pos;
+          scan.state = QuoteScan::kClosed;
+        }
+        break;
+      case QuoteScan::kClosed:
+        if (scan.afterBreak) {
+          // The quote that closes a field after its line break must end the
+          // field; any other text says the quote was no field's opening.
+          while (pos < to && isIn(s.blank_chars, text[pos])) ++pos;
+          if (pos < to && !isIn(s.delimiter_chars, text[pos])) return QuoteEnd::kBroken;
+          scan.afterBreak = false;
+        }
+        scan.state = QuoteScan::kRest;
+        break;
+      case QuoteScan::kRest:
+        while (pos < to && !isIn(s.delimiter_chars, text[pos])) ++pos;
+        if (pos < to) {
+          ++pos;
+          scan.state = QuoteScan::kFieldStart;
+        }
+        break;
+    }
+  }
+  return scan.state == QuoteScan::kQuoted ? QuoteEnd::kInside : QuoteEnd::kOutside;
+}
+
+void rawfile_engine::continueQuotedField(int32_t start, int32_t& length) {
+  QuoteScan scan;
+  if (scanQuotes(start, 0, length, scan) != QuoteEnd::kInside) return;
+  // A line break inside a quoted field belongs to the field: the record
+  // goes on with the next line, as long as the field closes properly
+  // within the longest line. Else the line is the record, as it was.
+  const int64_t resumeAt = stream->tell();
+  const int64_t linesBefore = lines_read;
+  int32_t total = length;
+  int32_t extra = 0;
+  for (;;) {
+    const auto breakBytes = static_cast<int32_t>(line_end_.size());
+    if (breakBytes == 0 || !hasMoreLines() || total + breakBytes >= kLongestLine / 2) break;
+    growBuffer(static_cast<int64_t>(start) + total + breakBytes + 1);
+    std::memcpy(record_buffer.data() + start + total, line_end_.data(), static_cast<size_t>(breakBytes));
+    int32_t more = 0;
+    line_end_.clear();
+    bool read = false;
+    try {
+      read = readLineInto(start + total + breakBytes, more);
+    } catch (const db_exception& e) {
+      if (e.code != kErrorLineTooLong) throw;
+    }
+    if (!read) break;
+    ++lines_read;
+    ++extra;
+    const int32_t from = total;
+    total += breakBytes + more;
+    scan.afterBreak = true;
+    const QuoteEnd end = scanQuotes(start, from, total, scan);
+    if (end == QuoteEnd::kBroken) break;
+    if (end == QuoteEnd::kOutside) {
+      length = total;
+      extra_lines_ += extra;
+      return;
+    }
+  }
+  stream->seek(resumeAt);
+  lines_read = linesBefore;
+}
+
 bool rawfile_engine::readCrlfRecord(int32_t kept) {
   const rawfile_layout& s = layout_;
+  extra_lines_ = 0;
   for (int32_t line = kept; line < s.record_lines; ++line) {
     const int32_t start = line_starts[static_cast<size_t>(line)];
     int32_t length = 0;
     for (;;) {
+      line_end_.clear();
       if (!readLineInto(start, length)) {
         length = 0;
         break;
@@ -530,6 +639,7 @@ bool rawfile_engine::readCrlfRecord(int32_t kept) {
       if (length > 0 || !hasMoreLines() || s.drop_empty_lines == 0) break;
     }
     if (length == 0 && line == 0 && !hasMoreLines()) return false;
+    if (length > 0 && quotedLineBreaksAllowed()) continueQuotedField(start, length);
     int32_t end = start + length;
     finishLine(line, end);
     line_starts[static_cast<size_t>(line) + 1] = end;

@@ -8,10 +8,10 @@
 namespace tamrix {
 namespace {
 
-// One run of the library's parts on the pool.
-class DatasetPartsTask final : public ThreadedTask {
+// One run of parts on the pool.
+class PartsTask final : public ThreadedTask {
  public:
-  DatasetPartsTask(void (*part)(void* work, int index), void* work)
+  PartsTask(void (*part)(void* work, int index), void* work)
       : ThreadedTask(threadPool()), part_(part), work_(work) {}
 
   bool runPart(int32_t part, uintptr_t /*key*/) override {
@@ -33,16 +33,20 @@ int poolPartCount(void* /*context*/) {
   return pool->threadCount();
 }
 
-void runPartsOnPool(void* /*context*/, int parts, void (*part)(void* work, int index), void* work) {
-  DatasetPartsTask task(part, work);
+void runLibraryParts(void* /*context*/, int parts, void (*part)(void* work, int index), void* work) {
+  runPartsOnPool(parts, part, work);
+}
+
+const DsPartRunner kPoolRunner{nullptr, poolPartCount, runLibraryParts};
+
+}  // namespace
+
+void runPartsOnPool(int parts, void (*part)(void* work, int index), void* work) {
+  PartsTask task(part, work);
   task.beginParts();
   for (int i = 0; i < parts; ++i) task.postPart(i, 0);
   (void)task.waitParts(kWaitForever);
 }
-
-const DsPartRunner kPoolRunner{nullptr, poolPartCount, runPartsOnPool};
-
-}  // namespace
 
 void installDatasetPartRunner() { (void)DsSetPartRunner(&kPoolRunner); }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
@@ -59,6 +61,21 @@ series* makeColumnSeries(const TXColumnInfo& column) {
   return made;
 }
 
+namespace {
+
+// The value of a number or date column (NA for a missing one) into `value`.
+bool readNumberInto(Datatable& table, const TXColumnInfo& column, double& value) {
+  int result = 0, state = 0;
+  double read = NA;
+  const DsVarRecord& request = column.kind == 2 ? table.numberElement : table.dateElement;
+  if (!datasetCallOk(DsReadElem(table.dataset.handle, &result, column.column, &request, &read, &state))) return false;
+  if (threadErrorPending()) return true;
+  value = state == 0 ? read : NA;
+  return true;
+}
+
+}  // namespace
+
 bool readElementInto(Datatable& table, const TXColumnInfo& column, series& target, int32_t obs, bool& truncated) {
   ::Dataset* handle = table.dataset.handle;
   int result = 0, state = 0;
@@ -95,6 +112,13 @@ bool readElementInto(Datatable& table, const TXColumnInfo& column, series& targe
 bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list,
               const std::vector<uint8_t>& rowMask, bool& truncated) {
   ::Dataset* handle = table.dataset.handle;
+  // The values of the number and date columns go straight into their
+  // series, each asked once whether it may be written; a series that may
+  // not, and observations past its end, go through setValueAt, which says
+  // why.
+  std::vector<std::span<double>> numbers(columns.size());
+  for (size_t c = 0; c < columns.size(); ++c)
+    if ((columns[c].kind == 2 || columns[c].kind == 3) && list[c]->isChangeable()) numbers[c] = list[c]->elementSpan();
   int32_t row = 0, used = 0;
   ProgressClock clock;
   for (;; ++row) {
@@ -107,8 +131,13 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
     if (more == 0) break;
     if (!rowMask.empty() && (static_cast<size_t>(row) >= rowMask.size() || rowMask[static_cast<size_t>(row)] == 0))
       continue;
-    for (size_t c = 0; c < columns.size(); ++c)
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (static_cast<size_t>(used) < numbers[c].size()) {
+        if (!readNumberInto(table, columns[c], numbers[c][static_cast<size_t>(used)])) return false;
+        continue;
+      }
       if (!readElementInto(table, columns[c], *list[c], used, truncated)) return false;
+    }
     ++used;
   }
   const auto rows = [](int32_t n) { return std::to_string(n) + (n > 1 ? " rows" : " row"); };
