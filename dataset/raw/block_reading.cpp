@@ -4,8 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <chrono>
-#include <cstdio>
 
 #include "dataset/raw/rawfile_engine.h"
 #include "dataset/raw/record_program.h"
@@ -280,7 +278,6 @@ bool rawfile_engine::readBlocks() {
     set->columns.push_back(column);
   }
 
-  auto T0 = std::chrono::steady_clock::now();
   // Not zeroed first: every byte is read into it next.
   const std::unique_ptr<char[]> data(new char[static_cast<size_t>(size)]);
   for (int64_t got = 0; got < size;) {
@@ -318,7 +315,6 @@ bool rawfile_engine::readBlocks() {
     rows.nominal_end = starts[static_cast<size_t>(b) + 1];
     engines.push_back(std::make_unique<block_engine>(*this, data.get() + rows.begin, size - rows.begin));
   }
-  auto T1 = std::chrono::steady_clock::now();
   struct Work {
     block_set* set;
     std::vector<std::unique_ptr<block_engine>>* engines;
@@ -332,7 +328,6 @@ bool rawfile_engine::readBlocks() {
       },
       &work);
 
-  auto T2 = std::chrono::steady_clock::now();
   // A block that did not start where the one before it ended is read again
   // from there; after a failed or final block nothing more is read.
   int64_t expected = 0;
@@ -354,8 +349,6 @@ bool rawfile_engine::readBlocks() {
     }
   }
   set->blocks.resize(kept);
-  auto T3 = std::chrono::steady_clock::now();
-  if (getenv("BLKDBG")) fprintf(stderr, "blocks %d parts %d read %.3f parse %.3f check %.3f\n", count, parts, std::chrono::duration<double>(T1-T0).count(), std::chrono::duration<double>(T2-T1).count(), std::chrono::duration<double>(T3-T2).count());
   blocks_ = std::move(set);
   return true;
 }
