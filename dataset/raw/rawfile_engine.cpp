@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dataset/raw/quoted_fields.h"
 #include "dataset/raw/record_program.h"
 #include "dataset/raw/unbuffered_file.h"
 #include "runtime/common/byte_stream.h"
@@ -526,57 +527,14 @@ bool rawfile_engine::quotedLineBreaksAllowed() const {
          s.merge_delimiters == 0 && s.comment_text.empty() && s.binary_file == 0 && writing == 0;
 }
 
-rawfile_engine::QuoteEnd rawfile_engine::scanQuotes(int32_t start, int32_t from, int32_t to, QuoteScan& scan) const {
-  const rawfile_layout& s = layout_;
-  const auto isIn = [](const std::string& set, char c) { return set.find(c) != std::string::npos; };
-  const char* text = record_buffer.data() + start;
-  int32_t pos = from;
-  while (pos < to) {
-    switch (scan.state) {
-      case QuoteScan::kFieldStart:
-        while (pos < to && isIn(s.blank_chars, text[pos])) ++pos;
-        if (pos < to && isIn(s.quote_chars, text[pos])) {
-          scan.quote = text[pos++];
-          scan.state = QuoteScan::kQuoted;
-        } else {
-          scan.state = QuoteScan::kRest;
-        }
-        break;
-      case QuoteScan::kQuoted:
-        if (text[pos] != scan.quote) {
-          ++pos;
-        } else if (pos + 1 < to && text[pos + 1] == scan.quote) {
-          pos += 2;
-        } else {
-          ++pos;
-          scan.state = QuoteScan::kClosed;
-        }
-        break;
-      case QuoteScan::kClosed:
-        if (scan.afterBreak) {
-          // The quote that closes a field after its line break must end the
-          // field; any other text says the quote was no field's opening.
-          while (pos < to && isIn(s.blank_chars, text[pos])) ++pos;
-          if (pos < to && !isIn(s.delimiter_chars, text[pos])) return QuoteEnd::kBroken;
-          scan.afterBreak = false;
-        }
-        scan.state = QuoteScan::kRest;
-        break;
-      case QuoteScan::kRest:
-        while (pos < to && !isIn(s.delimiter_chars, text[pos])) ++pos;
-        if (pos < to) {
-          ++pos;
-          scan.state = QuoteScan::kFieldStart;
-        }
-        break;
-    }
-  }
-  return scan.state == QuoteScan::kQuoted ? QuoteEnd::kInside : QuoteEnd::kOutside;
-}
-
 void rawfile_engine::continueQuotedField(int32_t start, int32_t& length) {
-  QuoteScan scan;
-  if (scanQuotes(start, 0, length, scan) != QuoteEnd::kInside) return;
+  const rawfile_layout& s = layout_;
+  const auto scanTo = [&](int32_t from, int32_t to, quote_scan& scan) {
+    return scan_quoted_fields(std::string_view(record_buffer.data() + start, static_cast<size_t>(to)),
+                              static_cast<size_t>(from), scan, s.blank_chars, s.delimiter_chars, s.quote_chars);
+  };
+  quote_scan scan;
+  if (scanTo(0, length, scan) != quote_end::kInside) return;
   // A line break inside a quoted field belongs to the field: the record
   // goes on with the next line, as long as the field closes properly
   // within the longest line. Else the line is the record, as it was.
@@ -602,10 +560,10 @@ void rawfile_engine::continueQuotedField(int32_t start, int32_t& length) {
     ++extra;
     const int32_t from = total;
     total += breakBytes + more;
-    scan.afterBreak = true;
-    const QuoteEnd end = scanQuotes(start, from, total, scan);
-    if (end == QuoteEnd::kBroken) break;
-    if (end == QuoteEnd::kOutside) {
+    scan.after_break = true;
+    const quote_end end = scanTo(from, total, scan);
+    if (end == quote_end::kBroken) break;
+    if (end == quote_end::kOutside) {
       length = total;
       extra_lines_ += extra;
       return;

@@ -183,19 +183,10 @@ class rawfile_engine : public Dataset {
   void requireTable() const;
   void checkRowIndex(int32_t index) const;
   bool readCrlfRecord(int32_t kept);
-  // Quoted fields of delimited lines that hold line breaks: where the text
-  // of a record stands between `from` and `to`, and the lines that
-  // continue a record whose line ends inside such a field.
-  struct QuoteScan {
-    enum State { kFieldStart, kQuoted, kClosed, kRest };
-    State state = kFieldStart;
-    char quote = 0;
-    // A line break was crossed inside the field being scanned.
-    bool afterBreak = false;
-  };
-  enum class QuoteEnd { kOutside, kInside, kBroken };
+  // Quoted fields of delimited lines that hold line breaks
+  // (quoted_fields.h): whether the layout has them, and the lines that
+  // continue a record whose line ends inside one.
   [[nodiscard]] bool quotedLineBreaksAllowed() const;
-  QuoteEnd scanQuotes(int32_t start, int32_t from, int32_t to, QuoteScan& scan) const;
   void continueQuotedField(int32_t start, int32_t& length);
   // The line end the last line read from the stream ended with; empty at
   // the end of the data or when the lines come from elsewhere.
