@@ -249,6 +249,12 @@ int DsWriteRow(Dataset* handle);
  * conversion...) and *state the value's state (0 present, 9 missing). */
 int DsReadElem(Dataset* handle, int* result, int column, const DsVarRecord* request, void* buffer,
                int* state);
+/* Elements columns[0] ... columns[count - 1] of the current row, each as
+ * DsReadElem reads it into `request`'s type: value i at buffer + i * stride
+ * bytes, its result and state at results[i] and states[i] (either may be
+ * null). One call for the columns of a row that share a type. */
+int DsReadElems(Dataset* handle, int count, const int* columns, const DsVarRecord* request, void* buffer,
+                int stride, int* results, int* states);
 /* The caller's value and state into element `column` of the current row. */
 int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given, const void* buffer,
                 int state);

@@ -533,6 +533,12 @@ void rawfile_engine::continueQuotedField(int32_t start, int32_t& length) {
     return scan_quoted_fields(std::string_view(record_buffer.data() + start, static_cast<size_t>(to)),
                               static_cast<size_t>(from), scan, s.blank_chars, s.delimiter_chars, s.quote_chars);
   };
+  // Most lines hold no quote at all: they need no scan.
+  const char* line = record_buffer.data() + start;
+  bool anyQuote = false;
+  for (const char q : s.quote_chars)
+    anyQuote = anyQuote || std::memchr(line, q, static_cast<size_t>(length)) != nullptr;
+  if (!anyQuote) return;
   quote_scan scan;
   if (scanTo(0, length, scan) != quote_end::kInside) return;
   // A line break inside a quoted field belongs to the field: the record
