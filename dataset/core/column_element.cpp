@@ -40,16 +40,6 @@ bool isFloatField(int32_t type) {
 
 bool isDecimal(int32_t type) { return type == DsTypeDecimal || type == DsTypeUDecimal; }
 
-// Texts kept blank padded in their width, and texts ending in a NUL.
-bool isPaddedText(int32_t type) {
-  return type == DsTypeChar || type == DsTypeNumText || type == DsTypeDateChar || type == DsTypeBinary;
-}
-
-bool isTerminatedText(int32_t type) {
-  return type == DsTypeVarChar || type == DsTypeLongChar || type == DsTypeNumString ||
-         type == DsTypeDateString || type == DsTypeVarBinary || type == DsTypeLongBinary;
-}
-
 int32_t wordCount(int32_t type, int32_t width) {
   return type == DsTypeDecimal ? signedDecimalWordCount(width) : decimalWordCount(width);
 }
@@ -82,6 +72,15 @@ void fillBytes(void* to, int value, int32_t n) {
 }
 
 }  // namespace
+
+bool isPaddedText(int32_t type) {
+  return type == DsTypeChar || type == DsTypeNumText || type == DsTypeDateChar || type == DsTypeBinary;
+}
+
+bool isTerminatedText(int32_t type) {
+  return type == DsTypeVarChar || type == DsTypeLongChar || type == DsTypeNumString ||
+         type == DsTypeDateString || type == DsTypeVarBinary || type == DsTypeLongBinary;
+}
 
 void DsColumnElement::setType(int32_t newType, int32_t newWidth, int32_t newScale, const char* newFormat) {
   storage_.reset();

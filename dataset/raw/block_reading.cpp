@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "dataset/core/column_element.h"
 #include "dataset/raw/rawfile_engine.h"
 #include "dataset/raw/record_program.h"
 #include "runtime/common/byte_stream.h"
@@ -90,14 +91,6 @@ bool sameType(const DsFieldDescriptor& a, const DsFieldDescriptor& b, bool text)
   // how its rows were read.
   return a.type == b.type && a.scale == b.scale && (text || a.width == b.width) &&
          std::strncmp(a.format, b.format, sizeof a.format) == 0;
-}
-
-bool isTerminatedTextType(int32_t type) {
-  return type == DsTypeVarChar || type == DsTypeLongChar || type == DsTypeNumString ||
-         type == DsTypeDateString || type == DsTypeVarBinary || type == DsTypeLongBinary;
-}
-bool isPaddedTextType(int32_t type) {
-  return type == DsTypeChar || type == DsTypeNumText || type == DsTypeDateChar || type == DsTypeBinary;
 }
 
 }  // namespace
@@ -227,7 +220,7 @@ bool rawfile_engine::blockReadingFits() {
       !readsOneRecordPerRow(*s.program_code, *s.program_entries))
     return false;
   for (int32_t i = 0; i < columnElementCount(); ++i)
-    if (isPaddedTextType(columnElement(i).type)) return false;
+    if (isPaddedText(columnElement(i).type)) return false;
   return runner->partCount(runner->context) >= 2;
 }
 
@@ -269,7 +262,7 @@ bool rawfile_engine::readBlocks() {
     const DsColumnElement& e = columnElement(i);
     block_column column;
     column.type = e;
-    column.text = isTerminatedTextType(e.type);
+    column.text = isTerminatedText(e.type);
     if (!column.text) {
       column.offset = set->fixed_stride;
       column.size = e.storageSize();
