@@ -316,10 +316,18 @@ bool rawfile_engine::readBlocks() {
       runner.context, count,
       [](void* w, int index) {
         auto& job = *static_cast<Work*>(w);
-        (*job.engines)[static_cast<size_t>(index)]->readBlockRows(job.set->blocks[static_cast<size_t>(index)],
-                                                                  *job.set);
+        block_rows& rows = job.set->blocks[static_cast<size_t>(index)];
+        try {
+          (*job.engines)[static_cast<size_t>(index)]->readBlockRows(rows, *job.set);
+        } catch (...) {
+          // Memory ran out outside a row: the parts raise nothing, and
+          // the rows are read one by one instead.
+          rows.broken = true;
+        }
       },
       &work);
+  for (const block_rows& rows : set->blocks)
+    if (rows.broken) return false;
 
   // A block that did not start where the one before it ended is read again
   // from there; after a failed or final block nothing more is read.

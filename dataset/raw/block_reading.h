@@ -50,6 +50,8 @@ struct block_rows {
   // where it begins), or the data ended in the block.
   bool failed = false;
   bool at_end = false;
+  // The block could not be read at all (no memory for its rows).
+  bool broken = false;
   std::vector<int64_t> row_lines;  // the line of each row, counted from the block's start
   std::vector<uint8_t> ragged;     // per row: 1 fewer fields than the columns, 2 more
   std::vector<uint8_t> states;     // rows x columns
