@@ -1,6 +1,7 @@
 #include "dataset/raw/block_reading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -247,6 +248,43 @@ bool rawfile_engine::startBlockReading() {
   return true;
 }
 
+bool rawfile_engine::readDataInOrder(char* data, int64_t position, int64_t size) {
+  stream->seek(position);
+  for (int64_t got = 0; got < size;) {
+    const int32_t part =
+        stream->read_chars(data + got, static_cast<int32_t>(std::min<int64_t>(size - got, kLargestRead)));
+    // The stream gave less than it holds: the one-thread path reads it.
+    if (part <= 0) return false;
+    got += part;
+  }
+  return true;
+}
+
+bool rawfile_engine::readDataInParts(char* data, int64_t position, int64_t size, int32_t parts) {
+  char probe = 0;
+  if (parts < 2 || readBytesAt(position, &probe, 0) < 0) return false;
+  struct Work {
+    const rawfile_engine* engine;
+    char* data;
+    int64_t position;
+    int64_t size;
+    int32_t parts;
+    std::atomic<bool> whole{true};
+  } work{this, data, position, size, parts};
+  const part_runner& runner = *installed_part_runner();
+  runner.runParts(
+      runner.context, parts,
+      [](void* w, int index) {
+        auto& job = *static_cast<Work*>(w);
+        const int64_t from = job.size * index / job.parts;
+        const int64_t to = job.size * (index + 1) / job.parts;
+        if (job.engine->readBytesAt(job.position + from, job.data + from, to - from) != to - from)
+          job.whole = false;
+      },
+      &work);
+  return work.whole.load();
+}
+
 bool rawfile_engine::readBlocks() {
   const int64_t position = stream->tell();
   stream->seek_from(0, kSeekFromEnd);
@@ -271,24 +309,19 @@ bool rawfile_engine::readBlocks() {
     set->columns.push_back(column);
   }
 
-  // Not zeroed first: every byte is read into it next.
+  // Not zeroed first: every byte is read into it next, in parts side by
+  // side when the stream can be read so, else in order.
   const std::unique_ptr<char[]> data(new char[static_cast<size_t>(size)]);
-  for (int64_t got = 0; got < size;) {
-    const int32_t part =
-        stream->read_chars(data.get() + got, static_cast<int32_t>(std::min<int64_t>(size - got, kLargestRead)));
-    if (part <= 0) {
-      // The stream gave less than it holds: the one-thread path reads it.
-      stream->seek(position);
-      return false;
-    }
-    got += part;
+  const part_runner& runner = *installed_part_runner();
+  const int32_t parts = std::max(1, runner.partCount(runner.context));
+  if (!readDataInParts(data.get(), position, size, parts) && !readDataInOrder(data.get(), position, size)) {
+    stream->seek(position);
+    return false;
   }
   stream->seek(position);
 
   // Block starts are guessed at the first line end after an even share of
   // the bytes; each is checked against where the block before it ended.
-  const part_runner& runner = *installed_part_runner();
-  const int32_t parts = std::max(1, runner.partCount(runner.context));
   const int32_t count = std::max<int32_t>(1, static_cast<int32_t>(
                                                  std::min<int64_t>(parts * kBlocksPerPart, size / kLeastBlockData)));
   std::vector<int64_t> starts(static_cast<size_t>(count) + 1, size);

@@ -143,6 +143,10 @@ class rawfile_engine : public Dataset {
   // layout lets them: only a dataset whose lines are the stream's, read as
   // readLineInto reads them, says yes.
   virtual bool allowsBlockReading() const { return false; }
+  // The stream's bytes at `position`, read so that several threads may
+  // read at once without moving the stream: the bytes read, or -1 when the
+  // stream cannot be read so (then one thread reads it in order).
+  virtual int64_t readBytesAt(int64_t /*position*/, char* /*into*/, int64_t /*n*/) const { return -1; }
 
   rawfile_layout layout_;
   std::string line_terminator = "\r\n";
@@ -241,6 +245,10 @@ class rawfile_engine : public Dataset {
   // when the rows go on one by one.
   bool startBlockReading();
   bool readBlocks();
+  // The `size` bytes from `position` into `data`: in parts on the host's
+  // threads through readBytesAt, or in order through the stream.
+  bool readDataInParts(char* data, int64_t position, int64_t size, int32_t parts);
+  bool readDataInOrder(char* data, int64_t position, int64_t size);
   // The next row from the blocks: 1 a row, 0 the end of the data, -1 the
   // one-thread path reads on from here.
   int32_t serveBlockRow();

@@ -123,6 +123,11 @@ int32_t unbuffered_file::read_chars(void* buffer, int32_t n) {
   return delivered;
 }
 
+int64_t unbuffered_file::read_at(int64_t position, void* into, int64_t n) const {
+  if (writing_ || file_ == nullptr || position < 0 || n < 0) return -1;
+  return platform::readAt(descriptor_, into, n, position);
+}
+
 void unbuffered_file::read_block(void* buffer, int32_t n) {
   if (n < 0 || read_chars(buffer, n) != n) ioFailed();
 }
