@@ -187,13 +187,9 @@ bool readDecimal(Cursor& c, int32_t flags, bool allowPoint, bool allowExponent, 
   return true;
 }
 
-// The common case of a plain decimal read without options: blanks, a sign,
-// digits with one point, an exponent "e" with digits, then the end or
-// blanks. With at most 19 significant digits whose integer is at most 2^53
-// and a decimal exponent of at most 22 either way, `value` and the end of
-// the number are what the general reading gives; anything else (a group,
-// "$", a parenthesis, a "d" exponent, more digits) answers false for the
-// general reading to take over.
+}  // namespace
+
+// The fast path of the reading, exact by construction (see the header).
 bool scanPlainDecimal(const char* text, int32_t length, bool toEnd, double& value, int32_t& end) {
   int32_t pos = 0;
   while (pos < length && textchars::isBlank(text[pos])) ++pos;
@@ -255,8 +251,6 @@ bool scanPlainDecimal(const char* text, int32_t length, bool toEnd, double& valu
   end = pos;
   return true;
 }
-
-}  // namespace
 
 int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t length, int32_t* used,
                          double* value, int32_t* error) {

@@ -23,6 +23,16 @@ inline constexpr int32_t kScanNoNumber = 4;
 int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t length, int32_t* used,
                          double* value, int32_t* error);
 
+// The short reading of a plain decimal (blanks, a sign, digits with one
+// point, an exponent "e" with digits): true with the value and the end of
+// the number when the text has at most 19 significant digits whose integer
+// is at most 2^53 and a decimal exponent within 22 either way, so that one
+// exact product or quotient gives the correctly rounded double. With
+// `toEnd` only blanks may follow; without it a following ")", "%", ",",
+// "d" or blank answers false, as does anything else the general reading
+// takes on, for scanNumberBySpec to read.
+bool scanPlainDecimal(const char* text, int32_t length, bool toEnd, double& value, int32_t& end);
+
 // Digits of `base` after leading blanks (and "$" under kDollar) and leading
 // zeros; under kThousands commas may separate groups of three. Returns the
 // characters read, 0 for no digits or a wrong group, -1 beyond 32 bits.

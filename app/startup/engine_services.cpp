@@ -80,6 +80,7 @@
 #include "graph/output/graph_output.h"
 #include "graph/statlayers/quantile_choice_records.h"
 #include "import/services/dataset_formats.h"
+#include "import/services/dataset_part_runner.h"
 #include "import/services/distinct_values.h"
 #include "import/services/file_type_keywords.h"
 #include "estimation/pool/pool_read_write_entries.h"
@@ -196,6 +197,8 @@ void installEngineServices() {
   (void)installScratchStackMaker(makeThreadStackAllocator);
   (void)installFileTypeKeywordTable(&importFileTypeKeywords());
   (void)installDatasetFormatTable(&datasetLibraryFormats());
+  // The dataset library reads the rows of large delimited files in blocks on the pool.
+  installDatasetPartRunner();
   (void)installWorkfileExtensionQuery(isDatasetFileExtension);
   (void)installDistinctValueCoder(&importDistinctValueCoder());
   installForeignTransferServices();

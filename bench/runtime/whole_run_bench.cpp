@@ -10,7 +10,8 @@
 //     160 MB of data;
 //   - opening that 168 MB workfile against reading its bytes once (cat);
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
-//     read_csv of the same file timed in its process.
+//     read_csv and data.table's fread of the same file, each timed in its
+//     process.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -308,6 +309,17 @@ void BM_CsvOpenAgainstPandas(benchmark::State& state) {
   if (pandas > 0.0) {
     state.counters["pandas_s"] = pandas;
     state.counters["over_pandas"] = median(opening) / pandas;
+  }
+  // data.table's fread with its own threads, where R has the package.
+  const std::filesystem::path fread = writeScratch(
+      "tamrix_bench_fread.R",
+      "suppressMessages(library(data.table))\nt <- c()\nfor (i in 1:3) {\n  s <- proc.time()[[\"elapsed\"]]\n"
+      "  d <- fread(\"" + csvFile().string() + "\")\n  t <- c(t, proc.time()[[\"elapsed\"]] - s)\n}\n"
+      "writeLines(as.character(sort(t)[2]))\n");
+  const double freadSeconds = tamrix::bench::printedSeconds("Rscript --vanilla " + fread.string() + " 2>/dev/null");
+  if (freadSeconds > 0.0) {
+    state.counters["fread_s"] = freadSeconds;
+    state.counters["over_fread"] = median(opening) / freadSeconds;
   }
 }
 BENCHMARK(BM_CsvOpenAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);

@@ -252,6 +252,30 @@ DS_EXPORT int DsReadElem(Dataset* handle, int* result, int column, const DsVarRe
   }
 }
 
+DS_EXPORT int DsReadElems(Dataset* handle, int count, const int* columns, const DsVarRecord* request, void* buffer,
+                          int stride, int* results, int* states) {
+  try {
+    Dataset& dataset = checkedDataset(handle);
+    checkRecord(request, buffer);
+    if (count > 0 && columns == nullptr) checkRecord(nullptr, nullptr);
+    DsFieldDescriptor wanted;
+    toDescriptor(*request, wanted);
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (int i = 0; i < count; ++i) {
+      checkColumn(columns[i], dataset.columnElementCount());
+      DsColumnElement& element = dataset.columnElement(columns[i]);
+      int32_t stateOut = DsStateInvalid;
+      const DsConvResult converted = convertElement(element, element.value(), element.state, wanted,
+                                                    out + static_cast<ptrdiff_t>(i) * stride, &stateOut);
+      if (results != nullptr) results[i] = converted;
+      if (states != nullptr) states[i] = stateOut;
+    }
+    return 0;
+  } catch (...) {
+    return fail();
+  }
+}
+
 DS_EXPORT int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given,
                           const void* buffer, int state) {
   try {

@@ -139,6 +139,20 @@ DsMessageHandler DsSetWarningMessageHandler(DsMessageHandler handler);
  * data-object names are not recognised) and returns the one installed
  * before. The source must outlive its use. */
 const DsDataObjectSource* DsSetDataObjectSource(const DsDataObjectSource* source);
+/* The host's threads, on which the rows of large delimited files are read
+ * in blocks: `partCount` answers how many parts are worth running at once
+ * (below 2: none are), `runParts` calls part(work, 0) ... part(work,
+ * parts - 1) in any order on any threads and returns when all have
+ * returned. The parts raise nothing. */
+typedef struct DsPartRunner {
+  void* context;
+  int (*partCount)(void* context);
+  void (*runParts)(void* context, int parts, void (*part)(void* work, int index), void* work);
+} DsPartRunner;
+/* Installs the runner (null: none, every row is read on the caller's
+ * thread) and returns the one installed before. The runner must outlive
+ * its use. */
+const DsPartRunner* DsSetPartRunner(const DsPartRunner* runner);
 /* The last error's code (0: none). */
 int DsGetErrno(void);
 /* Sets the last error's code to 0 and its text to empty; returns 0. */
@@ -235,6 +249,12 @@ int DsWriteRow(Dataset* handle);
  * conversion...) and *state the value's state (0 present, 9 missing). */
 int DsReadElem(Dataset* handle, int* result, int column, const DsVarRecord* request, void* buffer,
                int* state);
+/* Elements columns[0] ... columns[count - 1] of the current row, each as
+ * DsReadElem reads it into `request`'s type: value i at buffer + i * stride
+ * bytes, its result and state at results[i] and states[i] (either may be
+ * null). One call for the columns of a row that share a type. */
+int DsReadElems(Dataset* handle, int count, const int* columns, const DsVarRecord* request, void* buffer,
+                int stride, int* results, int* states);
 /* The caller's value and state into element `column` of the current row. */
 int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given, const void* buffer,
                 int state);

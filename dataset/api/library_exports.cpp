@@ -14,6 +14,7 @@
 #include "dataset/core/element_conversion.h"
 #include "dataset/core/field_types.h"
 #include "dataset/odbc/odbc_connect_info.h"
+#include "dataset/raw/block_reading.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
@@ -68,6 +69,21 @@ DS_EXPORT DsMessageHandler DsSetWarningMessageHandler(DsMessageHandler handler) 
 
 DS_EXPORT const DsDataObjectSource* DsSetDataObjectSource(const DsDataObjectSource* source) {
   return installDataObjectSource(source);
+}
+
+DS_EXPORT const DsPartRunner* DsSetPartRunner(const DsPartRunner* runner) {
+  // The library keeps its own copy of the table, filled from the host's.
+  static tamrix::dataset::part_runner copy;
+  static const DsPartRunner* installed = nullptr;
+  const DsPartRunner* before = installed;
+  installed = runner;
+  if (runner == nullptr) {
+    (void)tamrix::dataset::install_part_runner(nullptr);
+    return before;
+  }
+  copy = tamrix::dataset::part_runner{runner->context, runner->partCount, runner->runParts};
+  (void)tamrix::dataset::install_part_runner(&copy);
+  return before;
 }
 
 DS_EXPORT int DsGetErrno(void) { return lastErrorCode(); }

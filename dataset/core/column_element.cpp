@@ -40,16 +40,6 @@ bool isFloatField(int32_t type) {
 
 bool isDecimal(int32_t type) { return type == DsTypeDecimal || type == DsTypeUDecimal; }
 
-// Texts kept blank padded in their width, and texts ending in a NUL.
-bool isPaddedText(int32_t type) {
-  return type == DsTypeChar || type == DsTypeNumText || type == DsTypeDateChar || type == DsTypeBinary;
-}
-
-bool isTerminatedText(int32_t type) {
-  return type == DsTypeVarChar || type == DsTypeLongChar || type == DsTypeNumString ||
-         type == DsTypeDateString || type == DsTypeVarBinary || type == DsTypeLongBinary;
-}
-
 int32_t wordCount(int32_t type, int32_t width) {
   return type == DsTypeDecimal ? signedDecimalWordCount(width) : decimalWordCount(width);
 }
@@ -82,6 +72,15 @@ void fillBytes(void* to, int value, int32_t n) {
 }
 
 }  // namespace
+
+bool isPaddedText(int32_t type) {
+  return type == DsTypeChar || type == DsTypeNumText || type == DsTypeDateChar || type == DsTypeBinary;
+}
+
+bool isTerminatedText(int32_t type) {
+  return type == DsTypeVarChar || type == DsTypeLongChar || type == DsTypeNumString ||
+         type == DsTypeDateString || type == DsTypeVarBinary || type == DsTypeLongBinary;
+}
 
 void DsColumnElement::setType(int32_t newType, int32_t newWidth, int32_t newScale, const char* newFormat) {
   storage_.reset();
@@ -280,9 +279,14 @@ int32_t DsColumnElement::setFromText(const char* text, int32_t length, int32_t f
     spec.precision = scale <= 0 ? kAnyPrecision : scale;
     spec.flags = (fieldFlags & kFieldNoGrouping) != 0 ? 0 : numflag::kThousands;
     if ((fieldFlags & kFieldDecimalComma) != 0) spec.flags |= numflag::kDecimalComma;
-    int32_t error = 0;
-    const int32_t status = scanNumberBySpec(spec, text, length, &used, &x, &error);
-    if (status == kScanNoNumber || status == kScanUnknownConversion) used = 0;
+    // Plain decimals, the bulk of every file, take the short exact reading;
+    // a grouping the flags allow only adds a status that is not read here.
+    if (spec.conversion != 'g' || (spec.flags & ~numflag::kThousands) != 0 ||
+        !scanPlainDecimal(text, length, false, x, used)) {
+      int32_t error = 0;
+      const int32_t status = scanNumberBySpec(spec, text, length, &used, &x, &error);
+      if (status == kScanNoNumber || status == kScanUnknownConversion) used = 0;
+    }
     read.type = DsTypeDouble;
   } else if (kind == DsClassDate) {
     int32_t day = -1;

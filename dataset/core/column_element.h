@@ -14,6 +14,10 @@
 
 namespace tamrix::dataset {
 
+// Texts kept blank padded in their width, and texts ending in a NUL.
+bool isPaddedText(int32_t type);
+bool isTerminatedText(int32_t type);
+
 // Field flags of setFromText.
 inline constexpr int32_t kFieldNoGrouping = 0x400000;    // thousands separators not accepted
 inline constexpr int32_t kFieldDecimalComma = 0x100000;  // "," is the decimal separator

@@ -533,6 +533,13 @@ bool isMissingState(int32_t state) { return (state >= 1 && state <= 4) || state 
 DsConvResult convertElement(const DsFieldDescriptor& source, const void* sourceValue, int32_t sourceState,
                             const DsFieldDescriptor& destination, void* destinationValue,
                             int32_t* destinationState) {
+  // A valid double read as a double, the bulk of every numeric column: the
+  // copy the general path below makes of it.
+  if (sourceState == DsStateValid && source.type == DsTypeDouble && destination.type == DsTypeDouble) {
+    std::memmove(destinationValue, sourceValue, sizeof(double));
+    if (destinationState != nullptr) *destinationState = DsStateValid;
+    return DsConvDone;
+  }
   int32_t state = sourceState;
   DsConvResult result = DsConvDone;
   const DsTypeClass from = typeClassOf(source.type);

@@ -161,8 +161,10 @@ formatted_file::formatted_file(const std::string& name, int32_t disposition, int
   } else {
     // A reader opens an existing file whatever the disposition: it never
     // makes or empties one.
-    own_stream = std::make_unique<unbuffered_file>(counted_string(std::string_view(name)), 0, false, 0,
-                                                   kBufferWish);
+    auto reader = std::make_unique<unbuffered_file>(counted_string(std::string_view(name)), 0, false, 0,
+                                                    kBufferWish);
+    reader_ = reader.get();
+    own_stream = std::move(reader);
   }
   attachStream(counted_string(std::string_view(name)), own_stream.get());
   if (from_data_object == 0) {
@@ -230,6 +232,10 @@ void formatted_file::compileAndOpen() {
   // analysis found is said.
   if (s.na_auto != 0 && !s.na_text.empty() && s.na_text != "NA")
     normalized_options += ", na=\"" + s.na_text + "\"";
+}
+
+int64_t formatted_file::readBytesAt(int64_t position, char* into, int64_t n) const {
+  return reader_ != nullptr && own_stream != nullptr ? reader_->read_at(position, into, n) : -1;
 }
 
 void formatted_file::getOpenTableInfo(counted_string& text, int32_t& value) {

@@ -14,6 +14,8 @@
 
 namespace tamrix::dataset {
 
+class unbuffered_file;
+
 // The raw-file dataset of plain delimited, fixed-width, free-format and binary
 // files.
 class formatted_file final : public rawfile_engine {
@@ -37,6 +39,8 @@ class formatted_file final : public rawfile_engine {
   // The options the compiler used and what the column analysis found.
   void getOpenTableInfo(counted_string& text, int32_t& value) override;
   bool autoSkipAllowed() override { return from_data_object == 0; }
+  bool allowsBlockReading() const override { return true; }
+  int64_t readBytesAt(int64_t position, char* into, int64_t n) const override;
   // Puts a written file in place of the one it names.
   void closeDataset() override;
 
@@ -47,6 +51,8 @@ class formatted_file final : public rawfile_engine {
 
   std::unique_ptr<resizeable_stream> own_stream;
   ReplacingStream* replacing_ = nullptr;
+  // The stream of a file opened for reading.
+  unbuffered_file* reader_ = nullptr;
   bool wrote_table_ = false;
   uint8_t default_binary = 0;
   uint8_t from_data_object = 0;

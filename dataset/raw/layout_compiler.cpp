@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -295,381 +296,476 @@ char sniff_file_kind(seekable_stream& stream, int32_t count) {
   return 'A';
 }
 
-void compile_file_layout(rawfile_engine& engine, std::string_view optionText, bool reading, bool defaultBinary,
-                         std::string* normalized) {
-  rawfile_layout& s = engine.layout();
+namespace {
+
+// One compilation of a layout: the option map it reads and writes back, and
+// what one step settles for the steps after it. The steps run in the order
+// of compile_file_layout, each reading only what the steps before it set.
+class LayoutCompilation {
+ public:
+  LayoutCompilation(rawfile_engine& engine, bool reading, bool defaultBinary)
+      : engine_(engine),
+        s_(engine.layout()),
+        reading_(reading),
+        defaultBinary_(defaultBinary),
+        stream_(engine.rawStream()) {}
+
+  void startFresh();
+  void readOptions(std::string_view optionText);
+  void settleFileKind();
+  void settleRecords();
+  void settleBytesAndLines();
+  void settleQuotes();
+  void settleFieldType();
+  void settleDelimiters();
+  void settleMissingValuesAndHeadings();
+  void translateForeignStatement();
+  void settleStatement();
+  void compileStatement();
+  void settleRowsAndFaults(std::string* normalized);
+  void typeFields();
+  void installProgram() { engine_.installProgram(compiler_->program); }
+
+ private:
+  // The statement of a text file read without one, from the field type and
+  // the guessers.
+  std::string guessedReadStatement();
+  // Replaces the foreign statement under `word` by the translated one.
+  void replaceStatement(std::string_view word, const std::string& statement, bool endsHeading);
+
+  rawfile_engine& engine_;
+  rawfile_layout& s_;
+  const bool reading_;
+  const bool defaultBinary_;
+  resizeable_stream* stream_;
+  option_map map_;
+  std::string extension_;
+  int32_t previousHeaderLines_ = 0;
+  bool binaryFound_ = false;
+  bool binary_ = false;
+  bool rectypeDefaulted_ = false;
+  bool reclenGiven_ = false;
+  bool recfieldsGiven_ = false;
+  int32_t recfields_ = 0;
+  uint32_t extraFlags_ = 0;
+  int32_t namepos_ = -1;
+  std::vector<std::string> names_;
+  std::vector<std::string> descriptions_;
+  std::string statement_;
+  std::unique_ptr<format_compiler> compiler_;
+};
+
+void LayoutCompilation::startFresh() {
   // Every setting is set afresh; only the heading count (which the
   // delimiter guess still sees), the date pictures and the written
   // table's variables carry over.
-  {
-    rawfile_layout fresh;
-    fresh.header_lines = s.header_lines;
-    fresh.date_formats = s.date_formats;
-    if (!reading) {
-      fresh.variables = std::move(s.variables);
-      fresh.field_flags = s.field_flags;
-    }
-    s = std::move(fresh);
+  rawfile_layout fresh;
+  fresh.header_lines = s_.header_lines;
+  fresh.date_formats = s_.date_formats;
+  if (!reading_) {
+    fresh.variables = std::move(s_.variables);
+    fresh.field_flags = s_.field_flags;
   }
-  const int32_t previousHeaderLines = s.header_lines;
-  resizeable_stream* stream = engine.rawStream();
-  const std::string extension = extensionOf(engine.fileName().view());
+  s_ = std::move(fresh);
+  previousHeaderLines_ = s_.header_lines;
+  extension_ = extensionOf(engine_.fileName().view());
+}
 
-  option_map map;
-  parse_option_settings(map, optionText);
-  check_option_words(map);
-  const bool delimiterGiven = has(map, "delim") || has(map, "d") || has(map, "custom");
-  resolve_option_synonyms(map);
-  if (!delimiterGiven && extension == "csv") put(map, "delim", "comma");
+void LayoutCompilation::readOptions(std::string_view optionText) {
+  parse_option_settings(map_, optionText);
+  check_option_words(map_);
+  const bool delimiterGiven = has(map_, "delim") || has(map_, "d") || has(map_, "custom");
+  resolve_option_synonyms(map_);
+  if (!delimiterGiven && extension_ == "csv") put(map_, "delim", "comma");
+}
 
-  // ftype
-  bool binaryFound = false;
-  switch (option_keyword(map, "ftype")) {
-    case 0: s.binary_file = 0; break;
-    case 1: s.binary_file = 1; break;
+// ftype
+void LayoutCompilation::settleFileKind() {
+  switch (option_keyword(map_, "ftype")) {
+    case 0: s_.binary_file = 0; break;
+    case 1: s_.binary_file = 1; break;
     default:
-      if (!reading) {
-        s.binary_file = defaultBinary ? 1 : 0;
-        put(map, "ftype", defaultBinary ? "binary" : "ascii");
-      } else if (stream != nullptr && sniff_file_kind(*stream, kSniffBytes) == 'B') {
-        s.binary_file = 1;
-        binaryFound = true;
-        put(map, "ftype", "binary");
-        if (has(map, "rawfields")) {
-          if (!has(map, "rectype") && !has(map, "reclen")) put(map, "reclen", "16");
-          if (!has(map, "fieldtype")) put(map, "fieldtype", "undivided");
+      if (!reading_) {
+        s_.binary_file = defaultBinary_ ? 1 : 0;
+        put(map_, "ftype", defaultBinary_ ? "binary" : "ascii");
+      } else if (stream_ != nullptr && sniff_file_kind(*stream_, kSniffBytes) == 'B') {
+        s_.binary_file = 1;
+        binaryFound_ = true;
+        put(map_, "ftype", "binary");
+        if (has(map_, "rawfields")) {
+          if (!has(map_, "rectype") && !has(map_, "reclen")) put(map_, "reclen", "16");
+          if (!has(map_, "fieldtype")) put(map_, "fieldtype", "undivided");
         }
       } else {
-        s.binary_file = 0;
-        put(map, "ftype", "ascii");
+        s_.binary_file = 0;
+        put(map_, "ftype", "ascii");
       }
       break;
   }
-  const bool binary = s.binary_file != 0;
+  binary_ = s_.binary_file != 0;
+}
 
-  // rectype
-  bool rectypeDefaulted = false;
-  int32_t rectype = option_keyword(map, "rectype");
+// rectype, reclen, reclines, recfields, skip, scan
+void LayoutCompilation::settleRecords() {
+  int32_t rectype = option_keyword(map_, "rectype");
   if (rectype < 0) {
-    if (binary) {
-      if (has(map, "string")) {
-        rectype = asciiLowerCopy(valueOf(map, "string")) == "nullterm" && !has(map, "reclen")
+    if (binary_) {
+      if (has(map_, "string")) {
+        rectype = asciiLowerCopy(valueOf(map_, "string")) == "nullterm" && !has(map_, "reclen")
                       ? kRecordStreamed
                       : kRecordFixed;
       } else {
         rectype = kRecordFixed;
-        rectypeDefaulted = true;
+        rectypeDefaulted_ = true;
       }
-    } else if (has(map, "reclen")) {
+    } else if (has(map_, "reclen")) {
       rectype = kRecordFixed;
-    } else if (has(map, "recfields")) {
+    } else if (has(map_, "recfields")) {
       rectype = kRecordStreamed;
     } else {
       rectype = kRecordCrlf;
-      rectypeDefaulted = true;
+      rectypeDefaulted_ = true;
     }
     static const char* const kRecordWords[] = {"crlf", "fixed", "streamed"};
-    put(map, "rectype", kRecordWords[rectype]);
+    put(map_, "rectype", kRecordWords[rectype]);
   }
-  s.record_type = rectype;
+  s_.record_type = rectype;
 
-  // reclen, reclines, recfields, skip, scan
   int32_t value = 0;
-  const bool reclenGiven = option_integer(map, "reclen", value);
-  s.record_length = reclenGiven ? value : 0;
-  const bool anyFormat = has(map, "format") || has(map, "fformat") || has(map, "cformat") || has(map, "rformat");
-  if (!reclenGiven && s.record_type == kRecordFixed && !rectypeDefaulted && !binaryFound && !anyFormat &&
-      !has(map, "rawfields"))
+  reclenGiven_ = option_integer(map_, "reclen", value);
+  s_.record_length = reclenGiven_ ? value : 0;
+  const bool anyFormat =
+      has(map_, "format") || has(map_, "fformat") || has(map_, "cformat") || has(map_, "rformat");
+  if (!reclenGiven_ && s_.record_type == kRecordFixed && !rectypeDefaulted_ && !binaryFound_ && !anyFormat &&
+      !has(map_, "rawfields"))
     refuse_option_settings("record length must be specified for files with fixed length records");
-  s.record_lines = static_cast<int16_t>(option_integer(map, "reclines", value) ? value : 1);
-  int32_t recfields = 0;
-  const bool recfieldsGiven = option_integer(map, "recfields", recfields);
-  if (option_integer(map, "skip", value)) {
-    s.skip_count = value;
-    s.skip_auto = 0;
+  s_.record_lines = static_cast<int16_t>(option_integer(map_, "reclines", value) ? value : 1);
+  recfieldsGiven_ = option_integer(map_, "recfields", recfields_);
+  if (option_integer(map_, "skip", value)) {
+    s_.skip_count = value;
+    s_.skip_auto = 0;
   } else {
-    s.skip_count = 0;
-    s.skip_auto = s.record_type != kRecordStreamed && engine.autoSkipAllowed() ? 1 : 0;
+    s_.skip_count = 0;
+    s_.skip_auto = s_.record_type != kRecordStreamed && engine_.autoSkipAllowed() ? 1 : 0;
   }
-  s.scan_rows = option_integer(map, "scan", value) ? value : kDefaultScan;
+  s_.scan_rows = option_integer(map_, "scan", value) ? value : kDefaultScan;
+}
 
-  // byte order, floats, strings, lines
-  s.little_endian = option_keyword(map, "endian") == 0 ? 0 : 1;
-  const int32_t floatKind = option_keyword(map, "float");
-  s.float_format = floatKind < 0 ? kFloatIeee : floatKind;
-  const int32_t stringKind = option_keyword(map, "string");
+// byte order, floats, strings, lines
+void LayoutCompilation::settleBytesAndLines() {
+  int32_t value = 0;
+  s_.little_endian = option_keyword(map_, "endian") == 0 ? 0 : 1;
+  const int32_t floatKind = option_keyword(map_, "float");
+  s_.float_format = floatKind < 0 ? kFloatIeee : floatKind;
+  const int32_t stringKind = option_keyword(map_, "string");
   if (stringKind >= 0) {
-    s.string_mode = stringKind == 0 ? 2 : 1;
+    s_.string_mode = stringKind == 0 ? 2 : 1;
   } else {
-    s.string_mode = binary && s.record_type != kRecordStreamed ? 1 : 2;
+    s_.string_mode = binary_ && s_.record_type != kRecordStreamed ? 1 : 2;
   }
-  s.drop_empty_lines = option_keyword(map, "emptylines") == 0 ? 0 : 1;
-  s.comment_text = valueOf(map, "comment");
-  s.tab_width = option_integer(map, "tabwidth", value) ? value : 8;
-  s.line_flags = option_keyword(map, "eolpad") == 0 ? kLinePadToLength : 0;
+  s_.drop_empty_lines = option_keyword(map_, "emptylines") == 0 ? 0 : 1;
+  s_.comment_text = valueOf(map_, "comment");
+  s_.tab_width = option_integer(map_, "tabwidth", value) ? value : 8;
+  s_.line_flags = option_keyword(map_, "eolpad") == 0 ? kLinePadToLength : 0;
+}
 
-  // quotes
+void LayoutCompilation::settleQuotes() {
   static const char* const kQuoteChars[] = {"'", "\"", "\"'", ""};
-  const int32_t quotes = option_keyword(map, "quotes");
-  s.quote_chars = kQuoteChars[quotes < 0 ? 2 : quotes];
-  s.has_quotes = s.quote_chars.empty() ? 0 : 1;
+  const int32_t quotes = option_keyword(map_, "quotes");
+  s_.quote_chars = kQuoteChars[quotes < 0 ? 2 : quotes];
+  s_.has_quotes = s_.quote_chars.empty() ? 0 : 1;
+}
 
-  // fieldtype
-  uint32_t extraFlags = 0;
-  int32_t fieldtype = option_keyword(map, "fieldtype");
+void LayoutCompilation::settleFieldType() {
+  int32_t fieldtype = option_keyword(map_, "fieldtype");
   if (fieldtype < 0) {
-    if (has(map, "fformat")) {
+    if (has(map_, "fformat")) {
       fieldtype = 1;
-    } else if (has(map, "cformat")) {
+    } else if (has(map_, "cformat")) {
       fieldtype = 2;
-      extraFlags = kFieldFlagCFormat;
-    } else if (has(map, "rformat")) {
+      extraFlags_ = kFieldFlagCFormat;
+    } else if (has(map_, "rformat")) {
       fieldtype = 1;
     } else {
-      fieldtype = binary ? 1 : 0;
+      fieldtype = binary_ ? 1 : 0;
     }
     static const char* const kFieldWords[] = {"delimited", "fixed", "streamed", "undivided"};
-    put(map, "fieldtype", kFieldWords[fieldtype]);
+    put(map_, "fieldtype", kFieldWords[fieldtype]);
   }
   switch (fieldtype) {
     case 1:
-      s.field_type = kFieldFixed;
-      s.delimiter_chars.clear();
-      s.blank_chars = " \t";
-      s.pad_fields = 1;
+      s_.field_type = kFieldFixed;
+      s_.delimiter_chars.clear();
+      s_.blank_chars = " \t";
+      s_.pad_fields = 1;
       break;
     case 2:
-      s.field_type = kFieldStreamed;
-      s.blank_chars = " \t";
-      s.delimiter_chars.clear();
+      s_.field_type = kFieldStreamed;
+      s_.blank_chars = " \t";
+      s_.delimiter_chars.clear();
       break;
     case 0:
-      if (binary) refuse_option_settings("delimiters not allowed with binary files");
-      s.field_type = kFieldDelimited;
-      s.blank_chars.clear();
-      s.delimiter_chars.clear();
+      if (binary_) refuse_option_settings("delimiters not allowed with binary files");
+      s_.field_type = kFieldDelimited;
+      s_.blank_chars.clear();
+      s_.delimiter_chars.clear();
       break;
     default:
-      s.field_type = kFieldUndivided;
-      s.blank_chars.clear();
-      s.delimiter_chars.clear();
-      if (!has(map, "quotes")) s.quote_chars.clear();
-      s.has_quotes = s.quote_chars.empty() ? 0 : 1;
+      s_.field_type = kFieldUndivided;
+      s_.blank_chars.clear();
+      s_.delimiter_chars.clear();
+      if (!has(map_, "quotes")) s_.quote_chars.clear();
+      s_.has_quotes = s_.quote_chars.empty() ? 0 : 1;
       break;
   }
+}
 
-  // delimiters
+void LayoutCompilation::settleDelimiters() {
   bool multDefault = false;
-  if (!has(map, "delim") && s.field_type == kFieldDelimited && !binary) {
-    if (!reading) {
-      put(map, "delim", "tab");
-    } else if (stream != nullptr) {
-      const delimiter_guess g = guess_delimiters(*stream, sampleOf(s, previousHeaderLines), s.quote_chars);
-      put(map, "delim", delimiterWord(g));
+  if (!has(map_, "delim") && s_.field_type == kFieldDelimited && !binary_) {
+    if (!reading_) {
+      put(map_, "delim", "tab");
+    } else if (stream_ != nullptr) {
+      const delimiter_guess g = guess_delimiters(*stream_, sampleOf(s_, previousHeaderLines_), s_.quote_chars);
+      put(map_, "delim", delimiterWord(g));
     }
   }
-  if (has(map, "delim")) multDefault = setDelimiters(s, valueOf(map, "delim"));
-  if (has(map, "custom")) s.delimiter_chars += valueOf(map, "custom");
-  if (!binary && s.record_type != kRecordCrlf) {
-    if (!s.delimiter_chars.empty()) s.delimiter_chars += "\r\n";
-    if (!s.blank_chars.empty()) s.blank_chars += "\r\n";
+  if (has(map_, "delim")) multDefault = setDelimiters(s_, valueOf(map_, "delim"));
+  if (has(map_, "custom")) s_.delimiter_chars += valueOf(map_, "custom");
+  if (!binary_ && s_.record_type != kRecordCrlf) {
+    if (!s_.delimiter_chars.empty()) s_.delimiter_chars += "\r\n";
+    if (!s_.blank_chars.empty()) s_.blank_chars += "\r\n";
   }
-  const int32_t mult = option_keyword(map, "mult");
+  const int32_t mult = option_keyword(map_, "mult");
   if (mult == 0 || (mult < 0 && multDefault)) {
-    for (const char c : s.delimiter_chars)
-      if (s.blank_chars.find(c) == std::string::npos) s.blank_chars += c;
+    for (const char c : s_.delimiter_chars)
+      if (s_.blank_chars.find(c) == std::string::npos) s_.blank_chars += c;
   }
-  if (!binary && (s.field_type == kFieldFixed || s.field_type == kFieldUndivided ||
-                  (s.field_type == kFieldDelimited && s.delimiter_chars.find('\t') == std::string::npos)))
-    s.line_flags |= kLineExpandTabs;
+  if (!binary_ && (s_.field_type == kFieldFixed || s_.field_type == kFieldUndivided ||
+                   (s_.field_type == kFieldDelimited && s_.delimiter_chars.find('\t') == std::string::npos)))
+    s_.line_flags |= kLineExpandTabs;
+}
 
-  // missing values, names, headings, dates
-  if (has(map, "na")) {
-    if (binary) refuse_binary_option("na");
-    s.na_text = valueOf(map, "na");
-    s.na_auto = 0;
-  } else if (!binary) {
-    s.na_text = s.field_type == kFieldFixed ? "" : "NA";
-    s.na_auto = 1;
+// missing values, names, headings, dates
+void LayoutCompilation::settleMissingValuesAndHeadings() {
+  if (has(map_, "na")) {
+    if (binary_) refuse_binary_option("na");
+    s_.na_text = valueOf(map_, "na");
+    s_.na_auto = 0;
+  } else if (!binary_) {
+    s_.na_text = s_.field_type == kFieldFixed ? "" : "NA";
+    s_.na_auto = 1;
   } else {
-    s.na_text.clear();
-    s.na_auto = 0;
+    s_.na_text.clear();
+    s_.na_auto = 0;
   }
-  std::vector<std::string> names;
-  std::vector<std::string> descriptions;
-  if (has(map, "names")) split_option_list(names, valueOf(map, "names"), -1, false);
-  if (has(map, "descriptions")) split_option_list(descriptions, valueOf(map, "descriptions"), -1, false);
-  if (option_integer(map, "colhead", value)) {
-    if (binary) refuse_binary_option("colhead");
-    s.header_lines = value;
-    s.header_auto = 0;
-  } else if (!reading) {
-    s.header_lines = !binary && s.field_type == kFieldDelimited ? 1 : 0;
-    s.header_auto = 0;
+  if (has(map_, "names")) split_option_list(names_, valueOf(map_, "names"), -1, false);
+  if (has(map_, "descriptions")) split_option_list(descriptions_, valueOf(map_, "descriptions"), -1, false);
+  int32_t value = 0;
+  if (option_integer(map_, "colhead", value)) {
+    if (binary_) refuse_binary_option("colhead");
+    s_.header_lines = value;
+    s_.header_auto = 0;
+  } else if (!reading_) {
+    s_.header_lines = !binary_ && s_.field_type == kFieldDelimited ? 1 : 0;
+    s_.header_auto = 0;
   } else {
-    s.header_lines = 0;
-    s.header_auto = !binary && s.field_type != kFieldUndivided ? 1 : 0;
+    s_.header_lines = 0;
+    s_.header_auto = !binary_ && s_.field_type != kFieldUndivided ? 1 : 0;
   }
-  const int32_t namepos = option_keyword(map, "namepos");
-  s.name_position = namepos < 0 ? 0 : namepos;
-  if (has(map, "datefmt")) s.date_formats = option_date_formats(valueOf(map, "datefmt"));
+  namepos_ = option_keyword(map_, "namepos");
+  s_.name_position = namepos_ < 0 ? 0 : namepos_;
+  if (has(map_, "datefmt")) s_.date_formats = option_date_formats(valueOf(map_, "datefmt"));
+}
 
-  // foreign statements
-  const auto replaceBy = [&](std::string_view word, const std::string& statement, bool endsHeading) {
-    put(map, "format", statement);
-    drop(map, word);
-    if (endsHeading && s.header_auto != 0) {
-      s.header_lines = 0;
-      s.header_auto = 0;
-    }
-  };
-  if (has(map, "fformat")) {
-    if (has(map, "format")) refuse_options_together("fformat");
-    if (binary) refuse_binary_option("fformat");
-    replaceBy("fformat", translate_fortran_format(valueOf(map, "fformat"), reading), true);
-  } else if (has(map, "cformat")) {
-    if (has(map, "format")) refuse_options_together("cformat");
-    if (binary) refuse_binary_option("cformat");
-    replaceBy("cformat", translate_c_format(valueOf(map, "cformat"), reading), true);
-  } else if (has(map, "rformat")) {
-    if (has(map, "format")) refuse_options_together("rformat");
+void LayoutCompilation::replaceStatement(std::string_view word, const std::string& statement, bool endsHeading) {
+  put(map_, "format", statement);
+  drop(map_, word);
+  if (endsHeading && s_.header_auto != 0) {
+    s_.header_lines = 0;
+    s_.header_auto = 0;
+  }
+}
+
+void LayoutCompilation::translateForeignStatement() {
+  if (has(map_, "fformat")) {
+    if (has(map_, "format")) refuse_options_together("fformat");
+    if (binary_) refuse_binary_option("fformat");
+    replaceStatement("fformat", translate_fortran_format(valueOf(map_, "fformat"), reading_), true);
+  } else if (has(map_, "cformat")) {
+    if (has(map_, "format")) refuse_options_together("cformat");
+    if (binary_) refuse_binary_option("cformat");
+    replaceStatement("cformat", translate_c_format(valueOf(map_, "cformat"), reading_), true);
+  } else if (has(map_, "rformat")) {
+    if (has(map_, "format")) refuse_options_together("rformat");
     std::string list;
     int32_t count = 0;
-    const std::string statement = translate_rformat(valueOf(map, "rformat"), list, count);
-    replaceBy("rformat", statement, false);
-    if (!has(map, "names")) {
-      put(map, "names", "(" + list + ")");
-      split_option_list(names, "(" + list + ")", -1, false);
-      if (namepos < 0) s.name_position = 3;
+    const std::string statement = translate_rformat(valueOf(map_, "rformat"), list, count);
+    replaceStatement("rformat", statement, false);
+    if (!has(map_, "names")) {
+      put(map_, "names", "(" + list + ")");
+      split_option_list(names_, "(" + list + ")", -1, false);
+      if (namepos_ < 0) s_.name_position = 3;
     }
   }
+}
 
-  // the statement
-  if (!has(map, "format")) {
-    std::string statement;
-    if (!reading) {
-      statement = defaultWriteFormat(s);
-    } else if (binary) {
-      if (s.field_type != kFieldUndivided || !reclenGiven)
-        refuse_option_settings("binary files require an explicit format");
-      statement = "A" + std::to_string(s.record_length);
-    } else {
-      switch (s.field_type) {
-        case kFieldFixed: {
-          if (stream == nullptr) break;
-          int32_t skip = 0;
-          statement = guess_fixed_columns(*stream, sampleOf(s, s.header_lines), s.skip_auto != 0,
-                                          s.skip_auto != 0 ? &skip : nullptr);
-          s.line_flags |= kLineExpandTabs;
-          if (s.skip_auto != 0) {
-            s.skip_count = skip;
-            put(map, "skip", std::to_string(skip));
-          }
-          break;
-        }
-        case kFieldStreamed:
-          if (!recfieldsGiven) refuse_option_settings("files with streamed fields require an explicit format");
-          statement = repeatedW(recfields);
-          break;
-        case kFieldUndivided:
-          statement = "1W";
-          if (s.record_lines > 1) {
-            statement = "(1W";
-            for (int32_t i = 1; i < s.record_lines; ++i) statement += "/1W";
-            statement += ")";
-          }
-          break;
-        default:
-          if (recfieldsGiven && s.record_lines == 1) {
-            statement = repeatedW(recfields);
-          } else if (!names.empty() && s.record_lines == 1) {
-            statement = repeatedW(static_cast<int32_t>(names.size()));
-          } else if (stream != nullptr) {
-            delimiter_guess d;
-            d.delimiter_chars = s.delimiter_chars;
-            d.blank_chars = s.blank_chars;
-            d.merge_delimiters = s.merge_delimiters != 0;
-            int32_t skip = 0;
-            statement = guess_delimited_layout(*stream, sampleOf(s, s.header_lines), d, s.quote_chars, skip);
-            if (s.skip_auto != 0) {
-              s.skip_count = skip;
-              put(map, "skip", std::to_string(skip));
-            }
-          }
-          break;
+std::string LayoutCompilation::guessedReadStatement() {
+  switch (s_.field_type) {
+    case kFieldFixed: {
+      if (stream_ == nullptr) return std::string();
+      int32_t skip = 0;
+      std::string statement = guess_fixed_columns(*stream_, sampleOf(s_, s_.header_lines), s_.skip_auto != 0,
+                                                  s_.skip_auto != 0 ? &skip : nullptr);
+      s_.line_flags |= kLineExpandTabs;
+      if (s_.skip_auto != 0) {
+        s_.skip_count = skip;
+        put(map_, "skip", std::to_string(skip));
       }
+      return statement;
     }
-    put(map, "format", statement);
+    case kFieldStreamed:
+      if (!recfieldsGiven_) refuse_option_settings("files with streamed fields require an explicit format");
+      return repeatedW(recfields_);
+    case kFieldUndivided: {
+      if (s_.record_lines <= 1) return "1W";
+      std::string statement = "(1W";
+      for (int32_t i = 1; i < s_.record_lines; ++i) statement += "/1W";
+      return statement + ")";
+    }
+    default: {
+      if (recfieldsGiven_ && s_.record_lines == 1) return repeatedW(recfields_);
+      if (!names_.empty() && s_.record_lines == 1) return repeatedW(static_cast<int32_t>(names_.size()));
+      if (stream_ == nullptr) return std::string();
+      delimiter_guess d;
+      d.delimiter_chars = s_.delimiter_chars;
+      d.blank_chars = s_.blank_chars;
+      d.merge_delimiters = s_.merge_delimiters != 0;
+      int32_t skip = 0;
+      std::string statement =
+          guess_delimited_layout(*stream_, sampleOf(s_, s_.header_lines), d, s_.quote_chars, skip);
+      if (s_.skip_auto != 0) {
+        s_.skip_count = skip;
+        put(map_, "skip", std::to_string(skip));
+      }
+      return statement;
+    }
   }
-  const std::string statement = valueOf(map, "format");
-  std::string wrapped = statement;
+}
+
+void LayoutCompilation::settleStatement() {
+  if (!has(map_, "format")) {
+    std::string statement;
+    if (!reading_) {
+      statement = defaultWriteFormat(s_);
+    } else if (binary_) {
+      if (s_.field_type != kFieldUndivided || !reclenGiven_)
+        refuse_option_settings("binary files require an explicit format");
+      statement = "A" + std::to_string(s_.record_length);
+    } else {
+      statement = guessedReadStatement();
+    }
+    put(map_, "format", statement);
+  }
+  statement_ = valueOf(map_, "format");
+}
+
+void LayoutCompilation::compileStatement() {
+  std::string wrapped = statement_;
   if (!wrapped.empty() && wrapped.front() != '(') wrapped = "(" + wrapped + ")";
-  format_compiler compiler(wrapped);
-  format_settings settings{binary, s.field_type, s.record_type, s.merge_delimiters != 0, s.string_mode};
-  if (!compiler.compile(settings, reading))
-    throw db_exception::with_whole_text(kErrorSyntax, "bad format string '" + statement + "'");
-  if (compiler.last_line + 1 > s.record_lines) s.record_lines = static_cast<int16_t>(compiler.last_line + 1);
-  if (!reclenGiven) {
-    s.record_length = compiler.widest_column;
-    if (s.record_type == kRecordFixed) put(map, "reclen", std::to_string(s.record_length));
+  compiler_ = std::make_unique<format_compiler>(wrapped);
+  const format_settings settings{binary_, s_.field_type, s_.record_type, s_.merge_delimiters != 0,
+                                 s_.string_mode};
+  if (!compiler_->compile(settings, reading_))
+    throw db_exception::with_whole_text(kErrorSyntax, "bad format string '" + statement_ + "'");
+  if (compiler_->last_line + 1 > s_.record_lines) s_.record_lines = static_cast<int16_t>(compiler_->last_line + 1);
+  if (!reclenGiven_) {
+    s_.record_length = compiler_->widest_column;
+    if (s_.record_type == kRecordFixed) put(map_, "reclen", std::to_string(s_.record_length));
   }
-  s.record_length_in_use = s.record_length;
+  s_.record_length_in_use = s_.record_length;
+}
 
-  // rows and faults
-  if (option_integer(map, "firstobs", value)) s.first_row = value - 1;
-  if (option_integer(map, "lastobs", value)) s.last_row = value - 1;
+void LayoutCompilation::settleRowsAndFaults(std::string* normalized) {
+  int32_t value = 0;
+  if (option_integer(map_, "firstobs", value)) s_.first_row = value - 1;
+  if (option_integer(map_, "lastobs", value)) s_.last_row = value - 1;
   static const int32_t kEolActions[] = {kEolError, kEolWarn, kEolPad, kEolFlow};
-  const int32_t eol = option_keyword(map, "eoltype");
-  s.eol_action = s.record_type == kRecordStreamed ? kEolFlow : eol < 0 ? kEolPad : kEolActions[eol];
-  s.eol_lenient = 0;
+  const int32_t eol = option_keyword(map_, "eoltype");
+  s_.eol_action = s_.record_type == kRecordStreamed ? kEolFlow : eol < 0 ? kEolPad : kEolActions[eol];
+  s_.eol_lenient = 0;
   static const int32_t kBadFieldActions[] = {kBadFieldError, kBadFieldWarn, kBadFieldMissing, kBadFieldPartial};
-  const int32_t bad = option_keyword(map, "badfield");
-  s.bad_field_action = bad < 0 ? kBadFieldMissing : kBadFieldActions[bad];
-  if (has(map, "rawfields")) {
-    s.raw_flags |= kRawFields;
+  const int32_t bad = option_keyword(map_, "badfield");
+  s_.bad_field_action = bad < 0 ? kBadFieldMissing : kBadFieldActions[bad];
+  if (has(map_, "rawfields")) {
+    s_.raw_flags |= kRawFields;
   } else {
-    s.raw_flags &= ~kRawFields;
+    s_.raw_flags &= ~kRawFields;
   }
-  if (normalized != nullptr) *normalized = normalized_option_text(map);
+  if (normalized != nullptr) *normalized = normalized_option_text(map_);
+}
 
-  // the fields
-  const int32_t fields = compiler.fields;
-  if (reading) {
-    s.variables.createVariables(fields);
-    s.field_flags.assign(static_cast<size_t>(fields), 0);
-  } else if (s.variables.count() < fields) {
-    const int32_t had = s.variables.count();
-    s.variables.resizeVariables(fields);
+// Read: names, labels and types from the statement's fields. Written: the
+// table's variables checked against them.
+void LayoutCompilation::typeFields() {
+  const int32_t fields = compiler_->fields;
+  if (reading_) {
+    s_.variables.createVariables(fields);
+    s_.field_flags.assign(static_cast<size_t>(fields), 0);
+  } else if (s_.variables.count() < fields) {
+    const int32_t had = s_.variables.count();
+    s_.variables.resizeVariables(fields);
     for (int32_t i = had; i < fields; ++i) {
-      s.variables.at(i).type = DsTypeNone;
-      s.variables.at(i).width = 0;
-      s.variables.at(i).setFormat("");
+      s_.variables.at(i).type = DsTypeNone;
+      s_.variables.at(i).width = 0;
+      s_.variables.at(i).setFormat("");
     }
   }
-  s.field_flags.resize(static_cast<size_t>(s.variables.count()), 0);
+  s_.field_flags.resize(static_cast<size_t>(s_.variables.count()), 0);
   for (int32_t i = 0; i < fields; ++i) {
-    const format_field& f = compiler.field_table[static_cast<size_t>(i)];
-    DsVariable& v = s.variables.at(i);
-    uint32_t& flags = s.field_flags[static_cast<size_t>(i)];
-    if (!reading) {
+    const format_field& f = compiler_->field_table[static_cast<size_t>(i)];
+    DsVariable& v = s_.variables.at(i);
+    uint32_t& flags = s_.field_flags[static_cast<size_t>(i)];
+    if (!reading_) {
       if (!suits(f.letter, v.type))
         throw db_exception::with_whole_text(kErrorFieldType, std::string(v.name.view()));
-      if (f.letter == 'A' || f.letter == 'L') v.type = s.string_mode;
+      if (f.letter == 'A' || f.letter == 'L') v.type = s_.string_mode;
       if (f.letter == 'F') v.scale = f.decimals;
       continue;
     }
-    const std::string* name = static_cast<size_t>(i) < names.size() ? &names[static_cast<size_t>(i)] : nullptr;
+    const auto at = static_cast<size_t>(i);
+    const std::string* name = at < names_.size() ? &names_[at] : nullptr;
     v.name = name != nullptr && !name->empty() ? counted_string(*name) : defaultColumnName(i);
-    v.label = static_cast<size_t>(i) < descriptions.size() ? counted_string(descriptions[static_cast<size_t>(i)])
-                                                            : counted_string();
-    if (binary) {
-      typeBinaryField(v, flags, f, s);
+    v.label = at < descriptions_.size() ? counted_string(descriptions_[at]) : counted_string();
+    if (binary_) {
+      typeBinaryField(v, flags, f, s_);
     } else {
-      typeTextField(v, flags, f, s);
+      typeTextField(v, flags, f, s_);
     }
-    flags |= extraFlags;
+    flags |= extraFlags_;
   }
-  engine.installProgram(compiler.program);
+}
+
+}  // namespace
+
+void compile_file_layout(rawfile_engine& engine, std::string_view optionText, bool reading, bool defaultBinary,
+                         std::string* normalized) {
+  LayoutCompilation compilation(engine, reading, defaultBinary);
+  compilation.startFresh();
+  compilation.readOptions(optionText);
+  compilation.settleFileKind();
+  compilation.settleRecords();
+  compilation.settleBytesAndLines();
+  compilation.settleQuotes();
+  compilation.settleFieldType();
+  compilation.settleDelimiters();
+  compilation.settleMissingValuesAndHeadings();
+  compilation.translateForeignStatement();
+  compilation.settleStatement();
+  compilation.compileStatement();
+  compilation.settleRowsAndFaults(normalized);
+  compilation.typeFields();
+  compilation.installProgram();
 }
 
 }  // namespace tamrix::dataset

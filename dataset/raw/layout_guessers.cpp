@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dataset/raw/quoted_fields.h"
 #include "dataset/raw/rawfile_engine.h"
 #include "runtime/common/byte_stream.h"
 
@@ -342,7 +343,31 @@ std::string guess_delimited_layout(seekable_stream& stream, const sample_setting
       std::max(sample.scan_rows, 1));
   std::vector<LineFields> measured;
   measured.reserve(sampled.size());
-  for (const std::string& line : sampled) measured.push_back(measureLine(line, delimiters, quote_chars));
+  for (size_t i = 0; i < sampled.size(); ++i) {
+    // A line that ends inside a quoted field goes on with the next, as the
+    // records are read.
+    std::string record = sampled[i];
+    quote_scan scan;
+    const std::string& blanks = delimiters.blank_chars;
+    const std::string& cuts = delimiters.delimiter_chars;
+    if (lines == 1 && !delimiters.merge_delimiters &&
+        scan_quoted_fields(record, 0, scan, blanks, cuts, quote_chars) == quote_end::kInside) {
+      std::string joined = record;
+      for (size_t j = i + 1; j < sampled.size(); ++j) {
+        const size_t from = joined.size();
+        joined += '\n' + sampled[j];
+        scan.after_break = true;
+        const quote_end end = scan_quoted_fields(joined, from, scan, blanks, cuts, quote_chars);
+        if (end == quote_end::kBroken) break;
+        if (end == quote_end::kOutside) {
+          record = std::move(joined);
+          i = j;
+          break;
+        }
+      }
+    }
+    measured.push_back(measureLine(record, delimiters, quote_chars));
+  }
   while (!measured.empty() && measured.back().fields == 0) measured.pop_back();
   skip = 0;
   if (lines > 1) {

@@ -56,8 +56,9 @@ inline constexpr uint32_t kFieldFlagTypeOpen = 0x80000000;
 // refused when the layout is opened.
 inline constexpr int64_t kLargestRecordBytes = 256 * 1024 * 1024;
 
-// The settings that cut a raw file into records and fields.
-struct rawfile_layout {
+// The settings that cut a raw file into records and fields, all but the
+// variables: what an engine that reads a block of the same file copies.
+struct rawfile_record_settings {
   uint8_t binary_file = 0;
   // Pads short fixed records and the gaps of written lines: a blank in text
   // files, NUL in binary files.
@@ -98,12 +99,16 @@ struct rawfile_layout {
   int32_t eol_action = kEolEmpty;
   int32_t eol_lenient = 0;
   int32_t bad_field_action = kBadFieldError;
-  DsVariableList variables;
   std::vector<uint32_t> field_flags;
   // The record program, shared with the compiler that made it.
   std::shared_ptr<const std::vector<uint8_t>> program_code;
   std::shared_ptr<const std::vector<int32_t>> program_entries;
   int32_t raw_flags = 0;
+};
+
+// The settings that cut a raw file into records and fields.
+struct rawfile_layout : rawfile_record_settings {
+  DsVariableList variables;
 };
 
 }  // namespace tamrix::dataset

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dataset/raw/quoted_fields.h"
 #include "dataset/raw/record_program.h"
 #include "dataset/raw/unbuffered_file.h"
 #include "runtime/common/byte_stream.h"
@@ -27,6 +28,9 @@ constexpr int32_t kLargestLineChunk = 65536;
 constexpr int32_t kLeastGrowth = 64;
 constexpr auto kProgressInterval = std::chrono::milliseconds(500);
 constexpr int32_t kRowsPerProgressCheck = 10;
+// Rows read one by one after a rewind before the rest is read in blocks: a
+// look at the first rows reads no more than it asks for.
+constexpr int32_t kRowsBeforeBlocks = 1000;
 
 [[noreturn]] void optionSettings(const std::string& text) {
   throw db_exception::with_whole_text(kErrorOptionSettings, text);
@@ -76,6 +80,8 @@ void rawfile_engine::deleteTable(const counted_string& /*name*/, int32_t /*flag*
 void rawfile_engine::closeTable() {
   reportRaggedRows();
   table_open = false;
+  blocks_.reset();
+  serving_blocks_ = false;
 }
 
 void rawfile_engine::tallyRaggedRow() {
@@ -95,6 +101,13 @@ void rawfile_engine::tallyRaggedRow() {
   }
   if (more && ragged_.longer++ == 0) ragged_.firstLonger = line;
   if (field_past_line_end && ragged_.shorter++ == 0) ragged_.firstShorter = line;
+}
+
+void rawfile_engine::tallyBlockRow(int64_t line, uint8_t flags) {
+  if (!ragged_.tallying || (layout_.raw_flags & kRawCountingRows) != 0 || line <= ragged_.lastLine) return;
+  ragged_.lastLine = line;
+  if ((flags & 2) != 0 && ragged_.longer++ == 0) ragged_.firstLonger = line;
+  if ((flags & 1) != 0 && ragged_.shorter++ == 0) ragged_.firstShorter = line;
 }
 
 void rawfile_engine::reportRaggedRows() {
@@ -201,6 +214,11 @@ void rawfile_engine::openLayout(bool writeMode) {
   if (!hasRecordSource())
     throw db_exception::with_whole_text(kErrorInternal, "raw file layout without a stream");
   rawfile_layout& s = layout_;
+  // Blocks read under an earlier layout are of no use, and the looks at the
+  // rows below read them one by one.
+  layout_ready_ = false;
+  blocks_.reset();
+  serving_blocks_ = false;
   // What the settings ask for is checked before anything is emptied.
   if (s.record_lines < 1) optionSettings("record lines must be at least 1");
   if (s.record_type != kRecordCrlf && s.record_length < 1)
@@ -261,6 +279,7 @@ void rawfile_engine::openLayout(bool writeMode) {
   row_count = -1;
   row_position = -1;
   table_open = true;
+  layout_ready_ = !writeMode;
   // The looks at the rows above are no reading of them.
   ragged_ = RaggedRows();
   ragged_.tallying = !writeMode;
@@ -304,7 +323,7 @@ int64_t rawfile_engine::currentLineNumber() const {
       if (record_buffer[static_cast<size_t>(line_text + i)] == '\n') ++after;
     return lines_read - after + 1;
   }
-  return lines_read + current_line - layout_.record_lines + 1;
+  return lines_read - extra_lines_ + current_line - layout_.record_lines + 1;
 }
 
 void rawfile_engine::growBuffer(int64_t needed) {
@@ -333,13 +352,23 @@ bool rawfile_engine::readLineInto(int32_t at, int32_t& length) {
     if (end < p + got) {
       const auto bytes = static_cast<int32_t>(end - p);
       int32_t consumed = bytes + 1;
+      line_end_ = *end == '\n' ? "\n" : "\r";
       if (*end == '\r') {
         if (consumed < got) {
-          if (p[consumed] == '\n') ++consumed;
+          if (p[consumed] == '\n') {
+            ++consumed;
+            line_end_ = "\r\n";
+          }
         } else {
           // The line feed of this line end may be the stream's next byte.
           char next = 0;
-          if (stream->read_chars(&next, 1) == 1 && next != '\n') stream->seek_from(-1, kSeekFromCurrent);
+          if (stream->read_chars(&next, 1) == 1) {
+            if (next != '\n') {
+              stream->seek_from(-1, kSeekFromCurrent);
+            } else {
+              line_end_ = "\r\n";
+            }
+          }
         }
       }
       if (consumed < got) stream->seek_from(-(got - consumed), kSeekFromCurrent);
@@ -377,7 +406,7 @@ bool rawfile_engine::skipStreamLine() {
   }
 }
 
-void rawfile_engine::rewind(int32_t mode) {
+void rawfile_engine::resetRecordState() {
   rawfile_layout& s = layout_;
   const int32_t lines = recordLines();
   if (s.record_type == kRecordStreamed) {
@@ -402,6 +431,17 @@ void rawfile_engine::rewind(int32_t mode) {
   line_end_seen = false;
   row_position = -1;
   filled_lines_ = 0;
+  extra_lines_ = 0;
+  line_end_.clear();
+}
+
+void rawfile_engine::rewind(int32_t mode) {
+  rawfile_layout& s = layout_;
+  const int32_t lines = recordLines();
+  resetRecordState();
+  rows_since_rewind_ = 0;
+  blocks_tried_ = false;
+  serving_blocks_ = false;
 
   if (writing != 0) {
     // Writing appends: what is already written (the heading lines) stays.
@@ -481,12 +521,72 @@ void rawfile_engine::finishLine(int32_t line, int32_t& end) {
   end = start + length;
 }
 
+bool rawfile_engine::quotedLineBreaksAllowed() const {
+  const rawfile_layout& s = layout_;
+  return s.field_type == kFieldDelimited && s.has_quotes != 0 && !s.quote_chars.empty() && s.record_lines == 1 &&
+         s.merge_delimiters == 0 && s.comment_text.empty() && s.binary_file == 0 && writing == 0;
+}
+
+void rawfile_engine::continueQuotedField(int32_t start, int32_t& length) {
+  const rawfile_layout& s = layout_;
+  const auto scanTo = [&](int32_t from, int32_t to, quote_scan& scan) {
+    return scan_quoted_fields(std::string_view(record_buffer.data() + start, static_cast<size_t>(to)),
+                              static_cast<size_t>(from), scan, s.blank_chars, s.delimiter_chars, s.quote_chars);
+  };
+  // Most lines hold no quote at all: they need no scan.
+  const char* line = record_buffer.data() + start;
+  bool anyQuote = false;
+  for (const char q : s.quote_chars)
+    anyQuote = anyQuote || std::memchr(line, q, static_cast<size_t>(length)) != nullptr;
+  if (!anyQuote) return;
+  quote_scan scan;
+  if (scanTo(0, length, scan) != quote_end::kInside) return;
+  // A line break inside a quoted field belongs to the field: the record
+  // goes on with the next line, as long as the field closes properly
+  // within the longest line. Else the line is the record, as it was.
+  const int64_t resumeAt = stream->tell();
+  const int64_t linesBefore = lines_read;
+  int32_t total = length;
+  int32_t extra = 0;
+  for (;;) {
+    const auto breakBytes = static_cast<int32_t>(line_end_.size());
+    if (breakBytes == 0 || !hasMoreLines() || total + breakBytes >= kLongestLine / 2) break;
+    growBuffer(static_cast<int64_t>(start) + total + breakBytes + 1);
+    std::memcpy(record_buffer.data() + start + total, line_end_.data(), static_cast<size_t>(breakBytes));
+    int32_t more = 0;
+    line_end_.clear();
+    bool read = false;
+    try {
+      read = readLineInto(start + total + breakBytes, more);
+    } catch (const db_exception& e) {
+      if (e.code != kErrorLineTooLong) throw;
+    }
+    if (!read) break;
+    ++lines_read;
+    ++extra;
+    const int32_t from = total;
+    total += breakBytes + more;
+    scan.after_break = true;
+    const quote_end end = scanTo(from, total, scan);
+    if (end == quote_end::kBroken) break;
+    if (end == quote_end::kOutside) {
+      length = total;
+      extra_lines_ += extra;
+      return;
+    }
+  }
+  stream->seek(resumeAt);
+  lines_read = linesBefore;
+}
+
 bool rawfile_engine::readCrlfRecord(int32_t kept) {
   const rawfile_layout& s = layout_;
+  extra_lines_ = 0;
   for (int32_t line = kept; line < s.record_lines; ++line) {
     const int32_t start = line_starts[static_cast<size_t>(line)];
     int32_t length = 0;
     for (;;) {
+      line_end_.clear();
       if (!readLineInto(start, length)) {
         length = 0;
         break;
@@ -503,6 +603,7 @@ bool rawfile_engine::readCrlfRecord(int32_t kept) {
       if (length > 0 || !hasMoreLines() || s.drop_empty_lines == 0) break;
     }
     if (length == 0 && line == 0 && !hasMoreLines()) return false;
+    if (length > 0 && quotedLineBreaksAllowed()) continueQuotedField(start, length);
     int32_t end = start + length;
     finishLine(line, end);
     line_starts[static_cast<size_t>(line) + 1] = end;
@@ -619,6 +720,11 @@ void rawfile_engine::writeRecord() {
 bool rawfile_engine::readRow() {
   requireTable();
   if (row_position == -1) rewind(2);
+  if (serving_blocks_ || (!blocks_tried_ && rows_since_rewind_ >= kRowsBeforeBlocks && startBlockReading())) {
+    const int32_t served = serveBlockRow();
+    if (served >= 0) return served == 1;
+  }
+  ++rows_since_rewind_;
   const int32_t n = columnElementCount();
   for (int32_t i = 0; i < n; ++i) columnElement(i).state = DsStateEmpty;
   const int64_t startedAt = window_base_ + line_text + column;

@@ -9,11 +9,13 @@
 // and compile the layout; the engine never creates or closes its stream.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "dataset/base/dataset.h"
+#include "dataset/raw/block_reading.h"
 #include "dataset/raw/layout_settings.h"
 #include "runtime/common/counted_string.h"
 
@@ -137,6 +139,14 @@ class rawfile_engine : public Dataset {
   // Room for `needed` bytes in the record buffer, doubling it; 1914 past
   // the longest line.
   void growBuffer(int64_t needed);
+  // Whether the rows may be read in blocks on the host's threads when the
+  // layout lets them: only a dataset whose lines are the stream's, read as
+  // readLineInto reads them, says yes.
+  virtual bool allowsBlockReading() const { return false; }
+  // The stream's bytes at `position`, read so that several threads may
+  // read at once without moving the stream: the bytes read, or -1 when the
+  // stream cannot be read so (then one thread reads it in order).
+  virtual int64_t readBytesAt(int64_t /*position*/, char* /*into*/, int64_t /*n*/) const { return -1; }
 
   rawfile_layout layout_;
   std::string line_terminator = "\r\n";
@@ -177,6 +187,16 @@ class rawfile_engine : public Dataset {
   void requireTable() const;
   void checkRowIndex(int32_t index) const;
   bool readCrlfRecord(int32_t kept);
+  // Quoted fields of delimited lines that hold line breaks
+  // (quoted_fields.h): whether the layout has them, and the lines that
+  // continue a record whose line ends inside one.
+  [[nodiscard]] bool quotedLineBreaksAllowed() const;
+  void continueQuotedField(int32_t start, int32_t& length);
+  // The line end the last line read from the stream ended with; empty at
+  // the end of the data or when the lines come from elsewhere.
+  std::string line_end_;
+  // Lines past the first that the current record took.
+  int32_t extra_lines_ = 0;
   bool readFixedRecord(int32_t kept);
   bool readStreamedWindow();
   void finishLine(int32_t line, int32_t& end);
@@ -206,7 +226,40 @@ class rawfile_engine : public Dataset {
   };
   RaggedRows ragged_;
   void tallyRaggedRow();
+  // The tally of a row read in a block: `flags` 1 fewer fields, 2 more.
+  void tallyBlockRow(int64_t line, uint8_t flags);
   void reportRaggedRows();
+
+  // Reading in blocks (block_reading.cpp). Rows read one by one since the
+  // last rewind; the blocks kept and whether rows come from them.
+  int32_t rows_since_rewind_ = 0;
+  bool layout_ready_ = false;
+  bool blocks_tried_ = false;
+  bool serving_blocks_ = false;
+  std::unique_ptr<block_set> blocks_;
+  // The state of the buffer at a record boundary, before the first record.
+  void resetRecordState();
+  // Whether the layout and the position let the rest be read in blocks.
+  bool blockReadingFits();
+  // Serves the rows from blocks kept for this position, or reads them; false
+  // when the rows go on one by one.
+  bool startBlockReading();
+  bool readBlocks();
+  // The `size` bytes from `position` into `data`: in parts on the host's
+  // threads through readBytesAt, or in order through the stream.
+  bool readDataInParts(char* data, int64_t position, int64_t size, int32_t parts);
+  bool readDataInOrder(char* data, int64_t position, int64_t size);
+  // The next row from the blocks: 1 a row, 0 the end of the data, -1 the
+  // one-thread path reads on from here.
+  int32_t serveBlockRow();
+  // Ends the blocks and puts the stream where the one-thread path goes on.
+  void leaveBlocks(int64_t offset, int64_t lines);
+  // For the engine of one block: the reading layout and column types of
+  // `main`, without its skipped and heading lines or its row window.
+  void adoptBlockLayout(rawfile_engine& main);
+  // Reads the block's rows into `out` (on a worker thread).
+  void readBlockRows(block_rows& out, const block_set& set);
+  friend class block_engine;
 };
 
 }  // namespace tamrix::dataset

@@ -100,6 +100,20 @@ int32_t unbuffered_file::read_chars(void* buffer, int32_t n) {
   auto* out = static_cast<uint8_t*>(buffer);
   int32_t delivered = 0;
   while (delivered < n) {
+    if (index_ >= filled_ && n - delivered >= bufferSize_ && !endOfFile_ && file_ != nullptr) {
+      // A long read past what the buffer holds goes straight into the
+      // caller's memory instead of through the buffer.
+      const int64_t at = base_ + index_;
+      const int32_t wanted = n - delivered;
+      const int64_t got = platform::readAt(descriptor_, out + delivered, wanted, at);
+      if (got < 0) ioFailed();
+      base_ = at + got;
+      index_ = 0;
+      filled_ = 0;
+      delivered += static_cast<int32_t>(got);
+      if (got < wanted) endOfFile_ = true;
+      break;
+    }
     if (index_ >= filled_ && (!refill() || filled_ == 0)) break;
     const int32_t part = std::min(n - delivered, filled_ - index_);
     std::memcpy(out + delivered, buffer_.get() + index_, static_cast<size_t>(part));
@@ -107,6 +121,11 @@ int32_t unbuffered_file::read_chars(void* buffer, int32_t n) {
     delivered += part;
   }
   return delivered;
+}
+
+int64_t unbuffered_file::read_at(int64_t position, void* into, int64_t n) const {
+  if (writing_ || file_ == nullptr || position < 0 || n < 0) return -1;
+  return platform::readAt(descriptor_, into, n, position);
 }
 
 void unbuffered_file::read_block(void* buffer, int32_t n) {

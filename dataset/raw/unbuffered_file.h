@@ -84,6 +84,11 @@ class unbuffered_file final : public resizeable_stream {
   int32_t sector_size() const { return sectorSize_; }
   int32_t cluster_size() const { return clusterSize_; }
   int32_t buffer_size() const { return bufferSize_; }
+  // The bytes at `position` straight from the file, leaving the read
+  // position and the buffer alone, so that several threads may read parts
+  // of the file at once: the bytes read, or -1 (a file being written, or a
+  // failed read).
+  int64_t read_at(int64_t position, void* into, int64_t n) const;
 
  private:
   // Reads the block after the current one; false at the end of the file.

@@ -121,6 +121,8 @@ void useCommaFields(rawfile_layout& s) {
 
 std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
 
+std::string lastQuotedWarning;
+
 // The texts of every row, fields joined by "|", missing fields as "~".
 std::string readAll(RawTable& t) {
   std::string rows;
@@ -215,6 +217,46 @@ TEST(RawRecords, QuotedFieldsAsPythonsCsvModuleReadsThem) {
   useCommaFields(doubled.layout());
   doubled.read("(5A)");
   EXPECT_EQ(readAll(doubled), "x\"y|it's|say \"hi\"|a\"\"b|o''k\n");
+}
+
+// A line break inside a quoted field belongs to the field, as Python's csv
+// module reads it (the first three cases are its readings, line ends kept);
+// a quote that closes after the break without ending its field, or never
+// closes, leaves the line the record it was. Messages name a record's
+// first line.
+TEST(RawRecords, QuotedFieldsHoldLineBreaks) {
+  struct Case {
+    const char* bytes;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"1,\"a\nb\",3\n4,5,6\n", "1|a\nb|3\n4|5|6\n"},
+      {"1,\"a\r\nb\",3\r\n4,5,6\r\n", "1|a\r\nb|3\n4|5|6\n"},
+      {"\"x\"\"\ny\",2,z\n", "x\"\ny|2|z\n"},
+      {"1, \"a\n\n\nb\" ,3\n", "1|a\n\n\nb|3\n"},
+      {"1,\"open\n2,3\n", "1|open|~\n2|3|~\n"},
+      {"'90s,1,a\n'80s,2,b\n", "90s,1,a|~|~\n80s,2,b|~|~\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    RawTable t(c.bytes);
+    useCommaFields(t.layout());
+    t.read("(3A)");
+    EXPECT_EQ(readAll(t), c.rows);
+  }
+
+  const message_handler before = set_warning_handler([](const char* text) {
+    lastQuotedWarning = text;
+    return 0;
+  });
+  RawTable ragged("1,\"a\nb\nc\",3\n4\n5,6,7\n");
+  useCommaFields(ragged.layout());
+  ragged.read("(3A)");
+  EXPECT_EQ(readAll(ragged), "1|a\nb\nc|3\n4|~|~\n5|6|7\n");
+  ragged.closeTable();
+  EXPECT_EQ(lastQuotedWarning,
+            "file 'test.txt': 1 row with fewer fields than the 3 columns, read as missing (the first at line 4)");
+  set_warning_handler(before);
 }
 
 TEST(RawRecords, MissingValuesAndTheNaText) {

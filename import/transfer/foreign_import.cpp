@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "database/database_workfile.h"
+#include "import/services/dataset_part_runner.h"
 #include "import/services/foreign_data_transfer.h"
 #include "import/services/foreign_data_writer.h"
 #include "import/legacy/foreign_target.h"
@@ -265,7 +266,12 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   bool truncated = false;
   if (!readRows(table, columns, seriesList, rowMask, truncated)) return book;
   ui::setStatusText("Setting series formats...");
-  for (series* s : seriesList) inferDisplayFormat(*s);
+  // Each series' format comes from its own values alone: the series are
+  // looked at side by side on the pool.
+  runPartsOnPool(
+      static_cast<int>(seriesList.size()),
+      [](void* list, int i) { inferDisplayFormat(*(*static_cast<std::vector<series*>*>(list))[static_cast<size_t>(i)]); },
+      &seriesList);
   if (table.modified >= 0 && table.modified < static_cast<int32_t>(std::time(nullptr)))
     for (series* s : seriesList) s->setChangeTime(table.modified);
   if (truncated) threadErrorSet(kTruncatedAlpha);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
@@ -59,6 +62,21 @@ series* makeColumnSeries(const TXColumnInfo& column) {
   return made;
 }
 
+namespace {
+
+// The value of a number or date column (NA for a missing one) into `value`.
+bool readNumberInto(Datatable& table, const TXColumnInfo& column, double& value) {
+  int result = 0, state = 0;
+  double read = NA;
+  const DsVarRecord& request = column.kind == 2 ? table.numberElement : table.dateElement;
+  if (!datasetCallOk(DsReadElem(table.dataset.handle, &result, column.column, &request, &read, &state))) return false;
+  if (threadErrorPending()) return true;
+  value = state == 0 ? read : NA;
+  return true;
+}
+
+}  // namespace
+
 bool readElementInto(Datatable& table, const TXColumnInfo& column, series& target, int32_t obs, bool& truncated) {
   ::Dataset* handle = table.dataset.handle;
   int result = 0, state = 0;
@@ -95,20 +113,58 @@ bool readElementInto(Datatable& table, const TXColumnInfo& column, series& targe
 bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list,
               const std::vector<uint8_t>& rowMask, bool& truncated) {
   ::Dataset* handle = table.dataset.handle;
+  // The values of the number and date columns go straight into their
+  // series, each asked once whether it may be written; a series that may
+  // not, and observations past its end, go through setValueAt, which says
+  // why.
+  std::vector<std::span<double>> numbers(columns.size());
+  for (size_t c = 0; c < columns.size(); ++c)
+    if ((columns[c].kind == 2 || columns[c].kind == 3) && list[c]->isChangeable()) numbers[c] = list[c]->elementSpan();
+  // The number columns of a row are read in one call.
+  std::vector<size_t> numberAt;
+  std::vector<int> numberColumns;
+  size_t numberRows = SIZE_MAX;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].kind != 2 || numbers[c].empty()) continue;
+    numberAt.push_back(c);
+    numberColumns.push_back(columns[c].column);
+    numberRows = std::min(numberRows, numbers[c].size());
+  }
+  std::vector<double> rowValues(numberAt.size());
+  std::vector<int> rowStates(numberAt.size());
+  std::vector<uint8_t> takenTogether(columns.size(), 0);
+  for (const size_t c : numberAt) takenTogether[c] = 1;
   int32_t row = 0, used = 0;
   ProgressClock clock;
   for (;; ++row) {
     // The total is not known before the last row; a break, checked every
-    // 256 rows, ends the read.
-    reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
+    // 256 rows, ends the read. The progress, shown at most every so often,
+    // is looked at every 64 rows.
+    if (row % 64 == 0) reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
     if (row % 256 == 0 && pumpMessagesAndCheckBreak() != 0) return false;
     int more = 0;
     if (!datasetCallOk(DsReadRow(handle, &more))) return false;
     if (more == 0) break;
     if (!rowMask.empty() && (static_cast<size_t>(row) >= rowMask.size() || rowMask[static_cast<size_t>(row)] == 0))
       continue;
-    for (size_t c = 0; c < columns.size(); ++c)
+    const bool together = !numberAt.empty() && static_cast<size_t>(used) < numberRows;
+    if (together) {
+      if (!datasetCallOk(DsReadElems(handle, static_cast<int>(numberColumns.size()), numberColumns.data(),
+                                     &table.numberElement, rowValues.data(), sizeof(double), nullptr,
+                                     rowStates.data())))
+        return false;
+      if (!threadErrorPending())
+        for (size_t k = 0; k < numberAt.size(); ++k)
+          numbers[numberAt[k]][static_cast<size_t>(used)] = rowStates[k] == 0 ? rowValues[k] : NA;
+    }
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (together && takenTogether[c] != 0) continue;
+      if (static_cast<size_t>(used) < numbers[c].size()) {
+        if (!readNumberInto(table, columns[c], numbers[c][static_cast<size_t>(used)])) return false;
+        continue;
+      }
       if (!readElementInto(table, columns[c], *list[c], used, truncated)) return false;
+    }
     ++used;
   }
   const auto rows = [](int32_t n) { return std::to_string(n) + (n > 1 ? " rows" : " row"); };

@@ -1,0 +1,90 @@
+#pragma once
+// The reading of a delimited file's rows in blocks on the host's threads.
+// Once the layout is known and the first rows were read one by one, the rest
+// of the data is read into memory, cut into blocks at guessed line ends, and
+// each block is read by an engine of its own running the same record
+// program; the blocks' rows are then handed out one by one as if they had
+// been read in order. A block whose start was guessed wrongly (inside a
+// quoted field that holds a line break, or inside a run of empty lines) is
+// read again from where the block before it ended; a row that raises an
+// error, and every row after it, is read again by the one-thread path, which
+// raises the error itself. The library has no threads of its own: the host
+// installs the runner that runs the blocks.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dataset/core/field_types.h"
+
+namespace tamrix::dataset {
+
+// What runs the blocks: `partCount` tells how many parts are worth running
+// at once (below 2: the rows are read by the one-thread path), `runParts`
+// calls part(work, 0) ... part(work, parts - 1) on any threads, in any
+// order, and returns when all have returned. The parts throw nothing.
+struct part_runner {
+  void* context = nullptr;
+  int (*partCount)(void* context) = nullptr;
+  void (*runParts)(void* context, int parts, void (*part)(void* work, int index), void* work) = nullptr;
+};
+
+// Installs the runner (null: none) and returns the one installed before,
+// null when there was none. The runner must outlive its use.
+const part_runner* install_part_runner(const part_runner* runner);
+const part_runner* installed_part_runner();
+
+// The rows one block read: for each row its line, whether it was ragged,
+// the state and the value of every column.
+struct block_rows {
+  // Offsets into the data read into memory: where the block's first record
+  // begins, where it was meant to end (a record that begins before it is
+  // read whole) and where the next record begins.
+  int64_t begin = 0;
+  int64_t nominal_end = 0;
+  int64_t end = 0;
+  // Lines of the file the block's records took, up to `end`.
+  int64_t lines = 0;
+  int32_t rows = 0;
+  // The row after the last one read raised an error (`end` and `lines` are
+  // where it begins), or the data ended in the block.
+  bool failed = false;
+  bool at_end = false;
+  // The block could not be read at all (no memory for its rows).
+  bool broken = false;
+  std::vector<int64_t> row_lines;  // the line of each row, counted from the block's start
+  std::vector<uint8_t> ragged;     // per row: 1 fewer fields than the columns, 2 more
+  std::vector<uint8_t> states;     // rows x columns
+  std::vector<uint8_t> fixed;      // rows x the fixed-size columns' bytes
+  // Texts of the NUL-terminated columns, each with its length before it.
+  std::vector<char> texts;
+};
+
+// How the columns are kept: a fixed-size column's bytes at its offset in a
+// row of `fixed`, a NUL-terminated text in `texts`.
+struct block_column {
+  DsFieldDescriptor type;
+  bool text = false;
+  int32_t offset = 0;
+  int32_t size = 0;
+};
+
+// The blocks of the data after one row boundary, kept while the table is
+// open so that a count of the rows and the reading after it read the file
+// once.
+struct block_set {
+  int64_t stream_begin = 0;  // the stream position of the data's first byte
+  int64_t lines_before = 0;  // lines of the file before it
+  int64_t data_size = 0;
+  std::vector<block_column> columns;
+  int32_t fixed_stride = 0;
+  std::vector<block_rows> blocks;
+
+  // The cursor of the rows handed out.
+  size_t block = 0;
+  int32_t row = 0;
+  size_t text_at = 0;
+  int64_t block_lines = 0;  // lines of the blocks before the cursor's
+};
+
+}  // namespace tamrix::dataset

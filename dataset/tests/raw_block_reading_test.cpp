@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dataset/raw/block_reading.h"
+#include "dataset/raw/formatted_file.h"
+#include "platform/testing/test_support.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/error_messages.h"
+#include "runtime/common/host_channel.h"
+
+namespace tamrix::dataset {
+namespace {
+
+// The blocks run on threads of the test's own, four at a time.
+std::atomic<int> blockRuns{0};
+int fourParts(void* /*context*/) { return 4; }
+void runOnThreads(void* /*context*/, int parts, void (*part)(void* work, int index), void* work) {
+  ++blockRuns;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < parts; ++i) threads.emplace_back(part, work, i);
+  for (std::thread& t : threads) t.join();
+}
+const part_runner kThreads{nullptr, fourParts, runOnThreads};
+
+std::string lastWarning;
+int keepWarning(const char* text) {
+  lastWarning += text;
+  lastWarning += '\n';
+  return 0;
+}
+
+// Everything a reader of the table sees: each row's states and values (texts
+// as text, other values byte for byte), the row count when asked first, the
+// error that ended the reading and what was told when the table closed.
+struct Reading {
+  std::string rows;
+  int32_t count = -1;
+  std::string error;
+  std::string warnings;
+};
+
+std::string valueOf(DsColumnElement& e) {
+  if (e.state != DsStateValid) return "~" + std::to_string(e.state);
+  if (e.type == DsTypeVarChar) return reinterpret_cast<const char*>(e.value());
+  std::string hex;
+  char byte[3];
+  for (int32_t i = 0; i < e.storageSize(); ++i) {
+    std::snprintf(byte, sizeof byte, "%02x", e.value()[i]);
+    hex += byte;
+  }
+  return hex;
+}
+
+Reading readTable(const std::filesystem::path& path, const char* options, const part_runner* runner,
+                  bool countFirst) {
+  const part_runner* before = install_part_runner(runner);
+  const message_handler warningsBefore = set_warning_handler(keepWarning);
+  lastWarning.clear();
+  Reading r;
+  {
+    formatted_file f(path.string(), 0, 0, false);
+    f.openTable(counted_string(options), 0, 0);
+    if (countFirst) r.count = f.getRowCount();
+    try {
+      while (f.readRow()) {
+        for (int32_t i = 0; i < f.columnElementCount(); ++i) r.rows += valueOf(f.columnElement(i)) + "|";
+        r.rows += '\n';
+      }
+    } catch (const db_exception& e) {
+      r.error = std::to_string(e.code) + " " + std::string(db_exception_message(e).view());
+    }
+    f.closeTable();
+  }
+  r.warnings = lastWarning;
+  set_warning_handler(warningsBefore);
+  (void)install_part_runner(before);
+  return r;
+}
+
+constexpr int32_t kSerialRows = 1000;
+constexpr int32_t kFillerLength = 29;
+
+// Row i of the filler, kFillerLength bytes with its line end.
+std::string fillerRow(int32_t i) {
+  char row[64];
+  std::snprintf(row, sizeof row, "%07d,%+.6e,w%05d\n", i, (i % 977) * 1.25 - 300.0, i % 100000);
+  return row;
+}
+
+// A heading, filler rows and `awkward` set over every point where a block
+// start is guessed: the guess lands inside it, at its first quarter or so.
+// Between them a few more copies of it stand among the filler rows.
+std::string fileAcrossBlockStarts(const std::string& awkward) {
+  const std::string heading = "id,x,name\n";
+  const int32_t fillerRows = 110000;
+  const auto a = static_cast<int64_t>(awkward.size());
+  const int64_t dataStart = static_cast<int64_t>(heading.size()) + int64_t{kSerialRows} * kFillerLength;
+  const int32_t blocks = 3;
+  const int32_t extra = 5;
+  const int64_t data = int64_t{fillerRows - kSerialRows} * kFillerLength + (blocks - 1 + extra) * a;
+  EXPECT_GE(data, blocks << 20);
+  EXPECT_LT(data, (blocks + 1) << 20) << "four 1 MB blocks at most, the guesses where they are meant";
+  // Filler rows of the data before each copy: the extra ones first, then
+  // one a quarter of its length before each guess, counting the copies
+  // before it.
+  std::vector<int64_t> places;
+  for (int32_t k = 1; k <= extra; ++k) places.push_back(int64_t{fillerRows - kSerialRows} * k / (extra + 1) + 7);
+  for (int32_t b = 1; b < blocks; ++b) {
+    const int64_t nominal = data * b / blocks - a / 4;
+    int64_t rows = nominal / kFillerLength;
+    for (int32_t pass = 0; pass < 3; ++pass) {
+      const auto before = std::count_if(places.begin(), places.end(), [&](int64_t p) { return p <= rows; });
+      rows = (nominal - before * a) / kFillerLength;
+    }
+    places.push_back(rows);
+  }
+  std::sort(places.begin(), places.end());
+  std::string bytes = heading;
+  size_t next = 0;
+  for (int32_t i = 0; i < fillerRows; ++i) {
+    while (i >= kSerialRows && next < places.size() && places[next] == i - kSerialRows) {
+      bytes += awkward;
+      ++next;
+    }
+    bytes += fillerRow(i);
+  }
+  return bytes;
+}
+
+// The rows of a file read in blocks are the rows read one by one, value for
+// value, with the same count, the same error and the same words when the
+// table closes, however the awkward records fall on the guessed block starts.
+TEST(BlockReading, BlocksReadWhatOneThreadReads) {
+  std::string manyLines = "1,\"";
+  for (int32_t i = 0; i < 40; ++i) manyLines += "line " + std::to_string(i) + ", still\n";
+  manyLines += "\",tail\n";
+  struct Case {
+    const char* name;
+    std::string awkward;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"a quoted field holding line breaks and delimiters", manyLines, ""},
+      {"doubled quotes and delimiters inside quotes",
+       std::string(12, ' ') + "\"2\",\"say \"\"hi\"\", then \"\"bye\"\"\",\"a,b\"\n" + "3,\"\"\"\",x\n", ""},
+      {"ragged rows: fewer and more fields", "4\n5,6\n7,8,nine,10,11\n12,13,fourteen,,\n", ""},
+      {"NA texts and empty fields", "NA,NA,NA\n,,\n8, NA ,\"NA\"\n", ""},
+      {"awkward numbers",
+       "1,4.9406564584124654e-324,s\n2,2.2250738585072014E-308,s\n3,0.30000000000000004,s\n"
+       "4,-1.7976931348623157e308,s\n5,+9007199254740993,s\n6,-0.0,s\n7,\" 1e23 \",s\n8,1.5e400,s\n",
+       ""},
+      {"a run of empty lines", std::string(300, '\n'), ""},
+      {"a bad field under badfield=error", "9,12x,bad\n", "badfield=error"},
+      {"a quote that opens a field and never closes", "10,\"open,x\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = testing::freshTestPath("blocks.csv");
+    testing::writeFileBytes(path, fileAcrossBlockStarts(c.awkward));
+    const Reading serial = readTable(path, c.options, nullptr, false);
+    ASSERT_FALSE(serial.rows.empty());
+    for (const bool countFirst : {false, true}) {
+      SCOPED_TRACE(countFirst ? "counted first" : "read at once");
+      const int runs = blockRuns.load();
+      const Reading blocks = readTable(path, c.options, &kThreads, countFirst);
+      EXPECT_GT(blockRuns.load(), runs) << "the rows were read in blocks";
+      EXPECT_EQ(blocks.error, serial.error);
+      EXPECT_EQ(blocks.warnings, serial.warnings);
+      EXPECT_TRUE(blocks.rows == serial.rows) << "the rows differ";
+      if (countFirst) {
+        const Reading counted = readTable(path, c.options, nullptr, true);
+        EXPECT_EQ(blocks.count, counted.count);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tamrix::dataset
