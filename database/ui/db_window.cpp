@@ -278,8 +278,12 @@ bool TDBWindow::canPaste(int32_t flag) const {
 
 int32_t TDBWindow::viewMenuNumber() const {
   if (database_ == nullptr) return d::kViewMenu;
-  if (database_->entry().format == kBrowserFormat) return d::kBrowserViewMenu;
-  return database_->entry().format == kLinkFormat ? d::kLinkViewMenu : d::kViewMenu;
+  const int32_t format = database_->entry().format;
+  if (format == kBrowserFormat) return d::kBrowserViewMenu;
+  if (format == kLinkFormat) return d::kLinkViewMenu;
+  // Only a format with its own search dialog offers "&Clear && select" and
+  // "&Append selections".
+  return (formatAttributes(format) & formatbit::kCustomInterface) != 0 ? d::kCustomViewMenu : d::kViewMenu;
 }
 
 int32_t TDBWindow::procMenuNumber() const {

@@ -41,6 +41,8 @@ inline constexpr int32_t kLinkViewMenu = 63;
 inline constexpr int32_t kLinkProcMenu = 64;
 inline constexpr int32_t kLinkObjectMenu = 62;
 inline constexpr int32_t kBrowserViewMenu = 105;
+// Of a database whose format has a search dialog of its own.
+inline constexpr int32_t kCustomViewMenu = 107;
 inline constexpr int32_t kSelectionMenu = 67;
 inline constexpr int32_t kBrowserMenu = 106;
 inline constexpr int32_t kNoSelectionMenu = 76;

@@ -19,11 +19,16 @@
 #include <vector>
 
 #include "database/tests/ui/db_window_fixture.h"
+#include "gui/menus/menu_table.h"
 #include "gui/windows/command_bars.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/sys/shared_library.h"
 #include "platform/testing/event_source.h"
+
+namespace tamrix::resources {
+extern const char kViewMenusText[];
+}  // namespace tamrix::resources
 
 namespace tamrix {
 namespace {
@@ -296,6 +301,17 @@ TEST_F(DatabaseWindowTest, TheCustomQueryOfAnExtensionHostsTheBrowserItsDialogHa
   for (int32_t i = 0; i < bar->strip().count(); ++i) commands.push_back(bar->strip().commandId(i));
   EXPECT_NE(std::find(commands.begin(), commands.end(), 1030), commands.end());
   EXPECT_NE(std::find(commands.begin(), commands.end(), 1031), commands.end());
+
+  // So does its View menu.
+  EXPECT_EQ(window->viewMenuNumber(), dbwindow::kCustomViewMenu);
+  static const bool menus = gui::registerMenuResource(resources::kViewMenusText).empty();
+  ASSERT_TRUE(menus);
+  const gui::MenuItem* viewMenu = gui::mainSubMenu(window->viewMenuNumber());
+  ASSERT_NE(viewMenu, nullptr);
+  std::vector<int32_t> viewCommands;
+  for (const gui::MenuItem& item : viewMenu->items) viewCommands.push_back(item.command);
+  EXPECT_NE(std::find(viewCommands.begin(), viewCommands.end(), 1030), viewCommands.end());
+  EXPECT_NE(std::find(viewCommands.begin(), viewCommands.end(), 1031), viewCommands.end());
 
   window->onCommand(1030);
   EXPECT_FALSE(threadErrorPending());
