@@ -1,10 +1,14 @@
 #include "app/ui/component_dialogs.h"
 
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <memory>
 #include <string>
 
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "platform/ui/qt/qt_text.h"
 
 namespace tamrix {
 namespace {
@@ -50,6 +54,40 @@ class StaticTextsDialog : public gui::RequestDialog {
   }
 };
 
+// The component list is a list of two columns, "Name" and "Registered",
+// one row a line of the request's list ("name<TAB>status").
+class RegComponentsDialog final : public StaticTextsDialog {
+ public:
+  using StaticTextsDialog::StaticTextsDialog;
+
+ protected:
+  void onInitialise() override {
+    StaticTextsDialog::onInitialise();
+    auto* lines = qobject_cast<QListWidget*>(item(kComponentListId));
+    if (lines == nullptr) return;
+    auto* table = new QTreeWidget(lines->parentWidget());
+    table->setObjectName("componentTable");
+    table->setGeometry(lines->geometry());
+    table->setRootIsDecorated(false);
+    table->setColumnCount(2);
+    table->setHeaderLabels({"Name", "Registered"});
+    table->setColumnWidth(0, 190);
+    table->setColumnWidth(1, 170);
+    table->header()->setStretchLastSection(true);
+    for (const QString& line : ui::qt::toQString(record().text(kComponentListId)).split('\n', Qt::SkipEmptyParts)) {
+      const qsizetype tab = line.indexOf('\t');
+      auto* row = new QTreeWidgetItem(table);
+      row->setText(0, (tab < 0 ? line : line.left(tab)).left(255));
+      row->setText(1, tab < 0 ? QString() : line.mid(tab + 1).left(255));
+    }
+    lines->hide();
+    table->show();
+  }
+
+ private:
+  static constexpr int32_t kComponentListId = 369;
+};
+
 // Its three buttons end it with their own answers.
 class NewTdxDialog final : public StaticTextsDialog {
  public:
@@ -72,7 +110,7 @@ void installComponentDialogs() {
     gui::registerDialogTemplate(kRegComponentsTemplate);
     gui::registerDialogTemplate(kNewTdxTemplate);
     gui::registerRequestDialog("REG_COMPONENTS", [](const ui::DialogRequest& request, QWidget* owner) {
-      return std::make_unique<StaticTextsDialog>(request, owner);
+      return std::make_unique<RegComponentsDialog>(request, owner);
     });
     gui::registerRequestDialog("NEW_TDX", [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<NewTdxDialog>(request, owner);
