@@ -132,6 +132,9 @@ class Page : public obHolder, public PageLookup, public ILagContext {
 };
 
 // The current page (normally a workbook); null when no workfile is open.
+// Code that needs only the Page interface reaches the page here (all code
+// below the workfile must); code that uses the workfile's own members
+// takes activePage() (workfile/active_page.h), the same page as its class.
 Page* currentPage();
 // Makes `page` the current one (its lookup and lag rules too) and returns the
 // one it replaces.

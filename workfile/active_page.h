@@ -430,7 +430,9 @@ class workfile : public Page {
   ObjectFilter objectFilter_;
 };
 
-// The current page as the workfile page it always is.
+// The current page as the workfile page it always is: for code that uses
+// the workfile's own members; what needs only the Page interface takes
+// currentPage().
 inline workfile* activePage() { return static_cast<workfile*>(currentPage()); }
 // Makes `page` the current one (its lookup and lag rules too) and returns the
 // one it replaces.
