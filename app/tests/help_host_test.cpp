@@ -117,7 +117,9 @@ TEST_F(HelpHostTest, OnlyASignedViewerIsStartedWithTheProcessAndTopic) {
   globalSettings().programFolder = folder.string();
   const std::filesystem::path viewer = folder / "TamrixHelp";
   const std::filesystem::path said = folder / "arguments.txt";
-  std::ofstream(viewer) << "#!/bin/sh\necho \"$@\" > '" << said.string() << "'\n";
+  // Written beside and renamed, so the test never reads a half-written line.
+  std::ofstream(viewer) << "#!/bin/sh\necho \"$@\" > '" << said.string() << ".part' && mv '" << said.string()
+                        << ".part' '" << said.string() << "'\n";
   std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
   EXPECT_TRUE(helpViewerPresent());
 
@@ -129,9 +131,8 @@ TEST_F(HelpHostTest, OnlyASignedViewerIsStartedWithTheProcessAndTopic) {
   key.signFile(viewer.string());
   EXPECT_TRUE(helpViewerTrusted());
   EXPECT_EQ(showHelpTopic(20001), 1);
-  for (int i = 0; i < 400 && !std::filesystem::exists(said); ++i)
+  for (int i = 0; i < 2000 && !std::filesystem::exists(said); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::ifstream in(said);
   std::string line;
   std::getline(in, line);

@@ -377,7 +377,10 @@ TEST_F(UpdateClientTest, TheLauncherIsCheckedCopiedAndStartedWithTheUpdate) {
   globalSettings().programFolder = program.string();
   const fs::path launcher = program / kLauncherName;
   const fs::path seen = root_ / "launcher-arguments.txt";
-  std::ofstream(launcher) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" << seen.string() << "'\n";
+  // The stand-in writes its arguments beside the file the test waits for
+  // and renames it there, so the test never reads a half-written list.
+  std::ofstream(launcher) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" << seen.string() << ".part' && mv '"
+                          << seen.string() << ".part' '" << seen.string() << "'\n";
   fs::permissions(launcher, fs::perms::owner_all);
   const std::string update = (root_ / "cache/tamrix/updates/setup.bin").string();
 
@@ -393,7 +396,7 @@ TEST_F(UpdateClientTest, TheLauncherIsCheckedCopiedAndStartedWithTheUpdate) {
   const auto launchedWith = [&](ContinueQuestion answer) {
     fs::remove(seen);
     EXPECT_TRUE(launchUpdate(update, answer));
-    for (int i = 0; i < 200 && !fs::exists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !fs::exists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(seen);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
