@@ -25,10 +25,10 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
+#include "platform/testing/test_pool.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dbl_array.h"
 #include "runtime/missing_value.h"
-#include "runtime/random/thread_generators.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -588,16 +588,6 @@ class LargeMatrixRecords : public ThreadErrorFixture {
   // longer and no part starts on a block of the reader.
   static constexpr int32_t kCount = 4 * 131072 + 5;
 
-  void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    createThreadGenerators(4);
-    previous_ = installThreadPool(std::make_unique<ThreadPool>(4, false));
-  }
-  void TearDown() override {
-    (void)installThreadPool(std::move(previous_));
-    ThreadErrorFixture::TearDown();
-  }
-
   // The record marker for NA at the first and last values and where the
   // parts meet; elsewhere a quarter step below -1000.
   static bool isMarked(int32_t i) { return i == 0 || i == kCount - 1 || i % 131072 == 0 || i % 131072 == 131071; }
@@ -624,7 +614,7 @@ class LargeMatrixRecords : public ThreadErrorFixture {
     return ref;
   }
 
-  std::unique_ptr<ThreadPool> previous_;
+  testing::TestPool pool_{4};
 };
 
 TEST_F(LargeMatrixRecords, EveryValueIsReadExactlyInEitherByteOrder) {
