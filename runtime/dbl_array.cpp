@@ -76,9 +76,30 @@ void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
   }
 }
 
+namespace {
+// Two doubles, and the result of comparing them, in one vector register.
+typedef double DoublePair __attribute__((vector_size(16)));
+typedef int64_t BitsPair __attribute__((vector_size(16)));
+}  // namespace
+
 void decodeNAFromRecord(std::span<double> values) {
-  for (double& x : values) {
-    if (x == kRecordNA) x = NA;
+  // The marker is rare: eight values are compared with it at a time, two to
+  // a register, and only a group that holds it is gone through again.
+  constexpr DoublePair marker = {kRecordNA, kRecordNA};
+  double* x = values.data();
+  const size_t n = values.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    DoublePair pairs[4];
+    std::memcpy(pairs, x + i, sizeof pairs);
+    const BitsPair hit = (pairs[0] == marker) | (pairs[1] == marker) | (pairs[2] == marker) | (pairs[3] == marker);
+    if ((hit[0] | hit[1]) == 0) continue;
+    for (size_t k = i; k < i + 8; ++k) {
+      if (x[k] == kRecordNA) x[k] = NA;
+    }
+  }
+  for (; i < n; ++i) {
+    if (x[i] == kRecordNA) x[i] = NA;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "data/matrix/base_matrix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <bit>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
@@ -229,6 +231,78 @@ bool BaseMatrix::takeRecordShape(int32_t rows, int32_t columns, int32_t count, i
   return true;
 }
 
+namespace {
+
+// Elements are read a block at a time, each block decoded while it is still
+// in the cache.
+constexpr size_t kBlockValues = size_t{1} << 14;
+// A part of a read side by side holds at least this many elements: below it
+// the pool's hand-over costs more than the part.
+constexpr size_t kLeastPartValues = size_t{1} << 17;
+
+// Turns a block read from the file into values: the bytes turned round when
+// the file's order is not this machine's, the record's NA marker made NA.
+void decodeElementBlock(std::span<double> block, bool turn) {
+  if (turn) {
+    for (double& v : block) v = std::bit_cast<double>(__builtin_bswap64(std::bit_cast<uint64_t>(v)));
+  }
+  decodeNAFromRecord(block);
+}
+
+// The elements of one large record read in parts side by side on the pool,
+// each part at its own position in the file. Most of the cost of the read
+// is the system's filling of the fresh storage page by page, which scales
+// with the threads.
+class ElementReadTask final : public ThreadedTask {
+ public:
+  ElementReadTask(const workIOFile& file, int64_t position, std::span<double> values, bool turn, int32_t parts)
+      : ThreadedTask(threadPool()), file_(file), position_(position), values_(values), turn_(turn),
+        parts_(parts), done_(static_cast<size_t>(parts)) {}
+
+  // True when every part read all of its bytes.
+  bool run() {
+    beginParts();
+    for (int32_t part = 0; part < parts_; ++part) postPart(part, 0);
+    (void)waitParts(kWaitForever);
+    return std::all_of(done_.begin(), done_.end(), [](const std::atomic<bool>& d) { return d.load(); });
+  }
+
+  bool runPart(int32_t part, uintptr_t /*key*/) override {
+    const size_t from = values_.size() * static_cast<size_t>(part) / static_cast<size_t>(parts_);
+    const size_t to = values_.size() * static_cast<size_t>(part + 1) / static_cast<size_t>(parts_);
+    for (size_t at = from; at < to; at += kBlockValues) {
+      const std::span<double> block = values_.subspan(at, std::min(kBlockValues, to - at));
+      if (!file_.readAtFromAnyThread(position_ + static_cast<int64_t>(at * 8), static_cast<int64_t>(block.size() * 8),
+                                     block.data()))
+        return false;
+      decodeElementBlock(block, turn_);
+    }
+    done_[static_cast<size_t>(part)].store(true);
+    return true;
+  }
+
+ private:
+  const workIOFile& file_;
+  int64_t position_;
+  std::span<double> values_;
+  bool turn_;
+  int32_t parts_;
+  std::vector<std::atomic<bool>> done_;
+};
+
+// The number of parts a read of `count` elements is split into: one when
+// there is no pool to share it (or the caller is itself a part), or the
+// file cannot be read at positions from other threads.
+int32_t elementReadParts(const workIOFile& file, size_t count) {
+  const ThreadPool* pool = threadPool();
+  if (pool == nullptr || !pool->hasWorkers() || currentWorkerNumber() >= 0) return 1;
+  if (count < 2 * kLeastPartValues || !file.readsFromAnyThread()) return 1;
+  const size_t byCount = count / kLeastPartValues;
+  return static_cast<int32_t>(std::clamp<size_t>(byCount, 1, static_cast<size_t>(pool->startedCount())));
+}
+
+}  // namespace
+
 bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
   if (threadErrorPending()) return false;
   const ObjRef& ref = record.reference();
@@ -239,19 +313,18 @@ bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
     return false;
   }
   if (wanted == 0) return true;
-  // Straight into the object's storage, a block at a time, each block
-  // decoded while it is still in the cache; the bytes are turned round only
-  // when the file's order is not this machine's.
-  constexpr size_t kBlockValues = size_t{1} << 16;
-  const bool turn = record.file().isBigEndian() != (std::endian::native == std::endian::big);
+  // Straight into the object's storage. A large record is read in parts
+  // side by side; when any part could not read its bytes, the whole record
+  // is read again in order below, which reports the failure as it finds it.
+  workIOFile& file = record.file();
+  const bool turn = file.isBigEndian() != (std::endian::native == std::endian::big);
+  const int32_t parts = elementReadParts(file, values.size());
+  if (parts > 1 && ElementReadTask(file, ref.trailingPosition(), values, turn, parts).run()) return true;
   for (size_t at = 0; at < values.size(); at += kBlockValues) {
     const std::span<double> block = values.subspan(at, std::min(kBlockValues, values.size() - at));
     const int32_t position = ref.trailingPosition() + static_cast<int32_t>(at * 8);
-    if (!record.file().readAt(position, static_cast<int32_t>(block.size() * 8), block.data())) return false;
-    if (turn) {
-      for (double& v : block) v = std::bit_cast<double>(__builtin_bswap64(std::bit_cast<uint64_t>(v)));
-    }
-    decodeNAFromRecord(block);
+    if (!file.readAt(position, static_cast<int32_t>(block.size() * 8), block.data())) return false;
+    decodeElementBlock(block, turn);
   }
   return true;
 }

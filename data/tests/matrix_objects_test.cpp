@@ -9,7 +9,9 @@
 
 #include <cmath>
 
+#include <algorithm>
 #include <bit>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
+#include "platform/testing/test_pool.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dbl_array.h"
 #include "runtime/missing_value.h"
@@ -30,6 +33,7 @@
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -567,6 +571,97 @@ TEST_F(MatrixRecords, ATrailingPartOfAnotherLengthIsRefused) {
   Matrix base(1, 1, true);
   (void)static_cast<BaseMatrix&>(base).recordTypeCode();
   EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// Large records are read in parts side by side on the pool. The values are
+// known in closed form, so every element is checked against its own value,
+// not against another read.
+class LargeMatrixRecords : public ThreadErrorFixture {
+ protected:
+  // Four parts of 131,072 values and a few over, so that the last part is
+  // longer and no part starts on a block of the reader.
+  static constexpr int32_t kCount = 4 * 131072 + 5;
+
+  // The record marker for NA at the first and last values and where the
+  // parts meet; elsewhere a quarter step below -1000.
+  static bool isMarked(int32_t i) { return i == 0 || i == kCount - 1 || i % 131072 == 0 || i % 131072 == 131071; }
+  static double valueAt(int32_t i) { return isMarked(i) ? kRecordNA : i * 0.25 - 1000.0; }
+
+  // A file of one vector record of kCount values in the given byte order;
+  // answers its reference.
+  ObjRef writeFile(const std::filesystem::path& path, bool bigEndian) {
+    std::vector<uint8_t> fixed;
+    const auto put = [bigEndian](std::vector<uint8_t>& out, uint64_t bits, int width) {
+      for (int b = 0; b < width; ++b) out.push_back(static_cast<uint8_t>(bits >> (8 * (bigEndian ? width - 1 - b : b))));
+    };
+    for (const int32_t word : {kCount, 1, 0, 0, kCount}) put(fixed, static_cast<uint32_t>(word), 4);
+    put(fixed, 0, 2);
+    std::vector<uint8_t> values;
+    values.reserve(static_cast<size_t>(kCount) * 8);
+    for (int32_t i = 0; i < kCount; ++i) put(values, std::bit_cast<uint64_t>(valueAt(i)), 8);
+    workIOFile out;
+    EXPECT_TRUE(out.create(path));
+    ObjRef ref;
+    (void)out.writeRecord(ref, recordtype::kVector, fixed.data(), static_cast<int32_t>(fixed.size()), values.data(),
+                          static_cast<int32_t>(values.size()));
+    out.close();
+    return ref;
+  }
+
+  testing::TestPool pool_{4};
+};
+
+TEST_F(LargeMatrixRecords, EveryValueIsReadExactlyInEitherByteOrder) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const std::filesystem::path path = testing::testRunDirectory() / "large_record.bin";
+    const ObjRef ref = writeFile(path, bigEndian);
+    workIOFile file;
+    ASSERT_TRUE(file.open(path));
+    file.setBigEndian(bigEndian);
+    Vector back(3, true, true);
+    back.fill(7.0);
+    diskBuffer record(file);
+    record.openRecord(ref);
+    ASSERT_TRUE(back.readMatrixRecord(record));
+    ASSERT_EQ(back.elementCount(), kCount);
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < kCount; ++i) {
+      const double x = back.elements()[i];
+      if (isMarked(i) ? std::bit_cast<uint64_t>(x) != kNABits : x != valueAt(i)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A file cut short after it was opened: the parts cannot read their bytes,
+// and the read reports what the read in order reports, the short read, with
+// no value of the file left in the object, on the pool and on one thread.
+TEST_F(LargeMatrixRecords, AFileCutShortWhileOpenIsAShortReadWithNothingKept) {
+  for (const bool pooled : {true, false}) {
+    SCOPED_TRACE(pooled ? "on the pool" : "on one thread");
+    std::unique_ptr<ThreadPool> pool = pooled ? nullptr : installThreadPool(nullptr);
+    const std::filesystem::path path = testing::testRunDirectory() / "cut_record.bin";
+    const ObjRef ref = writeFile(path, false);
+    workIOFile file;
+    ASSERT_TRUE(file.open(path));
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(ref.trailingPosition()) + 8 * 300000);
+    Vector back(3, true, true);
+    diskBuffer record(file);
+    record.openRecord(ref);
+    EXPECT_FALSE(back.readMatrixRecord(record));
+    EXPECT_THAT(0, HasPendingError(2101));
+    threadErrorClear();
+    const std::span<double> values(back.elements(), static_cast<size_t>(back.elementCount()));
+    EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }));
+    if (!pooled) (void)installThreadPool(std::move(pool));
+  }
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 #include "objects/page_values.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
+#include "platform/testing/test_pool.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
-#include "runtime/random/thread_generators.h"
 #include "runtime/text/expression_text_expansion.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -478,16 +478,6 @@ TEST(SeriesFormulaParts, PartsCoverEveryObservationOnce) {
 
 class PooledFormula : public testing::ThreadErrorFixture {
  protected:
-  void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    createThreadGenerators(4);
-    previous_ = installThreadPool(std::make_unique<ThreadPool>(4, false));
-  }
-  void TearDown() override {
-    (void)installThreadPool(std::move(previous_));
-    ThreadErrorFixture::TearDown();
-  }
-
   // The formula over n observations: its values and the parts used.
   std::pair<std::vector<double>, int32_t> compute(int32_t n, const char* formula) {
     page_.reset();  // first, so that the old page's end leaves the new one active
@@ -503,8 +493,8 @@ class PooledFormula : public testing::ThreadErrorFixture {
     return result;
   }
 
+  testing::TestPool pool_{4};
   std::unique_ptr<TestPage> page_;
-  std::unique_ptr<ThreadPool> previous_;
 };
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {

@@ -257,6 +257,15 @@ bool workIOFile::readAt(int32_t position, int32_t n, void* destination) {
   return !threadErrorPending();
 }
 
+bool workIOFile::readsFromAnyThread() const {
+  return open_ && !writing_ && target_ != nullptr && target_->readBytesAt(0, nullptr, 0) == 0;
+}
+
+bool workIOFile::readAtFromAnyThread(int64_t position, int64_t n, void* destination) const {
+  if (!open_ || writing_ || target_ == nullptr || !holds(position, n)) return false;
+  return n == 0 || target_->readBytesAt(position, destination, n) == n;
+}
+
 ObjRef workIOFile::readObjectRefAt(int32_t position) {
   uint8_t bytes[ObjRef::kBytes];
   if (!readAt(position, ObjRef::kBytes, bytes)) return ObjRef{};

@@ -111,6 +111,13 @@ class workIOFile {
   // Reads n bytes at a position; the short read 2101 when the file does not
   // hold them (nothing is read then).
   [[nodiscard]] bool readAt(int32_t position, int32_t n, void* destination);
+  // Reads n bytes at a position from any thread, side by side with other
+  // such reads of the file: true only when all of them were read. Nothing is
+  // reported; a caller whose read fails reads again through readAt, which
+  // reports why.
+  [[nodiscard]] bool readAtFromAnyThread(int64_t position, int64_t n, void* destination) const;
+  // Whether the file is open for reading by a target that readAtFromAnyThread can read.
+  bool readsFromAnyThread() const;
   // Whether the file holds n bytes at the position (nothing is reported).
   bool holds(int64_t position, int64_t n) const;
   // The reference stored at a position, in the file's byte order.

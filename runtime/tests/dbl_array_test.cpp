@@ -7,6 +7,7 @@
 #include <bit>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -87,6 +88,30 @@ TEST(DblArray, FillCloneAndRecordNA) {
   dblArray empty;
   empty.fill(2.0);
   EXPECT_EQ(empty.elementCount(), 0);
+}
+
+// The marker is looked for several values at a time: it is found at every
+// place in a group and in the values after the last whole group, and only
+// the marker itself turns into NA (its neighbours, its negative and zero
+// stay numbers).
+TEST(DecodeNAFromRecord, FindsTheMarkerAtEveryPlace) {
+  const double others[] = {std::nextafter(kRecordNA, 1.0), std::nextafter(kRecordNA, 0.0), -kRecordNA, 0.0, 2.5};
+  for (size_t n = 1; n <= 19; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE(std::to_string(n) + " values, marker at " + std::to_string(at));
+      std::vector<double> values(n);
+      for (size_t i = 0; i < n; ++i) values[i] = others[i % 5];
+      values[at] = kRecordNA;
+      decodeNAFromRecord(values);
+      for (size_t i = 0; i < n; ++i) {
+        if (i == at) {
+          EXPECT_EQ(std::bit_cast<uint64_t>(values[i]), kNABits);
+        } else {
+          EXPECT_EQ(std::bit_cast<uint64_t>(values[i]), std::bit_cast<uint64_t>(others[i % 5])) << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

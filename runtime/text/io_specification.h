@@ -51,6 +51,11 @@ class IOSpecification {
   // Origins: 0 the start, 1 the current position, 2 the end.
   virtual void seekForWrite(int64_t /*offset*/, int32_t /*origin*/) {}
   virtual void seekForRead(int64_t /*offset*/, int32_t /*origin*/) {}
+  // Reads up to n bytes at a position without moving the read position and
+  // without reporting anything, so that several threads may read one open
+  // target side by side: the bytes read, or -1 when the target cannot be
+  // read so (its callers then read in order through readBytes).
+  virtual int64_t readBytesAt(int64_t /*position*/, void* /*buffer*/, int64_t /*n*/) const { return -1; }
   // Moves to the end and answers the position there.
   virtual int64_t length() { return 0; }
   virtual int64_t currentLength() { return length(); }

@@ -185,6 +185,11 @@ void WinFileSpecification::seekForRead(int64_t offset, int32_t origin) {
   seek(offset, origin, kReadOperation);
 }
 
+int64_t WinFileSpecification::readBytesAt(int64_t position, void* buffer, int64_t n) const {
+  if (descriptor_ < 0 || position < 0 || n < 0) return -1;
+  return platform::readAt(descriptor_, buffer, n, position);
+}
+
 int64_t WinFileSpecification::length() {
   if (threadErrorPending()) return 0;
   if (descriptor_ < 0) {

@@ -33,6 +33,7 @@ class WinFileSpecification : public IOSpecification {
   int32_t readBytes(void* buffer, int32_t n) override;
   void seekForWrite(int64_t offset, int32_t origin) override;
   void seekForRead(int64_t offset, int32_t origin) override;
+  int64_t readBytesAt(int64_t position, void* buffer, int64_t n) const override;
   int64_t length() override;
   void setName(const vstring& text) override;
   std::unique_ptr<IOSpecification> clone() const override;
