@@ -105,7 +105,6 @@ TEST_F(DateSeriesBuilders, GroupsOfYearMonthAndDay) {
   EXPECT_FALSE(makeDateSeriesFromList(eight, out, vstring("X"), false, 0.9, 0, false));
 }
 
-
 // The reading of a long column stops once it plainly holds no dates; the
 // answer is the one the whole column gives. The reference is the classifier
 // fed every value, with no stop.
@@ -137,7 +136,8 @@ TEST_F(DateSeriesGivingUp, SameAnswerAsTheWholeColumn) {
        [](int32_t i) { return i < 1000 ? Cell::kNoDate : (i < 4000 ? Cell::kNA : Cell::kDate); }},
       {"NA first, 10% no dates among the rest", true,
        [](int32_t i) { return i < 4000 ? Cell::kNA : (i < 4100 ? Cell::kNoDate : Cell::kDate); }},
-      {"every third value no date", false, [](int32_t i) { return i % 3 == 0 ? Cell::kNoDate : Cell::kDate; }},
+      {"every third value no date", false,
+       [](int32_t i) { return i % 3 == 0 ? Cell::kNoDate : Cell::kDate; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,8 +151,8 @@ TEST_F(DateSeriesGivingUp, SameAnswerAsTheWholeColumn) {
       // 2001 as their texts.
       const double value = cell == Cell::kDate ? 20010101 + i % 28 : (cell == Cell::kNoDate ? -1.5 - i : NA);
       numeric->elements()[i] = value;
-      const std::string text =
-          cell == Cell::kDate ? "2001-01-" + std::to_string(1 + i % 28) : (cell == Cell::kNoDate ? "x1.5" : "");
+      const std::string text = cell == Cell::kDate ? "2001-01-" + std::to_string(1 + i % 28)
+                                                   : (cell == Cell::kNoDate ? "x1.5" : "");
       (void)texts->setTextAt(i, text, true);
       if (!isNA(value)) numberStats.addNumbers(&value, 1);
       rowStats.addNumbers(&value, 1);  // a list's rows count NA as no date

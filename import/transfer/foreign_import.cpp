@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "data/series/series.h"
@@ -249,9 +250,19 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   ui::setStatusText("Setting up the series...");
   const bool isFile = spec.name.find('<') == std::string::npos;
   std::string renamed;
+  // The number and date series are made with their values unset for the
+  // read to write; where it never comes they are NA.
+  const auto unreadToNA = [&] {
+    for (size_t c = 0; c < seriesList.size(); ++c) {
+      if (columns[c].kind != 2 && columns[c].kind != 3) continue;
+      const std::span<double> values = seriesList[c]->elementSpan();
+      std::fill(values.begin(), values.end(), NA);
+    }
+    return book;
+  };
   for (const TXColumnInfo& column : columns) {
-    series* made = makeColumnSeries(column);
-    if (made == nullptr) return book;
+    series* made = makeColumnSeries(column, true);
+    if (made == nullptr) return unreadToNA();
     if (isFile) made->appendHistoryText(vstring(("Imported from '" + spec.name + "'").c_str()), false);
     seriesList.push_back(made);
     // Reserved words and texts that are no names take the names the page
@@ -261,7 +272,7 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   }
   if (!renamed.empty()) importNotice("Names changed on import: " + renamed);
   showStatusMessage(vstring(("Created " + std::to_string(seriesList.size()) + " series").c_str()));
-  if (!attachColumnValueMaps(dataset, columns, seriesList)) return book;
+  if (!attachColumnValueMaps(dataset, columns, seriesList)) return unreadToNA();
 
   bool truncated = false;
   if (!readRows(table, columns, seriesList, rowMask, truncated)) return book;
