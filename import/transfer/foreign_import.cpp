@@ -206,6 +206,35 @@ int32_t chooseImportTable(Dataset_r& dataset, bool interactive) {
   return threadErrorPending() ? -1 : kWizardNext;
 }
 
+namespace {
+
+// The number and date series of the columns, made with their values unset,
+// filled with NA side by side on the pool, which also takes the first touch
+// of their storage off this thread: one pass where a zero fill and an NA
+// fill here took two.
+struct UnsetSeries {
+  const std::vector<TXColumnInfo>* columns;
+  const std::vector<series*>* list;
+};
+
+void fillUnsetWithNA(const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list) {
+  UnsetSeries work{&columns, &list};
+  runPartsOnPool(
+      static_cast<int>(list.size()),
+      [](void* context, int i) {
+        const auto& unset = *static_cast<const UnsetSeries*>(context);
+        const int32_t kind = (*unset.columns)[static_cast<size_t>(i)].kind;
+        series& made = *(*unset.list)[static_cast<size_t>(i)];
+        // The constant series is made with its own values.
+        if ((kind != 2 && kind != 3) || made.isConstantSeries()) return;
+        const std::span<double> values = made.elementSpan();
+        std::fill(values.begin(), values.end(), NA);
+      },
+      &work);
+}
+
+}  // namespace
+
 workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList,
                                bool hidden) {
   seriesList.clear();
@@ -250,19 +279,12 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   ui::setStatusText("Setting up the series...");
   const bool isFile = spec.name.find('<') == std::string::npos;
   std::string renamed;
-  // The number and date series are made with their values unset for the
-  // read to write; where it never comes they are NA.
-  const auto unreadToNA = [&] {
-    for (size_t c = 0; c < seriesList.size(); ++c) {
-      if (columns[c].kind != 2 && columns[c].kind != 3) continue;
-      const std::span<double> values = seriesList[c]->elementSpan();
-      std::fill(values.begin(), values.end(), NA);
-    }
-    return book;
-  };
   for (const TXColumnInfo& column : columns) {
     series* made = makeColumnSeries(column, true);
-    if (made == nullptr) return unreadToNA();
+    if (made == nullptr) {
+      fillUnsetWithNA(columns, seriesList);
+      return book;
+    }
     if (isFile) made->appendHistoryText(vstring(("Imported from '" + spec.name + "'").c_str()), false);
     seriesList.push_back(made);
     // Reserved words and texts that are no names take the names the page
@@ -272,7 +294,8 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   }
   if (!renamed.empty()) importNotice("Names changed on import: " + renamed);
   showStatusMessage(vstring(("Created " + std::to_string(seriesList.size()) + " series").c_str()));
-  if (!attachColumnValueMaps(dataset, columns, seriesList)) return unreadToNA();
+  fillUnsetWithNA(columns, seriesList);
+  if (!attachColumnValueMaps(dataset, columns, seriesList)) return book;
 
   bool truncated = false;
   if (!readRows(table, columns, seriesList, rowMask, truncated)) return book;

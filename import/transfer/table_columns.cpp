@@ -32,14 +32,14 @@ std::string upperCopy(std::string text) { return asciiUpperCopy(text); }
 
 }  // namespace
 
-series* makeColumnSeries(const TXColumnInfo& column, bool valuesFollow) {
+series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
   const bool text = column.kind == 1;
   const std::string wanted = upperCopy(column.name);
   vstring name(wanted.c_str());
   (void)name.makeValidName(true, false);
   const auto create = [&](const vstring& n) -> series* {
     if (text) return seriesAlpha::constructNamed(std::max(column.width, 1), n, true, true);
-    if (valuesFollow && (column.kind == 2 || column.kind == 3)) return series::constructNamedUnfilled(n, true, true);
+    if (valuesUnset && (column.kind == 2 || column.kind == 3)) return series::constructNamedUnfilled(n, true, true);
     return series::constructNamed(n, true, true, 0);
   };
   series* made = create(name);
@@ -71,10 +71,7 @@ bool readNumberInto(Datatable& table, const TXColumnInfo& column, double& value)
   double read = NA;
   const DsVarRecord& request = column.kind == 2 ? table.numberElement : table.dateElement;
   if (!datasetCallOk(DsReadElem(table.dataset.handle, &result, column.column, &request, &read, &state))) return false;
-  if (threadErrorPending()) {
-    value = NA;
-    return true;
-  }
+  if (threadErrorPending()) return true;
   value = state == 0 ? read : NA;
   return true;
 }
@@ -139,50 +136,38 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
   std::vector<uint8_t> takenTogether(columns.size(), 0);
   for (const size_t c : numberAt) takenTogether[c] = 1;
   int32_t row = 0, used = 0;
-  // The observations from `filled` on are made NA when the read ends,
-  // however it ends; each row's are made NA before it is read.
-  int32_t filled = 0;
   ProgressClock clock;
-  const bool read = [&] {
-    for (;; ++row) {
-      // The total is not known before the last row; a break, checked every
-      // 256 rows, ends the read. The progress, shown at most every so often,
-      // is looked at every 64 rows.
-      if (row % 64 == 0) reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
-      if (row % 256 == 0 && pumpMessagesAndCheckBreak() != 0) return false;
-      int more = 0;
-      if (!datasetCallOk(DsReadRow(handle, &more))) return false;
-      if (more == 0) break;
-      if (!rowMask.empty() && (static_cast<size_t>(row) >= rowMask.size() || rowMask[static_cast<size_t>(row)] == 0))
-        continue;
-      for (const std::span<double>& values : numbers)
-        if (static_cast<size_t>(used) < values.size()) values[static_cast<size_t>(used)] = NA;
-      filled = used + 1;
-      const bool together = !numberAt.empty() && static_cast<size_t>(used) < numberRows;
-      if (together) {
-        if (!datasetCallOk(DsReadElems(handle, static_cast<int>(numberColumns.size()), numberColumns.data(),
-                                       &table.numberElement, rowValues.data(), sizeof(double), nullptr,
-                                       rowStates.data())))
-          return false;
-        if (!threadErrorPending())
-          for (size_t k = 0; k < numberAt.size(); ++k)
-            numbers[numberAt[k]][static_cast<size_t>(used)] = rowStates[k] == 0 ? rowValues[k] : NA;
-      }
-      for (size_t c = 0; c < columns.size(); ++c) {
-        if (together && takenTogether[c] != 0) continue;
-        if (static_cast<size_t>(used) < numbers[c].size()) {
-          if (!readNumberInto(table, columns[c], numbers[c][static_cast<size_t>(used)])) return false;
-          continue;
-        }
-        if (!readElementInto(table, columns[c], *list[c], used, truncated)) return false;
-      }
-      ++used;
+  for (;; ++row) {
+    // The total is not known before the last row; a break, checked every
+    // 256 rows, ends the read. The progress, shown at most every so often,
+    // is looked at every 64 rows.
+    if (row % 64 == 0) reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
+    if (row % 256 == 0 && pumpMessagesAndCheckBreak() != 0) return false;
+    int more = 0;
+    if (!datasetCallOk(DsReadRow(handle, &more))) return false;
+    if (more == 0) break;
+    if (!rowMask.empty() && (static_cast<size_t>(row) >= rowMask.size() || rowMask[static_cast<size_t>(row)] == 0))
+      continue;
+    const bool together = !numberAt.empty() && static_cast<size_t>(used) < numberRows;
+    if (together) {
+      if (!datasetCallOk(DsReadElems(handle, static_cast<int>(numberColumns.size()), numberColumns.data(),
+                                     &table.numberElement, rowValues.data(), sizeof(double), nullptr,
+                                     rowStates.data())))
+        return false;
+      if (!threadErrorPending())
+        for (size_t k = 0; k < numberAt.size(); ++k)
+          numbers[numberAt[k]][static_cast<size_t>(used)] = rowStates[k] == 0 ? rowValues[k] : NA;
     }
-    return true;
-  }();
-  for (const std::span<double>& values : numbers)
-    if (static_cast<size_t>(filled) < values.size()) std::fill(values.begin() + filled, values.end(), NA);
-  if (!read) return false;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (together && takenTogether[c] != 0) continue;
+      if (static_cast<size_t>(used) < numbers[c].size()) {
+        if (!readNumberInto(table, columns[c], numbers[c][static_cast<size_t>(used)])) return false;
+        continue;
+      }
+      if (!readElementInto(table, columns[c], *list[c], used, truncated)) return false;
+    }
+    ++used;
+  }
   const auto rows = [](int32_t n) { return std::to_string(n) + (n > 1 ? " rows" : " row"); };
   showStatusMessage(vstring((rows(row) + " read, " + rows(used) + " used").c_str()));
   return true;

@@ -14,9 +14,9 @@ struct TXColumnInfo;
 // The series of a column in the active page, under its name made valid;
 // when that is refused, a shortened unique name, then the next free
 // "ALPHA" or "SER" name. Null with an error pending after a third refusal.
-// With `valuesFollow` a number or date column's series has its values left
-// unset, for readRows to write every one of them.
-series* makeColumnSeries(const TXColumnInfo& column, bool valuesFollow = false);
+// With `valuesUnset` a number or date column's series has its values left
+// unset, for the caller to write every one of them.
+series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset = false);
 
 // The current row's element of the column into the series' observation
 // (alpha series widen to the alpha-truncation length at most; a text cut
@@ -24,10 +24,7 @@ series* makeColumnSeries(const TXColumnInfo& column, bool valuesFollow = false);
 bool readElementInto(Datatable& table, const TXColumnInfo& column, series& target, int32_t obs, bool& truncated);
 
 // Every row whose mask byte is 1 (every row without a mask) into the next
-// observation of the series, one series per column. Every observation of
-// the number and date columns' series is written, those of no row read NA
-// (the series may have been made with their values unset), also when the
-// read stops at an error.
+// observation of the series, one series per column.
 bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list,
               const std::vector<uint8_t>& rowMask, bool& truncated);
 
