@@ -20,6 +20,9 @@
 namespace tamrix {
 namespace {
 
+// How often the reading of a column's values asks whether it may stop.
+constexpr int32_t kGiveUpCheckRows = 1024;
+
 bool isAlpha(const series& s) { return s.valueKind() == typecode::kAlpha; }
 
 // The display word of detected dates: a date; a date with a time to
@@ -64,6 +67,9 @@ bool makeDateSeriesFromVector(const series& source, series*& out, const vstring&
   DateFormatStats stats;
   const auto* alpha = isAlpha(source) ? static_cast<const seriesAlpha*>(&source) : nullptr;
   for (int32_t i = 0; i < n; ++i) {
+    // A column that plainly holds no dates is given up once too many of its
+    // values failed to read as one: the decision could no longer accept it.
+    if (!allowPlainNumbers && i % kGiveUpCheckRows == 0 && stats.cannotReach(threshold, n)) return false;
     if (alpha != nullptr) {
       const std::string_view text = alpha->textAt(i);
       if (!text.empty()) (void)stats.addText(text.data(), static_cast<int32_t>(text.size()));
@@ -137,6 +143,7 @@ bool makeDateSeriesFromList(std::span<const series* const> members, series*& out
   DateFormatStats stats;
   std::vector<double> values(static_cast<size_t>(count));
   for (int32_t i = 0; i < n; ++i) {
+    if (!allowPlainNumbers && i % kGiveUpCheckRows == 0 && stats.cannotReach(threshold, n)) return false;
     if (inSample[i] == 0) continue;
     rowValues(i, values.data());
     stats.addNumbers(values.data(), count);

@@ -151,6 +151,24 @@ series* series::constructNamed(const vstring& name, bool validate, bool listed, 
   return made;
 }
 
+series* series::constructNamedUnfilled(const vstring& name, bool validate, bool listed) {
+  // The constant series' values are its own: it is made filled.
+  if (name.equalsChars(kConstantSeriesName))
+    return constructNamed(name, validate, listed, serieskind::kNumeric);
+  auto* made = new series(serieskind::kNumeric, ForRecord{});
+  const MatrixShape shape = seriesShape(serieskind::kNumeric);
+  if (!threadErrorPending() && !made->takeRecordShape(shape.rows, shape.columns, shape.rows * shape.columns,
+                                                      made->orientationWord(), true)) {
+    delete made;
+    return nullptr;
+  }
+  if (!made->rename(name, validate, listed)) {
+    delete made;
+    return nullptr;
+  }
+  return made;
+}
+
 std::unique_ptr<series> series::constructCopy(const series& source) {
   auto made = std::make_unique<series>(serieskind::kNumeric);
   const std::span<double> to = made->elementSpan();

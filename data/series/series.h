@@ -73,6 +73,10 @@ class series : public Vector, public IdentifierValues {
   // the constant series' name every value is 1.0. Null, the series deleted,
   // when the name is refused.
   static series* constructNamed(const vstring& name, bool validate, bool listed, int32_t kind);
+  // A numeric series named as constructNamed names it, whose page length of
+  // values is left unset: the caller writes every one of them next (a fill
+  // of NA first would only be overwritten).
+  static series* constructNamedUnfilled(const vstring& name, bool validate, bool listed);
   // Kind 0 with the source's values, conversion code and display format.
   static std::unique_ptr<series> constructCopy(const series& source);
   // Kind 0 with value(i) = source(i + shift) wherever the page's lag rule

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/series/series.h"
@@ -12,6 +13,7 @@
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/dates/column_classifier.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
@@ -101,6 +103,85 @@ TEST_F(DateSeriesBuilders, GroupsOfYearMonthAndDay) {
   EXPECT_FALSE(makeDateSeriesFromList(twoAlpha, out, vstring("X"), false, 0.9, 0, false));
   std::vector<const series*> eight(8, year.get());
   EXPECT_FALSE(makeDateSeriesFromList(eight, out, vstring("X"), false, 0.9, 0, false));
+}
+
+// The reading of a long column stops once it plainly holds no dates; the
+// answer is the one the whole column gives. The reference is the classifier
+// fed every value, with no stop.
+class DateSeriesGivingUp : public testing::ThreadErrorFixture {
+ protected:
+  static constexpr int32_t kRows = 5000;
+  testing::TestPage page_{"u 5000"};
+};
+
+TEST_F(DateSeriesGivingUp, SameAnswerAsTheWholeColumn) {
+  // Row i of a case: a packed date (20010101 + i % 28) or a value that is no
+  // date, as the case's rule says; NA where it says so.
+  enum class Cell { kDate, kNoDate, kNA };
+  struct Case {
+    const char* what;
+    bool expected;
+    Cell (*cell)(int32_t row);
+  };
+  const Case cases[] = {
+      {"all dates", true, [](int32_t) { return Cell::kDate; }},
+      {"no dates at all", false, [](int32_t) { return Cell::kNoDate; }},
+      {"exactly 10% no dates, at the start", true,
+       [](int32_t i) { return i < kRows / 10 ? Cell::kNoDate : Cell::kDate; }},
+      {"one more than 10% no dates, at the start", false,
+       [](int32_t i) { return i <= kRows / 10 ? Cell::kNoDate : Cell::kDate; }},
+      {"20% no dates, at the end", false,
+       [](int32_t i) { return i >= kRows * 8 / 10 ? Cell::kNoDate : Cell::kDate; }},
+      {"no dates first, then NA: the NA do not count", false,
+       [](int32_t i) { return i < 1000 ? Cell::kNoDate : (i < 4000 ? Cell::kNA : Cell::kDate); }},
+      {"NA first, 10% no dates among the rest", true,
+       [](int32_t i) { return i < 4000 ? Cell::kNA : (i < 4100 ? Cell::kNoDate : Cell::kDate); }},
+      {"every third value no date", false,
+       [](int32_t i) { return i % 3 == 0 ? Cell::kNoDate : Cell::kDate; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto numeric = series::constructEmpty();
+    auto texts = seriesAlpha::constructSized(12);
+    ASSERT_EQ(numeric->obsCount(), kRows);
+    DateFormatStats numberStats, textStats, rowStats;
+    for (int32_t i = 0; i < kRows; ++i) {
+      const Cell cell = c.cell(i);
+      // A signed fraction (no date) or a packed date; "x1.5" and a day of
+      // 2001 as their texts.
+      const double value = cell == Cell::kDate ? 20010101 + i % 28 : (cell == Cell::kNoDate ? -1.5 - i : NA);
+      numeric->elements()[i] = value;
+      const std::string text = cell == Cell::kDate ? "2001-01-" + std::to_string(1 + i % 28)
+                                                   : (cell == Cell::kNoDate ? "x1.5" : "");
+      (void)texts->setTextAt(i, text, true);
+      if (!isNA(value)) numberStats.addNumbers(&value, 1);
+      rowStats.addNumbers(&value, 1);  // a list's rows count NA as no date
+      if (!text.empty()) (void)textStats.addText(text.data(), static_cast<int32_t>(text.size()));
+    }
+    int32_t first = 0, code = 0;
+    uint32_t flags = 0;
+    const bool wholeNumbers = numberStats.decide(false, 0.9, first, flags, code);
+    const bool wholeTexts = textStats.decide(false, 0.9, first, flags, code);
+    const bool wholeRows = rowStats.decide(false, 0.9, first, flags, code);
+    EXPECT_EQ(wholeNumbers, c.expected);
+    EXPECT_EQ(wholeTexts, c.expected);
+    series* unused = nullptr;
+    EXPECT_EQ(makeDateSeriesFromVector(*numeric, unused, vstring(), false, 0.9, 0, true), wholeNumbers);
+    EXPECT_EQ(parsesAsDates(*texts, 0.9), wholeTexts);
+    // Built for real, the accepted column is the dates themselves.
+    series* built = nullptr;
+    const bool made = makeDateSeriesFromVector(*numeric, built, vstring("DATES"), false, 0.9, 0, false);
+    EXPECT_EQ(made, wholeNumbers) << currentThreadErrorCode();
+    if (made) {
+      ASSERT_NE(built, nullptr);
+      EXPECT_EQ(built->elements()[kRows - 1], dayOf(2001, 1, 1 + (kRows - 1) % 28));
+    }
+    delete built;
+    // A list of one member reads its rows the same way.
+    const series* members[] = {numeric.get()};
+    series* listed = nullptr;
+    EXPECT_EQ(makeDateSeriesFromList(members, listed, vstring(), false, 0.9, 0, true), wholeRows);
+  }
 }
 
 }  // namespace

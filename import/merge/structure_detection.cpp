@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "data/series/date_series_builders.h"
@@ -45,9 +46,13 @@ bool displaysDates(const series& s) {
   return asAlpha(s) == nullptr && record != nullptr && isDateFormatWord(record->numberWord);
 }
 
+// The values as valueAt reads them (NA past the storage), the storage
+// looked up once.
 std::vector<double> numbersOf(const series& s) {
-  std::vector<double> out(static_cast<size_t>(std::max(s.obsCount(), 0)));
-  for (int32_t i = 0; i < s.obsCount(); ++i) out[static_cast<size_t>(i)] = s.valueAt(i);
+  const std::span<const double> values = s.elementSpan();
+  const auto n = static_cast<size_t>(std::max(s.obsCount(), 0));
+  std::vector<double> out(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(values.size(), n)));
+  out.resize(n, NA);
   return out;
 }
 

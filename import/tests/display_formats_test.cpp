@@ -66,6 +66,10 @@ TEST_F(DisplayFormats, NumbersShowTheDecimalsTheyCarry) {
       {"two decimals", {1.25, -3.5, 10}, true, 0x30, 2},
       {"four decimals", {0.0001, 2}, true, 0x30, 4},
       {"six decimals", {1.000001, 2}, false, 0, 0},
+      // Past four decimals the values after cannot bring a format back.
+      {"six decimals first, then whole numbers", {-271.828183, 2, 3, 4}, false, 0, 0},
+      {"two decimals, then five", {1.25, 2, 0.00001, 3}, false, 0, 0},
+      {"two decimals, then a zero and four", {1.25, 0, 0.0001}, true, 0x30, 4},
       {"a third", {1.0 / 3}, false, 0, 0},
   };
   for (const Case& c : cases) {

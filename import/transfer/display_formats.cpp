@@ -81,6 +81,9 @@ void inferNumberFormat(series& s, DisplayFormat& format) {
     return v;
   };
   for (int32_t i = 0; i < s.obsCount(); ++i) {
+    // The shared power only falls: past four decimals no format is given,
+    // whatever the values after.
+    if (any && power < -4) return;
     const double x = s.valueAt(i);
     if (isNA(x)) continue;
     if (!std::isfinite(x)) return;

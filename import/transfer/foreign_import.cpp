@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "data/series/series.h"
@@ -205,6 +206,35 @@ int32_t chooseImportTable(Dataset_r& dataset, bool interactive) {
   return threadErrorPending() ? -1 : kWizardNext;
 }
 
+namespace {
+
+// The number and date series of the columns, made with their values unset,
+// filled with NA side by side on the pool, which also takes the first touch
+// of their storage off this thread: one pass where a zero fill and an NA
+// fill here took two.
+struct UnsetSeries {
+  const std::vector<TXColumnInfo>* columns;
+  const std::vector<series*>* list;
+};
+
+void fillUnsetWithNA(const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list) {
+  UnsetSeries work{&columns, &list};
+  runPartsOnPool(
+      static_cast<int>(list.size()),
+      [](void* context, int i) {
+        const auto& unset = *static_cast<const UnsetSeries*>(context);
+        const int32_t kind = (*unset.columns)[static_cast<size_t>(i)].kind;
+        series& made = *(*unset.list)[static_cast<size_t>(i)];
+        // The constant series is made with its own values.
+        if ((kind != 2 && kind != 3) || made.isConstantSeries()) return;
+        const std::span<double> values = made.elementSpan();
+        std::fill(values.begin(), values.end(), NA);
+      },
+      &work);
+}
+
+}  // namespace
+
 workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList,
                                bool hidden) {
   seriesList.clear();
@@ -250,8 +280,11 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   const bool isFile = spec.name.find('<') == std::string::npos;
   std::string renamed;
   for (const TXColumnInfo& column : columns) {
-    series* made = makeColumnSeries(column);
-    if (made == nullptr) return book;
+    series* made = makeColumnSeries(column, true);
+    if (made == nullptr) {
+      fillUnsetWithNA(columns, seriesList);
+      return book;
+    }
     if (isFile) made->appendHistoryText(vstring(("Imported from '" + spec.name + "'").c_str()), false);
     seriesList.push_back(made);
     // Reserved words and texts that are no names take the names the page
@@ -261,6 +294,7 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   }
   if (!renamed.empty()) importNotice("Names changed on import: " + renamed);
   showStatusMessage(vstring(("Created " + std::to_string(seriesList.size()) + " series").c_str()));
+  fillUnsetWithNA(columns, seriesList);
   if (!attachColumnValueMaps(dataset, columns, seriesList)) return book;
 
   bool truncated = false;

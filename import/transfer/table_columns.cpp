@@ -32,13 +32,14 @@ std::string upperCopy(std::string text) { return asciiUpperCopy(text); }
 
 }  // namespace
 
-series* makeColumnSeries(const TXColumnInfo& column) {
+series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
   const bool text = column.kind == 1;
   const std::string wanted = upperCopy(column.name);
   vstring name(wanted.c_str());
   (void)name.makeValidName(true, false);
   const auto create = [&](const vstring& n) -> series* {
     if (text) return seriesAlpha::constructNamed(std::max(column.width, 1), n, true, true);
+    if (valuesUnset && (column.kind == 2 || column.kind == 3)) return series::constructNamedUnfilled(n, true, true);
     return series::constructNamed(n, true, true, 0);
   };
   series* made = create(name);

@@ -14,7 +14,9 @@ struct TXColumnInfo;
 // The series of a column in the active page, under its name made valid;
 // when that is refused, a shortened unique name, then the next free
 // "ALPHA" or "SER" name. Null with an error pending after a third refusal.
-series* makeColumnSeries(const TXColumnInfo& column);
+// With `valuesUnset` a number or date column's series has its values left
+// unset, for the caller to write every one of them.
+series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset = false);
 
 // The current row's element of the column into the series' observation
 // (alpha series widen to the alpha-truncation length at most; a text cut

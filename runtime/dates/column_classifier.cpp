@@ -168,6 +168,12 @@ void DateFormatStats::addNumbers(const double* values, int32_t count) {
   cells_.push_back(c);
 }
 
+bool DateFormatStats::cannotReach(double threshold, int64_t mostCells) const {
+  // The read share is at most 1 - unread / mostCells; one cell of margin
+  // keeps the rounding of the shares compared in decide out of the answer.
+  return static_cast<double>(unread_) > (1.0 - threshold) * static_cast<double>(mostCells) + 1.0;
+}
+
 bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& firstField, uint32_t& flags,
                              int32_t& conversionCode) const {
   firstField = 0;

@@ -65,6 +65,11 @@ class DateFormatStats {
   bool decide(bool allowPlainNumbers, double threshold, int32_t& firstField, uint32_t& flags,
               int32_t& conversionCode) const;
   [[nodiscard]] int32_t cellCount() const { return static_cast<int32_t>(cells_.size()) + unread_; }
+  // True when, among at most `mostCells` cells in all, the cells already
+  // found unreadable leave too few to reach the threshold: decide without
+  // plain numbers then answers false whatever the remaining cells are (every
+  // share it compares counts read cells only), so a caller may stop adding.
+  [[nodiscard]] bool cannotReach(double threshold, int64_t mostCells) const;
 
  private:
   enum class Form { kText, kNumbers, kPacked, kReal };
