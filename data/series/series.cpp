@@ -141,9 +141,30 @@ void series::initKind(int32_t kind) {
 
 std::unique_ptr<series> series::constructEmpty() { return std::make_unique<series>(serieskind::kNumeric); }
 
+namespace {
+
+// A numeric series of the page's length whose values are not set: the
+// caller writes every one. Null with the error pending when it cannot be
+// made.
+series* unfilledNumericSeries() {
+  auto* made = new series(serieskind::kNumeric, series::ForRecord{});
+  const MatrixShape shape = seriesShape(serieskind::kNumeric);
+  if (!threadErrorPending() &&
+      !made->takeRecordShape(shape.rows, shape.columns, shape.rows * shape.columns, made->orientationWord(), true)) {
+    delete made;
+    return nullptr;
+  }
+  return made;
+}
+
+}  // namespace
+
 series* series::constructNamed(const vstring& name, bool validate, bool listed, int32_t kind) {
-  auto* made = new series(kind);
-  if (!threadErrorPending() && name.equalsChars(kConstantSeriesName)) made->setAllElements(1.0);
+  // The constant series is written once, with its ones.
+  const bool constant = kind == serieskind::kNumeric && name.equalsChars(kConstantSeriesName);
+  series* made = constant ? unfilledNumericSeries() : new series(kind);
+  if (made == nullptr) return nullptr;
+  if (constant && !threadErrorPending()) made->setAllElements(1.0);
   if (!made->rename(name, validate, listed)) {
     delete made;
     return nullptr;
@@ -155,13 +176,8 @@ series* series::constructNamedUnfilled(const vstring& name, bool validate, bool 
   // The constant series' values are its own: it is made filled.
   if (name.equalsChars(kConstantSeriesName))
     return constructNamed(name, validate, listed, serieskind::kNumeric);
-  auto* made = new series(serieskind::kNumeric, ForRecord{});
-  const MatrixShape shape = seriesShape(serieskind::kNumeric);
-  if (!threadErrorPending() && !made->takeRecordShape(shape.rows, shape.columns, shape.rows * shape.columns,
-                                                      made->orientationWord(), true)) {
-    delete made;
-    return nullptr;
-  }
+  series* made = unfilledNumericSeries();
+  if (made == nullptr) return nullptr;
   if (!made->rename(name, validate, listed)) {
     delete made;
     return nullptr;
