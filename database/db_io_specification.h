@@ -49,6 +49,8 @@ inline constexpr int32_t kCreatable = 0x40;
 inline constexpr int32_t kCustomInterface = 0x80;
 inline constexpr int32_t kBrowseBanks = 0x400;
 inline constexpr int32_t kNotKeptOpen = 0x20000;
+inline constexpr int32_t kNoSearchAll = 0x40000;         // no search of every object
+inline constexpr int32_t kNoAttributeSearch = 0x80000;  // no search by attributes
 }  // namespace formatbit
 
 // The login prompt: the template by what is needed, "_Err" after a failed

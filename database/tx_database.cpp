@@ -221,10 +221,6 @@ namespace {
 constexpr int32_t kDatabaseBar = 871;
 constexpr int32_t kLinkBar = 873;
 constexpr int32_t kBrowserBar = 876;
-// An extension's format row: bit 18 refuses a search of everything, bit 19
-// a search by attributes, bit 7 gives the format its own dialog.
-constexpr int32_t kNoSearchAllBit = 0x40000;
-constexpr int32_t kNoAttributeSearchBit = 0x80000;
 
 }  // namespace
 
@@ -239,8 +235,8 @@ int32_t txDatabase::toolbarCaptionId() const {
   }
   if (format >= 50 && format <= 59) {
     const int32_t attributes = formatAttributes(format);
-    const bool all = (attributes & kNoSearchAllBit) == 0;
-    const bool query = (attributes & kNoAttributeSearchBit) == 0;
+    const bool all = (attributes & formatbit::kNoSearchAll) == 0;
+    const bool query = (attributes & formatbit::kNoAttributeSearch) == 0;
     const bool browse = (attributes & formatbit::kCustomInterface) != 0;
     // Each combination of what the format offers has a bar of its own; the
     // one offering the searches without a dialog is the database bar.

@@ -132,8 +132,8 @@ ComResult canConvertColumn(uint16_t from, uint16_t to, uint32_t flags, bool ofRo
   constexpr uint32_t known = kConvertParameter | kConvertIsLong | kConvertIsFixedLength | kConvertFromVariant;
   if ((flags & ~known) != 0) return kDbBadConvertFlag;
   if ((flags & kConvertParameter) != 0) return ofRowset ? kDbBadConvertFlag : platform::kComAlready;
-  const bool known_from = isTextType(from) || isDateType(from) || isNumberType(from);
-  if (!known_from) return platform::kComAlready;
+  const bool knownFrom = isTextType(from) || isDateType(from) || isNumberType(from);
+  if (!knownFrom) return platform::kComAlready;
   bool converts = false;
   switch (to) {
     case kDbTypeStr:

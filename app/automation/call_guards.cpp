@@ -94,6 +94,12 @@ PageGuard::~PageGuard() {
   (void)setActivePage(previousPage_ == nullptr || open(previousPage_) ? previousPage_ : nullptr);
 }
 
+ActivePageRestore::ActivePageRestore() : previous_(activePage()) {}
+
+ActivePageRestore::~ActivePageRestore() {
+  if (activePage() != previous_ && previous_ != nullptr) (void)setActivePage(previous_);
+}
+
 AutomationCallScope::AutomationCallScope(AutomationErrorQueue* queue) : previous_(automationErrorQueue()) {
   ++automationCallCount;
   if (queue != nullptr) setAutomationErrorQueue(queue);

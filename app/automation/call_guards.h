@@ -62,6 +62,19 @@ class PageGuard {
   vstring savedText_;
 };
 
+// Puts the active page back when it ends, for work that makes other pages
+// active as it goes (a transfer between the program and a link).
+class ActivePageRestore {
+ public:
+  ActivePageRestore();
+  ~ActivePageRestore();
+  ActivePageRestore(const ActivePageRestore&) = delete;
+  ActivePageRestore& operator=(const ActivePageRestore&) = delete;
+
+ private:
+  workfile* previous_;
+};
+
 // While it lives a call counts as an automation call: the errors reported
 // go to the queue (when one is given) instead of message boxes.
 class AutomationCallScope {

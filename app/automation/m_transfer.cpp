@@ -62,20 +62,6 @@ int32_t writeTypeOfMode(const std::string& m) {
 
 bool isSeriesType(int32_t t) { return t == typecode::kSeries || t == typecode::kAlpha || t == typecode::kLink; }
 
-// The page the transfer works on is active for its length.
-class PageRestore {
- public:
-  PageRestore() : previous_(activePage()) {}
-  ~PageRestore() {
-    if (activePage() != previous_ && previous_ != nullptr) (void)setActivePage(previous_);
-  }
-  PageRestore(const PageRestore&) = delete;
-  PageRestore& operator=(const PageRestore&) = delete;
-
- private:
-  workfile* previous_;
-};
-
 }  // namespace
 
 void MAutomation::getObjects(XOptionParser& parser) {
@@ -194,7 +180,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
       }
     }
   }
-  const PageRestore restore;
+  const ActivePageRestore restore;
   const int32_t n = (value.get().type & platform::kVtArray) != 0 && value.get().array != nullptr
                         ? static_cast<int32_t>(value.get().array->bounds[0].count)
                         : 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation/call_guards.h"
 #include "app/automation/link_destination.h"
 #include "app/automation/data_exchange.h"
 #include "app/automation/r_automation.h"
@@ -44,20 +45,6 @@ using platform::Variant;
 vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
 
 using VariantValue = platform::OwnedVariant;
-
-// The page the transfer works on is active for its length.
-class PageRestore {
- public:
-  PageRestore() : previous_(activePage()) {}
-  ~PageRestore() {
-    if (activePage() != previous_ && previous_ != nullptr) (void)setActivePage(previous_);
-  }
-  PageRestore(const PageRestore&) = delete;
-  PageRestore& operator=(const PageRestore&) = delete;
-
- private:
-  workfile* previous_;
-};
 
 // Elements of a variant that holds a vector of numbers or a scalar.
 std::vector<double> numbersOf(const Variant& value) {
@@ -478,7 +465,7 @@ void RAutomation::getObjects(XOptionParser& parser) {
     }
     s.page = s.book != nullptr ? s.book->findPageByName(vtext(s.pageName)) : nullptr;
   }
-  const PageRestore restore;
+  const ActivePageRestore restore;
   if (!prepareDestination(*this, s, list)) return;
 
   // The names.
@@ -715,7 +702,7 @@ void RAutomation::putObjects(XOptionParser& parser) {
       return;
     }
   }
-  const PageRestore restore;
+  const ActivePageRestore restore;
   (void)setActivePage(page);
 
   // The objects.
