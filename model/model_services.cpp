@@ -15,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWrongTypeError = 83;
 
 nobject* makeModelFromText(const vstring& linkLine, const nobject* specificationText) {
   if (threadErrorPending()) return nullptr;
@@ -43,7 +42,7 @@ void declareModel(CommandProcessor& /*p*/, const DeclarationRequest& request) {
     nobject* existing = page->findObjectOfType(name, 0, false);
     threadErrorClear();
     if (existing != nullptr) {
-      if (existing->typeCode() != typecode::kModel) threadErrorSetWithTexts(kWrongTypeError, name, vstring());
+      if (existing->typeCode() != typecode::kModel) threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
       return;
     }
     if (isValidObjectName(name, true) != 0 || threadErrorPending()) return;

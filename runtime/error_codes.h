@@ -18,6 +18,7 @@ inline constexpr int32_t kTooManyObservations = 34;    // "Too many observations
 inline constexpr int32_t kIllegalDate = 39;            // "Illegal date"
 inline constexpr int32_t kReadingFile = 47;            // "Error reading file"
 inline constexpr int32_t kIncompleteInBatch = 80;      // "Incomplete command in batch mode"
+inline constexpr int32_t kWrongType = 83;              // "already exists and is of the wrong type"
 inline constexpr int32_t kNotFound = 182;              // "was not found"
 inline constexpr int32_t kInternal = 500;              // "Internal Error"
 inline constexpr int32_t kIllegalSpecification = 713;  // "Illegal specification"

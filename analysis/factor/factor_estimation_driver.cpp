@@ -30,6 +30,7 @@
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_evaluation.h"
@@ -594,7 +595,7 @@ FactorAnalysis* namedFactorObject(const vstring& name, bool& created) {
   if (existing != nullptr) {
     auto* object = dynamic_cast<FactorAnalysis*>(existing);
     if (object == nullptr || existing->typeCode() != typecode::kFactor) {
-      threadErrorSetWithTexts(kFactorWrongTypeError, name, vstring());
+      threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
       return nullptr;
     }
     return object;

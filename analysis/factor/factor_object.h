@@ -13,6 +13,7 @@
 #include "analysis/factor/factor_results.h"
 #include "analysis/factor/factor_specification.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -29,7 +30,6 @@ inline constexpr int32_t kFactorNotEstimatedError = 635;
 inline constexpr int32_t kFactorRequiresError = 1312;
 inline constexpr int32_t kFactorMemberInvalidError = 186;
 inline constexpr int32_t kFactorNotAMemberError = 105;
-inline constexpr int32_t kFactorWrongTypeError = 83;
 inline constexpr int32_t kFactorTooLongForDialogError = 1314;
 inline constexpr int32_t kFactorCancelError = 999;
 inline constexpr int32_t kFactorBatchDialogError = 80;

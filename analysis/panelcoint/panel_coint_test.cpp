@@ -165,17 +165,6 @@ int32_t maxLagRule(int32_t obs, int32_t k) {
 
 std::string upper(std::string s) { return asciiUpperCopy(s); }
 
-const char* criterionName(int32_t c) {
-  static const char* const kNames[] = {"AIC", "SIC", "HQIC", "MAIC", "MSIC", "MHQC"};
-  return c >= 1 && c <= 6 ? kNames[c - 1] : "";
-}
-
-std::string numberG12(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);
-  return buffer;
-}
-
 }  // namespace
 
 PanelCointTest::PanelCointTest(const sample& smp, const PanelCointOptions& options, std::vector<std::string> names,

@@ -28,7 +28,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotFoundOnDisk = 9;
-constexpr int32_t kOtherKindOfObject = 83;
 constexpr int32_t kNotSeasonalFrequency = 250;
 constexpr int32_t kDestinationIsOriginal = 451;
 constexpr int32_t kBadBaseName = 1103;
@@ -481,7 +480,7 @@ std::vector<series*> X12Options::outputSeriesList(const std::string& seriesName,
     if (found != nullptr) {
       s = dynamic_cast<series*>(found);
       if (s == nullptr || dynamic_cast<seriesAlpha*>(found) != nullptr) {
-        threadErrorSetWithTexts(kOtherKindOfObject, vstring(name.c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kWrongType, vstring(name.c_str()), vstring());
         s = nullptr;
       }
     } else {

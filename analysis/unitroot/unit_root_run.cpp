@@ -440,7 +440,6 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability,
   sample& smp = *testSample;
   const std::vector<double> z = differenced(*testSeries, difference);
   const int32_t first = smp.firstObservation();
-  const int32_t last = smp.lastObservation();
   if (maxLag < minLag) {
     const int32_t usable = usableObservations(*testSeries, smp, difference);
     if (usable < k + 3) {

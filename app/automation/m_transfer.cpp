@@ -60,8 +60,6 @@ int32_t writeTypeOfMode(const std::string& m) {
   return -1;
 }
 
-bool isSeriesType(int32_t t) { return t == typecode::kSeries || t == typecode::kAlpha || t == typecode::kLink; }
-
 }  // namespace
 
 void MAutomation::getObjects(XOptionParser& parser) {

@@ -40,7 +40,6 @@ constexpr int32_t kDestinationIsOriginal = 451;
 constexpr int32_t kX11CannotRun = 2005;
 constexpr int32_t kOptionSlots = 20;
 
-constexpr int32_t kOtherKindOfObject = 83;
 // Controls of the seasonal adjustment dialog: the names, the four method
 // radios and the X11 settings.
 constexpr int32_t kControlOutput = seasdlg::kAdjustedName;
@@ -543,7 +542,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
     if (found != nullptr) {
       auto* s = dynamic_cast<series*>(found);
       if (s == nullptr || dynamic_cast<seriesAlpha*>(found) != nullptr) {
-        threadErrorSetWithTexts(kOtherKindOfObject, vstring(name.c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kWrongType, vstring(name.c_str()), vstring());
         return nullptr;
       }
       return s;

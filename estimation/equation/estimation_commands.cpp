@@ -30,7 +30,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kWrongTypeError = 83;
 
 EquationOptions optionsOf(const CommandProcessor& p) {
   EquationOptions options;
@@ -164,7 +163,7 @@ void declareEquation(CommandProcessor& p, const DeclarationRequest& request) {
     if (existing != nullptr) {
       equation = dynamic_cast<Equation*>(existing);
       if (equation == nullptr || existing->typeCode() != typecode::kEquation) {
-        threadErrorSetWithTexts(kWrongTypeError, name, vstring());
+        threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
         return;
       }
       page->setDefaultEquation(equation);

@@ -20,9 +20,11 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/declarations.h"
+#include "lang/command/declared_object.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -36,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWrongTypeError = 83;
 
 // Command codes of the word table.
 constexpr int32_t kSpecView = 0;
@@ -62,19 +63,8 @@ constexpr int32_t kTextMembersFrom = 100001;
 
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
-void declareLogl(CommandProcessor& p, const DeclarationRequest& request) {
-  (void)p;
-  if (threadErrorPending() || request.name.isEmpty()) return;
-  Page* page = currentPage();
-  if (page == nullptr) return;
-  nobject* existing = page->findObjectOfType(request.name, 0, false);
-  threadErrorClear();
-  if (existing != nullptr) {
-    if (dynamic_cast<MLEobject*>(existing) == nullptr) threadErrorSetWithTexts(kWrongTypeError, request.name, vstring());
-    return;
-  }
-  auto* made = new MLEobject();
-  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
+void declareLogl(CommandProcessor&, const DeclarationRequest& request) {
+  (void)declareNamedObject<MLEobject>(request, [] { return new MLEobject(); });
 }
 
 object* readLogl(diskBuffer& buffer, int32_t variant) { return MLEobject::constructFromRecord(buffer, variant); }

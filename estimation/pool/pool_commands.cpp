@@ -24,6 +24,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
+#include "lang/command/declared_object.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "lang/rpn/rpn_equation.h"
@@ -52,7 +53,6 @@ void registerPoolRecordReader();
 
 namespace {
 
-constexpr int32_t kWrongTypeError = 83;
 constexpr int32_t kGroupRoom = 30;
 
 std::string argText(const vstring& v) { return trimmedText(v.view(), BlankSet::kSpaceTab); }
@@ -103,23 +103,9 @@ bool poolPromptAllowed(std::span<const vstring> options) {
 namespace {
 
 void declarePool(CommandProcessor& p, const DeclarationRequest& request) {
-  if (threadErrorPending() || request.name.isEmpty()) return;
-  Page* page = currentPage();
-  if (page == nullptr) return;
   const std::string ids = argText(p.arguments.remainder());
-  nobject* existing = page->findObjectOfType(request.name, 0, false);
-  threadErrorClear();
-  if (existing != nullptr) {
-    auto* pool = dynamic_cast<Pool*>(existing);
-    if (pool == nullptr) {
-      threadErrorSetWithTexts(kWrongTypeError, request.name, vstring());
-      return;
-    }
-    if (!ids.empty()) pool->setCrossSectionIds(asciiUpperCopy(ids));
-    return;
-  }
-  auto* made = new Pool(ids);
-  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
+  Pool* existing = declareNamedObject<Pool>(request, [&ids] { return new Pool(ids); });
+  if (existing != nullptr && !ids.empty()) existing->setCrossSectionIds(asciiUpperCopy(ids));
 }
 
 }  // namespace

@@ -23,8 +23,10 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/declarations.h"
+#include "lang/command/declared_object.h"
 #include "objects/date_base.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "sets/samples/sample.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -40,7 +42,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWrongTypeError = 83;
 constexpr int32_t kIndexOutOfRangeError = 33;
 
 // Command codes of the word table.
@@ -83,19 +84,8 @@ constexpr int32_t kTextMembersFrom = 100001;
 
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
-void declareStateSpace(CommandProcessor& p, const DeclarationRequest& request) {
-  (void)p;
-  if (threadErrorPending() || request.name.isEmpty()) return;
-  Page* page = currentPage();
-  if (page == nullptr) return;
-  nobject* existing = page->findObjectOfType(request.name, 0, false);
-  threadErrorClear();
-  if (existing != nullptr) {
-    if (dynamic_cast<StateSpace*>(existing) == nullptr) threadErrorSetWithTexts(kWrongTypeError, request.name, vstring());
-    return;
-  }
-  auto* made = new StateSpace();
-  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
+void declareStateSpace(CommandProcessor&, const DeclarationRequest& request) {
+  (void)declareNamedObject<StateSpace>(request, [] { return new StateSpace(); });
 }
 
 object* readStateSpace(diskBuffer& buffer, int32_t variant) { return StateSpace::constructFromRecord(buffer, variant); }

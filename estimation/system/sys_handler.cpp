@@ -43,7 +43,6 @@ constexpr int32_t kNoEquationsError = 84;
 constexpr int32_t kGmmOnlyError = 730;
 constexpr int32_t kInvalidEquationError = 176;
 constexpr int32_t kNotAllowedArmaError = 85;
-constexpr int32_t kWrongTypeError = 83;
 constexpr int32_t kInvalidSpecificationError = 711;
 
 SystemEngine& engineSlot(int32_t family) {
@@ -360,7 +359,7 @@ bool SysHandler::appendVarianceCoefficients() {
   threadErrorClear();
   auto* vector = dynamic_cast<Vector*>(found);
   if (found != nullptr && (vector == nullptr || found->typeCode() != typecode::kCoefficientVector)) {
-    threadErrorSetWithTexts(kWrongTypeError, vstring(("'" + name + "'").c_str()), vstring("for use as a coefficient"));
+    threadErrorSetWithTexts(errorcode::kWrongType, vstring(("'" + name + "'").c_str()), vstring("for use as a coefficient"));
     return false;
   }
   // The vector holds every name given to the variance parameters (a

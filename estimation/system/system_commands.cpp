@@ -11,6 +11,7 @@
 #include "estimation/system/system.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "lang/command/declared_object.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -29,7 +30,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWrongTypeError = 83;
 constexpr int32_t kFirstEstimateCode = 200;
 constexpr int32_t kLastEstimateCode = 208;
 constexpr int32_t kAppendCode = 212;
@@ -54,20 +54,8 @@ constexpr int32_t kGarchViewCode = 19;
 constexpr int32_t kMakeSystemCode = 237;
 constexpr int32_t kNotForMethodError = 77;
 
-void declareSystem(CommandProcessor& p, const DeclarationRequest& request) {
-  if (threadErrorPending()) return;
-  if (request.name.isEmpty()) return;
-  Page* page = currentPage();
-  if (page == nullptr) return;
-  nobject* existing = page->findObjectOfType(request.name, 0, false);
-  threadErrorClear();
-  if (existing != nullptr) {
-    if (dynamic_cast<System*>(existing) == nullptr) threadErrorSetWithTexts(kWrongTypeError, request.name, vstring());
-    return;
-  }
-  auto* made = new System();
-  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
-  (void)p;
+void declareSystem(CommandProcessor&, const DeclarationRequest& request) {
+  (void)declareNamedObject<System>(request, [] { return new System(); });
 }
 
 object* readSystem(diskBuffer& buffer, int32_t variant) { return System::constructFromRecord(buffer, variant); }

@@ -18,7 +18,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCoefSizeError = 19;
-constexpr int32_t kCoefWrongTypeError = 83;
 constexpr int32_t kCoefIndexError = 132;
 
 bool fail(int32_t code, const char* subject, const char* detail) {
@@ -258,7 +257,7 @@ bool bindCoefficientVector(var_list& list, const std::string& name, int32_t n) {
     if (vector->rows() * vector->columns() < n && (vector->resizeFill(1, n, 0.0, true), threadErrorPending()))
       return false;
   } else {
-    return fail(kCoefWrongTypeError, ("'" + name + "'").c_str(), "for use as a coefficient vector");
+    return fail(errorcode::kWrongType, ("'" + name + "'").c_str(), "for use as a coefficient vector");
   }
   for (int32_t k = 1; k <= n && !threadErrorPending(); ++k) {
     vstring item(vname);

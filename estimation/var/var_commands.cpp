@@ -14,6 +14,7 @@
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -22,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWrongTypeError = 83;
 constexpr int32_t kNoActivePageError = 5;
 
 void estimateVar(CommandProcessor& p, const vstring& name, std::string word, bool vareset) {
@@ -50,7 +50,7 @@ void estimateVar(CommandProcessor& p, const vstring& name, std::string word, boo
     if (existing != nullptr) {
       var = dynamic_cast<VAR*>(existing);
       if (var == nullptr) {
-        threadErrorSetWithTexts(kWrongTypeError, name, vstring());
+        threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
         return;
       }
     }

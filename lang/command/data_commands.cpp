@@ -35,7 +35,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kWrongType = 83;
 constexpr int32_t kCannotModify = 481;
 constexpr int32_t kCircularReference = 1055;
 constexpr int32_t kNotFoundNoExpression = 1747;
@@ -221,7 +220,7 @@ void CommandProcessor::formulaCommand() {
     target = dynamic_cast<series*>(existing);
     const int32_t type = existing->typeCode();
     if (target == nullptr || (type != typecode::kSeries && type != typecode::kAlpha)) {
-      threadErrorSetWithTexts(kWrongType, seriesName, vstring());
+      threadErrorSetWithTexts(errorcode::kWrongType, seriesName, vstring());
       return;
     }
     if (existing->header() != nullptr && (existing->header()->state & kStateUnchangeable) != 0) {
@@ -296,7 +295,7 @@ void CommandProcessor::sortCommand() {
     const auto* key = dynamic_cast<const series*>(found);
     if (key == nullptr) {
       threadErrorClear();
-      threadErrorSetWithTexts(found == nullptr ? errorcode::kNotDefined : kWrongType, name, vstring());
+      threadErrorSetWithTexts(found == nullptr ? errorcode::kNotDefined : errorcode::kWrongType, name, vstring());
       return;
     }
     keys.push_back(key);

@@ -46,7 +46,6 @@ const std::array<const char*, kDeclarationTypeCount> declarationTypeWords = {
 int32_t newObjectTypeIndex = 0;
 
 namespace {
-constexpr int32_t kWrongType = 83;
 constexpr int32_t kDifferentType = 72;
 constexpr int32_t kNonPositiveDimension = 113;
 constexpr int32_t kGroupRoom = 30;
@@ -177,7 +176,7 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
     threadErrorClear();
     const int32_t wanted = alpha ? typecode::kAlpha : typecode::kSeries;
     if (existing != nullptr && existing->typeCode() != wanted) {
-      threadErrorSetWithTexts(kWrongType, name, vstring());
+      threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
       return;
     }
     if (existing == nullptr) {
@@ -318,7 +317,7 @@ void declareGroup(CommandProcessor& p, const vstring& name, bool show) {
     if (existing != nullptr) {
       group = dynamic_cast<var_list*>(existing);
       if (group == nullptr || existing->typeCode() != typecode::kGroup) {
-        threadErrorSetWithTexts(kWrongType, name, vstring());
+        threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
         return;
       }
     }

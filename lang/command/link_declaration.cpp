@@ -13,6 +13,7 @@
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -50,7 +51,7 @@ void declareLink(CommandProcessor& p, const DeclarationRequest& request) {
     if (existing != nullptr) {
       link = dynamic_cast<seriesLink*>(existing);
       if (link == nullptr || existing->typeCode() != typecode::kLink) {
-        threadErrorSetWithTexts(kNotALinkError, name, vstring());
+        threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
         return;
       }
     } else if (isValidObjectName(name, true) != 0 || threadErrorPending()) {

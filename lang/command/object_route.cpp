@@ -43,7 +43,6 @@ namespace {
 constexpr int32_t kDifferentType = 72;
 constexpr int32_t kMixedKinds = 73;
 constexpr int32_t kNoObjectSpecified = 91;
-constexpr int32_t kWrongKindForList = 83;
 constexpr int32_t kNotASeries = 805;
 constexpr int32_t kSearchDatabaseFailure = 182;
 constexpr int32_t kSearchDatabaseLink = 477;
@@ -265,7 +264,7 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
     return member;
   }
   const int32_t code = currentThreadErrorCode();
-  if (code != kWrongKindForList && code != kNotASeries) return nullptr;
+  if (code != errorcode::kWrongType && code != kNotASeries) return nullptr;
   threadErrorClear();
   // A list of objects that are no series: all of one kind, the first serves.
   objectList matches;

@@ -23,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWrongType = 83;
 
 void declareSpool(CommandProcessor& /*p*/, const DeclarationRequest& request) {
   if (threadErrorPending()) return;
@@ -37,7 +36,7 @@ void declareSpool(CommandProcessor& /*p*/, const DeclarationRequest& request) {
     nobject* existing = page->findObjectOfType(name, 0, false);
     threadErrorClear();
     if (existing != nullptr) {
-      if (existing->typeCode() != typecode::kSpool) threadErrorSetWithTexts(kWrongType, name, vstring());
+      if (existing->typeCode() != typecode::kSpool) threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
       return;
     }
     if (isValidObjectName(name, true) != 0 || threadErrorPending()) return;
@@ -70,13 +69,13 @@ nobject* outputObjectFor(const vstring& reference) {
   threadErrorClear();
   if (found != nullptr && isOutputKind(found->typeCode())) {
     nobject* copy = SpoolViewObject::copyOutputObject(*found);
-    if (copy == nullptr && !threadErrorPending()) threadErrorSetWithTexts(kWrongType, reference, vstring());
+    if (copy == nullptr && !threadErrorPending()) threadErrorSetWithTexts(errorcode::kWrongType, reference, vstring());
     return copy;
   }
   CommandProcessor p;
   nobject* frozen = freezeForEmbedding(p, reference);
   if (frozen == nullptr && !threadErrorPending()) {
-    threadErrorSetWithTexts(found != nullptr ? kWrongType : errorcode::kNotDefined, reference, vstring());
+    threadErrorSetWithTexts(found != nullptr ? errorcode::kWrongType : errorcode::kNotDefined, reference, vstring());
   }
   return frozen;
 }

@@ -501,7 +501,7 @@ int32_t var_list::addGroupMembers(const vstring& name, bool requireGrowth) {
     nobject* o = page->findObject(name, 0, false);
     threadErrorClear();
     if (o != nullptr && !o->isGroup()) {
-      threadErrorSetWithTexts(kListWrongType, name, vstring());
+      threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
       return 0;
     }
   }
@@ -552,7 +552,7 @@ int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDu
                           (elementKind_ == kGroupElementKind && type == typecode::kSeries);
     if (!accepted) {
       if (create) {
-        threadErrorSetWithTexts(kListWrongType, nameText, vstring());
+        threadErrorSetWithTexts(errorcode::kWrongType, nameText, vstring());
         return 0;
       }
       o = nullptr;

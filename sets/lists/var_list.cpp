@@ -402,7 +402,7 @@ int32_t var_list::addByName(const vstring& name, int32_t type, bool create, int3
       }
       return count_;
     } else if (type != typecode::kSeries) {
-      threadErrorSetWithTexts(kListWrongType, name, vstring());
+      threadErrorSetWithTexts(errorcode::kWrongType, name, vstring());
       return 0;
     }
   } else {

@@ -26,6 +26,7 @@
 #include "objects/page_values.h"
 #include "output/table/list_display_spec.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
 
@@ -52,7 +53,6 @@ inline constexpr int32_t kIllegalLagSpecification = 28;
 inline constexpr int32_t kListInsufficientObservations = 29;
 inline constexpr int32_t kInvalidMemberIndex = 33;
 inline constexpr int32_t kListDifferentType = 72;
-inline constexpr int32_t kListWrongType = 83;
 inline constexpr int32_t kListTooManyArguments = 216;
 inline constexpr int32_t kResidNotAllowed = 406;
 inline constexpr int32_t kDestinationMustDiffer = 451;

@@ -23,6 +23,7 @@
 #include "data/series/link_spec.h"
 #include "data/series/series_alpha.h"
 #include "objects/change_stamp.h"
+#include "runtime/error_codes.h"
 #include "workfile/links/link_resolution.h"
 
 namespace tamrix {
@@ -40,8 +41,6 @@ inline constexpr int32_t kLinkTo = 300;
 // The record of a link and its version.
 inline constexpr int16_t kLinkRecordType = 67;
 inline constexpr int16_t kLinkRecordVersion = 110;
-// The error of redefining an object that is not a link.
-inline constexpr int32_t kNotALinkError = 83;
 
 // While one of these lives, links neither compute nor drop values and keep
 // their kind: the workfile layer suspends link updates while it reads or

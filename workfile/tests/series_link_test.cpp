@@ -3,6 +3,7 @@
 // source change only, chains and cycles, failures kept as text, unlinking,
 // copies, the LINK declaration and LINKTO, and the link record.
 
+#include "runtime/error_codes.h"
 #include "workfile/links/series_link.h"
 
 #include <gtest/gtest.h>
@@ -505,7 +506,7 @@ TEST_F(SeriesLinkTest, LinkDeclarationAndLinkToProcedure) {
   ASSERT_NE(lk, nullptr);
   EXPECT_EQ(lk->definition().sourceSeries, "X");
 
-  EXPECT_EQ(run("LINK Y LINKTO S::X"), kNotALinkError);
+  EXPECT_EQ(run("LINK Y LINKTO S::X"), errorcode::kWrongType);
   EXPECT_EQ(run("LINK BAD LINKTO S"), kBadLinkSourceError);
   EXPECT_EQ(destination->findObjectOfType(vstring("BAD"), 0, false), nullptr) << "a failed new link goes";
   threadErrorClear();
