@@ -27,8 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kEngineExistsError = 8;
-
 bool programRunning() { return commandProcessorState().programRunning; }
 
 std::string baseFileName(std::string_view name) {
@@ -176,7 +174,7 @@ bool DBIOSpecification::copyDatabase(std::string destination, int32_t* destinati
       (void)translateEngineError();
   };
   copyOnce(overwrite);
-  if (currentThreadErrorCode() == kEngineExistsError && !programRunning()) {
+  if (currentThreadErrorCode() == errorcode::kAlreadyExists && !programRunning()) {
     threadErrorClear();
     const std::string question = target.name + " already exists.\r\n\r\nOverwrite?";
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {

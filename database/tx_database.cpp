@@ -29,7 +29,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDuplicateName = 8;
 constexpr size_t kRecordBuffer = 2056;
 constexpr int kRecordRead = 1856;
 constexpr size_t kAttributeLimit = 2055;
@@ -575,7 +574,7 @@ bool txDatabase::insertEntry(dbEntry* raw) {
     const size_t mid = (low + high) / 2;
     const int32_t c = compareNamesForSort(list[mid]->name(), entry->name());
     if (c == 0) {
-      threadErrorSetWithTexts(kDuplicateName, vstring(entry->name()), vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(entry->name()), vstring());
       return false;
     }
     if (c < 0) low = mid + 1;
@@ -668,7 +667,7 @@ void txDatabase::runQuery(bool clearFirst, bool noSearch) {
     if (!insertEntry(new dbEntry(name, type, attributes, status))) {
       // A second object of one name in a name-ordered listing is skipped,
       // so that one duplicate does not cost the whole list.
-      if (currentThreadErrorCode() == kDuplicateName) threadErrorClear();
+      if (currentThreadErrorCode() == errorcode::kAlreadyExists) threadErrorClear();
     } else {
       ++count;
     }

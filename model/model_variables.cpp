@@ -27,8 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kAlreadyExists = 8;
-
 series* pageNumericSeries(const std::string& name) {
   Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
@@ -336,7 +334,7 @@ ModSeries* ModSerList::makeVariable(const std::string& name) {
   if (cut.empty()) return nullptr;
   const std::string key = asciiUpperCopy(cut);
   if (findAny(key) != nullptr) {
-    threadErrorSetWithTexts(kAlreadyExists, vstring(key.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(key.c_str()), vstring());
     return nullptr;
   }
   ModSeries* made = insertVariable(key);

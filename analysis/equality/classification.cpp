@@ -10,6 +10,7 @@
 #include "matrix/views/strn_vector.h"
 #include "runtime/break_check.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/text/text_helpers.h"
@@ -87,7 +88,7 @@ bool classifyByMembers(TabulationMap& map, series_list& classifiers, const Class
   if (settings.dropNACategories) {
     map.dropNACategories();
     if (map.includedCount() == 0) {
-      threadErrorSet(kListInsufficientObservations);
+      threadErrorSet(errorcode::kInsufficientObservations);
       return false;
     }
   }
@@ -117,7 +118,7 @@ void fillFromGroupMembers(CategoryMoments& record, series_list& group, sample& s
       index != nullptr ? std::vector<int32_t>(index, index + smpl.includedCount()) : std::vector<int32_t>();
   if (rows.empty()) {
     // An empty row list would mean every row.
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   record.accumulateColumns(columns, rows, weights, kind);

@@ -155,7 +155,7 @@ DenseTable* mediansBetween(series_list& group, sample& smpl, bool common, const 
   Stacked st = stackMembers(g, rows);
   if (threadErrorPending()) return nullptr;
   if (st.map.includedCount() == 0) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   auto t = newTable(6, group.count() + 26);
@@ -255,7 +255,7 @@ DenseTable* equalityTestsBetween(series_list& group, std::span<const vstring> op
   if (o.commonSample != 0) smpl.adjustForLags(group, nullptr, 0);
   if (threadErrorPending()) return nullptr;
   if (smpl.includedCount() <= 0) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   if (group.count() < 2) {
@@ -290,7 +290,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   if (o.keepNA == 0) smpl.adjustForListNAs(group, 0);
   if (threadErrorPending()) return nullptr;
   if (smpl.includedCount() <= 0) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   TabulationMap map(smpl, n);

@@ -29,8 +29,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoObservationsError = 29;
-
 const vsample& currentRangeOf(const workfile& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
@@ -159,7 +157,7 @@ bool medianSection(SectionWriter& w, const HypothesisTestOptions& o, const Serie
     if (v - m0 != 0) d.push_back(v - m0);
   }
   if (d.empty()) {
-    threadErrorSetWithTexts(kNoObservationsError, vstring(), vstring("that differ from median"));
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(), vstring("that differ from median"));
     return false;
   }
   // Ranks of |d| with ties averaged, and their tie correction.
@@ -253,7 +251,7 @@ DenseTable* hypothesisTestTable(series& s, std::span<const vstring> options) {
   smpl.adjustForMatrixNAs(s);
   if (threadErrorPending()) return nullptr;
   if (smpl.includedCount() <= 0) {
-    threadErrorSet(kNoObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   std::vector<double> x;

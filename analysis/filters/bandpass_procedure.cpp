@@ -348,7 +348,7 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
   }
   const int32_t n = range->includedCount();
   if (n <= 3 || n < 2 * settings.q() + 1 || (settings.fixedLength() && settings.lag >= n / 2)) {
-    threadErrorSet(filtererror::kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
 
@@ -366,7 +366,7 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
   spec.ma = settings.ma;
   BandPassOutput out;
   if (!bandPassFilter(x, spec, !settings.weightsName.isEmpty(), out)) {
-    threadErrorSet(filtererror::kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return nullptr;
   }
 

@@ -9,6 +9,7 @@
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "output/table/table_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -73,7 +74,7 @@ bool IdentTable::computeFrom(const std::vector<double>& values, const std::strin
   lags_ = count.lags;
   constructSized(7, lags_ + 10, 80, false);
   if (count.insufficient) {
-    threadErrorSet(filtererror::kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   setTitle(vstring(("Correlogram of " + memberText).c_str()));
@@ -96,7 +97,7 @@ bool IdentTable::computeFrom(const std::vector<double>& values, const std::strin
     return false;
   }
   if (c.status == CorrelogramStatus::nearSingular) {
-    threadErrorSet(filtererror::kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
 

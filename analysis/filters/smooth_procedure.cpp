@@ -203,7 +203,7 @@ bool SmoothingRun::prepare() {
   const bool cut = range->makeContinuous(false);
   if (threadErrorPending()) return false;
   if (range->includedCount() <= 3) {
-    threadErrorSetWithTexts(filtererror::kInsufficientObservations, vstring(),
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
                             vstring(cut ? " - Procedure requires continuous sample" : ""));
     return false;
   }

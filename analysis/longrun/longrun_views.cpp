@@ -47,7 +47,6 @@ namespace {
 
 namespace words = longrun_words;
 
-constexpr int32_t kInsufficient = 29;
 constexpr int32_t kNoObject = 91;
 constexpr int32_t kWildcardsNotAllowed = 480;
 constexpr int32_t kWillOverwrite = 715;
@@ -410,7 +409,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   if (p < 0 || threadErrorPending()) return;
   const int32_t c = o.lrcov.constant != 0 ? 1 : 0;
   if (T < (p + c) * k) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   DblMatrix resid;

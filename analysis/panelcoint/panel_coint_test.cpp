@@ -39,8 +39,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNearSingular = 15;
-constexpr int32_t kInsufficient = 29;
 constexpr int32_t kLogNonPositive = 64;
 constexpr int32_t kZeroVariance = 74;
 constexpr int32_t kNoMoreThanOne = 626;
@@ -51,7 +49,7 @@ constexpr int32_t kOneCrossSection = 1435;
 constexpr int32_t kInvalidSpecification = 1912;
 
 bool droppableError(int32_t code) {
-  return code == kNearSingular || code == kInsufficient || code == kLogNonPositive;
+  return code == errorcode::kNearSingular || code == errorcode::kInsufficientObservations || code == kLogNonPositive;
 }
 
 // Clears a per-section failure that only drops the section; false when
@@ -77,7 +75,7 @@ bool leastSquares(const std::vector<std::vector<double>>& x, const std::vector<d
   const size_t n = y.size();
   const size_t k = x.empty() ? 0 : x[0].size();
   if (k == 0 || n < k + 1) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const size_t w = 2 * k;
@@ -98,7 +96,7 @@ bool leastSquares(const std::vector<std::vector<double>>& x, const std::vector<d
     for (size_t r = c + 1; r < k; ++r)
       if (std::fabs(a[r * w + c]) > std::fabs(a[piv * w + c])) piv = r;
     if (!(std::fabs(a[piv * w + c]) > 1e-11 * scale)) {
-      threadErrorSet(kNearSingular);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     if (piv != c)
@@ -342,7 +340,7 @@ bool PanelCointTest::runPedroni() {
       double b = 0.0;
       double ssr = 0.0;
       bool ok = lagged.size() >= 2;
-      if (!ok) threadErrorSet(kInsufficient);
+      if (!ok) threadErrorSet(errorcode::kInsufficientObservations);
       if (ok) ok = regressThroughOrigin(lagged, change, b, ssr);
       if (ok) {
         std::vector<double> u(lagged.size());
@@ -501,7 +499,7 @@ int32_t PanelCointTest::kaoLagByTStat(const std::vector<std::vector<double>>& e,
   kaoRows(e, 0, x, y, nullptr);
   // Without two rows even the regression without lags can not be formed.
   if (y.size() < 2) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return -1;
   }
   if (q <= 0) return 0;
@@ -556,7 +554,7 @@ int32_t PanelCointTest::kaoLagByCriterion(const std::vector<std::vector<double>>
   kaoRows(e, q, x, y, nullptr);
   const int32_t T = static_cast<int32_t>(y.size());
   if (T == 0) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return -1;
   }
   const int32_t width = q + 2;
@@ -704,7 +702,7 @@ bool PanelCointTest::runKao() {
   std::vector<double> omega;
   std::vector<double> sigma;
   if (kaoCovariances(omega, sigma, rows) == 0 || sigma[0] == 0.0) {
-    if (!threadErrorPending()) threadErrorSet(kInsufficient);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   KaoStatistics k;

@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -23,8 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNearSingular = 15;
-constexpr int32_t kInsufficient = 29;
 constexpr int32_t kZeroVariance = 74;
 constexpr int32_t kNotImplemented = 400;
 constexpr int32_t kInvalidSpecification = 1912;
@@ -60,7 +59,7 @@ bool ols(const Design& d, OlsFit& fit) {
   const size_t n = d.y.size();
   const size_t k = d.x.empty() ? 0 : d.x[0].size();
   if (n < k + 1 || n == 0) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   std::vector<double> a(k * 2 * k, 0.0);
@@ -80,7 +79,7 @@ bool ols(const Design& d, OlsFit& fit) {
     for (size_t r = c + 1; r < k; ++r)
       if (std::fabs(a[r * 2 * k + c]) > std::fabs(a[piv * 2 * k + c])) piv = r;
     if (!(std::fabs(a[piv * 2 * k + c]) > 1e-11 * scale)) {
-      threadErrorSet(kNearSingular);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     if (piv != c)
@@ -191,7 +190,7 @@ bool regressThroughOrigin(const std::vector<double>& x, const std::vector<double
   }
   b = sxy / sxx;
   if (!std::isfinite(b)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   ssr = 0.0;
@@ -384,7 +383,7 @@ bool CrossSectionUnitRootTest::runAdf(CrossSectionResult& out, bool withPValue) 
   out.statistic = fit.b[0] / fit.se[0];
   out.pValue = NA;
   if (!std::isfinite(out.statistic)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   if (withPValue) out.pValue = unitRootPValue(out.statistic, out.observations, 1, exogenous, true, true, nullptr);
@@ -411,7 +410,7 @@ bool CrossSectionUnitRootTest::runPp(CrossSectionResult& out) const {
   out.standardError = fit.se[0];
   double bias = 0.0;
   if (isNA(bw) || !(f0 > 0.0)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   if (!ppStatistics(fit.b[0], fit.se[0], t, s2, gamma0, f0, out.statistic, bias)) return false;
@@ -432,7 +431,7 @@ bool CrossSectionUnitRootTest::runKpss(CrossSectionResult& out) const {
   }
   OlsFit fit;
   if (d.x.empty() || d.x[0].empty()) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   if (!ols(d, fit)) return false;
@@ -443,7 +442,7 @@ bool CrossSectionUnitRootTest::runKpss(CrossSectionResult& out) const {
   out.longRunVariance = f0;
   out.observations = static_cast<int32_t>(d.y.size());
   if (isNA(bw) || !(f0 > 0.0)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   if (!kpssStatistic(fit.resid, f0, out.statistic)) return false;
@@ -461,7 +460,7 @@ bool CrossSectionUnitRootTest::auxiliaryResiduals(std::vector<double>& e, std::v
   ssr = 0.0;
   const size_t n = d.y.size();
   if (n == 0) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   std::vector<double> level(n);

@@ -49,9 +49,7 @@ namespace {
 
 constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kSyntax = 14;
-constexpr int32_t kNearSingular = 15;
 constexpr int32_t kIllegalLag = 28;
-constexpr int32_t kInsufficient = 29;
 constexpr int32_t kMoreArguments = 215;
 constexpr int32_t kGeneralError = 1002;
 constexpr int32_t kInvalidOption = 1401;
@@ -375,7 +373,7 @@ struct PanelUrootWork {
       }
     }
     if (largest <= 1) {
-      failWith(kInsufficient, "for unit root test");
+      failWith(errorcode::kInsufficientObservations, "for unit root test");
       return false;
     }
     return true;
@@ -391,13 +389,13 @@ struct PanelUrootWork {
 
   bool validate() {
     if (count <= 0) {
-      failWith(kInsufficient, "encountered in UROOT");
+      failWith(errorcode::kInsufficientObservations, "encountered in UROOT");
       return false;
     }
     if (!determineLags()) return false;
     if (balanced) {
       if (minObs < exogenous + 2) {
-        failWith(kInsufficient, "for unit root testing");
+        failWith(errorcode::kInsufficientObservations, "for unit root testing");
         return false;
       }
       equalObs = true;
@@ -445,7 +443,7 @@ struct PanelUrootWork {
         setupFor(r, j, o);
         if (r.lagFits() < 0) {
           if (testType != kPanelSummary) {
-            failWith(kInsufficient, "encountered in UROOT");
+            failWith(errorcode::kInsufficientObservations, "encountered in UROOT");
             return false;
           }
           lagTestsAllowed = false;
@@ -500,7 +498,7 @@ struct PanelUrootWork {
   // (or, with a balanced sample, the run stops with the error set).
   bool takesPart(int32_t i, int32_t& n) {
     if (lagUsed[static_cast<size_t>(i)] >= 0) return true;
-    if (balanced) failWith(kInsufficient, "in unit root test for cross section " + sections[static_cast<size_t>(i)].label);
+    if (balanced) failWith(errorcode::kInsufficientObservations, "in unit root test for cross section " + sections[static_cast<size_t>(i)].label);
     --n;
     return false;
   }
@@ -551,7 +549,7 @@ struct PanelUrootWork {
         sigma2 = ssr / (match ? l - 1 : l);
         if (!r.differenceLongRunVariance(lrv, bw)) return false;
         if (!(lrv > 0.0) || isNA(bw)) {
-          threadErrorSet(kNearSingular);
+          threadErrorSet(errorcode::kNearSingular);
           return false;
         }
         return true;
@@ -574,7 +572,7 @@ struct PanelUrootWork {
     }
     if (threadErrorPending()) return false;
     if (n <= 0 || m < 2) {
-      failWith(kInsufficient, "encountered in UROOT");
+      failWith(errorcode::kInsufficientObservations, "encountered in UROOT");
       return false;
     }
     double svv = 0.0;
@@ -626,7 +624,7 @@ struct PanelUrootWork {
       // keep the deterministic part, so the SSR comes from the full fit.
       bool ok = r.auxiliaryResiduals(e, v, ssr, true);
       if (ok && !(ssr > 0.0)) {
-        threadErrorSet(kNearSingular);
+        threadErrorSet(errorcode::kNearSingular);
         ok = false;
       }
       if (!ok) {
@@ -664,7 +662,7 @@ struct PanelUrootWork {
     if (threadErrorPending()) return false;
     const int32_t g = static_cast<int32_t>(pe.size());
     if (n <= 0 || g < 2) {
-      failWith(kInsufficient, "encountered in UROOT");
+      failWith(errorcode::kInsufficientObservations, "encountered in UROOT");
       return false;
     }
     const double delta = sve / svv;
@@ -708,7 +706,7 @@ struct PanelUrootWork {
           --n;
           continue;
         }
-        threadErrorSet(kInsufficient);
+        threadErrorSet(errorcode::kInsufficientObservations);
         if (handleError(n, i)) continue;
         return false;
       }
@@ -728,7 +726,7 @@ struct PanelUrootWork {
     }
     if (threadErrorPending()) return false;
     if (n <= 0 || total < 2) {
-      failWith(kInsufficient, "encountered in UROOT");
+      failWith(errorcode::kInsufficientObservations, "encountered in UROOT");
       return false;
     }
     const double w = (st - se) / std::sqrt(sv);
@@ -786,7 +784,7 @@ struct PanelUrootWork {
     }
     if (threadErrorPending()) return false;
     if (n <= 0) {
-      failWith(kInsufficient, "encountered in UROOT");
+      failWith(errorcode::kInsufficientObservations, "encountered in UROOT");
       return false;
     }
     fisherRun = true;
@@ -832,7 +830,7 @@ struct PanelUrootWork {
     }
     if (threadErrorPending()) return false;
     if (n <= 0) {
-      failWith(kInsufficient, "encountered in UROOT");
+      failWith(errorcode::kInsufficientObservations, "encountered in UROOT");
       return false;
     }
     const double zHom = hadriZ(ss / sf, n, exogenous);

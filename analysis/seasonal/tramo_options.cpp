@@ -28,7 +28,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kWholeMessage = 998;
-constexpr int32_t kTramoTooShort = 29;
 constexpr int32_t kWrongType = 72;
 constexpr int32_t kNoBreaks = 99;
 constexpr int32_t kCannotCreateFolder = 1123;
@@ -195,7 +194,7 @@ bool checkTramoSeatsSample(const vsample& sample) {
   const int32_t minimum = cycle >= 12 ? 36 : std::max(4 * cycle, 12);
   if (n < minimum) {
     threadErrorSetWithTexts(
-        kTramoTooShort, vstring(),
+        errorcode::kInsufficientObservations, vstring(),
         vstring(("TRAMO/SEATS requires at least " + std::to_string(minimum) + " observations.").c_str()));
     return false;
   }

@@ -9,6 +9,7 @@
 #include "analysis/tabulate/xtab_options.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "runtime/error_codes.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -26,7 +27,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kNoObservations = 29;
 inline constexpr uint32_t kRightJustified = 2;
 inline constexpr uint16_t kCellBorderAbove = 16;
 
@@ -77,7 +77,7 @@ DenseTable* tabulateOneWay(series& s, std::span<const vstring> options) {
   if (!o.keepNA) smpl->adjustForMatrixNAs(s);
   if (threadErrorPending()) return nullptr;
   if (smpl->includedCount() <= 0) {
-    threadErrorSet(kNoObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   series_list members(1);

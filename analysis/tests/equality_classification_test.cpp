@@ -10,6 +10,7 @@
 
 #include "analysis/equality/classification.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/ordering/tabulation_map.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -110,7 +111,7 @@ TEST(Classification, DroppingTheNACategoriesLeavesObservationsNAInAnyClassifier)
   EXPECT_EQ(dropped.levels, (std::vector<int32_t>{2, 3}));
 
   ASSERT_EQ(runCommandLine("series none = na"), 0);
-  EXPECT_EQ(classify("a none", drop).error, kListInsufficientObservations);
+  EXPECT_EQ(classify("a none", drop).error, errorcode::kInsufficientObservations);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/series/series.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -169,7 +170,7 @@ void UnitRootTest::setDefaultsForSeries(UnitRootDialogState& state) const {
   if (testSeries == nullptr || testSample == nullptr) return;
   const int32_t t = usableObservations(*testSeries, *testSample, 0);
   if (t < 1) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   const std::string name = limited(std::string(testSeries->nameTempString().view()), UnitRootDialogState::kNameLimit);

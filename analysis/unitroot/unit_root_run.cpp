@@ -45,7 +45,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kNearSingular = 15;
 constexpr int32_t kLagSelectionFailed = 825;
 constexpr int32_t kSummaryObservations = 16;
 constexpr int32_t kSummaryCoefficients = 15;
@@ -124,7 +123,7 @@ bool residualsOf(Equation& eq, EquationResiduals& out) {
     last = t;
   }
   if (first < 0) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   out.values.assign(all.begin() + first, all.begin() + last + 1);
@@ -206,7 +205,7 @@ bool buildLagRegression(const std::vector<double>& z, const sample& smp, int32_t
       for (int32_t j = 0; j <= i; ++j) *m.elementAddress(i, j) = xx[i][j];
     }
     if (m.choleskyFactor(0, false, 1e-11) != 0) {
-      threadErrorSet(kNearSingular);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     SymmMatrix::solveCholeskyVector(b, m);
@@ -443,7 +442,7 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability,
   if (maxLag < minLag) {
     const int32_t usable = usableObservations(*testSeries, smp, difference);
     if (usable < k + 3) {
-      threadErrorSet(kTooFewObservations);
+      threadErrorSet(errorcode::kInsufficientObservations);
       return -1;
     }
     maxLag = defaultMaxLag(usable, k);
@@ -468,7 +467,7 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability,
     if (maxLag == 0) return 0;
     if (tCount < fixed) return -1;
   } else if (n - 1 >= tCount) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return -1;
   }
   (void)kd;
@@ -537,7 +536,7 @@ Table* UnitRootTest::run() {
     const double usable = usableObservations(*testSeries, *testSample, difference);
     const bool arSpectral = spectralMethod >= 5 && spectralMethod <= 7;
     if (lag >= usable || maxLag >= usable || (arSpectral && bandwidth >= usable)) {
-      threadErrorSet(kTooFewObservations);
+      threadErrorSet(errorcode::kInsufficientObservations);
       return nullptr;
     }
   }
@@ -587,7 +586,7 @@ Table* UnitRootTest::runADF() {
   // A coefficient without variance has no t-statistic; stopping quietly
   // would let a program go on as if the table had been made.
   if (!(variance > 0.0)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return nullptr;
   }
   const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
@@ -659,7 +658,7 @@ Table* UnitRootTest::runDFGLS(const double* cBar) {
   if (est == nullptr) return nullptr;
   const double variance = est->covariance(0, 0);
   if (!(variance > 0.0)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return nullptr;
   }
   const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
@@ -699,7 +698,7 @@ double UnitRootTest::arSpectralLongRunVariance(int32_t method, bool dfCorrection
   const int32_t t = static_cast<int32_t>(reg.rows.size());
   const int32_t d = reg.deterministic;
   if (t < p + 1 || t < reg.n) {
-    threadErrorSetWithTexts(kTooFewObservations, vstring(),
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
                             vstring(("for autoregressive spectral estimation with " + std::to_string(p) + " lags").c_str()));
     return NA;
   }
@@ -744,7 +743,7 @@ double UnitRootTest::computeLongRunVariance(bool dfCorrection) {
   if (!buildLagRegression(z, smp, smp.firstObservation(), exogenous, false, false, 0, reg)) return NA;
   const int32_t t = static_cast<int32_t>(reg.rows.size());
   if (t < reg.n) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return NA;
   }
   SymmMatrix xx;
@@ -764,7 +763,7 @@ double UnitRootTest::computeLongRunVariance(bool dfCorrection) {
     }
   }
   if (xx.choleskyFactor(0, false, 1e-11) != 0) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return NA;
   }
   SymmMatrix::solveCholeskyVector(b, xx);
@@ -803,7 +802,7 @@ void narrowToValues(sample& smp, const std::vector<double>& values) {
 bool usableVariance(double f0) {
   if (threadErrorPending()) return false;
   if (!(f0 > 0.0)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   return true;
@@ -914,7 +913,7 @@ bool UnitRootTest::kernelVariance(Equation& eq, int32_t t) {
     longRunVariance = arSpectralLongRunVariance(spectralMethod, false);
     if (threadErrorPending()) return false;
     if (isNA(longRunVariance)) {
-      threadErrorSet(kNearSingular);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     return true;
@@ -937,7 +936,7 @@ Table* UnitRootTest::runPP() {
   if (est == nullptr) return nullptr;
   const double variance = est->covariance(0, 0);
   if (!(variance > 0.0)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return nullptr;
   }
   const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));

@@ -16,6 +16,7 @@
 
 #include "objects/nv_matrix.h"
 #include "objects/page_values.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -66,7 +67,6 @@ inline constexpr int32_t kNotEqualNA = 1537;
 // Errors of assignment, arithmetic and products.
 inline constexpr int32_t kMatrixSizeMismatch = 16;
 inline constexpr int32_t kObjectsOfDifferentType = 18;
-inline constexpr int32_t kInsufficientObservations = 29;
 inline constexpr int32_t kSeriesOrGroupRequired = 75;
 inline constexpr int32_t kInvalidMatrixIndex = 33;
 inline constexpr int32_t kInvalidKroneckerOperand = 114;

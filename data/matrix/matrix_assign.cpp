@@ -18,6 +18,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/buffer_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -135,7 +136,7 @@ std::unique_ptr<Vector> seriesValuesAsVector(const BaseMatrix& source, const vsa
     taken.push_back(v);
   }
   if (taken.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   auto made = std::make_unique<Vector>(static_cast<int32_t>(taken.size()), true, true);

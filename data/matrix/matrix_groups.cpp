@@ -11,6 +11,7 @@
 #include "matrix/ordering/var_list_lags.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -37,7 +38,7 @@ void BaseMatrix::fromGroup(nvMatrix* group, const vsample* given, bool append) {
   }
   const vsample* smpl = matrixwork::observationSet(given);
   if (smpl == nullptr || smpl->includedCount() <= 0) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   const int32_t type = group == nullptr ? 0 : group->typeCode();
@@ -87,7 +88,7 @@ void BaseMatrix::fromGroupAdjusted(nvMatrix* group, const vsample* given, bool a
   }
   const vsample* smpl = matrixwork::observationSet(given);
   if (smpl == nullptr) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   const std::unique_ptr<vsample> narrowed =

@@ -27,7 +27,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNearSingular = 15;
 constexpr int32_t kInvalidMatrix = 121;
 constexpr int32_t kMaximumIterations = 122;
 constexpr int32_t kNotSquare = 126;
@@ -269,7 +268,7 @@ double BaseMatrix::conditionNumber(int32_t normType) const {
     return finiteOrNA(ratio);
   }
   std::unique_ptr<Matrix> inverse = m->inverse();
-  if (currentThreadErrorCode() == kNearSingular) {
+  if (currentThreadErrorCode() == errorcode::kNearSingular) {
     threadErrorClear();
     return kSingularConditionNumber;
   }

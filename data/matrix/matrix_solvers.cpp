@@ -26,6 +26,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -33,7 +34,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNearSingular = 15;
 constexpr int32_t kMaximumIterations = 122;
 constexpr int32_t kNotSquare = 126;
 constexpr int32_t kVectorArgumentRequired = 205;
@@ -58,7 +58,7 @@ double lowerTriangleValue(const BaseMatrix& m, int32_t i, int32_t j) {
 bool factorWellConditioned(const DblMatrix& source, DblMatrix& lu, IntVector& pivots) {
   const int32_t n = source.rows;
   if (n == 0) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   lu = source.clone();
@@ -68,7 +68,7 @@ bool factorWellConditioned(const DblMatrix& source, DblMatrix& lu, IntVector& pi
   const int32_t info = factorLuInPlace(lu, pivots, &rcond);
   if (threadErrorPending()) return false;
   if (info != 0 || !(rcond >= kSmallestReciprocalCondition)) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   return true;
@@ -188,7 +188,7 @@ double BaseMatrix::symmetricDeterminant(TriangularMatrix& work) const {
     for (int32_t i = j; i < n; ++i) *work.packedElementAt(i, j) = lowerTriangleValue(*this, i, j);
   }
   work.choleskyInPlace(false, kCholeskyTolerance);
-  if (currentThreadErrorCode() == kNearSingular) {
+  if (currentThreadErrorCode() == errorcode::kNearSingular) {
     threadErrorClear();
     return 0.0;
   }

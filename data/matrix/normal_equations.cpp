@@ -5,12 +5,12 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNearSingular = 15;
 constexpr int32_t kNonSquareInverse = 126;
 
 size_t packedIndex(int32_t n, int32_t i, int32_t j) {
@@ -45,7 +45,7 @@ int32_t solveNormalEquations(const TriangularMatrix& a, std::span<const double> 
     const bool collinear = std::isfinite(residual) && (diagonal <= 0.0 || residual <= kCollinearityTolerance * diagonal);
     if (collinear) {
       if (!dropCollinear) {
-        threadErrorSet(kNearSingular);
+        threadErrorSet(errorcode::kNearSingular);
         return 0;
       }
       continue;

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "data/matrix/matrix.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -18,7 +19,6 @@ class vsample;
 
 // Errors of the sort, rank and quantile kernels.
 inline constexpr int32_t kIllegalSample = 41;
-inline constexpr int32_t kTooFewObservations = 29;
 inline constexpr int32_t kIndexOutOfRange = 33;
 inline constexpr int32_t kProbabilityOutOfRange = 605;
 inline constexpr int32_t kNonPositiveNumber = 703;

@@ -100,7 +100,7 @@ int32_t writeNtiles(BaseMatrix& out, const MultiKeySort& sort, int32_t groups, i
   plottingPositionConstants(method, totalCount(sort, w), a, b);
   if (!(b > 0.0)) {
     for (int32_t p = 0; p < n; ++p) out.elements()[sort.entryAt(p)] = NA;
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return 0;
   }
   for (int32_t p = 0; p < n; ++p) {
@@ -320,7 +320,7 @@ void Vector::ecdfFromSort(const MultiKeySort& sort, int32_t method, const nvMatr
   const int32_t runs = sort.runCount(0);
   if (!(b > 0.0)) {
     std::fill(elements(), elements() + runs, NA);
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   double cumulative = 0.0;
@@ -379,7 +379,7 @@ void Vector::quantilesFromSort(const nvMatrix& source, int32_t count, const Mult
   }
   plottingPositionConstants(method, total, a, b);
   if (!(b > 0.0)) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   double bq = 0.0;

@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kAlreadyExists = 8;
 // Above this many distinct texts the user is asked whether to go on.
 constexpr int32_t kDistinctTextQuestionLimit = 1000;
 // The characters of the alpha series' name the default names keep.
@@ -52,7 +51,7 @@ bool nameIsFree(const vstring& name) {
   if (isValidObjectName(name, true) != 0) return false;
   const Page* page = currentPage();
   if (page != nullptr && page->findObject(name, 0, false) != nullptr) {
-    threadErrorSetWithTexts(kAlreadyExists, name, vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, name, vstring());
     return false;
   }
   return !threadErrorPending();

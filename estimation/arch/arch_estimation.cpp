@@ -51,7 +51,6 @@ namespace {
 
 constexpr int32_t kGapsError = 432;
 constexpr int32_t kSingularVarianceRegressorsError = 1735;
-constexpr int32_t kNearSingularError = 15;
 constexpr int32_t kRobustVarianceError = 61;
 
 // Everything one evaluation of an ARCH equation reads.
@@ -430,7 +429,7 @@ bool checkVarianceRegressors(const var_list* list, const std::vector<int32_t>& r
     for (int32_t r = 0; r < n; ++r) x[static_cast<size_t>(j * n + r)] = columns[j][rows[static_cast<size_t>(r)]];
   std::vector<double> b(static_cast<size_t>(k));
   if (olsCoefficients(x.data(), n, k, y.data(), b.data(), k)) return true;
-  if (currentThreadErrorCode() == kNearSingularError) {
+  if (currentThreadErrorCode() == errorcode::kNearSingular) {
     threadErrorClear();
     threadErrorSet(kSingularVarianceRegressorsError);
   }
@@ -572,7 +571,7 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
   copyColumns(s.permanentList.get(), s.rows, s.data.permanent);
   s.data.archInMean.assign(s.rows.size(), 0.0);
   if (static_cast<int32_t>(s.rows.size()) <= s.layout.count) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   s.handler = &handler;

@@ -19,6 +19,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int32_t kVarianceViewCode = 19;
 constexpr int32_t kVarianceOnlyViewCode = 47;
 constexpr int32_t kMakeGarchCode = 252;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kNoEstimatesError = 53;
 constexpr int32_t kPanelError = 1302;
 constexpr int32_t kAlreadyExistsError = 40;
@@ -59,7 +59,7 @@ bool hasWord(std::span<const vstring> options, const char* word) {
 // The equation must be an estimated ARCH equation.
 bool usable(const Equation& equation) {
   if (equation.mainMethod() != 5) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
   if (!equation.estimated() || equation.estimates() == nullptr) {

@@ -19,6 +19,7 @@
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_state.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
@@ -37,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kSingularError = 15;
 
 
 // The block of a term word in the lag table (AR, MA, SAR, SMA); -1 for
@@ -98,7 +98,7 @@ int32_t armaCrossProductCallback(BaseHandler& base, SymmMatrix& matrix) {
 // runs over it (the filters' work grows with the lag, not with the data).
 bool maLagsPastSample(const ARMAstruct& arma, const sample& s) {
   if (arma.maTermCount() == 0 || arma.largestMaLag() < s.includedCount()) return false;
-  threadErrorSet(kTooFewObservationsError);
+  threadErrorSet(errorcode::kInsufficientObservations);
   return true;
 }
 
@@ -614,7 +614,7 @@ bool EqHandler::armaRatioRows(const std::vector<double>& columns, int32_t count,
   long double ee = 0.0L;
   for (int32_t i = 0; i < n; ++i) ee += static_cast<long double>(e[i]) * e[i];
   if (!(ee > 0.0L)) {
-    threadErrorSet(kSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   const double scale = std::sqrt(static_cast<double>(ee) / n);

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "kernels/blas/lapack.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -13,8 +14,6 @@
 
 namespace tamrix {
 namespace {
-
-inline constexpr int32_t kSingularMatrixError = 15;
 
 double entry(std::span<const double> p, int32_t i) {
   return i >= 0 && i < static_cast<int32_t>(p.size()) ? p[static_cast<size_t>(i)] : 0.0;
@@ -118,7 +117,7 @@ bool armaAutocovariances(std::span<const double> ar, std::span<const double> ma,
     const int32_t lwork = std::max(1, 2 * d);
     std::vector<double> work(static_cast<size_t>(lwork));
     if (lapack::dgels('N', d, d, 1, a.data(), d, gamma.data(), d, work.data(), lwork) != 0) {
-      threadErrorSet(kSingularMatrixError);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
   }

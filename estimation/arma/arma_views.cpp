@@ -21,6 +21,7 @@
 #include "output/table/table_text.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
@@ -38,7 +39,6 @@ namespace {
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
-constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kOtherViewType = 500;
 // The plus-minus sign of code page 1252.
 constexpr char kPlusMinus = '\xB1';
@@ -343,7 +343,7 @@ int32_t ArmaViewSettings::parseOptions(std::span<const vstring> options, double 
     // At least two observations more than lags.
     horizon = std::max(std::min(estimation.includedCount() - 2, horizon), 1);
     if (horizon <= 1) {
-      threadErrorSet(kTooFewObservations);
+      threadErrorSet(errorcode::kInsufficientObservations);
       return -9;
     }
   } else if (horizon <= 0) {

@@ -41,9 +41,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCointregCode = 20;
-constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kInvalidSpecification = 1912;
-constexpr int32_t kNotForMethodError = 77;
 
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
@@ -225,7 +223,7 @@ bool chooseDolsLags(const PageColumns& data, const NsregTransfer& options, int32
     const CointRows rows = buildRows(data, common, true, p, p, false);
     const int32_t columns = rows.k + rows.d + rows.extra;
     if (rows.n <= columns) {
-      threadErrorSet(kTooFewObservations);
+      threadErrorSet(errorcode::kInsufficientObservations);
       return false;
     }
     std::vector<double> b;
@@ -363,7 +361,7 @@ bool prepareRun(EqHandler& handler, CointRun& run, const NsregResults* stored) {
   run.rows = buildRows(run.data, used, dols, run.lags, run.leads, run.options.trend != kCointTrendNone);
   const int32_t columns = run.rows.k + run.rows.d + run.rows.extra;
   if (run.rows.n <= columns + (dols ? 0 : 1)) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   return true;

@@ -8,14 +8,12 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNearSingularError = 15;
-constexpr int32_t kTooFewObservations = 29;
 
 size_t at(int32_t i, int32_t j, int32_t p) { return static_cast<size_t>(i) * static_cast<size_t>(p) + j; }
 
@@ -24,7 +22,7 @@ size_t at(int32_t i, int32_t j, int32_t p) { return static_cast<size_t>(i) * sta
 bool invertSymmetric(std::vector<double>& a, int32_t p) {
   if (threadErrorPending()) return false;
   if (invertPositiveDefinite(a.data(), p)) return true;
-  threadErrorSet(kNearSingularError);
+  threadErrorSet(errorcode::kNearSingular);
   return false;
 }
 
@@ -113,7 +111,7 @@ bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out
   const int32_t p = k + rows.d;
   const int32_t m = k + 1;
   if (n <= p + 1) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   std::vector<double> u;
@@ -152,7 +150,7 @@ bool leastSquaresRows(const std::vector<double>& y, const std::vector<double>& z
                       std::vector<double>& b, std::vector<double>& residuals, std::vector<double>& inverse) {
   if (threadErrorPending()) return false;
   if (n < p || p <= 0) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   inverse.assign(static_cast<size_t>(p) * p, 0.0);
@@ -254,7 +252,7 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
   const int32_t n = rows.n;
   const int32_t p = rows.k + rows.d + rows.extra;
   if (n <= p) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   std::vector<double> inverse;

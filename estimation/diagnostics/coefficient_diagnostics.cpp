@@ -20,6 +20,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -37,7 +38,6 @@ using namespace diagtable;
 
 constexpr int32_t kCointegratingMethod = 20;
 constexpr int32_t kLeastSquaresMethod = 1;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kArmaNotAllowedError = 31;
 constexpr int32_t kNotByListError = 1924;
 constexpr int32_t kNotInvertibleError = 1925;
@@ -112,7 +112,7 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
                               const std::span<const vstring>* options) {
   if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
   if (equation.mainMethod() == kCointegratingMethod) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   ConfidenceIntervalSettings& settings = confidenceIntervalSettings();
@@ -291,7 +291,7 @@ namespace {
 // with the error pending.
 bool scalableEquation(Equation& equation, EqHandler& handler) {
   if (equation.mainMethod() != kLeastSquaresMethod) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
   if (handler.variables() == nullptr || handler.isExpressionSpecification()) {
@@ -357,7 +357,7 @@ int32_t computeScaledCoefficients(Equation& equation, std::vector<double>& resul
 Table* scaledCoefficientsView(Equation& equation) {
   if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
   if (equation.mainMethod() != kLeastSquaresMethod) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   const EqEstimates& estimates = *equation.estimates();

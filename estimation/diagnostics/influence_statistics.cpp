@@ -23,6 +23,7 @@
 #include "output/spool/spool_object.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
@@ -39,10 +40,8 @@ namespace {
 using namespace diagtable;
 
 constexpr int32_t kLeastSquaresMethod = 1;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kNotInvertibleError = 1925;
 constexpr int32_t kNoOutputError = 1926;
-constexpr int32_t kAlreadyExistsError = 8;
 constexpr int32_t kRight = 2;
 constexpr uint32_t kMarkColour = 203;  // red 203, green and blue 0
 constexpr const char* kSortValues[InfluenceOptions::kSortCount] = {"R", "RS", "DF", "DR", "COV", "H"};
@@ -339,7 +338,7 @@ series* saveStatisticSeries(const std::vector<double>& byObservation, const std:
     threadErrorClear();
     target = dynamic_cast<series*>(existing);
     if (existing != nullptr && target == nullptr) {
-      threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
       return nullptr;
     }
     if (target == nullptr)
@@ -613,7 +612,7 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
                                     std::span<const vstring>* options, bool dfbetas) {
   if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
   if (equation.mainMethod() != kLeastSquaresMethod) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   InfluenceOptions settings;

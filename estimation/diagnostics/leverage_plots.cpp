@@ -37,9 +37,7 @@ namespace {
 using namespace diagtable;
 
 constexpr int32_t kLeastSquaresMethod = 1;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kDifferentSamplesError = 96;
-constexpr int32_t kAlreadyExistsError = 8;
 constexpr size_t kTitleChars = 50;
 
 std::vector<std::string> words(const std::string& text) {
@@ -89,7 +87,7 @@ bool saveSeries(const std::string& name, const std::vector<double>& values,
   threadErrorClear();
   auto* target = dynamic_cast<series*>(existing);
   if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
     return false;
   }
   if (target == nullptr)
@@ -187,7 +185,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
                               std::span<const vstring>* options) {
   if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
   if (equation.mainMethod() != kLeastSquaresMethod) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   std::vector<double> residuals;

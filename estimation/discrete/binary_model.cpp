@@ -12,6 +12,7 @@
 #include "estimation/glm/glm_family.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -22,8 +23,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr int32_t kSingularError = 15;
 
 std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
 
@@ -187,7 +186,7 @@ bool BinaryModel::probitStartValues() {
   }
   SymmMatrix s = SymmMatrix::overData(a.data(), k);
   if (s.choleskyFactor(0, false, 1e-11) != 0) {
-    threadErrorSet(kSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   DblVector b = DblVector::overData(rhs.data(), k);
@@ -207,7 +206,7 @@ void BinaryModel::startValues(double x) {
       std::vector<double> block;
       (void)logLikelihood();
       if (!threadErrorPending() && informationBlock(true, block) && !invertPacked(block, parameterCount()))
-        threadErrorSet(kSingularError);
+        threadErrorSet(errorcode::kNearSingular);
     }
     if (threadErrorPending() || coefficients.empty()) {
       std::fill(coefficients.begin(), coefficients.end(), 0.0);

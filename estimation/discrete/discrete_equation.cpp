@@ -63,8 +63,6 @@ void residualStatistics(EqHandler& handler, SummaryStatList& stats, const Discre
   if (data.weighted) setDependentMoments(stats, data);
 }
 
-constexpr int32_t kNotForMethodError = 77;
-
 // Wrapped in parentheses when it holds an operator outside parentheses.
 std::string guarded(const std::string& text) {
   int32_t depth = 0;
@@ -437,7 +435,7 @@ bool prepareCensored(EqHandler& handler, DiscreteData& data, CensoredSetup& setu
   setup.scaleName = "C(" + std::to_string(regressors + 1) + ")";
   handler.addMethodCoefficient("SCALE:" + setup.scaleName);
   if (regressors + 1 > data.rowCount()) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   setup.model = std::make_unique<CensoredModel>(handler, data, variant, regressors, std::move(left), std::move(right),
@@ -714,7 +712,7 @@ std::unique_ptr<OrderedModel> prepareOrdered(EqHandler& handler, DiscreteData& d
     handler.addMethodCoefficient("LIMIT_" + categoryText(data.values[static_cast<size_t>(j)]) + ":C(" +
                                  std::to_string(regressors + j) + ")");
   if (total > data.rowCount()) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   return std::make_unique<OrderedModel>(handler, data, variant, regressors);
@@ -840,7 +838,7 @@ bool fitAtEstimates(EqHandler& handler, DiscreteFit& fit) {
       }
       break;
     }
-    default: threadErrorSet(kNotForMethodError); return false;
+    default: threadErrorSet(errorcode::kNotForMethod); return false;
   }
   if (fit.model == nullptr) return false;
   fit.regressors = fit.mainCode == 15 ? fit.model->parameterCount()

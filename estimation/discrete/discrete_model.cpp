@@ -16,6 +16,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -41,9 +42,6 @@ int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
   auto& model = static_cast<LikelihoodModel&>(handler);
   return model.derivatives(matrix, !model.owner().equation().hasOption("B")) ? 0 : 1;
 }
-
-// "Near singular matrix".
-constexpr int32_t kSingularMatrixError = 15;
 
 std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
 
@@ -203,7 +201,7 @@ bool classifyDependent(EqHandler& handler, DiscreteData& data, int32_t k, bool a
     return false;
   }
   if (k > data.rowCount()) {
-    threadErrorSetWithTexts(kTooFewObservationsError, vstring(), vstring(tooFewDetail.c_str()));
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(), vstring(tooFewDetail.c_str()));
     return false;
   }
   for (int32_t i = 0; i < data.rowCount(); ++i) {
@@ -314,12 +312,12 @@ void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
   if (bhhh) {
     bread = block;
     if (!invertPacked(bread, k)) {
-      threadErrorSet(kSingularMatrixError);
+      threadErrorSet(errorcode::kNearSingular);
       return;
     }
     meat = coefCovariance;
     if (!invertPacked(meat, k)) {
-      threadErrorSet(kSingularMatrixError);
+      threadErrorSet(errorcode::kNearSingular);
       return;
     }
   } else {

@@ -47,7 +47,6 @@ namespace {
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kProbabilityError = 605;
 constexpr int32_t kNotASeriesError = 231;
 constexpr int32_t kInsufficientObservationsError = 54;
@@ -100,7 +99,7 @@ class FitScope {
   explicit FitScope(Equation& equation) : equation_(equation) {
     handler_ = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
     if (handler_ != nullptr) ok_ = fitAtEstimates(*handler_, fit_);
-    if (handler_ == nullptr && !threadErrorPending()) threadErrorSet(kNotForMethodError);
+    if (handler_ == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotForMethod);
   }
   ~FitScope() { equation_.discardEstimationState(); }
   FitScope(const FitScope&) = delete;
@@ -145,7 +144,7 @@ void meanAndDeviation(const DiscreteFit& fit, const std::vector<double>& column,
 viewObject* frequencyView(Equation& equation) {
   const int32_t main = equation.mainMethod();
   if (main != 13 && main != 14 && main != 15) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   FitScope scope(equation);
@@ -186,7 +185,7 @@ viewObject* frequencyView(Equation& equation) {
 viewObject* meansView(Equation& equation) {
   const int32_t main = equation.mainMethod();
   if (main != 15 && main != 12) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   FitScope scope(equation);
@@ -754,7 +753,7 @@ viewObject* goodnessOfFitView(Equation& equation, std::span<const vstring> optio
 // "VLIMITS" name.
 viewObject* makeLimits(Equation& equation, const vstring* arguments, std::span<const vstring> options) {
   if (equation.mainMethod() != 13) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   int32_t kind = 0;
@@ -813,7 +812,7 @@ viewObject* discreteViewEntry(const ViewEntryCall& call) {
   if (!ours) {
     ViewEntryHandler previous = previousHandler();
     if (previous == nullptr) {
-      threadErrorSet(kNotForMethodError);
+      threadErrorSet(errorcode::kNotForMethod);
       return nullptr;
     }
     return previous(call);
@@ -828,7 +827,7 @@ viewObject* discreteViewEntry(const ViewEntryCall& call) {
     case kPredictView: return main == 13 ? orderedPredictionView(*equation) : binaryPredictionView(*equation, call.options);
     case kGoodnessOfFitView:
       if (main != 15) {
-        threadErrorSet(kNotForMethodError);
+        threadErrorSet(errorcode::kNotForMethod);
         return nullptr;
       }
       return goodnessOfFitView(*equation, call.options);

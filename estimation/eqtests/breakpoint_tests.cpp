@@ -56,7 +56,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFormulaEquationError = 95;
-constexpr int32_t kTooFewObservationsError = 29;
 constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr int32_t kChowForecastCode = 12;
 constexpr int32_t kDifferentTypeError = 72;
@@ -297,7 +296,7 @@ bool segmentsAreLongEnough(const Segments& segments, const TestRows& rows, int32
   for (int32_t j = 0; j < segments.count(); ++j) {
     const auto s = static_cast<size_t>(j);
     if (counts[s] >= least) continue;
-    refuseWithText(kTooFewObservationsError,
+    refuseWithText(errorcode::kInsufficientObservations,
                    "in the segment " + (segments.dated && first[s] >= 0
                                             ? observationText(first[s]) + " " + observationText(last[s])
                                             : segments.labels[s]));

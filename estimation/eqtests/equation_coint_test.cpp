@@ -41,7 +41,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotForMethod = 77;
 constexpr int32_t kInvalidOption = 1401;
 
 enum class CointMethod { kEngleGranger, kPhillipsOuliaris, kHansen, kPark };
@@ -385,7 +384,7 @@ viewObject* equationCointegrationTest(const SpecificationTestCall& call) {
   if (chosen == CointMethod::kHansen || chosen == CointMethod::kPark) {
     const std::string estimator = asciiUpperCopy(equation.optionValue("METHOD"));
     if (equation.mainMethod() != method::kCointreg || estimator == "DOLS") {
-      threadErrorSet(kNotForMethod);
+      threadErrorSet(errorcode::kNotForMethod);
       return nullptr;
     }
     if (chosen == CointMethod::kHansen) return hansenInstabilityTest(equation, call.options);

@@ -34,7 +34,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInvalidEstimatesError = 53;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kSingularError = 28;
 constexpr int32_t kAddCode = 7;
 constexpr int32_t kDropCode = 8;
@@ -72,7 +71,7 @@ bool ivTestAllowed(const Equation& equation) {
     return false;
   }
   if (!isIvMethod(equation.mainMethod())) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
   return true;
@@ -498,7 +497,7 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
   const auto segments = static_cast<int32_t>(texts.size());
   const int32_t k = equation.estimates()->coefficientCount();
   if (segments < 2) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   // Each segment estimated on its own, with the equation's method and
@@ -826,7 +825,7 @@ std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation) {
     // fewer excluded instruments than endogenous regressors fail the order
     // condition.
     if (endogenous.empty()) {
-      threadErrorSet(kNotForMethodError);
+      threadErrorSet(errorcode::kNotForMethod);
     } else if (excluded.size() < endogenous.size()) {
       threadErrorSet(kOrderConditionError);
     } else {

@@ -33,8 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotForMethodError = 77;
-constexpr int32_t kAlreadyExistsError = 8;
 constexpr int32_t kInvalidSpecificationError = 1912;
 // Brown, Durbin and Evans' 5 per cent constant of the CUSUM lines.
 constexpr double kCusumConstant = 0.948;
@@ -146,7 +144,7 @@ bool recursiveLeastSquares(const std::vector<std::vector<double>>& regressors, c
   const int32_t k = out.k;
   const int32_t n = out.n;
   if (k < 1 || n <= k + 1) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const auto rows = static_cast<size_t>(n);
@@ -186,7 +184,7 @@ bool recursiveLeastSquares(const std::vector<std::vector<double>>& regressors, c
     if (full) recordCoefficients(factor, ssr, r + 1, r, out);
   }
   if (!full || out.first > n - 2) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   out.ssr = ssr;
@@ -448,7 +446,7 @@ viewObject* recursiveLeastSquaresTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
   if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls})) return nullptr;
   if (diagtable::hasArmaTerms(equation)) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   Letters letters;
@@ -457,14 +455,14 @@ viewObject* recursiveLeastSquaresTest(const SpecificationTestCall& call) {
   if (!collectTestRows(equation, false, rows)) return nullptr;
   for (const double y : rows.dependent) {
     if (isNA(y)) {
-      threadErrorSet(kNotForMethodError);
+      threadErrorSet(errorcode::kNotForMethod);
       return nullptr;
     }
   }
   RecursiveEstimates rls;
   if (!recursiveLeastSquares(rows.regressors, rows.dependent, rls)) return nullptr;
   if (!isLinearFit(rows, rls)) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   std::vector<std::string> names = equation.coefficientNames();
@@ -485,12 +483,12 @@ viewObject* recursiveLeastSquaresTest(const SpecificationTestCall& call) {
     nobject* existing = page != nullptr ? page->findObject(vstring(s.name.c_str()), 0, false) : nullptr;
     threadErrorClear();
     if (existing != nullptr && dynamic_cast<series*>(existing) == nullptr) {
-      threadErrorSetWithTexts(kAlreadyExistsError, vstring(s.name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(s.name.c_str()), vstring());
       return nullptr;
     }
   }
   for (const SavedSeries& s : view.saved)
-    if (!storeEquationSeries(s.name, s.values, kAlreadyExistsError, &equation, s.history)) return nullptr;
+    if (!storeEquationSeries(s.name, s.values, errorcode::kAlreadyExists, &equation, s.history)) return nullptr;
 
   if (graphBuilder() == nullptr) {
     refuseNotYetImplemented("RLS graph");

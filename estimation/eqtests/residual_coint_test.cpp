@@ -32,7 +32,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kInvalidOption = 1401;
 constexpr int32_t kRequiresTwoSeries = 93;
 
@@ -49,7 +48,7 @@ bool fitColumns(const std::vector<std::vector<double>>& columns, const std::vect
   const auto n = static_cast<int32_t>(y.size());
   const auto k = static_cast<int32_t>(columns.size());
   if (n <= k) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   DblMatrix x;
@@ -159,7 +158,7 @@ bool engleGrangerTest(const std::vector<double>& e, int32_t lags, int32_t maxLag
     }
   }
   if (n - lags - 1 <= lags + 1) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   Fit fit;
@@ -334,7 +333,7 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
   }
   const auto n = static_cast<int32_t>(rows.size());
   if (n < m + trend + 3) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   if (settings.maxLag < 0) settings.maxLag = defaultMaxLag(n);

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int32_t kDifferentSamplesError = 96;
 constexpr int32_t kInvalidEstimatesError = 53;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
@@ -162,7 +161,7 @@ bool isConstantColumn(const std::vector<double>& column) {
 
 bool enoughObservations(int32_t n, int32_t coefficients) {
   if (n > coefficients) return true;
-  threadErrorSet(kTooFewObservationsError);
+  threadErrorSet(errorcode::kInsufficientObservations);
   return false;
 }
 
@@ -188,7 +187,7 @@ bool isTestableEquation(const Equation& equation, std::initializer_list<int32_t>
   // Panel equations have tests of their own; these regress one series.
   if (std::find(mainMethods.begin(), mainMethods.end(), equation.mainMethod()) == mainMethods.end() ||
       equation.panelEstimates() != nullptr) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 
 #include "estimation/eqtests/coefficient_restrictions.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -14,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNearSingularError = 15;
 constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr double kNineCharacters = -9.0;
@@ -82,7 +82,7 @@ std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::sp
   const int32_t q = f.count();
   double w = 0.0;
   if (!quadraticFormOfInverse(f.covariance, f.values, q, w)) {
-    threadErrorSetWithTexts(kNearSingularError, vstring(), vstring("in the covariance of the restrictions"));
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring("in the covariance of the restrictions"));
     return nullptr;
   }
   WaldStatistics s;

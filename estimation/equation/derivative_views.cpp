@@ -29,6 +29,7 @@
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -41,7 +42,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kNotInstalledError = 400;
 constexpr int32_t kQuantileMethod = 16;
 constexpr int32_t kGmmMethod = 6;
@@ -282,7 +282,7 @@ Table* gradientsTable(EqHandler& handler) {
   if (threadErrorPending()) return nullptr;
   Equation& equation = handler.equation();
   if (handler.methodCode == kGmmMethod) {
-    threadErrorSetWithTexts(kNotForMethodError, vstring("(GMM equation)"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotForMethod, vstring("(GMM equation)"), vstring());
     return nullptr;
   }
   std::vector<double> g;
@@ -290,7 +290,7 @@ Table* gradientsTable(EqHandler& handler) {
   const sample* smpl = handler.estimationSample();
   const int32_t n = smpl != nullptr ? smpl->includedCount() : 0;
   if (n <= 0) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   const auto k = static_cast<int32_t>(g.size());
@@ -354,7 +354,7 @@ Table* derivativesTable(EqHandler& handler) {
   if (threadErrorPending()) return nullptr;
   Equation& equation = handler.equation();
   if (!isMethod(equation, {1, 2, 5, 6, 12, 13, 14, 15, 16, 17, 18, 19, 20})) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   // The likelihood methods' handlers read their specification when their
@@ -468,11 +468,11 @@ std::unique_ptr<series_list> makeDerivativeSeries(EqHandler& handler, bool gradi
                                                   bool create) {
   if (threadErrorPending()) return nullptr;
   if (gradients && handler.methodCode == kQuantileMethod) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   if (gradients && handler.methodCode == kGmmMethod) {
-    threadErrorSetWithTexts(kNotForMethodError, vstring("(GMM equation)"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotForMethod, vstring("(GMM equation)"), vstring());
     return nullptr;
   }
   // k gradients, one per column of the scores; m derivatives, one per
@@ -531,7 +531,7 @@ std::unique_ptr<series_list> derivativeSeriesList(Equation& equation, bool gradi
                                                   bool create) {
   if (threadErrorPending()) return nullptr;
   if (gradients && equation.mainMethod() == kQuantileMethod) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   std::unique_ptr<series_list> list;
@@ -544,7 +544,7 @@ std::unique_ptr<series_list> derivativeSeriesList(Equation& equation, bool gradi
 viewObject* derivativesGroupView(Equation& equation, bool gradients, bool spreadsheet) {
   if (threadErrorPending()) return nullptr;
   if (gradients && equation.mainMethod() == kQuantileMethod) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   std::string title;

@@ -39,7 +39,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInvalidEstimatesError = 53;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kWaldCode = 10;
 constexpr int32_t kTestCode = 99;
 constexpr int32_t kResidualCode = 3;
@@ -52,7 +51,6 @@ constexpr int32_t kStepwiseCode = 217;
 constexpr int32_t kCointregCode = 220;
 constexpr int32_t kCorrelogramCode = 5;
 constexpr int32_t kSquaredCorrelogramCode = 23;
-constexpr int32_t kAlreadyExistsError = 8;
 
 bool isNumberText(std::string_view text) {
   const std::string t = trimmedText(text, BlankSet::kSpaceTabLine);
@@ -336,7 +334,7 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   threadErrorClear();
   auto* target = dynamic_cast<series*>(existing);
   if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
     return nullptr;
   }
   if (target == nullptr)
@@ -456,7 +454,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   }
   if (code == 19 || code == 252) {
     if (mainMethod_ != 5) {
-      threadErrorSet(kNotForMethodError);
+      threadErrorSet(errorcode::kNotForMethod);
       return nullptr;
     }
     if (!hasEstimates) {
@@ -465,7 +463,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     }
   }
   if (code == 25 && mainMethod_ == 20) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   if (const ViewEntry entry = entryOfCode(code, mainMethod_); entry != ViewEntry::kCount) {

@@ -41,7 +41,6 @@ inline constexpr int32_t kByListMember = 1354;
 inline constexpr int32_t kTrailingLabelsMember = 1355;
 inline constexpr int32_t kArmaTermsMember = 1356;
 
-inline constexpr int32_t kNotForMethodError = 77;
 inline constexpr int32_t kNotAMemberError = 105;
 inline constexpr int32_t kNoEstimatesError = 186;
 inline constexpr int32_t kNoEffectsError = 639;
@@ -181,7 +180,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
                                 vstring("before retrieving the instrument weighting matrix."));
       } else {
         // The methods that keep a weighting matrix lack it only through an internal fault.
-        threadErrorSet(mainMethod_ == 2 || mainMethod_ == 6 ? errorcode::kInternal : kNotForMethodError);
+        threadErrorSet(mainMethod_ == 2 || mainMethod_ == 6 ? errorcode::kInternal : errorcode::kNotForMethod);
       }
       return;
     default: break;

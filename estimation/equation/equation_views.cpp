@@ -13,6 +13,7 @@
 #include "output/table/matrix_tables.h"
 #include "output/table/resid_table.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -25,7 +26,6 @@ constexpr int32_t kRepresentationsView = 0;
 constexpr int32_t kOutputView = 1;
 constexpr int32_t kCovarianceView = 4;
 constexpr int32_t kResidualTableView = 2;
-constexpr int32_t kNotForMethodError = 77;
 constexpr const char* kRule = "=========================";
 
 void line(TextObject& text, const std::string& s) { text.appendLine(std::string_view(s)); }
@@ -210,16 +210,16 @@ viewObject* Equation::runView(int32_t code, int32_t flags) {
     default: break;
   }
   if ((code == 19 || code == 20 || code == 47) && mainMethod_ != 5) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   if ((code == 24 || code == 27) && mainMethod_ != 15 && !(code == 24 && mainMethod_ == 12) &&
       !(code == 27 && mainMethod_ == 13)) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   if (code == 59 && mainMethod_ != 2 && mainMethod_ != 6 && mainMethod_ != 19) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   ViewEntry entry = entryOfView(code);

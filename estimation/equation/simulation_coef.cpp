@@ -3,6 +3,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -12,7 +13,6 @@ namespace {
 
 // A pivot below this fraction of its starting diagonal counts as zero.
 constexpr double kFactorTolerance = 1e-11;
-constexpr int32_t kSingularMatrixError = 15;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ bool SimulationCoef::setCovariance(const SymmMatrix* covariance) {
   auto factor = std::make_unique<SymmMatrix>(covariance->clone());
   if (threadErrorPending()) return false;
   if (factor->choleskyFactor(0, false, kFactorTolerance) != 0) {
-    if (currentThreadErrorCode() == kSingularMatrixError) threadErrorClear();
+    if (currentThreadErrorCode() == errorcode::kNearSingular) threadErrorClear();
     return false;
   }
   factor_ = std::move(factor);

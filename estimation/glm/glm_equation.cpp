@@ -26,6 +26,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
@@ -130,7 +131,7 @@ bool prepareGlm(EqHandler& handler, const GlmOptions& options, GlmData& data) {
   }
   smpl.recompute(true);
   if (smpl.includedCount() == 0) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   if (!handler.setupWeights()) return false;

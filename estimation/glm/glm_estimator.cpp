@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -18,7 +19,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNearSingularError = 15;
 constexpr int32_t kInvalidStartError = 1329;
 constexpr double kSmallestReciprocalCondition = 2.220446049250313e-16;
 constexpr double kObjectiveFloor = -1e300;
@@ -205,7 +205,7 @@ double GlmEstimator::irlsSolve(std::vector<double>& b, const std::vector<double>
   scaling.allocate(k);
   if (threadErrorPending()) return NA;
   if (!SymmMatrix::solveAndInvertScaled(v, a, &scaling, kSmallestReciprocalCondition)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return NA;
   }
   b = rhs;

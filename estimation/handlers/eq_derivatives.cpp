@@ -38,7 +38,6 @@ namespace {
 
 constexpr int32_t kLibraryError = 14;
 constexpr int32_t kRandomNotAllowedError = 707;
-constexpr int32_t kNotAvailableError = 77;
 constexpr int32_t kNotAllowedError = 706;
 constexpr int32_t kNumericGrain = 200;
 constexpr int32_t kAnalyticGrain = 400;
@@ -453,7 +452,7 @@ void EqHandler::weightedCrossProduct(const DblMatrix& j, int32_t first, std::vec
 bool EqHandler::crossProductOfDerivatives(std::vector<double>& s) {
   if (threadErrorPending()) return false;
   if (methodCode == 20) {
-    threadErrorSet(kNotAvailableError);
+    threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
   if (listSpecification()) {
@@ -500,7 +499,7 @@ bool EqHandler::scoreMatrix(DblMatrix& out) {
       return hooks.scores != nullptr ? hooks.scores(*this, out) : notInstalled();
     }
     default:
-      threadErrorSet(kNotAvailableError);
+      threadErrorSet(errorcode::kNotForMethod);
       return false;
   }
 }
@@ -530,7 +529,7 @@ bool EqHandler::fillResidualSeries(std::vector<double>& target, const DblMatrix&
 bool EqHandler::scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>& residualSeries) {
   if (threadErrorPending()) return false;
   if (methodCode == 6 || methodCode == 20) {
-    threadErrorSet(kNotAvailableError);
+    threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
   return scoreMatrix(scores) && fillResidualSeries(residualSeries, scores);
@@ -579,7 +578,7 @@ bool EqHandler::outputColumns(DblMatrix& values, bool gradient, bool plain) {
   }
   if (gradient) {
     if (methodCode == 6) {
-      threadErrorSetWithTexts(kNotAvailableError, vstring("(GMM equation)"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotForMethod, vstring("(GMM equation)"), vstring());
       return false;
     }
     DblMatrix scores;
@@ -725,7 +724,7 @@ bool EqHandler::hessianApproximation(std::vector<double>& s) {
       return hooks.hessian(*this, s, flag);
     }
     default:
-      threadErrorSet(kNotAvailableError);
+      threadErrorSet(errorcode::kNotForMethod);
       return false;
   }
 }

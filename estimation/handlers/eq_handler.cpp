@@ -449,7 +449,7 @@ bool EqHandler::setUpSample(sample* base) {
   sample_->recompute(true);
   totalObservations_ = sample_->includedCount();
   if (sample_->includedCount() < coefficientCount()) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   return true;
@@ -666,7 +666,7 @@ bool EqHandler::setupWeights() {
   }
   if (frequency) message("Frequency weights: " + asciiUpperCopy(spec.frequencyText));
   if (total < coefficientCount()) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   return true;
@@ -880,7 +880,7 @@ int32_t EqHandler::estimateLinearExpression() {
   if (!setupWeights()) return 1;
   const int32_t n = sample_->includedCount();
   if (n < k) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return 1;
   }
   std::vector<int32_t> obs;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 
 #include "estimation/handlers/arch_positions.h"
@@ -72,7 +73,6 @@ class BaseHandler {
 };
 
 // Errors of the handlers.
-inline constexpr int32_t kTooFewObservationsError = 29;
 inline constexpr int32_t kNoCoefficientsError = 24;
 inline constexpr int32_t kCoefficientVectorTooShortError = 200;
 

@@ -53,7 +53,6 @@ inline constexpr int32_t kOrderConditionError = 76;
 inline constexpr int32_t kNoInstrumentsError = 86;
 inline constexpr int32_t kArmaTermsError = 474;
 inline constexpr int32_t kCoefficientExpressionError = 450;
-inline constexpr int32_t kSingularError = 15;
 // The relative pivot tolerance of the instruments' generalized inverse.
 inline constexpr double kInstrumentTolerance = 1e-9;
 
@@ -76,7 +75,7 @@ std::vector<std::string> tokensOf(const std::string& text) {
 // The inverse of a positive definite a; false with error 15 when singular.
 bool invertFull(Square& a, int32_t p) {
   if (!invertPositiveDefinite(a.data(), p)) {
-    threadErrorSet(kSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   return true;
@@ -239,7 +238,7 @@ bool EqHandler::prepareInstrumentalArmaSample() {
   sample_->recompute(true);
   totalObservations_ = sample_->includedCount();
   if (sample_->includedCount() < coefficientCount()) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   return true;
@@ -305,7 +304,7 @@ bool EqHandler::prepareInstrumental() {
     return false;
   }
   if (n < m) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   d->n = n;
@@ -387,7 +386,7 @@ bool EqHandler::prepareInstrumentalExpression() {
     return false;
   }
   if (n < m) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   auto d = std::make_unique<InstrumentalData>();
@@ -755,7 +754,7 @@ bool momentCovariance(const InstrumentalData& d, const std::vector<double>& e, i
 
 bool inverseOfMoment(Square s, int32_t m, Square& w) {
   if (sweepGeneralizedInverse(s.data(), m, kInstrumentTolerance) <= 0) {
-    threadErrorSet(kSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   w = std::move(s);
@@ -959,7 +958,7 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   // The columns [e, X, X~] projected at once: X~ = X - e (e'X / e'e).
   const double ee = sumOfSquares(e);
   if (!(ee > 0.0) || n <= k) {
-    threadErrorSet(kSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   DblMatrix all;
@@ -1113,7 +1112,7 @@ int32_t EqHandler::estimateKClass() {
     std::vector<double> estimates(static_cast<size_t>(k1 + q - 1), NA);
     DblVector estimateView = DblVector::overData(estimates.data(), k1 + q - 1);
     if (kClassCore(estimateView, s, q, k1, kappa) != 0) {
-      if (!threadErrorPending()) threadErrorSet(kSingularError);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kNearSingular);
       return 1;
     }
     SymmMatrix eigenMoments;

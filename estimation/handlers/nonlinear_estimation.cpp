@@ -232,7 +232,7 @@ bool EqHandler::bindNonlinearCoefficients() {
     return false;
   }
   if (sample_->includedCount() < coefficientCount()) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   buildAnalyticDerivatives(0);

@@ -15,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTooFewObservationsError = 29;
 constexpr int32_t kNotAllowedError = 706;
 
 size_t pageSize(const sample& s) { return static_cast<size_t>(s.lastObservation() + 1); }
@@ -46,7 +45,7 @@ void keepPositive(sample& s, const std::vector<double>& values) {
 bool refreshAndCheck(sample& s) {
   s.recompute(true);
   if (s.includedCount() > 0) return true;
-  threadErrorSet(kTooFewObservationsError);
+  threadErrorSet(errorcode::kInsufficientObservations);
   return false;
 }
 

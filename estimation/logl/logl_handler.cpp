@@ -131,7 +131,7 @@ bool LoglHandler::prepare(const std::string& sampleText) {
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t)
     if (sample_->isIncluded(t)) observations_.push_back(t);
   if (static_cast<int32_t>(observations_.size()) < k) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   return true;

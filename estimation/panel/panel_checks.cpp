@@ -10,6 +10,7 @@
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_spec_words.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
@@ -19,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kNormalizeError = 426;
 constexpr int32_t kRandomEffectsError = 445;
 constexpr int32_t kNotAllowed = 706;
@@ -190,12 +190,12 @@ bool checkPanelOptions(const TsCxEqSettings& s, const PanelSpecShape& shape, boo
     if (reason != nullptr) return refuse(kRandomEffectsError, "", std::string("in ") + reason + ".", report);
   }
   if (s.glsVariant == 2 && shape.periods < shape.sections)
-    return refuse(kTooFewObservations, "",
+    return refuse(errorcode::kInsufficientObservations, "",
                   "for cross-section SUR estimation (number of periods must equal or exceed number of "
                   "cross-sections).",
                   report);
   if (s.glsVariant == 4 && shape.sections < shape.periods)
-    return refuse(kTooFewObservations, "",
+    return refuse(errorcode::kInsufficientObservations, "",
                   "for period SUR estimation (number of cross-sections must equal or exceed number of periods).",
                   report);
   if (shape.hasAr) {

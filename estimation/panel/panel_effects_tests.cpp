@@ -27,7 +27,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kEstimatesNotValid = 53;
-constexpr int32_t kNotForMethod = 77;
 constexpr int32_t kPanelOnly = 1301;
 constexpr int32_t kTestNeedsEffects = 1308;
 constexpr int32_t kTooFewCommon = 1309;
@@ -300,7 +299,7 @@ std::unique_ptr<Table> redundantFixedEffectsTest(Equation& equation) {
   if (!checkPanelEstimates(equation)) return nullptr;
   const int32_t method = equation.mainMethod();
   if (method == 2 || method == 6) {
-    threadErrorSet(kNotForMethod);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   PanelEqTran tran(equation);

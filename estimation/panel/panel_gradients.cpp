@@ -16,6 +16,7 @@
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_index.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -26,9 +27,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kEstimatesNotValid = 53;
-constexpr int32_t kNotForMethod = 77;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
-constexpr int32_t kNoObservations = 29;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ bool PanelHandler::gradientMatrix(Matrix& output, bool derivativesOnly) {
   }
   const int32_t method = equation().mainMethod();
   if (method == 6) {
-    threadErrorSetWithTexts(kNotForMethod, vstring("(GMM equation)"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotForMethod, vstring("(GMM equation)"), vstring());
     return false;
   }
   if (settings.glsVariant >= 1 && settings.glsVariant <= 4 && panel->glsWeights.state == glsstate::kEmpty) {
@@ -102,7 +101,7 @@ bool PanelHandler::gradientSums(std::vector<double>& gradient) {
   Matrix g(1, 1, true);
   if (!gradientMatrix(g)) return false;
   if (index_->observationCount() == 0) {
-    threadErrorSet(kNoObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   gradient.assign(size_t(g.columnCount()), 0.0);

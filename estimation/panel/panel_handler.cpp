@@ -27,6 +27,7 @@
 #include "objects/page.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
@@ -44,7 +45,6 @@ constexpr int32_t kPanelStructureError = 1301;
 constexpr int32_t kTooManyInstruments = 1305;
 constexpr int32_t kExcessiveInstruments = 1306;
 constexpr int32_t kTransformDependent = 1307;
-constexpr int32_t kNotAvailable = 77;
 constexpr int32_t kIncomplete = 37;
 constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kQuestionLimit = 500;
@@ -415,7 +415,7 @@ void PanelHandler::prepareSampleAndIndex() {
   if (threadErrorPending()) return;
   observations_ = sample_->includedCount();
   if (observations_ == 0) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   if (variables_ != nullptr && variables_->containsResid(true)) return;
@@ -653,7 +653,7 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
     return fail();
   }
   if (coefficientCount_ > observations_) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return fail();
   }
   equation().setEstimated(false);
@@ -703,7 +703,7 @@ int32_t PanelHandler::estimateForTest(std::vector<int32_t>& results) {
     return fail();
   }
   if (coefficientCount_ > observations_) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return fail();
   }
   equation().setEstimated(false);
@@ -723,7 +723,7 @@ bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique
                                       std::unique_ptr<series>& actual, int32_t kind) {
   if (threadErrorPending()) return false;
   if (equation().estimates() == nullptr) {
-    threadErrorSet(kNotAvailable);
+    threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
   auto made = series::constructEmpty();

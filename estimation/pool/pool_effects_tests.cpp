@@ -35,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kEstimatesNotValid = 53;
-constexpr int32_t kNotForMethod = 77;
 constexpr int32_t kTestNeedsEffects = 1308;
 constexpr int32_t kNoSuchEffects = 1738;
 constexpr int32_t kIllegalVariableList = 3;
@@ -293,7 +292,7 @@ bool checkEstimates(const Pool& pool) {
 viewObject* Pool::omittedVariablesTest(const std::string& variables) {
   if (threadErrorPending()) return nullptr;
   if (mainMethod() == 6) {
-    threadErrorSet(kNotForMethod);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   if (!checkEstimates(*this)) return nullptr;
@@ -414,7 +413,7 @@ viewObject* Pool::redundantVariablesTest(const std::string& variables, const std
 Table* Pool::fixedEffectsTest() {
   if (!checkEstimates(*this)) return nullptr;
   if (mainMethod() == 6 || mainMethod() == 2) {
-    threadErrorSet(kNotForMethod);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   PoolEqTran tran;

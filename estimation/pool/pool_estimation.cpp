@@ -108,7 +108,7 @@ int32_t PoolHandler::run(std::vector<int32_t>* keepList, bool forTest) {
     return 1;
   }
   if (coefficientCount() > observations_) {
-    threadErrorSet(poolerror::kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return 1;
   }
   pool_.setEstimated(false);

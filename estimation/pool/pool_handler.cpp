@@ -399,11 +399,11 @@ int32_t PoolHandler::checkOptions(bool report) {
   if (random && ar)
     return refuse(poolerror::kRandomNotAllowed, "", "with specifications containing AR terms");
   if (settings.glsVariant == 2 && periodCount < sectionCount)
-    return refuse(poolerror::kTooFewObservations, "",
+    return refuse(errorcode::kInsufficientObservations, "",
                   "for cross-section SUR estimation (number of periods must equal or exceed number of Pool "
                   "cross-section members)");
   if (settings.glsVariant == 4 && sectionCount < periodCount)
-    return refuse(poolerror::kTooFewObservations, "",
+    return refuse(errorcode::kInsufficientObservations, "",
                   "for period SUR estimation (number of Pool cross-section members must equal or exceed number "
                   "of periods)");
   if (instrumentCount() > 0 && instrumentCount() < coefficientCount())

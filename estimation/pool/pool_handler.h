@@ -41,7 +41,6 @@ inline constexpr int32_t kNoValidObservations = 464;
 inline constexpr int32_t kNoCoefficients = 24;
 inline constexpr int32_t kNoIdentifiers = 446;
 inline constexpr int32_t kRandomNotAllowed = 445;
-inline constexpr int32_t kTooFewObservations = 29;
 inline constexpr int32_t kOrderCondition = 76;
 inline constexpr int32_t kNotAllowed = 706;
 inline constexpr int32_t kInvalidEstimates = 635;

@@ -1,12 +1,11 @@
 #include "estimation/pool/pool_sample_index.h"
 
+#include "runtime/error_codes.h"
 #include "sets/samples/sample.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kTooFewObservations = 29;
 
 }  // namespace
 
@@ -19,7 +18,7 @@ PoolSampleIndex::PoolSampleIndex(sample* shared, int32_t memberCount) : shared_(
     balanced_ = true;
     observationCount_ = memberCount * shared->includedCount();
   } else {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
   }
 }
 

@@ -298,7 +298,7 @@ bool prepareQuantileData(EqHandler& handler, const QuantileRegOptions& options, 
   for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t)
     if (t >= 0 && smpl.isIncluded(t)) data.sampleIndex.push_back(t);
   if (data.sampleIndex.empty()) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   Page* page = currentPage();

@@ -22,7 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNearSingularError = 15;
 constexpr double kPivotTolerance = 1e-12;
 
 bool bandwidthTooLarge(double tau, double h) { return isNA(h) || tau - h <= 0.0 || tau + h >= 1.0; }
@@ -269,7 +268,7 @@ void iidQuantileCovariance(std::vector<double>& covOut, const QuantileData& data
   SymmMatrix s = SymmMatrix::overData(covOut.data(), k);
   if (s.choleskyFactor(0, false, kPivotTolerance) != 0) {
     std::fill(covOut.begin(), covOut.end(), NA);
-    threadErrorSetWithTexts(kNearSingularError, vstring(""), vstring("in computation of coefficient covariance matrix"));
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(""), vstring("in computation of coefficient covariance matrix"));
     return;
   }
   s.invertFromCholesky();

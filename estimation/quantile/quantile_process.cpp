@@ -34,7 +34,6 @@ namespace {
 
 constexpr int32_t kArmaNotAllowedError = 31;
 constexpr int32_t kInvalidEstimatesError = 53;
-constexpr int32_t kNearSingularError = 15;
 constexpr int32_t kInvalidValueError = 1523;
 constexpr int32_t kErrorInError = 825;
 constexpr int32_t kNeedsInterceptError = 1308;
@@ -194,7 +193,7 @@ void iidProcessCovariance(std::vector<double>& covOut, const QuantileFitArray& f
   if (m.choleskyFactor(0, false, kPivotTolerance) != 0) {
     // As for the single-quantile covariance: a singular cross product is an
     // error, not a covariance of NA that later steps would carry on with.
-    threadErrorSetWithTexts(kNearSingularError, vstring(""),
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(""),
                             vstring("in computation of coefficient covariance matrix"));
     return;
   }

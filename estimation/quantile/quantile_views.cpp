@@ -30,6 +30,7 @@
 #include "output/table/table_text.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -44,7 +45,6 @@ namespace {
 
 constexpr int32_t kQuantileMethodCode = 16;
 constexpr int32_t kNoEstimatesError = 186;
-constexpr int32_t kNotForMethodError = 77;
 constexpr int32_t kTooFewQuantilesError = 1325;
 constexpr int32_t kTooManyCoefficientsError = 631;
 constexpr int32_t kMaxProcessCoefficients = 1000;
@@ -252,7 +252,7 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
     return nullptr;
   }
   if (equation.mainMethod() != kQuantileMethodCode) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   QuantileRegOptions regression;

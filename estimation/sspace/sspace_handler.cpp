@@ -354,7 +354,7 @@ bool SspaceHandler::prepare(const std::string& sampleText) {
     included_.push_back(sample_->isIncluded(t));
   }
   if (observations_.empty() || static_cast<int32_t>(observations_.size()) < static_cast<int32_t>(names_.size())) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   return checkAtStart(twice, twiceIndex);

@@ -31,8 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTooFewObservations = 29;
-
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
 // The value of an option word KEY=value, empty when not given.
@@ -136,7 +134,7 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
   const int32_t last = forecastSample.lastObservation();
   const int32_t start = fitted->observations().front();
   if (first < 0 || last < first) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
 
@@ -166,7 +164,7 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
     const std::vector<int32_t>& seen = smoothed.observations();
     const auto row = std::find(seen.begin(), seen.end(), before);
     if (row == seen.end()) {
-      threadErrorSetWithTexts(kTooFewObservations, vstring(),
+      threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
                               vstring(("no smoothed state at " + obsText(before)).c_str()));
       return;
     }
@@ -223,7 +221,7 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
       const std::vector<double> v = filterMemberAt(h, state ? stateMember : signalMember, k);
       values.push_back(v[static_cast<size_t>(i)]);
       if (!state && !std::isfinite(v[static_cast<size_t>(i)])) {
-        threadErrorSetWithTexts(kTooFewObservations, vstring(),
+        threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
                                 vstring(("to forecast " + signals[static_cast<size_t>(i)] + ": its exogenous series " +
                                          "have no values at " + obsText(h.observations()[static_cast<size_t>(k)]))
                                             .c_str()));
@@ -311,7 +309,7 @@ viewObject* StateSpace::residualMatrixView(bool correlation) {
   const int32_t p = h->system().p;
   const std::vector<double> cov = standardisedErrorCovariance(*h);
   if (cov.empty()) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   std::vector<double> out = cov;

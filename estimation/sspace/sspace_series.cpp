@@ -14,7 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kAlreadyExistsError = 8;
 constexpr int32_t kNotAllowedError = 706;
 constexpr int32_t kDuplicateNameError = 717;
 
@@ -233,7 +232,7 @@ bool outputSeriesNames(const std::vector<std::string>& words, const std::vector<
     nobject* existing = page != nullptr ? page->findObject(vstring(n.c_str()), 0, false) : nullptr;
     threadErrorClear();
     if (existing != nullptr && dynamic_cast<series*>(existing) == nullptr) {
-      threadErrorSetWithTexts(kAlreadyExistsError, vstring(n.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(n.c_str()), vstring());
       return false;
     }
   }
@@ -247,7 +246,7 @@ bool storeOutputSeries(const std::string& name, const std::vector<int32_t>& obse
   threadErrorClear();
   auto* target = dynamic_cast<series*>(existing);
   if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
     return false;
   }
   if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);

@@ -38,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTooFewObservations = 29;
 constexpr int32_t kArmaNotAllowed = 474;
 constexpr int32_t kGroupError = 14;
 constexpr int32_t kCollinearAlwaysIncluded = 1902;
@@ -755,7 +754,7 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
     ++rows;
   }
   if (rows == 0) {
-    threadErrorSet(kTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     equation.setStepwiseSelection(std::move(selection));
     return {};
   }

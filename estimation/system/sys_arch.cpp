@@ -605,7 +605,7 @@ void SysHandler::estimateArch() {
   system.coefCovariance = std::make_unique<TriangularMatrix>(K);
   system.coefCovariance->resize(K, 0.0, false);
   if ((T - 12) * n < K) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   coefficients.assign(static_cast<size_t>(K), 0.0);

@@ -16,6 +16,7 @@
 #include "estimation/system/system.h"
 #include "matrix/views/column_list.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -27,7 +28,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNearSingularError = 15;
 constexpr double kPivotTolerance = 1e-11;
 constexpr double kGeneralInverseTolerance = 1e-9;
 
@@ -174,7 +174,7 @@ bool SysHandler::prewhitenMoments() {
   std::vector<double> factored = xx;
   const std::vector<bool> collinear = syspacked::factor(factored, L, kPivotTolerance);
   if (T < 2 || std::find(collinear.begin(), collinear.end(), true) != collinear.end()) {
-    threadErrorSetWithTexts(kNearSingularError, vstring(), vstring("in pre-whitening regression"));
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring("in pre-whitening regression"));
     return false;
   }
   const std::vector<double> inverse = syspacked::inverseFromFactor(factored, L);
@@ -287,7 +287,7 @@ void SysHandler::updateGmmWeights() {
     const std::unique_ptr<Matrix> inverse = ia.inverse();
     if (inverse == nullptr || threadErrorPending()) {
       threadErrorClear();
-      threadErrorSetWithTexts(kNearSingularError, vstring(), vstring("in pre-whitening regression"));
+      threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring("in pre-whitening regression"));
       return;
     }
     std::vector<double> inv(static_cast<size_t>(L) * L);

@@ -38,9 +38,6 @@ namespace {
 using vartest::put;
 using vartest::putNumber;
 
-constexpr int32_t kInsufficientObsError = 29;
-constexpr int32_t kAlreadyExistsError = 8;
-
 std::vector<std::string> wordsOf(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -98,7 +95,7 @@ bool SysHandler::residualColumns(std::vector<std::vector<double>>& out) {
   if (threadErrorPending()) return false;
   Page* page = currentPage();
   if (page == nullptr || equations.empty()) {
-    threadErrorSet(kInsufficientObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   computeResiduals(false, true);
@@ -188,7 +185,7 @@ std::unique_ptr<series_list> SysHandler::makeResidualGroup(const std::string* na
       auto* target = dynamic_cast<series*>(existing);
       // A name held by another kind of object is not overwritten.
       if (existing != nullptr && target == nullptr) {
-        threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
         return nullptr;
       }
       if (target == nullptr && series::constructNamed(vstring(name.c_str()), true, true, 0) == nullptr)
@@ -281,7 +278,7 @@ std::unique_ptr<multivariateDiagnostics> diagnosticsOf(SysHandler& h, const Make
   }
   auto d = std::make_unique<multivariateDiagnostics>(u, T, n);
   if (!d->ok()) {
-    if (!threadErrorPending()) threadErrorSet(kInsufficientObsError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   return d;

@@ -52,7 +52,6 @@ constexpr int32_t kMakeLoglikeCode = 235;
 constexpr int32_t kLoglikeGraphCode = 233;
 constexpr int32_t kGarchViewCode = 19;
 constexpr int32_t kMakeSystemCode = 237;
-constexpr int32_t kNotForMethodError = 77;
 
 void declareSystem(CommandProcessor&, const DeclarationRequest& request) {
   (void)declareNamedObject<System>(request, [] { return new System(); });
@@ -142,7 +141,7 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     return nullptr;
   }
   if (code == kMakeLoglikeCode && method != sysmethod::kARCH) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   if (code == kMakeEndogCode) {

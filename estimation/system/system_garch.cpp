@@ -38,13 +38,10 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotForMethodError = 77;
-
 constexpr int32_t kNotAVariableError = 225;
 constexpr int32_t kCorrelationChoiceError = 1427;
 constexpr int32_t kNoVariableError = 1428;
 constexpr int32_t kDateOutsideError = 98;
-constexpr int32_t kAlreadyExistsError = 8;
 constexpr double kEstimate = -9.0;
 
 std::vector<std::string> wordsOf(const std::string& text) {
@@ -113,7 +110,7 @@ viewObject* System::conditionalCovariance(const std::string& arguments, std::spa
     return nullptr;
   }
   if (method != sysmethod::kARCH) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   EstimateBracket bracket(*this, true);
@@ -167,7 +164,7 @@ viewObject* System::conditionalCovariance(const std::string& arguments, std::spa
   shown.setFromText(vstring(o.sampleText.c_str()), 0, false);
   if (threadErrorPending()) return fail();
   if (shown.includedCount() == 0) {
-    threadErrorSet(kTooFewObservationsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return fail();
   }
   if (o.elements == 2 && o.scale == 2) return fail();
@@ -432,7 +429,7 @@ void System::makeConditionalGroup(SysHandler& h, const MakeGarchOptions& o, cons
     auto* target = dynamic_cast<series*>(existing);
     // A name held by another kind of object is not overwritten.
     if (existing != nullptr && target == nullptr) {
-      threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
       return;
     }
     if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, 0);
@@ -507,7 +504,7 @@ viewObject* System::likelihoodContributions(const std::string& nameText, int32_t
     return nullptr;
   }
   if (method != sysmethod::kARCH) {
-    threadErrorSet(kNotForMethodError);
+    threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   EstimateBracket bracket(*this, true);

@@ -30,6 +30,7 @@
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -48,8 +49,6 @@ constexpr int32_t kRight = 2;
 constexpr double kEstimate = -9.0;
 constexpr double kRSquaredFormat = 9.6;
 constexpr uint32_t kObservationsAttribute = 16;
-
-constexpr int32_t kNotForMethodError = 77;
 
 void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System")); }
 

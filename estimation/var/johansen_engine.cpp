@@ -10,13 +10,12 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNearSingularError = 15;
 
 // The residuals of the columns of y (T x c) on x (T x m); y itself without x.
 bool concentrate(const std::vector<double>& y, int32_t T, int32_t c, const JohansenData& d,
@@ -60,7 +59,7 @@ bool normalizeAndAdjust(const JohansenSolution& s, int32_t k, int32_t p1, int32_
   for (int32_t j = 0; j < r; ++j)
     for (int32_t i = 0; i < r; ++i) top[static_cast<size_t>(j) * r + i] = vr[static_cast<size_t>(j) * p1 + i];
   if (!invertSquare(top.data(), r)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   out.beta = denseProduct(vr, p1, r, top, r);
@@ -69,7 +68,7 @@ bool normalizeAndAdjust(const JohansenSolution& s, int32_t k, int32_t p1, int32_
   std::vector<double> bsb =
       denseProduct(denseTranspose(out.beta, p1, r), r, p1, denseProduct(s.s11, p1, p1, out.beta, r), r);
   if (!invertSymmetric(bsb.data(), r)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     out = {};
     return false;
   }
@@ -98,7 +97,7 @@ bool solveJohansen(const JohansenData& d, JohansenSolution& out) {
   std::vector<double> l = out.s11;
   std::vector<double> g = out.s00;
   if (!choleskyLower(l.data(), p1) || !choleskyLower(g.data(), k)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     out = {};
     return false;
   }

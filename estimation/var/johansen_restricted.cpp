@@ -11,6 +11,7 @@
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -19,7 +20,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMessageError = 998;
-constexpr int32_t kNearSingularError = 15;
 using Rows = std::vector<std::vector<double>>;
 
 void fail(const std::string& message) { threadErrorSetWithTexts(kMessageError, vstring(message.c_str()), vstring()); }
@@ -366,12 +366,12 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
     std::vector<double> nextAlpha;
     const std::vector<double> before = denseProduct(alpha, k, r, denseTranspose(beta, p1, r), p1);
     if (!betaStep(nextBeta, nullptr)) {
-      threadErrorSet(kNearSingularError);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     beta = std::move(nextBeta);
     if (!alphaStep(nextAlpha, nullptr)) {
-      threadErrorSet(kNearSingularError);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     alpha = std::move(nextAlpha);
@@ -388,7 +388,7 @@ bool estimateRestricted(const JohansenSolution& s, const JohansenEstimates& star
   if (out.iterations > limit) out.iterations = limit;
   std::vector<double> oiCheck = omega;
   if (!invertPositiveDefinite(oiCheck.data(), k)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
 

@@ -11,6 +11,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -19,8 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTooFewObsError = 29;
-constexpr int32_t kNearSingularError = 15;
 constexpr double kCholeskyTolerance = 1e-11;
 
 // A column-major square matrix packed into a symmetric one (lower triangle).
@@ -51,7 +50,7 @@ multivariateDiagnostics::multivariateDiagnostics(const std::vector<double>& resi
   }
   T_ = static_cast<int32_t>(kept_.size());
   if (T_ == 0 || columns < 1) {
-    threadErrorSet(kTooFewObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   u_.resize(static_cast<size_t>(T_) * n_);
@@ -66,7 +65,7 @@ bool multivariateDiagnostics::qStats(int32_t h, std::vector<double>& out) const 
   const int32_t n = n_;
   const int32_t T = T_;
   if (h < 1 || h >= T) {
-    threadErrorSet(kTooFewObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   // C_j = sum over t >= j of u_t u_(t-j)' / T, summed in double-double.
@@ -79,7 +78,7 @@ bool multivariateDiagnostics::qStats(int32_t h, std::vector<double>& out) const 
   SymmMatrix c0;
   if (!packed(lagged(0), n, c0)) return false;
   if (c0.choleskyFactor(0, false, kCholeskyTolerance) != 0) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   out.assign(static_cast<size_t>(h) * 2, NA);
@@ -120,11 +119,11 @@ bool multivariateDiagnostics::lmStats(const std::vector<double>& regressors, int
   const int32_t T = T_;
   const int32_t m = k + n;
   if (h < 1 || T - m - 1 < 1 || h >= T) {
-    threadErrorSet(kTooFewObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   if (k < 1 || regressors.size() % static_cast<size_t>(k) != 0) {
-    threadErrorSet(kTooFewObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const auto rows = static_cast<int32_t>(regressors.size() / static_cast<size_t>(k));
@@ -132,7 +131,7 @@ bool multivariateDiagnostics::lmStats(const std::vector<double>& regressors, int
   for (double& x : s0) x /= T;
   const double ld0 = logDet(s0, n);
   if (isNA(ld0)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   out.assign(static_cast<size_t>(h), NA);
@@ -149,7 +148,7 @@ bool multivariateDiagnostics::lmStats(const std::vector<double>& regressors, int
     SymmMatrix zz;
     if (!packed(zzFull, m, zz)) return false;
     if (zz.choleskyFactor(0, false, kCholeskyTolerance) != 0) {
-      threadErrorSet(kNearSingularError);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     const std::vector<double> zu = denseCrossProduct(z, m, u_, n, T);
@@ -170,7 +169,7 @@ bool multivariateDiagnostics::lmStats(const std::vector<double>& regressors, int
     for (double& x : s1) x /= T;
     const double ld1 = logDet(s1, n);
     if (isNA(ld1)) {
-      threadErrorSet(kNearSingularError);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     out[static_cast<size_t>(j - 1)] = (T - m - 0.5) * (ld0 - ld1);
@@ -246,7 +245,7 @@ bool multivariateDiagnostics::crossCorrelations(int32_t p, bool byVariable, std:
   const int32_t n = n_;
   const int32_t T = T_;
   if (p < 0 || p >= T) {
-    threadErrorSet(kTooFewObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   std::vector<double> c0(static_cast<size_t>(n));
@@ -309,7 +308,7 @@ bool multivariateDiagnostics::normalityWithFactor(const std::vector<double>& fac
   Dense f;
   if (factor.empty()) {
     if (!varnum::choleskyLower(crossProducts(c), f)) {
-      threadErrorSet(kNearSingularError);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
   } else {
@@ -318,7 +317,7 @@ bool multivariateDiagnostics::normalityWithFactor(const std::vector<double>& fac
   }
   Dense inverse;
   if (!varnum::invert(f, inverse)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   return normalityOf(transformed(inverse, c), out);
@@ -340,7 +339,7 @@ bool multivariateDiagnostics::normalityFromMoments(bool covariance, std::vector<
   }
   Dense root;
   if (!varnum::inverseSquareRoot(s, root)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   const std::vector<double> w = transformed(root, c);
@@ -375,7 +374,7 @@ bool multivariateDiagnostics::whiteTests(const std::vector<double>& regressors, 
   const int32_t n = n_;
   const int32_t T = T_;
   if (k < 0 || (k > 0 && regressors.size() % static_cast<size_t>(k) != 0)) {
-    threadErrorSet(kTooFewObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const int32_t rows = k == 0 ? 0 : static_cast<int32_t>(regressors.size() / static_cast<size_t>(k));
@@ -404,7 +403,7 @@ bool multivariateDiagnostics::whiteTests(const std::vector<double>& regressors, 
   const auto Q = static_cast<int32_t>(columns.size());
   const int32_t q = Q - 1;
   if (T - Q < 1) {
-    threadErrorSet(kTooFewObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   Dense z(T, Q);
@@ -413,7 +412,7 @@ bool multivariateDiagnostics::whiteTests(const std::vector<double>& regressors, 
   Dense zz = varnum::multiply(varnum::transpose(z), z);
   Dense chol;
   if (!varnum::choleskyLower(zz, chol)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   // The products in their row order: the squares, then (j, i) for j > i.

@@ -16,6 +16,7 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
@@ -27,8 +28,6 @@ namespace tamrix {
 using varnum::Dense;
 
 namespace {
-
-constexpr int32_t kNearSingularError = 15;
 
 bool notEstimated(const VAR& var) {
   if (threadErrorPending()) return true;
@@ -153,7 +152,7 @@ bool VAR::longRunMultiplier(Dense& out, bool invertIt) const {
     return true;
   }
   if (!varnum::invert(m, out)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   return true;
@@ -211,7 +210,7 @@ bool VAR::longRunResponses(bool se, std::vector<double>& out) const {
     for (size_t x = 0; x < m.v.size(); ++x) m.v[x] -= a.v[x];
   Dense lr;
   if (!varnum::invert(m, lr)) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   const Dense theta = varnum::multiply(lr, P);

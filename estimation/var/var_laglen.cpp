@@ -18,6 +18,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -34,7 +35,6 @@ using vartest::putNumber;
 
 constexpr int32_t kOnlyUnrestrictedError = 1108;
 constexpr int32_t kPositiveLagError = 1109;
-constexpr int32_t kNearSingularError = 15;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kCholeskyTolerance = 1e-11;
 constexpr int32_t kColumns = 6;  // LogL, LR, FPE, AIC, SC, HQ
@@ -118,7 +118,7 @@ bool VARWork::lagOrderCriteria(std::vector<double>& criteria, int32_t& rowsOut) 
   const auto T = static_cast<int32_t>(observations.size());
   const int32_t K = regressorCount;
   if (T <= K) {
-    threadErrorSetWithTexts(kVarTooFewObsError, vstring(), vstring("for specified maximum lag length"));
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(), vstring("for specified maximum lag length"));
     return false;
   }
 
@@ -159,7 +159,7 @@ bool VARWork::lagOrderCriteria(std::vector<double>& criteria, int32_t& rowsOut) 
         for (int32_t a = b; a < k; ++a)
           *block.elementAddress(a, b) = static_cast<double>(xx[static_cast<size_t>(b) * K + a]);
       if (block.choleskyFactor(0, false, kCholeskyTolerance) != 0) {
-        threadErrorSet(kNearSingularError);
+        threadErrorSet(errorcode::kNearSingular);
         return false;
       }
       DblVector coef;
@@ -189,7 +189,7 @@ bool VARWork::lagOrderCriteria(std::vector<double>& criteria, int32_t& rowsOut) 
     double D = NA;
     const double ld = logDeterminant(s, n, D);
     if (isNA(ld)) {
-      threadErrorSet(kNearSingularError);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
     logDet[static_cast<size_t>(row)] = ld;
@@ -268,7 +268,7 @@ viewObject* VAR::laglenView(std::span<const vstring> options) {
   if (!numberGiven || prompt) laglenMax = maximum;
   const int32_t d = tokenCount(exogText);
   if (obsCount - eqCount * laglenMax - d < 0) {
-    threadErrorSetWithTexts(kVarTooFewObsError, vstring(), vstring("for specified maximum lag length"));
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(), vstring("for specified maximum lag length"));
     return nullptr;
   }
   if (laglenMax < 1) {

@@ -20,6 +20,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
@@ -402,7 +403,7 @@ bool VAR::estimateNow() {
   const int32_t T = static_cast<int32_t>(work->observations.size());
   if (T <= k) {
     threadErrorSetWithTexts(
-        kVarTooFewObsError, vstring(),
+        errorcode::kInsufficientObservations, vstring(),
         vstring(("to estimate " + std::to_string(k) + " coefficients per equation in VAR.").c_str()));
     return false;
   }
@@ -639,8 +640,6 @@ bool invertSmall(std::vector<double> a, int32_t n, std::vector<double>& inverse)
   return true;
 }
 
-constexpr int32_t kNearSingularMatrixError = 15;
-
 double rootOrNA(double v) { return std::isfinite(v) && v >= 0.0 ? std::sqrt(v) : NA; }
 
 }  // namespace
@@ -744,7 +743,7 @@ bool VARWork::gatherJohansenData(var_list& differences, var_list& levels, var_li
   d.p1 = levels.count();
   d.m = shortRun.count();
   if (T <= d.m + d.p1) {
-    threadErrorSetWithTexts(kVarTooFewObsError, vstring(),
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
                             vstring(("to estimate " + std::to_string(d.m + var.rank) +
                                      " coefficients per equation in VEC.").c_str()));
     return false;
@@ -861,7 +860,7 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
         stz += dt * (z[static_cast<size_t>(t)] - zMean);
       }
       if (!(stt > 0.0L)) {
-        threadErrorSet(kNearSingularMatrixError);
+        threadErrorSet(errorcode::kNearSingular);
         return false;
       }
       const long double slope = stz / stt;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/type_codes.h"
 
@@ -37,7 +38,6 @@ struct Dense;
 
 // Errors of VARs.
 inline constexpr int32_t kVarLagError = 28;
-inline constexpr int32_t kVarTooFewObsError = 29;
 inline constexpr int32_t kVarIncompleteError = 37;
 inline constexpr int32_t kVarNoEndogenousError = 78;
 inline constexpr int32_t kVarRankError = 92;

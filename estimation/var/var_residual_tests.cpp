@@ -15,6 +15,7 @@
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -135,7 +136,7 @@ viewObject* VAR::residualTestView(int32_t test, std::span<const vstring> options
     return nullptr;
   }
   if (!portmanteau && h >= T) {
-    threadErrorSet(kVarTooFewObsError);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   if (!read.name.empty() && !vartest::nameIsFree(read.name)) return nullptr;

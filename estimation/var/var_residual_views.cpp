@@ -19,6 +19,7 @@
 #include "lang/command/command_processor.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
@@ -153,7 +154,7 @@ viewObject* VAR::correlView(std::span<const vstring> options) {
     // The graph needs two lags at least.
     p = std::max(p, 2);
     if (p >= obsCount) {
-      threadErrorSet(kVarTooFewObsError);
+      threadErrorSet(errorcode::kInsufficientObservations);
       return nullptr;
     }
     const VarCorrelogramGraphBuilder builder = correlogramGraphBuilder;

@@ -20,6 +20,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/number_text.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int32_t kNoLagsError = 1106;
 constexpr int32_t kEigenIterationsError = 122;
-constexpr int32_t kAlreadyExistsError = 8;
 
 using vartest::put;
 
@@ -196,7 +196,7 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
     nobject* existing = page->findObject(vstring(saveName.c_str()), 0, false);
     threadErrorClear();
     if (existing != nullptr) {
-      threadErrorSetWithTexts(kAlreadyExistsError, vstring(saveName.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(saveName.c_str()), vstring());
       return nullptr;
     }
     auto roots = std::make_unique<Matrix>(2, count, true);

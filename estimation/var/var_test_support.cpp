@@ -9,6 +9,7 @@
 #include "estimation/var/var_object.h"
 #include "objects/page.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -57,7 +58,7 @@ bool nameIsFree(const std::string& name) {
   nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
   if (existing != nullptr) {
-    threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
     return false;
   }
   return true;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class Matrix;
@@ -17,7 +19,6 @@ class vstring;
 
 namespace vartest {
 
-inline constexpr int32_t kAlreadyExistsError = 8;
 inline constexpr int32_t kNoLagsError = 1106;
 // The width code of a whole number (degrees of freedom, lag counts).
 inline constexpr double kWholeNumber = 9.0;

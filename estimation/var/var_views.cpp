@@ -21,6 +21,7 @@
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -39,7 +40,6 @@ namespace {
 constexpr int32_t kCentre = 4;
 constexpr int32_t kLeft = 0;
 constexpr double kLn2Pi = 1.8378770664093453;
-constexpr int32_t kAlreadyExistsError = 8;
 constexpr int32_t kIndexOutOfRangeError = 33;
 constexpr int32_t kNotAMemberError = 105;
 
@@ -547,7 +547,7 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
     threadErrorClear();
     auto* target = dynamic_cast<series*>(existing);
     if (existing != nullptr && target == nullptr) {
-      threadErrorSetWithTexts(kAlreadyExistsError, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
       return nullptr;
     }
     if (target == nullptr)
@@ -624,7 +624,7 @@ viewObject* VAR::makeCoint(std::span<const vstring> options) {
   double* const* regColumns = work->regressors->columnPointers(0);
   if (regColumns == nullptr) return nullptr;
   if (!groupName.empty() && page->findObject(vstring(groupName.c_str()), 0, false) != nullptr) {
-    threadErrorSetWithTexts(kAlreadyExistsError, vstring(groupName.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(groupName.c_str()), vstring());
     return nullptr;
   }
   threadErrorClear();

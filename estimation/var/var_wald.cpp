@@ -11,6 +11,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -24,7 +25,6 @@ using vartest::put;
 using vartest::putNumber;
 using vartest::kWholeNumber;
 
-constexpr int32_t kNearSingularError = 15;
 constexpr double kCholeskyTolerance = 1e-11;
 
 // b' C^-1 b for the symmetric m x m matrix C given by its elements; false
@@ -42,7 +42,7 @@ bool quadraticForm(const std::vector<double>& b, Element element, double& out) {
   for (int32_t j = 0; j < m; ++j)
     for (int32_t i = j; i < m; ++i) *c.elementAddress(i, j) = element(i, j);
   if (c.choleskyFactor(0, false, kCholeskyTolerance) != 0) {
-    threadErrorSet(kNearSingularError);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   for (int32_t i = 0; i < m; ++i) x[i] = b[static_cast<size_t>(i)];

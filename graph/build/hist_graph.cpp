@@ -30,7 +30,6 @@ namespace {
 constexpr int32_t kEquationEstimatesNotValid = 53;
 
 
-constexpr int32_t kHistTooFewObservations = 29;
 constexpr int32_t kHistZeroVariance = 74;
 constexpr uint32_t kBarType = 0x300000;
 constexpr int32_t kAllStatistics = 0x1ffff;
@@ -85,7 +84,7 @@ HistGraph::HistGraph(series& s, const vsample& range, const vmatrix* weights) : 
     total += weight;
   }
   if (values.size() < 2) {
-    threadErrorSet(kHistTooFewObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   DescStats stats;

@@ -24,7 +24,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kBadProbability = 605;
 constexpr int32_t kUnableToEstimate = 700;
 constexpr int32_t kUniformCode = 3;
@@ -39,7 +38,7 @@ bool presentSortedValues(std::span<const double> column, std::vector<int32_t>& o
     return row < 0 || static_cast<size_t>(row) >= column.size() || isNA(column[static_cast<size_t>(row)]);
   });
   if (observations.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   sorted.clear();

@@ -6,6 +6,7 @@
 #include "graph/smoothing/nearest_neighbor.h"
 #include "graph/statlayers/global_reg_options.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -14,7 +15,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSizeMismatch = 16;
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kPolynomial = 5;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
@@ -80,7 +80,7 @@ void fitGlobalRegression(std::vector<double>& coefficients, std::span<const doub
     ys.push_back(ty);
   }
   if (xs.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   const bool polynomial = options.xTransform.kind == kPolynomial;
@@ -99,7 +99,7 @@ int32_t computeBivariateMoments(std::array<double, 2>& means, std::array<double,
   covariance = {NA, NA, NA};
   keepCompleteRows(observations, x, y);
   if (observations.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return 0;
   }
   const auto n = static_cast<double>(observations.size());

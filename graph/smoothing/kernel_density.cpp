@@ -17,7 +17,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kZeroVariance = 74;
 constexpr int32_t kPositiveArgumentExpected = 603;
 
@@ -73,7 +72,7 @@ void computeKernelDensity(CurveTable& result, std::vector<double>& bandwidths, s
     return row < 0 || static_cast<size_t>(row) >= column.size() || isNA(column[static_cast<size_t>(row)]);
   });
   if (observations.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   std::vector<double> x;

@@ -20,9 +20,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNearSingular = 15;
 constexpr int32_t kSizeMismatch = 16;
-constexpr int32_t kInsufficientObservations = 29;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
 int32_t fitCount(const KernelSetting& spec) { return spec.bracketed != 0 ? 3 : 1; }
@@ -38,7 +36,7 @@ void solveAtDegree(std::vector<double>& beta, std::span<const double> t, std::sp
   if (q == 2) {
     const double f = s[2] - s[1] * s[1] / s[0];
     if (s[2] * 1e-7 >= f) {
-      threadErrorSet(kNearSingular);
+      threadErrorSet(errorcode::kNearSingular);
       return;
     }
     beta[1] = (t[1] - t[0] * s[1] / s[0]) / f;
@@ -50,7 +48,7 @@ void solveAtDegree(std::vector<double>& beta, std::span<const double> t, std::sp
   for (int32_t j = 0; j < q; ++j)
     for (int32_t i = j; i < q; ++i) *a.elementAddress(i, j) = s[static_cast<size_t>(i + j)];
   if (a.choleskyFactor(0, false, 1e-11) != 0) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return;
   }
   std::copy(t.begin(), t.begin() + q, beta.begin());
@@ -112,7 +110,7 @@ int32_t solveLocalPolynomial(std::vector<double>& beta, std::span<const double> 
     if (currentThreadErrorCode() != 0) break;
     solveAtDegree(beta, t, s, q);
     if (errorPending()) --q;
-  } while (q >= 1 && currentThreadErrorCode() == kNearSingular);
+  } while (q >= 1 && currentThreadErrorCode() == errorcode::kNearSingular);
   return q;
 }
 
@@ -233,7 +231,7 @@ void computeKernelRegression(CurveTable& result, std::vector<double>& bandwidths
            isNA(x[static_cast<size_t>(row)]) || isNA(y[static_cast<size_t>(row)]);
   });
   if (observations.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   // Sorted by x; a stable sort keeps ties in observation order.

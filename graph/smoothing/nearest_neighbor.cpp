@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/quantiles.h"
 #include "runtime/thread_error.h"
@@ -19,7 +20,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSizeMismatch = 16;
-constexpr int32_t kInsufficientObservations = 29;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
 
@@ -218,7 +218,7 @@ void computeNearestNeighborFit(CurveTable& result, std::vector<double>& spans, s
            isNA(x[static_cast<size_t>(row)]) || isNA(y[static_cast<size_t>(row)]);
   });
   if (observations.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   const bool symmetric = options.symmetricNeighbours != 0;

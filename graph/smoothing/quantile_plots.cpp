@@ -9,6 +9,7 @@
 #include "graph/statlayers/layer_options.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/quantiles.h"
 #include "runtime/text/vstring.h"
@@ -19,7 +20,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kUnableToEstimate = 700;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
@@ -82,7 +82,7 @@ void computeEmpiricalQQ(CurveTable& points, std::array<double, 2>& coefficients,
   const std::vector<double> a = sortedPresent(x, observations);
   const std::vector<double> b = sortedPresent(y, observations);
   if (a.empty() || b.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   fillQuantilePairs(points, &coefficients, a, b, options.quantileMethod, options.referenceLine != 0);
@@ -97,7 +97,7 @@ void computeTheoreticalQQ(CurveTable& points, std::array<double, 2>& coefficient
     return row < 0 || static_cast<size_t>(row) >= column.size() || isNA(column[static_cast<size_t>(row)]);
   });
   if (observations.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   std::vector<double> x = sortedPresent(column, observations);
@@ -143,7 +143,7 @@ void computeSymmetryPlot(CurveTable& points, std::array<double, 2>& coefficients
   if (errorPending()) return;
   std::vector<double> x = sortedPresent(column, observations);
   if (x.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   const auto n = static_cast<int32_t>(x.size());

@@ -25,7 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kAlreadyExists = 8;
 constexpr int32_t kLagsNotAllowed = 629;
 constexpr int32_t kCannotOverwriteC = 630;
 constexpr int32_t kFormatCode = -9;
@@ -311,7 +310,7 @@ void GroupTarget::setForeignName(const std::string& name, const ForeignCell& cel
   if (member == nullptr) return;
   if (!member->rename(text, true, true)) {
     const int32_t code = currentThreadErrorCode();
-    if (code == errorcode::kIllegalName || code == kAlreadyExists || code == 72 || code == 0) {
+    if (code == errorcode::kIllegalName || code == errorcode::kAlreadyExists || code == 72 || code == 0) {
       threadErrorClear();
       ui::setStatusText("The name " + std::string(text.view()) +
                         " is invalid or object already exists.  Read continuing.");

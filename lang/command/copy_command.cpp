@@ -251,7 +251,7 @@ nobject* storeNamedCopy(const nobject& source, nobject* copy, const vstring& nam
   vstring wanted(name);
   wanted.upperCaseAll();
   (void)copy->rename(wanted, true, true);
-  if (currentThreadErrorCode() == kAlreadyExistsError) {
+  if (currentThreadErrorCode() == errorcode::kAlreadyExists) {
     if (copyOverwriteMode == kCopyProtect) {
       threadErrorClear();
       delete copy;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -23,7 +24,6 @@ inline constexpr int32_t kUndatedCopyError = 1764;
 inline constexpr int32_t kUndatedDateIdError = 1742;
 inline constexpr int32_t kMatchMergeSeriesError = 1067;
 inline constexpr int32_t kTooManyIndexSeriesError = 1070;
-inline constexpr int32_t kAlreadyExistsError = 8;
 
 // The answers of the overwrite question and the copy modes' standing answers.
 inline constexpr int32_t kCopyAsk = 6;

@@ -500,7 +500,7 @@ void renameWorkfileFileCommand(CommandProcessor& p) {
   const vstring to = workfileFilePath(target);
   if (to.isEmpty() || !isClosedWorkfileFile(from)) return;
   if (fileExists(to)) {
-    threadErrorSetWithTexts(kFileExistsError, to, vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, to, vstring());
     return;
   }
   if (!platform::renameFileNoReplace(from.view(), to.view())) {

@@ -12,6 +12,7 @@
 #include "objects/page.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -228,7 +229,7 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
         const bool taken = page != nullptr && page->findObjectOfType(wanted, 0, false) != nullptr;
         threadErrorClear();
         if (taken) {
-          threadErrorSetWithTexts(spoolerror::kAlreadyExists, wanted,
+          threadErrorSetWithTexts(errorcode::kAlreadyExists, wanted,
                                   vstring("in the workfile. Please choose a different name."));
           return;
         }

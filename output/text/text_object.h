@@ -33,7 +33,6 @@ class vstring;
 
 // Error codes of text objects.
 namespace texterror {
-inline constexpr int32_t kAlreadyExists = 8;
 inline constexpr int32_t kUnableToRead = 10;
 inline constexpr int32_t kUnableToOpen = 46;
 inline constexpr int32_t kInvalidText = 141;

@@ -12,6 +12,7 @@
 #include "output/spool/print_destination.h"
 #include "output/text/text_object.h"
 #include "output/text/text_pane_link.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -136,7 +137,7 @@ void TextObject::makeStringVector(const vstring& name, int32_t mode, int32_t cou
   if (threadErrorPending()) return;
   Page* page = currentPage();
   if (!name.isEmpty() && page != nullptr && page->findObject(name, 0, false) != nullptr) {
-    threadErrorSetWithTexts(texterror::kAlreadyExists, name, vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, name, vstring());
     return;
   }
   std::unique_ptr<nobject> vector(linesAsStringVector(mode));

@@ -11,6 +11,7 @@
 #include "runtime/ordering/page_periods.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 namespace {
@@ -159,7 +160,7 @@ class Interpolation {
           m[i] = sum ? std::array<double, 3>{n, sj, sjj} : std::array<double, 3>{1.0, sj / n, sjj / n};
         }
         if (!solve3(m, c)) {
-          threadErrorSet(kNearSingularError);
+          threadErrorSet(errorcode::kNearSingular);
           return false;
         }
       }

@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <span>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class PagePeriods;
 struct SeriesData;
 struct SeriesTarget;
 
-inline constexpr int32_t kNearSingularError = 15;
 inline constexpr int32_t kConversionNotAllowedError = 823;
 inline constexpr int32_t kInterpolateAlphaError = 1744;
 inline constexpr int32_t kInterpolationPeriodError = 1745;

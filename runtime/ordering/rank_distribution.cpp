@@ -22,7 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kOverflow = 60;
 constexpr int32_t kNotPositive = 603;
 constexpr int32_t kProbabilityRange = 605;
@@ -126,7 +125,7 @@ void MultiKeySort::runDistribution(DblVector& out, int32_t method, const DblVect
   });
   const double d = cumulative + b0;
   if (!(d > 0)) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     for (int32_t j = 0; j < runs; ++j) out[j] = NA;
     return;
   }
@@ -173,7 +172,7 @@ void MultiKeySort::assignNtiles(DblVector& out, int32_t k, int32_t method, int32
   double b = 0;
   plottingPositionConstants(method, n, a, b);
   if (!(b > 0)) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     fillEntries(*this, out, NA);
     return;
   }
@@ -214,7 +213,7 @@ void MultiKeySort::assignSiegelTukeyRanks(DblVector& out, const DblVector* weigh
     for (int32_t p = start; p < start + count; ++p) out[entryAt(p)] = value;
   });
   if (emptyRun) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     appendThreadErrorDetailChars("in one or more tie groups");
   }
 }

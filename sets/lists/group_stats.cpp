@@ -169,7 +169,7 @@ Table* var_list::descriptiveStats(const vsample* given, bool common) {
   if (common) smpl->adjustForListNAs(*this, 0);
   if (threadErrorPending()) return nullptr;
   if (smpl->includedCount() == 0) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   auto table = std::make_unique<DenseTable>();
@@ -233,7 +233,7 @@ Table* var_list::crossCorrelogram(const vsample* given, std::span<const vstring>
   if (lags == 0) lags = std::min(4 * ((n - 20) / 10) + 12, 36);
   if (n - 2 < std::max(lags, 1)) lags = n - 2;
   if (n == 0 || lags <= 1) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   const int32_t first = smpl->first();
@@ -461,7 +461,7 @@ viewObject* var_list::cointegrationTest(const vstring& arguments, std::span<cons
                                         const vstring& sampleText) {
   if (threadErrorPending()) return nullptr;
   if (count_ == 0) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   if (!checkAllNumeric(true, false)) return nullptr;

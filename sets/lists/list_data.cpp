@@ -17,6 +17,7 @@
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/ordering/multi_key_sort.h"
 #include "runtime/text/vstring.h"
@@ -81,7 +82,7 @@ Vector* var_list::stackValues(sample* smpl, bool keepNA, std::span<int32_t> coun
                               std::span<vstring> namesOut) {
   if (threadErrorPending()) return nullptr;
   if (smpl == nullptr || smpl->includedCount() <= 0 || count_ == 0) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   auto out = std::make_unique<Vector>(count_ * smpl->includedCount(), true, true);
@@ -102,7 +103,7 @@ Vector* var_list::stackValues(sample* smpl, bool keepNA, std::span<int32_t> coun
     if (static_cast<size_t>(i) < namesOut.size()) namesOut[static_cast<size_t>(i)].assign(*records()[i].text);
   }
   if (kept == 0) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   (void)out->resizeFill(1, kept, NA, true);
@@ -120,7 +121,7 @@ bool var_list::assignFromMatrix(const nvMatrix& source, const vsample* smpl) {
     }
   }
   if (smpl == nullptr || smpl->includedCount() <= 0) {
-    threadErrorSet(kListInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const int32_t rows = source.rowCount();

@@ -50,7 +50,6 @@ struct ObjRef;
 
 // Errors of lists.
 inline constexpr int32_t kIllegalLagSpecification = 28;
-inline constexpr int32_t kListInsufficientObservations = 29;
 inline constexpr int32_t kInvalidMemberIndex = 33;
 inline constexpr int32_t kListDifferentType = 72;
 inline constexpr int32_t kListTooManyArguments = 216;

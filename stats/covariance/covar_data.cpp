@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kNotAllowed = 706;
 constexpr int32_t kIsInvalid = 1403;
 constexpr double kSweepTolerance = 1e-12;
@@ -289,7 +288,7 @@ void CovarData::prepareSample(int32_t dataFlags) {
     index_ = std::move(kept);
   }
   if (index_.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   usable_ = true;
@@ -528,7 +527,7 @@ bool CovarData::compute(uint32_t flags, bool pairwise, CovarResults& results) {
   used_ = true;
   applyMissingRule(pairwise);
   if (index_.empty()) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const int32_t k = variableCount();

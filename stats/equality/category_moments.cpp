@@ -106,7 +106,7 @@ void CategoryMoments::setLabels(std::span<const std::string> labels) {
 
 void CategoryMoments::finishTotals(double weightedSum) {
   if (total_ == 0) {
-    threadErrorSet(kCategoryNoObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   overallMean_ = weightedSum / total_;

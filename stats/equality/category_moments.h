@@ -21,11 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace tamrix {
+#include "runtime/error_codes.h"
 
-// Error 29: a fill found no observation at all.
-inline constexpr int32_t kCategoryNoObservations = 29;
-// Error 500: a column fill of an unknown kind.
+namespace tamrix {
 
 // What a column fill accumulates of each column.
 enum CategoryColumnKind : int32_t {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 namespace factormethod {
@@ -21,7 +23,6 @@ inline constexpr int32_t kKaiser = 0, kMinEigen = 1, kVarFrac = 2, kMap = 3, kBr
 }
 
 // Error codes of the estimation.
-inline constexpr int32_t kFactorNearSingularError = 15;
 inline constexpr int32_t kFactorSizeMismatchError = 16;
 inline constexpr int32_t kFactorMissingValueError = 704;
 inline constexpr int32_t kFactorFractionError = 1310;

@@ -9,6 +9,7 @@
 
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
@@ -297,7 +298,7 @@ int32_t FactorEstimationWork::estimate(int32_t k, int32_t method, bool rescale, 
     case factormethod::kGLS: {
       computeInverse();
       if (generalizedInverse_) {
-        fail(kFactorNearSingularError, method == factormethod::kML
+        fail(errorcode::kNearSingular, method == factormethod::kML
                                            ? "(covariance matrix must be of full rank for ML estimation)"
                                            : "(covariance matrix must be of full rank for GLS estimation)");
         return -1;

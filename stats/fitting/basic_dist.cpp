@@ -15,11 +15,11 @@
 #include "runtime/thread_state.h"
 #include "stats/distributions/normal.h"
 #include "stats/fitting/dist_handler.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorInsufficientObservations = 29;
 constexpr int32_t kErrorMissingData = 52;
 constexpr int32_t kErrorInvalidParameter = 188;
 constexpr int32_t kErrorNonPositiveLikelihood = 612;
@@ -86,7 +86,7 @@ void basic_dist::fitData(const DblVector& data, const IntVector& index, int32_t 
   }
   observationCount = n;
   if (estimatedCount() >= n) {
-    threadErrorSet(kErrorInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   fit(data, index, mode);

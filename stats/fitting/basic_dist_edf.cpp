@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
@@ -20,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorInsufficientObservations = 29;
 constexpr int32_t kErrorZeroVariance = 74;
 // The floor under F and 1 - F inside the Anderson-Darling logarithms.
 constexpr double kLogFloor = 1e-300;
@@ -46,7 +46,7 @@ void basic_dist::runEdfTest(EdfResult& result, const DblVector& data, const IntV
   const int32_t n = index.length;
   observationCount = n;
   if (estimatedCount() >= n) {
-    threadErrorSet(kErrorInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
   const double v = varianceStridedDoubles(n, data.data, data.stride, index.data, index.stride, 0, nullptr,

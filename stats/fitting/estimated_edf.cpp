@@ -25,8 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorInsufficientObservations = 29;
-
 // The order in which the critical-value classes report their rows.
 constexpr int32_t kQuadraticRowsFirstA2[3] = {edfrow::kAndersonDarling, edfrow::kCramerVonMises,
                                               edfrow::kWatson};
@@ -260,7 +258,7 @@ void exponential_dist::edfTest(EdfResult& result, const DblVector& data, const I
     if (isNA(x) || x > 0.0) excess.push_back(x);
   }
   if (excess.empty()) {
-    threadErrorSetWithTexts(kErrorInsufficientObservations, vstring(),
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
                             vstring("after adjusting endpoints for estimated parameters"));
     return;
   }
@@ -343,7 +341,7 @@ void uniform_dist::edfTest(EdfResult& result, const DblVector& data, const IntVe
     if (!isNA(v)) kept.push_back(v);
   }
   if (kept.empty()) {
-    threadErrorSetWithTexts(kErrorInsufficientObservations, vstring(),
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
                             vstring("after adjusting endpoints for estimated parameters"));
     return;
   }

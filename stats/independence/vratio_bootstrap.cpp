@@ -65,12 +65,12 @@ bool waldFactor(std::vector<double>& factor, std::span<const int32_t> periods, d
   vrCovarianceMatrix(factor, periods, nullptr, n);
   for (const double v : factor) {
     if (!available(v)) {
-      threadErrorSet(kVrNearSingular);
+      threadErrorSet(errorcode::kNearSingular);
       return false;
     }
   }
   if (lapack::dpptrf('L', static_cast<int32_t>(periods.size()), factor.data()) != 0) {
-    threadErrorSet(kVrNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 namespace {
@@ -98,7 +99,7 @@ double quadraticFormInverse(const std::vector<double>& c, const std::vector<doub
     for (int32_t i = 0; i < n; ++i) w += d[size_t(i)] * x[size_t(i)];
     return w;
   }
-  threadErrorSet(kVrNearSingular);
+  threadErrorSet(errorcode::kNearSingular);
   return NA;
 }
 

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class ILagContext;
@@ -43,9 +45,6 @@ inline constexpr int32_t kZ = 4;
 inline constexpr int32_t kProbability = 5;
 inline constexpr int32_t kCount = 6;
 }  // namespace vrcol
-
-// The error of a covariance matrix that no factorisation takes.
-inline constexpr int32_t kVrNearSingular = 15;
 
 class VratioResult {
  public:

@@ -13,11 +13,11 @@
 #include "runtime/thread_error.h"
 #include "stats/longrun/hac_settings.h"
 #include "stats/longrun/longrun_work.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNearSingular = 15;
 constexpr int32_t kInvalidSpecification = 1912;
 constexpr double kMostUncappedWeights = 16777216.0;
 
@@ -131,7 +131,7 @@ double HacKernelState::andrewsAlpha(const ColumnList& data, const IntVector* idx
   const int32_t info = prewhiteningRegression(coefficients, &variances, nullptr, residuals.list, nullptr, data, idx,
                                               kPrewhitenDiagonal, rowWeights, idx, positions, NA);
   if (info != 0) {
-    if (!threadErrorPending()) threadErrorSet(kNearSingular);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kNearSingular);
     return NA;
   }
   double a1 = 0.0;

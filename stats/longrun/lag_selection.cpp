@@ -23,8 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNearSingular = 15;
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kZeroVariance = 74;
 constexpr int32_t kBadProbability = 605;
 constexpr double kCriterionTolerance = 1e-12;
@@ -245,7 +243,7 @@ int32_t selectWhiteningLag(int32_t maxLag, int32_t method, const ColumnList& dat
                            : varLogDetByLag(v, effective, data, idx, flags, rowWeights, positions);
   if (info != 0) {
     if (!threadErrorPending()) {
-      fail(info == kTooFewObservations ? kInsufficientObservations : kNearSingular, "in lag-length selection.");
+      fail(info == kTooFewObservations ? errorcode::kInsufficientObservations : errorcode::kNearSingular, "in lag-length selection.");
     }
     return -1;
   }
@@ -276,7 +274,7 @@ int32_t selectTestLagByCriterion(const ColumnList& columns, const ColumnList& la
   }
   const auto n = static_cast<int32_t>(rows.size());
   if (n < width - 1) {
-    fail(kInsufficientObservations, "in lag-length selection.");
+    fail(errorcode::kInsufficientObservations, "in lag-length selection.");
     return -1;
   }
   const Criterion value = criterionOf(criterion);
@@ -302,7 +300,7 @@ int32_t selectTestLagByCriterion(const ColumnList& columns, const ColumnList& la
   // deepest one's, whose factor is the leading block of its factor.
   SymmMatrix l = s.trailingSubmatrix(1);
   if (l.choleskyFactor(0, false, kCriterionTolerance) != 0) {
-    fail(kNearSingular, "in unit root test lag-selection.");
+    fail(errorcode::kNearSingular, "in unit root test lag-selection.");
     return -1;
   }
   const std::vector<double> z = solveLower(l, xy);
@@ -413,7 +411,7 @@ int32_t selectTestLagByTStat(const ColumnList& columns, const IntVector* idx, co
       continue;
     }
     if (fit.choleskyFactor(1, false, kTStatTolerance) != 0) {
-      fail(kNearSingular, "in unit root test lag-selection.");
+      fail(errorcode::kNearSingular, "in unit root test lag-selection.");
       return -1;
     }
     const double ssr = *fit.elementAddress(k, k);

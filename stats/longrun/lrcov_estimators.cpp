@@ -23,9 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNearSingular = 15;
-constexpr int32_t kInsufficientObservations = 29;
-
 // The weights of lags 0, 1, ... of the user kernel: the named vector's values.
 bool readUserKernel(const vstring& name, DblVector& weights) {
   vstring upper(name);
@@ -99,7 +96,7 @@ void prepare(Prepared& w, LongRunCovOptions& options, const ColumnList& data, co
   }
   const int32_t c = lr.constant != 0 ? 1 : 0;
   if (t < c + w.lags * k) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     w.written = false;
     return;
   }
@@ -136,7 +133,7 @@ int32_t estimatedParameters(const Prepared& w, int32_t k) {
 double scaleOf(const Prepared& w, const LongRunCovOptions& options, int32_t k) {
   const int32_t divisor = w.n - (options.dfAdjust ? estimatedParameters(w, k) : 0);
   if (divisor < 1) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return NA;
   }
   return 1.0 / divisor;
@@ -194,7 +191,7 @@ DblMatrix whiteningRegression(int32_t p, const ColumnList& data, const IntVector
   const int32_t info = prewhiteningRegression(a, nullptr, nullptr, residuals, nullptr, data, idx, flags,
                                               rowWeights, idx, positions, NA);
   if (info != 0) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kNearSingular, vstring(), "in whitening regression");
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), "in whitening regression");
     return DblMatrix();
   }
   return a;
@@ -215,7 +212,7 @@ void longRunCovarianceSymmetric(SymmMatrix& out, LongRunCovOptions& options, con
                           nullptr, 1.0, 0.0);
     // A singular recolouring leaves its error set and out all NA.
     if (recolorLongRunCovariance(out, out, w.coefficients, w.flags) != 0) {
-      if (!threadErrorPending()) threadErrorSet(kNearSingular);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kNearSingular);
       out.fill(NA);
       writeResults(w, options);
       return;
@@ -257,7 +254,7 @@ void longRunCovarianceOneSided(DblMatrix& out, LongRunCovOptions& options, int32
   if (!oneSidedRecolorTerms(b, d, sigma, lagRows, k, window)) {
     // A VAR without finite autocovariances (or a singular I - sum A_j) has
     // no one-sided sum.
-    if (!threadErrorPending()) threadErrorSet(kNearSingular);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kNearSingular);
     out.fill(NA);
     writeResults(w, options);
     return;

@@ -13,7 +13,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kNearSingular = 15;
 constexpr int32_t kMatrixSize = 19;
 constexpr double kPivotTolerance = 1e-6;
 }  // namespace
@@ -38,7 +37,7 @@ int32_t olsOnLeadingBlock(const SymmMatrix& full, int32_t m, const ColumnList& c
     for (int32_t j = 0; j <= i; ++j) *xx.elementAddress(i, j) = *full.elementAddress(i + 1, j + 1);
   }
   if (xx.choleskyFactor(0, false, kPivotTolerance) != 0) {
-    threadErrorSet(kNearSingular);
+    threadErrorSet(errorcode::kNearSingular);
     return -1;
   }
   DblVector coefficients;

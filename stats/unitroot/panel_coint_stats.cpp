@@ -7,12 +7,10 @@
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNearSingular = 15;
-constexpr int32_t kInsufficient = 29;
 
 // Pedroni's simulated moments: 21 rows (7 per deterministic case, one per
 // regressor count 1..7) of (mean, variance) for panel v, panel rho, panel
@@ -110,7 +108,7 @@ bool pedroniStatistics(const std::vector<PedroniSection>& sections, int32_t dete
   out.ppCount = k;
   out.adfCount = w;
   if (k == 0) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const double kk = k;
@@ -174,7 +172,7 @@ double conditionalVariance(const std::vector<double>& packed, int32_t d) {
       if (std::fabs(a[static_cast<size_t>(r * (n + 1) + c)]) > std::fabs(a[static_cast<size_t>(piv * (n + 1) + c)]))
         piv = r;
     if (!(std::fabs(a[static_cast<size_t>(piv * (n + 1) + c)]) > tolerance)) {
-      threadErrorSet(kNearSingular);
+      threadErrorSet(errorcode::kNearSingular);
       return NA;
     }
     for (int32_t j = 0; j <= n; ++j)
@@ -198,7 +196,7 @@ bool kaoStatistics(const std::vector<double>& sigma, const std::vector<double>& 
   const double h = conditionalVariance(omega, d);
   if (threadErrorPending()) return false;
   if (!(g > 0.0) || !(h > 0.0)) {
-    threadErrorSet(kInsufficient);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const double omega00 = omega[0];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -15,8 +16,6 @@ namespace tamrix {
 namespace {
 
 #include "stats/unitroot/ips_tables.inc"
-
-constexpr int32_t kInsufficientObservations = 29;
 
 struct LlcRow {
   double t;
@@ -100,7 +99,7 @@ bool ipsMoments(int32_t t, int32_t p, bool trend, double& mean, double& variance
   variance = NA;
   if (threadErrorPending()) return false;
   if (t < 4) {
-    threadErrorSet(kInsufficientObservations);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
   const bool inside = t >= 5 && p <= 8;

@@ -10,9 +10,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInsufficientObservations = 29;
-constexpr int32_t kNearSingular = 15;
-
 bool usable(double x) { return std::isfinite(x); }
 
 bool fail(int32_t code) {
@@ -32,7 +29,7 @@ bool ppStatistics(double rho, double se, int32_t t, double s2, double gamma0, do
     return false;
   }
   // A zero variance of the coefficient would have divided by zero.
-  if (!(se > 0.0) || !(f0 > 0.0)) return fail(kNearSingular);
+  if (!(se > 0.0) || !(f0 > 0.0)) return fail(errorcode::kNearSingular);
   const double s = std::sqrt(s2);
   adjustedT = rho / se * std::sqrt(gamma0 / f0) - (f0 - gamma0) * t * se / (2.0 * std::sqrt(f0) * s);
   const double tse = t * se;
@@ -49,7 +46,7 @@ bool kpssStatistic(const std::vector<double>& residuals, double f0, double& lm) 
     sum += partial * partial;
   }
   const double t = static_cast<double>(residuals.size());
-  if (residuals.empty() || !usable(sum) || !usable(f0) || !(f0 > 0.0)) return fail(kInsufficientObservations);
+  if (residuals.empty() || !usable(sum) || !usable(f0) || !(f0 > 0.0)) return fail(errorcode::kInsufficientObservations);
   lm = sum / (t * t) / f0;
   return true;
 }
@@ -58,7 +55,7 @@ bool ngPerronStatistics(double sumBeforeLast, double lastValue, int32_t t, doubl
                         int32_t exogenous, NgPerronStatistics& out) {
   if (threadErrorPending()) return false;
   if (!usable(sumBeforeLast) || !usable(lastValue) || !usable(f0) || !(f0 > 0.0) || t < 2) {
-    return fail(kInsufficientObservations);
+    return fail(errorcode::kInsufficientObservations);
   }
   const double tm1 = t - 1.0;
   const double kappa = sumBeforeLast / (tm1 * tm1);
@@ -68,14 +65,14 @@ bool ngPerronStatistics(double sumBeforeLast, double lastValue, int32_t t, doubl
   out.mza = (y2 / tm1 - f0) / (2.0 * kappa);
   out.msb = std::sqrt(kappa / f0);
   out.mzt = out.msb * out.mza;
-  if (!usable(out.mza) || !usable(out.msb)) return fail(kInsufficientObservations);
+  if (!usable(out.mza) || !usable(out.msb)) return fail(errorcode::kInsufficientObservations);
   return true;
 }
 
 bool ersStatistic(double ssrAlpha, double alpha, double ssrOne, double f0, double& p) {
   if (threadErrorPending()) return false;
   if (!usable(ssrAlpha) || !usable(alpha) || !usable(ssrOne) || !usable(f0) || !(f0 > 0.0)) {
-    return fail(kInsufficientObservations);
+    return fail(errorcode::kInsufficientObservations);
   }
   p = (ssrAlpha - alpha * ssrOne) / f0;
   return true;
@@ -93,7 +90,7 @@ bool glsDetrendValues(const std::vector<double>& y, int32_t first, int32_t last,
       if (start < 0) start = t;
     }
   }
-  if (count <= 0 || count < k || k < 1 || k > 2) return fail(kInsufficientObservations);
+  if (count <= 0 || count < k || k < 1 || k > 2) return fail(errorcode::kInsufficientObservations);
   alpha = 1.0 + cBar / count;
   // The quasi-differenced rows: (y_a, 1 - a, (e + 1) - a e) after the first
   // row, which keeps (y, 1, 1); rows whose y or y(-1) is missing drop out.
@@ -122,11 +119,11 @@ bool glsDetrendValues(const std::vector<double>& y, int32_t first, int32_t last,
   }
   double delta[2] = {};
   if (k == 1) {
-    if (!(xx[0][0] > 1e-11)) return fail(kNearSingular);
+    if (!(xx[0][0] > 1e-11)) return fail(errorcode::kNearSingular);
     delta[0] = xy[0] / xx[0][0];
   } else {
     const double det = xx[0][0] * xx[1][1] - xx[0][1] * xx[1][0];
-    if (!(std::fabs(det) > 1e-11 * xx[0][0] * xx[1][1])) return fail(kNearSingular);
+    if (!(std::fabs(det) > 1e-11 * xx[0][0] * xx[1][1])) return fail(errorcode::kNearSingular);
     delta[0] = (xy[0] * xx[1][1] - xy[1] * xx[0][1]) / det;
     delta[1] = (xx[0][0] * xy[1] - xx[1][0] * xy[0]) / det;
   }

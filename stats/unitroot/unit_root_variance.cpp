@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInsufficientObservations = 29;
 constexpr int32_t kNotYetImplemented = 400;
 
 void internalError(const char* text) {
@@ -248,7 +247,7 @@ double longRunVarianceAuto(const DblVector& u, const IntVector& included, int32_
     if (threadErrorPending()) return NA;
     // An NA bandwidth would only give an NA variance and a table of NAs.
     if (std::isnan(b)) {
-      threadErrorSetWithTexts(kInsufficientObservations, vstring(),
+      threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
                               vstring("for automatic bandwidth selection procedure."));
       return NA;
     }

@@ -229,7 +229,7 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
       vstring mode(optionValue("mode", options.data(), static_cast<int32_t>(options.size())));
       mode.lowerCaseAll();
       if (mode.equalsChars("create")) {
-        threadErrorSetWithTexts(kFileExistsError, path, vstring());
+        threadErrorSetWithTexts(errorcode::kAlreadyExists, path, vstring());
         return 0;
       }
     }

@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -21,7 +22,6 @@ namespace tamrix {
 class workbook;
 
 // Errors of opening and saving.
-inline constexpr int32_t kFileExistsError = 8;
 inline constexpr int32_t kPartialLoadError = 456;
 
 // Opens a workfile file: with `into`, its pages are loaded into that

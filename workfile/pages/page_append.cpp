@@ -85,7 +85,7 @@ bool identifierNameFree(const std::string& name, workfile& d, workfile& s) {
   const bool taken = d.findAnyObject(n, 0, false) != nullptr || s.findAnyObject(n, 0, false) != nullptr;
   threadErrorClear();
   if (taken) {
-    threadErrorSetWithTexts(kNameInUseError, n, vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, n, vstring());
     return false;
   }
   return isValidObjectName(n, true) == 0;

@@ -9,13 +9,14 @@
 #include <functional>
 #include <string>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class workfile;
 class vstring;
 
 inline constexpr int32_t kSourcePageNotFoundError = 182;
-inline constexpr int32_t kNameInUseError = 8;
 // Longest source text: a longer one is refused whole, never cut.
 inline constexpr size_t kMaxAppendSourceText = 63;
 

@@ -348,7 +348,7 @@ bool workbook::renamePage(const vstring& oldName, const vstring& newName) {
   if (isIllegalPageName(wanted, true)) return false;
   workfile* other = pages_.findPageByName(wanted, false);
   if (other != nullptr && other != page) {
-    threadErrorSetWithTexts(kNameExistsError, wanted, vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, wanted, vstring());
     return false;
   }
   (void)page->setName(wanted, false);

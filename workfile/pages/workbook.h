@@ -12,6 +12,7 @@
 #include <span>
 
 #include "objects/object_list.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "workfile/active_page.h"
 #include "workfile/links/link_index_cache.h"
@@ -25,7 +26,6 @@ class workbook;
 inline constexpr int32_t kPageNameMissingError = 865;
 inline constexpr int32_t kPageNotFoundError = 866;
 inline constexpr int32_t kIllegalPageNameError = 867;
-inline constexpr int32_t kNameExistsError = 8;
 // Longest page name.
 inline constexpr int32_t kMaxPageNameLength = 24;
 

@@ -272,8 +272,8 @@ TEST_F(WorkfileFiles, OverwriteRules) {
     bool overwritten;
   };
   const Case cases[] = {
-      {"program, mode=create", true, "mode=create", 0, 0, kFileExistsError, false},
-      {"program, MODE=Create", true, "MODE=Create", 0, 0, kFileExistsError, false},
+      {"program, mode=create", true, "mode=create", 0, 0, errorcode::kAlreadyExists, false},
+      {"program, MODE=Create", true, "MODE=Create", 0, 0, errorcode::kAlreadyExists, false},
       {"program without the option", true, "", 0, 1, 0, true},
       {"typed, the user declines", false, "", ui::kAnswerNo, 0, 0, false},
       {"typed, the user agrees", false, "", ui::kAnswerYes, 1, 0, true},
@@ -289,7 +289,7 @@ TEST_F(WorkfileFiles, OverwriteRules) {
     EXPECT_EQ(book->saveByFileType(text(target), filetype::kWorkfile, vstring(), options, true), c.result);
     commandProcessorState().programRunning = false;
     EXPECT_EQ(currentThreadErrorCode(), c.error);
-    if (c.error == kFileExistsError) {
+    if (c.error == errorcode::kAlreadyExists) {
       EXPECT_NE(threadErrorRecord().subject.view().find("rules.wf1"), std::string_view::npos);
     }
     threadErrorClear();

@@ -9,6 +9,7 @@
 #include "estimation/system/arch/obs_evaluators.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -18,7 +19,6 @@ namespace tamrix {
 namespace {
 
 constexpr double kPsdTolerance = 1e-12;
-constexpr int32_t kNearSingular = 15;
 
 bool isWord(const vstring& text, const char* word) { return text.equalsIgnoreCase(word); }
 
@@ -584,7 +584,7 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
         } else {
           SymmMatrix factor = residualCov.clone();
           factor.scale(c);
-          if (factor.choleskyFactor(0, false, 0.0) != 0) threadErrorSet(kNearSingular);
+          if (factor.choleskyFactor(0, false, 0.0) != 0) threadErrorSet(errorcode::kNearSingular);
           for (int32_t k = 0; k < m; ++k) out[o++] = factor.data[k];
         }
       } else if (pairwise != nullptr) {

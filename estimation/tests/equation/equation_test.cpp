@@ -24,6 +24,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -272,7 +273,7 @@ TEST_F(LeastSquaresCommand, FailedReestimateKeepsResults) {
 TEST_F(LeastSquaresCommand, ErrorsOfUntitledCommands) {
   page_.smpl("1 2");
   run("ls y c x1 x2");
-  EXPECT_EQ(currentThreadErrorCode(), kTooFewObservationsError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInsufficientObservations);
   threadErrorClear();
   page_.smpl("@all");
   theCommandProcessor().setInProgram(true);

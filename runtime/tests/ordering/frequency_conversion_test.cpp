@@ -3,6 +3,7 @@
 // contraction from high to low frequency, and the failures that must leave
 // the destination as it was.
 
+#include "runtime/error_codes.h"
 #include "runtime/ordering/frequency_conversion.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +260,7 @@ TEST_F(FrequencyConversionTest, HighToLowContractsEachPeriod) {
 }
 
 TEST_F(FrequencyConversionTest, PendingErrorDoesNothing) {
-  threadErrorSet(kNearSingularError);
+  threadErrorSet(errorcode::kNearSingular);
   const Converted c =
       convert(annualPage(1), quarterlyPage(4), {10}, kExpandConstantAverage, 0, false, false, {1, 2, 3, 4});
   EXPECT_FALSE(c.ok);

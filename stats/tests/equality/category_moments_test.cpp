@@ -98,7 +98,7 @@ TEST_F(CategoryMomentsTest, RankStatisticsOnTiesAndIdenticalGroups) {
 TEST_F(CategoryMomentsTest, FillErrors) {
   CategoryMoments m(2);
   m.accumulateByCategory(std::vector<double>{NA, NA}, std::vector<int32_t>{0, 1}, 2, {}, {});
-  EXPECT_EQ(currentThreadErrorCode(), kCategoryNoObservations);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInsufficientObservations);
   threadErrorClear();
   const std::vector<std::vector<double>> columns = {{1, 2}};
   m.accumulateColumns(columns, {}, {}, 7);

@@ -5,6 +5,7 @@
 // differences; the priors, the rules on matrices of known eigenvalues, the
 // Heywood handling and parallel analysis against draws recomputed here.
 
+#include "runtime/error_codes.h"
 #include "stats/factor/factor_estimation.h"
 
 #include <gtest/gtest.h>
@@ -439,7 +440,7 @@ TEST(FactorPriors, SingularMatrixUsesTheGeneralizedInverse) {
   double objective = 0, g = 0;
   int32_t it = 0;
   EXPECT_EQ(work.estimate(1, factormethod::kML, false, 0, 1e-8, 100, objective, g, it, nullptr), -1);
-  EXPECT_EQ(currentThreadErrorCode(), kFactorNearSingularError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNearSingular);
 }
 
 TEST(FactorRules, CountsOnKnownEigenvalues) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "matrix/ordering/lag_context.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/independence/vratio_result.h"
@@ -180,7 +181,7 @@ TEST(VratioResult, CovarianceThatNoFactorisationTakesIsError15) {
     r.at(i, vrcol::kRatio) = 1.2;
   }
   r.jointTests(vrcompute::kWald | vrcompute::kWaldProbability, nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kVrNearSingular);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNearSingular);
   EXPECT_TRUE(isNA(r.joint[1]));
   threadErrorClear();
 }
