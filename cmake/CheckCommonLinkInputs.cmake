@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when the common library of the side libraries takes in more than the
 # platform and runtime code it may carry: a source outside platform/ and
-# runtime/ (or in runtime/ordering/, or of the block heap), a library of the
+# runtime/ (or of the block heap), a library of the
 # program linked to it, or a symbol of ours that its archive needs but does
 # not define (which the shared libraries could only get from the engine).
 # Run with -DINPUTS=<tamrix_common_inputs.cmake> -DSOURCE_DIR=<tree> -DNM=<nm>.
@@ -19,7 +19,7 @@ set(offences "")
 foreach(source IN LISTS COMMON_SOURCES)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${COMMON_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
   cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE relative)
-  if(NOT relative MATCHES "^(platform|runtime)/" OR relative MATCHES "^runtime/ordering/")
+  if(NOT relative MATCHES "^(platform|runtime)/")
     list(APPEND offences "source above the runtime floor: ${relative}")
   elseif(relative IN_LIST blockHeap)
     list(APPEND offences "source of the block heap: ${relative}")

@@ -1,7 +1,7 @@
 # Fails when a product file includes a header of a higher floor, naming the
 # file and the line. Every top-level folder with sources is a floor of this
 # order, from the bottom; a file may include headers of its own floor and
-# those below. A floor inside a folder (runtime/ordering/) is the longest
+# those below. A floor inside a folder (import/services/) is the longest
 # matching prefix; an area's ui/ folder stands above gui/, so that the window
 # foundation cannot reach an area's windows. Tests, fuzz targets, the test support and the benchmarks
 # sit above everything and are not read. A folder with sources that the order
@@ -12,7 +12,7 @@ set(floors
   "kernels/"
   "matrix/"
   "stats/"
-  "runtime/ordering/"
+  "tabulation/"
   "formulon/"
   "readers/"
   "dbengine/"

@@ -15,7 +15,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/global_texts.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/progress_report.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_text.h"

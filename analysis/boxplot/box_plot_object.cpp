@@ -7,7 +7,7 @@
 #include "matrix/views/int_vector.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/box_plot_stats.h"
+#include "tabulation/box_plot_stats.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"

@@ -19,7 +19,7 @@
 #include "sets/samples/sample.h"
 #include "runtime/missing_value.h"
 #include "sets/lists/var_list.h"
-#include "runtime/ordering/quantiles.h"
+#include "tabulation/quantiles.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -5,8 +5,8 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
-#include "runtime/ordering/obs_index_map.h"
+#include "tabulation/multi_key_sort.h"
+#include "tabulation/obs_index_map.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
 #include "stats/equality/category_moments.h"

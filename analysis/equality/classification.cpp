@@ -12,7 +12,7 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/tabulation_map.h"
+#include "tabulation/tabulation_map.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"

@@ -8,7 +8,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/tabulation_map.h"
+#include "tabulation/tabulation_map.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"

@@ -16,7 +16,7 @@
 #include "output/table/table_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
 #include "sets/samples/sample.h"

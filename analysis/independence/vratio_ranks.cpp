@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "matrix/views/dbl_vector.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/thread_error.h"
 #include "stats/independence/vratio_bootstrap.h"
 

@@ -8,7 +8,7 @@
 #include "analysis/boxplot/box_plot_object.h"
 #include "data/matrix/triangular_matrix.h"
 #include "platform/testing/test_support.h"
-#include "runtime/ordering/box_plot_stats.h"
+#include "tabulation/box_plot_stats.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"

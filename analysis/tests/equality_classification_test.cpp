@@ -11,7 +11,7 @@
 #include "analysis/equality/classification.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
-#include "runtime/ordering/tabulation_map.h"
+#include "tabulation/tabulation_map.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"

@@ -15,7 +15,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/tabulation_map.h"
+#include "tabulation/tabulation_map.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 

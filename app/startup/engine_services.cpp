@@ -131,7 +131,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
-#include "runtime/ordering/value_coding.h"
+#include "tabulation/value_coding.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
 #include "runtime/settings/settings_store.h"

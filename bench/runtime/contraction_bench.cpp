@@ -15,8 +15,8 @@
 #include "bench/baseline_timing.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/contraction.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/contraction.h"
+#include "tabulation/multi_key_sort.h"
 
 namespace tamrix {
 namespace {

@@ -17,7 +17,7 @@
 #include "bench/baseline_timing.h"
 #include "platform/text/code_page.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 
 namespace tamrix {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "matrix/storage/storage_block.h"
-#include "runtime/ordering/multi_index_counter.h"
+#include "tabulation/multi_index_counter.h"
 
 namespace tamrix {
 

@@ -6,9 +6,9 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "matrix/views/strn_vector.h"
-#include "runtime/ordering/contraction.h"
-#include "runtime/ordering/multi_key_sort.h"
-#include "runtime/ordering/text_column_source.h"
+#include "tabulation/contraction.h"
+#include "tabulation/multi_key_sort.h"
+#include "tabulation/text_column_source.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

@@ -17,7 +17,7 @@
 #include "data/series/alpha_text_target.h"
 #include "data/series/fstring_array.h"
 #include "data/series/series.h"
-#include "runtime/ordering/text_column_source.h"
+#include "tabulation/text_column_source.h"
 
 namespace tamrix {
 

@@ -3,13 +3,13 @@
 // transfer from the source series so that values are read and written the
 // way the series shows them (its display format and value map), and the
 // transfer of one series' values into another across a matching of rows
-// (runtime/ordering/series_transfer.h), whatever the two kinds.
+// (tabulation/series_transfer.h), whatever the two kinds.
 
 #include <cstdint>
 
-#include "runtime/ordering/series_transfer.h"
-#include "runtime/ordering/text_cells.h"
-#include "runtime/ordering/vector_converter.h"
+#include "tabulation/series_transfer.h"
+#include "tabulation/text_cells.h"
+#include "tabulation/vector_converter.h"
 
 namespace tamrix {
 

@@ -12,7 +12,7 @@
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 

@@ -17,7 +17,7 @@
 #include "data/series/series_alpha.h"
 #include "data/valmap/value_map.h"
 #include "platform/testing/test_objects.h"
-#include "runtime/ordering/contraction.h"
+#include "tabulation/contraction.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

@@ -20,7 +20,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"

@@ -21,9 +21,9 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/contraction.h"
-#include "runtime/ordering/multi_key_sort.h"
-#include "runtime/ordering/text_column_source.h"
+#include "tabulation/contraction.h"
+#include "tabulation/multi_key_sort.h"
+#include "tabulation/text_column_source.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 

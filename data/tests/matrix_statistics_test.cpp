@@ -25,7 +25,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/scalar_function_service.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

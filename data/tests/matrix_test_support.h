@@ -12,7 +12,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/text_column_source.h"
+#include "tabulation/text_column_source.h"
 #include "runtime/vmatrix.h"
 
 namespace tamrix::testing {

@@ -23,9 +23,9 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_index_counter.h"
-#include "runtime/ordering/multi_key_sort.h"
-#include "runtime/ordering/text_column_source.h"
+#include "tabulation/multi_index_counter.h"
+#include "tabulation/multi_key_sort.h"
+#include "tabulation/text_column_source.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "runtime/ordering/obs_index_map.h"
+#include "tabulation/obs_index_map.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "workfile/structure/page_identifiers.h"

@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 
 namespace tamrix {
 

@@ -12,7 +12,7 @@
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/quantiles.h"
+#include "tabulation/quantiles.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -19,7 +19,7 @@
 #include "output/table/dense_table.h"
 #include "platform/text/code_page.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/sample_observations.h"

@@ -18,7 +18,7 @@
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/contraction.h"
+#include "tabulation/contraction.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"

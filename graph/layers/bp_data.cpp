@@ -8,7 +8,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/box_plot_stats.h"
+#include "tabulation/box_plot_stats.h"
 
 namespace tamrix {
 

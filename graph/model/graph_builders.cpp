@@ -14,7 +14,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
-#include "runtime/ordering/box_plot_stats.h"
+#include "tabulation/box_plot_stats.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 

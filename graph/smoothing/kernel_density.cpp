@@ -10,7 +10,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/quantiles.h"
+#include "tabulation/quantiles.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

@@ -11,7 +11,7 @@
 #include "matrix/views/int_vector.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/quantiles.h"
+#include "tabulation/quantiles.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/fitting/basic_dist.h"

@@ -10,7 +10,7 @@
 #include "graph/model/graph.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/box_plot_stats.h"
+#include "tabulation/box_plot_stats.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

@@ -7,7 +7,7 @@
 #include "import/merge/wf_import_match.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
-#include "runtime/ordering/between_lists_comparator.h"
+#include "tabulation/between_lists_comparator.h"
 
 namespace tamrix {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/dates/frequency_calendar.h"
-#include "runtime/ordering/key_columns.h"
+#include "tabulation/key_columns.h"
 
 namespace tamrix {
 

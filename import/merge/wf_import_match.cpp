@@ -19,7 +19,7 @@
 #include "runtime/dates/weekday_time_window.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/between_lists_comparator.h"
+#include "tabulation/between_lists_comparator.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"

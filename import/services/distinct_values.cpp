@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/ordering/grouping_kernels.h"
+#include "tabulation/grouping_kernels.h"
 
 namespace tamrix {
 namespace {

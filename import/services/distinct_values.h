@@ -1,7 +1,7 @@
 #pragma once
 // Coding of a key's values by hashing, for imports that turn the distinct
 // values of a column into categories and for sorts that group equal values
-// by counting (runtime/ordering/value_coding.h describes the service).
+// by counting (tabulation/value_coding.h describes the service).
 //
 // Codes count from 0 in order of first appearance. Equal numbers share a
 // code (0 and -0 too; every NaN is one value; infinities are values); texts
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/ordering/value_coding.h"
+#include "tabulation/value_coding.h"
 
 namespace tamrix {
 

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "import/services/distinct_values.h"
-#include "runtime/ordering/succession_order.h"
+#include "tabulation/succession_order.h"
 
 namespace tamrix {
 namespace {

@@ -5,7 +5,7 @@
 // of key runs, numbering of values across groups, refinement of groups, the
 // ranking of key ids and the panel-dimension test.
 //
-// A key is read through CodingKey (runtime/ordering/value_coding.h): numbers,
+// A key is read through CodingKey (tabulation/value_coding.h): numbers,
 // where every NaN is one value and counts as missing, or fixed-width texts,
 // where the empty text counts as missing. Values are read as key[obs[i]]
 // along an observation list, or key[i] when the list is null. Groups are
@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/ordering/value_coding.h"
+#include "tabulation/value_coding.h"
 
 namespace tamrix {
 

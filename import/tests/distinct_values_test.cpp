@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "import/services/distinct_values.h"
-#include "runtime/ordering/value_coding.h"
+#include "tabulation/value_coding.h"
 
 namespace tamrix {
 namespace {

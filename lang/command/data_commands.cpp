@@ -23,7 +23,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/text_helpers.h"

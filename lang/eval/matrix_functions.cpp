@@ -28,7 +28,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

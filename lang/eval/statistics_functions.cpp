@@ -29,7 +29,7 @@
 #include "lang/eval/series_argument.h"
 #include "lang/parser/parse_node.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/quantiles.h"
+#include "tabulation/quantiles.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"

@@ -1,12 +1,12 @@
 #pragma once
 // The result table of a tabulation: writes the headings, labels and values
-// that the tabulation layout (runtime/ordering/tabulation_layout.h) places
+// that the tabulation layout (tabulation/tabulation_layout.h) places
 // into a Table, codes and format words passed through unchanged.
 
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/ordering/tabulation_layout.h"
+#include "tabulation/tabulation_layout.h"
 
 namespace tamrix {
 

@@ -11,8 +11,8 @@
 #include "output/table/dense_table.h"
 #include "output/table/tabulation_table_sink.h"
 #include "platform/testing/test_support.h"
-#include "runtime/ordering/tabulation_layout.h"
-#include "runtime/ordering/tabulation_map.h"
+#include "tabulation/tabulation_layout.h"
+#include "tabulation/tabulation_map.h"
 
 namespace tamrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/ordering/obs_index_map.h"
+#include "tabulation/obs_index_map.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runtime/missing_value.h"
-#include "runtime/ordering/cell_statistics.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/cell_statistics.h"
+#include "tabulation/multi_key_sort.h"
 
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"

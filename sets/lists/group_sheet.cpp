@@ -28,7 +28,7 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"

@@ -19,7 +19,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"

@@ -49,7 +49,7 @@ SymmMatrix& covarianceResultTrailingBlock(const CovarianceResultSet& results, Sy
                                           int32_t flags);
 
 // An owned sort index of the analysis' preliminary sorting. The sorts live
-// on the ordering floor above; their holder derives from this so that the
+// on the tabulation floor above; their holder derives from this so that the
 // work record can free them.
 class CovarianceSortIndex {
  public:

@@ -49,7 +49,7 @@ inline constexpr int32_t kShuffled = 4;
 
 // Ranks from 1 of values (none missing) under a tie rule, and the tie
 // correction sum of t^3 - t over the runs of ties; false with an error
-// pending. The ordering floor installs the ranking at start-up.
+// pending. The tabulation floor installs the ranking at start-up.
 using VrRankFunction = bool (*)(std::span<const double> values, int32_t tieRule, std::vector<double>& ranks,
                                 double& tieCorrection);
 VrRankFunction installVrRankFunction(VrRankFunction function);

@@ -5,7 +5,7 @@
 
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
-#include "runtime/ordering/obs_index_map.h"
+#include "tabulation/obs_index_map.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
 #include "workfile/active_page.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "objects/change_stamp.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {

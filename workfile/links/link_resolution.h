@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/series/link_spec.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 
 namespace tamrix {
 

@@ -10,9 +10,9 @@
 #include "matrix/ordering/indexed_comparator.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
-#include "runtime/ordering/sorted_runs.h"
-#include "runtime/ordering/text_column_source.h"
+#include "tabulation/multi_key_sort.h"
+#include "tabulation/sorted_runs.h"
+#include "tabulation/text_column_source.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

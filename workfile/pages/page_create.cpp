@@ -15,7 +15,7 @@
 #include "objects/sample_range.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
-#include "runtime/ordering/obs_index_map.h"
+#include "tabulation/obs_index_map.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"

@@ -1,12 +1,12 @@
 #pragma once
 // A workfile page as frequency conversion and match merges see it
-// (runtime/ordering/page_periods.h): its calendar's frequency and periods,
+// (tabulation/page_periods.h): its calendar's frequency and periods,
 // observation i being position i of the range's calendar, and optionally the
 // date numbers of a date identifier series that dates its observations.
 
 #include <span>
 
-#include "runtime/ordering/page_periods.h"
+#include "tabulation/page_periods.h"
 
 namespace tamrix {
 

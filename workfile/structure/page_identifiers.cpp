@@ -5,7 +5,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "workfile/pages/identifier_order.h"
 
 #include "objects/identifier_values.h"

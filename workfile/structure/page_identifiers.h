@@ -13,7 +13,7 @@
 
 #include "objects/panel_structure.h"
 #include "runtime/object.h"
-#include "runtime/ordering/obs_index_map.h"
+#include "tabulation/obs_index_map.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {

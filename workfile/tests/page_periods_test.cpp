@@ -10,9 +10,9 @@
 #include "objects/sample_range.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/contraction.h"
-#include "runtime/ordering/frequency_conversion.h"
-#include "runtime/ordering/match_merge.h"
+#include "tabulation/contraction.h"
+#include "tabulation/frequency_conversion.h"
+#include "tabulation/match_merge.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {

@@ -21,7 +21,7 @@
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/obs_index_map.h"
+#include "tabulation/obs_index_map.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/string_records.h"
 #include "runtime/records/work_io_file.h"

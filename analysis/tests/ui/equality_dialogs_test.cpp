@@ -20,7 +20,7 @@
 #include "output/table/table.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
-#include "runtime/ordering/tabulation_map.h"
+#include "tabulation/tabulation_map.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"

@@ -26,7 +26,7 @@
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "runtime/ordering/multi_key_sort.h"
+#include "tabulation/multi_key_sort.h"
 #include "runtime/records/string_records.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "runtime/missing_value.h"
-#include "runtime/ordering/binned_samples.h"
-#include "runtime/ordering/quantiles.h"
+#include "tabulation/binned_samples.h"
+#include "tabulation/quantiles.h"
 #include "runtime/thread_error.h"
 #include "stats/classify/bin_grid.h"
 #include "stats/descriptive/bin_widths.h"

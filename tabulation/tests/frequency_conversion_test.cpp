@@ -1,0 +1,271 @@
+// Frequency conversion between pages: the low-to-high methods against
+// closed forms and SciPy's natural cubic spline (data/make_between_pages_spline.py),
+// contraction from high to low frequency, and the failures that must leave
+// the destination as it was.
+
+#include "runtime/error_codes.h"
+#include "tabulation/frequency_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/test_support.h"
+#include "runtime/dates/date_arithmetic.h"
+#include "runtime/dates/frequency_calendar.h"
+#include "runtime/missing_value.h"
+#include "tabulation/contraction.h"
+#include "tabulation/match_merge.h"
+#include "tabulation/page_periods.h"
+#include "runtime/thread_error.h"
+
+namespace tamrix {
+namespace {
+
+class FrequencyConversionTest : public testing::ThreadErrorFixture {};
+
+// Pages of a regular calendar from 2001 on.
+CalendarPagePeriods annualPage(int32_t count, int32_t first = 0) {
+  return CalendarPagePeriods(FrequencyCalendar(dateunit::kYear, 1), first, count);
+}
+CalendarPagePeriods quarterlyPage(int32_t count, int32_t first = 0) {
+  return CalendarPagePeriods(FrequencyCalendar(dateunit::kQuarter, 1), first, count);
+}
+CalendarPagePeriods monthlyPage(int32_t count, int32_t first = 0) {
+  return CalendarPagePeriods(FrequencyCalendar(dateunit::kMonth, 1), first, count);
+}
+
+// A page of explicit day ranges, for periods no calendar makes.
+class DayRangePage final : public PagePeriods {
+ public:
+  DayRangePage(int32_t code, std::vector<std::pair<int32_t, int32_t>> ranges)
+      : code_(code), ranges_(std::move(ranges)) {}
+  int32_t frequencyCode() const override { return code_; }
+  int32_t obsCount() const override { return static_cast<int32_t>(ranges_.size()); }
+  DatePair periodDate(int32_t i, bool end) const override {
+    const auto n = static_cast<int32_t>(ranges_.size());
+    // Outside the list the periods continue with the length of the nearest.
+    if (i < 0) {
+      const int32_t len = ranges_.front().second - ranges_.front().first + 1;
+      return day(ranges_.front().first + i * len + (end ? len - 1 : 0), end);
+    }
+    if (i >= n) {
+      const int32_t len = ranges_.back().second - ranges_.back().first + 1;
+      return day(ranges_.back().first + (i - n + 1) * len + (end ? len - 1 : 0), end);
+    }
+    return day(end ? ranges_[i].second : ranges_[i].first, end);
+  }
+
+ private:
+  static DatePair day(int32_t d, bool end) { return {kDay20010101 + d, end ? kMsPerDay - 1 : 0}; }
+  int32_t code_;
+  std::vector<std::pair<int32_t, int32_t>> ranges_;
+};
+
+struct Converted {
+  bool ok = false;
+  bool touched = false;
+  std::vector<double> values;
+};
+
+Converted convert(const PagePeriods& from, const PagePeriods& to, std::vector<double> source,
+                  int32_t expansion, int32_t contraction = 0, bool strict = false, bool keepOutside = false,
+                  std::vector<double> start = {}) {
+  Converted c;
+  c.values = start.empty() ? std::vector<double>(to.obsCount(), NA) : start;
+  SeriesData data;
+  data.numbers = source;
+  data.name = "X";
+  c.ok = convertFrequency(SeriesTarget{c.values, nullptr}, from, to, data, contraction, strict, 0.0,
+                          expansion, keepOutside, c.touched);
+  return c;
+}
+
+void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (isNA(expected[i])) {
+      EXPECT_TRUE(isNA(actual[i])) << "position " << i << " is " << actual[i];
+    } else {
+      EXPECT_NEAR(actual[i], expected[i], 1e-12) << "position " << i;
+    }
+  }
+}
+
+TEST_F(FrequencyConversionTest, ConstantMethodsSpreadOrDivideEachYear) {
+  const Converted avg = convert(annualPage(1), quarterlyPage(4), {10}, kExpandConstantAverage);
+  ASSERT_TRUE(avg.ok);
+  expectValues(avg.values, {10, 10, 10, 10});
+  const Converted sum = convert(annualPage(1), quarterlyPage(4), {10}, kExpandConstantSum);
+  ASSERT_TRUE(sum.ok);
+  expectValues(sum.values, {2.5, 2.5, 2.5, 2.5});
+  // Months of uneven quarters still divide by the count of the period's observations.
+  const Converted months = convert(quarterlyPage(2), monthlyPage(6), {3, 9}, kExpandConstantSum);
+  expectValues(months.values, {1, 1, 1, 3, 3, 3});
+}
+
+TEST_F(FrequencyConversionTest, LinearReachesEachValueAtThePeriodsLastObservation) {
+  const Converted c = convert(annualPage(2), quarterlyPage(8), {4, 8}, kExpandLinearLast);
+  ASSERT_TRUE(c.ok);
+  expectValues(c.values, {NA, NA, NA, 4, 5, 6, 7, 8});
+}
+
+TEST_F(FrequencyConversionTest, SourceBeforeTheDestinationLeavesEveryObservationNA) {
+  // Annual 2001-2002 into the quarters of 2005.
+  const Converted c = convert(annualPage(2), quarterlyPage(4, 16), {1, 2}, kExpandConstantAverage, 0, false,
+                              false, {7, 7, 7, 7});
+  ASSERT_TRUE(c.ok);
+  expectValues(c.values, {NA, NA, NA, NA});
+  const Converted kept = convert(annualPage(2), quarterlyPage(4, 16), {1, 2}, kExpandConstantAverage, 0,
+                                 false, true, {7, 7, 7, 7});
+  expectValues(kept.values, {7, 7, 7, 7});
+}
+
+TEST_F(FrequencyConversionTest, SourcePartlyOutsideWritesOnlyInsideTheDestination) {
+  // Annual 2000-2002 into the quarters of 2001 and 2002 only.
+  const Converted c = convert(annualPage(3, -1), quarterlyPage(8), {1, 2, 3}, kExpandConstantAverage);
+  ASSERT_TRUE(c.ok);
+  expectValues(c.values, {2, 2, 2, 2, 3, 3, 3, 3});
+}
+
+std::vector<std::pair<int32_t, double>> referenceRows(const std::string& method) {
+  std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/between_pages_spline.tsv");
+  std::vector<std::pair<int32_t, double>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    int32_t position = 0;
+    double value = 0;
+    fields >> name >> position >> value;
+    if (name == method) rows.emplace_back(position, value);
+  }
+  return rows;
+}
+
+TEST_F(FrequencyConversionTest, CubicSplineMatchesTheNaturalSplineThroughTheYearEnds) {
+  const Converted c = convert(annualPage(5), quarterlyPage(20), {3, 7, 4, 9, 5}, kExpandCubicSplineLast);
+  ASSERT_TRUE(c.ok);
+  const auto rows = referenceRows("spline");
+  ASSERT_EQ(rows.size(), 17u);
+  for (const auto& [position, value] : rows) EXPECT_NEAR(c.values[position], value, 1e-12) << position;
+  // Before the first knot nothing is interpolated.
+  for (int32_t j = 0; j < 3; ++j) EXPECT_TRUE(isNA(c.values[j]));
+}
+
+TEST_F(FrequencyConversionTest, SplineRunsStopAtMissingValues) {
+  // 1, 2 | NA | 5: the first run is a straight line, the last a single
+  // value that no run of two carries.
+  const Converted c = convert(annualPage(4), quarterlyPage(16), {1, 2, NA, 5}, kExpandCubicSplineLast);
+  ASSERT_TRUE(c.ok);
+  expectValues(c.values, {NA, NA, NA, 1, 1.25, 1.5, 1.75, 2, NA, NA, NA, NA, NA, NA, NA, NA});
+}
+
+TEST_F(FrequencyConversionTest, QuadraticMatchesTheAveragesOfItsThreeYears) {
+  const Converted c = convert(annualPage(3), quarterlyPage(12), {2, 5, 3}, kExpandQuadraticAverage);
+  ASSERT_TRUE(c.ok);
+  for (const auto& [position, value] : referenceRows("quadratic")) {
+    EXPECT_NEAR(c.values[position], value, 1e-12) << position;
+  }
+  // A line is reproduced: yearly means 1, 2, 3 give quarters 0.625 + 0.25 j.
+  const Converted line = convert(annualPage(3), quarterlyPage(12), {1, 2, 3}, kExpandQuadraticAverage);
+  for (int32_t j = 0; j < 12; ++j) EXPECT_NEAR(line.values[j], 0.625 + 0.25 * j, 1e-12);
+  // Sum matched: each year's quarters add up to its value.
+  const double kSums[] = {10, 20, 16};
+  const Converted sums = convert(annualPage(3), quarterlyPage(12), {10, 20, 16}, kExpandQuadraticSum);
+  for (int32_t y = 0; y < 3; ++y) {
+    double total = 0;
+    for (int32_t q = 0; q < 4; ++q) total += sums.values[4 * y + q];
+    EXPECT_NEAR(total, kSums[y], 1e-10);
+  }
+}
+
+TEST_F(FrequencyConversionTest, QuadraticWithFewerThanThreeValuesGivesNA) {
+  const Converted c = convert(annualPage(2), quarterlyPage(8), {4, 8}, kExpandQuadraticAverage, 0, false,
+                              false, std::vector<double>(8, 1.0));
+  ASSERT_TRUE(c.ok);
+  expectValues(c.values, std::vector<double>(8, NA));
+  // Periods next to an NA take their three periods from the other side:
+  // years 3 and 5 (values 3 and 5) follow the lines through 1, 2, 3 and
+  // 5, 6, 7; the NA year itself stays NA.
+  const Converted gap =
+      convert(annualPage(7), quarterlyPage(28), {1, 2, 3, NA, 5, 6, 7}, kExpandQuadraticAverage);
+  ASSERT_TRUE(gap.ok);
+  for (int32_t q = 0; q < 4; ++q) {
+    EXPECT_NEAR(gap.values[8 + q], 0.625 + 0.25 * (8 + q), 1e-12);
+    EXPECT_TRUE(isNA(gap.values[12 + q]));
+    EXPECT_NEAR(gap.values[16 + q], 4.625 + 0.25 * q, 1e-12);
+  }
+}
+
+TEST_F(FrequencyConversionTest, FailedConversionKeepsOldValues) {
+  // The middle source period (days 12-13) holds no destination start.
+  const DayRangePage source(10, {{0, 11}, {12, 13}, {14, 29}});
+  const DayRangePage destination(19, {{0, 4}, {5, 9}, {10, 14}, {15, 19}, {20, 24}, {25, 29}});
+  const std::vector<double> old{7, 7, 7, 7, 7, 7};
+  const Converted c = convert(source, destination, {1, 2, 3}, kExpandConstantAverage, 0, false, false, old);
+  EXPECT_FALSE(c.ok);
+  EXPECT_EQ(currentThreadErrorCode(), kInterpolationPeriodError);
+  expectValues(c.values, old);
+  threadErrorClear();
+
+  const Converted refused = convert(annualPage(1), quarterlyPage(4), {1}, kExpandConversionNotAllowed, 0,
+                                    false, false, {5, 6, 7, 8});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(currentThreadErrorCode(), kConversionNotAllowedError);
+  expectValues(refused.values, {5, 6, 7, 8});
+}
+
+TEST_F(FrequencyConversionTest, TextSourceCannotBeInterpolated) {
+  std::vector<char> cells{'a', 0, 'b', 0};
+  SeriesData data;
+  data.texts = StrnVector::overData(cells.data(), 2, 2);
+  std::vector<double> out(8, 1.0);
+  bool touched = false;
+  EXPECT_FALSE(interpolateToHigherFrequency(out, annualPage(2), quarterlyPage(8), data,
+                                            kExpandConstantAverage, false, touched));
+  EXPECT_EQ(currentThreadErrorCode(), kInterpolateAlphaError);
+  EXPECT_EQ(out, std::vector<double>(8, 1.0));
+}
+
+TEST_F(FrequencyConversionTest, CalendarAndIntegerPagesDoNotInterpolate) {
+  const CalendarPagePeriods undated(FrequencyCalendar(dateunit::kUndated, 1), 0, 4);
+  const Converted c =
+      convert(annualPage(1), undated, {3}, kExpandConstantAverage, 0, false, false, {1, 2, 3, 4});
+  EXPECT_FALSE(c.ok);
+  EXPECT_EQ(currentThreadErrorCode(), kMergeDateKindsError);
+  expectValues(c.values, {1, 2, 3, 4});
+}
+
+TEST_F(FrequencyConversionTest, HighToLowContractsEachPeriod) {
+  const std::vector<double> quarters{1, 2, 3, 4, 5, 6, 7, 8};
+  const Converted mean = convert(quarterlyPage(8), annualPage(2), quarters, 0, kContractMean);
+  ASSERT_TRUE(mean.ok);
+  EXPECT_TRUE(mean.touched);
+  expectValues(mean.values, {2.5, 6.5});
+  const Converted sum = convert(quarterlyPage(8), annualPage(2), quarters, 0, kContractSum);
+  expectValues(sum.values, {10, 26});
+  const Converted last = convert(quarterlyPage(8), annualPage(2), quarters, 0, kContractLast);
+  expectValues(last.values, {4, 8});
+  // Strict leaves out years the quarters cover only in part: 2001Q2-2002Q4.
+  const std::vector<double> part{2, 3, 4, 5, 6, 7, 8};
+  const Converted loose = convert(quarterlyPage(7, 1), annualPage(2), part, 0, kContractMean);
+  expectValues(loose.values, {3, 6.5});
+  const Converted strict = convert(quarterlyPage(7, 1), annualPage(2), part, 0, kContractMean, true);
+  expectValues(strict.values, {NA, 6.5});
+}
+
+TEST_F(FrequencyConversionTest, PendingErrorDoesNothing) {
+  threadErrorSet(errorcode::kNearSingular);
+  const Converted c =
+      convert(annualPage(1), quarterlyPage(4), {10}, kExpandConstantAverage, 0, false, false, {1, 2, 3, 4});
+  EXPECT_FALSE(c.ok);
+  expectValues(c.values, {1, 2, 3, 4});
+}
+
+}  // namespace
+}  // namespace tamrix
