@@ -55,7 +55,12 @@ std::vector<double> fromPacked(const TriangularMatrix& s) {
 }
 
 // Solves the small general system A s = q by Gaussian elimination with
-// partial pivoting; false for a matrix singular to working precision.
+// partial pivoting; false for a matrix singular to working precision. The
+// moment rows are counts less traces whose exact values are often whole
+// numbers, so a singular system shows as a pivot of rounding size; a pivot
+// not above 1e-13 of the largest element refuses it, where the engine's
+// condition rule for dense inverses (dense_inverses.h) would pass pivots
+// down to about the machine epsilon times it.
 bool solveSmall(std::vector<double> a, std::vector<double>& q) {
   const int32_t n = int32_t(q.size());
   const auto at = [&a, n](int32_t r, int32_t c) -> double& { return a[size_t(c) * size_t(n) + size_t(r)]; };
