@@ -364,8 +364,7 @@ int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
     for (int32_t j = 0; j <= i; ++j) {
       double c = 0.0;
       for (size_t r = 0; r < n; ++r)
-        c += s.scores[static_cast<size_t>(i) * n + r] *
-             s.scores[static_cast<size_t>(j) * n + r];
+        c += s.scores[static_cast<size_t>(i) * n + r] * s.scores[static_cast<size_t>(j) * n + r];
       *matrix.elementAddress(i + 1, j + 1) = c;
     }
   }

@@ -126,13 +126,15 @@ double minimumJ(const InstrumentalData& d, const std::vector<double>& w, const s
   // g = (Z'y - Z'X b) / n.
   std::vector<double> g(zy);
   for (int32_t l = 0; l < m; ++l) {
-    for (int32_t j = 0; j < p; ++j) g[static_cast<size_t>(l)] -= zx[static_cast<size_t>(j) * m + l] * b[static_cast<size_t>(j)];
+    for (int32_t j = 0; j < p; ++j)
+      g[static_cast<size_t>(l)] -= zx[static_cast<size_t>(j) * m + l] * b[static_cast<size_t>(j)];
     g[static_cast<size_t>(l)] /= n;
   }
   long double q = 0.0L;
   for (int32_t r = 0; r < m; ++r)
     for (int32_t l = 0; l < m; ++l)
-      q += static_cast<long double>(g[static_cast<size_t>(r)]) * w[static_cast<size_t>(l) * m + r] * g[static_cast<size_t>(l)];
+      q += static_cast<long double>(g[static_cast<size_t>(r)]) * w[static_cast<size_t>(l) * m + r] *
+           g[static_cast<size_t>(l)];
   return static_cast<double>(n * q);
 }
 
@@ -146,7 +148,8 @@ bool weightingOf(const Equation& larger, const InstrumentalData& d, std::vector<
   if (std::unique_ptr<TriangularMatrix> kept = results->makeWeightingMatrix();
       kept != nullptr && results->weightingOrder == m) {
     for (int32_t i = 0; i < m; ++i)
-      for (int32_t j = 0; j < m; ++j) w[static_cast<size_t>(j) * m + i] = *kept->elementAddress(std::min(i, j), std::max(i, j));
+      for (int32_t j = 0; j < m; ++j)
+        w[static_cast<size_t>(j) * m + i] = *kept->elementAddress(std::min(i, j), std::max(i, j));
     return true;
   }
   const double ssr = results->statistics().getValue(kSsrKey);
@@ -352,7 +355,8 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
       std::vector<double> block(static_cast<size_t>(q) * q);
       for (int32_t j = 0; j < q; ++j)
         for (int32_t i = 0; i < q; ++i)
-          block[static_cast<size_t>(j) * q + i] = s[static_cast<size_t>(kept[static_cast<size_t>(j)]) * d.m + kept[static_cast<size_t>(i)]];
+          block[static_cast<size_t>(j) * q + i] =
+              s[static_cast<size_t>(kept[static_cast<size_t>(j)]) * d.m + kept[static_cast<size_t>(i)]];
       if (!invertSymmetric(block, q, wKept)) threadErrorSet(kSingularError);
     }
     const double jFull = threadErrorPending() ? NA : minimumJ(d, w, allOf(d.k), allOf(d.m));
@@ -423,7 +427,9 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
       crossProductExact(zx.data(), m, d.z.data(), n, m, d.x.data() + static_cast<size_t>(j) * n, n, 1, n);
       std::vector<double> g(static_cast<size_t>(m), 0.0);
       for (int32_t a = 0; a < m; ++a)
-        for (int32_t b = 0; b < m; ++b) g[static_cast<size_t>(a)] += d.zzInverse[static_cast<size_t>(b) * m + a] * zx[static_cast<size_t>(b)];
+        for (int32_t b = 0; b < m; ++b)
+          g[static_cast<size_t>(a)] +=
+              d.zzInverse[static_cast<size_t>(b) * m + a] * zx[static_cast<size_t>(b)];
       long double ssr = 0.0L, sum = 0.0L, sumSq = 0.0L;
       for (int32_t t = 0; t < n; ++t) {
         long double fit = 0.0L;
@@ -467,7 +473,8 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
   SavedCoefficients saved;
   equation.updateCoefficients(1, &saved);
   std::vector<std::vector<double>> b(static_cast<size_t>(segments));
-  std::vector<std::vector<double>> v(static_cast<size_t>(segments), std::vector<double>(static_cast<size_t>(k) * k));
+  std::vector<std::vector<double>> v(static_cast<size_t>(segments),
+                                     std::vector<double>(static_cast<size_t>(k) * k));
   for (int32_t g = 0; g < segments && !threadErrorPending(); ++g) {
     const std::string& text = texts[static_cast<size_t>(g)];
     Equation part;
@@ -492,7 +499,9 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
     const int32_t q = (segments - 1) * k;
     std::vector<double> d(static_cast<size_t>(q));
     std::vector<double> cov(static_cast<size_t>(q) * q, 0.0);
-    const auto at = [&cov, q](int32_t r, int32_t c) -> double& { return cov[static_cast<size_t>(c) * q + r]; };
+    const auto at = [&cov, q](int32_t r, int32_t c) -> double& {
+      return cov[static_cast<size_t>(c) * q + r];
+    };
     for (int32_t g = 0; g + 1 < segments; ++g) {
       for (int32_t i = 0; i < k; ++i) {
         d[static_cast<size_t>(g * k + i)] = b[static_cast<size_t>(g)][static_cast<size_t>(i)] - b[static_cast<size_t>(g) + 1][static_cast<size_t>(i)];
@@ -647,7 +656,8 @@ bool partialledOut(const InstrumentalData& d, const std::vector<int32_t>& on, st
 }
 
 // a'b for the columns a_i and b_j, a.size() x b.size().
-std::vector<double> crossProducts(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
+std::vector<double> crossProducts(const std::vector<std::vector<double>>& a,
+                                  const std::vector<std::vector<double>>& b) {
   std::vector<double> out(a.size() * b.size(), 0.0);
   for (size_t j = 0; j < b.size(); ++j)
     for (size_t i = 0; i < a.size(); ++i)

@@ -100,7 +100,8 @@ double quadratic(const std::vector<double>& g, const std::vector<double>& w, int
   long double q = 0.0L;
   for (int32_t i = 0; i < m; ++i)
     for (int32_t j = 0; j < m; ++j)
-      q += static_cast<long double>(g[static_cast<size_t>(i)]) * w[static_cast<size_t>(j) * m + i] * g[static_cast<size_t>(j)];
+      q += static_cast<long double>(g[static_cast<size_t>(i)]) * w[static_cast<size_t>(j) * m + i] *
+           g[static_cast<size_t>(j)];
   return static_cast<double>(q);
 }
 
@@ -129,7 +130,8 @@ bool gmmCoefficients(const InstrumentalData& d, const std::vector<double>& w, st
   for (int32_t r = 0; r < m; ++r) {
     for (int32_t j = 0; j < k; ++j) {
       long double sum = 0.0L;
-      for (int32_t i = r; i < m; ++i) sum += static_cast<long double>(l(i, r)) * zx[static_cast<size_t>(j) * m + i];
+      for (int32_t i = r; i < m; ++i)
+        sum += static_cast<long double>(l(i, r)) * zx[static_cast<size_t>(j) * m + i];
       xs.at(r, j) = static_cast<double>(sum);
     }
     long double sum = 0.0L;
@@ -521,7 +523,8 @@ bool EqHandler::armaMomentRows(const double* columns, int32_t count, std::vector
   for (int32_t c = 0; c < count; ++c) {
     for (int32_t r = 0; r < m; ++r) {
       long double sum = 0.0L;
-      for (int32_t i = r; i < m; ++i) sum += static_cast<long double>(l(i, r)) * zc[static_cast<size_t>(c) * m + i];
+      for (int32_t i = r; i < m; ++i)
+        sum += static_cast<long double>(l(i, r)) * zc[static_cast<size_t>(c) * m + i];
       out[static_cast<size_t>(c) * m + r] = static_cast<double>(sum) * scale;
     }
   }
@@ -658,7 +661,8 @@ int32_t EqHandler::estimateTwoStage() {
   if (threadErrorPending()) return 1;
   std::vector<double> cov(static_cast<size_t>(k) * k);
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) cov[static_cast<size_t>(j) * k + i] = equation_.estimates()->covariance(i, j);
+    for (int32_t j = 0; j < k; ++j)
+      cov[static_cast<size_t>(j) * k + i] = equation_.estimates()->covariance(i, j);
   // J = n g' W g with W = (s^2 Z'Z / n)^-1, s^2 = SSR / n: Sargan's statistic.
   const double sigma2 = ssr / d.n;
   std::vector<double> w = d.zzInverse;
@@ -760,7 +764,8 @@ bool sandwich(const InstrumentalData& d, const std::vector<double>& w, const std
   if (s == nullptr) {
     v = bread;
   } else {
-    const std::vector<double> meat = denseProduct(denseProduct(gtw, k, m, *s, m), k, m, denseTranspose(gtw, k, m), k);
+    const std::vector<double> meat =
+        denseProduct(denseProduct(gtw, k, m, *s, m), k, m, denseTranspose(gtw, k, m), k);
     v = denseProduct(denseProduct(bread, k, k, meat, k), k, k, bread, k);
   }
   for (double& x : v) x /= d.n;
@@ -872,7 +877,8 @@ int32_t EqHandler::estimateGmm() {
     std::vector<double> wg(static_cast<size_t>(m));
     for (int32_t a = 0; a < m; ++a) {
       long double sum = 0.0L;
-      for (int32_t c = 0; c < m; ++c) sum += static_cast<long double>(used[static_cast<size_t>(c) * m + a]) * g2[static_cast<size_t>(c)];
+      for (int32_t c = 0; c < m; ++c)
+        sum += static_cast<long double>(used[static_cast<size_t>(c) * m + a]) * g2[static_cast<size_t>(c)];
       wg[static_cast<size_t>(a)] = static_cast<double>(sum);
     }
     std::vector<double> dm(static_cast<size_t>(k) * k, 0.0);
@@ -888,14 +894,18 @@ int32_t EqHandler::estimateGmm() {
       }
       for (int32_t r = 0; r < k; ++r) {
         long double sum = 0.0L;
-        for (int32_t a = 0; a < m; ++a) sum += left[static_cast<size_t>(a) * k + r] * col[static_cast<size_t>(a)];
+        for (int32_t a = 0; a < m; ++a)
+          sum += left[static_cast<size_t>(a) * k + r] * col[static_cast<size_t>(a)];
         dm[static_cast<size_t>(j) * k + r] = static_cast<double>(2.0L * sum / d.n);
       }
     }
     const std::vector<double> dv2 = denseProduct(dm, k, k, v2, k);
-    const std::vector<double> dv1d = denseProduct(denseProduct(dm, k, k, v1, k), k, k, denseTranspose(dm, k, k), k);
+    const std::vector<double> dv1d =
+        denseProduct(denseProduct(dm, k, k, v1, k), k, k, denseTranspose(dm, k, k), k);
     v.assign(static_cast<size_t>(k) * k, 0.0);
-    const auto at = [k](const std::vector<double>& a, int32_t r, int32_t c) { return a[static_cast<size_t>(c) * k + r]; };
+    const auto at = [k](const std::vector<double>& a, int32_t r, int32_t c) {
+      return a[static_cast<size_t>(c) * k + r];
+    };
     for (int32_t r = 0; r < k; ++r)
       for (int32_t c = 0; c < k; ++c)
         v[static_cast<size_t>(c) * k + r] = at(v2, r, c) + at(dv2, r, c) + at(dv2, c, r) + at(dv1d, r, c);
@@ -981,7 +991,8 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
       const double xpx = columnDot(column(projected, 1 + k + a), column(projected, 1 + k + b));
       const double xmx =
           columnDot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
-      middle[static_cast<size_t>(b) * k + a] = sigma2 * ((1.0 - alpha) * (1.0 - alpha) * xpx + alpha * alpha * xmx);
+      middle[static_cast<size_t>(b) * k + a] =
+          sigma2 * ((1.0 - alpha) * (1.0 - alpha) * xpx + alpha * alpha * xmx);
     }
   }
   if (nonNormal) {
@@ -997,7 +1008,8 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
       long double q = 0.0L;
       for (int32_t a = 0; a < d.m; ++a)
         for (int32_t b = 0; b < d.m; ++b)
-          q += static_cast<long double>(d.zAt(i, a)) * d.zzInverse[static_cast<size_t>(b) * d.m + a] * d.zAt(i, b);
+          q += static_cast<long double>(d.zAt(i, a)) * d.zzInverse[static_cast<size_t>(b) * d.m + a] *
+               d.zAt(i, b);
       pii[static_cast<size_t>(i)] = static_cast<double>(q);
       sumP2 += q * q;
     }
@@ -1109,7 +1121,8 @@ int32_t EqHandler::estimateKClass() {
   }
   // X'P_Z X, and for the K-class covariance (1 - K) X'X + K X'P_Z X.
   const std::vector<double> zx = denseCrossProduct(d.z, m, d.x, k, d.n);
-  std::vector<double> xpx = denseProduct(denseProduct(denseTranspose(zx, m, k), k, m, d.zzInverse, m), k, m, zx, k);
+  std::vector<double> xpx =
+      denseProduct(denseProduct(denseTranspose(zx, m, k), k, m, d.zzInverse, m), k, m, zx, k);
   if (h.options.limlCovariance == 1) {
     const std::vector<double> xx = denseCrossProduct(d.x, k, d.x, k, d.n);
     for (size_t i = 0; i < xpx.size(); ++i) xpx[i] = (1.0 - kappa) * xx[i] + kappa * xpx[i];

@@ -42,7 +42,8 @@ constexpr int32_t kPositiveArgumentError = 603;
 double trace(const std::vector<double>& a, const std::vector<double>& b, int32_t k) {
   double t = 0.0;
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) t += a[size_t(j) * size_t(k) + size_t(i)] * b[size_t(i) * size_t(k) + size_t(j)];
+    for (int32_t j = 0; j < k; ++j)
+      t += a[size_t(j) * size_t(k) + size_t(i)] * b[size_t(i) * size_t(k) + size_t(j)];
   return t;
 }
 
@@ -94,11 +95,13 @@ bool solveSmall(std::vector<double> a, std::vector<double>& q) {
 double traceOf(const std::vector<double>& a, const std::vector<double>& b, int32_t r, int32_t q) {
   double t = 0.0;
   for (int32_t i = 0; i < r; ++i)
-    for (int32_t l = 0; l < q; ++l) t += a[size_t(l) * size_t(r) + size_t(i)] * b[size_t(i) * size_t(q) + size_t(l)];
+    for (int32_t l = 0; l < q; ++l)
+      t += a[size_t(l) * size_t(r) + size_t(i)] * b[size_t(i) * size_t(q) + size_t(l)];
   return t;
 }
 
-std::vector<double> sandwich(const std::vector<double>& a, const std::vector<double>& s, int32_t r, int32_t q) {
+std::vector<double> sandwich(const std::vector<double>& a, const std::vector<double>& s, int32_t r,
+                             int32_t q) {
   const std::vector<double> as = denseProduct(a, r, q, s, q);
   std::vector<double> out(size_t(r) * size_t(r), 0.0);
   multiplyDense(out.data(), as.data(), false, a.data(), true, r, q, r);
@@ -119,7 +122,8 @@ void packInto(const std::vector<double>& full, int32_t k, TriangularMatrix& out)
   (void)out.resize(k, 0.0, false);
   for (int32_t j = 0; j < k; ++j)
     for (int32_t i = j; i < k; ++i)
-      *out.packedElementAt(i, j) = 0.5 * (full[size_t(j) * size_t(k) + size_t(i)] + full[size_t(i) * size_t(k) + size_t(j)]);
+      *out.packedElementAt(i, j) =
+          0.5 * (full[size_t(j) * size_t(k) + size_t(i)] + full[size_t(i) * size_t(k) + size_t(j)]);
 }
 
 int32_t groupSize(const PanelIndex& index, int32_t d, int32_t g) {
@@ -146,8 +150,8 @@ TsCxEqSettings workSettings(const TsCxEqSettings& s, int32_t kind) {
 
 // Helpers over group means.
 
-void PanelEstimatorBase::groupCrossSum(int32_t d, bool squared, std::vector<double>& s, const Matrix& a, const Matrix& b,
-                                       const double* ca, const double* cb) const {
+void PanelEstimatorBase::groupCrossSum(int32_t d, bool squared, std::vector<double>& s, const Matrix& a,
+                                       const Matrix& b, const double* ca, const double* cb) const {
   const PanelIndex& index = data_.dependent->panelIndex();
   const int32_t ka = a.columns();
   const int32_t kb = b.columns();
@@ -160,7 +164,8 @@ void PanelEstimatorBase::groupCrossSum(int32_t d, bool squared, std::vector<doub
     for (int32_t j = 0; j < ka; ++j) {
       const double x = *a.elementAddress(j, g) - (ca != nullptr ? ca[j] : 0.0);
       for (int32_t l = 0; l < kb; ++l)
-        s[size_t(l) * size_t(ka) + size_t(j)] += x * (*b.elementAddress(l, g) - (cb != nullptr ? cb[l] : 0.0)) * w;
+        s[size_t(l) * size_t(ka) + size_t(j)] +=
+            x * (*b.elementAddress(l, g) - (cb != nullptr ? cb[l] : 0.0)) * w;
     }
   }
 }
@@ -323,12 +328,15 @@ int32_t PanelEstimatorBase::betweenRegression(int32_t d, const TsCxEqSettings& s
       for (int32_t l = 0; l < kz; ++l) zrow[size_t(l)] = *zm->elementAddress(l, g) - (mixed ? zc[l] : 0.0);
       for (int32_t l = 0; l < kz; ++l) {
         zy[size_t(l)] += w * zrow[size_t(l)] * yg;
-        for (int32_t j = 0; j < k_; ++j) zx[size_t(j) * size_t(kz) + size_t(l)] += w * zrow[size_t(l)] * row[size_t(j)];
-        for (int32_t j = 0; j < kz; ++j) zz[size_t(j) * size_t(kz) + size_t(l)] += w * zrow[size_t(l)] * zrow[size_t(j)];
+        for (int32_t j = 0; j < k_; ++j)
+          zx[size_t(j) * size_t(kz) + size_t(l)] += w * zrow[size_t(l)] * row[size_t(j)];
+        for (int32_t j = 0; j < kz; ++j)
+          zz[size_t(j) * size_t(kz) + size_t(l)] += w * zrow[size_t(l)] * zrow[size_t(j)];
       }
     }
     for (int32_t p = 0; p < k_; ++p)
-      for (int32_t l = 0; l < kz; ++l) *instrumentCross_.elementAddress(p, l) = zx[size_t(p) * size_t(kz) + size_t(l)];
+      for (int32_t l = 0; l < kz; ++l)
+        *instrumentCross_.elementAddress(p, l) = zx[size_t(p) * size_t(kz) + size_t(l)];
     packInto(zz, kz, w_);
     (void)w_.generalizedInverse(1e-9);
     if (threadErrorPending()) return -1;
@@ -339,7 +347,8 @@ int32_t PanelEstimatorBase::betweenRegression(int32_t d, const TsCxEqSettings& s
       c[size_t(j)] = cj;
       for (int32_t i = j; i < k_; ++i) {
         double v = 0.0;
-        for (int32_t l = 0; l < kz; ++l) v += zx[size_t(i) * size_t(kz) + size_t(l)] * wzx[size_t(j) * size_t(kz) + size_t(l)];
+        for (int32_t l = 0; l < kz; ++l)
+          v += zx[size_t(i) * size_t(kz) + size_t(l)] * wzx[size_t(j) * size_t(kz) + size_t(l)];
         *a.packedElementAt(i, j) = v;
       }
     }
@@ -403,7 +412,8 @@ std::vector<double> PanelEstimatorBase::wkBetweenRow(int32_t d, const Triangular
     if (p >= 0 && p < k_) xbar[size_t(p)] = data_.regressors->means.overallMeans->elements()[p];
   double quad = 0.0;
   for (int32_t i = 0; i < k_; ++i)
-    for (int32_t j = 0; j < k_; ++j) quad += xbar[size_t(i)] * v[size_t(j) * size_t(k_) + size_t(i)] * xbar[size_t(j)];
+    for (int32_t j = 0; j < k_; ++j)
+      quad += xbar[size_t(i)] * v[size_t(j) * size_t(k_) + size_t(i)] * xbar[size_t(j)];
   const double n = index.observationCount();
   std::vector<double> row(3, 0.0);
   row[0] = index.groupCount(d) - 1 + trace(v, b0, k_) - n * quad;
@@ -458,7 +468,8 @@ std::vector<double> PanelEstimatorBase::whBetweenRow(int32_t d, const TsCxEqSett
   const std::vector<double> vb = denseProduct(v, k_, k_, bd, k_);
   std::vector<double> row(3, 0.0);
   row[0] = index.groupCount(d) - trace(v, bd, k_) - m;
-  row[size_t(d)] = index.observationCount() - 2.0 * trace(v, cd, k_) + trace(denseProduct(v, k_, k_, cd, k_), vb, k_) - nCorrection;
+  row[size_t(d)] = index.observationCount() - 2.0 * trace(v, cd, k_) +
+                   trace(denseProduct(v, k_, k_, cd, k_), vb, k_) - nCorrection;
   if (s.randomEffects == 3) {
     const Matrix& xo = *data_.regressors->means.meansOf(o);
     Matrix averaged;
@@ -467,7 +478,8 @@ std::vector<double> PanelEstimatorBase::whBetweenRow(int32_t d, const TsCxEqSett
     std::vector<double> so;
     groupCrossSum(o, true, cross, xo, averaged, cx, cx);
     groupCrossSum(o, true, so, xo, xo, cx, cx);
-    row[size_t(o)] = index.groupCount(d) - 2.0 * trace(v, cross, k_) + trace(denseProduct(v, k_, k_, so, k_), vb, k_);
+    row[size_t(o)] =
+        index.groupCount(d) - 2.0 * trace(v, cross, k_) + trace(denseProduct(v, k_, k_, so, k_), vb, k_);
   }
   return row;
 }
@@ -480,7 +492,8 @@ std::vector<double> PanelEstimatorBase::projectInstruments(const TriangularMatri
   const int32_t kz = data_.instruments->expandedCount();
   std::vector<double> xz(size_t(k_) * size_t(kz));
   for (int32_t i = 0; i < kz; ++i)
-    for (int32_t p = 0; p < k_; ++p) xz[size_t(i) * size_t(k_) + size_t(p)] = *instrumentCross_.elementAddress(p, i);
+    for (int32_t p = 0; p < k_; ++p)
+      xz[size_t(i) * size_t(k_) + size_t(p)] = *instrumentCross_.elementAddress(p, i);
   return denseProduct(fromPacked(v), k_, k_, denseProduct(xz, k_, kz, fromPacked(w_), kz), kz);
 }
 
@@ -643,7 +656,8 @@ bool PanelEstimatorBase::solveMoments(const std::vector<std::vector<double>>& ro
   const int32_t n = int32_t(q.size());
   std::vector<double> a(size_t(n) * size_t(n), 0.0);
   for (int32_t r = 0; r < n; ++r)
-    for (int32_t c = 0; c < n; ++c) a[size_t(c) * size_t(n) + size_t(r)] = rows[size_t(r)][size_t(columns[size_t(c)])];
+    for (int32_t c = 0; c < n; ++c)
+      a[size_t(c) * size_t(n) + size_t(r)] = rows[size_t(r)][size_t(columns[size_t(c)])];
   if (!solveSmall(a, q)) {
     threadErrorSetWithTexts(15, vstring(), vstring(method));
     return false;

@@ -169,7 +169,8 @@ TEST(DenseInverses, TheSymmetricEigenDecompositionOfTheSecondDifferenceMatrixIsI
   const double pi = std::acos(-1.0);
   Buffer a(static_cast<size_t>(n) * n, 99.0);
   for (int32_t j = 0; j < n; ++j)
-    for (int32_t i = j; i < n; ++i) a[static_cast<size_t>(j) * n + i] = i == j ? 2.0 : i == j + 1 ? -1.0 : 0.0;
+    for (int32_t i = j; i < n; ++i)
+      a[static_cast<size_t>(j) * n + i] = i == j ? 2.0 : i == j + 1 ? -1.0 : 0.0;
   Buffer values(n);
   Buffer vectors(static_cast<size_t>(n) * n);
   ASSERT_TRUE(symmetricEigen(a.data(), n, values.data(), vectors.data()));
@@ -179,7 +180,8 @@ TEST(DenseInverses, TheSymmetricEigenDecompositionOfTheSecondDifferenceMatrixIsI
     const double* v = vectors.data() + static_cast<ptrdiff_t>(c) * n;
     const double sign = v[0] < 0.0 ? -1.0 : 1.0;
     for (int32_t j = 0; j < n; ++j)
-      EXPECT_NEAR(sign * v[j], std::sqrt(2.0 / (n + 1)) * std::sin((j + 1) * k * pi / (n + 1)), 1e-13) << c << j;
+      EXPECT_NEAR(sign * v[j], std::sqrt(2.0 / (n + 1)) * std::sin((j + 1) * k * pi / (n + 1)), 1e-13)
+          << c << j;
   }
 }
 
