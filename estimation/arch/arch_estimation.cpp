@@ -82,7 +82,7 @@ struct ArchState {
   // Analytic derivatives are wanted (the estimation options' choice).
   bool analyticRequested = false;
   ArchPass pass;
-  std::vector<double> scores;  // n x k, row after row
+  std::vector<double> scores;  // n x k, column-major
   std::unique_ptr<var_list> varianceList;
   std::unique_ptr<var_list> permanentList;
   // ARMA terms of a list mean equation: a structure of our own whose
@@ -331,7 +331,7 @@ bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* opti
     if (threadErrorPending()) return false;
     if (!ok) {
       failed = true;
-      for (size_t r = 0; r < n; ++r) s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)] = NA;
+      for (size_t r = 0; r < n; ++r) s.scores[static_cast<size_t>(i) * n + r] = NA;
       continue;
     }
     const double divisor = s.fastDerivatives ? v : 2.0 * v;
@@ -341,7 +341,7 @@ bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* opti
       for (size_t r = 0; r < n; ++r) d1[r] = (4.0 * ((plus[r] - minus[r]) / v) - d1[r]) / 3.0;
     }
     if (threadErrorPending()) return false;
-    for (size_t r = 0; r < n; ++r) s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)] = d1[r];
+    for (size_t r = 0; r < n; ++r) s.scores[static_cast<size_t>(i) * n + r] = d1[r];
   }
   if (failed && optimizer != nullptr) optimizer->numericFailure = true;
   return true;
@@ -358,20 +358,19 @@ int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
   *matrix.elementAddress(0, 0) = static_cast<double>(n);
   for (int32_t i = 0; i < k; ++i) {
     double g = 0.0;
-    for (size_t r = 0; r < n; ++r) g += s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)];
+    for (size_t r = 0; r < n; ++r) g += s.scores[static_cast<size_t>(i) * n + r];
     *matrix.elementAddress(i + 1, 0) = g;
     for (int32_t j = 0; j <= i; ++j) {
       double c = 0.0;
       for (size_t r = 0; r < n; ++r)
-        c += s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(i)] *
-             s.scores[r * static_cast<size_t>(k) + static_cast<size_t>(j)];
+        c += s.scores[static_cast<size_t>(i) * n + r] * s.scores[static_cast<size_t>(j) * n + r];
       *matrix.elementAddress(i + 1, j + 1) = c;
     }
   }
   return 0;
 }
 
-// The inverse of a symmetric k x k matrix (row-major, both triangles);
+// The inverse of a symmetric k x k matrix (both triangles held);
 // false with the near-singular error pending.
 bool invertSymmetric(const std::vector<double>& a, int32_t k, std::vector<double>& out) {
   out = a;
@@ -380,11 +379,11 @@ bool invertSymmetric(const std::vector<double>& a, int32_t k, std::vector<double
   return false;
 }
 
-// S'S for the scores S (n x k, row after row: the column-major k x n S').
+// S'S for the scores S (n x k).
 std::vector<double> crossProductOfScores(const ArchState& s, int32_t k) {
   std::vector<double> c(static_cast<size_t>(k * k), 0.0);
   const auto n = static_cast<int32_t>(s.rows.size());
-  multiplyDense(c.data(), s.scores.data(), false, s.scores.data(), true, k, n, k);
+  multiplyDense(c.data(), s.scores.data(), true, s.scores.data(), false, k, n, k);
   return c;
 }
 
@@ -1197,7 +1196,7 @@ bool archScoreMatrix(EqHandler& handler, DblMatrix& out) {
   if (threadErrorPending()) return false;
   for (int32_t r = 0; r < n; ++r) {
     out.at(r, 0) = 1.0;
-    for (int32_t j = 0; j < k; ++j) out.at(r, j + 1) = s.scores[static_cast<size_t>(r) * k + j];
+    for (int32_t j = 0; j < k; ++j) out.at(r, j + 1) = s.scores[static_cast<size_t>(j) * n + r];
   }
   return true;
 }

@@ -539,7 +539,8 @@ bool archAnalyticScores(const ArchModel& model, const ArchLayout& layout, const 
         std::fabs(garch.lastVariance() - pass.h[t]) > 1e-9 * std::max(1.0, std::fabs(pass.h[t])) ||
         std::fabs(value - pass.contributions[t]) > 1e-9 * std::max(1.0, std::fabs(value)))
       return false;
-    for (size_t j = 0; j < at.size(); ++j) scores[t * k + static_cast<size_t>(at[j])] = g[static_cast<int32_t>(j)];
+    for (size_t j = 0; j < at.size(); ++j)
+      scores[static_cast<size_t>(at[j]) * n + t] = g[static_cast<int32_t>(j)];
   }
   columns = at;
   return true;

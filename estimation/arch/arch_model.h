@@ -115,7 +115,7 @@ struct ArchPass {
 bool archAnalyticUsable(const ArchModel& model, const ArchLayout& layout);
 
 // The analytic scores at b of the pass's observations, written into the
-// columns of scores (n x layout.count, row after row) that belong to the
+// columns of scores (n x layout.count, column-major) that belong to the
 // variance coefficients and to t's estimated parameter; those positions go
 // to columns. The mean's coefficients are left to the numeric scores, as
 // the backcast presample variance moves with them. False (nothing usable

@@ -49,7 +49,7 @@ constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
 constexpr double kNoDecimals = 9.0;
 
-using Square = std::vector<double>;
+// The small matrices here are column-major.
 
 std::string upper(std::string text) { return asciiUpperCopy(text); }
 
@@ -79,7 +79,7 @@ bool ivTestAllowed(const Equation& equation) {
 
 // Solves a x = b in place for a symmetric a (p x p); false when the
 // engine's near-singularity rule refuses a.
-bool solveInPlace(const Square& a, std::vector<double>& b, int32_t p) {
+bool solveInPlace(const std::vector<double>& a, std::vector<double>& b, int32_t p) {
   return solveSymmetric(a.data(), p, b.data(), 1);
 }
 
@@ -91,7 +91,7 @@ std::vector<int32_t> allOf(int32_t count) {
 
 // The inverse of a symmetric matrix (p x p); false when the engine's
 // near-singularity rule refuses it.
-bool invertSymmetric(const Square& a, int32_t p, Square& inverse) {
+bool invertSymmetric(const std::vector<double>& a, int32_t p, std::vector<double>& inverse) {
   inverse = a;
   return tamrix::invertSymmetric(inverse.data(), p);
 }
@@ -99,64 +99,56 @@ bool invertSymmetric(const Square& a, int32_t p, Square& inverse) {
 // J = n g'Wg at the minimiser b = (X'Z W Z'X)^-1 X'Z W Z'y over the given
 // columns of X and of Z (W of the order of those instruments),
 // g = Z'(y - Xb) / n; NA when X'ZWZ'X is singular.
-double minimumJ(const InstrumentalData& d, const Square& w, const std::vector<int32_t>& columns,
+double minimumJ(const InstrumentalData& d, const std::vector<double>& w, const std::vector<int32_t>& columns,
                 const std::vector<int32_t>& instruments) {
   const int32_t n = d.n;
   const auto m = static_cast<int32_t>(instruments.size());
   const auto p = static_cast<int32_t>(columns.size());
   // A = Z'X (m x p) and c = Z'y (m).
-  Square zx(static_cast<size_t>(m) * p, 0.0);
+  std::vector<double> zx(static_cast<size_t>(m) * p, 0.0);
   std::vector<double> zy(static_cast<size_t>(m), 0.0);
   for (int32_t l = 0; l < m; ++l) {
     const double* zl = d.z.data() + static_cast<size_t>(instruments[static_cast<size_t>(l)]) * n;
     zy[static_cast<size_t>(l)] = dotExact(zl, d.y.data(), n);
     for (int32_t j = 0; j < p; ++j)
-      zx[static_cast<size_t>(l) * p + j] =
+      zx[static_cast<size_t>(j) * m + l] =
           dotExact(zl, d.x.data() + static_cast<size_t>(columns[static_cast<size_t>(j)]) * n, n);
   }
-  // WA (m x p) and Wc (m).
-  Square wzx(static_cast<size_t>(m) * p, 0.0);
-  std::vector<double> wzy(static_cast<size_t>(m), 0.0);
-  for (int32_t r = 0; r < m; ++r) {
-    for (int32_t l = 0; l < m; ++l) {
-      const double wl = w[static_cast<size_t>(r) * m + l];
-      wzy[static_cast<size_t>(r)] += wl * zy[static_cast<size_t>(l)];
-      for (int32_t j = 0; j < p; ++j) wzx[static_cast<size_t>(r) * p + j] += wl * zx[static_cast<size_t>(l) * p + j];
-    }
-  }
-  Square normal(static_cast<size_t>(p) * p, 0.0);
+  // The normal equations A'WA b = A'Wc.
+  const std::vector<double> wzx = denseProduct(w, m, m, zx, p);
+  const std::vector<double> wzy = denseProduct(w, m, m, zy, 1);
+  std::vector<double> normal(static_cast<size_t>(p) * p, 0.0);
   std::vector<double> b(static_cast<size_t>(p), 0.0);
-  for (int32_t i = 0; i < p; ++i) {
-    for (int32_t l = 0; l < m; ++l) b[static_cast<size_t>(i)] += zx[static_cast<size_t>(l) * p + i] * wzy[static_cast<size_t>(l)];
-    for (int32_t j = 0; j < p; ++j)
-      for (int32_t l = 0; l < m; ++l)
-        normal[static_cast<size_t>(i) * p + j] += zx[static_cast<size_t>(l) * p + i] * wzx[static_cast<size_t>(l) * p + j];
-  }
+  multiplyDense(normal.data(), zx.data(), true, wzx.data(), false, p, m, p);
+  multiplyDense(b.data(), zx.data(), true, wzy.data(), false, p, m, 1);
   if (p > 0 && !solveInPlace(normal, b, p)) return NA;
   // g = (Z'y - Z'X b) / n.
   std::vector<double> g(zy);
   for (int32_t l = 0; l < m; ++l) {
-    for (int32_t j = 0; j < p; ++j) g[static_cast<size_t>(l)] -= zx[static_cast<size_t>(l) * p + j] * b[static_cast<size_t>(j)];
+    for (int32_t j = 0; j < p; ++j)
+      g[static_cast<size_t>(l)] -= zx[static_cast<size_t>(j) * m + l] * b[static_cast<size_t>(j)];
     g[static_cast<size_t>(l)] /= n;
   }
   long double q = 0.0L;
   for (int32_t r = 0; r < m; ++r)
     for (int32_t l = 0; l < m; ++l)
-      q += static_cast<long double>(g[static_cast<size_t>(r)]) * w[static_cast<size_t>(r) * m + l] * g[static_cast<size_t>(l)];
+      q += static_cast<long double>(g[static_cast<size_t>(r)]) * w[static_cast<size_t>(l) * m + r] *
+           g[static_cast<size_t>(l)];
   return static_cast<double>(n * q);
 }
 
 // The weighting of the larger equation: the one its estimate kept, or for
 // the K-class methods, which keep none, the two-stage weighting at their
 // own residuals, (s^2 Z'Z / n)^-1 with s^2 = SSR / n.
-bool weightingOf(const Equation& larger, const InstrumentalData& d, Square& w) {
+bool weightingOf(const Equation& larger, const InstrumentalData& d, std::vector<double>& w) {
   const int32_t m = d.m;
   w.assign(static_cast<size_t>(m) * m, 0.0);
   const EqEstimates* results = larger.estimates();
   if (std::unique_ptr<TriangularMatrix> kept = results->makeWeightingMatrix();
       kept != nullptr && results->weightingOrder == m) {
     for (int32_t i = 0; i < m; ++i)
-      for (int32_t j = 0; j < m; ++j) w[static_cast<size_t>(i) * m + j] = *kept->elementAddress(std::min(i, j), std::max(i, j));
+      for (int32_t j = 0; j < m; ++j)
+        w[static_cast<size_t>(j) * m + i] = *kept->elementAddress(std::min(i, j), std::max(i, j));
     return true;
   }
   const double ssr = results->statistics().getValue(kSsrKey);
@@ -212,40 +204,13 @@ std::unique_ptr<DenseTable> differenceTable(const std::string& title, const Equa
   return table;
 }
 
-// The eigenvalues of a symmetric matrix (p x p, row-major) by cyclic Jacobi
-// rotations; small orders only.
-std::vector<double> symmetricEigenvalues(Square a, int32_t p) {
-  for (int32_t sweep = 0; sweep < 100; ++sweep) {
-    long double off = 0.0L;
-    for (int32_t i = 0; i < p; ++i)
-      for (int32_t j = i + 1; j < p; ++j) off += static_cast<long double>(a[static_cast<size_t>(i) * p + j]) * a[static_cast<size_t>(i) * p + j];
-    if (off < 1e-30L) break;
-    for (int32_t i = 0; i < p; ++i) {
-      for (int32_t j = i + 1; j < p; ++j) {
-        const double aij = a[static_cast<size_t>(i) * p + j];
-        if (aij == 0.0) continue;
-        const double theta = (a[static_cast<size_t>(j) * p + j] - a[static_cast<size_t>(i) * p + i]) / (2.0 * aij);
-        const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0);
-        const double sn = t * c;
-        for (int32_t k = 0; k < p; ++k) {
-          const double aki = a[static_cast<size_t>(k) * p + i];
-          const double akj = a[static_cast<size_t>(k) * p + j];
-          a[static_cast<size_t>(k) * p + i] = c * aki - sn * akj;
-          a[static_cast<size_t>(k) * p + j] = sn * aki + c * akj;
-        }
-        for (int32_t k = 0; k < p; ++k) {
-          const double aik = a[static_cast<size_t>(i) * p + k];
-          const double ajk = a[static_cast<size_t>(j) * p + k];
-          a[static_cast<size_t>(i) * p + k] = c * aik - sn * ajk;
-          a[static_cast<size_t>(j) * p + k] = sn * aik + c * ajk;
-        }
-      }
-    }
-  }
-  std::vector<double> out;
-  for (int32_t i = 0; i < p; ++i) out.push_back(a[static_cast<size_t>(i) * p + i]);
-  return out;
+// The eigenvalues of the symmetric a (p x p), descending; empty when the
+// decomposition fails.
+std::vector<double> eigenvaluesOf(const std::vector<double>& a, int32_t p) {
+  std::vector<double> values(static_cast<size_t>(p));
+  std::vector<double> vectors(static_cast<size_t>(p) * p);
+  if (p == 0 || !symmetricEigen(a.data(), p, values.data(), vectors.data())) return {};
+  return values;
 }
 
 viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
@@ -296,7 +261,7 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
   if (adding) (void)larger.estimate(nullptr, false, false, 0);
   auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.makeHandler(1, 0, 1, false, 0));
   const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
-  Square w;
+  std::vector<double> w;
   if (rows != nullptr && !weightingOf(source, *rows, w)) threadErrorSet(kSingularError);
   if (rows != nullptr && !threadErrorPending()) {
     const InstrumentalData& d = *rows;
@@ -361,8 +326,8 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
   if (endogeneity) (void)larger.estimate(nullptr, false, false, 0);
   auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.makeHandler(1, 0, 1, false, 0));
   const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
-  Square w;
-  Square s;
+  std::vector<double> w;
+  std::vector<double> s;
   if (rows != nullptr && (!weightingOf(endogeneity ? larger : equation, *rows, w) || !invertSymmetric(w, rows->m, s)))
     threadErrorSet(kSingularError);
   if (rows != nullptr && !threadErrorPending()) {
@@ -381,15 +346,16 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
         kept.push_back(j);
     const auto p = static_cast<int32_t>(d.m - static_cast<int32_t>(kept.size()));
     if (!threadErrorPending() && static_cast<int32_t>(kept.size()) < d.k) threadErrorSet(kOrderConditionError);
-    Square wKept;
+    std::vector<double> wKept;
     if (!threadErrorPending()) {
       // The smaller set's weighting is the inverse of its block of S, so
       // both J statistics use one estimate of the moments' covariance.
       const auto q = static_cast<int32_t>(kept.size());
-      Square block(static_cast<size_t>(q) * q);
-      for (int32_t i = 0; i < q; ++i)
-        for (int32_t j = 0; j < q; ++j)
-          block[static_cast<size_t>(i) * q + j] = s[static_cast<size_t>(kept[static_cast<size_t>(i)]) * d.m + kept[static_cast<size_t>(j)]];
+      std::vector<double> block(static_cast<size_t>(q) * q);
+      for (int32_t j = 0; j < q; ++j)
+        for (int32_t i = 0; i < q; ++i)
+          block[static_cast<size_t>(j) * q + i] =
+              s[static_cast<size_t>(kept[static_cast<size_t>(j)]) * d.m + kept[static_cast<size_t>(i)]];
       if (!invertSymmetric(block, q, wKept)) threadErrorSet(kSingularError);
     }
     const double jFull = threadErrorPending() ? NA : minimumJ(d, w, allOf(d.k), allOf(d.m));
@@ -423,10 +389,9 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
     const int32_t m = d.m;
     // The condition number of Z: the ratio of its largest to its smallest
     // singular value, from the eigenvalues of Z'Z.
-    const Square zz = denseCrossProduct(d.z, m, d.z, m, n);
-    const std::vector<double> eigen = symmetricEigenvalues(zz, m);
-    const double largest = *std::max_element(eigen.begin(), eigen.end());
-    const double smallest = *std::min_element(eigen.begin(), eigen.end());
+    const std::vector<double> eigen = eigenvaluesOf(denseCrossProduct(d.z, m, d.z, m, n), m);
+    const double largest = eigen.empty() ? NA : eigen.front();
+    const double smallest = eigen.empty() ? NA : eigen.back();
     const double condition = smallest > 0.0 ? std::sqrt(largest / smallest) : NA;
     table = std::make_unique<DenseTable>();
     table->constructSized(4, 12 + d.k, 110, false);
@@ -461,7 +426,9 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
       crossProductExact(zx.data(), m, d.z.data(), n, m, d.x.data() + static_cast<size_t>(j) * n, n, 1, n);
       std::vector<double> g(static_cast<size_t>(m), 0.0);
       for (int32_t a = 0; a < m; ++a)
-        for (int32_t b = 0; b < m; ++b) g[static_cast<size_t>(a)] += d.zzInverse[static_cast<size_t>(a) * m + b] * zx[static_cast<size_t>(b)];
+        for (int32_t b = 0; b < m; ++b)
+          g[static_cast<size_t>(a)] +=
+              d.zzInverse[static_cast<size_t>(b) * m + a] * zx[static_cast<size_t>(b)];
       long double ssr = 0.0L, sum = 0.0L, sumSq = 0.0L;
       for (int32_t t = 0; t < n; ++t) {
         long double fit = 0.0L;
@@ -505,7 +472,8 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
   SavedCoefficients saved;
   equation.updateCoefficients(1, &saved);
   std::vector<std::vector<double>> b(static_cast<size_t>(segments));
-  std::vector<Square> v(static_cast<size_t>(segments));
+  std::vector<std::vector<double>> v(static_cast<size_t>(segments),
+                                     std::vector<double>(static_cast<size_t>(k) * k));
   for (int32_t g = 0; g < segments && !threadErrorPending(); ++g) {
     const std::string& text = texts[static_cast<size_t>(g)];
     Equation part;
@@ -519,7 +487,8 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
     }
     for (int32_t i = 0; i < k; ++i) {
       b[static_cast<size_t>(g)].push_back(part.estimates()->values()[static_cast<size_t>(i)]);
-      for (int32_t j = 0; j < k; ++j) v[static_cast<size_t>(g)].push_back(part.estimates()->covariance(i, j));
+      for (int32_t j = 0; j < k; ++j)
+        v[static_cast<size_t>(g)][static_cast<size_t>(j) * k + i] = part.estimates()->covariance(i, j);
     }
   }
   std::unique_ptr<DenseTable> table;
@@ -528,16 +497,19 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
     // V_g + V_g+1 on the diagonal blocks and -V_g+1 beside them.
     const int32_t q = (segments - 1) * k;
     std::vector<double> d(static_cast<size_t>(q));
-    Square cov(static_cast<size_t>(q) * q, 0.0);
+    std::vector<double> cov(static_cast<size_t>(q) * q, 0.0);
+    const auto at = [&cov, q](int32_t r, int32_t c) -> double& {
+      return cov[static_cast<size_t>(c) * q + r];
+    };
     for (int32_t g = 0; g + 1 < segments; ++g) {
       for (int32_t i = 0; i < k; ++i) {
         d[static_cast<size_t>(g * k + i)] = b[static_cast<size_t>(g)][static_cast<size_t>(i)] - b[static_cast<size_t>(g) + 1][static_cast<size_t>(i)];
         for (int32_t j = 0; j < k; ++j) {
-          const double next = v[static_cast<size_t>(g) + 1][static_cast<size_t>(i) * k + j];
-          cov[static_cast<size_t>(g * k + i) * q + g * k + j] = v[static_cast<size_t>(g)][static_cast<size_t>(i) * k + j] + next;
+          const double next = v[static_cast<size_t>(g) + 1][static_cast<size_t>(j) * k + i];
+          at(g * k + i, g * k + j) = v[static_cast<size_t>(g)][static_cast<size_t>(j) * k + i] + next;
           if (g + 2 < segments) {
-            cov[static_cast<size_t>(g * k + i) * q + (g + 1) * k + j] = -next;
-            cov[static_cast<size_t>((g + 1) * k + i) * q + g * k + j] = -next;
+            at(g * k + i, (g + 1) * k + j) = -next;
+            at((g + 1) * k + i, g * k + j) = -next;
           }
         }
       }
@@ -668,10 +640,10 @@ bool partialledOut(const InstrumentalData& d, const std::vector<int32_t>& on, st
   auto zColumn = [&](int32_t a) {
     return d.z.data() + static_cast<size_t>(on[static_cast<size_t>(a)]) * d.n;
   };
-  Square zz(static_cast<size_t>(q) * q, 0.0);
-  for (int32_t a = 0; a < q; ++a)
-    for (int32_t b = 0; b < q; ++b)
-      zz[static_cast<size_t>(a) * q + b] = dotExact(zColumn(a), zColumn(b), d.n);
+  std::vector<double> zz(static_cast<size_t>(q) * q, 0.0);
+  for (int32_t b = 0; b < q; ++b)
+    for (int32_t a = 0; a < q; ++a)
+      zz[static_cast<size_t>(b) * q + a] = dotExact(zColumn(a), zColumn(b), d.n);
   for (std::vector<double>& column : columns) {
     std::vector<double> g(static_cast<size_t>(q), 0.0);
     for (int32_t a = 0; a < q; ++a) g[static_cast<size_t>(a)] = dotExact(zColumn(a), column.data(), d.n);
@@ -682,11 +654,13 @@ bool partialledOut(const InstrumentalData& d, const std::vector<int32_t>& on, st
   return true;
 }
 
-Square crossProducts(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
-  Square out(a.size() * b.size(), 0.0);
-  for (size_t i = 0; i < a.size(); ++i)
-    for (size_t j = 0; j < b.size(); ++j)
-      out[i * b.size() + j] = dotExact(a[i].data(), b[j].data(), static_cast<int32_t>(a[i].size()));
+// a'b for the columns a_i and b_j, a.size() x b.size().
+std::vector<double> crossProducts(const std::vector<std::vector<double>>& a,
+                                  const std::vector<std::vector<double>>& b) {
+  std::vector<double> out(a.size() * b.size(), 0.0);
+  for (size_t j = 0; j < b.size(); ++j)
+    for (size_t i = 0; i < a.size(); ++i)
+      out[j * a.size() + i] = dotExact(a[i].data(), b[j].data(), static_cast<int32_t>(a[i].size()));
   return out;
 }
 
@@ -703,54 +677,25 @@ double craggDonald(const InstrumentalData& d, const std::vector<int32_t>& endoge
   if (!partialledOut(d, included, y) || !partialledOut(d, included, z)) return NA;
   const auto p = static_cast<int32_t>(y.size());
   const auto k2 = static_cast<int32_t>(z.size());
-  Square zzInverse;
+  std::vector<double> zzInverse;
   if (!invertSymmetric(crossProducts(z, z), k2, zzInverse)) return NA;
-  const Square zy = crossProducts(z, y);
-  const Square yy = crossProducts(y, y);
+  const std::vector<double> zy = crossProducts(z, y);
+  const std::vector<double> yy = crossProducts(y, y);
   // A = Y'Z (Z'Z)^-1 Z'Y and S = (Y'Y - A) / (n - m).
-  Square a(static_cast<size_t>(p) * p, 0.0);
-  for (int32_t i = 0; i < p; ++i)
-    for (int32_t j = 0; j < p; ++j) {
-      long double s = 0.0L;
-      for (int32_t u = 0; u < k2; ++u)
-        for (int32_t v = 0; v < k2; ++v)
-          s += static_cast<long double>(zy[static_cast<size_t>(u) * p + i]) * zzInverse[static_cast<size_t>(u) * k2 + v] *
-               zy[static_cast<size_t>(v) * p + j];
-      a[static_cast<size_t>(i) * p + j] = static_cast<double>(s);
-    }
+  std::vector<double> zyt = denseTranspose(zy, k2, p);
+  const std::vector<double> a = denseProduct(denseProduct(zyt, p, k2, zzInverse, k2), p, k2, zy, p);
   const int32_t df = d.n - d.m;
   if (df <= 0) return NA;
-  Square sigma(a.size());
-  for (size_t i = 0; i < a.size(); ++i) sigma[i] = (yy[i] - a[i]) / df;
-  // L L' = S by Cholesky, then the eigenvalues of L^-1 A L^-T.
-  Square l(sigma.size(), 0.0);
-  for (int32_t i = 0; i < p; ++i)
-    for (int32_t j = 0; j <= i; ++j) {
-      double s = sigma[static_cast<size_t>(i) * p + j];
-      for (int32_t r = 0; r < j; ++r) s -= l[static_cast<size_t>(i) * p + r] * l[static_cast<size_t>(j) * p + r];
-      if (i == j) {
-        if (!(s > 0.0)) return NA;
-        l[static_cast<size_t>(i) * p + i] = std::sqrt(s);
-      } else {
-        l[static_cast<size_t>(i) * p + j] = s / l[static_cast<size_t>(j) * p + j];
-      }
-    }
-  // B = L^-1 A by forward substitution on each column, then C = L^-1 B'.
-  auto lowerSolve = [&](Square m) {
-    for (int32_t c = 0; c < p; ++c)
-      for (int32_t i = 0; i < p; ++i) {
-        double s = m[static_cast<size_t>(i) * p + c];
-        for (int32_t r = 0; r < i; ++r) s -= l[static_cast<size_t>(i) * p + r] * m[static_cast<size_t>(r) * p + c];
-        m[static_cast<size_t>(i) * p + c] = s / l[static_cast<size_t>(i) * p + i];
-      }
-    return m;
-  };
-  Square b = lowerSolve(a);
-  Square bt(b.size());
-  for (int32_t i = 0; i < p; ++i)
-    for (int32_t j = 0; j < p; ++j) bt[static_cast<size_t>(i) * p + j] = b[static_cast<size_t>(j) * p + i];
-  const std::vector<double> eigen = symmetricEigenvalues(lowerSolve(bt), p);
-  return *std::min_element(eigen.begin(), eigen.end()) / k2;
+  std::vector<double> l(a.size());
+  for (size_t i = 0; i < a.size(); ++i) l[i] = (yy[i] - a[i]) / df;
+  // L L' = S, then the eigenvalues of L^-1 A L^-T: B = L^-1 A, C = L^-1 B'.
+  if (!choleskyLower(l.data(), p)) return NA;
+  std::vector<double> b = a;
+  solveWithLowerFactor(l.data(), p, b.data(), p, false);
+  std::vector<double> c = denseTranspose(b, p, p);
+  solveWithLowerFactor(l.data(), p, c.data(), p, false);
+  const std::vector<double> eigen = eigenvaluesOf(c, p);
+  return eigen.empty() ? NA : eigen.back() / k2;
 }
 
 #include "estimation/eqtests/weak_iv_tables.inc"

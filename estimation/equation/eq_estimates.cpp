@@ -160,7 +160,7 @@ void EqEstimates::setWeightingMatrix(const std::vector<double>& w, int32_t m) {
   for (int32_t j = 0; j < m; ++j)
     for (int32_t i = j; i < m; ++i)
       weightingFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2] =
-          w[static_cast<size_t>(i) * m + j];
+          w[static_cast<size_t>(j) * m + i];
   // The engine's Cholesky; a pivot not above 1e-12 times its own starting
   // diagonal leaves its column zero (a generalized-inverse W), whatever the
   // units of the other instruments.

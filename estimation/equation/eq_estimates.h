@@ -139,8 +139,9 @@ class EqEstimates {
   // lower triangular factor L with W = L L' (packed by columns, order m).
   std::vector<double> weightingFactor;
   int32_t weightingOrder = 0;
-  // Keeps W (m x m, row-major, symmetric and positive semi-definite) as its
-  // factor; deficient columns of a singular W get zeros.
+  // Keeps W (m x m, column-major, symmetric and positive semi-definite) as
+  // the factor of its lower triangle; deficient columns of a singular W get
+  // zeros.
   void setWeightingMatrix(const std::vector<double>& w, int32_t m);
   // W = L L' as a new symmetric matrix; null when none is kept.
   std::unique_ptr<TriangularMatrix> makeWeightingMatrix() const;

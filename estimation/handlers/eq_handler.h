@@ -624,14 +624,14 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool refuseInstrumentalExpression();
   // The closing line of the last optimizer run of an instrumental estimate.
   void writeOptimizerMessages();
-  // Stores coefficients and a covariance (k x k, row-major) with the
+  // Stores coefficients and a covariance (k x k, column-major) with the
   // statistics of an instrumental estimate.
   void finishInstrumental(const std::vector<double>& b, const std::vector<double>& covariance, double jStatistic,
                           double secondStageSsr);
   void keepWeightingMatrix(const std::vector<double>& w, int32_t m);
   // The many-instrument covariances of a LIML or K-class fit at its
   // weighted residuals: Bekker's, and with nonNormal that of Hansen,
-  // Hausman and Newey; k x k, row-major.
+  // Hausman and Newey; k x k, column-major.
   [[nodiscard]] bool manyInstrumentCovariance(const std::vector<double>& e, bool nonNormal,
                                               std::vector<double>& v) const;
   // The weighted and unweighted statistics of a weighted fit.

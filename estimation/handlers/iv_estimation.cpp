@@ -56,11 +56,6 @@ inline constexpr int32_t kCoefficientExpressionError = 450;
 // The relative pivot tolerance of the instruments' generalized inverse.
 inline constexpr double kInstrumentTolerance = 1e-9;
 
-// The small matrices here are row-major. A row-major p x q buffer is the
-// column-major q x p one, so the engine's column-major products take their
-// factors swapped; a symmetric one reads the same either way.
-using Square = std::vector<double>;
-
 std::vector<std::string> tokensOf(const std::string& text) {
   std::vector<std::string> out;
   command tokens{vstring(text.c_str())};
@@ -73,31 +68,13 @@ std::vector<std::string> tokensOf(const std::string& text) {
 }
 
 // The inverse of a positive definite a; false with error 15 when singular.
-bool invertFull(Square& a, int32_t p) {
+bool invertFull(std::vector<double>& a, int32_t p) {
   if (!invertPositiveDefinite(a.data(), p)) {
     threadErrorSet(errorcode::kNearSingular);
     return false;
   }
   return true;
 }
-
-// a' b for column-major a (n x p) and b (n x q): p x q row-major, summed in
-// double-double.
-Square crossOf(const std::vector<double>& a, int32_t p, const std::vector<double>& b, int32_t q, int32_t n) {
-  Square out(static_cast<size_t>(p) * q);
-  crossProductExact(out.data(), q, b.data(), n, q, a.data(), n, p, n);
-  return out;
-}
-
-// Row-major products: a (p x q) b (q x r).
-Square multiply(const Square& a, const Square& b, int32_t p, int32_t q, int32_t r) {
-  Square out(static_cast<size_t>(p) * r);
-  multiplyDense(out.data(), b.data(), false, a.data(), false, r, q, p);
-  return out;
-}
-
-// The row-major transpose of the row-major a (p x q).
-Square transpose(const Square& a, int32_t p, int32_t q) { return denseTranspose(a, q, p); }
 
 // The weighted residuals y - X b by row.
 std::vector<double> residualsAt(const InstrumentalData& d, const std::vector<double>& b) {
@@ -118,11 +95,12 @@ std::vector<double> meanMoment(const InstrumentalData& d, const std::vector<doub
   return g;
 }
 
-double quadratic(const std::vector<double>& g, const Square& w, int32_t m) {
+double quadratic(const std::vector<double>& g, const std::vector<double>& w, int32_t m) {
   long double q = 0.0L;
   for (int32_t i = 0; i < m; ++i)
     for (int32_t j = 0; j < m; ++j)
-      q += static_cast<long double>(g[static_cast<size_t>(i)]) * w[static_cast<size_t>(i) * m + j] * g[static_cast<size_t>(j)];
+      q += static_cast<long double>(g[static_cast<size_t>(i)]) * w[static_cast<size_t>(j) * m + i] *
+           g[static_cast<size_t>(j)];
   return static_cast<double>(q);
 }
 
@@ -132,7 +110,8 @@ double sumOfSquares(const std::vector<double>& e) {
 
 // The GMM coefficients for the weighting w (= L L'): least squares of L'Z'y
 // on L'Z'X, whose unscaled covariance is (X'Z W Z'X)^-1.
-bool gmmCoefficients(const InstrumentalData& d, const Square& w, std::vector<double>& b, Square* bread) {
+bool gmmCoefficients(const InstrumentalData& d, const std::vector<double>& w, std::vector<double>& b,
+                     std::vector<double>* bread) {
   const int32_t m = d.m;
   const int32_t k = d.k;
   EqEstimates factorHolder(nullptr, 1, 1);
@@ -140,8 +119,8 @@ bool gmmCoefficients(const InstrumentalData& d, const Square& w, std::vector<dou
   auto l = [&](int32_t i, int32_t j) {
     return factorHolder.weightingFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
   };
-  const Square zx = crossOf(d.z, m, d.x, k, d.n);
-  const Square zy = crossOf(d.z, m, d.y, 1, d.n);
+  const std::vector<double> zx = denseCrossProduct(d.z, m, d.x, k, d.n);
+  const std::vector<double> zy = denseCrossProduct(d.z, m, d.y, 1, d.n);
   DblMatrix xs;
   DblMatrix ys;
   xs.allocate(m, k);
@@ -150,7 +129,8 @@ bool gmmCoefficients(const InstrumentalData& d, const Square& w, std::vector<dou
   for (int32_t r = 0; r < m; ++r) {
     for (int32_t j = 0; j < k; ++j) {
       long double sum = 0.0L;
-      for (int32_t i = r; i < m; ++i) sum += static_cast<long double>(l(i, r)) * zx[static_cast<size_t>(i) * k + j];
+      for (int32_t i = r; i < m; ++i)
+        sum += static_cast<long double>(l(i, r)) * zx[static_cast<size_t>(j) * m + i];
       xs.at(r, j) = static_cast<double>(sum);
     }
     long double sum = 0.0L;
@@ -167,7 +147,7 @@ bool gmmCoefficients(const InstrumentalData& d, const Square& w, std::vector<dou
     bread->assign(static_cast<size_t>(k) * k, 0.0);
     for (int32_t i = 0; i < k; ++i)
       for (int32_t j = 0; j < k; ++j)
-        (*bread)[static_cast<size_t>(i) * k + j] =
+        (*bread)[static_cast<size_t>(j) * k + i] =
             i >= j ? *fit.covariance.elementAddress(i, j) : *fit.covariance.elementAddress(j, i);
   }
   return true;
@@ -345,7 +325,7 @@ bool EqHandler::prepareInstrumental() {
     d->instrumentNames.push_back(asciiUpperCopy(std::string(instruments_->labelOrText(j).view())));
   for (int32_t j = 0; j < k; ++j)
     d->regressorNames.push_back(asciiUpperCopy(std::string(variables_->labelOrText(j + 1).view())));
-  d->zzInverse = crossOf(d->z, m, d->z, m, n);
+  d->zzInverse = denseCrossProduct(d->z, m, d->z, m, n);
   instrumentRank_ = sweepGeneralizedInverse(d->zzInverse.data(), m, kInstrumentTolerance);
   if (instrumentRank_ < coefficientCount()) {
     threadErrorSet(kOrderConditionError);
@@ -419,7 +399,7 @@ bool EqHandler::prepareInstrumentalExpression() {
   for (int32_t j = 0; j < m; ++j)
     d->instrumentNames.push_back(asciiUpperCopy(std::string(instruments_->labelOrText(j).view())));
   d->regressorNames = labels_;
-  d->zzInverse = crossOf(d->z, m, d->z, m, n);
+  d->zzInverse = denseCrossProduct(d->z, m, d->z, m, n);
   instrumentRank_ = sweepGeneralizedInverse(d->zzInverse.data(), m, kInstrumentTolerance);
   if (instrumentRank_ < k) {
     threadErrorSet(kOrderConditionError);
@@ -506,12 +486,13 @@ bool EqHandler::projectOnInstruments(DblMatrix& matrix) const {
   for (int32_t j = 0; j < c; ++j)
     for (int32_t i = 0; i < d.n; ++i) columns[static_cast<size_t>(j) * d.n + i] = matrix.at(i, j);
   // Z (Z'Z)^- Z'x: the instruments' coefficients, then their fit.
-  const Square coefficients = multiply(d.zzInverse, crossOf(d.z, d.m, columns, c, d.n), d.m, d.m, c);
+  const std::vector<double> coefficients =
+      denseProduct(d.zzInverse, d.m, d.m, denseCrossProduct(d.z, d.m, columns, c, d.n), c);
   for (int32_t i = 0; i < d.n; ++i) {
     for (int32_t j = 0; j < c; ++j) {
       long double sum = 0.0L;
       for (int32_t l = 0; l < d.m; ++l)
-        sum += static_cast<long double>(d.zAt(i, l)) * coefficients[static_cast<size_t>(l) * c + j];
+        sum += static_cast<long double>(d.zAt(i, l)) * coefficients[static_cast<size_t>(j) * d.m + l];
       matrix.at(i, j) = static_cast<double>(sum);
     }
   }
@@ -532,7 +513,7 @@ bool EqHandler::armaMomentRows(const double* columns, int32_t count, std::vector
     return false;
   }
   const std::vector<double> input(columns, columns + static_cast<size_t>(d.n) * count);
-  const Square zc = crossOf(d.z, m, input, count, d.n);
+  const std::vector<double> zc = denseCrossProduct(d.z, m, input, count, d.n);
   auto l = [&](int32_t i, int32_t j) {
     return work->momentFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
   };
@@ -541,7 +522,8 @@ bool EqHandler::armaMomentRows(const double* columns, int32_t count, std::vector
   for (int32_t c = 0; c < count; ++c) {
     for (int32_t r = 0; r < m; ++r) {
       long double sum = 0.0L;
-      for (int32_t i = r; i < m; ++i) sum += static_cast<long double>(l(i, r)) * zc[static_cast<size_t>(i) * count + c];
+      for (int32_t i = r; i < m; ++i)
+        sum += static_cast<long double>(l(i, r)) * zc[static_cast<size_t>(c) * m + i];
       out[static_cast<size_t>(c) * m + r] = static_cast<double>(sum) * scale;
     }
   }
@@ -591,7 +573,7 @@ void EqHandler::finishInstrumental(const std::vector<double>& b, const std::vect
   auto results = std::make_unique<EqEstimates>(&equation_, k, k);
   for (int32_t j = 0; j < k; ++j) results->values()[static_cast<size_t>(j)] = b[static_cast<size_t>(j)];
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) results->covariance(i, j) = cov[static_cast<size_t>(i) * k + j];
+    for (int32_t j = 0; j < k; ++j) results->covariance(i, j) = cov[static_cast<size_t>(j) * k + i];
   coefficients = b;
   coefCovariance.clear();
   equation_.setEstimates(std::move(results));
@@ -678,10 +660,11 @@ int32_t EqHandler::estimateTwoStage() {
   if (threadErrorPending()) return 1;
   std::vector<double> cov(static_cast<size_t>(k) * k);
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) cov[static_cast<size_t>(i) * k + j] = equation_.estimates()->covariance(i, j);
+    for (int32_t j = 0; j < k; ++j)
+      cov[static_cast<size_t>(j) * k + i] = equation_.estimates()->covariance(i, j);
   // J = n g' W g with W = (s^2 Z'Z / n)^-1, s^2 = SSR / n: Sargan's statistic.
   const double sigma2 = ssr / d.n;
-  Square w = d.zzInverse;
+  std::vector<double> w = d.zzInverse;
   for (double& v : w) v *= d.n / sigma2;
   const double j = sigma2 > 0.0 ? d.n * quadratic(meanMoment(d, e), w, d.m) : NA;
   writeOptimizerMessages();
@@ -698,17 +681,17 @@ namespace {
 // observation that many times), HAC the long-run covariance of z e, TSLS
 // s^2 Z'Z / n with s^2 = e'e / n.
 bool momentCovariance(const InstrumentalData& d, const std::vector<double>& e, int32_t type,
-                      WeightingOptionRecord& record, Square& out, std::string* hacLine) {
+                      WeightingOptionRecord& record, std::vector<double>& out, std::string* hacLine) {
   const int32_t m = d.m;
   out.assign(static_cast<size_t>(m) * m, 0.0);
   if (type == kWeightingTsls) {
-    Square zz = crossOf(d.z, m, d.z, m, d.n);
+    const std::vector<double> zz = denseCrossProduct(d.z, m, d.z, m, d.n);
     const double sigma2 = sumOfSquares(e) / d.n;
     for (size_t i = 0; i < out.size(); ++i) out[i] = zz[i] * sigma2 / d.n;
     return true;
   }
   if (type != kWeightingHac) {
-    // Z' diag(e^2 / f) Z, symmetric, so its layout does not matter.
+    // Z' diag(e^2 / f) Z.
     std::vector<double> weights(static_cast<size_t>(d.n));
     for (int32_t i = 0; i < d.n; ++i) {
       const double ei = e[static_cast<size_t>(i)];
@@ -737,7 +720,7 @@ bool momentCovariance(const InstrumentalData& d, const std::vector<double>& e, i
   const double used = options.lrcov.lagMethod != kLagMethodNone ? d.n - std::max(options.lrcov.chosenLag, 0) : d.n;
   for (int32_t a = 0; a < m; ++a)
     for (int32_t b = 0; b < m; ++b)
-      out[static_cast<size_t>(a) * m + b] =
+      out[static_cast<size_t>(b) * m + a] =
           used / d.n * (a >= b ? *omega.elementAddress(a, b) : *omega.elementAddress(b, a));
   if (hacLine != nullptr) {
     std::string line;
@@ -752,7 +735,7 @@ bool momentCovariance(const InstrumentalData& d, const std::vector<double>& e, i
   return true;
 }
 
-bool inverseOfMoment(Square s, int32_t m, Square& w) {
+bool inverseOfMoment(std::vector<double> s, int32_t m, std::vector<double>& w) {
   if (sweepGeneralizedInverse(s.data(), m, kInstrumentTolerance) <= 0) {
     threadErrorSet(errorcode::kNearSingular);
     return false;
@@ -762,26 +745,27 @@ bool inverseOfMoment(Square s, int32_t m, Square& w) {
 }
 
 // Z'X / n, m x k.
-Square meanJacobian(const InstrumentalData& d) {
-  Square g = crossOf(d.z, d.m, d.x, d.k, d.n);
+std::vector<double> meanJacobian(const InstrumentalData& d) {
+  std::vector<double> g = denseCrossProduct(d.z, d.m, d.x, d.k, d.n);
   for (double& v : g) v /= d.n;
   return g;
 }
 
 // (G'WG)^-1 G'W S W G (G'WG)^-1 / n; without S, (G'WG)^-1 / n.
-bool sandwich(const InstrumentalData& d, const Square& w, const Square* s, Square& v) {
+bool sandwich(const InstrumentalData& d, const std::vector<double>& w, const std::vector<double>* s,
+              std::vector<double>& v) {
   const int32_t m = d.m;
   const int32_t k = d.k;
-  const Square g = meanJacobian(d);
-  const Square gt = transpose(g, m, k);
-  const Square gtw = multiply(gt, w, k, m, m);
-  Square bread = multiply(gtw, g, k, m, k);
+  const std::vector<double> g = meanJacobian(d);
+  const std::vector<double> gtw = denseProduct(denseTranspose(g, m, k), k, m, w, m);
+  std::vector<double> bread = denseProduct(gtw, k, m, g, k);
   if (!invertFull(bread, k)) return false;
   if (s == nullptr) {
     v = bread;
   } else {
-    const Square meat = multiply(multiply(gtw, *s, k, m, m), transpose(gtw, k, m), k, m, k);
-    v = multiply(multiply(bread, meat, k, k, k), bread, k, k, k);
+    const std::vector<double> meat =
+        denseProduct(denseProduct(gtw, k, m, *s, m), k, m, denseTranspose(gtw, k, m), k);
+    v = denseProduct(denseProduct(bread, k, k, meat, k), k, k, bread, k);
   }
   for (double& x : v) x /= d.n;
   return true;
@@ -801,7 +785,7 @@ int32_t EqHandler::estimateGmm() {
   const int32_t m = d.m;
   const int32_t k = d.k;
   const int32_t type = h.options.weighting.type;
-  Square w0 = d.zzInverse;
+  std::vector<double> w0 = d.zzInverse;
   for (double& v : w0) v *= d.n;
   if (type == kWeightingUser) {
     Page* page = currentPage();
@@ -816,7 +800,7 @@ int32_t EqHandler::estimateGmm() {
     for (int32_t i = 0; i < m; ++i)
       for (int32_t j = 0; j < m; ++j) {
         const double* cell = matrix->elementAddress(j, i);
-        w0[static_cast<size_t>(i) * m + j] = cell != nullptr ? *cell : NA;
+        w0[static_cast<size_t>(j) * m + i] = cell != nullptr ? *cell : NA;
       }
     for (const double v : w0) {
       if (isNA(v)) {
@@ -831,7 +815,7 @@ int32_t EqHandler::estimateGmm() {
   // The one-step residuals while the rows are those of the one-step
   // estimates (an expression's rows move with its later estimates).
   const std::vector<double> firstResiduals = residualsAt(d, b1);
-  Square used = w0;
+  std::vector<double> used = w0;
   std::string hacLine;
   WeightingOptionRecord& record = h.options.weighting;
   const bool updates = type == kWeightingWhite || type == kWeightingHac;
@@ -839,7 +823,7 @@ int32_t EqHandler::estimateGmm() {
     const int32_t limit = h.options.iteration == GmmIteration::twoStep ? 1 : estimationGlobals().maxIterations;
     h.converged = h.options.iteration == GmmIteration::twoStep;
     for (int32_t step = 0; step < limit; ++step) {
-      Square s;
+      std::vector<double> s;
       if (!momentCovariance(d, residualsAt(d, b), type, record, s, &hacLine)) return 1;
       if (!inverseOfMoment(s, m, used)) return 1;
       std::vector<double> next = b;
@@ -859,8 +843,8 @@ int32_t EqHandler::estimateGmm() {
   const std::vector<double> e = residualsAt(d, b);
   // The weighting of the J-statistic: the one the coefficients minimised,
   // or, where it did not come from residuals, the one their residuals give.
-  Square wj = used;
-  Square sFinal;
+  std::vector<double> wj = used;
+  std::vector<double> sFinal;
   const int32_t finalType = type == kWeightingUser ? kWeightingWhite : type;
   if (!momentCovariance(d, e, finalType, record, sFinal, &hacLine)) return 1;
   if (type == kWeightingTsls || (updates && h.options.iteration == GmmIteration::oneStep)) {
@@ -870,31 +854,33 @@ int32_t EqHandler::estimateGmm() {
   // coefficients do not depend on it.
   if (type == kWeightingTsls) used = wj;
   const bool efficient = type == kWeightingTsls || (updates && h.options.iteration != GmmIteration::oneStep);
-  Square v;
+  std::vector<double> v;
   const int32_t covarianceType = h.options.covariance.type;
   if (covarianceType == kWeightingWindmeijer) {
     // The two-step covariance with the correction for the first step's
     // estimated weighting: V2 + D V2 + V2 D' + D V1 D', D the derivative of
     // the two-step coefficients in the one-step ones.
-    Square v2;
-    Square v1;
-    Square s1;
+    std::vector<double> v2;
+    std::vector<double> v1;
+    std::vector<double> s1;
     const std::vector<double>& e1 = firstResiduals;
     if (!sandwich(d, used, nullptr, v2)) return 1;
     if (!momentCovariance(d, e1, kWeightingWhite, record, s1, nullptr)) return 1;
     if (!sandwich(d, w0, &s1, v1)) return 1;
-    const Square g = meanJacobian(d);
-    Square bread = multiply(multiply(transpose(g, m, k), used, k, m, m), g, k, m, k);
+    const std::vector<double> g = meanJacobian(d);
+    const std::vector<double> gt = denseTranspose(g, m, k);
+    std::vector<double> bread = denseProduct(denseProduct(gt, k, m, used, m), k, m, g, k);
     if (!invertFull(bread, k)) return 1;
-    const Square left = multiply(multiply(bread, transpose(g, m, k), k, k, m), used, k, m, m);
+    const std::vector<double> left = denseProduct(denseProduct(bread, k, k, gt, m), k, m, used, m);
     const std::vector<double> g2 = meanMoment(d, e);
-    Square wg(static_cast<size_t>(m));
+    std::vector<double> wg(static_cast<size_t>(m));
     for (int32_t a = 0; a < m; ++a) {
       long double sum = 0.0L;
-      for (int32_t c = 0; c < m; ++c) sum += static_cast<long double>(used[static_cast<size_t>(a) * m + c]) * g2[static_cast<size_t>(c)];
+      for (int32_t c = 0; c < m; ++c)
+        sum += static_cast<long double>(used[static_cast<size_t>(c) * m + a]) * g2[static_cast<size_t>(c)];
       wg[static_cast<size_t>(a)] = static_cast<double>(sum);
     }
-    Square dm(static_cast<size_t>(k) * k, 0.0);
+    std::vector<double> dm(static_cast<size_t>(k) * k, 0.0);
     for (int32_t j = 0; j < k; ++j) {
       // dS/db_j = -(2/n) sum e_i x_ij z_i z_i', applied to W g.
       std::vector<long double> col(static_cast<size_t>(m), 0.0L);
@@ -907,17 +893,21 @@ int32_t EqHandler::estimateGmm() {
       }
       for (int32_t r = 0; r < k; ++r) {
         long double sum = 0.0L;
-        for (int32_t a = 0; a < m; ++a) sum += left[static_cast<size_t>(r) * m + a] * col[static_cast<size_t>(a)];
-        dm[static_cast<size_t>(r) * k + j] = static_cast<double>(2.0L * sum / d.n);
+        for (int32_t a = 0; a < m; ++a)
+          sum += left[static_cast<size_t>(a) * k + r] * col[static_cast<size_t>(a)];
+        dm[static_cast<size_t>(j) * k + r] = static_cast<double>(2.0L * sum / d.n);
       }
     }
-    const Square dv2 = multiply(dm, v2, k, k, k);
-    const Square dv1d = multiply(multiply(dm, v1, k, k, k), transpose(dm, k, k), k, k, k);
+    const std::vector<double> dv2 = denseProduct(dm, k, k, v2, k);
+    const std::vector<double> dv1d =
+        denseProduct(denseProduct(dm, k, k, v1, k), k, k, denseTranspose(dm, k, k), k);
     v.assign(static_cast<size_t>(k) * k, 0.0);
+    const auto at = [k](const std::vector<double>& a, int32_t r, int32_t c) {
+      return a[static_cast<size_t>(c) * k + r];
+    };
     for (int32_t r = 0; r < k; ++r)
       for (int32_t c = 0; c < k; ++c)
-        v[static_cast<size_t>(r) * k + c] = v2[static_cast<size_t>(r) * k + c] + dv2[static_cast<size_t>(r) * k + c] +
-                                            dv2[static_cast<size_t>(c) * k + r] + dv1d[static_cast<size_t>(r) * k + c];
+        v[static_cast<size_t>(c) * k + r] = at(v2, r, c) + at(dv2, r, c) + at(dv2, c, r) + at(dv1d, r, c);
   } else if (covarianceType == kWeightingEstimationDefault && efficient) {
     if (!sandwich(d, used, nullptr, v)) return 1;
   } else {
@@ -984,8 +974,8 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
   const double sigma2 = ee / (n - k);
   // H = X'PX - alpha X'X; the Bekker middle
   // s^2 [(1 - alpha)^2 X~'P X~ + alpha^2 X~'(I - P) X~].
-  Square h(static_cast<size_t>(k) * k);
-  Square middle(static_cast<size_t>(k) * k);
+  std::vector<double> h(static_cast<size_t>(k) * k);
+  std::vector<double> middle(static_cast<size_t>(k) * k);
   auto column = [&](const DblMatrix& m, int32_t j) { return &m.at(0, j); };
   auto columnDot = [&](const double* a, const double* b) { return dotExact(a, b, n); };
   // V = (I - P) X~ by row, for the middle and the non-normal terms.
@@ -995,12 +985,13 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
       vres[static_cast<size_t>(j) * n + i] = all.at(i, 1 + k + j) - projected.at(i, 1 + k + j);
   for (int32_t a = 0; a < k; ++a) {
     for (int32_t b = 0; b < k; ++b) {
-      h[static_cast<size_t>(a) * k + b] = columnDot(column(projected, 1 + a), column(all, 1 + b)) -
+      h[static_cast<size_t>(b) * k + a] = columnDot(column(projected, 1 + a), column(all, 1 + b)) -
                                           alpha * columnDot(column(all, 1 + a), column(all, 1 + b));
       const double xpx = columnDot(column(projected, 1 + k + a), column(projected, 1 + k + b));
       const double xmx =
           columnDot(vres.data() + static_cast<size_t>(a) * n, vres.data() + static_cast<size_t>(b) * n);
-      middle[static_cast<size_t>(a) * k + b] = sigma2 * ((1.0 - alpha) * (1.0 - alpha) * xpx + alpha * alpha * xmx);
+      middle[static_cast<size_t>(b) * k + a] =
+          sigma2 * ((1.0 - alpha) * (1.0 - alpha) * xpx + alpha * alpha * xmx);
     }
   }
   if (nonNormal) {
@@ -1016,7 +1007,8 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
       long double q = 0.0L;
       for (int32_t a = 0; a < d.m; ++a)
         for (int32_t b = 0; b < d.m; ++b)
-          q += static_cast<long double>(d.zAt(i, a)) * d.zzInverse[static_cast<size_t>(a) * d.m + b] * d.zAt(i, b);
+          q += static_cast<long double>(d.zAt(i, a)) * d.zzInverse[static_cast<size_t>(b) * d.m + a] *
+               d.zAt(i, b);
       pii[static_cast<size_t>(i)] = static_cast<double>(q);
       sumP2 += q * q;
     }
@@ -1041,14 +1033,14 @@ bool EqHandler::manyInstrumentCovariance(const std::vector<double>& e, bool nonN
           bsum += (static_cast<long double>(ei) * ei - sigma2) * vres[static_cast<size_t>(a) * n + i] *
                   vres[static_cast<size_t>(b) * n + i];
         }
-        middle[static_cast<size_t>(a) * k + b] += static_cast<double>(pa) * avec[static_cast<size_t>(b)] +
+        middle[static_cast<size_t>(b) * k + a] += static_cast<double>(pa) * avec[static_cast<size_t>(b)] +
                                                   avec[static_cast<size_t>(a)] * static_cast<double>(pb) +
                                                   scaleB * static_cast<double>(bsum);
       }
     }
   }
   if (!invertFull(h, k)) return false;
-  v = multiply(multiply(h, middle, k, k, k), h, k, k, k);
+  v = denseProduct(denseProduct(h, k, k, middle, k), k, k, h, k);
   return true;
 }
 
@@ -1127,10 +1119,11 @@ int32_t EqHandler::estimateKClass() {
       b[static_cast<size_t>(endogenous[static_cast<size_t>(t)])] = estimates[static_cast<size_t>(k1 + t)];
   }
   // X'P_Z X, and for the K-class covariance (1 - K) X'X + K X'P_Z X.
-  const Square zx = crossOf(d.z, m, d.x, k, d.n);
-  Square xpx = multiply(multiply(transpose(zx, m, k), d.zzInverse, k, m, m), zx, k, m, k);
+  const std::vector<double> zx = denseCrossProduct(d.z, m, d.x, k, d.n);
+  std::vector<double> xpx =
+      denseProduct(denseProduct(denseTranspose(zx, m, k), k, m, d.zzInverse, m), k, m, zx, k);
   if (h.options.limlCovariance == 1) {
-    const Square xx = crossOf(d.x, k, d.x, k, d.n);
+    const std::vector<double> xx = denseCrossProduct(d.x, k, d.x, k, d.n);
     for (size_t i = 0; i < xpx.size(); ++i) xpx[i] = (1.0 - kappa) * xx[i] + kappa * xpx[i];
   }
   const std::vector<double> e = residualsAt(d, b);

@@ -25,8 +25,8 @@ class GmmHandler : public BaseHandler {
   }
   EqHandler* owner = nullptr;
   GmmTransfer options;
-  // The weighting matrix of the last step, m x m, row-major, in the units of
-  // the objective g'Wg with g the mean moment.
+  // The weighting matrix of the last step, m x m, column-major, in the
+  // units of the objective g'Wg with g the mean moment.
   std::vector<double> weighting;
   int32_t weightUpdates = 0;
   bool converged = true;

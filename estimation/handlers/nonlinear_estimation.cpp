@@ -92,7 +92,7 @@ double form(const NonlinearState& state, const double* x, const double* y, int32
   }
   for (int32_t a = 0; a < rows; ++a)
     for (int32_t b = 0; b < rows; ++b)
-      sum += static_cast<long double>(x[a]) * state.weighting[static_cast<size_t>(a) * rows + b] * y[b];
+      sum += static_cast<long double>(x[a]) * state.weighting[static_cast<size_t>(b) * rows + a] * y[b];
   return static_cast<double>(sum);
 }
 

@@ -13,7 +13,7 @@ struct NonlinearState {
   int32_t m = 0;
   // n x m, column-major, each row scaled by its weight's square root.
   std::vector<double> z;
-  // m x m, row-major.
+  // m x m, column-major.
   std::vector<double> weighting;
   // By estimation row; empty without weights.
   std::vector<double> scale;

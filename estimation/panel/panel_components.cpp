@@ -36,101 +36,94 @@ namespace {
 constexpr int32_t kBetweenGroupsError = 444;
 constexpr int32_t kPositiveArgumentError = 603;
 
-using Dense = std::vector<double>;  // row-major, small
+// The small matrices here are column-major.
 
-double trace(const Dense& a, const Dense& b, int32_t k) {
-  // tr(AB) for k x k A and B without the product.
+// tr(AB) for k x k A and B without the product.
+double trace(const std::vector<double>& a, const std::vector<double>& b, int32_t k) {
   double t = 0.0;
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) t += a[size_t(i) * size_t(k) + size_t(j)] * b[size_t(j) * size_t(k) + size_t(i)];
+    for (int32_t j = 0; j < k; ++j)
+      t += a[size_t(j) * size_t(k) + size_t(i)] * b[size_t(i) * size_t(k) + size_t(j)];
   return t;
 }
 
-// The row-major k x k product a b: the column-major product b a of the
-// same buffers.
-Dense product(const Dense& a, const Dense& b, int32_t k) {
-  Dense c(size_t(k) * size_t(k), 0.0);
-  multiplyDense(c.data(), b.data(), false, a.data(), false, k, k, k);
-  return c;
-}
-
-Dense fromPacked(const TriangularMatrix& s) {
+std::vector<double> fromPacked(const TriangularMatrix& s) {
   const int32_t k = s.order();
-  Dense out(size_t(k) * size_t(k));
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) out[size_t(i) * size_t(k) + size_t(j)] = *s.packedElementAt(i, j);
+  std::vector<double> out(size_t(k) * size_t(k));
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = 0; i < k; ++i) out[size_t(j) * size_t(k) + size_t(i)] = *s.packedElementAt(i, j);
   return out;
 }
 
 // Solves the small general system A s = q by Gaussian elimination with
-// partial pivoting; false for a matrix singular to working precision.
-bool solveSmall(Dense a, std::vector<double>& q) {
+// partial pivoting; false for a matrix singular to working precision. The
+// moment rows are counts less traces whose exact values are often whole
+// numbers, so a singular system shows as a pivot of rounding size; a pivot
+// not above 1e-13 of the largest element refuses it, where the engine's
+// condition rule for dense inverses (dense_inverses.h) would pass pivots
+// down to about the machine epsilon times it.
+bool solveSmall(std::vector<double> a, std::vector<double>& q) {
   const int32_t n = int32_t(q.size());
+  const auto at = [&a, n](int32_t r, int32_t c) -> double& { return a[size_t(c) * size_t(n) + size_t(r)]; };
   double scale = 0.0;
   for (const double x : a) scale = std::max(scale, std::fabs(x));
   for (int32_t c = 0; c < n; ++c) {
     int32_t p = c;
     for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[size_t(r) * size_t(n) + size_t(c)]) > std::fabs(a[size_t(p) * size_t(n) + size_t(c)])) p = r;
-    const double pivot = a[size_t(p) * size_t(n) + size_t(c)];
+      if (std::fabs(at(r, c)) > std::fabs(at(p, c))) p = r;
+    const double pivot = at(p, c);
     if (!(std::fabs(pivot) > 1e-13 * scale) || !std::isfinite(pivot)) return false;
     if (p != c) {
-      for (int32_t j = 0; j < n; ++j) std::swap(a[size_t(p) * size_t(n) + size_t(j)], a[size_t(c) * size_t(n) + size_t(j)]);
+      for (int32_t j = 0; j < n; ++j) std::swap(at(p, j), at(c, j));
       std::swap(q[size_t(p)], q[size_t(c)]);
     }
     for (int32_t r = c + 1; r < n; ++r) {
-      const double f = a[size_t(r) * size_t(n) + size_t(c)] / pivot;
-      for (int32_t j = c; j < n; ++j) a[size_t(r) * size_t(n) + size_t(j)] -= f * a[size_t(c) * size_t(n) + size_t(j)];
+      const double f = at(r, c) / pivot;
+      for (int32_t j = c; j < n; ++j) at(r, j) -= f * at(c, j);
       q[size_t(r)] -= f * q[size_t(c)];
     }
   }
   for (int32_t c = n - 1; c >= 0; --c) {
     double v = q[size_t(c)];
-    for (int32_t j = c + 1; j < n; ++j) v -= a[size_t(c) * size_t(n) + size_t(j)] * q[size_t(j)];
-    q[size_t(c)] = v / a[size_t(c) * size_t(n) + size_t(c)];
+    for (int32_t j = c + 1; j < n; ++j) v -= at(c, j) * q[size_t(j)];
+    q[size_t(c)] = v / at(c, c);
   }
   return true;
 }
 
-// Rectangular row-major helpers: c (r x m) = a (r x q) b (q x m); the
-// trace of a (r x q) b (q x r); a s a' for a (r x q) and s (q x q).
-Dense multiply(const Dense& a, const Dense& b, int32_t r, int32_t q, int32_t m) {
-  Dense c(size_t(r) * size_t(m), 0.0);
-  multiplyDense(c.data(), b.data(), false, a.data(), false, m, q, r);
-  return c;
-}
-
-double traceOf(const Dense& a, const Dense& b, int32_t r, int32_t q) {
+// The trace of a (r x q) b (q x r), and a s a' for a (r x q) and s (q x q).
+double traceOf(const std::vector<double>& a, const std::vector<double>& b, int32_t r, int32_t q) {
   double t = 0.0;
   for (int32_t i = 0; i < r; ++i)
-    for (int32_t l = 0; l < q; ++l) t += a[size_t(i) * size_t(q) + size_t(l)] * b[size_t(l) * size_t(r) + size_t(i)];
+    for (int32_t l = 0; l < q; ++l)
+      t += a[size_t(l) * size_t(r) + size_t(i)] * b[size_t(i) * size_t(q) + size_t(l)];
   return t;
 }
 
-Dense sandwich(const Dense& a, const Dense& s, int32_t r, int32_t q) {
-  // Row-major (a s) a' is, column-major, a (a s)': the first factor read
-  // transposed.
-  const Dense as = multiply(a, s, r, q, q);
-  Dense out(size_t(r) * size_t(r), 0.0);
-  multiplyDense(out.data(), a.data(), true, as.data(), false, r, q, r);
+std::vector<double> sandwich(const std::vector<double>& a, const std::vector<double>& s, int32_t r,
+                             int32_t q) {
+  const std::vector<double> as = denseProduct(a, r, q, s, q);
+  std::vector<double> out(size_t(r) * size_t(r), 0.0);
+  multiplyDense(out.data(), as.data(), false, a.data(), true, r, q, r);
   return out;
 }
 
-// A matrix of rows x columns as row-major values.
-Dense denseOf(const Matrix& m) {
+// A matrix of rows x columns as a column-major buffer.
+std::vector<double> denseOf(const Matrix& m) {
   const int32_t rows = m.rows();
   const int32_t columns = m.columns();
-  Dense out(size_t(rows) * size_t(columns));
-  for (int32_t r = 0; r < rows; ++r)
-    for (int32_t c = 0; c < columns; ++c) out[size_t(r) * size_t(columns) + size_t(c)] = *m.elementAddress(c, r);
+  std::vector<double> out(size_t(rows) * size_t(columns));
+  for (int32_t c = 0; c < columns; ++c)
+    for (int32_t r = 0; r < rows; ++r) out[size_t(c) * size_t(rows) + size_t(r)] = *m.elementAddress(c, r);
   return out;
 }
 
-void packInto(const Dense& full, int32_t k, TriangularMatrix& out) {
+void packInto(const std::vector<double>& full, int32_t k, TriangularMatrix& out) {
   (void)out.resize(k, 0.0, false);
   for (int32_t j = 0; j < k; ++j)
     for (int32_t i = j; i < k; ++i)
-      *out.packedElementAt(i, j) = 0.5 * (full[size_t(i) * size_t(k) + size_t(j)] + full[size_t(j) * size_t(k) + size_t(i)]);
+      *out.packedElementAt(i, j) =
+          0.5 * (full[size_t(j) * size_t(k) + size_t(i)] + full[size_t(i) * size_t(k) + size_t(j)]);
 }
 
 int32_t groupSize(const PanelIndex& index, int32_t d, int32_t g) {
@@ -157,8 +150,8 @@ TsCxEqSettings workSettings(const TsCxEqSettings& s, int32_t kind) {
 
 // Helpers over group means.
 
-void PanelEstimatorBase::groupCrossSum(int32_t d, bool squared, Dense& s, const Matrix& a, const Matrix& b,
-                                       const double* ca, const double* cb) const {
+void PanelEstimatorBase::groupCrossSum(int32_t d, bool squared, std::vector<double>& s, const Matrix& a,
+                                       const Matrix& b, const double* ca, const double* cb) const {
   const PanelIndex& index = data_.dependent->panelIndex();
   const int32_t ka = a.columns();
   const int32_t kb = b.columns();
@@ -171,7 +164,8 @@ void PanelEstimatorBase::groupCrossSum(int32_t d, bool squared, Dense& s, const 
     for (int32_t j = 0; j < ka; ++j) {
       const double x = *a.elementAddress(j, g) - (ca != nullptr ? ca[j] : 0.0);
       for (int32_t l = 0; l < kb; ++l)
-        s[size_t(j) * size_t(kb) + size_t(l)] += x * (*b.elementAddress(l, g) - (cb != nullptr ? cb[l] : 0.0)) * w;
+        s[size_t(l) * size_t(ka) + size_t(j)] +=
+            x * (*b.elementAddress(l, g) - (cb != nullptr ? cb[l] : 0.0)) * w;
     }
   }
 }
@@ -221,7 +215,7 @@ double PanelEstimatorBase::betweenQuadraticForm(int32_t d, bool centre, PanelEst
     return NA;
   }
   const double c = centre && e.means.overallMeans != nullptr ? e.means.overallMeans->elements()[0] : 0.0;
-  Dense s;
+  std::vector<double> s;
   groupCrossSum(d, false, s, *means, *means, &c, &c);
   return threadErrorPending() ? NA : s[0];
 }
@@ -322,8 +316,8 @@ int32_t PanelEstimatorBase::betweenRegression(int32_t d, const TsCxEqSettings& s
     }
     const int32_t kz = data_.instruments->expandedCount();
     const double* zc = data_.instruments->means.overallMeans->elements();
-    Dense zx(size_t(kz) * size_t(k_), 0.0);
-    Dense zz(size_t(kz) * size_t(kz), 0.0);
+    std::vector<double> zx(size_t(kz) * size_t(k_), 0.0);
+    std::vector<double> zz(size_t(kz) * size_t(kz), 0.0);
     std::vector<double> zy(size_t(kz), 0.0);
     std::vector<double> zrow(static_cast<size_t>(kz), 0.0);
     for (int32_t g = 0; g < groups; ++g) {
@@ -334,24 +328,27 @@ int32_t PanelEstimatorBase::betweenRegression(int32_t d, const TsCxEqSettings& s
       for (int32_t l = 0; l < kz; ++l) zrow[size_t(l)] = *zm->elementAddress(l, g) - (mixed ? zc[l] : 0.0);
       for (int32_t l = 0; l < kz; ++l) {
         zy[size_t(l)] += w * zrow[size_t(l)] * yg;
-        for (int32_t j = 0; j < k_; ++j) zx[size_t(l) * size_t(k_) + size_t(j)] += w * zrow[size_t(l)] * row[size_t(j)];
-        for (int32_t j = 0; j < kz; ++j) zz[size_t(l) * size_t(kz) + size_t(j)] += w * zrow[size_t(l)] * zrow[size_t(j)];
+        for (int32_t j = 0; j < k_; ++j)
+          zx[size_t(j) * size_t(kz) + size_t(l)] += w * zrow[size_t(l)] * row[size_t(j)];
+        for (int32_t j = 0; j < kz; ++j)
+          zz[size_t(j) * size_t(kz) + size_t(l)] += w * zrow[size_t(l)] * zrow[size_t(j)];
       }
     }
     for (int32_t p = 0; p < k_; ++p)
-      for (int32_t l = 0; l < kz; ++l) *instrumentCross_.elementAddress(p, l) = zx[size_t(l) * size_t(k_) + size_t(p)];
+      for (int32_t l = 0; l < kz; ++l)
+        *instrumentCross_.elementAddress(p, l) = zx[size_t(p) * size_t(kz) + size_t(l)];
     packInto(zz, kz, w_);
     (void)w_.generalizedInverse(1e-9);
     if (threadErrorPending()) return -1;
-    const Dense winv = fromPacked(w_);
-    const Dense wzx = multiply(winv, zx, kz, kz, k_);
+    const std::vector<double> wzx = denseProduct(fromPacked(w_), kz, kz, zx, k_);
     for (int32_t j = 0; j < k_; ++j) {
       double cj = 0.0;
-      for (int32_t l = 0; l < kz; ++l) cj += wzx[size_t(l) * size_t(k_) + size_t(j)] * zy[size_t(l)];
+      for (int32_t l = 0; l < kz; ++l) cj += wzx[size_t(j) * size_t(kz) + size_t(l)] * zy[size_t(l)];
       c[size_t(j)] = cj;
       for (int32_t i = j; i < k_; ++i) {
         double v = 0.0;
-        for (int32_t l = 0; l < kz; ++l) v += zx[size_t(l) * size_t(k_) + size_t(i)] * wzx[size_t(l) * size_t(k_) + size_t(j)];
+        for (int32_t l = 0; l < kz; ++l)
+          v += zx[size_t(i) * size_t(kz) + size_t(l)] * wzx[size_t(j) * size_t(kz) + size_t(l)];
         *a.packedElementAt(i, j) = v;
       }
     }
@@ -387,8 +384,8 @@ std::vector<double> PanelEstimatorBase::saBetweenRow(int32_t d, const TsCxEqSett
   const int32_t m = mixed ? 1 : 0;
   const int32_t nCorrection = !mixed ? 0 : s.effectsKind == 7 ? index.groupCount(2) : index.groupCount(1);
   const double* cx = mixed ? data_.regressors->means.overallMeans->elements() : nullptr;
-  const Dense v = fromPacked(vb);
-  Dense cd;
+  const std::vector<double> v = fromPacked(vb);
+  std::vector<double> cd;
   groupCrossSum(d, true, cd, *data_.regressors->means.meansOf(d), *data_.regressors->means.meansOf(d), cx, cx);
   std::vector<double> row(3, 0.0);
   row[0] = index.groupCount(d) - kb - m;
@@ -396,7 +393,7 @@ std::vector<double> PanelEstimatorBase::saBetweenRow(int32_t d, const TsCxEqSett
   if (s.randomEffects == 3) {
     Matrix averaged;
     averageOverOtherGroups(o, averaged, *data_.regressors->means.meansOf(d));
-    Dense so;
+    std::vector<double> so;
     groupCrossSum(o, true, so, averaged, averaged, cx, cx);
     row[size_t(o)] = index.groupCount(d) - trace(v, so, k_);
   }
@@ -406,8 +403,8 @@ std::vector<double> PanelEstimatorBase::saBetweenRow(int32_t d, const TsCxEqSett
 std::vector<double> PanelEstimatorBase::wkBetweenRow(int32_t d, const TriangularMatrix& vw,
                                                      const std::vector<int32_t>& kept) const {
   const PanelIndex& index = data_.dependent->panelIndex();
-  const Dense v = fromPacked(vw);
-  Dense b0;
+  const std::vector<double> v = fromPacked(vw);
+  std::vector<double> b0;
   groupCrossSum(d, false, b0, *data_.regressors->means.meansOf(d), *data_.regressors->means.meansOf(d), nullptr,
                 nullptr);
   std::vector<double> xbar(size_t(k_), 0.0);
@@ -415,7 +412,8 @@ std::vector<double> PanelEstimatorBase::wkBetweenRow(int32_t d, const Triangular
     if (p >= 0 && p < k_) xbar[size_t(p)] = data_.regressors->means.overallMeans->elements()[p];
   double quad = 0.0;
   for (int32_t i = 0; i < k_; ++i)
-    for (int32_t j = 0; j < k_; ++j) quad += xbar[size_t(i)] * v[size_t(i) * size_t(k_) + size_t(j)] * xbar[size_t(j)];
+    for (int32_t j = 0; j < k_; ++j)
+      quad += xbar[size_t(i)] * v[size_t(j) * size_t(k_) + size_t(i)] * xbar[size_t(j)];
   const double n = index.observationCount();
   std::vector<double> row(3, 0.0);
   row[0] = index.groupCount(d) - 1 + trace(v, b0, k_) - n * quad;
@@ -437,18 +435,18 @@ std::vector<double> PanelEstimatorBase::whWithinRow(const TsCxEqSettings& s, con
   data_.regressors->crossProduct(xwx, rx);
   data_.updateMeans(settings_);
   if (threadErrorPending()) return {NA, NA, NA};
-  const Dense v = fromPacked(vPacked);
-  const Dense w = fromPacked(xwx);
-  const Dense vw = product(v, w, k_);
+  const std::vector<double> v = fromPacked(vPacked);
+  const std::vector<double> w = fromPacked(xwx);
+  const std::vector<double> vw = denseProduct(v, k_, k_, w, k_);
   const double* cx = isMixed(s) ? data_.regressors->means.overallMeans->elements() : nullptr;
   std::vector<double> row(3, 0.0);
   row[0] = trW - trace(v, w, k_);
   for (int32_t d = 1; d <= 2; ++d) {
     const int32_t bit = d == 1 ? tscx::kCrossSectionBit : tscx::kPeriodBit;
     if ((s.randomEffects & bit) == 0) continue;
-    Dense c;
+    std::vector<double> c;
     groupCrossSum(d, true, c, *data_.regressors->means.meansOf(d), *data_.regressors->means.meansOf(d), cx, cx);
-    row[size_t(d)] = trace(product(v, c, k_), vw, k_);
+    row[size_t(d)] = trace(denseProduct(v, k_, k_, c, k_), vw, k_);
   }
   return row;
 }
@@ -462,24 +460,26 @@ std::vector<double> PanelEstimatorBase::whBetweenRow(int32_t d, const TsCxEqSett
   const int32_t nCorrection = !mixed ? 0 : s.effectsKind == 7 ? index.groupCount(2) : index.groupCount(1);
   const double* cx = mixed ? data_.regressors->means.overallMeans->elements() : nullptr;
   const Matrix& xd = *data_.regressors->means.meansOf(d);
-  const Dense v = fromPacked(vPacked);
-  Dense bd;
-  Dense cd;
+  const std::vector<double> v = fromPacked(vPacked);
+  std::vector<double> bd;
+  std::vector<double> cd;
   groupCrossSum(d, false, bd, xd, xd, cx, cx);
   groupCrossSum(d, true, cd, xd, xd, cx, cx);
-  const Dense vb = product(v, bd, k_);
+  const std::vector<double> vb = denseProduct(v, k_, k_, bd, k_);
   std::vector<double> row(3, 0.0);
   row[0] = index.groupCount(d) - trace(v, bd, k_) - m;
-  row[size_t(d)] = index.observationCount() - 2.0 * trace(v, cd, k_) + trace(product(v, cd, k_), vb, k_) - nCorrection;
+  row[size_t(d)] = index.observationCount() - 2.0 * trace(v, cd, k_) +
+                   trace(denseProduct(v, k_, k_, cd, k_), vb, k_) - nCorrection;
   if (s.randomEffects == 3) {
     const Matrix& xo = *data_.regressors->means.meansOf(o);
     Matrix averaged;
     averageOverOtherGroups(o, averaged, xd);
-    Dense cross;
-    Dense so;
+    std::vector<double> cross;
+    std::vector<double> so;
     groupCrossSum(o, true, cross, xo, averaged, cx, cx);
     groupCrossSum(o, true, so, xo, xo, cx, cx);
-    row[size_t(o)] = index.groupCount(d) - 2.0 * trace(v, cross, k_) + trace(product(v, so, k_), vb, k_);
+    row[size_t(o)] =
+        index.groupCount(d) - 2.0 * trace(v, cross, k_) + trace(denseProduct(v, k_, k_, so, k_), vb, k_);
   }
   return row;
 }
@@ -490,10 +490,11 @@ std::vector<double> PanelEstimatorBase::whBetweenRow(int32_t d, const TsCxEqSett
 
 std::vector<double> PanelEstimatorBase::projectInstruments(const TriangularMatrix& v) const {
   const int32_t kz = data_.instruments->expandedCount();
-  Dense xz(size_t(k_) * size_t(kz));
-  for (int32_t p = 0; p < k_; ++p)
-    for (int32_t i = 0; i < kz; ++i) xz[size_t(p) * size_t(kz) + size_t(i)] = *instrumentCross_.elementAddress(p, i);
-  return multiply(fromPacked(v), multiply(xz, fromPacked(w_), k_, kz, kz), k_, k_, kz);
+  std::vector<double> xz(size_t(k_) * size_t(kz));
+  for (int32_t i = 0; i < kz; ++i)
+    for (int32_t p = 0; p < k_; ++p)
+      xz[size_t(i) * size_t(k_) + size_t(p)] = *instrumentCross_.elementAddress(p, i);
+  return denseProduct(fromPacked(v), k_, k_, denseProduct(xz, k_, kz, fromPacked(w_), kz), kz);
 }
 
 PanelEstimatorBase::WithinProducts PanelEstimatorBase::withinProducts(const TsCxEqSettings& work) {
@@ -553,7 +554,7 @@ std::vector<double> PanelEstimatorBase::saBetweenIvRow(int32_t d, const TsCxEqSe
   const double* cz = mixed ? data_.instruments->means.overallMeans->elements() : nullptr;
   const Matrix& xd = *data_.regressors->means.meansOf(d);
   const Matrix& zd = *data_.instruments->means.meansOf(d);
-  Dense bd, s1zx, s1z, s2zx, s2z;
+  std::vector<double> bd, s1zx, s1z, s2zx, s2z;
   groupCrossSum(d, false, bd, xd, xd, cx, cx);
   groupCrossSum(d, false, s1zx, zd, xd, cz, cx);
   groupCrossSum(d, false, s1z, zd, zd, cz, cz);
@@ -568,7 +569,7 @@ std::vector<double> PanelEstimatorBase::saBetweenIvRow(int32_t d, const TsCxEqSe
     Matrix az;
     averageOverOtherGroups(o, ax, xd);
     averageOverOtherGroups(o, az, zd);
-    Dense cross, so;
+    std::vector<double> cross, so;
     groupCrossSum(o, true, cross, az, ax, cz, cx);
     groupCrossSum(o, true, so, az, az, cz, cz);
     row[size_t(o)] =
@@ -600,7 +601,7 @@ std::vector<double> PanelEstimatorBase::whWithinIvRow(const TsCxEqSettings& s, c
     const int32_t bit = d == 1 ? tscx::kCrossSectionBit : tscx::kPeriodBit;
     if ((s.randomEffects & bit) == 0) continue;
     const Matrix& zd = *data_.instruments->means.meansOf(d);
-    Dense c;
+    std::vector<double> c;
     groupCrossSum(d, true, c, zd, zd, cz, cz);
     row[size_t(d)] = trace(sandwich(m, c, k_, kz), p.xx, k_);
   }
@@ -623,7 +624,7 @@ std::vector<double> PanelEstimatorBase::whBetweenIvRow(int32_t d, const TsCxEqSe
   rz.setUpFixedEffects(s, data_.instruments->means, true);
   TriangularMatrix zzStar(kz);
   data_.instruments->crossProduct(zzStar, rz);
-  Dense bd, s1zx, s2zx, s2z;
+  std::vector<double> bd, s1zx, s2zx, s2z;
   groupCrossSum(d, false, bd, xd, xd, cx, cx);
   groupCrossSum(d, false, s1zx, zd, xd, cz, cx);
   groupCrossSum(d, true, s2zx, zd, xd, cz, cx);
@@ -638,7 +639,7 @@ std::vector<double> PanelEstimatorBase::whBetweenIvRow(int32_t d, const TsCxEqSe
     const Matrix& zo = *data_.instruments->means.meansOf(o);
     Matrix ax;
     averageOverOtherGroups(o, ax, xd);
-    Dense cross, so;
+    std::vector<double> cross, so;
     groupCrossSum(o, true, cross, zo, ax, cz, cx);
     groupCrossSum(o, true, so, zo, zo, cz, cz);
     row[size_t(o)] =
@@ -653,9 +654,10 @@ bool PanelEstimatorBase::solveMoments(const std::vector<std::vector<double>>& ro
                                       const std::vector<int32_t>& columns, const char* method) {
   if (threadErrorPending()) return false;
   const int32_t n = int32_t(q.size());
-  Dense a(size_t(n) * size_t(n), 0.0);
+  std::vector<double> a(size_t(n) * size_t(n), 0.0);
   for (int32_t r = 0; r < n; ++r)
-    for (int32_t c = 0; c < n; ++c) a[size_t(r) * size_t(n) + size_t(c)] = rows[size_t(r)][size_t(columns[size_t(c)])];
+    for (int32_t c = 0; c < n; ++c)
+      a[size_t(c) * size_t(n) + size_t(r)] = rows[size_t(r)][size_t(columns[size_t(c)])];
   if (!solveSmall(a, q)) {
     threadErrorSetWithTexts(15, vstring(), vstring(method));
     return false;

@@ -154,7 +154,7 @@ class PanelEstimatorBase {
   static double withinQuadraticForm(const TsCxEqSettings& work, PanelEstVector& e);
   double betweenQuadraticForm(int32_t d, bool centre, PanelEstVector& e) const;
   // S = sum over the groups of d of w (a_g - ca)(b_g - cb)', w = Tg or Tg^2;
-  // row-major, one row per column of a.
+  // column-major, one row per column of a.
   void groupCrossSum(int32_t d, bool squared, std::vector<double>& s, const Matrix& a, const Matrix& b,
                      const double* ca, const double* cb) const;
   void averageOverOtherGroups(int32_t a, Matrix& r, const Matrix& m) const;
@@ -165,7 +165,7 @@ class PanelEstimatorBase {
   std::vector<double> componentsTwoWay(int32_t method, PanelEstVector& e);
 
   // M = V (X'Z) W from the instrument matrices the estimator holds now:
-  // K x L, row-major.
+  // K x L, column-major.
   std::vector<double> projectInstruments(const TriangularMatrix& v) const;
 
   int32_t regressorCount() const { return k_; }
@@ -182,8 +182,8 @@ class PanelEstimatorBase {
   std::vector<double> wkBetweenRow(int32_t d, const TriangularMatrix& vw, const std::vector<int32_t>& kept) const;
   std::vector<double> whWithinRow(const TsCxEqSettings& s, const TriangularMatrix& v);
   std::vector<double> whBetweenRow(int32_t d, const TsCxEqSettings& s, const TriangularMatrix& v) const;
-  // The instrument forms of the moment rows, with M (K x L, row-major)
-  // from projectInstruments.
+  // The instrument forms of the moment rows, with M (K x L, column-major)
+  // from projectInstruments; the products are column-major too.
   struct WithinProducts {
     std::vector<double> zx;  // L x K
     std::vector<double> zz;  // L x L

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -15,23 +16,21 @@ using Vec = std::vector<double>;
 
 size_t sq(int32_t m) { return static_cast<size_t>(m) * static_cast<size_t>(m); }
 
+// The matrices here are row-major, as the state-space matrices are; a
+// row-major buffer is the column-major transpose, so the dense products
+// take their factors swapped.
+
 // c = a b (a: r x k, b: k x s).
 Vec mul(const double* a, const double* b, int32_t r, int32_t k, int32_t s) {
   Vec c(static_cast<size_t>(r) * s, 0.0);
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t l = 0; l < k; ++l) {
-      const double x = a[i * k + l];
-      if (x == 0.0) continue;
-      for (int32_t j = 0; j < s; ++j) c[static_cast<size_t>(i * s + j)] += x * b[l * s + j];
-    }
+  multiplyDense(c.data(), b, false, a, false, s, k, r);
   return c;
 }
 
 // a' (a: r x s) as s x r.
 Vec transposed(const double* a, int32_t r, int32_t s) {
   Vec t(static_cast<size_t>(r) * s);
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t j = 0; j < s; ++j) t[static_cast<size_t>(j * r + i)] = a[i * s + j];
+  transposeDense(t.data(), a, s, r);
   return t;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Small dense linear algebra of the System's likelihood methods: orders of
-// a few equations or covariance moments, matrices held by rows.
+// a few equations or covariance moments, n x n and column-major. Since
+// (A')^-1 = (A^-1)', a caller that keeps a general matrix by rows gets its
+// inverse by rows from generalInverse as well.
 
 #include <cstdint>
 #include <vector>

@@ -20,6 +20,12 @@
 namespace tamrix {
 namespace {
 
+// A pivot not above 1e-11 of its starting diagonal refuses a covariance:
+// residuals that are a combination of the others up to that precision (an
+// identity among the endogenous variables, perturbed by rounding or a
+// little noise) give no statistic. The engine's condition rule for dense
+// inverses (dense_inverses.h) would pass such matrices up to a condition of
+// about 1e15 and report numbers for them.
 constexpr double kCholeskyTolerance = 1e-11;
 
 // A column-major square matrix packed into a symmetric one (lower triangle).

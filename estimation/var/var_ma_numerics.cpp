@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "kernels/blas/lapack.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/factorisations/lu_factorisation.h"
 #include "matrix/products/dense_products.h"
@@ -104,29 +103,24 @@ bool choleskyLower(const Dense& a, Dense& out) {
   return tamrix::choleskyLower(out.v.data(), a.rows);
 }
 
-// Lower-triangle packing, column by column, as the packed LAPACK routines take it.
-std::vector<double> packedLower(const Dense& a) {
-  const int32_t n = a.rows;
-  std::vector<double> ap;
-  ap.reserve(static_cast<size_t>(n) * (n + 1) / 2);
-  for (int32_t j = 0; j < n; ++j)
-    for (int32_t i = j; i < n; ++i) ap.push_back(a(i, j));
-  return ap;
-}
-
 void symmetricEigen(const Dense& a, std::vector<double>& values, Dense& vectors) {
   const int32_t n = a.rows;
   values.assign(static_cast<size_t>(n), 0.0);
-  vectors = Dense::identity(n);
+  vectors = Dense(n, n);
   if (n == 0) return;
-  std::vector<double> ap = packedLower(a);
-  std::vector<double> work(static_cast<size_t>(3) * n);
-  if (lapack::dspev('V', 'L', n, ap.data(), values.data(), vectors.v.data(), n, work.data()) != 0) {
+  if (!tamrix::symmetricEigen(a.v.data(), n, values.data(), vectors.v.data())) {
     // No convergence: the diagonal stands in, which the callers' positivity
     // checks then judge.
     for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = a(i, i);
     vectors = Dense::identity(n);
+    return;
   }
+  // Ascending here.
+  std::reverse(values.begin(), values.end());
+  for (int32_t j = 0; j < n / 2; ++j)
+    std::swap_ranges(vectors.v.begin() + static_cast<ptrdiff_t>(j) * n,
+                     vectors.v.begin() + static_cast<ptrdiff_t>(j + 1) * n,
+                     vectors.v.begin() + static_cast<ptrdiff_t>(n - 1 - j) * n);
 }
 
 bool inverseSquareRoot(const Dense& a, Dense& out) {

@@ -13,6 +13,7 @@
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/missing_value.h"
 
 namespace tamrix {
 namespace {
@@ -181,6 +182,19 @@ void solveWithLowerFactor(const double* l, int32_t n, double* b, int32_t cols, b
   } else {
     DblMatrix::solveLowerPacked(rhs, packed);
   }
+}
+
+bool symmetricEigen(const double* a, int32_t n, double* values, double* vectors) {
+  if (n <= 0) return true;
+  SymmMatrix s = packedLower(a, n);
+  DblVector out = DblVector::overData(values, n);
+  DblMatrix z = DblMatrix::overData(vectors, n, n, n);
+  if (s.order != n) {
+    out.fill(NA);
+    z.fill(NA);
+    return false;
+  }
+  return SymmMatrix::eigenDecompose(out, z, s, false) == 0;
 }
 
 int32_t sweepGeneralizedInverse(double* a, int32_t n, double tolerance) {

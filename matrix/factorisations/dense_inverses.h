@@ -47,6 +47,12 @@ inline constexpr double kNearSingularReciprocalCondition = 2.220446049250313e-16
 // leaves b unchanged.
 void solveWithLowerFactor(const double* l, int32_t n, double* b, int32_t cols, bool transposed);
 
+// values (n) become the eigenvalues of a symmetric A (its lower triangle
+// read), descending, and the columns of vectors (n x n) their orthonormal
+// eigenvectors in the same order, by the packed QR iteration. False when the
+// iteration does not converge, values and vectors then all NA.
+[[nodiscard]] bool symmetricEigen(const double* a, int32_t n, double* values, double* vectors);
+
 // The symmetric generalized inverse by sweeping in order: pivot p is swept
 // when its updated diagonal is above tolerance times its value before any
 // sweep, else skipped, its row and column 0 in the result. Answers the rank

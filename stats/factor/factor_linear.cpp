@@ -5,30 +5,15 @@
 #include <limits>
 #include <numeric>
 
-#include "kernels/blas/lapack.h"
 #include "matrix/factorisations/dense_inverses.h"
 
 namespace tamrix::factorlinear {
-namespace {
-
-std::vector<double> packLower(const Matrix& a, int32_t p) {
-  std::vector<double> ap;
-  ap.reserve(static_cast<size_t>(p) * (p + 1) / 2);
-  for (int32_t j = 0; j < p; ++j)
-    for (int32_t i = j; i < p; ++i) ap.push_back(at(a, p, i, j));
-  return ap;
-}
-
-}  // namespace
-
 bool symmetricEigen(const Matrix& a, int32_t p, bool descending, std::vector<double>& values, Matrix& vectors) {
   values.assign(static_cast<size_t>(p), 0.0);
   vectors.assign(static_cast<size_t>(p) * p, 0.0);
   if (p == 0) return true;
-  std::vector<double> ap = packLower(a, p);
-  std::vector<double> work(static_cast<size_t>(3) * p);
-  if (lapack::dspev('V', 'L', p, ap.data(), values.data(), vectors.data(), p, work.data()) != 0) return false;
-  if (descending) {
+  if (!tamrix::symmetricEigen(a.data(), p, values.data(), vectors.data())) return false;
+  if (!descending) {
     std::reverse(values.begin(), values.end());
     for (int32_t j = 0; j < p / 2; ++j)
       for (int32_t i = 0; i < p; ++i) std::swap(at(vectors, p, i, j), at(vectors, p, i, p - 1 - j));

@@ -1,7 +1,7 @@
 #pragma once
 // Dense symmetric helpers of the factor estimation: full column-major
 // matrices of order p (element (i, j) at i + j p), decomposed through the
-// numeric floor's LAPACK wrapper and the matrix engine.
+// matrix engine's dense factorisations (dense_inverses.h).
 
 #include <cstdint>
 #include <vector>

@@ -258,7 +258,7 @@ TEST(ArchModel, AnalyticScoresAgreeWithDifferences) {
     // omega, the ARCH and GARCH lags, and t's parameter when estimated.
     const size_t expected = 1 + static_cast<size_t>(c.q + c.p) + (layout.parameter >= 0 ? 1 : 0);
     ASSERT_EQ(columns.size(), expected);
-    for (int32_t j = 0; j < m.meanCount; ++j) EXPECT_EQ(scores[static_cast<size_t>(j)], -7.0);
+    for (int32_t j = 0; j < m.meanCount; ++j) EXPECT_EQ(scores[static_cast<size_t>(j) * n], -7.0);
     const auto contributionsAt = [&](int32_t i, double v) {
       std::vector<double> b = c.b;
       b[static_cast<size_t>(i)] += v;
@@ -276,7 +276,7 @@ TEST(ArchModel, AnalyticScoresAgreeWithDifferences) {
         const double d1 = (p1[t] - m1[t]) / (2 * v);
         const double d2 = (p2[t] - m2[t]) / v;
         const double numeric = (4 * d2 - d1) / 3;
-        worst = std::max(worst, std::fabs(scores[t * k + static_cast<size_t>(i)] - numeric) /
+        worst = std::max(worst, std::fabs(scores[static_cast<size_t>(i) * n + t] - numeric) /
                                     std::max(1.0, std::fabs(numeric)));
       }
       EXPECT_LT(worst, 1e-6) << "coefficient " << i;

@@ -161,5 +161,29 @@ TEST(DenseInverses, TheSweepSkipsDependentPivotsForAGeneralizedInverse) {
   expectNear(full, {0.375, -0.25, -0.25, 0.5}, 1e-15);
 }
 
+TEST(DenseInverses, TheSymmetricEigenDecompositionOfTheSecondDifferenceMatrixIsItsClosedForm) {
+  // tridiag(-1, 2, -1) of order n: lambda_k = 2 - 2 cos(k pi/(n + 1)) with
+  // eigenvector sqrt(2/(n + 1)) sin(j k pi/(n + 1)), j, k = 1..n; the upper
+  // triangle holds junk to show that only the lower one is read.
+  const int32_t n = 6;
+  const double pi = std::acos(-1.0);
+  Buffer a(static_cast<size_t>(n) * n, 99.0);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i)
+      a[static_cast<size_t>(j) * n + i] = i == j ? 2.0 : i == j + 1 ? -1.0 : 0.0;
+  Buffer values(n);
+  Buffer vectors(static_cast<size_t>(n) * n);
+  ASSERT_TRUE(symmetricEigen(a.data(), n, values.data(), vectors.data()));
+  for (int32_t c = 0; c < n; ++c) {
+    const int32_t k = n - c;  // descending
+    EXPECT_NEAR(values[static_cast<size_t>(c)], 2.0 - 2.0 * std::cos(k * pi / (n + 1)), 1e-14) << c;
+    const double* v = vectors.data() + static_cast<ptrdiff_t>(c) * n;
+    const double sign = v[0] < 0.0 ? -1.0 : 1.0;
+    for (int32_t j = 0; j < n; ++j)
+      EXPECT_NEAR(sign * v[j], std::sqrt(2.0 / (n + 1)) * std::sin((j + 1) * k * pi / (n + 1)), 1e-13)
+          << c << j;
+  }
+}
+
 }  // namespace
 }  // namespace tamrix
