@@ -2,7 +2,8 @@
 #include <cmath>
 #include <vector>
 
-#include "kernels/blas/lapack.h"
+#include "matrix/factorisations/dense_inverses.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
@@ -172,9 +173,8 @@ void oblimax(double& f, RotationMatrix& g, const RotationMatrix& l, int32_t p, i
 }
 
 void patternSimplicity(double& f, RotationMatrix& g, const RotationMatrix& l, int32_t p, int32_t m) {
-  // M = (L^2)'(L^2), packed lower.
-  std::vector<double> packed;
-  packed.reserve(static_cast<size_t>(m) * (m + 1) / 2);
+  // M = (L^2)'(L^2), and W = M^-1 - D^-1 with D its diagonal.
+  std::vector<double> w(static_cast<size_t>(m) * m);
   std::vector<double> diag(static_cast<size_t>(m));
   for (int32_t j = 0; j < m; ++j)
     for (int32_t k = j; k < m; ++k) {
@@ -183,43 +183,21 @@ void patternSimplicity(double& f, RotationMatrix& g, const RotationMatrix& l, in
         const double a = l[idx(i, j, p)], b = l[idx(i, k, p)];
         sum += a * a * b * b;
       }
-      packed.push_back(sum);
+      w[idx(k, j, m)] = w[idx(j, k, m)] = sum;
       if (k == j) diag[static_cast<size_t>(j)] = sum;
     }
-  std::vector<double> work(static_cast<size_t>(3) * m);
-  std::vector<int32_t> iwork(static_cast<size_t>(m));
-  const double norm = lapack::dlansp('1', 'L', m, packed.data(), work.data());
-  double rcond = 0.0;
-  const bool factored = lapack::dpptrf('L', m, packed.data()) == 0 &&
-                        lapack::dppcon('L', m, packed.data(), norm, rcond, work.data(), iwork.data()) == 0;
-  if (!factored || !(rcond > 2.220446049250313e-16)) {
-    threadErrorSetWithTexts(15, vstring(), vstring("in Bentler simplicity evaluation procedure"));
+  std::vector<double> factor = w;
+  if (!choleskyLower(factor.data(), m) || !invertPositiveDefinite(w.data(), m)) {
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring("in Bentler simplicity evaluation procedure"));
     f = NA;
     std::fill(g.begin(), g.end(), NA);
     return;
   }
   double logDet = 0.0;
-  size_t at = 0;
-  for (int32_t j = 0; j < m; ++j) {
-    logDet += 2.0 * std::log(packed[at]);
-    at += static_cast<size_t>(m - j);
-  }
+  for (int32_t j = 0; j < m; ++j) logDet += 2.0 * std::log(factor[idx(j, j, m)]);
   double logDiag = 0.0;
   for (const double v : diag) logDiag += std::log(v);
   f = logDiag - logDet;
-  if (lapack::dpptri('L', m, packed.data()) != 0) {
-    threadErrorSetWithTexts(15, vstring(), vstring("in Bentler simplicity evaluation procedure"));
-    f = NA;
-    std::fill(g.begin(), g.end(), NA);
-    return;
-  }
-  // W = M^-1 - D^-1, full.
-  std::vector<double> w(static_cast<size_t>(m) * m);
-  at = 0;
-  for (int32_t j = 0; j < m; ++j)
-    for (int32_t k = j; k < m; ++k) {
-      w[idx(k, j, m)] = w[idx(j, k, m)] = packed[at++];
-    }
   for (int32_t j = 0; j < m; ++j) w[idx(j, j, m)] -= 1.0 / diag[static_cast<size_t>(j)];
   for (int32_t i = 0; i < p; ++i)
     for (int32_t j = 0; j < m; ++j) {
