@@ -22,6 +22,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_runtime.h"
 #include "platform/com/safe_array.h"
+#include "platform/testing/dispatch_fakes.h"
 #include "platform/testing/test_data_dir.h"
 #include "runtime/thread_error.h"
 
@@ -229,7 +230,7 @@ constexpr platform::Guid kClsidNoConnector = platform::guidOf("{6E0C3F52-1D7A-4B
 std::string text(const char16_t* t) { return platform::bstrToText(t); }
 
 // Records the calls the link makes; what it answers is set per test.
-class StandInConnector final : public IStatConnector {
+class StandInConnector final : public testing::EarlyBoundOnly<IStatConnector> {
  public:
   static StandInConnector* last;
   std::vector<std::string> calls;
@@ -255,18 +256,6 @@ class StandInConnector final : public IStatConnector {
   }
   uint32_t addRef() override { return ++references; }
   uint32_t release() override { return --references; }
-  platform::ComResult getTypeInfoCount(uint32_t*) override { return platform::kComNotImplemented; }
-  platform::ComResult getTypeInfo(uint32_t, uint32_t, const platform::InterfaceDescription**) override {
-    return platform::kComNotImplemented;
-  }
-  platform::ComResult getIdsOfNames(const platform::Guid&, const char16_t* const*, uint32_t, uint32_t,
-                                    int32_t*) override {
-    return platform::kComNotImplemented;
-  }
-  platform::ComResult invoke(int32_t, const platform::Guid&, uint32_t, uint16_t, platform::DispatchArguments&,
-                             platform::Variant*) override {
-    return platform::kComNotImplemented;
-  }
   platform::ComResult init(const char16_t* name) override {
     calls.push_back("init " + text(name));
     return initFails ? platform::kComFailed : platform::kComOk;

@@ -18,6 +18,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
+#include "platform/testing/dispatch_fakes.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
 #include "runtime/common/host_channel.h"
@@ -65,23 +66,7 @@ class Fake : public Faces..., public Counted {
 
 // A fake of a dual interface, which no caller here reaches late-bound.
 template <class Face>
-class DualFake : public Fake<Face> {
- public:
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return platform::kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const platform::InterfaceDescription**) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t, uint32_t, int32_t*) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult invoke(int32_t, const Guid&, uint32_t, uint16_t, platform::DispatchArguments&,
-                   Variant*) override {
-    return platform::kComNotImplemented;
-  }
-};
+using DualFake = Fake<testing::EarlyBoundOnly<Face>>;
 
 // The face for `iid` among the pairs, the first for Unknown.
 void* pick(const Guid& iid, std::initializer_list<std::pair<Guid, void*>> faces) {

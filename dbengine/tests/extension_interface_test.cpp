@@ -9,6 +9,7 @@
 #include "dbengine/server/extension_type_library.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/type_library.h"
+#include "platform/testing/dispatch_fakes.h"
 
 namespace tamrix {
 namespace {
@@ -31,7 +32,7 @@ ComResult record(const char* name) {
 // The common part of the test objects: interface queries, one reference
 // count, and the late-bound operations, which the engine never uses.
 template <class Interface>
-class TestObject : public Interface {
+class TestObject : public testing::EarlyBoundOnly<Interface> {
  public:
   TestObject(const Guid& iid, int32_t& alive) : iid_(iid), alive_(alive) { ++alive_; }
   ComResult queryInterface(const Guid& iid, void** object) override {
@@ -48,21 +49,6 @@ class TestObject : public Interface {
     const uint32_t left = --references_;
     if (left == 0) delete this;
     return left;
-  }
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return platform::kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const platform::InterfaceDescription** info) override {
-    *info = nullptr;
-    return platform::kComNotImplemented;
-  }
-  ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t, uint32_t, int32_t*) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult invoke(int32_t, const Guid&, uint32_t, uint16_t, platform::DispatchArguments&,
-                   Variant*) override {
-    return platform::kComNotImplemented;
   }
 
  protected:

@@ -19,6 +19,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
+#include "platform/testing/dispatch_fakes.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
 #include "runtime/common/host_channel.h"
@@ -58,7 +59,7 @@ Variant empty() { return Variant{}; }
 // The API, shared by the driver's thread and the lookup agent's: replies
 // scripted by function name, calls recorded in order, and a lookup that
 // may hold its answer back until the test lets it go.
-class FakeApi final : public FactsetApi {
+class FakeApi final : public testing::EarlyBoundOnly<FactsetApi> {
  public:
   ComResult queryInterface(const Guid& iid, void** object) override {
     if (iid == kIidFactsetApi || iid == platform::kIidDispatch || iid == platform::kIidUnknown) {
@@ -71,20 +72,6 @@ class FakeApi final : public FactsetApi {
   }
   uint32_t addRef() override { return static_cast<uint32_t>(++references); }
   uint32_t release() override { return static_cast<uint32_t>(--references); }
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return platform::kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const platform::InterfaceDescription**) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t, uint32_t, int32_t*) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult invoke(int32_t, const Guid&, uint32_t, uint16_t, platform::DispatchArguments&,
-                   Variant*) override {
-    return platform::kComNotImplemented;
-  }
   ComResult isRunning(int16_t* value) override {
     record("isRunning");
     if (failRunning) {

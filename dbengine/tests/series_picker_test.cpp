@@ -12,6 +12,7 @@
 #include "platform/com/com_runtime.h"
 #include "platform/com/error_info.h"
 #include "platform/net/win_http_helper.h"
+#include "platform/testing/dispatch_fakes.h"
 #include "platform/testing/scripted_http_server.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
@@ -40,7 +41,7 @@ std::string textOf(const Variant& v) {
 // objects belong to the test, which checks that each reference was given
 // back.
 template <class Interface>
-class Fake : public Interface {
+class Fake : public testing::EarlyBoundOnly<Interface> {
  public:
   explicit Fake(const Guid& iid) : iid_(iid) {}
   ComResult queryInterface(const Guid& iid, void** object) override {
@@ -54,20 +55,6 @@ class Fake : public Interface {
   }
   uint32_t addRef() override { return static_cast<uint32_t>(++references); }
   uint32_t release() override { return static_cast<uint32_t>(--references); }
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return platform::kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const platform::InterfaceDescription**) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t, uint32_t, int32_t*) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult invoke(int32_t, const Guid&, uint32_t, uint16_t, platform::DispatchArguments&,
-                   Variant*) override {
-    return platform::kComNotImplemented;
-  }
   ComResult unused() {
     calls.push_back("unexpected slot");
     return platform::kComNotImplemented;

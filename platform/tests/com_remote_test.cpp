@@ -24,6 +24,7 @@
 #include "platform/net/local_socket.h"
 #include "platform/net/socket.h"
 #include "platform/sys/child_process.h"
+#include "platform/testing/dispatch_fakes.h"
 #include "platform/testing/test_support.h"
 #include "platform/tests/probe/com_peer.h"
 
@@ -581,7 +582,7 @@ TEST(RunningObjects, ThisProcessGetsItsOwnObjectBack) {
   {
     // Any Dispatch object of the layer serves: a proxy of nothing is not
     // one, so use the exporter's own object through a peer-less class.
-    class Plain final : public Dispatch {
+    class Plain final : public tamrix::testing::EarlyBoundOnly<Dispatch> {
      public:
       ComResult queryInterface(const Guid& iid, void** object) override {
         if (iid != kIidUnknown && iid != kIidDispatch) return kComNoInterface;
@@ -591,14 +592,6 @@ TEST(RunningObjects, ThisProcessGetsItsOwnObjectBack) {
       }
       uint32_t addRef() override { return ++references; }
       uint32_t release() override { return --references; }
-      ComResult getTypeInfoCount(uint32_t*) override { return kComNotImplemented; }
-      ComResult getTypeInfo(uint32_t, uint32_t, const InterfaceDescription**) override { return kComNotImplemented; }
-      ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t, uint32_t, int32_t*) override {
-        return kComNotImplemented;
-      }
-      ComResult invoke(int32_t, const Guid&, uint32_t, uint16_t, DispatchArguments&, Variant*) override {
-        return kComNotImplemented;
-      }
       uint32_t references = 0;
     } plain;
     constexpr Guid kClsid = guidOf("{3C1A7E55-0B2D-4F6E-9A84-6D1B2C3E4F50}");

@@ -24,6 +24,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/sys/shared_library.h"
+#include "platform/testing/dispatch_fakes.h"
 #include "platform/testing/event_source.h"
 
 namespace tamrix::resources {
@@ -41,7 +42,7 @@ using platform::Variant;
 
 // A browser: the host's messages are recorded; the sink advised to its one
 // connection point can be fired at.
-class FakeBrowser final : public IDatabaseBrowser, public testing::EventSource<IDatabaseBrowserEvents> {
+class FakeBrowser final : public testing::EarlyBoundOnly<IDatabaseBrowser>, public testing::EventSource<IDatabaseBrowserEvents> {
  public:
   FakeBrowser() : EventSource(kIidDatabaseBrowserEvents, 11) {}
   ComResult queryInterface(const Guid& iid, void** object) override {
@@ -61,19 +62,6 @@ class FakeBrowser final : public IDatabaseBrowser, public testing::EventSource<I
   }
   uint32_t addRef() override { return static_cast<uint32_t>(++references); }
   uint32_t release() override { return static_cast<uint32_t>(--references); }
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return platform::kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const platform::InterfaceDescription**) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t, uint32_t, int32_t*) override {
-    return platform::kComNotImplemented;
-  }
-  ComResult invoke(int32_t, const Guid&, uint32_t, uint16_t, platform::DispatchArguments&, Variant*) override {
-    return platform::kComNotImplemented;
-  }
   ComResult TamrixEvent(MessageId id, const Variant& args, Variant* result) override {
     messages.push_back(id);
     argumentTypes.push_back(args.type);

@@ -25,6 +25,7 @@
 #include "gui/testing/window_test_frame.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/safe_array.h"
+#include "platform/testing/dispatch_fakes.h"
 #include "platform/testing/event_source.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -97,7 +98,7 @@ class FakeBrowser final : public EcowinBrowserSelection, public testing::EventSo
 };
 
 // The wrapper control: it records the browser it is given.
-class FakeControl final : public platform::Dispatch, public platform::ClassFactory {
+class FakeControl final : public testing::WithoutTypeInfo<platform::Dispatch>, public platform::ClassFactory {
  public:
   ComResult queryInterface(const Guid& iid, void** object) override {
     if (iid == platform::kIidClassFactory) *object = static_cast<platform::ClassFactory*>(this);
@@ -109,13 +110,6 @@ class FakeControl final : public platform::Dispatch, public platform::ClassFacto
   uint32_t release() override { return 1; }
   ComResult createInstance(Unknown*, const Guid& iid, void** object) override { return queryInterface(iid, object); }
   ComResult lockServer(bool) override { return platform::kComOk; }
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return platform::kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const platform::InterfaceDescription**) override {
-    return platform::kComNotImplemented;
-  }
   ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t, uint32_t, int32_t*) override {
     return platform::kComNotImplemented;
   }

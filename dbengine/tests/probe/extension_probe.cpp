@@ -19,6 +19,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
 #include "platform/testing/com_probe_library.h"
+#include "platform/testing/dispatch_fakes.h"
 #include "platform/testing/event_source.h"
 
 namespace {
@@ -45,21 +46,13 @@ std::string attributeText = "NAME=Probe,DESCRIPTION=Probe Database,EXT=PRB,LOGIN
 
 // Dispatch and reference counting shared by the probe's objects.
 template <class Interface>
-class Object : public Interface {
+class Object : public tamrix::testing::WithoutTypeInfo<Interface> {
  public:
   uint32_t addRef() override { return ++references_; }
   uint32_t release() override {
     const uint32_t left = --references_;
     if (left == 0) delete this;
     return left;
-  }
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const InterfaceDescription** info) override {
-    *info = nullptr;
-    return kComNotImplemented;
   }
   ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t count, uint32_t,
                           int32_t* ids) override {
@@ -351,7 +344,7 @@ class Database final : public Object<IDatabase> {
   size_t next_ = 0;
 };
 
-class Manager final : public IDatabaseManager, public SupportErrorInfo {
+class Manager final : public tamrix::testing::WithoutTypeInfo<IDatabaseManager>, public SupportErrorInfo {
  public:
   Manager() { ++liveManagers; }
   ComResult queryInterface(const Guid& iid, void** object) override {
@@ -365,14 +358,6 @@ class Manager final : public IDatabaseManager, public SupportErrorInfo {
     return left;
   }
   ComResult interfaceSupportsErrorInfo(const Guid&) override { return kComOk; }
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const InterfaceDescription** info) override {
-    *info = nullptr;
-    return kComNotImplemented;
-  }
   ComResult getIdsOfNames(const Guid&, const char16_t* const*, uint32_t count, uint32_t,
                           int32_t* ids) override {
     for (uint32_t i = 0; i < count; ++i) ids[i] = -1;

@@ -9,6 +9,7 @@
 #include "app/automation/tamrix_type_library.h"
 #include "platform/com/class_registry.h"
 #include "platform/testing/com_probe_library.h"
+#include "platform/testing/dispatch_fakes.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using namespace tamrix::platform;
 
 std::atomic<int32_t> showLogCalls{0};
 
-class ApplicationProbe final : public Dispatch, public SupportErrorInfo {
+class ApplicationProbe final : public tamrix::testing::WithoutTypeInfo<Dispatch>, public SupportErrorInfo {
  public:
   ComResult queryInterface(const Guid& iid, void** object) override {
     return tamrix::testing::probeQueryInterface<Dispatch>(this, iid, {kIidDispatch, tamrix::kIidApplication},
@@ -29,14 +30,6 @@ class ApplicationProbe final : public Dispatch, public SupportErrorInfo {
     return left;
   }
   ComResult interfaceSupportsErrorInfo(const Guid&) override { return kComFailed; }
-  ComResult getTypeInfoCount(uint32_t* count) override {
-    *count = 0;
-    return kComOk;
-  }
-  ComResult getTypeInfo(uint32_t, uint32_t, const InterfaceDescription** info) override {
-    *info = nullptr;
-    return kComNotImplemented;
-  }
   ComResult getIdsOfNames(const Guid&, const char16_t* const* names, uint32_t count, uint32_t,
                           int32_t* dispids) override {
     if (count != 1 || std::u16string_view(names[0]) != u"ShowLog") {
