@@ -256,6 +256,20 @@ void decodeElementBlock(std::span<double> block, bool turn) {
   decodeNAFromRecord(block);
 }
 
+// Elements `from` to `to` of a record's values read from any thread, a block
+// at a time; false when the file did not give all of their bytes.
+bool readElementPart(const workIOFile& file, int64_t position, std::span<double> values, size_t from, size_t to,
+                     bool turn) {
+  for (size_t at = from; at < to; at += kBlockValues) {
+    const std::span<double> block = values.subspan(at, std::min(kBlockValues, to - at));
+    if (!file.readAtFromAnyThread(position + static_cast<int64_t>(at * 8), static_cast<int64_t>(block.size() * 8),
+                                  block.data()))
+      return false;
+    decodeElementBlock(block, turn);
+  }
+  return true;
+}
+
 // The elements of one large record read in parts side by side on the pool,
 // each part at its own position in the file. Most of the cost of the read
 // is the system's filling of the fresh storage page by page, which scales
@@ -277,13 +291,7 @@ class ElementReadTask final : public ThreadedTask {
   bool runPart(int32_t part, uintptr_t /*key*/) override {
     const size_t from = values_.size() * static_cast<size_t>(part) / static_cast<size_t>(parts_);
     const size_t to = values_.size() * static_cast<size_t>(part + 1) / static_cast<size_t>(parts_);
-    for (size_t at = from; at < to; at += kBlockValues) {
-      const std::span<double> block = values_.subspan(at, std::min(kBlockValues, to - at));
-      if (!file_.readAtFromAnyThread(position_ + static_cast<int64_t>(at * 8), static_cast<int64_t>(block.size() * 8),
-                                     block.data()))
-        return false;
-      decodeElementBlock(block, turn_);
-    }
+    if (!readElementPart(file_, position_, values_, from, to, turn_)) return false;
     done_[static_cast<size_t>(part)].store(true);
     return true;
   }
@@ -360,13 +368,7 @@ class ElementReadBatch::Reads final : public ThreadedTask {
     // fills them, rather than by a fault for each page during the copy.
     platform::prefaultForWrite(read.values.data() + part.from,
                                static_cast<int64_t>((part.to - part.from) * sizeof(double)));
-    for (size_t at = part.from; at < part.to; at += kBlockValues) {
-      const std::span<double> block = read.values.subspan(at, std::min(kBlockValues, part.to - at));
-      if (!read.file->readAtFromAnyThread(read.position + static_cast<int64_t>(at * 8),
-                                          static_cast<int64_t>(block.size() * 8), block.data()))
-        return false;
-      decodeElementBlock(block, read.turn);
-    }
+    if (!readElementPart(*read.file, read.position, read.values, part.from, part.to, read.turn)) return false;
     part.read->partsRead.fetch_add(1);
     return true;
   }
