@@ -8,7 +8,8 @@
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
 //     160 MB of data;
-//   - opening that 168 MB workfile against reading its bytes once (cat);
+//   - opening that 168 MB workfile, and one of 100 such series (800 MB),
+//     against reading its bytes once (cat);
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
 //     process.
@@ -235,18 +236,15 @@ void BM_LsWholeRunAgainstNumpy(benchmark::State& state) {
 }
 BENCHMARK(BM_LsWholeRunAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
-void BM_WorkfileOpenAgainstCat(benchmark::State& state) {
-  if (lsWorkfile().empty()) {
-    state.SkipWithError("the workfile could not be made");
-    return;
-  }
-  const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + lsWorkfile().string() + "\n");
+// Opening the saved workfile against reading its bytes once with cat.
+void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path& workfile) {
+  const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + workfile.string() + "\n");
   std::vector<double> opening;
   std::vector<double> reading;
   for (auto _ : state) {
     const ProcessCost empty = runProcess(batchRun(emptyProgram()));
     const ProcessCost opened = runProcess(batchRun(open));
-    const ProcessCost cat = runProcess({"cat", lsWorkfile().string()});
+    const ProcessCost cat = runProcess({"cat", workfile.string()});
     if (!empty.succeeded || !opened.succeeded || !cat.succeeded) {
       state.SkipWithError("the open program or cat failed");
       return;
@@ -259,7 +257,31 @@ void BM_WorkfileOpenAgainstCat(benchmark::State& state) {
   state.counters["cat_s"] = median(reading);
   state.counters["over_cat"] = median(opening) / median(reading);
 }
+
+void BM_WorkfileOpenAgainstCat(benchmark::State& state) {
+  if (lsWorkfile().empty()) {
+    state.SkipWithError("the workfile could not be made");
+    return;
+  }
+  measureOpenAgainstCat(state, lsWorkfile());
+}
 BENCHMARK(BM_WorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The same for a workfile of 100 series of 10^6 values that do not pack
+// (800 MB), made for the benchmark and removed after it.
+void BM_WideWorkfileOpenAgainstCat(benchmark::State& state) {
+  const std::filesystem::path file = scratchFolder() / "tamrix_bench_wide.wf1";
+  const std::string text = "wfcreate(wf=wide) u " + std::to_string(kObservations) +
+                           "\nfor !j = 1 to 100\n  series x{!j} = @sqrt(@trend + !j)\nnext\nwfsave " +
+                           file.string() + "\n";
+  if (!runProcess(batchRun(writeScratch("tamrix_bench_wide_make.prg", text))).succeeded) {
+    state.SkipWithError("the workfile could not be made");
+    return;
+  }
+  measureOpenAgainstCat(state, file);
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_WideWorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 // A CSV file of a header and 10 numeric columns of 10^6 rows (about 100 MB):
 // signed numbers with six decimals.

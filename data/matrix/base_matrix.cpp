@@ -5,13 +5,16 @@
 #include <climits>
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/buffer_sizes.h"
 #include "matrix/views/dbl_matrix.h"
 #include "objects/object_header.h"
 #include "objects/object_names.h"
+#include "platform/sys/virtual_memory.h"
 #include "runtime/dbl_array.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/byte_swap.h"
@@ -48,7 +51,9 @@ int32_t denseMatrixPayload(MatrixShape shape) {
 
 BaseMatrix::BaseMatrix(int32_t payloadBytes) : nvMatrix(payloadBytes) {}
 
-BaseMatrix::~BaseMatrix() = default;
+BaseMatrix::~BaseMatrix() {
+  if (pendingRead_ != nullptr) pendingRead_->forget(*this);
+}
 
 std::span<double> BaseMatrix::elementSpan() const {
   int32_t n = elements() == nullptr ? 0 : std::max(elementCount(), 0);
@@ -213,6 +218,8 @@ int64_t BaseMatrix::recordStorageBytes(int32_t rows, int32_t columns, int32_t co
 bool BaseMatrix::takeRecordShape(int32_t rows, int32_t columns, int32_t count, int16_t flags,
                                  bool elementsFollow) {
   if (threadErrorPending()) return false;
+  // A read still queued into the present storage ends before it is replaced.
+  if (pendingRead_ != nullptr) pendingRead_->forget(*this);
   const int64_t bytes = recordStorageBytes(rows, columns, count);
   if (bytes < 0) {
     threadErrorSet(kDamagedFile);
@@ -249,6 +256,20 @@ void decodeElementBlock(std::span<double> block, bool turn) {
   decodeNAFromRecord(block);
 }
 
+// Elements `from` to `to` of a record's values read from any thread, a block
+// at a time; false when the file did not give all of their bytes.
+bool readElementPart(const workIOFile& file, int64_t position, std::span<double> values, size_t from, size_t to,
+                     bool turn) {
+  for (size_t at = from; at < to; at += kBlockValues) {
+    const std::span<double> block = values.subspan(at, std::min(kBlockValues, to - at));
+    if (!file.readAtFromAnyThread(position + static_cast<int64_t>(at * 8), static_cast<int64_t>(block.size() * 8),
+                                  block.data()))
+      return false;
+    decodeElementBlock(block, turn);
+  }
+  return true;
+}
+
 // The elements of one large record read in parts side by side on the pool,
 // each part at its own position in the file. Most of the cost of the read
 // is the system's filling of the fresh storage page by page, which scales
@@ -270,13 +291,7 @@ class ElementReadTask final : public ThreadedTask {
   bool runPart(int32_t part, uintptr_t /*key*/) override {
     const size_t from = values_.size() * static_cast<size_t>(part) / static_cast<size_t>(parts_);
     const size_t to = values_.size() * static_cast<size_t>(part + 1) / static_cast<size_t>(parts_);
-    for (size_t at = from; at < to; at += kBlockValues) {
-      const std::span<double> block = values_.subspan(at, std::min(kBlockValues, to - at));
-      if (!file_.readAtFromAnyThread(position_ + static_cast<int64_t>(at * 8), static_cast<int64_t>(block.size() * 8),
-                                     block.data()))
-        return false;
-      decodeElementBlock(block, turn_);
-    }
+    if (!readElementPart(file_, position_, values_, from, to, turn_)) return false;
     done_[static_cast<size_t>(part)].store(true);
     return true;
   }
@@ -301,7 +316,153 @@ int32_t elementReadParts(const workIOFile& file, size_t count) {
   return static_cast<int32_t>(std::clamp<size_t>(byCount, 1, static_cast<size_t>(pool->startedCount())));
 }
 
+// The elements read in order on the calling thread; a failure is reported
+// as the file's read finds it.
+bool readElementsInOrder(workIOFile& file, int32_t position, std::span<double> values, bool turn) {
+  for (size_t at = 0; at < values.size(); at += kBlockValues) {
+    const std::span<double> block = values.subspan(at, std::min(kBlockValues, values.size() - at));
+    if (!file.readAt(position + static_cast<int32_t>(at * 8), static_cast<int32_t>(block.size() * 8), block.data()))
+      return false;
+    decodeElementBlock(block, turn);
+  }
+  return true;
+}
+
+// A batch takes reads of at least this many elements; smaller ones cost
+// less read at once than handed over.
+constexpr size_t kLeastBatchedValues = 2 * kBlockValues;
+// A batched read is queued in parts of at most this many elements, so that
+// one very long record still spreads over the workers.
+constexpr size_t kBatchPartValues = size_t{1} << 20;
+
+thread_local ElementReadBatch* openBatch = nullptr;
+
 }  // namespace
+
+// The queued reads and the pool run that does them. Nothing is read while
+// records are queued; the run posts one packet per part, with the part's
+// address as its key.
+class ElementReadBatch::Reads final : public ThreadedTask {
+ public:
+  struct Read {
+    BaseMatrix* target = nullptr;  // null once the target is gone
+    workIOFile* file = nullptr;
+    int32_t position = 0;
+    std::span<double> values;
+    bool turn = false;
+    int32_t parts = 0;
+    std::atomic<int32_t> partsRead{0};
+  };
+  struct Part {
+    Read* read = nullptr;
+    size_t from = 0;
+    size_t to = 0;
+  };
+
+  Reads() : ThreadedTask(threadPool()) {}
+
+  bool runPart(int32_t /*part*/, uintptr_t key) override {
+    const Part& part = *reinterpret_cast<const Part*>(key);
+    const Read& read = *part.read;
+    // The fresh pages of the part are backed in one call before the read
+    // fills them, rather than by a fault for each page during the copy.
+    platform::prefaultForWrite(read.values.data() + part.from,
+                               static_cast<int64_t>((part.to - part.from) * sizeof(double)));
+    if (!readElementPart(*read.file, read.position, read.values, part.from, part.to, read.turn)) return false;
+    part.read->partsRead.fetch_add(1);
+    return true;
+  }
+
+  void queue(BaseMatrix& target, workIOFile& file, int32_t position, std::span<double> values, bool turn) {
+    Read& read = reads_.emplace_back();
+    read.target = &target;
+    read.file = &file;
+    read.position = position;
+    read.values = values;
+    read.turn = turn;
+    read.parts = static_cast<int32_t>((values.size() + kBatchPartValues - 1) / kBatchPartValues);
+    for (int32_t k = 0; k < read.parts; ++k) {
+      Part& part = parts_.emplace_back();
+      part.read = &read;
+      part.from = values.size() * static_cast<size_t>(k) / static_cast<size_t>(read.parts);
+      part.to = values.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(read.parts);
+    }
+  }
+
+  // Reads every part of a target still there, side by side, and waits.
+  void run() {
+    beginParts();
+    for (size_t k = 0; k < parts_.size(); ++k) {
+      Part& part = parts_[k];
+      if (part.read->target != nullptr) postPart(static_cast<int32_t>(k), reinterpret_cast<uintptr_t>(&part));
+    }
+    (void)waitParts(kWaitForever);
+  }
+
+  std::deque<Read>& reads() { return reads_; }
+  void clear() {
+    reads_.clear();
+    parts_.clear();
+  }
+
+ private:
+  // Deques: a queued read stays where it is while more are queued.
+  std::deque<Read> reads_;
+  std::deque<Part> parts_;
+};
+
+ElementReadBatch::ElementReadBatch() {
+  const ThreadPool* pool = threadPool();
+  if (pool == nullptr || !pool->hasWorkers() || currentWorkerNumber() >= 0) return;
+  reads_ = std::make_unique<Reads>();
+  outer_ = std::exchange(openBatch, this);
+  registered_ = true;
+}
+
+ElementReadBatch::~ElementReadBatch() {
+  (void)finish();
+  if (registered_) openBatch = outer_;
+}
+
+ElementReadBatch* ElementReadBatch::current() { return openBatch; }
+
+void ElementReadBatch::queue(BaseMatrix& target, workIOFile& file, int32_t position, std::span<double> values,
+                             bool turn) {
+  reads_->queue(target, file, position, values, turn);
+  target.pendingRead_ = this;
+}
+
+void ElementReadBatch::forget(BaseMatrix& target) {
+  target.pendingRead_ = nullptr;
+  if (reads_ == nullptr) return;
+  for (Reads::Read& read : reads_->reads())
+    if (read.target == &target) read.target = nullptr;
+}
+
+bool ElementReadBatch::finish() {
+  if (reads_ == nullptr || reads_->reads().empty()) return true;
+  reads_->run();
+  bool allRead = true;
+  bool reported = false;
+  for (Reads::Read& read : reads_->reads()) {
+    BaseMatrix* target = read.target;
+    if (target == nullptr) continue;
+    target->pendingRead_ = nullptr;
+    if (read.partsRead.load() == read.parts) continue;
+    // Read again in order: the first record that still fails reports its
+    // error in place of any a later record raised.
+    if (!reported && currentThreadErrorCode() != 1) {
+      ThreadErrorScope later;
+      if (readElementsInOrder(*read.file, read.position, read.values, read.turn)) continue;
+      later.discard();
+      reported = true;
+    }
+    allRead = false;
+    target->setAllElements(0.0);
+  }
+  reads_->clear();
+  return allRead;
+}
 
 bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
   if (threadErrorPending()) return false;
@@ -313,20 +474,22 @@ bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
     return false;
   }
   if (wanted == 0) return true;
-  // Straight into the object's storage. A large record is read in parts
+  // Straight into the object's storage. A large record of an entry's own
+  // object is queued to the open batch (an object inside another's record
+  // may be used by its owner as soon as it is read), or else read in parts
   // side by side; when any part could not read its bytes, the whole record
-  // is read again in order below, which reports the failure as it finds it.
+  // is read again in order, which reports the failure as it finds it.
   workIOFile& file = record.file();
   const bool turn = file.isBigEndian() != (std::endian::native == std::endian::big);
+  if (ElementReadBatch* batch = ElementReadBatch::current(); batch != nullptr && file.nestingDepth() <= 1 &&
+                                                             values.size() >= kLeastBatchedValues &&
+                                                             file.readsFromAnyThread()) {
+    batch->queue(*this, file, ref.trailingPosition(), values, turn);
+    return true;
+  }
   const int32_t parts = elementReadParts(file, values.size());
   if (parts > 1 && ElementReadTask(file, ref.trailingPosition(), values, turn, parts).run()) return true;
-  for (size_t at = 0; at < values.size(); at += kBlockValues) {
-    const std::span<double> block = values.subspan(at, std::min(kBlockValues, values.size() - at));
-    const int32_t position = ref.trailingPosition() + static_cast<int32_t>(at * 8);
-    if (!file.readAt(position, static_cast<int32_t>(block.size() * 8), block.data())) return false;
-    decodeElementBlock(block, turn);
-  }
-  return true;
+  return readElementsInOrder(file, ref.trailingPosition(), values, turn);
 }
 
 void BaseMatrix::copyToDoubles(std::span<double> target, bool allRequired) const {

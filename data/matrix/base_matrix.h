@@ -25,6 +25,7 @@ class SampleObservations;
 struct DescStats;
 
 class DblMatrix;
+class ElementReadBatch;
 class Matrix;
 class Table;
 class viewObject;
@@ -194,6 +195,8 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   // Reads the elementCount() doubles of the record's trailing part into the
   // elements, reversed for a big-endian file, 1e-37 turned into NA. A
   // trailing part of another length is error 502 and nothing is read.
+  // While an ElementReadBatch is open on the thread, a large read is handed
+  // to it and the elements are set only when the batch finishes.
   [[nodiscard]] bool readElementsFromRecord(diskBuffer& record);
   // Workfile records (data/records/matrix_records.cpp). Writes the object as
   // its record type: the 22-byte header block, then the values (packed for
@@ -650,9 +653,56 @@ class BaseMatrix : public nvMatrix, public PageValueObject {
   virtual void followNewShape() {}
 
  private:
+  friend class ElementReadBatch;
+
   double* sharedElements_ = nullptr;
   int32_t sharedCount_ = 0;
   bool sharing_ = false;
+  // The batch that still reads this object's elements.
+  ElementReadBatch* pendingRead_ = nullptr;
+};
+
+// The element reads of the directory entries' own records (not of records
+// inside them) that a thread opens while the batch is open: each large read
+// is queued as it comes, and finish() reads them all side by side on the
+// pool's workers, a record (or a long record's part) each, so that the
+// system's filling of the many objects' fresh storage spreads over the
+// workers. The elements of a queued object may be used only after finish().
+// Batches nest: the reads go to the innermost. Without workers, or on a
+// worker, the reads happen in order as they come.
+class ElementReadBatch {
+ public:
+  ElementReadBatch();
+  // Finishes the batch.
+  ~ElementReadBatch();
+  ElementReadBatch(const ElementReadBatch&) = delete;
+  ElementReadBatch& operator=(const ElementReadBatch&) = delete;
+
+  // Reads every queued record side by side and waits for them; the batch is
+  // then empty and may queue again. A read that could not get its bytes is done
+  // again on this thread in record order, so that the first record that
+  // fails reports its error exactly as a read in order does (replacing an
+  // error raised by a later record, a user break excepted) and is left with
+  // zeros, as is every later one that failed. True when nothing failed.
+  bool finish();
+
+  // The batch open on the calling thread; null when there is none.
+  static ElementReadBatch* current();
+
+ private:
+  friend class BaseMatrix;
+  class Reads;
+
+  // Queues the read of `values` (the whole of target's elements) from the
+  // record's trailing part at `position`; the file must stay open until
+  // finish().
+  void queue(BaseMatrix& target, workIOFile& file, int32_t position, std::span<double> values, bool turn);
+  // The target's storage is going (destroyed or replaced): its read is dropped.
+  void forget(BaseMatrix& target);
+
+  std::unique_ptr<Reads> reads_;
+  ElementReadBatch* outer_ = nullptr;
+  bool registered_ = false;
 };
 
 }  // namespace tamrix

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/matrix/matrix.h"
@@ -590,21 +591,35 @@ class LargeMatrixRecords : public ThreadErrorFixture {
 
   // The record marker for NA at the first and last values and where the
   // parts meet; elsewhere a quarter step below -1000.
-  static bool isMarked(int32_t i) { return i == 0 || i == kCount - 1 || i % 131072 == 0 || i % 131072 == 131071; }
-  static double valueAt(int32_t i) { return isMarked(i) ? kRecordNA : i * 0.25 - 1000.0; }
+  static bool isMarked(int32_t i, int32_t count = kCount) {
+    return i == 0 || i == count - 1 || i % 131072 == 0 || i % 131072 == 131071;
+  }
+  static double valueAt(int32_t i, int32_t count = kCount) {
+    return isMarked(i, count) ? kRecordNA : i * 0.25 - 1000.0;
+  }
+  // The elements that are not their closed form (NA where marked).
+  static int32_t wrongValues(const Vector& v) {
+    const int32_t count = v.elementCount();
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const double x = v.elements()[i];
+      if (isMarked(i, count) ? std::bit_cast<uint64_t>(x) != kNABits : x != valueAt(i, count)) ++wrong;
+    }
+    return wrong;
+  }
 
-  // A file of one vector record of kCount values in the given byte order;
+  // A file of one vector record of `count` values in the given byte order;
   // answers its reference.
-  ObjRef writeFile(const std::filesystem::path& path, bool bigEndian) {
+  ObjRef writeFile(const std::filesystem::path& path, bool bigEndian, int32_t count = kCount) {
     std::vector<uint8_t> fixed;
     const auto put = [bigEndian](std::vector<uint8_t>& out, uint64_t bits, int width) {
       for (int b = 0; b < width; ++b) out.push_back(static_cast<uint8_t>(bits >> (8 * (bigEndian ? width - 1 - b : b))));
     };
-    for (const int32_t word : {kCount, 1, 0, 0, kCount}) put(fixed, static_cast<uint32_t>(word), 4);
+    for (const int32_t word : {count, 1, 0, 0, count}) put(fixed, static_cast<uint32_t>(word), 4);
     put(fixed, 0, 2);
     std::vector<uint8_t> values;
-    values.reserve(static_cast<size_t>(kCount) * 8);
-    for (int32_t i = 0; i < kCount; ++i) put(values, std::bit_cast<uint64_t>(valueAt(i)), 8);
+    values.reserve(static_cast<size_t>(count) * 8);
+    for (int32_t i = 0; i < count; ++i) put(values, std::bit_cast<uint64_t>(valueAt(i, count)), 8);
     workIOFile out;
     EXPECT_TRUE(out.create(path));
     ObjRef ref;
@@ -661,6 +676,88 @@ TEST_F(LargeMatrixRecords, AFileCutShortWhileOpenIsAShortReadWithNothingKept) {
     const std::span<double> values(back.elements(), static_cast<size_t>(back.elementCount()));
     EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }));
     if (!pooled) (void)installThreadPool(std::move(pool));
+  }
+}
+
+// A batch reads its records when it finishes, side by side, a long record in
+// parts: records of both byte orders, one a little over two parts and one
+// under the size a batch takes (read at once), come back value for value.
+TEST_F(LargeMatrixRecords, ABatchReadsEveryQueuedRecordExactly) {
+  struct Case {
+    const char* name;
+    bool bigEndian;
+    int32_t count;
+  };
+  const Case cases[] = {{"little-endian", false, kCount},
+                        {"big-endian", true, kCount},
+                        {"over two parts", false, 2 * 1048576 + 3},
+                        {"read at once", true, 20000}};
+  std::vector<std::unique_ptr<workIOFile>> files;
+  std::vector<std::unique_ptr<Vector>> read;
+  ElementReadBatch batch;
+  for (const Case& c : cases) {
+    const std::filesystem::path path = testing::testRunDirectory() / (std::string("batch_") + c.name + ".bin");
+    const ObjRef ref = writeFile(path, c.bigEndian, c.count);
+    auto& file = *files.emplace_back(std::make_unique<workIOFile>());
+    ASSERT_TRUE(file.open(path));
+    file.setBigEndian(c.bigEndian);
+    auto& back = *read.emplace_back(std::make_unique<Vector>(3, true, true));
+    diskBuffer record(file);
+    record.openRecord(ref);
+    ASSERT_TRUE(back.readMatrixRecord(record)) << c.name;
+  }
+  // Only the small record is read before the batch finishes.
+  EXPECT_EQ(wrongValues(*read[3]), 0);
+  EXPECT_TRUE(batch.finish());
+  EXPECT_FALSE(threadErrorPending());
+  for (size_t k = 0; k < read.size(); ++k) {
+    EXPECT_EQ(read[k]->elementCount(), cases[k].count) << cases[k].name;
+    EXPECT_EQ(wrongValues(*read[k]), 0) << cases[k].name;
+  }
+}
+
+// Records queued in a batch whose files were cut short after they were
+// opened: the first in record order reports the short read the read in
+// order reports, in place of an error a later record raised before the
+// batch finished; each failed record keeps zeros, not what its storage held,
+// and a record between them that could be read keeps its values. A user
+// break stays the error (and nothing is read after it). An object destroyed
+// before the batch finishes is left alone.
+TEST_F(LargeMatrixRecords, ABatchReportsTheFirstFailedRecordAsAReadInOrder) {
+  constexpr int32_t kLaterError = 51;
+  for (const int32_t pending : {0, kLaterError, 1}) {
+    SCOPED_TRACE(pending);
+    const std::filesystem::path cut = testing::testRunDirectory() / "batch_cut.bin";
+    const std::filesystem::path whole = testing::testRunDirectory() / "batch_whole.bin";
+    const ObjRef cutRef = writeFile(cut, false);
+    const ObjRef wholeRef = writeFile(whole, false);
+    workIOFile cutFile;
+    workIOFile wholeFile;
+    ASSERT_TRUE(cutFile.open(cut));
+    ASSERT_TRUE(wholeFile.open(whole));
+    std::filesystem::resize_file(cut, static_cast<uintmax_t>(cutRef.trailingPosition()) + 8 * 300000);
+    Vector first(3, true, true);
+    Vector readable(3, true, true);
+    Vector last(3, true, true);
+    auto gone = std::make_unique<Vector>(3, true, true);
+    ElementReadBatch batch;
+    for (auto [target, file, ref] : {std::tuple{&first, &cutFile, cutRef}, std::tuple{&readable, &wholeFile, wholeRef},
+                                     std::tuple{gone.get(), &cutFile, cutRef}, std::tuple{&last, &cutFile, cutRef}}) {
+      target->fill(7.0);
+      diskBuffer record(*file);
+      record.openRecord(ref);
+      ASSERT_TRUE(target->readMatrixRecord(record));
+    }
+    gone.reset();
+    if (pending != 0) threadErrorSet(pending);
+    EXPECT_FALSE(batch.finish());
+    EXPECT_THAT(0, HasPendingError(pending == 1 ? 1 : 2101));
+    threadErrorClear();
+    for (const Vector* v : {&first, &last}) {
+      const std::span<double> values(v->elements(), static_cast<size_t>(v->elementCount()));
+      EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }));
+    }
+    if (pending != 1) EXPECT_EQ(wrongValues(readable), 0);
   }
 }
 

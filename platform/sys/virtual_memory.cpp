@@ -119,6 +119,15 @@ void unmapScratchMemory(void* start, int64_t bytes) {
   munmap(start, static_cast<size_t>((bytes + page - 1) / page * page));
 }
 
+void prefaultForWrite(void* start, int64_t bytes) {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;  // older headers lack it; older systems refuse it
+#endif
+  char* first = nullptr;
+  int64_t length = 0;
+  if (innerPages(start, bytes, first, length)) (void)madvise(first, static_cast<size_t>(length), MADV_POPULATE_WRITE);
+}
+
 MachineMemory machineMemory() {
   MachineMemory m;
   const int64_t page = systemPageSize();

@@ -27,6 +27,12 @@ inline constexpr int64_t kScratchMappingMinimum = int64_t{4} << 20;
 // Gives back memory from mapScratchMemory of the same size.
 void unmapScratchMemory(void* start, int64_t bytes);
 
+// Has the system back the pages lying wholly inside a writable range before
+// they are written, in one call instead of a fault per page on first write.
+// Advice only: the contents stay as they are, and where the system cannot
+// do it the pages are backed on first write as always.
+void prefaultForWrite(void* start, int64_t bytes);
+
 struct MachineMemory {
   int64_t totalPhysical = 0;      // bytes of physical memory
   int64_t availablePhysical = 0;  // bytes the system could give without swapping

@@ -129,6 +129,9 @@ class workIOFile {
   // beyond kMaxNesting. Each successful enter is paired with a leave.
   [[nodiscard]] bool enterNestedRecord();
   void leaveNestedRecord() { --nesting_; }
+  // The levels entered: 1 while a directory entry's own record is read, more
+  // inside the records it holds.
+  int32_t nestingDepth() const { return nesting_; }
   // A reader that loads its object without a part that no class reads (its
   // error 456 cleared) notes it here, so that the page still reports a
   // partial load; takePassedOver answers whether one did and forgets it.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/matrix/base_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "objects/databases/database_links.h"
@@ -230,14 +231,20 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
   setRange(provisional);
 
   bool partial = false;
-  for (const int32_t index : indexes) {
-    object* loaded = file.loadEntry(index);
-    (void)loaded;
-    if (currentThreadErrorCode() == kCannotBeLoaded) {
-      partial = true;
-      threadErrorClear();
+  {
+    // The entries' large values are queued as the entries load and read
+    // side by side once they all have; nothing uses them before.
+    ElementReadBatch values;
+    for (const int32_t index : indexes) {
+      object* loaded = file.loadEntry(index);
+      (void)loaded;
+      if (currentThreadErrorCode() == kCannotBeLoaded) {
+        partial = true;
+        threadErrorClear();
+      }
+      if (threadErrorPending()) break;
     }
-    if (threadErrorPending()) break;
+    (void)values.finish();
   }
   // The page's observation count is the header's, which sized every series
   // read above: a range or sample record that claims another is damaged,
