@@ -40,7 +40,8 @@ dot(n=d1) y
 call draws("d1", 6, 0)
 dot(n=d2) x y
 call draws("d2", 12, 0)
-' AREA: five pieces for each series.
+' AREA: five pieces for each series, outlined by a vertical edge at the
+' start and the upper and lower edge of each piece: 1 + 5 + 5 joins.
 area(n=a1) y
 call draws("a1", 0, 11)
 call fills("a1", 0, 5)
@@ -66,6 +67,14 @@ call readlabels("e3.eps")
 if @instr(%labels, "|HI|") > 0 or @instr(%labels, "|LO|") > 0 then
   call fail("the error bar graph shows series names: " + %labels)
 endif
+'' With the high series below the low one (x below y but at the first
+' observation, where both are 1) the bar becomes a stub from each end:
+' none at the first observation for HILO, which draws no range of one
+' pixel, and a line there for ERRBAR; two stubs at each of the other five.
+hilo(n=hx) x y
+call draws("hx", 0, 10)
+errbar(n=ex) x y
+call draws("ex", 0, 12 + 1 + 10)
 ' One series is too few for a range or a band: it is drawn as a line.
 errbar(n=e1) y
 call draws("e1", 0, 5)

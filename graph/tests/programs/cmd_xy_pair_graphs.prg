@@ -63,7 +63,8 @@ call barsof("xb3", 5)
 xybar(n=xb6) x y lo hi w w
 call draws("xb6", 0, 1)
 call barsof("xb6", 11)
-' XYAREA fills five pieces under each series against x.
+' XYAREA fills five pieces under each series against x, outlined by
+' 1 + 5 + 5 joins.
 xyarea(n=xa2) x y
 call draws("xa2", 0, 11)
 call readpieces("xa2.eps")
