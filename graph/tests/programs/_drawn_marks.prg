@@ -86,3 +86,12 @@ subroutine readpieces(string %file)
   next
   delete marks_eps
 endsub
+
+' Saves the graph NAME as NAME.eps, which must draw the symbols and joins
+' given, and reads its filled shapes (readpieces).
+subroutine drawsgraph(string %g, scalar !symbols, scalar !joins)
+  {%g}.save(t=eps) {%g}
+  call readmarks(%g + ".eps")
+  call drawsmarks(%g, !symbols, !joins)
+  call readpieces(%g + ".eps")
+endsub

@@ -16,14 +16,11 @@ series w = 7 - x
 
 subroutine draws(string %g, scalar !symbols, scalar !joins)
   call isgraph(%g)
-  {%g}.save(t=eps) {%g}
-  call readmarks(%g + ".eps")
-  call drawsmarks(%g, !symbols, !joins)
+  call drawsgraph(%g, !symbols, !joins)
 endsub
 
+' The picture saved last by draws fills these slices and pieces.
 subroutine fills(string %g, scalar !slices, scalar !pieces)
-  {%g}.save(t=eps) {%g}
-  call readpieces(%g + ".eps")
   if !marks_slices <> !slices or !marks_pieces <> !pieces then
     call fail(%g + " fills " + @str(!marks_slices) + " slices and " + @str(!marks_pieces) + " pieces, not " + @str(!slices) + " and " + @str(!pieces))
   endif
@@ -46,6 +43,7 @@ area(n=a1) y
 call draws("a1", 0, 11)
 call fills("a1", 0, 5)
 area(n=a2) x y
+call draws("a2", 0, 22)
 call fills("a2", 0, 10)
 ' HILO: the high-low range of each observation; a third and a fourth
 ' series add the open and the close ticks; a fifth is not drawn.
@@ -98,4 +96,5 @@ call fills("b3", 0, 5)
 call readshown("b3.eps")
 call shows("(LO,HI)W")
 band(n=b4) x y lo hi
+call draws("b4", 0, 0)
 call fills("b4", 0, 10)

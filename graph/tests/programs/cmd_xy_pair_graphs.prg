@@ -16,9 +16,7 @@ series w = 7 - x
 
 subroutine draws(string %g, scalar !symbols, scalar !joins)
   call isgraph(%g)
-  {%g}.save(t=eps) {%g}
-  call readmarks(%g + ".eps")
-  call drawsmarks(%g, !symbols, !joins)
+  call drawsgraph(%g, !symbols, !joins)
   call readlabels(%g + ".eps")
 endsub
 
@@ -67,13 +65,11 @@ call barsof("xb6", 11)
 ' 1 + 5 + 5 joins.
 xyarea(n=xa2) x y
 call draws("xa2", 0, 11)
-call readpieces("xa2.eps")
 if !marks_pieces <> 5 then
   call fail("XYAREA of one series fills " + @str(!marks_pieces) + " pieces")
 endif
 xyarea(n=xa3) x y lo
-xa3.save(t=eps) xa3
-call readpieces("xa3.eps")
+call draws("xa3", 0, 22)
 if !marks_pieces <> 10 then
   call fail("XYAREA of two series fills " + @str(!marks_pieces) + " pieces")
 endif

@@ -17,10 +17,7 @@ group g4 x y lo hi
 
 subroutine draws(string %g, scalar !symbols, scalar !joins)
   call isgraph(%g)
-  {%g}.save(t=eps) {%g}
-  call readmarks(%g + ".eps")
-  call drawsmarks(%g, !symbols, !joins)
-  call readpieces(%g + ".eps")
+  call drawsgraph(%g, !symbols, !joins)
   call readshown(%g + ".eps")
   call readlabels(%g + ".eps")
 endsub
