@@ -47,3 +47,51 @@ subroutine drawsmarks(string %what, scalar !symbols, scalar !joins)
     seterr %mk_message
   endif
 endsub
+
+' The filled shapes of a saved EPS picture: !marks_slices pie slices and
+' !marks_pieces polygons (the pieces of areas and bands), a polygon that
+' is painted again at once, for its edge, counted once.
+subroutine readpieces(string %file)
+  if @isobject("marks_eps") then
+    delete marks_eps
+  endif
+  text marks_eps
+  marks_eps.append(file) {%file}
+  !marks_slices = 0
+  !marks_pieces = 0
+  %mk_poly = ""
+  %mk_last = "(none)"
+  !mk_inpoly = 0
+  for !mk_i = 1 to marks_eps.@linecount
+    %mk_line = marks_eps.@line(!mk_i)
+    if %mk_line = "pie fill" then
+      !marks_slices = !marks_slices + 1
+    endif
+    if @left(%mk_line, 13) = "/PolyforFill " then
+      !mk_inpoly = 1
+      %mk_poly = ""
+    else
+      if !mk_inpoly = 1 then
+        if @left(%mk_line, 9) = "closepath" then
+          !mk_inpoly = 0
+          if %mk_poly <> %mk_last then
+            !marks_pieces = !marks_pieces + 1
+          endif
+          %mk_last = %mk_poly
+        else
+          %mk_poly = %mk_poly + %mk_line + ";"
+        endif
+      endif
+    endif
+  next
+  delete marks_eps
+endsub
+
+' Saves the graph NAME as NAME.eps, which must draw the symbols and joins
+' given, and reads its filled shapes (readpieces).
+subroutine drawsgraph(string %g, scalar !symbols, scalar !joins)
+  {%g}.save(t=eps) {%g}
+  call readmarks(%g + ".eps")
+  call drawsmarks(%g, !symbols, !joins)
+  call readpieces(%g + ".eps")
+endsub
