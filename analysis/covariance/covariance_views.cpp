@@ -141,7 +141,7 @@ std::vector<std::span<const double>> spans(const std::vector<std::vector<double>
 // The values of a vector or matrix object of the page by column, or an
 // empty list when the name is none of them.
 bool matrixColumns(const std::string& name, std::vector<std::vector<double>>& out, int32_t& rows) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return false;
   auto* m =
       dynamic_cast<BaseMatrix*>(page->findObject(vstring(asciiUpperOutsideQuotes(name).c_str()), 0, false));

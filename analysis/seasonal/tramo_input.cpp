@@ -45,7 +45,7 @@ const vsample& currentSampleOf(const workfile& page) {
 }
 
 nobject* findInPage(const std::string& name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
@@ -207,7 +207,7 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
   }
   if (!holiday) count = isSeries ? 1 : dynamic_cast<const var_list*>(o)->count();
   path = nextRegressionFilePath();
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   const int32_t n = sample.last() - sample.first() + 1;
   const int32_t last = std::min(sample.first() + n + forecastHorizon - 1, page->range().obsCount() - 1);
   std::string rows;
@@ -240,7 +240,7 @@ bool txTramoSeatsOptions::writeExogBlocks(std::string& blocks, int32_t& total, c
 }
 
 bool txTramoSeatsOptions::writeOutlierBlocks(std::string& blocks, int32_t& total, const vsample& sample) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   for (const std::string& entry : sheetOutliers) {
     const size_t comma = entry.find(',');
     const std::string head = asciiLowerCopy(entry.substr(0, comma));

@@ -87,7 +87,7 @@ const vsample& currentSampleOf(const workfile& page) {
 bool isNumericSeries(const nobject* o) { return o != nullptr && o->typeCode() == typecode::kSeries; }
 
 nobject* findInPage(std::string_view name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
   nobject* o = page->findObject(vstring(std::string(name).c_str()), 0, false);
   threadErrorClear();

@@ -56,7 +56,7 @@ int32_t leadingInteger(const std::string& text) {
 }
 
 nobject* findInPage(const std::string& name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();

@@ -127,7 +127,7 @@ series* addStatisticSeries(var_list& group, const std::string& poolName, const c
   std::string name = poolName.find('?') == std::string::npos ? poolName + "_?" : poolName;
   if (!pool.substituteId(name, word, true, false)) return nullptr;
   if (static_cast<int32_t>(name.size()) > kNameLimit) name.resize(kNameLimit);
-  workfile* page = activePage();
+  Page* page = currentPage();
   vstring chosen(name.c_str());
   if (isValidObjectName(chosen, true) != 0) return nullptr;
   nobject* existing = page->findObject(chosen, 0, false);
