@@ -11,6 +11,7 @@
 #include "analysis/seasonal/tramo_sheet.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
 #include "runtime/error_codes.h"
@@ -20,7 +21,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -39,7 +39,7 @@ std::string numberText(double v) {
   return buffer;
 }
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -118,7 +118,7 @@ std::string txTramoSeatsOptions::nextRegressionFilePath() {
 
 bool txTramoSeatsOptions::writeRegressionFile(const nobject& o, int32_t last) {
   if (threadErrorPending()) return false;
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return false;
   const vsample& sample = currentSampleOf(*page);
   last = std::min(last, page->range().obsCount() - 1);

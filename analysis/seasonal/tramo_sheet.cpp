@@ -63,7 +63,7 @@ nobject* findInPage(const std::string& name) {
   return o;
 }
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }

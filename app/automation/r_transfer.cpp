@@ -648,7 +648,7 @@ bool hasData(const Variant& v) {
   return true;
 }
 
-std::string frequencyLetters(const workfile& page) {
+std::string frequencyLetters(const Page& page) {
   char buffer[32] = {0};
   int32_t written = 0;
   if (!page.range().calendar().frequencyText(buffer, sizeof buffer, &written, false, false)) return {};
