@@ -9,9 +9,9 @@
 #include "database/transfer_state.h"
 #include "objects/databases/search_databases.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
 
 namespace tamrix {
@@ -20,7 +20,7 @@ namespace {
 class RegistrySearchOrder final : public SearchDatabases {
  public:
   nobject* fetchSeries(const vstring& name, int32_t mode) override {
-    workfile* page = activePage();
+    Page* page = currentPage();
     if (page == nullptr || threadErrorPending()) return nullptr;
     const std::string text(name.view());
     const size_t colons = text.find("::");

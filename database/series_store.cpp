@@ -36,7 +36,7 @@ void dataSpan(const series& s, int32_t count, int32_t& first, int32_t& last) {
 
 // The calendar position of a date on the page's calendar, counted from the
 // page's first observation.
-int32_t positionOn(const workfile& page, DatePair date) {
+int32_t positionOn(const Page& page, DatePair date) {
   const FrequencyCalendar& calendar = page.range().calendar();
   return calendar.dateToIndex(date, false) - calendar.dateToIndex(page.range().obsToDate(0), false);
 }
@@ -72,7 +72,7 @@ series* copyInto(HelperWF& holder, const series& source, const char* name) {
   return copy;
 }
 
-bool isUndatedPage(const workfile& page) {
+bool isUndatedPage(const Page& page) {
   return page.range().frequency() == kUndatedCode || !page.range().obsToDate(0).hasDay();
 }
 

@@ -395,7 +395,7 @@ bool writePageToTsd(FileSpecification& file, workfile& page) {
 
 series* readTsdRecordIntoPage(FileSpecification& file) {
   if (threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

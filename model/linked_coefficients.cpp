@@ -15,7 +15,6 @@
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 

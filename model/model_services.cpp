@@ -7,10 +7,10 @@
 #include "model/structural_change_pvalues.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -32,7 +32,7 @@ nobject* makeModelFromText(const vstring& linkLine, const nobject* specification
 // MODEL NAME: a new empty model, or the existing one of that name.
 void declareModel(CommandProcessor& /*p*/, const DeclarationRequest& request) {
   if (threadErrorPending()) return;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;

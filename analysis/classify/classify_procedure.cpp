@@ -7,6 +7,7 @@
 #include "analysis/classify/classify_dialog.h"
 #include "analysis/classify/classify_options.h"
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "analysis/filters/filter_output.h"
@@ -25,7 +26,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "stats/classify/bin_grid.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -78,7 +78,7 @@ std::string firstToken(const std::string& text) {
 }
 
 void attachValueMap(series& output, const ClassifyOptTrans& options, const std::vector<std::string>& labels) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return;
   vstring name(options.valMapName.c_str());
   name.upperCaseAll();
@@ -228,7 +228,7 @@ viewObject* classifyProc(series& source, std::span<const vstring> options, const
   const vstring sampleText = range->describeForOutput(false, vstring(), true);
   storeFilterOutput(outputName, typecode::kSeries, made, vstring(), sampleText);
   if (threadErrorPending()) return nullptr;
-  auto* output = dynamic_cast<series*>(activePage()->findObject(outputName, 0, false));
+  auto* output = dynamic_cast<series*>(currentPage()->findObject(outputName, 0, false));
   if (output == nullptr) return nullptr;
 
   if (settings.valueMapWanted()) {

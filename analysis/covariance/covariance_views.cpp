@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "output/table/table.h"
@@ -29,7 +30,6 @@
 #include "sets/samples/sample.h"
 #include "stats/covariance/covar_data.h"
 #include "stats/covariance/covar_spec.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -106,7 +106,7 @@ void ruleRow(Table& t, int32_t r) { t.setRowFlags(r, rowflag::kRule); }
 bool isProbability(uint32_t code) { return code == 0x10 || code == 0x200 || code == 0x4000; }
 bool isCovariance(uint32_t code) { return code == 0x2 || code == 0x40; }
 
-const vsample& currentRangeOf(const workfile& page) {
+const vsample& currentRangeOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -141,7 +141,7 @@ std::vector<std::span<const double>> spans(const std::vector<std::vector<double>
 // The values of a vector or matrix object of the page by column, or an
 // empty list when the name is none of them.
 bool matrixColumns(const std::string& name, std::vector<std::vector<double>>& out, int32_t& rows) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return false;
   auto* m =
       dynamic_cast<BaseMatrix*>(page->findObject(vstring(asciiUpperOutsideQuotes(name).c_str()), 0, false));
@@ -327,7 +327,7 @@ viewObject* runAnalysis(CovarMultiSpecTran& spec, nobject& object) {
   return view;
 }
 
-std::string sampleTextOf(workfile* page) {
+std::string sampleTextOf(const Page* page) {
   if (page == nullptr) return "@all";
   sample smpl(currentRangeOf(*page));
   return std::string(smpl.text(true).view());
@@ -421,7 +421,7 @@ int32_t writePackedBlock(Table& t, std::span<const double> packed, int32_t n, in
 
 bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObjectData& out) {
   if (threadErrorPending()) return false;
-  workfile* page = activePage();
+  Page* page = currentPage();
   std::vector<int32_t> index;
   if (auto* group = dynamic_cast<series_list*>(&object)) {
     if (page == nullptr) {
@@ -527,7 +527,7 @@ bool covarianceDialog(CovarMultiSpecTran& spec, bool group) {
 viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std::span<const vstring> options) {
   if (threadErrorPending() || group.count() == 0) return nullptr;
   if (!group.checkAllNumeric(true, false)) return nullptr;
-  CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(activePage()));
+  CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(currentPage()));
   if (wantsCovarianceDialog(arguments, options) && !covarianceDialog(spec, true)) return nullptr;
   if (!spec.validate(true)) return nullptr;
   return runAnalysis(spec, group);
@@ -535,7 +535,7 @@ viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std
 
 viewObject* covarianceAnalysis(BaseMatrix& matrix, const vstring& arguments, std::span<const vstring> options) {
   if (threadErrorPending() || matrix.columns() == 0) return nullptr;
-  CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(activePage()));
+  CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(currentPage()));
   if (wantsCovarianceDialog(arguments, options) && !covarianceDialog(spec, false)) return nullptr;
   if (!spec.validate(true)) return nullptr;
   return runAnalysis(spec, matrix);
@@ -566,7 +566,7 @@ viewObject* covarianceEntry(const ViewEntryCall& call) {
 
 }  // namespace
 
-std::string covarSampleText() { return sampleTextOf(activePage()); }
+std::string covarSampleText() { return sampleTextOf(currentPage()); }
 
 void registerCovarianceEntries() { (void)installViewEntry(ViewEntry::kCovarianceAnalysis, covarianceEntry); }
 

@@ -10,6 +10,7 @@
 #include "analysis/equality/equality_blocks.h"
 #include "analysis/equality/equality_options.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -23,7 +24,6 @@
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 #include "stats/equality/category_moments.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -32,7 +32,7 @@ constexpr int32_t kMoreThanOneSeries = 626;
 constexpr int32_t kOptionSlots = 20;
 
 // The page's current sample as a range, or the page's range.
-const vsample& currentRangeOf(const workfile& page) {
+const vsample& currentRangeOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -246,7 +246,7 @@ DenseTable* equalityTestsBetween(series_list& group, std::span<const vstring> op
   if (!group.checkAllNumeric(true, false)) return nullptr;
   EqualityTestOptions o;
   if (!o.parseBetween(options)) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
@@ -274,7 +274,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   if (threadErrorPending()) return nullptr;
   EqualityTestOptions o;
   if (!o.parseByClassification(std::string(classifiers.view()), options)) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

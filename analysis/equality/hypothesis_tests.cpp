@@ -12,6 +12,7 @@
 #include "analysis/equality/equality_views.h"
 #include "data/series/series.h"
 #include "matrix/views/dbl_vector.h"
+#include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
 #include "runtime/error_codes.h"
@@ -24,12 +25,11 @@
 #include "stats/distributions/discrete_distributions.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
 
-const vsample& currentRangeOf(const workfile& page) {
+const vsample& currentRangeOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -242,7 +242,7 @@ DenseTable* hypothesisTestTable(series& s, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   HypothesisTestOptions o;
   if (!o.parse(options)) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

@@ -42,7 +42,6 @@
 #include "sets/samples/sample.h"
 #include "stats/covariance/covar_data.h"
 #include "stats/factor/factor_estimation.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -77,7 +76,7 @@ bool isNumericLiteral(const std::string& text) {
 // A square matrix of the page named `name` (SYM first, then MATRIX) as a
 // full column-major matrix; false with the lookup's error pending.
 bool symmetricFromPage(const std::string& name, std::vector<double>& out, int32_t& order) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(kNoActivePageError);
     return false;
@@ -114,7 +113,7 @@ bool symmetricFromPage(const std::string& name, std::vector<double>& out, int32_
 // The user's uniquenesses: a coefficient vector (its first p elements) or a
 // vector of exactly p.
 bool userUniquenesses(const std::string& name, int32_t p, std::vector<double>& out) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(kNoActivePageError);
     return false;
@@ -524,7 +523,7 @@ void estimateFactorObject(const std::string& argumentText, std::span<const vstri
   std::unique_ptr<FactorAnalysis> made;
   if (createdObject) made.reset(target);
   if (threadErrorPending()) return;
-  if (activePage() == nullptr) {
+  if (currentPage() == nullptr) {
     threadErrorSet(kNoActivePageError);
     return;
   }

@@ -16,6 +16,7 @@
 #include "analysis/factor/rotation_options.h"
 #include "data/matrix/base_matrix.h"
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "platform/ui/modal_dialog.h"
@@ -35,7 +36,6 @@
 #include "stats/pca/component_plot.h"
 #include "stats/pca/eigen_analysis.h"
 #include "stats/random/rnd_gen.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -56,7 +56,7 @@ std::vector<double> identityOf(int32_t m) {
 // for a name that names nothing, or the type error for another object.
 BaseMatrix* pageMatrix(const std::string& name) {
   const std::string key = asciiUpperCopy(name);
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* found = page != nullptr ? page->findObjectOfType(vstring(key.c_str()), 0, false) : nullptr;
   if (threadErrorPending()) threadErrorClear();
   if (found == nullptr) {

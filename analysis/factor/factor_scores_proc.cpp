@@ -23,6 +23,7 @@
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "runtime/display_format.h"
@@ -40,7 +41,6 @@
 #include "stats/factor/factor_scores.h"
 #include "stats/pca/component_plot.h"
 #include "stats/pca/eigen_analysis.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -320,7 +320,7 @@ bool askScoreDialog(ScoreOptions& options, std::span<const vstring> opts, bool (
 // every factor under the factor names.
 viewObject* scoreSpreadsheet(const std::vector<std::vector<double>>& scores, const std::vector<int32_t>& rows,
                              const std::vector<std::string>& names) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(kIllegalList);
     return nullptr;
@@ -498,7 +498,7 @@ std::vector<std::vector<double>> factorScoreValues(const FactorAnalysis& object,
       variances[static_cast<size_t>(i)] = ss / (options.dfCorrected != 0 ? n - 1 : n);
     }
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(kIllegalList);
     return out;
@@ -524,7 +524,7 @@ bool computeFactorScoreSeries(const FactorAnalysis& object, const std::vector<do
                               std::string& listText) {
   const std::vector<std::vector<double>> columns = factorScoreValues(object, w, observables, rows, options, factors);
   if (threadErrorPending()) return false;
-  workfile* page = activePage();
+  Page* page = currentPage();
   for (size_t k = 0; k < factors.size(); ++k) {
     const vstring name(asciiUpperCopy(names[k]).c_str());
     auto* existing = dynamic_cast<series*>(page->findObject(name, typecode::kSeries, false));

@@ -6,6 +6,7 @@
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/number_list.h"
 #include "estimation/dialogs/option_list_texts.h"
+#include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -13,7 +14,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -194,7 +194,7 @@ bool RotationOptions::parameters(std::vector<double>& out) const {
       return false;
     }
     const std::string name = asciiUpperCopy(targetName);
-    workfile* page = activePage();
+    Page* page = currentPage();
     nobject* found = page != nullptr ? page->findObjectOfType(vstring(name.c_str()), 0, false) : nullptr;
     if (threadErrorPending()) threadErrorClear();
     if (found == nullptr) {

@@ -9,7 +9,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -18,7 +17,7 @@ namespace tamrix {
 class CurrentSampleScope {
  public:
   explicit CurrentSampleScope(const std::string& text) {
-    workfile* page = activePage();
+    Page* page = currentPage();
     current_ = page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
     const std::string wanted = trimmedText(text, BlankSet::kCSpace);
     if (current_ == nullptr || wanted.empty()) return;

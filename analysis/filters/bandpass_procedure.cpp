@@ -18,6 +18,7 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -30,7 +31,6 @@
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 #include "stats/filters/bandpass_filter.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -105,7 +105,7 @@ int32_t indexOfWord(std::string_view word, std::initializer_list<std::pair<const
 bool readMaVector(const vstring& name, BandPassSettings& settings) {
   vstring upper(name);
   upper.upperCaseAll();
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   auto* vector = page != nullptr
                      ? dynamic_cast<BaseMatrix*>(page->findObject(upper, typecode::kVector, false))
                      : nullptr;
@@ -307,7 +307,7 @@ vstring historyLine(const BandPassSettings& s, const series& source) {
 viewObject* bandPassProcedure(series& source, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   if (!refusePanelPage()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   std::unique_ptr<sample> range = currentSampleCopy();
   if (page == nullptr || range == nullptr) return nullptr;
 

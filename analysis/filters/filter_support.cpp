@@ -40,7 +40,7 @@ vstring freeObjectName(const char* base) {
 }
 
 std::unique_ptr<sample> currentSampleCopy() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
@@ -61,7 +61,7 @@ bool refusePanelPage() {
 }
 
 double pagePeriodsPerYear() {
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return 1;
   const int32_t f = page->range().periodsPerYear();
   return f > 0 ? f : 1;

@@ -14,6 +14,7 @@
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -24,7 +25,6 @@
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 #include "stats/filters/hp_filter.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {

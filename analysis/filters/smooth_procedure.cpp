@@ -16,6 +16,7 @@
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -31,7 +32,6 @@
 #include "sets/samples/sample.h"
 #include "sets/samples/sample_result_header.h"
 #include "stats/filters/exp_smoothing.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -180,7 +180,7 @@ bool SmoothingRun::runDialog(std::span<const vstring> options) {
 }
 
 bool SmoothingRun::prepare() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* found = page->findObject(outputName, typecode::kSeries, false);
   threadErrorClear();
   if (found == source) {
@@ -309,7 +309,7 @@ Table* SmoothingRun::resultsTable() {
 
 viewObject* smoothProcedure(series& source, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

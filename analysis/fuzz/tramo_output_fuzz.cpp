@@ -17,10 +17,10 @@
 
 #include "analysis/seasonal/tramo_output.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 
 namespace {

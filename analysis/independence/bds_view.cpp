@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "matrix/ordering/value_sort.h"
+#include "objects/page.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -26,7 +27,6 @@
 #include "sets/samples/sample_result_header.h"
 #include "stats/distributions/normal.h"
 #include "stats/independence/bds_statistics.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -44,7 +44,7 @@ std::string limited(std::string text) {
   return text;
 }
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -253,7 +253,7 @@ bool runBdsDialog(BDSSettings& settings) {
 
 Table* bdsTest(series& s, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

@@ -30,7 +30,7 @@
 namespace tamrix {
 namespace {
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }

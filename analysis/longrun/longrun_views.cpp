@@ -95,7 +95,7 @@ struct SampleData {
 // found.
 bool gatherData(const LongRunMembers& data, const vstring& rowWeightsText, SampleData& out) {
   out.smp = currentSampleCopy();
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (out.smp == nullptr || page == nullptr || data.members.empty()) return false;
   out.pageRows = data.members[0]->obsCount();
   const series* weight = nullptr;

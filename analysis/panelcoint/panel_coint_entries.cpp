@@ -130,7 +130,7 @@ namespace {
 // groups by their members, other names as ordinary series.
 bool poolVariableNames(const std::string& text, std::vector<std::string>& names) {
   names.clear();
-  workfile* page = activePage();
+  Page* page = currentPage();
   for (const std::string& word : whitespaceWords(asciiUpperCopy(text))) {
     if (word.find('?') == std::string::npos && page != nullptr) {
       if (auto* group = dynamic_cast<series_list*>(page->findObject(vstring(word.c_str()), 0, false))) {
@@ -238,7 +238,7 @@ namespace {
 viewObject* groupEntry(const ViewEntryCall& call) {
   auto* g = dynamic_cast<series_list*>(call.object);
   if (g == nullptr) return nullptr;
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr || !page->isPanel()) return runViewEntry(ViewEntry::kGroupCointegration, call);
   const std::string arguments = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
   return groupPanelCointView(*g, arguments, call.options);

@@ -1372,7 +1372,7 @@ bool expandPoolSeries(const nobject& pool, const std::string& name,
     threadErrorSet(400);
     return false;
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   vstring names;
   if (page == nullptr || !poolExpander()(pool, vstring(name.c_str()), names)) return false;
   std::string word;

@@ -20,6 +20,7 @@
 #include "data/views/view_entries.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "lang/command/command_processor.h"
 #include "output/table/table.h"
@@ -36,7 +37,6 @@
 #include "stats/pca/component_plot.h"
 #include "stats/pca/eigen_analysis.h"
 #include "stats/pca/prcomp_tran.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -277,7 +277,7 @@ void saveScores(const EigenAnalysis& e, PrCompTran& spec, CovarObjectData& d, Co
     place(m, spec.scoresName.empty() ? std::string() : spec.scoresName);
     return;
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   const std::vector<std::string> names = words(spec.outputNames);
   std::string listText;
   for (int32_t j = 0; j < k && j < static_cast<int32_t>(names.size()); ++j) {

@@ -7,11 +7,11 @@
 
 #include "analysis/filters/filter_support.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "objects/page.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -25,7 +25,7 @@ std::string unquoted(std::string s) {
 }  // namespace
 
 std::string ResampleOptions::pageSampleText() const {
-  if (activePage() == nullptr) return std::string();
+  if (currentPage() == nullptr) return std::string();
   std::unique_ptr<sample> current = currentSampleCopy();
   threadErrorClear();
   if (current == nullptr) return std::string();
@@ -33,7 +33,7 @@ std::string ResampleOptions::pageSampleText() const {
 }
 
 void ResampleOptions::init(std::span<const vstring> options) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   hasPage = page != nullptr;
   isPanel = page != nullptr && page->isPanel();
   reset();

@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -24,7 +25,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "stats/resample/resample_draws.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -112,7 +112,7 @@ void copyNARows(std::span<const ResampleInput> inputs, std::vector<series*>& out
 // made; every observation starts NA.
 bool makeOutputs(const std::vector<std::string>& names, std::span<const ResampleInput> inputs,
                  std::vector<series*>& outputs) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   for (const std::string& name : names) {
     nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
     threadErrorClear();
@@ -169,7 +169,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
                            std::vector<series*>& outputs, std::string& groupName, const std::string& names,
                            std::span<const vstring> options, bool prompt) {
   if (threadErrorPending()) return -1;
-  if (activePage() == nullptr) {
+  if (currentPage() == nullptr) {
     threadErrorSet(20);
     return -1;
   }
@@ -184,7 +184,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
   if (threadErrorPending()) return -1;
   const int32_t block = std::max(o.blockLength(), 1);
   groupName = o.groupName;
-  workfile* page = activePage();
+  Page* page = currentPage();
   std::vector<double> weights;
   if (!o.weightName.empty()) {
     const std::string weightName = asciiUpperCopy(o.weightName);

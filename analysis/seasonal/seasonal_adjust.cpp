@@ -14,6 +14,7 @@
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/page.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -22,7 +23,6 @@
 #include "runtime/type_codes.h"
 #include "sets/samples/sample_result_header.h"
 #include "stats/filters/seasonal_factors.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -58,7 +58,7 @@ viewObject* movingAverageEntry(const ViewEntryCall& call) {
 
 series* pageSeriesNamed(const std::string& name) {
   if (name.empty()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return nullptr;
   nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
   if (found == nullptr) {

@@ -11,6 +11,7 @@
 #include "analysis/seasonal/tramo_sheet.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
 #include "runtime/error_codes.h"
@@ -20,7 +21,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -39,13 +39,13 @@ std::string numberText(double v) {
   return buffer;
 }
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
 
 nobject* findInPage(const std::string& name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
@@ -118,7 +118,7 @@ std::string txTramoSeatsOptions::nextRegressionFilePath() {
 
 bool txTramoSeatsOptions::writeRegressionFile(const nobject& o, int32_t last) {
   if (threadErrorPending()) return false;
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return false;
   const vsample& sample = currentSampleOf(*page);
   last = std::min(last, page->range().obsCount() - 1);
@@ -207,7 +207,7 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
   }
   if (!holiday) count = isSeries ? 1 : dynamic_cast<const var_list*>(o)->count();
   path = nextRegressionFilePath();
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   const int32_t n = sample.last() - sample.first() + 1;
   const int32_t last = std::min(sample.first() + n + forecastHorizon - 1, page->range().obsCount() - 1);
   std::string rows;
@@ -240,7 +240,7 @@ bool txTramoSeatsOptions::writeExogBlocks(std::string& blocks, int32_t& total, c
 }
 
 bool txTramoSeatsOptions::writeOutlierBlocks(std::string& blocks, int32_t& total, const vsample& sample) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   for (const std::string& entry : sheetOutliers) {
     const size_t comma = entry.find(',');
     const std::string head = asciiLowerCopy(entry.substr(0, comma));

@@ -12,6 +12,7 @@
 #include "analysis/seasonal/tramo_output.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
@@ -22,7 +23,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -79,7 +79,7 @@ struct CommandEntry {
   std::string dataLine;  // outliers: the position, a blank and the prefix
 };
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -87,7 +87,7 @@ const vsample& currentSampleOf(const workfile& page) {
 bool isNumericSeries(const nobject* o) { return o != nullptr && o->typeCode() == typecode::kSeries; }
 
 nobject* findInPage(std::string_view name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
   nobject* o = page->findObject(vstring(std::string(name).c_str()), 0, false);
   threadErrorClear();
@@ -289,7 +289,7 @@ void txTramoSeatsOptions::selectOutputs(std::string_view words) {
 bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) {
   if (threadErrorPending()) return false;
   resetCommandOptions();
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return false;
@@ -482,7 +482,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
 
 bool txTramoSeatsOptions::addRegressionData(std::string_view name) {
   if (threadErrorPending() || name.empty()) return false;
-  workfile* page = activePage();
+  Page* page = currentPage();
   const nobject* o = findInPage(asciiUpperCopy(name));
   const int32_t count = seriesCountOf(o);
   if (page == nullptr || count == 0) {

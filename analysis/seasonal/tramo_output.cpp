@@ -7,6 +7,7 @@
 
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
@@ -17,7 +18,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -208,7 +208,7 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -296,7 +296,7 @@ int32_t SeasonalOutputFiles::readData(int32_t kind, std::vector<std::string>& he
     }
     header.push_back(line);
   }
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return currentThreadErrorCode();

@@ -11,6 +11,7 @@
 #include "analysis/seasonal/tramo_sheet.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
@@ -19,14 +20,13 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
 
 constexpr int32_t kOptionSlots = 20;
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -57,7 +57,7 @@ TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, 
     ~FolderRelease() { record.releaseFolders(); }
   } release{record};
   if (!record.prepareFolders()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

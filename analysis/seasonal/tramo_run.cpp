@@ -9,6 +9,7 @@
 #include "analysis/seasonal/tramo_output.h"
 #include "data/series/series.h"
 #include "objects/object_view_services.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
@@ -19,7 +20,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -121,7 +121,7 @@ void setNA(series& s, int32_t first, int32_t last) {
 
 // The output series of the page, made when it is not there.
 series* outputSeriesNamed(const std::string& name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return nullptr;
   const vstring text(name.c_str());
   nobject* found = page->findObject(text, 0, false);
@@ -274,7 +274,7 @@ void TramoSeats::readOutputSeries(int32_t runType, int32_t index, series& target
       forecastKind = SeatsOutput::kForecastAdjusted + index - tramo::kFirstSeatsOutput;
       break;
   }
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return;
   const auto* current = dynamic_cast<const vsample*>(page->currentSample());
   const vsample& sample = current != nullptr ? *current : page->range();

@@ -56,14 +56,14 @@ int32_t leadingInteger(const std::string& text) {
 }
 
 nobject* findInPage(const std::string& name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
   return o;
 }
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }

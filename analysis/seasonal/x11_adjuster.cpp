@@ -13,6 +13,7 @@
 #include "analysis/seasonal/x11_results.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
@@ -27,7 +28,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {

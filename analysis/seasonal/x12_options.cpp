@@ -10,6 +10,7 @@
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
@@ -22,7 +23,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -295,7 +295,7 @@ bool X12Options::checkOptionFile(std::string& path, bool checkFolder) {
 bool X12Options::buildModelSpan() {
   if (modelSampleText.empty()) return true;
   modelSpanSample.reset();
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr || runSample == nullptr || adjustedSeries == nullptr) {
     threadErrorSet(errorcode::kInternal);
     return false;
@@ -471,7 +471,7 @@ std::vector<series*> X12Options::outputSeriesList(const std::string& seriesName,
     }
     names.push_back(name);
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return {};
   for (const std::string& name : names) {
     nobject* found = page->findObjectOfType(vstring(name.c_str()), 0, false);

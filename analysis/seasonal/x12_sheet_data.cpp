@@ -28,7 +28,7 @@ constexpr const char* kSavedTables[] = {"D10", "D11", "D12", "D13", "D16", "D18"
 std::string cut(const std::string& text, size_t capacity) { return text.substr(0, capacity - 1); }
 
 bool pageIsQuarterly() {
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   return page != nullptr && page->range().periodsPerYear() == 4;
 }
 
@@ -175,7 +175,7 @@ void X12Options::fillSheetData(X12SheetData& d, const series* s) {
   d.plotSpectra = plotSpectra;
   d.arimaModelText =
       cut(arimaModelText.empty() ? "(0 1 1)(0 1 1)" : arimaModelText, X12SheetData::kModelTextCapacity);
-  if (!modelSampleText.empty() && activePage() == rememberedPage) {
+  if (!modelSampleText.empty() && currentPage() == rememberedPage) {
     d.modelSampleText = cut(modelSampleText, X12SheetData::kSampleTextCapacity);
   }
   std::string programFolder = trimmedText(globalSettings().programFolder, BlankSet::kSpaceTabLine);
@@ -204,7 +204,7 @@ void X12Options::fillSheetData(X12SheetData& d, const series* s) {
   d.laborWindowIndex = inRange(laborWindow, 0, 24, d.laborWindowIndex);
   d.thanksWindowIndex = inRange(thanksWindow, 0, 25, d.thanksWindowIndex);
   d.statCanEasterWindowIndex = inRange(statCanEasterWindow, 0, 23, d.statCanEasterWindowIndex);
-  if (s != rememberedSeries || activePage() != rememberedPage) {
+  if (s != rememberedSeries || currentPage() != rememberedPage) {
     x11OutlierDates.clear();
     regressionOutlierDates.clear();
   }

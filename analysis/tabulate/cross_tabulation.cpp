@@ -11,6 +11,7 @@
 #include "analysis/tabulate/xtab_options.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/page.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -24,7 +25,6 @@
 #include "runtime/thread_error.h"
 #include "sets/samples/sample_result_header.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -249,7 +249,7 @@ DenseTable* crossTabulate(series_list& group, std::span<const vstring> options) 
     auto* only = dynamic_cast<series*>(group.memberAt(0));
     if (only != nullptr) return tabulateOneWay(*only, options);
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return nullptr;

@@ -9,6 +9,7 @@
 #include "analysis/tabulate/xtab_options.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -22,7 +23,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample_result_header.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -61,7 +61,7 @@ std::vector<double> cumulativePercents(std::span<const double> cumulative) {
 
 DenseTable* tabulateOneWay(series& s, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return nullptr;

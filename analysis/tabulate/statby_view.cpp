@@ -10,6 +10,7 @@
 #include "analysis/tabulate/quantile_method_words.h"
 #include "analysis/tabulate/statby_dialog.h"
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "data/series/series.h"
@@ -28,7 +29,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample_result_header.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -257,7 +257,7 @@ PooledStatistics pooledStatistics(std::span<const double> values, const std::vec
 
 DenseTable* statsByClassification(series& s, const vstring& classifiers, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(20);
     return nullptr;

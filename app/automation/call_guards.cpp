@@ -15,7 +15,7 @@ namespace tamrix {
 namespace {
 
 sample* activeSample() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   return page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
 }
 
@@ -78,7 +78,7 @@ PageGuard::PageGuard(workfile* page, bool saveSample) {
       switched_ = true;
     }
   }
-  if (saveSample && activePage() != nullptr) savedSample_ = saveActiveSample(savedText_);
+  if (saveSample && currentPage() != nullptr) savedSample_ = saveActiveSample(savedText_);
 }
 
 PageGuard::~PageGuard() {
@@ -97,7 +97,7 @@ PageGuard::~PageGuard() {
 ActivePageRestore::ActivePageRestore() : previous_(activePage()) {}
 
 ActivePageRestore::~ActivePageRestore() {
-  if (activePage() != previous_ && previous_ != nullptr) (void)setActivePage(previous_);
+  if (currentPage() != previous_ && previous_ != nullptr) (void)setActivePage(previous_);
 }
 
 AutomationCallScope::AutomationCallScope(AutomationErrorQueue* queue) : previous_(automationErrorQueue()) {

@@ -176,7 +176,7 @@ struct FactorRemap {
 
 bool mergeFactorValueMap(RAutomation& r, const RGetSettings& s, const std::vector<std::string>& levels,
                          ValMap*& map, bool& created, FactorRemap& remap) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   created = false;
   nobject* found = page->findObject(vtext(s.fmap), typecode::kValueMap, false);
   threadErrorClear();
@@ -265,7 +265,7 @@ bool makeVariantArray(size_t n, Variant& out, platform::SafeArray*& array, void*
 
 bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& destination,
                     const std::string& className, int32_t isSeries, bool single, const RGetSettings& s) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* existing = page->findObject(vtext(destination), typecode::kAny, false);
   threadErrorClear();
   VariantValue value;
@@ -648,7 +648,7 @@ bool hasData(const Variant& v) {
   return true;
 }
 
-std::string frequencyLetters(const workfile& page) {
+std::string frequencyLetters(const Page& page) {
   char buffer[32] = {0};
   int32_t written = 0;
   if (!page.range().calendar().frequencyText(buffer, sizeof buffer, &written, false, false)) return {};

@@ -8,6 +8,7 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/nv_matrix.h"
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "platform/com/error_info.h"
 #include "runtime/display_format.h"
 #include "runtime/sample_observations.h"
@@ -15,7 +16,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -261,7 +261,7 @@ bool IXAutomation::isTransferable(const object& o) {
 
 bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects, series_list* group,
                                      objectList& results) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   const auto take = [&](nobject* o) {
     (void)objects.insert(o);
     if (group != nullptr && isAnySeries(o->typeCode())) (void)group->addMember(o, 0, false, -1, false, nullptr);

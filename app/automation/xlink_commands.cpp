@@ -11,11 +11,11 @@
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include <stdexcept>
+#include "objects/page.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -161,7 +161,7 @@ bool readLogType(const XOptionParser& parser, const char* option, std::string& t
 }
 
 void saveLogToTextObject(XMessageLog& log, const std::string& name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(2297);
     return;

@@ -15,12 +15,12 @@
 #include "app/automation/data_exchange.h"
 #include "app/automation/variant_helper.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "platform/com/com_wire.h"
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
@@ -29,13 +29,13 @@ namespace {
 
 constexpr const char* kNames[] = {"X", "A", "M", "S", "V", "SC", "TXT", "RESID", "C", "NEW"};
 
-workfile* scratchPage() {
-  static workfile* page = nullptr;
+Page* scratchPage() {
+  static Page* page = nullptr;
   if (page != nullptr) return page;
   workbook* book = createPageFromSpec(nullptr, vstring("u 12"), vstring(""), vstring(), false, 0, nullptr);
   threadErrorClear();
   if (book == nullptr) return nullptr;
-  page = activePage();
+  page = currentPage();
   series* x = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
   if (x != nullptr) {
     for (int32_t i = 0; i < x->obsCount(); ++i) x->elements()[i] = i;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tamrix;
   using namespace tamrix::fuzzing;
   beginInput();
-  workfile* page = scratchPage();
+  Page* page = scratchPage();
   if (page == nullptr) return 0;
   FuzzInput input(data, size);
   const int32_t dataType = static_cast<int32_t>(input.below(11));

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t open = openWorkbooks().size();
   workbook* loaded = loadTsdFile(file);
   if ((loaded != nullptr) == threadErrorPending()) std::abort();
-  if (loaded == nullptr && (activePage() != previous || openWorkbooks().size() != open)) std::abort();
+  if (loaded == nullptr && (currentPage() != previous || openWorkbooks().size() != open)) std::abort();
   threadErrorClear();
   if (loaded != nullptr) closeWorkbook(loaded);
   (void)setActivePage(previous);

@@ -29,7 +29,6 @@
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {

@@ -36,7 +36,6 @@
 #include "runtime/thread_state.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 

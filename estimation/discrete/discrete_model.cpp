@@ -26,7 +26,6 @@
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 

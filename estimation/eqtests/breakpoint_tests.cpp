@@ -50,7 +50,6 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/type_codes.h"
 #include "objects/nobject.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {

@@ -28,7 +28,6 @@
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {

@@ -4,7 +4,6 @@
 #include "objects/page.h"
 #include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 

@@ -3,17 +3,17 @@
 #include <memory>
 
 #include "data/matrix/matrix.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
 Matrix* storeMatrixAs(const vstring& name, const Matrix& source, const vstring& remark, const vstring& sample) {
   if (name.isEmpty() || threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return nullptr;
   Matrix* target = nullptr;
   // Only a plain matrix is reused: a vector or coefficient vector of that

@@ -254,7 +254,7 @@ bool PanelForecastHandler::prepareArmaForecast(const sample& smpl) {
 }
 
 bool PanelForecastHandler::sameSection(int32_t t, int32_t lag) const {
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   return page != nullptr && t - lag >= 0 && page->structure().sameCrossSection(t, -lag);
 }
 
@@ -509,7 +509,7 @@ std::unique_ptr<Matrix> PanelHandler::listMatrix(var_list& list, int32_t first, 
 }
 
 std::unique_ptr<Matrix> PanelHandler::workMatrix(int32_t columns) const {
-  const int32_t rows = activePage()->structure().obsCount();
+  const int32_t rows = currentPage()->structure().obsCount();
   auto m = std::make_unique<Matrix>(columns, rows, true);
   for (int32_t c = 0; c < columns; ++c)
     for (int32_t r = 0; r < rows; ++r) *m->elementAddress(c, r) = NA;
@@ -659,7 +659,7 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
   equation().setEstimated(false);
   equation().setEstimates(std::make_unique<EqEstimates>(&equation(), coefficientCount_, observations_));
   if (residualTarget_ != nullptr)
-    std::fill_n(residualTarget_->elements(), activePage()->structure().obsCount(), NA);
+    std::fill_n(residualTarget_->elements(), currentPage()->structure().obsCount(), NA);
   if (runDriver(nullptr) != 0 || threadErrorPending()) return fail();
   if (pdl_ != nullptr && pdl_->count() > 0) pdl_->storeLagDistribution(*this);
   EqEstimates* results = equation().estimates();
@@ -680,8 +680,8 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
   if (coefficientList_ != nullptr) coefficientList_->applyToMembers(0);
   // The residuals go to the target asked for, else to the page's RESID.
   series* target = residualTarget_;
-  if (target == nullptr && activePage() != nullptr)
-    target = dynamic_cast<series*>(activePage()->residuals());
+  if (target == nullptr && currentPage() != nullptr)
+    target = dynamic_cast<series*>(currentPage()->residuals());
   if (target != nullptr) {
     if (!residuals(*target, 0)) return fail();
     target->notifyDependents(1, true);
@@ -709,7 +709,7 @@ int32_t PanelHandler::estimateForTest(std::vector<int32_t>& results) {
   equation().setEstimated(false);
   equation().setEstimates(std::make_unique<EqEstimates>(&equation(), coefficientCount_, observations_));
   if (residualTarget_ != nullptr)
-    std::fill_n(residualTarget_->elements(), activePage()->structure().obsCount(), NA);
+    std::fill_n(residualTarget_->elements(), currentPage()->structure().obsCount(), NA);
   if (runDriver(&results) != 0 || threadErrorPending()) return fail();
   if (EqEstimates* estimates = equation().estimates(); estimates != nullptr)
     estimates->sampleText = std::string(sample_->text(true).view());
@@ -732,7 +732,7 @@ bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique
     threadErrorSet(kIncomplete);
     return false;
   }
-  const int32_t rows = activePage()->structure().obsCount();
+  const int32_t rows = currentPage()->structure().obsCount();
   std::fill_n(made->elements(), rows, NA);
   std::fill_n(values->elements(), rows, NA);
   const bool differencedGmm = equation().mainMethod() == 6 && tscxsettings::isDifferenced(settings);

@@ -24,7 +24,6 @@
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -52,7 +51,7 @@ std::string wrapped(const std::string& x, int32_t transform) {
 
 // The label of the period's first observation.
 std::string periodLabel(const PanelIndex& index, int32_t p) {
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return std::to_string(p + 1);
   const int32_t row = index.periodOrder()[size_t(index.periodStarts()[size_t(p)])];
   return std::string(page->structure().obsDateText(row).view());

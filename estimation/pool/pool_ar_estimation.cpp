@@ -27,6 +27,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -34,7 +35,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -91,7 +91,7 @@ int32_t PoolHandler::runArEstimator(std::vector<int32_t>* keepList) {
   Vector design(k, true, true);
   for (int32_t p = 0; p < k && p < static_cast<int32_t>(order.size()); ++p)
     design.elements()[order[size_t(p)]] = start.elements()[p];
-  arPageObs_ = activePage() != nullptr ? activePage()->obsCount() : 0;
+  arPageObs_ = currentPage() != nullptr ? currentPage()->obsCount() : 0;
   PanelEstimationResults results;
   auto estimator = std::make_unique<PoolEstimatorAR>(*this, *data_, settings, results, panel->glsWeights,
                                                      *panel->instrumentWeighting);
@@ -304,7 +304,7 @@ bool PoolHandler::arFinalResiduals(const Vector& b, std::vector<double>& out) {
     for (int32_t t = 0; t < m; ++t)
       if (block + i * m + t < b.elementCount())
         arCoefficients_[size_t(block + t * sectionCount + i)] = b.elements()[block + i * m + t];
-  arPageObs_ = activePage() != nullptr ? activePage()->obsCount() : 0;
+  arPageObs_ = currentPage() != nullptr ? currentPage()->obsCount() : 0;
   std::unique_ptr<Matrix> effects;
   if ((settings.fixedEffects & tscx::kCrossSectionBit) != 0) {
     effects = std::make_unique<Matrix>(1, std::max(sectionCount, 1), true);

@@ -25,6 +25,7 @@
 #include "estimation/tscx/panel_work_record.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/error_codes.h"
@@ -35,7 +36,6 @@
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -319,7 +319,7 @@ series_list* PoolHandler::makeResidualGroup(std::unique_ptr<sample>* sampleOut, 
   }
   std::vector<double> e;
   if (!finalResiduals(e)) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kInternal);
     return nullptr;

@@ -20,13 +20,13 @@
 #include "estimation/pool/pool_sample_index.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -287,7 +287,7 @@ void PoolHandler::buildInstrumentLists() {
 
 void PoolHandler::prepareSamples() {
   if (threadErrorPending()) return;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(poolerror::kIncompleteSpecification);
     return;
@@ -420,7 +420,7 @@ int32_t PoolHandler::checkOptions(bool report) {
 
 std::vector<std::string> PoolHandler::periodLabels() const {
   std::vector<std::string> labels;
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (index_ == nullptr) {
     // Stored mode: the labels kept with the estimates.
     if (const TsCxEqEstimates* panel = pool_.panelEstimates(); panel != nullptr && panel->periodList)

@@ -37,7 +37,6 @@
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -372,7 +371,7 @@ viewObject* Pool::residualTableView() {
   std::unique_ptr<sample> smpl;
   std::unique_ptr<series_list> group(residualGroup(&smpl, nullptr, true));
   if (group == nullptr || threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   const int32_t n = group->count();
   const int32_t rows = smpl->lastObservation() - smpl->firstObservation() + 2;
   auto table = std::make_unique<DenseTable>();

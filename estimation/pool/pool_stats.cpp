@@ -50,14 +50,14 @@ struct PoolColumn {
   std::vector<const series*> members;
 };
 
-std::unique_ptr<sample> currentSampleOf(workfile& page) {
+std::unique_ptr<sample> currentSampleOf(Page& page) {
   if (const auto* current = dynamic_cast<const vsample*>(page.currentSample())) return std::make_unique<sample>(*current);
   return std::make_unique<sample>(page.range());
 }
 
 // The pool series of a list with each member's series; error 1719 for an
 // alpha series, the page's lookup error for a missing one.
-bool columnsOf(const Pool& pool, workfile& page, const std::string& list, std::vector<PoolColumn>& out) {
+bool columnsOf(const Pool& pool, Page& page, const std::string& list, std::vector<PoolColumn>& out) {
   const std::vector<std::string> ids = pool.identifiers();
   if (ids.empty()) {
     threadErrorSet(kNoIdentifiersError);
@@ -127,7 +127,7 @@ series* addStatisticSeries(var_list& group, const std::string& poolName, const c
   std::string name = poolName.find('?') == std::string::npos ? poolName + "_?" : poolName;
   if (!pool.substituteId(name, word, true, false)) return nullptr;
   if (static_cast<int32_t>(name.size()) > kNameLimit) name.resize(kNameLimit);
-  workfile* page = activePage();
+  Page* page = currentPage();
   vstring chosen(name.c_str());
   if (isValidObjectName(chosen, true) != 0) return nullptr;
   nobject* existing = page->findObject(chosen, 0, false);
@@ -177,7 +177,7 @@ series* addUnnamedStatisticSeries(var_list& group, const std::string& poolName, 
 
 // The statistics table of columns whose members are stacked: one column of
 // one member each gives the statistics of plain series.
-DenseTable* statsTable(workfile& page, const std::vector<PoolColumn>& columns, size_t members, bool meansRemoved,
+DenseTable* statsTable(Page& page, const std::vector<PoolColumn>& columns, size_t members, bool meansRemoved,
                        int32_t rule, bool withCrossSections) {
   const std::unique_ptr<sample> smpl = currentSampleOf(page);
   const std::vector<int32_t> observations = sampleObservations(*smpl, columns, members, rule == 2);
@@ -253,7 +253,7 @@ DenseTable* Pool::describeByPeriodSheet(const std::string& list, int32_t rule) {
   flags[1] = flags[2] = flags[4] = flags[8] = flags[9] = true;
   std::unique_ptr<var_list> group(describeByPeriod(flags, list, rule, false, false));
   if (group == nullptr || threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   const std::unique_ptr<sample> smpl = currentSampleOf(*page);
   const int32_t n = group->count();
   const int32_t rows = smpl->lastObservation() - smpl->firstObservation() + 2;
@@ -312,7 +312,7 @@ viewObject* Pool::describe(const std::string& list, std::span<const vstring> opt
   if (organisation == 2) {
     // One column per member series; the common and balanced samples are the
     // same here: observations where every listed series has a value.
-    workfile* page = activePage();
+    Page* page = currentPage();
     if (page == nullptr) {
       threadErrorSet(kNoPageError);
       return nullptr;
@@ -336,7 +336,7 @@ viewObject* Pool::describe(const std::string& list, std::span<const vstring> opt
 
 DenseTable* Pool::stackedStatsTable(const std::string& list, bool meansRemoved, int32_t rule) {
   if (threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(kNoPageError);
     return nullptr;
@@ -349,7 +349,7 @@ DenseTable* Pool::stackedStatsTable(const std::string& list, bool meansRemoved, 
 var_list* Pool::describeByPeriod(const std::array<bool, 10>& flags, const std::string& list, int32_t rule,
                                  bool named, bool overwrite) {
   if (threadErrorPending()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(kNoPageError);
     return nullptr;

@@ -25,7 +25,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "stats/resample/resample_draws.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 

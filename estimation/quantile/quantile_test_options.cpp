@@ -15,7 +15,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -202,7 +201,7 @@ std::vector<double> validQuantileList(const std::vector<double>& quantiles) {
 }
 
 void QuantileOutputObjects::deleteCreated() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return;
   // The page refuses changes while an error is pending: the error that
   // brought us here is set aside for the deletions and then restored.
@@ -234,7 +233,7 @@ template <typename T>
 T* findOrMake(const std::string& name, int32_t type, bool& created, std::unique_ptr<T> (*make)()) {
   created = false;
   if (name.empty()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return nullptr;
   const vstring upper(asciiUpperCopy(name).c_str());
   nobject* found = page->findObject(upper, 0, false);

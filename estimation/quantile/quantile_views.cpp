@@ -37,7 +37,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 

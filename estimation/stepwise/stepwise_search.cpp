@@ -33,7 +33,6 @@
 #include "sets/samples/sample.h"
 #include "stats/distributions/gamma_family.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {

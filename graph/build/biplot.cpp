@@ -9,12 +9,12 @@
 #include "graph/axes/axis_scaling.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "stats/pca/component_plot.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -214,7 +214,7 @@ void Biplot::drawPane(std::array<int32_t, 2> pair, double x, std::array<double, 
       showLine(s, false);
       s.symbol = symbol;
       styleLayer(*layer, s);
-      workfile* page = activePage();
+      Page* page = currentPage();
       const bool narrow = !rows.empty() && static_cast<size_t>(rows.back() - rows.front()) < kMostPageLabels;
       if (withLabels && scores.pageSeries && page != nullptr && narrow) {
         std::vector<std::string> texts;

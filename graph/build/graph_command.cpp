@@ -15,6 +15,7 @@
 #include "lang/command/declarations.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/object_view_services.h"
+#include "objects/page.h"
 #include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
@@ -23,7 +24,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -62,7 +62,7 @@ bool placeObject(nobject* o, const vstring& name) {
     if (!objectViewServices().showInNewWindow(*o)) delete o;
     return true;
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* existing = page->findObjectOfType(name, 0, false);
   threadErrorClear();
   if (!page->changeObjectName(*o, &name, true, existing)) {
@@ -81,7 +81,7 @@ void mergeGraphs(const vstring& arguments, const vstring& name) {
     if (start == std::string::npos) break;
     const size_t end = text.find(' ', start);
     const vstring item(text.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str());
-    nobject* o = activePage()->findObjectOfType(item, 0, true);
+    nobject* o = currentPage()->findObjectOfType(item, 0, true);
     if (o == nullptr) return;
     graphs.push_back(o);
     at = end == std::string::npos ? text.size() : end;
@@ -110,7 +110,7 @@ void mergeGraphs(const vstring& arguments, const vstring& name) {
 
 void runGraphCommand(CommandProcessor& p, const vstring& givenName, vstring word) {
   if (threadErrorPending()) return;
-  if (activePage() == nullptr) {
+  if (currentPage() == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }

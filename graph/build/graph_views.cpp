@@ -338,7 +338,7 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
 }
 
 vsample* currentPageSample() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   return page != nullptr ? dynamic_cast<vsample*>(page->currentSample()) : nullptr;
 }
 
@@ -368,7 +368,7 @@ std::unique_ptr<series_list> transformedMembers(const nobject& object) {
   const auto* live = dynamic_cast<const LiveGraph*>(&object);
   int32_t listCode = live != nullptr ? live->listDisplayTransformation() : matrix != nullptr ? matrix->displayMode() : 0;
   if (object.typeCode() != typecode::kSeries && dynamic_cast<const var_list*>(&object) == nullptr) return nullptr;
-  if (!((listCode >= 1 && listCode <= 7) || listCode == 127) || activePage() == nullptr) return nullptr;
+  if (!((listCode >= 1 && listCode <= 7) || listCode == 127) || currentPage() == nullptr) return nullptr;
   const auto* list = dynamic_cast<const var_list*>(&object);
   const int32_t n = list != nullptr ? list->count() : 1;
   bool any = false;

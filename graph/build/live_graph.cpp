@@ -11,6 +11,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "objects/live_freeze.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
@@ -19,7 +20,6 @@
 #include "runtime/thread_error.h"
 #include "sets/lists/group_dependency.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -136,7 +136,7 @@ std::unique_ptr<LiveGraph> LiveGraph::rebindLiveSource(std::unique_ptr<Graph> gr
 
 void LiveGraph::attachGraph(std::unique_ptr<Graph> graph, const vstring* memberText) {
   if (memberText != nullptr) memberText_ = *memberText;
-  if (const workfile* page = activePage(); page != nullptr && page->currentSample() != nullptr)
+  if (const Page* page = currentPage(); page != nullptr && page->currentSample() != nullptr)
     sampleText_ = page->currentSampleText();
   graph_ = std::move(graph);
   if (!graph_) return;
@@ -254,7 +254,7 @@ AutoUpdateChoice AutoUpdateChoice::fromLiveGraph(const LiveGraph& live, bool sho
   AutoUpdateChoice c;
   std::string text(live.sampleText().view());
   if (text.empty()) {
-    if (const workfile* page = activePage()) text = std::string(page->currentSampleText().view());
+    if (const Page* page = currentPage()) text = std::string(page->currentSampleText().view());
   }
   if (text.size() > kMaxSampleText) text.resize(kMaxSampleText);
   c.sampleText = text;
@@ -331,7 +331,7 @@ void setGraphUpdateMode(LiveGraph* source, const vstring& sampleText, const vstr
     threadErrorSet(kGraphNotLinked);
     return;
   }
-  if (workfile* page = activePage()) page->touch();
+  if (Page* page = currentPage()) page->touch();
   const std::string mode = asciiUpperCopy(trimmedView(modeText.view(), BlankSet::kSpace));
   if (mode == "O" || mode == "OFF") {
     source->setMode(0, 0, 0);
@@ -346,7 +346,7 @@ void setGraphUpdateMode(LiveGraph* source, const vstring& sampleText, const vstr
   }
   const std::string text = trimmedText(sampleText.view(), BlankSet::kSpace);
   if (!text.empty()) {
-    workfile* page = activePage();
+    Page* page = currentPage();
     if (page == nullptr) return;
     sample check(page->range());
     check.setFromText(vstring(text.c_str()), 0, false);

@@ -11,10 +11,10 @@
 #include "estimation/equation/equation.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -43,7 +43,7 @@ ResidGraph::ResidGraph(Equation* eq, int32_t mode) : Graph(0x10, 0, nullptr, nul
 }
 
 void ResidGraph::rebuild() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (equation == nullptr || page == nullptr || threadErrorPending()) return;
   const int32_t kind = standardized != 0 ? 3 : 0;
   std::vector<double> residuals;

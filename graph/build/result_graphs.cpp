@@ -46,14 +46,14 @@ namespace {
 constexpr int32_t kResponseRows = 128;
 constexpr int32_t kResponseColumns = 4;
 
-vsample* pageSample(workfile& page) {
+vsample* pageSample(Page& page) {
   if (auto* current = dynamic_cast<vsample*>(page.currentSample())) return current;
   return &page.range();
 }
 
 // The filter's series graph. The outputs may be temporaries that die with
 // the run, so the values are copied into the graph's own list.
-Graph* filterSeriesGraph(const FilterGraphRequest& request, workfile& page, GraphObject* parent) {
+Graph* filterSeriesGraph(const FilterGraphRequest& request, Page& page, GraphObject* parent) {
   const auto members = static_cast<int32_t>(std::min<size_t>(request.members.size(), 3));
   if (members == 0 || request.members[0] == nullptr) return nullptr;
   const int32_t rows = request.members[0]->obsCount();
@@ -498,7 +498,7 @@ viewObject* buildVarCorrelogramGraph(const VarCorrelogramGraphRequest& request) 
 }
 
 viewObject* buildResidualGraphs(const ResidualGraphsRequest& request) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
@@ -522,7 +522,7 @@ viewObject* buildResidualGraphs(const ResidualGraphsRequest& request) {
 }
 
 viewObject* buildSystemVariablesGraph(var_list& list, const char* title) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
@@ -563,7 +563,7 @@ viewObject* buildArmaResultGraph(const ArmaGraphRequest& request) {
 }
 
 viewObject* buildFilterResultGraph(const FilterGraphRequest& request) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

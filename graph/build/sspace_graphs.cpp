@@ -14,11 +14,11 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -34,7 +34,7 @@ class ComponentGraph : public Graph {
   ComponentGraph(Graph* parent, const std::string& title, const std::vector<int32_t>& observations,
                  const std::vector<double>& values, const std::vector<double>* errors, bool zeroAndTwo)
       : Graph(0x10, 0, parent, nullptr) {
-    workfile* page = activePage();
+    Page* page = currentPage();
     if (page == nullptr || observations.empty() || threadErrorPending()) return;
     GraphLayer* layer = addLayer(0x10, 0, 32000);
     if (layer == nullptr) return;

@@ -18,6 +18,7 @@
 #include "graph/pages/options_sheet.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/modal_dialog.h"
@@ -25,7 +26,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
 
 namespace tamrix {
@@ -223,7 +223,7 @@ int32_t Graph::applyTemplate(const vstring& text, int32_t copyMode, bool redraw,
   } else if ((made = readTemplateFile(vstring(upper.c_str())))) {
     set = made.get();
   } else {
-    workfile* page = activePage();
+    Page* page = currentPage();
     nobject* found = page != nullptr ? page->findObject(vstring(upper.c_str()), typecode::kGraph, false) : nullptr;
     threadErrorClear();
     Graph* g = graphOfObject(found);

@@ -14,6 +14,7 @@
 #include "graph/smoothing/quantile_plots.h"
 #include "graph/statlayers/layer_options.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -26,7 +27,6 @@
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "sets/samples/sample_result_header.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -44,7 +44,7 @@ constexpr int32_t kStartCombo = 2508;
 
 bool isEmpirical(int32_t type) { return type >= 6 && type <= 9; }
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -266,7 +266,7 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
   }
   if (spec.validate(true, seriesName) == 0) return nullptr;
 
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

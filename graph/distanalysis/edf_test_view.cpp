@@ -12,6 +12,7 @@
 #include "graph/distanalysis/dist_factory.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "objects/page.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -29,7 +30,6 @@
 #include "stats/distributions/normal.h"
 #include "stats/fitting/basic_dist.h"
 #include "stats/fitting/edf_result.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -63,7 +63,7 @@ std::string g12(double x) {
   return buffer;
 }
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }
@@ -345,7 +345,7 @@ Table* edfTestView(series& s, std::span<const vstring> options) {
   }
   std::unique_ptr<basic_dist> d = spec.makeDistribution();
   if (d == nullptr) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

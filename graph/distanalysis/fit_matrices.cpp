@@ -42,7 +42,7 @@ constexpr int32_t kNameMissing = 1915;
 constexpr int32_t kUserBreak = 1;
 using namespace fitmatrixdlg;
 
-const vsample& currentSampleOf(const workfile& page) {
+const vsample& currentSampleOf(const Page& page) {
   if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
   return page.range();
 }

@@ -21,6 +21,7 @@
 #include "graph/model/graph_builders.h"
 #include "graph/statlayers/layer_lists.h"
 #include "matrix/views/int_vector.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 #include "tabulation/box_plot_stats.h"
@@ -32,7 +33,6 @@
 #include "runtime/vmatrix.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -290,7 +290,7 @@ bool CategoricalBuilder::setUp() {
 std::unique_ptr<vsample> CategoricalBuilder::sampleOf(const std::vector<int32_t>& rows) const {
   std::vector<int32_t> positions(rows);
   const IntVector view = IntVector::overData(positions.data(), static_cast<int32_t>(positions.size()));
-  auto made = std::make_unique<sample>(activePage(), view);
+  auto made = std::make_unique<sample>(currentPage(), view);
   if (threadErrorPending()) return nullptr;
   return made;
 }

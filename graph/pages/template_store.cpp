@@ -11,6 +11,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/message_styles.h"
@@ -20,7 +21,6 @@
 #include "runtime/text/win_file_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 #include "workfile/object_image.h"
 
 namespace tamrix::grtemplates {
@@ -58,7 +58,7 @@ int32_t ask(std::string_view style, const std::string& text) { return ui::messag
 // The graph of that name on the active page: a graph, or a live graph's
 // current one; a multiple graph gives its first member, which must be single.
 Graph* sourceGraph(std::string_view graphName) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return nullptr;
   const vstring name(asciiUpperCopy(graphName).c_str());
   nobject* o = page->findObject(name, typecode::kGraph, false);

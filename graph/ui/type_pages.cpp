@@ -310,7 +310,7 @@ vsample* GraphInitPage::sample() const {
   Graph* g = graph();
   vsample* s = g != nullptr ? g->sample() : nullptr;
   if (s == nullptr && facts_.pageData) {
-    workfile* page = activePage();
+    Page* page = currentPage();
     s = page != nullptr ? dynamic_cast<vsample*>(page->currentSample()) : nullptr;
   }
   return s;

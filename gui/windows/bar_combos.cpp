@@ -4,9 +4,9 @@
 #include "gui/windows/base_window.h"
 #include "gui/windows/sub_window.h"
 #include "objects/page.h"
+#include "objects/sample_range.h"
 #include "objects/view_object.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix::gui {
 
@@ -41,7 +41,7 @@ void BarCombo::onActivated(int index) {
 BarTransformCombo::BarTransformCombo(TBaseWindow& owner, QWidget* strip, int32_t left, int32_t right)
     : BarCombo(kTransformChooser, owner, strip, left, right) {
   const TransformableView* view = shownView();
-  const Page* page = activePage();
+  const Page* page = currentPage();
   const int32_t frequency = page != nullptr ? page->range().frequency() : 0;
   choice_.yearTransformsHidden = !yearTransformsOffered(frequency, false);
   choice_.transformable = view != nullptr;

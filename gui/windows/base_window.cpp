@@ -59,7 +59,7 @@ const UntitledWindowRule& editRule() {
 
 bool programRunning() { return commandProcessorState().programRunning; }
 
-workbook* activeWorkbook() { return dynamic_cast<workbook*>(activePage()); }
+workbook* activeWorkbook() { return dynamic_cast<workbook*>(currentPage()); }
 
 bool isOpenWorkbook(const workbook* book) {
   const auto books = openWorkbooks();

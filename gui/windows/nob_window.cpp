@@ -386,7 +386,7 @@ TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag,
     (void)window->showView(view, focusBack ? 1 : 0);
     return window;
   }
-  workbook* book = dynamic_cast<workbook*>(activePage());
+  workbook* book = dynamic_cast<workbook*>(currentPage());
   TBaseWindow* opened = openObjectWindow(makeObjectWindow(object, book), view, openFlag);
   if (opened == nullptr) {
     if (view != &object && view->viewWindow() == nullptr) delete view;
@@ -432,7 +432,7 @@ void renameObjectWithDialog(nobject* object) {
                                  : std::string(object->typeName().view());
     vstring proposal(base.c_str());
     proposal.upperCaseAll();
-    if (workfile* page = activePage()) name = page->uniqueNameFor(proposal, false);
+    if (Page* page = currentPage()) name = page->uniqueNameFor(proposal, false);
   }
   vstring displayName(object->labelFieldByKeyword(vstring("Display")));
   const int32_t answer = runModalDialog(std::make_unique<NameDialog>(nullptr, name, displayName));

@@ -18,7 +18,7 @@ namespace tamrix::gui {
 
 namespace {
 
-workbook* activeWorkbook() { return dynamic_cast<workbook*>(activePage()); }
+workbook* activeWorkbook() { return dynamic_cast<workbook*>(currentPage()); }
 
 bool nameMatches(const workbook* book, const vstring& name) {
   return book != nullptr && book->bookName().equalsIgnoreCase(std::string(name.view()).c_str());

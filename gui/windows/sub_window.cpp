@@ -158,7 +158,7 @@ void TSubWindow::handleFocusIn() {
   if (owner_ == nullptr || !owner_->isLive()) return;
   // A running program keeps its workfile: focus arriving in a window of
   // another workfile changes nothing.
-  if (commandProcessorState().programRunning && owner_->ownWorkbook() != activePage()) return;
+  if (commandProcessorState().programRunning && owner_->ownWorkbook() != currentPage()) return;
   if (currentObjectWindow() == owner_ && !owner_->isCommandWindow()) owner_->activateWorkfile();
   else (void)owner_->activate(false);
   setCurrentObjectWindow(owner_);

@@ -12,23 +12,23 @@
 #include <string>
 
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix::fuzzing {
 namespace {
 
-workfile* listPage() {
-  static workfile* page = nullptr;
+Page* listPage() {
+  static Page* page = nullptr;
   if (page != nullptr) return page;
   workbook* book = createPageFromSpec(nullptr, vstring("a 1961 2000"), vstring(""), vstring(), false, 0, nullptr);
   threadErrorClear();
   if (book == nullptr) return nullptr;
-  page = activePage();
+  page = currentPage();
   for (const char* name : {"X", "Y"}) {
     series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
     if (s == nullptr) continue;
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = input.byte();
   std::string text(input.rest());
   if (text.size() > 4000) text.resize(4000);
-  workfile* page = fuzzing::listPage();
+  Page* page = fuzzing::listPage();
   if (page == nullptr) return 0;
   ActivePageScope scope(page);
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
@@ -24,14 +24,14 @@ namespace {
 constexpr const char* kPageSpecs[] = {"a 1950 2000", "q 1990 1995", "d5 2001 2001", "u 100", "a 1990 2000 2"};
 constexpr int32_t kPageCount = 5;
 
-workfile* pageOf(int32_t kind) {
-  static workfile* pages[kPageCount] = {};
+Page* pageOf(int32_t kind) {
+  static Page* pages[kPageCount] = {};
   if (pages[kind] != nullptr) return pages[kind];
   workbook* book =
       createPageFromSpec(nullptr, vstring(kPageSpecs[kind]), vstring(""), vstring(), false, 0, nullptr);
   threadErrorClear();
   if (book == nullptr) return nullptr;
-  pages[kind] = activePage();
+  pages[kind] = currentPage();
   if (kind == 0) {
     series* x = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     if (x != nullptr) {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(input.rest());
   if (text.size() > 4000) text.resize(4000);
   const vstring typed(text.c_str());
-  workfile* page = fuzzing::pageOf(kind);
+  Page* page = fuzzing::pageOf(kind);
   if (page == nullptr) return 0;
   ActivePageScope scope(page);
 

@@ -339,7 +339,7 @@ bool showSeriesProperties(series& s, int32_t pageIndex) {
     spec.namePattern = std::string(s.name());
     deriveLinkMatchKinds(spec, activePage());
   }
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   const bool dated = page != nullptr && page->range().frequency() != kUndatedCode;
   const bool valuesPage = link == nullptr && !s.isUnnamedDerived();
   while (true) {

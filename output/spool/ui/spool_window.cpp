@@ -1039,11 +1039,11 @@ constexpr std::string_view kHolderFormat = "application/x-tamrix-TXHolder";
 
 int32_t pasteHolderEntries(SpoolViewObject& spool, const HolderClipboard& holder) {
   // An unnamed workfile is the active one.
-  workbook* book = holder.workfile.empty() ? dynamic_cast<workbook*>(activePage())
+  workbook* book = holder.workfile.empty() ? dynamic_cast<workbook*>(currentPage())
                                            : findOpenWorkfile(vstring(holder.workfile.c_str()));
   threadErrorClear();
   if (book == nullptr && !holder.workfile.empty()) return 0;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (book != nullptr) {
     page = holder.page.empty() ? book->pageOf() : book->findPageByName(vstring(holder.page.c_str()));
     if (page == nullptr) return 0;

@@ -470,7 +470,7 @@ class GroupSheetDrop final : public DragDropInterface {
     if (list == nullptr) return false;
     const workfile* own = pane_.owner() != nullptr ? pane_.owner()->ownPage() : nullptr;
     if (own == nullptr) {
-      const auto* book = dynamic_cast<const workbook*>(activePage());
+      const auto* book = dynamic_cast<const workbook*>(currentPage());
       own = book != nullptr ? book->currentPage() : nullptr;
     }
     return own != nullptr && list->book().currentPage() == own;
@@ -1373,7 +1373,7 @@ TTableWindow::TTableWindow(Table& table, workbook* book) : TNOBWindow(table, boo
 }
 
 TTableWindow* openTableWindow(Table& table) {
-  auto made = std::make_unique<TTableWindow>(table, dynamic_cast<workbook*>(activePage()));
+  auto made = std::make_unique<TTableWindow>(table, dynamic_cast<workbook*>(currentPage()));
   TTableWindow* window = made.get();
   if (openObjectWindow(std::move(made), &table, true) == nullptr) return nullptr;
   // The table's own size; the cascade's default height only shrinks to it.

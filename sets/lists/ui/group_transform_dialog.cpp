@@ -9,10 +9,10 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/layout/bar_choosers.h"
 #include "objects/page.h"
+#include "objects/sample_range.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -38,7 +38,7 @@ GroupTransformDialog::GroupTransformDialog(QWidget* owner, series_list& group)
     : DialogWindow("GROUP_TRANSFORM", owner), group_(&group) {
   members_ = qobject_cast<QComboBox*>(item(kMemberList));
   transforms_ = qobject_cast<QComboBox*>(item(kTransformList));
-  const Page* page = activePage();
+  const Page* page = currentPage();
   yearHidden_ = page == nullptr || page->isPanel() || !gui::yearTransformsOffered(page->range().frequency(), false);
   if (members_ != nullptr)
     QObject::connect(members_, &QComboBox::currentIndexChanged, this, [this](int index) { memberChosen(index); });
