@@ -2,8 +2,8 @@
 ' of a time-series equation are its observations; a pool's are the periods
 ' of its estimation sample), @NCASES (the observations of a panel
 ' equation's sample), @COEFLIST (the label of every coefficient) and
-' @EXTRALIST (the labels that follow the mean equation, none for least
-' squares). The counts are those of the pages, counted by hand.
+' @EXTRALIST (the labels that follow the mean equation: none for least
+' squares, the variance coefficients of ARCH). The counts are those of the pages, counted by hand.
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate u 20
@@ -23,7 +23,13 @@ call nearscalar("e3.@npers", 18, 0)
 call textscalar("e3.@coeflist", "C(1) C(2)")
 smpl @all
 equation e4
+call textscalar("e4.@extralist", "")
 call fails("scalar s = e4.@npers", "Equation estimates are invalid or nonexistent")
+
+' GARCH(1,1): the variance equation's three coefficients follow the mean's.
+include _arch_reference
+equation g.arch(1,1) y c x
+call textscalar("g.@extralist", "C(3) C(4) C(5)")
 
 ' A panel of five cross-sections of eight periods: 40 observations, 35
 ' without the period 2003.
