@@ -3,7 +3,8 @@
 ' (QREG against make_qreg_references.py's exhaustive vertex search,
 ' STEPLS against the least-squares fit on the regressors that
 ' make_stepwise_reference.py selects). EST and ESTIMATE name no method:
-' they ask for one, which a run without windows cannot do.
+' they estimate by least squares through the estimation dialog, which a
+' program without PROMPT refuses.
 include ../../../lang/tests/programs/_fn_checks
 
 include _qreg_reference
