@@ -30,11 +30,14 @@ void GraphLayer::legendEntries(std::vector<LegendEntry>& entries, bool& anyLine)
     return std::string(elementText(i).view());
   };
   const uint32_t base = type & 0xF0;
+  // The kind without the pair and bar variants' option bits (0x20010001 is
+  // a pair graph as much as 0x20000001 is).
+  const uint32_t kind = type & 0xF0F000FFu;
   // The overlays of statistical graphs (a fitted line, an angle line, an
   // ellipse) are drawn with a line pen whatever type word their layer holds.
   const bool overlay = kindNumber == 7;
   const bool boxKind = !overlay && ((type & 0xFF) == grtype::kPie || base == 0x20 || base == 0x30 ||
-                                    type == grtype::kXYBar || type == grtype::kXYArea);
+                                    kind == grtype::kXYBar || kind == grtype::kXYArea);
   const bool mixed = (type & grtype::kMixed) != 0;
   int32_t made = 0;
   auto add = [&](std::string t, int32_t element) {
@@ -46,9 +49,9 @@ void GraphLayer::legendEntries(std::vector<LegendEntry>& entries, bool& anyLine)
     entries.push_back({std::move(t), st, line});
   };
   if ((type & 0x0F) == 1) {
-    if (type == grtype::kXYPair) {
+    if (kind == grtype::kXYPair) {
       for (int32_t i = 0; 2 * i + 1 < n; ++i) add(joined(text(2 * i), text(2 * i + 1)), 2 * i);
-    } else if (type == grtype::kXYBar) {
+    } else if (kind == grtype::kXYBar) {
       for (int32_t i = 0; 3 * i + 2 < n; ++i) add(joined(text(3 * i), text(3 * i + 2)), 3 * i);
     } else {
       const int32_t x = xElementIndex();

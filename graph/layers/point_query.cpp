@@ -70,8 +70,9 @@ int32_t GraphLayer::pointQuery(int32_t x, int32_t y, vstring& tip, int32_t point
   const GrTypePair t = typeWordsOfLayer();
   const bool hidden = (t.subKind & 0x10000000) != 0;
   if (isPlainLayer() && !hidden && obsCount > 0 && isXYKind(t.type)) {
-    if (t.type == grtype::kXYPair) return queryXYPairs(x, y, tip, point, observation, radius, ties);
-    if (t.type != grtype::kXYBar && t.type != grtype::kXYArea)
+    const uint32_t kind = t.type & 0xF0F000FFu;
+    if (kind == grtype::kXYPair) return queryXYPairs(x, y, tip, point, observation, radius, ties);
+    if (kind != grtype::kXYBar && kind != grtype::kXYArea)
       return queryXY(x, y, tip, point, observation, radius, ties);
   }
   if (isPlainLayer() && !hidden && obsCount > 0 && (t.type & 0x0F) == 0) {
