@@ -13,7 +13,27 @@
 #include "app/shell/headless_start.h"
 #include "app/shell/windowed_start.h"
 
+// The numeric library's thread counts, read as it loads; weak, so that a
+// library without them links too.
+extern "C" [[gnu::weak]] int blas_cpu_number;
+extern "C" [[gnu::weak]] int blas_num_threads;
+
 namespace {
+
+// The numeric library starts a worker per processor as it loads, before
+// main, and each spins a while before it sleeps; our numeric work runs on
+// our own pool and holds the library to the calling thread, so those
+// workers only cost processor time at every start. The library keeps a
+// thread count that is already set, so the first code of the process,
+// which runs before any library's initialisation, sets it to one.
+void holdNumericLibraryToOneThread(int, char**, char**) {
+  if (&blas_cpu_number != nullptr && &blas_num_threads != nullptr) {
+    blas_cpu_number = 1;
+    blas_num_threads = 1;
+  }
+}
+[[gnu::section(".preinit_array"), gnu::used]] constexpr void (*kHoldNumericLibrary)(int, char**, char**) =
+    &holdNumericLibraryToOneThread;
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);

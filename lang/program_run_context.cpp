@@ -1,5 +1,6 @@
 #include "lang/program_run_context.h"
 
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -93,9 +94,12 @@ void ProgramRunContext::logMessage(const vstring& text) {
 
 void ProgramRunContext::appendLogLine(std::string_view text) {
   if (!logLines_.empty()) {
+    // A line like the last one counts as a repeat of it: a loop logs the
+    // same line on every pass.
     LogLine& last = logLines_.back();
     const size_t start = logLines_.size() > 1 ? logLines_[logLines_.size() - 2].end : 0;
-    if (std::string_view(logText_).substr(start) == text) {
+    if (last.end - start == text.size() &&
+        (text.empty() || std::memcmp(logText_.data() + start, text.data(), text.size()) == 0)) {
       ++last.repeats;
       return;
     }

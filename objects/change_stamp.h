@@ -4,13 +4,27 @@
 // still keep their order. Dependants compare stamps to know whether they are
 // out of date.
 
+#include <time.h>
+
 #include <compare>
 #include <cstdint>
 
 namespace tamrix {
 
-// The system time as whole seconds since 1970-01-01 UTC.
-int64_t currentUnixSeconds();
+// The system clock's seconds when time() cannot give them.
+int64_t systemClockSeconds();
+
+// The system time as whole seconds since 1970-01-01 UTC. Every object change
+// reads the clock, and only whole seconds are kept: time() answers the
+// seconds of the coarse clock from memory the kernel keeps, without reading
+// the hardware counter.
+inline int64_t currentUnixSeconds() {
+  const time_t now = time(nullptr);
+  return now != static_cast<time_t>(-1) ? static_cast<int64_t>(now) : systemClockSeconds();
+}
+
+// The process-wide change sequence's counter; changeSequence() reads it.
+inline constinit uint32_t theChangeSequence = 0;
 
 // The sequence restarts (after waiting for the next second) once it reaches
 // this value, 15 below its maximum, so that a stamp never repeats.
@@ -22,7 +36,11 @@ struct ChangeStamp {
   uint32_t sequence = 0;
 
   // Stamps the present moment with the next value of the change sequence.
-  void stampNow();
+  void stampNow() {
+    seconds = static_cast<int32_t>(currentUnixSeconds());
+    sequence = ++theChangeSequence;
+    if (sequence >= kChangeSequenceRestart) restartSequence();
+  }
   // Waits until the clock has left this stamp's second, then stamps {now, 0}
   // and sets the change sequence back to 0.
   void restartSequence();
@@ -34,8 +52,8 @@ struct ChangeStamp {
 
 // The process-wide change sequence. Objects change on the GUI thread only,
 // so it is a plain counter.
-uint32_t changeSequence();
+inline uint32_t changeSequence() { return theChangeSequence; }
 // Sets it; the restart rule and its tests use this.
-void setChangeSequence(uint32_t value);
+inline void setChangeSequence(uint32_t value) { theChangeSequence = value; }
 
 }  // namespace tamrix

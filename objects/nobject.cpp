@@ -112,6 +112,18 @@ const ChangeStamp& nobject::stamp() const { return header() == nullptr ? kNoStam
 
 int32_t nobject::creationTime() const { return header() == nullptr ? 0 : header()->creationTime; }
 
+// Inline in touch, which every change of an object calls.
+inline void nobject::passStampToPage() {
+  Page* page = currentPage();
+  if (page == nullptr) return;
+  if (page->currentSample() == this) {
+    page->takeStamp(stamp());
+    page->setModified(true);
+  } else if (hasName()) {
+    page->takeStamp(stamp());
+  }
+}
+
 void nobject::touch() {
   ObjectHeader* h = header();
   if (h == nullptr) return;
@@ -129,17 +141,6 @@ void nobject::setChangeTime(int64_t seconds) {
   }
   h->stamp = ChangeStamp{static_cast<int32_t>(seconds), 0};
   passStampToPage();
-}
-
-void nobject::passStampToPage() {
-  Page* page = currentPage();
-  if (page == nullptr) return;
-  if (page->currentSample() == this) {
-    page->takeStamp(stamp());
-    page->setModified(true);
-  } else if (hasName()) {
-    page->takeStamp(stamp());
-  }
 }
 
 int32_t nobject::stateFlags() const {

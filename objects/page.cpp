@@ -6,8 +6,6 @@
 namespace tamrix {
 namespace {
 
-Page* installedPage = nullptr;
-
 std::vector<Page*>& pageRegistry() {
   static std::vector<Page*> pages;
   return pages;
@@ -15,11 +13,9 @@ std::vector<Page*>& pageRegistry() {
 
 }  // namespace
 
-Page* currentPage() { return installedPage; }
-
 Page* setCurrentPage(Page* page) {
-  Page* previous = installedPage;
-  installedPage = page;
+  Page* previous = theCurrentPage;
+  theCurrentPage = page;
   setActivePageLookup(page);
   setActivePageLagContext(page);
   return previous;

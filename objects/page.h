@@ -135,7 +135,9 @@ class Page : public obHolder, public PageLookup, public ILagContext {
 // Code that needs only the Page interface reaches the page here (all code
 // below the workfile must); code that uses the workfile's own members
 // takes activePage() (workfile/active_page.h), the same page as its class.
-Page* currentPage();
+// Read inline: every change of an object asks.
+inline constinit Page* theCurrentPage = nullptr;
+inline Page* currentPage() { return theCurrentPage; }
 // Makes `page` the current one (its lookup and lag rules too) and returns the
 // one it replaces.
 Page* setCurrentPage(Page* page);

@@ -9,7 +9,6 @@
 namespace tamrix {
 namespace {
 
-ProgramRun* activeRun = nullptr;
 AutomationErrorQueue* installedQueue = nullptr;
 CommandLineView* installedLineView = nullptr;
 
@@ -17,21 +16,7 @@ CommandLineView* installedLineView = nullptr;
 
 std::atomic<int32_t> automationCallCount{0};
 
-CommandProcessorState& commandProcessorState() {
-  static CommandProcessorState state;
-  return state;
-}
-
-ProgramRun* activeProgramRun() { return activeRun; }
-
-void setActiveProgramRun(ProgramRun* run) { activeRun = run; }
-
-bool displayUpdatesWanted() {
-  const CommandProcessorState& state = commandProcessorState();
-  if (state.quiet) return false;
-  if (!state.programRunning || state.verboseProgram) return true;
-  return threadErrorPending();
-}
+void setActiveProgramRun(ProgramRun* run) { theActiveProgramRun = run; }
 
 CommandLineView* installCommandLineView(CommandLineView* view) {
   CommandLineView* const previous = installedLineView;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/thread_error.h"
+
 namespace tamrix {
 
 class vstring;
@@ -26,7 +28,9 @@ struct CommandProcessorState {
   bool printMode = false;          // PON: views and graphs that commands produce are printed
 };
 
-CommandProcessorState& commandProcessorState();
+// Constant-initialised, and read inline: every statement of a run asks.
+inline constinit CommandProcessorState theCommandProcessorState;
+inline CommandProcessorState& commandProcessorState() { return theCommandProcessorState; }
 
 // One program run as error reporting and progress lines see it.
 class ProgramRun {
@@ -88,13 +92,19 @@ vstring& typedFormOfArguments(const vstring& upperText);
 bool promptAllowed(const vstring* options);
 
 // The active program run; null when none.
-ProgramRun* activeProgramRun();
+inline constinit ProgramRun* theActiveProgramRun = nullptr;
+inline ProgramRun* activeProgramRun() { return theActiveProgramRun; }
 void setActiveProgramRun(ProgramRun* run);
 
 // Whether screen and status updates are wanted: never while quiet; always
 // outside programs and in verbose programs; otherwise only while an error is
 // pending, so that the user sees where a program stopped.
-bool displayUpdatesWanted();
+inline bool displayUpdatesWanted() {
+  const CommandProcessorState& state = theCommandProcessorState;
+  if (state.quiet) return false;
+  if (!state.programRunning || state.verboseProgram) return true;
+  return threadErrorPending();
+}
 
 // Where errors raised during an automation client's call go instead of a
 // message box: the automation object queues them for the client.

@@ -727,23 +727,27 @@ void reportDone(const std::string& name, const char* what) {
   if (pending() || !statusWanted() || name.empty()) return;
   // Reused, and filled whole so that a text of the same length keeps its
   // block: a loop reports once per statement, mostly the text of last time.
-  static thread_local vstring text;
-  static thread_local std::string lastName;
-  static thread_local const char* lastWhat = nullptr;
-  if (what == lastWhat && sameText(name, lastName)) {
-    showStatusMessage(text);
+  // One record, so that a report looks up the thread's copy once.
+  struct LastReport {
+    vstring text;
+    std::string name;
+    const char* what = nullptr;
+  };
+  static thread_local LastReport last;
+  if (what == last.what && sameText(name, last.name)) {
+    showStatusMessage(last.text);
     return;
   }
-  lastWhat = nullptr;
+  last.what = nullptr;
   const size_t whatLength = std::strlen(what);
-  char* area = text.reserve(static_cast<int32_t>(name.size() + whatLength));
+  char* area = last.text.reserve(static_cast<int32_t>(name.size() + whatLength));
   if (area == nullptr) return;
   std::memcpy(area, name.data(), name.size());
   std::memcpy(area + name.size(), what, whatLength);
   area[name.size() + whatLength] = '\0';
-  lastName = name;
-  lastWhat = what;
-  showStatusMessage(text);
+  last.name = name;
+  last.what = what;
+  showStatusMessage(last.text);
 }
 
 // The number a scalar target takes: a scalar's value, or the one element of
@@ -1104,45 +1108,74 @@ bool NumberAssignment::compile(ParseNode& tree) {
   clear();
   if (tree.nodeKind != '=' || !isNumberAssignment(tree)) return false;
   // Operands in the order the evaluation visits them: the right one first.
+  // A name node's symbol and marking are set when it is parsed.
   const auto emit = [this](const ParseNode& n, const auto& self) -> void {
     if (n.nodeKind == 257 || n.nodeKind == 261) {
-      steps_.push_back({n.nodeKind, n.number, &n});
+      steps_.push_back({n.nodeKind, n.nodeKind == 261 && n.intValue != 0, n.number,
+                        n.nodeKind == 261 ? n.symbol : nullptr});
       return;
     }
     self(*n.children->at(1), self);
     self(*n.children->at(0), self);
-    steps_.push_back({n.nodeKind, 0.0, &n});
+    steps_.push_back({n.nodeKind, false, 0.0, nullptr});
   };
   emit(*tree.child(1), emit);
   tree_ = &tree;
+  target_ = tree.child(0);
+  value_ = tree.child(1);
   return true;
 }
 
 void NumberAssignment::clear() {
   steps_.clear();
   tree_ = nullptr;
+  target_ = nullptr;
+  value_ = nullptr;
+}
+
+// As controlVariableScalar reads the variable's name node.
+[[gnu::always_inline]] inline bool NumberAssignment::operandValue(const Step& step, double& out) {
+  if (step.op == 257) {
+    out = step.number;
+    return true;
+  }
+  ProgramSymbol* s = step.variable;
+  if (step.marksDefined) s->symbolFlags |= kSymbolDefined;
+  if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
+    fail(6, s->name);
+    return false;
+  }
+  out = s->scalarValue->value();
+  return true;
 }
 
 void NumberAssignment::run() const {
   if (tree_ == nullptr || pending()) return;
-  // A tree of at most kDeepestNumericTree levels holds at most one more
-  // operand at a time.
-  double stack[kDeepestNumericTree + 2];
-  int32_t top = 0;
-  for (const Step& step : steps_) {
-    if (step.op == 257) {
-      stack[top++] = step.number;
-    } else if (step.op == 261) {
-      const Scalar* v = controlVariableScalar(*step.node);
-      if (v == nullptr) return;
-      stack[top++] = v->value();
-    } else {
-      // The left operand on top, the right one below it.
-      --top;
-      if (!numberArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return;
+  double x = 0.0;
+  if (steps_.size() == 3) {
+    // One operator between two operands, the commonest statement: the right
+    // operand first, as the evaluation visits them.
+    double a = 0.0, b = 0.0;
+    if (!operandValue(steps_[0], b) || !operandValue(steps_[1], a) || !numberArithmetic(steps_[2].op, a, b, x)) {
+      return;
     }
+  } else {
+    // A tree of at most kDeepestNumericTree levels holds at most one more
+    // operand at a time.
+    double stack[kDeepestNumericTree + 2];
+    int32_t top = 0;
+    for (const Step& step : steps_) {
+      if (step.op == 257 || step.op == 261) {
+        if (!operandValue(step, stack[top++])) return;
+      } else {
+        // The left operand on top, the right one below it.
+        --top;
+        if (!numberArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return;
+      }
+    }
+    x = stack[0];
   }
-  storeNumber(*tree_->child(0), *tree_->child(1), stack[0]);
+  storeNumber(*target_, *value_, x);
 }
 
 NodeValue ParseNode::evaluate() {

@@ -60,11 +60,19 @@ class NumberAssignment {
  private:
   struct Step {
     int32_t op = 0;  // 257 a number, 261 a control variable, else the operator
+    // A variable's name node that marks the variable defined when read.
+    bool marksDefined = false;
     double number = 0.0;
-    const ParseNode* node = nullptr;
+    ProgramSymbol* variable = nullptr;  // of a control variable's step
   };
+  // An operand's number; false, with error 6, for a variable that holds none.
+  static bool operandValue(const Step& step, double& out);
+
   std::vector<Step> steps_;
   ParseNode* tree_ = nullptr;
+  // The tree's target and value nodes.
+  const ParseNode* target_ = nullptr;
+  const ParseNode* value_ = nullptr;
 };
 
 namespace evalfn {

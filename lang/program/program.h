@@ -101,7 +101,11 @@ class Program : public TextObject {
   std::vector<std::string> messageLines() const { return log_.allLines(); }
   // A line at level 2 (program lines), whatever the channels say.
   void logMessage(std::string_view text) { addLogLine(2, text); }
-  void logMessageAtLevel(std::string_view text, int32_t level);
+  // A line of a channel reaches the log while the channel is on; every
+  // statement of a run asks.
+  void logMessageAtLevel(std::string_view text, int32_t level) {
+    if (channelLevel(level)) addLogLine(level, text);
+  }
   void clearMessageLog() { log_.clearText(); }
   // LOGSAVE: the options (type=text|rtf|textobj) and the file or object
   // name. False with the error pending.

@@ -135,10 +135,6 @@ void Program::restoreMessageStates(bool pop) {
   legacyMode_ = s.compatible;
 }
 
-void Program::logMessageAtLevel(std::string_view text, int32_t level) {
-  if (channelLevel(level)) addLogLine(level, text);
-}
-
 void Program::addLogLine(int32_t level, std::string_view text) {
   // The log opens with its first line, in its window when windows show.
   if (!log_.isActive() && log_.levels().empty()) log_.beginLogging(true);

@@ -456,13 +456,13 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   executeCommand(command, false);
 }
 
-void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace) {
+inline void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace) {
   // What classifying and parsing the unchanged text again would do: the
-  // same kind, the same tree, and the scanner's side effects.
+  // same kind and the same tree. The scanner is left as it is: every parse
+  // sets it back to its start first, and nothing else reads it.
   ProgramLineRecord& r = lineRecord(index);
   if (trace || programChannelOn()) echoProgramLine(r.displayText);
   r.treeStale = false;
-  scanner_->resetState();
   ProgramErrorCounter& last = programErrorCounter();
   if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
   if (r.numbers.compiledFrom(r.tree.get())) {
@@ -593,7 +593,6 @@ void ProgramRunContext::runLines() {
   while (!threadErrorPending() && programStopRequested == 0 && currentLine_ >= 1 &&
          currentLine_ <= lineCount()) {
     const int32_t index = currentLine_;
-    std::string text;
     {
       ProgramLineRecord& r = lineRecord(index);
       if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
@@ -603,6 +602,10 @@ void ProgramRunContext::runLines() {
         if (programStopRequested != 0) currentLine_ = lineCount() + 1;
         continue;
       }
+    }
+    std::string text;
+    {
+      ProgramLineRecord& r = lineRecord(index);
       // A flow line reads its text where it needs it.
       if (r.tree == nullptr || (trace && r.flow == nullptr) || r.dynamic || !r.classified)
         text = lineText(index);

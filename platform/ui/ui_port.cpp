@@ -22,11 +22,16 @@ std::unique_ptr<UiBackend>& installedBackend() {
 std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend) {
   if (!backend) backend = std::make_unique<HeadlessUiBackend>();
   installedBackend().swap(backend);
+  theUiBackend.store(installedBackend().get(), std::memory_order_release);
   uiThread.store(std::this_thread::get_id());
   return backend;
 }
 
-UiBackend& uiBackend() { return *installedBackend(); }
+UiBackend& uiBackendSlow() {
+  UiBackend* backend = installedBackend().get();
+  theUiBackend.store(backend, std::memory_order_release);
+  return *backend;
+}
 
 int32_t defaultAnswerOf(std::string_view style) {
   const MessageStyle* found = findMessageStyle(style);
@@ -79,7 +84,6 @@ void UiBackend::runQueuedCalls() {
 void postToGui(std::function<void()> call) { uiBackend().postCall(std::move(call)); }
 
 void beep() { uiBackend().beep(); }
-void setStatusText(std::string_view text, bool force) { uiBackend().setStatusText(text, force); }
 void clearStatusText() { uiBackend().setStatusText({}, true); }
 void pumpEvents(UiEventFilter filter) {
   if (isUiThread()) uiBackend().pumpEvents(filter);

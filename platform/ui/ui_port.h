@@ -6,6 +6,7 @@
 // every backend live here, in the front functions: while an error is pending
 // on the calling thread, every box and dialog answers Cancel without showing.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -101,7 +102,14 @@ class UiBackend {
 // becomes the user-interface thread, the one whose events are pumped. Until a
 // backend is installed, the headless one serves and no thread pumps.
 std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend);
-UiBackend& uiBackend();
+// The installed backend, read inline: every status line asks. Null until the
+// first call makes the headless one or a backend is installed.
+inline constinit std::atomic<UiBackend*> theUiBackend{nullptr};
+UiBackend& uiBackendSlow();
+inline UiBackend& uiBackend() {
+  UiBackend* backend = theUiBackend.load(std::memory_order_acquire);
+  return backend != nullptr ? *backend : uiBackendSlow();
+}
 
 // The default answer of a style: the id of its first button (OK for an
 // unknown name).
@@ -124,7 +132,7 @@ int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::st
 int32_t showMessageBox(const NativeWindow* owner, const MessageRequest& request);
 void beep();
 void showNotice(std::string_view text);
-void setStatusText(std::string_view text, bool force = true);
+inline void setStatusText(std::string_view text, bool force = true) { uiBackend().setStatusText(text, force); }
 void clearStatusText();
 // Pumps the events of the user-interface thread through `filter` (null
 // delivers all); on any other thread it does nothing.

@@ -23,13 +23,7 @@ namespace {
 constexpr int32_t kBlockHeader = 4;
 constexpr int32_t kCapacityMargin = 13;
 
-char sharedEmptyText[1] = {'\0'};
-
-int32_t readWord(const char* at) {
-  int32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
+char* const sharedEmptyText = vstringEmptyText;
 
 void writeWord(char* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
 
@@ -107,10 +101,6 @@ vstring::vstring(const vstring& other) { assign(other); }
 vstring::vstring(TextBuffer& buffer) { assignFromBuffer(buffer); }
 
 vstring::~vstring() { release(); }
-
-const char* vstring::text() const { return text_ == nullptr ? sharedEmptyText : text_; }
-
-int32_t vstring::length() const { return text_ == nullptr ? 0 : readWord(text_ - 4); }
 
 int32_t vstring::recordedSize() const {
   return text_ == nullptr ? 0 : stringPoolRecordedSize(text_ - kBlockHeader);

@@ -13,12 +13,16 @@
 // return it; the others leave it unchanged and return a temporary.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace tamrix {
 
 class FileSpecification;
 class TextBuffer;
+
+// The text every string without a block reads as.
+inline constinit char vstringEmptyText[1] = {'\0'};
 
 // Texts of this many characters or more set error 2121 "String too large".
 inline constexpr int32_t kStringTooLarge = 1500000;
@@ -41,9 +45,16 @@ class vstring {
   vstring& operator=(const char* text) { return assignChars(text); }
 
   // Reading. A string without a block reads as the shared empty text.
-  const char* text() const;
+  // Inline: every read of a string asks.
+  const char* text() const { return text_ == nullptr ? vstringEmptyText : text_; }
   const char* charPtrAt(int32_t offset) const { return text() + offset; }
-  int32_t length() const;
+  // The length word sits in the 4 bytes before the characters.
+  int32_t length() const {
+    if (text_ == nullptr) return 0;
+    int32_t n = 0;
+    std::memcpy(&n, text_ - 4, sizeof n);
+    return n;
+  }
   bool isEmpty() const { return length() == 0; }
   std::string_view view() const { return {text(), static_cast<size_t>(length())}; }
   char operator[](int32_t i) const { return text()[i]; }

@@ -88,6 +88,23 @@ if !count <> 3 or @instr(%message, "Division by zero") = 0 then
   call fail("three divisions by zero give " + @str(!count) + " errors, the last [" + %message + "]")
 endif
 call fails("!u = !nosuch1 + !nosuch2", "!NOSUCH2 is not defined")
+' The same in a loop's own lines, run on doubles from the second pass on:
+' the operand evaluated first is named, on every pass.
+setmaxerrs 100
+for !k = 1 to 2
+  !u = !nosuch3 + !nosuch4
+  %right = @lasterrstr
+  !u = !nosuch5 * 2
+  %left = @lasterrstr
+  !u = (!nosuch6 + 1) * 2
+  %deep = @lasterrstr
+next
+!count = @errorcount
+clearerrs
+setmaxerrs 1
+if !count <> 6 or @instr(%right, "!NOSUCH4 is not defined") = 0 or @instr(%left, "!NOSUCH5 is not defined") = 0 or @instr(%deep, "!NOSUCH6 is not defined") = 0 then
+  call fail("undefined operands in a loop give " + @str(!count) + " errors: [" + %right + "] [" + %left + "] [" + %deep + "]")
+endif
 call fails("!u = 1e308 * 10", "Overflow")
 ' a variable given itself, and NA through a sum
 !self = 4
