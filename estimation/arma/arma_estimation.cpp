@@ -59,7 +59,18 @@ bool isInstrumentalArma(const EqHandler& handler) {
   return code == 2 || code == 6 || code == 19;
 }
 
-double armaObjectiveCallback(BaseHandler& base, double* value) {
+// An MA lag as long as the sample, or longer, reaches only innovations the
+// data cannot tell: refused with too few observations before any filter
+// runs over it (the filters' work grows with the lag, not with the data).
+bool maLagsPastSample(const ARMAstruct& arma, const sample& s) {
+  if (arma.maTermCount() == 0 || arma.largestMaLag() < s.includedCount()) return false;
+  threadErrorSet(errorcode::kInsufficientObservations);
+  return true;
+}
+
+}  // namespace
+
+double EqHandler::armaObjective(BaseHandler& base, double* value) {
   EqHandler& handler = handlerOf(base);
   ArmaWork& work = *handler.armaWorkFields();
   double ssr = handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
@@ -71,7 +82,7 @@ double armaObjectiveCallback(BaseHandler& base, double* value) {
   return ssr;
 }
 
-int32_t armaCrossProductCallback(BaseHandler& base, SymmMatrix& matrix) {
+int32_t EqHandler::armaCrossProducts(BaseHandler& base, SymmMatrix& matrix) {
   EqHandler& handler = handlerOf(base);
   ArmaWork& work = *handler.armaWorkFields();
   (void)handler.armaInnovations(work.e.data(), work.u.data(), work.v.data());
@@ -92,17 +103,6 @@ int32_t armaCrossProductCallback(BaseHandler& base, SymmMatrix& matrix) {
   }
   return 0;
 }
-
-// An MA lag as long as the sample, or longer, reaches only innovations the
-// data cannot tell: refused with too few observations before any filter
-// runs over it (the filters' work grows with the lag, not with the data).
-bool maLagsPastSample(const ARMAstruct& arma, const sample& s) {
-  if (arma.maTermCount() == 0 || arma.largestMaLag() < s.includedCount()) return false;
-  threadErrorSet(errorcode::kInsufficientObservations);
-  return true;
-}
-
-}  // namespace
 
 ArmaWork* EqHandler::armaWorkFields() {
   if (armaWork_ == nullptr) armaWork_ = std::make_unique<ArmaWork>();
@@ -569,7 +569,7 @@ int32_t EqHandler::runArmaOptimizer(double lambda) {
   work.fastMode = fastDerivatives;
   work.smallStep = false;
   MLOptimizer optimizer;
-  optimizer.construct(*this, &armaObjectiveCallback, &armaCrossProductCallback);
+  optimizer.construct(*this, &armaObjective, &armaCrossProducts);
   // The equation's C= and M= options over the program's settings.
   equation_.applyIterationDefaults();
   (void)optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);

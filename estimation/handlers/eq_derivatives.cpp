@@ -130,9 +130,9 @@ ArmaDerivativeMatrix installArmaDerivativeMatrix(ArmaDerivativeMatrix routine) {
   return previous;
 }
 
-class ThreadedNumericSingle final : public SampleDivideThreadedTask {
+class EqHandler::NumericColumnTask final : public SampleDivideThreadedTask {
  public:
-  ThreadedNumericSingle(EqHandler& handler, tamrix::sample* smpl, double* column, int32_t i)
+  NumericColumnTask(EqHandler& handler, tamrix::sample* smpl, double* column, int32_t i)
       : SampleDivideThreadedTask(smpl, kNumericGrain, 0), handler_(handler), column_(column), i_(i) {}
   bool runPart(int32_t part, uintptr_t) override {
     const auto p = static_cast<size_t>(part);
@@ -245,7 +245,7 @@ void EqHandler::numericDerivativeColumn(double* column, int32_t i, int32_t first
                                         int32_t rowOffset) {
   if (threadErrorPending() || rightExpression_ == nullptr || i < 0 || i >= derivativeCount()) return;
   if (firstObs < 0 || lastObs < 0) {
-    ThreadedNumericSingle task(*this, sample_.get(), column, i);
+    NumericColumnTask task(*this, sample_.get(), column, i);
     if (threadErrorPending()) return;
     (void)task.runParts();
     return;

@@ -162,10 +162,6 @@ EqHandler::EqHandler(Equation& equation, int32_t, int32_t, int32_t, int32_t, int
 
 EqHandler::~EqHandler() = default;
 
-std::unique_ptr<Vector> EqHandler::takeKeptMatrix() { return std::move(keptMatrix_); }
-
-void EqHandler::keepMatrix(std::unique_ptr<Vector> kept) { keptMatrix_ = std::move(kept); }
-
 std::unique_ptr<series> EqHandler::takeKeptObject(series* into) {
   if (into == nullptr || keptObject_ == nullptr) return std::move(keptObject_);
   const int32_t n = std::min(into->obsCount(), keptObject_->obsCount());

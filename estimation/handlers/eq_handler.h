@@ -224,11 +224,6 @@ class EqHandler : public BaseHandler {
   // ---- Estimates, residuals and statistics.
   // Least squares over the prepared lists.
   int32_t estimateLeastSquares();
-  // The residuals over the estimation sample, in sample order: kind 0 the
-  // ordinary, 2 the generalized and 3 the standardized ones. Least squares
-  // models no variance: its generalized residuals are the ordinary ones and
-  // its standardized ones are scaled by the S.E. of the regression.
-  std::vector<double> residuals(int32_t kind) const;
   // Scales the residuals (by observation) over the estimation sample to
   // standardized ones: e sqrt(w) / s, w the variance weight (1 without
   // weights) and s the S.E. of the regression of the results; NA when s is
@@ -267,6 +262,8 @@ class EqHandler : public BaseHandler {
   // Drops the messages added so far to the coming results (a method that
   // words its own weighting lines).
   void clearPendingMessages() { pendingMessages_.clear(); }
+  // The held messages become header lines of the new results.
+  void movePendingMessages(EqEstimates& results);
   // Stores the estimates of a method that runs its own estimator over the
   // estimation sample: coefficients, covariance (k x k, row-major), the
   // residuals by estimation row (the page's RESID series), the sample lines,
@@ -285,8 +282,6 @@ class EqHandler : public BaseHandler {
   // a group, an expression) to the list: error 474 for ARMA terms, 450 for
   // an expression that uses coefficients.
   [[nodiscard]] bool expandInstrumentToken(const std::string& token, var_list& instruments);
-  // The instruments after expansion; null before an instrumental estimate.
-  var_list* instruments() const { return instruments_.get(); }
   int32_t instrumentRank() const { return instrumentRank_; }
   // The rows of an instrumental estimate, prepared on first request; null
   // with the error pending.
@@ -299,11 +294,6 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool regressorMatrix(DblMatrix& out, bool noProjection) const;
 
   // ---- Derivatives and scores.
-  // Derivatives of an explicit equation's right side (the fitted values)
-  // by its coefficients, at the coefficients' present values, over the
-  // estimation sample in compact rows (row r the r-th included
-  // observation). Needs compileSides and setUpSample.
-  //
   // The method code the derivative operations go by (the equation's main
   // code unless a method sets another).
   int32_t methodCode = 1;
@@ -392,17 +382,75 @@ class EqHandler : public BaseHandler {
   // ---- ARCH terms.
   // The ARCH items of the specification, filled by the ARCH estimator.
   ArchSpecification arch;
-  ArchPositions archCoefficientPositions() const { return tamrix::archCoefficientPositions(arch); }
-  int32_t archAnalyticDerivatives(int32_t& varianceFlag, int32_t* emptyMean) const {
-    return tamrix::archAnalyticDerivatives(arch, varianceFlag, emptyMean);
-  }
 
+  // ---- For the handler's tests, which reach these steps directly; the
+  // method folders and views go through the members above.
+  // The residuals over the estimation sample, in sample order: kind 0 the
+  // ordinary, 2 the generalized and 3 the standardized ones. Least squares
+  // models no variance: its generalized residuals are the ordinary ones and
+  // its standardized ones are scaled by the S.E. of the regression.
+  std::vector<double> residuals(int32_t kind) const;
+  // Replaces the columns (estimation rows, weighted) by their projection on
+  // the instruments, Z (Z'Z)^- Z'x with a generalized inverse, so that a
+  // collinear instrument still projects. Needs an instrumental estimate's
+  // data; false with the error pending.
+  [[nodiscard]] bool projectOnInstruments(DblMatrix& matrix) const;
+  // The projected regressors of the last two-stage estimate (weighted rows,
+  // column-major, n x k); empty before one.
+  const std::vector<double>& projectedRegressors() const { return projected_; }
+  // The handler's own derivative matrix, which residualsToOwnMatrix fills
+  // when given no target; empty before.
+  const std::vector<double>& derivativeMatrix() const { return derivativeMatrix_; }
+  // The step of coefficient i's differences.
+  double numericStep(int32_t i) const;
+  // The number of coefficients whose second derivatives the library could
+  // not give.
+  int32_t numericSecondCount() const { return secondMarkCount_; }
+  // S = J'WJ, packed by columns of the lower triangle, over the handler's
+  // derivative matrix J (computed when absent), W the variance weights.
+  [[nodiscard]] bool crossProductOfDerivatives(std::vector<double>& s);
+  // Set by the ARMA estimator when the specification has ARMA terms.
+  bool hasArmaStructure = false;
+  // The derivative matrix of the innovations (n rows, k + 1 columns, column
+  // 0 the innovations, column c minus the derivative by coefficient c - 1).
+  // project: the rows for the optimizer's cross products (projected on the
+  // instruments, GMM's weighted moments, or weighted by the observation
+  // weights).
+  [[nodiscard]] bool armaDerivatives(const double* u, const double* v, const double* e, bool project);
+  // The derivative matrix of the last armaDerivatives call (n x (k + 1),
+  // column-major), or its projection on the instruments for two-stage least
+  // squares; null before one.
+  const std::vector<double>* armaCrossProductSource() const;
+  // The ARMA working fields, made on first request.
+  ArmaWork* armaWorkFields();
+  // scoreMatrix and fillResidualSeries in one call; error 77 for codes 6
+  // and 20.
+  [[nodiscard]] bool scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>& residualSeries);
+  // A series kept on the handler, one slot: into
+  // an existing series the values are copied (the slot keeps its series
+  // and null comes back); without one the caller takes the kept series
+  // over and the slot empties.
+  std::unique_ptr<series> takeKeptObject(series* into);
+  void keepObject(std::unique_ptr<series> kept);
+
+ protected:
+  // What the panel handler's members reuse of the handler's own steps.
+  // Builds the symbol table and the derivative formulas that are missing.
+  void buildAnalyticDerivatives(int32_t option);
+  // The error of an ARMA lag that is not positive.
+  static constexpr int32_t kArmaLagError = 430;
+  // An explicit specification's residual expression at rows from..to, at
+  // the coefficient values as they stand; false when there is none.
+  [[nodiscard]] bool expressionResidualsAt(double* u, int32_t from, int32_t to);
+  // Writes `coefficients` into the elements the specification reads, and
+  // reads them back (an explicit equation's coefficients, in the order of
+  // its derivative table).
+  void bindCoefficientValues();
+  void readCoefficientValues();
+
+ private:
   // ---- The handler's own steps: the estimators, derivatives and ARMA
-  // estimation behind estimate(). They are public because the handler's
-  // sources (estimation/handlers/), the ARMA estimator's member definitions
-  // (estimation/arma/) and the handler's tests call them; a method folder
-  // does not.
-
+  // estimation behind estimate().
   // The gradient of a cointegrating regression's least-squares objective,
   // -2 times the sum of its scores, one entry per coefficient; and its
   // Hessian approximation, the cross product of the transformed regressors
@@ -414,16 +462,6 @@ class EqHandler : public BaseHandler {
   int32_t estimateTwoStage();
   int32_t estimateGmm();
   int32_t estimateKClass();
-  // Replaces the columns (estimation rows, weighted) by their projection on
-  // the instruments, Z (Z'Z)^- Z'x with a generalized inverse, so that a
-  // collinear instrument still projects. Needs an instrumental estimate's
-  // data; false with the error pending.
-  [[nodiscard]] bool projectOnInstruments(DblMatrix& matrix) const;
-  // The projected regressors of the last two-stage estimate (weighted rows,
-  // column-major, n x k); empty before one.
-  const std::vector<double>& projectedRegressors() const { return projected_; }
-  // The work object of GMM and LIML; null for the other methods.
-  BaseHandler* workObject() const { return workObject_.get(); }
   // Least squares of an explicit equation linear in its coefficients.
   int32_t estimateLinearExpression();
   // Least squares of an explicit equation nonlinear in its coefficients,
@@ -431,7 +469,6 @@ class EqHandler : public BaseHandler {
   // sum-of-squares iterations; the iterations' closing line goes to the
   // messages, and estimates that did not converge are kept.
   int32_t estimateNonlinear();
-  const std::vector<double>& derivativeMatrix() const { return derivativeMatrix_; }
   // One derivative column (n rows): analytic when coefficient i has a
   // formula, numeric otherwise; kinds that cannot change are skipped after
   // the first computation.
@@ -441,24 +478,9 @@ class EqHandler : public BaseHandler {
   // sample when either bound is negative. Results do not depend on the
   // number of threads.
   void numericDerivativeColumn(double* column, int32_t i, int32_t firstObs, int32_t lastObs, int32_t rowOffset);
-  // The step of coefficient i's differences.
-  double numericStep(int32_t i) const;
   void analyticDerivativeColumn(double* column, int32_t i);
-  // Builds the symbol table and the derivative formulas that are missing.
-  void buildAnalyticDerivatives(int32_t option);
-  // The coefficients whose second derivatives the library could not give.
-  const std::vector<uint8_t>& numericSecondMarks() const { return secondMarks_; }
-  int32_t numericSecondCount() const { return secondMarkCount_; }
-  // S = J'WJ, packed by columns of the lower triangle, over the handler's
-  // derivative matrix J (computed when absent), W the variance weights.
-  [[nodiscard]] bool crossProductOfDerivatives(std::vector<double>& s);
-  // The held messages become header lines of the new results.
-  void movePendingMessages(EqEstimates& results);
-  // Set by the ARMA estimator when the specification has ARMA terms.
-  bool hasArmaStructure = false;
-  // Errors of the ARMA estimation.
+  // The error of MA terms in an explicit equation.
   static constexpr int32_t kMaInExpressionError = 87;
-  static constexpr int32_t kArmaLagError = 430;
   // The lag of an ARMA term's argument text: error 430 when not positive.
   [[nodiscard]] static bool parseArmaLag(const std::string& arguments, int32_t& lag);
   // Least squares with ARMA errors: minimises the sum of squared innovations
@@ -515,55 +537,29 @@ class EqHandler : public BaseHandler {
   // covariance, statistics (instrumental ones when asked), representation
   // and roots; 0, or 1 with the error pending.
   int32_t storeArmaEstimates(bool instrumental);
-  // An explicit specification's residual expression at rows from..to, at
-  // the coefficient values as they stand; false when there is none.
-  [[nodiscard]] bool expressionResidualsAt(double* u, int32_t from, int32_t to);
   // The start values; answers the start fraction used (0 when the
   // coefficients were left as they were).
   double armaStartValues();
-  // The derivative matrix of the innovations (n rows, k + 1 columns, column
-  // 0 the innovations, column c minus the derivative by coefficient c - 1).
-  // project: the rows for the optimizer's cross products (projected on the
-  // instruments, GMM's weighted moments, or weighted by the observation
-  // weights).
-  [[nodiscard]] bool armaDerivatives(const double* u, const double* v, const double* e, bool project);
   // The MA columns by central differences of perturbed filterings, then the
   // MA filtering of the regression and AR columns.
   [[nodiscard]] bool armaNumericMADerivatives(std::vector<double>& derivatives, const double* v, const double* e);
-  // The derivative matrix of the last armaDerivatives call (n x (k + 1),
-  // column-major), or its projection on the instruments for two-stage least
-  // squares; null before one.
-  const std::vector<double>* armaCrossProductSource() const;
   // Adds the "MA Backcast: " line to the messages.
   void writeMABackcastLine();
   // The estimation equation of an ARMA estimate: the specification with its
   // coefficients and the bracket of the terms, with the backcast and sample
   // settings when there are MA terms.
   std::string armaEstimationEquation() const;
-  // The ARMA working fields, made on first request.
-  ArmaWork* armaWorkFields();
   // The residual column of the scores into target (the page's observations,
   // NA outside the sample): the residuals for least squares types without
   // ARMA terms, else column 0 of the scores, weighted when weights exist.
   [[nodiscard]] bool fillResidualSeries(std::vector<double>& target, const DblMatrix& scores);
-  // Both of the above; error 77 for codes 6 and 20.
-  [[nodiscard]] bool scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>& residualSeries);
-  // The index or probability series that a method keeps for its forecasts
-  // and views, one slot: the caller takes it over (null when none is kept).
-  std::unique_ptr<Vector> takeKeptMatrix();
-  void keepMatrix(std::unique_ptr<Vector> kept);
-  // The same for a kept series, its own slot: into an existing series the
-  // values are copied (the slot keeps its series and null comes back);
-  // without one the caller takes the kept series over and the slot empties.
-  std::unique_ptr<series> takeKeptObject(series* into);
-  void keepObject(std::unique_ptr<series> kept);
-  // Writes `coefficients` into the elements the specification reads, and
-  // reads them back (an explicit equation's coefficients, in the order of
-  // its derivative table).
-  void bindCoefficientValues();
-  void readCoefficientValues();
+  // The ARMA objective and cross products the sum-of-squares optimizer
+  // calls back.
+  static double armaObjective(BaseHandler& handler, double* value);
+  static int32_t armaCrossProducts(BaseHandler& handler, SymmMatrix& matrix);
+  // The threaded task of numericDerivativeColumn over the whole sample.
+  class NumericColumnTask;
 
- private:
   // The specification with the scan's replacements.
   bool readEvaluationText();
   // Moves the AR, MA, SAR and SMA items of a list specification into the
@@ -689,7 +685,6 @@ class EqHandler : public BaseHandler {
   std::vector<std::string> labels_;
   std::vector<std::string> pendingMessages_;
   std::vector<double> residuals_;
-  std::unique_ptr<Vector> keptMatrix_;
   std::unique_ptr<series> keptObject_;
   int32_t constantIndex_ = -1;
   bool isExpression_ = false;

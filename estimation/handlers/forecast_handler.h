@@ -47,9 +47,8 @@ ArmaForecastInnovations installArmaForecastInnovations(ArmaForecastInnovations h
 // The forecast of an equation whose mean is an index (binary, count,
 // ordered, censored and generalised linear models): the forecast values,
 // and their standard errors when errors is not null, over the forecast
-// sample; the method reads its index series from EqHandler::takeKeptMatrix.
-// False with the error pending. Installed per main code by those methods; until then their
-// equations do not forecast (error 400).
+// sample. False with the error pending. Installed per main code by those
+// methods; until then their equations do not forecast (error 400).
 using IndexForecaster = bool (*)(ForecastHandler& handler, const sample& forecastSample, bool dynamic,
                                  double* values, double* errors);
 IndexForecaster installIndexForecaster(int32_t mainCode, IndexForecaster forecaster);
