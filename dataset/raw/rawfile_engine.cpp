@@ -28,6 +28,7 @@ constexpr int32_t kLargestLineChunk = 65536;
 constexpr int32_t kLeastGrowth = 64;
 constexpr auto kProgressInterval = std::chrono::milliseconds(500);
 constexpr int32_t kRowsPerProgressCheck = 10;
+constexpr int32_t kRowsPerCountedStep = 65536;
 // Rows read one by one after a rewind before the rest is read in blocks: a
 // look at the first rows reads no more than it asks for.
 constexpr int32_t kRowsBeforeBlocks = 1000;
@@ -769,9 +770,17 @@ int32_t rawfile_engine::getRowCount() {
   auto lastReport = started;
   int32_t count = 0;
   try {
-    while (readRow()) {
-      ++count;
-      if (count % kRowsPerProgressCheck != 0) continue;
+    for (;;) {
+      // Rows read in blocks are counted a block's worth at a time.
+      const int32_t served = serving_blocks_ ? serveBlockRows(kRowsPerCountedStep, nullptr) : 0;
+      if (served > 0) {
+        count += served;
+      } else if (readRow()) {
+        ++count;
+        if (count % kRowsPerProgressCheck != 0) continue;
+      } else {
+        break;
+      }
       const auto now = std::chrono::steady_clock::now();
       if (now - lastReport > kProgressInterval) {
         lastReport = now;

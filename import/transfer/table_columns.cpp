@@ -137,7 +137,42 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
   for (const size_t c : numberAt) takenTogether[c] = 1;
   int32_t row = 0, used = 0;
   ProgressClock clock;
-  for (;; ++row) {
+  // With no row mask and every column a number or date column that goes
+  // straight into its series, the rows are read many at a time.
+  bool bulk = rowMask.empty() && !columns.empty() && !threadErrorPending();
+  size_t bulkRows = SIZE_MAX;
+  for (size_t c = 0; c < columns.size() && bulk; ++c) {
+    bulk = (columns[c].kind == 2 || columns[c].kind == 3) && !numbers[c].empty();
+    if (bulk) bulkRows = std::min(bulkRows, numbers[c].size());
+  }
+  bool allRead = false;
+  if (bulk) {
+    std::vector<int> bulkColumns;
+    std::vector<DsVarRecord> requests;
+    for (const TXColumnInfo& column : columns) {
+      bulkColumns.push_back(column.column);
+      requests.push_back(column.kind == 2 ? table.numberElement : table.dateElement);
+    }
+    std::vector<double*> targets(columns.size());
+    constexpr size_t kRowsPerStep = 65536;
+    while (static_cast<size_t>(used) < bulkRows) {
+      reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
+      if (pumpMessagesAndCheckBreak() != 0) return false;
+      const auto most = static_cast<int>(std::min(kRowsPerStep, bulkRows - static_cast<size_t>(used)));
+      for (size_t c = 0; c < columns.size(); ++c) targets[c] = numbers[c].data() + used;
+      int got = 0;
+      if (!datasetCallOk(DsReadColumnRows(handle, static_cast<int>(columns.size()), bulkColumns.data(),
+                                          requests.data(), targets.data(), NA, most, &got)))
+        return false;
+      row += got;
+      used += got;
+      if (got < most) {
+        allRead = true;
+        break;
+      }
+    }
+  }
+  for (; !allRead; ++row) {
     // The total is not known before the last row; a break, checked every
     // 256 rows, ends the read. The progress, shown at most every so often,
     // is looked at every 64 rows.
