@@ -25,8 +25,10 @@ constexpr int64_t kLeastBlockData = 1 << 20;
 constexpr int64_t kMostBlockData = int64_t{1} << 31;
 // Blocks per part the runner can run at once, so that a slow thread holds
 // up less of the whole.
-constexpr int32_t kBlocksPerPart = 2;
+constexpr int32_t kBlocksPerPart = 4;
 constexpr int32_t kLargestRead = 1 << 26;
+// Readable bytes after the data's closing line end.
+constexpr size_t kWordPadding = 8;
 
 const part_runner* installedRunner = nullptr;
 
@@ -258,7 +260,7 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
     if (lean.plain[c] != 0) {
       double x = 0.0;
       int32_t used = 0;
-      if (scanPlainDecimal(text, length, false, x, used) && used == length) {
+      if (scanPaddedPlainDecimal(text, length, false, x, used) && used == length) {
         std::memcpy(fixed + column.offset, &x, sizeof x);
         states[c] = DsStateValid;
         continue;
@@ -483,9 +485,11 @@ bool rawfile_engine::readBlocks() {
 
   // Not zeroed first: every byte is read into it next, in parts side by
   // side when the stream can be read so, else in order. A line end past the
-  // data ends every scan of its last line.
-  const std::unique_ptr<char[]> data(new char[static_cast<size_t>(size) + 1]);
+  // data ends every scan of its last line, and the bytes after it let the
+  // numbers be read a word at a time.
+  const std::unique_ptr<char[]> data(new char[static_cast<size_t>(size) + 1 + kWordPadding]);
   data[size] = '\n';
+  std::memset(data.get() + size + 1, 0, kWordPadding);
   const part_runner& runner = *installed_part_runner();
   const int32_t parts = std::max(1, runner.partCount(runner.context));
   if (!readDataInParts(data.get(), position, size, parts) && !readDataInOrder(data.get(), position, size)) {
@@ -682,10 +686,17 @@ void rawfile_engine::convertBlockColumns(const block_rows& rows, size_t first, s
       double* out = t.targets[k] + t.offset;
       const uint8_t* states = job.rows->states.data() + (job.first * columns) + c;
       const uint8_t* fixed = job.rows->fixed.data() + (job.first * stride) + static_cast<size_t>(column.offset);
+      // A valid double read as a double is the copy the conversion makes.
+      const bool copies = column.type.type == DsTypeDouble && wanted.type == DsTypeDouble;
       for (size_t r = from; r < to; ++r) {
+        const uint8_t sourceState = states[r * columns];
+        if (copies && sourceState == DsStateValid) {
+          std::memcpy(out + r, fixed + r * stride, sizeof(double));
+          continue;
+        }
         double value = t.missing;
         int32_t state = DsStateInvalid;
-        (void)convertElement(column.type, fixed + r * stride, states[r * columns], wanted, &value, &state);
+        (void)convertElement(column.type, fixed + r * stride, sourceState, wanted, &value, &state);
         out[r] = state == DsStateValid ? value : t.missing;
       }
     }
