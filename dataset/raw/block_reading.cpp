@@ -575,19 +575,13 @@ int32_t rawfile_engine::serveBlockRow() {
     leaveBlocks(0, set.lines_before);
     return -1;
   }
-  while (set.row >= set.blocks[set.block].rows) {
-    const block_rows& rows = set.blocks[set.block];
+  if (!nextBlockRowReady()) {
     // After the last row of the blocks the one-thread path reads on: the
     // row that failed, which raises its error again, or what follows the
     // last record (nothing, or the lines that end the data).
-    if (rows.failed || rows.at_end || set.block + 1 == set.blocks.size()) {
-      leaveBlocks(rows.end, set.lines_before + set.block_lines + rows.lines);
-      return -1;
-    }
-    set.block_lines += rows.lines;
-    ++set.block;
-    set.row = 0;
-    set.text_at = 0;
+    const block_rows& rows = set.blocks[set.block];
+    leaveBlocks(rows.end, set.lines_before + set.block_lines + rows.lines);
+    return -1;
   }
   // The row window ends rows as the reading of a record does.
   if (row_position >= s.last_row) return 0;
@@ -601,6 +595,20 @@ int32_t rawfile_engine::serveBlockRow() {
   set.text_at = textsEnd(set, rows, row, textAt);
   if ((s.raw_flags & kRawCountingRows) == 0) loadBlockRow(rows, row, textAt);
   return 1;
+}
+
+bool rawfile_engine::nextBlockRowReady() {
+  block_set& set = *blocks_;
+  if (set.blocks.empty()) return false;
+  while (set.row >= set.blocks[set.block].rows) {
+    const block_rows& rows = set.blocks[set.block];
+    if (rows.failed || rows.at_end || set.block + 1 == set.blocks.size()) return false;
+    set.block_lines += rows.lines;
+    ++set.block;
+    set.row = 0;
+    set.text_at = 0;
+  }
+  return true;
 }
 
 void rawfile_engine::loadBlockRow(const block_rows& rows, size_t row, size_t textAt) {
@@ -623,7 +631,7 @@ void rawfile_engine::loadBlockRow(const block_rows& rows, size_t row, size_t tex
   }
 }
 
-int32_t rawfile_engine::serveBlockRows(int32_t most, const column_targets* targets) {
+int32_t rawfile_engine::serveBlockRows(int32_t most) {
   block_set& set = *blocks_;
   const rawfile_layout& s = layout_;
   if (set.block >= set.blocks.size()) return 0;
@@ -644,7 +652,6 @@ int32_t rawfile_engine::serveBlockRows(int32_t most, const column_targets* targe
       textAt = textsEnd(set, rows, r, textAt);
     }
   }
-  if (targets != nullptr) convertBlockColumns(rows, first, static_cast<size_t>(n), *targets);
   set.row += static_cast<int32_t>(n);
   set.text_at = textAt;
   row_position += static_cast<int32_t>(n);
@@ -661,52 +668,57 @@ constexpr size_t kRowsPerConversionPart = 8192;
 
 }  // namespace
 
-void rawfile_engine::convertBlockColumns(const block_rows& rows, size_t first, size_t n,
+void rawfile_engine::convertBlockColumns(const std::vector<block_segment>& segments, size_t rows,
                                          const column_targets& targets) {
   struct Work {
     const block_set* set;
-    const block_rows* rows;
-    size_t first;
-    size_t n;
+    const std::vector<block_segment>* segments;
+    size_t rows;
     const column_targets* targets;
     int32_t parts;
-  } work{blocks_.get(), &rows, first, n, &targets, 1};
+  } work{blocks_.get(), &segments, rows, &targets, 1};
   const auto part = [](void* w, int index) {
     const auto& job = *static_cast<const Work*>(w);
     const block_set& set = *job.set;
     const column_targets& t = *job.targets;
-    const size_t from = job.n * static_cast<size_t>(index) / static_cast<size_t>(job.parts);
-    const size_t to = job.n * (static_cast<size_t>(index) + 1) / static_cast<size_t>(job.parts);
+    // The part's share of the rows, as rows of the targets.
+    const size_t from = job.rows * static_cast<size_t>(index) / static_cast<size_t>(job.parts);
+    const size_t to = job.rows * (static_cast<size_t>(index) + 1) / static_cast<size_t>(job.parts);
     const size_t columns = set.columns.size();
     const auto stride = static_cast<size_t>(set.fixed_stride);
-    for (int32_t k = 0; k < t.count; ++k) {
-      const auto c = static_cast<size_t>(t.columns[k]);
-      const block_column& column = set.columns[c];
-      const DsFieldDescriptor& wanted = t.wanted[k];
-      double* out = t.targets[k] + t.offset;
-      const uint8_t* states = job.rows->states.data() + (job.first * columns) + c;
-      const uint8_t* fixed = job.rows->fixed.data() + (job.first * stride) + static_cast<size_t>(column.offset);
-      // A valid double read as a double is the copy the conversion makes.
-      const bool copies = column.type.type == DsTypeDouble && wanted.type == DsTypeDouble;
-      for (size_t r = from; r < to; ++r) {
-        const uint8_t sourceState = states[r * columns];
-        if (copies && sourceState == DsStateValid) {
-          std::memcpy(out + r, fixed + r * stride, sizeof(double));
-          continue;
+    for (const block_segment& segment : *job.segments) {
+      const size_t begin = std::max(from, segment.target);
+      const size_t end = std::min(to, segment.target + segment.count);
+      if (begin >= end) continue;
+      const size_t first = segment.first + (begin - segment.target);
+      for (int32_t k = 0; k < t.count; ++k) {
+        const auto c = static_cast<size_t>(t.columns[k]);
+        const block_column& column = set.columns[c];
+        const DsFieldDescriptor& wanted = t.wanted[k];
+        double* out = t.targets[k] + t.offset + begin;
+        const uint8_t* states = segment.rows->states.data() + first * columns + c;
+        const uint8_t* fixed = segment.rows->fixed.data() + first * stride + static_cast<size_t>(column.offset);
+        // A valid double read as a double is the copy the conversion makes.
+        const bool copies = column.type.type == DsTypeDouble && wanted.type == DsTypeDouble;
+        for (size_t r = 0; r < end - begin; ++r) {
+          const uint8_t sourceState = states[r * columns];
+          if (copies && sourceState == DsStateValid) {
+            std::memcpy(out + r, fixed + r * stride, sizeof(double));
+            continue;
+          }
+          double value = t.missing;
+          int32_t state = DsStateInvalid;
+          (void)convertElement(column.type, fixed + r * stride, sourceState, wanted, &value, &state);
+          out[r] = state == DsStateValid ? value : t.missing;
         }
-        double value = t.missing;
-        int32_t state = DsStateInvalid;
-        (void)convertElement(column.type, fixed + r * stride, sourceState, wanted, &value, &state);
-        out[r] = state == DsStateValid ? value : t.missing;
       }
     }
   };
   const part_runner* runner = installed_part_runner();
   if (runner != nullptr && runner->partCount != nullptr && runner->runParts != nullptr &&
-      n >= 2 * kRowsPerConversionPart) {
-    work.parts = static_cast<int32_t>(
-        std::min<size_t>(static_cast<size_t>(std::max(1, runner->partCount(runner->context))),
-                         n / kRowsPerConversionPart));
+      rows >= 2 * kRowsPerConversionPart) {
+    work.parts = static_cast<int32_t>(std::min<size_t>(
+        static_cast<size_t>(std::max(1, runner->partCount(runner->context))), rows / kRowsPerConversionPart));
   }
   if (work.parts < 2) {
     work.parts = 1;
@@ -725,12 +737,25 @@ int32_t rawfile_engine::readColumnRows(int32_t count, const int32_t* columns, co
     fixedOnly = fixedOnly && !isTerminatedText(type) && !isPaddedText(type);
   }
   int32_t n = 0;
+  std::vector<block_segment> segments;
   while (n < most) {
     if (serving_blocks_ && fixedOnly) {
-      const column_targets t{count, columns, wanted, targets, missing, n};
-      const int32_t served = serveBlockRows(most - n, &t);
-      if (served > 0) {
-        n += served;
+      // The rows of the blocks up to `most`, however many blocks they
+      // span, are converted in one run.
+      segments.clear();
+      size_t taken = 0;
+      while (n + static_cast<int32_t>(taken) < most && nextBlockRowReady()) {
+        const block_set& set = *blocks_;
+        const block_rows& rows = set.blocks[set.block];
+        const auto first = static_cast<size_t>(set.row);
+        const int32_t served = serveBlockRows(most - n - static_cast<int32_t>(taken));
+        if (served == 0) break;
+        segments.push_back({&rows, first, static_cast<size_t>(served), taken});
+        taken += static_cast<size_t>(served);
+      }
+      if (taken > 0) {
+        convertBlockColumns(segments, taken, column_targets{count, columns, wanted, targets, missing, n});
+        n += static_cast<int32_t>(taken);
         continue;
       }
     }

@@ -772,7 +772,7 @@ int32_t rawfile_engine::getRowCount() {
   try {
     for (;;) {
       // Rows read in blocks are counted a block's worth at a time.
-      const int32_t served = serving_blocks_ ? serveBlockRows(kRowsPerCountedStep, nullptr) : 0;
+      const int32_t served = serving_blocks_ && nextBlockRowReady() ? serveBlockRows(kRowsPerCountedStep) : 0;
       if (served > 0) {
         count += served;
       } else if (readRow()) {

@@ -256,26 +256,37 @@ class rawfile_engine : public Dataset {
   // The next row from the blocks: 1 a row, 0 the end of the data, -1 the
   // one-thread path reads on from here.
   int32_t serveBlockRow();
+  // Moves the cursor past blocks whose rows were all handed out: false
+  // when the blocks have no row left (serveBlockRow then leaves them).
+  bool nextBlockRowReady();
   // Up to `most` rows of the current block handed out at once, as as many
-  // calls of serveBlockRow would, the last of them into the elements; with
-  // `targets`, the columns' values of every row as readColumnRows writes
-  // them. 0 when the block has no row left for it (serveBlockRow goes on).
+  // calls of serveBlockRow would, the last of them into the elements. 0
+  // when the block has no row left for it (serveBlockRow goes on).
+  int32_t serveBlockRows(int32_t most);
+  // Where readColumnRows writes, and the rows of one block it hands out:
+  // `count` rows from row `first` of the block to row `target` of the run.
   struct column_targets {
     int32_t count;
     const int32_t* columns;
     const DsFieldDescriptor* wanted;
     double* const* targets;
     double missing;
-    int32_t offset;  // the row of the targets the first row goes to
+    int32_t offset;  // the row of the targets the run's first row goes to
   };
-  int32_t serveBlockRows(int32_t most, const column_targets* targets);
+  struct block_segment {
+    const block_rows* rows;
+    size_t first;
+    size_t count;
+    size_t target;
+  };
   // Row `row` of the current block into the elements; its texts begin at `textAt`.
   void loadBlockRow(const block_rows& rows, size_t row, size_t textAt);
   // Where the texts of the row after `row` begin.
   static size_t textsEnd(const block_set& set, const block_rows& rows, size_t row, size_t textAt);
-  // The values of rows first ... first + n - 1 into the targets, on the
-  // host's threads when they are many.
-  void convertBlockColumns(const block_rows& rows, size_t first, size_t n, const column_targets& targets);
+  // The values of the segments' rows (`rows` in all) into the targets, on
+  // the host's threads when they are many.
+  void convertBlockColumns(const std::vector<block_segment>& segments, size_t rows,
+                           const column_targets& targets);
   // Ends the blocks and puts the stream where the one-thread path goes on.
   void leaveBlocks(int64_t offset, int64_t lines);
   // For the engine of one block: the reading layout and column types of

@@ -211,7 +211,7 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
       requests.push_back(column.kind == 2 ? table.numberElement : table.dateElement);
     }
     std::vector<double*> targets(columns.size());
-    constexpr size_t kRowsPerStep = 65536;
+    constexpr size_t kRowsPerStep = 131072;
     while (static_cast<size_t>(used) < bulkRows) {
       reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
       if (pumpMessagesAndCheckBreak() != 0) return false;
