@@ -1,10 +1,15 @@
 #include "dataset/raw/block_reading.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dataset/core/column_element.h"
 #include "dataset/core/element_conversion.h"
@@ -28,7 +33,7 @@ constexpr int64_t kMostBlockData = int64_t{1} << 31;
 constexpr int32_t kBlocksPerPart = 4;
 constexpr int32_t kLargestRead = 1 << 26;
 // Readable bytes after the data's closing line end.
-constexpr size_t kWordPadding = 8;
+constexpr size_t kWordPadding = 16;
 
 const part_runner* installedRunner = nullptr;
 
@@ -196,9 +201,19 @@ void rawfile_engine::planLeanLayout(block_set& set) const {
   // A line's text never holds its line end, whatever the sets say.
   lean.classes['\n'] = kLeanLineEnd;
   lean.classes['\r'] = kLeanLineEnd;
+  // The bytes that end a field, when they are few enough to compare at once.
+  int32_t stops = 0;
+  for (int32_t b = 0; b < 256; ++b) {
+    if ((lean.classes[static_cast<size_t>(b)] & (kLeanDelimiter | kLeanLineEnd | kLeanUnread)) == 0) continue;
+    if (stops < kLeanMostStops) lean.stops[static_cast<size_t>(stops)] = static_cast<uint8_t>(b);
+    ++stops;
+  }
+  lean.stopCount = stops <= kLeanMostStops ? stops : 0;
   lean.plain.assign(set.columns.size(), 0);
+  lean.na.assign(set.columns.size(), 0);
   for (size_t c = 0; c < set.columns.size(); ++c) {
     const DsFieldDescriptor& type = set.columns[c].type;
+    lean.na[c] = type.type == DsTypeChar || type.type == DsTypeVarChar ? 0 : 1;
     const uint32_t flags = c < s.field_flags.size() ? s.field_flags[c] : 0;
     lean.plain[c] = type.type == DsTypeDouble && type.scale <= 0 && (flags & kFieldDecimalComma) == 0 ? 1 : 0;
   }
@@ -210,6 +225,28 @@ namespace {
 // Lines longer than this go to the record program, which has the rules
 // for lines too long to read.
 constexpr int64_t kLeanLongestLine = 65536;
+
+// Past the bytes before the first byte that ends a field (a delimiter, a
+// line end, a byte left to the program), sixteen at a time where the
+// processor compares so; the bytes after the data let every load run whole.
+// The scan by the classes goes on from where this stops.
+const uint8_t* findLeanStop(const uint8_t* p, const lean_layout& lean) {
+#if defined(__SSE2__)
+  __m128i stops[kLeanMostStops];
+  for (int32_t k = 0; k < lean.stopCount; ++k) stops[k] = _mm_set1_epi8(static_cast<char>(lean.stops[k]));
+  for (;;) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i found = _mm_cmpeq_epi8(bytes, stops[0]);
+    for (int32_t k = 1; k < lean.stopCount; ++k) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, stops[k]));
+    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(found));
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+  }
+#else
+  (void)lean;
+  return p;
+#endif
+}
 
 }  // namespace
 
@@ -234,6 +271,7 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
   for (const lean_field& field : lean.fields) {
     while ((classes[*p] & kLeanBlank) != 0) ++p;
     const uint8_t* first = p;
+    p = lean.stopCount > 0 ? findLeanStop(p, lean) : p;
     while ((classes[*p] & (kLeanDelimiter | kLeanLineEnd | kLeanUnread)) == 0) ++p;
     if ((classes[*p] & kLeanUnread) != 0 || p - first > field.width) return false;
     if ((classes[*p] & kLeanLineEnd) != 0) {
@@ -252,7 +290,7 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
     const auto* text = reinterpret_cast<const char*>(first);
     const auto length = static_cast<int32_t>(last - first);
     const block_column& column = set.columns[c];
-    if (!column.text && !na.empty() && static_cast<size_t>(length) == na.size() &&
+    if (lean.na[c] != 0 && !na.empty() && static_cast<size_t>(length) == na.size() &&
         std::memcmp(text, na.data(), na.size()) == 0) {
       states[c] = DsStateEmpty;
       continue;

@@ -105,6 +105,7 @@ struct lean_field {
   int32_t column = 0;
   int32_t width = 0;
 };
+inline constexpr int32_t kLeanMostStops = 8;
 struct lean_layout {
   bool usable = false;
   std::vector<lean_field> fields;
@@ -112,8 +113,13 @@ struct lean_layout {
   // for a byte whose line goes to the record program (a quote, a tab the
   // layout expands).
   std::array<uint8_t, 256> classes{};
-  // Per column: a double read by the short exact reading of plain decimals.
+  // Per column: a double read by the short exact reading of plain decimals;
+  // whether the missing-value text reads as no value (not in texts).
   std::vector<uint8_t> plain;
+  std::vector<uint8_t> na;
+  // The bytes that end a field, when there are at most kLeanMostStops.
+  std::array<uint8_t, kLeanMostStops> stops{};
+  int32_t stopCount = 0;
 };
 inline constexpr uint8_t kLeanBlank = 1;
 inline constexpr uint8_t kLeanDelimiter = 2;

@@ -293,7 +293,7 @@ class rawfile_engine : public Dataset {
   // `main`, without its skipped and heading lines or its row window.
   void adoptBlockLayout(rawfile_engine& main);
   // Reads the block's rows into `out` (on a worker thread): `bytes` are the
-  // data from the block's start to the end, a line end and eight more
+  // data from the block's start to the end, a line end and sixteen more
   // readable bytes past them.
   void readBlockRows(block_rows& out, const block_set& set, const char* bytes, int64_t size);
   // Whether the layout's program can be read by the lean pass
