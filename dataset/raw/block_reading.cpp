@@ -230,23 +230,43 @@ constexpr int64_t kLeanLongestLine = 65536;
 // line end, a byte left to the program), sixteen at a time where the
 // processor compares so; the bytes after the data let every load run whole.
 // The scan by the classes goes on from where this stops.
-const uint8_t* findLeanStop(const uint8_t* p, const lean_layout& lean) {
+class lean_stop_finder {
+ public:
+  explicit lean_stop_finder(const lean_layout& lean) : count_(lean.stopCount) {
 #if defined(__SSE2__)
-  __m128i stops[kLeanMostStops];
-  for (int32_t k = 0; k < lean.stopCount; ++k) stops[k] = _mm_set1_epi8(static_cast<char>(lean.stops[k]));
-  for (;;) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i found = _mm_cmpeq_epi8(bytes, stops[0]);
-    for (int32_t k = 1; k < lean.stopCount; ++k) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, stops[k]));
-    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(found));
-    if (mask != 0) return p + std::countr_zero(mask);
-    p += 16;
-  }
-#else
-  (void)lean;
-  return p;
+    // Unused places repeat the first byte: four compares or eight.
+    for (int32_t k = 0; k < kLeanMostStops; ++k)
+      stops_[k] = _mm_set1_epi8(static_cast<char>(lean.stops[static_cast<size_t>(k < count_ ? k : 0)]));
 #endif
-}
+  }
+
+  const uint8_t* find(const uint8_t* p) const {
+#if defined(__SSE2__)
+    if (count_ == 0) return p;
+    for (;; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, stops_[0]), _mm_cmpeq_epi8(bytes, stops_[1])),
+                                   _mm_or_si128(_mm_cmpeq_epi8(bytes, stops_[2]), _mm_cmpeq_epi8(bytes, stops_[3])));
+      if (count_ > 4) {
+        found = _mm_or_si128(found, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, stops_[4]),
+                                                               _mm_cmpeq_epi8(bytes, stops_[5])),
+                                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, stops_[6]),
+                                                               _mm_cmpeq_epi8(bytes, stops_[7]))));
+      }
+      const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(found));
+      if (mask != 0) return p + std::countr_zero(mask);
+    }
+#else
+    return p;
+#endif
+  }
+
+ private:
+  int32_t count_;
+#if defined(__SSE2__)
+  __m128i stops_[kLeanMostStops];
+#endif
+};
 
 }  // namespace
 
@@ -266,12 +286,13 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
   std::memset(states, DsStateEmpty, columns);
   std::memset(fixed, 0, static_cast<size_t>(set.fixed_stride));
   const std::string& na = s.na_text;
+  const lean_stop_finder stops(lean);
   const uint8_t* p = line;
   bool lineEndSeen = false;
   for (const lean_field& field : lean.fields) {
     while ((classes[*p] & kLeanBlank) != 0) ++p;
     const uint8_t* first = p;
-    p = lean.stopCount > 0 ? findLeanStop(p, lean) : p;
+    p = stops.find(p);
     while ((classes[*p] & (kLeanDelimiter | kLeanLineEnd | kLeanUnread)) == 0) ++p;
     if ((classes[*p] & kLeanUnread) != 0 || p - first > field.width) return false;
     if ((classes[*p] & kLeanLineEnd) != 0) {
