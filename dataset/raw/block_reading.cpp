@@ -7,6 +7,9 @@
 #include <limits>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -36,6 +39,53 @@ constexpr int32_t kLargestRead = 1 << 26;
 constexpr size_t kWordPadding = 16;
 
 const part_runner* installedRunner = nullptr;
+
+// The data read into memory, mapped on its own. Its pages are given back
+// side by side on the host's threads before the mapping goes: one thread
+// takes long over a hundred megabytes of them.
+class block_data {
+ public:
+  explicit block_data(int64_t size) : size_(size) {
+    void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    bytes_ = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+  }
+  ~block_data() {
+    if (bytes_ == nullptr) return;
+    const part_runner* runner = installed_part_runner();
+    const int32_t parts = runner != nullptr && runner->partCount != nullptr && runner->runParts != nullptr
+                              ? static_cast<int32_t>(std::min<int64_t>(runner->partCount(runner->context),
+                                                                       size_ / kLeastBlockData))
+                              : 1;
+    if (parts >= 2) {
+      struct Work {
+        char* bytes;
+        int64_t size;
+        int64_t page;
+        int32_t parts;
+      } work{bytes_, size_, std::max<int64_t>(sysconf(_SC_PAGESIZE), 1), parts};
+      runner->runParts(
+          runner->context, parts,
+          [](void* w, int index) {
+            const auto& job = *static_cast<const Work*>(w);
+            const auto edge = [&](int64_t i) { return job.size * i / job.parts / job.page * job.page; };
+            const int64_t from = edge(index);
+            const int64_t to = index + 1 == job.parts ? job.size : edge(index + 1);
+            // Advice only: what it leaves, the unmapping takes.
+            if (to > from) (void)madvise(job.bytes + from, static_cast<size_t>(to - from), MADV_DONTNEED);
+          },
+          &work);
+    }
+    munmap(bytes_, static_cast<size_t>(size_));
+  }
+  block_data(const block_data&) = delete;
+  block_data& operator=(const block_data&) = delete;
+  char* get() const { return bytes_; }
+  char& operator[](int64_t i) const { return bytes_[i]; }
+
+ private:
+  int64_t size_;
+  char* bytes_ = nullptr;
+};
 
 // Bytes in memory as a read-only stream.
 class byte_view_stream final : public resizeable_stream {
@@ -546,7 +596,8 @@ bool rawfile_engine::readBlocks() {
   // side when the stream can be read so, else in order. A line end past the
   // data ends every scan of its last line, and the bytes after it let the
   // numbers be read a word at a time.
-  const std::unique_ptr<char[]> data(new char[static_cast<size_t>(size) + 1 + kWordPadding]);
+  const block_data data(size + 1 + static_cast<int64_t>(kWordPadding));
+  if (data.get() == nullptr) return false;
   data[size] = '\n';
   std::memset(data.get() + size + 1, 0, kWordPadding);
   const part_runner& runner = *installed_part_runner();
