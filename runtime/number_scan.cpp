@@ -203,7 +203,7 @@ struct DigitRun {
 constexpr uint64_t kPowersOfTen[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // The digits from `pos` one at a time.
-int32_t addDigitsByByte(const char* text, int32_t pos, int32_t length, DigitRun& run) {
+[[gnu::always_inline]] inline int32_t addDigitsByByte(const char* text, int32_t pos, int32_t length, DigitRun& run) {
   for (; pos < length; ++pos) {
     const auto d = static_cast<uint32_t>(static_cast<unsigned char>(text[pos])) - uint32_t{'0'};
     if (d > 9) break;
@@ -216,7 +216,7 @@ int32_t addDigitsByByte(const char* text, int32_t pos, int32_t length, DigitRun&
 
 // The same eight bytes at a time: the text is followed by at least eight
 // readable bytes, which are looked at but never taken.
-int32_t addDigitsByWord(const char* text, int32_t pos, int32_t length, DigitRun& run) {
+[[gnu::always_inline]] inline int32_t addDigitsByWord(const char* text, int32_t pos, int32_t length, DigitRun& run) {
   for (;;) {
     uint64_t word = 0;
     std::memcpy(&word, text + pos, sizeof word);
