@@ -889,6 +889,19 @@ size_t rawfile_engine::textsEnd(const block_set& set, const block_rows& rows, si
   return textAt;
 }
 
+void releaseBlocks(std::unique_ptr<block_set> set) {
+  const part_runner* runner = installed_part_runner();
+  if (set == nullptr || set->blocks.size() < 2 || runner == nullptr || runner->partCount == nullptr ||
+      runner->runParts == nullptr || runner->partCount(runner->context) < 2)
+    return;
+  // The storage of many megabytes goes side by side: one thread takes long
+  // over its pages.
+  runner->runParts(
+      runner->context, static_cast<int>(set->blocks.size()),
+      [](void* w, int index) { static_cast<block_set*>(w)->blocks[static_cast<size_t>(index)] = block_rows(); },
+      set.get());
+}
+
 void rawfile_engine::leaveBlocks(int64_t offset, int64_t lines) {
   serving_blocks_ = false;
   const int32_t position = row_position;
@@ -901,7 +914,7 @@ void rawfile_engine::leaveBlocks(int64_t offset, int64_t lines) {
   lines_read = lines;
   // The rows after a count are read from the kept blocks; once read they
   // are not needed again.
-  if ((layout_.raw_flags & kRawCountingRows) == 0) blocks_.reset();
+  if ((layout_.raw_flags & kRawCountingRows) == 0) releaseBlocks(std::move(blocks_));
 }
 
 }  // namespace tamrix::dataset

@@ -146,4 +146,8 @@ struct block_set {
   int64_t block_lines = 0;  // lines of the blocks before the cursor's
 };
 
+// Frees the blocks' rows, side by side on the host's threads when they are
+// many, then the set.
+void releaseBlocks(std::unique_ptr<block_set> set);
+
 }  // namespace tamrix::dataset

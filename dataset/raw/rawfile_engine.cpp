@@ -81,7 +81,7 @@ void rawfile_engine::deleteTable(const counted_string& /*name*/, int32_t /*flag*
 void rawfile_engine::closeTable() {
   reportRaggedRows();
   table_open = false;
-  blocks_.reset();
+  releaseBlocks(std::move(blocks_));
   serving_blocks_ = false;
 }
 
@@ -218,7 +218,7 @@ void rawfile_engine::openLayout(bool writeMode) {
   // Blocks read under an earlier layout are of no use, and the looks at the
   // rows below read them one by one.
   layout_ready_ = false;
-  blocks_.reset();
+  releaseBlocks(std::move(blocks_));
   serving_blocks_ = false;
   // What the settings ask for is checked before anything is emptied.
   if (s.record_lines < 1) optionSettings("record lines must be at least 1");
