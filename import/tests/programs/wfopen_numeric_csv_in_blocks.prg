@@ -1,6 +1,6 @@
 ' A CSV file of some megabytes holding numbers only, whose rows are read in
 ' blocks on the pool and go into the series many rows at a time, opens with
-' every value its writer (data/write_numeric_block_rows.py, in the system's
+' every value its writer (data/write_block_rows.py numbers, in the system's
 ' Python, which writes the shortest text of each double that reads back
 ' exactly) was given: x = i/7 and z = i*0.1 bit for bit as the same division
 ' and product here, NA texts every 500th row, and awkward numbers whose
@@ -9,7 +9,7 @@
 ' every 1999th row are missing where they are short, told once as a run
 ' without windows tells them (the .stderr file beside this).
 include ../../../lang/tests/programs/_fn_checks
-shell /usr/bin/python3 data/write_numeric_block_rows.py
+shell /usr/bin/python3 data/write_block_rows.py numbers
 wfopen numbers.csv
 if @obssmpl <> 80000 then
   call fail("numbers.csv gives " + @str(@obssmpl) + " rows")
