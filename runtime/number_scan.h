@@ -32,6 +32,10 @@ int32_t scanNumberBySpec(const NumberSpec& spec, const char* text, int32_t lengt
 // "d" or blank answers false, as does anything else the general reading
 // takes on, for scanNumberBySpec to read.
 bool scanPlainDecimal(const char* text, int32_t length, bool toEnd, double& value, int32_t& end);
+// The same reading, with the same answers, for a text followed by at least
+// eight more readable bytes (looked at, never taken): the digits are read
+// eight at a time.
+bool scanPaddedPlainDecimal(const char* text, int32_t length, bool toEnd, double& value, int32_t& end);
 
 // Digits of `base` after leading blanks (and "$" under kDollar) and leading
 // zeros; under kThousands commas may separate groups of three. Returns the

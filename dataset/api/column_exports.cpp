@@ -276,6 +276,31 @@ DS_EXPORT int DsReadElems(Dataset* handle, int count, const int* columns, const 
   }
 }
 
+DS_EXPORT int DsReadColumnRows(Dataset* handle, int count, const int* columns, const DsVarRecord* requests,
+                               double* const* targets, double missing, int most, int* rowsRead) {
+  try {
+    Dataset& dataset = checkedDataset(handle);
+    if (rowsRead != nullptr) *rowsRead = 0;
+    if (count < 0 || most < 0 || (count > 0 && (columns == nullptr || requests == nullptr || targets == nullptr)))
+      checkRecord(nullptr, nullptr);
+    std::vector<int32_t> indexes(static_cast<size_t>(count));
+    std::vector<DsFieldDescriptor> wanted(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      checkColumn(columns[i], dataset.columnElementCount());
+      checkRecord(&requests[i], targets[i]);
+      indexes[static_cast<size_t>(i)] = columns[i];
+      toDescriptor(requests[i], wanted[static_cast<size_t>(i)]);
+      if (wanted[static_cast<size_t>(i)].type != DsTypeDouble && wanted[static_cast<size_t>(i)].type != DsTypeDateDays)
+        throw db_exception::with_text(tamrix::kErrorInternal, std::string_view("a column read into no double"));
+    }
+    const int32_t read = dataset.readColumnRows(count, indexes.data(), wanted.data(), targets, missing, most);
+    if (rowsRead != nullptr) *rowsRead = read;
+    return 0;
+  } catch (...) {
+    return fail();
+  }
+}
+
 DS_EXPORT int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given,
                           const void* buffer, int state) {
   try {

@@ -255,6 +255,14 @@ int DsReadElem(Dataset* handle, int* result, int column, const DsVarRecord* requ
  * null). One call for the columns of a row that share a type. */
 int DsReadElems(Dataset* handle, int count, const int* columns, const DsVarRecord* request, void* buffer,
                 int stride, int* results, int* states);
+/* Up to `most` rows, each read as DsReadRow reads it, and of each the
+ * elements columns[0] ... columns[count - 1] read as DsReadElem reads them
+ * into requests[i]'s type, which must be held in a double (a number or a
+ * date): the value of row r at targets[i][r], or `missing` where its state
+ * is not 0. *rowsRead gets the rows read, fewer than `most` only after the
+ * last row. One call for the number columns of many rows. */
+int DsReadColumnRows(Dataset* handle, int count, const int* columns, const DsVarRecord* requests,
+                     double* const* targets, double missing, int most, int* rowsRead);
 /* The caller's value and state into element `column` of the current row. */
 int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given, const void* buffer,
                 int state);

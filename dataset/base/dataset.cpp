@@ -51,6 +51,25 @@ void Dataset::selectNumberFormat(tamrix::dataset::DsFieldDescriptor& variable, b
 
 void Dataset::closeDataset() {}
 
+int32_t Dataset::readColumnRows(int32_t count, const int32_t* columns, const tamrix::dataset::DsFieldDescriptor* wanted,
+                                double* const* targets, double missing, int32_t most) {
+  int32_t rows = 0;
+  for (; rows < most && readRow(); ++rows) storeColumnValues(count, columns, wanted, targets, missing, rows);
+  return rows;
+}
+
+void Dataset::storeColumnValues(int32_t count, const int32_t* columns,
+                                const tamrix::dataset::DsFieldDescriptor* wanted, double* const* targets,
+                                double missing, int32_t row) {
+  for (int32_t k = 0; k < count; ++k) {
+    tamrix::dataset::DsColumnElement& element = columnElement(columns[k]);
+    double value = missing;
+    int32_t state = tamrix::dataset::DsStateInvalid;
+    (void)tamrix::dataset::convertElement(element, element.value(), element.state, wanted[k], &value, &state);
+    targets[k][row] = state == tamrix::dataset::DsStateValid ? value : missing;
+  }
+}
+
 void Dataset::makeRow(int32_t n) {
   row_.clear();
   setColumnCount(n);

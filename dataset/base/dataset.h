@@ -1,6 +1,6 @@
 #pragma once
 // The base of every dataset the library opens: the contract of the 25
-// operations each format fulfils, the current row of column elements that
+// operations each format fulfils (and a bulk reading of rows beside them), the current row of column elements that
 // readers fill and writers empty, and a temporary file the dataset owns.
 //
 // The class is the handle type of the library's exports, hence its place
@@ -64,6 +64,15 @@ struct Dataset {
   virtual bool readRow() = 0;
   // Writes the column elements as a row.
   virtual void writeRow() = 0;
+  // Reads up to `most` rows as readRow does and of each the elements
+  // columns[0] ... columns[count - 1], each converted to wanted[k] (a type
+  // held in a double), into targets[k][row]: `missing` where the converted
+  // state is not valid. Returns the rows read, fewer than `most` only after
+  // the last. The columns lie below columnElementCount(). By default row by
+  // row through readRow and the elements.
+  virtual int32_t readColumnRows(int32_t count, const int32_t* columns,
+                                 const tamrix::dataset::DsFieldDescriptor* wanted, double* const* targets,
+                                 double missing, int32_t most);
   // Finishes the dataset before it goes: what it wrote is completed and put
   // in place of the file it names. Raises when that fails, and the old file
   // then stays as it was. Nothing by default.
@@ -85,6 +94,10 @@ struct Dataset {
 
  protected:
   Dataset() = default;
+  // The elements of the current row into row `row` of the targets, as
+  // readColumnRows writes them.
+  void storeColumnValues(int32_t count, const int32_t* columns, const tamrix::dataset::DsFieldDescriptor* wanted,
+                         double* const* targets, double missing, int32_t row);
 
  private:
   std::vector<std::unique_ptr<tamrix::dataset::DsColumnElement>> row_;

@@ -1,16 +1,26 @@
 #include "dataset/raw/block_reading.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dataset/core/column_element.h"
+#include "dataset/core/element_conversion.h"
 #include "dataset/raw/rawfile_engine.h"
 #include "dataset/raw/record_program.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/number_scan.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -23,10 +33,59 @@ constexpr int64_t kLeastBlockData = 1 << 20;
 constexpr int64_t kMostBlockData = int64_t{1} << 31;
 // Blocks per part the runner can run at once, so that a slow thread holds
 // up less of the whole.
-constexpr int32_t kBlocksPerPart = 2;
+constexpr int32_t kBlocksPerPart = 4;
 constexpr int32_t kLargestRead = 1 << 26;
+// Readable bytes after the data's closing line end.
+constexpr size_t kWordPadding = 16;
 
 const part_runner* installedRunner = nullptr;
+
+// The data read into memory, mapped on its own. Its pages are given back
+// side by side on the host's threads before the mapping goes: one thread
+// takes long over a hundred megabytes of them.
+class block_data {
+ public:
+  explicit block_data(int64_t size) : size_(size) {
+    void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    bytes_ = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+  }
+  ~block_data() {
+    if (bytes_ == nullptr) return;
+    const part_runner* runner = installed_part_runner();
+    const int32_t parts = runner != nullptr && runner->partCount != nullptr && runner->runParts != nullptr
+                              ? static_cast<int32_t>(std::min<int64_t>(runner->partCount(runner->context),
+                                                                       size_ / kLeastBlockData))
+                              : 1;
+    if (parts >= 2) {
+      struct Work {
+        char* bytes;
+        int64_t size;
+        int64_t page;
+        int32_t parts;
+      } work{bytes_, size_, std::max<int64_t>(sysconf(_SC_PAGESIZE), 1), parts};
+      runner->runParts(
+          runner->context, parts,
+          [](void* w, int index) {
+            const auto& job = *static_cast<const Work*>(w);
+            const auto edge = [&](int64_t i) { return job.size * i / job.parts / job.page * job.page; };
+            const int64_t from = edge(index);
+            const int64_t to = index + 1 == job.parts ? job.size : edge(index + 1);
+            // Advice only: what it leaves, the unmapping takes.
+            if (to > from) (void)madvise(job.bytes + from, static_cast<size_t>(to - from), MADV_DONTNEED);
+          },
+          &work);
+    }
+    munmap(bytes_, static_cast<size_t>(size_));
+  }
+  block_data(const block_data&) = delete;
+  block_data& operator=(const block_data&) = delete;
+  char* get() const { return bytes_; }
+  char& operator[](int64_t i) const { return bytes_[i]; }
+
+ private:
+  int64_t size_;
+  char* bytes_ = nullptr;
+};
 
 // Bytes in memory as a read-only stream.
 class byte_view_stream final : public resizeable_stream {
@@ -85,6 +144,34 @@ bool readsOneRecordPerRow(const std::vector<uint8_t>& code, const std::vector<in
     }
   }
   return false;
+}
+
+// The fields of a program that reads one line field by field, each as
+// OP_SKIP_BLANKS, OP_MARK, OP_SCAN_FIELD, OP_TAKE_TEXT, OP_SKIP_DELIM;
+// empty when the program does anything else.
+std::vector<lean_field> leanFields(const std::vector<uint8_t>& code, const std::vector<int32_t>& entries,
+                                   int32_t columns) {
+  std::vector<lean_field> fields;
+  if (entries.size() != 1) return {};
+  auto at = static_cast<size_t>(entries[0]);
+  const auto word = [&](size_t k) {
+    return static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(code[k] | code[k + 1] << 8)));
+  };
+  if (at >= code.size() || code[at++] != OP_READ_RECORD) return {};
+  constexpr size_t kFieldBytes = 9;
+  while (at < code.size() && code[at] != OP_END) {
+    if (at + kFieldBytes > code.size() || code[at] != OP_SKIP_BLANKS || code[at + 1] != OP_MARK ||
+        code[at + 2] != OP_SCAN_FIELD || code[at + 5] != OP_TAKE_TEXT || code[at + 8] != OP_SKIP_DELIM)
+      return {};
+    lean_field field;
+    field.width = word(at + 3);
+    field.column = word(at + 6);
+    if (field.width <= 0 || field.column < 0 || field.column >= columns) return {};
+    fields.push_back(field);
+    at += kFieldBytes;
+  }
+  if (at >= code.size()) return {};
+  return fields;
 }
 
 bool sameType(const DsFieldDescriptor& a, const DsFieldDescriptor& b, bool text) {
@@ -149,18 +236,216 @@ void rawfile_engine::adoptBlockLayout(rawfile_engine& main) {
   ragged_.tallying = true;
 }
 
-void rawfile_engine::readBlockRows(block_rows& out, const block_set& set) {
-  const auto columns = static_cast<int32_t>(set.columns.size());
+void rawfile_engine::planLeanLayout(block_set& set) const {
+  const rawfile_layout& s = layout_;
+  lean_layout& lean = set.lean;
+  lean = lean_layout();
+  if (!s.comment_text.empty() || (s.line_flags & kLinePadToLength) != 0 || s.merge_delimiters != 0) return;
+  lean.fields = leanFields(*s.program_code, *s.program_entries, static_cast<int32_t>(set.columns.size()));
+  if (lean.fields.empty()) return;
+  for (const char c : s.blank_chars) lean.classes[static_cast<uint8_t>(c)] |= kLeanBlank;
+  for (const char c : s.delimiter_chars) lean.classes[static_cast<uint8_t>(c)] |= kLeanDelimiter;
+  // A byte whose line the program reads is nothing else here.
+  for (const char c : s.quote_chars) lean.classes[static_cast<uint8_t>(c)] = kLeanUnread;
+  if ((s.line_flags & kLineExpandTabs) != 0 && s.tab_width > 0) lean.classes['\t'] = kLeanUnread;
+  // A line's text never holds its line end, whatever the sets say.
+  lean.classes['\n'] = kLeanLineEnd;
+  lean.classes['\r'] = kLeanLineEnd;
+  // The bytes that end a field, when they are few enough to compare at once.
+  int32_t stops = 0;
+  for (int32_t b = 0; b < 256; ++b) {
+    if ((lean.classes[static_cast<size_t>(b)] & (kLeanDelimiter | kLeanLineEnd | kLeanUnread)) == 0) continue;
+    if (stops < kLeanMostStops) lean.stops[static_cast<size_t>(stops)] = static_cast<uint8_t>(b);
+    ++stops;
+  }
+  lean.stopCount = stops <= kLeanMostStops ? stops : 0;
+  lean.plain.assign(set.columns.size(), 0);
+  lean.na.assign(set.columns.size(), 0);
+  for (size_t c = 0; c < set.columns.size(); ++c) {
+    const DsFieldDescriptor& type = set.columns[c].type;
+    lean.na[c] = type.type == DsTypeChar || type.type == DsTypeVarChar ? 0 : 1;
+    const uint32_t flags = c < s.field_flags.size() ? s.field_flags[c] : 0;
+    lean.plain[c] = type.type == DsTypeDouble && type.scale <= 0 && (flags & kFieldDecimalComma) == 0 ? 1 : 0;
+  }
+  lean.usable = true;
+}
+
+namespace {
+
+// Lines longer than this go to the record program, which has the rules
+// for lines too long to read.
+constexpr int64_t kLeanLongestLine = 65536;
+
+// Past the bytes before the first byte that ends a field (a delimiter, a
+// line end, a byte left to the program), sixteen at a time where the
+// processor compares so; the bytes after the data let every load run whole.
+// The scan by the classes goes on from where this stops.
+class lean_stop_finder {
+ public:
+  explicit lean_stop_finder(const lean_layout& lean) : count_(lean.stopCount) {
+#if defined(__SSE2__)
+    // Unused places repeat the first byte: four compares or eight.
+    for (int32_t k = 0; k < kLeanMostStops; ++k)
+      stops_[k] = _mm_set1_epi8(static_cast<char>(lean.stops[static_cast<size_t>(k < count_ ? k : 0)]));
+#endif
+  }
+
+  const uint8_t* find(const uint8_t* p) const {
+#if defined(__SSE2__)
+    if (count_ == 0) return p;
+    for (;; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, stops_[0]), _mm_cmpeq_epi8(bytes, stops_[1])),
+                                   _mm_or_si128(_mm_cmpeq_epi8(bytes, stops_[2]), _mm_cmpeq_epi8(bytes, stops_[3])));
+      if (count_ > 4) {
+        found = _mm_or_si128(found, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, stops_[4]),
+                                                               _mm_cmpeq_epi8(bytes, stops_[5])),
+                                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, stops_[6]),
+                                                               _mm_cmpeq_epi8(bytes, stops_[7]))));
+      }
+      const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(found));
+      if (mask != 0) return p + std::countr_zero(mask);
+    }
+#else
+    return p;
+#endif
+  }
+
+ private:
+  int32_t count_;
+#if defined(__SSE2__)
+  __m128i stops_[kLeanMostStops];
+#endif
+};
+
+}  // namespace
+
+bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, block_rows& out,
+                                 const block_set& set) {
+  const rawfile_layout& s = layout_;
+  const lean_layout& lean = set.lean;
+  const uint8_t* classes = lean.classes.data();
+  // The data ends in a line end of its own past `size`, so no scan below
+  // needs a bound.
+  const auto* line = reinterpret_cast<const uint8_t*>(bytes + at);
+  if ((classes[line[0]] & kLeanLineEnd) != 0 || line[0] == 26) return false;
+  const auto columns = set.columns.size();
+  const auto row = static_cast<size_t>(out.rows);
+  uint8_t* states = out.states.data() + row * columns;
+  uint8_t* fixed = out.fixed.data() + row * static_cast<size_t>(set.fixed_stride);
+  std::memset(states, DsStateEmpty, columns);
+  std::memset(fixed, 0, static_cast<size_t>(set.fixed_stride));
+  const std::string& na = s.na_text;
+  const lean_stop_finder stops(lean);
+  const uint8_t* p = line;
+  bool lineEndSeen = false;
+  for (const lean_field& field : lean.fields) {
+    while ((classes[*p] & kLeanBlank) != 0) ++p;
+    const uint8_t* first = p;
+    p = stops.find(p);
+    while ((classes[*p] & (kLeanDelimiter | kLeanLineEnd | kLeanUnread)) == 0) ++p;
+    if ((classes[*p] & kLeanUnread) != 0 || p - first > field.width) return false;
+    if ((classes[*p] & kLeanLineEnd) != 0) {
+      // A field asked of a line already used up: a short row.
+      if (lineEndSeen) return false;
+      lineEndSeen = true;
+    }
+    const uint8_t* last = p;
+    while (last > first && (classes[last[-1]] & kLeanBlank) != 0) --last;
+    if ((classes[*p] & kLeanDelimiter) != 0) ++p;
+    const auto c = static_cast<size_t>(field.column);
+    if (last == first) {
+      states[c] = DsStateEmpty;
+      continue;
+    }
+    const auto* text = reinterpret_cast<const char*>(first);
+    const auto length = static_cast<int32_t>(last - first);
+    const block_column& column = set.columns[c];
+    if (lean.na[c] != 0 && !na.empty() && static_cast<size_t>(length) == na.size() &&
+        std::memcmp(text, na.data(), na.size()) == 0) {
+      states[c] = DsStateEmpty;
+      continue;
+    }
+    if (lean.plain[c] != 0) {
+      double x = 0.0;
+      int32_t used = 0;
+      if (scanPaddedPlainDecimal(text, length, false, x, used) && used == length) {
+        std::memcpy(fixed + column.offset, &x, sizeof x);
+        states[c] = DsStateValid;
+        continue;
+      }
+    }
+    // Any other value reads as the record program reads it; one that does
+    // not read whole is left to the program and its rule for bad fields.
+    DsColumnElement& e = columnElement(field.column);
+    const uint32_t flags = c < s.field_flags.size() ? s.field_flags[c] : 0;
+    int32_t used = std::clamp(e.setFromText(text, length, static_cast<int32_t>(flags), pictures_), 0, length);
+    while (used < length && (classes[static_cast<uint8_t>(text[used])] & kLeanBlank) != 0) ++used;
+    if (used != length) return false;
+    states[c] = e.state == DsStateTooLarge || e.state == DsStateTooSmall ? e.state : DsStateValid;
+    e.state = states[c];
+    if (!column.text) std::memcpy(fixed + column.offset, e.value(), static_cast<size_t>(column.size));
+  }
+  // Past the last field only delimiters and blanks may follow.
+  uint8_t ragged = 0;
+  for (; (classes[*p] & kLeanLineEnd) == 0; ++p) {
+    if ((classes[*p] & kLeanUnread) != 0) return false;
+    if ((classes[*p] & (kLeanDelimiter | kLeanBlank)) == 0) ragged = 2;
+  }
+  if (p - line > kLeanLongestLine) return false;
+  // The texts of the row, in the order of the columns.
+  for (size_t c = 0; c < columns; ++c) {
+    if (!set.columns[c].text || states[c] == DsStateEmpty) continue;
+    appendBlockText(out, columnElement(static_cast<int32_t>(c)));
+  }
+  int64_t next = reinterpret_cast<const char*>(p) - bytes;
+  if (next < size) next += *p == '\r' && next + 1 < size && p[1] == '\n' ? 2 : 1;
+  at = next;
+  ++lines_read;
+  out.row_lines[row] = lines_read;
+  out.ragged[row] = ragged;
+  ++out.rows;
+  return true;
+}
+
+void rawfile_engine::appendBlockText(block_rows& out, DsColumnElement& e) {
+  const auto* text = reinterpret_cast<const char*>(e.value());
+  const auto length = static_cast<uint32_t>(strnlen(text, static_cast<size_t>(e.storageSize())));
+  const size_t textAt = out.texts.size();
+  out.texts.resize(textAt + sizeof length + length);
+  std::memcpy(out.texts.data() + textAt, &length, sizeof length);
+  std::memcpy(out.texts.data() + textAt + sizeof length, text, length);
+}
+
+void rawfile_engine::readBlockRows(block_rows& out, const block_set& set, const char* bytes, int64_t size) {
+  const auto columns = set.columns.size();
   const int64_t stop = out.nominal_end - out.begin;
+  // The engine starts at the block's first record; rows are counted from
+  // there.
+  rewind(2);
+  row_position = 0;
   int64_t at = 0;
   int64_t linesBefore = 0;
-  const auto expected = static_cast<size_t>(std::max<int64_t>(stop / 64, 16));
-  out.row_lines.reserve(expected);
-  out.ragged.reserve(expected);
-  out.states.reserve(expected * static_cast<size_t>(columns));
-  out.fixed.reserve(expected * static_cast<size_t>(set.fixed_stride));
+  size_t room = static_cast<size_t>(std::max<int64_t>(stop / 48, 16));
+  const auto makeRoom = [&](size_t rows) {
+    out.row_lines.resize(rows);
+    out.ragged.resize(rows);
+    out.states.resize(rows * columns);
+    out.fixed.resize(rows * static_cast<size_t>(set.fixed_stride));
+  };
+  makeRoom(room);
   for (;;) {
     if (at >= stop) break;
+    if (static_cast<size_t>(out.rows) == room) {
+      room += room / 2 + 16;
+      makeRoom(room);
+    }
+    if (set.lean.usable && readLeanRow(bytes, size, at, out, set)) {
+      linesBefore = lines_read;
+      continue;
+    }
+    // The record program reads the row from where the last one ended.
+    if (stream->tell() != at) stream->seek(at);
     const int64_t shorter = ragged_.shorter;
     const int64_t longer = ragged_.longer;
     bool more = false;
@@ -175,31 +460,26 @@ void rawfile_engine::readBlockRows(block_rows& out, const block_set& set) {
       out.at_end = true;
       break;
     }
-    out.row_lines.push_back(currentLineNumber());
-    out.ragged.push_back(static_cast<uint8_t>((ragged_.shorter != shorter ? 1 : 0) |
-                                              (ragged_.longer != longer ? 2 : 0)));
-    const size_t fixedAt = out.fixed.size();
-    out.fixed.resize(fixedAt + static_cast<size_t>(set.fixed_stride));
-    for (int32_t c = 0; c < columns; ++c) {
-      const block_column& column = set.columns[static_cast<size_t>(c)];
-      DsColumnElement& e = columnElement(c);
-      out.states.push_back(static_cast<uint8_t>(e.state));
+    const auto row = static_cast<size_t>(out.rows);
+    out.row_lines[row] = currentLineNumber();
+    out.ragged[row] = static_cast<uint8_t>((ragged_.shorter != shorter ? 1 : 0) | (ragged_.longer != longer ? 2 : 0));
+    uint8_t* states = out.states.data() + row * columns;
+    uint8_t* fixed = out.fixed.data() + row * static_cast<size_t>(set.fixed_stride);
+    for (size_t c = 0; c < columns; ++c) {
+      const block_column& column = set.columns[c];
+      DsColumnElement& e = columnElement(static_cast<int32_t>(c));
+      states[c] = static_cast<uint8_t>(e.state);
       if (!column.text) {
-        std::memcpy(out.fixed.data() + fixedAt + column.offset, e.value(), static_cast<size_t>(column.size));
-        continue;
+        std::memcpy(fixed + column.offset, e.value(), static_cast<size_t>(column.size));
+      } else if (e.state != DsStateEmpty) {
+        appendBlockText(out, e);
       }
-      if (e.state == DsStateEmpty) continue;
-      const auto* text = reinterpret_cast<const char*>(e.value());
-      const auto length = static_cast<uint32_t>(strnlen(text, static_cast<size_t>(e.storageSize())));
-      const size_t textAt = out.texts.size();
-      out.texts.resize(textAt + sizeof length + length);
-      std::memcpy(out.texts.data() + textAt, &length, sizeof length);
-      std::memcpy(out.texts.data() + textAt + sizeof length, text, length);
     }
     ++out.rows;
     at = stream->tell();
     linesBefore = lines_read;
   }
+  makeRoom(static_cast<size_t>(out.rows));
   out.end = out.begin + at;
   out.lines = linesBefore;
 }
@@ -307,11 +587,19 @@ bool rawfile_engine::readBlocks() {
       set->fixed_stride += column.size;
     }
     set->columns.push_back(column);
+    set->has_texts = set->has_texts || column.text;
   }
 
+  planLeanLayout(*set);
+
   // Not zeroed first: every byte is read into it next, in parts side by
-  // side when the stream can be read so, else in order.
-  const std::unique_ptr<char[]> data(new char[static_cast<size_t>(size)]);
+  // side when the stream can be read so, else in order. A line end past the
+  // data ends every scan of its last line, and the bytes after it let the
+  // numbers be read a word at a time.
+  const block_data data(size + 1 + static_cast<int64_t>(kWordPadding));
+  if (data.get() == nullptr) return false;
+  data[size] = '\n';
+  std::memset(data.get() + size + 1, 0, kWordPadding);
   const part_runner& runner = *installed_part_runner();
   const int32_t parts = std::max(1, runner.partCount(runner.context));
   if (!readDataInParts(data.get(), position, size, parts) && !readDataInOrder(data.get(), position, size)) {
@@ -344,14 +632,17 @@ bool rawfile_engine::readBlocks() {
   struct Work {
     block_set* set;
     std::vector<std::unique_ptr<block_engine>>* engines;
-  } work{set.get(), &engines};
+    const char* data;
+    int64_t size;
+  } work{set.get(), &engines, data.get(), size};
   runner.runParts(
       runner.context, count,
       [](void* w, int index) {
         auto& job = *static_cast<Work*>(w);
         block_rows& rows = job.set->blocks[static_cast<size_t>(index)];
         try {
-          (*job.engines)[static_cast<size_t>(index)]->readBlockRows(rows, *job.set);
+          (*job.engines)[static_cast<size_t>(index)]->readBlockRows(rows, *job.set, job.data + rows.begin,
+                                                                      job.size - rows.begin);
         } catch (...) {
           // Memory ran out outside a row: the parts raise nothing, and
           // the rows are read one by one instead.
@@ -373,7 +664,7 @@ bool rawfile_engine::readBlocks() {
       again.begin = expected;
       again.nominal_end = std::max(expected, rows.nominal_end);
       block_engine engine(*this, data.get() + expected, size - expected);
-      engine.readBlockRows(again, *set);
+      engine.readBlockRows(again, *set, data.get() + expected, size - expected);
       rows = std::move(again);
     }
     expected = rows.end;
@@ -394,19 +685,13 @@ int32_t rawfile_engine::serveBlockRow() {
     leaveBlocks(0, set.lines_before);
     return -1;
   }
-  while (set.row >= set.blocks[set.block].rows) {
-    const block_rows& rows = set.blocks[set.block];
+  if (!nextBlockRowReady()) {
     // After the last row of the blocks the one-thread path reads on: the
     // row that failed, which raises its error again, or what follows the
     // last record (nothing, or the lines that end the data).
-    if (rows.failed || rows.at_end || set.block + 1 == set.blocks.size()) {
-      leaveBlocks(rows.end, set.lines_before + set.block_lines + rows.lines);
-      return -1;
-    }
-    set.block_lines += rows.lines;
-    ++set.block;
-    set.row = 0;
-    set.text_at = 0;
+    const block_rows& rows = set.blocks[set.block];
+    leaveBlocks(rows.end, set.lines_before + set.block_lines + rows.lines);
+    return -1;
   }
   // The row window ends rows as the reading of a record does.
   if (row_position >= s.last_row) return 0;
@@ -416,27 +701,205 @@ int32_t rawfile_engine::serveBlockRow() {
   lines_read = set.lines_before + set.block_lines + rows.row_lines[row];
   extra_lines_ = 0;
   tallyBlockRow(lines_read, rows.ragged[row]);
+  const size_t textAt = set.text_at;
+  set.text_at = textsEnd(set, rows, row, textAt);
+  if ((s.raw_flags & kRawCountingRows) == 0) loadBlockRow(rows, row, textAt);
+  return 1;
+}
+
+bool rawfile_engine::nextBlockRowReady() {
+  block_set& set = *blocks_;
+  if (set.blocks.empty()) return false;
+  while (set.row >= set.blocks[set.block].rows) {
+    const block_rows& rows = set.blocks[set.block];
+    if (rows.failed || rows.at_end || set.block + 1 == set.blocks.size()) return false;
+    set.block_lines += rows.lines;
+    ++set.block;
+    set.row = 0;
+    set.text_at = 0;
+  }
+  return true;
+}
+
+void rawfile_engine::loadBlockRow(const block_rows& rows, size_t row, size_t textAt) {
+  const block_set& set = *blocks_;
   const auto columns = set.columns.size();
   const uint8_t* states = rows.states.data() + row * columns;
   const uint8_t* fixed = rows.fixed.data() + row * static_cast<size_t>(set.fixed_stride);
-  const bool counting = (s.raw_flags & kRawCountingRows) != 0;
   for (size_t c = 0; c < columns; ++c) {
     const block_column& column = set.columns[c];
-    const bool hasText = column.text && states[c] != DsStateEmpty;
-    uint32_t length = 0;
-    if (hasText) std::memcpy(&length, rows.texts.data() + set.text_at, sizeof length);
-    const char* text = rows.texts.data() + set.text_at + sizeof length;
-    if (hasText) set.text_at += sizeof length + length;
-    if (counting) continue;
     DsColumnElement& e = columnElement(static_cast<int32_t>(c));
-    if (hasText) {
-      (void)e.setFromText(text, static_cast<int32_t>(length), 0);
+    if (column.text && states[c] != DsStateEmpty) {
+      uint32_t length = 0;
+      std::memcpy(&length, rows.texts.data() + textAt, sizeof length);
+      (void)e.setFromText(rows.texts.data() + textAt + sizeof length, static_cast<int32_t>(length), 0);
+      textAt += sizeof length + length;
     } else if (!column.text) {
       std::memcpy(e.value(), fixed + column.offset, static_cast<size_t>(column.size));
     }
     e.state = states[c];
   }
-  return 1;
+}
+
+int32_t rawfile_engine::serveBlockRows(int32_t most) {
+  block_set& set = *blocks_;
+  const rawfile_layout& s = layout_;
+  if (set.block >= set.blocks.size()) return 0;
+  const block_rows& rows = set.blocks[set.block];
+  const int64_t n = std::min({int64_t{most}, int64_t{rows.rows} - set.row, int64_t{s.last_row} - row_position});
+  if (n <= 0) return 0;
+  const auto first = static_cast<size_t>(set.row);
+  const size_t last = first + static_cast<size_t>(n) - 1;
+  const int64_t base = set.lines_before + set.block_lines;
+  const bool counting = (s.raw_flags & kRawCountingRows) != 0;
+  if (ragged_.tallying && !counting)
+    for (size_t r = first; r <= last; ++r) tallyBlockRow(base + rows.row_lines[r], rows.ragged[r]);
+  size_t textAt = set.text_at;
+  size_t lastTextAt = textAt;
+  if (set.has_texts) {
+    for (size_t r = first; r <= last; ++r) {
+      lastTextAt = textAt;
+      textAt = textsEnd(set, rows, r, textAt);
+    }
+  }
+  set.row += static_cast<int32_t>(n);
+  set.text_at = textAt;
+  row_position += static_cast<int32_t>(n);
+  lines_read = base + rows.row_lines[last];
+  extra_lines_ = 0;
+  if (!counting) loadBlockRow(rows, last, lastTextAt);
+  return static_cast<int32_t>(n);
+}
+
+namespace {
+
+// Rows of values converted on one thread before the host's threads pay.
+constexpr size_t kRowsPerConversionPart = 8192;
+
+}  // namespace
+
+void rawfile_engine::convertBlockColumns(const std::vector<block_segment>& segments, size_t rows,
+                                         const column_targets& targets) {
+  struct Work {
+    const block_set* set;
+    const std::vector<block_segment>* segments;
+    size_t rows;
+    const column_targets* targets;
+    int32_t parts;
+  } work{blocks_.get(), &segments, rows, &targets, 1};
+  const auto part = [](void* w, int index) {
+    const auto& job = *static_cast<const Work*>(w);
+    const block_set& set = *job.set;
+    const column_targets& t = *job.targets;
+    // The part's share of the rows, as rows of the targets.
+    const size_t from = job.rows * static_cast<size_t>(index) / static_cast<size_t>(job.parts);
+    const size_t to = job.rows * (static_cast<size_t>(index) + 1) / static_cast<size_t>(job.parts);
+    const size_t columns = set.columns.size();
+    const auto stride = static_cast<size_t>(set.fixed_stride);
+    for (const block_segment& segment : *job.segments) {
+      const size_t begin = std::max(from, segment.target);
+      const size_t end = std::min(to, segment.target + segment.count);
+      if (begin >= end) continue;
+      const size_t first = segment.first + (begin - segment.target);
+      for (int32_t k = 0; k < t.count; ++k) {
+        const auto c = static_cast<size_t>(t.columns[k]);
+        const block_column& column = set.columns[c];
+        const DsFieldDescriptor& wanted = t.wanted[k];
+        double* out = t.targets[k] + t.offset + begin;
+        const uint8_t* states = segment.rows->states.data() + first * columns + c;
+        const uint8_t* fixed = segment.rows->fixed.data() + first * stride + static_cast<size_t>(column.offset);
+        // A valid double read as a double is the copy the conversion makes.
+        const bool copies = column.type.type == DsTypeDouble && wanted.type == DsTypeDouble;
+        for (size_t r = 0; r < end - begin; ++r) {
+          const uint8_t sourceState = states[r * columns];
+          if (copies && sourceState == DsStateValid) {
+            std::memcpy(out + r, fixed + r * stride, sizeof(double));
+            continue;
+          }
+          double value = t.missing;
+          int32_t state = DsStateInvalid;
+          (void)convertElement(column.type, fixed + r * stride, sourceState, wanted, &value, &state);
+          out[r] = state == DsStateValid ? value : t.missing;
+        }
+      }
+    }
+  };
+  const part_runner* runner = installed_part_runner();
+  if (runner != nullptr && runner->partCount != nullptr && runner->runParts != nullptr &&
+      rows >= 2 * kRowsPerConversionPart) {
+    work.parts = static_cast<int32_t>(std::min<size_t>(
+        static_cast<size_t>(std::max(1, runner->partCount(runner->context))), rows / kRowsPerConversionPart));
+  }
+  if (work.parts < 2) {
+    work.parts = 1;
+    part(&work, 0);
+    return;
+  }
+  runner->runParts(runner->context, work.parts, part, &work);
+}
+
+int32_t rawfile_engine::readColumnRows(int32_t count, const int32_t* columns, const DsFieldDescriptor* wanted,
+                                       double* const* targets, double missing, int32_t most) {
+  requireTable();
+  bool fixedOnly = true;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t type = columnElement(columns[k]).type;
+    fixedOnly = fixedOnly && !isTerminatedText(type) && !isPaddedText(type);
+  }
+  int32_t n = 0;
+  std::vector<block_segment> segments;
+  while (n < most) {
+    if (serving_blocks_ && fixedOnly) {
+      // The rows of the blocks up to `most`, however many blocks they
+      // span, are converted in one run.
+      segments.clear();
+      size_t taken = 0;
+      while (n + static_cast<int32_t>(taken) < most && nextBlockRowReady()) {
+        const block_set& set = *blocks_;
+        const block_rows& rows = set.blocks[set.block];
+        const auto first = static_cast<size_t>(set.row);
+        const int32_t served = serveBlockRows(most - n - static_cast<int32_t>(taken));
+        if (served == 0) break;
+        segments.push_back({&rows, first, static_cast<size_t>(served), taken});
+        taken += static_cast<size_t>(served);
+      }
+      if (taken > 0) {
+        convertBlockColumns(segments, taken, column_targets{count, columns, wanted, targets, missing, n});
+        n += static_cast<int32_t>(taken);
+        continue;
+      }
+    }
+    if (!readRow()) break;
+    storeColumnValues(count, columns, wanted, targets, missing, n);
+    ++n;
+  }
+  return n;
+}
+
+size_t rawfile_engine::textsEnd(const block_set& set, const block_rows& rows, size_t row, size_t textAt) {
+  if (!set.has_texts) return textAt;
+  const auto columns = set.columns.size();
+  const uint8_t* states = rows.states.data() + row * columns;
+  for (size_t c = 0; c < columns; ++c) {
+    if (!set.columns[c].text || states[c] == DsStateEmpty) continue;
+    uint32_t length = 0;
+    std::memcpy(&length, rows.texts.data() + textAt, sizeof length);
+    textAt += sizeof length + length;
+  }
+  return textAt;
+}
+
+void releaseBlocks(std::unique_ptr<block_set> set) {
+  const part_runner* runner = installed_part_runner();
+  if (set == nullptr || set->blocks.size() < 2 || runner == nullptr || runner->partCount == nullptr ||
+      runner->runParts == nullptr || runner->partCount(runner->context) < 2)
+    return;
+  // The storage of many megabytes goes side by side: one thread takes long
+  // over its pages.
+  runner->runParts(
+      runner->context, static_cast<int>(set->blocks.size()),
+      [](void* w, int index) { static_cast<block_set*>(w)->blocks[static_cast<size_t>(index)] = block_rows(); },
+      set.get());
 }
 
 void rawfile_engine::leaveBlocks(int64_t offset, int64_t lines) {
@@ -451,7 +914,7 @@ void rawfile_engine::leaveBlocks(int64_t offset, int64_t lines) {
   lines_read = lines;
   // The rows after a count are read from the kept blocks; once read they
   // are not needed again.
-  if ((layout_.raw_flags & kRawCountingRows) == 0) blocks_.reset();
+  if ((layout_.raw_flags & kRawCountingRows) == 0) releaseBlocks(std::move(blocks_));
 }
 
 }  // namespace tamrix::dataset

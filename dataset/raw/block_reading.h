@@ -11,8 +11,11 @@
 // raises the error itself. The library has no threads of its own: the host
 // installs the runner that runs the blocks.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "dataset/core/field_types.h"
@@ -34,6 +37,29 @@ struct part_runner {
 const part_runner* install_part_runner(const part_runner* runner);
 const part_runner* installed_part_runner();
 
+// An allocator whose resize leaves new elements unset: the rows' storage is
+// sized for the rows expected and written row by row.
+template <typename T>
+struct unset_allocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = unset_allocator<U>;
+  };
+  unset_allocator() = default;
+  template <typename U>
+  unset_allocator(const unset_allocator<U>& /*other*/) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <typename T>
+using unset_vector = std::vector<T, unset_allocator<T>>;
+
 // The rows one block read: for each row its line, whether it was ragged,
 // the state and the value of every column.
 struct block_rows {
@@ -52,10 +78,10 @@ struct block_rows {
   bool at_end = false;
   // The block could not be read at all (no memory for its rows).
   bool broken = false;
-  std::vector<int64_t> row_lines;  // the line of each row, counted from the block's start
-  std::vector<uint8_t> ragged;     // per row: 1 fewer fields than the columns, 2 more
-  std::vector<uint8_t> states;     // rows x columns
-  std::vector<uint8_t> fixed;      // rows x the fixed-size columns' bytes
+  unset_vector<int64_t> row_lines;  // the line of each row, counted from the block's start
+  unset_vector<uint8_t> ragged;     // per row: 1 fewer fields than the columns, 2 more
+  unset_vector<uint8_t> states;     // rows x columns
+  unset_vector<uint8_t> fixed;      // rows x the fixed-size columns' bytes
   // Texts of the NUL-terminated columns, each with its length before it.
   std::vector<char> texts;
 };
@@ -69,6 +95,37 @@ struct block_column {
   int32_t size = 0;
 };
 
+// The common layout read without the record program: a program that takes
+// each field of one line in turn (blanks skipped, the field scanned to a
+// delimiter, taken as text, the delimiter skipped) is read by one pass over
+// the line's bytes. A line it cannot read alike (a quote, an empty line, a
+// field cut at its width, too few fields, a value that does not read whole)
+// goes to the record program.
+struct lean_field {
+  int32_t column = 0;
+  int32_t width = 0;
+};
+inline constexpr int32_t kLeanMostStops = 8;
+struct lean_layout {
+  bool usable = false;
+  std::vector<lean_field> fields;
+  // Per byte: kLeanBlank, kLeanDelimiter, kLeanLineEnd, and kLeanUnread
+  // for a byte whose line goes to the record program (a quote, a tab the
+  // layout expands).
+  std::array<uint8_t, 256> classes{};
+  // Per column: a double read by the short exact reading of plain decimals;
+  // whether the missing-value text reads as no value (not in texts).
+  std::vector<uint8_t> plain;
+  std::vector<uint8_t> na;
+  // The bytes that end a field, when there are at most kLeanMostStops.
+  std::array<uint8_t, kLeanMostStops> stops{};
+  int32_t stopCount = 0;
+};
+inline constexpr uint8_t kLeanBlank = 1;
+inline constexpr uint8_t kLeanDelimiter = 2;
+inline constexpr uint8_t kLeanUnread = 4;
+inline constexpr uint8_t kLeanLineEnd = 8;
+
 // The blocks of the data after one row boundary, kept while the table is
 // open so that a count of the rows and the reading after it read the file
 // once.
@@ -78,6 +135,8 @@ struct block_set {
   int64_t data_size = 0;
   std::vector<block_column> columns;
   int32_t fixed_stride = 0;
+  bool has_texts = false;
+  lean_layout lean;
   std::vector<block_rows> blocks;
 
   // The cursor of the rows handed out.
@@ -86,5 +145,9 @@ struct block_set {
   size_t text_at = 0;
   int64_t block_lines = 0;  // lines of the blocks before the cursor's
 };
+
+// Frees the blocks' rows, side by side on the host's threads when they are
+// many, then the set.
+void releaseBlocks(std::unique_ptr<block_set> set);
 
 }  // namespace tamrix::dataset

@@ -28,6 +28,7 @@ constexpr int32_t kLargestLineChunk = 65536;
 constexpr int32_t kLeastGrowth = 64;
 constexpr auto kProgressInterval = std::chrono::milliseconds(500);
 constexpr int32_t kRowsPerProgressCheck = 10;
+constexpr int32_t kRowsPerCountedStep = 65536;
 // Rows read one by one after a rewind before the rest is read in blocks: a
 // look at the first rows reads no more than it asks for.
 constexpr int32_t kRowsBeforeBlocks = 1000;
@@ -80,7 +81,7 @@ void rawfile_engine::deleteTable(const counted_string& /*name*/, int32_t /*flag*
 void rawfile_engine::closeTable() {
   reportRaggedRows();
   table_open = false;
-  blocks_.reset();
+  releaseBlocks(std::move(blocks_));
   serving_blocks_ = false;
 }
 
@@ -217,7 +218,7 @@ void rawfile_engine::openLayout(bool writeMode) {
   // Blocks read under an earlier layout are of no use, and the looks at the
   // rows below read them one by one.
   layout_ready_ = false;
-  blocks_.reset();
+  releaseBlocks(std::move(blocks_));
   serving_blocks_ = false;
   // What the settings ask for is checked before anything is emptied.
   if (s.record_lines < 1) optionSettings("record lines must be at least 1");
@@ -769,9 +770,17 @@ int32_t rawfile_engine::getRowCount() {
   auto lastReport = started;
   int32_t count = 0;
   try {
-    while (readRow()) {
-      ++count;
-      if (count % kRowsPerProgressCheck != 0) continue;
+    for (;;) {
+      // Rows read in blocks are counted a block's worth at a time.
+      const int32_t served = serving_blocks_ && nextBlockRowReady() ? serveBlockRows(kRowsPerCountedStep) : 0;
+      if (served > 0) {
+        count += served;
+      } else if (readRow()) {
+        ++count;
+        if (count % kRowsPerProgressCheck != 0) continue;
+      } else {
+        break;
+      }
       const auto now = std::chrono::steady_clock::now();
       if (now - lastReport > kProgressInterval) {
         lastReport = now;

@@ -71,6 +71,10 @@ class rawfile_engine : public Dataset {
   int32_t getNextRowIndex() override;
   // Runs the programs once: false at the end of the data.
   bool readRow() override;
+  // Rows read in blocks are handed out many at a time, their values
+  // converted on the host's threads.
+  int32_t readColumnRows(int32_t count, const int32_t* columns, const DsFieldDescriptor* wanted,
+                         double* const* targets, double missing, int32_t most) override;
   void writeRow() override;
 
   // Whether the guessers may look for lines to skip.
@@ -252,13 +256,53 @@ class rawfile_engine : public Dataset {
   // The next row from the blocks: 1 a row, 0 the end of the data, -1 the
   // one-thread path reads on from here.
   int32_t serveBlockRow();
+  // Moves the cursor past blocks whose rows were all handed out: false
+  // when the blocks have no row left (serveBlockRow then leaves them).
+  bool nextBlockRowReady();
+  // Up to `most` rows of the current block handed out at once, as as many
+  // calls of serveBlockRow would, the last of them into the elements. 0
+  // when the block has no row left for it (serveBlockRow goes on).
+  int32_t serveBlockRows(int32_t most);
+  // Where readColumnRows writes, and the rows of one block it hands out:
+  // `count` rows from row `first` of the block to row `target` of the run.
+  struct column_targets {
+    int32_t count;
+    const int32_t* columns;
+    const DsFieldDescriptor* wanted;
+    double* const* targets;
+    double missing;
+    int32_t offset;  // the row of the targets the run's first row goes to
+  };
+  struct block_segment {
+    const block_rows* rows;
+    size_t first;
+    size_t count;
+    size_t target;
+  };
+  // Row `row` of the current block into the elements; its texts begin at `textAt`.
+  void loadBlockRow(const block_rows& rows, size_t row, size_t textAt);
+  // Where the texts of the row after `row` begin.
+  static size_t textsEnd(const block_set& set, const block_rows& rows, size_t row, size_t textAt);
+  // The values of the segments' rows (`rows` in all) into the targets, on
+  // the host's threads when they are many.
+  void convertBlockColumns(const std::vector<block_segment>& segments, size_t rows,
+                           const column_targets& targets);
   // Ends the blocks and puts the stream where the one-thread path goes on.
   void leaveBlocks(int64_t offset, int64_t lines);
   // For the engine of one block: the reading layout and column types of
   // `main`, without its skipped and heading lines or its row window.
   void adoptBlockLayout(rawfile_engine& main);
-  // Reads the block's rows into `out` (on a worker thread).
-  void readBlockRows(block_rows& out, const block_set& set);
+  // Reads the block's rows into `out` (on a worker thread): `bytes` are the
+  // data from the block's start to the end, a line end and sixteen more
+  // readable bytes past them.
+  void readBlockRows(block_rows& out, const block_set& set, const char* bytes, int64_t size);
+  // Whether the layout's program can be read by the lean pass
+  // (block_reading.h), and how.
+  void planLeanLayout(block_set& set) const;
+  // The row at `at` by the lean pass into row out.rows, `at` moved past
+  // its line; false when the line needs the record program.
+  bool readLeanRow(const char* bytes, int64_t size, int64_t& at, block_rows& out, const block_set& set);
+  static void appendBlockText(block_rows& out, DsColumnElement& e);
   friend class block_engine;
 };
 

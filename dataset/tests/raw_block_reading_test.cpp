@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "dataset/core/element_conversion.h"
 #include "dataset/raw/block_reading.h"
 #include "dataset/raw/formatted_file.h"
 #include "platform/testing/test_support.h"
@@ -84,6 +85,58 @@ Reading readTable(const std::filesystem::path& path, const char* options, const 
   return r;
 }
 
+// The first two columns read many rows at a time into doubles (missing
+// values as a marker), each value byte for byte, and the rows read; with no
+// runner, row by row through the elements instead.
+std::string readNumbers(const std::filesystem::path& path, const char* options, const part_runner* runner,
+                        bool countFirst) {
+  const part_runner* before = install_part_runner(runner);
+  std::string out;
+  {
+    formatted_file f(path.string(), 0, 0, false);
+    f.openTable(counted_string(options), 0, 0);
+    if (countFirst) out = std::to_string(f.getRowCount()) + " counted\n";
+    const int32_t columns[] = {0, 1};
+    DsFieldDescriptor wanted[2];
+    wanted[0].type = DsTypeDouble;
+    wanted[1].type = DsTypeDouble;
+    constexpr double kMissing = -7.25e300;
+    // Steps that end inside blocks and span several.
+    constexpr int32_t kStep = 70001;
+    std::vector<double> first(kStep), second(kStep);
+    double* const targets[] = {first.data(), second.data()};
+    try {
+      for (;;) {
+        int32_t got = 0;
+        if (runner != nullptr) {
+          got = f.readColumnRows(2, columns, wanted, targets, kMissing, kStep);
+        } else {
+          for (; got < kStep && f.readRow(); ++got) {
+            for (int32_t k = 0; k < 2; ++k) {
+              DsColumnElement& e = f.columnElement(columns[k]);
+              double value = kMissing;
+              int32_t state = DsStateInvalid;
+              (void)convertElement(e, e.value(), e.state, wanted[k], &value, &state);
+              targets[k][got] = state == DsStateValid ? value : kMissing;
+            }
+          }
+        }
+        for (int32_t r = 0; r < got; ++r) {
+          char text[64];
+          std::snprintf(text, sizeof text, "%a|%a\n", first[static_cast<size_t>(r)], second[static_cast<size_t>(r)]);
+          out += text;
+        }
+        if (got < kStep) break;
+      }
+    } catch (const db_exception& e) {
+      out += "error " + std::to_string(e.code) + "\n";
+    }
+    f.closeTable();
+  }
+  (void)install_part_runner(before);
+  return out;
+}
+
 constexpr int32_t kSerialRows = 1000;
 constexpr int32_t kFillerLength = 29;
 
@@ -97,7 +150,7 @@ std::string fillerRow(int32_t i) {
 // A heading, filler rows and `awkward` set over every point where a block
 // start is guessed: the guess lands inside it, at its first quarter or so.
 // Between them a few more copies of it stand among the filler rows.
-std::string fileAcrossBlockStarts(const std::string& awkward) {
+std::string fileAcrossBlockStarts(const std::string& awkward, const std::string& tail = "") {
   const std::string heading = "id,x,name\n";
   const int32_t fillerRows = 110000;
   const auto a = static_cast<int64_t>(awkward.size());
@@ -131,7 +184,7 @@ std::string fileAcrossBlockStarts(const std::string& awkward) {
     }
     bytes += fillerRow(i);
   }
-  return bytes;
+  return bytes + tail;
 }
 
 // The rows of a file read in blocks are the rows read one by one, value for
@@ -145,6 +198,7 @@ TEST(BlockReading, BlocksReadWhatOneThreadReads) {
     const char* name;
     std::string awkward;
     const char* options;
+    std::string tail;
   };
   const Case cases[] = {
       {"a quoted field holding line breaks and delimiters", manyLines, ""},
@@ -159,11 +213,23 @@ TEST(BlockReading, BlocksReadWhatOneThreadReads) {
       {"a run of empty lines", std::string(300, '\n'), ""},
       {"a bad field under badfield=error", "9,12x,bad\n", "badfield=error"},
       {"a quote that opens a field and never closes", "10,\"open,x\n", ""},
+      // What the one pass over a line's bytes leaves to the record program,
+      // or reads as it does.
+      {"line ends of every kind", "11,1.5,a\r\n12,2.5,b\r13,3.5,c\r\n", "", "99,9.5,z\r"},
+      {"blanks and tabs around fields, NA texts, a last line without its end",
+       "  14 ,\t6.25\t, x y \n15,NA ,NA\n16, ,\n", "", "99,NA,end"},
+      {"a field longer than the layout takes, a Ctrl-Z line, a NUL in a field",
+       "17," + std::string(300, '7') + ",long\n\x1a\n18,2" + std::string(1, '\0') + "5,nul\n", ""},
+      {"numbers the short reading leaves to the general one",
+       "19,12345678901234567890123,s\n20,1e-400,s\n21,0.000000000000000000000000001,s\n"
+       "22,-00000000000000000000000000042.5,s\n23,9007199254740993,s\n",
+       ""},
+      {"more fields than columns, trailing delimiters and blanks", "24,5,x,\n25,6,y, ,\t,\n26,7,z,extra\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = testing::freshTestPath("blocks.csv");
-    testing::writeFileBytes(path, fileAcrossBlockStarts(c.awkward));
+    testing::writeFileBytes(path, fileAcrossBlockStarts(c.awkward, c.tail));
     const Reading serial = readTable(path, c.options, nullptr, false);
     ASSERT_FALSE(serial.rows.empty());
     for (const bool countFirst : {false, true}) {
@@ -178,6 +244,9 @@ TEST(BlockReading, BlocksReadWhatOneThreadReads) {
         const Reading counted = readTable(path, c.options, nullptr, true);
         EXPECT_EQ(blocks.count, counted.count);
       }
+      // Many rows at a time, converted as the elements convert them.
+      const std::string many = readNumbers(path, c.options, &kThreads, countFirst);
+      EXPECT_TRUE(many == readNumbers(path, c.options, nullptr, countFirst)) << "the numbers read many at a time differ";
     }
   }
 }

@@ -10,8 +10,8 @@ namespace tamrix {
 void installDatasetPartRunner();
 
 // Calls part(work, 0) ... part(work, parts - 1) as the parts of one pool
-// task (on the calling thread without a pool, or inside another task) and
-// returns when all have returned.
+// task, the calling thread taking its share (all of them without a pool,
+// or inside another task), and returns when all have returned.
 void runPartsOnPool(int parts, void (*part)(void* work, int index), void* work);
 
 }  // namespace tamrix

@@ -206,35 +206,6 @@ int32_t chooseImportTable(Dataset_r& dataset, bool interactive) {
   return threadErrorPending() ? -1 : kWizardNext;
 }
 
-namespace {
-
-// The number and date series of the columns, made with their values unset,
-// filled with NA side by side on the pool, which also takes the first touch
-// of their storage off this thread: one pass where a zero fill and an NA
-// fill here took two.
-struct UnsetSeries {
-  const std::vector<TXColumnInfo>* columns;
-  const std::vector<series*>* list;
-};
-
-void fillUnsetWithNA(const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list) {
-  UnsetSeries work{&columns, &list};
-  runPartsOnPool(
-      static_cast<int>(list.size()),
-      [](void* context, int i) {
-        const auto& unset = *static_cast<const UnsetSeries*>(context);
-        const int32_t kind = (*unset.columns)[static_cast<size_t>(i)].kind;
-        series& made = *(*unset.list)[static_cast<size_t>(i)];
-        // The constant series is made with its own values.
-        if ((kind != 2 && kind != 3) || made.isConstantSeries()) return;
-        const std::span<double> values = made.elementSpan();
-        std::fill(values.begin(), values.end(), NA);
-      },
-      &work);
-}
-
-}  // namespace
-
 workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList,
                                bool hidden) {
   seriesList.clear();
@@ -294,11 +265,14 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   }
   if (!renamed.empty()) importNotice("Names changed on import: " + renamed);
   showStatusMessage(vstring(("Created " + std::to_string(seriesList.size()) + " series").c_str()));
-  fillUnsetWithNA(columns, seriesList);
-  if (!attachColumnValueMaps(dataset, columns, seriesList)) return book;
+  if (!attachColumnValueMaps(dataset, columns, seriesList)) {
+    fillUnsetWithNA(columns, seriesList);
+    return book;
+  }
 
+  // The reading writes NA wherever no row writes a value.
   bool truncated = false;
-  if (!readRows(table, columns, seriesList, rowMask, truncated)) return book;
+  if (!readRows(table, columns, seriesList, rowMask, truncated, true)) return book;
   ui::setStatusText("Setting series formats...");
   // Each series' format comes from its own values alone: the series are
   // looked at side by side on the pool.

@@ -10,6 +10,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "import/services/dataset_part_runner.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
@@ -111,8 +112,60 @@ bool readElementInto(Datatable& table, const TXColumnInfo& column, series& targe
   return !threadErrorPending();
 }
 
+namespace {
+
+struct UnsetSeries {
+  const std::vector<TXColumnInfo>* columns;
+  const std::vector<series*>* list;
+};
+
+// Whether a column's series was made with its values unset: a number or
+// date series but the constant one, which is made with its own values.
+bool madeUnset(const TXColumnInfo& column, const series& made) {
+  return (column.kind == 2 || column.kind == 3) && !made.isConstantSeries();
+}
+
+// Fills the values of the unset series from *from on with NA when it goes
+// (nothing without `from`).
+class UnsetTails {
+ public:
+  UnsetTails(const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list, const int32_t* from)
+      : columns_(columns), list_(list), from_(from) {}
+  ~UnsetTails() {
+    if (from_ == nullptr) return;
+    for (size_t c = 0; c < list_.size(); ++c) {
+      if (!madeUnset(columns_[c], *list_[c])) continue;
+      const std::span<double> values = list_[c]->elementSpan();
+      if (static_cast<size_t>(*from_) < values.size()) std::fill(values.begin() + *from_, values.end(), NA);
+    }
+  }
+  UnsetTails(const UnsetTails&) = delete;
+  UnsetTails& operator=(const UnsetTails&) = delete;
+
+ private:
+  const std::vector<TXColumnInfo>& columns_;
+  const std::vector<series*>& list_;
+  const int32_t* from_;
+};
+
+}  // namespace
+
+void fillUnsetWithNA(const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list) {
+  UnsetSeries work{&columns, &list};
+  runPartsOnPool(
+      static_cast<int>(list.size()),
+      [](void* context, int i) {
+        const auto& unset = *static_cast<const UnsetSeries*>(context);
+        series& made = *(*unset.list)[static_cast<size_t>(i)];
+        if (!madeUnset((*unset.columns)[static_cast<size_t>(i)], made)) return;
+        const std::span<double> values = made.elementSpan();
+        std::fill(values.begin(), values.end(), NA);
+      },
+      &work);
+}
+
 bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list,
-              const std::vector<uint8_t>& rowMask, bool& truncated) {
+              const std::vector<uint8_t>& rowMask, bool& truncated, bool valuesUnset) {
   ::Dataset* handle = table.dataset.handle;
   // The values of the number and date columns go straight into their
   // series, each asked once whether it may be written; a series that may
@@ -137,7 +190,46 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
   for (const size_t c : numberAt) takenTogether[c] = 1;
   int32_t row = 0, used = 0;
   ProgressClock clock;
-  for (;; ++row) {
+  // With no row mask and every column a number or date column that goes
+  // straight into its series, the rows are read many at a time, and the
+  // values no row writes become NA at the end; otherwise they become NA
+  // first.
+  bool bulk = rowMask.empty() && !columns.empty() && !threadErrorPending();
+  size_t bulkRows = SIZE_MAX;
+  for (size_t c = 0; c < columns.size() && bulk; ++c) {
+    bulk = (columns[c].kind == 2 || columns[c].kind == 3) && !numbers[c].empty();
+    if (bulk) bulkRows = std::min(bulkRows, numbers[c].size());
+  }
+  if (valuesUnset && !bulk) fillUnsetWithNA(columns, list);
+  const UnsetTails tails(columns, list, valuesUnset && bulk ? &used : nullptr);
+  bool allRead = false;
+  if (bulk) {
+    std::vector<int> bulkColumns;
+    std::vector<DsVarRecord> requests;
+    for (const TXColumnInfo& column : columns) {
+      bulkColumns.push_back(column.column);
+      requests.push_back(column.kind == 2 ? table.numberElement : table.dateElement);
+    }
+    std::vector<double*> targets(columns.size());
+    constexpr size_t kRowsPerStep = 131072;
+    while (static_cast<size_t>(used) < bulkRows) {
+      reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
+      if (pumpMessagesAndCheckBreak() != 0) return false;
+      const auto most = static_cast<int>(std::min(kRowsPerStep, bulkRows - static_cast<size_t>(used)));
+      for (size_t c = 0; c < columns.size(); ++c) targets[c] = numbers[c].data() + used;
+      int got = 0;
+      if (!datasetCallOk(DsReadColumnRows(handle, static_cast<int>(columns.size()), bulkColumns.data(),
+                                          requests.data(), targets.data(), NA, most, &got)))
+        return false;
+      row += got;
+      used += got;
+      if (got < most) {
+        allRead = true;
+        break;
+      }
+    }
+  }
+  for (; !allRead; ++row) {
     // The total is not known before the last row; a break, checked every
     // 256 rows, ends the read. The progress, shown at most every so often,
     // is looked at every 64 rows.

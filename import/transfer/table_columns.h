@@ -24,8 +24,15 @@ series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset = false);
 bool readElementInto(Datatable& table, const TXColumnInfo& column, series& target, int32_t obs, bool& truncated);
 
 // Every row whose mask byte is 1 (every row without a mask) into the next
-// observation of the series, one series per column.
+// observation of the series, one series per column. With `valuesUnset`
+// (series made so by makeColumnSeries) every value of a number or date
+// series that no row writes becomes NA, however the reading ends.
 bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list,
-              const std::vector<uint8_t>& rowMask, bool& truncated);
+              const std::vector<uint8_t>& rowMask, bool& truncated, bool valuesUnset = false);
+
+// The values of the number and date series made with their values unset
+// filled with NA, side by side on the pool (which also takes the first
+// touch of their storage off this thread).
+void fillUnsetWithNA(const std::vector<TXColumnInfo>& columns, const std::vector<series*>& list);
 
 }  // namespace tamrix

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runtime/missing_value.h"
 
@@ -176,6 +177,56 @@ TEST(NumberScan, ShortNumbersAgreeWithTheStandardReaderAtEveryLimit) {
         const double want = form[0] == '-' ? -expected : expected;
         ASSERT_EQ(std::memcmp(&value, &want, sizeof value), 0) << form;
       }
+    }
+  }
+}
+
+// The reading of digits eight at a time answers as the reading byte by
+// byte, whatever follows the text in its buffer (here digits, which it must
+// not take), and each value it reads is the standard library's correctly
+// rounded one of the same characters.
+TEST(NumberScan, PaddedPlainReadingAgreesWithTheByteReading) {
+  std::vector<std::string> texts = {
+      "0",          "-0.",        ".5",           "5.",          "00000000000000000001.5",
+      "12345678",   "123456789",  "1234567812345678", "12345678.12345678", "0.0000000012345678",
+      "9007199254740993", "1234567890123456789", "12345678901234567891", "0000000000000000000000000000017",
+      "-123.456789", "+4E-1",     "1e",           "1.2.3",       "7 8",
+      "3e+2)",      "1.5d2",      "  12.5e3",     "99999999.99999999e-5", "00000000.00000001",
+      ".",          "-",          "",             "e5",          "1.0000000000000000001",
+  };
+  // Every mixture of these characters up to a length, drawn the same way
+  // each run.
+  const char kinds[] = "0123456789000.-e+9 ";
+  uint64_t seed = 20261229;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int length = static_cast<int>((seed >> 33) % 26);
+    for (int k = 0; k < length; ++k) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      text += kinds[(seed >> 33) % (sizeof kinds - 1)];
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (const bool toEnd : {false, true}) {
+      // Digits after the text, as a field's neighbours would be.
+      const std::string buffer = text + "12345678";
+      const auto length = static_cast<int32_t>(text.size());
+      double byByte = -1, byWord = -1;
+      int32_t endByte = -1, endWord = -1;
+      const bool okByte = scanPlainDecimal(buffer.data(), length, toEnd, byByte, endByte);
+      const bool okWord = scanPaddedPlainDecimal(buffer.data(), length, toEnd, byWord, endWord);
+      ASSERT_EQ(okByte, okWord) << "'" << text << "'";
+      if (!okByte) continue;
+      ASSERT_EQ(endByte, endWord) << text;
+      ASSERT_EQ(std::memcmp(&byByte, &byWord, sizeof byByte), 0) << text;
+      const char* first = text.data();
+      while (*first == ' ') ++first;
+      if (*first == '+') ++first;
+      double expected = 0;
+      std::from_chars(first, text.data() + endByte, expected);
+      ASSERT_EQ(std::memcmp(&byByte, &expected, sizeof expected), 0) << text;
     }
   }
 }

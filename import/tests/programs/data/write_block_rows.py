@@ -2,12 +2,34 @@
 # i, x = i/7 and z = i*0.1 (each the shortest text that reads back exactly),
 # and a text; x is NA every 500th row, the text quoted with a delimiter and
 # a line break every 997th row, and every 1999th row holds only i.
-with open('blocks.csv', 'w', newline='') as f:
-    f.write('i,x,z,t\n')
-    for i in range(1, 60001):
+#
+# With the argument "numbers", numbers.csv for
+# wfopen_numeric_csv_in_blocks.prg instead: 80000 rows of numbers only, the
+# text replaced by w, the awkward number i % 8 names in the table below (as
+# written there, blanks and signs kept).
+import sys
+
+AWKWARD = [
+    '4.9406564584124654e-324',   # the least subnormal, 2^-1074
+    '2.2250738585072014E-308',   # the least normal, 2^-1022
+    '0.30000000000000004',       # 0.1 + 0.2, seventeen digits
+    '-1.7976931348623157e308',   # the most negative double
+    '+9007199254740993',         # 2^53 + 1, which rounds to 2^53
+    '-0.0',
+    ' 1e23 ',                    # the double nearest 10^23
+    '00012.5000',
+]
+numbers = sys.argv[1:] == ['numbers']
+rows = 80000 if numbers else 60000
+with open('numbers.csv' if numbers else 'blocks.csv', 'w', newline='') as f:
+    f.write('i,x,z,w\n' if numbers else 'i,x,z,t\n')
+    for i in range(1, rows + 1):
         if i % 1999 == 0:
             f.write(f'{i}\n')
             continue
         x = 'NA' if i % 500 == 0 else repr(i / 7)
-        t = f'"row {i}, with\nbreak"' if i % 997 == 0 else f'w{i}'
-        f.write(f'{i},{x},{i * 0.1!r},{t}\n')
+        if numbers:
+            last = AWKWARD[i % 8]
+        else:
+            last = f'"row {i}, with\nbreak"' if i % 997 == 0 else f'w{i}'
+        f.write(f'{i},{x},{i * 0.1!r},{last}\n')
