@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "objects/sample_range.h"
+
 namespace tamrix {
 namespace {
 
@@ -28,6 +30,11 @@ void addOpenPage(Page* page) { pageRegistry().push_back(page); }
 void removeOpenPage(const Page* page) {
   std::vector<Page*>& pages = pageRegistry();
   pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());
+}
+
+const vsample& currentSampleOrRange(const Page& page) {
+  if (const auto* current = dynamic_cast<const vsample*>(page.currentSample())) return *current;
+  return page.range();
 }
 
 }  // namespace tamrix

@@ -141,6 +141,8 @@ inline Page* currentPage() { return theCurrentPage; }
 // Makes `page` the current one (its lookup and lag rules too) and returns the
 // one it replaces.
 Page* setCurrentPage(Page* page);
+// The page's current sample when it has one, else its whole range.
+const vsample& currentSampleOrRange(const Page& page);
 
 // Every page and workbook that exists, in the order they were made. A page
 // joins when it is made and leaves when its objects are gone.

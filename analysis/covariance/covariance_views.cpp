@@ -106,11 +106,6 @@ void ruleRow(Table& t, int32_t r) { t.setRowFlags(r, rowflag::kRule); }
 bool isProbability(uint32_t code) { return code == 0x10 || code == 0x200 || code == 0x4000; }
 bool isCovariance(uint32_t code) { return code == 0x2 || code == 0x40; }
 
-const vsample& currentRangeOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 std::vector<double> valuesOf(const series& s, int32_t n, int32_t lag) {
   std::vector<double> v(static_cast<size_t>(n), NA);
   for (int32_t i = 0; i < n; ++i) v[static_cast<size_t>(i)] = s.valueAt(i + lag);
@@ -329,7 +324,7 @@ viewObject* runAnalysis(CovarMultiSpecTran& spec, nobject& object) {
 
 std::string sampleTextOf(const Page* page) {
   if (page == nullptr) return "@all";
-  sample smpl(currentRangeOf(*page));
+  sample smpl(currentSampleOrRange(*page));
   return std::string(smpl.text(true).view());
 }
 
@@ -442,7 +437,7 @@ bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObj
       out.weights = std::move(w.front());
     }
     if (!spec.condList.empty() && !seriesColumns(spec.condList, "for conditioning.", n, out.condColumns)) return false;
-    sample smpl(currentRangeOf(*page));
+    sample smpl(currentSampleOrRange(*page));
     const int32_t* rows = smpl.observationIndex();
     if (rows != nullptr) index.assign(rows, rows + smpl.includedCount());
     out.sampleLines.push_back("Sample: " + std::string(smpl.text(true).view()));

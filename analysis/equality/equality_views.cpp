@@ -31,12 +31,6 @@ namespace {
 constexpr int32_t kMoreThanOneSeries = 626;
 constexpr int32_t kOptionSlots = 20;
 
-// The page's current sample as a range, or the page's range.
-const vsample& currentRangeOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 std::vector<double> valuesOf(const series& s, int32_t n, int32_t lag = 0) {
   std::vector<double> v(static_cast<size_t>(n), NA);
   for (int32_t i = 0; i < n; ++i) v[static_cast<size_t>(i)] = s.valueAt(i + lag);
@@ -251,7 +245,7 @@ DenseTable* equalityTestsBetween(series_list& group, std::span<const vstring> op
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
-  sample smpl(currentRangeOf(*page));
+  sample smpl(currentSampleOrRange(*page));
   if (o.commonSample != 0) smpl.adjustForLags(group, nullptr, 0);
   if (threadErrorPending()) return nullptr;
   if (smpl.includedCount() <= 0) {
@@ -285,7 +279,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   (void)group.addSpecList(text, false, true, 1, false, false);
   if (threadErrorPending()) return nullptr;
   const int32_t n = page->obsCount();
-  sample smpl(currentRangeOf(*page));
+  sample smpl(currentSampleOrRange(*page));
   smpl.adjustForMatrixNAs(s);
   if (o.keepNA == 0) smpl.adjustForListNAs(group, 0);
   if (threadErrorPending()) return nullptr;

@@ -29,11 +29,6 @@
 namespace tamrix {
 namespace {
 
-const vsample& currentRangeOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 std::string nine(double x) {
   std::string s = formatNumber(x, -9, 0);
   s.erase(0, s.find_first_not_of(' '));
@@ -247,7 +242,7 @@ DenseTable* hypothesisTestTable(series& s, std::span<const vstring> options) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
-  sample smpl(currentRangeOf(*page));
+  sample smpl(currentSampleOrRange(*page));
   smpl.adjustForMatrixNAs(s);
   if (threadErrorPending()) return nullptr;
   if (smpl.includedCount() <= 0) {

@@ -44,11 +44,6 @@ std::string limited(std::string text) {
   return text;
 }
 
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 // The letter option in either case: the command line may keep what was typed.
 vstring letterValue(char letter, const vstring* options, int32_t n) {
   vstring value(getLetterOptionValue(letter, options, n));
@@ -258,7 +253,7 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
-  sample smp(currentSampleOf(*page));
+  sample smp(currentSampleOrRange(*page));
   smp.adjustForMatrixNAs(s);
   if (threadErrorPending()) return nullptr;
   if (smp.hasObservationIndex()) {

@@ -10,6 +10,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/panel/panel_index.h"
 #include "matrix/views/int_vector.h"
+#include "objects/page.h"
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -29,11 +30,6 @@
 
 namespace tamrix {
 namespace {
-
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
 
 std::vector<int32_t> includedObservations(sample& smp) {
   std::vector<int32_t> out;
@@ -260,7 +256,7 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
   }
   std::vector<double> data(static_cast<size_t>(s.obsCount()));
   for (int32_t t = 0; t < s.obsCount(); ++t) data[size_t(t)] = s.valueAt(t);
-  sample smp(currentSampleOf(*page));
+  sample smp(currentSampleOrRange(*page));
   narrowSample(smp, s, o);
   if (threadErrorPending()) return nullptr;
   const int32_t replications = o.replicationCount();

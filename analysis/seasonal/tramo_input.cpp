@@ -39,11 +39,6 @@ std::string numberText(double v) {
   return buffer;
 }
 
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 nobject* findInPage(const std::string& name) {
   Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
@@ -120,7 +115,7 @@ bool txTramoSeatsOptions::writeRegressionFile(const nobject& o, int32_t last) {
   if (threadErrorPending()) return false;
   const Page* page = currentPage();
   if (page == nullptr) return false;
-  const vsample& sample = currentSampleOf(*page);
+  const vsample& sample = currentSampleOrRange(*page);
   last = std::min(last, page->range().obsCount() - 1);
   const std::string path = nextRegressionFilePath();
   std::string rows;

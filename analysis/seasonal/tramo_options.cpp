@@ -79,11 +79,6 @@ struct CommandEntry {
   std::string dataLine;  // outliers: the position, a blank and the prefix
 };
 
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 bool isNumericSeries(const nobject* o) { return o != nullptr && o->typeCode() == typecode::kSeries; }
 
 nobject* findInPage(std::string_view name) {
@@ -294,7 +289,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
     threadErrorSet(20);
     return false;
   }
-  const vsample& sample = currentSampleOf(*page);
+  const vsample& sample = currentSampleOrRange(*page);
 
   int32_t forecast = 8;
   int32_t lam = -1;
@@ -501,7 +496,7 @@ bool txTramoSeatsOptions::addRegressionData(std::string_view name) {
     threadErrorSet(kIlongMissing);
     return false;
   }
-  const vsample& sample = currentSampleOf(*page);
+  const vsample& sample = currentSampleOrRange(*page);
   const int32_t n = sample.last() - sample.first() + 1;
   if (ilong == tramo::kNotGiven || ilong < n ||
       static_cast<int64_t>(sample.first()) + ilong - 1 >= page->range().obsCount()) {

@@ -208,11 +208,6 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 void markAsListing(TextObject& text) {
   text.setNoWrap(true);
   text.setFixedFont(true);
@@ -301,7 +296,7 @@ int32_t SeasonalOutputFiles::readData(int32_t kind, std::vector<std::string>& he
     threadErrorSet(20);
     return currentThreadErrorCode();
   }
-  const vsample& sample = currentSampleOf(*page);
+  const vsample& sample = currentSampleOrRange(*page);
   const int32_t pageEnd = page->range().obsCount() - 1;
   const auto headerInteger = [&](size_t i) {
     return static_cast<int64_t>(std::strtol(header[i].c_str(), nullptr, 10));

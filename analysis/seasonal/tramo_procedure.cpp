@@ -26,11 +26,6 @@ namespace {
 
 constexpr int32_t kOptionSlots = 20;
 
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 viewObject* tramoSeatsEntry(const ViewEntryCall& call) {
   auto* s = dynamic_cast<series*>(call.object);
   if (s == nullptr) return nullptr;
@@ -62,7 +57,7 @@ TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, 
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
-  const vsample& sample = currentSampleOf(*page);
+  const vsample& sample = currentSampleOrRange(*page);
   if (!checkTramoSeatsSample(sample)) return nullptr;
   if (!record.setBaseName(arguments.view(), s.nameTempString().view())) return nullptr;
 

@@ -8,6 +8,7 @@
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -61,11 +62,6 @@ nobject* findInPage(const std::string& name) {
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
   return o;
-}
-
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
 }
 
 }  // namespace
@@ -315,7 +311,7 @@ bool txTramoSeatsOptions::runSheet(series& s) {
   const TramoSheetRunner runner = tramoSheetRunner();
   const workfile* page = activePage();
   if (runner == nullptr || !ui::canAskUser() || page == nullptr) return false;
-  const TramoSampleSpan span = tramoSampleSpan(currentSampleOf(*page));
+  const TramoSampleSpan span = tramoSampleSpan(currentSampleOrRange(*page));
   TramoSeatsTransfer transfer;
   while (true) {
     std::memset(&transfer, 0, sizeof transfer);

@@ -75,13 +75,6 @@ series* scratchSeriesOf(Page* page) {
   return dynamic_cast<series*>(page->scratchSeries());
 }
 
-// The sample a series statistic runs over: the page's current sample, or
-// its whole range.
-const vsample* currentSampleOf(const Page& page) {
-  if (const auto* current = dynamic_cast<const vsample*>(page.currentSample())) return current;
-  return &page.range();
-}
-
 bool isPanelPage(const DateStructure& structure) {
   return structure.isIndexed() && structure.panel() != nullptr && structure.crossSectionCount() > 1;
 }
@@ -281,7 +274,7 @@ double series::dotProduct(const nobject& other) const {
     return NA;
   }
   const Page* page = currentPage();
-  const vsample* sample = page == nullptr ? nullptr : currentSampleOf(*page);
+  const vsample* sample = page == nullptr ? nullptr : &currentSampleOrRange(*page);
   const int32_t first = sample == nullptr ? 0 : std::max(sample->first(), 0);
   const int32_t last = sample == nullptr ? obsCount() - 1 : sample->last();
   double sum = 0.0;
@@ -391,7 +384,7 @@ void series::evaluateDataMember(MemberValue& result, const vstring& word, const 
     case kObsMember: {
       int32_t count = 0;
       const Page* page = currentPage();
-      const vsample* sample = page == nullptr ? nullptr : currentSampleOf(*page);
+      const vsample* sample = page == nullptr ? nullptr : &currentSampleOrRange(*page);
       const int32_t first = sample == nullptr ? 0 : std::max(sample->first(), 0);
       const int32_t lastObs = sample == nullptr ? obsCount() - 1 : std::min(sample->last(), obsCount() - 1);
       for (int32_t i = first; i <= lastObs; ++i) {

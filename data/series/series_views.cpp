@@ -99,12 +99,6 @@ std::vector<vstring> fillElements(const vstring& list) {
   return items;
 }
 
-// The page's current sample as a range, or the page's range.
-const vsample* currentRangeOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return s;
-  return &page.range();
-}
-
 viewObject* entry(ViewEntry which, series& s, int32_t code, std::span<const vstring> options,
                   const vstring& arguments, int32_t mode = 0) {
   ViewEntryCall call;
@@ -352,7 +346,7 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
   if (hasLetterOption('S', opts, n)) {
     const vstring name(letterOptionValue('S', opts, n));
     if (name.isEmpty()) {
-      restrict = currentRangeOf(*page);
+      restrict = &currentSampleOrRange(*page);
     } else {
       nobject* found = page->findObjectOfType(name, typecode::kSample, true);
       if (found == nullptr) return;
@@ -420,7 +414,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
     return nullptr;
   }
   // No breaks in the sample, nor inside the stretch where the series has values.
-  const vsample* current = currentRangeOf(*page);
+  const vsample* current = &currentSampleOrRange(*page);
   int32_t first = -1;
   int32_t last = -1;
   bool excludedSeen = false;

@@ -9,6 +9,7 @@
 #include "estimation/equation/coefficient_results.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/keywords/summary_stats.h"
 #include "runtime/error_codes.h"
@@ -169,8 +170,14 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   }
   const int32_t k = estimates_->coefficientCount();
   switch (code) {
-    case kCrossSectionsMember: result.setNumber(1.0); return;
-    case kPeriodsMember: result.setNumber(stats.getValue(16)); return;
+    // A panel estimation counts its cross-sections and periods; any other
+    // is one cross-section over its observations.
+    case kCrossSectionsMember:
+      result.setNumber(panelEstimates_ != nullptr ? panelEstimates_->crossSectionCount : 1.0);
+      return;
+    case kPeriodsMember:
+      result.setNumber(panelEstimates_ != nullptr ? panelEstimates_->periodCount : stats.getValue(16));
+      return;
     case kEffectsMember: threadErrorSetWithTexts(kNoEffectsError, vstring("Equation"), vstring()); return;
     case kInstrumentWeightsMember:
       if (estimateVersion_ >= kWeightingMatrixVersion && estimates_->weightingOrder > 0) {

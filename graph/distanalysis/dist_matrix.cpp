@@ -44,11 +44,6 @@ constexpr int32_t kStartCombo = 2508;
 
 bool isEmpirical(int32_t type) { return type >= 6 && type <= 9; }
 
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 }  // namespace
 
 void DistMatrixSpec::parseOptions(const vstring* options, const std::string& argument) {
@@ -271,7 +266,7 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
-  sample smp(currentSampleOf(*page));
+  sample smp(currentSampleOrRange(*page));
   std::vector<int32_t> rows;
   const int32_t* index = smp.observationIndex();
   for (int32_t i = 0; index != nullptr && i < smp.includedCount(); ++i) rows.push_back(index[i]);

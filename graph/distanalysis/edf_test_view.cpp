@@ -63,11 +63,6 @@ std::string g12(double x) {
   return buffer;
 }
 
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
-
 void put(Table& t, int32_t c, int32_t r, double x, double format) { t.setNumberWidthSpec(c, r, x, format); }
 
 }  // namespace
@@ -350,7 +345,7 @@ Table* edfTestView(series& s, std::span<const vstring> options) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
-  sample smp(currentSampleOf(*page));
+  sample smp(currentSampleOrRange(*page));
   smp.adjustForMatrixNAs(s);
   if (threadErrorPending()) return nullptr;
   std::vector<int32_t> rows;

@@ -17,6 +17,7 @@
 #include "graph/smoothing/quantile_plots.h"
 #include "graph/statlayers/layer_options.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "output/spool/spool_object.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
@@ -41,11 +42,6 @@ constexpr int32_t kOneSeries = 626;
 constexpr int32_t kNameMissing = 1915;
 constexpr int32_t kUserBreak = 1;
 using namespace fitmatrixdlg;
-
-const vsample& currentSampleOf(const Page& page) {
-  if (const auto* s = dynamic_cast<const vsample*>(page.currentSample())) return *s;
-  return page.range();
-}
 
 bool usesPairs(int32_t type) { return type == 1 || type == 2; }
 
@@ -251,7 +247,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
   }
   std::unique_ptr<SpoolViewObject> spool(SpoolViewObject::constructEmpty());
   spool->setVerticalSpacing(4);
-  sample smp(currentSampleOf(*page));
+  sample smp(currentSampleOrRange(*page));
   auto summary = std::make_unique<DenseTable>();
   const SummaryLines lines = spec.optionSummary();
   const auto pairs = resultPairs(spec.dataType, spec.mode, n);
