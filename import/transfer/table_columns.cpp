@@ -12,6 +12,7 @@
 #include "data/series/series_alpha.h"
 #include "import/services/dataset_part_runner.h"
 #include "import/transfer/dataset_wrappers.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
 #include "runtime/display_format.h"
@@ -22,7 +23,6 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -44,7 +44,7 @@ series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
     return series::constructNamed(n, true, true, 0);
   };
   series* made = create(name);
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (made == nullptr && page != nullptr) {
     threadErrorClear();
     const std::string shortened(name.view().substr(0, 21));

@@ -13,6 +13,7 @@
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/transfer_spec.h"
 #include "objects/object_list.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -22,7 +23,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -70,7 +70,7 @@ bool isTextOnly(const ValMap& map) {
 
 ValMap* mapOfSeries(const series& s) {
   if (s.valMapName().isEmpty()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return nullptr;
   return dynamic_cast<ValMap*>(page->findObject(s.valMapName(), 0, false));
 }
@@ -104,7 +104,7 @@ bool attachColumnValueMaps(Dataset_r& dataset, const std::vector<TXColumnInfo>& 
   }
 
   // One empty map per chosen table, under a valid name of the page.
-  workfile* page = activePage();
+  Page* page = currentPage();
   int32_t created = 0;
   for (const std::string& table : words(dataset.mapListText)) {
     const std::string wanted = asciiUpperCopy(table);
@@ -144,7 +144,7 @@ bool attachColumnValueMaps(Dataset_r& dataset, const std::vector<TXColumnInfo>& 
 }
 
 bool readValueMapTables(Dataset_r& dataset) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return true;
   for (const std::string& table : words(dataset.mapListText)) {
     const std::string name = renamedIn(dataset.renames, asciiUpperCopy(table));
@@ -212,7 +212,7 @@ std::vector<MapPlan> planMapTables(Dataset_w& dataset, const std::vector<series*
   if (!dataset.mapsStorable) return plans;
   TransferSpec& spec = dataset.spec;
   if (!spec.keepMaps.empty() || !spec.dropMaps.empty()) spec.mapChoice = 3;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return plans;
   const auto planFor = [&plans](ValMap* map) -> MapPlan& {
     for (MapPlan& p : plans)
