@@ -8,6 +8,7 @@
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "objects/page_values.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
@@ -20,7 +21,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -98,7 +98,7 @@ bool replacementOf(const vstring& name, std::string& out) {
     threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
     return false;
   }
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   nobject* o = page == nullptr ? nullptr : page->findObject(name, 0, false);
   const auto* values = dynamic_cast<const PageValueObject*>(o);
   const int32_t type = o == nullptr ? 0 : o->typeCode();

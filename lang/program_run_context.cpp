@@ -187,7 +187,7 @@ int32_t ProgramRunContext::classifyName(std::string_view name) {
   vstring text;
   text.assignView(name);
   if (text.isNumericText()) return symbol_kind::kNumber;
-  if (const workfile* page = activePage(); page != nullptr) {
+  if (const Page* page = currentPage(); page != nullptr) {
     vstring upper(text);
     upper.upperCaseAll();
     if (const int32_t type = page->objectTypeCode(upper); type != 0) return type;

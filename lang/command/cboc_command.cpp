@@ -104,7 +104,7 @@ void runConfigureDialog(CbocRequest& request) {
 // False when cancelled.
 bool runFetchDialog(CbocRequest& request) {
   if (request.localOutputFile.empty()) request.localOutputFile = tsdOutputName("");
-  if (request.seriesNames.empty() && activePage() != nullptr) {
+  if (request.seriesNames.empty() && currentPage() != nullptr) {
     objectList* selected = activePage()->selectionList(true);
     if (selected != nullptr) request.seriesNames = std::string(selected->seriesNamesText(16, false, false).view());
   }
@@ -197,7 +197,7 @@ bool applyOptions(const CommandProcessor& p, CbocRequest& request) {
 }
 
 void cbocWord(CommandProcessor& p) {
-  if (activePage() == nullptr) {
+  if (currentPage() == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }

@@ -498,7 +498,7 @@ void copyObjects(CommandProcessor& p) {
     dialogUsed = true;
   }
   if (!parseObjectLocation(vstring(destinationText.c_str()), source.name, destination)) return;
-  if (activePage() == nullptr && !(source.isDatabase && destination.isDatabase)) {
+  if (currentPage() == nullptr && !(source.isDatabase && destination.isDatabase)) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }

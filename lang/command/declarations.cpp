@@ -20,6 +20,7 @@
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
+#include "objects/page.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
@@ -33,7 +34,6 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -118,7 +118,7 @@ nobject* place(nobject* made, const vstring& name) {
 }
 
 void declareSample(CommandProcessor& p, const vstring& name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   auto* smpl = new sample(page, -1, nullptr);
   if (!name.isEmpty()) {
     (void)smpl->rename(name, true, true);
@@ -169,7 +169,7 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
       return;
     }
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* made = nullptr;
   if (!name.isEmpty()) {
     nobject* existing = page->findObjectOfType(name, 0, false);
@@ -227,7 +227,7 @@ void declareStringVector(CommandProcessor& p, const vstring& name) {
     return;
   }
   if (!name.isEmpty()) {
-    nobject* existing = activePage()->findObjectOfType(name, 0, false);
+    nobject* existing = currentPage()->findObjectOfType(name, 0, false);
     threadErrorClear();
     if (existing != nullptr) {
       auto* vector = dynamic_cast<vecAlpha*>(existing);
@@ -252,7 +252,7 @@ void declareTable(CommandProcessor& p, const vstring& name) {
 
 void declareText(const vstring& name) {
   if (!name.isEmpty()) {
-    nobject* existing = activePage()->findObjectOfType(name, typecode::kText, false);
+    nobject* existing = currentPage()->findObjectOfType(name, typecode::kText, false);
     threadErrorClear();
     if (existing != nullptr) {
       declarationSourceObject() = existing;
@@ -312,7 +312,7 @@ void declareGroup(CommandProcessor& p, const vstring& name, bool show) {
   var_list* group = nullptr;
   bool made = false;
   if (!name.isEmpty()) {
-    nobject* existing = activePage()->findObjectOfType(name, 0, false);
+    nobject* existing = currentPage()->findObjectOfType(name, 0, false);
     threadErrorClear();
     if (existing != nullptr) {
       group = dynamic_cast<var_list*>(existing);
@@ -401,7 +401,7 @@ void declareObject(CommandProcessor& p) {
   vstring rawName;  // the first token as typed
   const std::string argumentText = trimmedText(p.arguments.remainder().view(), BlankSet::kUpToSpace);
   if (type < 0) {
-    if (activePage() != nullptr) {
+    if (currentPage() != nullptr) {
       if (!userMayAnswer(p)) return;
       ui::DialogRequest request;
       request.templateName = "OBJ_NEW";

@@ -15,6 +15,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/outside_data_commands.h"
+#include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -22,7 +23,6 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
 
 namespace tamrix {
@@ -57,7 +57,7 @@ std::vector<std::string> databaseList(const CommandProcessor& p) {
 }
 
 void haverWord(CommandProcessor& p, bool fetch) {
-  if (fetch && activePage() == nullptr) {
+  if (fetch && currentPage() == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
@@ -101,7 +101,7 @@ void haverWord(CommandProcessor& p, bool fetch) {
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return;
     fetch = answer.values.number(kImportRadio) != 0;
-    if (fetch && activePage() == nullptr) {
+    if (fetch && currentPage() == nullptr) {
       threadErrorSet(errorcode::kNoWorkfile);
       return;
     }

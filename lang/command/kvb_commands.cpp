@@ -12,6 +12,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/outside_data_commands.h"
+#include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -21,7 +22,6 @@
 #include "runtime/text/io_specification.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
 
 namespace tamrix {
@@ -84,7 +84,7 @@ void kvbWord(CommandProcessor& p, KvbMode mode) {
                                                    : KvbMode::kLabel;
     argument = answer.values.text(kNamesEdit).substr(0, kNamesLength);
   }
-  if (mode == KvbMode::kFetch && activePage() == nullptr) {
+  if (mode == KvbMode::kFetch && currentPage() == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }

@@ -148,7 +148,7 @@ int32_t matrixKindOf(const vstring& typeWord) {
 }
 
 void declareMatrix(CommandProcessor& p, const vstring& typeWord, const vstring& givenName) {
-  if (threadErrorPending() || activePage() == nullptr) return;
+  if (threadErrorPending() || currentPage() == nullptr) return;
   int32_t kind = matrixKindOf(typeWord);
   int32_t rows = p.options[0].toInt();
   int32_t columns = p.options[1].toInt();

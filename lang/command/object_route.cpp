@@ -628,7 +628,7 @@ void freezeObjectView(CommandProcessor& p) {
     return;
   }
   if (!name.isEmpty()) {
-    workfile* page = activePage();
+    Page* page = currentPage();
     nobject* existing = page->findObjectOfType(name, 0, false);
     threadErrorClear();
     if (existing == frozen) existing = nullptr;
@@ -753,7 +753,7 @@ void runOnDefaultGroup(CommandProcessor& p) {
   }
   group->compactStorage();
   std::string name = "DefaultGroup";
-  nobject* named = count == 1 ? activePage()->findObject(vs(only), typecode::kGroup, false) : nullptr;
+  nobject* named = count == 1 ? currentPage()->findObject(vs(only), typecode::kGroup, false) : nullptr;
   if (count == 1 && named == nullptr) threadErrorClear();
   if (named != nullptr || threadErrorPending()) {
     delete group;
@@ -838,7 +838,7 @@ void estimateSystem(CommandProcessor& p) {
 
 nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
   if (threadErrorPending() || name.isEmpty()) return nullptr;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;

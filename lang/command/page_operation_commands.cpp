@@ -1,8 +1,8 @@
 #include "lang/command/page_operation_commands.h"
 
 #include "lang/command/command_processor.h"
+#include "objects/page.h"
 #include "runtime/text/command_options.h"
-#include "workfile/active_page.h"
 #include "workfile/pages/link_refresh.h"
 #include "workfile/pages/page_append.h"
 #include "workfile/pages/page_contract.h"
@@ -20,7 +20,7 @@ namespace {
 // the method and a page is there to take them from.
 void pageCreateWord(CommandProcessor& processor) {
   const vstring* options = processor.options.data();
-  if (activePage() != nullptr) {
+  if (currentPage() != nullptr) {
     for (const char* word : {"I", "ID", "BYID", "IDCROSS", "IDUNION", "IDINTERSECT"}) {
       if (optionPresent(word, options, kCommandOptionSlots)) {
         pageCreateById(options, processor.rawOptions.data(), processor.arguments);

@@ -56,7 +56,7 @@ workbook* currentWorkbook() {
 
 // The workbook becomes the current page; a running program learns of the change.
 void makeCurrent(workbook& book) {
-  if (activePage() != &book) {
+  if (currentPage() != &book) {
     (void)setActivePage(&book);
     if (ProgramRun* run = activeProgramRun()) run->activeWorkfileChanged();
   }
@@ -135,7 +135,7 @@ workbook* selectOpenWorkfile(const vstring& spec) {
 }
 
 void workfileCommand(CommandProcessor& p) {
-  if (activePage() != nullptr && !p.arguments.isEmpty()) {
+  if (currentPage() != nullptr && !p.arguments.isEmpty()) {
     if (selectOpenWorkfile(firstToken(p)) != nullptr) return;
     threadErrorClear();
   }

@@ -14,6 +14,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/integer_argument.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "output/table/dense_sheet.h"
 #include "platform/sys/child_process.h"
 #include "platform/sys/spawned_process.h"
@@ -25,7 +26,6 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -163,7 +163,7 @@ nobject* tableFromDelimitedText(const vstring& name, const char* text, int32_t l
         std::max(columns, static_cast<int32_t>(std::count(line.begin(), line.end(), columnDelimiter)) + 1);
   }
   const int32_t rows = static_cast<int32_t>(lines.size());
-  if (rows == 0 || activePage() == nullptr) return nullptr;
+  if (rows == 0 || currentPage() == nullptr) return nullptr;
 
   auto table = std::make_unique<DenseSheet>();
   table->constructSized(columns, rows, kTableColumnWidth, true);

@@ -76,7 +76,7 @@ int32_t storeModeOf(const CommandProcessor& p) {
 }
 
 void storeWord(CommandProcessor& p) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;

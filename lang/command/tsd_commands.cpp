@@ -77,7 +77,7 @@ vstring fileArgument(const CommandProcessor& p, bool open) {
 }
 
 bool needsPage() {
-  if (activePage() != nullptr) return true;
+  if (currentPage() != nullptr) return true;
   threadErrorSet(errorcode::kNoWorkfile);
   return false;
 }

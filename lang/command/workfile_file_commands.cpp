@@ -216,7 +216,7 @@ void closeOneName(CommandProcessor& p, vstring name) {
   const std::string extension = asciiUpperCopy(getFileExtension(name).view());
   const std::string stem = whole.substr(0, whole.size() - extension.size());
 
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page != nullptr && extension.empty()) {
     nobject* object = page->findObject(name, 0, false);
     threadErrorClear();
@@ -638,7 +638,7 @@ void readWriteCommand(CommandProcessor& p, bool write) {
       if (nobject* member = group.memberAt(i)) member->touch();
     }
   }
-  if (ObjectWindow* window = activePage()->window()) window->repaint(displayUpdatesWanted());
+  if (ObjectWindow* window = currentPage()->window()) window->repaint(displayUpdatesWanted());
 }
 
 void openCommand(CommandProcessor& p) {

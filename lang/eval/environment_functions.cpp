@@ -207,19 +207,19 @@ NodeValue evaluatePageExists(ParseNode& n) {
 
 NodeValue evaluateIsPanel(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = activePage();
+  Page* page = currentPage();
   return numberResult(page != nullptr && page->isPanel() ? 1 : 0);
 }
 
 NodeValue evaluateObsRange(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = activePage();
+  Page* page = currentPage();
   return numberResult(page != nullptr ? page->obsCount() : 0);
 }
 
 NodeValue evaluateObsSample(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return numberResult(0);
   if (auto* current = dynamic_cast<vsample*>(page->currentSample()))
     return numberResult(current->includedCount());

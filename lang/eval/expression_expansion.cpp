@@ -10,13 +10,13 @@
 #include "data/matrix/base_matrix.h"
 #include "data/scalar/scalar.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -175,7 +175,7 @@ bool Expander::run(std::string_view text, std::string& out) {
   const std::string_view all = text;
   size_t p = 0;
   bool afterOperator = true;
-  workfile* page = activePage();
+  Page* page = currentPage();
   while (p < all.size()) {
     const char c = all[p];
     if (c == '\r' || c == '\n' || c == '[') {

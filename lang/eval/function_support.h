@@ -10,10 +10,10 @@
 
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
+#include "objects/page.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_mismatch.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 class series;
@@ -45,7 +45,7 @@ inline bool checkCount(const ParseNode& n, int32_t least, int32_t most,
 
 // A page is active; otherwise error 20.
 inline bool needPage() {
-  if (activePage() != nullptr) return true;
+  if (currentPage() != nullptr) return true;
   fail(20);
   return false;
 }

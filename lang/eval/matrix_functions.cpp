@@ -27,6 +27,7 @@
 #include "lang/parser/program_symbols.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "tabulation/multi_key_sort.h"
 #include "runtime/text/text_helpers.h"
@@ -36,7 +37,6 @@
 #include "runtime/type_mismatch.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -764,7 +764,7 @@ bool namesDeclaredObject(ParseNode& n, int32_t index) {
   if (c == nullptr || c->nodeKind != 261 || c->symbol == nullptr) return true;
   const ProgramSymbol& s = *c->symbol;
   if (s.kind == symbol_kind::kControlVariable || s.kind == symbol_kind::kStringVariable) return true;
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* found = page == nullptr ? nullptr : page->findObjectOfType(vstring(s.name.c_str()), 0, false);
   threadErrorClear();
   if (found != nullptr) return true;
@@ -925,7 +925,7 @@ NodeValue inner(ParseNode& n) {
         return {};
       }
     } else {
-      over = dynamic_cast<sample*>(activePage()->currentSample());
+      over = dynamic_cast<sample*>(currentPage()->currentSample());
     }
     if (over == nullptr) {
       fail(41);

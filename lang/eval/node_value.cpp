@@ -18,6 +18,7 @@
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "runtime/missing_value.h"
@@ -25,7 +26,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -274,7 +274,7 @@ NodeValue ParseNode::evaluateName() {
     fail(17, s->name);
     return {};
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     fail(20);
     return {};
@@ -304,7 +304,7 @@ NodeValue ParseNode::evaluateName() {
 
 NodeValue ParseNode::createDeclaredObject() {
   if (threadErrorPending()) return {};
-  if (activePage() == nullptr) {
+  if (currentPage() == nullptr) {
     fail(20);
     return {};
   }

@@ -28,6 +28,7 @@
 #include "lang/eval/node_value.h"
 #include "lang/eval/series_argument.h"
 #include "lang/parser/parse_node.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "tabulation/quantiles.h"
 #include "runtime/text/vstring.h"
@@ -37,7 +38,6 @@
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "stats/descriptive/desc_stats.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -137,7 +137,7 @@ using typecode::kSymmetricMatrix;
 using typecode::kVector;
 
 sample* currentSample() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   return page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
 }
 
@@ -490,7 +490,7 @@ NodeValue forecastError(ParseNode& n) {
     if (over == nullptr && given.isText()) {
       const std::string text = given.asText();
       if (pending()) return {};
-      fromText = std::make_unique<sample>(activePage(), -1, nullptr);
+      fromText = std::make_unique<sample>(currentPage(), -1, nullptr);
       fromText->setFromText(vstring(text.c_str()), 0, false);
       if (pending()) return {};
       over = fromText.get();

@@ -9,12 +9,12 @@
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -196,7 +196,7 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
   const std::string name = asciiUpperCopy(trimmedView(text, BlankSet::kSpaceTab));
   int answer = 0;
   if (context == scan_token::kMemberContext) {
-    const workfile* page = activePage();
+    const Page* page = currentPage();
     if (page == nullptr) {
       threadErrorSet(errorcode::kNoWorkfile);
       return errorToken();

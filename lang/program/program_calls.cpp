@@ -326,7 +326,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
       }
       continue;
     }
-    workfile* page = activePage();
+    Page* page = currentPage();
     if (page == nullptr) {
       threadErrorSet(errorcode::kNoWorkfile);
       return false;

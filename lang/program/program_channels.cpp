@@ -8,11 +8,11 @@
 #include "lang/program/program.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -142,7 +142,7 @@ void Program::addLogLine(int32_t level, std::string_view text) {
 }
 
 bool Program::saveLogToTextObject(std::string_view name) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(kNoActiveWorkfile);
     return false;

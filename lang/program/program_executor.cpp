@@ -23,6 +23,7 @@
 #include "objects/keywords/keyword_record.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
+#include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -31,7 +32,6 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -335,7 +335,7 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   if (f.ending == '=') {
     r.kind = line_kind::kExpression;
     r.prefix = line_prefix::kNone;
-    const workfile* page = activePage();
+    const Page* page = currentPage();
     if (copy.empty() || page == nullptr) return;
     vstring name;
     name.assignView(copy);
@@ -407,8 +407,8 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   bool known = word.empty() || lookupKeyword(statementKeywordTable(), word, nullptr) != 0;
   // An assignment to a program variable defines it: the fault is in the expression.
   if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) known = true;
-  if (!known && activePage() != nullptr) {
-    known = activePage()->findObject(name, 0, false) != nullptr;
+  if (!known && currentPage() != nullptr) {
+    known = currentPage()->findObject(name, 0, false) != nullptr;
     threadErrorClear();
   }
   if (known) {

@@ -60,7 +60,7 @@ int32_t ProgramRunContext::classifyWord(std::string_view word, bool atStatementS
   const std::string upper = asciiUpperCopy(trimmedView(word, BlankSet::kUpToSpace));
   vstring text;
   text.assignView(upper);
-  if (const workfile* page = activePage(); page != nullptr && !upper.empty()) {
+  if (const Page* page = currentPage(); page != nullptr && !upper.empty()) {
     const nobject* o = page->findObject(text, 0, false);
     threadErrorClear();
     if (o != nullptr) return parameterTypeOf(o);

@@ -11,6 +11,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
@@ -20,7 +21,6 @@
 #include "runtime/thread_number_text.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -53,7 +53,7 @@ int32_t classifySymbol(const char* name, int32_t defaultClass) {
     }
     return upper == "@COEF" ? typecode::kCoefficientVector : defaultClass;
   }
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr) return defaultClass;
   const nobject* o = page->findObject(vstring(upper.c_str()), 0, false);
   if (o == nullptr) return defaultClass;
@@ -66,7 +66,7 @@ int classifySymbolDefaultUnknown(const char* name) { return classifySymbol(name,
 int classifySymbolDefaultSeries(const char* name) { return classifySymbol(name, typecode::kSeries); }
 
 int32_t formulaPriority(const vstring& text, MathSymTable table) {
-  if (threadErrorPending() || activePage() == nullptr || text.view() == "NA") return -1;
+  if (threadErrorPending() || currentPage() == nullptr || text.view() == "NA") return -1;
   MathExprHandle h = MathExprHandle::create(table, text.text());
   if (h.isNull()) return -1;
   mathexpr_evaluate(h.handle(), 3);

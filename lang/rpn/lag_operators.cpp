@@ -14,6 +14,7 @@
 #include "lang/rpn/rpn_compiler_internal.h"
 #include "lang/rpn/series_functions.h"
 #include "objects/nobject.h"
+#include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_chars.h"
@@ -22,7 +23,6 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/auto_series.h"
 #include "sets/lists/var_list.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 
@@ -58,14 +58,14 @@ bool isPercentChange(int32_t code) { return code >= op::kPch && code <= op::kPcy
 bool isMovingFamily(int32_t code) { return code >= op::kLag && code <= op::kMovSum; }
 
 int32_t periodsPerYear() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   return page == nullptr ? 0 : page->range().periodsPerYear();
 }
 
 // The yearly and annualised changes count periods per year, which only a
 // regular annual, quarterly or monthly calendar has.
 bool hasRegularYear() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return false;
   const int32_t frequency = page->range().frequency();
   return frequency == 10 || frequency == 12 || frequency == 13;
@@ -182,7 +182,7 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
   std::unique_ptr<RPNequation> inlined;
   bool plain = plainSeriesText(x, name, baseLag);
   if (plain) {
-    workfile* page = activePage();
+    Page* page = currentPage();
     object = page == nullptr ? nullptr : page->findObject(vstring(name.c_str()), 0, false);
     const int32_t type = object == nullptr ? 0 : object->typeCode();
     plain = type == typecode::kSeries || type == typecode::kLink;
@@ -258,7 +258,7 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
 int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
   std::string name;
   int32_t lag = 0;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (plainSeriesText(text, name, lag)) {
     vstring vname(name.c_str());
     nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
@@ -362,7 +362,7 @@ bool RPNCompiler::compileMovingWindow(int32_t code) {
   // The series list learns every lag the window reads, so that the lag range
   // of the expression covers the window (a window longer than the page reads
   // nothing beyond it).
-  workfile* page = activePage();
+  Page* page = currentPage();
   const int32_t pageObs = page == nullptr ? n : std::max(1, page->range().obsCount());
   const bool centred = code == op::kMavc;
   const int32_t registered = std::min(centred ? n + 1 : n, pageObs + 1);
@@ -416,7 +416,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
   vstring token(reader_.nextExpressionTokenTemp());
   if (threadErrorPending()) return false;
   const std::string word = asciiUpperCopy(token.view());
-  workfile* page = activePage();
+  Page* page = currentPage();
   int32_t slot = -1;
   if (word == "@GRP") {
     std::string inside;

@@ -488,7 +488,7 @@ bool RPNCompiler::compileDatePart(int32_t code) {
 }
 
 bool RPNCompiler::pageIsDated() const {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return false;
   const int32_t frequency = page->range().frequency();
   return frequency != 39 && frequency != 150;
@@ -554,7 +554,7 @@ bool RPNCompiler::compileTrend(int32_t code) {
   std::string inside;
   const bool hasArgument = readBracketText(inside);
   if (threadErrorPending()) return false;
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (!pageIsDated()) {
     if (code == op::kTrend && !hasArgument) return operand(op::kObsNum, 0, 0);
     threadErrorSet(473);
@@ -582,7 +582,7 @@ bool RPNCompiler::compileSeas() {
     if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     return false;
   }
-  workfile* page = activePage();
+  Page* page = currentPage();
   const int32_t periods = page == nullptr ? 0 : page->range().periodsPerYear();
   if (!pageIsDated() || (periods != 4 && periods != 12)) {
     threadErrorSet(35);
@@ -619,7 +619,7 @@ bool RPNCompiler::compileFunctionCode(int32_t code) {
 bool RPNCompiler::compileMember(const std::string& token) {
   const size_t dot = token.find('.');
   vstring objectName(token.substr(0, dot).c_str());
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* o = page == nullptr ? nullptr : page->findObject(objectName, 0, false);
   if (o == nullptr) {
     threadErrorSetWithTexts(errorcode::kNotDefined, objectName, vstring());
@@ -656,7 +656,7 @@ int32_t RPNCompiler::seriesSlot(const vstring& name, nobject* object, int32_t la
 
 bool RPNCompiler::compileObjectName(const std::string& name) {
   vstring vname(name.c_str());
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
   const int32_t type = o == nullptr ? 0 : o->typeCode();
   // A name that resolved to an object of another name (an alias of a
@@ -800,7 +800,7 @@ bool RPNCompiler::compileGroup(const vstring& name, nobject* group, const std::v
     if (!operand(op::kGroupRef, slot, 0)) return false;
     return comma();
   }
-  vstring members(activePage()->groupMemberText(name));
+  vstring members(currentPage()->groupMemberText(name));
   if (threadErrorPending()) return false;
   e_.addNamedList(group, name);
   if (index < 1 || index > members.countWords()) {
@@ -820,7 +820,7 @@ bool RPNCompiler::compileGroup(const vstring& name, nobject* group, const std::v
       if (o->hasName()) member = vstring(o->name());
     }
   }
-  if (o == nullptr) o = activePage()->findObject(member, 0, false);
+  if (o == nullptr) o = currentPage()->findObject(member, 0, false);
   const bool alpha = readsAsText(o);
   const int32_t slot = seriesSlot(member, o, lag, alpha);
   if (slot < 0 || threadErrorPending()) return false;
@@ -937,7 +937,7 @@ bool RPNCompiler::compileTarget() {
   }
   const std::string name = asciiUpperCopy(token.view());
   vstring vname(name.c_str());
-  workfile* page = activePage();
+  Page* page = currentPage();
   nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
   const int32_t type = o == nullptr ? 0 : o->typeCode();
   int32_t kind = 0;

@@ -56,7 +56,7 @@ class DriverSample {
       sample_ = given;
       return;
     }
-    workfile* page = activePage();
+    Page* page = currentPage();
     if (page != nullptr) sample_ = dynamic_cast<sample*>(page->currentSample());
     if (sample_ == nullptr) {
       owned_ = std::make_unique<sample>(page, -1, nullptr);
@@ -77,7 +77,7 @@ double* valuesOf(nobject* object) {
 }
 
 int32_t pageObservationCount() {
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   return page != nullptr ? page->obsCount() : 0;
 }
 
@@ -175,7 +175,7 @@ nobject* RPNequation::compileAndAssign(const vstring& text, sample* given, nobje
         lagBound = std::min(lagBound, ref.lag);
       }
     }
-    const workfile* page = activePage();
+    const Page* page = currentPage();
     const bool panel = page != nullptr && page->isPanel();
     bool checked = true;
     if (!panel || (leadBound == 0 && lagBound == 0)) {

@@ -178,7 +178,7 @@ void textStep(const RPNequation& e, int32_t code, Slot* sp, int32_t n, int32_t t
     ++arg;
   }
   if (letters.find('t') != std::string_view::npos) {
-    const workfile* page = activePage();
+    const Page* page = currentPage();
     const bool ok = page != nullptr && e.observationInRange(t, 0);
     args.obsDate = ok ? page->structure().obsDate(t, false) : DatePair{};
     args.obsEndDate = ok ? page->structure().obsDate(t, true) : DatePair{};
@@ -861,7 +861,7 @@ double RPNequation::interpret(int32_t t) {
 double RPNequation::groupMemberValue(int32_t refSlot, double m, int32_t t) const {
   if (missing(m) || m - 1 < 0) return NA;
   const auto k = static_cast<int32_t>(m - 1);
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (page == nullptr || objectRefs_ == nullptr) return NA;
   const RPNObjectRef& ref = (*objectRefs_)[static_cast<size_t>(refSlot)];
   const vstring members(page->groupMemberText(ref.name));

@@ -17,6 +17,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "tabulation/contraction.h"
@@ -29,7 +30,6 @@
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "stats/descriptive/desc_stats.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -164,7 +164,7 @@ bool callsSampleDependentFunction(std::string_view text) {
 }
 
 sample* currentSampleOfPage() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   return page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
 }
 
@@ -173,7 +173,7 @@ bool sampleIncludes(const void* context, int32_t t) {
 }
 
 int32_t pageSection(const void* /*context*/, int32_t t) {
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   return page == nullptr ? 0 : page->structure().crossSectionOf(t);
 }
 
@@ -316,7 +316,7 @@ bool RPNSeriesFunction::bind() {
 }
 
 series* RPNSeriesFunction::resolveSeries(const std::string& text) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
@@ -384,7 +384,7 @@ bool RPNSeriesFunction::finishNumericBinding() {
 }
 
 bool RPNSeriesFunction::canonicalSample() {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return false;
@@ -445,7 +445,7 @@ bool RPNSeriesFunction::bindStatistic() {
   series* x = bindNumericFirstArgument();
   if (x == nullptr) return false;
   if (elem) {
-    workfile* page = activePage();
+    Page* page = currentPage();
     const std::string obsText = asciiUpperCopy(unquoted(arguments_[1]));
     const int32_t obs = page->range().obsOfDateText(vstring(obsText.c_str()), false);
     if (threadErrorPending() || obs < 0 || obs + lag_ < 0 || obs + lag_ >= x->obsCount()) {
@@ -478,7 +478,7 @@ bool RPNSeriesFunction::bindByGroup() {
   if (count > minimum) {
     const std::string& last = arguments_[static_cast<size_t>(count - 1)];
     const std::string upper = asciiUpperCopy(last);
-    workfile* page = activePage();
+    Page* page = currentPage();
     nobject* o = page == nullptr ? nullptr : page->findObject(vstring(upper.c_str()), 0, false);
     if (upper == "@ALL" || (last.size() >= 2 && last.front() == '"')) {
       sampleText_ = upper == "@ALL" ? "@ALL" : unquoted(last);
@@ -532,7 +532,7 @@ bool RPNSeriesFunction::bindValueMap() {
     return false;
   }
   bound_.push_back(x);
-  workfile* page = activePage();
+  Page* page = currentPage();
   const std::string mapName =
       argumentCount_ > 1 ? asciiUpperCopy(trimmedText(arguments_[1], BlankSet::kTextBlank)) : "";
   if (!mapName.empty()) {
@@ -579,7 +579,7 @@ double RPNSeriesFunction::valueAt(int32_t t) const {
   if (result_ == nullptr) return value_;
   const int64_t at = int64_t{t} + lag_;
   if (at < 0 || at >= result_->obsCount()) return NA;
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   if (lag_ != 0 && page != nullptr && page->structure().isIndexed() &&
       !page->structure().sameCrossSection(t, lag_)) {
     return NA;
@@ -588,7 +588,7 @@ double RPNSeriesFunction::valueAt(int32_t t) const {
 }
 
 sample* RPNSeriesFunction::evaluationSample(std::unique_ptr<sample>& own) const {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
@@ -798,7 +798,7 @@ void RPNSeriesFunction::evaluateCumulative() {
   std::unique_ptr<sample> own;
   sample* smpl = evaluationSample(own);
   if (smpl == nullptr || bound_.empty()) return;
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   CumulativeInput in;
   in.values = bound_[0]->elements();
   in.count = std::min(n, bound_[0]->obsCount());
@@ -872,7 +872,7 @@ void RPNequation::collectSeriesFunctionDependencies(std::vector<nobject*>& out) 
   auto add = [&](nobject* o) {
     if (o != nullptr && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
   };
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return;
   for (int32_t slot = 0; slot < seriesFunctionCount(); ++slot) {
     const RPNSeriesFunction* item = seriesFunctionAt(slot);

@@ -10,7 +10,6 @@
 #include "platform/ui/ui_port.h"
 #include "objects/sample_range.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -106,12 +105,12 @@ bool EquationListModel::buildAnalyticJacobian() {
 }
 
 int32_t EquationListModel::lastDataObservation() {
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   return page != nullptr ? page->obsCount() - 1 : -1;
 }
 
 vstring EquationListModel::observationLabel(int32_t t) {
-  workfile* page = activePage();
+  Page* page = currentPage();
   if (page == nullptr) return vstring();
   return vstring(page->structure().obsLabel(t, false));
 }

@@ -20,7 +20,6 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -46,7 +45,7 @@ const nobject* pageResiduals() {
 // Checked evaluation when the sample with the equation's lags and leads
 // reaches outside the page.
 void chooseEvaluationMode(RPNequation& e, const tamrix::sample& smpl) {
-  const workfile* page = activePage();
+  const Page* page = currentPage();
   const int32_t count = page != nullptr ? page->obsCount() : 0;
   int32_t minLag = 0;
   int32_t maxLead = 0;
