@@ -423,7 +423,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     return;
   }
 
-  workfile* previous = activePage();
+  Page* previous = currentPage();
   int32_t method = importmethod::kUndecided;
   std::array<int32_t, 2> wizardState{-99, -99};
   WizardPosition position;
@@ -458,7 +458,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       if (opened != nullptr && !threadErrorPending()) (void)readValueMapTables(dataset);
       if (threadErrorPending()) {
         if (opened != nullptr) closeWorkbook(opened);
-        (void)setActivePage(previous);
+        (void)setCurrentPage(previous);
         return;
       }
       sourcePage = opened->currentPage();
@@ -470,7 +470,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
         sourcePage = opened->findPageByName(vstring(spec.table.c_str()));
         if (sourcePage == nullptr) {
           closeWorkbook(opened);
-          (void)setActivePage(previous);
+          (void)setCurrentPage(previous);
           threadErrorSetWithTexts(kPageNotFound, vstring(), vstring(spec.table.c_str()));
           return;
         }
@@ -480,7 +480,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       // A database opens as a workfile page of its own through the database side.
       if (!databaseWorkfileOpener().openAsWorkfile(vstring(spec.name.c_str()), spec.nativeFileType(), 'L',
                                                    vstring())) {
-        (void)setActivePage(previous);
+        (void)setCurrentPage(previous);
         return;
       }
       sourcePage = activePage();
@@ -491,7 +491,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       }
       list = seriesOfPage(*sourcePage, spec);
     }
-    (void)setActivePage(previous);
+    (void)setCurrentPage(previous);
     if (method == importmethod::kUndecided) method = chooseMethod(spec, destPage != nullptr);
     std::string sampleText = spec.sampleText;
     std::string destId = spec.destId, id = spec.id, freq = spec.freq, rename = spec.rename;

@@ -35,19 +35,19 @@ constexpr size_t kMaskStep = 10000;
 // the previous page made active again.
 class WindowPage {
  public:
-  WindowPage(int32_t length) : previous_(activePage()) {
+  WindowPage(int32_t length) : previous_(currentPage()) {
     book_ = createUndatedPage(nullptr, length, 0, vstring("SELECTIF"), vstring("SELECTIF"));
   }
   ~WindowPage() {
     if (book_ != nullptr) closeWorkbook(book_);
-    (void)setActivePage(previous_);
+    (void)setCurrentPage(previous_);
   }
   WindowPage(const WindowPage&) = delete;
   WindowPage& operator=(const WindowPage&) = delete;
   bool ok() const { return book_ != nullptr; }
 
  private:
-  workfile* previous_;
+  Page* previous_;
   workbook* book_ = nullptr;
 };
 
