@@ -95,7 +95,7 @@ bool parseObjectLocation(const vstring& specification, const vstring& defaultNam
   return true;
 }
 
-SavedWorkfile::SavedWorkfile() : active_(activePage()), book_(activeWorkbook()) {
+SavedWorkfile::SavedWorkfile() : active_(currentPage()), book_(activeWorkbook()) {
   if (book_ != nullptr) page_ = book_->currentPage();
 }
 
@@ -108,7 +108,7 @@ SavedWorkfile::~SavedWorkfile() {
       }
     }
   }
-  (void)setActivePage(active_);
+  (void)setCurrentPage(active_);
 }
 
 }  // namespace tamrix

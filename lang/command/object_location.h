@@ -9,6 +9,7 @@
 
 namespace tamrix {
 
+class Page;
 class workbook;
 class workfile;
 
@@ -45,7 +46,7 @@ class SavedWorkfile {
   SavedWorkfile& operator=(const SavedWorkfile&) = delete;
 
  private:
-  workfile* active_;
+  Page* active_;
   workbook* book_;
   workfile* page_ = nullptr;
 };

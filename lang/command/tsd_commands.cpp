@@ -259,7 +259,8 @@ bool outsideTransferGoesOn(const TransferState& state) {
 void finishOutsideTransfer(TransferState& state) {
   state.mode = transfer::kOrdinary;
   if (!threadErrorPending()) state.reportFailures();
-  if (!threadErrorPending() && activePage() != nullptr) activePage()->setNeedsUpdate(true);
+  workfile* page = activePage();
+  if (!threadErrorPending() && page != nullptr) page->setNeedsUpdate(true);
 }
 
 void registerTsdCommands() {

@@ -87,10 +87,10 @@ DatePair dateOf(double x) {
 
 double numberOf(DatePair d) { return d.hasDay() ? datePairToNumber(d) : NA; }
 
-workfile* pageOrNull() { return checkActivePage(false, false) == 0 ? activePage() : nullptr; }
+Page* pageOrNull() { return checkActivePage(false, false) == 0 ? currentPage() : nullptr; }
 
 const FrequencyCalendar* pageCalendar() {
-  workfile* page = pageOrNull();
+  Page* page = pageOrNull();
   return page != nullptr ? &page->range().calendar() : nullptr;
 }
 

@@ -496,13 +496,13 @@ NodeValue evaluateDataMember(ParseNode& n) {
 // Restores the active workfile page when it goes, whatever happened meanwhile.
 class ActivePageRestorer {
  public:
-  ActivePageRestorer() : saved_(activePage()) {}
-  ~ActivePageRestorer() { (void)setActivePage(saved_); }
+  ActivePageRestorer() : saved_(currentPage()) {}
+  ~ActivePageRestorer() { (void)setCurrentPage(saved_); }
   ActivePageRestorer(const ActivePageRestorer&) = delete;
   ActivePageRestorer& operator=(const ActivePageRestorer&) = delete;
 
  private:
-  workfile* saved_;
+  Page* saved_;
 };
 
 bool isWorkfileType(int32_t type) {

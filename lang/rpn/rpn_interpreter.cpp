@@ -64,7 +64,7 @@ inline double constantAt(const int32_t* ip) {
   return std::bit_cast<double>(bits);
 }
 
-double sampleCount(const workfile& page) {
+double sampleCount(const Page& page) {
   const auto* current = dynamic_cast<const vsample*>(page.currentSample());
   return current != nullptr ? current->includedCount() : page.range().includedCount();
 }
