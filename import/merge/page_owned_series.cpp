@@ -8,7 +8,7 @@ namespace tamrix {
 
 void PageSeriesDeleter::operator()(series* s) const {
   if (s == nullptr) return;
-  if (workfile* holder = page != nullptr ? page : activePage()) {
+  if (Page* holder = page != nullptr ? page : currentPage()) {
     if (objectList* list = holder->listHolding(s)) (void)list->remove(s, false);
     holder->forgetObject(s);
   }

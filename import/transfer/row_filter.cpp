@@ -14,6 +14,7 @@
 #include "import/transfer/table_columns.h"
 #include "import/transfer/transfer_spec.h"
 #include "lang/rpn/math_expr_handle.h"
+#include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/error_codes.h"
@@ -21,7 +22,6 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
