@@ -15,6 +15,7 @@
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
+#include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -24,7 +25,6 @@
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
-#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -368,7 +368,7 @@ double evaluateText(const vstring& text, int32_t* refersToData, int32_t compileF
   e.bindData(false);
   e.setEvaluationMode(true);
   int32_t t = 0;
-  if (const workfile* page = activePage()) {
+  if (const Page* page = currentPage()) {
     if (const auto* current = dynamic_cast<const sample*>(page->currentSample()))
       t = current->firstObservation();
   }
