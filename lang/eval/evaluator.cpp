@@ -201,17 +201,18 @@ bool isNumericTree(const ParseNode& n, int32_t depth) {
   }
 }
 
-// The scalar a control variable's name node reads; null with error 6 when
-// the variable holds no number yet.
-inline Scalar* controlVariableScalar(const ParseNode& n) {
-  ProgramSymbol* s = n.symbol;
-  if (n.intValue != 0) s->symbolFlags |= kSymbolDefined;
+// The scalar a control variable reads, marked defined first when its name
+// node says so; null with error 6 when the variable holds no number yet.
+[[gnu::always_inline]] inline Scalar* definedScalar(ProgramSymbol* s, bool marksDefined) {
+  if (marksDefined) s->symbolFlags |= kSymbolDefined;
   if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
     fail(6, s->name);
     return nullptr;
   }
   return s->scalarValue;
 }
+
+inline Scalar* controlVariableScalar(const ParseNode& n) { return definedScalar(n.symbol, n.intValue != 0); }
 
 // a op b as scalarArithmetic gives it; false once an error is set. Only a
 // result that is NA can come with an error, and sums, differences and
@@ -1139,13 +1140,9 @@ void NumberAssignment::clear() {
     out = step.number;
     return true;
   }
-  ProgramSymbol* s = step.variable;
-  if (step.marksDefined) s->symbolFlags |= kSymbolDefined;
-  if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
-    fail(6, s->name);
-    return false;
-  }
-  out = s->scalarValue->value();
+  const Scalar* s = definedScalar(step.variable, step.marksDefined);
+  if (s == nullptr) return false;
+  out = s->value();
   return true;
 }
 
