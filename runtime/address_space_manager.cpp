@@ -301,6 +301,9 @@ void AddressSpaceManager::releaseBlock(MemBlock* block) {
   int32_t index = indexOf(block);
   assert(index >= 0 && "releasing a block the manager does not hold");
   if (index < 0 || block->isFree()) return;
+  // A large object's pages may have been large ones; the range may next
+  // hold small blocks, which must not each take a large page.
+  if (block->size >= platform::kScratchMappingMinimum) platform::adviseLargePages(block->base, block->size, false);
   block->owner = nullptr;
   block->used = 0;
   block->freeBytes = 0;

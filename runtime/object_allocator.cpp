@@ -171,6 +171,12 @@ void* TamrixObjectAllocator::allocateDedicated(int32_t len) {
     manager_.releaseBlock(block);
     return nullptr;
   }
+  if (block->size >= platform::kScratchMappingMinimum) {
+    // An object of many megabytes is written whole soon after: backed by
+    // large pages where the system has them, its first writes fault once
+    // per large page instead of once per small one.
+    platform::adviseLargePages(block->base, block->size, true);
+  }
   block->used = static_cast<int32_t>(bytes);
   block->chunkCount = 1;
   MemBlock* self = block;

@@ -1,6 +1,7 @@
 #include "data/series/date_series_builders.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ bool makeDateSeriesFromVector(const series& source, series*& out, const vstring&
   const int32_t n = source.obsCount();
   DateFormatStats stats;
   const auto* alpha = isAlpha(source) ? static_cast<const seriesAlpha*>(&source) : nullptr;
+  if (alpha == nullptr && !allowPlainNumbers) {
+    // Whether the numbers give the column up depends only on how many of
+    // them cannot be read, counted at the same checks as below: a column
+    // given up is found so without the cells of the numbers before.
+    const std::span<const double> values = source.elementSpan();
+    int64_t unread = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (i % kGiveUpCheckRows == 0 && DateFormatStats::cannotReach(unread, threshold, n)) return false;
+      const double v = static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : NA;
+      if (!isNA(v) && DateFormatStats::unreadableNumber(v)) ++unread;
+    }
+  }
   for (int32_t i = 0; i < n; ++i) {
     // A column that plainly holds no dates is given up once too many of its
     // values failed to read as one: the decision could no longer accept it.

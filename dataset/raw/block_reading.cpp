@@ -18,9 +18,11 @@
 #include "dataset/core/element_conversion.h"
 #include "dataset/raw/rawfile_engine.h"
 #include "dataset/raw/record_program.h"
+#include "platform/sys/virtual_memory.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/number_scan.h"
+#include "runtime/plain_decimal.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -40,15 +42,13 @@ constexpr size_t kWordPadding = 16;
 
 const part_runner* installedRunner = nullptr;
 
-// The data read into memory, mapped on its own. Its pages are given back
-// side by side on the host's threads before the mapping goes: one thread
-// takes long over a hundred megabytes of them.
+// The data read into memory, mapped on its own (on large pages where the
+// system has them, so that filling it faults once per large page). Its
+// pages are given back side by side on the host's threads before the
+// mapping goes: one thread takes long over a hundred megabytes of them.
 class block_data {
  public:
-  explicit block_data(int64_t size) : size_(size) {
-    void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    bytes_ = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
-  }
+  explicit block_data(int64_t size) : size_(size), bytes_(static_cast<char*>(platform::mapScratchMemory(size))) {}
   ~block_data() {
     if (bytes_ == nullptr) return;
     const part_runner* runner = installed_part_runner();
@@ -75,7 +75,7 @@ class block_data {
           },
           &work);
     }
-    munmap(bytes_, static_cast<size_t>(size_));
+    platform::unmapScratchMemory(bytes_, size_);
   }
   block_data(const block_data&) = delete;
   block_data& operator=(const block_data&) = delete;
@@ -369,7 +369,10 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
     if (lean.plain[c] != 0) {
       double x = 0.0;
       int32_t used = 0;
-      if (scanPaddedPlainDecimal(text, length, false, x, used) && used == length) {
+      // At least sixteen bytes follow every field: the data ends in a line
+      // end and kWordPadding more.
+      if (plaindecimal::scanShortField(text, length, x) ||
+          (scanPaddedPlainDecimal(text, length, false, x, used) && used == length)) {
         std::memcpy(fixed + column.offset, &x, sizeof x);
         states[c] = DsStateValid;
         continue;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dataset/core/field_types.h"
+#include "platform/sys/virtual_memory.h"
 
 namespace tamrix::dataset {
 
@@ -38,7 +39,9 @@ const part_runner* install_part_runner(const part_runner* runner);
 const part_runner* installed_part_runner();
 
 // An allocator whose resize leaves new elements unset: the rows' storage is
-// sized for the rows expected and written row by row.
+// sized for the rows expected and written row by row. Storage of many
+// megabytes is mapped on its own, on large pages where the system has them,
+// so that its first writes fault once per large page.
 template <typename T>
 struct unset_allocator : std::allocator<T> {
   template <typename U>
@@ -48,6 +51,21 @@ struct unset_allocator : std::allocator<T> {
   unset_allocator() = default;
   template <typename U>
   unset_allocator(const unset_allocator<U>& /*other*/) noexcept {}
+  T* allocate(size_t n) {
+    if (!mapped(n)) return std::allocator<T>::allocate(n);
+    void* p = tamrix::platform::mapScratchMemory(static_cast<int64_t>(n * sizeof(T)));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (mapped(n))
+      tamrix::platform::unmapScratchMemory(p, static_cast<int64_t>(n * sizeof(T)));
+    else
+      std::allocator<T>::deallocate(p, n);
+  }
+  static bool mapped(size_t n) {
+    return n >= static_cast<size_t>(tamrix::platform::kScratchMappingMinimum) / sizeof(T);
+  }
   template <typename U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

@@ -56,6 +56,16 @@ std::vector<double> numbersOf(const series& s) {
   return out;
 }
 
+// The same values for a look that ends before the series may change: the
+// storage itself where it holds every observation, else a copy in `copy`.
+std::span<const double> numbersOf(const series& s, std::vector<double>& copy) {
+  const std::span<const double> values = s.elementSpan();
+  const auto n = static_cast<size_t>(std::max(s.obsCount(), 0));
+  if (values.size() >= n) return values.first(n);
+  copy = numbersOf(s);
+  return copy;
+}
+
 std::string lowerName(const series& s) {
   std::string out = s.name() != nullptr ? s.name() : "";
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -298,7 +308,8 @@ bool looksLikeIdSeries(const series& s, std::span<const int32_t> obs) {
     return textsLookLikeIds(cells, obs);
   }
   if (displaysDates(s)) return true;
-  return numbersLookLikeIds(numbersOf(s), obs);
+  std::vector<double> copy;
+  return numbersLookLikeIds(numbersOf(s, copy), obs);
 }
 
 bool inferSeriesDateCalendar(FrequencyCalendar& calendar, const series& s, std::span<const int32_t> obs,
@@ -314,8 +325,8 @@ bool inferSeriesDateCalendar(FrequencyCalendar& calendar, const series& s, std::
     }
     dates = converted.get();
   }
-  const std::vector<double> values = numbersOf(*dates);
-  return inferDateCalendar(calendar, values, obs, groups);
+  std::vector<double> copy;
+  return inferDateCalendar(calendar, numbersOf(*dates, copy), obs, groups);
 }
 
 bool detectIdSpec(std::string& text, FrequencyCalendar& calendar, workfile& page, std::span<series* const> list,

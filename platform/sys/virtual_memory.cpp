@@ -128,6 +128,22 @@ void prefaultForWrite(void* start, int64_t bytes) {
   if (innerPages(start, bytes, first, length)) (void)madvise(first, static_cast<size_t>(length), MADV_POPULATE_WRITE);
 }
 
+void adviseLargePages(void* start, int64_t bytes, bool large) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  if (bytes <= 0) return;
+  const auto lo = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t first = (lo + kLargePage - 1) / kLargePage * kLargePage;
+  const uintptr_t last = (lo + static_cast<uintptr_t>(bytes)) / kLargePage * kLargePage;
+  if (last > first)
+    (void)madvise(reinterpret_cast<void*>(first), last - first, large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+#else
+  (void)start;
+  (void)bytes;
+  (void)large;
+#endif
+}
+
 MachineMemory machineMemory() {
   MachineMemory m;
   const int64_t page = systemPageSize();

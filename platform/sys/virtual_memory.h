@@ -33,6 +33,12 @@ void unmapScratchMemory(void* start, int64_t bytes);
 // do it the pages are backed on first write as always.
 void prefaultForWrite(void* start, int64_t bytes);
 
+// Asks the system to back the large-page stretches lying wholly inside a
+// committed range with large pages from now on (`large`), or to back them
+// with small pages again once their pages are given back. Advice only: the
+// contents and the commitment stay as they are.
+void adviseLargePages(void* start, int64_t bytes, bool large);
+
 struct MachineMemory {
   int64_t totalPhysical = 0;      // bytes of physical memory
   int64_t availablePhysical = 0;  // bytes the system could give without swapping

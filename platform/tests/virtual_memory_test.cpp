@@ -42,6 +42,32 @@ TEST(VirtualMemory, ScratchMappingsAreZeroedWritableAndAligned) {
   EXPECT_EQ(mapScratchMemory(-8), nullptr);
 }
 
+// The advice for large pages, either way and over ranges that do not start
+// or end on a large page, leaves what the pages hold and whether they can be
+// written; given back after it, they come back zeroed.
+TEST(VirtualMemory, LargePageAdviceKeepsTheContents) {
+  constexpr int64_t kReserve = int64_t{12} << 20;
+  auto* base = static_cast<unsigned char*>(reserveAddressSpace(kReserve));
+  ASSERT_NE(base, nullptr);
+  unsigned char* block = base + 12288;
+  const int64_t bytes = (int64_t{9} << 20) + 4096;
+  ASSERT_TRUE(commitMemory(block, bytes));
+  for (int64_t i = 0; i < bytes; i += 4096) block[i] = static_cast<unsigned char>(i / 4096);
+  adviseLargePages(block, bytes, true);
+  for (int64_t i = 0; i < bytes; i += 4096) ASSERT_EQ(block[i], static_cast<unsigned char>(i / 4096)) << i;
+  std::memset(block, 0x3C, static_cast<size_t>(bytes));
+  adviseLargePages(block, bytes, false);
+  EXPECT_EQ(block[0], 0x3C);
+  EXPECT_EQ(block[bytes / 2], 0x3C);
+  EXPECT_EQ(block[bytes - 1], 0x3C);
+  adviseLargePages(block, 0, true);
+  adviseLargePages(block, 100, true);
+  EXPECT_TRUE(decommitMemory(block, bytes));
+  ASSERT_TRUE(commitMemory(block, bytes));
+  EXPECT_EQ(block[bytes / 2], 0);
+  releaseAddressSpace(base, kReserve);
+}
+
 TEST(VirtualMemory, MachineFiguresAreConsistent) {
   const MachineMemory m = machineMemory();
   EXPECT_GT(m.totalPhysical, 0);

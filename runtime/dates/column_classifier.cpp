@@ -101,7 +101,7 @@ void DateFormatStats::addNumbers(const double* values, int32_t count) {
   Cell c;
   if (count == 1) {
     const double v = values[0];
-    if (!std::isfinite(v) || v < 0) {
+    if (unreadableNumber(v)) {
       ++unread_;
       return;
     }
@@ -168,10 +168,10 @@ void DateFormatStats::addNumbers(const double* values, int32_t count) {
   cells_.push_back(c);
 }
 
-bool DateFormatStats::cannotReach(double threshold, int64_t mostCells) const {
+bool DateFormatStats::cannotReach(int64_t unread, double threshold, int64_t mostCells) {
   // The read share is at most 1 - unread / mostCells; one cell of margin
   // keeps the rounding of the shares compared in decide out of the answer.
-  return static_cast<double>(unread_) > (1.0 - threshold) * static_cast<double>(mostCells) + 1.0;
+  return static_cast<double>(unread) > (1.0 - threshold) * static_cast<double>(mostCells) + 1.0;
 }
 
 bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& firstField, uint32_t& flags,

@@ -4,6 +4,7 @@
 // them), or text. The same date-format detection turns texts, packed or
 // fractional date numbers, or rows of year, month and day values into dates.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,7 +70,13 @@ class DateFormatStats {
   // found unreadable leave too few to reach the threshold: decide without
   // plain numbers then answers false whatever the remaining cells are (every
   // share it compares counts read cells only), so a caller may stop adding.
-  [[nodiscard]] bool cannotReach(double threshold, int64_t mostCells) const;
+  [[nodiscard]] bool cannotReach(double threshold, int64_t mostCells) const {
+    return cannotReach(unread_, threshold, mostCells);
+  }
+  // The same for a count of unreadable cells kept by the caller.
+  [[nodiscard]] static bool cannotReach(int64_t unread, double threshold, int64_t mostCells);
+  // Whether a single number added alone is an unreadable cell.
+  [[nodiscard]] static bool unreadableNumber(double v) { return !std::isfinite(v) || v < 0; }
 
  private:
   enum class Form { kText, kNumbers, kPacked, kReal };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/missing_value.h"
+#include "runtime/plain_decimal.h"
 
 namespace tamrix {
 namespace {
@@ -228,6 +229,56 @@ TEST(NumberScan, PaddedPlainReadingAgreesWithTheByteReading) {
       std::from_chars(first, text.data() + endByte, expected);
       ASSERT_EQ(std::memcmp(&byByte, &expected, sizeof expected), 0) << text;
     }
+  }
+}
+
+// The sixteen-byte reading of a field takes only a whole field of a sign,
+// digits and one point, and gives it the plain reading's value bit for bit;
+// it takes the common forms, so a field reader mostly needs nothing else.
+TEST(NumberScan, ShortFieldReadingAgreesWithThePlainReadingWhereItReads) {
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"-123.456789", true}, {"+4.5", true},          {"0", true},           {"-0", true},
+      {"-0.0", true},        {".5", true},            {"5.", true},          {"1234567812345678", true},
+      {"12345678.1234567", true}, {"0000000000000001", true}, {"9007199254740992", true},
+      {"9007199254740993", false}, {"12345678.12345678", false}, {"00000000000000012", false},
+      {".", false},          {"-", false},            {"", false},           {"-.", false},
+      {"1.2.3", false},      {"1e5", false},          {" 1", false},         {"1 ", false},
+      {"1,5", false},        {"--1", false},          {"1-", false},         {"\xff" "1", false},
+  };
+  const auto check = [](const std::string& text, bool* taken) {
+    // Digits after the text, as a field's neighbours would be.
+    const std::string buffer = text + "1234567812345678";
+    const auto length = static_cast<int32_t>(text.size());
+    double shortValue = -1;
+    *taken = plaindecimal::scanShortField(buffer.data(), length, shortValue);
+    if (!*taken) return;
+    double plain = -1;
+    int32_t end = -1;
+    ASSERT_TRUE(scanPlainDecimal(buffer.data(), length, false, plain, end)) << text;
+    ASSERT_EQ(end, length) << text;
+    ASSERT_EQ(std::memcmp(&shortValue, &plain, sizeof plain), 0) << text;
+  };
+  for (const auto& c : cases) {
+    bool taken = false;
+    check(c.text, &taken);
+    EXPECT_EQ(taken, c.taken) << c.text;
+  }
+  // Mixtures of the characters it decides on, drawn the same way each run.
+  const char kinds[] = "0123456789000.-+9e ";
+  uint64_t seed = 20261230;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int length = static_cast<int>((seed >> 33) % 20);
+    for (int k = 0; k < length; ++k) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      text += kinds[(seed >> 33) % (sizeof kinds - 1)];
+    }
+    bool taken = false;
+    check(text, &taken);
   }
 }
 
