@@ -154,7 +154,6 @@ std::string fileAcrossBlockStarts(const std::string& awkward, const std::string&
   const std::string heading = "id,x,name\n";
   const int32_t fillerRows = 110000;
   const auto a = static_cast<int64_t>(awkward.size());
-  const int64_t dataStart = static_cast<int64_t>(heading.size()) + int64_t{kSerialRows} * kFillerLength;
   const int32_t blocks = 3;
   const int32_t extra = 5;
   const int64_t data = int64_t{fillerRows - kSerialRows} * kFillerLength + (blocks - 1 + extra) * a;
@@ -198,7 +197,7 @@ TEST(BlockReading, BlocksReadWhatOneThreadReads) {
     const char* name;
     std::string awkward;
     const char* options;
-    std::string tail;
+    std::string tail = "";
   };
   const Case cases[] = {
       {"a quoted field holding line breaks and delimiters", manyLines, ""},

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/missing_value.h"
@@ -22,6 +24,23 @@ NumberSpec makeSpec(char conversion, int32_t flags = 0, int32_t precision = kAny
   spec.flags = flags;
   spec.precision = precision;
   return spec;
+}
+
+// 20,000 mixtures of the characters of `kinds`, each up to `longest` of
+// them, drawn the same way each run.
+std::vector<std::string> mixedTexts(std::string_view kinds, int longest, uint64_t seed) {
+  std::vector<std::string> texts;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 33;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const auto length = static_cast<int>(next() % static_cast<uint64_t>(longest + 1));
+    for (int k = 0; k < length; ++k) text += kinds[next() % kinds.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
 }
 
 struct ScanCase {
@@ -195,20 +214,7 @@ TEST(NumberScan, PaddedPlainReadingAgreesWithTheByteReading) {
       "3e+2)",      "1.5d2",      "  12.5e3",     "99999999.99999999e-5", "00000000.00000001",
       ".",          "-",          "",             "e5",          "1.0000000000000000001",
   };
-  // Every mixture of these characters up to a length, drawn the same way
-  // each run.
-  const char kinds[] = "0123456789000.-e+9 ";
-  uint64_t seed = 20261229;
-  for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    const int length = static_cast<int>((seed >> 33) % 26);
-    for (int k = 0; k < length; ++k) {
-      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-      text += kinds[(seed >> 33) % (sizeof kinds - 1)];
-    }
-    texts.push_back(text);
-  }
+  for (std::string& text : mixedTexts("0123456789000.-e+9 ", 25, 20261229)) texts.push_back(std::move(text));
   for (const std::string& text : texts) {
     for (const bool toEnd : {false, true}) {
       // Digits after the text, as a field's neighbours would be.
@@ -266,17 +272,8 @@ TEST(NumberScan, ShortFieldReadingAgreesWithThePlainReadingWhereItReads) {
     check(c.text, &taken);
     EXPECT_EQ(taken, c.taken) << c.text;
   }
-  // Mixtures of the characters it decides on, drawn the same way each run.
-  const char kinds[] = "0123456789000.-+9e ";
-  uint64_t seed = 20261230;
-  for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    const int length = static_cast<int>((seed >> 33) % 20);
-    for (int k = 0; k < length; ++k) {
-      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-      text += kinds[(seed >> 33) % (sizeof kinds - 1)];
-    }
+  // Mixtures of the characters it decides on.
+  for (const std::string& text : mixedTexts("0123456789000.-+9e ", 19, 20261230)) {
     bool taken = false;
     check(text, &taken);
   }
