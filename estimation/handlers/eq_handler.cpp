@@ -935,15 +935,18 @@ void EqHandler::residualStatistics(SummaryStatList& stats, std::span<const doubl
     ssr = static_cast<double>(sum);
   }
   // The total sum of squares in extended precision, so that an R-squared
-  // near 1 keeps its digits.
-  long double sum = 0.0L;
-  for (const double v : y) sum += v;
+  // near 1 keeps its digits. The sum of the values and the Durbin-Watson sum
+  // share one pass: two chains of additions side by side.
+  long double sum = 0.0L + y[0];
+  long double dw = 0.0L;
+  for (size_t i = 1; i < resid.size(); ++i) {
+    sum += y[i];
+    dw += (resid[i] - resid[i - 1]) * (resid[i] - resid[i - 1]);
+  }
   const long double meanL = sum / static_cast<long double>(y.size());
   const double mean = static_cast<double>(meanL);
   long double tss = 0.0L;
   for (const double v : y) tss += (v - meanL) * (v - meanL);
-  long double dw = 0.0L;
-  for (size_t i = 1; i < resid.size(); ++i) dw += (resid[i] - resid[i - 1]) * (resid[i] - resid[i - 1]);
   const double centred = static_cast<double>(tss);
   const double r2 = 1.0 - ssr / centred;
   const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n));
