@@ -94,8 +94,9 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     case 25113:
     case 25114: number = static_cast<uint32_t>(text(0).length()); return true;
     case 25115: {  // VAL
+      // The missing-value text, in any case, holds no number.
       const vstring t = trimmed(text(0), true, true);
-      number = !t.isEmpty() && t.isNumericText() ? t.toDouble() : NA;
+      number = !t.isEmpty() && t.isNumericText() && !t.equalsIgnoreCase("NA") ? t.toDouble() : NA;
       return true;
     }
     case 25246:  // VAL2: read by the given number format

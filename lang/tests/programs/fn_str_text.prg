@@ -75,6 +75,10 @@ call near("@val("" 12 "")", 12, 0)
 call near("@val(""1e3"")", 1000, 0)
 call givesna("@val(""abc"")")
 call givesna("@val("""")")
+' the missing-value text in any case holds no number (not 0)
+call givesna("@val(""na"")")
+call givesna("@val("" Na "")")
+call givesna("@val(""NA"")")
 
 ' quotes and parentheses
 %quoted = "say ""hi"""
