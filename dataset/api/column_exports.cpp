@@ -277,7 +277,8 @@ DS_EXPORT int DsReadElems(Dataset* handle, int count, const int* columns, const 
 }
 
 DS_EXPORT int DsReadColumnRows(Dataset* handle, int count, const int* columns, const DsVarRecord* requests,
-                               double* const* targets, double missing, int most, int* rowsRead) {
+                               double* const* targets, double missing, int most,
+                               int (*visit)(void* context, int row), void* context, int* rowsRead) {
   try {
     Dataset& dataset = checkedDataset(handle);
     if (rowsRead != nullptr) *rowsRead = 0;
@@ -293,7 +294,17 @@ DS_EXPORT int DsReadColumnRows(Dataset* handle, int count, const int* columns, c
       if (wanted[static_cast<size_t>(i)].type != DsTypeDouble && wanted[static_cast<size_t>(i)].type != DsTypeDateDays)
         throw db_exception::with_text(tamrix::kErrorInternal, std::string_view("a column read into no double"));
     }
-    const int32_t read = dataset.readColumnRows(count, indexes.data(), wanted.data(), targets, missing, most);
+    // The caller's visit, called between rows, raises nothing.
+    struct Visit {
+      int (*visit)(void*, int);
+      void* context;
+    } caller{visit, context};
+    const row_visitor visitor{&caller, [](void* c, int32_t row) {
+                                const auto& v = *static_cast<const Visit*>(c);
+                                return v.visit(v.context, row) != 0;
+                              }};
+    const int32_t read = dataset.readColumnRows(count, indexes.data(), wanted.data(), targets, missing, most,
+                                                visit != nullptr ? &visitor : nullptr);
     if (rowsRead != nullptr) *rowsRead = read;
     return 0;
   } catch (...) {

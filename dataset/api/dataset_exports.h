@@ -260,9 +260,13 @@ int DsReadElems(Dataset* handle, int count, const int* columns, const DsVarRecor
  * into requests[i]'s type, which must be held in a double (a number or a
  * date): the value of row r at targets[i][r], or `missing` where its state
  * is not 0. *rowsRead gets the rows read, fewer than `most` only after the
- * last row. One call for the number columns of many rows. */
+ * last row. One call for the number columns of many rows. With `visit`,
+ * visit(context, r) is called for each row r in order once it is read,
+ * while it is the current row (DsReadElem reads its other columns); the
+ * read ends before a row whose visit returns 0. */
 int DsReadColumnRows(Dataset* handle, int count, const int* columns, const DsVarRecord* requests,
-                     double* const* targets, double missing, int most, int* rowsRead);
+                     double* const* targets, double missing, int most, int (*visit)(void* context, int row),
+                     void* context, int* rowsRead);
 /* The caller's value and state into element `column` of the current row. */
 int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given, const void* buffer,
                 int state);

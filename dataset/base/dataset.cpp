@@ -52,9 +52,13 @@ void Dataset::selectNumberFormat(tamrix::dataset::DsFieldDescriptor& variable, b
 void Dataset::closeDataset() {}
 
 int32_t Dataset::readColumnRows(int32_t count, const int32_t* columns, const tamrix::dataset::DsFieldDescriptor* wanted,
-                                double* const* targets, double missing, int32_t most) {
+                                double* const* targets, double missing, int32_t most,
+                                const tamrix::dataset::row_visitor* visitor) {
   int32_t rows = 0;
-  for (; rows < most && readRow(); ++rows) storeColumnValues(count, columns, wanted, targets, missing, rows);
+  for (; rows < most && readRow(); ++rows) {
+    storeColumnValues(count, columns, wanted, targets, missing, rows);
+    if (visitor != nullptr && !visitor->visit(visitor->context, rows)) break;
+  }
   return rows;
 }
 

@@ -15,6 +15,17 @@
 #include "dataset/core/field_types.h"
 #include "runtime/common/counted_string.h"
 
+namespace tamrix::dataset {
+
+// What a bulk read of rows calls after each row it reads, with the row's
+// index among the rows of the read (see Dataset::readColumnRows).
+struct row_visitor {
+  void* context = nullptr;
+  bool (*visit)(void* context, int32_t row) = nullptr;
+};
+
+}  // namespace tamrix::dataset
+
 struct Dataset {
  public:
   // Deletes the temporary file (failures ignored) and frees the row. A
@@ -68,11 +79,15 @@ struct Dataset {
   // columns[0] ... columns[count - 1], each converted to wanted[k] (a type
   // held in a double), into targets[k][row]: `missing` where the converted
   // state is not valid. Returns the rows read, fewer than `most` only after
-  // the last. The columns lie below columnElementCount(). By default row by
-  // row through readRow and the elements.
+  // the last. The columns lie below columnElementCount(). With a visitor,
+  // each row is visited in order once it is read, the current row's
+  // elements then as readRow leaves them; the read ends before the row
+  // whose visit answers false. By default row by row through readRow and the
+  // elements.
   virtual int32_t readColumnRows(int32_t count, const int32_t* columns,
                                  const tamrix::dataset::DsFieldDescriptor* wanted, double* const* targets,
-                                 double missing, int32_t most);
+                                 double missing, int32_t most,
+                                 const tamrix::dataset::row_visitor* visitor = nullptr);
   // Finishes the dataset before it goes: what it wrote is completed and put
   // in place of the file it names. Raises when that fails, and the old file
   // then stays as it was. Nothing by default.

@@ -842,7 +842,8 @@ void rawfile_engine::convertBlockColumns(const std::vector<block_segment>& segme
 }
 
 int32_t rawfile_engine::readColumnRows(int32_t count, const int32_t* columns, const DsFieldDescriptor* wanted,
-                                       double* const* targets, double missing, int32_t most) {
+                                       double* const* targets, double missing, int32_t most,
+                                       const row_visitor* visitor) {
   requireTable();
   bool fixedOnly = true;
   for (int32_t k = 0; k < count; ++k) {
@@ -861,22 +862,45 @@ int32_t rawfile_engine::readColumnRows(int32_t count, const int32_t* columns, co
         const block_set& set = *blocks_;
         const block_rows& rows = set.blocks[set.block];
         const auto first = static_cast<size_t>(set.row);
+        const size_t textAt = set.text_at;
         const int32_t served = serveBlockRows(most - n - static_cast<int32_t>(taken));
         if (served == 0) break;
-        segments.push_back({&rows, first, static_cast<size_t>(served), taken});
+        segments.push_back({&rows, first, static_cast<size_t>(served), taken, textAt});
         taken += static_cast<size_t>(served);
       }
       if (taken > 0) {
         convertBlockColumns(segments, taken, column_targets{count, columns, wanted, targets, missing, n});
+        if (visitor != nullptr && !visitBlockRows(segments, n, *visitor, n)) return n;
         n += static_cast<int32_t>(taken);
         continue;
       }
     }
     if (!readRow()) break;
     storeColumnValues(count, columns, wanted, targets, missing, n);
+    if (visitor != nullptr && !visitor->visit(visitor->context, n)) return n;
     ++n;
   }
   return n;
+}
+
+bool rawfile_engine::visitBlockRows(const std::vector<block_segment>& segments, int32_t base,
+                                    const row_visitor& visitor, int32_t& visited) {
+  // Each row into the elements in turn, as serveBlockRow would leave it;
+  // the last one stays there, as after serveBlockRows.
+  const block_set& set = *blocks_;
+  for (const block_segment& segment : segments) {
+    size_t textAt = segment.text_at;
+    for (size_t r = segment.first; r < segment.first + segment.count; ++r) {
+      loadBlockRow(*segment.rows, r, textAt);
+      textAt = textsEnd(set, *segment.rows, r, textAt);
+      const auto row = base + static_cast<int32_t>(segment.target + (r - segment.first));
+      if (!visitor.visit(visitor.context, row)) {
+        visited = row;
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 size_t rawfile_engine::textsEnd(const block_set& set, const block_rows& rows, size_t row, size_t textAt) {

@@ -74,7 +74,8 @@ class rawfile_engine : public Dataset {
   // Rows read in blocks are handed out many at a time, their values
   // converted on the host's threads.
   int32_t readColumnRows(int32_t count, const int32_t* columns, const DsFieldDescriptor* wanted,
-                         double* const* targets, double missing, int32_t most) override;
+                         double* const* targets, double missing, int32_t most,
+                         const row_visitor* visitor = nullptr) override;
   void writeRow() override;
 
   // Whether the guessers may look for lines to skip.
@@ -278,11 +279,17 @@ class rawfile_engine : public Dataset {
     size_t first;
     size_t count;
     size_t target;
+    size_t text_at;  // where the texts of the first row begin
   };
   // Row `row` of the current block into the elements; its texts begin at `textAt`.
   void loadBlockRow(const block_rows& rows, size_t row, size_t textAt);
   // Where the texts of the row after `row` begin.
   static size_t textsEnd(const block_set& set, const block_rows& rows, size_t row, size_t textAt);
+  // Visits the segments' rows in order, each loaded into the elements (the
+  // run's first row is row `base` of the read); false, with `visited` the
+  // row whose visit answered false, when one did.
+  bool visitBlockRows(const std::vector<block_segment>& segments, int32_t base, const row_visitor& visitor,
+                      int32_t& visited);
   // The values of the segments' rows (`rows` in all) into the targets, on
   // the host's threads when they are many.
   void convertBlockColumns(const std::vector<block_segment>& segments, size_t rows,

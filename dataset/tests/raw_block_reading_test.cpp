@@ -59,6 +59,13 @@ std::string valueOf(DsColumnElement& e) {
   return hex;
 }
 
+// Every element of the current row, each followed by "|".
+std::string rowText(formatted_file& f) {
+  std::string row;
+  for (int32_t i = 0; i < f.columnElementCount(); ++i) row += valueOf(f.columnElement(i)) + "|";
+  return row;
+}
+
 Reading readTable(const std::filesystem::path& path, const char* options, const part_runner* runner,
                   bool countFirst) {
   const part_runner* before = install_part_runner(runner);
@@ -70,10 +77,7 @@ Reading readTable(const std::filesystem::path& path, const char* options, const 
     f.openTable(counted_string(options), 0, 0);
     if (countFirst) r.count = f.getRowCount();
     try {
-      while (f.readRow()) {
-        for (int32_t i = 0; i < f.columnElementCount(); ++i) r.rows += valueOf(f.columnElement(i)) + "|";
-        r.rows += '\n';
-      }
+      while (f.readRow()) r.rows += rowText(f) + '\n';
     } catch (const db_exception& e) {
       r.error = std::to_string(e.code) + " " + std::string(db_exception_message(e).view());
     }
@@ -86,8 +90,9 @@ Reading readTable(const std::filesystem::path& path, const char* options, const 
 }
 
 // The first two columns read many rows at a time into doubles (missing
-// values as a marker), each value byte for byte, and the rows read; with no
-// runner, row by row through the elements instead.
+// values as a marker), each value byte for byte, and the rows read, with
+// every element of each row as a visit of the row finds it; with no runner,
+// row by row through the elements instead.
 std::string readNumbers(const std::filesystem::path& path, const char* options, const part_runner* runner,
                         bool countFirst) {
   const part_runner* before = install_part_runner(runner);
@@ -105,13 +110,24 @@ std::string readNumbers(const std::filesystem::path& path, const char* options, 
     constexpr int32_t kStep = 70001;
     std::vector<double> first(kStep), second(kStep);
     double* const targets[] = {first.data(), second.data()};
+    std::vector<std::string> elements(kStep);
+    struct Visit {
+      formatted_file* file;
+      std::vector<std::string>* elements;
+    } visit{&f, &elements};
+    const row_visitor visitor{&visit, [](void* context, int32_t row) {
+                                auto& v = *static_cast<Visit*>(context);
+                                (*v.elements)[static_cast<size_t>(row)] = rowText(*v.file);
+                                return true;
+                              }};
     try {
       for (;;) {
         int32_t got = 0;
         if (runner != nullptr) {
-          got = f.readColumnRows(2, columns, wanted, targets, kMissing, kStep);
+          got = f.readColumnRows(2, columns, wanted, targets, kMissing, kStep, &visitor);
         } else {
           for (; got < kStep && f.readRow(); ++got) {
+            elements[static_cast<size_t>(got)] = rowText(f);
             for (int32_t k = 0; k < 2; ++k) {
               DsColumnElement& e = f.columnElement(columns[k]);
               double value = kMissing;
@@ -123,8 +139,8 @@ std::string readNumbers(const std::filesystem::path& path, const char* options, 
         }
         for (int32_t r = 0; r < got; ++r) {
           char text[64];
-          std::snprintf(text, sizeof text, "%a|%a\n", first[static_cast<size_t>(r)], second[static_cast<size_t>(r)]);
-          out += text;
+          std::snprintf(text, sizeof text, "%a|%a|", first[static_cast<size_t>(r)], second[static_cast<size_t>(r)]);
+          out += text + elements[static_cast<size_t>(r)] + "\n";
         }
         if (got < kStep) break;
       }

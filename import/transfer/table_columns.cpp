@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/series/series.h"
@@ -79,6 +80,38 @@ bool readNumberInto(Datatable& table, const TXColumnInfo& column, double& value)
 
 }  // namespace
 
+namespace {
+
+// The current row's text of an alpha series' column into observation obs,
+// `buffer` kept by the caller between rows.
+bool readTextInto(Datatable& table, const TXColumnInfo& column, seriesAlpha& alpha, int32_t obs, bool& truncated,
+                  std::string& buffer) {
+  ::Dataset* handle = table.dataset.handle;
+  int result = 0, state = 0;
+  const int32_t limit = std::max<int32_t>(1, globalSettings().alphaTruncation);
+  const auto room = static_cast<size_t>(std::max(limit, alpha.cellWidth())) + 2;
+  if (buffer.size() < room) buffer.resize(room);
+  DsVarRecord request = table.textElement;
+  // A read may fill its whole width: the byte after it ends the text.
+  const auto readAt = [&](int32_t width) {
+    request.width = width;
+    std::fill_n(buffer.begin(), width + 1, '\0');
+    return datasetCallOk(DsReadElem(handle, &result, column.column, &request, buffer.data(), &state));
+  };
+  if (!readAt(alpha.cellWidth() + 1)) return false;
+  // The text did not fit: read again at the longest width allowed.
+  if (result == kTextCut) {
+    if (!readAt(limit + 1)) return false;
+    if (result == kTextCut) truncated = true;
+  }
+  const size_t length = std::min<size_t>(strnlen(buffer.data(), buffer.size()), static_cast<size_t>(limit));
+  if (static_cast<int32_t>(length) > alpha.cellWidth()) (void)alpha.setWidth(static_cast<int32_t>(length), false);
+  if (state == 0) (void)alpha.setTextAt(obs, std::string_view(buffer.data(), length), true);
+  return !threadErrorPending();
+}
+
+}  // namespace
+
 bool readElementInto(Datatable& table, const TXColumnInfo& column, series& target, int32_t obs, bool& truncated) {
   ::Dataset* handle = table.dataset.handle;
   int result = 0, state = 0;
@@ -94,22 +127,8 @@ bool readElementInto(Datatable& table, const TXColumnInfo& column, series& targe
     threadErrorSet(errorcode::kInternal);
     return false;
   }
-  const int32_t limit = std::max<int32_t>(1, globalSettings().alphaTruncation);
-  std::string buffer(static_cast<size_t>(std::max(limit, alpha->cellWidth())) + 2, '\0');
-  DsVarRecord request = table.textElement;
-  request.width = alpha->cellWidth() + 1;
-  if (!datasetCallOk(DsReadElem(handle, &result, column.column, &request, buffer.data(), &state))) return false;
-  if (result == kTextCut) {
-    // The text did not fit: read again at the longest width allowed.
-    std::fill(buffer.begin(), buffer.end(), '\0');
-    request.width = limit + 1;
-    if (!datasetCallOk(DsReadElem(handle, &result, column.column, &request, buffer.data(), &state))) return false;
-    if (result == kTextCut) truncated = true;
-  }
-  const size_t length = std::min<size_t>(strnlen(buffer.data(), buffer.size()), static_cast<size_t>(limit));
-  if (static_cast<int32_t>(length) > alpha->cellWidth()) (void)alpha->setWidth(static_cast<int32_t>(length), false);
-  if (state == 0) (void)alpha->setTextAt(obs, std::string_view(buffer.data(), length), true);
-  return !threadErrorPending();
+  std::string buffer;
+  return readTextInto(table, column, *alpha, obs, truncated, buffer);
 }
 
 namespace {
@@ -191,12 +210,18 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
   int32_t row = 0, used = 0;
   ProgressClock clock;
   // With no row mask and every column a number or date column that goes
-  // straight into its series, the rows are read many at a time, and the
-  // values no row writes become NA at the end; otherwise they become NA
-  // first.
+  // straight into its series or a text column of an alpha series, the rows
+  // are read many at a time: the numbers in one run, the texts row by row
+  // as each row is read. The values no row writes become NA at the end;
+  // otherwise they become NA first.
   bool bulk = rowMask.empty() && !columns.empty() && !threadErrorPending();
   size_t bulkRows = SIZE_MAX;
+  std::vector<size_t> textAt;
   for (size_t c = 0; c < columns.size() && bulk; ++c) {
+    if (columns[c].kind == 1 && dynamic_cast<seriesAlpha*>(list[c]) != nullptr) {
+      textAt.push_back(c);
+      continue;
+    }
     bulk = (columns[c].kind == 2 || columns[c].kind == 3) && !numbers[c].empty();
     if (bulk) bulkRows = std::min(bulkRows, numbers[c].size());
   }
@@ -206,21 +231,45 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
   if (bulk) {
     std::vector<int> bulkColumns;
     std::vector<DsVarRecord> requests;
-    for (const TXColumnInfo& column : columns) {
-      bulkColumns.push_back(column.column);
-      requests.push_back(column.kind == 2 ? table.numberElement : table.dateElement);
+    std::vector<size_t> numberAtBulk;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (columns[c].kind == 1) continue;
+      numberAtBulk.push_back(c);
+      bulkColumns.push_back(columns[c].column);
+      requests.push_back(columns[c].kind == 2 ? table.numberElement : table.dateElement);
     }
-    std::vector<double*> targets(columns.size());
+    std::vector<double*> targets(bulkColumns.size());
+    // The texts of each row go in as they would row by row.
+    struct Texts {
+      Datatable* table;
+      const std::vector<TXColumnInfo>* columns;
+      std::vector<std::pair<size_t, seriesAlpha*>> alphas;
+      int32_t first;
+      bool* truncated;
+      std::string buffer;
+    } texts{&table, &columns, {}, 0, &truncated, {}};
+    for (const size_t c : textAt) texts.alphas.emplace_back(c, dynamic_cast<seriesAlpha*>(list[c]));
+    const auto visitTexts = [](void* context, int r) -> int {
+      auto& t = *static_cast<Texts*>(context);
+      for (const auto& [c, alpha] : t.alphas) {
+        if (!readTextInto(*t.table, (*t.columns)[c], *alpha, t.first + r, *t.truncated, t.buffer)) return 0;
+      }
+      return 1;
+    };
     constexpr size_t kRowsPerStep = 131072;
     while (static_cast<size_t>(used) < bulkRows) {
       reportProgress(row + 1, -1, clock, "Reading series data: row ", "", false);
       if (pumpMessagesAndCheckBreak() != 0) return false;
       const auto most = static_cast<int>(std::min(kRowsPerStep, bulkRows - static_cast<size_t>(used)));
-      for (size_t c = 0; c < columns.size(); ++c) targets[c] = numbers[c].data() + used;
+      for (size_t k = 0; k < numberAtBulk.size(); ++k) targets[k] = numbers[numberAtBulk[k]].data() + used;
+      texts.first = used;
       int got = 0;
-      if (!datasetCallOk(DsReadColumnRows(handle, static_cast<int>(columns.size()), bulkColumns.data(),
-                                          requests.data(), targets.data(), NA, most, &got)))
+      if (!datasetCallOk(DsReadColumnRows(handle, static_cast<int>(bulkColumns.size()), bulkColumns.data(),
+                                          requests.data(), targets.data(), NA, most,
+                                          textAt.empty() ? nullptr : +visitTexts, &texts, &got)))
         return false;
+      // A text that could not be stored ended the read at its row.
+      if (threadErrorPending()) return false;
       row += got;
       used += got;
       if (got < most) {

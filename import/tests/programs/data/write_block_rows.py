@@ -3,6 +3,11 @@
 # and a text; x is NA every 500th row, the text quoted with a delimiter and
 # a line break every 997th row, and every 1999th row holds only i.
 #
+# With the argument "texts", texts.csv for wfopen_text_csv_in_blocks.prg
+# instead: 70000 rows of a name n<i>, i and i/4; the name of row 50000 is 60
+# letters long and that of row 60000 is 100 long; every 1000th name is
+# quoted, and the name of every 3001st row is empty.
+#
 # With the argument "numbers", numbers.csv for
 # wfopen_numeric_csv_in_blocks.prg instead: 80000 rows of numbers only, the
 # text replaced by w, the awkward number i % 8 names in the table below (as
@@ -19,6 +24,21 @@ AWKWARD = [
     ' 1e23 ',                    # the double nearest 10^23
     '00012.5000',
 ]
+if sys.argv[1:] == ['texts']:
+    with open('texts.csv', 'w', newline='') as f:
+        f.write('name,i,q\n')
+        for i in range(1, 70001):
+            name = f'n{i}'
+            if i == 50000:
+                name = 'L' * 60
+            elif i == 60000:
+                name = ''.join(chr(ord('a') + k % 26) for k in range(100))
+            elif i % 3001 == 0:
+                name = ''
+            elif i % 1000 == 0:
+                name = f'"{name}"'
+            f.write(f'{name},{i},{i / 4!r}\n')
+    sys.exit(0)
 numbers = sys.argv[1:] == ['numbers']
 rows = 80000 if numbers else 60000
 with open('numbers.csv' if numbers else 'blocks.csv', 'w', newline='') as f:
