@@ -738,7 +738,11 @@ void rawfile_engine::loadBlockRow(const block_rows& rows, size_t row, size_t tex
       (void)e.setFromText(rows.texts.data() + textAt + sizeof length, static_cast<int32_t>(length), 0);
       textAt += sizeof length + length;
     } else if (!column.text) {
-      std::memcpy(e.value(), fixed + column.offset, static_cast<size_t>(column.size));
+      // A double's size known here: one word moved rather than a call.
+      if (column.size == sizeof(double))
+        std::memcpy(e.value(), fixed + column.offset, sizeof(double));
+      else
+        std::memcpy(e.value(), fixed + column.offset, static_cast<size_t>(column.size));
     }
     e.state = states[c];
   }
