@@ -24,9 +24,8 @@ struct DigitRun {
   int32_t digits = 0;
 };
 
-constexpr uint64_t kPowersOfTen[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 // The powers of ten below 10^16 as integers.
-inline constexpr uint64_t kWholeScales[16] = {1,
+inline constexpr uint64_t kPowersOfTen[16] = {1,
                                               10,
                                               100,
                                               1000,
@@ -50,6 +49,18 @@ inline constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
 // order in a column.
 [[gnu::always_inline]] inline double withSign(double v, bool negative) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ (static_cast<uint64_t>(negative) << 63));
+}
+
+// The number that the digit values (0-9) of the low `count` bytes of
+// `values` spell, the first byte the leading digit (1 to 8 of them).
+[[gnu::always_inline]] inline uint64_t spelledNumber(uint64_t values, int32_t count) {
+  // The digits at the top of the word, zeros before them.
+  uint64_t v = values << ((8 * (8 - count)) & 63);
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+      32;
+  return v & 0xFFFFFFFFULL;
 }
 
 // The digits from `pos` one at a time.
@@ -77,20 +88,13 @@ inline constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
     const int32_t found = others == 0 ? 8 : std::countr_zero(others) / 8;
     const int32_t n = std::min(found, length - pos);
     if (n <= 0) return pos;
-    // The run's digits at the top of the word, zeros before them: the
-    // eight-digit number they spell.
-    uint64_t v = n == 8 ? values : values << (8 * (8 - n));
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-        32;
     const uint64_t kept = n == 8 ? values : values & ((uint64_t{1} << (8 * n)) - 1);
     if (run.significant != 0) {
       run.significant += n;
     } else if (kept != 0) {
       run.significant = n - std::countr_zero(kept) / 8;
     }
-    run.leading = run.leading * kPowersOfTen[n] + (v & 0xFFFFFFFFULL);
+    run.leading = run.leading * kPowersOfTen[n] + spelledNumber(values, n);
     run.digits += n;
     pos += n;
     if (n < 8) return pos;
@@ -162,13 +166,7 @@ bool scanPlain(const char* text, int32_t length, bool toEnd, double& value, int3
 [[gnu::always_inline]] inline uint64_t wordDigits(const char* q, int32_t count) {
   uint64_t word = 0;
   std::memcpy(&word, q, sizeof word);
-  // The digits at the top of the word, zeros before them.
-  uint64_t v = (word ^ 0x3030303030303030ULL) << ((8 * (8 - count)) & 63);
-  v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-       (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-      32;
-  return count == 0 ? 0 : (v & 0xFFFFFFFFULL);
+  return count == 0 ? 0 : spelledNumber(word ^ 0x3030303030303030ULL, count);
 }
 
 // The same for 0 to 16 digits (sixteen bytes readable at `q`).
@@ -201,7 +199,7 @@ bool scanPlain(const char* text, int32_t length, bool toEnd, double& value, int3
     if ((others & (others - 1)) != 0 || p[whole] != '.' || n == 1) return false;
     fraction = n - whole - 1;
   }
-  const uint64_t m = shortDigits(p, whole) * kWholeScales[fraction] + shortDigits(p + whole + 1, fraction);
+  const uint64_t m = shortDigits(p, whole) * kPowersOfTen[fraction] + shortDigits(p + whole + 1, fraction);
   if (m > (uint64_t{1} << 53)) return false;
   const auto x = static_cast<double>(m);
   const double v = fraction == 0 ? x : x / kPowers[fraction];

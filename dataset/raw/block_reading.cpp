@@ -874,7 +874,10 @@ int32_t rawfile_engine::readColumnRows(int32_t count, const int32_t* columns, co
       }
       if (taken > 0) {
         convertBlockColumns(segments, taken, column_targets{count, columns, wanted, targets, missing, n});
-        if (visitor != nullptr && !visitBlockRows(segments, n, *visitor, n)) return n;
+        if (visitor != nullptr) {
+          const size_t visited = visitBlockRows(segments, *visitor, n);
+          if (visited < taken) return n + static_cast<int32_t>(visited);
+        }
         n += static_cast<int32_t>(taken);
         continue;
       }
@@ -887,24 +890,21 @@ int32_t rawfile_engine::readColumnRows(int32_t count, const int32_t* columns, co
   return n;
 }
 
-bool rawfile_engine::visitBlockRows(const std::vector<block_segment>& segments, int32_t base,
-                                    const row_visitor& visitor, int32_t& visited) {
+size_t rawfile_engine::visitBlockRows(const std::vector<block_segment>& segments, const row_visitor& visitor,
+                                      int32_t base) {
   // Each row into the elements in turn, as serveBlockRow would leave it;
   // the last one stays there, as after serveBlockRows.
   const block_set& set = *blocks_;
+  size_t visited = 0;
   for (const block_segment& segment : segments) {
     size_t textAt = segment.text_at;
-    for (size_t r = segment.first; r < segment.first + segment.count; ++r) {
+    for (size_t r = segment.first; r < segment.first + segment.count; ++r, ++visited) {
       loadBlockRow(*segment.rows, r, textAt);
       textAt = textsEnd(set, *segment.rows, r, textAt);
-      const auto row = base + static_cast<int32_t>(segment.target + (r - segment.first));
-      if (!visitor.visit(visitor.context, row)) {
-        visited = row;
-        return false;
-      }
+      if (!visitor.visit(visitor.context, base + static_cast<int32_t>(visited))) return visited;
     }
   }
-  return true;
+  return visited;
 }
 
 size_t rawfile_engine::textsEnd(const block_set& set, const block_rows& rows, size_t row, size_t textAt) {

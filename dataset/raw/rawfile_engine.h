@@ -286,10 +286,9 @@ class rawfile_engine : public Dataset {
   // Where the texts of the row after `row` begin.
   static size_t textsEnd(const block_set& set, const block_rows& rows, size_t row, size_t textAt);
   // Visits the segments' rows in order, each loaded into the elements (the
-  // run's first row is row `base` of the read); false, with `visited` the
-  // row whose visit answered false, when one did.
-  bool visitBlockRows(const std::vector<block_segment>& segments, int32_t base, const row_visitor& visitor,
-                      int32_t& visited);
+  // run's first row is row `base` of the read). Returns the rows visited
+  // before one whose visit answered false, else all of them.
+  size_t visitBlockRows(const std::vector<block_segment>& segments, const row_visitor& visitor, int32_t base);
   // The values of the segments' rows (`rows` in all) into the targets, on
   // the host's threads when they are many.
   void convertBlockColumns(const std::vector<block_segment>& segments, size_t rows,

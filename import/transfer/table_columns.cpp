@@ -216,10 +216,10 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
   // otherwise they become NA first.
   bool bulk = rowMask.empty() && !columns.empty() && !threadErrorPending();
   size_t bulkRows = SIZE_MAX;
-  std::vector<size_t> textAt;
+  std::vector<size_t> textColumns;
   for (size_t c = 0; c < columns.size() && bulk; ++c) {
     if (columns[c].kind == 1 && dynamic_cast<seriesAlpha*>(list[c]) != nullptr) {
-      textAt.push_back(c);
+      textColumns.push_back(c);
       continue;
     }
     bulk = (columns[c].kind == 2 || columns[c].kind == 3) && !numbers[c].empty();
@@ -248,7 +248,7 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
       bool* truncated;
       std::string buffer;
     } texts{&table, &columns, {}, 0, &truncated, {}};
-    for (const size_t c : textAt) texts.alphas.emplace_back(c, dynamic_cast<seriesAlpha*>(list[c]));
+    for (const size_t c : textColumns) texts.alphas.emplace_back(c, dynamic_cast<seriesAlpha*>(list[c]));
     const auto visitTexts = [](void* context, int r) -> int {
       auto& t = *static_cast<Texts*>(context);
       for (const auto& [c, alpha] : t.alphas) {
@@ -266,7 +266,7 @@ bool readRows(Datatable& table, const std::vector<TXColumnInfo>& columns, const 
       int got = 0;
       if (!datasetCallOk(DsReadColumnRows(handle, static_cast<int>(bulkColumns.size()), bulkColumns.data(),
                                           requests.data(), targets.data(), NA, most,
-                                          textAt.empty() ? nullptr : +visitTexts, &texts, &got)))
+                                          textColumns.empty() ? nullptr : +visitTexts, &texts, &got)))
         return false;
       // A text that could not be stored ended the read at its row.
       if (threadErrorPending()) return false;
