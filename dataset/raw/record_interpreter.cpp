@@ -518,6 +518,8 @@ class rawfile_engine::Interpreter {
       if (streamed) e_.column = textColumn + static_cast<int32_t>(na.size()) + (quoted ? 1 : 0);
       return true;
     }
+    std::string decoded;
+    if (isText) text = e_.fieldText(text, decoded);
     const uint32_t flags =
         static_cast<size_t>(i) < s_.field_flags.size() ? s_.field_flags[static_cast<size_t>(i)] : 0;
     int32_t used = value.setFromText(text.data(), static_cast<int32_t>(text.size()),
