@@ -7,7 +7,8 @@
 ' of the first column's name, quoted and preserved blanks kept and unquoted
 ' ones trimmed, the largest double written with fewer digits (which round
 ' above it) the largest double, the least subnormal number itself, and the
-' workbook's serial 0 the 31 December 1899 it stands for.
+' workbook's serial 0 the 31 December 1899 it stands for. A Stata 114 file
+' holding UTF-8 texts reads them as the characters they are.
 include ../../../lang/tests/programs/_fn_checks
 subroutine frame(string %file, string %spaced, scalar !tol)
   wfopen {%file}
@@ -64,3 +65,11 @@ for !i = 1 to 4
   endif
 next
 wfclose
+' A Stata 114 file whose writer put UTF-8 texts in it.
+wfopen data/independent/utf8_texts_114.dta
+if name(1) <> "caf" + @chr(233) or name(2) <> "plain" then
+  call fail("the Stata file's texts read [" + name(1) + "] and [" + name(2) + "]")
+endif
+if name.@description <> "na" + @chr(239) + "ve label" then
+  call fail("the Stata file's label reads [" + name.@description + "]")
+endif

@@ -2,8 +2,8 @@
 # Writes the files of other programs that hold texts beyond ASCII, blanks at
 # the ends of texts, numbers at the ends of the double range and times with
 # fractions of a second: pandas' CSV in UTF-8 (with and without a
-# byte-order mark), UTF-16 and Windows-1252, R's write.csv in UTF-8 and an
-# openpyxl workbook. Run by hand; the outputs are committed, and
+# byte-order mark), UTF-16 and Windows-1252, R's write.csv in UTF-8, an
+# openpyxl workbook and a Stata 114 file holding UTF-8 texts. Run by hand; the outputs are committed, and
 # read_texts_as_their_writers_meant.prg checks every value against what
 # these writers were given below.
 set -e
@@ -38,6 +38,14 @@ days = [datetime.datetime(1899, 12, 31), datetime.datetime(2038, 1, 19),
 for i in range(4):
     sheet.append([rows['id'][i], rows['name'][i], rows['x'][i], days[i]])
 book.save('openpyxl_texts.xlsx')
+
+# Stata 114 names no encoding: some writers put UTF-8 there. pandas writes
+# Latin-1, so the UTF-8 bytes go in as the Latin-1 characters they spell.
+def utf8_bytes(text):
+    return text.encode('utf-8').decode('latin-1')
+pandas.DataFrame({'id': [1, 2], 'name': [utf8_bytes('caf\u00e9'), 'plain']}).to_stata(
+    'utf8_texts_114.dta', version=114, write_index=False,
+    variable_labels={'name': utf8_bytes('na\u00efve label')})
 PY
 Rscript --vanilla - <<'R'
 frame <- data.frame(id = 1:4,
