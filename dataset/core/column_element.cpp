@@ -1,6 +1,8 @@
 #include "dataset/core/column_element.h"
 
 #include <algorithm>
+#include <limits>
+#include <cmath>
 #include <cstring>
 
 #include "dataset/core/byte_codecs.h"
@@ -286,6 +288,9 @@ int32_t DsColumnElement::setFromText(const char* text, int32_t length, int32_t f
       int32_t error = 0;
       const int32_t status = scanNumberBySpec(spec, text, length, &used, &x, &error);
       if (status == kScanNoNumber || status == kScanUnknownConversion) used = 0;
+      // Digits beyond the range of a double are the largest double: what
+      // writers mean who write it with fewer digits, which round above it.
+      if (std::isinf(x)) x = std::copysign(std::numeric_limits<double>::max(), x);
     }
     read.type = DsTypeDouble;
   } else if (kind == DsClassDate) {

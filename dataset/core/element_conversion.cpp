@@ -436,9 +436,14 @@ void writeDate(const DsFieldDescriptor& destination, void* d, DatePair date) {
       store(d, o1);
       break;
     case DsTypeDateDays: store(d, dateToNumericValue(date.day, date.ms, datecode::kDayNumber)); break;
-    case DsTypeDateSeconds:
-      store(d, dateToNumericValue(date.day, date.ms, datecode::kSecondsSinceDay0));
+    case DsTypeDateSeconds: {
+      // The fraction of the second stays: the files that hold seconds as
+      // doubles keep it, and reading takes it back.
+      double seconds = dateToNumericValue(date.day, date.ms, datecode::kSecondsSinceDay0);
+      if (!isNA(seconds) && date.ms > 0) seconds += static_cast<double>(date.ms % 1000) / 1000.0;
+      store(d, seconds);
       break;
+    }
     case DsTypeTimestampStruct: {
       int16_t words[6] = {};
       uint32_t fraction = 0;

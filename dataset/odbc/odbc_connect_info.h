@@ -40,8 +40,10 @@ struct OdbcConnectInfo {
   uint8_t wholeDecimalFlag = 0;
   // "CATALOG" or "SCHEMA": what a server lists.
   counted_string catalogWord;
-  int32_t timestampSize = 16;
-  int32_t timestampDigits = 0;
+  // A timestamp is bound with its seconds and milliseconds, all the
+  // precision of the library's dates: "yyyy-mm-dd hh:mm:ss.fff".
+  int32_t timestampSize = 23;
+  int32_t timestampDigits = 3;
 
   OdbcConnectInfo() = default;
   OdbcConnectInfo(const OdbcConnectInfo&) = delete;

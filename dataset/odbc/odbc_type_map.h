@@ -59,8 +59,10 @@ struct ColumnTypeMapping {
 
 // The settings of a connection that the maps read.
 struct TypeMapSettings {
-  int32_t timestampSize = 16;
-  int32_t timestampDigits = 0;
+  // A timestamp is bound with its seconds and milliseconds, all the
+  // precision of the library's dates: "yyyy-mm-dd hh:mm:ss.fff".
+  int32_t timestampSize = 23;
+  int32_t timestampDigits = 3;
   bool decimalFlag = true;
   bool wholeDecimalFlag = false;
 };

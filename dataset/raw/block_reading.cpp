@@ -382,6 +382,14 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
     // not read whole is left to the program and its rule for bad fields.
     DsColumnElement& e = columnElement(field.column);
     const uint32_t flags = c < s.field_flags.size() ? s.field_flags[c] : 0;
+    if (column.text && s.text_utf8 != 0) {
+      std::string decoded;
+      const std::string_view stored = fieldText(std::string_view(text, static_cast<size_t>(length)), decoded);
+      (void)e.setFromText(stored.data(), static_cast<int32_t>(stored.size()), static_cast<int32_t>(flags),
+                          pictures_);
+      states[c] = DsStateValid;
+      continue;
+    }
     int32_t used = std::clamp(e.setFromText(text, length, static_cast<int32_t>(flags), pictures_), 0, length);
     while (used < length && (classes[static_cast<uint8_t>(text[used])] & kLeanBlank) != 0) ++used;
     if (used != length) return false;

@@ -44,7 +44,9 @@ bool readsAsNumber(std::string_view t, bool grouping, double* value) {
   // grouping the reader allows.
   if ((status != kScanNumber && status != kScanNotAllowed) || error != 0) return false;
   while (used < static_cast<int32_t>(t.size()) && isBlankIn(t[static_cast<size_t>(used)], BlankSet::kSpaceTab)) ++used;
-  if (used != static_cast<int32_t>(t.size()) || !std::isfinite(x)) return false;
+  // A number beyond the range of a double (the largest one written with
+  // fewer digits, say) is still a number: it reads as the largest.
+  if (used != static_cast<int32_t>(t.size()) || std::isnan(x)) return false;
   if (value != nullptr) *value = x;
   return true;
 }

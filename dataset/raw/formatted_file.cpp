@@ -13,6 +13,7 @@
 #include "dataset/raw/layout_compiler.h"
 #include "dataset/raw/unbuffered_file.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/code_page.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/stream_errors.h"
@@ -37,7 +38,65 @@ std::string systemName(std::string name) {
   return name;
 }
 
+// The bytes of a text file's start that tell how its text is encoded.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
+// How much of a file without a mark is looked at to tell UTF-8 from the
+// code page.
+constexpr int64_t kEncodingSample = 1 << 20;
+
+// The text of a UTF-16 file after its mark, in the code page.
+std::string utf16FileText(unbuffered_file& file, bool bigEndian) {
+  std::string bytes;
+  char chunk[65536];
+  file.seek(2);
+  for (int32_t got = 0; (got = file.read_chars(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<size_t>(got));
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto a = static_cast<unsigned char>(bytes[2 * i]);
+    const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  }
+  return platform::utf16ToCp1252(units);
+}
+
 }  // namespace
+
+// A file seen from past its byte-order mark: the mark is no data, and
+// every position the engine and the guessers use starts after it.
+class formatted_file::TextAfterMark final : public resizeable_stream {
+ public:
+  TextAfterMark(unbuffered_file& file, int64_t origin) : file_(file), origin_(origin) { file_.seek(origin_); }
+
+  int32_t read_chars(void* buffer, int32_t n) override { return file_.read_chars(buffer, n); }
+  void read_block(void* buffer, int32_t n) override { file_.read_block(buffer, n); }
+  void skip(int32_t n) override { file_.skip(n); }
+  bool has_more() override { return file_.has_more(); }
+  int32_t read_line(char* buffer, int32_t capacity) override { return file_.read_line(buffer, capacity); }
+  int32_t skip_line() override { return file_.skip_line(); }
+  void write(const void* buffer, int32_t n) override { file_.write(buffer, n); }
+  void seek(int64_t position) override { file_.seek(position < 0 ? position : position + origin_); }
+  void seek_from(int32_t offset, int32_t origin) override {
+    if (origin == kSeekFromStart) {
+      seek(offset);
+    } else if (origin == kSeekFromCurrent && tell() + offset < 0) {
+      file_.seek(-1);
+    } else {
+      file_.seek_from(offset, origin);
+    }
+  }
+  int64_t tell() override { return file_.tell() - origin_; }
+  void grow_to(int64_t length) override { file_.grow_to(length); }
+  void set_length(int64_t length) override { file_.set_length(length); }
+  counted_string stream_name() const override { return file_.stream_name(); }
+
+  int64_t origin() const { return origin_; }
+
+ private:
+  unbuffered_file& file_;
+  int64_t origin_;
+};
 
 // The copy a written table goes to, beside the file it replaces: the target
 // is touched only by commit(), and a dataset that goes without one removes
@@ -165,8 +224,9 @@ formatted_file::formatted_file(const std::string& name, int32_t disposition, int
                                                     kBufferWish);
     reader_ = reader.get();
     own_stream = std::move(reader);
+    if (!binary) settleTextEncoding(name);
   }
-  attachStream(counted_string(std::string_view(name)), own_stream.get());
+  attachStream(counted_string(std::string_view(name)), stream_in_use());
   if (from_data_object == 0) {
     const std::string file = trimmedText(
         slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1),
@@ -175,6 +235,39 @@ formatted_file::formatted_file(const std::string& name, int32_t disposition, int
     table_name = dot == std::string::npos ? file : file.substr(0, dot);
   }
   if (table_name.empty()) table_name = kDefaultTableText;
+}
+
+void formatted_file::settleTextEncoding(const std::string& name) {
+  char head[4] = {};
+  const int64_t got = std::max<int64_t>(reader_->read_at(0, head, sizeof head), 0);
+  const std::string_view start(head, static_cast<size_t>(got));
+  if (start.starts_with(kUtf16LittleMark) || start.starts_with(kUtf16BigMark)) {
+    // The lines of UTF-16 are read in the code page, from memory. Bytes
+    // that only begin like a mark (a binary file, say) hold NUL characters.
+    const std::string text = utf16FileText(*reader_, start.starts_with(kUtf16BigMark));
+    reader_->seek(0);
+    if (text.find('\0') != std::string::npos) return;
+    auto memory = std::make_unique<ram_file>(counted_string(std::string_view(name)),
+                                             static_cast<int32_t>(std::clamp<size_t>(text.size(), 1, INT32_MAX / 2)));
+    memory->write(text.data(), static_cast<int32_t>(text.size()));
+    memory->seek(0);
+    reader_ = nullptr;
+    own_stream = std::move(memory);
+    return;
+  }
+  if (start.starts_with(kUtf8Mark)) {
+    after_mark_ = std::make_unique<TextAfterMark>(*reader_, static_cast<int64_t>(kUtf8Mark.size()));
+    text_utf8_ = true;
+    return;
+  }
+  std::string sample(static_cast<size_t>(kEncodingSample), '\0');
+  const int64_t sampled = std::max<int64_t>(reader_->read_at(0, sample.data(), kEncodingSample), 0);
+  sample.resize(static_cast<size_t>(sampled));
+  text_utf8_ = platform::isUtf8(sample, sampled == kEncodingSample);
+}
+
+resizeable_stream* formatted_file::stream_in_use() const {
+  return after_mark_ != nullptr ? static_cast<resizeable_stream*>(after_mark_.get()) : own_stream.get();
 }
 
 bool formatted_file::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
@@ -188,6 +281,7 @@ bool formatted_file::getTableInfo(counted_string& name, counted_string& descript
 
 formatted_file::~formatted_file() {
   detachStream();
+  after_mark_.reset();
   own_stream.reset();
 }
 
@@ -224,6 +318,7 @@ void formatted_file::commitHeader() {
 
 void formatted_file::compileAndOpen() {
   compile_file_layout(*this, option_text, write_mode == 0, default_binary != 0, &normalized_options);
+  layout().text_utf8 = text_utf8_ && write_mode == 0 && layout().binary_file == 0 ? 1 : 0;
   openLayout(write_mode != 0);
   if (write_mode != 0) wrote_table_ = true;
   const rawfile_layout& s = layout();
@@ -235,7 +330,8 @@ void formatted_file::compileAndOpen() {
 }
 
 int64_t formatted_file::readBytesAt(int64_t position, char* into, int64_t n) const {
-  return reader_ != nullptr && own_stream != nullptr ? reader_->read_at(position, into, n) : -1;
+  if (reader_ == nullptr || own_stream == nullptr) return -1;
+  return reader_->read_at(position + (after_mark_ != nullptr ? after_mark_->origin() : 0), into, n);
 }
 
 void formatted_file::getOpenTableInfo(counted_string& text, int32_t& value) {

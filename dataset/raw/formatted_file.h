@@ -46,13 +46,22 @@ class formatted_file final : public rawfile_engine {
 
  private:
   class ReplacingStream;
+  class TextAfterMark;
 
   void compileAndOpen();
+  // Reads how a text file is encoded: a UTF-16 file (told by its mark) is
+  // read into memory in the code page; a UTF-8 mark is passed over and says
+  // UTF-8, as does a start of the file that is UTF-8 throughout.
+  void settleTextEncoding(const std::string& name);
+  resizeable_stream* stream_in_use() const;
 
   std::unique_ptr<resizeable_stream> own_stream;
   ReplacingStream* replacing_ = nullptr;
   // The stream of a file opened for reading.
   unbuffered_file* reader_ = nullptr;
+  // The file past its UTF-8 mark, when it has one.
+  std::unique_ptr<TextAfterMark> after_mark_;
+  bool text_utf8_ = false;
   bool wrote_table_ = false;
   uint8_t default_binary = 0;
   uint8_t from_data_object = 0;

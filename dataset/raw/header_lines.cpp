@@ -123,7 +123,8 @@ void rawfile_engine::processHeaderLines() {
           int32_t end = at;
           while (end > w.start && isIn(s.blank_chars, text[end - 1])) --end;
           w.end = end;
-          w.text.assign(text + w.start, static_cast<size_t>(end - w.start));
+          std::string decoded;
+          w.text = fieldText(std::string_view(text + w.start, static_cast<size_t>(end - w.start)), decoded);
           words.push_back(std::move(w));
           if (at < length) ++at;
         }

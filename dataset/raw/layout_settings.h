@@ -104,6 +104,9 @@ struct rawfile_record_settings {
   std::shared_ptr<const std::vector<uint8_t>> program_code;
   std::shared_ptr<const std::vector<int32_t>> program_entries;
   int32_t raw_flags = 0;
+  // Text fields hold UTF-8, which they are read into the code page from
+  // (a field that is not UTF-8 is kept as it stands).
+  uint8_t text_utf8 = 0;
 };
 
 // The settings that cut a raw file into records and fields.

@@ -10,6 +10,7 @@
 #include "dataset/raw/unbuffered_file.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
+#include "platform/text/code_page.h"
 #include "runtime/common/host_channel.h"
 
 namespace tamrix::dataset {
@@ -284,6 +285,15 @@ void rawfile_engine::openLayout(bool writeMode) {
   // The looks at the rows above are no reading of them.
   ragged_ = RaggedRows();
   ragged_.tallying = !writeMode;
+}
+
+std::string_view rawfile_engine::fieldText(std::string_view bytes, std::string& scratch) const {
+  if (layout_.text_utf8 == 0) return bytes;
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return bytes;
+  scratch = platform::cp1252OfUtf8Text(bytes);
+  return scratch;
 }
 
 void rawfile_engine::selectLine(int32_t n) {

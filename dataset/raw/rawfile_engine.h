@@ -117,6 +117,11 @@ class rawfile_engine : public Dataset {
   // the names as the first heading line.
   void processHeaderLines();
 
+  // A text field's bytes as the column holds them: UTF-8 decoded into the
+  // code page when the layout says the file is UTF-8 and the bytes are, else
+  // the bytes themselves. `scratch` holds a decoded text.
+  [[nodiscard]] std::string_view fieldText(std::string_view bytes, std::string& scratch) const;
+
   const counted_string& fileName() const { return file_name; }
   resizeable_stream* rawStream() const { return stream; }
   rawfile_layout& layout() { return layout_; }

@@ -518,6 +518,8 @@ class rawfile_engine::Interpreter {
       if (streamed) e_.column = textColumn + static_cast<int32_t>(na.size()) + (quoted ? 1 : 0);
       return true;
     }
+    std::string decoded;
+    if (isText) text = e_.fieldText(text, decoded);
     const uint32_t flags =
         static_cast<size_t>(i) < s_.field_flags.size() ? s_.field_flags[static_cast<size_t>(i)] : 0;
     int32_t used = value.setFromText(text.data(), static_cast<int32_t>(text.size()),
@@ -642,13 +644,17 @@ class rawfile_engine::Interpreter {
       }
       return;
     }
-    // A delimiter, a line break or the quote inside, or a text that would
-    // read as the start of a quoted field, is quoted, its quotes doubled,
-    // as every reader of delimited files expects.
+    // A delimiter, a line break or the quote inside, a text that would
+    // read as the start of a quoted field, or one with blanks at an end
+    // (which reading trims from fields without quotes), is quoted, its
+    // quotes doubled, as every reader of delimited files expects.
     const bool quoted = written.find_first_of(inside) != std::string_view::npos ||
                         written.find_first_of("\r\n") != std::string_view::npos ||
                         written.find(q) != std::string_view::npos ||
-                        (!written.empty() && isIn(s_.quote_chars, written.front()));
+                        (!written.empty() && isIn(s_.quote_chars, written.front())) ||
+                        ((value.type == DsTypeChar || value.type == DsTypeVarChar) && s_.pad_fields == 0 &&
+                         !written.empty() &&
+                         (isIn(s_.blank_chars, written.front()) || isIn(s_.blank_chars, written.back())));
     if (!quoted) {
       put(written.data(), n);
       return;

@@ -10,6 +10,7 @@
 #include "dataset/sheet/spreadsheet_file.h"
 #include "dataset/sheet/spreadsheet_file_wrapper.h"
 #include "dataset/sheet/spreadsheet_wrapper.h"
+#include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/dates/date_reader.h"
@@ -65,13 +66,7 @@ int32_t dayNumberOfDate(int32_t year, int32_t month, int32_t day) {
 
 // UTF-16 text in the code page: characters it lacks become "?".
 std::string narrowText(const char16_t* text, int32_t length) {
-  std::string out;
-  out.reserve(static_cast<size_t>(std::max(length, 0)));
-  for (int32_t i = 0; i < length; ++i) {
-    const char16_t c = text[i];
-    out += c < 0x80 || (c >= 0xA0 && c < 0x100) ? static_cast<char>(c) : '?';
-  }
-  return out;
+  return platform::utf16ToCp1252(std::u16string_view(text, static_cast<size_t>(std::max(length, 0))));
 }
 
 void storeDouble(DsColumnElement& element, double value, int32_t state) {
@@ -485,7 +480,9 @@ int32_t XLSet::cellText(int32_t kind, const void* value, int32_t length, std::st
     case kCellWideText: {
       std::string text = kind == kCellText ? std::string(static_cast<const char*>(value), static_cast<size_t>(std::max(length, 0)))
                                            : narrowText(static_cast<const char16_t*>(value), length);
-      text = trimmedText(text, BlankSet::kCSpace);
+      // A workbook's texts come trimmed by its reader, which keeps the
+      // blanks a writer preserved.
+      if (wrapper_->getFormatId() != kExcelXmlFormatId) text = trimmedText(text, BlankSet::kCSpace);
       if (text == naText_) return 0;
       if (static_cast<int32_t>(text.size()) > capacity - 1) {
         if (kind == kCellWideText) return static_cast<int32_t>(text.size());

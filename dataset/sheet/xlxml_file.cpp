@@ -69,6 +69,22 @@ bool isDateFormatCode(std::string_view code) {
   return c == 'D' || c == 'H' || c == 'M' || c == 'S' || c == 'Y';
 }
 
+bool formatCodeShowsDay(std::string_view code) {
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '"' || c == '[') {
+      const size_t close = code.find(c == '"' ? '"' : ']', i + 1);
+      if (close == std::string_view::npos) return false;
+      i = close;
+    } else if (c == 'd' || c == 'D' || c == 'y' || c == 'Y') {
+      return true;
+    }
+  }
+  return false;
+}
+
 XLXMLFile::XLXMLFile(const counted_string& name, int32_t /*openMode*/, bool create) {
   (void)installed;
   attachStream(nullptr, create, name);
@@ -324,7 +340,7 @@ void XLXMLFile::readSharedStrings() {
   if (part->attribute("uniqueCount", value) && readNumber(value, announced) && announced > 0)
     sharedStrings_.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(announced), kMostReserved)));
   while (part->findElement("si", "sst")) {
-    std::u16string text = utf8ToUtf16(part->elementText(static_cast<size_t>(maxTextLength) * 4));
+    std::u16string text = utf8ToUtf16(part->cellStringText(static_cast<size_t>(maxTextLength) * 4));
     if (text.size() > static_cast<size_t>(maxTextLength)) text.resize(static_cast<size_t>(maxTextLength));
     sharedStrings_.push_back(std::move(text));
   }
@@ -345,6 +361,7 @@ void XLXMLFile::readStyles() {
       if (!part->attribute("numFmtId", id) || !readNumber(id, number)) continue;
       if (!part->attribute("formatCode", code, 1024)) code.clear();
       customFormatIsDate_[static_cast<int32_t>(number)] = isDateFormatCode(code);
+      customFormatShowsDay_[static_cast<int32_t>(number)] = isDateFormatCode(code) && formatCodeShowsDay(code);
     }
   } else {
     part->checkParsed();
@@ -385,6 +402,17 @@ bool XLXMLFile::isDateStyle(int64_t s) const {
     return found != customFormatIsDate_.end() && found->second;
   }
   return (format >= 14 && format <= 22) || (format >= 45 && format <= 47);
+}
+
+bool XLXMLFile::showsDayStyle(int64_t s) const {
+  if (!isDateStyle(s)) return false;
+  const int32_t format = cellXfFormats_[static_cast<size_t>(s)];
+  if (format > 163) {
+    const auto found = customFormatShowsDay_.find(format);
+    return found != customFormatShowsDay_.end() && found->second;
+  }
+  // The built-in times 18-21 and 45-47 show no day.
+  return (format >= 14 && format <= 17) || format == 22;
 }
 
 const std::u16string* XLXMLFile::sharedString(int64_t i) const {

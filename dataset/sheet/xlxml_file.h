@@ -23,6 +23,9 @@ class XLXMLSheet;
 // after leading escaped characters and one bracketed part is D, H, M, S or
 // Y in either case ("[h]:mm:ss" is a duration, no date).
 [[nodiscard]] bool isDateFormatCode(std::string_view code);
+// Whether a date or time format code shows the day: it holds a d or a y
+// outside quoted texts and brackets ("h:mm" shows a time of no day).
+[[nodiscard]] bool formatCodeShowsDay(std::string_view code);
 
 class XLXMLFile final : public SpreadsheetFile {
  public:
@@ -46,6 +49,9 @@ class XLXMLFile final : public SpreadsheetFile {
   // Whether cell style s has a date or time number format; false for a
   // style that does not exist.
   [[nodiscard]] bool isDateStyle(int64_t s) const;
+  // Whether cell style s has a date format that shows the day, so that a
+  // serial below 1 is the first day of the system rather than a time alone.
+  [[nodiscard]] bool showsDayStyle(int64_t s) const;
   [[nodiscard]] size_t styleCount() const { return cellXfFormats_.size(); }
   [[nodiscard]] bool uses1904() const { return uses1904_; }
   [[nodiscard]] const std::string& packageFolder() const { return packageFolder_; }
@@ -86,6 +92,7 @@ class XLXMLFile final : public SpreadsheetFile {
   RelationshipMap workbookRelationships_;
   std::vector<std::string> sheetIds_;
   std::map<int32_t, bool> customFormatIsDate_;
+  std::map<int32_t, bool> customFormatShowsDay_;
   std::vector<int32_t> styleXfFormats_;
   std::vector<int32_t> cellXfFormats_;
   bool uses1904_ = false;

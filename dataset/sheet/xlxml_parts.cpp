@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "dataset/sheet/xlxml_file.h"
 #include "runtime/common/db_exception.h"
@@ -38,10 +39,49 @@ bool readIndex(const std::string& text, uint64_t& out) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// Whether a decimal number text's magnitude is 1 or more: its first nonzero
+// digit stands before the point once the exponent is applied.
+bool atLeastOne(std::string_view text) {
+  int64_t scale = 0;
+  bool point = false;
+  bool found = false;
+  size_t i = text.starts_with('-') ? 1 : 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (!found && c != '0') {
+        found = true;
+        scale = 0;
+      }
+      if (found && !point) ++scale;
+      if (!found && point) --scale;
+    } else {
+      break;
+    }
+  }
+  if (!found) return false;
+  int64_t exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    (void)std::from_chars(text.data() + i + 1 + (i + 1 < text.size() && text[i + 1] == '+' ? 1 : 0),
+                          text.data() + text.size(), exponent);
+  return scale + exponent > 0;
+}
+
 bool readDouble(std::string_view text, double& out) {
   text = trimmedView(text, BlankSet::kSpaceTabLine);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (error == std::errc::result_out_of_range && end != text.data()) {
+    // Beyond the range of a double by rounding (the largest double written
+    // with fewer digits, "1.797693134862316e+308") is the largest double;
+    // below it, zero.
+    const bool negative = text.front() == '-';
+    out = atLeastOne(text) ? std::numeric_limits<double>::max() : 0.0;
+    if (negative) out = -out;
+    return true;
+  }
   return error == std::errc() && end != text.data();
 }
 
@@ -122,13 +162,25 @@ bool XLXMLPart::attribute(std::string_view name, std::string& value, size_t capa
   return false;
 }
 
-std::string XLXMLPart::elementText(size_t capacity) {
+std::string XLXMLPart::elementText(size_t capacity) { return collectText(capacity, nullptr); }
+
+std::string XLXMLPart::cellStringText(size_t capacity) {
+  bool preserved = false;
+  std::string text = collectText(capacity, &preserved);
+  return preserved ? text : trimmedText(text, BlankSet::kCSpace);
+}
+
+std::string XLXMLPart::collectText(size_t capacity, bool* preserved) {
   std::string out;
   if (isEmptyElement()) return out;
   const int level = depth();
   while (read()) {
     const int type = nodeType();
     if (type == kEndElement && depth() == level) break;
+    if (preserved != nullptr && type == static_cast<int>(XmlNodeType::startElement) && localName() == "t") {
+      std::string space;
+      if (attribute("space", space) && space == "preserve") *preserved = true;
+    }
     if (type == static_cast<int>(XmlNodeType::startElement) && localName() == "rPh" && !isEmptyElement()) {
       // Phonetic readings are no part of the text.
       const int phonetic = depth();
@@ -231,7 +283,7 @@ bool XLXMLSheet::readCell(int32_t& kind, const void*& value, int32_t& length, in
   std::string prefix, name, text;
   while (!emptyRow_ && findElement("c", "row")) {
     int32_t cellKind = kCellNumber;
-    bool inlineText = false, located = false, dateStyle = false;
+    bool inlineText = false, located = false, dateStyle = false, dayStyle = false;
     for (bool more = firstAttribute(prefix, name, text, 64); more; more = nextAttribute(prefix, name, text, 64)) {
       if (name == "r") {
         int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
@@ -247,6 +299,7 @@ bool XLXMLSheet::readCell(int32_t& kind, const void*& value, int32_t& length, in
         uint64_t style = 0;
         if (!readIndex(text, style) || (owner.styleCount() > 0 && style >= owner.styleCount())) raiseDamaged();
         dateStyle = owner.isDateStyle(static_cast<int64_t>(style));
+        dayStyle = owner.showsDayStyle(static_cast<int64_t>(style));
       }
     }
     const bool empty = isEmptyElement();
@@ -264,7 +317,7 @@ bool XLXMLSheet::readCell(int32_t& kind, const void*& value, int32_t& length, in
       if (type != static_cast<int>(XmlNodeType::startElement)) continue;
       const std::string element = localName();
       if (element == "v" || (element == "is" && inlineText)) {
-        text = elementText(kMaxCellTextBytes);
+        text = element == "is" ? cellStringText(kMaxCellTextBytes) : elementText(kMaxCellTextBytes);
         hasValue = true;
         break;
       }
@@ -272,7 +325,7 @@ bool XLXMLSheet::readCell(int32_t& kind, const void*& value, int32_t& length, in
     checkParsed();
     // A formula never calculated leaves an empty value: no data.
     if (!hasValue || (text.empty() && cellKind != kCellWideText)) continue;
-    readValue(cellKind, text, inlineText);
+    readValue(cellKind, text, inlineText, dayStyle);
     kind = cellKind;
     switch (cellKind) {
       case kCellWideText:
@@ -293,7 +346,7 @@ bool XLXMLSheet::readCell(int32_t& kind, const void*& value, int32_t& length, in
   return false;
 }
 
-void XLXMLSheet::readValue(int32_t kind, const std::string& text, bool inlineText) {
+void XLXMLSheet::readValue(int32_t kind, const std::string& text, bool inlineText, bool showsDay) {
   switch (kind) {
     case kCellWideText:
       if (inlineText) {
@@ -316,8 +369,15 @@ void XLXMLSheet::readValue(int32_t kind, const std::string& text, bool inlineTex
       break;
     }
     case kCellDate:
-      if (readDouble(text, number_)) number_ = excelSerialToDayNumber(number_, owner.uses1904());
-      else number_ = 0;
+      if (!readDouble(text, number_)) {
+        number_ = 0;
+      } else if (showsDay && !owner.uses1904() && number_ >= 0 && number_ < 1) {
+        // Serial 0 of a format that shows the day is the day before the
+        // system's first, as the writers of such cells mean it.
+        number_ += excelSerialToDayNumber(1, false) - 1;
+      } else {
+        number_ = excelSerialToDayNumber(number_, owner.uses1904());
+      }
       break;
     default:
       if (!readDouble(text, number_)) number_ = 0;

@@ -38,10 +38,19 @@ class XLXMLPart : public platform::xml::XMLFile {
   // The text inside the current element up to its end, nested elements'
   // texts included, at most `capacity` bytes; none for an empty element.
   std::string elementText(size_t capacity);
+  // The text of a cell's string element (a shared string or an inline
+  // one): its blanks at either end are trimmed unless one of its text
+  // elements keeps them with xml:space="preserve".
+  std::string cellStringText(size_t capacity);
   // Raises 1500 naming the part.
   [[noreturn]] void raiseDamaged() const;
   // The part as messages name it.
   virtual std::string shownPath() const { return path(); }
+
+ private:
+  // The text up to the current element's end; `preserved`, when given, is
+  // set when a text element inside keeps its blanks.
+  std::string collectText(size_t capacity, bool* preserved);
 };
 
 class XLXMLRelationship : public XLXMLPart {
@@ -83,7 +92,7 @@ class XLXMLSheet : public XLXMLRelationship {
   // Widens the dimension to the last row and column of the cells held.
   void widenToCells();
   // The value of the current cell element by its kind.
-  void readValue(int32_t kind, const std::string& text, bool inlineText);
+  void readValue(int32_t kind, const std::string& text, bool inlineText, bool showsDay);
 
   // Freshly rewound: no row element read yet.
   bool atStart_ = true;

@@ -10,6 +10,7 @@
 #include "dataset/api/dataset_exports.h"
 #include "dataset/base/dataset_file.h"
 #include "dataset/base/format_table.h"
+#include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
@@ -93,6 +94,14 @@ uint8_t typeToFile(uint8_t type, int32_t version) {
 void copyField(char* to, size_t capacity, const char* from, size_t n) {
   std::memset(to, 0, capacity);
   std::memcpy(to, from, std::min(strnlen(from, n), capacity - 1));
+}
+
+// A label field read: the texts of writers that write UTF-8 into the
+// formats of no stated encoding come into the code page.
+void copyLabelField(char* to, size_t capacity, const char* from, size_t n) {
+  const std::string text = platform::cp1252OfUtf8Text(std::string_view(from, strnlen(from, n)));
+  std::memset(to, 0, capacity);
+  std::memcpy(to, text.data(), std::min(text.size(), capacity - 1));
 }
 
 void copyText(char* to, size_t capacity, std::string_view text, size_t most) {
@@ -193,7 +202,7 @@ void stata_file::readDictionary() {
   observations_ = static_cast<int32_t>(observations);
   char buffer[81] = {};
   file_->read_block(buffer, dataLabelWidth(version_));
-  copyField(dataLabel_, sizeof dataLabel_, buffer, static_cast<size_t>(dataLabelWidth(version_)));
+  copyLabelField(dataLabel_, sizeof dataLabel_, buffer, static_cast<size_t>(dataLabelWidth(version_)));
   if (hasTimeStamp(version_)) {
     file_->read_block(buffer, 18);
     copyField(timeStamp_, sizeof timeStamp_, buffer, 18);
@@ -235,7 +244,7 @@ void stata_file::readDictionary() {
   }
   for (Variable& v : variables_) {
     file_->read_block(field, labelW);
-    copyField(v.label, sizeof v.label, field, static_cast<size_t>(labelW));
+    copyLabelField(v.label, sizeof v.label, field, static_cast<size_t>(labelW));
   }
   expansion_.clear();
   if (hasTimeStamp(version_)) {
@@ -658,9 +667,8 @@ bool stata_file::readRow() {
     } else {
       std::memcpy(value.value(), &labels_.values[i], sizeof labels_.values[i]);
     }
-    const char* text = labels_.text.data() + labels_.offsets[i];
-    const auto length = static_cast<int32_t>(std::strlen(text));
-    (void)columnElement(1).setFromText(text, length, 0);
+    const std::string text = platform::cp1252OfUtf8Text(labels_.text.data() + labels_.offsets[i]);
+    (void)columnElement(1).setFromText(text.data(), static_cast<int32_t>(text.size()), 0);
     value.state = DsStateValid;
     columnElement(1).state = DsStateValid;
     ++currentRow_;
@@ -678,9 +686,9 @@ bool stata_file::readRow() {
         element.state = DsStateEmpty;
         continue;
       }
+      const std::string value = platform::cp1252OfUtf8Text(text.data());
       std::memset(element.value(), 0, static_cast<size_t>(element.storageSize()));
-      std::memcpy(element.value(), text.data(),
-                  std::min<size_t>(std::strlen(text.data()), element.storageSize()));
+      std::memcpy(element.value(), value.data(), std::min<size_t>(value.size(), element.storageSize()));
       continue;
     }
     double number = 0;

@@ -374,6 +374,10 @@ TEST(DateConversion, DayNumbersStructuresAndSeconds) {
   const double noonOfDay1 = 1.5;
   EXPECT_EQ(convert(field(DsTypeDateDays), &noonOfDay1, 0, field(DsTypeDateSeconds)).out.as<double>(),
             129600);
+  // Seconds since day 0 keep the milliseconds of the date.
+  const double halfSecondPast = 1.5 + 0.5 / 86400;
+  EXPECT_EQ(convert(field(DsTypeDateDays), &halfSecondPast, 0, field(DsTypeDateSeconds)).out.as<double>(),
+            129600.5);
   const double outside = 3652059;
   const Outcome past = convert(field(DsTypeDateDays), &outside, 0, field(DsTypeDayNumber));
   EXPECT_EQ(past.out.as<int32_t>(), 0) << "no date writes day 0";

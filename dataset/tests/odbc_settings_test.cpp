@@ -305,12 +305,12 @@ TEST(DriverRules, ByTheWholeDriverFileNameInAnyCase) {
     uint8_t rowCount;
     uint8_t decimal;
   } cases[] = {
-      {"odbcjt32.dll", "", 0, 16, 1, 1},
+      {"odbcjt32.dll", "", 0, 23, 1, 1},
       {"SQLSRV32.DLL", "INFORMATION_SCHEMA", 0, 23, 1, 1},
-      {"mysqlsrv32.dll", "", 1, 16, 1, 1},
-      {"db2cli.dll", "SYSCAT,SYSSTAT,SYSIBM", 0, 16, 1, 0},
-      {"sqora32.dll", "SYS,SYSTEM,PUBLIC", 0, 16, 0, 1},
-      {"libsqlite3odbc.so", "", 1, 16, 1, 1},
+      {"mysqlsrv32.dll", "", 1, 23, 1, 1},
+      {"db2cli.dll", "SYSCAT,SYSSTAT,SYSIBM", 0, 23, 1, 0},
+      {"sqora32.dll", "SYS,SYSTEM,PUBLIC", 0, 23, 0, 1},
+      {"libsqlite3odbc.so", "", 1, 23, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.driver);

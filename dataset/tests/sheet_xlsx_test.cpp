@@ -318,15 +318,19 @@ TEST(XlsxWorkbook, WritingIsRefusedBeforeAnythingIsMade) {
 }
 
 TEST(XlsxWorkbook, DateFormatCodes) {
+  // Whether the format shows a day decides what a serial below 1 is.
   struct Case {
     const char* code;
     bool date;
-  } cases[] = {{"yyyy-mm-dd", true}, {"h:mm", true},      {"[$-409]mmm-yy", true}, {"\\d\\ yy", true},
-               {"[h]:mm:ss", false}, {"0.00", false},     {"General", false},      {"[Red", false},
-               {"", false},          {"dd/mm/yyyy", true}};
+    bool day;
+  } cases[] = {{"yyyy-mm-dd", true, true}, {"h:mm", true, false},     {"[$-409]mmm-yy", true, true},
+               {"\\d\\ yy", true, true},   {"[h]:mm:ss", false, false}, {"0.00", false, false},
+               {"General", false, false},  {"[Red", false, false},     {"", false, false},
+               {"dd/mm/yyyy", true, true}, {"yyyy-mm-dd h:mm:ss", true, true}, {"h:mm \"day\"", true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(isDateFormatCode(c.code), c.date);
+    EXPECT_EQ(isDateFormatCode(c.code) && formatCodeShowsDay(c.code), c.day);
   }
 }
 

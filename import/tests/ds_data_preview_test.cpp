@@ -26,10 +26,18 @@ std::string dataFile(const std::string& name) {
 
 class Preview : public testing::ThreadErrorFixture {
  protected:
-  void open(int32_t format, const std::string& file) {
-    ASSERT_EQ(DsOpenDataset(&dataset_, format, dataFile(file).c_str(), DS_DISPOSITION_OPEN,
-                            DS_ACCESS_READ_ONLY, "", "", "", 0, 0, 0),
+  void open(int32_t format, const std::string& file) { openPath(format, dataFile(file)); }
+  void openPath(int32_t format, const std::string& path) {
+    ASSERT_EQ(DsOpenDataset(&dataset_, format, path.c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "",
+                            "", 0, 0, 0),
               0);
+  }
+  // The text file's default table loaded into `preview`.
+  static void loadText(DsDataPreview& preview) {
+    ReadSpec spec(113);
+    preview.load(spec, 0, 100);
+    ASSERT_FALSE(threadErrorPending());
+    ASSERT_EQ(preview.state(), kPreviewLoaded);
   }
   void TearDown() override {
     (void)DsCloseDataset(dataset_);
@@ -167,19 +175,46 @@ TEST(PreviewCells, LongCellsAreCutWhereTheirLengthStillFits) {
 TEST_F(Preview, DatesShowAsDaysAndTimes) {
   const std::filesystem::path file = testing::testRunDirectory() / "dates.csv";
   std::ofstream(file) << "when,n\n2024-03-05,1\n1999-12-31 13:45:10,2\n";
-  ASSERT_EQ(DsOpenDataset(&dataset_, 113, file.c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "", "",
-                          0, 0, 0),
-            0);
+  ASSERT_NO_FATAL_FAILURE(openPath(113, file.string()));
   DsDataPreview preview(dataset_);
-  ReadSpec spec(113);
-  preview.load(spec, 0, 100);
-  ASSERT_FALSE(threadErrorPending());
-  ASSERT_EQ(preview.state(), kPreviewLoaded);
+  ASSERT_NO_FATAL_FAILURE(loadText(preview));
   ASSERT_EQ(preview.columnType(0), kPreviewDate);
   EXPECT_STREQ(preview.cellText(2, 0), "2024-03-05");
   EXPECT_STREQ(preview.cellText(3, 0), "1999-12-31 13:45:10");
   EXPECT_EQ(preview.justification(0), 'R');
   std::filesystem::remove(file);
+}
+
+// UTF-8 and UTF-16 files show their texts in the program's code page, the
+// byte-order mark no part of the first name; a Windows-1252 file as it is.
+TEST_F(Preview, UnicodeTextsShowInTheCodePage) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("name,n\ncaf\xE9,1\n")) utf16 += std::string{c, '\0'};
+  const struct {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"utf8.csv", "name,n\ncaf\xC3\xA9,1\n"},
+      {"marked.csv", "\xEF\xBB\xBFname,n\ncaf\xC3\xA9,1\n"},
+      {"utf16.csv", utf16},
+      {"cp1252.csv", "name,n\ncaf\xE9,1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path file = testing::testRunDirectory() / c.file;
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    ASSERT_NO_FATAL_FAILURE(openPath(113, file.string()));
+    {
+      DsDataPreview preview(dataset_);
+      ASSERT_NO_FATAL_FAILURE(loadText(preview));
+      ASSERT_EQ(preview.columnCount(), 2);
+      EXPECT_STRCASEEQ(preview.cellText(0, 0), "name");
+      EXPECT_STREQ(preview.cellText(preview.headerRowCount(), 0), "caf\xE9");
+    }
+    (void)DsCloseDataset(dataset_);
+    dataset_ = nullptr;
+    std::filesystem::remove(file);
+  }
 }
 
 TEST_F(Preview, AFailedOpenReportsTheLibrarysError) {

@@ -21,6 +21,7 @@
 #include "runtime/break_check.h"
 #include "runtime/progress_report.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/dates/date_text.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -54,7 +55,29 @@ struct ExportColumn {
   bool asLabels = false;     // the labels of the series' value map, as text
   std::string mapTable;      // the value-map table the column names
   bool endDates = false;     // the page's dates, ends of the periods
+  // Dates written as text by this picture, the same for the whole column.
+  const char* datePicture = nullptr;
 };
+
+constexpr int32_t kPlainTextFormat = 113;
+
+// The one ISO 8601 form that writes every date of a column as it is: the
+// day, with the time of day to the minute, the second or the millisecond
+// as the most exact value needs; times alone when no value has a day.
+const char* isoDatePicture(const std::vector<DatePair>& dates) {
+  bool withDay = false;
+  int32_t time = 0;  // 0 none, 1 minutes, 2 seconds, 3 milliseconds
+  for (const DatePair& date : dates) {
+    if (date.day < 0) continue;
+    withDay = withDay || date.day > 0;
+    const int32_t ms = std::max(date.ms, 0);
+    time = std::max(time, ms % 1000 != 0 ? 3 : ms % 60000 != 0 ? 2 : ms != 0 || date.day == 0 ? 1 : 0);
+  }
+  static constexpr const char* kWithDay[] = {"YYYY-MM-DD", "YYYY-MM-DD HH:MI", "YYYY-MM-DD HH:MI:SS",
+                                             "YYYY-MM-DD HH:MI:SS.SSS"};
+  static constexpr const char* kTimeAlone[] = {"HH:MI", "HH:MI", "HH:MI:SS", "HH:MI:SS.SSS"};
+  return withDay ? kWithDay[time] : kTimeAlone[time];
+}
 
 // A program, a prompt-free run or a window-less start asks nobody.
 bool askingUser() {
@@ -230,9 +253,21 @@ std::vector<ExportColumn> selectByClauses(workfile& page, TransferSpec& spec) {
 }
 
 // The element format of each column from its values over the sample.
-void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, const sample& smpl) {
+void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, const sample& smpl,
+                         workfile& page, bool plainText) {
   for (ExportColumn& column : columns) {
-    if (column.source == nullptr) continue;
+    if (column.source == nullptr) {
+      if (plainText) {
+        std::vector<DatePair> dates;
+        for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
+          if (smpl.isIncluded(obs)) dates.push_back(page.structure().obsDate(obs, column.endDates));
+        column.datePicture = isoDatePicture(dates);
+        column.columnType = DsVarRecord{};
+        column.columnType.type = kTextElement;
+        column.columnType.width = 23;
+      }
+      continue;
+    }
     DsVarRecord& element = column.element;
     column.columnType = DsVarRecord{};
     if (column.asLabels) {
@@ -260,6 +295,16 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
         break;
       }
       column.columnType = element;
+      if (plainText && element.type == kDateElement) {
+        // A text file's readers read one form per column.
+        std::vector<DatePair> dates;
+        for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
+          if (smpl.isIncluded(obs) && !isNA(s.valueAt(obs))) dates.push_back(dateToDayAndMillis(s.valueAt(obs)));
+        column.datePicture = isoDatePicture(dates);
+        column.columnType = DsVarRecord{};
+        column.columnType.type = kTextElement;
+        column.columnType.width = 23;
+      }
       continue;
     }
     element.type = kNumberElement;
@@ -325,8 +370,19 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
         double value = NA;
         if (column.source == nullptr) value = datePairToNumber(structure.obsDate(obs, column.endDates));
         else value = column.source->valueAt(obs);
-        status = DsWriteElem(handle, &result, static_cast<int>(c), &column.element, &value,
-                             isNA(value) ? kMissing : 0);
+        if (column.datePicture != nullptr) {
+          char text[32] = {};
+          int32_t n = 0;
+          const bool written =
+              !isNA(value) && formatDateByPicture(dateToDayAndMillis(value), column.datePicture, text, sizeof text, &n);
+          DsVarRecord asText{};
+          asText.type = kTextElement;
+          asText.width = static_cast<int32_t>(sizeof text);
+          status = DsWriteElem(handle, &result, static_cast<int>(c), &asText, text, written ? 0 : kMissing);
+        } else {
+          status = DsWriteElem(handle, &result, static_cast<int>(c), &column.element, &value,
+                               isNA(value) ? kMissing : 0);
+        }
       }
       if (!datasetCallOk(status)) return false;
     }
@@ -352,7 +408,7 @@ void writeDataTable(Dataset_w& dataset, std::vector<ExportColumn>& columns, cons
     if (answer < 0) return;
   }
   ui::setStatusText("Analyzing series formats for write: series ");
-  chooseColumnFormats(dataset.handle, columns, smpl);
+  chooseColumnFormats(dataset.handle, columns, smpl, page, dataset.spec.formatId == kPlainTextFormat);
   if (!writeHeader(table, columns)) {
     const int32_t answer = table.handleTableExists();
     if (answer == 0) {

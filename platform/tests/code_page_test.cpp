@@ -29,6 +29,35 @@ TEST(CodePage, KnownCharacters) {
       << "malformed UTF-8";
 }
 
+// Texts that may be UTF-8: converted only when they are UTF-8 with a
+// character beyond ASCII; a sample cut inside a character still counts.
+TEST(CodePage, TextsThatMayBeUtf8) {
+  const struct {
+    const char* text;
+    bool utf8;
+    bool cutSample;
+    const char* inCodePage;
+  } cases[] = {
+      {"plain", true, true, "plain"},
+      {"caf\xC3\xA9", true, true, "caf\xE9"},
+      {"caf\xE9!", false, false, "caf\xE9!"},
+      {"\xC3\xA9t\xE9s", false, false, "\xC3\xA9t\xE9s"},
+      {"\xE2\x82\xAC 5", true, true, "\x80 5"},
+      {"5 \xE2\x82", false, true, "5 \xE2\x82"},
+      {"5 \x82", false, false, "5 \x82"},
+      {"\xC0\xAF", false, false, "\xC0\xAF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(isUtf8(c.text), c.utf8);
+    EXPECT_EQ(isUtf8(c.text, true), c.cutSample);
+    EXPECT_EQ(cp1252OfUtf8Text(c.text), c.inCodePage);
+  }
+  EXPECT_EQ(utf16ToCp1252(u"caf\u00e9 \u20ac \u03a9 \U0001F600"), "caf\xE9 \x80 ? ?")
+      << "omega and a character beyond the first plane are not in the code page";
+  EXPECT_EQ(utf16ToCp1252(std::u16string(1, u'\xD800')), "?") << "an unpaired surrogate";
+}
+
 TEST(CodePage, CasePartners) {
   EXPECT_EQ(upperCase1252(0xE9), 0xC9);
   EXPECT_EQ(lowerCase1252(0x9F), 0xFF);

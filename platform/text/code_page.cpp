@@ -1,5 +1,6 @@
 #include "platform/text/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -169,6 +170,48 @@ std::string utf8ToCp1252(std::string_view text, char replacement) {
     out.push_back(it == t.fromUnicode.end() ? replacement : static_cast<char>(it->second));
   }
   return out;
+}
+
+std::string utf16ToCp1252(std::u16string_view text, char replacement) {
+  const CodePageTables& t = tables();
+  std::string out;
+  out.reserve(text.size());
+  const auto* units = reinterpret_cast<const UChar*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 cp = 0;
+    U16_NEXT(units, i, length, cp);
+    const auto it = U_IS_SURROGATE(cp) ? t.fromUnicode.end() : t.fromUnicode.find(cp);
+    out.push_back(it == t.fromUnicode.end() ? replacement : static_cast<char>(it->second));
+  }
+  return out;
+}
+
+bool isUtf8(std::string_view text, bool cutEndAllowed) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    if (bytes[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const int32_t start = i;
+    UChar32 cp = 0;
+    U8_NEXT(bytes, i, length, cp);
+    if (cp >= 0) continue;
+    // A lead byte whose character the end cut short: the next bytes may
+    // hold the rest.
+    return cutEndAllowed && i == length && length - start <= U8_COUNT_TRAIL_BYTES(bytes[start]);
+  }
+  return true;
+}
+
+std::string cp1252OfUtf8Text(std::string_view text) {
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii || !isUtf8(text) ? std::string(text) : utf8ToCp1252(text);
 }
 
 unsigned char upperCase1252(unsigned char c) { return tables().upper[c]; }

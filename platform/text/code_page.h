@@ -19,6 +19,20 @@ std::string cp1252ToUtf8(std::string_view text);
 // malformed UTF-8) become `replacement`.
 std::string utf8ToCp1252(std::string_view text, char replacement = '?');
 
+// Windows-1252 bytes of UTF-16 text; characters the code page lacks (and
+// unpaired surrogates) become `replacement`.
+std::string utf16ToCp1252(std::u16string_view text, char replacement = '?');
+
+// The Windows-1252 bytes of a text that may be UTF-8: well-formed UTF-8
+// holding a character beyond ASCII is converted as by utf8ToCp1252; any
+// other text (ASCII, or bytes of the code page) is returned as it stands.
+std::string cp1252OfUtf8Text(std::string_view text);
+
+// Whether the bytes are well-formed UTF-8. With `cutEndAllowed`, a
+// character cut short by the end of the bytes (a sample of a longer text)
+// does not count against them.
+bool isUtf8(std::string_view text, bool cutEndAllowed = false);
+
 // Upper and lower case of one Windows-1252 byte by the code page's own table:
 // a byte whose case partner is not in the code page (such as the sharp s) is
 // returned unchanged.

@@ -107,6 +107,42 @@ TEST_F(ImportWizard, ACsvFileWalksThreePagesAndFinishesWithItsText) {
   EXPECT_EQ(DsCloseTable(dataset_), 0);
 }
 
+// A UTF-8 file with a byte-order mark shows its texts in the program's code
+// page on every page of the wizard, the mark no part of the first name.
+class ImportWizardOfUtf8 : public testing::WizardFixture {
+ protected:
+  void SetUp() override {
+    WizardFixture::SetUp();
+    file_ = testing::testRunDirectory() / "marked.csv";
+    std::ofstream(file_, std::ios::binary) << "\xEF\xBB\xBFname,n\ncaf\xC3\xA9,1\nna\xC3\xAFve,2\n";
+    openSource(file_.string(), 113);
+  }
+  void TearDown() override {
+    WizardFixture::TearDown();
+    std::filesystem::remove(file_);
+  }
+  std::filesystem::path file_;
+};
+
+TEST_F(ImportWizardOfUtf8, EveryPageShowsTheTextsInTheCodePage) {
+  std::vector<std::string> firstNames, texts;
+  run([&](AsciiReadDialog& sheet) {
+    for (int32_t step = 0; step < 3; ++step) {
+      DataDisplayPage* page = shownPage(sheet);
+      ASSERT_NE(page, nullptr);
+      const int32_t header = preview_->headerRowCount();
+      firstNames.emplace_back(preview_->cellText(0, 0));
+      texts.emplace_back(std::string(preview_->cellText(header, 0)) + "|" + preview_->cellText(header + 1, 0));
+      if (step < 2) click(sheet, gui::kWizardNextId);
+    }
+  });
+  ASSERT_EQ(texts.size(), 3u);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_STRCASEEQ(firstNames[i].c_str(), "name") << "page " << i + 1;
+    EXPECT_EQ(texts[i], "caf\xE9|na\xEFve") << "page " << i + 1;
+  }
+}
+
 TEST_F(ImportWizard, NextOnTheLastPageEndsTheWizardAndCancelAnswersTwo) {
   EXPECT_EQ(run(
                 [](AsciiReadDialog& sheet) {

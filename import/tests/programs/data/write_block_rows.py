@@ -12,6 +12,10 @@
 # wfopen_numeric_csv_in_blocks.prg instead: 80000 rows of numbers only, the
 # text replaced by w, the awkward number i % 8 names in the table below (as
 # written there, blanks and signs kept).
+#
+# With the argument "marked", marked.csv for wfopen_utf8_csv_in_blocks.prg
+# instead: a UTF-8 byte-order mark, then 70000 rows of a name n\u00e9<i> in
+# UTF-8, i and i/4; every 1000th name is quoted.
 import sys
 
 AWKWARD = [
@@ -36,6 +40,15 @@ if sys.argv[1:] == ['texts']:
             elif i % 3001 == 0:
                 name = ''
             elif i % 1000 == 0:
+                name = f'"{name}"'
+            f.write(f'{name},{i},{i / 4!r}\n')
+    sys.exit(0)
+if sys.argv[1:] == ['marked']:
+    with open('marked.csv', 'w', newline='', encoding='utf-8-sig') as f:
+        f.write('name,i,q\n')
+        for i in range(1, 70001):
+            name = f'n\u00e9{i}'
+            if i % 1000 == 0:
                 name = f'"{name}"'
             f.write(f'{name},{i},{i / 4!r}\n')
     sys.exit(0)
