@@ -1,7 +1,7 @@
 # The README's commands. Each first makes sure the Debian packages are there.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup demo test bench clean
+.PHONY: setup demo test bench fuzz clean
 
 setup:
 	@scripts/setup
@@ -28,6 +28,14 @@ bench: setup
 	cmake --build --preset release -j $(JOBS)
 	@set -e; for b in build/release/bench/*_bench; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
+
+# Builds every fuzz target with clang and libFuzzer and lets each search from
+# its corpus for FUZZ_SECONDS, keeping what it finds in build/fuzz.
+FUZZ_SECONDS ?= 10
+fuzz: setup
+	cmake --preset fuzz -DTAMRIX_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 clean:
 	rm -rf build out

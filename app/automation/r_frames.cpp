@@ -186,7 +186,7 @@ bool FrameReader::readValue(RValue& value, int32_t depth) {
     if (value.attribute(*name) != nullptr) return fail("attribute given twice");
     RValue attribute;
     if (!readValue(attribute, depth + 1)) return false;
-    value.attributes.emplace_back(std::move(*name), std::move(attribute));
+    value.attributes.push_back(RAttribute{std::move(*name), std::move(attribute)});
   }
   if (const RValue* dim = value.attribute("dim")) {
     if (dim->type != RType::kInteger || dim->integers.empty()) return fail("dim that is no integer vector");

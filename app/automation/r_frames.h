@@ -45,16 +45,26 @@ inline constexpr int32_t kNaInteger = INT32_MIN;
 // R's NA_real_: a NaN whose low word is 1954.
 inline constexpr uint64_t kNaRealBits = 0x7FF00000000007A2ull;
 
+struct RAttribute;
+
 struct RValue {
   RType type = RType::kNull;
   std::vector<int32_t> integers;  // logical and integer
   std::vector<double> doubles;
   std::vector<std::optional<std::string>> texts;  // UTF-8; nullopt is NA
   std::vector<RValue> elements;                   // list
-  std::vector<std::pair<std::string, RValue>> attributes;
+  // A vector of a type declared but not yet defined, which the standard
+  // allows for vector alone; a pair would need RValue complete here.
+  std::vector<RAttribute> attributes;
 
   int64_t length() const;
   const RValue* attribute(std::string_view name) const;
+};
+
+// One named attribute of a value ("dim", "names", ...).
+struct RAttribute {
+  std::string name;
+  RValue value;
 };
 
 bool isRNa(double value);

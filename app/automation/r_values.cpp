@@ -279,7 +279,7 @@ bool fromVariant(const Variant& value, RValue& out, std::string& why) {
     RValue dim;
     dim.type = RType::kInteger;
     dim.integers = {static_cast<int32_t>(array->bounds[0].count), static_cast<int32_t>(array->bounds[1].count)};
-    out.attributes.emplace_back("dim", std::move(dim));
+    out.attributes.push_back(rlink::RAttribute{"dim", std::move(dim)});
   }
   return ok;
 }

@@ -122,7 +122,7 @@ TEST(RFrames, AValueComesBackWithItsAttributes) {
   rlink::RValue dim;
   dim.type = rlink::RType::kInteger;
   dim.integers = {2, 3};
-  m.attributes.emplace_back("dim", dim);
+  m.attributes.push_back(rlink::RAttribute{"dim", dim});
   rlink::FrameWriter w;
   w.putInt(rlink::kAnswerValue);
   w.putValue(m);

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
   const int result = RUN_ALL_TESTS();
 
   tamrix::endProgram();
+  // A failed run keeps its folder (the settings, logs and pictures its tests
+  // left) for the one who reads the failure; a passing run leaves nothing.
+  if (result != 0) {
+    std::fprintf(stderr, "The failed run's files are kept in %s\n", runDirectory.c_str());
+    return result;
+  }
   std::error_code ignored;
   std::filesystem::remove_all(runDirectory, ignored);
   return result;

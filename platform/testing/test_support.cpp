@@ -18,7 +18,9 @@ namespace tamrix::testing {
 
 std::filesystem::path freshTestPath(const char* name) {
   const std::filesystem::path path = testRunDirectory() / name;
-  std::filesystem::remove(path);
+  // What an earlier round of the same test left there goes too, folders
+  // with their contents, so a repeated or reordered run starts as the first.
+  std::filesystem::remove_all(path);
   return path;
 }
 

@@ -4,6 +4,7 @@
 ' it without asking; an announced ProgID that no class answers is not
 ' registered, nor a file whose name is no ProgID. A second TDXSCAN offers
 ' the announcements again and keeps the one slot.
+' needs library: dbengine/tests/probe/libtxdbextprobe.so
 shell sh data/install_probe_extension.sh Example.DbManager /proc/$PPID/exe
 shell mkdir -p tamrix/TDX && touch "tamrix/TDX/Example.DbManager(Example Data).txt" tamrix/TDX/Unknown.Manager.txt "tamrix/TDX/not a progid!.txt"
 tdxscan

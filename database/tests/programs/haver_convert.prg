@@ -1,5 +1,6 @@
 ' HCONVERT copies every readable series of a Haver database into a
 ' database of the program and counts the ones it could not read.
+' needs library: dbengine/tests/vendor/libDLXAPI32.so
 include _db_checks
 dbcreate copied
 setmaxerrs 2

@@ -3,6 +3,7 @@
 ' from the second. The Haver missing value 1.0E+9 is NA; 999999999 stays a
 ' number. RESID arrives as RESIDX. HLABEL only describes. The databases
 ' are kept as the stand-in library's text files (data/haver/*.dat).
+' needs library: dbengine/tests/vendor/libDLXAPI32.so
 include _db_checks
 wfcreate q 1995q1 2000q4
 hfetch(data/haver/first, data/haver/second) gdpq onlytwo resid
