@@ -38,9 +38,15 @@ void restoreActiveSample(const vstring& text) {
   if (!pending) threadErrorClear();
 }
 
+bool servingDuringWaits = false;
+
+// A command is at work, and it waits in a run that serves calls meanwhile.
+bool callServedDuringWait() { return servingDuringWaits && commandActive != 0 && commandWaitDepth > 0; }
+
 }  // namespace
 
-BusyGuard::BusyGuard(Application* application, bool saveSample) : previousQueue_(automationErrorQueue()) {
+BusyGuard::BusyGuard(Application* application, bool saveSample)
+    : previousQueue_(automationErrorQueue()), duringWait_(callServedDuringWait()), errorBefore_(threadErrorPending()) {
   // Errors raised meanwhile go to the client, through its object.
   ++automationCallCount;
   setAutomationErrorQueue(application != nullptr ? application : currentApplication());
@@ -57,6 +63,12 @@ BusyGuard::~BusyGuard() {
   --automationCallCount;
   if (setRunningFlag_) commandProcessorState().programRunning = false;
   if (savedSample_) restoreActiveSample(savedText_);
+  // A call served while the program waits leaves the waiting command as it
+  // was: still active, and without the call's failure.
+  if (duringWait_) {
+    commandActive = 1;
+    if (!errorBefore_) threadErrorClear();
+  }
 }
 
 PageGuard::PageGuard(Page* page, bool saveSample) : PageGuard(dynamic_cast<workfile*>(page), saveSample) {}
@@ -112,14 +124,18 @@ AutomationCallScope::~AutomationCallScope() {
 
 ErrorCollection::ErrorCollection() : scope_(this) {}
 
-bool automationBusy() { return commandActive != 0; }
+void serveCallsDuringWaits(bool on) { servingDuringWaits = on; }
+
+bool automationBusy() { return commandActive != 0 && !callServedDuringWait(); }
 
 platform::ComResult busyRefusal(std::string_view method) {
   return reportError(automationApplication(), platform::kComFailed, method, kBusyText);
 }
 
-platform::ComResult reportError(Application*, platform::ComResult result, std::string_view routine,
+platform::ComResult reportError(Application* application, platform::ComResult result, std::string_view routine,
                                 std::string_view message) {
+  // The failure is also a line of the log of the Application.
+  if (application != nullptr) application->logError(message);
   std::string source(kApplicationProgId);
   if (!routine.empty()) source += "." + std::string(routine);
   platform::comSetErrorInfo(message, source, kIidApplication);

@@ -39,6 +39,8 @@ class BusyGuard {
   bool setRunningFlag_ = false;
   bool savedSample_ = false;
   vstring savedText_;
+  bool duringWait_ = false;
+  bool errorBefore_ = false;
 };
 
 class PageGuard {
@@ -104,7 +106,10 @@ class ErrorCollection final : public AutomationErrorQueue {
   AutomationCallScope scope_;
 };
 
-// The refusal of a call that arrives while a command is being worked on.
+// A call that arrives while a command is being worked on is refused, unless
+// the command waits (SLEEP, a started program waited for) in a run that
+// serves its clients during waits (a run without windows).
+void serveCallsDuringWaits(bool on);
 bool automationBusy();
 platform::ComResult busyRefusal(std::string_view method);
 
