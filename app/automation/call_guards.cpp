@@ -4,6 +4,8 @@
 
 #include "app/automation/application.h"
 #include "lang/command/command_processor.h"
+#include "lang/program_run_context.h"
+#include "runtime/exit_request.h"
 #include "platform/com/error_info.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
@@ -46,7 +48,11 @@ bool callServedDuringWait() { return servingDuringWaits && commandActive != 0 &&
 }  // namespace
 
 BusyGuard::BusyGuard(Application* application, bool saveSample)
-    : previousQueue_(automationErrorQueue()), duringWait_(callServedDuringWait()), errorBefore_(threadErrorPending()) {
+    : previousQueue_(automationErrorQueue()),
+      duringWait_(callServedDuringWait()),
+      errorBefore_(threadErrorPending()),
+      savedCounter_(programErrorCounter()),
+      savedStopRequest_(programStopRequested) {
   // Errors raised meanwhile go to the client, through its object.
   ++automationCallCount;
   setAutomationErrorQueue(application != nullptr ? application : currentApplication());
@@ -68,6 +74,14 @@ BusyGuard::~BusyGuard() {
   if (duringWait_) {
     commandActive = 1;
     if (!errorBefore_) threadErrorClear();
+    // The client's errors neither count against the waiting program nor
+    // stop it; a client's EXIT still ends it.
+    ProgramErrorCounter& counter = programErrorCounter();
+    const bool exiting = pendingExitRequest() != 0;
+    const int32_t stop = exiting ? counter.stopCode : savedCounter_.stopCode;
+    counter = savedCounter_;
+    counter.stopCode = stop;
+    if (!exiting) programStopRequested = savedStopRequest_;
   }
 }
 

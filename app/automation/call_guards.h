@@ -16,6 +16,7 @@
 
 #include "platform/com/com_runtime.h"
 #include "runtime/program_state.h"
+#include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -41,6 +42,9 @@ class BusyGuard {
   vstring savedText_;
   bool duringWait_ = false;
   bool errorBefore_ = false;
+  // Put back after a call served during a wait.
+  ProgramErrorCounter savedCounter_;
+  int32_t savedStopRequest_ = 0;
 };
 
 class PageGuard {

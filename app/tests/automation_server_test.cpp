@@ -249,10 +249,11 @@ TEST_F(AutomationServerTest, ExitThroughRunStopsServing) {
 
 // A run without windows answers its clients while its program waits in
 // SLEEP: a client's Run works in the run's workfiles, its failure is the
-// client's alone, and the program waits on. The windowed program keeps
-// refusing while its program waits, as while any command works.
+// client's alone, and the program goes on after the wait in the workfile
+// the client made. The windowed program keeps refusing while its program
+// waits, as while any command works.
 TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
-  std::ofstream(folder_ / "work" / "wait.prg") << "sleep 60000\n";
+  std::ofstream(folder_ / "work" / "wait.prg") << "sleep 8000\nscalar after = x(5)\nwfsave after\n";
   start({"-b", "wait.prg"});
   application_ = connect();
   ASSERT_NE(application_, nullptr) << "the batch run registered no Application";
@@ -260,27 +261,31 @@ TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
   EXPECT_EQ(call(u"Run", "series x = @trend"), kComOk);
   EXPECT_EQ(callBare(u"Show"), kComOk) << "no window: nothing to show, and no refusal";
   EXPECT_EQ(callBare(u"Hide"), kComOk);
+  const std::string saved = (folder_ / "work" / "served").string();
+  EXPECT_EQ(call(u"Run", "wfsave \"" + saved + "\""), kComOk);
+  EXPECT_TRUE(fs::exists(saved + ".wf1"));
+  // The last calls fail: nothing after them clears what they left.
   lastError_.reset();
   EXPECT_EQ(call(u"Run", "seriez y = 1"), kComFailed);
   ASSERT_TRUE(lastError_.has_value());
   EXPECT_EQ(lastError_->description, "SERIEZ is not defined or is an illegal command in \"SERIEZ Y = 1\".");
   EXPECT_EQ(lastError_->source, "Tamrix.Application.Run");
-  const std::string saved = (folder_ / "work" / "served").string();
-  EXPECT_EQ(call(u"Run", "wfsave \"" + saved + "\""), kComOk);
-  EXPECT_TRUE(fs::exists(saved + ".wf1"));
+  EXPECT_EQ(call(u"Get", "nosuch + 1"), kComInvalidArgument);
   EXPECT_TRUE(program_->running()) << "the client's failure ended the waiting program";
-  EXPECT_EQ(program_->wait(500), ChildProcess::Wait::kTimedOut);
+  ASSERT_EQ(program_->wait(60000), ChildProcess::Wait::kExited);
+  EXPECT_EQ(program_->exitStatus(), 0) << "the client's failure counted against the program";
+  EXPECT_TRUE(fs::exists(folder_ / "work" / "after.wf1")) << "the program did not go on after its wait";
 }
 
 TEST_F(AutomationServerTest, TheWindowedProgramRefusesWhileItsProgramWaits) {
-  std::ofstream(folder_ / "work" / "wait.prg") << "shell touch waiting\nsleep 60000\n";
+  const fs::path waiting = folder_ / "work" / "waiting";
+  std::ofstream(folder_ / "work" / "wait.prg") << "shell touch \"" << waiting.string() << "\"\nsleep 60000\n";
   start({"wait.prg"});
   application_ = connect();
   ASSERT_NE(application_, nullptr);
   // Calls before the program runs would find the program idle.
-  for (int i = 0; i < 600 && !fs::exists(folder_ / "work" / "waiting"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(fs::exists(folder_ / "work" / "waiting"));
+  for (int i = 0; i < 600 && !fs::exists(waiting); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(fs::exists(waiting));
   const struct {
     const char16_t* member;
     const char* source;
