@@ -28,23 +28,26 @@ foreach(target IN LISTS tamrix_installed_targets)
   endif()
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/stats/unitroot/data/urctab.bin DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR})
+# The link and the desktop entry name the prefix of the install, which
+# `cmake --install --prefix` may set anew.
 install(CODE "
-  set(bin \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}\")
-  file(MAKE_DIRECTORY \"\${bin}\")
-  file(RELATIVE_PATH target \"${CMAKE_INSTALL_FULL_BINDIR}\" \"${CMAKE_INSTALL_PREFIX}/${TAMRIX_INSTALL_PROGRAM_DIR}/tamrix\")
-  message(STATUS \"Installing: \${bin}/tamrix -> \${target}\")
-  file(CREATE_LINK \"\${target}\" \"\${bin}/tamrix\" SYMBOLIC)")
+  set(bin \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${bin}\")
+  file(RELATIVE_PATH target \"\${bin}\" \"\${CMAKE_INSTALL_PREFIX}/${TAMRIX_INSTALL_PROGRAM_DIR}/tamrix\")
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${bin}/tamrix -> \${target}\")
+  file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${bin}/tamrix\" SYMBOLIC)
+  # The entry runs the program by its full path, which holds no character
+  # the entry format reserves as long as the prefix holds none.
+  set(TAMRIX_DESKTOP_EXEC \"\${bin}/tamrix\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/app/shell/desktop/tamrix.desktop.in\"
+                 \"${PROJECT_BINARY_DIR}/desktop/tamrix.desktop\" @ONLY)
+  file(INSTALL \"${PROJECT_BINARY_DIR}/desktop/tamrix.desktop\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")")
 
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/app/automation/tamrix_client.py DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME tamrix-client)
 install(FILES ${PROJECT_SOURCE_DIR}/app/automation/tamrix_client.py DESTINATION ${TAMRIX_INSTALL_PYTHON_DIR})
 
-# The entry runs the program by its full path, which holds no character the
-# entry format reserves as long as the prefix holds none.
-set(TAMRIX_DESKTOP_EXEC ${CMAKE_INSTALL_FULL_BINDIR}/tamrix)
-configure_file(${PROJECT_SOURCE_DIR}/app/shell/desktop/tamrix.desktop.in ${PROJECT_BINARY_DIR}/desktop/tamrix.desktop
-               @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/desktop/tamrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/app/shell/desktop/tamrix.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PROJECT_SOURCE_DIR}/app/shell/desktop/tamrix.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -55,9 +58,9 @@ install(CODE "
     find_program(update_mime update-mime-database)
     find_program(update_desktop update-desktop-database)
     if(update_mime)
-      execute_process(COMMAND \${update_mime} \"${CMAKE_INSTALL_FULL_DATADIR}/mime\")
+      execute_process(COMMAND \${update_mime} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\")
     endif()
     if(update_desktop)
-      execute_process(COMMAND \${update_desktop} \"${CMAKE_INSTALL_FULL_DATADIR}/applications\")
+      execute_process(COMMAND \${update_desktop} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
     endif()
   endif()")
