@@ -482,17 +482,17 @@ TEST_F(DataMembers, RefusedWhileACommandWorksButArrayToList) {
 TEST_F(DataMembers, TheLogShowsDataCallsTheirResultsAndErrors) {
   ASSERT_EQ(application_.showLog(), kComOk);
   Value three(list({variantOfDouble(1), variantOfDouble(2), variantOfDouble(3)}));
-  Value out;
+  Value refused, refusedGroup, vector, names;
   ASSERT_EQ(putSeries(application_, "x", &three.v, "1 3", 1, 4), kComOk) << lastError();
-  ASSERT_EQ(getSeries(application_, "x", "2001", 1, "na", &out.v), kComInvalidArgument);
+  ASSERT_EQ(getSeries(application_, "x", "2001", 1, "na", &refused.v), kComInvalidArgument);
   (void)lastError();
-  Value names(variantOfText("x y"));
+  Value list(variantOfText("x y"));
   const std::string transpose = "transpose";
-  ASSERT_EQ(getGroupEx(application_, &names.v, "", 2, "", &transpose, &out.v), kComInvalidArgument);
+  ASSERT_EQ(getGroupEx(application_, &list.v, "", 2, "", &transpose, &refusedGroup.v), kComInvalidArgument);
   (void)lastError();
   ASSERT_EQ(put(application_, "m", &three.v, 5, 0), kComOk) << lastError();
-  ASSERT_EQ(get(application_, "m", 0, "", &out.v), kComOk) << lastError();
-  ASSERT_EQ(lookup(application_, "x*", "series", 1, &out.v), kComOk) << lastError();
+  ASSERT_EQ(get(application_, "m", 0, "", &vector.v), kComOk) << lastError();
+  ASSERT_EQ(lookup(application_, "x*", "series", 1, &names.v), kComOk) << lastError();
   const std::vector<std::string> expected = {
       "> PutSeries(\"x\", <data>, \"1 3\", SeriesTypeSeries, WriteProtect)",
       "  ok",
