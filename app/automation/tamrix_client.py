@@ -4,10 +4,11 @@ Python, through the program's Application object (standard library only;
 the wire is described in app/automation/PROTOCOL.md).
 
 usage:
-  tamrix-client [--pid PID | --start PROGRAM] [--server-errors FILE] CALL...
+  tamrix-client [--pid PID [--wait SECONDS] | --start PROGRAM [--server-errors FILE]] CALL...
 
-Without --pid or --start the client attaches to the active Application of
-the user (the program started last that still runs). With --start the
+Without --pid or --start the client attaches to the Application that a
+running program of the user entered as the active one (with several
+programs running, name one with --pid). With --start the
 program runs with "-Embedding" for this client alone and ends once the
 client lets its object go (its standard error goes to FILE, or is dropped).
 
