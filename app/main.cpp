@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <optional>
 
 #include "app/shell/dde_server.h"
 #include "app/shell/headless_start.h"
@@ -48,18 +46,7 @@ int main(int argc, char** argv) {
   // Single-instance opening: the running instance takes the file; without
   // one this program starts on it as usual.
   if (line.ddeOpen && line.error.empty()) {
-    std::error_code error;
-    const std::string file = std::filesystem::absolute(line.file, error).lexically_normal().string();
-    std::string reason;
-    switch (tamrix::sendDdeOpen(file, reason)) {
-      case tamrix::DdeOpenResult::kAcknowledged:
-        return 0;
-      case tamrix::DdeOpenResult::kRefused:
-        std::fprintf(stderr, "tamrix: the running instance did not open %s: %s\n", file.c_str(), reason.c_str());
-        return 1;
-      case tamrix::DdeOpenResult::kNoInstance:
-        break;
-    }
+    if (const std::optional<int> status = tamrix::openInRunningInstance(line.file)) return *status;
   }
   // A set platform (offscreen runs) counts as a display.
   const bool displayAvailable = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");

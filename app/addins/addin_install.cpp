@@ -186,7 +186,7 @@ void installAddinPackage(std::string_view pathIn) {
     if (!entry) {
       (void)ui::messageBox("MSG_EXCLAMATION",
                            "The installer " + inQuotes(contents.installer) +
-                               " specified by this add-in package could not found.\n\nYou must configure this "
+                               " specified by this add-in package could not be found.\n\nYou must configure this "
                                "add-in manually by going to Add-Ins/Manage Add-Ins...");
     } else {
       std::string program = *entry;

@@ -34,10 +34,6 @@ const InterfaceDescription& applicationInterface() {
   return *found;
 }
 
-// A command line is still being worked on (a command that pumps events
-// while a client calls in, or a program that waits).
-bool busy() { return commandActive != 0; }
-
 // The parameters a caller passes: all but the returned one.
 struct ParameterCounts {
   uint32_t required = 0;
@@ -51,6 +47,13 @@ ParameterCounts parameterCounts(const MethodDescription& method) {
     if ((p.flags & kParamOptional) == 0) ++counts.required;
   }
   return counts;
+}
+
+// The source of an error: the registered ProgID, "." and the routine; the
+// routine alone when no ProgID is registered.
+std::string errorSource(std::string_view routine) {
+  const std::optional<std::string> progId = progIdFromClsid(kApplicationClassId);
+  return progId ? *progId + "." + std::string(routine) : std::string(routine);
 }
 
 }  // namespace
@@ -140,7 +143,15 @@ ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, D
   const ApplicationMethod served = methods[static_cast<size_t>(dispid)];
   // A data member whose part of the program is not in this build.
   if (served == nullptr) return kComNotImplemented;
-  return served(*this, arguments, result);
+  const ComResult outcome = served(*this, arguments, result);
+  // The client learns which of its calls failed: the source names the
+  // member, whichever routine inside it refused.
+  if (comFailed(outcome)) {
+    if (std::optional<ErrorInfoRecord> error = comTakeErrorInfo()) {
+      comSetErrorInfo(error->description, errorSource(method->name), error->iid);
+    }
+  }
+  return outcome;
 }
 
 ComResult Application::interfaceSupportsErrorInfo(const Guid& iid) {
@@ -165,10 +176,8 @@ ComResult Application::reportError(ComResult result, std::string_view source, co
   va_end(arguments);
 
   logError(message);
-  const std::optional<std::string> progId = progIdFromClsid(kApplicationClassId);
-  const std::string from = progId ? *progId + "." + std::string(source) : std::string(source);
   lastErrorText_ = message;
-  comSetErrorInfo(message, from, kIidApplication);
+  comSetErrorInfo(message, errorSource(source), kIidApplication);
   return result;
 }
 
@@ -188,7 +197,7 @@ ComResult Application::reportCollectedErrors(std::string_view source, bool setEr
 
 ComResult Application::show() {
   BusyGuard guard(true);
-  if (busy()) return reportError(kComFailed, "Show", "%s", kBusyText.data());
+  if (automationBusy()) return reportError(kComFailed, "Show", "%s", kBusyText.data());
   if (!ui::mainFrameVisible() && windowHooks.showFrame != nullptr) {
     if (windowHooks.refreshActiveWindow != nullptr) windowHooks.refreshActiveWindow();
     windowHooks.showFrame(true);
@@ -199,7 +208,7 @@ ComResult Application::show() {
 
 ComResult Application::hide() {
   BusyGuard guard(true);
-  if (busy()) return reportError(kComFailed, "Hide", "%s", kBusyText.data());
+  if (automationBusy()) return reportError(kComFailed, "Hide", "%s", kBusyText.data());
   if (ui::mainFrameVisible() && windowHooks.showFrame != nullptr) {
     windowHooks.showFrame(false);
     unlockAutomationApplication();
@@ -208,7 +217,7 @@ ComResult Application::hide() {
 }
 
 ComResult Application::run(std::string_view command) {
-  if (busy()) return reportError(kComFailed, "Run", "%s", kBusyText.data());
+  if (automationBusy()) return reportError(kComFailed, "Run", "%s", kBusyText.data());
   BusyGuard guard(false);
   // What was collected outside a call is not this call's failure.
   messages_.clear();

@@ -4,7 +4,9 @@
 
 #include "app/automation/application.h"
 #include "lang/command/command_processor.h"
+#include "lang/program_run_context.h"
 #include "platform/com/error_info.h"
+#include "runtime/exit_request.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -38,9 +40,19 @@ void restoreActiveSample(const vstring& text) {
   if (!pending) threadErrorClear();
 }
 
+bool servingDuringWaits = false;
+
+// A command is at work, and it waits in a run that serves calls meanwhile.
+bool callServedDuringWait() { return servingDuringWaits && commandActive != 0 && commandWaitDepth > 0; }
+
 }  // namespace
 
-BusyGuard::BusyGuard(Application* application, bool saveSample) : previousQueue_(automationErrorQueue()) {
+BusyGuard::BusyGuard(Application* application, bool saveSample)
+    : previousQueue_(automationErrorQueue()),
+      duringWait_(callServedDuringWait()),
+      errorBefore_(threadErrorPending()),
+      savedCounter_(programErrorCounter()),
+      savedStopRequest_(programStopRequested) {
   // Errors raised meanwhile go to the client, through its object.
   ++automationCallCount;
   setAutomationErrorQueue(application != nullptr ? application : currentApplication());
@@ -57,6 +69,20 @@ BusyGuard::~BusyGuard() {
   --automationCallCount;
   if (setRunningFlag_) commandProcessorState().programRunning = false;
   if (savedSample_) restoreActiveSample(savedText_);
+  // A call served while the program waits leaves the waiting command as it
+  // was: still active, and without the call's failure.
+  if (duringWait_) {
+    commandActive = 1;
+    if (!errorBefore_) threadErrorClear();
+    // The client's errors neither count against the waiting program nor
+    // stop it; a client's EXIT still ends it.
+    ProgramErrorCounter& counter = programErrorCounter();
+    const bool exiting = pendingExitRequest() != 0;
+    const int32_t stop = exiting ? counter.stopCode : savedCounter_.stopCode;
+    counter = savedCounter_;
+    counter.stopCode = stop;
+    if (!exiting) programStopRequested = savedStopRequest_;
+  }
 }
 
 PageGuard::PageGuard(Page* page, bool saveSample) : PageGuard(dynamic_cast<workfile*>(page), saveSample) {}
@@ -112,14 +138,18 @@ AutomationCallScope::~AutomationCallScope() {
 
 ErrorCollection::ErrorCollection() : scope_(this) {}
 
-bool automationBusy() { return commandActive != 0; }
+void serveCallsDuringWaits(bool on) { servingDuringWaits = on; }
+
+bool automationBusy() { return commandActive != 0 && !callServedDuringWait(); }
 
 platform::ComResult busyRefusal(std::string_view method) {
   return reportError(automationApplication(), platform::kComFailed, method, kBusyText);
 }
 
-platform::ComResult reportError(Application*, platform::ComResult result, std::string_view routine,
+platform::ComResult reportError(Application* application, platform::ComResult result, std::string_view routine,
                                 std::string_view message) {
+  // The failure is also a line of the log of the Application.
+  if (application != nullptr) application->logError(message);
   std::string source(kApplicationProgId);
   if (!routine.empty()) source += "." + std::string(routine);
   platform::comSetErrorInfo(message, source, kIidApplication);

@@ -16,6 +16,7 @@
 
 #include "platform/com/com_runtime.h"
 #include "runtime/program_state.h"
+#include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -39,6 +40,11 @@ class BusyGuard {
   bool setRunningFlag_ = false;
   bool savedSample_ = false;
   vstring savedText_;
+  bool duringWait_ = false;
+  bool errorBefore_ = false;
+  // Put back after a call served during a wait.
+  ProgramErrorCounter savedCounter_;
+  int32_t savedStopRequest_ = 0;
 };
 
 class PageGuard {
@@ -104,7 +110,10 @@ class ErrorCollection final : public AutomationErrorQueue {
   AutomationCallScope scope_;
 };
 
-// The refusal of a call that arrives while a command is being worked on.
+// A call that arrives while a command is being worked on is refused, unless
+// the command waits (SLEEP, a started program waited for) in a run that
+// serves its clients during waits (a run without windows).
+void serveCallsDuringWaits(bool on);
 bool automationBusy();
 platform::ComResult busyRefusal(std::string_view method);
 

@@ -1,5 +1,6 @@
 #include "app/automation/data_methods.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "app/automation/application.h"
@@ -118,6 +119,48 @@ std::vector<std::string> splitOptions(std::string_view text) {
   return options;
 }
 
+// The log's call text: the member's name and its arguments in parentheses,
+// each text in double quotes, each enumerator and the data word as they are.
+struct LoggedArgument {
+  std::string text;
+  bool quoted;
+};
+LoggedArgument quoted(std::string_view text) { return {std::string(text), true}; }
+LoggedArgument plain(std::string_view text) { return {std::string(text), false}; }
+const LoggedArgument kDataArgument{"<data>", false};
+
+void logCall(Application& application, std::string_view member, std::initializer_list<LoggedArgument> arguments) {
+  std::string text(member);
+  text += '(';
+  bool first = true;
+  for (const LoggedArgument& a : arguments) {
+    if (!first) text += ", ";
+    first = false;
+    text += a.quoted ? "\"" + a.text + "\"" : a.text;
+  }
+  text += ')';
+  application.logCall(text);
+}
+
+// The "ok" line of a call that succeeded; the result is passed on.
+ComResult logOutcome(Application& application, ComResult result) {
+  if (!comFailed(result)) application.logResult("ok");
+  return result;
+}
+
+std::string naTypeText(int32_t value) {
+  return value == 1 ? "NATypeAsString" : value == 2 ? "NATypeAsExcelNA" : "NATypeAsEmpty";
+}
+
+std::string lookupReturnText(int32_t value) {
+  switch (value) {
+    case 1: return "LookupReturnArray";
+    case 2: return "LookupReturnMatrixAsRows";
+    case 3: return "LookupReturnMatrixAsColumns";
+    default: return "LookupReturnString";
+  }
+}
+
 // Argument readers: a parameter left out (or passed as "missing") reads as
 // the default.
 bool present(const DispatchArguments& arguments, uint32_t i) {
@@ -182,19 +225,24 @@ ComResult getSeries(Application& application, std::string_view name, std::string
                     std::string_view naString, Variant* result) {
   if (automationBusy()) return busyRefusal("GetSeries");
   BusyGuard busy(&application, true);
+  logCall(application, "GetSeries", {quoted(name), quoted(sampleText)});
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, "GetSeries");
-  return GetSeriesData(&application, page, name, sampleText, naType, naString, result, 0, false, true, false, false,
-                       false);
+  return logOutcome(application, GetSeriesData(&application, page, name, sampleText, naType, naString, result, 0,
+                                               false, true, false, false, false));
 }
 
 ComResult putSeries(Application& application, std::string_view name, const Variant* data, std::string_view sampleText,
                     int32_t seriesType, int32_t writeType) {
   if (automationBusy()) return busyRefusal("PutSeriesData");
   BusyGuard busy(&application, false);
+  logCall(application, "PutSeries",
+          {quoted(name), kDataArgument, quoted(sampleText), plain(seriesTypeText(seriesType)),
+           plain(writeTypeText(writeType))});
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, "PutSeries");
-  return PutSeriesData(&application, page, name, data, sampleText, seriesType, writeType, true, 0);
+  return logOutcome(application,
+                    PutSeriesData(&application, page, name, data, sampleText, seriesType, writeType, true, 0));
 }
 
 ComResult getGroupEx(Application& application, const Variant* names, std::string_view sampleText, int32_t naType,
@@ -232,10 +280,18 @@ ComResult getGroupEx(Application& application, const Variant* names, std::string
     }
   }
   BusyGuard busy(&application, true);
+  if (groupOptions != nullptr) {
+    logCall(application, "GetGroupEx",
+            {quoted(joined(list)), quoted(sampleText), plain(naTypeText(naType)), quoted(naString),
+             quoted(*groupOptions)});
+  } else {
+    logCall(application, "GetGroup",
+            {quoted(joined(list)), quoted(sampleText), plain(naTypeText(naType)), quoted(naString)});
+  }
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, kSource);
-  return GetSeriesData(&application, page, joined(list), sampleText, naType, naString, result, 0, false, true, true, pad,
-                       transpose);
+  return logOutcome(application, GetSeriesData(&application, page, joined(list), sampleText, naType, naString, result,
+                                               0, false, true, true, pad, transpose));
 }
 
 ComResult putGroup(Application& application, const Variant* names, const Variant* data, std::string_view sampleText,
@@ -249,6 +305,11 @@ ComResult putGroup(Application& application, const Variant* names, const Variant
                             "seriesNames must be a single dimensional array or a space delimited string of series "
                             "names."};
   if (!readNameList(application, names, texts, kSource, list, failure)) return failure;
+  std::string logged;
+  for (const std::string& name : list) logged += name + " ";
+  logCall(application, "PutGroup",
+          {quoted(logged), kDataArgument, quoted(trimmedText(sampleText, BlankSet::kUpToSpace)),
+           plain(seriesTypeText(seriesType)), plain(writeTypeText(writeType))});
   int32_t columns = 0;
   const ComResult read = runInExceptionFrame(&application, kSource, [&]() -> ComResult {
     Variant copy;
@@ -275,7 +336,7 @@ ComResult putGroup(Application& application, const Variant* names, const Variant
                                        static_cast<int32_t>(k));
     if (comFailed(hr)) return hr;
   }
-  return kComOk;
+  return logOutcome(application, kComOk);
 }
 
 ComResult listToArray(Application& application, std::string_view nameString, Variant* result) {
@@ -329,16 +390,20 @@ ComResult get(Application& application, std::string_view name, int32_t naType, s
               Variant* result) {
   if (automationBusy()) return busyRefusal("GetData");
   BusyGuard busy(&application, true);
-  return GetData(&application, currentPage(), name, naType, naString, result, 0, false, "", true);
+  logCall(application, "Get", {quoted(name)});
+  return logOutcome(application,
+                    GetData(&application, currentPage(), name, naType, naString, result, 0, false, "", true));
 }
 
 ComResult put(Application& application, std::string_view name, const Variant* data, int32_t dataType,
               int32_t writeType) {
   if (automationBusy()) return busyRefusal("PutData");
   BusyGuard busy(&application, false);
+  logCall(application, "Put",
+          {quoted(name), kDataArgument, plain(dataTypeText(dataType)), plain(writeTypeText(writeType))});
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, "Put");
-  return PutData(&application, page, name, data, dataType, writeType, "", true, true);
+  return logOutcome(application, PutData(&application, page, name, data, dataType, writeType, "", true, true));
 }
 
 ComResult lookup(Application& application, std::string_view pattern, std::string_view typeString, int32_t returnType,
@@ -346,6 +411,7 @@ ComResult lookup(Application& application, std::string_view pattern, std::string
   static constexpr std::string_view kSource = "Lookup";
   if (automationBusy()) return busyRefusal(kSource);
   BusyGuard busy(&application, true);
+  logCall(application, "Lookup", {quoted(pattern), quoted(typeString), plain(lookupReturnText(returnType))});
   std::string expression = "=@WLookup(\"" + std::string(pattern) + "\"";
   if (!typeString.empty()) expression += ", \"" + std::string(typeString) + "\"";
   expression += ")";
@@ -361,7 +427,7 @@ ComResult lookup(Application& application, std::string_view pattern, std::string
     } else {
       (void)variantClear(found);
     }
-    return kComOk;
+    return logOutcome(application, kComOk);
   }
   std::vector<std::string> names;
   if (found.type == kVtBstr) {
@@ -374,7 +440,7 @@ ComResult lookup(Application& application, std::string_view pattern, std::string
                          : returnType == 2 ? CreateVariantMatrix(array, n, 1, "")
                                            : CreateVariantMatrix(array, 1, n, "");
   if (comFailed(made)) return made;
-  return handOverTexts(application, kSource, names, array, result);
+  return logOutcome(application, handOverTexts(application, kSource, names, array, result));
 }
 
 // ---- dispatch ---------------------------------------------------------------------

@@ -133,9 +133,13 @@ bool RSession::start(std::string& failure) {
   (void)signal(SIGPIPE, SIG_IGN);
 
   const std::string program = globalSettings().rProgram.empty() ? std::string("R") : globalSettings().rProgram;
-  child_ = platform::ChildProcess::startWithOutput(
-      {program, "--vanilla", "--no-echo", "--no-readline", "-f", script.string(), "--args", folder_.string()}, {},
-      console[1]);
+  std::vector<std::string> words{program, "--vanilla", "--no-echo", "--no-readline", "-f", script.string(), "--args",
+                                 folder_.string()};
+  // R's own temporary folder goes inside the link folder, which goes when the
+  // link ends: also when R is ended after a time-out or a break, and cannot
+  // remove it itself.
+  if (program.find('=') == std::string::npos) words.insert(words.begin(), {"env", "TMPDIR=" + folder_.string()});
+  child_ = platform::ChildProcess::startWithOutput(words, {}, console[1]);
   ::close(console[1]);
   if (child_ == nullptr) {
     failure = "cannot start " + program;

@@ -575,10 +575,9 @@ ComResult ReportConversionError(ComResult result, std::string_view methodName, c
   va_start(arguments, format);
   std::vsnprintf(message, sizeof message, format, arguments);
   va_end(arguments);
-  std::string source(kApplicationProgId);
-  if (!methodName.empty()) source += "." + std::string(methodName);
-  comSetErrorInfo(message, source, kIidApplication);
-  return result;
+  // As the other failures of a call: with the error information and a line
+  // in the current Application's log.
+  return reportError(currentApplication(), result, methodName, message);
 }
 
 namespace {

@@ -260,7 +260,8 @@ void registerComponentsCommand(bool forced) {
   request.values.setText(kIntroText, offerMissing ? "Some Tamrix components require registration/installation."
                                                   : "These Tamrix components have already been registered/installed.");
   std::string question = offerMissing ? "Register components?" : "Re-register all components?";
-  if (status.adminNeeded) question += " (Administrative privileges required)";
+  // Registration writes the user's own class registry only: it never needs
+  // administrator rights, so the question does not say it does.
   request.values.setText(kQuestionText, question);
   std::string list;
   for (const auto& [name, text] : componentRows(status)) list += (list.empty() ? "" : "\n") + name + "\t" + text;

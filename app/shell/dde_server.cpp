@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -700,6 +701,22 @@ DdeOpenResult sendDdeOpen(std::string_view path, std::string& reason, int32_t ti
   if (answer.type == MessageType::kAck) return DdeOpenResult::kAcknowledged;
   reason = answer.fields.empty() ? std::string("not processed") : answer.fields[0];
   return DdeOpenResult::kRefused;
+}
+
+std::optional<int> openInRunningInstance(std::string_view file) {
+  std::error_code error;
+  const std::string path = std::filesystem::absolute(std::string(file), error).lexically_normal().string();
+  std::string reason;
+  switch (sendDdeOpen(path, reason)) {
+    case DdeOpenResult::kAcknowledged:
+      return 0;
+    case DdeOpenResult::kRefused:
+      std::fprintf(stderr, "tamrix: the running instance did not open %s: %s\n", path.c_str(), reason.c_str());
+      return 1;
+    case DdeOpenResult::kNoInstance:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tamrix

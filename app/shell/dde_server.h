@@ -150,5 +150,10 @@ bool openExecCommand(DdeTopic& topic, std::string& result, const std::vector<std
 // none is running.
 enum class DdeOpenResult { kAcknowledged, kRefused, kNoInstance };
 DdeOpenResult sendDdeOpen(std::string_view path, std::string& reason, int32_t timeoutMs = 10000);
+// Hands the file (made absolute against the current folder) to the running
+// instance: the exit status of this start when the running instance
+// answered (0 when it took the file, 1 with the reason on standard error
+// when it refused), nothing when no instance runs.
+std::optional<int> openInRunningInstance(std::string_view file);
 
 }  // namespace tamrix

@@ -126,6 +126,28 @@ void notifyDesktop(bool package, bool entry) {
   if (entry) runTool("update-desktop-database", dataHome() / "applications");
 }
 
+// A program path in quotes, as an Exec argument with reserved characters
+// must be written (and as older entries wrote every path): inside the quotes
+// '"', '`', '$' and '\' take a backslash, '%' is doubled, and the entry's own
+// escape doubles every backslash again.
+std::string quotedExecProgram(std::string_view program) {
+  std::string quoted = "\"";
+  for (char c : program) {
+    if (c == '"' || c == '`' || c == '$') {
+      quoted += "\\\\";
+      quoted.push_back(c);
+    } else if (c == '\\') {
+      quoted += "\\\\\\\\";
+    } else if (c == '%') {
+      quoted += "%%";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  quoted += "\"";
+  return quoted;
+}
+
 // The desktop entry, with the keys every entry needs written when missing
 // (or always, forced).
 class Entry {
@@ -140,9 +162,9 @@ class Entry {
     if (!exec || exec->empty() || force) {
       set("Exec", desktopExecValue(program, dde));
     } else {
-      // An older entry named the program without quotes.
+      // An older entry named the program in quotes.
       for (const bool withDde : {false, true}) {
-        const std::string old = program + (withDde ? " --dde-open" : "") + " %f";
+        const std::string old = quotedExecProgram(program) + (withDde ? " --dde-open" : "") + " %f";
         if (asciiLowerCopy(*exec) == asciiLowerCopy(old))
           set("Exec", desktopExecValue(program, withDde || dde));
       }
@@ -216,6 +238,25 @@ bool hasDefault(std::string_view type) {
 
 bool singleInstanceOn() { return globalSettings().singleInstance != 0; }
 
+// The application the desktop's lists and caches offer first for the type,
+// this program's entries left out; empty when none.
+std::string otherApplicationFor(std::string_view type) {
+  std::vector<fs::path> folders{dataHome()};
+  for (const fs::path& folder : folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) folders.push_back(folder);
+  static constexpr std::pair<std::string_view, std::string_view> kLists[] = {{"defaults.list", kDefaults},
+                                                                             {"mimeinfo.cache", "MIME Cache"}};
+  for (const fs::path& folder : folders) {
+    for (const auto& [file, section] : kLists) {
+      IniFile list(folder / "applications" / std::string(file));
+      if (!list.load()) continue;
+      for (const std::string& name : splitList(list.value(section, type).value_or(""))) {
+        if (!isEntryOfOurs(name)) return name;
+      }
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 const std::vector<ProgramFileType>& programFileTypes() {
@@ -276,24 +317,19 @@ std::string mimePackageText() {
 }
 
 std::string desktopExecValue(std::string_view program, bool singleInstance) {
-  // Inside the quotes of an Exec argument '"', '`', '$' and '\' take a
-  // backslash, '%' is doubled, and the entry's own escape doubles every
-  // backslash again.
-  std::string quoted = "\"";
-  for (char c : program) {
-    if (c == '"' || c == '`' || c == '$') {
-      quoted += "\\\\";
-      quoted.push_back(c);
-    } else if (c == '\\') {
-      quoted += "\\\\\\\\";
-    } else if (c == '%') {
-      quoted += "%%";
-    } else {
-      quoted.push_back(c);
+  // Without the characters the entry format reserves, the path goes as it is
+  // ('%' doubled): the desktop's generic launchers cannot run a quoted one.
+  const bool plain = program.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string_view::npos;
+  std::string word;
+  if (plain) {
+    for (char c : program) {
+      if (c == '%') word += '%';
+      word += c;
     }
+  } else {
+    word = quotedExecProgram(program);
   }
-  quoted += "\"";
-  return quoted + (singleInstance ? " --dde-open" : "") + " %f";
+  return word + (singleInstance ? " --dde-open" : "") + " %f";
 }
 
 std::string mimeTypeOfExtension(std::string_view extension) {
@@ -375,6 +411,7 @@ bool registerForeignAssociations(bool force) {
   bool all = true;
   Entry entry;
   all = entry.ensureBase(false, singleInstanceOn()) && all;
+  std::vector<std::pair<std::string, std::string>> kept;
   for (const ForeignFileType& type : foreignFileTypes()) {
     // A type the desktop does not know cannot be entered.
     const std::string mime = mimeTypeOfExtension(type.extension);
@@ -383,9 +420,26 @@ bool registerForeignAssociations(bool force) {
       continue;
     }
     entry.addType(mime);
+    // Offered, not made the default: where no default is chosen, the
+    // application the desktop offers first is made the user's default.
+    if (!hasDefault(mime)) {
+      const std::string other = otherApplicationFor(mime);
+      if (!other.empty()) kept.emplace_back(mime, other);
+    }
   }
   const bool entryChanged = entry.changed();
   all = entry.save() && all;
+  if (!kept.empty()) {
+    IniFile choices(configHome() / "mimeapps.list");
+    bool chosen = false;
+    if (choices.load()) {
+      for (const auto& [mime, other] : kept) chosen = choices.setValue(kDefaults, mime, other + ";") || chosen;
+    }
+    if (chosen) {
+      changedFlag = true;
+      all = choices.save() && all;
+    }
+  }
   if (entryChanged || force) notifyDesktop(false, entryChanged);
   changedFlag = changedFlag || before;
   return all;

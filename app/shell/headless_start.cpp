@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/automation/automation_server.h"
+#include "app/automation/call_guards.h"
 #include "app/shell/com_registration.h"
 #include "app/shell/component_registration.h"
 #include "app/shell/database_extensions.h"
@@ -351,9 +352,11 @@ int runHeadless(const StartCommandLine& line) {
   }
   int status = 0;
   {
-    // Other programs of the user reach the run while its program pumps events.
+    // Other programs of the user reach the run while its program waits.
     AutomationServerScope automation(false, AutomationStart::kNormal, false);
+    serveCallsDuringWaits(true);
     executeCommandText(text.c_str(), true);
+    serveCallsDuringWaits(false);
     if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
     status = run.backend().errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
   }

@@ -247,13 +247,51 @@ TEST_F(AutomationServerTest, ExitThroughRunStopsServing) {
   (void)variantClear(argument);
 }
 
-// A run without windows answers its clients from the queued calls it runs
-// while its program pumps events; a command still working refuses them.
+// A run without windows answers its clients while its program waits (in
+// SLEEP, or for a program SHELL started): a client's Run works in the run's workfiles, its failure is the
+// client's alone, and the program goes on after the wait in the workfile
+// the client made. The windowed program keeps refusing while its program
+// waits, as while any command works.
 TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
-  std::ofstream(folder_ / "work" / "wait.prg") << "sleep 60000\n";
-  start({"-b", "wait.prg"});
+  for (const char* wait : {"sleep 8000", "shell sleep 8"}) {
+    SCOPED_TRACE(wait);
+    fs::remove(folder_ / "work" / "after.wf1");
+    std::ofstream(folder_ / "work" / "wait.prg") << wait << "\nscalar after = x(5)\nwfsave after\n";
+    start({"-b", "wait.prg"});
+    application_ = connect();
+    ASSERT_NE(application_, nullptr) << "the batch run registered no Application";
+    EXPECT_EQ(call(u"Run", "wfcreate(wf=served) u 5"), kComOk);
+    EXPECT_EQ(call(u"Run", "series x = @trend"), kComOk);
+    EXPECT_EQ(callBare(u"Show"), kComOk) << "no window: nothing to show, and no refusal";
+    EXPECT_EQ(callBare(u"Hide"), kComOk);
+    const std::string saved = (folder_ / "work" / "served").string();
+    EXPECT_EQ(call(u"Run", "wfsave \"" + saved + "\""), kComOk);
+    EXPECT_TRUE(fs::exists(saved + ".wf1"));
+    // The last calls fail: nothing after them clears what they left.
+    lastError_.reset();
+    EXPECT_EQ(call(u"Run", "seriez y = 1"), kComFailed);
+    ASSERT_TRUE(lastError_.has_value());
+    EXPECT_EQ(lastError_->description, "SERIEZ is not defined or is an illegal command in \"SERIEZ Y = 1\".");
+    EXPECT_EQ(lastError_->source, "Tamrix.Application.Run");
+    EXPECT_EQ(call(u"Get", "nosuch + 1"), kComInvalidArgument);
+    EXPECT_TRUE(program_->running()) << "the client's failure ended the waiting program";
+    ASSERT_EQ(program_->wait(60000), ChildProcess::Wait::kExited);
+    EXPECT_EQ(program_->exitStatus(), 0) << "the client's failure counted against the program";
+    EXPECT_TRUE(fs::exists(folder_ / "work" / "after.wf1")) << "the program did not go on after its wait";
+    application_->release();
+    application_ = nullptr;
+  }
+}
+
+TEST_F(AutomationServerTest, TheWindowedProgramRefusesWhileItsProgramWaits) {
+  const fs::path waiting = folder_ / "work" / "waiting";
+  std::ofstream(folder_ / "work" / "wait.prg") << "shell touch \"" << waiting.string() << "\"\nsleep 60000\n";
+  start({"wait.prg"});
   application_ = connect();
-  ASSERT_NE(application_, nullptr) << "the batch run registered no Application";
+  ASSERT_NE(application_, nullptr);
+  // Calls before the program runs would find the program idle.
+  for (int i = 0; i < 600 && !fs::exists(waiting); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(fs::exists(waiting));
   const struct {
     const char16_t* member;
     const char* source;

@@ -71,7 +71,7 @@ TEST_F(ComponentRegistrationTest, MissingComponentsAreListedAndTheirFailuresRepo
   registerComponentsCommand(true);
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
   EXPECT_EQ(asked(ui).text(367), "Some Tamrix components require registration/installation.");
-  EXPECT_EQ(asked(ui).text(368), "Register components? (Administrative privileges required)");
+  EXPECT_EQ(asked(ui).text(368), "Register components?");
   EXPECT_EQ(asked(ui).text(369),
             "COM Automation\tNot Registered\n"
             "Database Extension Interface\tNot Registered\n"
@@ -117,7 +117,7 @@ TEST_F(ComponentRegistrationTest, EverythingRegisteredOffersToRegisterAgain) {
   registerComponentsCommand(true);
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
   EXPECT_EQ(asked(ui).text(367), "These Tamrix components have already been registered/installed.");
-  EXPECT_EQ(asked(ui).text(368), "Re-register all components? (Administrative privileges required)");
+  EXPECT_EQ(asked(ui).text(368), "Re-register all components?");
   EXPECT_EQ(asked(ui).text(369),
             "COM Automation\tRegistered\n"
             "Database Extension Interface\tRegistered\n"

@@ -477,6 +477,45 @@ TEST_F(DataMembers, RefusedWhileACommandWorksButArrayToList) {
   commandActive = was;
 }
 
+// The COM Automation Log shows each data call with its arguments, then "ok"
+// or the call's error.
+TEST_F(DataMembers, TheLogShowsDataCallsTheirResultsAndErrors) {
+  ASSERT_EQ(application_.showLog(), kComOk);
+  Value three(list({variantOfDouble(1), variantOfDouble(2), variantOfDouble(3)}));
+  Value refused, refusedGroup, vector, names;
+  ASSERT_EQ(putSeries(application_, "x", &three.v, "1 3", 1, 4), kComOk) << lastError();
+  ASSERT_EQ(getSeries(application_, "x", "2001", 1, "na", &refused.v), kComInvalidArgument);
+  (void)lastError();
+  Value list(variantOfText("x y"));
+  const std::string transpose = "transpose";
+  ASSERT_EQ(getGroupEx(application_, &list.v, "", 2, "", &transpose, &refusedGroup.v), kComInvalidArgument);
+  (void)lastError();
+  ASSERT_EQ(put(application_, "m", &three.v, 5, 0), kComOk) << lastError();
+  ASSERT_EQ(get(application_, "m", 0, "", &vector.v), kComOk) << lastError();
+  ASSERT_EQ(lookup(application_, "x*", "series", 1, &names.v), kComOk) << lastError();
+  const std::vector<std::string> expected = {
+      "> PutSeries(\"x\", <data>, \"1 3\", SeriesTypeSeries, WriteProtect)",
+      "  ok",
+      "> GetSeries(\"x\", \"2001\")",
+      "  The sample string '2001' could not be parsed.",
+      "> GetGroupEx(\"X Y\", \"\", NATypeAsExcelNA, \"\", \"transpose\")",
+      "> Put(\"m\", <data>, DataTypeVector, WriteUpdate)",
+      "  ok",
+      "> Get(\"m\")",
+      "  ok",
+      "> Lookup(\"x*\", \"series\", LookupReturnArray)",
+      "  ok"};
+  const std::vector<std::string> lines = application_.log()->allLines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), size_t{5})),
+            std::vector<std::string>(expected.begin(), expected.begin() + 5));
+  ASSERT_GE(lines.size(), expected.size());
+  // The failing GetGroupEx wrote its error line: Y names nothing.
+  EXPECT_EQ(lines[5].substr(0, 2), "  ");
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
+            std::vector<std::string>(expected.end() - 6, expected.end()));
+  EXPECT_EQ(application_.hideLog(), kComOk);
+}
+
 TEST_F(DataMembers, TheClientsPageStaysActive) {
   workfile* first = activePage();
   testing::TestPage second("a 2000 2004");

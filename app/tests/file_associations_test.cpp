@@ -20,8 +20,8 @@ void writeText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   testing::writeFileBytes(path, text);
 }
-std::string expected(const char* name) {
-  std::string text = readText(fs::path(TAMRIX_ASSOCIATION_FILES) / name);
+std::string expected(const char* name, const std::string& folder = TAMRIX_ASSOCIATION_FILES) {
+  std::string text = readText(fs::path(folder) / name);
   const std::string program = fs::read_symlink("/proc/self/exe").string();
   for (size_t at; (at = text.find("@PROGRAM@")) != std::string::npos;) text.replace(at, 9, program);
   return text;
@@ -48,6 +48,9 @@ class FileAssociationsTest : public ::testing::Test {
               "50:text/plain:*.txt\n10:text/plain:*,v\n");
     writeText(root_ / "system/applications/mimeapps.list",
               "[Default Applications]\napplication/x-tamrix-program=editor.desktop;\n");
+    // The desktop's cache offers a viewer for text and nothing for CSV.
+    writeText(root_ / "system/applications/mimeinfo.cache",
+              "[MIME Cache]\ntext/plain=tamrix-old.desktop;viewer.desktop;\n");
     writeText(root_ / "config/mimeapps.list",
               "[Default Applications]\napplication/vnd.ms-excel=other.desktop;\n");
     globalSettings().singleInstance = 0;
@@ -73,9 +76,10 @@ class FileAssociationsTest : public ::testing::Test {
 TEST_F(FileAssociationsTest, TheFirstStartWritesEverythingAndTheNextNothing) {
   EXPECT_FALSE(registerProgramAssociations(false)) << "most foreign types are unknown here";
   EXPECT_TRUE(associationsChanged());
-  EXPECT_EQ(readText(root_ / "share/mime/packages/tamrix.xml"), expected("tamrix.xml"));
+  EXPECT_EQ(readText(root_ / "share/mime/packages/tamrix.xml"), expected("tamrix.xml", TAMRIX_DESKTOP_FILES));
   EXPECT_EQ(entry(), expected("tamrix.desktop"));
-  // Defaults only for own types without one; ".xls" stays the other program's.
+  // Defaults only for own types without one; ".xls" stays the other
+  // program's, and text the viewer's, which the desktop offered first.
   EXPECT_EQ(choices(), expected("mimeapps.list"));
   EXPECT_EQ(mimeTypeOfExtension(".XLS"), "application/vnd.ms-excel");
   EXPECT_EQ(mimeTypeOfExtension(".tsd"), "");
@@ -89,13 +93,13 @@ TEST_F(FileAssociationsTest, TheFirstStartWritesEverythingAndTheNextNothing) {
   EXPECT_EQ(entry(), expected("tamrix.desktop"));
 }
 
-TEST_F(FileAssociationsTest, AnOldUnquotedEntryIsRewrittenAndOthersKept) {
+TEST_F(FileAssociationsTest, AnOldQuotedEntryIsRewrittenAndOthersKept) {
   const std::string program = fs::read_symlink("/proc/self/exe").string();
   writeText(root_ / "share/applications/tamrix.desktop",
-            "[Desktop Entry]\nType=Application\nName=Tamrix\nExec=" + program + " %f\nIcon=tamrix\n");
+            "[Desktop Entry]\nType=Application\nName=Tamrix\nExec=\"" + program + "\" %f\nIcon=tamrix\n");
   (void)registerProgramAssociations(false);
   const std::string now = entry();
-  EXPECT_NE(now.find("\nExec=\"" + program + "\" %f\n"), std::string::npos) << now;
+  EXPECT_NE(now.find("\nExec=" + program + " %f\n"), std::string::npos) << now;
   EXPECT_NE(now.find("\nIcon=tamrix\n"), std::string::npos) << "lines of the user's stay";
 
   // An entry naming another program is left alone unforced and rewritten forced.
@@ -103,7 +107,7 @@ TEST_F(FileAssociationsTest, AnOldUnquotedEntryIsRewrittenAndOthersKept) {
   (void)registerProgramAssociations(false);
   EXPECT_NE(entry().find("\nExec=/opt/old/tamrix %f\n"), std::string::npos);
   (void)registerProgramAssociations(true);
-  EXPECT_NE(entry().find("\nExec=\"" + program + "\" --dde-open %f\n"), std::string::npos) << entry();
+  EXPECT_NE(entry().find("\nExec=" + program + " --dde-open %f\n"), std::string::npos) << entry();
   // Forced, the program takes its own types from the editor too.
   EXPECT_NE(choices().find("application/x-tamrix-program=tamrix.desktop;"), std::string::npos);
   EXPECT_NE(choices().find("application/vnd.ms-excel=other.desktop;"), std::string::npos);
@@ -113,15 +117,15 @@ TEST_F(FileAssociationsTest, SingleInstanceSwitchedOffAndOn) {
   const std::string program = fs::read_symlink("/proc/self/exe").string();
   globalSettings().singleInstance = 1;
   (void)registerProgramAssociations(false);
-  EXPECT_NE(entry().find("\nExec=\"" + program + "\" --dde-open %f\n"), std::string::npos) << entry();
+  EXPECT_NE(entry().find("\nExec=" + program + " --dde-open %f\n"), std::string::npos) << entry();
   globalSettings().singleInstance = 0;
   singleInstanceSwitched(false);
-  EXPECT_NE(entry().find("\nExec=\"" + program + "\" %f\n"), std::string::npos) << entry();
+  EXPECT_NE(entry().find("\nExec=" + program + " %f\n"), std::string::npos) << entry();
   (void)registerProgramAssociations(false);
   EXPECT_EQ(entry().find("--dde-open"), std::string::npos) << "unforced runs never add it while off";
   globalSettings().singleInstance = 1;
   singleInstanceSwitched(true);
-  EXPECT_NE(entry().find("\nExec=\"" + program + "\" --dde-open %f\n"), std::string::npos) << entry();
+  EXPECT_NE(entry().find("\nExec=" + program + " --dde-open %f\n"), std::string::npos) << entry();
 }
 
 TEST_F(FileAssociationsTest, RemovalTakesOutOnlyWhatIsOurs) {
@@ -145,14 +149,17 @@ TEST_F(FileAssociationsTest, RemovalTakesOutOnlyWhatIsOurs) {
   EXPECT_EQ(entry(), expected("tamrix.desktop"));
 }
 
-// The Exec value: the path in quotes, with the escapes of the entry format.
-TEST(DesktopExecTest, ProgramPathsAreQuotedAndEscaped) {
+// The Exec value: a plain path as it is, one with reserved characters in
+// quotes, with the escapes of the entry format.
+TEST(DesktopExecTest, ProgramPathsAreQuotedOnlyWhenTheyMustBe) {
   const struct {
     const char* program;
     bool dde;
     const char* exec;
   } cases[] = {
-      {"/opt/tamrix/tamrix", false, R"("/opt/tamrix/tamrix" %f)"},
+      {"/opt/tamrix/tamrix", false, "/opt/tamrix/tamrix %f"},
+      {"/opt/tamrix-7.0/bin/tamrix", true, "/opt/tamrix-7.0/bin/tamrix --dde-open %f"},
+      {"/opt/100%/tamrix", false, "/opt/100%%/tamrix %f"},
       {"/opt/my apps/tamrix", true, R"("/opt/my apps/tamrix" --dde-open %f)"},
       {R"(/o/a"b$c`d\e%f)", false, R"("/o/a\\"b\\$c\\`d\\\\e%%f" %f)"},
   };

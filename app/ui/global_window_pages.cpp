@@ -39,9 +39,9 @@ constexpr std::string_view kRestartForStartup = "Tamrix must be restarted for st
 constexpr ControlTemplate kThemeControls[] = {
     {-1, ControlKind::Static, "Basic theme", {7, 7, 100, 8}},
     {id::kBasicTheme, ControlKind::ListBox, "", {7, 18, 100, 80}},
-    {-1, ControlKind::Static, "Caption bar & borders", {115, 7, 124, 8}},
+    {-1, ControlKind::Static, "Caption bar && borders", {115, 7, 124, 8}},
     {id::kCaptionStyle, ControlKind::ComboBox, "", {115, 18, 124, 80}},
-    {-1, ControlKind::Static, "Background & status bar", {115, 40, 124, 8}},
+    {-1, ControlKind::Static, "Background && status bar", {115, 40, 124, 8}},
     {id::kBackground, ControlKind::ComboBox, "", {115, 51, 124, 100}},
     {id::kButtonBars, ControlKind::CheckBox, "Display button bars", {7, 108, 150, 10}},
 };

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "app/automation/automation_server.h"
@@ -142,6 +143,12 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     // A start for an automation client shows nothing of its own: no update
     // offer, no splash, a hidden frame.
     const bool byActivation = line.startedByActivation;
+    // With "Single Instance" on, a file given alone goes to the running
+    // instance; without one this program starts on it.
+    if (globalSettings().singleInstance != 0 && !byActivation && !line.ddeOpen && !line.file.empty() &&
+        line.arguments.empty()) {
+      if (const std::optional<int> handed = openInRunningInstance(line.file)) return *handed;
+    }
     const bool updateRecorded = !globalSettings().lastUpdatePath.empty();
     if (line.file.empty() && !byActivation && handOverUpdate()) return 0;
     (void)gui::installThemeConditionSource(displayConditions);

@@ -130,7 +130,9 @@ QWidget* TemplateControls::makeControl(QWidget& parent, const ControlTemplate& c
   const QString text = ui::qt::toQString(control.text);
   switch (control.kind) {
     case ControlKind::Static: {
-      auto* label = new QLabel(text, &parent);
+      // A label without a mnemonic has no buddy and shows its text as it
+      // stands, so its "&&" becomes the one ampersand it means here.
+      auto* label = new QLabel(hasMnemonic(control.text) ? text : QString(text).replace("&&", "&"), &parent);
       label->setWordWrap(true);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       return label;

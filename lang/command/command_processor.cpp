@@ -89,6 +89,7 @@ void splitOptionList(vstring& token, vstring* slots, int32_t count) {
 }  // namespace
 
 int32_t commandActive = 0;
+int32_t commandWaitDepth = 0;
 
 bool CommandProcessor::inProgram() const { return commandProcessorState().programRunning; }
 

@@ -157,6 +157,17 @@ CommandProcessor& theCommandProcessor();
 // ones included, sets it to 0.
 extern int32_t commandActive;
 
+// Above 0 while a command waits for time to pass or for a program it started
+// (SLEEP, SPAWN, SHELL), pumping events as it waits.
+extern int32_t commandWaitDepth;
+class CommandWaitScope {
+ public:
+  CommandWaitScope() { ++commandWaitDepth; }
+  ~CommandWaitScope() { --commandWaitDepth; }
+  CommandWaitScope(const CommandWaitScope&) = delete;
+  CommandWaitScope& operator=(const CommandWaitScope&) = delete;
+};
+
 // The entry points on the one processor. Failures are in the thread's error record.
 void executeCommand(vstring& text, bool showErrors);
 void executeCommandWithSample(vstring& text, nobject* sample, bool showErrors);

@@ -108,7 +108,7 @@ void runProcess(CommandProcessor& p, std::vector<std::string> words, int32_t def
   }
 
   bool noticeShown = false;
-  if (pumpMessagesAndCheckBreak() == 0) {
+  if (CommandWaitScope waiting; pumpMessagesAndCheckBreak() == 0) {
     const int64_t limitMs = timeoutSeconds < 0 ? -1 : int64_t{timeoutSeconds} * 1000;
     const int32_t timeoutMs =
         static_cast<int32_t>(std::min<int64_t>(limitMs, std::numeric_limits<int32_t>::max()));
@@ -234,6 +234,7 @@ void CommandProcessor::sleepCommand() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
   constexpr auto kSlice = std::chrono::milliseconds(20);
+  const CommandWaitScope waiting;
   while (pumpMessagesAndCheckBreak() == 0) {
     const Clock::time_point now = Clock::now();
     if (now >= end) return;

@@ -352,8 +352,10 @@ bool PrintJob::finish() {
   if (target_.queue.empty()) return written;
   bool ok = written;
   if (ok) {
-    // The queue name is one argument of its own: no shell sees it.
-    std::vector<std::string> arguments = {"lp", "-d", target_.queue};
+    // The queue name is one argument of its own: no shell sees it. Silent
+    // (-s): the print system's "request id is ..." line would otherwise go
+    // to the program's standard output, between what PRINT writes there.
+    std::vector<std::string> arguments = {"lp", "-s", "-d", target_.queue};
     if (device_) {
       arguments.insert(arguments.end(), {"-o", "media=" + device_->paper, "-o",
                                          std::string("orientation-requested=") + (device_->landscape ? "4" : "3"),

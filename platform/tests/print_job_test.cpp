@@ -107,7 +107,7 @@ TEST(PrintJob, QueueGetsTheSpoolFileThroughLp) {
   EXPECT_TRUE(ok);
   EXPECT_FALSE(refusedOk);
   const std::string args = readFileBytes(log);
-  EXPECT_EQ(args.rfind("-d\noffice; rm -rf x\n--\n", 0), 0u) << args;
+  EXPECT_EQ(args.rfind("-s\n-d\noffice; rm -rf x\n--\n", 0), 0u) << args;
   EXPECT_EQ(pages, 2);
   // The spool file is gone once handed over.
   const std::string spooled = args.substr(args.find("--\n") + 3, args.find('\n', args.find("--\n") + 3) - args.find("--\n") - 3);

@@ -221,7 +221,7 @@ TEST(PrintJobPages, AQueueJobCarriesItsPaperOrientationAndColour) {
   EXPECT_EQ(job.pageHeight(), static_cast<int32_t>(std::lround(595.28 / 72 * 720)));
   ASSERT_TRUE(job.finish());
   const std::string args = system.lpArguments();
-  EXPECT_EQ(args.rfind("-d\nlab\n-o\nmedia=A4\n-o\norientation-requested=4\n-o\nprint-color-mode=color\n--\n", 0), 0U)
+  EXPECT_EQ(args.rfind("-s\n-d\nlab\n-o\nmedia=A4\n-o\norientation-requested=4\n-o\nprint-color-mode=color\n--\n", 0), 0U)
       << args;
   // The override turns the next job once.
   setup.orientationOverride = 1;

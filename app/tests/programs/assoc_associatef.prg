@@ -9,8 +9,16 @@ entry.append(file) applications/tamrix.desktop
 if @instr(%types, "MimeType=") <> 1 or @instr(%types, "text/csv;") = 0 then
   seterr "after ASSOCIATEF the entry's types are " + %types
 endif
+' A default line it writes names the application the desktop offered first.
 if @fileexist(".config/mimeapps.list") then
-  seterr "ASSOCIATEF chose a default"
+  text choices
+  choices.append(file) .config/mimeapps.list
+  for !k = 1 to choices.@linecount
+    if @instr(choices.@line(!k), "tamrix") > 0 then
+      seterr "ASSOCIATEF made the program a default: " + choices.@line(!k)
+    endif
+  next
+  delete choices
 endif
 unassociatef
 delete entry

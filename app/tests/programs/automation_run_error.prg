@@ -4,4 +4,6 @@
 ' once the client lets its object go. The next Run succeeds again. Without
 ' a display (the platform setting taken away) the started program serves
 ' its client without windows.
-shell env -u QT_QPA_PLATFORM python3 data/automation_client.py --start /proc/$PPID/exe --server-errors server.err run "wfcreate u 3" run-fails "seriez y = 1" run "series y = 1" > client.txt
+%client = @runpath + "../../automation/tamrix_client.py"
+%line = "env -u QT_QPA_PLATFORM python3 """ + %client + """ --start /proc/$PPID/exe --server-errors server.err run ""wfcreate u 3"" run-fails ""seriez y = 1"" run ""series y = 1"" > client.txt"
+shell {%line}

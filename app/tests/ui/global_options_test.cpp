@@ -8,8 +8,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -133,6 +135,19 @@ TEST_F(GlobalOptionsTest, TheTreeListsThePagesInOrderAndOpensOnAppearanceFirst) 
                                            "Date representation", "Estimation options", "Programs",
                                            "External program interface", "Network proxy server", "File locations",
                                            "Advanced system options"}));
+}
+
+// The Appearance page's labels name the fields with a plain ampersand: no
+// letter is marked, so none is underlined and no "&&" shows.
+TEST_F(GlobalOptionsTest, TheAppearanceLabelsShowOneAmpersand) {
+  std::vector<std::string> labels;
+  ASSERT_TRUE(runSheet([&](GlobalPropertySheet& sheet) {
+    for (const QLabel* label : sheet.pageAt("0 0")->findChildren<QLabel*>()) {
+      if (label->text().contains('&')) labels.push_back(label->text().toStdString() + (label->buddy() ? " (buddy)" : ""));
+    }
+  }, 2));
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Background & status bar", "Caption bar & borders"}));
 }
 
 TEST_F(GlobalOptionsTest, TheSheetReopensOnThePageOfTheLastOkAndCancelKeepsIt) {

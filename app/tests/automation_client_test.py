@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""The shipped client (app/automation/tamrix_client.py) against the built
+program, for every member of the type library: once against a run without
+windows whose program waits in SLEEP, once against the windowed program
+under Xvfb. Each time the command line makes one call of each member and
+its printed lines are compared with the values this script knows (the data
+it sent, sums and sample slices worked out here); then the module puts and
+gets series with NA and dates, which are checked against Python's own
+datetime (days since 1899-12-30).
+
+usage: automation_client_test.py TAMRIX CLIENT WORK_DIR
+Exit status 0 when every check holds; 77 (skipped) when Xvfb is missing."""
+
+import datetime
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIPPED = 77
+
+# The calls of one command line and the lines they must print.
+CALLS = [
+    ("run", "wfcreate u 5"),
+    ("putseries", "x", "[1.5, null, 3, 4, 5]"),
+    ("getseries", "x", "1 3", "NATypeAsString", "NA"),
+    ("putgroup", "a b", "[[1, 10], [2, 20], [3, 30], [4, 40], [5, 50]]"),
+    ("getgroup", "a b", "2 3"),
+    ("getgroupex", "a b", "1 2", "0", "", "transpose"),
+    ("put", "m", "[[1, 2], [3, 4]]"),
+    ("get", "m"),
+    ("get", "@sum(a) + m(2, 1)"),
+    ("lookup", "a*", "series", "LookupReturnArray"),
+    ("listtoarray", "p q"),
+    ("arraytolist", "[\"p\", \" q \"]"),
+    ("showlog",),
+    ("hidelog",),
+    ("run-fails", "seriez y = 1"),
+    ("getseries-fails", "x", "2001"),
+    ("show",),
+    ("hide",),
+]
+EXPECTED = [
+    "Run: ok",
+    "PutSeries: ok",
+    "GetSeries: ok [1.5, \"NA\", 3.0]",
+    "PutGroup: ok",
+    "GetGroup: ok [[2.0, 20.0], [3.0, 30.0]]",
+    "GetGroupEx: ok [[1.0, 2.0], [10.0, 20.0]]",
+    "Put: ok",
+    "Get: ok [[1.0, 2.0], [3.0, 4.0]]",
+    "Get: ok 18.0",
+    "Lookup: ok [\"a\"]",
+    "ListToArray: ok [[\"p\"], [\"q\"]]",
+    "ArrayToList: ok \"P Q\"",
+    "ShowLog: ok",
+    "HideLog: ok",
+    "Run: failed 0x80004005 {source}Run: SERIEZ is not defined or is an illegal command in \"SERIEZ Y = 1\".",
+    "GetSeries: failed 0x80070057 {source}GetSeries: The sample string '2001' could not be parsed.",
+    "Show: ok",
+    "Hide: ok",
+]
+
+
+def environment(home, display=None):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=os.path.join(home, "run"),
+               XDG_DATA_HOME=os.path.join(home, "share"), TMPDIR=os.path.join(home, "tmp"))
+    if display:
+        env["DISPLAY"] = display
+        env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "data",
+                                                            "lsan_display.supp")
+    return env
+
+
+def fresh_home(work, name):
+    home = os.path.join(work, name)
+    shutil.rmtree(home, ignore_errors=True)
+    for sub in ("config/tamrix", "tmp", "run"):
+        os.makedirs(os.path.join(home, sub))
+    os.chmod(os.path.join(home, "run"), 0o700)
+    # A windowed start with no file would ask about the component
+    # registrations in a dialog nobody here answers.
+    with open(os.path.join(home, "config", "tamrix", "Tamrix32.ini"), "w", encoding="latin-1") as f:
+        f.write("[Options]\nComponent Check=0\n")
+    return home
+
+
+def fail(what):
+    print("FAILED:", what)
+    sys.exit(1)
+
+
+def check_command_line(client, pid, env, label):
+    words = [w for call in CALLS for w in call]
+    done = subprocess.run([sys.executable, client, "--pid", str(pid), "--wait", "60"] + words, env=env,
+                          capture_output=True, text=True, timeout=180)
+    lines = done.stdout.splitlines()
+    # Without a registered ProgID the source is the member alone.
+    expected = [line.format(source="") for line in EXPECTED]
+    for k, (got, want) in enumerate(zip(lines, expected)):
+        if got != want:
+            fail("%s, call %d: %r, not %r (stderr %s)" % (label, k + 1, got, want, done.stderr[-2000:]))
+    if len(lines) != len(expected) or done.returncode != 0:
+        fail("%s: %d lines, status %d: %s %s" % (label, len(lines), done.returncode, done.stdout, done.stderr))
+
+
+def check_module(module, pid, label):
+    app = module.attach(pid, wait_seconds=60)
+    try:
+        app.run("wfcreate u 6")
+        mine = [1.5, None, -2.25, 1e-300]
+        app.put_series("withna", mine)
+        if app.get_series("withna", "1 4") != mine:
+            fail("%s: NA as empty" % label)
+        if app.get_series("withna", "1 4", 1, "n/a") != [1.5, "n/a", -2.25, 1e-300]:
+            fail("%s: NA as a text" % label)
+        if app.get_series("withna", "5 6", 2) != [module.ErrorValue(-2146826246)] * 2:
+            fail("%s: NA as the spreadsheet error" % label)
+        moments = [datetime.datetime(1999, 12, 31), datetime.datetime(2000, 2, 29, 18, 0),
+                   datetime.datetime(2024, 7, 1, 6, 30)]
+        app.put_series("when", moments)
+        back = app.get_series("when", "1 3")
+        if [module.ole_date(m) for m in back] != [module.ole_date(m) for m in moments]:
+            fail("%s: dates came back as %r" % (label, back))
+        try:
+            app.put("m2", [[1.0, 2.0], [3.0, 4.0]])
+            app.put("m2", [[9.0]], 0, 4)
+            fail("%s: WriteProtect wrote over an object" % label)
+        except module.CallFailed as e:
+            if e.description != "Object 'M2' already exists.  No data was altered." or not e.source.endswith("Put"):
+                fail("%s: the refusal read %r from %r" % (label, e.description, e.source))
+    finally:
+        app.close()
+
+
+def wait_for_exit(child, label):
+    try:
+        child.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        fail("%s: the program did not end" % label)
+
+
+def main():
+    tamrix, client, work = (os.path.abspath(a) for a in sys.argv[1:4])
+    spec = importlib.util.spec_from_file_location("tamrix_client", client)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+
+    helped = subprocess.run([sys.executable, client, "--help"], capture_output=True, text=True, timeout=30)
+    if helped.returncode != 0 or not all(m.lower() in helped.stdout.lower() for m in module.MEMBERS):
+        fail("--help does not name every member: %s" % helped.stdout)
+
+    # A run without windows that waits: it answers every member.
+    home = fresh_home(work, "batch")
+    with open(os.path.join(home, "wait.prg"), "w") as f:
+        f.write("sleep 120000\n")
+    env = environment(home)
+    child = subprocess.Popen([tamrix, "-b", "wait.prg"], cwd=home, env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE)
+    try:
+        os.environ.update(env)
+        check_module(module, child.pid, "the waiting run")
+        check_command_line(client, child.pid, env, "the waiting run")
+        if child.poll() is not None:
+            fail("the waiting run ended: %s" % child.stderr.read().decode(errors="replace"))
+    finally:
+        if child.poll() is None:
+            child.kill()
+        child.wait()
+
+    # The windowed program under a real X server.
+    if shutil.which("Xvfb") is None:
+        print("Xvfb is not installed")
+        return SKIPPED
+    home = fresh_home(work, "windowed")
+    display = ":%d" % (600 + os.getpid() % 300)
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = None
+    try:
+        time.sleep(1.0)
+        env = environment(home, display)
+        child = subprocess.Popen([tamrix], cwd=home, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.environ.update(env)
+        check_module(module, child.pid, "the windowed program")
+        check_command_line(client, child.pid, env, "the windowed program")
+        # Hidden by its client and let go, the program ends by itself.
+        wait_for_exit(child, "the windowed program hidden by its client")
+    finally:
+        if child is not None and child.poll() is None:
+            child.kill()
+        server.terminate()
+        server.wait(timeout=10)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,1 +1,0 @@
-../../automation_client.py
