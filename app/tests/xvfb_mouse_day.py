@@ -10,6 +10,7 @@ What it shows:
 - the graph window's Proc items open their dialogs: Options opens the
   "Graph Options" sheet, and "Save graph to disk" the save dialog, whose
   PNG is written with the graph's pixels;
+- a series is edited in its own spreadsheet (Edit+/- on its strip);
 - the equation's Proc > Forecast... opens the "Forecast" dialog and its
   forecast series is made; View > Stability Diagnostics > Chow Breakpoint
   Test... asks for the date in "Chow Tests".
@@ -307,6 +308,17 @@ def day(s):
     s.type_line("text notes")
     s.type_line("series x = @trend + 1")
     s.type_line("series y = 2 + 0.5*x + @sin(x)")
+    # A series edited in its own spreadsheet: Edit+/- on its strip, a
+    # click on 1962's cell, the new value typed.
+    s.type_line("series z = 0")
+    s.type_line("show z")
+    s.screenshot("series_sheet")
+    s.click(531, 120)  # Edit+/-
+    s.click(150, 183)  # 1962
+    s.xdotool("type", "99")
+    s.key("Return")
+    s.screenshot("series_edited")
+    s.click(500, 33)
     s.type_line("notes.append after series")
     s.type_line("y.line")
     s.type_line("notes.append after a graph")
@@ -385,7 +397,7 @@ def day(s):
     s.type_line("run windowed_day_check.prg")
     with open(s.wait_for_file("day_done.txt"), encoding="latin-1") as f:
         words = f.read().split()
-    if words[:2] != ["forecast", "40"] or words[2] != "rmse":
+    if words[:2] != ["forecast", "40"] or words[2] != "rmse" or words[4:6] != ["z1962", "99"]:
         raise Failure(f"day_done.txt holds {words}")
     expected = in_sample_rmse()
     if abs(float(words[3]) - expected) > 1e-6 * expected:

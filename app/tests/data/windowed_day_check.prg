@@ -1,8 +1,10 @@
 ' Run from the command window at the end of the typed day: writes what the
-' dialogs made (the forecast's count and its root mean squared error
-' against y) for the test to compare with its own least squares.
+' windows made (the forecast's count and its root mean squared error
+' against y, the value typed into z's spreadsheet) for the test to compare
+' with its own least squares and the value it typed.
 !n = @obs(yf)
 !rmse = @sqrt(@sumsq(y - yf) / !n)
+!z = @elem(z, "1962")
 text out
-out.append forecast {!n} rmse {!rmse}
+out.append forecast {!n} rmse {!rmse} z1962 {!z}
 out.save day_done.txt
