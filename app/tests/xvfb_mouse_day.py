@@ -10,7 +10,8 @@ What it shows:
 - the graph window's Proc items open their dialogs: Options opens the
   "Graph Options" sheet, and "Save graph to disk" the save dialog, whose
   PNG is written with the graph's pixels;
-- a series is edited in its own spreadsheet (Edit+/- on its strip);
+- Generate Series is finished by Ctrl+Return; a series is edited in its
+  own spreadsheet (Edit+/- on its strip);
 - the equation's Proc > Forecast... opens the "Forecast" dialog and its
   forecast series is made; View > Stability Diagnostics > Chow Breakpoint
   Test... asks for the date in "Chow Tests".
@@ -226,6 +227,15 @@ def day(s):
     s.type_line("text notes")
     s.type_line("series x = @trend + 1")
     s.type_line("series y = 2 + 0.5*x + @sin(x)")
+    # Quick > Generate Series... finished from the keyboard: Ctrl+Return in
+    # its equation box presses OK.
+    s.key("alt+q")
+    s.key("g")
+    genr = s.window_titled("Generate Series by Equation")
+    s.xdotool("type", "--delay", "20", "w = x*3")
+    s.key("ctrl+Return")
+    s.wait_gone(genr)
+    s.click(500, 33)
     # A series edited in its own spreadsheet: Edit+/- on its strip, a
     # click on 1962's cell, the new value typed.
     s.type_line("series z = 0")
@@ -315,7 +325,7 @@ def day(s):
     s.type_line("run windowed_day_check.prg")
     with open(s.wait_for_file("day_done.txt"), encoding="latin-1") as f:
         words = f.read().split()
-    if words[:2] != ["forecast", "40"] or words[2] != "rmse" or words[4:6] != ["z1962", "99"]:
+    if words[:2] != ["forecast", "40"] or words[2] != "rmse" or words[4:8] != ["z1962", "99", "w1962", "6"]:
         raise Failure(f"day_done.txt holds {words}")
     expected = in_sample_rmse()
     if abs(float(words[3]) - expected) > 1e-6 * expected:
