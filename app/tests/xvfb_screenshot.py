@@ -10,10 +10,11 @@ Exit status 77 (skipped) when Xvfb or xwd is missing."""
 
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import time
+
+from xwd_pictures import PictureError, read_xwd
 
 SKIPPED = 77
 
@@ -22,22 +23,16 @@ def distinct_pixels(path, box=(0.0, 0.0, 1.0, 1.0)):
     """The number of distinct pixel values (up to 17) of an XWD file in
     ZPixmap format with 24 or 32 bits a pixel, inside a box given as
     fractions of the picture (left, top, right, bottom)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    fields = struct.unpack(">25I", data[:100])
-    header_size, _version, pixmap_format, depth, width, height = fields[:6]
-    bits_per_pixel, bytes_per_line = fields[11], fields[12]
-    ncolors = fields[19]
-    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
-        raise SystemExit(f"unexpected picture format {pixmap_format}/{bits_per_pixel} (depth {depth})")
-    size = bits_per_pixel // 8
-    start = header_size + ncolors * 12
+    try:
+        width, height, rows = read_xwd(path)
+    except PictureError as error:
+        raise SystemExit(str(error))
     left, top, right, bottom = (int(box[0] * width), int(box[1] * height), int(box[2] * width), int(box[3] * height))
     seen = set()
     for row in range(top, bottom, 4):
-        line = data[start + row * bytes_per_line + left * size:start + row * bytes_per_line + right * size]
-        for x in range(0, len(line) - size + 1, 4 * size):
-            seen.add(line[x:x + 3])
+        line = rows[row]
+        for x in range(left, right, 4):
+            seen.add(line[3 * x:3 * x + 3])
         if len(seen) > 16:
             break
     return len(seen)

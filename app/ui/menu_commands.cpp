@@ -273,14 +273,35 @@ void activateNextWindow(TTamrixFrame& frame) {
   area->activateNextSubWindow();
 }
 
+// The object window on top of the others, the command window left out;
+// null when there is none.
+gui::TBaseWindow* topObjectWindow(const CommandWindow* command) {
+  QMdiArea* area = gui::frameState().mdiArea;
+  if (area == nullptr) return nullptr;
+  const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    for (gui::TBaseWindow* w : gui::openWindows())
+      if (w != command && w->subWindow() == *it && (*it)->isVisible()) return w;
+  }
+  return nullptr;
+}
+
 void swapCommandFocus() {
   CommandWindow* command = commandWindow();
   if (command == nullptr) return;
   TEditClient* editor = command->editor();
   const bool inCommand = editor != nullptr && editor->hasFocus();
   gui::TBaseWindow* active = gui::frameState().activeChild;
+  // Typing keeps the command window active, so the window to switch to is
+  // the one on top of the object windows.
+  if (inCommand && (active == nullptr || active == command)) active = topObjectWindow(command);
   if (inCommand && active != nullptr && active != command) {
-    active->setFocus();
+    if (QMdiSubWindow* sub = active->subWindow(); sub != nullptr && sub->mdiArea() != nullptr)
+      sub->mdiArea()->setActiveSubWindow(sub);
+    if (active->pane() != nullptr)
+      active->pane()->setFocus();
+    else
+      active->setFocus();
   } else if (editor != nullptr) {
     (void)focusMainFrame();
   }

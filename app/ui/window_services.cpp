@@ -45,6 +45,7 @@
 #include "estimation/ui/confint_dialog.h"
 #include "estimation/ui/leverage_dialog.h"
 #include "estimation/ui/breakpoint_dialogs.h"
+#include "estimation/ui/forecast_dialog.h"
 #include "estimation/ui/variable_test_dialogs.h"
 #include "estimation/ui/equation_menus.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
@@ -109,6 +110,7 @@ void installWindowServices() {
   installLeverageDialog();
   installLeveragePlotDialog();
   installBreakpointDialogs();
+  installForecastDialog();
   installVariableTestDialogs();
   installEquationMenus();
   installPoolDialogs();

@@ -2,20 +2,51 @@
 // residuals on its regressors (the derivatives of the fitted values for an
 // explicit equation or ARMA terms) and h of their lags.
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
+#include "lang/command/command_processor.h"
 #include "output/table/table.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/text_prompt.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
 
+namespace {
+
+// The lag count of a test run from the window's menu, which passes none:
+// the "LagSpec" prompt asks for it, starting from 2; a run without a user
+// takes 1. Nothing when the prompt is cancelled (a silent stop).
+std::optional<int32_t> askedLagCount() {
+  if (!interactivePromptAllowed(nullptr) || !ui::canAskUser()) return 1;
+  ui::TextPromptRequest request;
+  request.templateName = "LagSpec";
+  request.initialText = "2";
+  const std::optional<std::string> answer = ui::promptForText(request);
+  if (!answer) {
+    threadErrorSet(errorcode::kSilentStop);
+    return std::nullopt;
+  }
+  return std::atoi(answer->c_str());
+}
+
+}  // namespace
+
 viewObject* serialCorrelationTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
-  const int32_t h = call.count < 0 ? 1 : call.count;
+  int32_t h = call.count;
+  if (h < 0) {
+    const std::optional<int32_t> asked = askedLagCount();
+    if (!asked) return nullptr;
+    h = *asked;
+  }
   if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls})) return nullptr;
   if (!isPositiveCount(h)) return nullptr;
   TestRows rows;

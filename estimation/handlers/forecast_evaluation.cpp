@@ -15,6 +15,7 @@ namespace {
 constexpr int32_t kStatisticJustification = 2;
 constexpr double kStatisticFormat = -9.0;
 constexpr double kProportionFormat = 9.6;
+constexpr int32_t kValueColumnWidth = 110;
 
 double weightAt(std::span<const double> weights, int32_t t) {
   if (weights.empty()) return 1.0;
@@ -120,7 +121,9 @@ std::unique_ptr<DenseTable> forecastEvaluationTable(const ForecastEvaluationLabe
   const std::optional<ForecastEvaluation> r = evaluateForecast(observations, actual, forecast, weights);
   if (!r) return nullptr;
   auto table = std::make_unique<DenseTable>();
-  table->constructSized(2, 15, 0, false);
+  // The value column takes the width of the estimation output's columns:
+  // without one it has none and the window shows no numbers.
+  table->constructSized(2, 15, kValueColumnWidth, false);
   table->setColumnWidth(0, 280);
   table->setTitle(vstring("Forecast Evaluation"));
 

@@ -15,11 +15,14 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/forecast_evaluation.h"
+#include "lang/command/command_processor.h"
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/scalar_root.h"
 #include "output/table/dense_table.h"
+#include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "objects/page.h"
@@ -827,6 +830,41 @@ series* existingOutput(Page& page, const vstring& name) {
   return found;
 }
 
+// What the forecast dialog chose, as the procedure's code, options and
+// argument.
+struct ForecastChoice {
+  int32_t code = kForecastProcedure;
+  bool noCoefficientUncertainty = false;
+  std::string argument;
+};
+
+// The forecast dialog over the equation; nothing when cancelled (a silent
+// stop) or when no user can be asked.
+std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_t code, bool noCoefficients,
+                                                const Page& page) {
+  using namespace forecastdlg;
+  ui::DialogRequest request;
+  request.templateName = kTemplate;
+  const std::string dependent = equation.dependentName();
+  request.values.setText(kForecastName, dependent.empty() ? std::string() : dependent + "F");
+  request.values.setText(kErrorName, "");
+  request.values.setNumber(kDynamic, code == kFitProcedure ? 1 : 0);
+  request.values.setNumber(kCoefficientUncertainty, noCoefficients ? 0 : 1);
+  request.values.setText(kSampleText, std::string(page.currentSampleText().view()));
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) {
+    threadErrorSet(errorcode::kSilentStop);
+    return std::nullopt;
+  }
+  ForecastChoice choice;
+  choice.code = answer.values.number(kDynamic, 0) == 1 ? kFitProcedure : kForecastProcedure;
+  choice.noCoefficientUncertainty = answer.values.number(kCoefficientUncertainty, 1) == 0;
+  const std::string forecastName = trimmedText(answer.values.text(kForecastName), BlankSet::kSpaceTabLine);
+  const std::string errorName = trimmedText(answer.values.text(kErrorName), BlankSet::kSpaceTabLine);
+  choice.argument = forecastName + (errorName.empty() ? std::string() : " " + errorName);
+  return choice;
+}
+
 bool isIndexMethod(int32_t mainCode) {
   // A GLM's mean is its link's inverse of the index, never the index itself;
   // a cointegrating regression forecasts from its own terms, which its
@@ -883,6 +921,27 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   if (!equation.estimated() || equation.estimates() == nullptr) {
     threadErrorSet(kNoValidEstimatesError);
     return nullptr;
+  }
+  // Without a forecast name the user is asked for one, as the window's
+  // Forecast button and Proc menu do.
+  if (command(argument).nextToken().isEmpty() && interactivePromptAllowed(nullptr) && ui::canAskUser()) {
+    const Page* page = currentPage();
+    if (page == nullptr) return nullptr;
+    const bool noCoefficients =
+        optionPresent("NOCOEF", options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), 20)));
+    const std::optional<ForecastChoice> choice = askForecastChoice(equation, code, noCoefficients, *page);
+    if (!choice) return nullptr;
+    std::vector<vstring> chosenOptions(options.begin(), options.end());
+    if (choice->noCoefficientUncertainty && !noCoefficients) chosenOptions.emplace_back("NOCOEF");
+    if (!choice->noCoefficientUncertainty && noCoefficients)
+      for (vstring& o : chosenOptions)
+        if (o.equalsChars("NOCOEF")) o.clear();
+    // The answer runs as the command would, without asking again.
+    if (choice->argument.empty()) {
+      threadErrorSetWithTexts(kInvalidArgumentError, vstring(), vstring());
+      return nullptr;
+    }
+    return runForecastProcedure(equation, choice->code, chosenOptions, vstring(choice->argument.c_str()));
   }
   // A panel estimation in differences or orthogonal deviations writes them
   // into its forecasting equation; there are no levels to forecast.

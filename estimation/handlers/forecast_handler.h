@@ -31,6 +31,20 @@ inline constexpr int32_t kNotChangeableError = 481;
 inline constexpr int32_t kForecastProcedure = 250;
 inline constexpr int32_t kFitProcedure = 251;
 
+// The forecast dialog ("EQ_FORECAST") that the procedure opens when it is
+// given no forecast name in interactive use: the forecast and standard
+// error names, dynamic or static, and the coefficient uncertainty of the
+// standard errors.
+namespace forecastdlg {
+inline constexpr const char* kTemplate = "EQ_FORECAST";
+inline constexpr int32_t kForecastName = 3601;
+inline constexpr int32_t kErrorName = 3602;
+inline constexpr int32_t kDynamic = 3603;  // radio group: 0 dynamic, 1 static
+inline constexpr int32_t kStatic = 3604;
+inline constexpr int32_t kCoefficientUncertainty = 3605;
+inline constexpr int32_t kSampleText = 3606;
+}  // namespace forecastdlg
+
 // The conditional variance of an ARCH equation over the forecast sample
 // into variance[t]; false with the error pending. Installed by the ARCH
 // estimator; without it an ARCH equation does not forecast (error 400).

@@ -146,6 +146,18 @@ void LiveGraph::attachGraph(std::unique_ptr<Graph> graph, const vstring* memberT
   markChanged();
 }
 
+void LiveGraph::keepEditedGraph(const Graph& edited) {
+  if (&edited != graph_.get()) {
+    std::unique_ptr<Graph> copy = edited.cloneForExport();
+    if (!copy) return;
+    bindSourceTree(*copy, this);
+    graph_ = std::move(copy);
+    setFollowFlag();
+  }
+  if (GrAttributes* a = graph_->attributes()) setGraphAttributes(a->clone().release());
+  touch();
+}
+
 bool LiveGraph::bindToObject(std::unique_ptr<Graph> graph, const nobject& source) {
   if (const auto* live = dynamic_cast<const LiveGraph*>(&source)) {
     displayCodes_ = live->displayCodes_;

@@ -60,6 +60,12 @@ class LiveGraph : public series_list {
   // The graph takes its place here (an old one goes); the member text is
   // kept when given and the page's sample text is stored.
   void attachGraph(std::unique_ptr<Graph> graph, const vstring* memberText);
+  // The edits made in the options sheet of a window that shows a copy of
+  // the graph: the graph becomes a copy of the edited one and its attribute
+  // set the group's graph attributes, so that the saved files and the
+  // workfile draw what the window showed and a rebuild starts from that
+  // set.
+  void keepEditedGraph(const Graph& edited);
   // Binds the graph to the members of a source: another live graph, a group
   // or a numeric series; false for any other object.
   bool bindToObject(std::unique_ptr<Graph> graph, const nobject& source);

@@ -263,9 +263,7 @@ std::string GrFileSaveDialog::checkOnOk() const {
   return {};
 }
 
-namespace {
-
-void toValues(const GraphSaveOptions& o, ui::DialogValues& v) {
+void graphSaveToValues(const GraphSaveOptions& o, ui::DialogValues& v) {
   v.setText(grsave::kName, o.fileName);
   v.setNumber(grsave::kType, o.fileType);
   v.setNumber(grsave::kColour, o.colour);
@@ -284,7 +282,7 @@ void toValues(const GraphSaveOptions& o, ui::DialogValues& v) {
   v.setNumber(grsave::kTransparent, o.transparent);
 }
 
-void fromValues(const ui::DialogValues& v, GraphSaveOptions& o) {
+void graphSaveFromValues(const ui::DialogValues& v, GraphSaveOptions& o) {
   o.fileName = v.text(grsave::kName).substr(0, 2047);
   o.fileType = std::clamp(v.number(grsave::kType, o.fileType), 0, 6);
   o.colour = v.number(grsave::kColour, o.colour);
@@ -299,6 +297,8 @@ void fromValues(const ui::DialogValues& v, GraphSaveOptions& o) {
   o.dotsPerInch = static_cast<int32_t>(valueOf(v.text(grsave::kDotsPerInch).substr(0, 7)));
   o.transparent = v.number(grsave::kTransparent, o.transparent);
 }
+
+namespace {
 
 struct BusyCursor {
   BusyCursor() { ui::pushBusyCursor(); }
@@ -335,7 +335,7 @@ bool Graph::saveToFileWithDialog() {
     ui::DialogRequest request;
     request.templateName = grsave::kTemplate;
     request.caption = grsave::kCaption;
-    toValues(options, request.values);
+    graphSaveToValues(options, request.values);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (threadErrorPending()) return false;
     if (answer.button == grsave::kReset) {
@@ -343,7 +343,7 @@ bool Graph::saveToFileWithDialog() {
       continue;
     }
     if (answer.button == grsave::kBrowse) {
-      fromValues(answer.values, options);
+      graphSaveFromValues(answer.values, options);
       ui::FileDialogRequest files;
       files.kind = graphFileFilter(options.fileType);
       files.open = false;
@@ -358,7 +358,7 @@ bool Graph::saveToFileWithDialog() {
       continue;
     }
     if (answer.button != ui::kAnswerOk) return false;
-    fromValues(answer.values, options);
+    graphSaveFromValues(answer.values, options);
     GrFileSaveDialog rules(options, naturalHeight, naturalWidth);
     const std::string message = rules.checkOnOk();
     if (message.empty()) break;

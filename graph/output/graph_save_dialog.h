@@ -11,6 +11,10 @@
 
 namespace tamrix {
 
+namespace ui {
+class DialogValues;
+}
+
 // The units of the size fields.
 enum GraphSizeUnit : int32_t { kSizeInches = 0, kSizeCm = 1, kSizePoints = 2, kSizePicas = 3, kSizePixels = 4 };
 
@@ -68,6 +72,11 @@ struct GraphSaveOptions {
   // transparency switch.
   static GraphSaveOptions fromSettings();
 };
+
+// The options as the dialog's controls hold them, and back: the type and
+// unit lists, the orientation as its group's index, the sizes as texts.
+void graphSaveToValues(const GraphSaveOptions& options, ui::DialogValues& values);
+void graphSaveFromValues(const ui::DialogValues& values, GraphSaveOptions& options);
 
 // The rules of the graph save dialog "GR_FileSave", apart from its widgets.
 class GrFileSaveDialog {

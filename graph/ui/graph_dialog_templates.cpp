@@ -3,9 +3,20 @@
 #include "graph/ui/graph_dialog_templates.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
 
+#include "graph/output/graph_save_dialog.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 
 namespace tamrix {
 namespace {
@@ -106,6 +117,89 @@ class MultAlignDialog final : public gui::RequestDialog {
   }
 };
 
+// The save dialog: Browse and Reset end it with their ids, which the save
+// answers and opens it again; a new type or unit and edited sizes follow the
+// dialog's rules at once, and the controls of EPS, bitmaps and metafiles
+// show for their types only.
+class FileSaveDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  int32_t textCapacity(int32_t id) const override { return id == grsave::kName ? 2048 : 8; }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    graphSaveFromValues(values(), options_);
+    // The opened sizes stand at their percentages of the natural size.
+    const auto natural = [](const std::string& size, const std::string& percent) {
+      const double p = std::atof(percent.c_str());
+      return p > 0 ? std::atof(size.c_str()) * 100 / p : std::atof(size.c_str());
+    };
+    rules_ = std::make_unique<GrFileSaveDialog>(options_, natural(options_.height, options_.heightPercent),
+                                                natural(options_.width, options_.widthPercent));
+    if (auto* type = qobject_cast<QComboBox*>(item(grsave::kType)))
+      QObject::connect(type, &QComboBox::activated, this,
+                       [this](int index) { follow([index](GrFileSaveDialog& r) { r.changeType(index); }); });
+    if (auto* unit = qobject_cast<QComboBox*>(item(grsave::kUnit)))
+      QObject::connect(unit, &QComboBox::activated, this,
+                       [this](int index) { follow([index](GrFileSaveDialog& r) { r.changeUnit(index); }); });
+    using Edit = std::string (GrFileSaveDialog::*)(const std::string&);
+    const std::pair<int32_t, Edit> sizes[] = {{grsave::kWidth, &GrFileSaveDialog::editWidth},
+                                              {grsave::kHeight, &GrFileSaveDialog::editHeight},
+                                              {grsave::kWidthPercent, &GrFileSaveDialog::editWidthPercent},
+                                              {grsave::kHeightPercent, &GrFileSaveDialog::editHeightPercent}};
+    for (const auto& [id, edit] : sizes) {
+      auto* field = qobject_cast<QLineEdit*>(item(id));
+      if (field == nullptr) continue;
+      QObject::connect(field, &QLineEdit::editingFinished, this, [this, field, edit = edit] {
+        const std::string text = field->text().toStdString();
+        std::string message;
+        follow([&](GrFileSaveDialog& r) { message = (r.*edit)(text); });
+        if (!message.empty()) (void)ui::messageBox("MSG_ERROR", message);
+      });
+    }
+    if (auto* lock = qobject_cast<QAbstractButton*>(item(grsave::kLockAspect)))
+      QObject::connect(lock, &QAbstractButton::toggled, this, [this](bool on) { rules_->setLockAspect(on); });
+    showForType();
+  }
+  void onCommand(int32_t id) override {
+    if (id == grsave::kBrowse || id == grsave::kReset) {
+      endWithValues(id);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+
+ private:
+  // The controls into the options, the rule, and the options back.
+  template <typename Rule>
+  void follow(Rule rule) {
+    (void)RequestDialog::exchangeData(true);
+    graphSaveFromValues(values(), options_);
+    rule(*rules_);
+    graphSaveToValues(options_, record());
+    (void)RequestDialog::exchangeData(false);
+    showForType();
+  }
+  void showForType() {
+    const int32_t type = options_.fileType;
+    const bool eps = type == 2;
+    const bool bitmap = isBitmapType(type);
+    for (const int32_t id : {grsave::kBoundingBox, grsave::kPortrait, grsave::kLandscape})
+      if (QWidget* w = item(id)) w->setVisible(eps);
+    if (QWidget* w = item(grsave::kLockAspect)) w->setVisible(type == 1 || eps);
+    for (const int32_t id : {3716, grsave::kDotsPerInch})
+      if (QWidget* w = item(id)) w->setVisible(bitmap && options_.unit != kSizePixels);
+    if (auto* b = qobject_cast<QAbstractButton*>(item(grsave::kTransparent)))
+      b->setText(bitmap ? "Make background white" : "Make background transparent");
+    static const char* const kUnitCaptions[] = {"inches", "cm", "points", "picas", "pixels"};
+    if (auto* label = qobject_cast<QLabel*>(item(3715))) label->setText(kUnitCaptions[std::clamp(options_.unit, 0, 4)]);
+  }
+
+  GraphSaveOptions options_;
+  std::unique_ptr<GrFileSaveDialog> rules_;
+};
+
 }  // namespace
 
 void installGraphDialogTemplates() {
@@ -115,6 +209,9 @@ void installGraphDialogTemplates() {
   gui::registerDialogTemplate(kMultAlignTemplate);
   gui::registerRequestDialog("GR_MultAlign", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<MultAlignDialog>(request, owner);
+  });
+  gui::registerRequestDialog(grsave::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<FileSaveDialog>(request, owner);
   });
   return true;
   }();

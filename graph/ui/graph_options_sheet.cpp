@@ -389,6 +389,8 @@ int32_t runGraphOptionsSheet(Graph* graph, bool ownWindow, int32_t mode) {
       }
     }
     if (result == 1 && live != nullptr) {
+      const Graph* top = graph->topGraph() != nullptr ? graph->topGraph() : graph;
+      live->keepEditedGraph(*top);
       const AutoUpdateChoice& c = *session.updateChoice;
       chosen = c;
       if (c.updating != 0 && c.condition == 0) {

@@ -264,7 +264,32 @@ void TGraphSubWindow::drawTip(draw::Canvas& canvas) const {
 void TGraphSubWindow::paneCommand(int32_t code) {
   if (code == kRemoveSelected) removeSelected();
   if (code == kZoom) toggleZoom();
+  // The edit commands of the bar and the Proc menu reach the pane of any
+  // window that shows a graph, a live graph's too.
+  if (code >= TGraphWindow::kFirstEditCommand && code <= TGraphWindow::kLastEditCommand) {
+    (void)runEditCommand(code - TGraphWindow::kFirstEditCommand);
+    if (threadErrorPending()) showThreadError(owner());
+  }
 }
+
+void TGraphSubWindow::onRightButtonUp(uint32_t /*flags*/, int32_t x, int32_t y) {
+  if (graph_ == nullptr || isDrawing()) return;
+  previousSelection_ = selection_;
+  if (selection_ == nullptr) {
+    double sx = 0;
+    double sy = 0;
+    graph_->topGraphFrameSize(sx, sy);
+    if (sx > 0 && sy > 0)
+      selection_ = graph_->hitTest(static_cast<int32_t>(x / sx), static_cast<int32_t>(y / sy), false);
+  }
+  showHighlight_ = selection_ != nullptr;
+  removeTip();
+  update();
+  const gui::Point at{x, y};
+  showContextMenu(kContextMenu, &at);
+}
+
+gui::CommandTarget* TGraphSubWindow::menuCommandTarget(int32_t /*menuNumber*/) { return owner(); }
 
 void TGraphSubWindow::copy() {
   if (graph_ == nullptr) return;

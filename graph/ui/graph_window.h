@@ -49,6 +49,8 @@ class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener, 
   // Commands of the object window that act on a graph pane.
   static constexpr int32_t kRemoveSelected = 475;
   static constexpr int32_t kZoom = 474;
+  // The right button's menu: the graph's Proc menu.
+  static constexpr int32_t kContextMenu = 13;
 
   TGraphSubWindow(gui::TBaseWindow* owner, Graph& graph);
   ~TGraphSubWindow() override;
@@ -59,6 +61,10 @@ class TGraphSubWindow final : public gui::TSubWindow, public GraphDrawListener, 
   // dialog when the settings ask for it.
   void copy() override;
   Graph* graph() const { return graph_; }
+  // The right button selects the object under it and offers the Proc
+  // menu, whose commands go to the pane's window.
+  void onRightButtonUp(uint32_t flags, int32_t x, int32_t y) override;
+  gui::CommandTarget* menuCommandTarget(int32_t menuNumber) override;
 
   GraphObject* selection() const { return selection_; }
   void setSelection(GraphObject* object);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +31,32 @@ int32_t logicalDpi() {
 }
 
 // Whether a label's text marks a letter with "&" ("&&" is an ampersand).
+// Ctrl+Return in a dialog's multi-line edit presses the dialog's default
+// button, which Return alone cannot: there it starts a new line.
+class DefaultButtonKey final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & Qt::ControlModifier) == 0)
+      return false;
+    auto* edit = qobject_cast<QWidget*>(watched);
+    QWidget* dialog = edit != nullptr ? edit->window() : nullptr;
+    if (dialog == nullptr) return false;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->isDefault() && button->isEnabled() && button->isVisible()) {
+        button->click();
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
 bool hasMnemonic(std::string_view text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '&') continue;
@@ -147,6 +174,9 @@ QWidget* TemplateControls::makeControl(QWidget& parent, const ControlTemplate& c
     case ControlKind::MultiLineEdit: {
       auto* edit = new QPlainTextEdit(text, &parent);
       edit->setReadOnly((control.flags & kReadOnly) != 0);
+      // Tab moves between the dialog's controls, as in any dialog edit.
+      edit->setTabChangesFocus(true);
+      edit->installEventFilter(new DefaultButtonKey(edit));
       return edit;
     }
     case ControlKind::Button:

@@ -30,6 +30,7 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "workfile/pages/workbook.h"
 
 namespace tamrix::gui {
@@ -568,9 +569,14 @@ void TBaseWindow::onCommand(int32_t id) {
   TBaseWindow* target = frameState().activeChild != nullptr ? frameState().activeChild : this;
   ui::clearStatusText();
   ui::pushBusyCursor();
+  // A command of the window's bar or popups is the user's, as one of the
+  // main menu is: the views and procedures it runs may ask what they need.
+  const int32_t wasActive = commandActive;
+  commandActive = 1;
   // What the window does not handle goes to its pane (the table pane's edit
   // mode, title and sort buttons, for instance).
   if (!target->runWindowCommand(id)) target->paneCommand(id);
+  commandActive = wasActive;
   ui::popBusyCursor();
   if (threadErrorPending()) showThreadError(target);
 }
@@ -594,6 +600,10 @@ void TBaseWindow::onActivated() {
   frameState().activeChild = this;
   ui::clearStatusText();
   activateWorkfile();
+  // The equation of the window the user works in is the one "DefaultEq"
+  // names, which the Forecast button runs on.
+  if (nobject* shown = shownObject(); shown != nullptr && shown->typeCode() == typecode::kEquation)
+    setDefaultEquation(shown);
   if (workbook_ != nullptr && !programRunning()) {
     if (workbook* active = activeWorkbook()) {
       nobject* shown = shownObject();

@@ -5,6 +5,7 @@
 #include "data/series/series.h"
 #include "data/views/object_tables.h"
 #include "gui/windows/bar_combos.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "objects/nobject.h"
@@ -56,6 +57,11 @@ void TSeriesWindow::refreshFrame() {
   // Text series show their other views as they were built.
   if (shown->typeCode() != typecode::kSeries) return;
   (void)showViewByCode(seriesRefreshViewCode(code), 0);
+}
+
+ButtonBar* TSeriesWindow::barOfView(const viewObject& view) const {
+  if (dynamic_cast<const SeriesSpreadSheet*>(&view) != nullptr) return gui::standaloneBar(serieswindow::kSheetBar);
+  return TNOBWindow::barOfView(view);
 }
 
 void TSeriesWindow::pageChanged(const vsample& oldRange) {

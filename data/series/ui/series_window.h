@@ -18,6 +18,8 @@ namespace serieswindow {
 inline constexpr int32_t kWidthChars = 65;
 // The series' graph view, which the line and bar views come back as.
 inline constexpr int32_t kGraphView = 52;
+// The spreadsheet's strip, with Edit+/- and the sheet's other buttons.
+inline constexpr int32_t kSheetBar = 852;
 }  // namespace serieswindow
 
 // The view code a refresh shows again for the series' current view code.
@@ -29,6 +31,8 @@ class TSeriesWindow final : public gui::TNOBWindow, public gui::PageChangeFollow
   TSeriesWindow(series& s, workbook* book);
 
   void refreshFrame() override;
+  // The spreadsheet shows its own strip; the other views the series'.
+  ButtonBar* barOfView(const viewObject& view) const override;
   // A series whose length differs from the page's (one the page does not
   // list, which it did not move) is first laid out on the new range, its
   // values staying at their dates.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/dialogs/option_list_texts.h"
@@ -234,6 +235,11 @@ void EqSpecPage::onMethodSelected() {
 LSEstDialog::LSEstDialog(std::string_view templateName, EstimationSheetRecords& records)
     : EqSpecPage(templateName, records) {
   loadSpecificationTexts(records_);
+  // The sheet opens for typing the specification: once it is up, the
+  // caret waits in the specification box.
+  QTimer::singleShot(0, this, [this] {
+    if (QWidget* edit = item(kSpecification); edit != nullptr && edit->isVisible()) edit->setFocus();
+  });
 }
 
 LSEstDialog::~LSEstDialog() { storeSpecificationTexts(records_); }

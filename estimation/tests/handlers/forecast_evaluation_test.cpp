@@ -89,6 +89,7 @@ TEST_F(ForecastEvaluations, TableRowsWithAndWithoutWeights) {
   auto weighted = forecastEvaluationTable(labels, kAll, kActual, kForecast, kWeights);
   ASSERT_NE(weighted, nullptr);
   EXPECT_EQ(weighted->columnWidth(0), 280);
+  EXPECT_GT(weighted->columnWidth(1), 0) << "a window shows the values only in a column with a width";
   const std::vector<std::string> expected = {"Forecast: YF",
                                              "Actual: Y",
                                              "Forecast sample: 1 6",

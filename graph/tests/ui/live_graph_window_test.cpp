@@ -2,20 +2,32 @@
 // class, which loads the members while it is open and clears them when it
 // goes; a changed live graph is out of date, and a refresh builds the graph
 // anew when the live graph updates automatically and only repaints it when
-// updating is manual or off.
+// updating is manual or off. What the options sheet changes through the
+// window's button stays with the live graph: its saved picture and its
+// rebuilt graph draw the edit.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/startup/engine_services.h"
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
+#include "graph/device/graph_export.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/controls/ui/colour_combo.h"
+#include "graph/ui/element_pages.h"
+#include "graph/ui/graph_option_page.h"
+#include "graph/ui/graph_options_sheet.h"
 #include "graph/ui/graph_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
 #include "graph/ui/live_graph_window.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
@@ -159,6 +171,101 @@ TEST_F(LiveGraphWindow, AMembersNewDataRebuildTheWindowsGraph) {
   window->closeWindow();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(followsY());
+}
+
+// The colour the colour button's chooser answers while the scope lasts.
+class ColourAnswer {
+ public:
+  explicit ColourAnswer(uint32_t colour)
+      : previous_(LColorCombo::installChooserForTest([](uint32_t& c, QComboBox*) { return c = answer(), true; })) {
+    answer() = colour;
+  }
+  ~ColourAnswer() { (void)LColorCombo::installChooserForTest(previous_); }
+  ColourAnswer(const ColourAnswer&) = delete;
+  ColourAnswer& operator=(const ColourAnswer&) = delete;
+
+ private:
+  static uint32_t& answer() {
+    static uint32_t colour = 0;
+    return colour;
+  }
+  LColorCombo::Chooser previous_;
+};
+
+void pickOn(GrOptPage& page, int32_t id, int32_t k) {
+  auto* c = qobject_cast<QComboBox*>(page.item(id));
+  ASSERT_NE(c, nullptr) << id;
+  ASSERT_LT(k, c->count()) << id;
+  c->setCurrentIndex(k);
+  Q_EMIT c->activated(k);
+}
+
+// Pixels of a picture that are pure enough green (the first line's new
+// colour) to come only from the edited line.
+int32_t greenPixels(const QImage& image) {
+  int32_t n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qGreen(p) > 100 && qRed(p) < 60 && qBlue(p) < 60) ++n;
+    }
+  return n;
+}
+
+// The Options button of the window runs the sheet; line 1 made green and
+// 2.5 pt wide there stays so in the live graph, updated by hand or frozen:
+// in its stored graph, in the picture it exports and in the window raised
+// again.
+TEST_F(LiveGraphWindow, TheOptionsSheetsEditsStayWithTheLiveGraph) {
+  const ColourAnswer green(0x00C000);
+  for (int32_t mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    LiveGraph* live = freeze(mode);
+    ASSERT_NE(live, nullptr) << currentThreadErrorCode();
+    TLGraphWindow* window = open(*live);
+    ASSERT_NE(window, nullptr);
+    gui::ScriptedDialogs script;
+    script.expect({"GRT_SHEET", {}, 1, [](gui::ModalWindow& w) {
+                     auto& sheet = dynamic_cast<GrPropertySheet&>(w);
+                     sheet.tree().clickItem(sheet.findNode("Graph Elements", "Lines & Symbols"), true);
+                     ASSERT_EQ(sheet.currentPath(), "Graph Elements/Lines & Symbols");
+                     GrOptPage& page = *sheet.currentOptPage();
+                     pickOn(page, elementctl::kColour, 0);
+                     pickOn(page, elementctl::kWidth, 10);
+                   }});
+    window->onCommand(TGraphWindow::kFirstEditCommand + 7);
+    EXPECT_EQ(script.pending(), 0u) << "the Options button opens the sheet";
+    ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+    const auto firstLine = [](const Graph& g) {
+      int32_t k = 0;
+      const GraphLayer* layer = g.layerOfElement(0, false, &k);
+      return layer != nullptr ? layer->elementLineStyle(k) : nullptr;
+    };
+    ASSERT_NE(live->graph(), nullptr);
+    ASSERT_NE(firstLine(*live->graph()), nullptr);
+    EXPECT_EQ(firstLine(*live->graph())->lineColour, 0x00C000u);
+    EXPECT_EQ(firstLine(*live->graph())->lineWidth, 10);
+
+    const std::filesystem::path png = testing::freshTestPath(("edited_live" + std::to_string(mode) + ".png").c_str());
+    double w = 0;
+    double h = 0;
+    live->graph()->defaultExportSize(w, h);
+    ASSERT_TRUE(live->graph()->cloneForExport()->exportBitmap(BitmapExport{png.string(), GraphExportFileType::Png, 1, w, h, 96}))
+        << currentThreadErrorCode();
+    QImage saved(QString::fromStdString(png.string()));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_GT(greenPixels(saved), 100) << "the saved picture draws the edited line";
+
+    // Raised again, the window shows what the live graph keeps.
+    live->changed = 1;
+    window->refreshFrame();
+    auto* shownAfter = dynamic_cast<Graph*>(shown(*window));
+    ASSERT_NE(shownAfter, nullptr);
+    ASSERT_NE(firstLine(*shownAfter), nullptr);
+    EXPECT_EQ(firstLine(*shownAfter)->lineColour, 0x00C000u);
+    window->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(LiveGraphWindow, GroupViewsAreShownAsTheGraphOnRefresh) {

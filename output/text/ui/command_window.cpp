@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -44,13 +45,32 @@ void warningToCommandWindow(std::string_view line) {
   end.insertText(ui::qt::toQString(line) + QStringLiteral("\n"));
 }
 
+// The keyboard focus back in the command window's editor, with the command
+// window the current one, so that the next line typed goes there.
+void focusCommandEditor() {
+  CommandWindow* window = theCommandWindow;
+  TEditClient* editor = window != nullptr ? window->editor() : nullptr;
+  if (editor == nullptr) return;
+  if (!editor->isActiveWindow()) editor->activateWindow();
+  editor->setFocus(Qt::OtherFocusReason);
+  gui::setCurrentObjectWindow(window);
+}
+
 // Runs a command from the window; a program that runs keeps the line waiting.
+// Whatever window the command opened or raised, the focus stays with the
+// command window unless the user chose to leave it with the object windows;
+// a window that activates itself from a posted event is overtaken by the
+// queued call.
 bool runFromCommandWindow(const std::string& command) {
   if (commandProcessorState().programRunning) return false;
   ui::pushBusyCursor();
   // The interpreter's one-line entry joins continued lines and runs them.
   enterTypedLine(vstring(command.c_str()));
   ui::popBusyCursor();
+  if (globalSettings().commandFocus != 0 && theCommandWindow != nullptr) {
+    focusCommandEditor();
+    QTimer::singleShot(0, theCommandWindow.data(), focusCommandEditor);
+  }
   return true;
 }
 
