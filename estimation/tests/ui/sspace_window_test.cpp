@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "estimation/sspace/state_space.h"
 #include "estimation/sspace/ui/sspace_window.h"
 #include "graph/distanalysis/coef_ellipse.h"
+#include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_table.h"
@@ -195,7 +197,11 @@ TEST_F(SspaceWindowTest, TheDialogsReturnTheirControls) {
                   {id::kNames, "a b"},
                   {id::kInitialSmoothed, "1"},
                   {id::kErrorNames, "sa sb"}},
-                 ui::kAnswerOk, nullptr});
+                 ui::kAnswerOk, [](gui::ModalWindow& d) {
+                   const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+                   std::filesystem::create_directories(folder);
+                   EXPECT_TRUE(d.grab().save(QString::fromStdString((folder / "sspace_forecast.png").string()), "PNG"));
+                 }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   ASSERT_EQ(answer.button, ui::kAnswerOk);
