@@ -190,7 +190,7 @@ constexpr KeywordRecord kEquationFirstMembers[] = {
 // The own members of equations; pools search it after their own table.
 constexpr KeywordRecord kCoefficientStatisticMembers[] = {
     {"@COEF", kMatrixMember, 201},       {"@COEFS", kMatrixMember, 201},
-    {"@COEFCOV", kMatrixMember, 202},    {"@COEFCOVA", kMatrixMember, 202},    {"@COV", kMatrixMember, 202},
+    {"@COEFCOV", kMatrixMember, 202},    {"@COV", kMatrixMember, 202},
     {"@COVARIANCE", kMatrixMember, 202}, {"@VARS", kMatrixMember, 1351},
     {"@VARLIST", kMatrixMember, 1351},   {"@INSTLIST", kMatrixMember, 1352},
     {"@INST", kMatrixMember, 1352},      {"@COEFLIST", kMatrixMember, 1353},
@@ -199,7 +199,8 @@ constexpr KeywordRecord kCoefficientStatisticMembers[] = {
     {"@NCROSS", kScalarMember, 206},     {"@NPERS", kScalarMember, 208},
     {"@EFFECTS", kMatrixMember, 219},    {"@INSTWGT", kMatrixMember, 251},
     {"@BYLIST", kMatrixMember, 1354},    {"@EXTRALIST", kMatrixMember, 1355},
-    {"@ARMASPEC", kMatrixMember, 1356},  kKeywordTableEnd,
+    {"@ARMASPEC", kMatrixMember, 1356},  {"@COEFCOVA", kMatrixMember, 202},
+    kKeywordTableEnd,
 };
 
 constexpr KeywordRecord kPoolWords[] = {
@@ -272,7 +273,8 @@ constexpr KeywordRecord kSystemMembers[] = {
     {"@AIC", kScalarMember, 212},
     {"@COEF", kMatrixMember, 201},
     {"@COEFS", kMatrixMember, 201},
-    {"@COEFCOV", kMatrixMember, 202},    {"@COEFCOVA", kMatrixMember, 202},
+    {"@COEFCOV", kMatrixMember, 202},
+    {"@COEFCOVA", kMatrixMember, 202},
     {"@COV", kMatrixMember, 202},
     {"@COVARIANCE", kMatrixMember, 202},
     {"@DETRESID", kScalarMember, 209},
@@ -383,7 +385,8 @@ constexpr KeywordRecord kStateSpaceMembers[] = {
     {"@AIC", kScalarMember, 212},
     {"@COEF", kMatrixMember, 201},
     {"@COEFS", kMatrixMember, 201},
-    {"@COEFCOV", kMatrixMember, 202},    {"@COEFCOVA", kMatrixMember, 202},
+    {"@COEFCOV", kMatrixMember, 202},
+    {"@COEFCOVA", kMatrixMember, 202},
     {"@COV", kMatrixMember, 202},
     {"@COVARIANCE", kMatrixMember, 202},
     {"@HQ", kScalarMember, 216},
@@ -464,7 +467,8 @@ constexpr KeywordRecord kLikelihoodMembers[] = {
     {"@AIC", kScalarMember, 5},
     {"@COEF", kMatrixMember, 201},
     {"@COEFS", kMatrixMember, 201},
-    {"@COEFCOV", kMatrixMember, 202},    {"@COEFCOVA", kMatrixMember, 202},
+    {"@COEFCOV", kMatrixMember, 202},
+    {"@COEFCOVA", kMatrixMember, 202},
     {"@COV", kMatrixMember, 202},
     {"@COVARIANCE", kMatrixMember, 202},
     {"@HQ", kScalarMember, 9},
