@@ -519,7 +519,7 @@ std::string methodOptionText(std::span<const vstring> opts) {
 // without one, into a new untitled object that lives in its window only.
 // A target the caller made for this run is deleted when it fails.
 void estimateFactorObject(const std::string& argumentText, std::span<const vstring> opts, FactorAnalysis* target,
-                          const std::string& methodWord, bool dialogWanted, bool createdObject) {
+                          const std::string& methodWord, bool dialogWanted, bool createdObject, bool print) {
   std::unique_ptr<FactorAnalysis> made;
   if (createdObject) made.reset(target);
   if (threadErrorPending()) return;
@@ -572,6 +572,12 @@ void estimateFactorObject(const std::string& argumentText, std::span<const vstri
   if (threadErrorPending()) return;  // a created object goes with `made`
   // An object already in a window shows its new estimates there.
   if (ObjectWindow* window = target->window()) window->remakeView(displayUpdatesWanted());
+  if (print) {
+    // The estimation output, printed and let go.
+    std::unique_ptr<viewObject> output(target->makeView(1, 1));
+    if (output != nullptr && !threadErrorPending()) output->print();
+    if (threadErrorPending()) return;
+  }
   if (made != nullptr) {
     FactorAnalysis* kept = made.release();
     // An untitled object lives in its window only.
@@ -610,9 +616,10 @@ FactorAnalysis* namedFactorObject(const vstring& name, bool& created) {
 void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::string& methodWord, bool dialogWanted,
                     bool /*createdObject*/) {
   // A named object stays in the page, unestimated, when its estimation fails.
+  const bool print = p.printRequested();
   estimateFactorObject(std::string(p.arguments.remainder().view()),
                        std::span<const vstring>(p.options.data(), p.options.size()), target, methodWord,
-                       dialogWanted, false);
+                       dialogWanted, false, print);
 }
 
 namespace {
@@ -670,7 +677,7 @@ viewObject* groupFactorEntry(const ViewEntryCall& call) {
     threadErrorSetWithTexts(kIllegalListError, vstring(), vstring("for covariance computation"));
     return nullptr;
   }
-  estimateFactorObject(members, call.options, target, "FACTEST", false, created);
+  estimateFactorObject(members, call.options, target, "FACTEST", false, created, false);
   return nullptr;
 }
 

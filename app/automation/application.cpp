@@ -279,6 +279,10 @@ AutomationWindowHooks installAutomationWindowHooks(AutomationWindowHooks hooks) 
   return std::exchange(windowHooks, hooks);
 }
 
+void raiseVisibleMainFrame() {
+  if (ui::mainFrameVisible() && windowHooks.raiseFrame != nullptr) windowHooks.raiseFrame();
+}
+
 void automationLogWindowClosed(const void* window) {
   if (theCurrent != nullptr && theCurrent->isLogWindow(window)) (void)theCurrent->hideLog();
 }

@@ -137,8 +137,13 @@ struct AutomationWindowHooks {
   // Opens the log's window; the window, or null when none opened.
   const void* (*openLogWindow)(MessageLog& log) = nullptr;
   void (*closeLogWindow)(MessageLog& log) = nullptr;
+  // Brings the main frame to the foreground.
+  void (*raiseFrame)() = nullptr;
 };
 AutomationWindowHooks installAutomationWindowHooks(AutomationWindowHooks hooks);
+// The main frame to the foreground when it is shown (XOPEN does so once the
+// link is open); nothing without windows.
+void raiseVisibleMainFrame();
 // The log's window was closed by the user: the Application lets go of its log.
 void automationLogWindowClosed(const void* window);
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/automation/application.h"
 #include "app/automation/x_automation.h"
 #include "app/automation/x_option_parser.h"
 #include "lang/command/command_chains.h"
@@ -98,6 +99,7 @@ void xopen(CommandProcessor& p) {
     return;
   }
   link->showLog(!parser->hasOption("nolog", false) && link->hasLog());
+  raiseVisibleMainFrame();
 }
 
 void xclose(CommandProcessor& p) {

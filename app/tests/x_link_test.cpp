@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/automation/application.h"
 #include "app/automation/m_automation.h"
+#include "app/startup/engine_services.h"
 #include "app/automation/mat_file.h"
 #include "app/automation/octave_answers.h"
 #include "app/automation/r_automation.h"
@@ -24,6 +26,8 @@
 #include "platform/com/safe_array.h"
 #include "platform/testing/dispatch_fakes.h"
 #include "platform/testing/test_data_dir.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/scripted_backend.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -376,6 +380,30 @@ TEST_F(RLinkOverStandIn, OpenStartsTheConnectorAndRegistersTheConsole) {
   ASSERT_NE(activeLinkLog(), nullptr);
   EXPECT_EQ(activeLinkLog()->allLines().back(), "Version: item5.item4");
   link->showLog(false);
+}
+
+// XOPEN brings a shown main frame to the foreground once the link is open;
+// a hidden frame stays where it is.
+int raisedFrames = 0;
+TEST_F(RLinkOverStandIn, XopenBringsAShownMainFrameForward) {
+  static const bool installed = [] {
+    installEngineServices();
+    return true;
+  }();
+  (void)installed;
+  AutomationWindowHooks hooks;
+  hooks.raiseFrame = [] { ++raisedFrames; };
+  const AutomationWindowHooks before = installAutomationWindowHooks(hooks);
+  testing::ScopedScriptedUi ui;
+  raisedFrames = 0;
+  for (const bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    ui->setMainFrameVisible(visible);
+    EXPECT_EQ(testing::runCommandLine("xopen(type=r, progid=Test.StandIn, nolog)"), 0);
+    EXPECT_EQ(raisedFrames, 1);
+    EXPECT_EQ(testing::runCommandLine("xclose"), 0);
+  }
+  (void)installAutomationWindowHooks(before);
 }
 
 TEST_F(RLinkOverStandIn, RunChecksTheLinkQuietlyThenRunsTheCommandAloud) {

@@ -36,6 +36,12 @@ void showFrame(bool show) {
   }
 }
 
+void raiseFrame() {
+  if (theFrame == nullptr) return;
+  theFrame->raise();
+  theFrame->activateWindow();
+}
+
 void refreshActiveWindow() {
   if (gui::TBaseWindow* window = gui::currentObjectWindow()) window->refreshActiveWindow(true);
 }
@@ -69,7 +75,8 @@ void installAutomationWindows(QWidget* frame) {
   theFrame = frame;
   (void)installAutomationWindowHooks(frame == nullptr ? AutomationWindowHooks{}
                                                       : AutomationWindowHooks{showFrame, refreshActiveWindow,
-                                                                              openLogWindow, closeLogWindow});
+                                                                              openLogWindow, closeLogWindow,
+                                                                              raiseFrame});
 }
 
 }  // namespace tamrix

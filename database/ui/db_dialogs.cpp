@@ -12,6 +12,7 @@
 #include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/db_spec_dialog.h"
+#include "database/fetch_dialog.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
@@ -450,6 +451,108 @@ class RegistryEntryDialog final : public gui::RequestDialog {
   std::vector<int32_t> formats_;
 };
 
+// The fetch dialog: where to fetch from, the database or folder, the
+// objects and the link check box. The edit of the database shows the
+// database in database mode, the search order (disabled) while searching
+// and the folder of individual files in files mode; each mode keeps its
+// own text.
+constexpr ControlTemplate kFetchControls[] = {
+    {-1, ControlKind::Static, "Fetch from", {7, 9, 50, 8}},
+    {fetchdialog::kSource, ControlKind::ComboBox, "", {60, 7, 130, 12}},
+    {fetchdialog::kWhereGroup, ControlKind::GroupBox, " &Database Alias or Path:", {7, 25, 240, 34}},
+    {fetchdialog::kWhere, ControlKind::Edit, "", {14, 39, 170, 12}},
+    {fetchdialog::kBrowse, ControlKind::Button, "&Browse", {190, 38, 50, 14}},
+    {fetchdialog::kObjectsGroup, ControlKind::GroupBox, "Objects to fetch", {7, 64, 240, 60}},
+    {fetchdialog::kObjects, ControlKind::MultiLineEdit, "", {14, 77, 226, 40}},
+    {fetchdialog::kLink, ControlKind::CheckBox, "Link object to database (series and alpha objects only)",
+     {7, 130, 240, 10}},
+    {1, ControlKind::DefaultButton, "&OK", {254, 7, 50, 14}},
+    {2, ControlKind::Button, "&Cancel", {254, 24, 50, 14}},
+};
+constexpr DialogTemplate kFetchTemplate{fetchdialog::kTemplate, "Fetch", {311, 148}, "MS Shell Dlg", 8,
+                                        kFetchControls};
+
+class FetchDialog final : public gui::RequestDialog {
+ public:
+  FetchDialog(const ui::DialogRequest& request, QWidget* owner)
+      : RequestDialog(request, owner),
+        database_(request.values.text(fetchdialog::kWhere)),
+        folder_(request.values.text(fetchdialog::kFolder)) {}
+
+ protected:
+  int32_t textCapacity(int32_t id) const override { return id == fetchdialog::kWhere ? 256 : 32244; }
+  bool exchangeData(bool save) override {
+    auto* combo = qobject_cast<QComboBox*>(item(fetchdialog::kSource));
+    // Filling the controls changes the selection before the texts are in.
+    loading_ = !save;
+    if (!save && combo != nullptr && combo->count() == 0)
+      combo->addItems({"Database", "Search Databases", "Individual .DB? files"});
+    if (save) keepWhereText();
+    const bool exchanged = RequestDialog::exchangeData(save);
+    loading_ = false;
+    if (!exchanged) return false;
+    if (save) {
+      record().setText(fetchdialog::kWhere, database_);
+      record().setText(fetchdialog::kFolder, folder_);
+    } else {
+      mode_ = currentSource();
+      showMode();
+    }
+    return true;
+  }
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    if (auto* combo = qobject_cast<QComboBox*>(item(fetchdialog::kSource))) {
+      QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int) {
+        if (loading_) return;
+        keepWhereText();
+        mode_ = currentSource();
+        showMode();
+      });
+    }
+  }
+  void onCommand(int32_t id) override {
+    // Browse runs over the answer and shows the dialog again.
+    if (id == fetchdialog::kBrowse) {
+      if (mode_ == fetchdialog::kFromDatabase) endWithValues(id);
+      return;
+    }
+    RequestDialog::onCommand(id);
+  }
+
+ private:
+  int32_t currentSource() const {
+    const auto* combo = qobject_cast<const QComboBox*>(item(fetchdialog::kSource));
+    return combo != nullptr ? std::max(combo->currentIndex(), 0) : fetchdialog::kFromDatabase;
+  }
+  std::string whereText() const {
+    const auto* edit = qobject_cast<const QLineEdit*>(item(fetchdialog::kWhere));
+    return edit != nullptr ? ui::qt::fromQString(edit->text()) : std::string();
+  }
+  // The edit's text belongs to the mode that showed it.
+  void keepWhereText() {
+    if (mode_ == fetchdialog::kFromDatabase) database_ = whereText();
+    if (mode_ == fetchdialog::kFromFiles) folder_ = whereText();
+  }
+  void showMode() {
+    const bool files = mode_ == fetchdialog::kFromFiles;
+    const bool search = mode_ == fetchdialog::kFromSearch;
+    setItemText(fetchdialog::kWhereGroup, files ? " &Path for DB Files:" : " &Database Alias or Path:");
+    std::string shown = files ? folder_ : search ? std::string(fetchdialog::kSearchText) : database_;
+    if (!files && !search && shown.empty()) {
+      if (const DBRegistryEntry* entry = defaultDatabase()) shown = entry->name;
+    }
+    setItemText(fetchdialog::kWhere, shown);
+    enableItem(fetchdialog::kWhere, !search);
+    enableItem(fetchdialog::kBrowse, mode_ == fetchdialog::kFromDatabase);
+  }
+
+  std::string database_;
+  std::string folder_;
+  int32_t mode_ = fetchdialog::kFromDatabase;
+  bool loading_ = false;
+};
+
 // The limits of the advanced query's select list, where clause and order word.
 class AdvancedQueryDialog final : public gui::RequestDialog {
  public:
@@ -623,6 +726,10 @@ std::optional<std::string> browseBankList(QWidget* owner, std::string_view listT
 void installDatabaseDialogs() {
   (void)kTemplatesRegistered;
   for (const DialogTemplate& t : kLoginTemplates) gui::registerRequestDialog(t.name, makeLogin);
+  gui::registerDialogTemplate(kFetchTemplate);
+  gui::registerRequestDialog(fetchdialog::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<FetchDialog>(request, owner);
+  });
   gui::registerRequestDialog("DB_AdvancedQuery", [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<AdvancedQueryDialog>(request, owner);
   });

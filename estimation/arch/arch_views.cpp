@@ -36,7 +36,6 @@ constexpr int32_t kVarianceOnlyViewCode = 47;
 constexpr int32_t kMakeGarchCode = 252;
 constexpr int32_t kNoEstimatesError = 53;
 constexpr int32_t kPanelError = 1302;
-constexpr int32_t kAlreadyExistsError = 40;
 
 ArchGraphBuilder& graphBuilder() {
   static ArchGraphBuilder builder = nullptr;
@@ -182,16 +181,14 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
   if (varianceName.empty()) return nullptr;
   const bool made = page->findObject(vstring(varianceName.c_str()), 0, false) == nullptr;
   threadErrorClear();
-  if (!storeEquationSeries(varianceName, fitted.variance, kAlreadyExistsError, &equation, "Conditional Variance"))
+  if (!storeEquationSeries(varianceName, fitted.variance, errorcode::kAlreadyExists, &equation, "Conditional Variance"))
     return nullptr;
-  if (!permanentName.empty() && !storeEquationSeries(permanentName, fitted.permanent, kAlreadyExistsError, &equation,
+  if (!permanentName.empty() && !storeEquationSeries(permanentName, fitted.permanent, errorcode::kAlreadyExists, &equation,
                                                      "Permanent Conditional Variance")) {
     // Nothing half made stays behind; the error stays the one raised.
     if (made) {
-      const int32_t code = currentThreadErrorCode();
-      threadErrorClear();
+      const ThreadErrorScope keep;
       (void)page->deleteObjectByName(vstring(varianceName.c_str()), 0, false);
-      threadErrorSet(code);
     }
     return nullptr;
   }

@@ -45,7 +45,6 @@
 #include "sets/samples/sample.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "estimation/eqtests/breakpoint_options.h"
-#include "runtime/not_yet_implemented.h"
 #include "lang/command/command_processor.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/type_codes.h"
@@ -694,8 +693,10 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
   if (!breakTestable(equation, {method::kLeastSquares, method::kStepls}, rows)) return nullptr;
   const ListParts parts = listParts(equation);
   const std::string what = "UBREAK(METHOD=" + methodWord + ")";
+  // The search over every segment needs the sums of squares of a linear
+  // regression; ARMA errors have none in closed form.
   if (!parts.arma.empty()) {
-    refuseNotYetImplemented(what + " with ARMA terms");
+    refuseWithText(errorcode::kIllegalSpecification, what + " takes no ARMA terms");
     return nullptr;
   }
   std::vector<std::string> vary;

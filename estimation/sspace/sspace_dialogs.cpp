@@ -1,6 +1,7 @@
 // The state-space object's Estimate and Forecast dialogs: the values they
 // open with and the option words and arguments of their answers.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "estimation/sspace/state_space.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
+#include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -57,6 +59,17 @@ int32_t StateSpace::estimationDialog(const ui::NativeWindow* owner) {
   return threadErrorPending() ? 0 : 1;
 }
 
+viewObject* StateSpace::waldTestFromMenu() {
+  if (threadErrorPending()) return nullptr;
+  // Without a user to ask, the missing restrictions are the test's error.
+  if (!ui::canAskUser() || !requireEstimates()) return waldTest(std::string());
+  ui::TextPromptRequest request;
+  request.templateName = sspacedialog::kWaldTemplate;
+  const std::optional<std::string> restrictions = ui::promptForText(request);
+  if (!restrictions) return nullptr;
+  return waldTest(*restrictions);
+}
+
 int32_t StateSpace::forecastDialog(const ui::NativeWindow* owner) {
   if (threadErrorPending() || !mayAsk()) return 0;
   ui::DialogRequest request;
@@ -68,12 +81,18 @@ int32_t StateSpace::forecastDialog(const ui::NativeWindow* owner) {
                          page != nullptr ? std::string(page->currentSampleText().view()) : "");
   request.values.setText(sspacedialog::kNames, "*F");
   request.values.setNumber(sspacedialog::kStandardErrors, 0);
+  request.values.setNumber(sspacedialog::kInitialFiltered, 0);
+  request.values.setText(sspacedialog::kErrorNames, "");
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return 0;
   const int32_t kind = answer.values.number(sspacedialog::kNStep, 0);
   std::vector<vstring> words;
   words.emplace_back(kind == 1 ? "M=1" : kind == 2 ? "M=S" : "M=N");
-  if (answer.values.number(sspacedialog::kStandardErrors, 0) == 1) words.emplace_back("SE");
+  if (answer.values.number(sspacedialog::kInitialFiltered, 0) == 1) words.emplace_back("I=S");
+  if (answer.values.number(sspacedialog::kStandardErrors, 0) == 1) {
+    const std::string errorNames = trimmed(answer.values.text(sspacedialog::kErrorNames));
+    words.emplace_back(errorNames.empty() ? vstring("SE") : vstring(("SE=" + errorNames).c_str()));
+  }
   std::string names = trimmed(answer.values.text(sspacedialog::kNames));
   // "*F" is the dialog's way of naming each series after its signal with F.
   if (names == "*F") names.clear();

@@ -29,6 +29,15 @@ inline constexpr int32_t kSmoothed = 203;
 inline constexpr int32_t kForecastSample = 204;
 inline constexpr int32_t kNames = 205;
 inline constexpr int32_t kStandardErrors = 206;
+// The initial states of an n-step forecast (I=): one radio group, 0 the
+// filtered states, 1 the smoothed ones.
+inline constexpr int32_t kInitialFiltered = 207;
+inline constexpr int32_t kInitialSmoothed = 208;
+// The standard errors' names (SE=), blank for name_SE.
+inline constexpr int32_t kErrorNames = 209;
+
+// The Wald test of the View menu asks for its restrictions here.
+inline constexpr const char* kWaldTemplate = "SSPACE_WALD";
 }  // namespace sspacedialog
 
 }  // namespace tamrix

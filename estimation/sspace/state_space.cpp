@@ -387,6 +387,7 @@ viewObject* StateSpace::runView(int32_t code, int32_t flags) {
     case kOutputView: view = estimationOutputTable().release(); break;
     case kCovarianceView: view = covarianceView(); break;
     case kEllipseView: view = confidenceEllipse(vstring(), {}); break;
+    case kWaldView: view = waldTestFromMenu(); break;
     case kStateFinalView: view = stateVectorView(true); break;
     case kStateInitView: view = stateVectorView(false); break;
     case kResidCovView: view = residualMatrixView(false); break;

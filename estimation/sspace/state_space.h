@@ -77,6 +77,9 @@ class StateSpace : public EstimatedSpecification {
   [[nodiscard]] std::unique_ptr<DenseTable> estimationOutputTable();
   viewObject* covarianceView();
   viewObject* waldTest(const std::string& restrictions);
+  // The View menu's Wald test: the restrictions asked for in
+  // "SSPACE_WALD" (sspace_dialogs.cpp); null when cancelled.
+  viewObject* waldTestFromMenu();
   viewObject* confidenceEllipse(const vstring& arguments, std::span<const vstring> options);
   void updateCoefficientVectors();
   [[nodiscard]] std::string estimationCommand() const;

@@ -350,9 +350,11 @@ class VAR : public nobject {
   // arguments.
   viewObject* makeVarModel(std::span<const vstring> options, const vstring& arguments);
   // The group of the endogenous variables (error 636 when there are none),
-  // its spreadsheet (ENDOG) and the group placed under a name (MAKEENDOG).
+  // its spreadsheet (ENDOG, view 5), its multiple line graph (ENDOG(G),
+  // view 8) and the group placed under a name (MAKEENDOG).
   std::unique_ptr<series_list> endogenousGroup() const;
   viewObject* endogenousSheet() const;
+  viewObject* endogenousGraph() const;
   viewObject* makeEndogenousGroup(const vstring& name) const;
 
   // Equation statistics by their summary keys for equation e (0-based);

@@ -447,6 +447,11 @@ viewObject* VAR::endogenousSheet() const {
   return group != nullptr ? systemGroupSheetFor(group.get()) : nullptr;
 }
 
+viewObject* VAR::endogenousGraph() const {
+  const std::unique_ptr<series_list> group = endogenousGroup();
+  return group != nullptr ? systemMultipleGraphFor(group.get()) : nullptr;
+}
+
 viewObject* VAR::makeEndogenousGroup(const vstring& name) const {
   std::unique_ptr<series_list> group = endogenousGroup();
   if (group == nullptr) return nullptr;
@@ -674,6 +679,7 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
     case 18:
     case 21: return residualTestView(code, {});
     case 5: return endogenousSheet();
+    case 8: return endogenousGraph();
     case 11: return makeVarModel({}, vstring());
     case 12: return makeEndogenousGroup(vstring());
     case 13: return makeSystem({}, false);
@@ -720,6 +726,13 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
     case 25: return svarOutputTable(*this);
     case 4: return impulseView(options, args, 0);
     case 6: return impulseView(options, args, 1);
+    case 5: {
+      // ENDOG(G...) shows the graph and records it; otherwise the sheet.
+      const bool graph = !options.empty() && !options[0].isEmpty() &&
+                         std::toupper(static_cast<unsigned char>(options[0].view()[0])) == 'G';
+      if (header() != nullptr) header()->lastViewCode = graph ? 8 : 5;
+      return runView(graph ? 8 : 5, 1);
+    }
     case 210: return makeResiduals(args, options);
     case 211: return makeVarModel(options, arguments);
     case 212: return makeEndogenousGroup(arguments);

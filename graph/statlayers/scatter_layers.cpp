@@ -151,6 +151,11 @@ GraphLayer* ScatplotLayerOptions::addToGraph(Graph& graph, int32_t& lineCounter,
   if (threadErrorPending() || source == nullptr || !isPairSource(source->typeCode())) return nullptr;
   auto* data = dynamic_cast<vmatrix*>(source);
   if (data == nullptr) return nullptr;
+  // The plain scatter of one pair: its two series title the axes.
+  if (graph.layerCount() == 1 && graph.lineStyleTotal == 1) {
+    graph.layer(0)->setElementLegendFlag1(0);
+    graph.layer(0)->setElementLegendFlag1(1);
+  }
   const std::vector<int32_t> observations = sampleObservations(sample, data->rowCount());
   return addPairLayers(*this, graph, lineCounter, fillCounter, *data, observations, axisArgument,
                        flags | 0x4000000u, callerStyle);

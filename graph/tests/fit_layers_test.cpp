@@ -24,6 +24,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/vmatrix.h"
 #include "workfile/active_page.h"
 
 namespace tamrix {
@@ -181,6 +182,38 @@ TEST_F(FitLayers, ThreeSeriesGiveTwoPairsOrOneInPairsMode) {
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(first->coefficients()[0], 1, 1e-9);
     EXPECT_NEAR(first->coefficients()[1], 2, 1e-9);
+  }
+}
+
+// A fit over the plain scatter of one pair gives the pair's two elements
+// draw code 1 (the flag that makes their names the axis titles); a scatter
+// of three series (two styled series) keeps its elements as they were.
+TEST_F(FitLayers, TheScatterOfOnePairGetsDrawCodeOne) {
+  testing::CreatedWorkfile book("u 12");
+  for (const char* line : {"series a = @obsnum", "series b = 2 * a + 1", "series z = -a", "group g2 a b",
+                           "group g3 a b z"})
+    ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+  struct Case {
+    const char* group;
+    uint8_t wanted;  // 0: as before the fit
+  } cases[] = {{"G2", 1}, {"G3", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    auto* group = book->findObjectOfType(vstring(c.group), 0, true);
+    ASSERT_NE(group, nullptr);
+    Graph graph(0x20001, 0, nullptr, nullptr);
+    ASSERT_NE(graph.buildLayers(0x20001, 0, dynamic_cast<const vmatrix*>(group), nullptr, nullptr, nullptr, -1), nullptr);
+    ASSERT_EQ(graph.layerCount(), 1);
+    GraphLayer* scatter = graph.layer(0);
+    const uint8_t before0 = scatter->elementLineStyle(0)->legendFlags;
+    const uint8_t before1 = scatter->elementLineStyle(1)->legendFlags;
+    GlobalRegOptions line;
+    int32_t lineCounter = 1;
+    int32_t fillCounter = 0;
+    ASSERT_NE(line.addToGraph(graph, lineCounter, fillCounter, group, nullptr, 0, -1, 0xC000, nullptr), nullptr);
+    EXPECT_EQ(scatter->elementLineStyle(0)->legendFlags, c.wanted != 0 ? c.wanted : before0);
+    EXPECT_EQ(scatter->elementLineStyle(1)->legendFlags, c.wanted != 0 ? c.wanted : before1);
+    if (c.wanted != 0) EXPECT_NE(before1, 1) << "the flag must come from the fit";
   }
 }
 

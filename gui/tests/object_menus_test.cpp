@@ -32,6 +32,8 @@ bool classHasCode(int32_t type, int32_t code) {
   // definition, the statistics of individual samples, and the equation, VAR
   // and factor made of its members.
   if (type == typecode::kGroup && (code == 2 || code == 9 || code == 15 || code == 16 || code == 21)) return true;
+  // The VAR's endogenous graph, which its word ENDOG asks for with G.
+  if (type == typecode::kVar && code == 8) return true;
   const KeywordRecord* words = objectWordTables(type).commands;
   for (const KeywordRecord* r = words; r != nullptr && r->text != nullptr; ++r)
     if (r->id == code) return true;

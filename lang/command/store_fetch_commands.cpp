@@ -6,6 +6,7 @@
 
 #include "data/series/series.h"
 #include "database/db_registry.h"
+#include "database/fetch_dialog.h"
 #include "database/file_fetch.h"
 #include "database/object_store.h"
 #include "database/transfer_state.h"
@@ -13,6 +14,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/error_codes.h"
@@ -137,13 +139,49 @@ std::vector<std::string> optionWords(const CommandProcessor& p) {
   return words;
 }
 
-// The fetch of the listed names into the page with the command's options;
+// Where a fetch reads from: the command's database (none with the search
+// option D, whose names go through the registry's search order), and
+// whether fetched series link to their database.
+struct FetchSource {
+  vstring database;
+  bool search = false;
+  bool link = false;
+};
+
+FetchSource commandSource(const CommandProcessor& p) {
+  FetchSource source;
+  source.search = p.hasOption("D");
+  if (!source.search) source.database = databaseOption(p);
+  source.link = p.hasOption("LINK");
+  return source;
+}
+
+// Outside a program and without a group letter the fetch dialog asks for
+// the list and its source: for an empty list, for UPDATE and with "?". The
+// answer replaces both; false when the user cancelled or left no names.
+bool askFetch(const CommandProcessor& p, std::vector<std::string>& arguments, FetchSource& source,
+              bool fromUpdate) {
+  if (programRunning() || !ui::canAskUser() || !p.letterOptionValue('G').isEmpty()) return true;
+  if (!arguments.empty() && !fromUpdate && !p.hasOption("?")) return true;
+  FetchChoice choice;
+  for (const std::string& argument : arguments) choice.objects += (choice.objects.empty() ? "" : " ") + argument;
+  choice.database = std::string(source.database.view());
+  choice.search = source.search;
+  if (!runFetchDialog(choice)) return false;
+  arguments = tokensOf(command(vstring(choice.objects.c_str())));
+  source.database = vstring(choice.database.c_str());
+  source.search = choice.search;
+  source.link = choice.link;
+  return !arguments.empty();
+}
+
+// The fetch of the listed names into the page from the source;
 // UPDATE's replaces what is there (of the same type) without asking.
-void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::string>& arguments, bool fromUpdate) {
+void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::string>& arguments, bool fromUpdate,
+               const FetchSource& source) {
   workfile* page = &pageRef;
-  // With the search option no command database is passed on.
-  const bool search = p.hasOption("D");
-  const vstring commandDatabase = search ? vstring() : databaseOption(p);
+  const bool search = source.search;
+  const vstring commandDatabase = search ? vstring() : source.database;
   const int16_t conversion = parseConversionOption(optionWords(p));
   if (threadErrorPending()) return;
   TransferState& state = transferState();
@@ -151,7 +189,7 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
   state.quietNames = programRunning() && !p.hasOption("NOTIFYILLEGAL");
   state.mode = fromUpdate ? transfer::kUpdate : p.hasOption("M") ? transfer::kMerge : transfer::kOrdinary;
   state.fromDatabase = true;
-  state.linkFlag = p.hasOption("LINK") ? 1 : 0;
+  state.linkFlag = source.link ? 1 : 0;
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;
@@ -186,12 +224,14 @@ void fetchWord(CommandProcessor& p) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  const std::vector<std::string> arguments = tokensOf(p.rawArguments);
+  std::vector<std::string> arguments = tokensOf(p.rawArguments);
+  FetchSource source = commandSource(p);
+  if (!askFetch(p, arguments, source, false)) return;
   if (arguments.empty()) {
     threadErrorSet(errorcode::kNotDefined);
     return;
   }
-  fetchList(p, *page, arguments, false);
+  fetchList(p, *page, arguments, false, source);
   dropTemporaryDatabaseEntries();
 }
 
@@ -267,7 +307,10 @@ void updateWord(CommandProcessor& p) {
       fetched.emplace_back(object->name());
     }
   }
-  if (!fetched.empty()) fetchList(p, *page, fetched, true);
+  if (!fetched.empty()) {
+    FetchSource source = commandSource(p);
+    if (askFetch(p, fetched, source, true)) fetchList(p, *page, fetched, true, source);
+  }
   if (!linked.empty() && !threadErrorPending()) {
     LinkManageOptions options;
     options.scope = 2;

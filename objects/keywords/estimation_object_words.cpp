@@ -199,7 +199,8 @@ constexpr KeywordRecord kCoefficientStatisticMembers[] = {
     {"@NCROSS", kScalarMember, 206},     {"@NPERS", kScalarMember, 208},
     {"@EFFECTS", kMatrixMember, 219},    {"@INSTWGT", kMatrixMember, 251},
     {"@BYLIST", kMatrixMember, 1354},    {"@EXTRALIST", kMatrixMember, 1355},
-    {"@ARMASPEC", kMatrixMember, 1356},  kKeywordTableEnd,
+    {"@ARMASPEC", kMatrixMember, 1356},  {"@COEFCOVA", kMatrixMember, 202},
+    kKeywordTableEnd,
 };
 
 constexpr KeywordRecord kPoolWords[] = {
@@ -273,6 +274,7 @@ constexpr KeywordRecord kSystemMembers[] = {
     {"@COEF", kMatrixMember, 201},
     {"@COEFS", kMatrixMember, 201},
     {"@COEFCOV", kMatrixMember, 202},
+    {"@COEFCOVA", kMatrixMember, 202},
     {"@COV", kMatrixMember, 202},
     {"@COVARIANCE", kMatrixMember, 202},
     {"@DETRESID", kScalarMember, 209},
@@ -384,6 +386,7 @@ constexpr KeywordRecord kStateSpaceMembers[] = {
     {"@COEF", kMatrixMember, 201},
     {"@COEFS", kMatrixMember, 201},
     {"@COEFCOV", kMatrixMember, 202},
+    {"@COEFCOVA", kMatrixMember, 202},
     {"@COV", kMatrixMember, 202},
     {"@COVARIANCE", kMatrixMember, 202},
     {"@HQ", kScalarMember, 216},
@@ -465,6 +468,7 @@ constexpr KeywordRecord kLikelihoodMembers[] = {
     {"@COEF", kMatrixMember, 201},
     {"@COEFS", kMatrixMember, 201},
     {"@COEFCOV", kMatrixMember, 202},
+    {"@COEFCOVA", kMatrixMember, 202},
     {"@COV", kMatrixMember, 202},
     {"@COVARIANCE", kMatrixMember, 202},
     {"@HQ", kScalarMember, 9},

@@ -12,6 +12,7 @@
 #include "output/spool/print_destination.h"
 #include "output/text/text_object.h"
 #include "output/text/text_pane_link.h"
+#include "platform/print/print_job.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/member_value.h"
@@ -169,9 +170,18 @@ TextObject* TextObject::clone() const {
 nobject* TextObject::copy(const vstring& /*name*/) const { return clone(); }
 
 void TextObject::print() {
-  if (!askPrintOptions("PRINTOPT_TEXT")) return;
-  if (printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
-  printOnPrinter(*this, nameTempString());
+  // Asked from its window, the text offers its editor's selection; the
+  // whole text prints unless the user chose the selection.
+  const std::string selected = pane_ != nullptr ? pane_->selectedText() : std::string();
+  platform::PrintOptions& options = platform::printSetup().options;
+  options.printRange = 0;
+  if (!askPrintOptions("PRINTOPT_TEXT", !selected.empty(), false)) return;
+  TextObject part;
+  const bool selectionOnly = options.printRange == 1 && !selected.empty();
+  if (selectionOnly) part.appendBuffer(selected);
+  TextObject& printed = selectionOnly ? part : *this;
+  if (printToDestination(printed, nameTempString(), -1, -1, -1, -1) != 0) return;
+  printOnPrinter(printed, nameTempString());
 }
 
 bool TextObject::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {

@@ -23,6 +23,9 @@ class TextPaneLink {
   // Drops the control's edits: it shows the object's stored text again and
   // holds no pending edits.
   virtual void discardEdits() {}
+  // The control's selected text as the object stores text (CR LF line
+  // ends, one at the end); empty without a selection.
+  virtual std::string selectedText() const { return {}; }
   // Brings the window that shows the pane to the front.
   virtual void bringToFront() {}
   // Inserts Windows-1252 text at the caret.

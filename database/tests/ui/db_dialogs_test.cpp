@@ -9,13 +9,17 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "database/db_io_specification.h"
 #include "database/db_registry.h"
+#include "database/fetch_dialog.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "database/ui/db_dialogs.h"
@@ -71,6 +75,68 @@ TEST(DatabaseDialogs, LoginFormsShowTheirMessageAndHandBackTheEdits) {
     EXPECT_EQ(label, "Database: SALES");
     EXPECT_EQ(message, c.message) << c.templateName;
   }
+}
+
+// The fetch dialog: "Search Databases" shows the search order in a
+// disabled field, "Individual .DB? files" the folder under its own caption;
+// each source keeps its own text, and the answer hands back the source, the
+// database and folder texts, the objects and the link box.
+TEST(DatabaseDialogs, TheFetchDialogShowsEachSourceWithItsOwnText) {
+  namespace id = fetchdialog;
+  ui::DialogRequest request;
+  request.templateName = id::kTemplate;
+  request.values.setNumber(id::kSource, id::kFromDatabase);
+  request.values.setText(id::kWhere, "MYDB");
+  request.values.setText(id::kFolder, "/data/banks");
+  request.values.setText(id::kObjects, "A B");
+  request.values.setNumber(id::kLink, 0);
+  struct Shown {
+    std::string where;
+    bool enabled = true;
+    std::string caption;
+  };
+  auto look = [](gui::ModalWindow& d, Shown& shown) {
+    const auto* edit = qobject_cast<const QLineEdit*>(d.item(id::kWhere));
+    const auto* group = qobject_cast<const QGroupBox*>(d.item(id::kWhereGroup));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(group, nullptr);
+    shown = {edit->text().toStdString(), edit->isEnabled(), group->title().toStdString()};
+  };
+  Shown search, files, database;
+  gui::ScriptedDialogs script;
+  script.expect({id::kTemplate, {{id::kSource, "Search Databases"}}, 1, [&](gui::ModalWindow& d) {
+                   look(d, search);
+                   const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+                   std::filesystem::create_directories(folder);
+                   EXPECT_TRUE(d.grab().save(QString::fromStdString((folder / "fetch_dialog.png").string()), "PNG"));
+                 }});
+  ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_EQ(search.where, id::kSearchText);
+  EXPECT_FALSE(search.enabled);
+  EXPECT_EQ(answer.values.number(id::kSource, -1), id::kFromSearch);
+  EXPECT_EQ(answer.values.text(id::kWhere), "MYDB") << "the database is kept while searching";
+  EXPECT_EQ(answer.values.text(id::kObjects), "A B");
+
+  script.expect({id::kTemplate,
+                 {{id::kSource, "Individual .DB? files"}, {id::kWhere, "/other/banks"}},
+                 1,
+                 [&](gui::ModalWindow& d) { look(d, files); }});
+  answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_EQ(files.caption, " &Path for DB Files:");
+  EXPECT_TRUE(files.enabled);
+  EXPECT_EQ(answer.values.number(id::kSource, -1), id::kFromFiles);
+  EXPECT_EQ(answer.values.text(id::kFolder), "/other/banks");
+  EXPECT_EQ(answer.values.text(id::kWhere), "MYDB");
+
+  script.expect({id::kTemplate, {{id::kWhere, "NEWDB"}, {id::kLink, "1"}}, 1,
+                 [&](gui::ModalWindow& d) { look(d, database); }});
+  answer = gui::runRequestDialog(request, nullptr);
+  EXPECT_EQ(database.caption, " &Database Alias or Path:");
+  EXPECT_EQ(answer.values.number(id::kSource, -1), id::kFromDatabase);
+  EXPECT_EQ(answer.values.text(id::kWhere), "NEWDB");
+  EXPECT_EQ(answer.values.text(id::kFolder), "/data/banks");
+  EXPECT_EQ(answer.values.number(id::kLink, -1), 1);
+  EXPECT_TRUE(script.unexpected().empty());
 }
 
 TEST(DatabaseDialogs, PasswordErrorFormAndCancelKeepTheGivenValues) {

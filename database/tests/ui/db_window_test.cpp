@@ -23,7 +23,10 @@
 #include "app/ui/window_services.h"
 #include "database/database_files.h"
 #include "database/db_engine_host.h"
+#include "database/db_io_specification.h"
 #include "database/db_registry.h"
+#include "database/fetch_dialog.h"
+#include "data/series/series.h"
 #include "database/tx_database.h"
 #include "database/tests/ui/db_window_fixture.h"
 #include "database/ui/holder_clipboard.h"
@@ -210,6 +213,54 @@ TEST_F(DatabaseWindowTest, TheFocusMakesTheDatabaseTheDefaultOneForAFetch) {
   EXPECT_EQ(defaultDatabase()->alias, second->database()->entry().alias);
   EXPECT_EQ(testing::runCommandLine("fetch cpi"), 0);
   EXPECT_NE(wf->findObject(vstring("CPI"), 0, false), nullptr);
+}
+
+// Typed outside a program, UPDATE asks with the fetch dialog, the names
+// filled in, and fetches from the database chosen there; FETCH asks only
+// without names or with "?"; Cancel fetches nothing, and OK without a
+// database is error 476.
+TEST_F(DatabaseWindowTest, UpdateAndFetchAskWithTheFetchDialog) {
+  namespace f = fetchdialog;
+  testing::CreatedWorkfile wf("q 1990 1995", "Q");
+  const DBRegistryEntry entry = make("Updates.tdb", 1, {"gdp", "cpi"});
+  ASSERT_EQ(testing::runCommandLine("series gdp = 0"), 0);
+  auto value = [&](const char* name) {
+    auto* s = dynamic_cast<series*>(wf->findObject(vstring(name), 0, false));
+    return s == nullptr ? -1.0 : s->elements()[2];
+  };
+  ui::DialogValues fromFile;
+  fromFile.setNumber(f::kSource, f::kFromDatabase);
+  fromFile.setText(f::kWhere, entry.name);
+  ui_->expectDialog(f::kTemplate, ui::kAnswerOk, fromFile);
+  EXPECT_EQ(testing::runCommandLine("update gdp"), 0);
+  ASSERT_EQ(ui_->dialogRequests().size(), 1u);
+  EXPECT_EQ(ui_->dialogRequests()[0].templateName, f::kTemplate);
+  EXPECT_EQ(ui_->dialogRequests()[0].values.text(f::kObjects), "GDP");
+  EXPECT_EQ(value("GDP"), 3.0) << "the third of the stored values 1 to 4";
+
+  // FETCH with names asks nothing (its database is the default: none, so
+  // the name is a file of its own and is not found); with "?" it asks.
+  ui_->expectDialog(f::kTemplate, ui::kAnswerOk, fromFile);
+  EXPECT_EQ(testing::runCommandLine("fetch(?) cpi"), 0);
+  EXPECT_EQ(ui_->dialogRequests().size(), 2u);
+  EXPECT_EQ(value("CPI"), 3.0);
+
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  EXPECT_EQ(testing::runCommandLine("delete cpi"), 0);
+  ui_->expectDialog(f::kTemplate, ui::kAnswerCancel);
+  EXPECT_EQ(testing::runCommandLine("fetch"), 0);
+  EXPECT_EQ(ui_->dialogRequests().size(), 3u);
+  EXPECT_EQ(wf->findObject(vstring("CPI"), 0, false), nullptr) << "a cancelled dialog fetches nothing";
+  threadErrorClear();
+
+  ui::DialogValues noDatabase;
+  noDatabase.setNumber(f::kSource, f::kFromDatabase);
+  noDatabase.setText(f::kWhere, "  ");
+  noDatabase.setText(f::kObjects, "cpi");
+  ui_->expectDialog(f::kTemplate, ui::kAnswerOk, noDatabase);
+  EXPECT_EQ(testing::runCommandLine("fetch"), kNoDatabaseSpecifiedError);
+  threadErrorClear();
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
 }
 
 TEST_F(DatabaseWindowTest, ExportMakesAPageForQuarterlyAndMonthlySeriesOrFetchesIntoAPage) {

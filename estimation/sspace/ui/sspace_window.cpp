@@ -6,6 +6,7 @@
 #include "estimation/sspace/state_space.h"
 #include "estimation/ui/specification_window.h"
 #include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/windows/sub_window.h"
 #include "runtime/thread_error.h"
@@ -46,18 +47,35 @@ constexpr ControlTemplate kForecastControls[] = {
     {kNStep, ControlKind::RadioButton, "&n-step ahead", {14, 19, 95, 10}, gui::kGroupStart},
     {kOneStep, ControlKind::RadioButton, "&One-step ahead", {14, 31, 95, 10}},
     {kSmoothed, ControlKind::RadioButton, "&Smoothed", {14, 43, 95, 10}},
+    {-1, ControlKind::GroupBox, "Initial states", {124, 7, 73, 52}},
+    {kInitialFiltered, ControlKind::RadioButton, "&Filtered", {131, 19, 60, 10}, gui::kGroupStart},
+    {kInitialSmoothed, ControlKind::RadioButton, "Smoot&hed", {131, 31, 60, 10}},
     {-1, ControlKind::Static, "Forecast s&ample:", {7, 66, 90, 9}},
     {kForecastSample, ControlKind::Edit, "", {7, 77, 190, 12}},
     {-1, ControlKind::Static, "Series &names (*F: signal name and F):", {7, 96, 190, 9}},
     {kNames, ControlKind::Edit, "", {7, 107, 190, 12}},
-    {kStandardErrors, ControlKind::CheckBox, "Save standard &errors (name_SE)", {7, 125, 190, 10}},
+    {kStandardErrors, ControlKind::CheckBox, "Save standard &errors", {7, 125, 190, 10}},
+    {-1, ControlKind::Static, "Standard error names (blank: name_SE):", {7, 139, 190, 9}},
+    {kErrorNames, ControlKind::Edit, "", {7, 150, 190, 12}},
     {1, ControlKind::DefaultButton, "OK", {204, 8, 50, 14}},
     {2, ControlKind::Button, "Cancel", {204, 26, 50, 14}},
 };
 
-constexpr DialogTemplate kForecastTemplateRecord{kForecastTemplate, "State Space Forecast", {262, 142},
+constexpr DialogTemplate kForecastTemplateRecord{kForecastTemplate, "State Space Forecast", {262, 170},
                                                  "MS Shell Dlg", 8, kForecastControls};
 const gui::DialogTemplateRegistration kForecastRegistered{kForecastTemplateRecord};
+
+constexpr ControlTemplate kWaldControls[] = {
+    {-1, ControlKind::Static, "Coefficient restrictions separated by commas (e.g. c(1)=0, c(2)=2*c(3)):",
+     {7, 7, 250, 9}},
+    {gui::kOneEditFieldId, ControlKind::Edit, "", {7, 20, 250, 12}},
+    {1, ControlKind::DefaultButton, "OK", {150, 40, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {207, 40, 50, 14}},
+};
+
+constexpr DialogTemplate kWaldTemplateRecord{kWaldTemplate, "Wald Test", {264, 61}, "MS Shell Dlg", 8,
+                                             kWaldControls};
+const gui::DialogTemplateRegistration kWaldRegistered{kWaldTemplateRecord};
 
 std::unique_ptr<gui::TNOBWindow> makeStateSpaceWindow(nobject& object, workbook* book) {
   auto* space = dynamic_cast<StateSpace*>(&object);
@@ -86,6 +104,7 @@ int32_t TStateSpaceWindow::forecastFromBar() {
 void installStateSpaceWindow() {
   (void)kEstimateRegistered;
   (void)kForecastRegistered;
+  (void)kWaldRegistered;
   for (const char* name : {kEstimateTemplate, kForecastTemplate}) {
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<gui::RequestDialog>(request, owner);

@@ -2,7 +2,8 @@
 ' recursion of the estimates over the residuals; without a name it takes
 ' the next free name from GARCH, an existing series keeps its identity and
 ' receives the values, and the component model saves its permanent part
-' after "@". The GARCH view freezes as a graph of the standard deviation,
+' after "@"; a name held by an object of another kind is refused (error 8,
+' "already exists"). The GARCH view freezes as a graph of the standard deviation,
 ' or with V of the variance.
 include ../../../lang/tests/programs/_fn_checks
 include _arch_reference
@@ -31,7 +32,19 @@ series kept = 0
 eqg.makegarch kept
 call within("existing series", @max(@abs(kept - hv)), 0, 0)
 
+' A name another kind of object holds is refused as taken, and the
+' permanent part of a component model is not made half: neither series stays.
+matrix taken = 1
+call fails("eqg.makegarch taken", "TAKEN already exists")
+if taken.@type <> "MATRIX" then
+  call fail("the matrix TAKEN was replaced")
+endif
+
 equation eqc.arch(cgarch) y c x
+call fails("eqc.makegarch hc2 @ taken", "TAKEN already exists")
+if @isobject("hc2") then
+  call fail("MAKEGARCH left HC2 behind after its permanent part failed")
+endif
 eqc.makegarch hc @ qc
 ' omega, rho, phi, alpha, beta: the permanent recursion.
 series pgap = qc - (eqc.@coefs(3) + eqc.@coefs(4) * (qc(-1) - eqc.@coefs(3)) + eqc.@coefs(5) * (resid(-1)^2 - hc(-1)))

@@ -1,5 +1,6 @@
 ' The @-members of an equation against R's lm on the least-squares fixture
-' (make_ls_reference.R): the coefficient covariance, the degrees of freedom,
+' (make_ls_reference.R): the coefficient covariance (@COEFCOV and
+' @COEFCOVA), the degrees of freedom,
 ' a coefficient by its name, the texts, the substituted form with its sign
 ' pairs simplified; then the errors of members an equation cannot give.
 include ../../../lang/tests/programs/_fn_checks
@@ -9,6 +10,14 @@ equation eq1.ls y c x1 x2
 sym cv = eq1.@coefcov
 for !i = 1 to 3
   call within("eq1.@coefcov(" + @str(!i) + "," + @str(!i) + ")", cv(!i, !i), ref_se{!i} ^ 2, 1e-9)
+next
+' @COEFCOVA is the same matrix, on the equation and without its name.
+sym cva = eq1.@coefcova
+sym cvb = @coefcova
+for !i = 1 to 3
+  call within("eq1.@coefcova(" + @str(!i) + ",1)", cva(!i, 1), cv(!i, 1), 0)
+  call within("@coefcova(3," + @str(!i) + ")", cvb(3, !i), cv(3, !i), 0)
+  call within("eq1.@coefcova(" + @str(!i) + "," + @str(!i) + ")", cva(!i, !i), ref_se{!i} ^ 2, 1e-9)
 next
 vector se = eq1.@stderrs
 call within("eq1.@stderrs(3)", se(3), ref_se3, 1e-10)

@@ -5,10 +5,11 @@
 ' equations with numbered coefficients, and the System's least squares
 ' re-estimate the VAR's coefficients (statsmodels' VAR in _var_macrodata).
 ' MAKEENDOG and ENDOG give the endogenous variables' group (the System's
-' ENDOG too); the likely mistakes are refused.
+' ENDOG too), ENDOG(G) its graph; the likely mistakes are refused.
 include ../../../lang/tests/programs/_fn_checks
 include _var_macrodata
 include _var_forecast_reference
+include ../../../graph/tests/programs/_shown_text
 
 var v.ls 1 2 dlgdp dlcons dlinv
 v.makemodel(mv)
@@ -54,6 +55,27 @@ if ts(1, 2) <> "DLGDP" or ts(1, 4) <> "DLINV" then
   call fail("the ENDOG sheet heads " + ts(1, 2) + ", " + ts(1, 4))
 endif
 call within("the ENDOG sheet at 1959Q2", @val(ts(3, 2)), @elem(dlgdp, "1959q2"), 5e-5)
+
+' ENDOG(G) is the multiple line graph of the same group (view 8): one
+' panel a variable, each titled by its name; any first option beginning
+' with G asks for it, another one keeps the sheet.
+freeze(gv) v.endog(g)
+if gv.@type <> "GRAPH" then
+  call fail("ENDOG(G) gives a " + gv.@type)
+endif
+gv.save(t=eps) gv
+call readshown("gv.eps")
+call shows("DLGDP")
+call shows("DLCONS")
+call shows("DLINV")
+freeze(gv2) v.endog(graph)
+if gv2.@type <> "GRAPH" then
+  call fail("ENDOG(GRAPH) gives a " + gv2.@type)
+endif
+freeze(tv2) v.endog(sheet)
+if tv2.@type <> "TABLE" then
+  call fail("ENDOG(SHEET) gives a " + tv2.@type)
+endif
 
 ' The System's ENDOG: the spreadsheet of its dependent variables.
 freeze(tsv) sv.endog

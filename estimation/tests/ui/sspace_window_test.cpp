@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "estimation/sspace/sspace_dialogs.h"
 #include "estimation/sspace/state_space.h"
 #include "estimation/sspace/ui/sspace_window.h"
+#include "graph/distanalysis/coef_ellipse.h"
+#include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_table.h"
@@ -30,6 +34,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
+#include "output/table/table.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -73,6 +78,15 @@ class SspaceWindowTest : public ::testing::Test {
     EXPECT_NE(window, nullptr);
     return window;
   }
+  // Noise in the signal keeps both variances away from zero, so that the
+  // coefficient covariance can be inverted by the tests on it.
+  void addNoise() {
+    for (const char* text : {"rndseed 5", "series y = y + nrnd"}) {
+      vstring line(text);
+      theCommandProcessor().dispatch(line, nullptr, false);
+      ASSERT_EQ(currentThreadErrorCode(), 0) << text;
+    }
+  }
   int32_t viewCode() const { return object_->header()->lastViewCode; }
   int32_t shownCode(TStateSpaceWindow& w) const {
     return w.pane() != nullptr && w.pane()->view() != nullptr ? w.pane()->view()->viewCode() : -1;
@@ -111,6 +125,7 @@ TEST_F(SspaceWindowTest, EstimateRunsTheDialogAndShowsTheOutput) {
 }
 
 TEST_F(SspaceWindowTest, ForecastMakesTheNamedSeries) {
+  addNoise();
   object_->estimate({});
   ASSERT_TRUE(object_->isEstimated());
   TStateSpaceWindow* window = open();
@@ -130,6 +145,40 @@ TEST_F(SspaceWindowTest, ForecastMakesTheNamedSeries) {
   EXPECT_TRUE(isNA(f->elements()[19]));
   EXPECT_FALSE(isNA(f->elements()[20]));
   EXPECT_GT(se->elements()[25], 0.0);
+
+  // n-step from the smoothed states (I=S) with the standard errors under a
+  // name of their own (SE=): the series the FORECAST command makes with
+  // those options.
+  answers = ui::DialogValues();
+  answers.setNumber(id::kNStep, 0);
+  answers.setNumber(id::kInitialFiltered, 1);
+  answers.setText(id::kForecastSample, "2010 2019");
+  answers.setText(id::kNames, "yf2");
+  answers.setNumber(id::kStandardErrors, 1);
+  answers.setText(id::kErrorNames, "yse2");
+  ui_->expectDialog(id::kForecastTemplate, ui::kAnswerOk, answers);
+  EXPECT_EQ(window->forecastFromBar(), 1);
+  const std::vector<vstring> typed = {vstring("M=N"), vstring("I=S"), vstring("SE=YSE3")};
+  object_->forecast("2010 2019 @ yf3", typed);
+  ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  series* f2 = seriesNamed("YF2");
+  series* se2 = seriesNamed("YSE2");
+  series* f3 = seriesNamed("YF3");
+  series* se3 = seriesNamed("YSE3");
+  ASSERT_NE(f2, nullptr);
+  ASSERT_NE(se2, nullptr);
+  ASSERT_NE(f3, nullptr);
+  ASSERT_NE(se3, nullptr);
+  EXPECT_EQ(seriesNamed("YF2_SE"), nullptr);
+  for (int32_t t = 20; t < 30; ++t) {
+    EXPECT_EQ(f2->elements()[t], f3->elements()[t]) << t;
+    EXPECT_EQ(se2->elements()[t], se3->elements()[t]) << t;
+  }
+  // The smoothed start differs from the filtered one of an n-step forecast.
+  object_->forecast("2010 2019 @ yf4", std::vector<vstring>{vstring("M=N")});
+  series* f4 = seriesNamed("YF4");
+  ASSERT_NE(f4, nullptr);
+  EXPECT_NE(f2->elements()[20], f4->elements()[20]);
 }
 
 TEST_F(SspaceWindowTest, TheDialogsReturnTheirControls) {
@@ -140,14 +189,27 @@ TEST_F(SspaceWindowTest, TheDialogsReturnTheirControls) {
   request.values.setText(id::kNames, "*F");
   request.values.setNumber(id::kStandardErrors, 0);
   gui::ScriptedDialogs script;
-  script.expect({id::kForecastTemplate, {{id::kSmoothed, "1"}, {id::kStandardErrors, "1"}, {id::kNames, "a b"}},
-                 ui::kAnswerOk, nullptr});
+  request.values.setNumber(id::kInitialFiltered, 0);
+  request.values.setText(id::kErrorNames, "");
+  script.expect({id::kForecastTemplate,
+                 {{id::kSmoothed, "1"},
+                  {id::kStandardErrors, "1"},
+                  {id::kNames, "a b"},
+                  {id::kInitialSmoothed, "1"},
+                  {id::kErrorNames, "sa sb"}},
+                 ui::kAnswerOk, [](gui::ModalWindow& d) {
+                   const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+                   std::filesystem::create_directories(folder);
+                   EXPECT_TRUE(d.grab().save(QString::fromStdString((folder / "sspace_forecast.png").string()), "PNG"));
+                 }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   ASSERT_EQ(answer.button, ui::kAnswerOk);
   EXPECT_EQ(answer.values.number(id::kNStep, -1), 2);
   EXPECT_EQ(answer.values.number(id::kStandardErrors, -1), 1);
   EXPECT_EQ(answer.values.text(id::kNames), "a b");
+  EXPECT_EQ(answer.values.number(id::kInitialFiltered, -1), 1);
+  EXPECT_EQ(answer.values.text(id::kErrorNames), "sa sb");
   EXPECT_EQ(answer.values.text(id::kForecastSample), "1990 2019");
 }
 
@@ -164,13 +226,17 @@ TEST_F(SspaceWindowTest, AFailedEstimationStaysOnTheSpecification) {
   EXPECT_EQ(ui_->shownMessages().size(), 1U);
 }
 
+void collectCommands(const gui::MenuItem& popup, std::vector<int32_t>& ids) {
+  for (const gui::MenuItem& item : popup.items) {
+    if (item.kind == gui::MenuItem::Kind::Command) ids.push_back(item.command);
+    if (item.kind == gui::MenuItem::Kind::Popup) collectCommands(item, ids);
+  }
+}
+
 // The commands of a popup and its submenus, in order.
 std::vector<int32_t> popupCommands(int32_t number) {
   std::vector<int32_t> ids;
-  const gui::MenuItem* popup = gui::mainSubMenu(number);
-  if (popup == nullptr) return ids;
-  for (const gui::MenuItem& item : popup->items)
-    if (item.kind == gui::MenuItem::Kind::Command) ids.push_back(item.command);
+  if (const gui::MenuItem* popup = gui::mainSubMenu(number)) collectCommands(*popup, ids);
   return ids;
 }
 
@@ -179,20 +245,24 @@ TEST_F(SspaceWindowTest, TheMenusHoldEveryViewAndProcedureAndRunThem) {
   const gui::ObjectMenuNumbers numbers = gui::classMenuNumbers(typecode::kStateSpace);
   const std::vector<int32_t> views = popupCommands(numbers.view);
   const std::vector<int32_t> procs = popupCommands(numbers.proc);
-  // The views by code (item 1000 + code; WALD and CELLIPSE take their
-  // restrictions on the command line) and the procedures (2000 + code).
-  const std::set<int32_t> wantedViews{1000, 1001, 1002, 1006, 1008, 1010, 1011, 1012, 1013, 1015, 1016, 1017, 1018};
+  // The views by code (item 1000 + code; WALD and CELLIPSE ask for their
+  // restrictions) and the procedures (2000 + code).
+  const std::set<int32_t> wantedViews{1000, 1001, 1002, 1006, 1007, 1008, 1010, 1011,
+                                      1012, 1013, 1015, 1016, 1017, 1018, 1039};
   const std::set<int32_t> wantedProcs{2201, 2202, 2203, 2204, 2205, 2206, 2208, 2209, 2210};
   std::set<int32_t> shownViews(views.begin(), views.end());
   shownViews.erase(2199);
   EXPECT_EQ(shownViews, wantedViews);
   EXPECT_EQ(std::set<int32_t>(procs.begin(), procs.end()), wantedProcs);
 
+  addNoise();
   object_->estimate({});
   ASSERT_TRUE(object_->isEstimated());
   TStateSpaceWindow* window = open();
   ASSERT_NE(window, nullptr);
   for (const int32_t item : wantedViews) {
+    if (item == 1007) ui_->expectTextPrompt("c(1) = 0");
+    if (item == 1039) ui_->expectDialog(ellipsedialog::kTemplate, ui::kAnswerOk);
     EXPECT_TRUE(window->runWindowCommand(item)) << item;
     EXPECT_FALSE(threadErrorPending()) << item << ": " << currentThreadErrorCode();
     threadErrorClear();
@@ -207,6 +277,40 @@ TEST_F(SspaceWindowTest, TheMenusHoldEveryViewAndProcedureAndRunThem) {
   EXPECT_NE(seriesNamed("LEV"), nullptr);
   EXPECT_NE(seriesNamed("Y_STDRES"), nullptr);
   EXPECT_TRUE(ui_->shownMessages().empty());
+  EXPECT_EQ(ui_->pendingAnswers(), 0U);
+}
+
+TEST_F(SspaceWindowTest, TheMenusWaldTestAsksForItsRestrictions) {
+  ASSERT_TRUE(gui::registerMenuResource(resources::kViewMenusText).empty());
+  addNoise();
+  object_->estimate({});
+  ASSERT_TRUE(object_->isEstimated());
+  TStateSpaceWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  ui_->expectTextPrompt("c(1) = 0, c(2) = -1");
+  EXPECT_TRUE(window->runWindowCommand(1007));
+  ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  ASSERT_EQ(ui_->textPrompts().size(), 1U);
+  EXPECT_EQ(ui_->textPrompts()[0].templateName, id::kWaldTemplate);
+  // The shown table tests both restrictions: it has the rows of the test
+  // typed with both, one more than with one.
+  auto* table = dynamic_cast<Table*>(window->pane() != nullptr ? window->pane()->view() : nullptr);
+  ASSERT_NE(table, nullptr);
+  std::unique_ptr<viewObject> both(object_->waldTest("c(1) = 0, c(2) = -1"));
+  std::unique_ptr<viewObject> one(object_->waldTest("c(1) = 0"));
+  ASSERT_NE(dynamic_cast<Table*>(both.get()), nullptr);
+  ASSERT_NE(dynamic_cast<Table*>(one.get()), nullptr);
+  EXPECT_EQ(table->rows(), dynamic_cast<Table*>(both.get())->rows());
+  EXPECT_NE(table->rows(), dynamic_cast<Table*>(one.get())->rows());
+  const vstring* heading = table->textCellText(0, 0, false);
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->view(), "Wald Test:");
+  // Cancelled, the window keeps what it showed.
+  const viewObject* shown = window->pane()->view();
+  ui_->expectTextPrompt(std::nullopt);
+  EXPECT_TRUE(window->runWindowCommand(1007));
+  EXPECT_FALSE(threadErrorPending());
+  EXPECT_EQ(window->pane()->view(), shown);
 }
 
 }  // namespace

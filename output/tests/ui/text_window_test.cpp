@@ -28,6 +28,8 @@
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
 #include "lang/program/program.h"
+#include "output/spool/print_destination.h"
+#include "output/spool/print_job_printer.h"
 #include "output/text/message_log.h"
 #include "output/text/text_object.h"
 #include "gui/controls/completion_popup.h"
@@ -38,6 +40,7 @@
 #include "gui/menus/menu_table.h"
 #include "gui/menus/popup_menu.h"
 #include "lang/program/ui/program_window.h"
+#include "platform/print/print_job.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/text_window.h"
@@ -172,6 +175,75 @@ TEST_F(TextWindows, EditsReachTheObjectWithoutClosingTheWindow) {
   EXPECT_EQ(pane->scale(), 1.0);
   EXPECT_EQ(pane->setScale(2), 1);
   EXPECT_GT(pane->measureContentHeight(), 4 * 10);
+}
+
+// The print options asked from a text's window: whether the selection was
+// offered, and the range the user takes.
+bool offeredSelection = false;
+int32_t chosenRange = 0;
+int32_t answerPrintOptions(const char*, bool selectionAvailable, bool) {
+  offeredSelection = selectionAvailable;
+  platform::printSetup().options.printRange = chosenRange;
+  return 1;
+}
+
+std::string pdfWords(const std::string& pdf) {
+  std::FILE* pipe = popen(("pdftotext -layout " + pdf + " - 2>&1").c_str(), "r");
+  std::string out;
+  char buffer[512];
+  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  if (pipe != nullptr) pclose(pipe);
+  return out;
+}
+
+// Printed from its window, a text offers its editor's selection as the
+// range: "Current Selection" prints the selected lines alone, "Entire
+// Table/Text" the whole text; without a selection none is offered.
+TEST_F(TextWindows, PrintingFromTheWindowOffersTheEditorsSelection) {
+  auto* notes = new TextObject;
+  notes->appendBuffer("alpha line\r\nbravo line\r\ncharlie line\r\n");
+  ASSERT_TRUE(notes->assignName(vstring("NOTES"), true, true));
+  TTextSubWindow* pane = paneOf(*notes);
+  ASSERT_NE(pane, nullptr);
+  const std::string pdf = testing::freshTestPath("TextSelection.pdf").string();
+  PrintJobPrinter printer(platform::PrinterTarget{"", pdf});
+  ViewPrinter* previousPrinter = installViewPrinter(&printer);
+  PrintOptionsAsker previousAsker = installPrintOptionsAsker(answerPrintOptions);
+  auto printFromWindow = [&](int32_t range) {
+    chosenRange = range;
+    offeredSelection = false;
+    const PrintFromWindowScope fromWindow;
+    pane->print();
+    EXPECT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+    return pdfWords(pdf);
+  };
+  // "bravo line" and the start of the next line selected.
+  QTextCursor c = pane->editor().textCursor();
+  c.movePosition(QTextCursor::Start);
+  c.movePosition(QTextCursor::NextBlock);
+  c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+  c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 3);
+  pane->editor().setTextCursor(c);
+  EXPECT_EQ(pane->selectedText(), "bravo line\r\ncha\r\n");
+
+  std::string words = printFromWindow(1);
+  EXPECT_TRUE(offeredSelection);
+  EXPECT_NE(words.find("bravo line"), std::string::npos) << words;
+  EXPECT_NE(words.find("cha"), std::string::npos) << words;
+  EXPECT_EQ(words.find("alpha"), std::string::npos) << words;
+  EXPECT_EQ(words.find("charlie"), std::string::npos) << words;
+
+  words = printFromWindow(0);
+  EXPECT_NE(words.find("alpha line"), std::string::npos) << words;
+  EXPECT_NE(words.find("charlie line"), std::string::npos) << words;
+
+  c.clearSelection();
+  pane->editor().setTextCursor(c);
+  words = printFromWindow(1);
+  EXPECT_FALSE(offeredSelection);
+  EXPECT_NE(words.find("alpha line"), std::string::npos) << "no selection prints the whole text";
+  (void)installPrintOptionsAsker(previousAsker);
+  (void)installViewPrinter(previousPrinter);
 }
 
 // Insert Text File puts a file's text into the shown object at the caret;

@@ -196,6 +196,14 @@ void TTextSubWindow::copy() { editor_->copy(); }
 void TTextSubWindow::paste() { editor_->paste(); }
 void TTextSubWindow::selectAll() { editor_->selectAll(); }
 
+std::string TTextSubWindow::selectedText() const {
+  if (protectedText_ || !editor_->textCursor().hasSelection()) return {};
+  // The cursor ends the selection's paragraphs with U+2029.
+  QString selected = editor_->textCursor().selectedText();
+  selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return committedText(ui::qt::fromQString(selected));
+}
+
 bool TTextSubWindow::hasPendingEdits() const { return !protectedText_ && editor_->document()->isModified(); }
 
 std::string TTextSubWindow::takeText() {

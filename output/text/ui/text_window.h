@@ -80,6 +80,7 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
 
   // TextPaneLink.
   bool hasPendingEdits() const override;
+  std::string selectedText() const override;
   std::string takeText() override;
   void insertAtCaret(std::string_view text) override;
   void appendAtEnd(std::string_view text) override;
