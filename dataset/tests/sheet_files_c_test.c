@@ -65,7 +65,7 @@ static void listsTables(const char* data) {
     /* "share" holds a number and a date: neither kind has the share of its
      * cells that makes a column numeric or a date, so it is text. */
     static const int classes[] = {1, 2, 3, 1};
-    static const char* const texts[] = {"tea", "caf\xe9", "abcd"};
+    static const char* const texts[] = {"tea", "caf\xe9", "abcd "};
     static const double prices[] = {1.5, -2000, NAN};
     static const double days[] = {738959, 737971.5, NAN};
     int columns = 0, rows = 0, more = 0, row = 0;
