@@ -180,8 +180,10 @@ std::unique_ptr<DenseTable> startTestTable(Equation& equation, int32_t columns, 
   table->setColumnWidth(0, 210);
   table->setTitle(vstring(title));
   row = 0;
+  // The sample as the equation's output gives it, adjusted for the rows
+  // the differences cost.
   SampleResultHeader header(*rows, false);
-  writeEstimationHeader(*table, header, row, false);
+  writeDateSampleHeader(*table, header, row, false);
   std::vector<std::string> all = {
       std::string("Equation: ") + (equation.hasName() ? std::string(equation.name()) : "Untitled"),
       std::string("Method: ") + equation.methodDescription(true), "Null hypothesis: Series are cointegrated"};
