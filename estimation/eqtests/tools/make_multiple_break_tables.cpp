@@ -6,8 +6,9 @@
 //   run:    ./make_multiple_break_tables OUT.inc [replications] [threads] [seed] [grid] [single-break replications]
 //   seed:   20261229 (xoshiro256** of ../../../stats/unitroot/tools/simulation_rng.h,
 //           one stream per replication; the single-break draws use seed + 1)
-//   committed file: its header records the run (replications, grid,
-//   threads, seconds); not run by the build or CI.
+//   committed file: 200000 replications, 2000000 of sup F(1|0), grid 1000,
+//   4 threads, about half an hour on the build machine (its header records
+//   the run); not run by the build or CI.
 //
 // The limits. With q breaking regressors, W is a q-vector of independent
 // standard Brownian motions on [0, 1]; a partition 0 = l0 < l1 < ... <
@@ -39,7 +40,8 @@
 //
 // Accuracy. A quantile from R replications has a standard error of about
 // sqrt(a (1 - a) / R) / f, f the density there. The committed run's
-// replications put every entry within 1 per cent (two standard errors);
+// replications put every entry within 1 per cent (two standard errors):
+// a second run with seed 20261230 differs from it by 0.9 per cent at most;
 // estimation/tests/eqtests/multiple_breaks_test.cpp checks every entry
 // against a second run with another seed (multiple_break_tables_rerun.inc,
 // written by this tool with seed 20261230) and against the published
