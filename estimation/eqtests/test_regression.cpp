@@ -200,10 +200,18 @@ namespace {
 // Residuals of rounding size (an exact fit, a constant dependent variable)
 // leave every test statistic a ratio of rounding errors: error 74.
 bool refuseExactFit(const std::vector<double>& residuals, const std::vector<double>& dependent) {
-  double dependentSquares = 0.0;
+  // Both sums are taken in units of the largest dependent value, so that
+  // data near the overflow bound do not square to infinity.
+  double scale = 0.0;
   for (const double y : dependent)
-    if (!isNA(y)) dependentSquares += y * y;
-  if (sumOfSquares(residuals) > kRoundingFit * kRoundingFit * dependentSquares) return true;
+    if (!isNA(y)) scale = std::max(scale, std::fabs(y));
+  if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+  double dependentSquares = 0.0;
+  double residualSquares = 0.0;
+  for (const double y : dependent)
+    if (!isNA(y)) dependentSquares += (y / scale) * (y / scale);
+  for (const double e : residuals) residualSquares += (e / scale) * (e / scale);
+  if (residualSquares > kRoundingFit * kRoundingFit * dependentSquares) return true;
   threadErrorSetWithTexts(kZeroVarianceError, vstring(), vstring("in the residuals: the equation fits the data exactly"));
   return false;
 }

@@ -38,3 +38,15 @@ for !i = 1 to 17
     call fail("a refused test left table t" + @str(!i))
   endif
 next
+
+' Data near the overflow bound: the sums are taken in units of the largest
+' value, so an exact fit is still refused and a fit that is not runs.
+series ybig = yexact * 1e155
+equation eqbig.ls ybig c x z
+call fails("freeze(t18) eqbig.auto(1)", %zero)
+series ynear = (yexact + 0.1 * @cos(5 * @trend)) * 1e155
+equation eqnear.ls ynear c x z
+freeze(t19) eqnear.auto(1)
+if @isobject("t18") or not @isobject("t19") then
+  call fail("the tests of data near the overflow bound")
+endif
