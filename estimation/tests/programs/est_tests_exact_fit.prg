@@ -1,9 +1,7 @@
 ' The tests of an equation refuse the data on which their statistics are
 ' ratios of rounding errors: an equation that fits its data exactly and one
 ' of a constant dependent variable. Each test word stops with the message
-' of data without variance while the program goes on, leaving no table;
-' WALD, whose statistic is read from the coefficients' covariance, refuses
-' the singular covariance.
+' of data without variance while the program goes on, leaving no table.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate q 1960q1 1979q4
 series x = @sin(@trend) + @trend / 10
