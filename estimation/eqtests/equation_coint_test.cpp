@@ -94,6 +94,8 @@ EquationTerms termsOf(const Equation& equation) {
 // The equation's residuals over its estimation rows, and those rows as a
 // sample for the header.
 bool residualsOf(Equation& equation, std::vector<double>& e, std::unique_ptr<sample>& rows) {
+  // Residuals of rounding size have no unit root to test.
+  if (!residualsVary(equation)) return false;
   std::vector<double> byObservation;
   std::vector<bool> included;
   if (!equation.fetchResiduals(byObservation, &included, nullptr, 0, nullptr)) return false;
