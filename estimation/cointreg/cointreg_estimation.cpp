@@ -172,6 +172,15 @@ std::vector<int32_t> rowsWithDifferences(const PageColumns& data, int32_t lags, 
   return rows;
 }
 
+// Whether a regression with `lags` lags and `leads` leads of the
+// differences can have a row in the sample (error 29 when not): refused at
+// once, before any loop over the lags.
+bool differencesFit(const PageColumns& data, int64_t lags, int64_t leads) {
+  if (lags + leads + 1 <= static_cast<int64_t>(data.sampleRows.size())) return true;
+  threadErrorSet(errorcode::kInsufficientObservations);
+  return false;
+}
+
 // The largest lag "*" gives: the cube root of the observations, no more
 // than the rows of the largest regression allow.
 int32_t defaultDolsMaxLag(const PageColumns& data) {
@@ -216,6 +225,7 @@ bool chooseDolsLags(const PageColumns& data, const NsregTransfer& options, int32
                             vstring("for the maximum lag-length (must be greater than or equal to the minimum)"));
     return false;
   }
+  if (!differencesFit(data, maxLag, maxLag)) return false;
   const std::vector<int32_t> common = rowsWithDifferences(data, maxLag, maxLag);
   double best = NA;
   lags = minLag;
@@ -356,6 +366,7 @@ bool prepareRun(EqHandler& handler, CointRun& run, const NsregResults* stored) {
   } else if (dols && !chooseDolsLags(run.data, run.options, run.lags, run.leads, run.maxLag)) {
     return false;
   }
+  if (dols && !differencesFit(run.data, run.lags, run.leads)) return false;
   const std::vector<int32_t> used = dols ? rowsWithDifferences(run.data, run.lags, run.leads)
                                          : rowsWithDifferences(run.data, 0, 0);
   run.rows = buildRows(run.data, used, dols, run.lags, run.leads, run.options.trend != kCointTrendNone);

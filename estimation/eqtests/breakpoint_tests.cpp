@@ -1021,12 +1021,13 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   if (!varyingOfList(parts, options.varyText, vary)) return nullptr;
   const auto p = static_cast<int32_t>(vary.size());
 
-  // The candidate breaks: the new regime starts at row r, floor(pi n) <= r
-  // <= floor((1 - pi) n), each segment holding at least p rows.
+  // The candidate breaks: the new regime starts at row r, h <= r <= n - h
+  // with h = floor(pi n), so that the first and the last segments hold
+  // the same least number of rows, and each at least p.
   const int32_t n = rows.count();
   const double trim = trimPercent / 100.0;
   const int32_t lo = std::max(static_cast<int32_t>(std::floor(trim * n)), p);
-  const int32_t hi = std::min(static_cast<int32_t>(std::floor((1.0 - trim) * n)), n - p);
+  const int32_t hi = n - lo;
   if (n - n * 2.0 * trim < 1.0 || lo > hi) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring("Trimming leads to zero breakpoints"), vstring());
     return nullptr;
@@ -1035,7 +1036,31 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   std::vector<double> waldF;
   std::vector<int32_t> at;
   std::vector<std::unique_ptr<TemporarySeries>> dummies;
-  for (int32_t r = lo; r <= hi; ++r) {
+  // An unweighted least-squares equation with the ordinary covariance has
+  // its F at every date from one factor updated row by row, and its Wald F
+  // is the same number; other equations estimate every date.
+  const auto k = static_cast<int32_t>(parts.regressors.size());
+  if (equation.mainMethod() == method::kLeastSquares && parts.arma.empty() && !rows.weighted &&
+      !robustCovariance(equation) && rows.regressors.size() == parts.regressors.size() && n > k + p) {
+    std::vector<std::vector<double>> fixedColumns;
+    std::vector<std::vector<double>> varyingColumns;
+    for (size_t i = 0; i < parts.regressors.size(); ++i) {
+      const bool varies = std::find(vary.begin(), vary.end(), parts.regressors[i]) != vary.end();
+      (varies ? varyingColumns : fixedColumns).push_back(rows.regressors[i]);
+    }
+    std::vector<std::vector<double>> all = fixedColumns;
+    all.insert(all.end(), varyingColumns.begin(), varyingColumns.end());
+    const double ssr0 = leastSquaresFit(all, rows.dependent, nullptr);
+    const std::vector<double> ssr = singleBreakSsr(fixedColumns, varyingColumns, rows.dependent, lo, hi);
+    for (size_t i = 0; i < ssr.size(); ++i) {
+      const double f = ssr[i] > 0.0 ? ((ssr0 - ssr[i]) / p) / (ssr[i] / (n - k - p)) : NA;
+      lrF.push_back(f);
+      waldF.push_back(f);
+      at.push_back(rows.observations[static_cast<size_t>(lo) + i]);
+    }
+  }
+  const bool updated = !lrF.empty();
+  for (int32_t r = lo; !updated && r <= hi; ++r) {
     const int32_t obs = rows.observations[static_cast<size_t>(r)];
     Equation unrestricted;
     SegmentComparison c;

@@ -94,6 +94,8 @@ EquationTerms termsOf(const Equation& equation) {
 // The equation's residuals over its estimation rows, and those rows as a
 // sample for the header.
 bool residualsOf(Equation& equation, std::vector<double>& e, std::unique_ptr<sample>& rows) {
+  // Residuals of rounding size have no unit root to test.
+  if (!residualsVary(equation)) return false;
   std::vector<double> byObservation;
   std::vector<bool> included;
   if (!equation.fetchResiduals(byObservation, &included, nullptr, 0, nullptr)) return false;
@@ -180,8 +182,10 @@ std::unique_ptr<DenseTable> startTestTable(Equation& equation, int32_t columns, 
   table->setColumnWidth(0, 210);
   table->setTitle(vstring(title));
   row = 0;
+  // The sample as the equation's output gives it, adjusted for the rows
+  // the differences cost.
   SampleResultHeader header(*rows, false);
-  writeEstimationHeader(*table, header, row, false);
+  writeDateSampleHeader(*table, header, row, false);
   std::vector<std::string> all = {
       std::string("Equation: ") + (equation.hasName() ? std::string(equation.name()) : "Untitled"),
       std::string("Method: ") + equation.methodDescription(true), "Null hypothesis: Series are cointegrated"};

@@ -6,6 +6,9 @@
 #include <limits>
 #include <utility>
 
+#include "matrix/decompositions/rotation_updates.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -18,6 +21,10 @@ constexpr int32_t kTableBreaks[] = {9, 8, 5, 3, 2};
 constexpr double kTableSizes[] = {0.10, 0.05, 0.025, 0.01};
 constexpr int32_t kTableQ = 10;
 constexpr int32_t kTableIndexes = 9;
+
+// A diagonal of the factor this small against its column's norm is a
+// rank deficiency.
+constexpr double kRankTolerance = 1e-9;
 
 int32_t trimRow(int32_t trimPercent) {
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kTablePercents)); ++i)
@@ -261,6 +268,59 @@ bool BreakRegression::nextBreak(const std::vector<int32_t>& breaks, SegmentSplit
   for (const SegmentSplit& split : splits(breaks))
     if (split.at >= 0 && (out.at < 0 || split.ssr < out.ssr)) out = split;
   return out.at >= 0;
+}
+
+std::vector<double> singleBreakSsr(const std::vector<std::vector<double>>& fixed,
+                                   const std::vector<std::vector<double>>& varying, const std::vector<double>& y,
+                                   int32_t first, int32_t last) {
+  const auto n = static_cast<int32_t>(y.size());
+  const auto kf = static_cast<int32_t>(fixed.size());
+  const auto kv = static_cast<int32_t>(varying.size());
+  // Columns: fixed, varying, varying in the later regime, then y.
+  const int32_t m = kf + 2 * kv + 1;
+  if (first < 1 || last >= n || first > last || kv == 0) return {};
+  std::vector<double> packed(static_cast<size_t>(m) * (m + 1) / 2, 0.0);
+  SymmMatrix r = SymmMatrix::overData(packed.data(), m);
+  const auto at = [&](int32_t i, int32_t j) { return packed[static_cast<size_t>(i * m + j - i * (i + 1) / 2)]; };
+  std::vector<double> x(static_cast<size_t>(m));
+  // The squared norms of the columns, for the rank test.
+  std::vector<double> norms(static_cast<size_t>(m - 1), 0.0);
+  const auto fill = [&](int32_t t, bool later) {
+    for (int32_t j = 0; j < kf; ++j) x[static_cast<size_t>(j)] = fixed[static_cast<size_t>(j)][static_cast<size_t>(t)];
+    for (int32_t j = 0; j < kv; ++j) {
+      const double v = varying[static_cast<size_t>(j)][static_cast<size_t>(t)];
+      x[static_cast<size_t>(kf + j)] = v;
+      x[static_cast<size_t>(kf + kv + j)] = later ? v : 0.0;
+    }
+    x[static_cast<size_t>(m - 1)] = y[static_cast<size_t>(t)];
+  };
+  const auto count = [&](double sign) {
+    for (int32_t j = 0; j + 1 < m; ++j) norms[static_cast<size_t>(j)] += sign * x[static_cast<size_t>(j)] * x[static_cast<size_t>(j)];
+  };
+  for (int32_t t = 0; t < n; ++t) {
+    fill(t, t >= first);
+    count(1.0);
+    givensAddRow(r, DblVector::overData(x.data(), m), 1.0, nullptr, nullptr);
+  }
+  std::vector<double> out;
+  out.reserve(static_cast<size_t>(last - first + 1));
+  for (int32_t b = first;; ++b) {
+    for (int32_t j = 0; j + 1 < m; ++j) {
+      const double norm = std::sqrt(std::max(norms[static_cast<size_t>(j)], 0.0));
+      if (!(norm > 0.0) || !(std::fabs(at(j, j)) > kRankTolerance * norm)) return {};
+    }
+    const double e = at(m - 1, m - 1);
+    out.push_back(e * e);
+    if (b == last) break;
+    // Row b joins the earlier regime.
+    fill(b, true);
+    count(-1.0);
+    if (hyperbolicDeleteRow(r, DblVector::overData(x.data(), m), 1.0, nullptr, nullptr) != 0) return {};
+    fill(b, false);
+    count(1.0);
+    givensAddRow(r, DblVector::overData(x.data(), m), 1.0, nullptr, nullptr);
+  }
+  return out;
 }
 
 double multipleBreakCritical(BreakStatistic statistic, int32_t trimPercent, int32_t q, int32_t index, double size) {

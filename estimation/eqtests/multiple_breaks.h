@@ -87,6 +87,18 @@ class BreakRegression {
   std::vector<SegmentSsr> pure_;
 };
 
+// The sums of squared residuals of the regression of y on the fixed and
+// varying columns and on the varying columns times the indicator of rows r
+// on, for every single break r from first to last: one factor of the
+// augmented regression, each step turning one row from the later regime to
+// the earlier by a hyperbolic deletion and a Givens addition, so a date
+// costs the square of the columns. Empty when the factor cannot be
+// downdated or a date leaves the regression short of rank (the caller then
+// estimates each date on its own).
+std::vector<double> singleBreakSsr(const std::vector<std::vector<double>>& fixed,
+                                   const std::vector<std::vector<double>>& varying, const std::vector<double>& y,
+                                   int32_t first, int32_t last);
+
 // The segments [first, last] the sorted breaks make of n rows.
 std::vector<std::pair<int32_t, int32_t>> segmentsOfBreaks(const std::vector<int32_t>& breaks, int32_t n);
 

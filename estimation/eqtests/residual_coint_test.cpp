@@ -182,17 +182,21 @@ bool phillipsOuliarisTest(const std::vector<double>& e, int32_t bandwidth, Resid
   Fit fit;
   if (!adfRegression(e, 0, 1, fit)) return false;
   const auto t = static_cast<int32_t>(fit.residuals.size());
-  if (bandwidth < 0) bandwidth = static_cast<int32_t>(std::floor(4.0 * std::pow(t / 100.0, 2.0 / 9.0)));
-  bandwidth = std::min(bandwidth, t - 1);
+  // The bandwidth b weights lag j by 1 - j/b, as the long-run covariances
+  // of the cointegrating regressions do; Newey-West's fixed rule gives
+  // floor(4 (T/100)^(2/9)) lags, a bandwidth of one more.
+  if (bandwidth < 0) bandwidth = static_cast<int32_t>(std::floor(4.0 * std::pow(t / 100.0, 2.0 / 9.0))) + 1;
+  const int32_t kernelLags = std::clamp(bandwidth - 1, 0, t - 1);
   std::vector<int32_t> rows(static_cast<size_t>(t));
   for (int32_t r = 0; r < t; ++r) rows[static_cast<size_t>(r)] = r;
   const DblVector u = DblVector::overData(fit.residuals.data(), t);
   const IntVector included = IntVector::overData(rows.data(), t);
   const double gamma0 = autocovariance(u, included, t, 0);
-  const double f0 = kernelLongRunVariance(u, included, t, bandwidth, kUnitRootKernelBartlett);
+  const double f0 = kernelLongRunVariance(u, included, t, kernelLags, kUnitRootKernelBartlett);
   if (threadErrorPending()) return false;
   out.observations = t;
-  out.lags = bandwidth;
+  out.lags = kernelLags;
+  out.bandwidth = bandwidth;
   out.rho = fit.b[0];
   out.s2 = fit.ssr / (t - 1);
   out.rhoSe = std::sqrt(out.s2 * fit.firstVariance);
@@ -253,9 +257,11 @@ Table* residualTestTable(const ResidualTestSettings& settings, const std::vector
     ++row;
   }
   if (method == 1) {
+    // The bandwidth used: the rule's depends on each member's sample.
+    const int32_t used = results.empty() ? bandwidth : results.front().bandwidth;
     text(0,
-         bandwidth < 0 ? "Long-run variance: Bartlett kernel, Newey-West fixed bandwidth"
-                       : "Long-run variance: Bartlett kernel, bandwidth = " + std::to_string(bandwidth),
+         std::string("Long-run variance: Bartlett kernel, ") + (bandwidth < 0 ? "Newey-West fixed " : "") +
+             "bandwidth = " + std::to_string(used) + " (weights 1 - j/" + std::to_string(used) + ")",
          cellformat::kLeft);
   } else if (lags >= 0) {
     text(0, "Fixed lag specification (lag=" + std::to_string(lags) + ")", cellformat::kLeft);

@@ -12,7 +12,9 @@
 // Options: METHOD=EG (default) or PO; TREND=NONE, CONST (default), LINEAR
 // or QUAD; LAG=n (Engle-Granger, fixed lags); INFO=SIC (default), AIC or
 // HQC and MAXLAG=n for the automatic choice; BW=n (Phillips-Ouliaris, the
-// bandwidth; Newey-West's fixed rule by default).
+// Bartlett bandwidth, lag j weighted by 1 - j/n as in the long-run
+// covariances of the cointegrating regressions; Newey-West's fixed rule by
+// default).
 
 #include <cstdint>
 #include <span>
@@ -35,7 +37,8 @@ struct ResidualUnitRootResult {
   double z = 0;
   double s2 = 0;       // the residual variance of the test regression, SSR / (T - k)
   double longRun = 0;  // the long-run variance (Phillips-Ouliaris), s2 (Engle-Granger)
-  int32_t lags = 0;    // the lags of the differences, or the bandwidth
+  int32_t lags = 0;    // the lags of the differences, or the kernel's lags
+  int32_t bandwidth = 0;  // Phillips-Ouliaris: the Bartlett bandwidth b, weights 1 - j/b
   int32_t observations = 0;
 };
 
@@ -45,8 +48,9 @@ struct ResidualUnitRootResult {
 // few observations remain.
 bool engleGrangerTest(const std::vector<double>& e, int32_t lags, int32_t maxLag, int32_t criterion,
                       ResidualUnitRootResult& out);
-// Phillips-Ouliaris on the residuals with the Bartlett bandwidth (-1: the
-// Newey-West fixed rule floor(4 (T/100)^(2/9))).
+// Phillips-Ouliaris on the residuals with the Bartlett bandwidth b, lag j
+// weighted by 1 - j/b (-1: the Newey-West fixed rule, b = floor(4
+// (T/100)^(2/9)) + 1).
 bool phillipsOuliarisTest(const std::vector<double>& e, int32_t bandwidth, ResidualUnitRootResult& out);
 
 // The options of the tests: METHOD=EG (0) or PO (1), TREND= (0 to 3),

@@ -28,6 +28,9 @@ namespace {
 constexpr int32_t kDifferentSamplesError = 96;
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kInvalidSpecificationError = 1912;
+constexpr int32_t kZeroVarianceError = 74;  // "Data have zero variance"
+// The residuals of an exact fit: at most this share of the dependent's norm.
+constexpr double kRoundingFit = 1e-11;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
 constexpr double kNoDecimals = 9.0;
@@ -192,6 +195,29 @@ bool isTestableEquation(const Equation& equation, std::initializer_list<int32_t>
   return true;
 }
 
+namespace {
+
+// Residuals of rounding size (an exact fit, a constant dependent variable)
+// leave every test statistic a ratio of rounding errors: error 74.
+bool refuseExactFit(const std::vector<double>& residuals, const std::vector<double>& dependent) {
+  // Both sums are taken in units of the largest dependent value, so that
+  // data near the overflow bound do not square to infinity.
+  double scale = 0.0;
+  for (const double y : dependent)
+    if (!isNA(y)) scale = std::max(scale, std::fabs(y));
+  if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+  double dependentSquares = 0.0;
+  double residualSquares = 0.0;
+  for (const double y : dependent)
+    if (!isNA(y)) dependentSquares += (y / scale) * (y / scale);
+  for (const double e : residuals) residualSquares += (e / scale) * (e / scale);
+  if (residualSquares > kRoundingFit * kRoundingFit * dependentSquares) return true;
+  threadErrorSetWithTexts(kZeroVarianceError, vstring(), vstring("in the residuals: the equation fits the data exactly"));
+  return false;
+}
+
+}  // namespace
+
 bool collectTestRows(Equation& equation, bool armaDerivatives, TestRows& rows) {
   rows = TestRows();
   if (threadErrorPending()) return false;
@@ -229,7 +255,23 @@ bool collectTestRows(Equation& equation, bool armaDerivatives, TestRows& rows) {
   }
   equation.discardEstimationState();
   Equation::restoreCoefValues(saved);
-  return ok && !threadErrorPending();
+  return ok && !threadErrorPending() && refuseExactFit(rows.residuals, rows.dependent);
+}
+
+bool residualsVary(Equation& equation) {
+  if (threadErrorPending()) return false;
+  std::vector<double> e;
+  std::vector<double> actual;
+  std::vector<bool> included;
+  if (!equation.fetchResiduals(e, &included, &actual, equation.mainMethod() == method::kArch ? 3 : 0)) return false;
+  std::vector<double> residuals;
+  std::vector<double> dependent;
+  for (size_t t = 0; t < e.size(); ++t) {
+    if (t >= included.size() || !included[t] || isNA(e[t])) continue;
+    residuals.push_back(e[t]);
+    dependent.push_back(t < actual.size() ? actual[t] : NA);
+  }
+  return refuseExactFit(residuals, dependent);
 }
 
 ResidualSeriesGuard::ResidualSeriesGuard() {

@@ -67,8 +67,13 @@ struct TestRows {
 // a model with ARMA terms are the derivatives of its fitted values (the
 // ARMA coefficients' included), else its list variables. The page's
 // coefficient values are as they were afterwards; false with the error
-// pending.
+// pending, error 74 for residuals of rounding size.
 [[nodiscard]] bool collectTestRows(Equation& equation, bool armaDerivatives, TestRows& rows);
+
+// Whether the equation's residuals are more than rounding errors: error
+// 74 "Data have zero variance" for an exact fit (which collectTestRows
+// refuses too), on which no test statistic means anything.
+[[nodiscard]] bool residualsVary(Equation& equation);
 
 // Keeps the values of the page's RESID series and puts them back when it
 // goes: a test equation's estimate writes its own residuals there.

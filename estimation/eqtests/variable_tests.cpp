@@ -69,6 +69,7 @@ viewObject* variableTest(const SpecificationTestCall& call) {
   if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls, method::kArch, method::kCensored,
                                      method::kOrdered, method::kCount, method::kBinary, method::kGlm}))
     return nullptr;
+  if (!residualsVary(equation)) return nullptr;
   const bool adding = call.code == kOmittedCode;
   std::string optionText;
   for (const vstring& option : call.options) optionText += std::string(option.view()) + " ";

@@ -123,9 +123,15 @@ void estimateEquation(CommandProcessor& p, Equation* given, bool dialog, bool ma
   }
   page->setDefaultEquation(equation);
   if (!equation->hasName() && equation->window() == nullptr) {
-    // Nobody holds an untitled equation without a window: its estimates
-    // live on in the coefficient vector.
-    if (!objectViewServices().showInNewWindow(*equation)) delete equation;
+    // An untitled equation lives in its window. Without windows (a batch
+    // run) the last one is kept here, so that the words of the default
+    // equation (AUTO, WALD, FORECAST, ...) find it; the one before goes.
+    if (!objectViewServices().showInNewWindow(*equation)) {
+      static Equation* keptUntitled = nullptr;
+      if (keptUntitled != equation) delete keptUntitled;
+      keptUntitled = equation;
+      page->setDefaultEquation(equation);
+    }
   } else if (ObjectWindow* window = equation->window()) {
     window->remakeView(false);
   }

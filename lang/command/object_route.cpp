@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "objects/button_bar_binding.h"
@@ -347,9 +348,35 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
   return nullptr;
 }
 
+namespace {
+
+// FREEZE(T) AUTO(2), PRINT WALD C(2)=0: a word of the default equation
+// typed without an object runs on that equation, as it does alone, unless
+// an object has that name.
+void routeDefaultEquationWord(CommandProcessor& p) {
+  const std::string text(p.arguments.remainder().view());
+  std::string raw(p.rawArguments.remainder().view());
+  if (raw.size() > text.size()) raw = raw.substr(raw.size() - text.size());
+  const auto [first, rest] = firstToken(text);
+  if (first.empty() || splitPoint(first) != std::string::npos) return;
+  const std::string word = asciiUpperCopy(first.substr(0, first.find('(')));
+  const int32_t at = chainedCommandIndex(word);
+  if (at < 0 || chainedCommands()[static_cast<size_t>(at)].slot != CommandSlot::kDefaultEquation) return;
+  workfile* page = activePage();
+  if (page == nullptr || page->defaultEquation() == nullptr) return;
+  const nobject* named = page->findObjectOfType(vs(word), 0, false);
+  threadErrorClear();
+  if (named != nullptr) return;
+  const auto [rawFirst, rawRest] = firstToken(raw);
+  setTexts(p, "DefaultEq." + first + " " + rest, "DefaultEq." + rawFirst + " " + rawRest);
+}
+
+}  // namespace
+
 ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode mode) {
   ObjectCommandResult r;
   if (threadErrorPending()) return r;
+  routeDefaultEquationWord(p);
   const vstring objectText(p.arguments.remainder());
   splitObjectCommand(p);
   if (threadErrorPending()) return r;

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "estimation/eqtests/multiple_breaks.h"
 #include "platform/testing/test_support.h"
 #include "stats/distributions/sampling_distributions.h"
 
@@ -113,15 +115,17 @@ TEST_F(HansenPValues, TheSimulatedSupRowsAgreeWithThePublishedOnes) {
 // published response surfaces: at the statistics where they first fall to
 // 0.5, 0.25, 0.10, 0.05, 0.025 and 0.01, for p = 1, 2, 3, 10, 40 and
 // trimmings 0.01, 0.05, 0.15, 0.49, 0.5. The simulated surfaces agree
-// within the accuracy make_hansen_tables.cpp states for each level; at
-// 0.5 both are the chi-square.
+// within the differences make_hansen_tables.cpp states for each level
+// (the published surfaces were fitted to the tail and stray most at large
+// p-values, narrow trimmings and many restrictions, where these surfaces
+// follow the simulated limit); at 0.5 both are the chi-square.
 TEST_F(HansenPValues, TheSimulatedSurfacesAgreeWithTheReferenceValues) {
   std::ifstream in(TAMRIX_TEST_DATA_DIR "/hansen_reference.tsv");
   ASSERT_TRUE(in.good());
   struct Level {
     double pValue, tolerance;
   };
-  constexpr Level kLevels[] = {{0.5, 0.02}, {0.25, 0.015}, {0.10, 0.01}, {0.05, 0.008}, {0.025, 0.006}, {0.01, 0.004}};
+  constexpr Level kLevels[] = {{0.5, 0.035}, {0.25, 0.027}, {0.10, 0.014}, {0.05, 0.008}, {0.025, 0.007}, {0.01, 0.005}};
   std::string line;
   int32_t compared = 0;
   while (std::getline(in, line)) {
@@ -143,6 +147,66 @@ TEST_F(HansenPValues, TheSimulatedSurfacesAgreeWithTheReferenceValues) {
     ++compared;
   }
   EXPECT_EQ(compared, 3 * 5 * 5 * 6) << "every statistic, p, trimming and level";
+}
+
+// The limit by direct simulation of Brownian bridges
+// (model/tools/quandt_andrews_limit.py: 500000 replications on a grid of
+// 4000, its own generator and code): at the statistics where the simulated
+// upper tail is 0.01 to 0.90, for p = 1, 2 and 5 and trimmings 0.05 to
+// 0.25. The surfaces give every p-value within 0.006 of it (root mean
+// square 0.0014 for Sup, 0.0017 for Ave, 0.0021 for Exp): the fit of the
+// rows' fixed forms and the two simulations' errors (about 0.001 each at
+// 0.3) add.
+TEST_F(HansenPValues, TheSurfacesAgreeWithTheSimulatedLimit) {
+  std::ifstream in(TAMRIX_TEST_DATA_DIR "/quandt_andrews_limit.tsv");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int32_t compared = 0;
+  double worst[3] = {0, 0, 0};
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string statistic;
+    int32_t p = 0;
+    double trimming = 0, x = 0, reference = 0;
+    fields >> statistic >> p >> trimming >> x >> reference;
+    ASSERT_FALSE(fields.fail()) << line;
+    const int32_t s = statistic == "sup" ? 0 : statistic == "exp" ? 1 : 2;
+    const double got = kAll[s](x, p, trimming);
+    EXPECT_NEAR(got, reference, 0.006) << line;
+    worst[s] = std::max(worst[s], std::fabs(got - reference));
+    ++compared;
+  }
+  EXPECT_EQ(compared, 3 * 3 * 4 * 7) << "every statistic, p, trimming and level";
+  RecordProperty("largest differences (sup, exp, ave)",
+                 std::to_string(worst[0]) + " " + std::to_string(worst[1]) + " " + std::to_string(worst[2]));
+}
+
+// The critical values of sup F(1|0) in the multiple-break tables (their own
+// simulation, on a grid of 1000) and of sup F(l+1|l), the quantiles of
+// sup F(1|0) at (1 - a)^(1/(l+1)), are where the Sup surface puts their
+// sizes, at every trimming and number of varying regressors: within a
+// fifth of the size and 0.002, the coarser grid's smaller suprema giving
+// the surfaces' p-values slightly above the size.
+TEST_F(HansenPValues, TheSupSurfaceGivesTheSizesOfTheSingleBreakCriticalValues) {
+  const double sizes[] = {0.10, 0.05, 0.025, 0.01};
+  int32_t compared = 0;
+  for (const int32_t trim : {5, 10, 15, 20, 25})
+    for (int32_t q = 1; q <= 10; ++q)
+      for (const double a : sizes) {
+        const double c = multipleBreakCritical(BreakStatistic::kSupF, trim, q, 0, a);
+        EXPECT_NEAR(hansenSupPValue(c * q, q, trim / 100.0), a, 0.2 * a + 0.002)
+            << "sup F(1|0) trimming " << trim << " q " << q << " size " << a;
+        for (int32_t l = 1; l < 9; ++l) {
+          const double target = 1.0 - std::pow(1.0 - a, 1.0 / (l + 1));
+          const double cl = multipleBreakCritical(BreakStatistic::kSequential, trim, q, l, a);
+          EXPECT_NEAR(hansenSupPValue(cl * q, q, trim / 100.0), target, 0.2 * target + 0.002)
+              << "sup F(" << l + 1 << "|" << l << ") trimming " << trim << " q " << q << " size " << a;
+          ++compared;
+        }
+        ++compared;
+      }
+  EXPECT_EQ(compared, 5 * 10 * 4 * 9);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // p-values of the Sup, Exp and Ave statistics of the unknown-breakpoint
 // test, by simulation.
 //
-//   build:  g++ -O2 -std=c++20 -pthread make_hansen_tables.cpp -o make_hansen_tables
-//   run:    ./make_hansen_tables OUT.inc [replications] [steps] [threads]
+//   build:  g++ -O3 -march=native -std=c++20 -pthread make_hansen_tables.cpp -o make_hansen_tables
+//   run:    ./make_hansen_tables OUT.inc [replications] [steps] [threads] [TAILS]
+//           (TAILS: the simulated quantiles, written there, or read from
+//           there instead of drawn when the file exists)
 //   seed:   20261220 (xoshiro256** per replication block, seeded by seed + block)
-//   replications: 20000, steps 2000 (the committed file); 3 threads,
-//   50 seconds (2.5 minutes of processor time) on the build machine.
+//   replications: 200000, steps 4000 (the committed file); 3 threads, about
+//   25 minutes on the build machine, of which the fits take one and a half
+//   (a refit from a TAILS file alone).
 //
 // Each replication draws 40 independent Brownian motions on a grid of
 // `steps` intervals and forms the bridges B(r) = W(r) - r W(1). For p
@@ -14,29 +17,33 @@
 // F(r) = sum_{j<=p} B_j(r)^2 / (r (1 - r)); over the trimmed range
 // [t, 1 - t] the statistics are Sup = max F, Ave = mean F and
 // Exp = log(mean(exp(F / 2))). The 25 trimmings are t = 0.51 - 0.02 i,
-// i = 1 to 25 (0.49 to 0.01).
+// i = 1 to 25 (0.49 to 0.01). Memory holds the draws of ten restrictions at
+// a time: each pass draws the same motions again.
 //
 // For every statistic, p and trimming the p-value is modelled as the upper
 // chi-square tail of c(x) with eta degrees of freedom, c a polynomial in x
-// (cubic, quadratic or linear by the row forms below). For each eta the
-// coefficients are the weighted least-squares fit of the chi-square
-// quantiles Q_eta(a) at the simulated upper-tail quantiles x_a, a on a grid
-// of 21 tail probabilities from 0.001 to 0.6, each weighted by the chi-square density at Q_eta(a)
-// (so that the fit is one of p-values); eta is then chosen by a golden
-// section search.
+// (cubic, quadratic or linear by the row forms below), fitted to the
+// simulated upper-tail quantiles x_a at 30 tail probabilities a from 0.001
+// to 0.95. For each eta the coefficients are first the weighted
+// least-squares fit of the chi-square quantiles Q_eta(a), each weighted by
+// the chi-square density at Q_eta(a), eta chosen by a golden section
+// search; then Levenberg-Marquardt on the p-values themselves refines the
+// coefficients and eta together. A quadratic or cubic row is held rising up
+// to four times its largest quantile, so that no large statistic gets a
+// p-value floor from a row that turns down.
 //
-// Accuracy: with 20000 replications the simulated p-values at 0.05 have a
-// standard error of about 0.0015 and at 0.01 about 0.0007; the largest root
-// mean square p-value error of a fit over its grid is 0.0018. The grid of
-// 2000 steps takes the supremum over finitely many points, so the tables'
-// p-values lie slightly above the continuous limit's, most at the narrow
-// trimming 0.01: against the published Sup rows the p-values of 0.10, 0.05
-// and 0.01 come out within 0.006, 0.004 and 0.0014. Over the whole grid of
-// model/tests/data/hansen_reference.tsv (Sup, Exp and Ave at p = 1, 2, 3,
-// 10, 40 and trimmings 0.01 to 0.5, printed by hansen_reference.R) they
-// agree with the published surfaces within 0.02 at 0.5, 0.015 at 0.25,
-// 0.01 at 0.10, 0.008 at 0.05, 0.006 at 0.025 and 0.004 at 0.01; the
-// largest differences are at the narrow trimming 0.01 and at large p.
+// Accuracy: with 200000 replications a simulated p-value has a standard
+// error of at most 0.0011 (0.0005 at 0.05); the largest root mean square
+// p-value error of a fit over its 30 points is 0.0041. Against the limit
+// simulated on its own by quandt_andrews_limit.py (500000 replications,
+// model/tests/data/quandt_andrews_limit.tsv: p = 1, 2, 5, trimmings 0.05 to
+// 0.25, tails 0.01 to 0.90) every p-value is within 0.006, with root mean
+// squares of 0.0014 (Sup), 0.0017 (Ave) and 0.0021 (Exp). Against the
+// published surfaces (model/tests/data/hansen_reference.tsv, printed by
+// hansen_reference.R) the differences reach 0.033 at 0.5, 0.025 at 0.25,
+// 0.012 at 0.10, 0.007 at 0.05, 0.006 at 0.025 and 0.0044 at 0.01, the
+// largest at the narrow trimmings and many restrictions, where the
+// published fits, made for the tail, stray from the limit.
 //
 // Layouts of the three tables (p-major, trimming row minor):
 //   Sup: every p, (b0, b1, eta).
@@ -202,6 +209,104 @@ Fit bestFit(const std::vector<double>& x, const std::vector<double>& a, int degr
   return f.error < best.error ? f : best;
 }
 
+// Quadratic and cubic rows must rise up to this multiple of the largest
+// simulated quantile, so that a larger statistic beyond the fitted range
+// keeps getting a smaller p-value; a falling slope there is penalised.
+constexpr double kRisingReach = 4.0;
+constexpr int kSlopePoints = 21;
+constexpr double kSlopeWeight = 3.0;
+
+// The p-value error of coefficients b (degree + 1) and eta at the points,
+// with the penalty of a falling slope.
+double pError(const double* b, double eta, int degree, const std::vector<double>& x, const std::vector<double>& a,
+              std::vector<double>* residuals) {
+  double error = 0;
+  const size_t slopes = degree >= 2 ? kSlopePoints : 0;
+  if (residuals != nullptr) residuals->assign(a.size() + slopes, 0.0);
+  for (size_t m = 0; m < a.size(); ++m) {
+    double c = 0;
+    for (int i = degree; i >= 0; --i) c = c * x[m] + b[i];
+    const double d = chiUpper(std::max(c, 0.0), eta) - a[m];
+    if (residuals != nullptr) (*residuals)[m] = d;
+    error += d * d;
+  }
+  const double reach = kRisingReach * *std::max_element(x.begin(), x.end());
+  for (size_t j = 0; j < slopes; ++j) {
+    const double u = reach * static_cast<double>(j) / (kSlopePoints - 1);
+    const double slope = b[1] + u * (2 * b[2] + (degree >= 3 ? 3 * b[3] * u : 0.0));
+    const double penalty = slope < 0 ? std::sqrt(kSlopeWeight) * slope : 0.0;
+    if (residuals != nullptr) (*residuals)[a.size() + j] = penalty;
+    error += penalty * penalty;
+  }
+  return error;
+}
+
+// Levenberg-Marquardt on the p-values themselves, from the linearised fit:
+// the coefficients and eta together, by forward differences.
+Fit refine(Fit start, const std::vector<double>& x, const std::vector<double>& a, int degree) {
+  const int n = degree + 2;
+  std::vector<double> theta(static_cast<size_t>(n));
+  for (int i = 0; i <= degree; ++i) theta[static_cast<size_t>(i)] = start.b[i];
+  theta[static_cast<size_t>(n - 1)] = start.eta;
+  auto errorAt = [&](const std::vector<double>& t, std::vector<double>* r) {
+    if (t[static_cast<size_t>(n - 1)] <= 0.05) return 1e300;
+    return pError(t.data(), t[static_cast<size_t>(n - 1)], degree, x, a, r);
+  };
+  std::vector<double> r;
+  double current = errorAt(theta, &r);
+  const double startError = current;
+  double lambda = 1e-3;
+  for (int iteration = 0; iteration < 200; ++iteration) {
+    const size_t rows = r.size();
+    std::vector<double> jac(rows * static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+      std::vector<double> t = theta;
+      const double h = 1e-7 * std::max(1.0, std::fabs(t[static_cast<size_t>(j)]));
+      t[static_cast<size_t>(j)] += h;
+      std::vector<double> rj;
+      errorAt(t, &rj);
+      if (rj.size() != rows) return start;
+      for (size_t m = 0; m < rows; ++m) jac[m * n + j] = (rj[m] - r[m]) / h;
+    }
+    bool improved = false;
+    for (int attempt = 0; attempt < 12 && !improved; ++attempt) {
+      std::vector<double> jtj(static_cast<size_t>(n * n), 0.0);
+      std::vector<double> jtr(static_cast<size_t>(n), 0.0);
+      for (size_t m = 0; m < rows; ++m)
+        for (int i = 0; i < n; ++i) {
+          jtr[static_cast<size_t>(i)] -= jac[m * n + i] * r[m];
+          for (int j = 0; j < n; ++j) jtj[static_cast<size_t>(i * n + j)] += jac[m * n + i] * jac[m * n + j];
+        }
+      for (int i = 0; i < n; ++i) jtj[static_cast<size_t>(i * n + i)] *= 1.0 + lambda;
+      if (!solve(jtj, jtr, n)) {
+        lambda *= 10;
+        continue;
+      }
+      std::vector<double> t = theta;
+      for (int i = 0; i < n; ++i) t[static_cast<size_t>(i)] += jtr[static_cast<size_t>(i)];
+      std::vector<double> rt;
+      const double e = errorAt(t, &rt);
+      if (e < current) {
+        theta = t;
+        r = rt;
+        improved = current - e > 1e-14 * current;
+        current = e;
+        lambda = std::max(lambda / 10, 1e-12);
+        if (!improved) break;
+      } else {
+        lambda *= 10;
+      }
+    }
+    if (!improved) break;
+  }
+  if (!(current < startError)) return start;
+  Fit out;
+  for (int i = 0; i <= degree; ++i) out.b[i] = theta[static_cast<size_t>(i)];
+  out.eta = theta[static_cast<size_t>(n - 1)];
+  out.error = current;
+  return out;
+}
+
 int degreeOf(int stat, int p) {
   if (stat == 0) return 1;
   if (p == 1) return 3;
@@ -216,8 +321,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_hansen_tables OUT.inc [replications] [steps] [threads]\n");
     return 2;
   }
-  const int replications = argc > 2 ? std::atoi(argv[2]) : 20000;
-  const int steps = argc > 3 ? std::atoi(argv[3]) : 2000;
+  const int replications = argc > 2 ? std::atoi(argv[2]) : 200000;
+  const int steps = argc > 3 ? std::atoi(argv[3]) : 4000;
   const int threads = argc > 4 ? std::atoi(argv[4]) : 3;
   if (replications < kBlock || steps % 100 != 0) {
     std::fprintf(stderr, "replications of at least %d and steps a multiple of 100\n", kBlock);
@@ -225,93 +330,143 @@ int main(int argc, char** argv) {
   }
   const int blocks = replications / kBlock;
   const size_t cells = static_cast<size_t>(kStats) * kMaxP * kRows;
-  // values[cell * R + rep]
   const size_t total = static_cast<size_t>(blocks) * kBlock;
-  std::vector<float> values(cells * total);
-  std::atomic<int> nextBlock{0};
-  auto worker = [&] {
-    std::vector<double> w(static_cast<size_t>(steps + 1));
-    std::vector<double> sum(static_cast<size_t>(steps + 1));
-    for (int block = nextBlock++; block < blocks; block = nextBlock++) {
-      simulation::Rng rng(kSeed + static_cast<uint64_t>(block));
-      for (int k = 0; k < kBlock; ++k) {
-        const size_t rep = static_cast<size_t>(block) * kBlock + k;
-        std::fill(sum.begin(), sum.end(), 0.0);
-        for (int p = 1; p <= kMaxP; ++p) {
-          w[0] = 0;
-          const double scale = 1.0 / std::sqrt(static_cast<double>(steps));
-          for (int s = 1; s <= steps; ++s) w[static_cast<size_t>(s)] = w[static_cast<size_t>(s - 1)] + scale * rng.normal();
-          const double end = w[static_cast<size_t>(steps)];
-          for (int s = 1; s < steps; ++s) {
-            const double r = static_cast<double>(s) / steps;
-            const double b = w[static_cast<size_t>(s)] - r * end;
-            sum[static_cast<size_t>(s)] += b * b;
-          }
-          // The windows grow outwards from the middle, row by row.
-          double sup = 0;
-          double ave = 0;
-          double expMax = -1e300;
-          double expSum = 0;
-          int count = 0;
-          auto take = [&](int s) {
-            const double r = static_cast<double>(s) / steps;
-            const double f = sum[static_cast<size_t>(s)] / (r * (1 - r));
-            sup = std::max(sup, f);
-            ave += f;
-            const double e = f / 2;
-            if (e > expMax) {
-              expSum = expSum * std::exp(expMax - e) + 1;
-              expMax = e;
-            } else {
-              expSum += std::exp(e - expMax);
+  // The upper-tail quantiles of every cell at the tail probabilities of
+  // the fit, [cell][m].
+  const std::vector<double> a{0.001, 0.0025, 0.005, 0.01, 0.015, 0.02, 0.03, 0.04, 0.05, 0.06, 0.075, 0.1,
+                              0.125, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7,
+                              0.75, 0.8, 0.85, 0.9, 0.95};
+  std::vector<std::vector<double>> tails(cells, std::vector<double>(a.size()));
+  // The draws of a pass's p, values[cell of the pass * total + rep]: the
+  // passes draw the same motions (a block's stream restarts), so that
+  // memory holds kPassP restrictions at a time.
+  constexpr int kPassP = 10;
+  std::vector<float> values;
+  // With a tails file the simulated quantiles are kept in it, and read
+  // back instead of drawn again when it exists (to refit alone).
+  const char* tailsFile = argc > 5 ? argv[5] : nullptr;
+  bool haveTails = false;
+  if (tailsFile != nullptr) {
+    if (FILE* in = std::fopen(tailsFile, "r")) {
+      haveTails = true;
+      for (auto& cell : tails)
+        for (double& v : cell) haveTails = haveTails && std::fscanf(in, "%lf", &v) == 1;
+      std::fclose(in);
+    }
+  }
+  if (!haveTails) values.resize(static_cast<size_t>(kStats) * kPassP * kRows * total);
+  for (int pLow = 1; !haveTails && pLow <= kMaxP; pLow += kPassP) {
+    const int pHigh = std::min(kMaxP, pLow + kPassP - 1);
+    const auto slot = [&](int stat, int p, int row) {
+      return ((static_cast<size_t>(stat) * kPassP + (p - pLow)) * kRows + (row - 1)) * total;
+    };
+    std::atomic<int> nextBlock{0};
+    auto worker = [&] {
+      std::vector<double> w(static_cast<size_t>(steps + 1));
+      std::vector<double> sum(static_cast<size_t>(steps + 1));
+      for (int block = nextBlock++; block < blocks; block = nextBlock++) {
+        simulation::Rng rng(kSeed + static_cast<uint64_t>(block));
+        for (int k = 0; k < kBlock; ++k) {
+          const size_t rep = static_cast<size_t>(block) * kBlock + k;
+          std::fill(sum.begin(), sum.end(), 0.0);
+          for (int p = 1; p <= pHigh; ++p) {
+            w[0] = 0;
+            const double scale = 1.0 / std::sqrt(static_cast<double>(steps));
+            for (int s = 1; s <= steps; ++s)
+              w[static_cast<size_t>(s)] = w[static_cast<size_t>(s - 1)] + scale * rng.normal();
+            const double end = w[static_cast<size_t>(steps)];
+            for (int s = 1; s < steps; ++s) {
+              const double r = static_cast<double>(s) / steps;
+              const double b = w[static_cast<size_t>(s)] - r * end;
+              sum[static_cast<size_t>(s)] += b * b;
             }
-            ++count;
-          };
-          int low = steps / 2 + 1;
-          int high = steps / 2;
-          for (int row = 1; row <= kRows; ++row) {
-            const double t = 0.51 - 0.02 * row;
-            const int from = static_cast<int>(std::lround(t * steps));
-            const int to = steps - from;
-            while (low > from) take(--low);
-            while (high < to) take(++high);
-            const size_t base = (static_cast<size_t>(p - 1) * kRows + (row - 1));
-            values[(0 * kMaxP * kRows + base) * total + rep] = static_cast<float>(sup);
-            values[(1 * static_cast<size_t>(kMaxP) * kRows + base) * total + rep] =
-                static_cast<float>(expMax + std::log(expSum / count));
-            values[(2 * static_cast<size_t>(kMaxP) * kRows + base) * total + rep] = static_cast<float>(ave / count);
+            if (p < pLow) continue;
+            // The windows grow outwards from the middle, row by row.
+            double sup = 0;
+            double ave = 0;
+            double expMax = -1e300;
+            double expSum = 0;
+            int count = 0;
+            auto take = [&](int s) {
+              const double r = static_cast<double>(s) / steps;
+              const double f = sum[static_cast<size_t>(s)] / (r * (1 - r));
+              sup = std::max(sup, f);
+              ave += f;
+              const double e = f / 2;
+              if (e > expMax) {
+                expSum = expSum * std::exp(expMax - e) + 1;
+                expMax = e;
+              } else {
+                expSum += std::exp(e - expMax);
+              }
+              ++count;
+            };
+            int low = steps / 2 + 1;
+            int high = steps / 2;
+            for (int row = 1; row <= kRows; ++row) {
+              const double t = 0.51 - 0.02 * row;
+              const int from = static_cast<int>(std::lround(t * steps));
+              const int to = steps - from;
+              while (low > from) take(--low);
+              while (high < to) take(++high);
+              values[slot(0, p, row) + rep] = static_cast<float>(sup);
+              values[slot(1, p, row) + rep] = static_cast<float>(expMax + std::log(expSum / count));
+              values[slot(2, p, row) + rep] = static_cast<float>(ave / count);
+            }
           }
         }
       }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+    std::atomic<int> nextCell{0};
+    const int passCells = kStats * (pHigh - pLow + 1) * kRows;
+    auto sorter = [&] {
+      std::vector<float> sorted(total);
+      for (int c = nextCell++; c < passCells; c = nextCell++) {
+        const int stat = c / ((pHigh - pLow + 1) * kRows);
+        const int p = pLow + c / kRows % (pHigh - pLow + 1);
+        const int row = c % kRows + 1;
+        const size_t from = slot(stat, p, row);
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(from),
+                  values.begin() + static_cast<std::ptrdiff_t>(from + total), sorted.begin());
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<double>& x = tails[(static_cast<size_t>(stat) * kMaxP + (p - 1)) * kRows + (row - 1)];
+        for (size_t m = 0; m < a.size(); ++m) {
+          const double position = (1 - a[m]) * static_cast<double>(total - 1);
+          const size_t i = static_cast<size_t>(position);
+          const double frac = position - static_cast<double>(i);
+          x[m] = sorted[i] + (i + 1 < total ? frac * (sorted[i + 1] - sorted[i]) : 0.0);
+        }
+      }
+    };
+    pool.clear();
+    for (int i = 0; i < threads; ++i) pool.emplace_back(sorter);
+    for (auto& t : pool) t.join();
+    std::fprintf(stderr, "restrictions %d to %d drawn\n", pLow, pHigh);
+  }
+  if (tailsFile != nullptr && !haveTails) {
+    if (FILE* out = std::fopen(tailsFile, "w")) {
+      for (const auto& cell : tails) {
+        for (const double v : cell) std::fprintf(out, "%.17g ", v);
+        std::fprintf(out, "\n");
+      }
+      std::fclose(out);
     }
-  };
-  std::vector<std::thread> pool;
-  for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
-  for (auto& t : pool) t.join();
+  }
 
-  // Upper-tail probabilities of the fit.
-  const std::vector<double> a{0.001, 0.0025, 0.005, 0.01, 0.015, 0.02, 0.03, 0.04, 0.05, 0.06, 0.075, 0.1,
-                              0.125, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 0.6};
   std::vector<Fit> fits(cells);
   std::atomic<size_t> nextCell{0};
   auto fitter = [&] {
-    std::vector<double> sorted(total);
     for (size_t cell = nextCell++; cell < cells; cell = nextCell++) {
       const int stat = static_cast<int>(cell / (kMaxP * kRows));
       const int p = static_cast<int>(cell / kRows % kMaxP) + 1;
-      for (size_t r = 0; r < total; ++r) sorted[r] = values[cell * total + r];
-      std::sort(sorted.begin(), sorted.end());
-      std::vector<double> x(a.size());
-      for (size_t m = 0; m < a.size(); ++m) {
-        const double position = (1 - a[m]) * static_cast<double>(total - 1);
-        const size_t i = static_cast<size_t>(position);
-        const double frac = position - static_cast<double>(i);
-        x[m] = sorted[i] + (i + 1 < total ? frac * (sorted[i + 1] - sorted[i]) : 0.0);
-      }
-      fits[cell] = bestFit(x, a, degreeOf(stat, p), p);
+      const std::vector<double>& x = tails[cell];
+      fits[cell] = refine(bestFit(x, a, degreeOf(stat, p), p), x, a, degreeOf(stat, p));
     }
   };
-  pool.clear();
+  std::vector<std::thread> pool;
   for (int i = 0; i < threads; ++i) pool.emplace_back(fitter);
   for (auto& t : pool) t.join();
 

@@ -12,6 +12,7 @@
 ' Hansen's Lc and Park's chi-square against make_cointreg_reference.R.
 ' The group view and the equation view give the same numbers.
 include ../../../lang/tests/programs/_fn_checks
+include ../../../data/tests/programs/_view_checks
 include _cointreg_reference
 smpl 1 100
 
@@ -100,6 +101,13 @@ call within("Lc (six decimals shown)", @val(th(at + 2, 1)), ref_lc1, 2e-6 / ref_
 call within("stochastic trends", @val(th(at + 2, 2)), 2, 0)
 call within("Lc probability in (0, 1)", @val(th(at + 2, 4)) > 0 and @val(th(at + 2, 4)) < 1, 1, 0)
 freeze(tp) ef.coint(method=park)
+' Both tables give the sample as the equation does, adjusted for the row
+' the differences cost.
+freeze(tef) ef.output
+call celltext(tef, 4, 1, "Sample (adjusted): 2 100")
+call celltext(th, 3, 1, "Sample (adjusted): 2 100")
+call celltext(th, 4, 1, "Included observations: 99 after adjustments")
+call celltext(tp, 3, 1, "Sample (adjusted): 2 100")
 call rowof(tp, "Chi-square", at)
 call within("Park chi-square", @val(tp(at, 2)), ref_park1, 1e-6)
 call within("Park probability (four decimals shown)", @val(tp(at, 4)), ref_parkp1, 5e-5 / ref_parkp1)

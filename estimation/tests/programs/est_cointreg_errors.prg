@@ -18,6 +18,12 @@ call fails("e1.cointreg(method=dols, cov=white) y x1", "Illegal specification")
 call fails("e1.cointreg(method=dols, lag=-1) y x1", "Invalid specification for the lag-length")
 call fails("e1.cointreg(method=dols, lag=1, lead=-1) y x1", "Invalid specification for the number of leads")
 call fails("e1.cointreg(method=dols, info=maic) y x1", "Invalid specification for the lag length selection method")
+' More lags or leads than the sample has rows are refused at once, before
+' anything loops over them.
+call fails("e1.cointreg(method=dols, lag=2147483647) y x1", "Insufficient number of observations")
+call fails("e1.cointreg(method=dols, lag=1000) y x1", "Insufficient number of observations")
+call fails("e1.cointreg(method=dols, lag=a, maxlag=2147483647) y x1", "Insufficient number of observations")
+call fails("e1.cointreg(method=dols, lag=60, lead=40) y x1", "Insufficient number of observations")
 call fails("e1.cointreg(kern=nosuch) y x1", "Illegal specification for the kernel")
 call fails("e1.cointreg y", "Illegal specification")
 ' X3 - X1 is the trend, which the constant does not span, but their

@@ -5,6 +5,7 @@
 ' equation), a regression with random-walk coefficients (matrices that vary
 ' with an exogenous series) and the Nile with twenty missing years.
 include ../../../lang/tests/programs/_fn_checks
+include ../../../data/tests/programs/_view_checks
 include _sspace_checks
 wfcreate u 100
 include _sspace_reference
@@ -151,6 +152,10 @@ for !t = 1 to 100
   call within("its variance " + @str(!t), mc(!t, 3), ref_mix_sc22(!t), 1e-8)
 next
 freeze(mi) mixed.stateinit
-if mi(1, 1) <> "Initial State (diffuse: LEV)" then
-  call fail("the mixed prior is titled " + mi(1, 1))
-endif
+' The mixed prior by state (the title is the table's own, not a cell): the
+' level diffuse, NA; the AR state stationary, 5000 / (1 - 0.6^2).
+call celltext(mi, 1, 3, "LEV")
+call celltext(mi, 1, 4, "AR")
+call celltext(mi, 2, 3, "NA")
+call cellnear(mi, 3, 4, 5000 / (1 - 0.36), 1e-3)
+call cellnear(mi, 2, 4, 0, 0)

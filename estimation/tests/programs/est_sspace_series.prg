@@ -5,6 +5,7 @@
 ' the filter and smoother of the whole sample, get_forecast from 1871-1960,
 ' the recursion from smoothed_state at 1960 and standardized_forecasts_error).
 include ../../../lang/tests/programs/_fn_checks
+include ../../../data/tests/programs/_view_checks
 include _nile_reference
 include _sspace_reference
 sspace fixed
@@ -74,9 +75,14 @@ freeze(fin) fixed.statefinal
 call within("final state", @val(fin(2, 2)), ref_nile_curr_state(100), 1e-6)
 call within("final variance", @val(fin(2, 3)), ref_nile_curr_statecov(100), 1e-6)
 freeze(ini) fixed.stateinit
-if fin(1, 1) <> "Final State (filtered at the last observation)" or ini(1, 1) <> "Initial State (diffuse: LEVEL)" then
-  call fail("the state views read " + fin(1, 1) + " / " + ini(1, 1))
-endif
+' The views' tables: the mean, then the covariances, by state (their titles
+' are the tables' own, not cells); the diffuse prior's variance is NA.
+call celltext(fin, 1, 2, "Mean")
+call celltext(fin, 1, 3, "LEVEL")
+call celltext(fin, 2, 1, "LEVEL")
+call celltext(ini, 1, 2, "Mean")
+call celltext(ini, 2, 1, "LEVEL")
+call celltext(ini, 2, 3, "NA")
 
 ' The likely mistakes, each with its message.
 table tb

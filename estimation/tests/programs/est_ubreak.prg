@@ -6,8 +6,8 @@
 ' and the Nile data; the statistics saved by LR= and WALD=, FREEZE and
 ' PRINT. The p-values are Hansen's (1997) response-surface approximation;
 ' strucchange uses Hansen's published surfaces, this system ones simulated
-' afresh (model/tools/make_hansen_tables.cpp, whose header puts the
-' simulation and fit error at about 0.002), so the two agree to 0.004.
+' afresh (model/tools/make_hansen_tables.cpp, whose header gives their
+' differences), which at 15 per cent trimming agree with them to 0.004.
 include ../../../lang/tests/programs/_fn_checks
 include ../../../data/tests/programs/_view_checks
 include _breakpoint_tests_reference

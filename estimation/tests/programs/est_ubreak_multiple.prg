@@ -204,6 +204,14 @@ for !m = 1 to 5
   call mbstat(ng, 9 + !m, @str(!m) + " *", ref_nile_supf{!m})
 next
 call celltext(ng, 20, 1, "UDmax determined breaks: 1")
+' The 5 per cent critical values of sup F(m|0) with one varying regressor
+' and 15 per cent trimming, against Bai and Perron (2003, Table 1): 8.58,
+' 7.22, 5.96, 4.99 and 3.91, falling smoothly with m.
+vector(5) bp_published
+bp_published.fill 8.58, 7.22, 5.96, 4.99, 3.91
+for !m = 1 to 5
+  call mbcritical(ng, 9 + !m, bp_published(!m))
+next
 call mbstat(ng, 24, "1 vs. 2", ref_nile_sag_f1)
 call celltext(ng, 25, 1, "Sequential after global determined breaks: 1")
 call celltext(ng, 27, 1, "Global break dates, 1 break: " + %nile_dates1)

@@ -33,9 +33,11 @@ series e2 = resid
 equation adf2.ls d(e2) e2(-1) d(e2(-1))
 call cellnear(eg, 12, 2, adf2.@tstats(1), 1e-4)
 
-' Phillips-Ouliaris with bandwidth 2: the corrections of the first-order
-' regression from its residuals' Bartlett long-run variance
-freeze(po) g.coint(method=po, bw=2)
+' Phillips-Ouliaris with bandwidth 3: the corrections of the first-order
+' regression from its residuals' Bartlett long-run variance, lag j weighted
+' by 1 - j/3 as the long-run covariances of COINTREG and LRCOV weigh it
+freeze(po) g.coint(method=po, bw=3)
+call celltext(po, 7, 1, "Long-run variance: Bartlett kernel, bandwidth = 3 (weights 1 - j/3)")
 equation ar1.ls d(e) e(-1)
 series u = resid
 !t = ar1.@regobs

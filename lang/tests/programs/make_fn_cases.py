@@ -121,6 +121,9 @@ def special_cases():
         c.add("gamma", [row[1]], row[4], "1e-13")
     for row in pick(r, "logGamma", lambda a, b, cc: a in (0.001, 2.5, 100.5, 1e10)):
         c.add("gammalog", [row[1]], row[4], "1e-13")
+    c.comment("log-gamma beside its roots at 1 and 2 keeps its relative accuracy (R)")
+    for row in pick(r, "logGamma", lambda a, b, cc: a in (0.999, 1.001, 1.9, 2.001)):
+        c.add("gammalog", [row[1]], row[4], "1e-13")
     for row in pick(r, "digamma", lambda a, b, cc: a in (0.1, 3.3, 25)):
         c.add("digamma", [row[1]], row[4], "1e-13")
         c.add("psi", [row[1]], row[4], "1e-13")
