@@ -1,8 +1,11 @@
+' warns: Convergence not achieved after 500 iterations
+' (the notice on standard error: from the pairwise starts, and again from their end, the steps on this flat likelihood of 21 coefficients go on past the iteration limit)
 ' FLEXM starts the variance matrices of a multivariate ARCH System from
 ' bivariate fits of each pair of equations. Two equations make no pair
-' fit, so the estimates are those without FLEXM; three equations reach the
-' top of the same flat likelihood from the pairwise starts, and option S
-' with FLEXM starts from the values in C, fitting no pairs.
+' fit, so the estimates are those without FLEXM; three equations climb the
+' same flat likelihood from the pairwise starts to within 2 of the top the
+' plain start reaches (they converge only beyond the iteration limit),
+' and option S with FLEXM starts from the values in C, fitting no pairs.
 include ../../../lang/tests/programs/_fn_checks
 include _arch_simulated
 smpl 1 400
