@@ -68,6 +68,16 @@ bool LoglHandler::prepare(const std::string& sampleText) {
     return false;
   }
   if (!parseLoglSpecification(owner_.allLines(), spec_)) return false;
+  // A name that holds another kind of object (a scalar, a vector) cannot
+  // take the series a line computes.
+  auto holdsOther = [&](const std::string& name) {
+    nobject* found = page->findObjectOfType(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    return found != nullptr && found->typeCode() != typecode::kSeries;
+  };
+  if (holdsOther(spec_.loglSeries)) return invalid("the @LOGL series " + spec_.loglSeries + " is not a series");
+  for (const LoglAssignment& a : spec_.assignments)
+    if (holdsOther(a.target)) return invalid(a.target + " is not a series");
   // Every target exists before any line is compiled, so that a line may
   // read another line's series (lagged, or under @BYEQN).
   for (const LoglAssignment& a : spec_.assignments) {
