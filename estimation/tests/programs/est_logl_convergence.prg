@@ -98,3 +98,21 @@ call reaches("boxcox", %ols_v + " 1", "b, c=1e-8, m=5000", ref_bc_ll, %bc_max, 1
 ' From lambda 3 the outer product's steps crawl, and say so.
 call stops("boxcox", %ols_v + " 3", "", "Convergence not achieved after 500 iterations")
 call stops("boxcox", %ols_v + " 3", "b", "Convergence not achieved after 500 iterations")
+
+' A GARCH(1,1) on 500 DAX returns (data/make_logl_garch_reference.R, base
+' R's BFGS and Newton steps), from mean 0, constant 0.01, ARCH 0.1 and GARCH
+' 0.8, where minus the Hessian is not positive definite: Newton-Raphson
+' moves from there, Marquardt's outer product gets there too.
+include _logl_garch_reference
+series e = 0
+series h = ref_garch_h1
+smpl 2 500
+logl gll
+gll.append @logl lf
+gll.append e = r - c(1)
+gll.append h = c(2) + c(3)*e(-1)^2 + c(4)*h(-1)
+gll.append lf = -0.5*log(2*3.141592653589793) - 0.5*log(h) - 0.5*e^2/h
+%garch_max = "ref_garch_m ref_garch_w ref_garch_a ref_garch_b"
+call reaches("gll", "0 0.01 0.1 0.8", "r", ref_garch_ll, %garch_max, 1e-6)
+call reaches("gll", "0 0.01 0.1 0.8", "r, c=1e-8", ref_garch_ll, %garch_max, 1e-6)
+call reaches("gll", "0 0.01 0.1 0.8", "c=1e-8, m=2000", ref_garch_ll, %garch_max, 1e-6)
