@@ -69,6 +69,29 @@ bool solvePositiveDefinite(const std::vector<double>& a, int32_t k, const std::v
   return std::none_of(x.begin(), x.end(), [](double v) { return isNA(v); });
 }
 
+// Steps taken on the quadratic model where the objective cannot tell the
+// trial from the last point are allowed while they lower the gain still
+// promised; after more than this many that bring it to no new low, no more.
+constexpr int32_t kMostIdleTies = 20;
+
+struct TieGuard {
+  bool allowed = true;
+  // The step just taken was one.
+  bool taken = false;
+  int32_t idle = 0;
+  double best = kUnboundedGain;
+  // The gain promised at the point the last step reached.
+  void observe(double flatness) {
+    if (flatness < best) {
+      best = flatness;
+      idle = 0;
+    } else if (taken && ++idle > kMostIdleTies) {
+      allowed = false;
+    }
+    taken = false;
+  }
+};
+
 // Half of g'x for the full step x = M^-1 g: the gain the quadratic model
 // of the objective promises (for a step short of it, its linear part).
 double predictedGain(const std::vector<double>& gradient, const std::vector<double>& x) {
@@ -207,9 +230,9 @@ bool LikelihoodIteration::isSettled(double change, double gain, double value) co
 // g's - s'Cs/2 > 0: without it the iteration could not settle finer than
 // the objective resolves, where the gradient still tells the way. The
 // model is only as good as the matrix (an outer product is no curvature):
-// once a step so taken leaves the gain promised no smaller, the loops take
-// no more of them (`ties` false), and the point where nothing rises is the
-// end.
+// once such steps stop lowering the gain promised (TieGuard), the loops
+// take no more of them (`ties` false), and the point where nothing rises
+// is the end.
 bool LikelihoodIteration::takesTrial(double trial, double value, const OptimizationDerivatives& d,
                                      const std::vector<double>& change, bool ties) const {
   if (!isUsable(trial)) return false;
@@ -252,9 +275,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
   std::vector<double> lastGradient;
   bool stepped = false;
   int32_t refinements = 0;
-  bool ties = true;
-  bool tieTaken = false;
-  double tieFlatness = kUnboundedGain;
+  TieGuard ties;
   for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
     iteration_ = iteration;
     if (!problem_.derivatives(theta, d)) {
@@ -273,8 +294,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       d.matrix = secant;
     }
     const double flatness = scaledGradient(d.matrix, d.gradient);
-    if (tieTaken && !(flatness < tieFlatness)) ties = false;
-    tieTaken = false;
+    ties.observe(flatness);
     const double resolution = resolutionOf(value);
     // The diagonal that the factor scales: the matrix's own where it is
     // positive, so that the damping follows the parameters' scales.
@@ -298,10 +318,9 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       const double change = relativeChange(theta, trial);
       const double trialValue = problem_.objective(trial);
       if (threadErrorPending()) return optresult::kNotConverged;
-      if (takesTrial(trialValue, value, d, step, ties)) {
+      if (takesTrial(trialValue, value, d, step, ties.allowed)) {
         accepted = true;
-        tieTaken = !(std::fabs(trialValue - value) > resolutionOf(value));
-        tieFlatness = flatness;
+        ties.taken = !(std::fabs(trialValue - value) > resolutionOf(value));
         acceptedChange = change;
         gain = trialValue - value;
         lastChange_ = step;
@@ -312,8 +331,10 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
         break;
       }
       // No trial this damped could raise the objective by more than its
-      // rounding.
-      if (!(predictedGain(d.gradient, step) > resolution)) break;
+      // rounding, nor (where the quadratic model may decide) move by a
+      // change the tolerance (with secant steps, the refinement) would see.
+      const double seen = secantUpdates_ ? kSettledChange : settings_.tolerance;
+      if (!(predictedGain(d.gradient, step) > resolution) && !(ties.allowed && change >= seen)) break;
       factor = factor > 0.0 ? factor * 10.0 : 1e-8;
     }
     if (!accepted) {
@@ -544,9 +565,7 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
   std::vector<double> direction;
   std::vector<double> trial(k);
   std::vector<double> change(k);
-  bool ties = true;
-  bool tieTaken = false;
-  double tieFlatness = kUnboundedGain;
+  TieGuard ties;
   for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
     iteration_ = iteration;
     if (!problem_.derivatives(theta, d)) {
@@ -567,8 +586,7 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
       shifted = true;
     }
     const double flatness = shifted ? kUnboundedGain : predictedGain(d.gradient, direction);
-    if (tieTaken && !(flatness < tieFlatness)) ties = false;
-    tieTaken = false;
+    ties.observe(flatness);
     const double resolution = resolutionOf(value);
     for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + direction[i];
     const double fullChange = relativeChange(theta, trial);
@@ -584,10 +602,9 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
       }
       const double trialValue = problem_.objective(trial);
       if (threadErrorPending()) return optresult::kNotConverged;
-      if (takesTrial(trialValue, value, d, change, ties)) {
+      if (takesTrial(trialValue, value, d, change, ties.allowed)) {
         accepted = true;
-        tieTaken = !(std::fabs(trialValue - value) > resolutionOf(value));
-        tieFlatness = flatness;
+        ties.taken = !(std::fabs(trialValue - value) > resolutionOf(value));
         gain = trialValue - value;
         lastChange_ = change;
         theta = trial;
@@ -595,8 +612,10 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
         problem_.stepTaken(iteration, theta, value);
         break;
       }
-      // No shorter step could raise the objective by more than its rounding.
-      if (!(step * fullGain > resolution)) break;
+      // No shorter step could raise the objective by more than its
+      // rounding, nor (where the quadratic model may decide) move by a
+      // change the tolerance would see.
+      if (!(step * fullGain > resolution) && !(ties.allowed && step * fullChange >= settings_.tolerance)) break;
       step /= 2.0;
     }
     if (!accepted) {
