@@ -1,10 +1,12 @@
 ' The likelihood object's maximisers from the starts a user types, on
 ' mtcars' mpg regressed on wt and hp: the normal regression (variance
-' c(4)) and the Box-Cox regression (lambda c(5)). Each case of the table
+' c(4)) and the Box-Cox regression (lambda c(5)); then a Tobit and a
+' GARCH(1,1). Each case of the table
 ' is an object, a start, the ML options and the maximum it must reach: the
 ' log likelihood to 1e-8 and the coefficients to 6 digits against the
 ' closed form and the profile likelihood of the reference script
-' (data/make_logl_mtcars_reference.R, base R), with "Convergence achieved"
+' (data/make_logl_mtcars_reference.R, base R; the Tobit's and the GARCH's
+' from base R's optim and Newton steps), with "Convergence achieved"
 ' in the output; or, where the method cannot get there in its iterations,
 ' the message that says so. A step that would lower the likelihood is
 ' never taken, a tiny first step from a far start is no convergence, and
@@ -98,6 +100,20 @@ call reaches("boxcox", %ols_v + " 1", "b, c=1e-8, m=5000", ref_bc_ll, %bc_max, 1
 ' From lambda 3 the outer product's steps crawl, and say so.
 call stops("boxcox", %ols_v + " 3", "", "Convergence not achieved after 500 iterations")
 call stops("boxcox", %ols_v + " 3", "b", "Convergence not achieved after 500 iterations")
+
+' A Tobit censored at zero (data/make_logl_tobit_reference.R, base R's BFGS
+' and Newton steps on 80 simulated observations, 27 of them censored) from
+' sigma = 100, where minus the Hessian is indefinite.
+include _logl_tobit_reference
+logl tob
+tob.append @logl lf
+tob.append m = c(1) + c(2)*tx
+tob.append lf = (ty > 0)*(log(@dnorm((ty - m)/c(3))) - log(c(3))) + (ty = 0)*log(@cnorm(-m/c(3)))
+%tobit_max = "ref_tobit_b1 ref_tobit_b2 ref_tobit_s"
+call reaches("tob", "0 0 100", "r", ref_tobit_ll, %tobit_max, 1e-6)
+call reaches("tob", "0 0 100", "r, c=1e-8", ref_tobit_ll, %tobit_max, 1e-6)
+call reaches("tob", "0 0 100", "c=1e-8, m=2000", ref_tobit_ll, %tobit_max, 1e-6)
+call reaches("tob", "0 0 100", "b, c=1e-8, m=2000", ref_tobit_ll, %tobit_max, 1e-6)
 
 ' A GARCH(1,1) on 500 DAX returns (data/make_logl_garch_reference.R, base
 ' R's BFGS and Newton steps), from mean 0, constant 0.01, ARCH 0.1 and GARCH
