@@ -68,6 +68,16 @@ bool LoglHandler::prepare(const std::string& sampleText) {
     return false;
   }
   if (!parseLoglSpecification(owner_.allLines(), spec_)) return false;
+  // A name that holds another kind of object (a scalar, a vector) cannot
+  // take the series a line computes.
+  auto holdsOther = [&](const std::string& name) {
+    nobject* found = page->findObjectOfType(vstring(name.c_str()), 0, false);
+    threadErrorClear();
+    return found != nullptr && found->typeCode() != typecode::kSeries;
+  };
+  if (holdsOther(spec_.loglSeries)) return invalid("the @LOGL series " + spec_.loglSeries + " is not a series");
+  for (const LoglAssignment& a : spec_.assignments)
+    if (holdsOther(a.target)) return invalid(a.target + " is not a series");
   // Every target exists before any line is compiled, so that a line may
   // read another line's series (lagged, or under @BYEQN).
   for (const LoglAssignment& a : spec_.assignments) {
@@ -148,20 +158,34 @@ bool LoglHandler::evaluateAt(const std::vector<double>& theta) {
     e.setEvaluationMode(true);
   }
   if (threadErrorPending()) return false;
-  auto run = [&](RPNequation& e, int32_t t) {
+  // An error of a line (the log of a non-positive number, an overflow)
+  // names the series the line computes and the observation.
+  auto run = [&](int32_t i, int32_t t) {
+    RPNequation& e = *lines_.at(i);
     threadBlock().stringStackTop = -1;
     const double v = e.evaluateAt(t);
+    if (threadErrorPending()) {
+      std::string where = std::to_string(t + 1);
+      if (Page* page = currentPage()) where = std::string(page->structure().obsLabel(t, false).view());
+      appendThreadErrorDetail(vstring(("computing " + spec_.assignments[static_cast<size_t>(i)].target +
+                                       " at observation " + where)
+                                          .c_str()));
+      return false;
+    }
     if (double* target = e.targetData()) target[t] = v;
+    return true;
   };
   if (spec_.byEquation) {
-    for (int32_t i = 0; i < m && !threadErrorPending(); ++i)
-      for (const int32_t t : observations_) run(*lines_.at(i), t);
+    for (int32_t i = 0; i < m; ++i)
+      for (const int32_t t : observations_)
+        if (!run(i, t)) return false;
   } else {
     for (const int32_t t : observations_) {
-      for (int32_t i = 0; i < m && !threadErrorPending(); ++i) run(*lines_.at(i), t);
+      for (int32_t i = 0; i < m; ++i)
+        if (!run(i, t)) return false;
     }
   }
-  return !threadErrorPending();
+  return true;
 }
 
 bool LoglHandler::contributions(const std::vector<double>& theta, std::vector<double>& out) {

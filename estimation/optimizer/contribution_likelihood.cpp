@@ -36,6 +36,7 @@ double ContributionLikelihood::logLikelihoodAt(const std::vector<double>& theta)
     threadErrorClear();
     return NA;
   }
+  if (!admissible()) return NA;
   double sum = 0.0;
   for (const double v : l) sum += v;
   return sum;

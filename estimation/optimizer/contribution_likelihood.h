@@ -43,6 +43,12 @@ class ContributionLikelihood : public BaseHandler {
     (void)given;
   }
 
+  // Whether the point of the last contributions() is one the maximiser may
+  // move to; a point that is not (variances that are not variances) is
+  // refused like one where the likelihood cannot be evaluated. Every point
+  // by default.
+  virtual bool admissible() const { return true; }
+
   // The log likelihood at theta; NA (the error cleared) where it cannot be
   // evaluated, as the optimizer's objective wants it.
   double logLikelihoodAt(const std::vector<double>& theta);

@@ -65,6 +65,9 @@ class MLOptimizer::Problem final : public OptimizationProblem {
     return owner_.handler_->convergenceScale(from, to);
   }
 
+  // A sum of squares changes by its share; a likelihood by its units.
+  double objectiveScale(double value) const override { return sumOfSquares_ ? std::fabs(value) : 1.0; }
+
  private:
   MLOptimizer& owner_;
   bool sumOfSquares_;

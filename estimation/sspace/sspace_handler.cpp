@@ -422,21 +422,36 @@ bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::
     }
   }
   // The variances at the start values.
-  const int32_t pp = static_cast<int32_t>(p);
-  for (size_t k = 0; k < observations_.size(); ++k) {
-    if (!included_[k]) continue;
-    std::vector<double> h(system_.HAt(static_cast<int32_t>(k)), system_.HAt(static_cast<int32_t>(k)) + pp * pp);
-    std::vector<double> q(system_.QAt(static_cast<int32_t>(k)), system_.QAt(static_cast<int32_t>(k)) + m * m);
-    const bool hFinite = std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); });
-    if (hFinite && !positiveSemiDefinite(h, pp))
-      return invalid("the signal errors' covariance is not positive semi-definite at the start values (observation " +
-                     obsText(observations_[k]) + ")");
-    if (!positiveSemiDefinite(q, m))
-      return invalid("the state errors' covariance is not positive semi-definite at the start values (observation " +
-                     obsText(observations_[k]) + ")");
-    break;
+  bool signal = false;
+  const int32_t at = firstInadmissible(signal);
+  if (at >= 0) {
+    return invalid(std::string(signal ? "the signal errors'" : "the state errors'") +
+                   " covariance is not positive semi-definite at the start values (observation " +
+                   obsText(observations_[static_cast<size_t>(at)]) + ")");
   }
   return true;
+}
+
+int32_t SspaceHandler::firstInadmissible(bool& signal) const {
+  const int32_t p = static_cast<int32_t>(signals_.size());
+  const int32_t m = static_cast<int32_t>(stateNames_.size());
+  for (size_t k = 0; k < observations_.size(); ++k) {
+    if (!included_[k]) continue;
+    const int32_t t = static_cast<int32_t>(k);
+    std::vector<double> h(system_.HAt(t), system_.HAt(t) + p * p);
+    const bool hFinite = std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); });
+    signal = true;
+    if (hFinite && !positiveSemiDefinite(h, p)) return t;
+    std::vector<double> q(system_.QAt(t), system_.QAt(t) + m * m);
+    signal = false;
+    if (!positiveSemiDefinite(q, m)) return t;
+  }
+  return -1;
+}
+
+bool SspaceHandler::admissible() const {
+  bool signal = false;
+  return firstInadmissible(signal) < 0;
 }
 
 bool SspaceHandler::buildSystem(const std::vector<double>& theta) {

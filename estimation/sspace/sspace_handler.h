@@ -44,6 +44,9 @@ class SspaceHandler final : public ContributionLikelihood {
   [[nodiscard]] bool run(const std::vector<double>& theta, bool smooth);
 
   [[nodiscard]] bool contributions(const std::vector<double>& theta, std::vector<double>& out) override;
+  // The signal and state errors' covariances of the system last built are
+  // positive semi-definite at every included observation.
+  bool admissible() const override;
   // The signals count as missing from the page's observation on (dynamic
   // forecasts: the filter's predictions there are the n-step forecasts).
   void setSignalsMissingFrom(int32_t observation) { missingFrom_ = observation; }
@@ -94,6 +97,11 @@ class SspaceHandler final : public ContributionLikelihood {
   int32_t add(const std::string& text);
   bool evaluateAll(const std::vector<double>& theta);
   bool initialise();
+  // The first included observation (index into the observations) whose
+  // signal errors' covariance (finite ones only) or state errors'
+  // covariance is not positive semi-definite, and which of the two; -1
+  // when none.
+  int32_t firstInadmissible(bool& signal) const;
   bool checkAtStart(RPNEquationList& twice, const std::vector<std::vector<int32_t>>& twiceIndex);
 
   StateSpace& owner_;

@@ -25,9 +25,17 @@ constexpr double kSmallestStep = 1e-12;
 // matrix singular.
 constexpr double kPivotTolerance = 1e-12;
 
-// The share of the objective within which two values are not told apart:
-// the rounding of a sum over the observations is of this order.
-constexpr double kObjectiveResolution = 1e-13;
+// The share of the objective that its rounding may reach: a change below
+// it cannot show, and the gain the convergence allows is never held below
+// it.
+constexpr double kObjectiveResolution = 1e-15;
+
+// The least-squares iterations take a trial whose sum of squares is within
+// this share of the last when the linear model predicts a reduction.
+constexpr double kSumResolution = 1e-13;
+
+// The gain promised where the matrix leaves it unbounded.
+constexpr double kUnboundedGain = std::numeric_limits<double>::infinity();
 
 // Least-squares iterations: the step of the second-order correction's
 // finite difference, the largest ratio of the correction to the step (in
@@ -59,6 +67,68 @@ bool solvePositiveDefinite(const std::vector<double>& a, int32_t k, const std::v
   DblVector view = DblVector::overData(x.data(), k);
   SymmMatrix::solveCholeskyVector(view, s);
   return std::none_of(x.begin(), x.end(), [](double v) { return isNA(v); });
+}
+
+// Steps taken on the quadratic model where the objective cannot tell the
+// trial from the last point are allowed while they lower the gain still
+// promised; after more than this many that bring it to no new low, no more.
+constexpr int32_t kMostIdleTies = 20;
+
+struct TieGuard {
+  bool allowed = true;
+  // The step just taken was one.
+  bool taken = false;
+  int32_t idle = 0;
+  double best = kUnboundedGain;
+  // The gain promised at the point the last step reached.
+  void observe(double flatness) {
+    if (flatness < best) {
+      best = flatness;
+      idle = 0;
+    } else if (taken && ++idle > kMostIdleTies) {
+      allowed = false;
+    }
+    taken = false;
+  }
+};
+
+// Half of g'x for the full step x = M^-1 g: the gain the quadratic model
+// of the objective promises (for a step short of it, its linear part).
+double predictedGain(const std::vector<double>& gradient, const std::vector<double>& x) {
+  double sum = 0.0;
+  for (size_t i = 0; i < gradient.size(); ++i) sum += gradient[i] * x[i];
+  return 0.5 * sum;
+}
+
+// x = (A + tD)^-1 b for the symmetric A (row-major k x k) that is not
+// positive definite, D the diagonal of |A| (floored), t the least shift that
+// makes D^-1/2 A D^-1/2 + tI positive definite with its smallest eigenvalue
+// a thousandth of its largest: the direction of a Newton step on a model
+// whose curvature is mended where it is wrong, the step search then finding
+// its length. False when the eigenvalues cannot be had.
+bool solveShifted(const std::vector<double>& a, int32_t k, const std::vector<double>& b, std::vector<double>& x) {
+  const size_t n = static_cast<size_t>(k);
+  std::vector<double> diagonal(n);
+  double largest = 0.0;
+  for (size_t i = 0; i < n; ++i) largest = std::max(largest, std::fabs(a[i * n + i]));
+  if (!(largest > 0.0) || !std::isfinite(largest)) return false;
+  for (size_t i = 0; i < n; ++i) diagonal[i] = std::max(std::fabs(a[i * n + i]), largest * 1e-8);
+  std::vector<double> scaled(n * n);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j) scaled[i * n + j] = a[i * n + j] / std::sqrt(diagonal[i] * diagonal[j]);
+  SymmMatrix s = packedFrom(scaled, k);
+  if (s.order != k) return false;
+  std::vector<double> values(n);
+  DblVector view = DblVector::overData(values.data(), k);
+  if (SymmMatrix::eigenvalues(view, s) != 0 || threadErrorPending()) return false;
+  const double top = values.front();
+  const double bottom = values.back();
+  if (isNA(top) || isNA(bottom)) return false;
+  const double spread = std::max(std::fabs(top), 1.0);
+  const double shift = std::max(0.0, -bottom) + 1e-3 * spread;
+  std::vector<double> shifted = a;
+  for (size_t i = 0; i < n; ++i) shifted[i * n + i] += shift * diagonal[i];
+  return solvePositiveDefinite(shifted, k, b, x);
 }
 
 const std::vector<double>& curvatureOf(const OptimizationDerivatives& d) {
@@ -103,21 +173,71 @@ double OptimizationProblem::convergenceScale(double from, double to) const {
   return std::max(0.5, (std::fabs(from) + std::fabs(to)) / 2.0);
 }
 
+double OptimizationProblem::objectiveScale(double /*value*/) const { return 1.0; }
+
 void OptimizationProblem::stepTaken(int32_t /*iteration*/, std::span<const double> /*theta*/, double /*value*/) {}
 
 LikelihoodIteration::LikelihoodIteration(OptimizationProblem& problem, OptimizationSettings settings)
     : problem_(problem), settings_(std::move(settings)) {}
 
-// Where the objective resolves the difference, it must rise. Near the
-// optimum, where the change is lost in the rounding of the sum, the quadratic
-// model decides, g's - s'Cs/2 > 0; without it the iteration could not reach
-// a tolerance finer than the objective resolves, nor keep steps along a
-// fixed direction from overshooting there.
+double LikelihoodIteration::resolutionOf(double value) const {
+  return kObjectiveResolution * std::max(1.0, std::fabs(value));
+}
+
+// The change of the objective that the tolerance allows at a converged
+// point: its square in the problem's units, never below the objective's
+// rounding. The gain g'M^-1 g / 2 is half the square of the Newton step
+// measured in the curvature's metric, the step in units of the standard
+// errors where M is the information; holding it to tol^2 / 2 holds each
+// coefficient within about tol of its standard error from the maximum.
+double LikelihoodIteration::objectiveTolerance(double value) const {
+  return settings_.tolerance * settings_.tolerance * problem_.objectiveScale(value) + resolutionOf(value);
+}
+
+double LikelihoodIteration::scaledGradient(const std::vector<double>& matrix, const std::vector<double>& gradient) const {
+  const int32_t order = static_cast<int32_t>(gradient.size());
+  std::vector<double> x;
+  if (solvePositiveDefinite(matrix, order, gradient, x)) return predictedGain(gradient, x);
+  // A singular matrix (coefficients that are not unique) leaves no gain
+  // along its null directions: a slight ridge measures the others.
+  std::vector<double> ridged = matrix;
+  double largest = 0.0;
+  for (int32_t i = 0; i < order; ++i) largest = std::max(largest, std::fabs(matrix[static_cast<size_t>(i * order + i)]));
+  for (int32_t i = 0; i < order; ++i) {
+    const size_t ii = static_cast<size_t>(i * order + i);
+    ridged[ii] += 1e-10 * std::max(std::fabs(matrix[ii]), largest * 1e-8);
+  }
+  if (solvePositiveDefinite(ridged, order, gradient, x)) return predictedGain(gradient, x);
+  return kUnboundedGain;
+}
+
+// Where no trial raises the objective any more, its rounding is the limit:
+// the point is the maximum when the gain still promised is below the
+// tolerance itself (not its square), the steps having gone as far as the
+// objective tells points apart.
+bool LikelihoodIteration::isFlat(double gain, double value) const {
+  return gain <= settings_.tolerance * problem_.objectiveScale(value) + resolutionOf(value);
+}
+
+bool LikelihoodIteration::isSettled(double change, double gain, double value) const {
+  const double allowed = objectiveTolerance(value);
+  return std::fabs(change) <= allowed && gain <= allowed;
+}
+
+// A trial is taken when it raises the objective. Where the change is lost
+// in the objective's rounding (a share of 1e-15 of it, so that no change
+// the objective resolves can be a fall), the quadratic model decides,
+// g's - s'Cs/2 > 0: without it the iteration could not settle finer than
+// the objective resolves, where the gradient still tells the way. The
+// model is only as good as the matrix (an outer product is no curvature):
+// once such steps stop lowering the gain promised (TieGuard), the loops
+// take no more of them (`ties` false), and the point where nothing rises
+// is the end.
 bool LikelihoodIteration::takesTrial(double trial, double value, const OptimizationDerivatives& d,
-                                     const std::vector<double>& change) const {
+                                     const std::vector<double>& change, bool ties) const {
   if (!isUsable(trial)) return false;
-  const double resolution = kObjectiveResolution * std::max(1.0, std::fabs(value));
-  if (std::fabs(trial - value) > resolution) return trial > value;
+  if (std::fabs(trial - value) > resolutionOf(value)) return trial > value;
+  if (!ties) return false;
   const std::vector<double>& c = curvatureOf(d);
   const size_t k = change.size();
   double linear = 0.0;
@@ -155,6 +275,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
   std::vector<double> lastGradient;
   bool stepped = false;
   int32_t refinements = 0;
+  TieGuard ties;
   for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
     iteration_ = iteration;
     if (!problem_.derivatives(theta, d)) {
@@ -172,6 +293,9 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       lastGradient = d.gradient;
       d.matrix = secant;
     }
+    const double flatness = scaledGradient(d.matrix, d.gradient);
+    ties.observe(flatness);
+    const double resolution = resolutionOf(value);
     // The diagonal that the factor scales: the matrix's own where it is
     // positive, so that the damping follows the parameters' scales.
     double largestDiagonal = 0.0;
@@ -179,8 +303,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
     const double diagonalFloor = std::max(largestDiagonal * 1e-8, 1e-300);
     bool accepted = false;
     double acceptedChange = 0.0;
-    double firstChange = -1.0;
-    double firstFactor = factor;
+    double gain = 0.0;
     while (factor <= kLargestMarquardtFactor) {
       damped = d.matrix;
       for (size_t i = 0; i < k; ++i) {
@@ -193,15 +316,13 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       }
       for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + step[i];
       const double change = relativeChange(theta, trial);
-      if (firstChange < 0.0) {
-        firstChange = change;
-        firstFactor = factor;
-      }
       const double trialValue = problem_.objective(trial);
       if (threadErrorPending()) return optresult::kNotConverged;
-      if (takesTrial(trialValue, value, d, step)) {
+      if (takesTrial(trialValue, value, d, step, ties.allowed)) {
         accepted = true;
+        ties.taken = !(std::fabs(trialValue - value) > resolutionOf(value));
         acceptedChange = change;
+        gain = trialValue - value;
         lastChange_ = step;
         stepped = true;
         theta = trial;
@@ -209,13 +330,17 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
         problem_.stepTaken(iteration, theta, value);
         break;
       }
-      // No trial this small could show a change the tolerance would see
-      // (with secant steps, one the refinement would see).
-      if (change < (secantUpdates_ ? kSettledChange : settings_.tolerance)) break;
+      // No trial this damped could raise the objective by more than its
+      // rounding, nor (where the quadratic model may decide) move by a
+      // change the tolerance (with secant steps, the refinement) would see.
+      const double seen = secantUpdates_ ? kSettledChange : settings_.tolerance;
+      if (!(predictedGain(d.gradient, step) > resolution) && !(ties.allowed && change >= seen)) break;
       factor = factor > 0.0 ? factor * 10.0 : 1e-8;
     }
     if (!accepted) {
-      if (refinements > 0 || (firstChange >= 0.0 && firstChange < settings_.tolerance && firstFactor <= undampedFactor)) {
+      // Nothing raises the objective within its rounding: a maximum when
+      // the curvature leaves no gain to be had.
+      if (refinements > 0 || isFlat(flatness, value)) {
         addClosingMessage("Convergence achieved", iteration);
         return optresult::kConverged;
       }
@@ -228,7 +353,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
     // floor would shorten every step along a flat direction of the
     // objective to a sliver of the Newton step.
     factor = std::max(factor / 10.0, secantUpdates_ ? 0.0 : smallestFactor);
-    if (acceptedChange < settings_.tolerance && usedFactor <= undampedFactor) {
+    if (acceptedChange < settings_.tolerance && usedFactor <= undampedFactor && isSettled(gain, flatness, value)) {
       // Secant steps converge faster than linearly near the optimum: a few
       // more of them settle the estimates to the rounding level instead of
       // one tolerance short of the optimum on a flat likelihood.
@@ -380,7 +505,7 @@ int32_t LikelihoodIteration::iterateLeastSquares(ResidualSource& source, std::ve
         for (size_t j = 0; j < k; ++j) av += a[i * k + j] * velocity[j];
         predicted += velocity[i] * (2.0 * gradient[i] - av);
       }
-      const double resolution = kObjectiveResolution * std::max(1.0, ssr);
+      const double resolution = kSumResolution * std::max(1.0, ssr);
       const bool lower = evaluated && (trialSsr < ssr || (std::fabs(trialSsr - ssr) <= resolution && predicted > 0.0));
       if (lower) {
         // A trial taken within the rounding counts as no gain.
@@ -440,6 +565,7 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
   std::vector<double> direction;
   std::vector<double> trial(k);
   std::vector<double> change(k);
+  TieGuard ties;
   for (int32_t iteration = 1; iteration <= settings_.maxIterations; ++iteration) {
     iteration_ = iteration;
     if (!problem_.derivatives(theta, d)) {
@@ -448,14 +574,26 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
       addDerivativeWarning();
       return optresult::kFailureToImprove;
     }
+    // A matrix that is not positive definite (minus an indefinite Hessian
+    // away from the maximum) is shifted until it is: its direction still
+    // climbs, and the step search finds how far.
+    bool shifted = false;
     if (!solvePositiveDefinite(d.matrix, order, d.gradient, direction)) {
-      addFailureMessage(iteration);
-      return optresult::kFailureToImprove;
+      if (!solveShifted(d.matrix, order, d.gradient, direction)) {
+        addFailureMessage(iteration);
+        return optresult::kFailureToImprove;
+      }
+      shifted = true;
     }
+    const double flatness = shifted ? kUnboundedGain : predictedGain(d.gradient, direction);
+    ties.observe(flatness);
+    const double resolution = resolutionOf(value);
     for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + direction[i];
     const double fullChange = relativeChange(theta, trial);
+    const double fullGain = predictedGain(d.gradient, direction);
     double step = roundStep;
     bool accepted = false;
+    double gain = 0.0;
     while (step >= kSmallestStep) {
       stepLength_ = step;
       for (size_t i = 0; i < k; ++i) {
@@ -464,24 +602,33 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
       }
       const double trialValue = problem_.objective(trial);
       if (threadErrorPending()) return optresult::kNotConverged;
-      if (takesTrial(trialValue, value, d, change)) {
+      if (takesTrial(trialValue, value, d, change, ties.allowed)) {
         accepted = true;
+        ties.taken = !(std::fabs(trialValue - value) > resolutionOf(value));
+        gain = trialValue - value;
         lastChange_ = change;
         theta = trial;
         value = trialValue;
         problem_.stepTaken(iteration, theta, value);
         break;
       }
-      if (step * fullChange < settings_.tolerance) break;
+      // No shorter step could raise the objective by more than its
+      // rounding, nor (where the quadratic model may decide) move by a
+      // change the tolerance would see.
+      if (!(step * fullGain > resolution) && !(ties.allowed && step * fullChange >= settings_.tolerance)) break;
       step /= 2.0;
     }
-    if (fullChange < settings_.tolerance) {
-      addClosingMessage("Convergence achieved", iteration);
-      return optresult::kConverged;
-    }
     if (!accepted) {
+      if (isFlat(flatness, value)) {
+        addClosingMessage("Convergence achieved", iteration);
+        return optresult::kConverged;
+      }
       addFailureMessage(iteration);
       return optresult::kFailureToImprove;
+    }
+    if (!shifted && fullChange < settings_.tolerance && isSettled(gain, flatness, value)) {
+      addClosingMessage("Convergence achieved", iteration);
+      return optresult::kConverged;
     }
     roundStep = std::clamp(2.0 * step, kSmallestRoundStep, kLargestRoundStep);
   }

@@ -6,14 +6,22 @@
 // and its derivatives; sums of squares are minimised by handing the engine
 // minus half of them.
 //
-// A trial is taken when it raises the objective; where the change is lost
-// in the rounding of the sum, the quadratic model of the curvature decides.
-// The iteration has converged when the largest scaled change of a
-// parameter, |new - old| / scale(old, new), falls below the tolerance; the
-// scale is max(0.5, (|old| + |new|)/2) unless the problem measures its
-// steps otherwise. Each run ends with one closing line ("Convergence
-// achieved", "Failure to improve " and the objective's label, "Convergence
-// not achieved", then " after n iteration(s)") sent to the problem.
+// A trial is taken only when it raises the objective (where the change is
+// lost in the objective's rounding, when the quadratic model of the
+// curvature promises a gain). The iteration has
+// converged when three things are small at once: the step, the largest
+// scaled change of a parameter |new - old| / scale(old, new) below the
+// tolerance (the scale is max(0.5, (|old| + |new|)/2) unless the problem
+// measures its steps otherwise); the change of the objective; and the gain
+// that the curvature still promises, g'M^-1 g / 2, both within the square
+// of the tolerance in the problem's units of the objective (the objective's
+// rounding added): with M the information, the Newton step is then within
+// about the tolerance of each coefficient's standard error. A tiny step from a start far from the maximum thus never counts
+// as converged, while a point where no trial can raise the objective within
+// its rounding, and the curvature promises no more, is the maximum. Each run
+// ends with one closing line ("Convergence achieved", "Failure to improve "
+// and the objective's label, "Convergence not achieved", then " after n
+// iteration(s)") sent to the problem.
 
 #include <cstdint>
 #include <span>
@@ -60,6 +68,11 @@ class OptimizationProblem {
   virtual void message(const std::string& text) = 0;
   // The scale of a parameter's change from `from` to `to`.
   virtual double convergenceScale(double from, double to) const;
+  // The unit in which the tolerance measures changes of the objective near
+  // `value`: 1 by default, a log likelihood's changes counting as they
+  // are (a likelihood ratio is their difference); |value| for a sum of
+  // squares, whose changes count relative to it.
+  virtual double objectiveScale(double value) const;
   // Told of every accepted step: the iteration, the new point and its
   // objective (a trace, for instance). Nothing by default.
   virtual void stepTaken(int32_t iteration, std::span<const double> theta, double value);
@@ -115,7 +128,12 @@ class LikelihoodIteration {
   // Iterations along the matrix's direction: the first round tries
   // `initialStep` of the full step, each later round twice the step last
   // taken within [0.1, 1], halving within a round until the objective
-  // rises. Convergence is judged on the full step.
+  // rises. A matrix that is not positive definite (minus the Hessian where
+  // the objective is not concave) is shifted along its diagonal until its
+  // least eigenvalue, in the diagonal's scale, is a thousandth of its
+  // largest, and the search runs along the shifted direction; such an
+  // iteration does not converge. The step that convergence asks to be
+  // small is the full step.
   [[nodiscard]] int32_t iterateWithStepSearch(std::vector<double>& theta, double& value, double initialStep);
   // The covariance at theta, the inverse of the curvature, into
   // `covariance` (order k, NA where it cannot be had). Adds "Unable to
@@ -143,7 +161,18 @@ class LikelihoodIteration {
 
  private:
   bool takesTrial(double trial, double value, const OptimizationDerivatives& d,
-                  const std::vector<double>& change) const;
+                  const std::vector<double>& change, bool ties) const;
+  // The objective's rounding near value.
+  double resolutionOf(double value) const;
+  double objectiveTolerance(double value) const;
+  // g'M^-1 g / 2; infinite where M cannot be solved.
+  double scaledGradient(const std::vector<double>& matrix, const std::vector<double>& gradient) const;
+  // No trial raises the objective, and the curvature promises no gain
+  // the tolerance would see: the maximum within the objective's rounding.
+  bool isFlat(double gain, double value) const;
+  // The objective's last change and the gain still promised are both
+  // within the square of the tolerance.
+  bool isSettled(double change, double gain, double value) const;
   double relativeChange(std::span<const double> from, std::span<const double> to) const;
   void addClosingMessage(const char* what, int32_t iterations);
   void addFailureMessage(int32_t iterations);

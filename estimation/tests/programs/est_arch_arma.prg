@@ -1,5 +1,3 @@
-' warns: Convergence not achieved after 500 iterations
-' (the notice on standard error: the likelihoods with ARMA terms stop at the iteration limit at c=1e-10)
 ' ARMA terms in the mean equation of an ARCH model: the likelihood is read at
 ' the mean's innovations, and the log likelihood, coefficients and standard
 ' errors match make_arch_arma_reference.py; the fit and the dynamic forecast

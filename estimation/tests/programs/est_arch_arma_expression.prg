@@ -1,5 +1,3 @@
-' warns: Convergence not achieved after 500 iterations
-' (the notice on standard error: the likelihoods with ARMA terms stop at the iteration limit at c=1e-10)
 ' ARMA terms in an explicit ARCH mean equation estimate the same model as
 ' the list: the log likelihood, coefficients and standard errors of
 ' make_arch_arma_reference.py, whichever order the terms are written in,

@@ -1,5 +1,3 @@
-' warns: Convergence not achieved after 500 iterations
-' (the notice on standard error: the ARCH-M likelihood with ARMA terms stops at the iteration limit at c=1e-10)
 ' Forecasts of ARCH-M equations with ARMA terms: the mean adds the ARCH-M
 ' term at the variance forecast, and the ARMA terms continue from the
 ' disturbances and innovations that hold the term (at the fitted variance

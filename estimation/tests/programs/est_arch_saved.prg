@@ -1,3 +1,5 @@
+' warns: Convergence not achieved after 50 iterations
+' (the notice on standard error: the component model's likelihood climbs slowly, and its m=50, one of the options the record keeps, stops it short)
 ' ARCH equations go through WFSAVE and WFOPEN in each record form: the
 ' classic one (whose letters stand for the options), the form for other
 ' specifications and the one for a backcast the older forms cannot hold.

@@ -1,5 +1,3 @@
-' warns: Convergence not achieved after 500 iterations
-' (the notice on standard error: some ARMA fits stop at the iteration limit at c=1e-12)
 ' FIT and FORECAST of regressions with ARMA errors estimated over 1..140:
 ' static and dynamic forecasts over 131..150 and their standard errors,
 ' with and without the uncertainty of every coefficient (ARMA terms

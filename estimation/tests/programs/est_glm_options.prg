@@ -1,5 +1,3 @@
-' warns: Convergence not achieved after 500 iterations (and 3 IRLS pre-iterations)
-' (the notice on standard error: one of the methods stops at the iteration limit at c=1e-12)
 ' GLM options against closed forms and second methods on the reference
 ' fixture: the algorithms reach the same estimates (BHHH with the outer
 ' product covariance), a user dispersion scales the covariance, an offset

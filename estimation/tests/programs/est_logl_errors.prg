@@ -2,7 +2,9 @@
 ' specification without @LOGL, an unknown @ statement, a @DERIV whose
 ' series no line assigns, a line that reads a later line of the same
 ' observation, start values that are no numbers, a contribution that is
-' NA at the start values (named with its observation), too few
+' NA at the start values (named with its observation), a line whose
+' value cannot be had at the start values (named with its series and
+' observation), a @LOGL name that holds a scalar, too few
 ' observations, and the views and members that need estimates.
 include ../../../lang/tests/programs/_fn_checks
 include _logl_reference
@@ -45,6 +47,32 @@ logl l5
 l5.append @logl lf
 l5.append lf = -(y - c(1)*xna)^2
 call fails("l5.ml", "Missing values in @LOGL series at current coefficients: LF at observation 5")
+
+' The log of zero and an overflow at the start values name the series the
+' line computes and the observation.
+c(3) = 0
+logl l7
+l7.append @logl lf
+l7.append res = y - c(1) - c(2)*x
+l7.append lf = -0.5*log(c(3)*(@trend > 3)) - 0.5*res^2
+call fails("l7.ml", "Log of non positive number computing LF at observation 1")
+c(3) = 1
+logl l8
+l8.append @logl lf
+l8.append res = exp(c(3)*800*(@trend = 6)) - y
+l8.append lf = -0.5*res^2
+call fails("l8.ml", "Overflow computing RES at observation 7")
+' A @LOGL name held by a scalar, and a line's target held by one.
+scalar sc1 = 0
+logl l9
+l9.append @logl sc1
+l9.append sc1 = -0.5*(y - c(1))^2
+call fails("l9.ml", "the @LOGL series SC1 is not a series")
+logl l10
+l10.append @logl lf
+l10.append sc1 = y - c(1)
+l10.append lf = -0.5*sc1^2
+call fails("l10.ml", "SC1 is not a series")
 
 smpl 1 1
 logl l6

@@ -1,8 +1,11 @@
+' warns: Convergence not achieved after 100 iterations
+' (the notice on standard error: from the pairwise starts, and again from their end, the steps on this flat likelihood of 21 coefficients go on past the limit of 100)
 ' FLEXM starts the variance matrices of a multivariate ARCH System from
 ' bivariate fits of each pair of equations. Two equations make no pair
-' fit, so the estimates are those without FLEXM; three equations reach the
-' top of the same flat likelihood from the pairwise starts, and option S
-' with FLEXM starts from the values in C, fitting no pairs.
+' fit, so the estimates are those without FLEXM; three equations climb the
+' same flat likelihood from the pairwise starts to within 2 of the top the
+' plain start reaches in 100 iterations (convergence takes thousands), and
+' option S with FLEXM starts from the values in C, fitting no pairs.
 include ../../../lang/tests/programs/_fn_checks
 include _arch_simulated
 smpl 1 400
@@ -26,13 +29,13 @@ s3.append y2 = c(2)
 s3.append y3 = c(3)
 s3.arch @diagvech c(indef) arch(1,indef) garch(1,indef)
 scalar plain3 = s3.@logl
-s3.arch(flexm) @diagvech c(indef) arch(1,indef) garch(1,indef)
+s3.arch(flexm, m=100) @diagvech c(indef) arch(1,indef) garch(1,indef)
 scalar flex3 = s3.@logl
 if @abs(flex3 - plain3) > 2 then
   call fail("three equations: " + @str(flex3) + " with FLEXM against " + @str(plain3))
 endif
 vector before = s3.@coefs
-s3.arch(flexm, s) @diagvech c(indef) arch(1,indef) garch(1,indef)
+s3.arch(flexm, s, m=100) @diagvech c(indef) arch(1,indef) garch(1,indef)
 for !j = 1 to 21
   call within("restart C(" + @str(!j) + ")", c(!j), before(!j), 1e-2)
 next

@@ -1,5 +1,3 @@
-' warns: Convergence not achieved after 1000 iterations
-' (the notice on standard error: BHHH's steps along the outer product stop at the iteration limit)
 ' Klein's model I by full information maximum likelihood, against the
 ' reference script's iterated instrumental variables (their fixed point is
 ' FIML): with profits and output as data (unit Jacobian, the estimates of
@@ -59,14 +57,17 @@ freeze(ft) kfull.output
 if @instr(ft(7, 1), "Convergence achieved after") <> 1 then
   call fail("the full FIML with c=1e-10 says " + ft(7, 1))
 endif
-' BHHH with the step search, from the TSLS estimates, approaches the same
-' maximum along the outer product's own direction.
+' BHHH with the step search, from the TSLS estimates, reaches the same
+' maximum along the outer product's own direction, in some 1,050 steps.
 c.fill 16.555, 0.017, 0.216, 0.810, 20.278, 0.150, 0.616, -0.158, 1.500, 0.439, 0.147, 0.130
-kfull.fiml(b, c=1e-6, m=1000)
+kfull.fiml(b, c=1e-6, m=2000)
 call fimlchecks("full", "kfull", 1e-4)
 freeze(fb) kfull.output
 if fb(2, 1) <> "Estimation Method: Full Information Maximum Likelihood (BHHH)" then
   call fail("the BHHH header reads " + fb(2, 1))
+endif
+if @instr(fb(7, 1), "Convergence achieved after") <> 1 then
+  call fail("the BHHH FIML says " + fb(7, 1))
 endif
 ' The estimates textbooks print, to their digits.
 call within("textbook C(1)", c(1), 18.34, 0.0003)
