@@ -106,6 +106,8 @@ void record_file::reload_after_rollback() {
   reload_header();
   extensionPosition_ = -1;
   extensionPosition_ = readCheckedPosition(kExtensionDirectory, 24 + 4 * int64_t{extensionCapacity_});
+  digestSalt_ = static_cast<uint32_t>(readWord(kDigestSaltWord));
+  readDigest_ = static_cast<uint32_t>(readWord(kReadDigestWord));
 }
 
 void record_file::createHeader(int32_t format_id) {

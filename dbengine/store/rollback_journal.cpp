@@ -315,6 +315,7 @@ void rollback_journal::openJournal() {
 }
 
 void rollback_journal::append(const std::string& entry) {
+  if (broken_) throw db_exception(kErrorMysteryFile, text(path_));
   if (!pending_) openJournal();
   if (!writeAt(descriptor_, entry, end_) || fdatasync(descriptor_) != 0) raiseWriteFailure(errno, path_);
   end_ += static_cast<int64_t>(entry.size());
@@ -389,6 +390,7 @@ void rollback_journal::before_change(journaled_file& file, int64_t offset, int64
 }
 
 void rollback_journal::commit() {
+  if (broken_) throw db_exception(kErrorMysteryFile, text(path_));
   if (!pending_) return;
   for (const auto& tracked : files_) {
     std::FILE* stream = platform::openStreamFile(tracked->name, false, platform::StreamFileCreation::openExisting);
@@ -410,9 +412,16 @@ void rollback_journal::commit() {
 void rollback_journal::rollback() {
   if (!pending_) return;
   forget();
-  applyJournal(path_, true);
-  if (!platform::truncateDescriptor(descriptor_, 0) || fdatasync(descriptor_) != 0)
-    raiseWriteFailure(errno, path_);
+  try {
+    applyJournal(path_, true);
+    if (!platform::truncateDescriptor(descriptor_, 0) || fdatasync(descriptor_) != 0)
+      raiseWriteFailure(errno, path_);
+  } catch (...) {
+    // What could not be undone stays in the journal for the next opening;
+    // until then nothing more may change or be committed.
+    broken_ = true;
+    throw;
+  }
   pending_ = false;
 }
 

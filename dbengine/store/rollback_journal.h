@@ -61,6 +61,8 @@ class rollback_journal {
   // The change so far is undone as recover() undoes it. Streams of the
   // database still open must have dropped their buffers first
   // (file_handle::discard_buffer) and reread what they keep in memory.
+  // Should that fail, the journal refuses every change and commit (109)
+  // until the database is opened again, which undoes it.
   void rollback();
 
   // Called by the streams: the bytes [offset, end) of the file are about to
@@ -97,6 +99,8 @@ class rollback_journal {
   std::string path_;
   int descriptor_ = -1;
   bool pending_ = false;
+  // A rollback failed: the journal waits for the next opening.
+  bool broken_ = false;
   // Where the next entry goes.
   int64_t end_ = 0;
   std::vector<std::unique_ptr<tracked_file>> files_;
