@@ -5,14 +5,14 @@
 
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/missing_value.h"
 
 namespace tamrix::oledb {
 
 bool isMissingValue(double x) {
-  const float narrow = static_cast<float>(x);
-  uint32_t bits = 0;
-  std::memcpy(&bits, &narrow, sizeof bits);
-  if ((bits & 0x7F800000u) == 0x7F800000u) return true;
+  // Tested in double precision: a value beyond single precision is a
+  // value, not a missing one.
+  if (isNA(x)) return true;
   return x == 1e-37 || x == static_cast<double>(1e-37f);
 }
 

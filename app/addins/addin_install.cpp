@@ -12,6 +12,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/status_message.h"
 #include "platform/settings/ini_file.h"
+#include "platform/sys/archive_entries.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -47,6 +48,14 @@ void report(std::string_view text) {
   vstring v;
   v.assignView(text);
   showStatusMessage(v);
+}
+
+// The installation stops with its error pending, so that a program that
+// ran it stops too.
+void refuseInstallation(const std::string& reason) {
+  vstring detail;
+  detail.assignView(reason);
+  threadErrorSetWithTexts(kPackageRefusedError, vstring(), detail);
 }
 
 bool askFolderQuestion(std::string_view folder) {
@@ -151,8 +160,20 @@ void installAddinPackage(std::string_view pathIn) {
   report("Installing " + name + " Add In...");
 
   const PackageContents contents = readPackageContents(path, name);
-  const std::string suggested =
-      contents.folder.empty() ? registry->folder() : registry->folder() + "/" + contents.folder;
+  // The folder the package names is a place below the add-ins folder,
+  // under the rules of its entries' names, checked before any question.
+  std::vector<std::string> below;
+  if (!contents.folder.empty()) {
+    below = platform::safeArchiveEntryParts(contents.folder);
+    if (!below.empty() && below.back().empty()) below.pop_back();
+    if (below.empty()) {
+      refuseInstallation("the folder " + inQuotes(contents.folder) + " that it names is not below the add-ins folder");
+      return;
+    }
+  }
+  std::string belowText;
+  for (const std::string& part : below) belowText += (belowText.empty() ? "" : "/") + part;
+  const std::string suggested = below.empty() ? registry->folder() : registry->folder() + "/" + belowText;
   std::optional<std::string> location;
   // An archive that cannot be opened left its error pending: no dialog
   // shows and the installation ends here. Where nobody can answer, the
@@ -171,8 +192,14 @@ void installAddinPackage(std::string_view pathIn) {
     report("Installation cancelled.");
     return;
   }
-  if (!extractPackage(path, *location)) {
+  // The suggested place is reached from the add-ins folder without going
+  // through a link; a place the user typed is taken as it is.
+  const bool suggestedPlace = *location == suggested;
+  std::string refusal;
+  if (!extractPackage(path, suggestedPlace ? registry->folder() : *location,
+                      suggestedPlace ? below : std::vector<std::string>{}, &refusal)) {
     report("Installation failed.");
+    refuseInstallation(refusal);
     return;
   }
   if (asciiEqualsNoCase(contents.installer, "none")) {

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <ctime>
+#include <string>
 #include <utility>
 
 #include "platform/sys/archive_entries.h"
@@ -88,12 +89,27 @@ int enterOrMakeFolder(int parent, const std::string& name) {
   return fd;
 }
 
-// Unpacks the current entry below the folder `target`; false when it was
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Unpacks the current entry below the folder `target`, counting its bytes
+// against what is left of the limit; false, with the reason, when it was
 // refused or could not be written whole and checked.
-bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target) {
-  if (entry.info.size_filename > kMaxEntryName || isLinkEntry(entry.info)) return false;
+bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, uint64_t maxBytes,
+                         uint64_t& bytesLeft, std::string& refusal) {
+  if (entry.info.size_filename > kMaxEntryName) {
+    refusal = "an entry's name is too long";
+    return false;
+  }
+  if (isLinkEntry(entry.info)) {
+    refusal = "entry " + quoted(entry.name) + " is a link";
+    return false;
+  }
   const std::vector<std::string> parts = platform::safeArchiveEntryParts(entry.name);
-  if (parts.empty()) return false;
+  if (parts.empty()) {
+    refusal = "entry " + quoted(entry.name) + " would be unpacked outside its folder";
+    return false;
+  }
+  refusal = "entry " + quoted(entry.name) + " could not be unpacked";
   Descriptor folder(::dup(target));
   if (folder.get() < 0) return false;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -124,16 +140,29 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target) {
   while (true) {
     const int n = unzReadCurrentFile(archive, block.data(), static_cast<unsigned>(block.size()));
     if (n == 0) break;
+    if (n > 0 && static_cast<uint64_t>(n) > bytesLeft) {
+      refusal = "its entries unpack to more than " + std::to_string(maxBytes) + " bytes";
+      ok = false;
+      break;
+    }
     if (n < 0 || ::write(out.get(), block.data(), static_cast<size_t>(n)) != n) {
       ok = false;
       break;
     }
+    bytesLeft -= static_cast<uint64_t>(n);
   }
   if (::fchmod(out.get(), entryMode(entry.info)) != 0) ok = false;
   if (::close(out.release()) != 0) ok = false;
   // The checksum is checked here.
-  if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
-  if (!ok) return false;
+  if (unzCloseCurrentFile(archive) != UNZ_OK) {
+    if (ok) refusal = "entry " + quoted(entry.name) + " fails its checksum";
+    ok = false;
+  }
+  if (!ok) {
+    // Data that were not checked whole do not stay.
+    (void)::unlinkat(folder.get(), fileName.c_str(), 0);
+    return false;
+  }
   const timespec stamp = platform::dosDateTimeToTime(entry.info.dosDate);
   const timespec times[2] = {{0, UTIME_OMIT}, stamp};
   (void)::utimensat(folder.get(), fileName.c_str(), times, AT_SYMLINK_NOFOLLOW);
@@ -239,17 +268,38 @@ bool listPackageRoot(std::string_view path, std::vector<std::string>& folders, s
   });
 }
 
-bool extractPackage(std::string_view path, std::string_view target) {
+bool extractPackage(std::string_view path, std::string_view target, const std::vector<std::string>& below,
+                    std::string* refusal, uint64_t maxBytes) {
+  std::string reason;
+  const auto refuse = [&](std::string text) {
+    if (refusal != nullptr) *refusal = std::move(text);
+    return false;
+  };
+  // The sizes the entries state are summed before anything is written.
+  uint64_t stated = 0;
+  if (!walkEntries(path, [&](unzFile, const EntryInfo& entry) {
+        stated += entry.info.uncompressed_size;
+        return stated <= maxBytes;
+      }))
+    return refuse("the package cannot be read");
+  if (stated > maxBytes) return refuse("its entries unpack to more than " + std::to_string(maxBytes) + " bytes");
   (void)makeFolderPath(target);
   Descriptor folder(::open(systemPath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) return false;
+  if (folder.get() < 0) return refuse("folder " + quoted(target) + " cannot be made");
+  for (const std::string& part : below) {
+    Descriptor next(enterOrMakeFolder(folder.get(), systemPath(part)));
+    if (next.get() < 0) return refuse("folder " + quoted(part) + " cannot be made or is a link");
+    folder.reset(next.release());
+  }
   bool ok = true;
+  uint64_t bytesLeft = maxBytes;
   if (!walkEntries(path, [&](unzFile archive, const EntryInfo& entry) {
-        ok = extractCurrentEntry(archive, entry, folder.get());
+        ok = extractCurrentEntry(archive, entry, folder.get(), maxBytes, bytesLeft, reason);
         return ok;
       }))
-    return false;
-  return ok;
+    return refuse("the package cannot be read");
+  if (!ok) return refuse(reason);
+  return true;
 }
 
 bool makeFolderPath(std::string_view path) {

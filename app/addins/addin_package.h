@@ -10,7 +10,10 @@
 // on the way are never entered through a link, and an existing file is
 // replaced, never written through. Unpacked files get at most the
 // permissions 0755 (a read-only entry 0444). A read trusts no size the
-// archive states and fails on a bad checksum.
+// archive states and fails on a bad checksum; a file whose data fail their
+// checksum or run past the limit is removed again. A package whose entries
+// state more bytes than the limit, together, is refused before anything is
+// written.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +27,10 @@ namespace tamrix {
 
 // "Could not open file due to: " and the reason.
 inline constexpr int32_t kPackageOpenError = 2350;
+// "Add-in package not installed:" and the reason.
+inline constexpr int32_t kPackageRefusedError = 2351;
+// The most bytes the entries of a package may unpack to, together.
+inline constexpr uint64_t kMaxPackageBytes = uint64_t{1} << 30;
 
 class PackageArchive {
  public:
@@ -52,10 +59,13 @@ std::optional<std::string> readPackageEntry(std::string_view path, std::string_v
 // The archive's top-level folders (each once, compared without case) and
 // the files at its root, in archive order.
 bool listPackageRoot(std::string_view path, std::vector<std::string>& folders, std::vector<std::string>& rootFiles);
-// Unpacks every entry below `target` (made with its missing parents); false
-// at the first entry that could not be unpacked or was refused. Files
-// unpacked before stay.
-bool extractPackage(std::string_view path, std::string_view target);
+// Unpacks every entry below `target` (made with its missing parents), then
+// below the folders `below` inside it, each entered or made without going
+// through a link; false at the first entry that could not be unpacked or
+// was refused, with the reason in `refusal` when given. Files unpacked
+// before stay.
+bool extractPackage(std::string_view path, std::string_view target, const std::vector<std::string>& below = {},
+                    std::string* refusal = nullptr, uint64_t maxBytes = kMaxPackageBytes);
 // Makes the folder and every missing folder above it; false for an empty path.
 bool makeFolderPath(std::string_view path);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -122,7 +123,15 @@ AutomationServerScope::AutomationServerScope(bool collectOutsideCalls, Automatio
   shell.collectOutsideCalls = collectOutsideCalls;
   (void)installApplicationOwnReferences(shellOwnReferences);
   ObjectExporter* exporter = startProcessExporter([](std::function<void()> call) { ui::postToGui(std::move(call)); });
-  if (exporter == nullptr) return;
+  if (exporter == nullptr) {
+    // Clients would find nothing and nobody would know why: the folder of
+    // the sockets is missing, not this user's own (another user made it
+    // first where XDG_RUNTIME_DIR is unset), or open to others.
+    std::fputs("Tamrix: automation is off: the folder for its sockets cannot be used"
+               " (it may belong to another user; set XDG_RUNTIME_DIR)\n",
+               stderr);
+    return;
+  }
   if (start == AutomationStart::kByActivation) {
     // One object for the one client that started the program.
     serving_ = !comFailed(registerClassObject(kApplicationClassId, &factory_, shell.classCookie, ClassObjectUse::kSingle));

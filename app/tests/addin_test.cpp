@@ -350,6 +350,8 @@ TEST_F(AddinPackageTest, UnpackingKeepsEveryFileBelowTheTarget) {
   EXPECT_FALSE(fs::exists(target_ / "escaped.prg"));
   EXPECT_FALSE(fs::exists("/tmp/tamrix-absolute-entry.prg"));
   EXPECT_FALSE(fs::exists(target_ / "symlink.aipz" / "deep" / "link.prg"));
+  // An entry whose data fail their checksum is not left behind.
+  EXPECT_FALSE(fs::exists(target_ / "badcrc.aipz" / "deep" / "a.prg"));
   EXPECT_EQ(testing::readFileBytes(target_ / "toolpkg.aipz" / "deep" / "tool.prg"),
             "string pkgtool_said = \"package tool ran\"\r\n");
   EXPECT_FALSE(threadErrorPending());
@@ -377,6 +379,40 @@ TEST_F(AddinPackageTest, ALinkOnThePathIsNeverFollowed) {
   (void)extractPackage(package("dotdot.aipz"), (target_ / "over").string());
   EXPECT_EQ(testing::readFileBytes(elsewhere / "victim"), "kept");
   EXPECT_FALSE(fs::is_symlink(target_ / "over" / "ok.prg"));
+}
+
+TEST_F(AddinPackageTest, APackageBeyondTheSizeLimitIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* package;
+    uint64_t limit;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"huge.aipz", kMaxPackageBytes, "its entries unpack to more than 1073741824 bytes"},
+      {"toolpkg.aipz", 40, "its entries unpack to more than 40 bytes"},
+  };
+  for (const Case& c : cases) {
+    const fs::path into = target_ / c.package;
+    std::string refusal;
+    EXPECT_FALSE(extractPackage(package(c.package), into.string(), {}, &refusal, c.limit)) << c.package;
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_FALSE(fs::exists(into / "toc.ini")) << c.package;
+  }
+  std::string refusal;
+  EXPECT_TRUE(extractPackage(package("toolpkg.aipz"), (target_ / "fits").string(), {}, &refusal, 4096));
+}
+
+TEST_F(AddinPackageTest, TheFoldersBelowTheTargetAreNeverEnteredThroughALink) {
+  const fs::path elsewhere = target_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(target_ / "addins");
+  fs::create_directory_symlink(elsewhere, target_ / "addins" / "linked");
+  std::string refusal;
+  EXPECT_FALSE(extractPackage(package("toolpkg.aipz"), (target_ / "addins").string(), {"linked", "pkg"}, &refusal));
+  EXPECT_EQ(refusal, "folder \"linked\" cannot be made or is a link");
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_TRUE(extractPackage(package("toolpkg.aipz"), (target_ / "addins").string(), {"made", "pkg"}, &refusal));
+  EXPECT_TRUE(fs::exists(target_ / "addins" / "made" / "pkg" / "docs" / "readme.txt"));
 }
 
 // The table of contents and the install location.

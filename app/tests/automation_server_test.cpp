@@ -230,6 +230,35 @@ TEST_F(AutomationServerTest, RunMakesObjectsAndReportsAFailedCommandToTheClient)
 
 // EXIT run by a client ends the program as usual; it stops serving on the
 // way out and leaves no socket behind.
+// Where XDG_RUNTIME_DIR is unset and another user already made the socket
+// folder under the temporary folder, a run says that automation is off.
+TEST(AutomationSocketFolder, AFolderOfAnotherUserTurnsAutomationOffAndSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as root to give the folder to another user";
+  const fs::path temp = fs::temp_directory_path() / ("tamrix-foreign-" + std::to_string(::getpid()));
+  fs::remove_all(temp);
+  const fs::path foreign = temp / ("tamrix-com-" + std::to_string(::geteuid()));
+  fs::create_directories(foreign);
+  ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  fs::permissions(foreign, fs::perms::owner_all, fs::perm_options::replace);
+  const fs::path program = temp / "quiet.prg";
+  std::FILE* file = std::fopen(program.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("wfcreate u 2\nscalar s = 1\n", file);
+  std::fclose(file);
+  const std::string command = "cd '" + temp.string() + "' && env -u XDG_RUNTIME_DIR -u DISPLAY TMPDIR='" +
+                              temp.string() + "' '" + std::string(tamrixTestBuildRoot()) + "/app/tamrix" +
+                              "' -b quiet.prg 2> stderr.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::string said;
+  if (std::FILE* err = std::fopen((temp / "stderr.txt").c_str(), "r")) {
+    char buffer[4096];
+    said.assign(buffer, std::fread(buffer, 1, sizeof buffer, err));
+    std::fclose(err);
+  }
+  EXPECT_NE(said.find("automation is off"), std::string::npos) << said;
+  fs::remove_all(temp);
+}
+
 TEST_F(AutomationServerTest, ExitThroughRunStopsServing) {
   start({});
   application_ = connect();

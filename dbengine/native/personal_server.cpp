@@ -16,6 +16,7 @@
 #include "dbengine/model/record_header.h"
 #include "dbengine/native/legal_names.h"
 #include "dbengine/query/field_index_file.h"
+#include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/stream_errors.h"
@@ -80,6 +81,19 @@ access_record accessOf(const security_record& security) {
 // Read by any thread that opens a database; set by tests.
 std::atomic<int32_t> nativeWait{kNativeWaitMilliseconds};
 
+// The record file's name, once a change that an interrupted writer left
+// in the database's journal has been undone. A journal beside no record
+// file belongs to a database that is gone.
+counted_string recoveredRecordFileName(const counted_string& database_name, int32_t wait_milliseconds) {
+  const counted_string name = counted_string_concat_text(database_name, kNativeExtension);
+  if (platform::fileIdentity(std::string(name.view())).has_value()) {
+    (void)rollback_journal::recover(database_name, wait_milliseconds);
+  } else {
+    platform::removeFile(rollback_journal::journal_name(database_name).view());
+  }
+  return name;
+}
+
 }  // namespace
 
 int32_t native_wait_milliseconds() { return nativeWait.load(std::memory_order_relaxed); }
@@ -94,8 +108,8 @@ personal_server::personal_server(const counted_string& database_name, int32_t op
                                  int32_t wait_milliseconds, const counted_string& user,
                                  const counted_string& password, int32_t format_id)
     : ObjectServer(database_name, counted_string(), user, password, write),
-      file_(std::make_unique<record_file>(counted_string_concat_text(database_name, kNativeExtension),
-                                          open_type, write != 0, wait_milliseconds, password, format_id)),
+      file_(std::make_unique<record_file>(recoveredRecordFileName(database_name, wait_milliseconds), open_type,
+                                          write != 0, wait_milliseconds, password, format_id)),
       current_(file_->layout()),
       previous_(file_->layout()) {
   hash_table_init(oldTexts_, kHashTableMinBuckets);
@@ -109,6 +123,7 @@ personal_server::personal_server(const counted_string& database_name, int32_t op
   } else {
     openExisting();
   }
+  if (write != 0) journal_ = std::make_unique<rollback_journal>(database_name);
 }
 
 void personal_server::openNew() {
@@ -144,8 +159,10 @@ void personal_server::openExisting() {
 }
 
 personal_server::~personal_server() {
+  // A record still open for writing is given up, and with it its change.
+  if (stream_ != nullptr && isWritableStream_) rollbackChange();
   try {
-    store_current_record();
+    asOneChange([this] { store_current_record(); });
   } catch (const db_exception&) {
     // The record keeps its fields as last written.
   }
@@ -153,9 +170,34 @@ personal_server::~personal_server() {
   try {
     discardOpenRecord();
   } catch (const db_exception&) {
-    // What is left is what repair_record_count removes.
+    // Only a record open for reading is left here.
   }
   stream_.reset();
+}
+
+void personal_server::commitChange() {
+  if (journal_ == nullptr || !journal_->pending()) return;
+  file_->write_header();
+  file_->flush();
+  journal_->commit();
+}
+
+void personal_server::rollbackChange() noexcept {
+  changeOpen_ = false;
+  stream_.reset();
+  openId_ = -1;
+  newRecord_ = false;
+  isWritableStream_ = false;
+  clearCurrentRecord();
+  if (journal_ == nullptr || !journal_->pending()) return;
+  try {
+    file_->discard_buffer();
+    journal_->rollback();
+    file_->reload_after_rollback();
+    loadRegistry();
+  } catch (...) {
+    // The journal stays for the next opening.
+  }
 }
 
 void personal_server::loadRegistry() {
@@ -285,6 +327,15 @@ void personal_server::undoReservation(const counted_string& name, int32_t id) {
   removeNameKey(key, id, file_->record_count() + 1);
 }
 
+// Within an error's handling: the error stays the one reported, and what
+// the undoing cannot do the change's rollback does.
+void personal_server::undoReservationKeepingError(const counted_string& name, int32_t id) {
+  try {
+    undoReservation(name, id);
+  } catch (const db_exception&) {
+  }
+}
+
 // The current record.
 
 void personal_server::load_record(int32_t id) {
@@ -341,6 +392,7 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
                                   const counted_string* /*options*/) {
   // The callers close a record before they open the next; one left open is
   // given up rather than committed.
+  if (stream_ != nullptr && isWritableStream_) rollbackChange();
   if (stream_ != nullptr) discardOpenRecord();
   if (write == 0) {
     if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kUpToDate, name);
@@ -358,6 +410,10 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
     return;
   }
 
+  asOneChange([&] { openForWriting(name, mode, size); }, change_part::begin);
+}
+
+void personal_server::openForWriting(const counted_string& name, int32_t mode, int32_t size) {
   requireWritable();
   int32_t id = -1;
   bool isNew = false;
@@ -375,10 +431,14 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
       try {
         id = file_->allocate_record_id();
       } catch (const db_exception&) {
-        // Nothing was counted: only the name goes again.
-        uint8_t key[64];
-        nameKey(name, key);
-        removeNameKey(key, proposed, file_->record_count());
+        // Nothing was counted: only the name goes again (and should that
+        // fail too, the change's rollback takes it back).
+        try {
+          uint8_t key[64];
+          nameKey(name, key);
+          removeNameKey(key, proposed, file_->record_count());
+        } catch (const db_exception&) {
+        }
         throw;
       }
     }
@@ -393,7 +453,7 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
     }
     stream_ = file_->create_data_record(size);
   } catch (const db_exception&) {
-    if (isNew) undoReservation(name, id);
+    if (isNew) undoReservationKeepingError(name, id);
     throw;
   }
   openId_ = id;
@@ -435,11 +495,15 @@ void personal_server::close_record() {
     openId_ = -1;
     return;
   }
-  if (stream_->failed()) {
-    discardOpenRecord();
-    return;
-  }
-  closeWrittenRecord();
+  asOneChange(
+      [this] {
+        if (stream_->failed()) {
+          discardOpenRecord();
+        } else {
+          closeWrittenRecord();
+        }
+      },
+      change_part::finish);
 }
 
 void personal_server::closeWrittenRecord() {
@@ -476,7 +540,7 @@ void personal_server::closeWrittenRecord() {
       } catch (const db_exception&) {
         // The orphan data record is what repair_record_count removes.
       }
-      undoReservation(name, id);
+      undoReservationKeepingError(name, id);
       throw;
     }
     int_hash_table_clear(newTexts_);

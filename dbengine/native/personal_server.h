@@ -21,6 +21,14 @@
 // The operations keep the orders of use of the server interface; after any
 // error the server stays usable, and a failed open_record leaves no record
 // open.
+//
+// A server open for writing keeps the database's rollback journal
+// (rollback_journal.h): every change of a record (a store from open_record
+// to close_record, a delete, copy, rename or update of one record), of the
+// indexes and of the settings is one change, committed when it ends and
+// rolled back, files and memory, when an error ends it. Opening undoes a
+// change that an interrupted process left, so the database always holds
+// what it held before that change.
 
 #include <cstdint>
 #include <memory>
@@ -255,7 +263,9 @@ class personal_server : public ObjectServer {
   void touch_current_record(int32_t seconds);
   // Drops a record open for writing without committing it (a record it
   // would have replaced stays as it was), or closes one open for reading.
-  void discard_open_record() { discardOpenRecord(); }
+  void discard_open_record() {
+    asOneChange([this] { discardOpenRecord(); }, change_part::finish);
+  }
   // Nothing, or 600.
   void check_record_access(int32_t right);
   void check_database_access(int32_t right);
@@ -300,6 +310,46 @@ class personal_server : public ObjectServer {
   [[nodiscard]] const shared_buffer& selection() const { return selection_; }
 
  private:
+  // Changes.
+  // How an operation takes part in the change of a record open for writing.
+  enum class change_part {
+    whole,   // one change of its own, or part of the one under way
+    begin,   // begins the change and leaves it going (open_record)
+    finish,  // finishes the change under way (close_record)
+  };
+  // Runs the body as one change of the database: committed when the
+  // outermost one ends, rolled back when an error leaves it. While a
+  // record is open for writing, other operations join its change.
+  template <class Body>
+  void asOneChange(Body&& body, change_part part = change_part::whole) {
+    const bool outer = changeDepth_ == 0 && (part != change_part::whole || !changeOpen_);
+    // What finished operations outside any change wrote is committed
+    // first, so that it is not undone with this change.
+    if (outer && part != change_part::finish) commitChange();
+    ++changeDepth_;
+    try {
+      body();
+    } catch (...) {
+      --changeDepth_;
+      if (outer) rollbackChange();
+      throw;
+    }
+    --changeDepth_;
+    if (!outer) return;
+    changeOpen_ = part == change_part::begin;
+    if (changeOpen_) return;
+    try {
+      commitChange();
+    } catch (...) {
+      rollbackChange();
+      throw;
+    }
+  }
+  void commitChange();
+  // Never raises: a change that cannot be undone here stays in the journal
+  // for the next opening to undo.
+  void rollbackChange() noexcept;
+
   // Opening.
   void openNew();
   void openExisting();
@@ -315,12 +365,14 @@ class personal_server : public ObjectServer {
   [[nodiscard]] bool findByWalk(const uint8_t* key, int32_t& id);
   void removeNameKey(const uint8_t* key, int32_t id, int32_t expected_count);
   void undoReservation(const counted_string& name, int32_t id);
+  void undoReservationKeepingError(const counted_string& name, int32_t id);
   void requireWritable() const;
 
   // Access.
   [[nodiscard]] int32_t accessCode(const access_record& record, int32_t right) const;
 
   // Record data.
+  void openForWriting(const counted_string& name, int32_t mode, int32_t size);
   void discardOpenRecord();
   void closeWrittenRecord();
   void deleteAfterFailedUpkeep(int32_t id);
@@ -352,6 +404,11 @@ class personal_server : public ObjectServer {
   void formatCurrent(char* buffer, int32_t capacity, int32_t* length, const counted_string& separator);
 
   std::unique_ptr<record_file> file_;
+  // Present while the database is open for writing.
+  std::unique_ptr<rollback_journal> journal_;
+  int32_t changeDepth_ = 0;
+  // A change that goes on after its operation (a record open for writing).
+  bool changeOpen_ = false;
   counted_string lastWritten_;
   access_record rights_;
   index_registry registry_;

@@ -172,21 +172,23 @@ void personal_server::index_change_record(int32_t id, const record_view& new_rec
 // Deleting one record.
 
 void personal_server::delete_one_record(int32_t id) {
-  requireWritable();
-  if (stream_ != nullptr && openId_ == id) throw db_exception(kIllegalOperation);
-  load_record(id);
-  check_record_access(accessright::kWrite);
-  const counted_string name = recordName(current_);
-  announce_status(("Deleting '" + std::string(name.view()) + "'...").c_str());
-  int_hash_table_clear(oldTexts_);
-  collect_index_texts(id, current_, oldTexts_);
-  index_remove_record(id, current_, oldTexts_);
-  uint8_t key[64];
-  std::memcpy(key, record_view_field(current_, nameRow()).data, static_cast<size_t>(nameWidth()));
-  // The record goes from memory first: it must not be written back.
-  clearCurrentRecord();
-  file_->delete_record(id);
-  removeNameKey(key, id, file_->record_count() + 1);
+  asOneChange([&] {
+    requireWritable();
+    if (stream_ != nullptr && openId_ == id) throw db_exception(kIllegalOperation);
+    load_record(id);
+    check_record_access(accessright::kWrite);
+    const counted_string name = recordName(current_);
+    announce_status(("Deleting '" + std::string(name.view()) + "'...").c_str());
+    int_hash_table_clear(oldTexts_);
+    collect_index_texts(id, current_, oldTexts_);
+    index_remove_record(id, current_, oldTexts_);
+    uint8_t key[64];
+    std::memcpy(key, record_view_field(current_, nameRow()).data, static_cast<size_t>(nameWidth()));
+    // The record goes from memory first: it must not be written back.
+    clearCurrentRecord();
+    file_->delete_record(id);
+    removeNameKey(key, id, file_->record_count() + 1);
+  });
 }
 
 // Building, checking and detaching indexes.
@@ -270,6 +272,9 @@ void personal_server::detachOneIndex(int32_t row) {
     const bool content = isContentRow(row);
     index_registry_release(registry_, row);
     writeRegistry();
+    // A removed file cannot be put back: the registry lets go of it for
+    // good before it goes.
+    commitChange();
     if (content) {
       delete_file(counted_string_concat_text(name, "a"), true);
       delete_file(counted_string_concat_text(name, "b"), true);
@@ -289,11 +294,15 @@ int32_t personal_server::test_if_field_is_indexed(const counted_string& field) {
 }
 
 void personal_server::attach_index(const counted_string& field, int32_t flag) {
-  buildIndex(file_->layout().find(field), flag != 0);
+  asOneChange([&] {
+    buildIndex(file_->layout().find(field), flag != 0);
+  });
 }
 
 void personal_server::detach_index(const counted_string& field) {
-  detachOneIndex(file_->layout().find(field));
+  asOneChange([&] {
+    detachOneIndex(file_->layout().find(field));
+  });
 }
 
 int32_t personal_server::check_index(const counted_string& field) {
@@ -301,10 +310,12 @@ int32_t personal_server::check_index(const counted_string& field) {
 }
 
 void personal_server::detach_all_indexes() {
-  for (int32_t number = 0; number < kIndexNumbers; ++number) {
-    const int32_t row = indexedRow(number);
-    if (row >= 0) detachOneIndex(row);
-  }
+  asOneChange([&] {
+    for (int32_t number = 0; number < kIndexNumbers; ++number) {
+      const int32_t row = indexedRow(number);
+      if (row >= 0) detachOneIndex(row);
+    }
+  });
 }
 
 int32_t personal_server::check_all_indexes() {
@@ -351,46 +362,50 @@ int32_t personal_server::check() {
 }
 
 void personal_server::repair() {
-  requireWritable();
-  store_current_record();
-  if (!file_->check_allocation()) throw db_exception(kAllocationInconsistent);
-  try {
-    (void)file_->check_record_links();
-  } catch (const db_exception& error) {
-    if (isUserStop(error)) throw;
-    throw db_exception(kLinksInconsistent);
-  }
-  if (file_->check_record_count() == 0) file_->repair_record_count();
-  (void)repair_all_indexes();
-  showStatus("Repair complete");
+  asOneChange([&] {
+    requireWritable();
+    store_current_record();
+    if (!file_->check_allocation()) throw db_exception(kAllocationInconsistent);
+    try {
+      (void)file_->check_record_links();
+    } catch (const db_exception& error) {
+      if (isUserStop(error)) throw;
+      throw db_exception(kLinksInconsistent);
+    }
+    if (file_->check_record_count() == 0) file_->repair_record_count();
+    (void)repair_all_indexes();
+    showStatus("Repair complete");
+  });
 }
 
 void personal_server::pack() {
-  check_database_access(accessright::kMaintain);
-  requireWritable();
-  // Record ids change: nothing may hold one across the pack.
-  if (stream_ != nullptr) throw db_exception(kIllegalOperation);
-  store_current_record();
-  abort_selection();
-  clearCurrentRecord();
-  // The indexes are renumbered after the ids: one out of step would stop
-  // that half way and leave the others naming ids that have moved.
-  requireIndexesInStep();
-  file_->pack_records();
+  asOneChange([&] {
+    check_database_access(accessright::kMaintain);
+    requireWritable();
+    // Record ids change: nothing may hold one across the pack.
+    if (stream_ != nullptr) throw db_exception(kIllegalOperation);
+    store_current_record();
+    abort_selection();
+    clearCurrentRecord();
+    // The indexes are renumbered after the ids: one out of step would stop
+    // that half way and leave the others naming ids that have moved.
+    requireIndexesInStep();
+    file_->pack_records();
 
-  check_database_access(accessright::kMaintain);
-  const shared_buffer map = file_->compact_record_ids();
-  for (int32_t number = 0; number < kIndexNumbers; ++number) {
-    const int32_t row = indexedRow(number);
-    if (row >= 0) index_revise(registry_, row, file_->record_count(), map);
-  }
+    check_database_access(accessright::kMaintain);
+    const shared_buffer map = file_->compact_record_ids();
+    for (int32_t number = 0; number < kIndexNumbers; ++number) {
+      const int32_t row = indexedRow(number);
+      if (row >= 0) index_revise(registry_, row, file_->record_count(), map);
+    }
 
-  check_database_access(accessright::kMaintain);
-  for (int32_t number = 0; number < kIndexNumbers; ++number) {
-    const int32_t row = indexedRow(number);
-    if (row >= 0) index_pack(registry_, row, file_->record_count(), true);
-  }
-  showStatus("Pack complete");
+    check_database_access(accessright::kMaintain);
+    for (int32_t number = 0; number < kIndexNumbers; ++number) {
+      const int32_t row = indexedRow(number);
+      if (row >= 0) index_pack(registry_, row, file_->record_count(), true);
+    }
+    showStatus("Pack complete");
+  });
 }
 
 void personal_server::requireIndexesInStep() {
@@ -413,72 +428,76 @@ void personal_server::requireIndexesInStep() {
 // Recovery.
 
 void personal_server::rebuild_into(const counted_string& damaged_file, const counted_string& options) {
-  requireWritable();
-  store_current_record();
-  file_handle damaged(damaged_file, kOpenExisting, false, native_wait_milliseconds());
-  shared_buffer data(8, 0);
-  shared_buffer headers(8, 0);
-  const field_layout* layout = scan_damaged_file(damaged, data, headers);
-  found_data_reader reader(options);
-  int32_t counter = 1;
-  for (int32_t i = 0; i < data.count(); ++i) {
-    counted_string name;
-    const int64_t header = positionAt(headers, i);
-    if (header >= 0 && layout != nullptr) {
-      record_view found(*layout);
-      read_found_header(found, damaged, header);
-      name = record_view_name_text(found, field_context{});
-      // A name this database cannot take is made legal here; one that
-      // stays empty is numbered.
-      if (!is_legal_name(name.text(), name.length())) (void)make_legal_name(name);
-      if (!is_legal_name(name.text(), name.length())) name = counted_string();
+  asOneChange([&] {
+    requireWritable();
+    store_current_record();
+    file_handle damaged(damaged_file, kOpenExisting, false, native_wait_milliseconds());
+    shared_buffer data(8, 0);
+    shared_buffer headers(8, 0);
+    const field_layout* layout = scan_damaged_file(damaged, data, headers);
+    found_data_reader reader(options);
+    int32_t counter = 1;
+    for (int32_t i = 0; i < data.count(); ++i) {
+      counted_string name;
+      const int64_t header = positionAt(headers, i);
+      if (header >= 0 && layout != nullptr) {
+        record_view found(*layout);
+        read_found_header(found, damaged, header);
+        name = record_view_name_text(found, field_context{});
+        // A name this database cannot take is made legal here; one that
+        // stays empty is numbered.
+        if (!is_legal_name(name.text(), name.length())) (void)make_legal_name(name);
+        if (!is_legal_name(name.text(), name.length())) name = counted_string();
+      }
+      bool numbered = false;
+      if (!name.is_set()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "object%04d", counter);
+        name = counted_string(text);
+        ++counter;
+        numbered = true;
+      }
+      announce_status(("Recovering '" + std::string(name.view()) + "'...").c_str());
+      int32_t size = 0;
+      std::unique_ptr<subfile_handle> window = reader.open_found_data(damaged, positionAt(data, i), size);
+      try {
+        open_record(name, recordmode::kNewOrReplace, 1, size, nullptr);
+        copy_stream_bytes(*window, *stream_, size);
+        close_record();
+      } catch (const db_exception& error) {
+        window.reset();
+        discardOpenRecord();
+        if (error.code != kBadObjectHeader) throw;
+        if (numbered) --counter;
+      }
     }
-    bool numbered = false;
-    if (!name.is_set()) {
-      char text[32];
-      std::snprintf(text, sizeof text, "object%04d", counter);
-      name = counted_string(text);
-      ++counter;
-      numbered = true;
-    }
-    announce_status(("Recovering '" + std::string(name.view()) + "'...").c_str());
-    int32_t size = 0;
-    std::unique_ptr<subfile_handle> window = reader.open_found_data(damaged, positionAt(data, i), size);
-    try {
-      open_record(name, recordmode::kNewOrReplace, 1, size, nullptr);
-      copy_stream_bytes(*window, *stream_, size);
-      close_record();
-    } catch (const db_exception& error) {
-      window.reset();
-      discardOpenRecord();
-      if (error.code != kBadObjectHeader) throw;
-      if (numbered) --counter;
-    }
-  }
+  });
 }
 
 // Pruning a cache database.
 
 void personal_server::prune(int32_t percentage) {
-  int32_t refresh = 0;
-  int32_t limit = 0;
-  file_->cache_control(refresh, limit);
-  if (limit <= 0) return;
-  requireWritable();
-  percentage = std::clamp(percentage, 0, 100);
-  const auto target = static_cast<int64_t>(limit * 1024.0 * percentage / 100.0);
-  select_by_query(counted_string(), counted_string("last_write"));
-  while (file_->bytes_in_use() > target && next_selected_record() != 0) {
-    if (report_status_text(nullptr) != 0) raise_user_abort();
-    try {
-      delete_one_record(currentId_);
-    } catch (const db_exception& error) {
-      if (error.code != kNoPermission) throw;
+  asOneChange([&] {
+    int32_t refresh = 0;
+    int32_t limit = 0;
+    file_->cache_control(refresh, limit);
+    if (limit <= 0) return;
+    requireWritable();
+    percentage = std::clamp(percentage, 0, 100);
+    const auto target = static_cast<int64_t>(limit * 1024.0 * percentage / 100.0);
+    select_by_query(counted_string(), counted_string("last_write"));
+    while (file_->bytes_in_use() > target && next_selected_record() != 0) {
+      if (report_status_text(nullptr) != 0) raise_user_abort();
+      try {
+        delete_one_record(currentId_);
+      } catch (const db_exception& error) {
+        if (error.code != kNoPermission) throw;
+      }
     }
-  }
-  abort_selection();
-  pack();
-  showStatus("Prune complete");
+    abort_selection();
+    pack();
+    showStatus("Prune complete");
+  });
 }
 
 }  // namespace tamrix

@@ -246,53 +246,55 @@ void personal_server::update_record(const counted_string& assignments, const cou
 }
 
 void personal_server::update_one_record(const counted_string& assignments, int32_t id) {
-  requireWritable();
-  load_record(id);
-  check_record_access(accessright::kWrite);
-  const counted_string oldName = recordName(current_);
-  announce_status(("Updating '" + std::string(oldName.view()) + "'...").c_str());
-  int32_t level = 1;
-  try {
-    check_record_access(accessright::kSecurity);
-  } catch (const db_exception& error) {
-    if (error.code != kNoPermission) throw;
-    check_record_access(accessright::kWrite);
-    level = 2;
-  }
-  previous_ = current_;
-  int_hash_table_clear(oldTexts_);
-  collect_index_texts(id, previous_, oldTexts_);
-
   // Items applied before an error stay applied, and are stored and indexed
-  // like a whole update; the error is raised afterwards.
+  // like a whole update, as one change; the error is raised afterwards.
   bool failed = false;
   db_exception failure(0);
-  const record_data_texts texts(*file_, id);
-  try {
-    assign_fields(current_, assignments, level, contextFor(id, texts));
-  } catch (const db_exception& error) {
-    failed = true;
-    failure = error;
-  }
-  // A new name must be a legal name that no other record has: otherwise
-  // the old one stays, so that names stay unique.
-  const int32_t row = nameRow();
-  if (!field_value_equal(record_view_field(previous_, row), record_view_field(current_, row))) {
-    const counted_string newName = recordName(current_);
-    int32_t other = -1;
-    const bool legal = is_legal_name(newName.text(), newName.length());
-    if (!legal || (find_record(newName, other) && other != id)) {
-      record_view_set(current_, row, record_view_field(previous_, row), 0);
-      if (!failed) {
-        failed = true;
-        failure = db_exception::with_text(legal ? kNameInUse : kIllegalName, newName);
+  asOneChange([&] {
+    requireWritable();
+    load_record(id);
+    check_record_access(accessright::kWrite);
+    const counted_string oldName = recordName(current_);
+    announce_status(("Updating '" + std::string(oldName.view()) + "'...").c_str());
+    int32_t level = 1;
+    try {
+      check_record_access(accessright::kSecurity);
+    } catch (const db_exception& error) {
+      if (error.code != kNoPermission) throw;
+      check_record_access(accessright::kWrite);
+      level = 2;
+    }
+    previous_ = current_;
+    int_hash_table_clear(oldTexts_);
+    collect_index_texts(id, previous_, oldTexts_);
+
+    const record_data_texts texts(*file_, id);
+    try {
+      assign_fields(current_, assignments, level, contextFor(id, texts));
+    } catch (const db_exception& error) {
+      failed = true;
+      failure = error;
+    }
+    // A new name must be a legal name that no other record has: otherwise
+    // the old one stays, so that names stay unique.
+    const int32_t row = nameRow();
+    if (!field_value_equal(record_view_field(previous_, row), record_view_field(current_, row))) {
+      const counted_string newName = recordName(current_);
+      int32_t other = -1;
+      const bool legal = is_legal_name(newName.text(), newName.length());
+      if (!legal || (find_record(newName, other) && other != id)) {
+        record_view_set(current_, row, record_view_field(previous_, row), 0);
+        if (!failed) {
+          failed = true;
+          failure = db_exception::with_text(legal ? kNameInUse : kIllegalName, newName);
+        }
       }
     }
-  }
-  store_current_record();
-  int_hash_table_clear(newTexts_);
-  collect_index_texts(id, current_, newTexts_);
-  index_change_record(id, current_, newTexts_, previous_, oldTexts_);
+    store_current_record();
+    int_hash_table_clear(newTexts_);
+    collect_index_texts(id, current_, newTexts_);
+    index_change_record(id, current_, newTexts_, previous_, oldTexts_);
+  });
   if (failed) throw failure;
 }
 

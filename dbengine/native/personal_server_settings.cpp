@@ -18,16 +18,20 @@ constexpr int32_t kErrorHasSecurity = 602;
 }  // namespace
 
 void personal_server::set_passwords(const counted_string& first, const counted_string& second) {
-  // Whoever may open the database may not thereby lock others out of it.
-  check_database_access(accessright::kSecurity);
-  requireWritable();
-  file_->store_password_digests(first, second);
+  asOneChange([&] {
+    // Whoever may open the database may not thereby lock others out of it.
+    check_database_access(accessright::kSecurity);
+    requireWritable();
+    file_->store_password_digests(first, second);
+  });
 }
 
 void personal_server::set_description(const counted_string& description) {
-  check_database_access(accessright::kMaintain);
-  requireWritable();
-  file_->set_text_field(recordfile::kDescription, description);
+  asOneChange([&] {
+    check_database_access(accessright::kMaintain);
+    requireWritable();
+    file_->set_text_field(recordfile::kDescription, description);
+  });
 }
 
 counted_string personal_server::get_description() { return file_->get_text_field(recordfile::kDescription); }
@@ -84,18 +88,20 @@ counted_string personal_server::get_summary_information() {
 void personal_server::set_link_information(int32_t link_type, const counted_string& connection,
                                            const counted_string& user, const counted_string& password,
                                            const counted_string& bank) {
-  check_database_access(accessright::kMaintain);
-  requireWritable();
-  file_->set_link_type(link_type);
-  file_->set_text_field(recordfile::kLinkConnection, connection);
-  file_->set_text_field(recordfile::kLinkUser, user);
-  file_->set_text_field(recordfile::kLinkPassword, password);
-  file_->set_text_field(recordfile::kLinkBankName, bank);
-  if (link_type == -1) {
-    attach_index(counted_string("description"), 1);
-  } else {
-    detach_index(counted_string("description"));
-  }
+  asOneChange([&] {
+    check_database_access(accessright::kMaintain);
+    requireWritable();
+    file_->set_link_type(link_type);
+    file_->set_text_field(recordfile::kLinkConnection, connection);
+    file_->set_text_field(recordfile::kLinkUser, user);
+    file_->set_text_field(recordfile::kLinkPassword, password);
+    file_->set_text_field(recordfile::kLinkBankName, bank);
+    if (link_type == -1) {
+      attach_index(counted_string("description"), 1);
+    } else {
+      detach_index(counted_string("description"));
+    }
+  });
 }
 
 void personal_server::get_link_information(int32_t& link_type, counted_string& connection,
@@ -111,8 +117,10 @@ void personal_server::get_link_information(int32_t& link_type, counted_string& c
 int32_t personal_server::get_link_type() { return file_->link_type(); }
 
 void personal_server::set_timeout_info(int32_t connection, int32_t conversation) {
-  requireWritable();
-  file_->set_timeouts(connection, conversation);
+  asOneChange([&] {
+    requireWritable();
+    file_->set_timeouts(connection, conversation);
+  });
 }
 
 void personal_server::get_timeout_info(int32_t& connection, int32_t& conversation) {
@@ -120,8 +128,10 @@ void personal_server::get_timeout_info(int32_t& connection, int32_t& conversatio
 }
 
 void personal_server::set_cache_control_info(int32_t refresh, int32_t size_limit) {
-  requireWritable();
-  file_->set_cache_control(std::max(refresh, -1), std::max(size_limit, -1));
+  asOneChange([&] {
+    requireWritable();
+    file_->set_cache_control(std::max(refresh, -1), std::max(size_limit, -1));
+  });
 }
 
 void personal_server::get_cache_control_info(int32_t& refresh, int32_t& size_limit) {
@@ -129,8 +139,10 @@ void personal_server::get_cache_control_info(int32_t& refresh, int32_t& size_lim
 }
 
 void personal_server::reset_cache() {
-  requireWritable();
-  file_->set_cache_reset_time(static_cast<int32_t>(std::time(nullptr)));
+  asOneChange([&] {
+    requireWritable();
+    file_->set_cache_reset_time(static_cast<int32_t>(std::time(nullptr)));
+  });
 }
 
 // Security files.
@@ -138,29 +150,35 @@ void personal_server::reset_cache() {
 void personal_server::set_security_info(const counted_string& user_file, const counted_string& group_file,
                                         const counted_string& user, const counted_string& password,
                                         int32_t force) {
-  check_database_access(accessright::kSecurity);
-  requireWritable();
-  const counted_string groups = user_file.length() > 0 ? group_file : counted_string();
-  const counted_string& oldUsers = login_.user_file_name();
-  const counted_string& oldGroups = login_.group_file_name();
-  const bool otherUsers = oldUsers.length() > 0 && oldUsers.view() != user_file.view();
-  const bool otherGroups = oldGroups.length() > 0 && oldGroups.view() != groups.view();
-  if ((otherUsers || otherGroups) && force == 0) throw db_exception(kErrorHasSecurity);
-  login_.load_security(user_file, groups, user, password);
-  file_->set_text_field(recordfile::kUserFileName, login_.user_file_name());
-  file_->set_user_file_stamp(login_.user_file_stamp());
-  file_->set_text_field(recordfile::kGroupFileName, login_.group_file_name());
-  file_->set_group_file_stamp(login_.group_file_stamp());
+  asOneChange([&] {
+    check_database_access(accessright::kSecurity);
+    requireWritable();
+    const counted_string groups = user_file.length() > 0 ? group_file : counted_string();
+    const counted_string& oldUsers = login_.user_file_name();
+    const counted_string& oldGroups = login_.group_file_name();
+    const bool otherUsers = oldUsers.length() > 0 && oldUsers.view() != user_file.view();
+    const bool otherGroups = oldGroups.length() > 0 && oldGroups.view() != groups.view();
+    if ((otherUsers || otherGroups) && force == 0) throw db_exception(kErrorHasSecurity);
+    login_.load_security(user_file, groups, user, password);
+    file_->set_text_field(recordfile::kUserFileName, login_.user_file_name());
+    file_->set_user_file_stamp(login_.user_file_stamp());
+    file_->set_text_field(recordfile::kGroupFileName, login_.group_file_name());
+    file_->set_group_file_stamp(login_.group_file_stamp());
+  });
 }
 
 void personal_server::add_user(const counted_string& name, const counted_string& password,
                                const counted_string& text) {
-  (void)login_.append_user(name, password, text);
+  asOneChange([&] {
+    (void)login_.append_user(name, password, text);
+  });
 }
 
 void personal_server::add_group(const counted_string& name, const counted_string& password,
                                 const counted_string& members, const counted_string& text) {
-  (void)login_.append_group(name, password, members, text);
+  asOneChange([&] {
+    (void)login_.append_group(name, password, members, text);
+  });
 }
 
 }  // namespace tamrix

@@ -77,12 +77,14 @@ void personal_server::copyData(int32_t id, ObjectServer& destination, const coun
 }
 
 void personal_server::copy_one_record(int32_t id, const counted_string& new_name, int32_t overwrite) {
-  load_record(id);
-  check_record_access(accessright::kRead);
-  const counted_string name = recordName(current_);
-  if (sameWithoutCase(name, new_name)) throw db_exception::with_text(kErrorSelfCopy, name);
-  announce_status(("Copying '" + std::string(name.view()) + "'...").c_str());
-  copyData(id, *this, new_name, overwrite);
+  asOneChange([&] {
+    load_record(id);
+    check_record_access(accessright::kRead);
+    const counted_string name = recordName(current_);
+    if (sameWithoutCase(name, new_name)) throw db_exception::with_text(kErrorSelfCopy, name);
+    announce_status(("Copying '" + std::string(name.view()) + "'...").c_str());
+    copyData(id, *this, new_name, overwrite);
+  });
 }
 
 void personal_server::transfer_one_record(int32_t id, ObjectServer& destination,
@@ -96,56 +98,62 @@ void personal_server::transfer_one_record(int32_t id, ObjectServer& destination,
 }
 
 void personal_server::rename_one_record(int32_t id, const counted_string& name_or_pattern) {
-  requireWritable();
-  load_record(id);
-  check_record_access(accessright::kWrite);
-  const counted_string name = recordName(current_);
-  if (name_or_pattern.length() == 0 || name_or_pattern.view() == name.view()) return;
-  const counted_string target = replaceStars(name_or_pattern, name);
-  if (!is_legal_name(target.text(), target.length())) throw db_exception::with_text(kIllegalName, target);
-  int32_t other = -1;
-  if (find_record(target, other)) throw db_exception::with_text(kNameInUse, target);
-  announce_status(("Renaming '" + std::string(name.view()) + "'...").c_str());
+  asOneChange([&] {
+    requireWritable();
+    load_record(id);
+    check_record_access(accessright::kWrite);
+    const counted_string name = recordName(current_);
+    if (name_or_pattern.length() == 0 || name_or_pattern.view() == name.view()) return;
+    const counted_string target = replaceStars(name_or_pattern, name);
+    if (!is_legal_name(target.text(), target.length())) throw db_exception::with_text(kIllegalName, target);
+    int32_t other = -1;
+    if (find_record(target, other)) throw db_exception::with_text(kNameInUse, target);
+    announce_status(("Renaming '" + std::string(name.view()) + "'...").c_str());
 
-  const int32_t row = nameRow();
-  const auto type = file_->layout().row(row).type;
-  uint8_t oldKey[64];
-  uint8_t newKey[64];
-  std::memcpy(oldKey, record_view_field(current_, row).data, static_cast<size_t>(nameWidth()));
-  nameKey(target, newKey);
-  // The index is checked before the record changes, so a name index out of
-  // step refuses the rename rather than leave the two apart.
-  const counted_string indexName = index_registry_file_name(registry_, row);
-  std::unique_ptr<field_index_file> index;
-  if (indexName.is_set()) {
-    index = std::make_unique<field_index_file>(type, indexName, kOpenExisting, true, kIndexWaitMilliseconds);
-    if (index->entry_count() != file_->record_count())
-      throw db_exception::with_text(kErrorIndexWrongCount, indexName);
-  }
-  record_view_set(current_, row, field_value{type, newKey}, 0);
-  store_current_record();
-  if (index != nullptr) {
-    field_index_remove(*index, field_value{type, oldKey}, id);
-    int32_t entered = id;
-    (void)field_index_find_or_insert(*index, field_value{type, newKey}, entered);
-    index->close();
-  }
+    const int32_t row = nameRow();
+    const auto type = file_->layout().row(row).type;
+    uint8_t oldKey[64];
+    uint8_t newKey[64];
+    std::memcpy(oldKey, record_view_field(current_, row).data, static_cast<size_t>(nameWidth()));
+    nameKey(target, newKey);
+    // The index is checked before the record changes, so a name index out of
+    // step refuses the rename rather than leave the two apart.
+    const counted_string indexName = index_registry_file_name(registry_, row);
+    std::unique_ptr<field_index_file> index;
+    if (indexName.is_set()) {
+      index = std::make_unique<field_index_file>(type, indexName, kOpenExisting, true, kIndexWaitMilliseconds);
+      if (index->entry_count() != file_->record_count())
+        throw db_exception::with_text(kErrorIndexWrongCount, indexName);
+    }
+    record_view_set(current_, row, field_value{type, newKey}, 0);
+    store_current_record();
+    if (index != nullptr) {
+      field_index_remove(*index, field_value{type, oldKey}, id);
+      int32_t entered = id;
+      (void)field_index_find_or_insert(*index, field_value{type, newKey}, entered);
+      index->close();
+    }
+  });
 }
 
 // By name.
 
 void personal_server::delete_record(const counted_string& name) {
-  int32_t id = -1;
-  if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
-  delete_one_record(id);
+  asOneChange([&] {
+    int32_t id = -1;
+    if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+    delete_one_record(id);
+  });
 }
 
 void personal_server::copy_record(const counted_string& source, const counted_string& destination,
                                   int32_t flag) {
-  int32_t id = -1;
-  if (!find_record(source, id)) throw db_exception::with_text(kNoSuchObject, source);
-  copy_one_record(id, destination, flag);
-  lastWritten_ = destination;
+  asOneChange([&] {
+    int32_t id = -1;
+    if (!find_record(source, id)) throw db_exception::with_text(kNoSuchObject, source);
+    copy_one_record(id, destination, flag);
+    lastWritten_ = destination;
+  });
 }
 
 void personal_server::transfer_record(const counted_string& name, ObjectServer& destination,
@@ -157,9 +165,11 @@ void personal_server::transfer_record(const counted_string& name, ObjectServer& 
 }
 
 void personal_server::rename_record(const counted_string& old_name, const counted_string& new_name) {
-  int32_t id = -1;
-  if (!find_record(old_name, id)) throw db_exception::with_text(kNoSuchObject, old_name);
-  rename_one_record(id, new_name);
+  asOneChange([&] {
+    int32_t id = -1;
+    if (!find_record(old_name, id)) throw db_exception::with_text(kNoSuchObject, old_name);
+    rename_one_record(id, new_name);
+  });
 }
 
 // The loops.
@@ -201,9 +211,11 @@ void personal_server::delete_record_by_pattern(int32_t& count, int32_t& refused,
 }
 
 void personal_server::clear() {
-  int32_t count = 0;
-  int32_t refused = 0;
-  delete_record_by_query(count, refused, counted_string("name matches *"));
+  asOneChange([&] {
+    int32_t count = 0;
+    int32_t refused = 0;
+    delete_record_by_query(count, refused, counted_string("name matches *"));
+  });
 }
 
 void personal_server::copy_record_by_pattern(int32_t& count, int32_t& refused, const counted_string& pattern,

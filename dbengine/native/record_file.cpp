@@ -101,6 +101,15 @@ record_file::record_file(const counted_string& name, int32_t mode, bool writable
 
 record_file::~record_file() { drop_block_map(); }
 
+void record_file::reload_after_rollback() {
+  discard_buffer();
+  reload_header();
+  extensionPosition_ = -1;
+  extensionPosition_ = readCheckedPosition(kExtensionDirectory, 24 + 4 * int64_t{extensionCapacity_});
+  digestSalt_ = static_cast<uint32_t>(readWord(kDigestSaltWord));
+  readDigest_ = static_cast<uint32_t>(readWord(kReadDigestWord));
+}
+
 void record_file::createHeader(int32_t format_id) {
   created_ = true;
   const int32_t version = format_id == kOlderFormatId ? 200 : 400;
@@ -567,11 +576,10 @@ void record_file::commit_record(int32_t id, record_view& view, int64_t data) {
   writeMarker(kHeaderEnd);
   seek(header);
   writeMarker(kHeaderBegin);
-  // The records reach the disk before the slot names them, and the slot
-  // before the old records are freed.
-  sync();
+  // The records are whole before the slot names them, and the slot before
+  // the old records are freed; the journal of the change makes the order
+  // hold after a crash as well.
   const int64_t old = exchange_record_position(id, header);
-  sync();
   if (old < 0) return;
   checkRecordRoom(old, headerRecordBytes(headerWidth_));
   const int64_t oldData = readDataLink(old);
@@ -616,7 +624,6 @@ void record_file::delete_record(int32_t id) {
   const int64_t data = readDataLink(header);
   // The slot lets go of the records before their blocks are freed.
   set_record_position(id, -1);
-  sync();
   free_block(header);
   if (data >= 0) free_block(data);
   write_header();

@@ -41,10 +41,10 @@
 //
 // A new record goes through three states: its id allocated (record count
 // raised, slot -1), its data record written, its header record written and
-// linked into the slot. The file is synced before the slot is written, so an
-// interruption leaves at most an unlinked record that repair_record_count
-// removes. A rewritten record frees its old records only after the new
-// header is linked.
+// linked into the slot; a rewritten record frees its old records only
+// after the new header is linked. The server that writes the file keeps a rollback journal of it
+// and its indexes (rollback_journal.h), so an interruption at any moment
+// leaves the database as it was before the change began.
 
 #include <cstdint>
 #include <memory>
@@ -218,6 +218,10 @@ class record_file : public list_allocated_file {
   void scan_blocks(shared_buffer& header_positions, shared_buffer& data_positions);
   // Blocks that hold header or data records that nothing links to.
   void find_orphan_records(shared_buffer& orphan_headers, shared_buffer& orphan_data);
+
+  // Forgets what was buffered and reads the header again: the file's bytes
+  // were put back beneath it (a change rolled back).
+  void reload_after_rollback();
 
   // Packing support: the block map names every page block, header record
   // and data record; block_moved follows the blocks the allocator moves.

@@ -241,7 +241,7 @@ int32_t index_entries::pattern_upper(const field_value& pattern) const {
 
 field_index_file::field_index_file(int32_t key_type, const counted_string& name, int32_t mode, bool writable,
                                    int32_t wait_milliseconds)
-    : file_handle(name, mode, writable, wait_milliseconds, kLittleEndian),
+    : journaled_file(name, mode, writable, wait_milliseconds, kLittleEndian),
       keyType_(key_type),
       keyWidth_(field_type_width(key_type)),
       pageBytes_(4 + kIndexLeafEntries * (keyWidth_ + 4)),

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "dbengine/query/field_value.h"
-#include "runtime/common/file_handle.h"
+#include "dbengine/store/rollback_journal.h"
 #include "runtime/common/shared_buffer.h"
 
 namespace tamrix {
@@ -85,7 +85,7 @@ class index_entries {
 };
 
 // One field index file: keys of one field to record ids.
-class field_index_file : public file_handle {
+class field_index_file : public journaled_file {
  public:
   // Opens the file (file_handle, little-endian) and reads its header and
   // directory (mode 0, or mode 2 for a file with content) or writes a new

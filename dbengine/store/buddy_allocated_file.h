@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/common/file_handle.h"
+#include "dbengine/store/rollback_journal.h"
 
 namespace tamrix {
 
@@ -35,7 +35,7 @@ struct buddy_lists {
 };
 
 // A file whose area is handed out in power-of-two blocks.
-class buddy_allocated_file : public file_handle {
+class buddy_allocated_file : public journaled_file {
  public:
   static constexpr uint32_t kMarker = 0xAAAAAAAAu;
   static constexpr int64_t kPageBytes = 4096;

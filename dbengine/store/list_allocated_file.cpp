@@ -311,7 +311,7 @@ void list_allocator_64::pack() {
 
 list_allocated_file::list_allocated_file(int64_t base, const counted_string& name, int32_t mode,
                                          bool writable, int32_t wait_milliseconds)
-    : file_handle(name, mode, writable, wait_milliseconds, kLittleEndian), base_(base) {
+    : journaled_file(name, mode, writable, wait_milliseconds, kLittleEndian), base_(base) {
   bool create = mode == kCreateNew || mode == kCreateOrTruncate;
   if (mode == kOpenOrCreate) create = file_length() == 0;
   if (create) {

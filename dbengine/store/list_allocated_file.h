@@ -19,7 +19,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "runtime/common/file_handle.h"
+#include "dbengine/store/rollback_journal.h"
 
 namespace tamrix {
 
@@ -99,7 +99,7 @@ class list_allocator_64 {
 };
 
 // A file whose space is handed out by the list allocator.
-class list_allocated_file : public list_allocator_64, public file_handle {
+class list_allocated_file : public list_allocator_64, public journaled_file {
  public:
   // Opens the file (file_handle), then reads the control header at `base`
   // (mode 0, and mode 2 for a file that is not empty) or writes an empty one
@@ -122,6 +122,8 @@ class list_allocated_file : public list_allocator_64, public file_handle {
   void write_header();
   // The file's length and the blocks agree with the header.
   [[nodiscard]] bool check_allocation();
+  // Reads the control header again, dropping what memory kept of it.
+  void reload_header() { readHeader(); }
   // pack, with the header written on every way out.
   void pack_file();
 

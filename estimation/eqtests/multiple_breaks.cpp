@@ -10,11 +10,15 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
 #include "estimation/eqtests/multiple_break_tables.inc"
+
+// "Overflow": sums of squares past the largest double.
+constexpr int32_t kOverflow = 60;
 
 constexpr int32_t kTablePercents[] = {5, 10, 15, 20, 25};
 constexpr int32_t kTableBreaks[] = {9, 8, 5, 3, 2};
@@ -132,7 +136,8 @@ GlobalBreaks globalBreaks(const SegmentSsr& ssr, int32_t most) {
       int32_t at = -1;
       for (int32_t a = s * h; a <= e - h + 1; ++a) {
         const double v = best[static_cast<size_t>(s) - 1][static_cast<size_t>(a) - 1] + ssr(a, e);
-        if (v < top) {
+        // A sum that overflowed still leaves a split to trace back.
+        if (v < top || at < 0) {
           top = v;
           at = a;
         }
@@ -142,6 +147,7 @@ GlobalBreaks globalBreaks(const SegmentSsr& ssr, int32_t most) {
     }
   for (int32_t m = 0; m <= most; ++m) {
     out.ssr.push_back(best[static_cast<size_t>(m)][static_cast<size_t>(n) - 1]);
+    if (!(out.ssr.back() < kNone)) threadErrorSet(kOverflow);
     std::vector<int32_t> breaks;
     int32_t e = n - 1;
     for (int32_t s = m; s >= 1; --s) {

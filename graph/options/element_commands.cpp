@@ -127,7 +127,12 @@ void setElementOptions(Graph& graph, const vstring& arguments, std::span<const v
         reportOption(grerror::kBadElementParameter, first);
         return;
       }
-      element = std::max(zeroBasedNumber(n), 0);
+      // No element comes before the first.
+      element = zeroBasedNumber(n);
+      if (element < 0) {
+        reportOption(grerror::kBadElementParameter, first);
+        return;
+      }
       graph.countLayerElements();
       if (element >= graph.elementTotal) return;
     } else {

@@ -155,11 +155,12 @@ void setSeriesLabels(Graph& g, const vstring& arguments, bool frozen) {
   }
 }
 
-// A label number or step as typed, at least 1; NaN reads as 1 and anything
-// past an int32 as INT32_MAX, which is past every graph's labels.
+// A label number or step as typed; anything past an int32 reads as
+// INT32_MAX, which is past every graph's labels, and a number below 1 (NaN
+// included) as -1: no label comes before the first.
 int64_t labelNumberOption(const vstring& word) {
   const double v = word.toDouble();
-  return v >= 1 ? static_cast<int64_t>(std::min(v, 2147483647.0)) : 1;
+  return v >= 1 ? static_cast<int64_t>(std::min(v, 2147483647.0)) : -1;
 }
 
 }  // namespace
@@ -318,9 +319,17 @@ void Graph::runSetObsLabelCommand(const vstring& arguments, std::span<const vstr
   const int32_t n = optionCount(options);
   if (next < n && options[static_cast<size_t>(next)].isNumericText()) {
     slot = labelNumberOption(options[static_cast<size_t>(next)]) - 1;
+    if (slot < 0) {
+      reportOption(grerror::kInvalidOption, options[static_cast<size_t>(next)]);
+      return;
+    }
     ++next;
     if (next < n && options[static_cast<size_t>(next)].isNumericText()) {
       step = labelNumberOption(options[static_cast<size_t>(next)]);
+      if (step < 1) {
+        reportOption(grerror::kInvalidOption, options[static_cast<size_t>(next)]);
+        return;
+      }
       ++next;
     }
   }

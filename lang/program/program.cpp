@@ -1,6 +1,7 @@
 #include "lang/program/program.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "lang/program/run_commands.h"
 #include "lang/program_run_context.h"
 #include "platform/crypto/program_cipher.h"
+#include "platform/sys/file_access.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/program_state.h"
@@ -63,9 +65,20 @@ std::string Program::folder() const {
 
 bool Program::loadFromFile(const vstring& path) {
   if (threadErrorPending()) return false;
+  // A folder may open as a stream, but it holds no program: its length
+  // is no size to read.
+  if (platform::isDirectory(path.view())) {
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), path);
+    return false;
+  }
   FileSpecification file;
   if (!file.openNamed(path, FileSpecification::kReadText)) return false;
   const int64_t size = file.length();
+  if (size > std::numeric_limits<int32_t>::max()) {
+    file.close();
+    threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), path);
+    return false;
+  }
   file.seekForRead(0, 0);
   std::string bytes(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
   const int32_t read = size > 0 ? file.readBytes(bytes.data(), static_cast<int32_t>(size)) : 0;

@@ -57,11 +57,16 @@ std::string errorDescription(const char* fallback) {
   return info && !info->description.empty() ? info->description : std::string(fallback);
 }
 
+// The longest text argument looked at: a text with no end before it is
+// cut there (and refused as too long by whoever limits it).
+constexpr size_t kLongestTextArgument = kMaxConnectionStringLength + 1;
+
 // A text argument of the ODBC interface: SQL_NTS or a length.
 std::string textArgument(const SQLCHAR* text, SQLINTEGER length) {
   if (text == nullptr) return {};
-  if (length == SQL_NTS) return reinterpret_cast<const char*>(text);
-  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(std::max<SQLINTEGER>(length, 0)));
+  const auto* bytes = reinterpret_cast<const char*>(text);
+  if (length == SQL_NTS) return std::string(bytes, strnlen(bytes, kLongestTextArgument));
+  return std::string(bytes, std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument));
 }
 
 // Copies a text into an ODBC output buffer: cut to the buffer, with the
@@ -455,11 +460,17 @@ bool promptForSettings(ConnectionString& settings) {
   return true;
 }
 
-// The lock of the provider objects that calls on a handle reach: those of
-// its connection; none for the environment.
+// The lock of the provider objects that calls on a handle reach: one for
+// the whole process, since the engine under every connection shares its
+// state (two connections read through it at once lost rows and crashed);
+// none for the environment.
+std::mutex& providerLock() {
+  static std::mutex lock;
+  return lock;
+}
 std::mutex* providerLockOf(Environment&) { return nullptr; }
-std::mutex* providerLockOf(Connection& c) { return &c.provider; }
-std::mutex* providerLockOf(Statement& s) { return &s.connection.provider; }
+std::mutex* providerLockOf(Connection&) { return &providerLock(); }
+std::mutex* providerLockOf(Statement&) { return &providerLock(); }
 
 // Refuses a call on a handle that another thread's call keeps busy. Its
 // record joins those of the running call, which it must not clear.

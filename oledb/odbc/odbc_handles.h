@@ -76,10 +76,11 @@ struct Environment : Handle {
 struct Connection : Handle {
   explicit Connection(Environment& e) : Handle(SQL_HANDLE_DBC), environment(e) {}
   Environment& environment;
-  // The provider's objects are single-threaded: every call that reaches
-  // them, on the connection or on any of its statements, holds this, so
-  // calls on one connection run one after the other.
-  std::mutex provider;
+  // The provider's objects are single-threaded, and the engine below them
+  // keeps state that every connection of the process shares (its open
+  // files and their handles): every call that reaches them, on any
+  // connection or statement, holds the driver's one provider lock, so such
+  // calls run one after the other.
   platform::ObjectPtr<DbInitialize> source;
   platform::ObjectPtr<DbCreateCommand> session;
   std::string path;

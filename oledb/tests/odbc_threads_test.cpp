@@ -1,11 +1,14 @@
-// The ODBC driver with calls from two threads, loaded and called as the
+// The ODBC driver with calls from several threads, loaded and called as the
 // driver manager calls it: a call on a statement that another thread's call
 // keeps busy is refused with HY010 and its diagnostic, freeing the busy
 // statement is refused the same way, and a call on another statement of
 // the same connection waits for the busy one to end. The busy call is held
 // deterministically: the column it fetches is bound into a page that
 // userfaultfd leaves missing, so the driver's write of the cell stops until
-// the test supplies the page.
+// the test supplies the page. Many connections on many threads, over one
+// workfile and over others, each read every row whole, numbers beyond
+// single precision included; a long connection text given by its length is
+// read no further.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -190,6 +194,120 @@ TEST(OdbcDriverThreads, ACallOnABusyStatementIsRefusedWithHY010) {
   EXPECT_EQ(d.freeHandle(SQL_HANDLE_STMT, busy), SQL_SUCCESS);
   EXPECT_EQ(d.disconnect(dbc), SQL_SUCCESS);
   EXPECT_EQ(d.freeHandle(SQL_HANDLE_DBC, dbc), SQL_SUCCESS);
+  EXPECT_EQ(d.freeHandle(SQL_HANDLE_ENV, env), SQL_SUCCESS);
+}
+
+// A connection of its own, opened with the connection string; null when
+// it could not be opened (the reason in `why`).
+SQLHANDLE connectTo(const Driver& d, SQLHANDLE env, const std::string& text, std::string& why) {
+  SQLHANDLE dbc = nullptr;
+  if (d.allocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS) return nullptr;
+  // Exactly as long as the text, with no end mark after it.
+  std::vector<SQLCHAR> bytes(text.begin(), text.end());
+  if (!SQL_SUCCEEDED(d.driverConnect(dbc, nullptr, bytes.data(), static_cast<SQLSMALLINT>(bytes.size()), nullptr, 0,
+                                     nullptr, SQL_DRIVER_NOPROMPT))) {
+    why = d.firstDiagnostic(SQL_HANDLE_DBC, dbc).second;
+    (void)d.freeHandle(SQL_HANDLE_DBC, dbc);
+    return nullptr;
+  }
+  return dbc;
+}
+
+// Reads every row of a command's second column: the values, NaN for NULL.
+bool readColumn(const Driver& d, SQLHANDLE dbc, const char* command, std::vector<double>& values, std::string& why) {
+  SQLHANDLE stmt = nullptr;
+  if (d.allocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) return false;
+  std::string text = command;
+  bool ok = d.execDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS) == SQL_SUCCESS;
+  double value = 0;
+  SQLLEN indicator = 0;
+  ok = ok && d.bindCol(stmt, 2, SQL_C_DOUBLE, &value, sizeof value, &indicator) == SQL_SUCCESS;
+  SQLRETURN fetched = SQL_SUCCESS;
+  while (ok && (fetched = d.fetch(stmt)) == SQL_SUCCESS) values.push_back(indicator == SQL_NULL_DATA ? NAN : value);
+  ok = ok && fetched == SQL_NO_DATA;
+  if (!ok) why = d.firstDiagnostic(SQL_HANDLE_STMT, stmt).second;
+  (void)d.freeHandle(SQL_HANDLE_STMT, stmt);
+  return ok;
+}
+
+TEST(OdbcDriverThreads, ManyConnectionsOnManyThreadsEachReadEveryRow) {
+  ASSERT_FALSE(testing::programFixtures().empty()) << "provider_fixtures.prg failed";
+  Driver d;
+  ASSERT_TRUE(d.load()) << "libTamrixOdbc.so did not load";
+  SQLHANDLE env = nullptr;
+  ASSERT_EQ(d.allocHandle(SQL_HANDLE_ENV, nullptr, &env), SQL_SUCCESS);
+  const std::string folder = testing::programFixtures();
+  // Several threads on one workfile, others on another workfile and on a
+  // database, all at once.
+  struct Reader {
+    std::string path;
+    const char* command;
+    size_t rows;
+  };
+  const Reader kinds[] = {{folder + "/manyrows.wf1", "x", 50000}, {folder + "/prov.wf1", "gdp", 10},
+                          {folder + "/provq.tdb", "gdp", 12}};
+  constexpr int kThreads = 8;
+  std::vector<std::vector<double>> read(kThreads);
+  std::vector<std::string> why(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const Reader& kind = kinds[t % 3 == 2 ? 1 + t % 2 : 0];
+      SQLHANDLE dbc = connectTo(d, env, "Path=" + kind.path, why[static_cast<size_t>(t)]);
+      if (dbc == nullptr) return;
+      for (int round = 0; round < (kind.rows > 100 ? 1 : 200); ++round) {
+        std::vector<double> values;
+        if (!readColumn(d, dbc, kind.command, values, why[static_cast<size_t>(t)])) break;
+        read[static_cast<size_t>(t)] = std::move(values);
+      }
+      (void)d.disconnect(dbc);
+      (void)d.freeHandle(SQL_HANDLE_DBC, dbc);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    const Reader& kind = kinds[t % 3 == 2 ? 1 + t % 2 : 0];
+    const std::vector<double>& values = read[static_cast<size_t>(t)];
+    EXPECT_TRUE(why[static_cast<size_t>(t)].empty()) << t << ": " << why[static_cast<size_t>(t)];
+    ASSERT_EQ(values.size(), kind.rows) << t;
+    int nulls = 0;
+    for (size_t r = 0; r < values.size(); ++r) {
+      if (std::isnan(values[r])) ++nulls;
+      if (kind.rows == 50000 && r != 4 && r != 5) {
+        EXPECT_EQ(values[r], static_cast<double>(r + 1)) << t << " row " << r;
+      }
+    }
+    EXPECT_EQ(nulls, 0) << t;
+    if (kind.rows == 50000) {
+      // Beyond single precision: values, not NULLs.
+      EXPECT_EQ(values[4], 1e300);
+      EXPECT_EQ(values[5], -3.5e38);
+    } else {
+      EXPECT_EQ(values.front(), 100.0) << t;
+    }
+  }
+  EXPECT_EQ(d.freeHandle(SQL_HANDLE_ENV, env), SQL_SUCCESS);
+}
+
+TEST(OdbcDriverConnectionStrings, ALongTextGivenByItsLengthIsReadNoFurther) {
+  ASSERT_FALSE(testing::programFixtures().empty()) << "provider_fixtures.prg failed";
+  Driver d;
+  ASSERT_TRUE(d.load()) << "libTamrixOdbc.so did not load";
+  SQLHANDLE env = nullptr;
+  ASSERT_EQ(d.allocHandle(SQL_HANDLE_ENV, nullptr, &env), SQL_SUCCESS);
+  // About 3,100 characters with no end mark after them (the sanitizer
+  // reports a read past the buffer); a key the provider does not know is
+  // passed over.
+  const std::string longText =
+      "Path=" + testing::programFixtures() + "/prov.wf1;Padding=" + std::string(3100, 'x') + ";";
+  std::string why;
+  SQLHANDLE dbc = connectTo(d, env, longText, why);
+  ASSERT_NE(dbc, nullptr) << why;
+  std::vector<double> values;
+  EXPECT_TRUE(readColumn(d, dbc, "gdp", values, why)) << why;
+  EXPECT_EQ(values.size(), 10U);
+  (void)d.disconnect(dbc);
+  (void)d.freeHandle(SQL_HANDLE_DBC, dbc);
   EXPECT_EQ(d.freeHandle(SQL_HANDLE_ENV, env), SQL_SUCCESS);
 }
 

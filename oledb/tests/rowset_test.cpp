@@ -462,7 +462,9 @@ TEST(ColumnSources, SymmetricColumnsHoldTheirRowsFromTheDiagonal) {
 
 TEST(ColumnSources, MissingValuesAreTheEnginesOwn) {
   EXPECT_TRUE(isMissingValue(std::nan("")));
-  EXPECT_TRUE(isMissingValue(1e300)) << "beyond single precision";
+  EXPECT_TRUE(isMissingValue(HUGE_VAL));
+  EXPECT_FALSE(isMissingValue(1e300)) << "beyond single precision, a value still";
+  EXPECT_FALSE(isMissingValue(-3.5e38));
   EXPECT_TRUE(isMissingValue(1e-37));
   EXPECT_TRUE(isMissingValue(static_cast<double>(1e-37f)));
   EXPECT_FALSE(isMissingValue(3.5));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -25,8 +26,13 @@ using comwire::WireWriter;
 
 // How long the reader threads wait before they look whether to stop.
 constexpr int32_t kStopPollMs = 100;
-// How long a connecting client waits for the server's greeting.
+// How long a connecting client waits for the server's greeting, and how
+// long the server waits for the client's before it drops the connection.
 constexpr int32_t kHelloTimeoutMs = 5000;
+// The most bytes of unfinished frames the server holds for all its
+// connections together (one connection holds at most one frame's worth):
+// a connection whose bytes would pass it is dropped.
+constexpr int64_t kMostPendingBytes = int64_t{256} * 1024 * 1024;
 
 enum class Received { kFrame, kTimedOut, kClosed };
 
@@ -34,10 +40,15 @@ enum class Received { kFrame, kTimedOut, kClosed };
 // bad length counts as the end of the connection.
 class FrameLink {
  public:
-  explicit FrameLink(int fd) : fd_(fd) {}
+  // With `held`, the bytes of unfinished frames are counted there against
+  // kMostPendingBytes, shared with the other links that count there.
+  explicit FrameLink(int fd, std::atomic<int64_t>* held = nullptr) : fd_(fd), held_(held) {}
   FrameLink(const FrameLink&) = delete;
   FrameLink& operator=(const FrameLink&) = delete;
-  ~FrameLink() { close(fd_); }
+  ~FrameLink() {
+    if (held_ != nullptr) *held_ -= static_cast<int64_t>(pending_.size());
+    close(fd_);
+  }
 
   bool send(const std::string& frame) {
     std::lock_guard<std::mutex> lock(sendMutex_);
@@ -53,6 +64,7 @@ class FrameLink {
       if (split == comwire::Split::kFrame) {
         body.assign(view);
         pending_.erase(0, used);
+        if (held_ != nullptr) *held_ -= static_cast<int64_t>(used);
         return Received::kFrame;
       }
       const net::Wait ready = net::waitReadable(fd_, timeoutMs);
@@ -61,6 +73,10 @@ class FrameLink {
       char chunk[65536];
       const int64_t n = net::receiveSome(fd_, chunk, sizeof chunk);
       if (n <= 0) return Received::kClosed;
+      if (held_ != nullptr && held_->fetch_add(n) + n > kMostPendingBytes) {
+        *held_ -= n;
+        return Received::kClosed;
+      }
       pending_.append(chunk, static_cast<size_t>(n));
     }
   }
@@ -70,6 +86,7 @@ class FrameLink {
 
  private:
   int fd_;
+  std::atomic<int64_t>* held_;
   std::mutex sendMutex_;
   std::string pending_;
 };
@@ -141,6 +158,8 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
   int listener = -1;
   std::atomic<bool> stopping{false};
   std::thread acceptor;
+  // The bytes of unfinished frames that all connections hold.
+  std::atomic<int64_t> pendingBytes{0};
 
   mutable std::mutex connectionsMutex;
   std::map<uint64_t, std::shared_ptr<Connection>> connections;
@@ -157,7 +176,7 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
       const int fd = net::acceptOwnPeer(listener, kStopPollMs);
       if (fd < 0) continue;
       auto connection = std::make_shared<Connection>();
-      connection->link = std::make_unique<FrameLink>(fd);
+      connection->link = std::make_unique<FrameLink>(fd, &pendingBytes);
       std::lock_guard<std::mutex> lock(connectionsMutex);
       connection->id = nextConnection++;
       connections.emplace(connection->id, connection);
@@ -168,12 +187,18 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
   void readLoop(Connection& connection) {
     FrameLink& link = *connection.link;
     bool greeted = false;
+    // A client that does not greet in time is dropped: a connection that
+    // never speaks would hold its thread for ever.
+    const auto helloDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHelloTimeoutMs);
     if (link.send(helloFrame())) {
       while (!stopping) {
         Kind kind = Kind::kHello;
         std::string body;
         const Received got = link.receive(kind, body, kStopPollMs);
-        if (got == Received::kTimedOut) continue;
+        if (got == Received::kTimedOut) {
+          if (!greeted && std::chrono::steady_clock::now() > helloDeadline) break;
+          continue;
+        }
         if (got == Received::kClosed) break;
         if (!greeted) {
           if (!isHello(kind, body)) break;

@@ -450,6 +450,64 @@ TEST_F(ComPeer, AMalformedFrameClosesItsConnectionOnly) {
   EXPECT_EQ(aliveIn(object_.get()), 1) << "the well-behaved connection is still served";
 }
 
+TEST_F(ComPeer, AConnectionThatNeverGreetsIsDropped) {
+  const std::vector<RunningObjectEntry> entries = enumerateRunningObjects();
+  const RunningObjectEntry* mine = entry(entries);
+  ASSERT_NE(mine, nullptr);
+  const int fd = net::connectOwnSocket(mine->socketPath);
+  ASSERT_GE(fd, 0);
+  // The server's greeting, then silence from the client.
+  char greeting[9];
+  size_t got = 0;
+  while (got < sizeof greeting && net::waitReadable(fd, 5000) == net::Wait::kReady) {
+    const int64_t n = net::receiveSome(fd, greeting + got, sizeof greeting - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ASSERT_EQ(got, sizeof greeting);
+  char byte;
+  EXPECT_TRUE(net::waitReadable(fd, 9000) == net::Wait::kReady && net::receiveSome(fd, &byte, 1) == 0)
+      << "a silent connection stays";
+  close(fd);
+  EXPECT_EQ(aliveIn(object_.get()), 1);
+}
+
+TEST_F(ComPeer, UnfinishedFramesAreCappedForAllConnectionsTogether) {
+  const std::vector<RunningObjectEntry> entries = enumerateRunningObjects();
+  const RunningObjectEntry* mine = entry(entries);
+  ASSERT_NE(mine, nullptr);
+  // Six connections each send 50 MiB of a 60 MiB frame: 300 MiB together,
+  // past what the server holds for all of them.
+  constexpr size_t kFrame = 60u * 1024 * 1024;
+  constexpr size_t kSent = 50u * 1024 * 1024;
+  std::string head(5, '\0');
+  const uint32_t length = static_cast<uint32_t>(kFrame);
+  for (int i = 0; i < 4; ++i) head[static_cast<size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+  head[4] = static_cast<char>(comwire::Kind::kInvoke);
+  const std::string part(1024 * 1024, 'x');
+  std::vector<int> fds;
+  int dropped = 0;
+  for (int c = 0; c < 6; ++c) {
+    const int fd = greetedConnection(mine->socketPath);
+    ASSERT_GE(fd, 0);
+    bool sent = net::sendAll(fd, head.data(), head.size());
+    for (size_t done = 0; sent && done < kSent; done += part.size()) sent = net::sendAll(fd, part.data(), part.size());
+    if (!sent) {
+      ++dropped;
+      close(fd);
+    } else {
+      fds.push_back(fd);
+    }
+  }
+  for (const int fd : fds) {
+    char byte;
+    if (net::waitReadable(fd, 1000) == net::Wait::kReady && net::receiveSome(fd, &byte, 1) == 0) ++dropped;
+    close(fd);
+  }
+  EXPECT_GE(dropped, 1) << "every unfinished frame was kept";
+  EXPECT_EQ(aliveIn(object_.get()), 1) << "the well-behaved connection is still served";
+}
+
 TEST(ComPeerCheck, APeerOfAnotherUserIsNotServed) {
   if (geteuid() != 0) GTEST_SKIP() << "needs to run as root to become another user";
   // The other user must reach the socket for the check to be what refuses

@@ -1,5 +1,6 @@
 #include "runtime/common/file_handle.h"
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,10 +102,17 @@ file_handle::~file_handle() {
 
 void file_handle::ioFailed() const { throw file_io_failed(name_); }
 
+void file_handle::writeFailed(int error) const {
+  // A full disk says so, whichever call found it out.
+  if (error == ENOSPC || error == EDQUOT) throw db_exception(kErrorDiskFull, name_);
+  ioFailed();
+}
+
 void file_handle::toReading() {
   activeSubfile_ = nullptr;
   if (!writing_) return;
-  if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
+  errno = 0;
+  if (fseeko(file_, 0, SEEK_CUR) != 0) writeFailed(errno);
   writing_ = false;
 }
 
@@ -181,9 +189,11 @@ void file_handle::write(const void* buffer, int32_t n) {
   toWriting();
   if (n < 0) ioFailed();
   if (n == 0) return;
+  errno = 0;
   if (std::fwrite(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
+    const int error = errno;
     std::clearerr(file_);
-    ioFailed();
+    writeFailed(error);
   }
 }
 
@@ -191,7 +201,10 @@ void file_handle::write_line(const counted_string& text) { write_line(text.text(
 
 void file_handle::seek(int64_t position) {
   activeSubfile_ = nullptr;
+  errno = 0;
   if (position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
+    // Moving writes out what the buffer holds: that can find a full disk.
+    if (errno == ENOSPC || errno == EDQUOT) writeFailed(errno);
     throw db_exception(kErrorSeekFailed, name_);
   }
 }
@@ -234,24 +247,39 @@ void file_handle::grow_to(int64_t length) {
 
 void file_handle::set_length(int64_t length) {
   toWriting();
+  errno = 0;
   if (length < 0 || std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length)) {
+    const int error = errno;
     std::clearerr(file_);
-    ioFailed();
+    writeFailed(error);
   }
 }
 
 void file_handle::flush() {
+  errno = 0;
   if (std::fflush(file_) != 0) {
+    const int error = errno;
     std::clearerr(file_);
-    ioFailed();
+    writeFailed(error);
   }
 }
 
 void file_handle::sync() {
+  errno = 0;
   if (!platform::syncFile(file_)) {
+    const int error = errno;
     std::clearerr(file_);
-    ioFailed();
+    writeFailed(error);
   }
+}
+
+void file_handle::discard_buffer() {
+  activeSubfile_ = nullptr;
+  __fpurge(file_);
+  std::clearerr(file_);
+  // Positioning drops what was read ahead as well.
+  (void)fseeko(file_, 0, SEEK_SET);
+  writing_ = false;
 }
 
 void file_handle::verify_bytes(const void* expected, int32_t n) {

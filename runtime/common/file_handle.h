@@ -75,12 +75,16 @@ class file_handle : public resizeable_stream {
 
   counted_string stream_name() const override { return name_; }
 
-  // Flushes the library's buffer; 103 on failure.
+  // Flushes the library's buffer; 103 on failure, 113 when the disk is full
+  // (as for every write, and a seek that writes the buffer out).
   void flush();
   // Flushes, then waits until the system has the bytes on the disk, so that
   // what is written afterwards cannot reach the disk before them; 103 on
   // failure.
   void sync();
+  // Drops what the library's buffer holds, written or read ahead, without
+  // writing it: for a file whose bytes were restored beneath it.
+  void discard_buffer();
   // Reads n bytes and compares them: 103 when short, 108 when different.
   void verify_bytes(const void* expected, int32_t n);
   void verify_long(int32_t expected);
@@ -101,6 +105,7 @@ class file_handle : public resizeable_stream {
   void toReading();
   void toWriting();
   [[noreturn]] void ioFailed() const;
+  [[noreturn]] void writeFailed(int error) const;
 
   counted_string name_;
   std::FILE* file_ = nullptr;

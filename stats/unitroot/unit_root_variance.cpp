@@ -1,5 +1,6 @@
 #include "stats/unitroot/unit_root_variance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -26,16 +27,33 @@ void internalError(const char* text) {
 
 bool isKernelCode(int32_t code) { return code >= 0 && code <= 4; }
 
+// The farthest apart two included rows are: a weight of a longer lag meets
+// no pair.
+int32_t largestLag(const IntVector& included) {
+  if (included.length < 2) return 0;
+  int32_t low = included[0];
+  int32_t high = included[0];
+  for (int32_t i = 1; i < included.length; ++i) {
+    low = std::min(low, included[i]);
+    high = std::max(high, included[i]);
+  }
+  return high - low;
+}
+
 // The lag-weight vector K[0..m] of the landed kernel sum: K[0] = 1 and the
-// tests' weights after it; m = trunc(b), or T - 1 for quadratic spectral.
-bool kernelWeights(DblVector& k, int32_t code, double bandwidth, int32_t divisor) {
+// tests' weights after it; m = trunc(b), or T - 1 for quadratic spectral,
+// but no longer than the largest lag of the included rows (the weights
+// after it would weigh nothing, and a bandwidth near the largest integer
+// would overflow the count).
+bool kernelWeights(DblVector& k, int32_t code, double bandwidth, int32_t divisor, const IntVector& included) {
+  const int32_t longest = largestLag(included);
   int32_t m = 0;
   if (code == kUnitRootKernelQuadraticSpectral) {
     m = bandwidth > 0.0 ? divisor - 1 : 0;
   } else if (bandwidth >= 1.0) {
-    m = static_cast<int32_t>(bandwidth);
+    m = bandwidth >= static_cast<double>(longest) ? longest : static_cast<int32_t>(bandwidth);
   }
-  if (m < 0) m = 0;
+  m = std::clamp(m, 0, longest);
   k.allocate(m + 1);
   if (k.length != m + 1) return false;
   k[0] = 1.0;
@@ -157,7 +175,7 @@ double kernelLongRunVariance(const DblVector& u, const IntVector& included, int3
     return NA;
   }
   DblVector k;
-  if (!kernelWeights(k, code, bandwidth, divisor)) return NA;
+  if (!kernelWeights(k, code, bandwidth, divisor, included)) return NA;
   return weightedSum(u, included, k) / divisor;
 }
 
@@ -299,7 +317,7 @@ void kernelLongRunCovariance(SymmMatrix& out, const ColumnList& x, const IntVect
     return;
   }
   DblVector k;
-  if (!kernelWeights(k, code, bandwidth, divisor)) return;
+  if (!kernelWeights(k, code, bandwidth, divisor, included)) return;
   longRunCovarianceSymm(out, x, &included, k, &included, nullptr, nullptr, 1.0 / divisor, 0.0);
 }
 

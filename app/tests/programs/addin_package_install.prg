@@ -32,14 +32,3 @@ run data/packages/rootfiles.aipz
 if @fileexist(%a + "/readme.txt") or @fileexist(%a + "/rootpkg/a.prg") then
   seterr "a package with root files was unpacked into the add-ins folder"
 endif
-
-' A name that climbs out of the target folder fails the installation and
-' writes nothing outside it; a link entry is refused the same way.
-run data/packages/dotdot.aipz
-if @fileexist(%a + "/escaped.prg") or @fileexist(%a + "/../escaped.prg") then
-  seterr "an entry escaped the package's folder"
-endif
-run data/packages/symlink.aipz
-if @fileexist(%a + "/symlink/link.prg") then
-  seterr "a link entry was unpacked"
-endif

@@ -64,3 +64,16 @@ wfsave twopages.wf1
 wfclose twopages
 wfopen twopages.wf1
 call same("pages of twopages", @pagecount, 2)
+
+' A long undated workfile that many connections read at once: X = the
+' observation number, but 1e300 at 5 and -3.5e38 at 6, numbers beyond
+' single precision that are values, not missing ones.
+wfcreate(wf=manyrows) u 50000
+series x = @trend + 1
+x(5) = 1e300
+x(6) = -3.5e38
+wfsave manyrows.wf1
+wfclose manyrows
+wfopen manyrows.wf1
+call same("X at 50000", x(50000), 50000)
+call same("X at 5", x(5), 1e300)

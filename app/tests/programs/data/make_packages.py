@@ -114,6 +114,28 @@ def main():
                     data[at + offset] ^= 0xFF
         f.seek(0)
         f.write(data)
+    # Tables of contents naming a folder outside the add-ins folder.
+    for name, folder in (("folder_climb.aipz", "ok/../../../x"), ("folder_up.aipz", ".."),
+                         ("folder_absolute.aipz", "/tmp/tamrix-addin-folder")):
+        write(name, [
+            ("toc.ini", "[package]\r\ninstaller=none\r\nfolder=" + folder + "\r\n"),
+            ("escaped.prg", "scalar escaped = 1\r\n"),
+        ])
+    # An entry that states it unpacks to 2 GiB (its data are a few bytes).
+    path = write("huge.aipz", [
+        ("toc.ini", "[package]\r\ninstaller=none\r\nfolder=huge\r\n"),
+        (entry("big.prg"), "scalar big = 1\r\n"),
+    ])
+    with open(path, "r+b") as f:
+        data = bytearray(f.read())
+        at = data.find(b"PK\x01\x02")
+        while at >= 0:
+            name_length = struct.unpack_from("<H", data, at + 28)[0]
+            if bytes(data[at + 46:at + 46 + name_length]) == b"big.prg":
+                struct.pack_into("<I", data, at + 24, 2 ** 31)
+            at = data.find(b"PK\x01\x02", at + 1)
+        f.seek(0)
+        f.write(data)
     # Not an archive at all.
     with open(os.path.join(HERE, "notzip.aipz"), "w") as f:
         f.write("this is not a zip archive\n")

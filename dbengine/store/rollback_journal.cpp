@@ -1,0 +1,487 @@
+#include "dbengine/store/rollback_journal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/sys/file_access.h"
+#include "runtime/common/stream_errors.h"
+#include "runtime/text/hash_key.h"
+
+namespace tamrix {
+namespace {
+
+constexpr char kMagic[] = "Tamrix database rollback journal";
+static_assert(sizeof(kMagic) - 1 == 32);
+constexpr const char* kJournalSuffix = ".tdb~journal";
+constexpr int64_t kPageBytes = 4096;
+constexpr char kFileEntry = 'F';
+constexpr char kPageEntry = 'P';
+
+std::mutex& registryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<rollback_journal*>& activeJournals() {
+  static std::vector<rollback_journal*> journals;
+  return journals;
+}
+
+std::mutex& hookMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::function<void(int64_t)>& changeHook() {
+  static std::function<void(int64_t)> hook;
+  return hook;
+}
+
+int64_t changeCount = 0;
+
+counted_string text(const std::string& s) { return counted_string(std::string_view(s)); }
+
+// The error of a write that the system refused.
+[[noreturn]] void raiseWriteFailure(int error, const std::string& name) {
+  if (error == ENOSPC || error == EDQUOT) throw db_exception(kErrorDiskFull, text(name));
+  throw file_io_failed(text(name));
+}
+
+void putWord(std::string& out, uint32_t word) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+}
+
+void putLong(std::string& out, int64_t value) {
+  putWord(out, static_cast<uint32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFu));
+  putWord(out, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+}
+
+void closeEntry(std::string& out, size_t start) {
+  putWord(out, hashKey(out.data() + start, static_cast<int32_t>(out.size() - start), 0));
+}
+
+// Reads what a journal holds, stopping at the first entry that is short or
+// fails its check word.
+class journal_reader {
+ public:
+  explicit journal_reader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  bool word(uint32_t& value) {
+    if (bytes_.size() - at_ < 4) return false;
+    value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes_[at_ + static_cast<size_t>(i)]);
+    at_ += 4;
+    return true;
+  }
+  bool longWord(int64_t& value) {
+    uint32_t low = 0;
+    uint32_t high = 0;
+    if (!word(low) || !word(high)) return false;
+    value = static_cast<int64_t>((uint64_t{high} << 32) | low);
+    return true;
+  }
+  bool bytes(size_t n, std::string& out) {
+    if (bytes_.size() - at_ < n) return false;
+    out.assign(bytes_, at_, n);
+    at_ += n;
+    return true;
+  }
+  bool kind(char& k) {
+    if (at_ >= bytes_.size()) return false;
+    k = bytes_[at_++];
+    return true;
+  }
+  // The check word closing the entry begun at `start`.
+  bool checked(size_t start) {
+    const uint32_t expected = hashKey(bytes_.data() + start, static_cast<int32_t>(at_ - start), 0);
+    uint32_t stored = 0;
+    return word(stored) && stored == expected;
+  }
+  size_t at() const { return at_; }
+  void skipTo(size_t at) { at_ = at; }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
+bool readWholeFile(const std::string& name, std::string& bytes) {
+  std::FILE* file = platform::openStreamFile(name, false, platform::StreamFileCreation::openExisting);
+  if (file == nullptr) return false;
+  bytes.clear();
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+bool writeAt(int descriptor, const std::string& bytes, int64_t offset) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                             static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+struct restored_file {
+  std::string name;
+  int64_t original = -1;
+  std::FILE* stream = nullptr;
+};
+
+std::FILE* openForRestore(restored_file& file) {
+  if (file.stream == nullptr) {
+    file.stream = platform::openStreamFile(file.name, true, platform::StreamFileCreation::openOrCreate);
+    if (file.stream == nullptr) {
+      const int32_t code = errno == EACCES || errno == EPERM || errno == EROFS ? kErrorAccessDenied
+                                                                                 : kErrorMysteryFile;
+      throw db_exception(code, text(file.name));
+    }
+  }
+  return file.stream;
+}
+
+// Writes back what the journal saved, cuts the files to their saved
+// lengths, removes those the change made, then the journal.
+void applyJournal(const std::string& path, bool keep_file) {
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) {
+    if (errno == ENOENT) return;
+    throw db_exception(kErrorAccessDenied, text(path));
+  }
+  journal_reader reader(std::move(bytes));
+  std::string magic;
+  std::map<uint32_t, restored_file> files;
+  const auto closeAll = [&files] {
+    for (auto& [number, file] : files) {
+      if (file.stream != nullptr) std::fclose(file.stream);
+      file.stream = nullptr;
+    }
+  };
+  try {
+    if (reader.bytes(32, magic) && magic == kMagic) {
+      for (;;) {
+        const size_t start = reader.at();
+        char kind = 0;
+        uint32_t number = 0;
+        if (!reader.kind(kind) || !reader.word(number)) break;
+        if (kind == kFileEntry) {
+          uint32_t length = 0;
+          std::string name;
+          int64_t original = 0;
+          if (!reader.word(length) || !reader.bytes(length, name) || !reader.longWord(original) ||
+              !reader.checked(start))
+            break;
+          files[number] = restored_file{name, original, nullptr};
+        } else if (kind == kPageEntry) {
+          int64_t offset = 0;
+          uint32_t n = 0;
+          std::string saved;
+          if (!reader.longWord(offset) || !reader.word(n) || !reader.bytes(n, saved) || !reader.checked(start))
+            break;
+          const auto found = files.find(number);
+          if (found == files.end() || offset < 0) break;
+          std::FILE* stream = openForRestore(found->second);
+          if (!writeAt(fileno(stream), saved, offset)) raiseWriteFailure(errno, found->second.name);
+        } else {
+          break;
+        }
+      }
+    }
+    for (auto& [number, file] : files) {
+      if (file.original < 0) {
+        if (file.stream != nullptr) std::fclose(file.stream);
+        file.stream = nullptr;
+        platform::removeFile(file.name);
+        continue;
+      }
+      std::FILE* stream = openForRestore(file);
+      if (!platform::truncateDescriptor(fileno(stream), file.original) || fsync(fileno(stream)) != 0)
+        raiseWriteFailure(errno, file.name);
+    }
+  } catch (...) {
+    closeAll();
+    throw;
+  }
+  closeAll();
+  if (keep_file) return;
+  platform::removeFile(path);
+  (void)platform::syncParentFolder(path);
+}
+
+}  // namespace
+
+rollback_journal::rollback_journal(const counted_string& base)
+    : base_(base.view()), path_(std::string(base.view()) + kJournalSuffix) {
+  std::replace(path_.begin(), path_.end(), '\\', '/');
+  const std::lock_guard<std::mutex> lock(registryMutex());
+  activeJournals().push_back(this);
+}
+
+rollback_journal::~rollback_journal() {
+  {
+    const std::lock_guard<std::mutex> lock(registryMutex());
+    auto& journals = activeJournals();
+    journals.erase(std::remove(journals.begin(), journals.end(), this), journals.end());
+  }
+  if (descriptor_ < 0) return;
+  (void)close(descriptor_);
+  // A change still pending stays for the next opening to undo; an empty
+  // journal goes with its database.
+  if (!pending_) platform::removeFile(path_);
+}
+
+counted_string rollback_journal::journal_name(const counted_string& base) {
+  return text(std::string(base.view()) + kJournalSuffix);
+}
+
+bool rollback_journal::recover(const counted_string& base, int32_t wait_milliseconds) {
+  std::string path(journal_name(base).view());
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (!platform::fileIdentity(path).has_value()) return false;
+  // Whoever holds the record file for writing may be in the middle of the
+  // change: the journal is only undone by the one who holds it next.
+  std::FILE* held =
+      openSharedStreamFile(text(std::string(base.view()) + ".tdb"), kOpenExisting, true, wait_milliseconds);
+  bool recovered = false;
+  try {
+    if (platform::fileIdentity(path).has_value()) {
+      applyJournal(path, false);
+      recovered = true;
+    }
+  } catch (...) {
+    std::fclose(held);
+    throw;
+  }
+  std::fclose(held);
+  return recovered;
+}
+
+bool rollback_journal::covers(const counted_string& file_name) const {
+  const std::string_view name = file_name.view();
+  if (name.size() <= base_.size() || name.substr(0, base_.size()) != base_) return false;
+  const std::string_view rest = name.substr(base_.size());
+  if (rest == ".tdb") return true;
+  if (rest.size() < 3 || rest.substr(0, 2) != ".e") return false;
+  size_t i = 2;
+  while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i;
+  if (i == 2) return false;
+  return i == rest.size() || (i + 1 == rest.size() && (rest[i] == 'a' || rest[i] == 'b'));
+}
+
+rollback_journal* rollback_journal::covering(const counted_string& file_name) {
+  const std::lock_guard<std::mutex> lock(registryMutex());
+  for (rollback_journal* journal : activeJournals()) {
+    if (journal->covers(file_name)) return journal;
+  }
+  return nullptr;
+}
+
+void rollback_journal::set_change_hook(std::function<void(int64_t change)> hook) {
+  const std::lock_guard<std::mutex> lock(hookMutex());
+  changeHook() = std::move(hook);
+  changeCount = 0;
+}
+
+void rollback_journal::openJournal() {
+  if (descriptor_ < 0) {
+    std::FILE* stream = platform::openStreamFile(path_, true, platform::StreamFileCreation::openOrCreate);
+    if (stream == nullptr) raiseWriteFailure(errno, path_);
+    descriptor_ = dup(fileno(stream));
+    std::fclose(stream);
+    if (descriptor_ < 0) raiseWriteFailure(errno, path_);
+    // The journal's name must outlast a crash as well as its bytes.
+    (void)platform::syncParentFolder(path_);
+  }
+  // The journal stays between changes, empty: a change begins with the
+  // magic and is committed by emptying the journal again.
+  end_ = 0;
+  if (!platform::truncateDescriptor(descriptor_, 0) || !writeAt(descriptor_, std::string(kMagic, 32), 0))
+    raiseWriteFailure(errno, path_);
+  end_ = 32;
+  pending_ = true;
+}
+
+void rollback_journal::append(const std::string& entry) {
+  if (broken_) throw db_exception(kErrorMysteryFile, text(path_));
+  if (!pending_) openJournal();
+  if (!writeAt(descriptor_, entry, end_) || fdatasync(descriptor_) != 0) raiseWriteFailure(errno, path_);
+  end_ += static_cast<int64_t>(entry.size());
+}
+
+rollback_journal::tracked_file& rollback_journal::track(const std::string& name,
+                                                        const std::function<int64_t()>& original) {
+  for (const auto& tracked : files_) {
+    if (tracked->name == name) return *tracked;
+  }
+  auto tracked = std::make_unique<tracked_file>();
+  tracked->name = name;
+  tracked->original = original();
+  std::string entry;
+  entry.push_back(kFileEntry);
+  putWord(entry, static_cast<uint32_t>(files_.size()));
+  putWord(entry, static_cast<uint32_t>(tracked->name.size()));
+  entry += tracked->name;
+  putLong(entry, tracked->original);
+  closeEntry(entry, 0);
+  append(entry);
+  files_.push_back(std::move(tracked));
+  return *files_.back();
+}
+
+void rollback_journal::savePages(tracked_file& tracked, int64_t offset, int64_t end,
+                                 const std::function<std::string(int64_t from, int64_t n)>& read) {
+  const int64_t last = std::min(end, tracked.original);
+  if (offset >= last) return;
+  uint32_t number = 0;
+  while (files_[number].get() != &tracked) ++number;
+  std::string entries;
+  for (int64_t page = offset / kPageBytes; page * kPageBytes < last; ++page) {
+    if (tracked.saved_pages.count(page) != 0) continue;
+    const int64_t from = page * kPageBytes;
+    const std::string saved = read(from, std::min(kPageBytes, tracked.original - from));
+    const size_t start = entries.size();
+    entries.push_back(kPageEntry);
+    putWord(entries, number);
+    putLong(entries, from);
+    putWord(entries, static_cast<uint32_t>(saved.size()));
+    entries += saved;
+    closeEntry(entries, start);
+    tracked.saved_pages.insert(page);
+  }
+  if (!entries.empty()) append(entries);
+}
+
+void rollback_journal::before_truncating_open(const counted_string& file_name) {
+  const std::string name(file_name.view());
+  std::string bytes;
+  if (!readWholeFile(name, bytes)) raiseWriteFailure(errno, name);
+  tracked_file& tracked = track(name, [&bytes] { return static_cast<int64_t>(bytes.size()); });
+  savePages(tracked, 0, tracked.original, [&bytes](int64_t from, int64_t n) {
+    return bytes.substr(static_cast<size_t>(from), static_cast<size_t>(n));
+  });
+}
+
+void rollback_journal::before_change(journaled_file& file, int64_t offset, int64_t end) {
+  tracked_file& tracked = track(std::string(file.file_name().view()),
+                                [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
+  if (offset >= std::min(end, tracked.original)) return;
+  const int64_t here = file.tell();
+  savePages(tracked, offset, end, [&file](int64_t from, int64_t n) {
+    std::string saved(static_cast<size_t>(n), '\0');
+    file.seek(from);
+    const int32_t got = file.read_chars(saved.data(), static_cast<int32_t>(n));
+    saved.resize(static_cast<size_t>(std::max(got, 0)));
+    return saved;
+  });
+  file.seek(here);
+}
+
+void rollback_journal::commit() {
+  if (broken_) throw db_exception(kErrorMysteryFile, text(path_));
+  if (!pending_) return;
+  for (const auto& tracked : files_) {
+    std::FILE* stream = platform::openStreamFile(tracked->name, false, platform::StreamFileCreation::openExisting);
+    if (stream == nullptr) {
+      if (errno == ENOENT) continue;
+      raiseWriteFailure(errno, tracked->name);
+    }
+    const bool synced = fsync(fileno(stream)) == 0;
+    const int error = errno;
+    std::fclose(stream);
+    if (!synced) raiseWriteFailure(error, tracked->name);
+  }
+  if (!platform::truncateDescriptor(descriptor_, 0) || fdatasync(descriptor_) != 0)
+    raiseWriteFailure(errno, path_);
+  pending_ = false;
+  forget();
+}
+
+void rollback_journal::rollback() {
+  if (!pending_) return;
+  forget();
+  try {
+    applyJournal(path_, true);
+    if (!platform::truncateDescriptor(descriptor_, 0) || fdatasync(descriptor_) != 0)
+      raiseWriteFailure(errno, path_);
+  } catch (...) {
+    // What could not be undone stays in the journal for the next opening;
+    // until then nothing more may change or be committed.
+    broken_ = true;
+    throw;
+  }
+  pending_ = false;
+}
+
+void rollback_journal::forget() { files_.clear(); }
+
+// The streams.
+
+namespace {
+
+// Whether the file is there; an open that will empty a file of a database
+// under change saves the file's bytes first.
+bool prepareOpen(const counted_string& name, int32_t mode, bool writable) {
+  const bool existed = platform::fileIdentity(std::string(name.view())).has_value();
+  if (existed && writable && mode == kCreateOrTruncate) {
+    if (rollback_journal* journal = rollback_journal::covering(name)) journal->before_truncating_open(name);
+  }
+  return existed;
+}
+
+}  // namespace
+
+journaled_file::journaled_file(const counted_string& name, int32_t mode, bool writable,
+                               int32_t wait_milliseconds, int32_t byte_order)
+    : journaled_file(prepareOpen(name, mode, writable), name, mode, writable, wait_milliseconds, byte_order) {}
+
+journaled_file::journaled_file(bool existed, const counted_string& name, int32_t mode, bool writable,
+                               int32_t wait_milliseconds, int32_t byte_order)
+    : file_handle(name, mode, writable, wait_milliseconds, byte_order), existed_(existed) {}
+
+void journaled_file::beforeChange(int64_t offset, int64_t end) {
+  if (!is_writable()) return;
+  rollback_journal* journal = rollback_journal::covering(file_name());
+  if (journal == nullptr) return;
+  journal->before_change(*this, offset, end);
+  std::function<void(int64_t)> hook;
+  int64_t change = 0;
+  {
+    const std::lock_guard<std::mutex> lock(hookMutex());
+    hook = changeHook();
+    change = ++changeCount;
+  }
+  if (hook) hook(change);
+}
+
+void journaled_file::write(const void* buffer, int32_t n) {
+  if (n > 0) {
+    const int64_t at = tell();
+    beforeChange(at, at + n);
+  }
+  file_handle::write(buffer, n);
+}
+
+void journaled_file::grow_to(int64_t length) {
+  beforeChange(length, length);
+  file_handle::grow_to(length);
+}
+
+void journaled_file::set_length(int64_t length) {
+  beforeChange(std::max<int64_t>(length, 0), file_length());
+  file_handle::set_length(length);
+}
+
+}  // namespace tamrix

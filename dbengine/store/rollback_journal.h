@@ -1,0 +1,133 @@
+#pragma once
+// The rollback journal of a database made of several files: before a file
+// of the database is changed, the bytes about to be overwritten and the
+// file's length are saved to the journal and the journal reaches the disk;
+// a change is committed by syncing the changed files and emptying the
+// journal (which goes when the database is closed). A journal that holds
+// a change when the database is opened belongs to a change that never
+// finished: recover() writes the saved bytes back, cuts every file to its
+// saved length and removes the files the change made, so the database is
+// as it was before the change began, whatever moment the change stopped at.
+//
+// The journal is the file `base` + ".tdb~journal" beside the database's
+// files; it covers the files named `base` + ".tdb" and `base` + ".e" +
+// digits (and "a" or "b" after them). The files of the database that take
+// part are journaled_file streams: every write, growth and cut they make
+// while a journal of theirs is active goes through the journal first.
+//
+// Layout of the journal (little-endian):
+//   0    32  magic "Tamrix database rollback journal"
+//   then entries, each closed by a check word (hashKey of its bytes):
+//   'F'  file number, name length, name, original length (-1: the file did
+//        not exist), check word
+//   'P'  file number, offset (8 bytes), n, n saved bytes, check word
+// A torn last entry is ignored: the bytes it saves were not yet changed.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "runtime/common/counted_string.h"
+#include "runtime/common/file_handle.h"
+
+namespace tamrix {
+
+class journaled_file;
+
+class rollback_journal {
+ public:
+  // Active for the database's files from construction to destruction.
+  explicit rollback_journal(const counted_string& base);
+  ~rollback_journal();
+  rollback_journal(const rollback_journal&) = delete;
+  rollback_journal& operator=(const rollback_journal&) = delete;
+
+  // The journal's file name for a database name (without extension).
+  [[nodiscard]] static counted_string journal_name(const counted_string& base);
+  // Undoes the change that a journal left behind describes, holding the
+  // database's record file for writing (up to the wait) while it does;
+  // true when there was one. Raises the error of a file it cannot restore.
+  static bool recover(const counted_string& base, int32_t wait_milliseconds);
+
+  // True when a change has begun since the last commit or rollback.
+  [[nodiscard]] bool pending() const { return pending_; }
+  // The files changed so far are synced and the journal removed: the
+  // change stays. Streams of the database still open must have been
+  // flushed.
+  void commit();
+  // The change so far is undone as recover() undoes it. Streams of the
+  // database still open must have dropped their buffers first
+  // (file_handle::discard_buffer) and reread what they keep in memory.
+  // Should that fail, the journal refuses every change and commit (109)
+  // until the database is opened again, which undoes it.
+  void rollback();
+
+  // Called by the streams: the bytes [offset, end) of the file are about to
+  // change (a write, or a cut when `end` is the file's length).
+  void before_change(journaled_file& file, int64_t offset, int64_t end);
+  // An open of the file is about to empty it: all its bytes are saved.
+  void before_truncating_open(const counted_string& file_name);
+  // True when the file belongs to this database.
+  [[nodiscard]] bool covers(const counted_string& file_name) const;
+
+  // The active journal that covers the file, or null.
+  [[nodiscard]] static rollback_journal* covering(const counted_string& file_name);
+
+  // For tests: called with the running number of every change, after its
+  // old bytes are safe and before it is made (a test kills the process
+  // there, or raises the error of a full disk). Null removes it.
+  static void set_change_hook(std::function<void(int64_t change)> hook);
+
+ private:
+  struct tracked_file {
+    std::string name;
+    int64_t original = -1;
+    std::unordered_set<int64_t> saved_pages;
+  };
+
+  tracked_file& track(const std::string& name, const std::function<int64_t()>& original);
+  void savePages(tracked_file& tracked, int64_t offset, int64_t end,
+                 const std::function<std::string(int64_t from, int64_t n)>& read);
+  void openJournal();
+  void append(const std::string& entry);
+  void forget();
+
+  std::string base_;
+  std::string path_;
+  int descriptor_ = -1;
+  bool pending_ = false;
+  // A rollback failed: the journal waits for the next opening.
+  bool broken_ = false;
+  // Where the next entry goes.
+  int64_t end_ = 0;
+  std::vector<std::unique_ptr<tracked_file>> files_;
+};
+
+// A file of a database whose changes go through the database's active
+// rollback journal first, when there is one.
+class journaled_file : public file_handle {
+ public:
+  // As file_handle.
+  journaled_file(const counted_string& name, int32_t mode, bool writable, int32_t wait_milliseconds,
+                 int32_t byte_order = kLittleEndian);
+
+  void write(const void* buffer, int32_t n) override;
+  void grow_to(int64_t length) override;
+  void set_length(int64_t length) override;
+
+  // Whether the file was there before it was opened: a change that made it
+  // is undone by removing it.
+  [[nodiscard]] bool existed() const { return existed_; }
+
+ private:
+  journaled_file(bool existed, const counted_string& name, int32_t mode, bool writable,
+                 int32_t wait_milliseconds, int32_t byte_order);
+  void beforeChange(int64_t offset, int64_t end);
+
+  bool existed_ = true;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,272 @@
+// A native database after an interruption: a child process storing objects
+// is killed at many moments (a table of delays, and every change of the
+// first stores through the journal's change hook), a full disk is met at
+// many changes (the change hook raising the error of a full disk, and a
+// small file system where one can be made), and each time the database is
+// opened and checked object by object.
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dbengine/store/rollback_journal.h"
+#include "dbengine/tests/native_server_support.h"
+#include "runtime/common/error_messages.h"
+
+namespace tamrix {
+namespace {
+
+using namespace nativetest;
+
+constexpr int kOldObjects = 20;
+constexpr int kNewObjects = 40;
+
+// Monthly values that tell the objects apart.
+std::vector<double> valuesFor(const std::string& name, int n) {
+  std::vector<double> values(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) values[static_cast<size_t>(i)] = static_cast<double>(name.size() * 1000 + name.back()) + i;
+  return values;
+}
+
+std::string oldName(int i) { return "old_" + std::to_string(i); }
+std::string newName(int i) { return "new_" + std::to_string(i); }
+
+void storeNamed(personal_server& server, const std::string& name, int n) {
+  storeObject(server, name, series(name, dbfreq::kQuarterly, valuesFor(name, n), "object " + name));
+}
+
+class DatabaseDurability : public NativeServerTest {
+ protected:
+  void SetUp() override {
+    NativeServerTest::SetUp();
+    set_native_wait_milliseconds(0);
+    auto server = create("pristine");
+    for (int i = 0; i < kOldObjects; ++i) storeNamed(*server, oldName(i), 40);
+  }
+  void TearDown() override {
+    rollback_journal::set_change_hook(nullptr);
+    set_native_wait_milliseconds(kNativeWaitMilliseconds);
+    NativeServerTest::TearDown();
+  }
+
+  // A fresh copy of the pristine database under `leaf`.
+  void copyPristine(const std::string& leaf) {
+    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b"}) {
+      std::filesystem::copy_file(path("pristine") + suffix, path(leaf) + suffix,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(path(leaf) + ".tdb~journal");
+  }
+
+  // The new objects stored into the open database, replacing every old one
+  // with an even number on the way, in a child that the hook may kill.
+  static void storeEverything(personal_server& server) {
+    for (int i = 0; i < kNewObjects; ++i) {
+      storeNamed(server, newName(i), 30 + i % 50);
+      if (i % 3 == 0) storeNamed(server, oldName((i / 3) % kOldObjects * 2 % kOldObjects), 41);
+    }
+  }
+
+  // Opens the database and checks it object by object: every old object
+  // whole (as first written or as rewritten), the new ones present a whole
+  // prefix of those stored, and nothing else. The number of new ones.
+  int checkDatabase(const std::string& leaf, const std::string& context) {
+    auto server = open(leaf, 1);
+    // Opening undid what the journal held.
+    const std::string journal = path(leaf) + ".tdb~journal";
+    EXPECT_TRUE(!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0) << context;
+    EXPECT_EQ(server->check(), 1) << context;
+    for (int i = 0; i < kOldObjects; ++i) {
+      const std::string name = oldName(i);
+      const data_record r = fetchObject(*server, name);
+      const std::vector<double> values = valuesOf(r);
+      EXPECT_TRUE(values == valuesFor(name, 40) || values == valuesFor(name, 41)) << context << " " << name;
+    }
+    int present = 0;
+    for (int i = 0; i < kNewObjects; ++i) {
+      int32_t id = -1;
+      if (!server->find_record(cs(newName(i)), id)) break;
+      EXPECT_EQ(valuesOf(fetchObject(*server, newName(i))), valuesFor(newName(i), 30 + i % 50)) << context;
+      ++present;
+    }
+    for (int i = present; i < kNewObjects; ++i) {
+      int32_t id = -1;
+      EXPECT_FALSE(server->find_record(cs(newName(i)), id)) << context << " " << newName(i);
+    }
+    EXPECT_EQ(static_cast<int>(everyRecord(*server).size()), kOldObjects + present) << context;
+    return present;
+  }
+
+  // Runs the stores in a child; the hook or the parent's timer kills it.
+  // True when the child was killed rather than finishing.
+  bool runChild(const std::string& leaf, int64_t kill_at_change, int delay_microseconds) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (kill_at_change > 0) {
+        rollback_journal::set_change_hook([kill_at_change](int64_t change) {
+          if (change == kill_at_change) kill(getpid(), SIGKILL);
+        });
+      }
+      try {
+        auto server = open(leaf, 1);
+        storeEverything(*server);
+      } catch (...) {
+        _exit(3);
+      }
+      _exit(0);
+    }
+    if (delay_microseconds > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_microseconds));
+      kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    return WIFSIGNALED(status);
+  }
+};
+
+TEST_F(DatabaseDurability, AKillAtAnyChangeLeavesTheOldObjectsAndWholeNewOnes) {
+  // The changes the whole run makes, counted in this process.
+  copyPristine("counted");
+  int64_t changes = 0;
+  rollback_journal::set_change_hook([&changes](int64_t change) { changes = change; });
+  {
+    auto server = open("counted", 1);
+    storeEverything(*server);
+  }
+  rollback_journal::set_change_hook(nullptr);
+  EXPECT_EQ(checkDatabase("counted", "uninterrupted"), kNewObjects);
+  ASSERT_GT(changes, 200);
+
+  // Every change of the first store and more, then changes spread over the
+  // run (each store makes about twenty).
+  std::vector<int64_t> points;
+  for (int64_t change = 1; change <= 30; ++change) points.push_back(change);
+  for (int64_t change = 31; change < changes; change += changes / 20 + 1) points.push_back(change);
+  int killed = 0;
+  int partial = 0;
+  for (const int64_t point : points) {
+    copyPristine("killed");
+    if (runChild("killed", point, 0)) ++killed;
+    const int present = checkDatabase("killed", "killed at change " + std::to_string(point));
+    if (present > 0 && present < kNewObjects) ++partial;
+  }
+  EXPECT_EQ(killed, static_cast<int>(points.size()));
+  EXPECT_GT(partial, 10);
+}
+
+TEST_F(DatabaseDurability, AKillAfterAnyDelayLeavesTheOldObjectsAndWholeNewOnes) {
+  for (const int delay : {300, 1000, 2000, 4000, 7000, 12000, 20000, 35000, 60000}) {
+    copyPristine("timed");
+    runChild("timed", 0, delay);
+    (void)checkDatabase("timed", "killed after " + std::to_string(delay) + " us");
+  }
+}
+
+TEST_F(DatabaseDurability, AFullDiskSaysSoAndLosesNothing) {
+  for (const int64_t failing : {1, 2, 3, 5, 8, 13, 40, 100, 250}) {
+    copyPristine("full");
+    const std::string context = "full at change " + std::to_string(failing);
+    int stored = 0;
+    {
+      auto server = open("full", 1);
+      rollback_journal::set_change_hook([failing](int64_t change) {
+        if (change >= failing) throw db_exception(kErrorDiskFull, cs("full.tdb"));
+      });
+      try {
+        for (; stored < kNewObjects; ++stored) storeNamed(*server, newName(stored), 30 + stored % 50);
+        ADD_FAILURE() << context << ": no error";
+      } catch (const db_exception& error) {
+        EXPECT_EQ(error.code, kErrorDiskFull) << context;
+        EXPECT_NE(db_exception_message(error).view().find("disk full"), std::string_view::npos) << context;
+      }
+      rollback_journal::set_change_hook(nullptr);
+      // The server goes on with what it held before the failed store.
+      EXPECT_EQ(valuesOf(fetchObject(*server, oldName(3))), valuesFor(oldName(3), 40)) << context;
+      storeNamed(*server, "after", 12);
+      int32_t id = -1;
+      server->delete_record(cs("after"));
+      EXPECT_FALSE(server->find_record(cs("after"), id)) << context;
+    }
+    EXPECT_EQ(checkDatabase("full", context), stored) << context;
+  }
+}
+
+// A file system of 600 KiB that fills while objects are stored, where this
+// process may make one (its own mount namespace); skipped elsewhere.
+TEST_F(DatabaseDurability, ARealFullFileSystemKeepsTheOldObjects) {
+  const std::filesystem::path mountPoint = folder / "small";
+  std::filesystem::create_directories(mountPoint);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=600k") != 0) {
+      _exit(77);
+    }
+    const std::string base = (mountPoint / "small").string();
+    int code = 0;
+    int stored = 0;
+    try {
+      {
+        personal_server server(cs(base), kCreateNew, 1, 0, cs(""), cs(""), 1);
+        for (int i = 0; i < kOldObjects; ++i) storeNamed(server, oldName(i), 40);
+      }
+      personal_server server(cs(base), kOpenExisting, 1, 0, cs(""), cs(""), 1);
+      try {
+        for (; stored < 100000; ++stored) storeNamed(server, newName(stored), 2000);
+      } catch (const db_exception& error) {
+        code = error.code;
+      }
+    } catch (...) {
+      _exit(4);
+    }
+    if (code != kErrorDiskFull) _exit(5);
+    try {
+      personal_server server(cs(base), kOpenExisting, 0, 0, cs(""), cs(""), 1);
+      if (server.check() != 1) _exit(6);
+      for (int i = 0; i < kOldObjects; ++i) {
+        if (valuesOf(fetchObject(server, oldName(i))) != valuesFor(oldName(i), 40)) _exit(7);
+      }
+      for (int i = 0; i < stored; ++i) {
+        if (valuesOf(fetchObject(server, newName(i))) != valuesFor(newName(i), 2000)) _exit(8);
+      }
+      int32_t id = -1;
+      if (server.find_record(cs(newName(stored)), id)) _exit(9);
+    } catch (...) {
+      _exit(10);
+    }
+    _exit(stored > 0 ? 0 : 11);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be made here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(FileHandleFullDisk, AWriteThatFindsNoSpaceSaysTheDiskIsFull) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  file_handle file(cs("/dev/full"), kOpenExisting, true, 0);
+  const std::string bytes(100, 'x');
+  try {
+    file.write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    file.flush();
+    FAIL() << "no error";
+  } catch (const db_exception& error) {
+    EXPECT_EQ(error.code, kErrorDiskFull);
+  }
+}
+
+}  // namespace
+}  // namespace tamrix
