@@ -377,6 +377,9 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   ObjectCommandResult r;
   if (threadErrorPending()) return r;
   routeDefaultEquationWord(p);
+  // The look ahead for a default-equation word reports nothing of its own:
+  // a text it cannot read (unmatched quotes) is refused below, as before.
+  threadErrorClear();
   const vstring objectText(p.arguments.remainder());
   splitObjectCommand(p);
   if (threadErrorPending()) return r;
