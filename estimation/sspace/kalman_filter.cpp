@@ -169,7 +169,7 @@ void forwardSolve(const double* l, int32_t n, double* b, int32_t stride, int32_t
 // known only at run time). Nothing is allocated by period; the diffuse part
 // of the covariance is carried only while it is not zero.
 template <int32_t M>
-bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool keep) {
+bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool keep, bool byPeriod) {
   const int32_t n = s.n, p = s.p;
   const int32_t m = M > 0 ? M : s.m;
   const size_t M2 = sq(m), P2 = sq(p);
@@ -216,7 +216,8 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
     if (diffuse) ++out.diffusePeriods;
 
     const int32_t q = observedSignals(s, t, o.data());
-    out.observedCount[T1] = q;
+    if (byPeriod) out.observedCount[T1] = q;
+    out.observedPeriods += q > 0 ? 1 : 0;
     const double* Zt = s.ZAt(t);
     const double* Ht = s.HAt(t);
     const double* yt = s.yAt(t);
@@ -317,8 +318,10 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
       piZero = allZero(Pi.data(), M2);
       if (piZero) std::fill(mInf.begin(), mInf.end(), 0.0);
     }
-    if (!diffuse) out.logl[T1] = periodLogl;
-    out.logLikelihood += out.logl[T1];
+    if (!diffuse) {
+      if (byPeriod) out.logl[T1] = periodLogl;
+      out.logLikelihood += periodLogl;
+    }
     if (keep) {
       std::copy(a.begin(), a.end(), out.aFilt.begin() + static_cast<ptrdiff_t>(T1 * m));
       std::copy(Ps.begin(), Ps.end(), out.PFilt.begin() + static_cast<ptrdiff_t>(T1 * M2));
@@ -328,15 +331,17 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
   return true;
 }
 
-// The likelihood alone of one signal and one state: the steps of
-// filterPeriods<1> on scalars held in registers.
+// The likelihood alone of one signal and one state, with its contributions
+// by period or without: the steps of filterPeriods<1> on scalars held in
+// registers.
+template <bool kByPeriod>
 bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
   double a = s.a0[0], Ps = s.P0[0], Pi = s.Pinf0[0];
   const double infScale = std::max(1.0, std::fabs(Pi));
   const double infFloor = 1e-10 * infScale;
   bool piZero = Pi == 0.0;
   double total = 0.0;
-  int32_t diffusePeriods = 0;
+  int32_t diffusePeriods = 0, observedPeriods = 0;
   double* logl = out.logl.data();
   int32_t* observed = out.observedCount.data();
   for (int32_t t = 0; t < s.n; ++t) {
@@ -353,7 +358,8 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
     diffusePeriods += diffuse ? 1 : 0;
     const double y = *s.yAt(t), d = *s.dAt(t), z = *s.ZAt(t), h = *s.HAt(t);
     const bool q = std::isfinite(y) && std::isfinite(d) && std::isfinite(z) && std::isfinite(h);
-    observed[t] = q ? 1 : 0;
+    if constexpr (kByPeriod) observed[t] = q ? 1 : 0;
+    observedPeriods += q ? 1 : 0;
     double periodLogl = 0.0;
     if (q) {
       const double hd = h > 1e-14 * std::max(1.0, std::fabs(h)) ? h : std::max(h, 0.0);
@@ -375,12 +381,13 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
       if (std::fabs(Pi) < infFloor) Pi = 0.0;
       piZero = Pi == 0.0;
     } else {
-      logl[t] = periodLogl;
+      if constexpr (kByPeriod) logl[t] = periodLogl;
       total += periodLogl;
     }
   }
   out.logLikelihood = total;
   out.diffusePeriods = diffusePeriods;
+  out.observedPeriods = observedPeriods;
   return true;
 }
 
@@ -433,19 +440,25 @@ bool runKalmanFilter(const StateSpaceMatrices& s, KalmanFilterResults& out, Kalm
     out.stepValues.reserve(N * p * 3);
     out.stepDiffuse.reserve(N * p);
   }
-  out.logl.assign(N, 0.0);
-  out.observedCount.assign(N, 0);
+  const bool byPeriod = keepWhat != KalmanKeep::kTotal;
+  if (byPeriod) {
+    out.logl.assign(N, 0.0);
+    out.observedCount.assign(N, 0);
+  }
   for (int32_t i = 0; i < m; ++i)
     if (s.Pinf0[static_cast<size_t>(i * m + i)] != 0.0) ++out.diffuseStates;
 
   bool ok = false;
-  if (!keep && m == 1 && p == 1) return scalarLikelihood(s, out) && std::isfinite(out.logLikelihood);
+  if (!keep && m == 1 && p == 1) {
+    ok = byPeriod ? scalarLikelihood<true>(s, out) : scalarLikelihood<false>(s, out);
+    return ok && std::isfinite(out.logLikelihood);
+  }
   switch (m) {
-    case 1: ok = filterPeriods<1>(s, out, keep); break;
-    case 2: ok = filterPeriods<2>(s, out, keep); break;
-    case 3: ok = filterPeriods<3>(s, out, keep); break;
-    case 4: ok = filterPeriods<4>(s, out, keep); break;
-    default: ok = filterPeriods<0>(s, out, keep); break;
+    case 1: ok = filterPeriods<1>(s, out, keep, byPeriod); break;
+    case 2: ok = filterPeriods<2>(s, out, keep, byPeriod); break;
+    case 3: ok = filterPeriods<3>(s, out, keep, byPeriod); break;
+    case 4: ok = filterPeriods<4>(s, out, keep, byPeriod); break;
+    default: ok = filterPeriods<0>(s, out, keep, byPeriod); break;
   }
   return ok && std::isfinite(out.logLikelihood);
 }

@@ -61,10 +61,11 @@ struct StateSpaceMatrices {
   }
 };
 
-// What a filter run keeps: the likelihood alone (its contributions by
-// period and the counts), or every period's quantities as the members,
-// the views and the smoother read them.
-enum class KalmanKeep { kLikelihood, kPeriods };
+// What a filter run keeps: the log likelihood and the counts alone, the
+// likelihood with its contributions and observed signals by period, or
+// every period's quantities as the members, the views and the smoother
+// read them.
+enum class KalmanKeep { kTotal, kLikelihood, kPeriods };
 
 struct KalmanFilterResults {
   int32_t n = 0, p = 0, m = 0;
@@ -89,6 +90,8 @@ struct KalmanFilterResults {
   std::vector<uint8_t> stepDiffuse;
   double logLikelihood = 0.0;
   int32_t diffusePeriods = 0;
+  // The periods with an observed signal.
+  int32_t observedPeriods = 0;
   // The number of states whose prior has a diffuse part.
   int32_t diffuseStates = 0;
 };

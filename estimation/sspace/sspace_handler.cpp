@@ -164,9 +164,7 @@ int32_t SspaceHandler::add(const std::string& text) {
 }
 
 int32_t SspaceHandler::validObservations() const {
-  int32_t n = 0;
-  for (const int32_t c : filter_.observedCount) n += c > 0 ? 1 : 0;
-  return n;
+  return filter_.observedPeriods;
 }
 
 bool SspaceHandler::compileEquation(const SspaceEquation& e, bool signal, Compiled& out, RPNEquationList* twice,

@@ -238,7 +238,7 @@ std::unique_ptr<SspaceHandler> StateSpace::resultsHandler(ResultsRun run) {
     return nullptr;
   }
   if (!handler->run(handler->coefficients, run == ResultsRun::kSmoother,
-                    run == ResultsRun::kLikelihood ? KalmanKeep::kLikelihood : KalmanKeep::kPeriods))
+                    run == ResultsRun::kLikelihood ? KalmanKeep::kTotal : KalmanKeep::kPeriods))
     return nullptr;
   return handler;
 }

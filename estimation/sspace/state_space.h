@@ -64,8 +64,8 @@ class StateSpace : public EstimatedSpecification {
   // ML over the sample text (empty: the page's current sample) with the
   // option words: B, M=, C=, SHOWOPTS.
   void estimate(std::span<const vstring> optionWords, const std::string& sample = std::string());
-  // What a results handler runs: the filter for its likelihood alone, the
-  // filter keeping its periods, or the smoother after it.
+  // What a results handler runs: the filter for its log likelihood and
+  // counts alone, the filter keeping its periods, or the smoother after it.
   enum class ResultsRun { kLikelihood, kFilter, kSmoother };
   // A handler run at the estimates (or, for a model without coefficients,
   // at its fixed matrices) over the estimation sample, smoothed unless

@@ -302,6 +302,16 @@ TEST(KalmanFilter, TheLikelihoodAloneIsTheFullRunsOnMatricesHeldOnce) {
       EXPECT_NEAR(alone.logl[t], full.logl[t], 1e-12 * std::max(1.0, std::fabs(full.logl[t]))) << name << " " << t;
     EXPECT_FALSE(alone.periods);
     EXPECT_TRUE(alone.aPred.empty() && alone.stepPeriod.empty()) << name;
+    // The total alone, without anything by period.
+    KalmanFilterResults total;
+    ASSERT_TRUE(runKalmanFilter(heldOnce(models[k]), total, KalmanKeep::kTotal)) << name;
+    EXPECT_NEAR(total.logLikelihood, full.logLikelihood, 1e-12 * std::fabs(full.logLikelihood)) << name;
+    EXPECT_EQ(total.diffusePeriods, full.diffusePeriods) << name;
+    EXPECT_EQ(total.observedPeriods,
+              std::count_if(full.observedCount.begin(), full.observedCount.end(), [](int32_t c) { return c > 0; }))
+        << name;
+    EXPECT_EQ(total.observedPeriods, full.observedPeriods) << name;
+    EXPECT_TRUE(total.logl.empty() && total.observedCount.empty()) << name;
   }
   // The diffuse level: one diffuse period, then F_2 = 4 + 1 + 4 and v_2 = 2.
   KalmanFilterResults f;
@@ -309,6 +319,7 @@ TEST(KalmanFilter, TheLikelihoodAloneIsTheFullRunsOnMatricesHeldOnce) {
   EXPECT_EQ(f.diffusePeriods, 1);
   EXPECT_NEAR(f.logl[1], -0.5 * (std::log(2.0 * M_PI) + std::log(9.0) + 4.0 / 9.0), 1e-14);
   EXPECT_EQ(f.observedCount, (std::vector<int32_t>{1, 1, 0, 1, 1, 0, 1}));
+  EXPECT_EQ(f.observedPeriods, 5);
 }
 
 TEST(SspaceSpecificationLines, ReadsEveryStatement) {
