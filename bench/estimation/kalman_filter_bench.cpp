@@ -9,13 +9,16 @@
 // (relative). Each of three rounds times ours (the best of three runs) and
 // then each peer (its median of three); the figures are medians of the
 // rounds. Memory: the bytes the model and a filter run hold (the model's
-// own copy of the data included), per observation, beside what each peer's
-// run adds to the peak of its process. The smoother and the
+// own copy of the data included), per observation, for the likelihood
+// alone (bytes_per_obs) and with the contributions by period that the
+// estimation reads (ml_bytes_per_obs), beside what each peer's run adds to
+// the peak of its process. The smoother and the
 // filter keeping every period, as the members that read them run it, are
 // timed alone at 10^4 and 10^6.
 //
 // Counters: ns_per_obs; vs_kalmanlike and vs_statsmodels (our time over the
-// peer's); bytes_per_obs and the peers' r_bytes_per_obs, sm_bytes_per_obs.
+// peer's); bytes_per_obs, ml_bytes_per_obs and the peers' r_bytes_per_obs,
+// sm_bytes_per_obs.
 // A peer that is not installed is skipped with a message.
 
 #include <benchmark/benchmark.h>
@@ -71,9 +74,10 @@ StateSpaceMatrices localLevel(const std::vector<double>& y, bool diffuse) {
   return s;
 }
 
+// The log likelihood alone, as the likelihood member runs the filter.
 double filteredLikelihood(const StateSpaceMatrices& s) {
   KalmanFilterResults f;
-  if (!runKalmanFilter(s, f, KalmanKeep::kLikelihood)) std::abort();
+  if (!runKalmanFilter(s, f, KalmanKeep::kTotal)) std::abort();
   return f.logLikelihood;
 }
 
@@ -87,10 +91,10 @@ double bytesOf(const std::vector<T>& v) {
   return static_cast<double>(v.capacity() * sizeof(T));
 }
 
-// The bytes a likelihood run holds: the model's storage and the results'.
-double filterRunBytes(const StateSpaceMatrices& s) {
+// The bytes a run holds: the model's storage and the results'.
+double filterRunBytes(const StateSpaceMatrices& s, KalmanKeep keep) {
   KalmanFilterResults f;
-  if (!runKalmanFilter(s, f, KalmanKeep::kLikelihood)) std::abort();
+  if (!runKalmanFilter(s, f, keep)) std::abort();
   double bytes = 0.0;
   for (const std::vector<double>* v : std::initializer_list<const std::vector<double>*>{&s.y, &s.d, &s.Z, &s.H, &s.c, &s.T, &s.Q, &s.a0, &s.P0, &s.Pinf0, &f.aPred,
                                        &f.PPred, &f.PinfPred, &f.aFilt, &f.PFilt, &f.PinfFilt, &f.v, &f.F, &f.Finv,
@@ -173,7 +177,9 @@ void BM_KalmanLikelihoodAgainstPeers(benchmark::State& state) {
   std::remove(file.c_str());
   const double mine = median(ours);
   state.counters["ns_per_obs"] = mine / n * 1e9;
-  state.counters["bytes_per_obs"] = filterRunBytes(diffuse) / n;
+  state.counters["bytes_per_obs"] = filterRunBytes(diffuse, KalmanKeep::kTotal) / n;
+  // With the contributions by period, as the estimation runs it.
+  state.counters["ml_bytes_per_obs"] = filterRunBytes(diffuse, KalmanKeep::kLikelihood) / n;
   if (r.ran) {
     state.counters["vs_kalmanlike"] = mine / median(r.seconds);
     state.counters["r_bytes_per_obs"] = median(r.bytes) / n;

@@ -78,13 +78,14 @@ void BM_LogitAgainstStatsmodels(benchmark::State& state) {
   for (int32_t j = 0; j < kSeries; ++j) specification += " X" + std::to_string(j + 1);
   EquationOptions options{};
   options[0] = "D=L";
+  const int32_t logit = methodCodeFromKeyword("BINARY", options);
   Equation equation;
   std::vector<double> ours, peer;
   bool peerRan = true;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       const auto t0 = std::chrono::steady_clock::now();
-      if (equation.specifyAndEstimate(method::kBinary, specification, &options, nullptr, nullptr, nullptr, 0) != 0)
+      if (equation.specifyAndEstimate(logit, specification, &options, nullptr, nullptr, nullptr, 0) != 0)
         std::abort();
       ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
       if (peerRan) {
