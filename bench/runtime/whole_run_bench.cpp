@@ -13,6 +13,10 @@
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
 //     process.
+//   - the log likelihood member of a state-space local level with fixed
+//     variances on 4 x 10^6 observations, the most a page has without a
+//     setting (the run less one that only makes the page): its time and the
+//     memory it adds to the run's peak, by observation.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -345,5 +349,39 @@ void BM_CsvOpenAgainstPandas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CsvOpenAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A page of 4 x 10^6 observations holding one local level series.
+std::string localLevelPage() {
+  return "wfcreate(wf=bench) u 4000000\nrndseed 7\nseries w = 0\nsmpl 2 @last\n"
+         "w = w(-1) + @sqrt(1469.1)*nrnd\nsmpl @all\nseries y = 1120 + w + @sqrt(15099)*nrnd\ndelete w\n";
+}
+
+void BM_SspaceLikelihoodWholeRun(benchmark::State& state) {
+  constexpr double kLevelObservations = 4e6;
+  const std::filesystem::path page = writeScratch("tamrix_bench_ss_page.prg", localLevelPage());
+  const std::filesystem::path program =
+      writeScratch("tamrix_bench_ss.prg", localLevelPage() +
+                                              "sspace ss\nss.append @signal y = sv1 + [var = 15099]\n"
+                                              "ss.append @state sv1 = sv1(-1) + [var = 1469.1]\n"
+                                              "scalar ll = ss.@logl\n"
+                                              "if ll = na or ll > 0 then\n  seterr \"no likelihood\"\nendif\n");
+  std::vector<double> seconds, added, peak;
+  for (auto _ : state) {
+    const ProcessCost made = runProcess(batchRun(page));
+    const ProcessCost run = runProcess(batchRun(program));
+    if (!made.succeeded || !run.succeeded) {
+      state.SkipWithError("the state-space program failed");
+      return;
+    }
+    seconds.push_back(run.wallSeconds - made.wallSeconds);
+    added.push_back((run.peakMegabytes - made.peakMegabytes) * 1048576.0);
+    peak.push_back(run.peakMegabytes * 1048576.0);
+    state.SetIterationTime(run.wallSeconds);
+  }
+  state.counters["ns_per_obs"] = median(seconds) / kLevelObservations * 1e9;
+  state.counters["added_bytes_per_obs"] = median(added) / kLevelObservations;
+  state.counters["peak_bytes_per_obs"] = median(peak) / kLevelObservations;
+}
+BENCHMARK(BM_SspaceLikelihoodWholeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 }  // namespace
