@@ -65,46 +65,22 @@ double* dblArray::elementAddress(int32_t column, int32_t row) const {
   return values() + index;
 }
 
+void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
+  assert(out.size() >= values.size() && "record buffer too small");
+  // A genuine value at the marker is written as the next double away from
+  // zero, so that saving never turns data into NA.
+  const double nextToMarker = std::nextafter(kRecordNA, 1.0);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double x = values[i];
+    out[i] = isNA(x) ? kRecordNA : x == kRecordNA ? nextToMarker : x;
+  }
+}
+
 namespace {
 // Two doubles, and the result of comparing them, in one vector register.
 typedef double DoublePair __attribute__((vector_size(16)));
 typedef int64_t BitsPair __attribute__((vector_size(16)));
-
-// The record form of one value: NA as the marker, a genuine value at the
-// marker as the next double away from zero, so that saving never turns
-// data into NA.
-double recordValue(double x) {
-  const double nextToMarker = std::nextafter(kRecordNA, 1.0);
-  return isNA(x) ? kRecordNA : x == kRecordNA ? nextToMarker : x;
-}
 }  // namespace
-
-void markRecordNA(double* values, size_t n) {
-  // NA and the marker are rare: the values are tested eight at a time, two
-  // to a register, and only a group that holds one is gone through again.
-  constexpr BitsPair exponent = {0x7FF0000000000000LL, 0x7FF0000000000000LL};
-  constexpr DoublePair marker = {kRecordNA, kRecordNA};
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    DoublePair pairs[4];
-    std::memcpy(pairs, values + i, sizeof pairs);
-    BitsPair hit = {0, 0};
-    for (const DoublePair& pair : pairs) {
-      BitsPair bits;
-      std::memcpy(&bits, &pair, sizeof bits);
-      hit |= ((bits & exponent) == exponent) | (pair == marker);
-    }
-    if ((hit[0] | hit[1]) == 0) continue;
-    for (size_t k = i; k < i + 8; ++k) values[k] = recordValue(values[k]);
-  }
-  for (; i < n; ++i) values[i] = recordValue(values[i]);
-}
-
-void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
-  assert(out.size() >= values.size() && "record buffer too small");
-  if (!values.empty()) std::memcpy(out.data(), values.data(), values.size() * sizeof(double));
-  markRecordNA(out.data(), values.size());
-}
 
 void decodeNAFromRecord(std::span<double> values) {
   // The marker is rare: eight values are compared with it at a time, two to

@@ -4,7 +4,6 @@
 // code and answers the matrix access interface as one column. The block
 // holds the doubles only; the one column pointer is a member.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -72,8 +71,6 @@ inline constexpr double kRecordNA = 1e-37;
 // Copies the values into `out` with NA written as kRecordNA and a genuine
 // kRecordNA as the next double above it.
 void encodeNAForRecord(std::span<const double> values, std::span<double> out);
-// The same in place on n values already copied.
-void markRecordNA(double* values, size_t n);
 // Turns every value that is exactly kRecordNA into NA.
 void decodeNAFromRecord(std::span<double> values);
 

@@ -179,10 +179,10 @@ class ElementRecordBytes final : public TrailingBytes {
     size_t at = static_cast<size_t>(from / 8);
     const size_t end = at + static_cast<size_t>(n / 8);
     if constexpr (std::endian::native == std::endian::little) {
-      // The whole run copied at once, then its NAs marked where they are.
+      // Encoded straight into the bytes in one pass where they can hold
+      // doubles.
       if (reinterpret_cast<uintptr_t>(out) % alignof(double) == 0) {
-        if (end > at) std::memcpy(out, values_.data() + at, (end - at) * sizeof(double));
-        markRecordNA(reinterpret_cast<double*>(out), end - at);
+        encodeNAForRecord(values_.subspan(at, end - at), std::span<double>(reinterpret_cast<double*>(out), end - at));
         return;
       }
     }

@@ -115,10 +115,9 @@ TEST(DecodeNAFromRecord, FindsTheMarkerAtEveryPlace) {
   }
 }
 
-// Saving copies the values whole and rewrites only the groups that hold an
-// NA (any NaN or infinity) or a genuine marker value, at every place in a
-// group and in the values after the last whole group; every other value is
-// stored bit for bit.
+// Saving writes every NA (any NaN or infinity) as the marker and a genuine
+// marker value as its neighbour, wherever they stand among the values;
+// every other value is stored bit for bit.
 TEST(EncodeNAForRecord, MarksEveryNAAndTheMarkerAtEveryPlace) {
   const double others[] = {std::nextafter(kRecordNA, 0.0), -kRecordNA, 0.0, -0.0, 2.5, 1e300};
   const double special[] = {NA, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
