@@ -475,7 +475,20 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
   if (varianceOnce(false)) shared |= StateSpaceMatrices::kSharedQ;
   system_.resize(n, p, m, shared);
   auto value = [&](int32_t expression, int32_t k) { return valueAt(expression, static_cast<size_t>(k)); };
+  // With every matrix held once, the observations after the second (whose
+  // matrices and checks are those of the second) set only the signals.
+  const bool allShared = shared == (StateSpaceMatrices::kSharedD | StateSpaceMatrices::kSharedZ |
+                                    StateSpaceMatrices::kSharedH | StateSpaceMatrices::kSharedC |
+                                    StateSpaceMatrices::kSharedT | StateSpaceMatrices::kSharedQ);
   for (int32_t k = 0; k < n; ++k) {
+    if (allShared && k > 1) {
+      const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
+      for (int32_t i = 0; i < p; ++i)
+        system_.yAt(k)[i] = included_[static_cast<size_t>(k)] && !masked
+                                ? value(signals_[static_cast<size_t>(i)].dependent, k)
+                                : NA;
+      continue;
+    }
     for (int32_t i = 0; i < p; ++i) {
       const Compiled& c = signals_[static_cast<size_t>(i)];
       const double base = value(c.base, k);
