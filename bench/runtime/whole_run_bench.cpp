@@ -13,6 +13,13 @@
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
 //     process.
+//   - the log likelihood member of a state-space local level with fixed
+//     variances on 4 x 10^6 observations, the most a page has without a
+//     setting (the run less one that only makes the page): its time and the
+//     memory it adds to the run's peak, by observation;
+//   - 100 maximum likelihood fits of the Nile's local level (the run less
+//     one that only declares the object) against 100 fits of R's StructTS
+//     timed in its process.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -345,5 +352,76 @@ void BM_CsvOpenAgainstPandas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CsvOpenAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A page of 4 x 10^6 observations holding one local level series.
+std::string localLevelPage() {
+  return "wfcreate(wf=bench) u 4000000\nrndseed 7\nseries w = 0\nsmpl 2 @last\n"
+         "w = w(-1) + @sqrt(1469.1)*nrnd\nsmpl @all\nseries y = 1120 + w + @sqrt(15099)*nrnd\ndelete w\n";
+}
+
+void BM_SspaceLikelihoodWholeRun(benchmark::State& state) {
+  constexpr double kLevelObservations = 4e6;
+  const std::filesystem::path page = writeScratch("tamrix_bench_ss_page.prg", localLevelPage());
+  const std::filesystem::path program =
+      writeScratch("tamrix_bench_ss.prg", localLevelPage() +
+                                              "sspace ss\nss.append @signal y = sv1 + [var = 15099]\n"
+                                              "ss.append @state sv1 = sv1(-1) + [var = 1469.1]\n"
+                                              "scalar ll = ss.@logl\n"
+                                              "if ll = na or ll > 0 then\n  seterr \"no likelihood\"\nendif\n");
+  std::vector<double> seconds, added, peak;
+  for (auto _ : state) {
+    const ProcessCost made = runProcess(batchRun(page));
+    const ProcessCost run = runProcess(batchRun(program));
+    if (!made.succeeded || !run.succeeded) {
+      state.SkipWithError("the state-space program failed");
+      return;
+    }
+    seconds.push_back(run.wallSeconds - made.wallSeconds);
+    added.push_back((run.peakMegabytes - made.peakMegabytes) * 1048576.0);
+    peak.push_back(run.peakMegabytes * 1048576.0);
+    state.SetIterationTime(run.wallSeconds);
+  }
+  state.counters["ns_per_obs"] = median(seconds) / kLevelObservations * 1e9;
+  state.counters["added_bytes_per_obs"] = median(added) / kLevelObservations;
+  state.counters["peak_bytes_per_obs"] = median(peak) / kLevelObservations;
+}
+BENCHMARK(BM_SspaceLikelihoodWholeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The Nile's local level in log variances from the start values of the
+// published example, declared and fitted `fits` times.
+std::string nileFits(int fits) {
+  return "wfcreate a 1871 1970\nvector(100) v\nv.fill 1120.000, 1160.000, 963.000, 1210.000, 1160.000, 1160.000, 813.000, 1230.000, 1370.000, 1140.000, 995.000, 935.000, 1110.000, 994.000, 1020.000, 960.000, 1180.000, 799.000, 958.000, 1140.000, 1100.000, 1210.000, 1150.000, 1250.000, 1260.000, 1220.000, 1030.000, 1100.000, 774.000, 840.000, 874.000, 694.000, 940.000, 833.000, 701.000, 916.000, 692.000, 1020.000, 1050.000, 969.000, 831.000, 726.000, 456.000, 824.000, 702.000, 1120.000, 1100.000, 832.000, 764.000, 821.000, 768.000, 845.000, 864.000, 862.000, 698.000, 845.000, 744.000, 796.000, 1040.000, 759.000, 781.000, 865.000, 845.000, 944.000, 984.000, 897.000, 822.000, 1010.000, 771.000, 676.000, 649.000, 846.000, 812.000, 742.000, 801.000, 1040.000, 860.000, 874.000, 848.000, 890.000, 744.000, 749.000, 838.000, 1050.000, 918.000, 986.000, 797.000, 923.000, 975.000, 815.000, 1020.000, 906.000, 901.000, 1170.000, 912.000, 746.000, 919.000, 718.000, 714.000, 740.000\nmtos(v, nile)\n"
+         "sspace ss1\nss1.append @signal nile = sv1 + [var = exp(c(1))]\n"
+         "ss1.append @state sv1 = sv1(-1) + [var = exp(c(2))]\nss1.append @param c(1) 9 c(2) 7\n"
+         "for !i = 1 to " + std::to_string(fits) + "\n  ss1.ml\nnext\n";
+}
+
+void BM_NileFitsAgainstStructTS(benchmark::State& state) {
+  const std::filesystem::path declared = writeScratch("tamrix_bench_nile0.prg", nileFits(0));
+  const std::filesystem::path fitted = writeScratch("tamrix_bench_nile100.prg", nileFits(100));
+  std::vector<double> ours, peer;
+  for (auto _ : state) {
+    const ProcessCost none = runProcess(batchRun(declared));
+    const ProcessCost run = runProcess(batchRun(fitted));
+    if (!none.succeeded || !run.succeeded) {
+      state.SkipWithError("the Nile program failed");
+      return;
+    }
+    ours.push_back(run.wallSeconds - none.wallSeconds);
+    state.SetIterationTime(run.wallSeconds - none.wallSeconds);
+    const double r = tamrix::bench::printedSeconds(
+        "Rscript -e 'cat(system.time(for (i in 1:100) StructTS(Nile, \"level\"))[[\"elapsed\"]], \"\\n\")' "
+        "2>/dev/null");
+    if (r > 0.0) peer.push_back(r);
+  }
+  state.counters["fits_s"] = median(ours);
+  if (!peer.empty()) {
+    state.counters["structts_s"] = median(peer);
+    state.counters["over_structts"] = median(ours) / median(peer);
+  } else {
+    std::fprintf(stderr, "StructTS skipped: Rscript is not installed or failed\n");
+  }
+}
+BENCHMARK(BM_NileFitsAgainstStructTS)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -177,6 +178,14 @@ class ElementRecordBytes final : public TrailingBytes {
     double encoded[kBlock];
     size_t at = static_cast<size_t>(from / 8);
     const size_t end = at + static_cast<size_t>(n / 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      // Encoded straight into the bytes in one pass where they can hold
+      // doubles.
+      if (reinterpret_cast<uintptr_t>(out) % alignof(double) == 0) {
+        encodeNAForRecord(values_.subspan(at, end - at), std::span<double>(reinterpret_cast<double*>(out), end - at));
+        return;
+      }
+    }
     while (at < end) {
       const size_t count = std::min(kBlock, end - at);
       encodeNAForRecord(values_.subspan(at, count), std::span<double>(encoded, count));

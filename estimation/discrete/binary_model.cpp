@@ -104,9 +104,11 @@ double BinaryModel::logLikelihood() {
 bool BinaryModel::derivatives(SymmMatrix& matrix, bool hessian) {
   if (threadErrorPending()) return false;
   const int32_t k = parameterCount();
-  matrix.fill(0.0);
+  const int32_t n = data_.rowCount();
   std::vector<double> gradient(scores_ != nullptr ? static_cast<size_t>(k) : 0U);
-  for (int32_t i = 0; i < data_.rowCount(); ++i) {
+  std::vector<double> wb(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
+  double weightSum = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
     double u = NA;
     double p1 = NA;
     double observed = NA;
@@ -120,13 +122,11 @@ bool BinaryModel::derivatives(SymmMatrix& matrix, bool hessian) {
       for (int32_t j = 0; j < k; ++j) gradient[static_cast<size_t>(j)] = b * data_.x[static_cast<size_t>(j)][r];
       keepScores(i, gradient.data(), w);
     }
-    *matrix.elementAddress(0, 0) += w;
-    for (int32_t j = 0; j < k; ++j) {
-      const double xj = data_.x[static_cast<size_t>(j)][r];
-      *matrix.elementAddress(j + 1, 0) += w * b * xj;
-      for (int32_t l = j; l < k; ++l) *matrix.elementAddress(l + 1, j + 1) += w * c * xj * data_.x[static_cast<size_t>(l)][r];
-    }
+    weightSum += w;
+    wb[r] = w * b;
+    wc[r] = w * c;
   }
+  indexModelDerivatives(matrix, data_, k, weightSum, wb, wc);
   return !threadErrorPending();
 }
 

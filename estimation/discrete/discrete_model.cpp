@@ -12,6 +12,9 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/cross_products.h"
+#include "matrix/views/column_list.h"
+#include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
@@ -51,6 +54,31 @@ double DiscreteData::index(int32_t i, const std::vector<double>& b, int32_t k) c
   double u = offset.empty() ? 0.0 : offset[r];
   for (int32_t j = 0; j < k; ++j) u += b[static_cast<size_t>(j)] * x[static_cast<size_t>(j)][r];
   return u;
+}
+
+void indexModelDerivatives(SymmMatrix& matrix, const DiscreteData& data, int32_t k, double weightSum,
+                           const std::vector<double>& wb, const std::vector<double>& wc) {
+  matrix.fill(0.0);
+  *matrix.elementAddress(0, 0) = weightSum;
+  const int32_t n = data.rowCount();
+  if (k <= 0 || n <= 0) return;
+  ColumnList x(n, k);
+  ColumnList b(n, 1);
+  if (x.count != k || b.count != 1) return;
+  for (int32_t j = 0; j < k; ++j) x.columns[j] = const_cast<double*>(data.x[static_cast<size_t>(j)].data());
+  b.columns[0] = const_cast<double*>(wb.data());
+  DblMatrix gradient;
+  gradient.allocate(k, 1);
+  SymmMatrix information;
+  information.allocate(k);
+  if (gradient.rows != k || information.order != k) return;
+  crossProductColumns(gradient, x, nullptr, b, nullptr, nullptr, nullptr, 1.0, 1.0, 0.0);
+  const DblVector weights = DblVector::overData(const_cast<double*>(wc.data()), n);
+  crossProductSymmColumns(information, x, nullptr, &weights, nullptr, 1.0, 0, 1.0, 0.0, nullptr);
+  for (int32_t j = 0; j < k; ++j) {
+    *matrix.elementAddress(j + 1, 0) = gradient.at(j, 0);
+    for (int32_t l = j; l < k; ++l) *matrix.elementAddress(l + 1, j + 1) = *information.elementAddress(l, j);
+  }
 }
 
 std::string observationLabel(int32_t t) {

@@ -72,6 +72,14 @@ void dropRows(EqHandler& handler, DiscreteData& data, const std::vector<uint8_t>
 [[nodiscard]] bool classifyDependent(EqHandler& handler, DiscreteData& data, int32_t k, bool allowNoCoefficients,
                                      const std::string& tooFewDetail);
 
+// The derivatives of an index model in the optimizer's packed layout (order
+// k + 1) from each row's weighted gradient factor wb and curvature factor
+// wc: (0,0) the weight sum, column 0 X'wb, the trailing block X' diag(wc) X
+// over the first k regressor columns, through the weighted cross products
+// of least squares (on the pool for many rows).
+void indexModelDerivatives(SymmMatrix& matrix, const DiscreteData& data, int32_t k, double weightSum,
+                           const std::vector<double>& wb, const std::vector<double>& wc);
+
 // The label of a page observation as errors name it.
 std::string observationLabel(int32_t t);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
@@ -16,111 +17,395 @@ using Vec = std::vector<double>;
 
 size_t sq(int32_t m) { return static_cast<size_t>(m) * static_cast<size_t>(m); }
 
-// The matrices here are row-major, as the state-space matrices are; a
-// row-major buffer is the column-major transpose, so the dense products
-// take their factors swapped.
+// Products of the small row-major matrices here into the caller's buffers
+// (never the operands'). Up to this many multiplications they are plain
+// loops, which the compiler unrolls where the dimensions are known; larger
+// ones go to the dense products, whose column-major buffers are the
+// row-major transposes, so they take their factors swapped.
+constexpr int64_t kLoopProductSize = 512;
+
+bool looped(int32_t r, int32_t k, int32_t s) { return int64_t{r} * k * s <= kLoopProductSize; }
 
 // c = a b (a: r x k, b: k x s).
-Vec mul(const double* a, const double* b, int32_t r, int32_t k, int32_t s) {
-  Vec c(static_cast<size_t>(r) * s, 0.0);
-  multiplyDense(c.data(), b, false, a, false, s, k, r);
-  return c;
-}
-
-// a' (a: r x s) as s x r.
-Vec transposed(const double* a, int32_t r, int32_t s) {
-  Vec t(static_cast<size_t>(r) * s);
-  transposeDense(t.data(), a, s, r);
-  return t;
-}
-
-// A' X B for m x m matrices.
-Vec sandwich(const Vec& a, const Vec& x, const Vec& b, int32_t m) {
-  const Vec at = transposed(a.data(), m, m);
-  const Vec ax = mul(at.data(), x.data(), m, m, m);
-  return mul(ax.data(), b.data(), m, m, m);
-}
-
-void symmetrize(Vec& a, int32_t m) {
-  for (int32_t i = 0; i < m; ++i)
-    for (int32_t j = 0; j < i; ++j) {
-      const double s = 0.5 * (a[static_cast<size_t>(i * m + j)] + a[static_cast<size_t>(j * m + i)]);
-      a[static_cast<size_t>(i * m + j)] = s;
-      a[static_cast<size_t>(j * m + i)] = s;
+inline void product(double* c, const double* a, const double* b, int32_t r, int32_t k, int32_t s) {
+  if (!looped(r, k, s)) {
+    multiplyDense(c, b, false, a, false, s, k, r);
+    return;
+  }
+  for (int32_t i = 0; i < r; ++i)
+    for (int32_t j = 0; j < s; ++j) {
+      double x = 0.0;
+      for (int32_t l = 0; l < k; ++l) x += a[i * k + l] * b[l * s + j];
+      c[i * s + j] = x;
     }
 }
 
-double maxAbs(const Vec& a) {
+// c = a b' (a: r x k, b: s x k).
+inline void productTransposedRight(double* c, const double* a, const double* b, int32_t r, int32_t k, int32_t s) {
+  if (!looped(r, k, s)) {
+    multiplyDense(c, b, true, a, false, s, k, r);
+    return;
+  }
+  for (int32_t i = 0; i < r; ++i)
+    for (int32_t j = 0; j < s; ++j) {
+      double x = 0.0;
+      for (int32_t l = 0; l < k; ++l) x += a[i * k + l] * b[j * k + l];
+      c[i * s + j] = x;
+    }
+}
+
+// c = a' b (a: k x r, b: k x s).
+inline void productTransposedLeft(double* c, const double* a, const double* b, int32_t r, int32_t k, int32_t s) {
+  if (!looped(r, k, s)) {
+    multiplyDense(c, b, false, a, true, s, k, r);
+    return;
+  }
+  for (int32_t i = 0; i < r; ++i)
+    for (int32_t j = 0; j < s; ++j) {
+      double x = 0.0;
+      for (int32_t l = 0; l < k; ++l) x += a[l * r + i] * b[l * s + j];
+      c[i * s + j] = x;
+    }
+}
+
+// out = A' X B for m x m matrices, through the buffer work.
+inline void sandwich(double* out, const double* a, const double* x, const double* b, int32_t m, double* work) {
+  productTransposedLeft(work, a, x, m, m, m);
+  product(out, work, b, m, m, m);
+}
+
+inline void symmetrize(double* a, int32_t m) {
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t j = 0; j < i; ++j) {
+      const double s = 0.5 * (a[i * m + j] + a[j * m + i]);
+      a[i * m + j] = s;
+      a[j * m + i] = s;
+    }
+}
+
+inline double maxAbs(const double* a, size_t count) {
   double x = 0.0;
-  for (const double v : a) x = std::max(x, std::fabs(v));
+  for (size_t i = 0; i < count; ++i) x = std::max(x, std::fabs(a[i]));
   return x;
 }
 
-bool allFinite(const Vec& a) {
-  return std::all_of(a.begin(), a.end(), [](double v) { return std::isfinite(v); });
+inline bool allFinite(const double* a, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(a[i])) return false;
+  return true;
 }
 
-// The signals of t that enter the update: observed, with finite rows of d,
-// Z and H.
-std::vector<int32_t> observedSignals(const StateSpaceMatrices& s, int32_t t) {
-  std::vector<int32_t> o;
-  for (int32_t i = 0; i < s.p; ++i) {
-    bool ok = std::isfinite(s.yAt(t)[i]) && std::isfinite(s.dAt(t)[i]);
-    for (int32_t j = 0; ok && j < s.m; ++j) ok = std::isfinite(s.ZAt(t)[i * s.m + j]);
-    for (int32_t j = 0; ok && j < s.p; ++j) ok = std::isfinite(s.HAt(t)[i * s.p + j]);
-    if (ok) o.push_back(i);
+inline bool allZero(const double* a, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (a[i] != 0.0) return false;
+  return true;
+}
+
+// The inverse of a symmetric positive definite F (q x q) in place; one
+// element of ordinary size directly, with the arithmetic of the scaled
+// factorisation the general inverse uses for it.
+bool invertPrediction(double* f, int32_t q) {
+  if (q == 1 && f[0] > 1e-300 && f[0] < 1e300) {
+    const double d = 1.0 / std::sqrt(f[0]);
+    const double dd = d * d;
+    const double root = 1.0 / std::sqrt(f[0] * dd);
+    f[0] = root * root * dd;
+    return true;
   }
-  return o;
+  return invertPositiveDefinite(f, q);
+}
+
+// The signals of t that enter the update (observed, with finite rows of d,
+// Z and H) into o; answers their count.
+int32_t observedSignals(const StateSpaceMatrices& s, int32_t t, int32_t* o) {
+  const double* y = s.yAt(t);
+  const double* d = s.dAt(t);
+  const double* Z = s.ZAt(t);
+  const double* H = s.HAt(t);
+  int32_t q = 0;
+  for (int32_t i = 0; i < s.p; ++i) {
+    bool ok = std::isfinite(y[i]) && std::isfinite(d[i]);
+    for (int32_t j = 0; ok && j < s.m; ++j) ok = std::isfinite(Z[i * s.m + j]);
+    for (int32_t j = 0; ok && j < s.p; ++j) ok = std::isfinite(H[i * s.p + j]);
+    if (ok) o[q++] = i;
+  }
+  return q;
 }
 
 // H = L D L' (L unit lower) of a positive semi-definite matrix; a pivot
 // that is not positive leaves its column of L zero.
-void ldl(const Vec& h, int32_t n, Vec& l, Vec& dvec) {
-  l.assign(sq(n), 0.0);
-  dvec.assign(static_cast<size_t>(n), 0.0);
+void ldl(const double* h, int32_t n, double* l, double* dvec) {
+  std::fill(l, l + sq(n), 0.0);
+  std::fill(dvec, dvec + n, 0.0);
   for (int32_t j = 0; j < n; ++j) {
-    double dj = h[static_cast<size_t>(j * n + j)];
-    for (int32_t k = 0; k < j; ++k) dj -= l[static_cast<size_t>(j * n + k)] * l[static_cast<size_t>(j * n + k)] * dvec[static_cast<size_t>(k)];
-    dvec[static_cast<size_t>(j)] = dj;
-    l[static_cast<size_t>(j * n + j)] = 1.0;
-    const double scale = std::max(1.0, std::fabs(h[static_cast<size_t>(j * n + j)]));
+    double dj = h[j * n + j];
+    for (int32_t k = 0; k < j; ++k) dj -= l[j * n + k] * l[j * n + k] * dvec[k];
+    dvec[j] = dj;
+    l[j * n + j] = 1.0;
+    const double scale = std::max(1.0, std::fabs(h[j * n + j]));
     if (!(dj > 1e-14 * scale)) {
-      dvec[static_cast<size_t>(j)] = std::max(dj, 0.0);
+      dvec[j] = std::max(dj, 0.0);
       continue;
     }
     for (int32_t i = j + 1; i < n; ++i) {
-      double s = h[static_cast<size_t>(i * n + j)];
-      for (int32_t k = 0; k < j; ++k)
-        s -= l[static_cast<size_t>(i * n + k)] * l[static_cast<size_t>(j * n + k)] * dvec[static_cast<size_t>(k)];
-      l[static_cast<size_t>(i * n + j)] = s / dj;
+      double s = h[i * n + j];
+      for (int32_t k = 0; k < j; ++k) s -= l[i * n + k] * l[j * n + k] * dvec[k];
+      l[i * n + j] = s / dj;
     }
   }
 }
 
 // Solves L x = b in place (L unit lower, n x n).
-void forwardSolve(const Vec& l, int32_t n, double* b, int32_t stride, int32_t columns) {
+void forwardSolve(const double* l, int32_t n, double* b, int32_t stride, int32_t columns) {
   for (int32_t c = 0; c < columns; ++c)
     for (int32_t i = 0; i < n; ++i) {
       double s = b[i * stride + c];
-      for (int32_t k = 0; k < i; ++k) s -= l[static_cast<size_t>(i * n + k)] * b[k * stride + c];
+      for (int32_t k = 0; k < i; ++k) s -= l[i * n + k] * b[k * stride + c];
       b[i * stride + c] = s;
     }
 }
 
+// The filter over every period with the state dimension M (0: the model's,
+// known only at run time). Nothing is allocated by period; the diffuse part
+// of the covariance is carried only while it is not zero.
+template <int32_t M>
+bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool keep, bool byPeriod) {
+  const int32_t n = s.n, p = s.p;
+  const int32_t m = M > 0 ? M : s.m;
+  const size_t M2 = sq(m), P2 = sq(p);
+  Vec a = s.a0, Ps = s.P0, Pi = s.Pinf0;
+  Vec work(M2), zo(static_cast<size_t>(p) * m), w(static_cast<size_t>(p)), ho(P2), l(P2), hd(static_cast<size_t>(p));
+  Vec mStar(static_cast<size_t>(m)), mInf(static_cast<size_t>(m), 0.0);
+  Vec za(static_cast<size_t>(p)), pz(static_cast<size_t>(m) * p), f(P2), piz(static_cast<size_t>(m) * p), finf(P2),
+      finv(P2), gain(static_cast<size_t>(m) * p);
+  std::vector<int32_t> o(static_cast<size_t>(p));
+  const double infScale = std::max(1.0, maxAbs(s.Pinf0.data(), M2));
+  const double infFloor = 1e-10 * infScale;
+  bool piZero = allZero(Pi.data(), M2);
+
+  for (int32_t t = 0; t < n; ++t) {
+    if (t > 0) {
+      const double* T = s.TAt(t);
+      const double* c = s.cAt(t);
+      const double* Q = s.QAt(t);
+      product(work.data(), T, a.data(), m, m, 1);
+      for (int32_t i = 0; i < m; ++i) a[static_cast<size_t>(i)] = work[static_cast<size_t>(i)] + c[i];
+      product(work.data(), T, Ps.data(), m, m, m);
+      productTransposedRight(Ps.data(), work.data(), T, m, m, m);
+      for (size_t i = 0; i < M2; ++i) Ps[i] += Q[i];
+      symmetrize(Ps.data(), m);
+      if (!piZero) {
+        product(work.data(), T, Pi.data(), m, m, m);
+        productTransposedRight(Pi.data(), work.data(), T, m, m, m);
+        symmetrize(Pi.data(), m);
+      }
+    }
+    if (!piZero && maxAbs(Pi.data(), M2) < infFloor) std::fill(Pi.begin(), Pi.end(), 0.0);
+    if (!allFinite(a.data(), static_cast<size_t>(m)) || !allFinite(Ps.data(), M2) ||
+        (!piZero && !allFinite(Pi.data(), M2)))
+      return false;
+    if (!piZero) piZero = allZero(Pi.data(), M2);
+    const bool diffuse = !piZero;
+    const size_t T1 = static_cast<size_t>(t);
+    if (keep) {
+      std::copy(a.begin(), a.end(), out.aPred.begin() + static_cast<ptrdiff_t>(T1 * m));
+      std::copy(Ps.begin(), Ps.end(), out.PPred.begin() + static_cast<ptrdiff_t>(T1 * M2));
+      if (diffuse) std::copy(Pi.begin(), Pi.end(), out.PinfPred.begin() + static_cast<ptrdiff_t>(T1 * M2));
+      out.diffusePeriod[T1] = diffuse ? 1 : 0;
+    }
+    if (diffuse) ++out.diffusePeriods;
+
+    const int32_t q = observedSignals(s, t, o.data());
+    if (byPeriod) out.observedCount[T1] = q;
+    out.observedPeriods += q > 0 ? 1 : 0;
+    const double* Zt = s.ZAt(t);
+    const double* Ht = s.HAt(t);
+    const double* yt = s.yAt(t);
+    const double* dt = s.dAt(t);
+    for (int32_t i = 0; i < q; ++i) {
+      const int32_t r = o[static_cast<size_t>(i)];
+      for (int32_t j = 0; j < m; ++j) zo[static_cast<size_t>(i * m + j)] = Zt[r * m + j];
+      w[static_cast<size_t>(i)] = yt[r] - dt[r];
+      for (int32_t j = 0; j < q; ++j) ho[static_cast<size_t>(i * q + j)] = Ht[r * p + o[static_cast<size_t>(j)]];
+    }
+    if (keep && q > 0) {
+      // The multivariate one-step quantities over the observed signals.
+      product(za.data(), zo.data(), a.data(), q, m, 1);
+      productTransposedRight(pz.data(), Ps.data(), zo.data(), m, m, q);
+      product(f.data(), zo.data(), pz.data(), q, m, q);
+      if (diffuse) {
+        productTransposedRight(piz.data(), Pi.data(), zo.data(), m, m, q);
+        product(finf.data(), zo.data(), piz.data(), q, m, q);
+      } else {
+        std::fill(finf.begin(), finf.begin() + static_cast<ptrdiff_t>(sq(q)), 0.0);
+      }
+      for (size_t i = 0; i < sq(q); ++i) f[i] += ho[i];
+      for (int32_t i = 0; i < q; ++i) {
+        const int32_t r = o[static_cast<size_t>(i)];
+        out.v[T1 * p + r] = w[static_cast<size_t>(i)] - za[static_cast<size_t>(i)];
+        for (int32_t j = 0; j < q; ++j) {
+          const size_t at = T1 * P2 + static_cast<size_t>(r * p + o[static_cast<size_t>(j)]);
+          out.F[at] = f[static_cast<size_t>(i * q + j)];
+          out.FinfSignal[at] = finf[static_cast<size_t>(i * q + j)];
+        }
+      }
+      std::copy(f.begin(), f.begin() + static_cast<ptrdiff_t>(sq(q)), finv.begin());
+      if (!diffuse && invertPrediction(finv.data(), q)) {
+        product(gain.data(), pz.data(), finv.data(), m, q, q);
+        for (int32_t i = 0; i < q; ++i)
+          for (int32_t j = 0; j < q; ++j)
+            out.Finv[T1 * P2 + static_cast<size_t>(o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)])] =
+                finv[static_cast<size_t>(i * q + j)];
+        for (int32_t i = 0; i < m; ++i)
+          for (int32_t j = 0; j < q; ++j)
+            out.gain[T1 * m * p + static_cast<size_t>(i * p + o[static_cast<size_t>(j)])] =
+                gain[static_cast<size_t>(i * q + j)];
+      }
+    }
+
+    // The univariate steps in the coordinates where H is diagonal.
+    ldl(ho.data(), q, l.data(), hd.data());
+    forwardSolve(l.data(), q, zo.data(), m, m);
+    forwardSolve(l.data(), q, w.data(), 1, 1);
+    double periodLogl = 0.0;
+    for (int32_t i = 0; i < q; ++i) {
+      const double* z = zo.data() + static_cast<size_t>(i) * m;
+      product(mStar.data(), Ps.data(), z, m, m, 1);
+      if (diffuse) product(mInf.data(), Pi.data(), z, m, m, 1);
+      double zaStep = 0.0, fs = hd[static_cast<size_t>(i)], fi = 0.0, zz = 0.0;
+      for (int32_t j = 0; j < m; ++j) {
+        zaStep += z[j] * a[static_cast<size_t>(j)];
+        fs += z[j] * mStar[static_cast<size_t>(j)];
+        fi += z[j] * mInf[static_cast<size_t>(j)];
+        zz += z[j] * z[j];
+      }
+      const double v = w[static_cast<size_t>(i)] - zaStep;
+      const bool stepDiffuse = fi > 1e-9 * std::max(1.0, zz) * infScale;
+      double fStar = fs;
+      if (stepDiffuse) {
+        for (int32_t j = 0; j < m; ++j) a[static_cast<size_t>(j)] += mInf[static_cast<size_t>(j)] * v / fi;
+        for (int32_t r = 0; r < m; ++r)
+          for (int32_t c = 0; c < m; ++c) {
+            const double mi_r = mInf[static_cast<size_t>(r)], mi_c = mInf[static_cast<size_t>(c)];
+            const double ms_r = mStar[static_cast<size_t>(r)], ms_c = mStar[static_cast<size_t>(c)];
+            Ps[static_cast<size_t>(r * m + c)] += mi_r * mi_c * fs / (fi * fi) - (ms_r * mi_c + mi_r * ms_c) / fi;
+            Pi[static_cast<size_t>(r * m + c)] -= mi_r * mi_c / fi;
+          }
+      } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd[static_cast<size_t>(i)]))) {
+        for (int32_t j = 0; j < m; ++j) a[static_cast<size_t>(j)] += mStar[static_cast<size_t>(j)] * v / fs;
+        for (int32_t r = 0; r < m; ++r)
+          for (int32_t c = 0; c < m; ++c)
+            Ps[static_cast<size_t>(r * m + c)] -= mStar[static_cast<size_t>(r)] * mStar[static_cast<size_t>(c)] / fs;
+        periodLogl += -0.5 * (kLog2Pi + std::log(fs) + v * v / fs);
+      } else {
+        fStar = 0.0;
+      }
+      symmetrize(Ps.data(), m);
+      if (diffuse) symmetrize(Pi.data(), m);
+      if (keep) {
+        out.stepPeriod.push_back(t);
+        out.stepVectors.insert(out.stepVectors.end(), z, z + m);
+        out.stepVectors.insert(out.stepVectors.end(), mStar.begin(), mStar.end());
+        out.stepVectors.insert(out.stepVectors.end(), mInf.begin(), mInf.end());
+        out.stepValues.push_back(v);
+        out.stepValues.push_back(fStar);
+        out.stepValues.push_back(fi);
+        out.stepDiffuse.push_back(stepDiffuse ? 1 : 0);
+      }
+    }
+    if (diffuse) {
+      if (maxAbs(Pi.data(), M2) < infFloor) std::fill(Pi.begin(), Pi.end(), 0.0);
+      piZero = allZero(Pi.data(), M2);
+      if (piZero) std::fill(mInf.begin(), mInf.end(), 0.0);
+    }
+    if (!diffuse) {
+      if (byPeriod) out.logl[T1] = periodLogl;
+      out.logLikelihood += periodLogl;
+    }
+    if (keep) {
+      std::copy(a.begin(), a.end(), out.aFilt.begin() + static_cast<ptrdiff_t>(T1 * m));
+      std::copy(Ps.begin(), Ps.end(), out.PFilt.begin() + static_cast<ptrdiff_t>(T1 * M2));
+      if (!piZero) std::copy(Pi.begin(), Pi.end(), out.PinfFilt.begin() + static_cast<ptrdiff_t>(T1 * M2));
+    }
+  }
+  return true;
+}
+
+// The likelihood alone of one signal and one state, with its contributions
+// by period or without: the steps of filterPeriods<1> on scalars held in
+// registers.
+template <bool kByPeriod>
+bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
+  double a = s.a0[0], Ps = s.P0[0], Pi = s.Pinf0[0];
+  const double infScale = std::max(1.0, std::fabs(Pi));
+  const double infFloor = 1e-10 * infScale;
+  bool piZero = Pi == 0.0;
+  double total = 0.0;
+  int32_t diffusePeriods = 0, observedPeriods = 0;
+  double* logl = out.logl.data();
+  int32_t* observed = out.observedCount.data();
+  for (int32_t t = 0; t < s.n; ++t) {
+    if (t > 0) {
+      const double T = *s.TAt(t);
+      a = T * a + *s.cAt(t);
+      Ps = T * Ps * T + *s.QAt(t);
+      if (!piZero) Pi = T * Pi * T;
+    }
+    if (!piZero && std::fabs(Pi) < infFloor) Pi = 0.0;
+    if (!std::isfinite(a) || !std::isfinite(Ps) || !std::isfinite(Pi)) return false;
+    piZero = Pi == 0.0;
+    const bool diffuse = !piZero;
+    diffusePeriods += diffuse ? 1 : 0;
+    const double y = *s.yAt(t), d = *s.dAt(t), z = *s.ZAt(t), h = *s.HAt(t);
+    const bool q = std::isfinite(y) && std::isfinite(d) && std::isfinite(z) && std::isfinite(h);
+    if constexpr (kByPeriod) observed[t] = q ? 1 : 0;
+    observedPeriods += q ? 1 : 0;
+    double periodLogl = 0.0;
+    if (q) {
+      const double hd = h > 1e-14 * std::max(1.0, std::fabs(h)) ? h : std::max(h, 0.0);
+      const double mStar = Ps * z;
+      const double mInf = diffuse ? Pi * z : 0.0;
+      const double fs = hd + z * mStar, fi = z * mInf;
+      const double v = (y - d) - z * a;
+      if (fi > 1e-9 * std::max(1.0, z * z) * infScale) {
+        a += mInf * v / fi;
+        Ps += mInf * mInf * fs / (fi * fi) - (mStar * mInf + mInf * mStar) / fi;
+        Pi -= mInf * mInf / fi;
+      } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd))) {
+        a += mStar * v / fs;
+        Ps -= mStar * mStar / fs;
+        periodLogl = -0.5 * (kLog2Pi + std::log(fs) + v * v / fs);
+      }
+    }
+    if (diffuse) {
+      if (std::fabs(Pi) < infFloor) Pi = 0.0;
+      piZero = Pi == 0.0;
+    } else {
+      if constexpr (kByPeriod) logl[t] = periodLogl;
+      total += periodLogl;
+    }
+  }
+  out.logLikelihood = total;
+  out.diffusePeriods = diffusePeriods;
+  out.observedPeriods = observedPeriods;
+  return true;
+}
+
 }  // namespace
 
-void StateSpaceMatrices::resize(int32_t observations, int32_t signals, int32_t states) {
+void StateSpaceMatrices::resize(int32_t observations, int32_t signals, int32_t states, uint32_t shared) {
   n = observations;
   p = signals;
   m = states;
   const size_t N = static_cast<size_t>(n);
+  const auto periods = [&](uint32_t part) { return (shared & part) != 0 ? std::min<size_t>(N, 1) : N; };
   y.assign(N * p, NA);
-  d.assign(N * p, 0.0);
-  Z.assign(N * p * m, 0.0);
-  H.assign(N * p * p, 0.0);
-  c.assign(N * m, 0.0);
-  T.assign(N * m * m, 0.0);
-  Q.assign(N * m * m, 0.0);
+  d.assign(periods(kSharedD) * p, 0.0);
+  Z.assign(periods(kSharedZ) * p * m, 0.0);
+  H.assign(periods(kSharedH) * p * p, 0.0);
+  c.assign(periods(kSharedC) * m, 0.0);
+  T.assign(periods(kSharedT) * m * m, 0.0);
+  Q.assign(periods(kSharedQ) * m * m, 0.0);
   a0.assign(static_cast<size_t>(m), 0.0);
   P0.assign(sq(m), 0.0);
   Pinf0.assign(sq(m), 0.0);
@@ -128,150 +413,54 @@ void StateSpaceMatrices::resize(int32_t observations, int32_t signals, int32_t s
 
 bool invertSymmetric(std::vector<double>& a, int32_t n) { return invertPositiveDefinite(a.data(), n); }
 
-bool runKalmanFilter(const StateSpaceMatrices& s, KalmanFilterResults& out) {
+bool runKalmanFilter(const StateSpaceMatrices& s, KalmanFilterResults& out, KalmanKeep keepWhat) {
   const int32_t n = s.n, p = s.p, m = s.m;
+  const bool keep = keepWhat == KalmanKeep::kPeriods;
   out = KalmanFilterResults{};
   out.n = n;
   out.p = p;
   out.m = m;
+  out.periods = keep;
   const size_t N = static_cast<size_t>(n);
-  out.aPred.assign(N * m, NA);
-  out.aFilt.assign(N * m, NA);
-  out.PPred.assign(N * sq(m), NA);
-  out.PFilt.assign(N * sq(m), NA);
-  out.PinfPred.assign(N * sq(m), 0.0);
-  out.PinfFilt.assign(N * sq(m), 0.0);
-  out.v.assign(N * p, NA);
-  out.F.assign(N * sq(p), NA);
-  out.Finv.assign(N * sq(p), NA);
-  out.FinfSignal.assign(N * sq(p), 0.0);
-  out.gain.assign(N * static_cast<size_t>(m) * p, NA);
-  out.logl.assign(N, 0.0);
-  out.diffusePeriod.assign(N, 0);
-  out.observedCount.assign(N, 0);
+  if (keep) {
+    out.aPred.assign(N * m, NA);
+    out.aFilt.assign(N * m, NA);
+    out.PPred.assign(N * sq(m), NA);
+    out.PFilt.assign(N * sq(m), NA);
+    out.PinfPred.assign(N * sq(m), 0.0);
+    out.PinfFilt.assign(N * sq(m), 0.0);
+    out.v.assign(N * p, NA);
+    out.F.assign(N * sq(p), NA);
+    out.Finv.assign(N * sq(p), NA);
+    out.FinfSignal.assign(N * sq(p), 0.0);
+    out.gain.assign(N * static_cast<size_t>(m) * p, NA);
+    out.diffusePeriod.assign(N, 0);
+    out.stepPeriod.reserve(N * p);
+    out.stepVectors.reserve(N * p * 3 * static_cast<size_t>(m));
+    out.stepValues.reserve(N * p * 3);
+    out.stepDiffuse.reserve(N * p);
+  }
+  const bool byPeriod = keepWhat != KalmanKeep::kTotal;
+  if (byPeriod) {
+    out.logl.assign(N, 0.0);
+    out.observedCount.assign(N, 0);
+  }
   for (int32_t i = 0; i < m; ++i)
     if (s.Pinf0[static_cast<size_t>(i * m + i)] != 0.0) ++out.diffuseStates;
 
-  Vec a = s.a0, Ps = s.P0, Pi = s.Pinf0;
-  const double infScale = std::max(1.0, maxAbs(s.Pinf0));
-  for (int32_t t = 0; t < n; ++t) {
-    if (t > 0) {
-      const double* T = s.TAt(t);
-      Vec ta = mul(T, a.data(), m, m, 1);
-      for (int32_t i = 0; i < m; ++i) a[static_cast<size_t>(i)] = ta[static_cast<size_t>(i)] + s.cAt(t)[i];
-      const Vec Tt = transposed(T, m, m);
-      Vec tp = mul(T, Ps.data(), m, m, m);
-      Ps = mul(tp.data(), Tt.data(), m, m, m);
-      for (size_t i = 0; i < sq(m); ++i) Ps[i] += s.QAt(t)[i];
-      tp = mul(T, Pi.data(), m, m, m);
-      Pi = mul(tp.data(), Tt.data(), m, m, m);
-      symmetrize(Ps, m);
-      symmetrize(Pi, m);
-    }
-    if (maxAbs(Pi) < 1e-10 * infScale) std::fill(Pi.begin(), Pi.end(), 0.0);
-    if (!allFinite(a) || !allFinite(Ps) || !allFinite(Pi)) return false;
-    const bool diffuse = maxAbs(Pi) > 0.0;
-    std::copy(a.begin(), a.end(), out.aPred.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * m));
-    std::copy(Ps.begin(), Ps.end(), out.PPred.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * sq(m)));
-    std::copy(Pi.begin(), Pi.end(), out.PinfPred.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * sq(m)));
-    out.diffusePeriod[static_cast<size_t>(t)] = diffuse ? 1 : 0;
-    if (diffuse) ++out.diffusePeriods;
-
-    const std::vector<int32_t> o = observedSignals(s, t);
-    const int32_t q = static_cast<int32_t>(o.size());
-    out.observedCount[static_cast<size_t>(t)] = q;
-    // The multivariate one-step quantities over the observed signals.
-    Vec zo(static_cast<size_t>(q) * m), w(static_cast<size_t>(q)), ho(sq(q));
-    for (int32_t i = 0; i < q; ++i) {
-      const int32_t r = o[static_cast<size_t>(i)];
-      for (int32_t j = 0; j < m; ++j) zo[static_cast<size_t>(i * m + j)] = s.ZAt(t)[r * m + j];
-      w[static_cast<size_t>(i)] = s.yAt(t)[r] - s.dAt(t)[r];
-      for (int32_t j = 0; j < q; ++j) ho[static_cast<size_t>(i * q + j)] = s.HAt(t)[r * p + o[static_cast<size_t>(j)]];
-    }
-    if (q > 0) {
-      const Vec za = mul(zo.data(), a.data(), q, m, 1);
-      const Vec zt = transposed(zo.data(), q, m);
-      const Vec pz = mul(Ps.data(), zt.data(), m, m, q);
-      Vec f = mul(zo.data(), pz.data(), q, m, q);
-      const Vec piz = mul(Pi.data(), zt.data(), m, m, q);
-      const Vec finf = mul(zo.data(), piz.data(), q, m, q);
-      for (size_t i = 0; i < f.size(); ++i) f[i] += ho[i];
-      for (int32_t i = 0; i < q; ++i) {
-        const int32_t r = o[static_cast<size_t>(i)];
-        out.v[static_cast<size_t>(t) * p + r] = w[static_cast<size_t>(i)] - za[static_cast<size_t>(i)];
-        for (int32_t j = 0; j < q; ++j) {
-          const size_t at = static_cast<size_t>(t) * sq(p) + static_cast<size_t>(r * p + o[static_cast<size_t>(j)]);
-          out.F[at] = f[static_cast<size_t>(i * q + j)];
-          out.FinfSignal[at] = finf[static_cast<size_t>(i * q + j)];
-        }
-      }
-      Vec finv = f;
-      if (!diffuse && invertSymmetric(finv, q)) {
-        const Vec k = mul(pz.data(), finv.data(), m, q, q);
-        for (int32_t i = 0; i < q; ++i)
-          for (int32_t j = 0; j < q; ++j)
-            out.Finv[static_cast<size_t>(t) * sq(p) + static_cast<size_t>(o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)])] =
-                finv[static_cast<size_t>(i * q + j)];
-        for (int32_t i = 0; i < m; ++i)
-          for (int32_t j = 0; j < q; ++j)
-            out.gain[static_cast<size_t>(t) * m * p + static_cast<size_t>(i * p + o[static_cast<size_t>(j)])] =
-                k[static_cast<size_t>(i * q + j)];
-      }
-    }
-
-    // The univariate steps in the coordinates where H is diagonal.
-    Vec l, hd;
-    ldl(ho, q, l, hd);
-    forwardSolve(l, q, zo.data(), m, m);
-    forwardSolve(l, q, w.data(), 1, 1);
-    double periodLogl = 0.0;
-    for (int32_t i = 0; i < q; ++i) {
-      UnivariateStep step;
-      step.period = t;
-      step.z.assign(zo.begin() + i * m, zo.begin() + (i + 1) * m);
-      step.mStar = mul(Ps.data(), step.z.data(), m, m, 1);
-      step.mInf = mul(Pi.data(), step.z.data(), m, m, 1);
-      double za = 0.0, fs = hd[static_cast<size_t>(i)], fi = 0.0, zz = 0.0;
-      for (int32_t j = 0; j < m; ++j) {
-        za += step.z[static_cast<size_t>(j)] * a[static_cast<size_t>(j)];
-        fs += step.z[static_cast<size_t>(j)] * step.mStar[static_cast<size_t>(j)];
-        fi += step.z[static_cast<size_t>(j)] * step.mInf[static_cast<size_t>(j)];
-        zz += step.z[static_cast<size_t>(j)] * step.z[static_cast<size_t>(j)];
-      }
-      step.v = w[static_cast<size_t>(i)] - za;
-      step.fStar = fs;
-      step.fInf = fi;
-      step.diffuse = fi > 1e-9 * std::max(1.0, zz) * infScale;
-      if (step.diffuse) {
-        for (int32_t j = 0; j < m; ++j) a[static_cast<size_t>(j)] += step.mInf[static_cast<size_t>(j)] * step.v / fi;
-        for (int32_t r = 0; r < m; ++r)
-          for (int32_t c = 0; c < m; ++c) {
-            const double mi_r = step.mInf[static_cast<size_t>(r)], mi_c = step.mInf[static_cast<size_t>(c)];
-            const double ms_r = step.mStar[static_cast<size_t>(r)], ms_c = step.mStar[static_cast<size_t>(c)];
-            Ps[static_cast<size_t>(r * m + c)] += mi_r * mi_c * fs / (fi * fi) - (ms_r * mi_c + mi_r * ms_c) / fi;
-            Pi[static_cast<size_t>(r * m + c)] -= mi_r * mi_c / fi;
-          }
-      } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd[static_cast<size_t>(i)]))) {
-        for (int32_t j = 0; j < m; ++j) a[static_cast<size_t>(j)] += step.mStar[static_cast<size_t>(j)] * step.v / fs;
-        for (int32_t r = 0; r < m; ++r)
-          for (int32_t c = 0; c < m; ++c)
-            Ps[static_cast<size_t>(r * m + c)] -= step.mStar[static_cast<size_t>(r)] * step.mStar[static_cast<size_t>(c)] / fs;
-        periodLogl += -0.5 * (kLog2Pi + std::log(fs) + step.v * step.v / fs);
-      } else {
-        step.fStar = 0.0;
-      }
-      symmetrize(Ps, m);
-      symmetrize(Pi, m);
-      out.steps.push_back(std::move(step));
-    }
-    if (maxAbs(Pi) < 1e-10 * infScale) std::fill(Pi.begin(), Pi.end(), 0.0);
-    if (!diffuse) out.logl[static_cast<size_t>(t)] = periodLogl;
-    out.logLikelihood += out.logl[static_cast<size_t>(t)];
-    std::copy(a.begin(), a.end(), out.aFilt.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * m));
-    std::copy(Ps.begin(), Ps.end(), out.PFilt.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * sq(m)));
-    std::copy(Pi.begin(), Pi.end(), out.PinfFilt.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * sq(m)));
+  bool ok = false;
+  if (!keep && m == 1 && p == 1) {
+    ok = byPeriod ? scalarLikelihood<true>(s, out) : scalarLikelihood<false>(s, out);
+    return ok && std::isfinite(out.logLikelihood);
   }
-  return std::isfinite(out.logLikelihood);
+  switch (m) {
+    case 1: ok = filterPeriods<1>(s, out, keep, byPeriod); break;
+    case 2: ok = filterPeriods<2>(s, out, keep, byPeriod); break;
+    case 3: ok = filterPeriods<3>(s, out, keep, byPeriod); break;
+    case 4: ok = filterPeriods<4>(s, out, keep, byPeriod); break;
+    default: ok = filterPeriods<0>(s, out, keep, byPeriod); break;
+  }
+  return ok && std::isfinite(out.logLikelihood);
 }
 
 void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f, KalmanSmootherResults& out) {
@@ -292,221 +481,235 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
   out.e.assign(N * p, NA);
   out.D.assign(N * P2, NA);
 
-  Vec r0(static_cast<size_t>(m), 0.0), r1(static_cast<size_t>(m), 0.0);
-  Vec N0(M2, 0.0), N1(M2, 0.0), N2(M2, 0.0);
-  Vec identity(M2, 0.0);
-  for (int32_t i = 0; i < m; ++i) identity[static_cast<size_t>(i * m + i)] = 1.0;
-  Vec nextR(static_cast<size_t>(m), 0.0), nextN(M2, 0.0);
-  int32_t stepIndex = static_cast<int32_t>(f.steps.size()) - 1;
+  const size_t mz = static_cast<size_t>(m);
+  Vec r0(mz, 0.0), r1(mz, 0.0), N0(M2, 0.0), N1(M2, 0.0), N2(M2, 0.0);
+  Vec nextR(mz, 0.0), nextN(M2, 0.0), rAfter(mz), nAfter(M2);
+  // Work buffers of the steps.
+  Vec zz(M2), l0(M2), l1(M2), work(M2), nr0(mz), nr1(mz), add(mz), nN0(M2), nN1(M2), nN2(M2), a1(M2), N1t(M2),
+      b1(M2), b2(M2), b3(M2);
+  // Of the period.
+  Vec psr(mz), pir(mz), alpha(mz), V(M2), x(M2), pnp(M2), y1(M2), pn1p(M2), y2(M2), pn2p(M2), eta(mz), qn(M2),
+      qnq(M2), pnq(M2), covAlphaEta(M2);
+  const size_t pz = static_cast<size_t>(p);
+  Vec zo(pz * m), za(pz), epsO(pz), zv(pz * m), varO(P2), crossO(pz * m), hoo(P2), hmo(P2), hinv(P2), bm(P2),
+      bEps(pz), bVar(P2), bVarB(P2), bHom(P2), bCross(pz * m), finv(P2), zp(pz * m), zpr(pz), u(pz), e(pz),
+      x1(pz * m), x2(P2), x3(P2), dm(P2);
+  std::vector<int32_t> o(pz), missing(pz);
+  // The diffuse terms r1, N1 and N2 are zero until the first diffuse step
+  // back from the end; their products are skipped while they are.
+  bool diffuseTerms = false;
+  int32_t stepIndex = static_cast<int32_t>(f.stepPeriod.size()) - 1;
   for (int32_t t = n - 1; t >= 0; --t) {
-    std::copy(nextR.begin(), nextR.end(), out.r.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * m));
-    std::copy(nextN.begin(), nextN.end(), out.N.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * M2));
-    const Vec rAfter = r0, nAfter = N0;
-    for (; stepIndex >= 0 && f.steps[static_cast<size_t>(stepIndex)].period == t; --stepIndex) {
-      const UnivariateStep& st = f.steps[static_cast<size_t>(stepIndex)];
-      Vec zz = mul(st.z.data(), st.z.data(), m, 1, m);  // z'z as a column times a row
-      if (st.diffuse) {
-        Vec l0 = identity, l1(M2, 0.0);
+    const size_t T1 = static_cast<size_t>(t);
+    std::copy(nextR.begin(), nextR.end(), out.r.begin() + static_cast<ptrdiff_t>(T1 * m));
+    std::copy(nextN.begin(), nextN.end(), out.N.begin() + static_cast<ptrdiff_t>(T1 * M2));
+    rAfter = r0;
+    nAfter = N0;
+    for (; stepIndex >= 0 && f.stepPeriod[static_cast<size_t>(stepIndex)] == t; --stepIndex) {
+      const size_t k = static_cast<size_t>(stepIndex);
+      const double* z = f.stepVectors.data() + k * 3 * mz;
+      const double* mStar = z + m;
+      const double* mInf = z + 2 * m;
+      const double v = f.stepValues[3 * k], fStar = f.stepValues[3 * k + 1], fInf = f.stepValues[3 * k + 2];
+      for (int32_t i = 0; i < m; ++i)
+        for (int32_t j = 0; j < m; ++j) zz[static_cast<size_t>(i * m + j)] = z[i] * z[j];
+      if (f.stepDiffuse[k] != 0) {
+        diffuseTerms = true;
         for (int32_t i = 0; i < m; ++i)
           for (int32_t j = 0; j < m; ++j) {
-            const double k0 = st.mInf[static_cast<size_t>(i)] / st.fInf;
-            const double k1 = st.mStar[static_cast<size_t>(i)] / st.fInf -
-                              st.mInf[static_cast<size_t>(i)] * st.fStar / (st.fInf * st.fInf);
-            l0[static_cast<size_t>(i * m + j)] -= k0 * st.z[static_cast<size_t>(j)];
-            l1[static_cast<size_t>(i * m + j)] = -k1 * st.z[static_cast<size_t>(j)];
+            const double k0 = mInf[i] / fInf;
+            const double k1 = mStar[i] / fInf - mInf[i] * fStar / (fInf * fInf);
+            l0[static_cast<size_t>(i * m + j)] = (i == j ? 1.0 : 0.0) - k0 * z[j];
+            l1[static_cast<size_t>(i * m + j)] = -k1 * z[j];
           }
-        const Vec l0t = transposed(l0.data(), m, m), l1t = transposed(l1.data(), m, m);
-        Vec nr1 = mul(l0t.data(), r1.data(), m, m, 1);
-        const Vec add = mul(l1t.data(), r0.data(), m, m, 1);
+        productTransposedLeft(nr1.data(), l0.data(), r1.data(), m, m, 1);
+        productTransposedLeft(add.data(), l1.data(), r0.data(), m, m, 1);
         for (int32_t i = 0; i < m; ++i)
-          nr1[static_cast<size_t>(i)] += st.z[static_cast<size_t>(i)] * st.v / st.fInf + add[static_cast<size_t>(i)];
-        const Vec nr0 = mul(l0t.data(), r0.data(), m, m, 1);
-        const Vec nN0 = sandwich(l0, N0, l0, m);
-        Vec nN1 = sandwich(l0, N1, l0, m);
-        const Vec a1 = sandwich(l1, N0, l0, m);
-        const Vec N1t = transposed(N1.data(), m, m);
-        Vec nN2 = sandwich(l0, N2, l0, m);
-        const Vec b1 = sandwich(l0, N1, l1, m), b2 = sandwich(l1, N1t, l0, m), b3 = sandwich(l1, N0, l1, m);
+          nr1[static_cast<size_t>(i)] += z[i] * v / fInf + add[static_cast<size_t>(i)];
+        productTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
+        sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
+        sandwich(nN1.data(), l0.data(), N1.data(), l0.data(), m, work.data());
+        sandwich(a1.data(), l1.data(), N0.data(), l0.data(), m, work.data());
+        for (int32_t i = 0; i < m; ++i)
+          for (int32_t j = 0; j < m; ++j) N1t[static_cast<size_t>(i * m + j)] = N1[static_cast<size_t>(j * m + i)];
+        sandwich(nN2.data(), l0.data(), N2.data(), l0.data(), m, work.data());
+        sandwich(b1.data(), l0.data(), N1.data(), l1.data(), m, work.data());
+        sandwich(b2.data(), l1.data(), N1t.data(), l0.data(), m, work.data());
+        sandwich(b3.data(), l1.data(), N0.data(), l1.data(), m, work.data());
         for (size_t i = 0; i < M2; ++i) {
-          nN1[i] += zz[i] / st.fInf + a1[i];
-          nN2[i] += -zz[i] * st.fStar / (st.fInf * st.fInf) + b1[i] + b2[i] + b3[i];
+          nN1[i] += zz[i] / fInf + a1[i];
+          nN2[i] += -zz[i] * fStar / (fInf * fInf) + b1[i] + b2[i] + b3[i];
         }
-        r0 = nr0;
-        r1 = nr1;
-        N0 = nN0;
-        N1 = nN1;
-        N2 = nN2;
-      } else if (st.fStar > 0.0) {
-        Vec l0 = identity;
+        r0.swap(nr0);
+        r1.swap(nr1);
+        N0.swap(nN0);
+        N1.swap(nN1);
+        N2.swap(nN2);
+      } else if (fStar > 0.0) {
         for (int32_t i = 0; i < m; ++i)
           for (int32_t j = 0; j < m; ++j)
-            l0[static_cast<size_t>(i * m + j)] -= st.mStar[static_cast<size_t>(i)] / st.fStar * st.z[static_cast<size_t>(j)];
-        const Vec l0t = transposed(l0.data(), m, m);
-        Vec nr0 = mul(l0t.data(), r0.data(), m, m, 1);
-        for (int32_t i = 0; i < m; ++i) nr0[static_cast<size_t>(i)] += st.z[static_cast<size_t>(i)] * st.v / st.fStar;
-        Vec nN0 = sandwich(l0, N0, l0, m);
-        for (size_t i = 0; i < M2; ++i) nN0[i] += zz[i] / st.fStar;
-        r0 = nr0;
-        N0 = nN0;
-        N1 = mul(N1.data(), l0.data(), m, m, m);
+            l0[static_cast<size_t>(i * m + j)] = (i == j ? 1.0 : 0.0) - mStar[i] / fStar * z[j];
+        productTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
+        for (int32_t i = 0; i < m; ++i) nr0[static_cast<size_t>(i)] += z[i] * v / fStar;
+        sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
+        for (size_t i = 0; i < M2; ++i) nN0[i] += zz[i] / fStar;
+        r0.swap(nr0);
+        N0.swap(nN0);
+        if (diffuseTerms) {
+          product(work.data(), N1.data(), l0.data(), m, m, m);
+          N1.swap(work);
+        }
       }
     }
     // The smoothed state at t from its prediction.
-    const double* a = f.aPred.data() + static_cast<size_t>(t) * m;
-    const Vec Ps(f.PPred.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * M2),
-                 f.PPred.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t + 1) * M2));
-    const Vec Pi(f.PinfPred.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * M2),
-                 f.PinfPred.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t + 1) * M2));
-    const bool diffuse = f.diffusePeriod[static_cast<size_t>(t)] != 0;
-    const Vec psr = mul(Ps.data(), r0.data(), m, m, 1), pir = mul(Pi.data(), r1.data(), m, m, 1);
-    Vec alpha(static_cast<size_t>(m));
-    for (int32_t i = 0; i < m; ++i) alpha[static_cast<size_t>(i)] = a[i] + psr[static_cast<size_t>(i)] + pir[static_cast<size_t>(i)];
-    Vec V = Ps;
-    {
-      const Vec x = mul(Ps.data(), N0.data(), m, m, m);
-      const Vec pnp = mul(x.data(), Ps.data(), m, m, m);
-      const Vec y1 = mul(Pi.data(), N1.data(), m, m, m);
-      const Vec pn1p = mul(y1.data(), Ps.data(), m, m, m);
-      const Vec y2 = mul(Pi.data(), N2.data(), m, m, m);
-      const Vec pn2p = mul(y2.data(), Pi.data(), m, m, m);
+    const double* a = f.aPred.data() + T1 * m;
+    const double* Ps = f.PPred.data() + T1 * M2;
+    const double* Pi = f.PinfPred.data() + T1 * M2;
+    const bool diffuse = f.diffusePeriod[T1] != 0;
+    const bool piTerms = diffuseTerms && diffuse;
+    product(psr.data(), Ps, r0.data(), m, m, 1);
+    if (piTerms) product(pir.data(), Pi, r1.data(), m, m, 1);
+    for (int32_t i = 0; i < m; ++i)
+      alpha[static_cast<size_t>(i)] = piTerms ? a[i] + psr[static_cast<size_t>(i)] + pir[static_cast<size_t>(i)]
+                                              : a[i] + psr[static_cast<size_t>(i)];
+    std::copy(Ps, Ps + M2, V.begin());
+    product(x.data(), Ps, N0.data(), m, m, m);
+    product(pnp.data(), x.data(), Ps, m, m, m);
+    if (piTerms) {
+      product(y1.data(), Pi, N1.data(), m, m, m);
+      product(pn1p.data(), y1.data(), Ps, m, m, m);
+      product(y2.data(), Pi, N2.data(), m, m, m);
+      product(pn2p.data(), y2.data(), Pi, m, m, m);
       for (int32_t i = 0; i < m; ++i)
         for (int32_t j = 0; j < m; ++j)
           V[static_cast<size_t>(i * m + j)] -= pnp[static_cast<size_t>(i * m + j)] + pn1p[static_cast<size_t>(i * m + j)] +
                                                pn1p[static_cast<size_t>(j * m + i)] + pn2p[static_cast<size_t>(i * m + j)];
-      symmetrize(V, m);
+    } else {
+      for (size_t i = 0; i < M2; ++i) V[i] -= pnp[i];
     }
-    std::copy(alpha.begin(), alpha.end(), out.alpha.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * m));
-    std::copy(V.begin(), V.end(), out.V.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * M2));
-    std::copy(r0.begin(), r0.end(), out.score.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * m));
-    std::copy(N0.begin(), N0.end(), out.scoreN.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * M2));
+    symmetrize(V.data(), m);
+    std::copy(alpha.begin(), alpha.end(), out.alpha.begin() + static_cast<ptrdiff_t>(T1 * m));
+    std::copy(V.begin(), V.end(), out.V.begin() + static_cast<ptrdiff_t>(T1 * M2));
+    std::copy(r0.begin(), r0.end(), out.score.begin() + static_cast<ptrdiff_t>(T1 * m));
+    std::copy(N0.begin(), N0.end(), out.scoreN.begin() + static_cast<ptrdiff_t>(T1 * M2));
 
     // State disturbances: the transition into t.
-    const Vec Q(s.QAt(t), s.QAt(t) + M2);
-    Vec covAlphaEta(M2, NA);
+    const double* Q = s.QAt(t);
+    std::fill(covAlphaEta.begin(), covAlphaEta.end(), NA);
     if (t > 0) {
-      const Vec eta = mul(Q.data(), r0.data(), m, m, 1);
-      const Vec qn = mul(Q.data(), N0.data(), m, m, m);
-      const Vec qnq = mul(qn.data(), Q.data(), m, m, m);
-      for (int32_t i = 0; i < m; ++i) out.eta[static_cast<size_t>(t) * m + i] = eta[static_cast<size_t>(i)];
-      for (size_t i = 0; i < M2; ++i) out.etaVar[static_cast<size_t>(t) * M2 + i] = Q[i] - qnq[i];
+      product(eta.data(), Q, r0.data(), m, m, 1);
+      product(qn.data(), Q, N0.data(), m, m, m);
+      product(qnq.data(), qn.data(), Q, m, m, m);
+      for (int32_t i = 0; i < m; ++i) out.eta[T1 * m + i] = eta[static_cast<size_t>(i)];
+      for (size_t i = 0; i < M2; ++i) out.etaVar[T1 * M2 + i] = Q[i] - qnq[i];
       if (!diffuse) {
-        const Vec pn = mul(Ps.data(), N0.data(), m, m, m);
-        const Vec pnq = mul(pn.data(), Q.data(), m, m, m);
+        product(pnq.data(), x.data(), Q, m, m, m);
         for (size_t i = 0; i < M2; ++i) covAlphaEta[i] = Q[i] - pnq[i];
       }
     }
 
     // Signal disturbances: e = y - d - Z alpha where observed; the others
     // through their covariance with the observed ones.
-    const std::vector<int32_t> o = [&] {
-      std::vector<int32_t> obs;
-      for (int32_t i = 0; i < p; ++i)
-        if (std::isfinite(f.v[static_cast<size_t>(t) * p + i])) obs.push_back(i);
-      return obs;
-    }();
-    const int32_t q = static_cast<int32_t>(o.size());
+    int32_t q = 0, mm = 0;
+    for (int32_t i = 0; i < p; ++i) {
+      if (std::isfinite(f.v[T1 * p + i]))
+        o[static_cast<size_t>(q++)] = i;
+      else
+        missing[static_cast<size_t>(mm++)] = i;
+    }
     const double* Z = s.ZAt(t);
     const double* H = s.HAt(t);
-    Vec epsO(static_cast<size_t>(q)), varO(sq(q)), crossO(static_cast<size_t>(q) * m, NA);
-    {
-      Vec zo(static_cast<size_t>(q) * m);
-      for (int32_t i = 0; i < q; ++i)
-        for (int32_t j = 0; j < m; ++j) zo[static_cast<size_t>(i * m + j)] = Z[o[static_cast<size_t>(i)] * m + j];
-      const Vec za = mul(zo.data(), alpha.data(), q, m, 1);
-      for (int32_t i = 0; i < q; ++i) {
-        const int32_t r = o[static_cast<size_t>(i)];
-        epsO[static_cast<size_t>(i)] = s.yAt(t)[r] - s.dAt(t)[r] - za[static_cast<size_t>(i)];
-      }
-      const Vec zt = transposed(zo.data(), q, m);
-      const Vec zv = mul(zo.data(), V.data(), q, m, m);
-      varO = mul(zv.data(), zt.data(), q, m, q);
-      if (t > 0 && !diffuse) {
-        crossO = mul(zo.data(), covAlphaEta.data(), q, m, m);
-        for (double& x : crossO) x = -x;
-      }
-    }
-    // B = H_MO H_OO^-1 for the missing signals.
-    std::vector<int32_t> missing;
-    for (int32_t i = 0; i < p; ++i)
-      if (std::find(o.begin(), o.end(), i) == o.end()) missing.push_back(i);
-    Vec hoo(sq(q));
     for (int32_t i = 0; i < q; ++i)
-      for (int32_t j = 0; j < q; ++j) hoo[static_cast<size_t>(i * q + j)] = H[o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)]];
-    const int32_t mm = static_cast<int32_t>(missing.size());
-    Vec hmo(static_cast<size_t>(mm) * q);
-    bool linked = false;
-    for (int32_t i = 0; i < mm; ++i)
-      for (int32_t j = 0; j < q; ++j) {
-        hmo[static_cast<size_t>(i * q + j)] = H[missing[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)]];
-        if (hmo[static_cast<size_t>(i * q + j)] != 0.0) linked = true;
-      }
-    Vec b(static_cast<size_t>(mm) * q, 0.0);
-    bool bOk = true;
-    if (linked) {
-      Vec hinv = hoo;
-      bOk = invertSymmetric(hinv, q);
-      if (bOk) b = mul(hmo.data(), hinv.data(), mm, q, q);
+      for (int32_t j = 0; j < m; ++j) zo[static_cast<size_t>(i * m + j)] = Z[o[static_cast<size_t>(i)] * m + j];
+    product(za.data(), zo.data(), alpha.data(), q, m, 1);
+    for (int32_t i = 0; i < q; ++i) {
+      const int32_t r = o[static_cast<size_t>(i)];
+      epsO[static_cast<size_t>(i)] = s.yAt(t)[r] - s.dAt(t)[r] - za[static_cast<size_t>(i)];
     }
-    double* epsT = out.eps.data() + static_cast<size_t>(t) * p;
-    double* varT = out.epsVar.data() + static_cast<size_t>(t) * P2;
-    double* crossT = out.cross.data() + static_cast<size_t>(t) * p * m;
+    product(zv.data(), zo.data(), V.data(), q, m, m);
+    productTransposedRight(varO.data(), zv.data(), zo.data(), q, m, q);
+    const bool crossKnown = t > 0 && !diffuse;
+    if (crossKnown) {
+      product(crossO.data(), zo.data(), covAlphaEta.data(), q, m, m);
+      for (size_t i = 0; i < static_cast<size_t>(q) * m; ++i) crossO[i] = -crossO[i];
+    } else {
+      std::fill(crossO.begin(), crossO.end(), NA);
+    }
+    double* epsT = out.eps.data() + T1 * p;
+    double* varT = out.epsVar.data() + T1 * P2;
+    double* crossT = out.cross.data() + T1 * p * m;
     for (int32_t i = 0; i < q; ++i) {
       const int32_t r = o[static_cast<size_t>(i)];
       epsT[r] = epsO[static_cast<size_t>(i)];
       for (int32_t j = 0; j < q; ++j) varT[r * p + o[static_cast<size_t>(j)]] = varO[static_cast<size_t>(i * q + j)];
       for (int32_t j = 0; j < m; ++j) crossT[r * m + j] = crossO[static_cast<size_t>(i * m + j)];
     }
-    if (bOk) {
-      const Vec bEps = mul(b.data(), epsO.data(), mm, q, 1);
-      const Vec bVar = mul(b.data(), varO.data(), mm, q, q);
-      const Vec bt = transposed(b.data(), mm, q);
-      const Vec bVarB = mul(bVar.data(), bt.data(), mm, q, mm);
-      const Vec hom = transposed(hmo.data(), mm, q);
-      const Vec bHom = mul(b.data(), hom.data(), mm, q, mm);
-      const Vec bCross = mul(b.data(), crossO.data(), mm, q, m);
-      for (int32_t i = 0; i < mm; ++i) {
-        const int32_t r = missing[static_cast<size_t>(i)];
-        epsT[r] = bEps[static_cast<size_t>(i)];
-        for (int32_t j = 0; j < mm; ++j)
-          varT[r * p + missing[static_cast<size_t>(j)]] =
-              H[r * p + missing[static_cast<size_t>(j)]] - bHom[static_cast<size_t>(i * mm + j)] + bVarB[static_cast<size_t>(i * mm + j)];
+    if (mm > 0) {
+      // B = H_MO H_OO^-1 for the missing signals.
+      for (int32_t i = 0; i < q; ++i)
+        for (int32_t j = 0; j < q; ++j)
+          hoo[static_cast<size_t>(i * q + j)] = H[o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)]];
+      bool linked = false;
+      for (int32_t i = 0; i < mm; ++i)
         for (int32_t j = 0; j < q; ++j) {
-          varT[r * p + o[static_cast<size_t>(j)]] = bVar[static_cast<size_t>(i * q + j)];
-          varT[o[static_cast<size_t>(j)] * p + r] = bVar[static_cast<size_t>(i * q + j)];
+          hmo[static_cast<size_t>(i * q + j)] = H[missing[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)]];
+          if (hmo[static_cast<size_t>(i * q + j)] != 0.0) linked = true;
         }
-        for (int32_t j = 0; j < m; ++j) crossT[r * m + j] = t > 0 && !diffuse ? bCross[static_cast<size_t>(i * m + j)] : NA;
+      std::fill(bm.begin(), bm.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(mm) * q), 0.0);
+      bool bOk = true;
+      if (linked) {
+        std::copy(hoo.begin(), hoo.begin() + static_cast<ptrdiff_t>(sq(q)), hinv.begin());
+        bOk = invertPositiveDefinite(hinv.data(), q);
+        if (bOk) product(bm.data(), hmo.data(), hinv.data(), mm, q, q);
+      }
+      if (bOk) {
+        product(bEps.data(), bm.data(), epsO.data(), mm, q, 1);
+        product(bVar.data(), bm.data(), varO.data(), mm, q, q);
+        productTransposedRight(bVarB.data(), bVar.data(), bm.data(), mm, q, mm);
+        productTransposedRight(bHom.data(), bm.data(), hmo.data(), mm, q, mm);
+        product(bCross.data(), bm.data(), crossO.data(), mm, q, m);
+        for (int32_t i = 0; i < mm; ++i) {
+          const int32_t r = missing[static_cast<size_t>(i)];
+          epsT[r] = bEps[static_cast<size_t>(i)];
+          for (int32_t j = 0; j < mm; ++j)
+            varT[r * p + missing[static_cast<size_t>(j)]] = H[r * p + missing[static_cast<size_t>(j)]] -
+                                                            bHom[static_cast<size_t>(i * mm + j)] +
+                                                            bVarB[static_cast<size_t>(i * mm + j)];
+          for (int32_t j = 0; j < q; ++j) {
+            varT[r * p + o[static_cast<size_t>(j)]] = bVar[static_cast<size_t>(i * q + j)];
+            varT[o[static_cast<size_t>(j)] * p + r] = bVar[static_cast<size_t>(i * q + j)];
+          }
+          for (int32_t j = 0; j < m; ++j) crossT[r * m + j] = crossKnown ? bCross[static_cast<size_t>(i * m + j)] : NA;
+        }
       }
     }
 
     // The smoothing errors e_t = F^-1 (v - Z P r) and D_t over the observed
     // signals of a period without a diffuse part.
     if (!diffuse && q > 0) {
-      Vec finv(sq(q));
       bool ok = true;
       for (int32_t i = 0; i < q; ++i)
         for (int32_t j = 0; j < q; ++j) {
-          finv[static_cast<size_t>(i * q + j)] = f.Finv[static_cast<size_t>(t) * P2 + static_cast<size_t>(o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)])];
+          finv[static_cast<size_t>(i * q + j)] =
+              f.Finv[T1 * P2 + static_cast<size_t>(o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)])];
           ok = ok && std::isfinite(finv[static_cast<size_t>(i * q + j)]);
         }
       if (ok) {
-        Vec zo(static_cast<size_t>(q) * m);
+        product(zp.data(), zo.data(), Ps, q, m, m);
+        product(zpr.data(), zp.data(), rAfter.data(), q, m, 1);
         for (int32_t i = 0; i < q; ++i)
-          for (int32_t j = 0; j < m; ++j) zo[static_cast<size_t>(i * m + j)] = Z[o[static_cast<size_t>(i)] * m + j];
-        const Vec zp = mul(zo.data(), Ps.data(), q, m, m);
-        const Vec zpr = mul(zp.data(), rAfter.data(), q, m, 1);
-        Vec u(static_cast<size_t>(q));
-        for (int32_t i = 0; i < q; ++i) u[static_cast<size_t>(i)] = f.v[static_cast<size_t>(t) * p + o[static_cast<size_t>(i)]] - zpr[static_cast<size_t>(i)];
-        const Vec e = mul(finv.data(), u.data(), q, q, 1);
-        const Vec zpt = transposed(zp.data(), q, m);
-        const Vec x1 = mul(zp.data(), nAfter.data(), q, m, m);
-        const Vec x2 = mul(x1.data(), zpt.data(), q, m, q);
-        const Vec x3 = mul(finv.data(), x2.data(), q, q, q);
-        Vec dm = mul(x3.data(), finv.data(), q, q, q);
-        for (size_t i = 0; i < dm.size(); ++i) dm[i] += finv[i];
+          u[static_cast<size_t>(i)] = f.v[T1 * p + o[static_cast<size_t>(i)]] - zpr[static_cast<size_t>(i)];
+        product(e.data(), finv.data(), u.data(), q, q, 1);
+        product(x1.data(), zp.data(), nAfter.data(), q, m, m);
+        productTransposedRight(x2.data(), x1.data(), zp.data(), q, m, q);
+        product(x3.data(), finv.data(), x2.data(), q, q, q);
+        product(dm.data(), x3.data(), finv.data(), q, q, q);
+        for (size_t i = 0; i < sq(q); ++i) dm[i] += finv[i];
         for (int32_t i = 0; i < q; ++i) {
-          out.e[static_cast<size_t>(t) * p + o[static_cast<size_t>(i)]] = e[static_cast<size_t>(i)];
+          out.e[T1 * p + o[static_cast<size_t>(i)]] = e[static_cast<size_t>(i)];
           for (int32_t j = 0; j < q; ++j)
-            out.D[static_cast<size_t>(t) * P2 + static_cast<size_t>(o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)])] = dm[static_cast<size_t>(i * q + j)];
+            out.D[T1 * P2 + static_cast<size_t>(o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)])] =
+                dm[static_cast<size_t>(i * q + j)];
         }
       }
     }
@@ -515,13 +718,19 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
     nextN = N0;
     // Back through the transition into t.
     if (t > 0) {
-      const Vec T(s.TAt(t), s.TAt(t) + M2);
-      const Vec Tt = transposed(T.data(), m, m);
-      r0 = mul(Tt.data(), r0.data(), m, m, 1);
-      r1 = mul(Tt.data(), r1.data(), m, m, 1);
-      N0 = sandwich(T, N0, T, m);
-      N1 = sandwich(T, N1, T, m);
-      N2 = sandwich(T, N2, T, m);
+      const double* T = s.TAt(t);
+      productTransposedLeft(work.data(), T, r0.data(), m, m, 1);
+      std::copy(work.begin(), work.begin() + m, r0.begin());
+      sandwich(nN0.data(), T, N0.data(), T, m, work.data());
+      N0.swap(nN0);
+      if (diffuseTerms) {
+        productTransposedLeft(work.data(), T, r1.data(), m, m, 1);
+        std::copy(work.begin(), work.begin() + m, r1.begin());
+        sandwich(nN1.data(), T, N1.data(), T, m, work.data());
+        N1.swap(nN1);
+        sandwich(nN2.data(), T, N2.data(), T, m, work.data());
+        N2.swap(nN2);
+      }
     }
   }
 }

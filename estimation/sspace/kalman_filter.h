@@ -17,6 +17,7 @@
 //
 // Matrices are dense and row after row.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,43 +28,49 @@ struct StateSpaceMatrices {
   int32_t p = 0;  // signals
   int32_t m = 0;  // states
   // By observation: y (p, NA where missing), d (p), Z (p x m), H (p x p),
-  // c (m), T (m x m), Q (m x m).
+  // c (m), T (m x m), Q (m x m). A system matrix whose buffer holds one
+  // observation's values has those values at every observation.
   std::vector<double> y, d, Z, H, c, T, Q;
   // The prior of state 0.
   std::vector<double> a0, P0, Pinf0;
 
-  void resize(int32_t observations, int32_t signals, int32_t states);
+  // The system matrices that resize holds once for all observations.
+  enum Shared : uint32_t { kSharedD = 1, kSharedZ = 2, kSharedH = 4, kSharedC = 8, kSharedT = 16, kSharedQ = 32 };
+  void resize(int32_t observations, int32_t signals, int32_t states, uint32_t shared = 0);
   double* yAt(int32_t t) { return y.data() + static_cast<size_t>(t) * p; }
-  double* dAt(int32_t t) { return d.data() + static_cast<size_t>(t) * p; }
-  double* ZAt(int32_t t) { return Z.data() + static_cast<size_t>(t) * p * m; }
-  double* HAt(int32_t t) { return H.data() + static_cast<size_t>(t) * p * p; }
-  double* cAt(int32_t t) { return c.data() + static_cast<size_t>(t) * m; }
-  double* TAt(int32_t t) { return T.data() + static_cast<size_t>(t) * m * m; }
-  double* QAt(int32_t t) { return Q.data() + static_cast<size_t>(t) * m * m; }
+  double* dAt(int32_t t) { return at(d, t, p); }
+  double* ZAt(int32_t t) { return at(Z, t, static_cast<size_t>(p) * m); }
+  double* HAt(int32_t t) { return at(H, t, static_cast<size_t>(p) * p); }
+  double* cAt(int32_t t) { return at(c, t, m); }
+  double* TAt(int32_t t) { return at(T, t, static_cast<size_t>(m) * m); }
+  double* QAt(int32_t t) { return at(Q, t, static_cast<size_t>(m) * m); }
   const double* yAt(int32_t t) const { return y.data() + static_cast<size_t>(t) * p; }
-  const double* dAt(int32_t t) const { return d.data() + static_cast<size_t>(t) * p; }
-  const double* ZAt(int32_t t) const { return Z.data() + static_cast<size_t>(t) * p * m; }
-  const double* HAt(int32_t t) const { return H.data() + static_cast<size_t>(t) * p * p; }
-  const double* cAt(int32_t t) const { return c.data() + static_cast<size_t>(t) * m; }
-  const double* TAt(int32_t t) const { return T.data() + static_cast<size_t>(t) * m * m; }
-  const double* QAt(int32_t t) const { return Q.data() + static_cast<size_t>(t) * m * m; }
+  const double* dAt(int32_t t) const { return at(d, t, p); }
+  const double* ZAt(int32_t t) const { return at(Z, t, static_cast<size_t>(p) * m); }
+  const double* HAt(int32_t t) const { return at(H, t, static_cast<size_t>(p) * p); }
+  const double* cAt(int32_t t) const { return at(c, t, m); }
+  const double* TAt(int32_t t) const { return at(T, t, static_cast<size_t>(m) * m); }
+  const double* QAt(int32_t t) const { return at(Q, t, static_cast<size_t>(m) * m); }
+
+ private:
+  static double* at(std::vector<double>& v, int32_t t, size_t width) {
+    return v.data() + (v.size() > width ? static_cast<size_t>(t) * width : 0);
+  }
+  static const double* at(const std::vector<double>& v, int32_t t, size_t width) {
+    return v.data() + (v.size() > width ? static_cast<size_t>(t) * width : 0);
+  }
 };
 
-// One signal component's step of the univariate filter, as the smoother
-// reads it back.
-struct UnivariateStep {
-  int32_t period = 0;
-  std::vector<double> z;       // the transformed row of Z (m)
-  std::vector<double> mStar;   // P* z'
-  std::vector<double> mInf;    // Pinf z'
-  double v = 0.0;
-  double fStar = 0.0;
-  double fInf = 0.0;
-  bool diffuse = false;        // fInf taken as positive
-};
+// What a filter run keeps: the log likelihood and the counts alone, the
+// likelihood with its contributions and observed signals by period, or
+// every period's quantities as the members, the views and the smoother
+// read them.
+enum class KalmanKeep { kTotal, kLikelihood, kPeriods };
 
 struct KalmanFilterResults {
   int32_t n = 0, p = 0, m = 0;
+  // Whether the quantities by period below the contributions were kept.
+  bool periods = false;
   // By observation: predicted and filtered states and covariances, their
   // diffuse parts, the prediction errors v (NA where missing), F and its
   // inverse over the observed signals, the updating gain (m x p), the
@@ -74,9 +81,17 @@ struct KalmanFilterResults {
   std::vector<double> logl;
   std::vector<int32_t> diffusePeriod;
   std::vector<int32_t> observedCount;
-  std::vector<UnivariateStep> steps;
+  // The univariate steps as the smoother reads them back, one per signal
+  // component in the order taken: its period, its row z of the transformed
+  // Z with P* z' and Pinf z' (3m values: z, mStar, mInf), v, F* and Finf,
+  // and whether Finf was taken as positive (diffuse).
+  std::vector<int32_t> stepPeriod;
+  std::vector<double> stepVectors, stepValues;
+  std::vector<uint8_t> stepDiffuse;
   double logLikelihood = 0.0;
   int32_t diffusePeriods = 0;
+  // The periods with an observed signal.
+  int32_t observedPeriods = 0;
   // The number of states whose prior has a diffuse part.
   int32_t diffuseStates = 0;
 };
@@ -94,8 +109,9 @@ struct KalmanSmootherResults {
 };
 
 // Runs the filter; false when a covariance is not finite.
-[[nodiscard]] bool runKalmanFilter(const StateSpaceMatrices& model, KalmanFilterResults& out);
-// Runs the smoother over a filter's results.
+[[nodiscard]] bool runKalmanFilter(const StateSpaceMatrices& model, KalmanFilterResults& out,
+                                   KalmanKeep keep = KalmanKeep::kPeriods);
+// Runs the smoother over a filter's results (kept by period).
 void runKalmanSmoother(const StateSpaceMatrices& model, const KalmanFilterResults& filter,
                        KalmanSmootherResults& out);
 

@@ -1,6 +1,7 @@
 #include "estimation/sspace/sspace_handler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "data/matrix/base_matrix.h"
@@ -163,9 +164,7 @@ int32_t SspaceHandler::add(const std::string& text) {
 }
 
 int32_t SspaceHandler::validObservations() const {
-  int32_t n = 0;
-  for (const int32_t c : filter_.observedCount) n += c > 0 ? 1 : 0;
-  return n;
+  return filter_.observedPeriods;
 }
 
 bool SspaceHandler::compileEquation(const SspaceEquation& e, bool signal, Compiled& out, RPNEquationList* twice,
@@ -364,7 +363,8 @@ bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
   if (threadErrorPending()) return false;
   for (size_t i = 0; i < coefficientSlots_.size(); ++i) *coefficientSlots_[i] = theta[i];
   const int32_t count = expressions_.count();
-  values_.assign(static_cast<size_t>(count), std::vector<double>(observations_.size(), NA));
+  values_.resize(static_cast<size_t>(count));
+  std::vector<double> column(observations_.size(), NA);
   for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
     RPNequation& e = *expressions_.at(i);
     e.evaluateSeriesFunctions();
@@ -372,7 +372,17 @@ bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
     e.setEvaluationMode(true);
     for (size_t k = 0; k < observations_.size() && !threadErrorPending(); ++k) {
       threadBlock().stringStackTop = -1;
-      values_[static_cast<size_t>(i)][k] = e.evaluateAt(observations_[k]);
+      column[k] = e.evaluateAt(observations_[k]);
+    }
+    // A value the same at every observation (bit for bit) is held once.
+    const uint64_t first = std::bit_cast<uint64_t>(column.empty() ? NA : column[0]);
+    const bool constant = std::all_of(column.begin(), column.end(),
+                                      [first](double x) { return std::bit_cast<uint64_t>(x) == first; });
+    std::vector<double>& kept = values_[static_cast<size_t>(i)];
+    if (constant && !column.empty()) {
+      kept.assign(1, column[0]);
+    } else {
+      kept.assign(column.begin(), column.end());
     }
   }
   return !threadErrorPending();
@@ -398,8 +408,8 @@ bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::
       if (one < 0) continue;
       RPNequation& e2 = *twice.at(twiceIndex[eq][used++]);
       for (size_t k = 0; k < observations_.size(); ++k) {
-        const double v0 = values_[static_cast<size_t>(c.base)][k];
-        const double v1 = values_[static_cast<size_t>(one)][k];
+        const double v0 = valueAt(c.base, k);
+        const double v1 = valueAt(one, k);
         if (!std::isfinite(v0) || !std::isfinite(v1)) continue;
         threadBlock().stringStackTop = -1;
         const double v2 = e2.evaluateAt(observations_[k]);
@@ -412,8 +422,8 @@ bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::
     }
     if (c.error >= 0) {
       for (size_t k = 0; k < observations_.size(); ++k) {
-        const double v0 = values_[static_cast<size_t>(c.base)][k];
-        const double v1 = values_[static_cast<size_t>(c.error)][k];
+        const double v0 = valueAt(c.base, k);
+        const double v1 = valueAt(c.error, k);
         if (!std::isfinite(v0) || !std::isfinite(v1)) continue;
         if (std::fabs(v1 - v0 - 1.0) > 1e-10 * (1.0 + std::fabs(v0)))
           return invalid(what + " does not add its error with coefficient 1");
@@ -459,9 +469,41 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
   const int32_t n = static_cast<int32_t>(observations_.size());
   const int32_t p = static_cast<int32_t>(signals_.size());
   const int32_t m = static_cast<int32_t>(stateNames_.size());
-  system_.resize(n, p, m);
-  auto value = [&](int32_t expression, int32_t k) { return values_[static_cast<size_t>(expression)][static_cast<size_t>(k)]; };
+  // A system matrix all of whose expressions hold one value is held once.
+  const auto once = [&](int32_t expression) { return expression < 0 || values_[static_cast<size_t>(expression)].size() == 1; };
+  const auto onceAll = [&](const std::vector<Compiled>& equations, bool bases) {
+    return std::all_of(equations.begin(), equations.end(), [&](const Compiled& c) {
+      return bases ? once(c.base) : std::all_of(c.byState.begin(), c.byState.end(), once) && once(c.base);
+    });
+  };
+  const auto varianceOnce = [&](bool signal) {
+    return std::all_of(variances_.begin(), variances_.end(), [&](const VarianceTerm& v) {
+      return errors_[static_cast<size_t>(v.first)].signal != signal || once(v.expression);
+    });
+  };
+  uint32_t shared = 0;
+  if (onceAll(signals_, true)) shared |= StateSpaceMatrices::kSharedD;
+  if (onceAll(signals_, false)) shared |= StateSpaceMatrices::kSharedZ;
+  if (varianceOnce(true)) shared |= StateSpaceMatrices::kSharedH;
+  if (onceAll(states_, true)) shared |= StateSpaceMatrices::kSharedC;
+  if (onceAll(states_, false)) shared |= StateSpaceMatrices::kSharedT;
+  if (varianceOnce(false)) shared |= StateSpaceMatrices::kSharedQ;
+  system_.resize(n, p, m, shared);
+  auto value = [&](int32_t expression, int32_t k) { return valueAt(expression, static_cast<size_t>(k)); };
+  // With every matrix held once, the observations after the second (whose
+  // matrices and checks are those of the second) set only the signals.
+  const bool allShared = shared == (StateSpaceMatrices::kSharedD | StateSpaceMatrices::kSharedZ |
+                                    StateSpaceMatrices::kSharedH | StateSpaceMatrices::kSharedC |
+                                    StateSpaceMatrices::kSharedT | StateSpaceMatrices::kSharedQ);
   for (int32_t k = 0; k < n; ++k) {
+    if (allShared && k > 1) {
+      const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
+      for (int32_t i = 0; i < p; ++i)
+        system_.yAt(k)[i] = included_[static_cast<size_t>(k)] && !masked
+                                ? value(signals_[static_cast<size_t>(i)].dependent, k)
+                                : NA;
+      continue;
+    }
     for (int32_t i = 0; i < p; ++i) {
       const Compiled& c = signals_[static_cast<size_t>(i)];
       const double base = value(c.base, k);
@@ -618,15 +660,17 @@ bool SspaceHandler::initialise() {
   return true;
 }
 
-bool SspaceHandler::run(const std::vector<double>& theta, bool smooth) {
+bool SspaceHandler::run(const std::vector<double>& theta, bool smooth, KalmanKeep keep) {
   if (!buildSystem(theta)) return false;
-  if (!runKalmanFilter(system_, filter_)) return invalid("the filter's covariances are not finite at these coefficients");
+  if (smooth) keep = KalmanKeep::kPeriods;
+  if (!runKalmanFilter(system_, filter_, keep))
+    return invalid("the filter's covariances are not finite at these coefficients");
   if (smooth) runKalmanSmoother(system_, filter_, smoother_);
   return true;
 }
 
 bool SspaceHandler::contributions(const std::vector<double>& theta, std::vector<double>& out) {
-  if (!run(theta, false)) return false;
+  if (!run(theta, false, KalmanKeep::kLikelihood)) return false;
   out = filter_.logl;
   for (const double v : out)
     if (!std::isfinite(v)) return invalid("the likelihood cannot be evaluated at these coefficients");

@@ -40,8 +40,9 @@ class SspaceHandler final : public ContributionLikelihood {
   // conditions. False with error 1912 when a state equation's matrices are
   // missing at an observation or the prior cannot be had.
   [[nodiscard]] bool buildSystem(const std::vector<double>& theta);
-  // The filter (and with smooth the smoother) at theta.
-  [[nodiscard]] bool run(const std::vector<double>& theta, bool smooth);
+  // The filter (and with smooth the smoother, which wants the filter's
+  // periods) at theta, keeping what keep asks of the filter.
+  [[nodiscard]] bool run(const std::vector<double>& theta, bool smooth, KalmanKeep keep = KalmanKeep::kPeriods);
 
   [[nodiscard]] bool contributions(const std::vector<double>& theta, std::vector<double>& out) override;
   // The signal and state errors' covariances of the system last built are
@@ -96,6 +97,11 @@ class SspaceHandler final : public ContributionLikelihood {
                        std::vector<int32_t>* twiceIndex);
   int32_t add(const std::string& text);
   bool evaluateAll(const std::vector<double>& theta);
+  // Expression e at observation k of the sample (one value held for all).
+  double valueAt(int32_t e, size_t k) const {
+    const std::vector<double>& v = values_[static_cast<size_t>(e)];
+    return v.size() == 1 ? v[0] : v[k];
+  }
   bool initialise();
   // The first included observation (index into the observations) whose
   // signal errors' covariance (finite ones only) or state errors'
@@ -107,7 +113,8 @@ class SspaceHandler final : public ContributionLikelihood {
   StateSpace& owner_;
   SspaceSpecification spec_;
   RPNEquationList expressions_;
-  std::vector<std::vector<double>> values_;  // by expression, by observation
+  // By expression, by observation; one value where it is the same at all.
+  std::vector<std::vector<double>> values_;
   std::vector<Compiled> signals_, states_;
   std::vector<ErrorTerm> errors_;
   std::vector<VarianceTerm> variances_;

@@ -80,32 +80,33 @@ Vec filterMemberAt(const SspaceHandler& h, const std::string& word, int32_t k) {
     }
     return out;
   };
-  const Vec predCov = withoutDiffuse(f.PPred.data() + K * M2, f.PinfPred.data() + K * M2, m);
-  const Vec currCov = withoutDiffuse(f.PFilt.data() + K * M2, f.PinfFilt.data() + K * M2, m);
-  const Vec F = withoutDiffuse(f.F.data() + K * P2, f.FinfSignal.data() + K * P2, p);
+  // Only the covariances the word reads.
+  const auto predCovariance = [&] { return withoutDiffuse(f.PPred.data() + K * M2, f.PinfPred.data() + K * M2, m); };
+  const auto currCovariance = [&] { return withoutDiffuse(f.PFilt.data() + K * M2, f.PinfFilt.data() + K * M2, m); };
+  const auto errorCovariance = [&] { return withoutDiffuse(f.F.data() + K * P2, f.FinfSignal.data() + K * P2, p); };
   if (word == "PRED_STATE") return slice(f.aPred, K, static_cast<size_t>(m));
-  if (word == "PRED_STATECOV") return predCov;
-  if (word == "PRED_STATESE") return diagonalRoot(predCov, m);
+  if (word == "PRED_STATECOV") return predCovariance();
+  if (word == "PRED_STATESE") return diagonalRoot(predCovariance(), m);
   if (word == "CURR_STATE") return slice(f.aFilt, K, static_cast<size_t>(m));
-  if (word == "CURR_STATECOV") return currCov;
-  if (word == "CURR_STATESE") return diagonalRoot(currCov, m);
+  if (word == "CURR_STATECOV") return currCovariance();
+  if (word == "CURR_STATESE") return diagonalRoot(currCovariance(), m);
   if (word == "PRED_SIGNAL") return signalOf(f.aPred.data() + K * m);
   if (word == "PRED_SIGNALCOV" || word == "PRED_SIGNALSE") {
-    Vec cov = signalForm(Z, predCov.data(), p, m);
+    Vec cov = signalForm(Z, predCovariance().data(), p, m);
     return word == "PRED_SIGNALSE" ? diagonalRoot(cov, p) : cov;
   }
   if (word == "PRED_ERR") return slice(f.v, K, static_cast<size_t>(p));
-  if (word == "PRED_ERRCOV") return F;
+  if (word == "PRED_ERRCOV") return errorCovariance();
   if (word == "PRED_ERRCOVINV") return slice(f.Finv, K, P2);
-  if (word == "PRED_ERRSE") return diagonalRoot(F, p);
-  if (word == "PRED_ERRSTD") return standardised(slice(f.v, K, static_cast<size_t>(p)), F, p);
+  if (word == "PRED_ERRSE") return diagonalRoot(errorCovariance(), p);
+  if (word == "PRED_ERRSTD") return standardised(slice(f.v, K, static_cast<size_t>(p)), errorCovariance(), p);
   if (word == "CURR_ERR") {
     Vec fitted = signalOf(f.aFilt.data() + K * m);
     for (int32_t i = 0; i < p; ++i) fitted[static_cast<size_t>(i)] = s.yAt(k)[i] - fitted[static_cast<size_t>(i)];
     return fitted;
   }
   if (word == "CURR_SIGNAL") return signalOf(f.aFilt.data() + K * m);
-  if (word == "CURR_SIGNALSE") return diagonalRoot(signalForm(Z, currCov.data(), p, m), p);
+  if (word == "CURR_SIGNALSE") return diagonalRoot(signalForm(Z, currCovariance().data(), p, m), p);
   if (word == "CURR_GAIN") return slice(f.gain, K, static_cast<size_t>(m) * p);
   if (word == "PRED_STATEERR") {
     Vec out(static_cast<size_t>(m), 0.0);

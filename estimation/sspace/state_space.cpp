@@ -221,7 +221,7 @@ void StateSpace::estimate(std::span<const vstring> optionWords, const std::strin
   if (header() != nullptr) header()->lastViewCode = kOutputView;
 }
 
-std::unique_ptr<SspaceHandler> StateSpace::resultsHandler() {
+std::unique_ptr<SspaceHandler> StateSpace::resultsHandler(ResultsRun run) {
   if (threadErrorPending()) return nullptr;
   syncFromWindow();
   auto handler = std::make_unique<SspaceHandler>(*this);
@@ -237,7 +237,9 @@ std::unique_ptr<SspaceHandler> StateSpace::resultsHandler() {
     (void)requireEstimates();
     return nullptr;
   }
-  if (!handler->run(handler->coefficients, true)) return nullptr;
+  if (!handler->run(handler->coefficients, run == ResultsRun::kSmoother,
+                    run == ResultsRun::kLikelihood ? KalmanKeep::kTotal : KalmanKeep::kPeriods))
+    return nullptr;
   return handler;
 }
 
@@ -259,7 +261,9 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
       RPNModel::evaluateDataMember(result, word, arguments, code);
       return;
     }
-    std::unique_ptr<SspaceHandler> h = resultsHandler();
+    // The smoother runs for the smoother's members only.
+    std::unique_ptr<SspaceHandler> h =
+        resultsHandler(name.starts_with("SM_") ? ResultsRun::kSmoother : ResultsRun::kFilter);
     if (h == nullptr) return;
     const int32_t n = h->observationCount();
     const int32_t p = h->system().p, m = h->system().m;
@@ -328,7 +332,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     return;
   }
   if (code == kResidualCovarianceMember) {
-    std::unique_ptr<SspaceHandler> h = resultsHandler();
+    std::unique_ptr<SspaceHandler> h = resultsHandler(ResultsRun::kFilter);
     if (h == nullptr) return;
     const std::vector<double> cov = standardisedErrorCovariance(*h);
     const int32_t p = h->system().p;
@@ -348,7 +352,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
   const CoefficientResults* answered = &results;
   if (!estimated && code < 200 + 100 && code != kCommandMember && code != kSampleMember && code != kMethodMember &&
       code != kOptionsMember && code != 201 && code != 202 && code != 204 && code != 205) {
-    std::unique_ptr<SspaceHandler> h = resultsHandler();
+    std::unique_ptr<SspaceHandler> h = resultsHandler(ResultsRun::kLikelihood);
     if (h == nullptr) return;
     setFilterStatistics(fixedResults.statistics, *h);
     answered = &fixedResults;

@@ -64,10 +64,13 @@ class StateSpace : public EstimatedSpecification {
   // ML over the sample text (empty: the page's current sample) with the
   // option words: B, M=, C=, SHOWOPTS.
   void estimate(std::span<const vstring> optionWords, const std::string& sample = std::string());
+  // What a results handler runs: the filter for its log likelihood and
+  // counts alone, the filter keeping its periods, or the smoother after it.
+  enum class ResultsRun { kLikelihood, kFilter, kSmoother };
   // A handler run at the estimates (or, for a model without coefficients,
-  // at its fixed matrices) over the estimation sample, smoothed; null with
-  // the error pending.
-  [[nodiscard]] std::unique_ptr<SspaceHandler> resultsHandler();
+  // at its fixed matrices) over the estimation sample, smoothed unless
+  // asked for less; null with the error pending.
+  [[nodiscard]] std::unique_ptr<SspaceHandler> resultsHandler(ResultsRun run = ResultsRun::kSmoother);
 
   // The Estimate and Forecast dialogs, then the estimation or forecast:
   // 1 when it ran, 0 cancelled (sspace_dialogs.cpp).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <bit>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,36 @@ TEST(DecodeNAFromRecord, FindsTheMarkerAtEveryPlace) {
           EXPECT_EQ(std::bit_cast<uint64_t>(values[i]), kNABits);
         } else {
           EXPECT_EQ(std::bit_cast<uint64_t>(values[i]), std::bit_cast<uint64_t>(others[i % 5])) << i;
+        }
+      }
+    }
+  }
+}
+
+// Saving writes every NA (any NaN or infinity) as the marker and a genuine
+// marker value as its neighbour, wherever they stand among the values;
+// every other value is stored bit for bit.
+TEST(EncodeNAForRecord, MarksEveryNAAndTheMarkerAtEveryPlace) {
+  const double others[] = {std::nextafter(kRecordNA, 0.0), -kRecordNA, 0.0, -0.0, 2.5, 1e300};
+  const double special[] = {NA, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), kRecordNA};
+  for (size_t n = 1; n <= 19; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      for (const double x : special) {
+        SCOPED_TRACE(std::to_string(n) + " values, " + std::to_string(x) + " at " + std::to_string(at));
+        std::vector<double> values(n);
+        for (size_t i = 0; i < n; ++i) values[i] = others[i % 6];
+        values[at] = x;
+        std::vector<double> stored(n, 7.0);
+        encodeNAForRecord(values, stored);
+        for (size_t i = 0; i < n; ++i) {
+          if (i != at) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(stored[i]), std::bit_cast<uint64_t>(others[i % 6])) << i;
+          } else if (x == kRecordNA) {
+            EXPECT_EQ(stored[i], std::nextafter(kRecordNA, 1.0));
+          } else {
+            EXPECT_EQ(stored[i], kRecordNA);
+          }
         }
       }
     }

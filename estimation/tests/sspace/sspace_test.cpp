@@ -7,11 +7,13 @@
 // field, and record 42 read as version 0 of the same layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/data_records.h"
@@ -231,6 +233,93 @@ TEST(KalmanFilter, ADiffusePeriodLeavesTheLikelihoodAndTheFirstUpdateTakesTheSig
   EXPECT_DOUBLE_EQ(f.PFilt[0], 4.0);
   // Then F_2 = 4 + 1 + 4 and v_2 = 2.
   EXPECT_NEAR(f.logl[1], -0.5 * (std::log(2.0 * M_PI) + std::log(9.0) + 4.0 / 9.0), 1e-14);
+}
+
+// The same model with every system matrix held once, as the object holds
+// matrices that do not change by observation.
+StateSpaceMatrices heldOnce(const StateSpaceMatrices& s) {
+  StateSpaceMatrices once;
+  once.resize(s.n, s.p, s.m, 63);
+  once.y = s.y;
+  for (auto [to, from] : {std::pair{&once.d, &s.d}, {&once.Z, &s.Z}, {&once.H, &s.H}, {&once.c, &s.c},
+                          {&once.T, &s.T}, {&once.Q, &s.Q}})
+    std::copy(from->begin(), from->begin() + static_cast<ptrdiff_t>(to->size()), to->begin());
+  once.a0 = s.a0;
+  once.P0 = s.P0;
+  once.Pinf0 = s.Pinf0;
+  return once;
+}
+
+TEST(KalmanFilter, TheLikelihoodAloneIsTheFullRunsOnMatricesHeldOnce) {
+  // Local levels (the likelihood alone takes its own path for one signal
+  // and one state) with a diffuse or a proper prior, missing signals, an
+  // exact signal and a fixed level, and two signals of two states; each
+  // against the filter that keeps every period on matrices by observation.
+  struct Case {
+    const char* name;
+    double h, q, p0, pinf0;
+    std::vector<double> y;
+  };
+  const std::vector<Case> cases = {
+      {"diffuse level", 4.0, 1.0, 0.0, 1.0, {10.0, 12.0, NA, 11.0, 14.0, NA, 13.5}},
+      {"proper prior", 4.0, 1.0, 1e7, 0.0, {10.0, 12.0, 9.0, NA, 11.0}},
+      {"missing first signals", 2.0, 0.5, 0.0, 1.0, {NA, NA, 3.0, 4.0, 2.5}},
+      {"exact signal", 0.0, 1.0, 0.0, 1.0, {1.0, 2.0, NA, 0.5}},
+      {"fixed level", 3.0, 0.0, 0.0, 1.0, {5.0, 6.0, 4.0, 5.5}},
+  };
+  std::vector<StateSpaceMatrices> models;
+  for (const Case& c : cases) {
+    StateSpaceMatrices s;
+    s.resize(static_cast<int32_t>(c.y.size()), 1, 1);
+    for (int t = 0; t < s.n; ++t) {
+      s.yAt(t)[0] = c.y[static_cast<size_t>(t)];
+      s.ZAt(t)[0] = 1.0;
+      s.HAt(t)[0] = c.h;
+      s.TAt(t)[0] = 1.0;
+      s.QAt(t)[0] = c.q;
+    }
+    s.P0 = {c.p0};
+    s.Pinf0 = {c.pinf0};
+    models.push_back(s);
+  }
+  StateSpaceMatrices two = smallModel();
+  for (int t = 0; t < two.n; ++t) {
+    const double z[] = {1.0, 0.0, 0.0, 1.3};
+    std::copy(z, z + 4, two.ZAt(t));
+  }
+  models.push_back(two);
+  for (size_t k = 0; k < models.size(); ++k) {
+    const std::string name = k < cases.size() ? cases[k].name : "two signals";
+    KalmanFilterResults full, alone;
+    ASSERT_TRUE(runKalmanFilter(models[k], full)) << name;
+    ASSERT_TRUE(runKalmanFilter(heldOnce(models[k]), alone, KalmanKeep::kLikelihood)) << name;
+    EXPECT_NEAR(alone.logLikelihood, full.logLikelihood, 1e-12 * std::fabs(full.logLikelihood)) << name;
+    EXPECT_EQ(alone.diffusePeriods, full.diffusePeriods) << name;
+    EXPECT_EQ(alone.diffuseStates, full.diffuseStates) << name;
+    EXPECT_EQ(alone.observedCount, full.observedCount) << name;
+    ASSERT_EQ(alone.logl.size(), full.logl.size()) << name;
+    for (size_t t = 0; t < full.logl.size(); ++t)
+      EXPECT_NEAR(alone.logl[t], full.logl[t], 1e-12 * std::max(1.0, std::fabs(full.logl[t]))) << name << " " << t;
+    EXPECT_FALSE(alone.periods);
+    EXPECT_TRUE(alone.aPred.empty() && alone.stepPeriod.empty()) << name;
+    // The total alone, without anything by period.
+    KalmanFilterResults total;
+    ASSERT_TRUE(runKalmanFilter(heldOnce(models[k]), total, KalmanKeep::kTotal)) << name;
+    EXPECT_NEAR(total.logLikelihood, full.logLikelihood, 1e-12 * std::fabs(full.logLikelihood)) << name;
+    EXPECT_EQ(total.diffusePeriods, full.diffusePeriods) << name;
+    EXPECT_EQ(total.observedPeriods,
+              std::count_if(full.observedCount.begin(), full.observedCount.end(), [](int32_t c) { return c > 0; }))
+        << name;
+    EXPECT_EQ(total.observedPeriods, full.observedPeriods) << name;
+    EXPECT_TRUE(total.logl.empty() && total.observedCount.empty()) << name;
+  }
+  // The diffuse level: one diffuse period, then F_2 = 4 + 1 + 4 and v_2 = 2.
+  KalmanFilterResults f;
+  ASSERT_TRUE(runKalmanFilter(models[0], f, KalmanKeep::kLikelihood));
+  EXPECT_EQ(f.diffusePeriods, 1);
+  EXPECT_NEAR(f.logl[1], -0.5 * (std::log(2.0 * M_PI) + std::log(9.0) + 4.0 / 9.0), 1e-14);
+  EXPECT_EQ(f.observedCount, (std::vector<int32_t>{1, 1, 0, 1, 1, 0, 1}));
+  EXPECT_EQ(f.observedPeriods, 5);
 }
 
 TEST(SspaceSpecificationLines, ReadsEveryStatement) {
