@@ -297,7 +297,8 @@ const ThemeColors& applyColorTheme(int32_t value) {
   if (value < 0) value = theStore.read != nullptr ? theStore.read() : kDefaultColorTheme;
   // The theme reports nothing: a settings file that cannot be written
   // leaves the colours applied and no error behind.
-  if (value >= 0 && !threadErrorPending() && theStore.write != nullptr && !theStore.write(value)) threadErrorClear();
+  if (value >= 0 && !threadErrorPending() && theStore.write != nullptr && !theStore.write(value))
+    threadErrorClear();
   const ThemeConditions conditions = conditionSource();
   buildThemeColors(theSet, value, conditions);
   // The dialogs, tab rows and menus draw in the scheme of the basic theme.
