@@ -1,11 +1,23 @@
-# Fails when a product file includes a header of a higher floor, naming the
-# file and the line. Every top-level folder with sources is a floor of this
-# order, from the bottom; a file may include headers of its own floor and
-# those below. A floor inside a folder (import/services/) is the longest
-# matching prefix; an area's ui/ folder stands above gui/, so that the window
-# foundation cannot reach an area's windows. Tests, fuzz targets, the test support and the benchmarks
-# sit above everything and are not read. A folder with sources that the order
-# does not name fails too: a new folder takes its place in the order first.
+# Fails when a product file includes a header of a floor its own floor may
+# not reach, naming the file and the line. Every top-level folder with
+# sources is a floor of the order below, from the bottom; a floor inside a
+# folder (import/services/) is the longest matching prefix. A floor reaches
+# its own headers and those of the floors below it, unless `reaches` states
+# what it reaches: a floor with a stated reach is walled off from every floor
+# it does not name (a reach may also name one header), so that the window
+# foundation, the update launcher and the manager plug-in stay out of the
+# procedures and the program. An area's ui/ folder holds that area's windows
+# and may reach every floor, the window foundation included; the ui/ folder
+# of a floor with a stated reach stands on that floor instead. Tests, fuzz
+# targets, the test support and the benchmarks are not read. A folder with
+# sources that the order does not name fails too: a new folder takes its
+# place in the order first. scripts/include-table reads the same tables.
+#
+#   cmake -DSOURCE_DIR=<tree> -P CheckFloors.cmake
+#   cmake -DSELF_TEST=ON -DSCRATCH_DIR=<folder> -P CheckFloors.cmake
+#
+# The second form plants offending includes in a small tree under
+# SCRATCH_DIR and fails unless the check finds exactly those.
 set(floors
   "platform/"
   "runtime/"
@@ -36,15 +48,51 @@ set(floors
   "manager/"
   "gui/"
   "updater/")
+# The floors whose reach is stated, each as "floor: what it reaches".
+set(reaches
+  # The window foundation shows the page, its objects and the command
+  # language; the procedures and the program install what it needs of them.
+  "gui/: platform/ runtime/ import/services/ objects/ output/ sets/ workfile/ lang/"
+  # The launcher is a program of its own over the platform layer.
+  "updater/: platform/"
+  # The plug-in serves the program's type library and nothing else of it.
+  "manager/: platform/ app/automation/tamrix_type_library.h")
 # Folders that hold no product code of the engine's order.
 set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")
 # Upward includes that are still to be removed, one "file: header" a line.
 # The list only shrinks: an entry that no longer offends fails as well.
-set(allowListFile "${SOURCE_DIR}/cmake/upward-includes.txt")
+set(allowListName "cmake/upward-includes.txt")
 
-# The floor of a path: the longest matching prefix of the table, else -1.
-# A ui/ folder of an area holds that area's windows, which belong to the
-# window library: it stands above every floor of the order.
+# The stated reach of a floor, empty when the floor has none.
+function(stated_reach floor out)
+  set(found "")
+  foreach(entry IN LISTS reaches)
+    if(entry MATCHES "^([^:]+):[ \t]*(.*)$" AND CMAKE_MATCH_1 STREQUAL floor)
+      string(REGEX REPLACE "[ \t]+" ";" found "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# What each floor may reach, as a global property per floor: its stated
+# reach, else every floor below it.
+function(set_up_reaches)
+  set(below "")
+  foreach(floor IN LISTS floors)
+    stated_reach("${floor}" stated)
+    string(MAKE_C_IDENTIFIER "reach_of_${floor}" key)
+    if(stated)
+      set_property(GLOBAL PROPERTY ${key} "${stated}")
+      set_property(GLOBAL PROPERTY walled_${key} TRUE)
+    else()
+      set_property(GLOBAL PROPERTY ${key} "${below}")
+    endif()
+    list(APPEND below "${floor}")
+  endforeach()
+endfunction()
+
+# The floor a path stands on: the longest matching prefix of the order, "ui/"
+# for an area's windows, empty for none.
 function(floor_of path out)
   # The floor depends only on the folder, so each folder is looked up once.
   string(FIND "${path}" "/" slash REVERSE)
@@ -55,30 +103,45 @@ function(floor_of path out)
     get_property(found GLOBAL PROPERTY ${key})
   else()
     floor_of_folder("${path}" found)
-    set_property(GLOBAL PROPERTY ${key} ${found})
+    set_property(GLOBAL PROPERTY ${key} "${found}")
   endif()
-  set(${out} ${found} PARENT_SCOPE)
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
 function(floor_of_folder path out)
-  if(path MATCHES "^[^/]+/(.*/)?ui/" AND NOT path MATCHES "^platform/")
-    list(LENGTH floors windowFloor)
-    set(${out} ${windowFloor} PARENT_SCOPE)
-    return()
-  endif()
-  set(best -1)
+  set(best "")
   set(bestLength 0)
-  set(index 0)
   foreach(prefix IN LISTS floors)
     string(LENGTH "${prefix}" length)
     string(FIND "${path}" "${prefix}" at)
     if(at EQUAL 0 AND length GREATER bestLength)
-      set(best ${index})
+      set(best "${prefix}")
       set(bestLength ${length})
     endif()
-    math(EXPR index "${index} + 1")
   endforeach()
-  set(${out} ${best} PARENT_SCOPE)
+  if(path MATCHES "^[^/]+/(.*/)?ui/" AND NOT path MATCHES "^platform/")
+    string(MAKE_C_IDENTIFIER "reach_of_${best}" key)
+    get_property(walled GLOBAL PROPERTY walled_${key})
+    if(NOT walled)
+      set(best "ui/")
+    endif()
+  endif()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# Whether a file on floor `own` may include `header`, which stands on `target`.
+function(may_reach own target header out)
+  set(result TRUE)
+  if(NOT own STREQUAL target AND NOT own STREQUAL "ui/")
+    string(MAKE_C_IDENTIFIER "reach_of_${own}" key)
+    get_property(reach GLOBAL PROPERTY ${key})
+    list(FIND reach "${target}" floorAt)
+    list(FIND reach "${header}" headerAt)
+    if(floorAt EQUAL -1 AND headerAt EQUAL -1)
+      set(result FALSE)
+    endif()
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 # The number of the first line of a file that includes a header.
@@ -94,68 +157,159 @@ function(line_of_include path header out)
   set(${out} ${number} PARENT_SCOPE)
 endfunction()
 
-set(allowed "")
-if(EXISTS "${allowListFile}")
-  file(STRINGS "${allowListFile}" allowLines)
-  foreach(line IN LISTS allowLines)
-    if(line MATCHES "^[ \t]*(#|$)")
-      continue()
-    endif()
-    list(APPEND allowed "${line}")
-  endforeach()
-endif()
-
-set(offences "")
-set(used "")
-file(GLOB tops RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES true ${SOURCE_DIR}/*)
-foreach(top IN LISTS tops)
-  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${top} OR top MATCHES "^\\.")
-    continue()
-  endif()
-  list(FIND unordered "${top}/" skip)
-  if(NOT skip EQUAL -1)
-    continue()
-  endif()
-  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-       ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp ${SOURCE_DIR}/${top}/*.inc)
-  foreach(file IN LISTS sources)
-    if(file MATCHES "(^|/)(tests|fuzz)/" OR file MATCHES "^platform/testing/")
-      continue()
-    endif()
-    floor_of("${file}" own)
-    if(own EQUAL -1)
-      list(APPEND offences "${file}: its folder has no place in the order of floors")
-      continue()
-    endif()
-    # Only the include lines are read here, which keeps the check to seconds;
-    # the line number is looked up for an offence alone.
-    file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    foreach(line IN LISTS lines)
-      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+# One line per include of the tree at root that reaches beyond its floor.
+function(floor_offences root out)
+  set(allowed "")
+  if(EXISTS "${root}/${allowListName}")
+    file(STRINGS "${root}/${allowListName}" allowLines)
+    foreach(line IN LISTS allowLines)
+      if(line MATCHES "^[ \t]*(#|$)")
         continue()
       endif()
-      set(header "${CMAKE_MATCH_1}")
-      floor_of("${header}" target)
-      if(target GREATER own)
-        list(FIND allowed "${file}: ${header}" listed)
-        if(listed EQUAL -1)
-          line_of_include("${SOURCE_DIR}/${file}" "${header}" number)
-          list(APPEND offences "${file}:${number}: includes ${header}")
-        else()
-          list(APPEND used "${file}: ${header}")
-        endif()
+      list(APPEND allowed "${line}")
+    endforeach()
+  endif()
+  set(offences "")
+  set(used "")
+  file(GLOB tops RELATIVE ${root} LIST_DIRECTORIES true ${root}/*)
+  list(SORT tops)
+  foreach(top IN LISTS tops)
+    if(NOT IS_DIRECTORY ${root}/${top} OR top MATCHES "^\\.")
+      continue()
+    endif()
+    list(FIND unordered "${top}/" skip)
+    if(NOT skip EQUAL -1)
+      continue()
+    endif()
+    file(GLOB_RECURSE sources RELATIVE ${root}
+         ${root}/${top}/*.h ${root}/${top}/*.cpp ${root}/${top}/*.inc)
+    list(SORT sources)
+    foreach(file IN LISTS sources)
+      if(file MATCHES "(^|/)(tests|fuzz)/" OR file MATCHES "^platform/testing/")
+        continue()
       endif()
+      floor_of("${file}" own)
+      if(own STREQUAL "")
+        list(APPEND offences "${file}: its folder has no place in the order of floors")
+        continue()
+      endif()
+      # Only the include lines are read here, which keeps the check to seconds;
+      # the line number is looked up for an offence alone.
+      file(STRINGS ${root}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+          continue()
+        endif()
+        set(header "${CMAKE_MATCH_1}")
+        floor_of("${header}" target)
+        # A header of no floor (a generated one, say) is not the check's.
+        if(target STREQUAL "")
+          continue()
+        endif()
+        may_reach("${own}" "${target}" "${header}" reachable)
+        if(NOT reachable)
+          list(FIND allowed "${file}: ${header}" listed)
+          if(listed EQUAL -1)
+            line_of_include("${root}/${file}" "${header}" number)
+            list(APPEND offences "${file}:${number}: includes ${header}")
+          else()
+            list(APPEND used "${file}: ${header}")
+          endif()
+        endif()
+      endforeach()
     endforeach()
   endforeach()
-endforeach()
-foreach(entry IN LISTS allowed)
-  list(FIND used "${entry}" seen)
-  if(seen EQUAL -1)
-    list(APPEND offences "${entry}: no longer includes upward; take it out of cmake/upward-includes.txt")
+  foreach(entry IN LISTS allowed)
+    list(FIND used "${entry}" seen)
+    if(seen EQUAL -1)
+      list(APPEND offences "${entry}: no longer includes upward; take it out of ${allowListName}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES offences)
+  set(${out} "${offences}" PARENT_SCOPE)
+endfunction()
+
+set_up_reaches()
+
+if(SELF_TEST)
+  if(NOT SCRATCH_DIR)
+    message(FATAL_ERROR "The self-test needs -DSCRATCH_DIR=<folder>")
   endif()
-endforeach()
-list(REMOVE_DUPLICATES offences)
+  set(root "${SCRATCH_DIR}/floors-tree")
+  file(REMOVE_RECURSE "${root}")
+  # Each file includes one header; the planted offenders are the files
+  # whose header lies outside their floor's reach.
+  set(plants
+    # The window foundation and the procedures are walled off both ways.
+    "gui/windows/base_window.cpp|estimation/var/var_object.h|offends"
+    "estimation/var/var_object.cpp|gui/windows/base_window.h|offends"
+    # The window foundation reaches the page, not the program.
+    "gui/look/color_theme.cpp|app/shell/frame_commands.h|offends"
+    "gui/controls/tree.cpp|workfile/active_page.h|passes"
+    # The launcher reaches the platform layer alone, its ui/ folder too.
+    "updater/launcher.cpp|runtime/text/text_helpers.h|offends"
+    "updater/ui/launcher_main.cpp|updater/launcher.h|passes"
+    "updater/ui/update_prompt.cpp|gui/dialogs/message_box.h|offends"
+    # The plug-in reaches the one header it names of the program.
+    "manager/manager_object.cpp|app/automation/tamrix_type_library.h|passes"
+    "manager/manager_module.cpp|app/automation/automation_server.h|offends"
+    # Floors without a stated reach keep the order.
+    "estimation/pool/pool.cpp|lang/command/command_processor.h|passes"
+    "lang/eval/evaluate.cpp|estimation/pool/pool.h|offends"
+    # An area's windows reach every floor.
+    "data/series/ui/series_window.cpp|gui/windows/base_window.h|passes"
+    "data/series/ui/series_table.cpp|estimation/var/var_object.h|passes"
+    # A folder the order does not name.
+    "nowhere/stray.cpp|platform/sys/file_io.h|stray")
+  set(expected "")
+  foreach(plant IN LISTS plants)
+    string(REPLACE "|" ";" parts "${plant}")
+    list(GET parts 1 header)
+    file(WRITE "${root}/${header}" "")
+  endforeach()
+  foreach(plant IN LISTS plants)
+    string(REPLACE "|" ";" parts "${plant}")
+    list(GET parts 0 file)
+    list(GET parts 1 header)
+    list(GET parts 2 verdict)
+    file(WRITE "${root}/${file}" "#include \"${header}\"\n")
+    if(verdict STREQUAL "offends")
+      list(APPEND expected "${file}:1: includes ${header}")
+    elseif(verdict STREQUAL "stray")
+      list(APPEND expected "${file}: its folder has no place in the order of floors")
+    endif()
+  endforeach()
+  floor_offences("${root}" offences)
+  list(SORT offences)
+  list(SORT expected)
+  if(NOT "${offences}" STREQUAL "${expected}")
+    file(REMOVE_RECURSE "${root}")
+    list(JOIN offences "\n  " got)
+    list(JOIN expected "\n  " wanted)
+    message(FATAL_ERROR "The floor check found:\n  ${got}\nwhere the planted includes are:\n  ${wanted}")
+  endif()
+  # The include table reads the floors and reaches from this file and must
+  # name the same includes (a stray folder stands on no floor there).
+  if(PYTHON)
+    file(COPY "${CMAKE_CURRENT_LIST_FILE}" DESTINATION "${root}/cmake")
+    execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/../scripts/include-table" --upward "${root}"
+                    OUTPUT_VARIABLE report RESULT_VARIABLE status)
+    string(REGEX MATCHALL "\n  [^\n]+: includes [^\n]+" listedByTable "${report}")
+    string(REPLACE "\n  " "" listedByTable "${listedByTable}")
+    list(FILTER expected INCLUDE REGEX ": includes ")
+    list(SORT listedByTable)
+    if(NOT status EQUAL 0 OR NOT "${listedByTable}" STREQUAL "${expected}")
+      file(REMOVE_RECURSE "${root}")
+      list(JOIN listedByTable "\n  " got)
+      message(FATAL_ERROR "scripts/include-table reads other floors than the check; it lists:\n  ${got}")
+    endif()
+  endif()
+  file(REMOVE_RECURSE "${root}")
+  return()
+endif()
+
+floor_offences("${SOURCE_DIR}" offences)
 if(offences)
   list(JOIN offences "\n  " text)
-  message(FATAL_ERROR "Includes that reach a higher floor:\n  ${text}")
+  message(FATAL_ERROR "Includes that reach beyond their floor:\n  ${text}")
 endif()

@@ -18,6 +18,7 @@
 #include "app/shell/component_registration.h"
 #include "app/shell/dde_server.h"
 #include "app/shell/file_associations.h"
+#include "app/shell/frame_commands.h"
 #include "app/shell/help_host.h"
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
@@ -152,6 +153,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     const bool updateRecorded = !globalSettings().lastUpdatePath.empty();
     if (line.file.empty() && !byActivation && handOverUpdate()) return 0;
     (void)gui::installThemeConditionSource(displayConditions);
+    // The theme is kept in the options, as CTHEME keeps it.
+    (void)gui::installColorThemeStore({storedColorTheme, storeColorTheme});
     // What names the active window (the object its child shows) for the
     // commands that act on it.
     gui::installWindowNameSource();

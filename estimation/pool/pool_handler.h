@@ -216,7 +216,4 @@ class PoolHandler final : public TsCxEqHandler {
 // EGLS (Cross-section weights)" and so on.
 std::string poolMethodText(int32_t methodKind, int32_t glsVariant);
 
-// Installs Pool::makeHandler's handler and the pool estimation views.
-void registerPoolEstimation();
-
 }  // namespace tamrix

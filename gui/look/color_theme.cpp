@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/shell/frame_commands.h"
 #include "gui/look/colour_scheme.h"
 #include "runtime/thread_error.h"
 
@@ -112,6 +111,7 @@ bool fillBackgroundField(Building& b, int32_t field) {
 }
 
 ThemeColors theSet;
+ColorThemeStore theStore;
 
 ThemeConditions customLookConditions() { return {}; }
 ThemeConditionSource conditionSource = customLookConditions;
@@ -281,6 +281,12 @@ ThemeConditionSource installThemeConditionSource(ThemeConditionSource source) {
   return previous;
 }
 
+ColorThemeStore installColorThemeStore(ColorThemeStore store) {
+  const ColorThemeStore previous = theStore;
+  theStore = store;
+  return previous;
+}
+
 ThemeRepaint installThemeRepaint(ThemeRepaint repaint) {
   const ThemeRepaint previous = repaintHook;
   repaintHook = repaint;
@@ -288,10 +294,11 @@ ThemeRepaint installThemeRepaint(ThemeRepaint repaint) {
 }
 
 const ThemeColors& applyColorTheme(int32_t value) {
-  if (value < 0) value = storedColorTheme();
+  if (value < 0) value = theStore.read != nullptr ? theStore.read() : kDefaultColorTheme;
   // The theme reports nothing: a settings file that cannot be written
   // leaves the colours applied and no error behind.
-  if (value >= 0 && !threadErrorPending() && !storeColorTheme(value)) threadErrorClear();
+  if (value >= 0 && !threadErrorPending() && theStore.write != nullptr && !theStore.write(value))
+    threadErrorClear();
   const ThemeConditions conditions = conditionSource();
   buildThemeColors(theSet, value, conditions);
   // The dialogs, tab rows and menus draw in the scheme of the basic theme.

@@ -92,6 +92,16 @@ ThemeColors& themeColors();
 // bit 31 is set. Returns the set.
 const ThemeColors& applyColorTheme(int32_t value);
 
+// Where the applied value is kept: the program's options, which the
+// window foundation cannot reach itself, so the program installs them at
+// start. Without a store the default theme is read and nothing is kept.
+struct ColorThemeStore {
+  int32_t (*read)() = nullptr;
+  // False when the value could not be kept; the error it leaves is cleared.
+  bool (*write)(int32_t value) = nullptr;
+};
+ColorThemeStore installColorThemeStore(ColorThemeStore store);
+
 using ThemeConditionSource = ThemeConditions (*)();
 ThemeConditionSource installThemeConditionSource(ThemeConditionSource source);
 // What the frame does after a rebuild: its look and, unless told not to,

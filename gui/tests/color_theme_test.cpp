@@ -142,6 +142,8 @@ TEST(ColorTheme, ApplyingWritesTheValueBackAndRepaintsUnlessAskedNot) {
     ++repaints;
     lastRepaint = colors.repaint;
   });
+  // The options the program installs at start.
+  const ColorThemeStore previousStore = installColorThemeStore({storedColorTheme, storeColorTheme});
   EXPECT_EQ(applyColorTheme(-1).value, storedColorTheme());
   EXPECT_EQ(applyColorTheme(1029).basicTheme, 5);
   EXPECT_EQ(storedColorTheme(), 1029);
@@ -159,6 +161,7 @@ TEST(ColorTheme, ApplyingWritesTheValueBackAndRepaintsUnlessAskedNot) {
   EXPECT_EQ(storedColorTheme(), static_cast<int32_t>(0x80000105u)) << "a value read is not written back";
   EXPECT_EQ(repaints, 3);
   (void)installThemeRepaint(previous);
+  (void)installColorThemeStore(previousStore);
   EXPECT_TRUE(storeColorTheme(kDefaultColorTheme));
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/frame_commands.h"
 #include "app/ui/global_option_pages.h"
 #include "app/ui/global_options_sheet.h"
 #include "gui/dialogs/modal_window.h"
@@ -61,10 +62,13 @@ class GlobalOptionsTest : public ::testing::Test {
       savedProduct_.push_back(readProductSetting(name, value) ? value : std::string());
     }
     lastGlobalOptionsPosition().clear();
+    // The theme is kept in the options, as the windowed start installs it.
+    previousThemeStore_ = gui::installColorThemeStore({storedColorTheme, storeColorTheme});
     load("");
   }
   void TearDown() override {
     for (size_t i = 0; i < std::size(kProductFolders); ++i) (void)writeProductSetting(kProductFolders[i], savedProduct_[i]);
+    (void)gui::installColorThemeStore(previousThemeStore_);
     threadErrorClear();
   }
 
@@ -118,6 +122,7 @@ class GlobalOptionsTest : public ::testing::Test {
   SettingsScope keep_;
   fs::path folder_;
   std::vector<std::string> savedProduct_;
+  gui::ColorThemeStore previousThemeStore_;
   testing::ScopedScriptedUi ui_;
 };
 
