@@ -9,6 +9,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/eqtests/test_regression.h"
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -61,15 +62,6 @@ bool isNumberText(std::string_view text) {
 
 std::string optionAt(std::span<const vstring> options, size_t i) {
   return i < options.size() ? std::string(options[i].view()) : std::string();
-}
-
-bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
-  for (const vstring& option : options) {
-    std::string o(option.view());
-    for (char& ch : o) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (o == word) return true;
-  }
-  return false;
 }
 
 bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
@@ -169,6 +161,9 @@ viewObject* Equation::waldView(const std::string& restrictions) {
     threadErrorSet(kInvalidEstimatesError);
     return nullptr;
   }
+  // An exact fit leaves a covariance of rounding size, and the statistic a
+  // ratio of rounding errors, as in the other tests.
+  if (!residualsVary(*this)) return nullptr;
   const int32_t k = estimates_->coefficientCount();
   std::vector<double> covariance(static_cast<size_t>(k) * k);
   for (int32_t i = 0; i < k; ++i) {

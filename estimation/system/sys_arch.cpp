@@ -110,6 +110,22 @@ bool optionPresent(const System& system, const char* word) {
                      [word](const std::string& o) { return asciiEqualsNoCase(o, word); });
 }
 
+// The sample must be one run of observations with (T - 12) n at least the
+// number of coefficients: refused before the start values, whose
+// single-equation fits would otherwise run on a sample that cannot be used.
+bool archSampleAdmits(const SysHandler& handler) {
+  const int32_t T = handler.observationCount();
+  if (T == 0 || handler.systemObservations.back() - handler.systemObservations.front() + 1 != T) {
+    threadErrorSet(kGapsError);
+    return false;
+  }
+  if ((T - 12) * handler.equationCount() < handler.parameterCount()) {
+    threadErrorSet(errorcode::kInsufficientObservations);
+    return false;
+  }
+  return true;
+}
+
 bool runArchEngine(SysHandler& handler) {
   if (threadErrorPending()) return false;
   if (!handler.archStartingValues()) return false;
@@ -410,7 +426,7 @@ int32_t SysHandler::archGradientAndOpg(SymmMatrix& out) {
 bool SysHandler::archStartingValues() {
   if (threadErrorPending() || varianceSpec == nullptr) return false;
   varspec::validate(*varianceSpec);
-  if (threadErrorPending()) return false;
+  if (threadErrorPending() || !archSampleAdmits(*this)) return false;
   if (varspec::isStudentT(*varianceSpec) && optionPresent(system, "H")) {
     threadErrorSet(kRobustWithTError);
     return false;
@@ -592,11 +608,6 @@ void SysHandler::pairwiseGarchStart(const std::string& first, const std::string&
 
 void SysHandler::estimateArch() {
   if (threadErrorPending() || varianceSpec == nullptr) return;
-  const int32_t T = observationCount();
-  if (T == 0 || systemObservations.back() - systemObservations.front() + 1 != T) {
-    threadErrorSet(kGapsError);
-    return;
-  }
   projectedRegressors.reset();
   rawRegressors.reset();
   allocateArchWork();
@@ -604,10 +615,6 @@ void SysHandler::estimateArch() {
   const int32_t n = equationCount();
   system.coefCovariance = std::make_unique<TriangularMatrix>(K);
   system.coefCovariance->resize(K, 0.0, false);
-  if ((T - 12) * n < K) {
-    threadErrorSet(errorcode::kInsufficientObservations);
-    return;
-  }
   coefficients.assign(static_cast<size_t>(K), 0.0);
   for (int32_t i = 0; i < K; ++i) coefficients[static_cast<size_t>(i)] = coefficientValue(i);
   MLOptimizer optimizer;

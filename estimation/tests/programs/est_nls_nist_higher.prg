@@ -1,10 +1,10 @@
 ' warns: Convergence not achieved after 500 iterations
 ' The NIST StRD nonlinear least-squares problems of higher difficulty, each
 ' from both certified starts with the default options (_nist_check). MGH10
-' from start 1 (0.02, 4000, 250) first drives C(1) to 1E-40 and C(2), C(3)
-' to 1E5 and 1E3, then follows a long curved valley back: about 1,500
-' iterations, so the default limit of 500 ends it short and says so; with a
-' limit of 2,000 it reaches the certified values.
+' from start 1 (2, 400000, 25000) first drives C(1) below 1E-47 while C(2)
+' stays near 4E5 and C(3) falls to about 3,300, then follows a long curved
+' valley back: about 1,000 iterations, so the default limit of 500 ends it
+' short and says so; with a limit of 2,000 it reaches the certified values.
 wfcreate u 1
 include _nist_check
 include _nist_mgh09

@@ -1,8 +1,7 @@
-' warns: Convergence not achieved after 500 iterations
-' (the notice on standard error: one accepted estimation stops at the iteration limit)
 ' The refusals of an ARCH estimation: a model word alone, an unknown model
 ' word, a sample with a gap, and too few observations for the
-' coefficients; after each the System keeps no estimates.
+' coefficients, refused before any start values are fitted; after each the
+' System keeps no estimates.
 include ../../../lang/tests/programs/_fn_checks
 include _arch_simulated
 system s2

@@ -32,8 +32,9 @@ for %e eqexact eqconst
   call fails("freeze(t17) " + %e + ".rls(r)", %zero)
   call fails("freeze(t20) " + %e + ".coint", %zero)
   call fails("freeze(t21) " + %e + ".coint(method=po)", %zero)
+  call fails("freeze(t22) " + %e + ".wald c(2) = 0", %zero)
 next
-for !i = 1 to 21
+for !i = 1 to 22
   if @isobject("t" + @str(!i)) then
     call fail("a refused test left table t" + @str(!i))
   endif

@@ -314,7 +314,8 @@ TEST_F(SysArchTest, GradientVanishesAtTheEstimates) {
   }
 }
 
-// Two equations and 9 coefficients need (T - 12) 2 >= 9, 17 observations.
+// Two equations and 9 coefficients need (T - 12) 2 >= 9, 17 observations;
+// fewer are refused before the start values are fitted.
 TEST_F(SysArchTest, TooFewObservationsStopTheEstimation) {
   const ReferenceCase& c = find("ccc2");
   for (const int32_t last : {16, 17}) {
@@ -325,10 +326,14 @@ TEST_F(SysArchTest, TooFewObservationsStopTheEstimation) {
     s->options[1] = "M=1";
     SysHandler h(*s, false);
     ASSERT_EQ(h.observationCount(), last);
-    ASSERT_TRUE(h.archStartingValues());
-    h.readOptions();
-    h.estimateArch();
+    const bool started = h.archStartingValues();
+    EXPECT_EQ(started, last == 17);
     EXPECT_EQ(currentThreadErrorCode() == 29, last == 16);
+    if (started) {
+      h.readOptions();
+      h.estimateArch();
+      EXPECT_FALSE(threadErrorPending());
+    }
     threadErrorClear();
   }
 }
