@@ -346,15 +346,25 @@ int32_t personal_server::rebuild_all_indexes(int32_t flag) {
 
 // Check, repair and pack.
 
-int32_t personal_server::check() {
-  store_current_record();
-  if (!file_->check_allocation()) throw db_exception(kAllocationInconsistent);
+namespace {
+
+// The record file's allocation and links, which a check and a repair both
+// require whole before they look at the counts and the indexes.
+void requireSoundRecordFile(record_file& file) {
+  if (!file.check_allocation()) throw db_exception(kAllocationInconsistent);
   try {
-    (void)file_->check_record_links();
+    (void)file.check_record_links();
   } catch (const db_exception& error) {
     if (isUserStop(error)) throw;
     throw db_exception(kLinksInconsistent);
   }
+}
+
+}  // namespace
+
+int32_t personal_server::check() {
+  store_current_record();
+  requireSoundRecordFile(*file_);
   if (file_->check_record_count() == 0) throw db_exception(kRecordCountInconsistent);
   if (check_all_indexes() == 0) return 0;
   showStatus("Check complete");
@@ -365,13 +375,7 @@ void personal_server::repair() {
   asOneChange([&] {
     requireWritable();
     store_current_record();
-    if (!file_->check_allocation()) throw db_exception(kAllocationInconsistent);
-    try {
-      (void)file_->check_record_links();
-    } catch (const db_exception& error) {
-      if (isUserStop(error)) throw;
-      throw db_exception(kLinksInconsistent);
-    }
+    requireSoundRecordFile(*file_);
     if (file_->check_record_count() == 0) file_->repair_record_count();
     (void)repair_all_indexes();
     showStatus("Repair complete");
