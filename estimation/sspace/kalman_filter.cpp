@@ -6,6 +6,7 @@
 
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
+#include "matrix/products/small_products.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -17,61 +18,10 @@ using Vec = std::vector<double>;
 
 size_t sq(int32_t m) { return static_cast<size_t>(m) * static_cast<size_t>(m); }
 
-// Products of the small row-major matrices here into the caller's buffers
-// (never the operands'). Up to this many multiplications they are plain
-// loops, which the compiler unrolls where the dimensions are known; larger
-// ones go to the dense products, whose column-major buffers are the
-// row-major transposes, so they take their factors swapped.
-constexpr int64_t kLoopProductSize = 512;
-
-bool looped(int32_t r, int32_t k, int32_t s) { return int64_t{r} * k * s <= kLoopProductSize; }
-
-// c = a b (a: r x k, b: k x s).
-inline void product(double* c, const double* a, const double* b, int32_t r, int32_t k, int32_t s) {
-  if (!looped(r, k, s)) {
-    multiplyDense(c, b, false, a, false, s, k, r);
-    return;
-  }
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t j = 0; j < s; ++j) {
-      double x = 0.0;
-      for (int32_t l = 0; l < k; ++l) x += a[i * k + l] * b[l * s + j];
-      c[i * s + j] = x;
-    }
-}
-
-// c = a b' (a: r x k, b: s x k).
-inline void productTransposedRight(double* c, const double* a, const double* b, int32_t r, int32_t k, int32_t s) {
-  if (!looped(r, k, s)) {
-    multiplyDense(c, b, true, a, false, s, k, r);
-    return;
-  }
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t j = 0; j < s; ++j) {
-      double x = 0.0;
-      for (int32_t l = 0; l < k; ++l) x += a[i * k + l] * b[j * k + l];
-      c[i * s + j] = x;
-    }
-}
-
-// c = a' b (a: k x r, b: k x s).
-inline void productTransposedLeft(double* c, const double* a, const double* b, int32_t r, int32_t k, int32_t s) {
-  if (!looped(r, k, s)) {
-    multiplyDense(c, b, false, a, true, s, k, r);
-    return;
-  }
-  for (int32_t i = 0; i < r; ++i)
-    for (int32_t j = 0; j < s; ++j) {
-      double x = 0.0;
-      for (int32_t l = 0; l < k; ++l) x += a[l * r + i] * b[l * s + j];
-      c[i * s + j] = x;
-    }
-}
-
 // out = A' X B for m x m matrices, through the buffer work.
 inline void sandwich(double* out, const double* a, const double* x, const double* b, int32_t m, double* work) {
-  productTransposedLeft(work, a, x, m, m, m);
-  product(out, work, b, m, m, m);
+  smallProductTransposedLeft(work, a, x, m, m, m);
+  smallProduct(out, work, b, m, m, m);
 }
 
 inline void symmetrize(double* a, int32_t m) {
@@ -188,15 +138,15 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
       const double* T = s.TAt(t);
       const double* c = s.cAt(t);
       const double* Q = s.QAt(t);
-      product(work.data(), T, a.data(), m, m, 1);
+      smallProduct(work.data(), T, a.data(), m, m, 1);
       for (int32_t i = 0; i < m; ++i) a[static_cast<size_t>(i)] = work[static_cast<size_t>(i)] + c[i];
-      product(work.data(), T, Ps.data(), m, m, m);
-      productTransposedRight(Ps.data(), work.data(), T, m, m, m);
+      smallProduct(work.data(), T, Ps.data(), m, m, m);
+      smallProductTransposedRight(Ps.data(), work.data(), T, m, m, m);
       for (size_t i = 0; i < M2; ++i) Ps[i] += Q[i];
       symmetrize(Ps.data(), m);
       if (!piZero) {
-        product(work.data(), T, Pi.data(), m, m, m);
-        productTransposedRight(Pi.data(), work.data(), T, m, m, m);
+        smallProduct(work.data(), T, Pi.data(), m, m, m);
+        smallProductTransposedRight(Pi.data(), work.data(), T, m, m, m);
         symmetrize(Pi.data(), m);
       }
     }
@@ -230,12 +180,12 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
     }
     if (keep && q > 0) {
       // The multivariate one-step quantities over the observed signals.
-      product(za.data(), zo.data(), a.data(), q, m, 1);
-      productTransposedRight(pz.data(), Ps.data(), zo.data(), m, m, q);
-      product(f.data(), zo.data(), pz.data(), q, m, q);
+      smallProduct(za.data(), zo.data(), a.data(), q, m, 1);
+      smallProductTransposedRight(pz.data(), Ps.data(), zo.data(), m, m, q);
+      smallProduct(f.data(), zo.data(), pz.data(), q, m, q);
       if (diffuse) {
-        productTransposedRight(piz.data(), Pi.data(), zo.data(), m, m, q);
-        product(finf.data(), zo.data(), piz.data(), q, m, q);
+        smallProductTransposedRight(piz.data(), Pi.data(), zo.data(), m, m, q);
+        smallProduct(finf.data(), zo.data(), piz.data(), q, m, q);
       } else {
         std::fill(finf.begin(), finf.begin() + static_cast<ptrdiff_t>(sq(q)), 0.0);
       }
@@ -251,7 +201,7 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
       }
       std::copy(f.begin(), f.begin() + static_cast<ptrdiff_t>(sq(q)), finv.begin());
       if (!diffuse && invertPrediction(finv.data(), q)) {
-        product(gain.data(), pz.data(), finv.data(), m, q, q);
+        smallProduct(gain.data(), pz.data(), finv.data(), m, q, q);
         for (int32_t i = 0; i < q; ++i)
           for (int32_t j = 0; j < q; ++j)
             out.Finv[T1 * P2 + static_cast<size_t>(o[static_cast<size_t>(i)] * p + o[static_cast<size_t>(j)])] =
@@ -270,8 +220,8 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
     double periodLogl = 0.0;
     for (int32_t i = 0; i < q; ++i) {
       const double* z = zo.data() + static_cast<size_t>(i) * m;
-      product(mStar.data(), Ps.data(), z, m, m, 1);
-      if (diffuse) product(mInf.data(), Pi.data(), z, m, m, 1);
+      smallProduct(mStar.data(), Ps.data(), z, m, m, 1);
+      if (diffuse) smallProduct(mInf.data(), Pi.data(), z, m, m, 1);
       double zaStep = 0.0, fs = hd[static_cast<size_t>(i)], fi = 0.0, zz = 0.0;
       for (int32_t j = 0; j < m; ++j) {
         zaStep += z[j] * a[static_cast<size_t>(j)];
@@ -522,11 +472,11 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
             l0[static_cast<size_t>(i * m + j)] = (i == j ? 1.0 : 0.0) - k0 * z[j];
             l1[static_cast<size_t>(i * m + j)] = -k1 * z[j];
           }
-        productTransposedLeft(nr1.data(), l0.data(), r1.data(), m, m, 1);
-        productTransposedLeft(add.data(), l1.data(), r0.data(), m, m, 1);
+        smallProductTransposedLeft(nr1.data(), l0.data(), r1.data(), m, m, 1);
+        smallProductTransposedLeft(add.data(), l1.data(), r0.data(), m, m, 1);
         for (int32_t i = 0; i < m; ++i)
           nr1[static_cast<size_t>(i)] += z[i] * v / fInf + add[static_cast<size_t>(i)];
-        productTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
+        smallProductTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
         sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
         sandwich(nN1.data(), l0.data(), N1.data(), l0.data(), m, work.data());
         sandwich(a1.data(), l1.data(), N0.data(), l0.data(), m, work.data());
@@ -549,14 +499,14 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
         for (int32_t i = 0; i < m; ++i)
           for (int32_t j = 0; j < m; ++j)
             l0[static_cast<size_t>(i * m + j)] = (i == j ? 1.0 : 0.0) - mStar[i] / fStar * z[j];
-        productTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
+        smallProductTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
         for (int32_t i = 0; i < m; ++i) nr0[static_cast<size_t>(i)] += z[i] * v / fStar;
         sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
         for (size_t i = 0; i < M2; ++i) nN0[i] += zz[i] / fStar;
         r0.swap(nr0);
         N0.swap(nN0);
         if (diffuseTerms) {
-          product(work.data(), N1.data(), l0.data(), m, m, m);
+          smallProduct(work.data(), N1.data(), l0.data(), m, m, m);
           N1.swap(work);
         }
       }
@@ -567,19 +517,19 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
     const double* Pi = f.PinfPred.data() + T1 * M2;
     const bool diffuse = f.diffusePeriod[T1] != 0;
     const bool piTerms = diffuseTerms && diffuse;
-    product(psr.data(), Ps, r0.data(), m, m, 1);
-    if (piTerms) product(pir.data(), Pi, r1.data(), m, m, 1);
+    smallProduct(psr.data(), Ps, r0.data(), m, m, 1);
+    if (piTerms) smallProduct(pir.data(), Pi, r1.data(), m, m, 1);
     for (int32_t i = 0; i < m; ++i)
       alpha[static_cast<size_t>(i)] = piTerms ? a[i] + psr[static_cast<size_t>(i)] + pir[static_cast<size_t>(i)]
                                               : a[i] + psr[static_cast<size_t>(i)];
     std::copy(Ps, Ps + M2, V.begin());
-    product(x.data(), Ps, N0.data(), m, m, m);
-    product(pnp.data(), x.data(), Ps, m, m, m);
+    smallProduct(x.data(), Ps, N0.data(), m, m, m);
+    smallProduct(pnp.data(), x.data(), Ps, m, m, m);
     if (piTerms) {
-      product(y1.data(), Pi, N1.data(), m, m, m);
-      product(pn1p.data(), y1.data(), Ps, m, m, m);
-      product(y2.data(), Pi, N2.data(), m, m, m);
-      product(pn2p.data(), y2.data(), Pi, m, m, m);
+      smallProduct(y1.data(), Pi, N1.data(), m, m, m);
+      smallProduct(pn1p.data(), y1.data(), Ps, m, m, m);
+      smallProduct(y2.data(), Pi, N2.data(), m, m, m);
+      smallProduct(pn2p.data(), y2.data(), Pi, m, m, m);
       for (int32_t i = 0; i < m; ++i)
         for (int32_t j = 0; j < m; ++j)
           V[static_cast<size_t>(i * m + j)] -= pnp[static_cast<size_t>(i * m + j)] + pn1p[static_cast<size_t>(i * m + j)] +
@@ -597,13 +547,13 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
     const double* Q = s.QAt(t);
     std::fill(covAlphaEta.begin(), covAlphaEta.end(), NA);
     if (t > 0) {
-      product(eta.data(), Q, r0.data(), m, m, 1);
-      product(qn.data(), Q, N0.data(), m, m, m);
-      product(qnq.data(), qn.data(), Q, m, m, m);
+      smallProduct(eta.data(), Q, r0.data(), m, m, 1);
+      smallProduct(qn.data(), Q, N0.data(), m, m, m);
+      smallProduct(qnq.data(), qn.data(), Q, m, m, m);
       for (int32_t i = 0; i < m; ++i) out.eta[T1 * m + i] = eta[static_cast<size_t>(i)];
       for (size_t i = 0; i < M2; ++i) out.etaVar[T1 * M2 + i] = Q[i] - qnq[i];
       if (!diffuse) {
-        product(pnq.data(), x.data(), Q, m, m, m);
+        smallProduct(pnq.data(), x.data(), Q, m, m, m);
         for (size_t i = 0; i < M2; ++i) covAlphaEta[i] = Q[i] - pnq[i];
       }
     }
@@ -621,16 +571,16 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
     const double* H = s.HAt(t);
     for (int32_t i = 0; i < q; ++i)
       for (int32_t j = 0; j < m; ++j) zo[static_cast<size_t>(i * m + j)] = Z[o[static_cast<size_t>(i)] * m + j];
-    product(za.data(), zo.data(), alpha.data(), q, m, 1);
+    smallProduct(za.data(), zo.data(), alpha.data(), q, m, 1);
     for (int32_t i = 0; i < q; ++i) {
       const int32_t r = o[static_cast<size_t>(i)];
       epsO[static_cast<size_t>(i)] = s.yAt(t)[r] - s.dAt(t)[r] - za[static_cast<size_t>(i)];
     }
-    product(zv.data(), zo.data(), V.data(), q, m, m);
-    productTransposedRight(varO.data(), zv.data(), zo.data(), q, m, q);
+    smallProduct(zv.data(), zo.data(), V.data(), q, m, m);
+    smallProductTransposedRight(varO.data(), zv.data(), zo.data(), q, m, q);
     const bool crossKnown = t > 0 && !diffuse;
     if (crossKnown) {
-      product(crossO.data(), zo.data(), covAlphaEta.data(), q, m, m);
+      smallProduct(crossO.data(), zo.data(), covAlphaEta.data(), q, m, m);
       for (size_t i = 0; i < static_cast<size_t>(q) * m; ++i) crossO[i] = -crossO[i];
     } else {
       std::fill(crossO.begin(), crossO.end(), NA);
@@ -660,14 +610,14 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
       if (linked) {
         std::copy(hoo.begin(), hoo.begin() + static_cast<ptrdiff_t>(sq(q)), hinv.begin());
         bOk = invertPositiveDefinite(hinv.data(), q);
-        if (bOk) product(bm.data(), hmo.data(), hinv.data(), mm, q, q);
+        if (bOk) smallProduct(bm.data(), hmo.data(), hinv.data(), mm, q, q);
       }
       if (bOk) {
-        product(bEps.data(), bm.data(), epsO.data(), mm, q, 1);
-        product(bVar.data(), bm.data(), varO.data(), mm, q, q);
-        productTransposedRight(bVarB.data(), bVar.data(), bm.data(), mm, q, mm);
-        productTransposedRight(bHom.data(), bm.data(), hmo.data(), mm, q, mm);
-        product(bCross.data(), bm.data(), crossO.data(), mm, q, m);
+        smallProduct(bEps.data(), bm.data(), epsO.data(), mm, q, 1);
+        smallProduct(bVar.data(), bm.data(), varO.data(), mm, q, q);
+        smallProductTransposedRight(bVarB.data(), bVar.data(), bm.data(), mm, q, mm);
+        smallProductTransposedRight(bHom.data(), bm.data(), hmo.data(), mm, q, mm);
+        smallProduct(bCross.data(), bm.data(), crossO.data(), mm, q, m);
         for (int32_t i = 0; i < mm; ++i) {
           const int32_t r = missing[static_cast<size_t>(i)];
           epsT[r] = bEps[static_cast<size_t>(i)];
@@ -695,15 +645,15 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
           ok = ok && std::isfinite(finv[static_cast<size_t>(i * q + j)]);
         }
       if (ok) {
-        product(zp.data(), zo.data(), Ps, q, m, m);
-        product(zpr.data(), zp.data(), rAfter.data(), q, m, 1);
+        smallProduct(zp.data(), zo.data(), Ps, q, m, m);
+        smallProduct(zpr.data(), zp.data(), rAfter.data(), q, m, 1);
         for (int32_t i = 0; i < q; ++i)
           u[static_cast<size_t>(i)] = f.v[T1 * p + o[static_cast<size_t>(i)]] - zpr[static_cast<size_t>(i)];
-        product(e.data(), finv.data(), u.data(), q, q, 1);
-        product(x1.data(), zp.data(), nAfter.data(), q, m, m);
-        productTransposedRight(x2.data(), x1.data(), zp.data(), q, m, q);
-        product(x3.data(), finv.data(), x2.data(), q, q, q);
-        product(dm.data(), x3.data(), finv.data(), q, q, q);
+        smallProduct(e.data(), finv.data(), u.data(), q, q, 1);
+        smallProduct(x1.data(), zp.data(), nAfter.data(), q, m, m);
+        smallProductTransposedRight(x2.data(), x1.data(), zp.data(), q, m, q);
+        smallProduct(x3.data(), finv.data(), x2.data(), q, q, q);
+        smallProduct(dm.data(), x3.data(), finv.data(), q, q, q);
         for (size_t i = 0; i < sq(q); ++i) dm[i] += finv[i];
         for (int32_t i = 0; i < q; ++i) {
           out.e[T1 * p + o[static_cast<size_t>(i)]] = e[static_cast<size_t>(i)];
@@ -719,12 +669,12 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
     // Back through the transition into t.
     if (t > 0) {
       const double* T = s.TAt(t);
-      productTransposedLeft(work.data(), T, r0.data(), m, m, 1);
+      smallProductTransposedLeft(work.data(), T, r0.data(), m, m, 1);
       std::copy(work.begin(), work.begin() + m, r0.begin());
       sandwich(nN0.data(), T, N0.data(), T, m, work.data());
       N0.swap(nN0);
       if (diffuseTerms) {
-        productTransposedLeft(work.data(), T, r1.data(), m, m, 1);
+        smallProductTransposedLeft(work.data(), T, r1.data(), m, m, 1);
         std::copy(work.begin(), work.begin() + m, r1.begin());
         sandwich(nN1.data(), T, N1.data(), T, m, work.data());
         N1.swap(nN1);
