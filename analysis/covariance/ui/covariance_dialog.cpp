@@ -286,7 +286,7 @@ class CovarDataPageDialog final : public gui::RequestDialog {
         {d::kType, &CovarCompPage::typeSelected}};
     for (const auto& [id, handler] : handlers) {
       if (auto* c = qobject_cast<QComboBox*>(item(id)))
-        QObject::connect(c, &QComboBox::activated, this, [this, handler](int) {
+        QObject::connect(c, &QComboBox::activated, this, [this, handler = handler](int) {
           if (!busy_) (rules_.*handler)();
         });
     }
@@ -319,7 +319,7 @@ CovarCompPageWindow::CovarCompPageWindow(std::string_view templateName, CovarSpe
                                                                     {d::kType, &CovarCompPage::typeSelected}};
   for (const auto& [id, handler] : handlers) {
     if (auto* c = qobject_cast<QComboBox*>(item(id)))
-      QObject::connect(c, &QComboBox::activated, this, [this, handler](int) {
+      QObject::connect(c, &QComboBox::activated, this, [this, handler = handler](int) {
         if (!busy_) (rules_.get()->*handler)();
       });
   }
