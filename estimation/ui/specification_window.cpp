@@ -2,9 +2,11 @@
 
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_window.h"
 #include "objects/object_header.h"
 #include "output/text/text_object.h"
+#include "output/text/ui/text_window.h"
 #include "platform/ui/file_dialog.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -17,7 +19,15 @@ constexpr int32_t kTextFileFilter = 809;
 constexpr int32_t kSpecificationView = 0;
 constexpr int32_t kOutputView = 1;
 
+gui::TSubWindow* makeSpecificationPane(gui::TBaseWindow& owner, viewObject& view) {
+  auto* text = dynamic_cast<TextObject*>(&view);
+  if (text == nullptr) return new gui::TSubWindow(&owner, &view);
+  return new TTextSubWindow(&owner, text, false, false);
+}
+
 }  // namespace
+
+void installSpecificationPane(int32_t typeCode) { (void)gui::registerPaneMaker(typeCode, makeSpecificationPane); }
 
 int32_t specificationWindowWidth() {
   const gui::FrameState& frame = gui::frameState();

@@ -36,6 +36,10 @@ class TSpecificationObjectWindow : public gui::TNOBWindow {
 
 // A scroll bar and 63 character widths.
 int32_t specificationWindowWidth();
+// The specification view of the objects of the type shows their text in an
+// editor that takes typing; the object takes the typing back before it
+// reads its text.
+void installSpecificationPane(int32_t typeCode);
 // The text file chosen in the open dialog (the text-file filter), read;
 // null when none was chosen or it could not be read.
 [[nodiscard]] std::unique_ptr<TextObject> chooseTextFile(gui::TBaseWindow& owner);

@@ -174,7 +174,13 @@ void ModalWindow::centreOverOwner() {
     scene.mainFrame = rectOf(frame->frameGeometry());
     scene.mainFrameHidden = !frame->isVisible() || frame->isMinimized();
   }
-  if (owner_ != nullptr && owner_->isVisible()) scene.owner = rectOf(owner_->frameGeometry());
+  if (owner_ != nullptr && owner_->isVisible()) {
+    // An owner inside another window (an object window in the frame's
+    // area, a pane) is placed by its parent: its place on the screen is
+    // the one the dialog is centred on.
+    scene.owner = owner_->isWindow() ? rectOf(owner_->frameGeometry())
+                                     : rectOf(QRect(owner_->mapToGlobal(QPoint(0, 0)), owner_->size()));
+  }
   if (QScreen* primary = QGuiApplication::primaryScreen()) {
     scene.primaryScreen = rectOf(primary->geometry());
     scene.systemWorkArea = rectOf(primary->availableGeometry());

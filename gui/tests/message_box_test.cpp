@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QWidget>
 
+#include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
 #include "platform/ui/ui_port.h"
@@ -57,6 +60,31 @@ TEST(MessageBoxes, TitleButtonsAndTextComeFromTheStyle) {
                    EXPECT_EQ(dialog.windowTitle().toStdString(), "Error Message");
                  }});
   EXPECT_EQ(showMessageBox(nullptr, "MSG_ERROR", "Bad"), ui::kAnswerOk);
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
+// A box owned by a window inside the main frame (an object window in its
+// area) opens over that window on the screen, not where the window's place
+// in its parent would be on the screen.
+TEST(MessageBoxes, ABoxOwnedByAWindowInsideTheFrameOpensOverIt) {
+  QWidget frame;
+  frame.setGeometry(100, 80, 640, 480);
+  QWidget owner(&frame);
+  owner.setGeometry(300, 200, 300, 200);
+  frame.show();
+  QApplication::processEvents();
+  setMainFrameWindow(&frame);
+  QPoint middle;
+  ScriptedDialogs script;
+  script.expect({"MSG_QUESTION_YN", {}, ui::kAnswerYes, [&](ModalWindow& dialog) {
+                   dialog.show();
+                   QApplication::processEvents();
+                   middle = dialog.frameGeometry().center();
+                 }});
+  EXPECT_EQ(showMessageBox(&owner, "MSG_QUESTION_YN", "Delete X?"), ui::kAnswerYes);
+  setMainFrameWindow(nullptr);
+  const QPoint wanted = owner.mapToGlobal(owner.rect().center());
+  EXPECT_LE((middle - wanted).manhattanLength(), 4) << middle.x() << "," << middle.y();
   EXPECT_TRUE(script.unexpected().empty());
 }
 

@@ -415,16 +415,7 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   }
   if (holder.saveByFileType(path, type, vstring(target.c_str()), options, true) == 0) return;
   if (wholeWorkfile && isWorkfileKind(type)) {
-    // The workfile now belongs to the file it was saved to.
-    book.setWindowPath(path);
-    book.setPath(path);
-    std::string base(path.view());
-    const size_t slash = base.find_last_of("/\\");
-    if (slash != std::string::npos) base.erase(0, slash + 1);
-    const size_t dot = base.rfind('.');
-    if (dot != std::string::npos && dot > 0) base.resize(dot);
-    book.setBookName(vstring(base.c_str()));
-    book.setModified(false);
+    book.takeSavedFile(path);
   }
 }
 

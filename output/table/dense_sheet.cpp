@@ -90,13 +90,19 @@ DenseSheet* DenseSheet::constructFromTable(Table& source) {
   for (int32_t r = from.firstBodyRow; r < source.rows() && i < rows; ++r) {
     const uint16_t flags = source.rowFlags(r);
     if ((flags & (rowflag::kHidden | rowflag::kHiddenMode1)) != 0) continue;
+    // A heading that is also a rule row keeps its titles clear of the rule:
+    // the double-rule row added under it draws the rule.
+    bool ruled = (flags & rowflag::kRule) != 0;
+    if (ruled && r == from.headerRow && !source.sheetFlag() && i + 1 < rows) {
+      for (int32_t k = 0; k < columns && ruled; ++k) ruled = source.cellIsEmpty(k, r, true);
+    }
     for (int32_t k = 0; k < columns; ++k) {
       const cell* from_ = source.cellAt(k, r);
       CellSlot* target = sheet->slotAt(k, i);
       if (from_ == nullptr || target == nullptr) continue;
       sheet->stores_.releaseSlot(*target, true);
       from_->copyToTable(*target, *sheet, source);
-      if ((flags & rowflag::kRule) != 0) target->format |= kDoubleRule;
+      if (ruled) target->format |= kDoubleRule;
       if (k == columns - 1) continue;
       // Borders pass to the neighbours; those copied later take their own.
       const uint32_t word = target->format;

@@ -181,7 +181,10 @@ Table* var_list::descriptiveStats(const vsample* given, bool common) {
   appendWrappedText(*table, row, sampleLine(*smpl));
   ++row;
   for (int32_t r = 0; r < row; ++r) table->setRowFlags(r, 320);
-  table->setRowFlags(row, 324);
+  // The heading of the members' names is a rule row of the printed table,
+  // and in the window the first row shown: the column header draws it, so
+  // that it is not hidden there as the date and sample rows are.
+  table->setRowFlags(row, rowflag::kPrinting | rowflag::kRule);
   const int32_t heading = row++;
   table->settings().headerRow = static_cast<int16_t>(heading);
   static constexpr const char* kLabels[] = {" Mean",     " Median",   " Maximum", " Minimum",      " Std. Dev.",

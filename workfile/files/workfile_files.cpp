@@ -373,10 +373,17 @@ int32_t workbook::saveWithDialog(std::span<const vstring> options, std::span<con
   int32_t type = filetype::kNone;
   const int32_t saved = saveAsWithDialog(chosen, type, proposal, options, extraOptions);
   if (saved != 0) {
-    if (isWorkfileType(type)) setWindowPath(chosen);
+    if (isWorkfileType(type)) takeSavedFile(chosen);
     setConvertedFromLegacy(false);
   }
   return saved;
+}
+
+void workbook::takeSavedFile(const vstring& path) {
+  setWindowPath(path);
+  setPath(path);
+  setBookName(baseNameOf(path));
+  setModified(false);
 }
 
 }  // namespace tamrix

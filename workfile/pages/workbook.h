@@ -161,6 +161,10 @@ class workbook : public workfile {
   // name from the source text or the window's path, then saveAsWithDialog.
   // Nonzero on success.
   int32_t saveWithDialog(std::span<const vstring> options, std::span<const vstring> extraOptions);
+  // After the whole workfile was saved as a workfile file: it belongs to
+  // that file now, which gives its window's path, its path, its name (the
+  // file's base name) and its unchanged state.
+  void takeSavedFile(const vstring& path);
   // The file name the workfile's window shows (empty: none yet).
   const vstring& windowPath() const { return windowPath_; }
   void setWindowPath(const vstring& path) {

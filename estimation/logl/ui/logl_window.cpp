@@ -75,6 +75,7 @@ void installLoglWindow() {
   gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<gui::RequestDialog>(request, owner);
   });
+  installSpecificationPane(typecode::kLogLikelihood);
   (void)gui::installObjectWindowMaker(typecode::kLogLikelihood, makeLoglWindow);
 }
 

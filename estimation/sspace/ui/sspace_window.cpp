@@ -110,6 +110,7 @@ void installStateSpaceWindow() {
       return std::make_unique<gui::RequestDialog>(request, owner);
     });
   }
+  installSpecificationPane(typecode::kStateSpace);
   (void)gui::installObjectWindowMaker(typecode::kStateSpace, makeStateSpaceWindow);
 }
 

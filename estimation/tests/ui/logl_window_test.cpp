@@ -12,6 +12,8 @@
 #include "estimation/logl/likelihood_object.h"
 #include "estimation/logl/logl_estimate_dialog.h"
 #include "estimation/logl/ui/logl_window.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/testing/window_test_frame.h"
@@ -134,6 +136,11 @@ TEST_F(LoglWindowTest, SpecAndStatsSwitchViews) {
   EXPECT_EQ(shownCode(*window), 1);
   (void)window->showViewByCode(0, 0);
   EXPECT_EQ(window->pane()->view(), object_);
+  // The specification fills the client area in an editor.
+  auto* pane = dynamic_cast<TTextSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FALSE(pane->editor().isReadOnly());
+  EXPECT_NE(pane->editor().toPlainText().toStdString().find("@logl lf"), std::string::npos);
 }
 
 TEST_F(LoglWindowTest, AFailedEstimationStaysOnTheSpecification) {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -35,6 +38,8 @@
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "output/table/table.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -122,6 +127,50 @@ TEST_F(SspaceWindowTest, EstimateRunsTheDialogAndShowsTheOutput) {
   EXPECT_EQ(object_->options, (std::vector<std::string>{"B", "M=50", "C=1E-7"}));
   EXPECT_EQ(viewCode(), 1);
   EXPECT_EQ(shownCode(*window), 1);
+}
+
+// The specification is a text the user types into: Spec shows it in an
+// editor, and Estimate estimates what was typed there.
+TEST_F(SspaceWindowTest, TheSpecificationTakesTypingAndEstimatesIt) {
+  object_->estimate({});
+  ASSERT_TRUE(object_->isEstimated());
+  TStateSpaceWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  (void)window->showViewByCode(1, 0);
+  ASSERT_EQ(shownCode(*window), 1);
+  window->onCommand(1000);  // Spec
+  auto* pane = dynamic_cast<TTextSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr) << "the specification in an editor";
+  EXPECT_EQ(shownCode(*window), 0);
+  TEditClient& editor = pane->editor();
+  EXPECT_FALSE(editor.isReadOnly());
+  EXPECT_NE(editor.toPlainText().toStdString().find("@state lev = lev(-1)"), std::string::npos);
+  editor.setFocus();
+  editor.selectAll();
+  const auto press = [&editor](int key, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&editor, &down);
+  };
+  const auto type = [&press](const char* text) {
+    for (const QChar c : QString::fromLatin1(text)) press(c.unicode(), QString(c));
+  };
+  type("@signal y = level + [var = exp(c(1))]");
+  press(Qt::Key_Return, QStringLiteral("\r"));
+  type("@state level = level(-1) + [var = exp(c(2))]");
+  ui::DialogValues answers;
+  answers.setText(id::kSample, "1990 2019");
+  answers.setNumber(id::kMarquardt, sspacemethod::kMarquardt);
+  answers.setText(id::kMaxIterations, "500");
+  answers.setText(id::kConvergence, "1e-6");
+  answers.setNumber(id::kStartFromVectors, 0);
+  ui_->expectDialog(id::kEstimateTemplate, ui::kAnswerOk, answers);
+  EXPECT_EQ(window->estimateFromBar(), 1);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  const std::string text(object_->text());
+  EXPECT_NE(text.find("@state level = level(-1)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("@state lev = lev(-1)"), std::string::npos) << text;
+  EXPECT_TRUE(object_->isEstimated());
+  EXPECT_EQ(shownCode(*window), 1) << "the output of the typed specification";
 }
 
 TEST_F(SspaceWindowTest, ForecastMakesTheNamedSeries) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMdiArea>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "gui/windows/window_collection.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
+#include "output/table/cell_slot.h"
 #include "output/table/group_report.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
@@ -135,6 +137,69 @@ TEST_F(GroupWindow, AStatisticsTableIsBuiltAgain) {
   ASSERT_NE(window->pane(), nullptr);
   EXPECT_NE(window->pane()->view(), before) << "a new table";
   EXPECT_NE(dynamic_cast<const Table*>(window->pane()->view()), nullptr);
+}
+
+// The descriptive statistics in the window: the column header names the
+// members over their columns, the left header labels the rows, and the
+// cells hold the values (X = 0..4, Y = 2X with its last value NA: X's
+// standard deviation is sqrt(5/3) over the common sample of 4, sqrt(5/2)
+// over its own 5). Frozen, the heading keeps its names clear of the double
+// rule, which the row under it draws.
+TEST_F(GroupWindow, TheStatisticsTablesShowTheMembersNamesOverTheirColumns) {
+  auto* y = dynamic_cast<series*>(currentPage()->findObject(vstring("Y"), 0, false));
+  ASSERT_NE(y, nullptr);
+  y->elements()[4] = NA;
+  auto* window = dynamic_cast<TGroupWindow*>(gui::showObjectWindow(*group_, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  const auto drawn = [](gui::TTableWinSection* section) {
+    std::multiset<std::string> texts;
+    if (section == nullptr) return texts;
+    section->painter().setRecording(true);
+    (void)section->grab();
+    for (const auto& d : section->painter().drawn()) texts.insert(d.text);
+    return texts;
+  };
+  const struct {
+    int32_t code;
+    const char* deviationOfX;
+    size_t fives;
+  } views[] = {{8, " 1.290994", 0}, {9, " 1.581139", 1}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.code);
+    (void)window->showViewByCode(v.code, 0);
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+    auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+    ASSERT_NE(pane, nullptr);
+    const auto top = drawn(pane->topHeader());
+    const auto left = drawn(pane->leftHeader());
+    const auto cells = drawn(pane->cellArea());
+    for (const char* name : {"X", "Y"}) {
+      EXPECT_EQ(top.count(name), 1u) << name;
+      EXPECT_EQ(cells.count(name), 0u) << name;
+    }
+    EXPECT_EQ(top.count(" Mean"), 0u) << "the first statistic is no heading";
+    for (const char* label : {" Mean", " Median", " Observations"}) EXPECT_EQ(left.count(label), 1u) << label;
+    EXPECT_EQ(cells.count(v.deviationOfX), 1u);
+    EXPECT_EQ(cells.count(" 5"), v.fives) << "X's observations";
+  }
+
+  window->freezeView();
+  auto* frozenWindow = dynamic_cast<gui::TNOBWindow*>(gui::frameState().activeChild);
+  ASSERT_NE(frozenWindow, nullptr);
+  ASSERT_NE(frozenWindow, window);
+  auto* frozen = dynamic_cast<Table*>(frozenWindow->pane()->view());
+  ASSERT_NE(frozen, nullptr);
+  const int32_t heading = frozen->settings().headerRow;
+  ASSERT_GE(heading, 0);
+  EXPECT_EQ(str(*frozen->textCellText(1, heading, false)), "X");
+  for (int32_t c = 0; c < frozen->columns(); ++c) {
+    EXPECT_EQ(frozen->cellFormatWord(c, heading) & cellformat::kDoubleRule, 0u) << c;
+    EXPECT_NE(frozen->cellFormatWord(c, heading + 1) & cellformat::kDoubleRule, 0u) << c;
+  }
+  auto* frozenPane = dynamic_cast<gui::TTableSubWindow*>(frozenWindow->pane());
+  ASSERT_NE(frozenPane, nullptr);
+  const auto frozenCells = drawn(frozenPane->cellArea());
+  for (const char* text : {"X", "Y", " Mean", " 1.581139"}) EXPECT_EQ(frozenCells.count(text), 1u) << text;
 }
 
 TEST_F(GroupWindow, TheTransformChooserReachesTheSheet) {

@@ -191,6 +191,7 @@ TEST_F(WorkfileWindowTest, SavingAsksForAPathOnlyWhenUntitled) {
   ASSERT_TRUE(platform::isFile(path));
   EXPECT_FALSE(window->isUntitled());
   EXPECT_EQ(window->lastTitle(), "Workfile: SAVED - (" + path + ")");
+  EXPECT_EQ(std::string(wf_.book()->bookName().view()), "saved") << "no longer untitled";
 
   // Titled: written again without a question.
   ASSERT_TRUE(platform::deleteFile(path));
@@ -246,6 +247,8 @@ TEST_F(WorkfileWindowTest, AnObjectWindowSavesTheActiveWorkfile) {
   EXPECT_EQ(ui_->fileDialogs().size(), 2u);
   EXPECT_TRUE(platform::isFile(other));
   EXPECT_EQ(window->lastTitle(), "Workfile: FROM_SERIES_AS - (" + other + ")");
+  // The status line and the object windows name the workfile by its file.
+  EXPECT_EQ(std::string(wf_.book()->bookName().view()), "from_series_as");
 }
 
 TEST_F(WorkfileWindowTest, CommandsRunOnTheSelection) {
