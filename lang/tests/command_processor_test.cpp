@@ -76,9 +76,6 @@ class CommandProcessorTest : public testing::ThreadErrorFixture {
   void SetUp() override {
     ThreadErrorFixture::SetUp();
     seen.clear();
-    // The limit is process-wide and a program run elsewhere may leave it
-    // raised; at 1 the first error of a program line is shown.
-    programErrorCounter().maxErrors = 1;
   }
   void TearDown() override {
     theCommandProcessor().setInProgram(false);

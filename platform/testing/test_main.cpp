@@ -38,6 +38,9 @@ class ResetBetweenTests : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     ++testsStarted;
     threadErrorClear();
+    // The program error record too: a test that ran a program may leave a
+    // raised error limit or a count behind it.
+    programErrorCounter() = ProgramErrorCounter{};
   }
 };
 
