@@ -53,6 +53,12 @@ void reportTime(const vstring& text) {
 
 void startClock() { clockStart.store(steadyNanoseconds()); }
 
+void resetIntervalTimerForTest() {
+  clockStart.store(0);
+  processStart.store(0);
+  processStarted.store(false);
+}
+
 void startProcessClock() {
   processStart.store(userTimeUnits());
   processStarted.store(true);

@@ -21,5 +21,7 @@ double reportProcessTime();
 // The seconds since the last TIC or TIC1, as TOC measures them, without
 // showing or logging anything; 0 before any start.
 double elapsedClockSeconds();
+// Back to the state before any TIC or TIC1, for tests that read it.
+void resetIntervalTimerForTest();
 
 }  // namespace tamrix

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "runtime/shared_text_reset.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -160,6 +161,13 @@ void initSharedTextBuffer() {
   SharedTextBuffer& shared = sharedBuffer();
   if (shared.text == nullptr)
     shared.text = std::make_unique<char[]>(static_cast<size_t>(shared.capacity) + 8);
+}
+
+void freeSharedTextBufferForTest() {
+  SharedTextLease lease;
+  SharedTextBuffer& shared = sharedBuffer();
+  shared.text.reset();
+  shared.capacity = kInitialSharedTextCapacity;
 }
 
 }  // namespace tamrix

@@ -304,6 +304,8 @@ vstring historyLine(const BandPassSettings& s, const series& source) {
 
 }  // namespace
 
+void forgetBandPassDialogForTest() { rememberedFields() = BandPassDialogFields{}; }
+
 viewObject* bandPassProcedure(series& source, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
   if (!refusePanelPage()) return nullptr;

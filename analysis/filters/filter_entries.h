@@ -20,6 +20,8 @@ viewObject* hpFilterProcedure(series& source, std::span<const vstring> options, 
 // page's next free "BPFILTER" name), the option words or the dialog.
 // Answers the result graph; null on failure or cancel.
 viewObject* bandPassProcedure(series& source, std::span<const vstring> options, const vstring& arguments);
+// Forgets the fields an accepted band-pass dialog left for the next one.
+void forgetBandPassDialogForTest();
 
 // The exponential smoothing procedure: option 1 the method letter, options
 // 2 to 4 the parameters, the argument text the output name and the cycle.

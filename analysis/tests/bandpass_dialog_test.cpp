@@ -19,6 +19,7 @@ class BandPassDialog : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
+    forgetBandPassDialogForTest();  // each test opens the first dialog of the run
     x_ = series::constructNamed(vstring("X"), true, true, serieskind::kNumeric);
     ASSERT_NE(x_, nullptr);
     for (int32_t t = 0; t < 40; ++t) (void)x_->setValueAt(t, 0.1 * t * t + (t % 3));

@@ -137,6 +137,18 @@ TEST_F(HelpHostTest, OnlyASignedViewerIsStartedWithTheProcessAndTopic) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, std::to_string(::getpid()) + " 20001");
+  // A started viewer counts as a registration: the goodbye goes to the host
+  // it has become, and none is owed after it.
+  std::unique_ptr<testing::DdeTestServer> host;
+  host = std::make_unique<testing::DdeTestServer>(
+      std::string(kHelpHostService), [&host](dde::Channel& client, const dde::Message& message) {
+        host->record(message.fields.empty() ? std::string() : message.fields[0]);
+        (void)client.send(dde::Message{dde::MessageType::kData, {"1234"}});
+      });
+  ASSERT_TRUE(host->listening());
+  quitHelpHost();
+  quitHelpHost();
+  EXPECT_THAT(waitForLog(*host, 1), ElementsAre(pid("QUIT_")));
   (void)platform::regWriteString(platform::kProductKeyPath, platform::kUpdatePublicKeySetting, "");
   globalSettings().programFolder = savedProgram;
 }

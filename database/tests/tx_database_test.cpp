@@ -245,7 +245,11 @@ TEST_F(DatabaseObject, ACopyOutsideAProgramAsksForItsDestination) {
   write("gdp");
   const bool wasRunning = commandProcessorState().programRunning;
   commandProcessorState().programRunning = false;
-  const std::string copied = testing::freshTestPath("copied.tdb").string();
+  // The copy is several files (copied.tdb, copied.e0 ...): a fresh folder
+  // holds them, so none is there from an earlier round.
+  const std::filesystem::path destination = testing::freshTestPath("copy-destination");
+  std::filesystem::create_directories(destination);
+  const std::string copied = (destination / "copied.tdb").string();
   {
     testing::ScopedScriptedUi ui;
     ui::DialogValues named;

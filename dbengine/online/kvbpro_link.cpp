@@ -80,6 +80,7 @@ void kvbpro_link::checkLost() const {
 }
 
 void kvbpro_link::disconnect() {
+  cached_ = false;
   if (conversation_ == nullptr) return;
   conversation_->close();
   conversation_.reset();

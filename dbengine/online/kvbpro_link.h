@@ -60,6 +60,8 @@ class kvbpro_link {
   // the download layout.
   void connect(const std::string& server, const std::string& user, const std::string& password,
                int32_t connect_timeout_ms, int32_t response_timeout_ms);
+  // Closes the conversation; the listing kept from it goes too, since the
+  // next conversation may reach another service.
   void disconnect();
   [[nodiscard]] bool is_connected() const { return conversation_ != nullptr; }
   [[nodiscard]] bool is_lost() const;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/testing/test_support.h"
+#include "platform/testing/test_own_folder.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
 
@@ -232,9 +232,7 @@ TEST(AliasMap, PairLinesAreReadWithTheirRules) {
 class AliasFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = testing::testRunDirectory() / "alias" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(folder_);
+    folder_ = testing::testOwnFolder();
     file_ = counted_string((folder_ / "aliases.ini").string());
   }
   fs::path path() const { return fs::path(std::string(file_.view())); }

@@ -94,6 +94,8 @@ class ComClient : public ::testing::Test {
     fs::permissions(platform::classRegistryPath(), fs::perms::owner_read | fs::perms::owner_write |
                                                        fs::perms::group_read | fs::perms::others_read);
     probeAttributes(kProbeAttributes);
+    // The probe keeps its databases for the process: an earlier round's go.
+    reinterpret_cast<void (*)()>(probeSymbol("probe_forget_databases"))();
     format = register_extension(cs(kProgId), 0);
   }
   void TearDown() override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,10 @@ TEST_F(FormatTable, RegistryGrowsTenSlotsAtATimeAndRefusesNewerExtensions) {
 }
 
 TEST_F(FormatTable, CreatesTheNativeServerAndRefusesFormatsWithoutADriver) {
-  const std::string path = testing::freshTestPath("created").string();
+  // The server makes created.tdb: a fresh folder holds it, so it is new.
+  const std::filesystem::path folder = testing::freshTestPath("created");
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "created").string();
   std::unique_ptr<ObjectServer> server =
       create_server(0, cs(" " + path + ".TDB "), 1, 1, 0, cs(""), cs(""), cs(""));
   EXPECT_EQ(server->get_format_id(), 1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dbengine/model/field_names.h"
+#include "platform/testing/test_own_folder.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 
@@ -106,24 +107,28 @@ TEST(FieldNameRegistry, BuiltInNamesAndCustomNamesInOrderOfFirstUse) {
     EXPECT_EQ(error.code, 900);
     EXPECT_EQ(view(error.arguments), "'Weird Name' is not a valid field name");
   }
+  // The registry lives as long as the process: names new in every round of
+  // a repeated run, the round's number spelt in letters.
+  std::string round;
+  for (const char digit : std::to_string(testing::testStartCount())) round += static_cast<char>('a' + digit - '0');
   const int32_t before = field_name_count();
-  const int32_t first = field_number_from_name(text("Registry First"), true);
-  const int32_t second = field_number_from_name(text("registry second"), true);
+  const int32_t first = field_number_from_name(text("Registry First " + round), true);
+  const int32_t second = field_number_from_name(text("registry second " + round), true);
   EXPECT_EQ(first, before);
   EXPECT_EQ(second, before + 1);
-  EXPECT_EQ(field_number_from_name(text("REGISTRY FIRST"), true), first);
+  EXPECT_EQ(field_number_from_name(text("REGISTRY FIRST " + round), true), first);
   EXPECT_EQ(field_name_count(), before + 2);
-  EXPECT_EQ(view(field_name_from_number(first)), "registry first");
+  EXPECT_EQ(view(field_name_from_number(first)), "registry first " + round);
   EXPECT_EQ(view(field_name_from_number(3)), "freq");
   // A registered custom name is still refused where custom names are not allowed.
-  EXPECT_FALSE(is_valid_field_name(text("registry first"), false));
-  EXPECT_TRUE(is_valid_field_name(text("registry first"), true));
+  EXPECT_FALSE(is_valid_field_name(text("registry first " + round), false));
+  EXPECT_TRUE(is_valid_field_name(text("registry first " + round), true));
   const std::string list = view(field_name_list(text(",")));
   EXPECT_EQ(list.rfind("name,type,last_update,freq,start,end,obs,convert_lohi,convert_hilo,display_name,"
                        "description,source,units,remarks,history,deptype,depspec,",
                        0),
             0u);
-  EXPECT_NE(list.find(",registry first,registry second"), std::string::npos);
+  EXPECT_NE(list.find(",registry first " + round + ",registry second " + round), std::string::npos);
   EXPECT_EQ(list.find("label"), std::string::npos);
 }
 

@@ -653,6 +653,7 @@ TEST(GraphSaveFiles, AnUnofferedTypeWritesAMetafileAndSaysSo) {
     ui->setMainFrameVisible(c.windows);
     if (c.told != nullptr) ui->expectMessage("MSG_EXCLAMATION", ui::kAnswerOk);
     const std::string stem = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    (void)testing::freshTestPath(c.file);  // the file is new, so no question asks to replace it
     ASSERT_EQ(testing::runCommandLine(std::string("do g.save(") + c.options + ") " + dir + stem), 0);
     const std::string bytes = testing::readFileBytes(dir + c.file);
     ASSERT_GT(bytes.size(), 48u);

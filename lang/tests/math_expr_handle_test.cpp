@@ -17,6 +17,11 @@ class MathExprHandleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     threadErrorClear();
+    // The thread's scratch text starts at its first size: a test before
+    // this one may have grown it to its cap.
+    ThreadLocalBlock& block = threadBlock();
+    block.scratchText.reset();
+    block.scratchTextCapacity = kInitialScratchTextCapacity;
     table_ = MathSymbolTable::create(everyNameASeries, true);
   }
   void TearDown() override { threadErrorClear(); }

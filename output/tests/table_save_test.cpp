@@ -157,7 +157,8 @@ TEST_F(TableSave, HtmlCarriesEveryCellsText) {
 }
 
 TEST_F(TableSave, TheDialogDecidesForWindowsAndCanCancel) {
-  static int calls = 0;
+  static int calls;
+  calls = 0;  // and again in each round of a repeated run
   const auto cancel = [](TableSaveOptions&, const ui::NativeWindow*) {
     ++calls;
     return false;

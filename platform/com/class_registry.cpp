@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/com/object_exporter.h"
+#include "platform/com/process_progid_reset.h"
 #include "platform/com/running_objects.h"
 #include "platform/com/type_library.h"
 #include "platform/settings/ini_file.h"
@@ -226,6 +227,11 @@ bool registerProcessProgId(std::string_view progId, const Guid& clsid) {
   std::lock_guard<std::mutex> guard(registry().lock);
   registry().progIds.emplace_back(std::string(progId), clsid);
   return true;
+}
+
+void forgetProcessProgIdForTest(std::string_view progId) {
+  std::lock_guard<std::mutex> guard(registry().lock);
+  std::erase_if(registry().progIds, [progId](const auto& entry) { return equalsNoCase(entry.first, progId); });
 }
 
 std::vector<std::string> knownProgIds() {

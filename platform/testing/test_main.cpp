@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <system_error>
 
 #include "app/startup/program_startup.h"
+#include "platform/testing/test_own_folder.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
 
@@ -18,6 +21,7 @@ namespace tamrix::testing {
 namespace {
 
 std::filesystem::path runDirectory;
+std::atomic<uint64_t> testsStarted{0};
 
 std::filesystem::path makeRunDirectory() {
   const char* base = std::getenv("TMPDIR");
@@ -31,12 +35,20 @@ std::filesystem::path makeRunDirectory() {
 }
 
 class ResetBetweenTests : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { threadErrorClear(); }
+  void OnTestStart(const ::testing::TestInfo&) override {
+    ++testsStarted;
+    threadErrorClear();
+    // The program error record too: a test that ran a program may leave a
+    // raised error limit or a count behind it.
+    programErrorCounter() = ProgramErrorCounter{};
+  }
 };
 
 }  // namespace
 
 const std::filesystem::path& testRunDirectory() { return runDirectory; }
+
+uint64_t testStartCount() { return testsStarted.load(); }
 
 }  // namespace tamrix::testing
 

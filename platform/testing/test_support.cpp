@@ -1,11 +1,14 @@
 #include "platform/testing/test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "lang/command/command_processor.h"
+#include "platform/testing/test_own_folder.h"
 #include "runtime/files/file_types.h"
 #include "runtime/text/vstring.h"
 #include "sets/samples/sample.h"
@@ -22,6 +25,22 @@ std::filesystem::path freshTestPath(const char* name) {
   // with their contents, so a repeated or reordered run starts as the first.
   std::filesystem::remove_all(path);
   return path;
+}
+
+std::filesystem::path testOwnFolder() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test == nullptr ? "outside-tests" : std::string(test->test_suite_name()) + "." + test->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::filesystem::path folder = testRunDirectory() / name;
+  static std::mutex lock;
+  static uint64_t emptiedInRound = UINT64_MAX;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (emptiedInRound != testStartCount()) {
+    std::filesystem::remove_all(folder);
+    emptiedInRound = testStartCount();
+  }
+  std::filesystem::create_directories(folder);
+  return folder;
 }
 
 std::string readFileBytes(const std::filesystem::path& path) {

@@ -57,7 +57,7 @@ TEST(CodeSignature, SignatureFilesHoldRawBytesOrTheirBase64Text) {
 TEST(CodeSignature, AFileVerifiesOnlyWithItsOwnSignatureUnderTheKey) {
   const testing::SigningKey key;
   const testing::SigningKey other;
-  const fs::path folder = testing::testRunDirectory() / "signature";
+  const fs::path folder = testing::freshTestPath("signature");
   fs::create_directories(folder);
   const std::string file = (folder / "setup.bin").string();
   writeFile(file, "installer bytes");

@@ -255,8 +255,9 @@ TEST(SerstoreBlockFile, BlocksBeyondTwoGiBAreReachedWithSixtyFourBitPositions) {
   EXPECT_EQ(payload, testing::payloadOf(3000, 9));
 }
 
+// Mode 1 makes only a file that is not there: what an earlier round left goes.
 std::string testPath(const std::string& name) {
-  return (tamrix::testing::testRunDirectory() / "tmp" / name).string();
+  return tamrix::testing::freshTestPath(("tmp/" + name).c_str()).string();
 }
 
 TEST(SerstoreBlockFile, FilesOnDiskOpenByModeAndKeepOneWriter) {

@@ -46,7 +46,8 @@ TEST_F(HostChannel, SettersAnswerTheHandlerAndNullRestoresPrintLine) {
 }
 
 TEST_F(HostChannel, AStopAnswerIsStickyAndReportingOffAnswersZero) {
-  static int calls = 0;
+  static int calls;
+  calls = 0;  // and again in each round of a repeated run
   (void)set_status_handler([](const char*) {
     ++calls;
     return calls == 1 ? 1 : 0;

@@ -45,9 +45,15 @@ class ScopedRun {
   ProgramRun* previous_;
 };
 
-// Before any start both readings say so and give 0. This test must run before
-// any other in this file starts the clock, so it comes first.
-TEST(IntervalTimer, ReadingsBeforeAStartSayNoStartTime) {
+// The start times are process-wide: each test begins before any TIC.
+class IntervalTimer : public ::testing::Test {
+ protected:
+  void SetUp() override { resetIntervalTimerForTest(); }
+  void TearDown() override { resetIntervalTimerForTest(); }
+};
+
+// Before any start both readings say so and give 0.
+TEST_F(IntervalTimer, ReadingsBeforeAStartSayNoStartTime) {
   ScopedScriptedUi ui;
   ScopedRun scope;
   EXPECT_EQ(reportElapsedTime(), 0.0);
@@ -56,7 +62,7 @@ TEST(IntervalTimer, ReadingsBeforeAStartSayNoStartTime) {
   EXPECT_EQ(ui->statusTexts(), (std::vector<std::string>{"No Start Time", "No Start Time"}));
 }
 
-TEST(IntervalTimer, TocMeasuresASleepFromTheSameStartEachTime) {
+TEST_F(IntervalTimer, TocMeasuresASleepFromTheSameStartEachTime) {
   ScopedScriptedUi ui;
   ScopedRun scope;
   startClock();
@@ -72,13 +78,11 @@ TEST(IntervalTimer, TocMeasuresASleepFromTheSameStartEachTime) {
   EXPECT_EQ(ui->statusTexts().back(), scope.run.lines[1].substr(2));
 }
 
-TEST(IntervalTimer, TocOneNeedsTicOneAndCountsProcessorTime) {
+TEST_F(IntervalTimer, TocOneNeedsTicOneAndCountsProcessorTime) {
   ScopedScriptedUi ui;
   ScopedRun scope;
   startClock();
   EXPECT_EQ(reportProcessTime(), 0.0) << "a plain TIC starts no process time";
-  // The flag is process-wide: TIC1 in another test would leave it set, so
-  // the check above holds only while no test before this one ran TIC1.
   startProcessClock();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double idle = reportProcessTime();

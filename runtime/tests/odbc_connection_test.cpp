@@ -46,11 +46,12 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 // The driver manager reads its settings from a folder of the test's own:
 // one driver (the SQLite driver), one named data source, one file data
-// source in the file data-source folder and an empty user list.
+// source in the file data-source folder and an empty user list. Each test
+// writes to a sales database of its own, made anew before it.
 class OdbcConnection : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = testing::testRunDirectory() / "odbc";
+    folder_ = testing::freshTestPath("odbc");
     fs::create_directories(folder_);
     writeFile(folder_ / "odbcinst.ini",
               "[ODBC]\nFILEDSNPATH=" + (folder_ / "filedsn").string() +
@@ -62,12 +63,15 @@ class OdbcConnection : public ::testing::Test {
               "[ODBC]\nDRIVER=TestSQLite3\nDatabase=" + (folder_ / "ledger.db").string() + "\n");
     setenv("ODBCSYSINI", folder_.c_str(), 1);
     setenv("ODBCINI", (folder_ / "user.ini").c_str(), 1);
+    sqlite(folder_ / "ledger.db", "CREATE TABLE book(entry VARCHAR(10)); INSERT INTO book VALUES('ledger');");
+  }
+  void SetUp() override {
+    set_status_handler(quiet);
+    fs::remove(folder_ / "sales.db");
     sqlite(folder_ / "sales.db",
            "CREATE TABLE obs(id INTEGER, name VARCHAR(20), value DOUBLE, stamp TIMESTAMP);"
            "INSERT INTO obs VALUES(1, 'gdp', 2.5, '2024-03-05 10:20:30');");
-    sqlite(folder_ / "ledger.db", "CREATE TABLE book(entry VARCHAR(10)); INSERT INTO book VALUES('ledger');");
   }
-  void SetUp() override { set_status_handler(quiet); }
   void TearDown() override { set_status_handler(nullptr); }
 
   // The one text column of the first row of a query.

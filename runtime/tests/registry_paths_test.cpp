@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/settings/ini_file.h"
 #include "runtime/settings/product_policy.h"
 
 namespace tamrix {
 namespace {
 
+// Takes the key and every key below it out of the registry file.
+void removeKeyFromRegistryFile(std::string_view key) {
+  platform::IniFile file(platform::settingsFolder() / "registry.ini");
+  ASSERT_TRUE(file.load());
+  for (const std::string& section : file.sectionNames()) {
+    if (section.starts_with(key)) (void)file.removeSection(section);
+  }
+  ASSERT_TRUE(file.save());
+}
+
 TEST(RegistryPaths, RootNamesAreExactAndMissingKeysAreMade) {
   const std::string path = "HKCU\\Software\\One\\Two\\Three";
+  removeKeyFromRegistryFile("HKEY_CURRENT_USER\\Software\\One");  // what an earlier round made
   ASSERT_FALSE(regKeyExists("HKCU\\Software\\One"));
   ASSERT_TRUE(regWriteText(path, "name", std::string_view("value\0tail", 10)));
   for (const char* key : {"HKCU\\Software\\One", "HKEY_CURRENT_USER\\Software\\One\\Two", path.c_str()}) {

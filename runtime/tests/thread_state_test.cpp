@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "matrix/storage/temp_stack_allocator.h"
+#include "runtime/shared_text_reset.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -90,6 +91,7 @@ TEST(ScratchText, ZeroGrowthOnEmptyCapacityFails) {
 }
 
 TEST(SharedText, SameRuleAsTheThreadBuffer) {
+  freeSharedTextBufferForTest();  // another test, or an earlier round, grew it
   initSharedTextBuffer();
   EXPECT_EQ(sharedTextCapacity(), 24576);
   {

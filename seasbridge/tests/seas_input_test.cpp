@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -221,16 +222,24 @@ TEST(SeasInputFiles, AnInputFileReadRoutineByRoutine) {
 
   const fs::path folder = freshTestPath("unit7");
   fs::create_directories(folder);
-  const std::string previous = fs::current_path().string();
-  fs::current_path(folder);
-  REAMFILE(&status);
-  fs::current_path(previous);
-  EXPECT_EQ(status, 0);
+  // The output unit stays connected for the life of the process, as a
+  // Fortran unit does, so a child process connects it: each round of a
+  // repeated run starts with it unconnected. The child's exit code is ten
+  // times the first status plus the second: the line is written, then the
+  // end of the file.
+  EXPECT_EXIT(
+      {
+        fs::current_path(folder);
+        int32_t first = -1;
+        int32_t second = -1;
+        REAMFILE(&first);
+        REAMFILE(&second);
+        std::_Exit(10 * first + second);
+      },
+      ::testing::ExitedWithCode(1), "");
   // A blank ahead of the 50-character text: 30 of its own, then the line in 20.
   EXPECT_EQ(readFileBytes(folder / "fort.7"),
             std::string(" ") + " THE NUMBER OF SERIES IN FILE " + "  3 series" + std::string(10, ' ') + "\n");
-  REAMFILE(&status);
-  EXPECT_EQ(status, 1);  // the end of the file
   closeinf_();
 }
 

@@ -27,6 +27,7 @@
 #include "output/table/ui/table_options_sheet.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/guid.h"
+#include "platform/com/process_progid_reset.h"
 #include "platform/settings/ini_file.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -456,6 +457,7 @@ TEST_F(GlobalOptionsTest, ProxyValuesAreWrittenOnlyWhenChangedAndThePasswordSeal
 // The ProgID lists are filled once per sheet, from what the class registry
 // knows when the page first shows.
 TEST_F(GlobalOptionsTest, TheExternalProgramPageReadsTheClassRegistryOnce) {
+  platform::forgetProcessProgIdForTest("MATLAB.Later.1");  // an earlier round registered it
   const platform::Guid clsid = *platform::parseGuid("{6A0E1F52-3C55-4B7E-9A43-2D1F0C8E7B11}");
   ASSERT_TRUE(platform::registerProcessProgId("MATLAB.Application", clsid));
   ASSERT_TRUE(platform::registerProcessProgId("Matlab.Desktop.9", clsid));

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
+#include "workfile/pages/workbook.h"
 #include "workfile/ui/object_paste_copy.h"
 
 namespace tamrix {
@@ -40,9 +43,16 @@ class DatabaseWindowTest : public ::testing::Test {
     installCopyObjectPaste();
     frame_.open();
     startDatabaseEngine();
+    const std::span<workbook* const> books = openWorkbooks();
+    booksBefore_.assign(books.begin(), books.end());
   }
   void TearDown() override {
     frame_.close();
+    // A workfile an export made goes with the test that made it.
+    std::vector<workbook*> made;
+    for (workbook* book : openWorkbooks())
+      if (std::find(booksBefore_.begin(), booksBefore_.end(), book) == booksBefore_.end()) made.push_back(book);
+    for (workbook* book : made) closeWorkbook(book);
     closeAllOpenDatabases();
     openDatabaseEntries().entries.clear();
     setDefaultDatabase(nullptr);
@@ -98,6 +108,7 @@ class DatabaseWindowTest : public ::testing::Test {
     return names;
   }
 
+  std::vector<workbook*> booksBefore_;
   SettingsScope settings_;
   testing::ScopedScriptedUi ui_;
   testing::WindowTestFrame frame_;

@@ -443,5 +443,7 @@ PROBE_EXPORT int32_t probe_end_writes() { return endWrites.load(); }
 PROBE_EXPORT int32_t probe_header_reads() { return headerReads.load(); }
 PROBE_EXPORT int32_t probe_block_reads() { return blockReads.load(); }
 PROBE_EXPORT int32_t probe_block_writes() { return blockWrites.load(); }
+// Every database and its objects go, so a test starts on none.
+PROBE_EXPORT void probe_forget_databases() { databases().clear(); }
 // The attribute set of managers made from now on.
 PROBE_EXPORT void probe_set_attributes(const char* text) { attributeText = text; }

@@ -149,6 +149,9 @@ TEST_F(ListPaneTest, SelectedObjectsDragOutAfterMoreThanEightPixels) {
 }
 
 TEST_F(ListPaneTest, HoverShowsTheObjectAfterAPause) {
+  // From another row first: a move to where the cursor already is (as an
+  // earlier round left it) delivers no event.
+  QTest::mouseMove(pane_.get(), centreOf("A"));
   QTest::mouseMove(pane_.get(), centreOf("GDP"));
   QTest::qWait(300);
   EXPECT_TRUE(ui_->statusTexts().empty() || ui_->statusTexts().back() != "Series: GDP");

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/testing/test_support.h"
+#include "platform/testing/test_own_folder.h"
 #include "readers/dbvault32/bank_directory.h"
 #include "readers/dbvault32/bank_status.h"
 #include "readers/dbvault32/byte_order.h"
@@ -15,13 +15,9 @@
 namespace tamrix::bank::testing {
 
 std::string testFile(std::string_view name) {
-  // Many tests run in one process and reuse file names; each has a folder.
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string folder = test == nullptr ? "outside-tests" : std::string(test->test_suite_name()) + "." + test->name();
-  std::replace(folder.begin(), folder.end(), '/', '_');
-  const std::filesystem::path directory = tamrix::testing::testRunDirectory() / folder;
-  std::filesystem::create_directories(directory);
-  return (directory / std::string(name)).string();
+  // Many tests run in one process and reuse file names; each has a folder,
+  // emptied for every round of a repeated run.
+  return (tamrix::testing::testOwnFolder() / std::string(name)).string();
 }
 
 std::vector<uint8_t> readFileBytes(const std::string& path) {
