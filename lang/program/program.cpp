@@ -26,9 +26,11 @@ namespace tamrix {
 namespace {
 constexpr int32_t kEncryptedCheckFailed = 3000;
 
+// Never destroyed: a program held by another static (an open document) may
+// be destroyed at exit after this list would have been.
 std::vector<Program*>& openPrograms() {
-  static std::vector<Program*> programs;
-  return programs;
+  static auto* const programs = new std::vector<Program*>();
+  return *programs;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
