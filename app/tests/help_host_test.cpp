@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,20 @@ class HelpHostTest : public ::testing::Test {
     std::filesystem::remove_all(runtimeFolder_);
   }
 
+  // A help host that records the first field of every message and answers
+  // each with one data message holding the reply. Clients reach it only
+  // after it is returned, so the cell is set before the first message.
+  static std::unique_ptr<testing::DdeTestServer> recordingHost(const std::string& reply) {
+    auto self = std::make_shared<testing::DdeTestServer*>(nullptr);
+    auto host = std::make_unique<testing::DdeTestServer>(
+        std::string(kHelpHostService), [self, reply](dde::Channel& client, const dde::Message& message) {
+          (*self)->record(message.fields.empty() ? std::string() : message.fields[0]);
+          (void)client.send(dde::Message{dde::MessageType::kData, {reply}});
+        });
+    *self = host.get();
+    return host;
+  }
+
   static std::vector<std::string> waitForLog(testing::DdeTestServer& host, size_t count) {
     for (int i = 0; i < 200 && host.log().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return host.log();
@@ -59,12 +74,7 @@ class HelpHostTest : public ::testing::Test {
 std::string pid(const char* prefix) { return prefix + std::to_string(::getpid()); }
 
 TEST_F(HelpHostTest, TopicsGoToAHostThatTakesTheRegistration) {
-  std::unique_ptr<testing::DdeTestServer> host;
-  host = std::make_unique<testing::DdeTestServer>(
-      std::string(kHelpHostService), [&host](dde::Channel& client, const dde::Message& message) {
-        host->record(message.fields.empty() ? std::string() : message.fields[0]);
-        (void)client.send(dde::Message{dde::MessageType::kData, {"1234"}});
-      });
+  std::unique_ptr<testing::DdeTestServer> host = recordingHost("1234");
   ASSERT_TRUE(host->listening());
   // Never registered: the goodbye sends nothing.
   quitHelpHost();
@@ -78,12 +88,7 @@ TEST_F(HelpHostTest, TopicsGoToAHostThatTakesTheRegistration) {
 TEST_F(HelpHostTest, ARefusedRegistrationOrNoHostLeavesTheFallback) {
   EXPECT_EQ(showHelpTopic(20001), 0) << "no host";
   EXPECT_FALSE(registerWithHelpHost());
-  std::unique_ptr<testing::DdeTestServer> host;
-  host = std::make_unique<testing::DdeTestServer>(
-      std::string(kHelpHostService), [&host](dde::Channel& client, const dde::Message& message) {
-        host->record(message.fields.empty() ? std::string() : message.fields[0]);
-        (void)client.send(dde::Message{dde::MessageType::kData, {"1235"}});
-      });
+  std::unique_ptr<testing::DdeTestServer> host = recordingHost("1235");
   ASSERT_TRUE(host->listening());
   EXPECT_EQ(showHelpTopic(20001), 0);
   quitHelpHost();
@@ -139,12 +144,7 @@ TEST_F(HelpHostTest, OnlyASignedViewerIsStartedWithTheProcessAndTopic) {
   EXPECT_EQ(line, std::to_string(::getpid()) + " 20001");
   // A started viewer counts as a registration: the goodbye goes to the host
   // it has become, and none is owed after it.
-  std::unique_ptr<testing::DdeTestServer> host;
-  host = std::make_unique<testing::DdeTestServer>(
-      std::string(kHelpHostService), [&host](dde::Channel& client, const dde::Message& message) {
-        host->record(message.fields.empty() ? std::string() : message.fields[0]);
-        (void)client.send(dde::Message{dde::MessageType::kData, {"1234"}});
-      });
+  std::unique_ptr<testing::DdeTestServer> host = recordingHost("1234");
   ASSERT_TRUE(host->listening());
   quitHelpHost();
   quitHelpHost();
