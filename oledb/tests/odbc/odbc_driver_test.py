@@ -131,6 +131,8 @@ def run_texts(connection, folder):
         check("nosuch_caf\u00e9.wf1' does not exist" in str(error), "the message names the file: %s" % error)
     db = pyodbc.connect(driver + ";Path=" + cafe, autocommit=True)
     cursor = db.cursor()
+    cursor.execute("g?p*").fetchall()
+    check([c[0] for c in cursor.description] == ["@date", "gdp"], "a name pattern still selects: %r" % (cursor.description,))
     for command in ("gdp )(*&^", ")(*&^", "gdp g*("):
         try:
             cursor.execute(command)
