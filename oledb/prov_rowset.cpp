@@ -45,13 +45,6 @@ ComResult failWith(ComResult result, const char* format, Args... args) {
   return result;
 }
 
-bool isValidObjectName(std::string_view name) {
-  if (name.empty()) return false;
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!letter(name.front())) return false;
-  return std::all_of(name.begin() + 1, name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '$'; });
-}
-
 // The text of a caller buffer the engine filled, by its reported length.
 std::string filled(const std::string& buffer, int length) {
   return buffer.substr(0, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(buffer.size()) - 1)));
@@ -220,6 +213,7 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
         return failWith(kComFailed, "'%s' is not a %s object.", item.c_str(), "series/group/vector/coef/matrix");
       names_.push_back(asciiLowerCopy(item));
     } else {
+      if (!isValidNamePattern(item)) return failWith(kComFailed, "'%s' is not a valid object name.", item.c_str());
       const char* filter = settings.objectTypes == "series" ? kSeriesFilter
                            : settings.objectTypes == "vector" ? kVectorFilter
                                                               : kAllFilter;

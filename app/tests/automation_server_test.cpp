@@ -6,7 +6,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -274,6 +276,48 @@ TEST_F(AutomationServerTest, ExitThroughRunStopsServing) {
   DispatchArguments arguments{&argument, 1};
   EXPECT_EQ(application_->invoke(run, kNoIid, 0, kDispatchMethod, arguments, nullptr), kComDisconnected);
   (void)variantClear(argument);
+}
+
+// The files in the socket folder that name the process: its exporter's
+// socket and its running-object and class entries.
+std::vector<std::string> filesOfProcess(const fs::path& folder, pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::vector<std::string> files;
+  std::error_code ignored;
+  for (const auto& item : fs::directory_iterator(folder, ignored)) {
+    const std::string name = item.path().filename().string();
+    for (const std::string& prefix : {"exporter-" + id + ".", "rot-" + id + "-", "class-" + id + "-"}) {
+      if (name.starts_with(prefix)) files.push_back(name);
+    }
+  }
+  return files;
+}
+
+// SIGTERM and SIGHUP end a program that serves, in a run without windows
+// and windowed, with the status of that signal, and take its socket and
+// both running-object entries with it, as EXIT does.
+TEST_F(AutomationServerTest, ATerminationSignalRemovesTheSocketAndTheEntries) {
+  std::ofstream(folder_ / "work" / "wait.prg") << "sleep 60000\n";
+  const fs::path comFolder = folder_ / "run" / "tamrix-com";
+  for (const bool windowed : {false, true}) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(windowed ? "windowed, " : "without windows, ") + strsignal(signal));
+      start(windowed ? std::vector<std::string>{"wait.prg"} : std::vector<std::string>{"-b", "wait.prg"});
+      application_ = connect();
+      ASSERT_NE(application_, nullptr);
+      const pid_t pid = program_->id();
+      const std::vector<std::string> before = filesOfProcess(comFolder, pid);
+      EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const std::string& f) { return f.starts_with("rot-"); }),
+                2) << ::testing::PrintToString(before);
+      EXPECT_TRUE(fs::exists(comFolder / ("exporter-" + std::to_string(pid) + ".sock")));
+      ASSERT_EQ(::kill(pid, signal), 0);
+      ASSERT_EQ(program_->wait(30000), ChildProcess::Wait::kExited);
+      EXPECT_EQ(program_->exitStatus(), 128 + signal);
+      EXPECT_EQ(filesOfProcess(comFolder, pid), std::vector<std::string>{});
+      application_->release();
+      application_ = nullptr;
+    }
+  }
 }
 
 // A run without windows answers its clients while its program waits (in
