@@ -272,8 +272,8 @@ void OdbcSet::bindWideText(size_t i) {
   const DsColumnElement& element = columnElement(static_cast<int32_t>(i));
   std::u16string& wide = results_[i].wide;
   const bool isLong = column.sqlType == SQL_LONGVARCHAR;
-  const uint64_t size =
-      isLong ? std::max<uint64_t>(column.columnSize, static_cast<uint64_t>(element.width)) : column.columnSize;
+  const uint64_t size = isLong ? std::max<uint64_t>(column.columnSize, static_cast<uint64_t>(element.width))
+                               : column.columnSize;
   odbc_bind_parameter(statement_, static_cast<int32_t>(i) + 1, kOdbcParamInput, SQL_C_WCHAR, column.sqlType,
                       size, column.decimalDigits, wide.data(), static_cast<int64_t>(wide.size() * 2),
                       &indicators_[i]);

@@ -78,7 +78,7 @@ constexpr unsigned char kReturnByte = 0x19;
 // bytes above), and a reader that honours the table, as this one does,
 // reads them back.
 struct PortableCharacters {
-  std::string table;           // position: the byte the file writes
+  std::string table;            // position: the byte the file writes
   int16_t character[256] = {};  // position: the character, -1 for none
   char byteOf[256] = {};        // character: the byte the file writes
 };
@@ -100,9 +100,8 @@ const PortableCharacters& portableCharacters() {
       c.byteOf[character] = static_cast<char>(byte);
       placed[character] = true;
     };
-    const std::pair<int, int> glyphs[] = {{158, 0xB1}, {160, 0xB0}, {161, 0x86}, {163, 0x96},
-                                          {168, 0xB9}, {169, 0xB2}, {170, 0xB3}, {180, 0x97},
-                                          {187, 0xA2}, {188, 0xB7}};
+    const std::pair<int, int> glyphs[] = {{158, 0xB1}, {160, 0xB0}, {161, 0x86}, {163, 0x96}, {168, 0xB9},
+                                          {169, 0xB2}, {170, 0xB3}, {180, 0x97}, {187, 0xA2}, {188, 0xB7}};
     for (const auto& [position, character] : glyphs)
       place(position, character, static_cast<unsigned char>(character));
     place(189, '\n', kLineBreakByte);
