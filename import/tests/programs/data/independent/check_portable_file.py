@@ -16,7 +16,8 @@ be one the table names. Positions 64-188 hold the characters the
 description gives (digits, letters, blank and the symbols); the others are
 the writer's to state, and a byte at one of them is read here as the
 Windows-1252 byte itself, as a reader that does not take the table reads
-it, but for the bytes the table places at the positions next to the tab's.
+it, except the bytes at the reserved positions 189 and 190, which the
+writer gives the line break and the carriage return.
 
 usage: check_portable_file.py FILE
 Exit status 1 with a message for each mismatch.
