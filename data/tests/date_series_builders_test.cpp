@@ -105,6 +105,60 @@ TEST_F(DateSeriesBuilders, GroupsOfYearMonthAndDay) {
   EXPECT_FALSE(makeDateSeriesFromList(eight, out, vstring("X"), false, 0.9, 0, false));
 }
 
+// The display a write leaves: dates alone drop a time the word shows, times
+// raise the word's precision within its picture, a word that already shows
+// what the values need stays, and series that show numbers, or alpha
+// series, are left alone.
+TEST_F(DateSeriesBuilders, TheDateDisplayFitsTheValues) {
+  const double day = dayOf(2001, 3, 15);
+  const double minutes = day + (6 * 60 + 30) / 1440.0;
+  const double seconds = day + (6 * 3600 + 30 * 60 + 15) / 86400.0;
+  const double fraction = day + (6 * 3600 + 30 * 60 + 15.25) / 86400.0;
+  int16_t dateOnly = 0;
+  initDateFormatWord(dateOnly);
+  struct Case {
+    const char* what;
+    int16_t word;
+    double second;
+    int16_t wanted;
+  } cases[] = {
+      {"numbers stay numbers", 0x19, minutes, 0x19},
+      {"a time dropped", static_cast<int16_t>(formatkind::kDateTime | 9), day + 1, dateOnly},
+      {"a chosen date picture kept", static_cast<int16_t>(formatkind::kDate | 3), day + 1,
+       static_cast<int16_t>(formatkind::kDate | 3)},
+      {"a date picture gains minutes", static_cast<int16_t>(formatkind::kDate | 3), minutes,
+       static_cast<int16_t>(formatkind::kDateTime | 6)},
+      {"minutes kept", static_cast<int16_t>(formatkind::kDateTime | 3), minutes,
+       static_cast<int16_t>(formatkind::kDateTime | 3)},
+      {"seconds in the word's picture", static_cast<int16_t>(formatkind::kDateTime | 3), seconds,
+       static_cast<int16_t>(formatkind::kDateTime | 4)},
+      {"fractions in the ISO picture", static_cast<int16_t>(formatkind::kDateTime | 6), fraction,
+       static_cast<int16_t>(formatkind::kDateTime | 8)},
+      {"fractions shown cover seconds", static_cast<int16_t>(formatkind::kDateTime | 2), seconds,
+       static_cast<int16_t>(formatkind::kDateTime | 2)},
+      {"the default word gains seconds", static_cast<int16_t>(formatkind::kDateTime | 9), seconds,
+       static_cast<int16_t>(formatkind::kDateTime | 4)},
+      {"times of a date leave a time-of-day word", static_cast<int16_t>(formatkind::kTimeOfDay | 3), minutes,
+       static_cast<int16_t>(formatkind::kDateTime | 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = numbers({day, c.second, NA});
+    s->displayFormatRecord()->numberWord = c.word;
+    fitDateDisplay(*s);
+    EXPECT_EQ(s->displayFormat().numberWord, c.wanted);
+  }
+  // Times of the first day alone keep a word that shows times of day.
+  auto times = numbers({0.25, 0.5, NA});
+  times->displayFormatRecord()->numberWord = static_cast<int16_t>(formatkind::kTimeOfDay | 3);
+  fitDateDisplay(*times);
+  EXPECT_EQ(times->displayFormat().numberWord, static_cast<int16_t>(formatkind::kTimeOfDay | 3));
+  auto texts = seriesAlpha::constructSized(4);
+  const int16_t before = texts->displayFormat().numberWord;
+  fitDateDisplay(*texts);
+  EXPECT_EQ(texts->displayFormat().numberWord, before);
+}
+
 // The reading of a long column stops once it plainly holds no dates; the
 // answer is the one the whole column gives. The reference is the classifier
 // fed every value, with no stop.
