@@ -116,6 +116,8 @@ TEST_F(DateSeriesBuilders, TheDateDisplayFitsTheValues) {
   const double fraction = day + (6 * 3600 + 30 * 60 + 15.25) / 86400.0;
   int16_t dateOnly = 0;
   initDateFormatWord(dateOnly);
+  const auto word = [](int32_t kind, int32_t count) { return static_cast<int16_t>(kind | count); };
+  using formatkind::kDate, formatkind::kDateTime, formatkind::kTimeOfDay;
   struct Case {
     const char* what;
     int16_t word;
@@ -123,23 +125,15 @@ TEST_F(DateSeriesBuilders, TheDateDisplayFitsTheValues) {
     int16_t wanted;
   } cases[] = {
       {"numbers stay numbers", 0x19, minutes, 0x19},
-      {"a time dropped", static_cast<int16_t>(formatkind::kDateTime | 9), day + 1, dateOnly},
-      {"a chosen date picture kept", static_cast<int16_t>(formatkind::kDate | 3), day + 1,
-       static_cast<int16_t>(formatkind::kDate | 3)},
-      {"a date picture gains minutes", static_cast<int16_t>(formatkind::kDate | 3), minutes,
-       static_cast<int16_t>(formatkind::kDateTime | 6)},
-      {"minutes kept", static_cast<int16_t>(formatkind::kDateTime | 3), minutes,
-       static_cast<int16_t>(formatkind::kDateTime | 3)},
-      {"seconds in the word's picture", static_cast<int16_t>(formatkind::kDateTime | 3), seconds,
-       static_cast<int16_t>(formatkind::kDateTime | 4)},
-      {"fractions in the ISO picture", static_cast<int16_t>(formatkind::kDateTime | 6), fraction,
-       static_cast<int16_t>(formatkind::kDateTime | 8)},
-      {"fractions shown cover seconds", static_cast<int16_t>(formatkind::kDateTime | 2), seconds,
-       static_cast<int16_t>(formatkind::kDateTime | 2)},
-      {"the default word gains seconds", static_cast<int16_t>(formatkind::kDateTime | 9), seconds,
-       static_cast<int16_t>(formatkind::kDateTime | 4)},
-      {"times of a date leave a time-of-day word", static_cast<int16_t>(formatkind::kTimeOfDay | 3), minutes,
-       static_cast<int16_t>(formatkind::kDateTime | 6)},
+      {"a time dropped", word(kDateTime, 9), day + 1, dateOnly},
+      {"a chosen date picture kept", word(kDate, 3), day + 1, word(kDate, 3)},
+      {"a date picture gains minutes", word(kDate, 3), minutes, word(kDateTime, 6)},
+      {"minutes kept", word(kDateTime, 3), minutes, word(kDateTime, 3)},
+      {"seconds in the word's picture", word(kDateTime, 3), seconds, word(kDateTime, 4)},
+      {"fractions in the ISO picture", word(kDateTime, 6), fraction, word(kDateTime, 8)},
+      {"fractions shown cover seconds", word(kDateTime, 2), seconds, word(kDateTime, 2)},
+      {"the default word gains seconds", word(kDateTime, 9), seconds, word(kDateTime, 4)},
+      {"times of a date leave a time-of-day word", word(kTimeOfDay, 3), minutes, word(kDateTime, 6)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,9 +144,9 @@ TEST_F(DateSeriesBuilders, TheDateDisplayFitsTheValues) {
   }
   // Times of the first day alone keep a word that shows times of day.
   auto times = numbers({0.25, 0.5, NA});
-  times->displayFormatRecord()->numberWord = static_cast<int16_t>(formatkind::kTimeOfDay | 3);
+  times->displayFormatRecord()->numberWord = word(kTimeOfDay, 3);
   fitDateDisplay(*times);
-  EXPECT_EQ(times->displayFormat().numberWord, static_cast<int16_t>(formatkind::kTimeOfDay | 3));
+  EXPECT_EQ(times->displayFormat().numberWord, word(kTimeOfDay, 3));
   auto texts = seriesAlpha::constructSized(4);
   const int16_t before = texts->displayFormat().numberWord;
   fitDateDisplay(*texts);
