@@ -380,6 +380,51 @@ TEST_F(AutomationServerTest, TheWindowedProgramRefusesWhileItsProgramWaits) {
   }
 }
 
+// A run without windows whose program waits for R or Octave to answer is
+// busy: a client's call is refused at once with the busy text (serving it
+// could re-enter the link, whose answer is still on its way), and the
+// program goes on and ends well. Each link is tried where its program is
+// installed.
+TEST_F(AutomationServerTest, ABatchRunWaitingForROrOctaveRefusesCallsAsBusy) {
+  const struct {
+    const char* program;
+    const char* open;
+    const char* wait;
+  } links[] = {{"R", "xopen(type=r)", "xrun Sys.sleep(6)"}, {"octave-cli", "xopen(type=m)", "xrun pause(6)"}};
+  int tried = 0;
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.program);
+    if (std::system(("command -v " + std::string(link.program) + " > /dev/null").c_str()) != 0) continue;
+    ++tried;
+    const fs::path waiting = folder_ / "work" / "waiting";
+    fs::remove(waiting);
+    fs::remove(folder_ / "work" / "after.wf1");
+    std::ofstream(folder_ / "work" / "link.prg") << "wfcreate u 3\n"
+                                                 << link.open << "\nshell touch \"" << waiting.string() << "\"\n"
+                                                 << link.wait << "\nxclose\nscalar after = 1\nwfsave after\n";
+    start({"-b", "link.prg"});
+    application_ = connect();
+    ASSERT_NE(application_, nullptr);
+    for (int i = 0; i < 600 && !fs::exists(waiting); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(waiting)) << "the link did not open";
+    // Past SHELL's own wait, which serves calls, into the link's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    lastError_.reset();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(call(u"Run", "wfcreate(wf=served) u 5"), kComFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3)) << "the refusal waited for the link";
+    ASSERT_TRUE(lastError_.has_value());
+    EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
+    EXPECT_EQ(lastError_->source, "Tamrix.Application.Run");
+    ASSERT_EQ(program_->wait(60000), ChildProcess::Wait::kExited);
+    EXPECT_EQ(program_->exitStatus(), 0);
+    EXPECT_TRUE(fs::exists(folder_ / "work" / "after.wf1")) << "the program did not go on after the link's wait";
+    application_->release();
+    application_ = nullptr;
+  }
+  if (tried == 0) GTEST_SKIP() << "neither R nor octave-cli is installed";
+}
+
 // The data members from another process: a client puts the data of a
 // regression as a group, estimates it through Run and gets the coefficients
 // back; they agree with numpy.linalg.lstsq on the same data (the committed

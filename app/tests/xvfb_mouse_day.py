@@ -14,7 +14,8 @@ What it shows:
   own spreadsheet (Edit+/- on its strip);
 - the equation's Proc > Forecast... opens the "Forecast" dialog and its
   forecast series is made; View > Stability Diagnostics > Chow Breakpoint
-  Test... asks for the date in "Chow Tests".
+  Test... asks for the date in "Chow Tests";
+- Options > General Options... opens the "General Options" sheet.
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
 usage: xvfb_mouse_day.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR
@@ -331,6 +332,16 @@ def day(s):
     if abs(float(words[3]) - expected) > 1e-6 * expected:
         raise Failure(f"the forecast's RMSE is {words[3]}, least squares gives {expected}")
     s.screenshot("day_done")
+
+    # Options > General Options... opens on its Appearance page, whose labels
+    # show one "&" each (the picture is kept for people to look at); Esc
+    # closes the sheet.
+    s.click(500, 33)
+    s.key("alt+t", "o")
+    options = s.window_titled("General Options")
+    s.screenshot("general_options_appearance")
+    s.key("Escape")
+    s.wait_gone(options)
 
 
 def main():

@@ -328,7 +328,19 @@ SQLRETURN executeText(Statement& s, const std::string& text) {
   platform::comClearErrorInfo();
   ObjectPtr<Rowset> rowset;
   int64_t affected = 0;
+  {
+    const std::lock_guard<std::mutex> lock(s.runningLock);
+    s.running = command.get();
+  }
   const ComResult result = command->execute(nullptr, kIidRowset, &affected, rowset.putVoid());
+  {
+    const std::lock_guard<std::mutex> lock(s.runningLock);
+    s.running = nullptr;
+  }
+  if (result == tamrix::oledb::kDbCanceled) {
+    platform::comClearErrorInfo();
+    return s.fail("HY008", "Operation canceled");
+  }
   if (platform::comFailed(result)) {
     const std::string message = errorDescription("The command failed.");
     return s.fail(isCommandFault(message) ? "42000" : "HY000", message);
@@ -1086,9 +1098,20 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
   });
 }
 
+// Called from another thread while the statement executes: it takes
+// neither the statement's nor the provider's lock, which the execution
+// holds, and asks the running command to stop; the execution then fails
+// with HY008. Without an execution there is nothing to stop.
 TAMRIX_ODBC_EXPORT SQLRETURN SQLCancel(SQLHSTMT stmt) {
   if (stmt == nullptr) return SQL_INVALID_HANDLE;
-  return SQL_SUCCESS;  // every call runs to its end
+  Statement& s = *static_cast<Statement*>(stmt);
+  const std::lock_guard<std::mutex> lock(s.runningLock);
+  if (s.running == nullptr) return SQL_SUCCESS;
+  if (s.running->cancel() == tamrix::oledb::kDbCantCancel) {
+    s.record("HY018", "Server declined cancel request");
+    return SQL_ERROR;
+  }
+  return SQL_SUCCESS;
 }
 
 namespace {
