@@ -989,6 +989,10 @@ bool GraphInitPage::applyType() {
     if (GrLineStyle* st = fresh.lineStyle(i, false))
       std::tie(st->axisCode, st->requestedAxis) = axes[static_cast<size_t>(i)];
   }
+  // A new type draws its elements as that type does (a scatter's symbols
+  // without lines, a line graph's lines); colours and widths stay.
+  if (words.type != previous.type)
+    for (int32_t l = 0; l < g->layerCount(); ++l) g->layer(l)->applyDefaultStyles(true);
   fresh.types[0] = made;
   fresh.contraction = contraction;
   fresh.contractionQuantile = quantile;
