@@ -610,6 +610,22 @@ viewObject* buildArchVarianceGraph(const ArchGraphRequest& request) {
   return g.release();
 }
 
+// The columns of a panel, each under its legend text, over the rows of
+// its first line.
+std::unique_ptr<CLMatrix> panelColumns(const std::vector<const std::vector<double>*>& columns,
+                                       const std::vector<std::string>& legends, size_t rowCount) {
+  const auto members = static_cast<int32_t>(columns.size());
+  const auto rows = static_cast<int32_t>(rowCount);
+  auto values = std::make_unique<CLMatrix>(members, rows);
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = *columns[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values->elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+    values->setColumnName(j, vstring(legends[static_cast<size_t>(j)].c_str()));
+  }
+  return values;
+}
+
 // MAKEGRAPH's line graphs of a model's results: one graph a panel, the
 // lines in the palette's first colour and then its third and following,
 // solid first and then patterns 2, 3, ...; several panels make a multiple
@@ -638,17 +654,9 @@ Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphO
       legends.insert(legends.end(), 2, "");
     }
   }
-  const auto members = static_cast<int32_t>(columns.size());
-  const auto rows = static_cast<int32_t>(panel.lines[0].size());
-  CLMatrix values(members, rows);
-  for (int32_t j = 0; j < members; ++j) {
-    const std::vector<double>& column = *columns[static_cast<size_t>(j)];
-    for (int32_t t = 0; t < rows; ++t)
-      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
-    values.setColumnName(j, vstring(legends[static_cast<size_t>(j)].c_str()));
-  }
+  const std::unique_ptr<CLMatrix> values = panelColumns(columns, legends, panel.lines[0].size());
   const uint32_t type = filled ? grtype::kBand : grtype::kLine;
-  auto g = std::make_unique<SeriesGraph>(&values, type, 0, parent, nullptr, graphSample, -1);
+  auto g = std::make_unique<SeriesGraph>(values.get(), type, 0, parent, nullptr, graphSample, -1);
   if (threadErrorPending()) return nullptr;
   GrAttributes& defaults = graphDefaultAttributes();
   if (filled) {
@@ -706,15 +714,8 @@ Graph* recursivePanel(const RecursiveGraphPanel& panel, sample* graphSample, Gra
     legends.insert(legends.end(), {panel.bandLegend, ""});
   }
   const auto members = static_cast<int32_t>(columns.size());
-  const auto rows = static_cast<int32_t>(panel.lines[0].size());
-  CLMatrix values(members, rows);
-  for (int32_t j = 0; j < members; ++j) {
-    const std::vector<double>& column = *columns[static_cast<size_t>(j)];
-    for (int32_t t = 0; t < rows; ++t)
-      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
-    values.setColumnName(j, vstring(legends[static_cast<size_t>(j)].c_str()));
-  }
-  auto g = std::make_unique<SeriesGraph>(&values, grtype::kLine, 0, parent, nullptr, graphSample, -1);
+  const std::unique_ptr<CLMatrix> values = panelColumns(columns, legends, panel.lines[0].size());
+  auto g = std::make_unique<SeriesGraph>(values.get(), grtype::kLine, 0, parent, nullptr, graphSample, -1);
   if (threadErrorPending()) return nullptr;
   GrAttributes& defaults = graphDefaultAttributes();
   for (int32_t j = 0; j < members; ++j) {
