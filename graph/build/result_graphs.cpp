@@ -739,7 +739,8 @@ viewObject* buildRecursiveGraph(const RecursiveGraphRequest& request) {
     if (member == nullptr) return nullptr;
     top->addChild(member);
   }
-  top->alignMemberGraphs(-1, 0, 0);
+  // Spaced so that each panel's axis labels and legend clear the next.
+  (void)top->rebuildLayout(-1);
   if (threadErrorPending()) return nullptr;
   return top.release();
 }

@@ -18,6 +18,7 @@
 #include "estimation/ui/breakpoint_dialogs.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_object.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
@@ -131,6 +132,15 @@ TEST_F(RecursiveEstimates, TheDialogChoosesTheViewTheWindowDraws) {
     auto* g = dynamic_cast<Graph*>(w->pane()->view());
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(panelLegends(*g), c.legends);
+    if (g->isMultiple()) {
+      // Each panel's axis labels and legend, below its frame, clear the
+      // next panel.
+      auto* upper = dynamic_cast<Graph*>(g->childAt(0));
+      auto* lower = dynamic_cast<Graph*>(g->childAt(1));
+      ASSERT_TRUE(upper != nullptr && lower != nullptr);
+      const GrRect reach = upper->extentWithMargins(false, false);
+      EXPECT_GE(lower->y, upper->y + reach.bottom);
+    }
   }
   // Saved as asked: the CUSUM of squares runs from 0 to 1 at the last row.
   series* squares = saved("R_CUSUMSQ");
