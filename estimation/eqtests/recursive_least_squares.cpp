@@ -483,7 +483,8 @@ viewObject* recursiveLeastSquaresTest(const SpecificationTestCall& call) {
   if (!readLetters(call.options, letters)) return nullptr;
   std::string coefficientList = call.arguments;
   if (!letters.chosen && trimmedText(coefficientList, BlankSet::kSpaceTabLine).empty() &&
-      interactivePromptAllowed(nullptr) && ui::canAskUser() && !askLetters(equation, letters, coefficientList))
+      interactivePromptAllowed(nullptr) && ui::canAskUser() &&
+      !askLetters(equation, letters, coefficientList))
     return nullptr;
   TestRows rows;
   if (!collectTestRows(equation, false, rows)) return nullptr;

@@ -139,7 +139,8 @@ class RecursiveDialog final : public gui::RequestDialog {
 
  private:
   void followChoice() {
-    const auto* coefficients = qobject_cast<QAbstractButton*>(item(rlsdlg::kOutput + rlsdlg::kCoefficientsChoice));
+    const auto* coefficients =
+        qobject_cast<QAbstractButton*>(item(rlsdlg::kOutput + rlsdlg::kCoefficientsChoice));
     const bool on = coefficients != nullptr && coefficients->isChecked();
     enableItem(rlsdlg::kCoefficients, on);
     enableItem(rlsdlg::kCoefficientsLabel, on);

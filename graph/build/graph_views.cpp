@@ -14,9 +14,9 @@
 #include "graph/build/view_command.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
-#include "graph/model/graph_draw_record.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
+#include "graph/model/graph_draw_record.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/statlayers/layer_lists.h"
@@ -628,11 +628,10 @@ Graph* promptObjectGraph(nobject& object, std::span<const vstring> options) {
     if (g == nullptr) return nullptr;
   }
   // Cancel makes no graph and is no error.
-  std::vector<vstring> slots(options.begin(), options.begin() + std::min<size_t>(options.size(), kCommandOptionSlots));
+  std::vector<vstring> slots(options.begin(),
+                             options.begin() + std::min<size_t>(options.size(), kCommandOptionSlots));
   slots.resize(kCommandOptionSlots);
-  if (promptAllowed(slots.data()) &&
-      g->runOptionsSheet(false, grsheet::kFirstPage) != 1)
-    return nullptr;
+  if (promptAllowed(slots.data()) && g->runOptionsSheet(false, grsheet::kFirstPage) != 1) return nullptr;
   return threadErrorPending() ? nullptr : g.release();
 }
 

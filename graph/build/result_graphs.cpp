@@ -707,7 +707,8 @@ Graph* recursivePanel(const RecursiveGraphPanel& panel, sample* graphSample, Gra
   std::vector<std::string> legends;
   for (int32_t j = 0; j < lines; ++j) {
     columns.push_back(&panel.lines[static_cast<size_t>(j)]);
-    legends.push_back(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)] : "");
+    legends.push_back(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)]
+                                                                    : "");
   }
   for (const auto& [upper, lower] : panel.bands) {
     columns.insert(columns.end(), {&upper, &lower});

@@ -203,7 +203,8 @@ const GrLineStyle* GrElementListPage::styleOfElement(int32_t i) const {
 
 int32_t GrElementListPage::seriesCount() const {
   int32_t n = 0;
-  for (int32_t l = 0; graph() != nullptr && l < graph()->layerCount(); ++l) n += listedCount(*graph()->layer(l));
+  for (int32_t l = 0; graph() != nullptr && l < graph()->layerCount(); ++l)
+    n += listedCount(*graph()->layer(l));
   return n;
 }
 

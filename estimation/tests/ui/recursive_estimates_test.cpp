@@ -51,7 +51,8 @@ std::vector<std::string> panelLegends(Graph& g) {
   } else {
     panels.push_back(&g);
   }
-  for (Graph* p : panels) out.push_back(p->layerCount() > 0 ? std::string(p->layer(0)->elementText(0).view()) : "");
+  for (Graph* p : panels)
+    out.push_back(p->layerCount() > 0 ? std::string(p->layer(0)->elementText(0).view()) : "");
   return out;
 }
 
@@ -68,7 +69,8 @@ class RecursiveEstimates : public ::testing::Test {
     gui::installObjectWindowServices();
     installBreakpointDialogs();
     frame_.open();
-    for (const char* line : {"series x = @trend + 1", "series y = 2 + 0.5*x + @sin(x)", "equation eq1.ls y c x"})
+    for (const char* line :
+         {"series x = @trend + 1", "series y = 2 + 0.5*x + @sin(x)", "equation eq1.ls y c x"})
       ASSERT_EQ(testing::runCommandLine(line), 0) << line;
   }
   void TearDown() override {
@@ -78,9 +80,12 @@ class RecursiveEstimates : public ::testing::Test {
   }
   gui::TNOBWindow* open() {
     nobject* eq = currentPage()->findObject(vstring("EQ1"), 0, false);
-    return eq != nullptr ? dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*eq, nullptr, true, true)) : nullptr;
+    return eq != nullptr ? dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*eq, nullptr, true, true))
+                         : nullptr;
   }
-  series* saved(const char* name) const { return dynamic_cast<series*>(currentPage()->findObject(vstring(name), 0, false)); }
+  series* saved(const char* name) const {
+    return dynamic_cast<series*>(currentPage()->findObject(vstring(name), 0, false));
+  }
 
   std::unique_ptr<ui::UiBackend> previous_;
   testing::CreatedWorkfile page_{"a 1951 2000"};
@@ -95,8 +100,10 @@ TEST_F(RecursiveEstimates, TheDialogChoosesTheViewTheWindowDraws) {
     gui::ScriptedDialogs script;
     script.expect({id::kTemplate, {}, 2, [](gui::ModalWindow& d) {
                      EXPECT_EQ(d.windowTitle().toStdString(), "Recursive Estimation");
-                     EXPECT_EQ(d.itemText(id::kCoefficients), "C(1) C(2)") << "every coefficient to start with";
-                     EXPECT_FALSE(d.item(id::kCoefficients)->isEnabled()) << "the list serves the coefficients only";
+                     EXPECT_EQ(d.itemText(id::kCoefficients), "C(1) C(2)")
+                         << "every coefficient to start with";
+                     EXPECT_FALSE(d.item(id::kCoefficients)->isEnabled())
+                         << "the list serves the coefficients only";
                      ASSERT_TRUE(d.fillItem(id::kOutput + id::kCoefficientsChoice, "1"));
                      EXPECT_TRUE(d.item(id::kCoefficients)->isEnabled());
                    }});

@@ -91,7 +91,8 @@ class DataWindowGraph : public ::testing::Test {
 
   gui::TNOBWindow* open(const char* name) {
     nobject* o = activePage()->findObject(vstring(name), 0, false);
-    return o != nullptr ? dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*o, nullptr, true, true)) : nullptr;
+    return o != nullptr ? dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*o, nullptr, true, true))
+                        : nullptr;
   }
   static Graph* shownGraph(gui::TNOBWindow& w) {
     return w.pane() != nullptr ? dynamic_cast<Graph*>(w.pane()->view()) : nullptr;
@@ -103,7 +104,8 @@ class DataWindowGraph : public ::testing::Test {
     gui::ScriptedDialogs script;
     script.expect({"GRT_SHEET", {}, button, [&](gui::ModalWindow& sheet) {
                      auto& s = dynamic_cast<GrPropertySheet&>(sheet);
-                     EXPECT_EQ(s.currentPath(), "Graph Type/Basic type") << "the sheet opens on the type page";
+                     EXPECT_EQ(s.currentPath(), "Graph Type/Basic type")
+                         << "the sheet opens on the type page";
                      if (s.currentOptPage() != nullptr) edit(*s.currentOptPage());
                    }});
     w.onCommand(command);
@@ -122,7 +124,8 @@ TEST_F(DataWindowGraph, ASeriesWindowMakesTheGraphChosenInTheSheet) {
   ASSERT_NE(w, nullptr);
   viewObject* sheetView = w->pane()->view();
   // Cancel: no graph, the spreadsheet stays.
-  runWithSheet(*w, 1053, [](gui::ModalWindow& p) { clickRow(p, typectl::kSpecific, "Bar"); }, 2);
+  runWithSheet(
+      *w, 1053, [](gui::ModalWindow& p) { clickRow(p, typectl::kSpecific, "Bar"); }, 2);
   EXPECT_EQ(w->pane()->view(), sheetView);
   EXPECT_EQ(shownGraph(*w), nullptr);
 
@@ -146,7 +149,8 @@ TEST_F(DataWindowGraph, ASeriesWindowMakesTheGraphChosenInTheSheet) {
 
   // The bar's Graph button runs the same command; a bar graph this time.
   (void)w->showViewByCode(0, 0);
-  runWithSheet(*w, 1053, [](gui::ModalWindow& p) { clickRow(p, typectl::kSpecific, "Bar"); }, 1);
+  runWithSheet(
+      *w, 1053, [](gui::ModalWindow& p) { clickRow(p, typectl::kSpecific, "Bar"); }, 1);
   g = shownGraph(*w);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->attributes()->types[0].type & 0xFF, 0x20u) << "a bar graph";
@@ -156,7 +160,8 @@ TEST_F(DataWindowGraph, ASeriesWindowMakesTheGraphChosenInTheSheet) {
 TEST_F(DataWindowGraph, AGroupWindowAsksBeforeItDraws) {
   gui::TNOBWindow* w = open("G");
   ASSERT_NE(w, nullptr);
-  runWithSheet(*w, 1053, [](gui::ModalWindow& p) { clickRow(p, typectl::kSpecific, "Scatter"); }, 1);
+  runWithSheet(
+      *w, 1053, [](gui::ModalWindow& p) { clickRow(p, typectl::kSpecific, "Scatter"); }, 1);
   Graph* g = shownGraph(*w);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->viewCode(), 52);

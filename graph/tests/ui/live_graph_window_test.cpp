@@ -79,7 +79,8 @@ class LiveGraphWindow : public ::testing::Test {
     std::unique_ptr<Graph> view(runObjectGraphView(*object, code, {}, vstring(elements)));
     if (view == nullptr) return nullptr;
     auto* live = dynamic_cast<LiveGraph*>(freezeAsLive(*view, false));
-    if (live == nullptr || !live->rename(vstring((as + std::to_string(mode)).c_str()), true, true)) return nullptr;
+    if (live == nullptr || !live->rename(vstring((as + std::to_string(mode)).c_str()), true, true))
+      return nullptr;
     return live;
   }
   TLGraphWindow* open(LiveGraph& live) {
@@ -271,7 +272,8 @@ TEST_F(LiveGraphWindow, TheOptionsSheetsEditsStayWithTheLiveGraph) {
         EXPECT_EQ(firstLine(g)->lineColour, 0x00C000u) << where;
         EXPECT_EQ(firstLine(g)->lineWidth, 10) << where;
         if (!density) return;
-        EXPECT_EQ(g.attributes()->types[0].subKind & 0x30000, 0x20000u) << where << ": still a distribution graph";
+        EXPECT_EQ(g.attributes()->types[0].subKind & 0x30000, 0x20000u)
+            << where << ": still a distribution graph";
         EXPECT_EQ(legend(g).rfind("Kernel (", 0), 0u) << where << ": " << legend(g);
       };
       ASSERT_NE(live->graph(), nullptr);

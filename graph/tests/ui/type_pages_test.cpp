@@ -411,7 +411,8 @@ TEST_F(TypePages, ALineTurnedScatterWithAFitDrawsAsTheScatterCommand) {
     const GraphLayer& theirs = *command->layer(l);
     EXPECT_EQ(mine.typeWordsOfLayer().type, theirs.typeWordsOfLayer().type);
     ASSERT_EQ(mine.lineCount, theirs.lineCount);
-    for (int32_t i = 0; i < mine.lineCount; ++i) EXPECT_EQ(hidden(mine, i), hidden(theirs, i)) << "line " << i;
+    for (int32_t i = 0; i < mine.lineCount; ++i)
+      EXPECT_EQ(hidden(mine, i), hidden(theirs, i)) << "line " << i;
   }
   EXPECT_EQ(hidden(*g->layer(0), 0), "no line, symbol") << "the points";
   EXPECT_EQ(hidden(*g->layer(1), 0), "line, no symbol") << "the regression line";
