@@ -7,6 +7,7 @@
 #include "estimation/eqtests/recursive_least_squares.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -17,10 +18,12 @@
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/stored_series.h"
+#include "lang/command/command_processor.h"
 #include "matrix/decompositions/rotation_updates.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -217,6 +220,8 @@ struct Letters {
   bool nStep = false;
   bool coefficients = false;
   bool save = false;
+  // A view letter was given.
+  bool chosen = false;
 };
 
 bool readLetters(std::span<const vstring> options, Letters& letters) {
@@ -238,7 +243,33 @@ bool readLetters(std::span<const vstring> options, Letters& letters) {
       }
     }
   }
+  letters.chosen = any;
   if (!any) letters.residuals = true;
+  return true;
+}
+
+// The dialog's choice into the letters and the coefficient list; false
+// after Cancel, with the silent stop pending.
+bool askLetters(const Equation& equation, Letters& letters, std::string& coefficientList) {
+  ui::DialogRequest request;
+  request.templateName = rlsdlg::kTemplate;
+  std::string names;
+  for (const std::string& name : equation.coefficientNames()) names += (names.empty() ? "" : " ") + name;
+  request.values.setNumber(rlsdlg::kOutput, 0);
+  request.values.setNumber(rlsdlg::kSave, 0);
+  request.values.setText(rlsdlg::kCoefficients, names);
+  const ui::DialogAnswer answer = ui::runModalDialog(request);
+  if (!answer.confirmed()) {
+    threadErrorSet(errorcode::kSilentStop);
+    return false;
+  }
+  const int32_t choice = std::clamp(answer.values.number(rlsdlg::kOutput, 0), 0, rlsdlg::kOutputCount - 1);
+  Letters chosen;
+  const std::array<vstring, 1> word{vstring(std::string(1, rlsdlg::kLetters[choice]).c_str())};
+  (void)readLetters(word, chosen);
+  chosen.save = answer.values.number(rlsdlg::kSave, 0) != 0;
+  letters = chosen;
+  coefficientList = choice == rlsdlg::kCoefficientsChoice ? answer.values.text(rlsdlg::kCoefficients) : "";
   return true;
 }
 
@@ -450,6 +481,11 @@ viewObject* recursiveLeastSquaresTest(const SpecificationTestCall& call) {
   }
   Letters letters;
   if (!readLetters(call.options, letters)) return nullptr;
+  std::string coefficientList = call.arguments;
+  if (!letters.chosen && trimmedText(coefficientList, BlankSet::kSpaceTabLine).empty() &&
+      interactivePromptAllowed(nullptr) && ui::canAskUser() &&
+      !askLetters(equation, letters, coefficientList))
+    return nullptr;
   TestRows rows;
   if (!collectTestRows(equation, false, rows)) return nullptr;
   for (const double y : rows.dependent) {
@@ -467,7 +503,7 @@ viewObject* recursiveLeastSquaresTest(const SpecificationTestCall& call) {
   std::vector<std::string> names = equation.coefficientNames();
   names.resize(static_cast<size_t>(rls.k));
   std::vector<int32_t> which;
-  if (letters.coefficients && !coefficientsNamed(call.arguments, names, which)) return nullptr;
+  if (letters.coefficients && !coefficientsNamed(coefficientList, names, which)) return nullptr;
 
   ViewBuilder view(rows, rls);
   if (letters.residuals) view.residualPanel(letters.save);

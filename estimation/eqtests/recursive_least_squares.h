@@ -70,10 +70,27 @@ using RecursiveGraphBuilder = viewObject* (*)(const RecursiveGraphRequest& reque
 // Installs the builder (the graph layers do) and answers the one it replaces.
 RecursiveGraphBuilder installRecursiveGraphBuilder(RecursiveGraphBuilder builder);
 
+// The "Recursive Estimation" dialog: the view to draw (one of the option
+// letters R, C, Q, O, N, V, by the checked button's place), whether to save
+// its series (S) and the coefficients the recursive coefficients show.
+namespace rlsdlg {
+inline constexpr const char* kTemplate = "EQ_TEST_RLS";
+inline constexpr int32_t kOutput = 100;  // 100 to 105, a radio group
+inline constexpr int32_t kSave = 110;
+inline constexpr int32_t kCoefficients = 111;
+inline constexpr int32_t kCoefficientsLabel = 112;
+inline constexpr int32_t kOutputCount = 6;
+inline constexpr int32_t kCoefficientsChoice = 5;
+// The option letter of each choice, in the order of the buttons.
+inline constexpr char kLetters[kOutputCount + 1] = "RCQONV";
+}  // namespace rlsdlg
+
 // The view of code 17: the option letters R, C, Q, O, N, V pick the graphs
 // (several make one multiple graph in that order; none is R), S saves the
 // series shown; V takes the coefficients named in the argument (all
-// without). Least squares only (77 otherwise), with estimates (53).
+// without). Least squares only (77 otherwise), with estimates (53). Without
+// letters or argument, where a dialog may ask, the "Recursive Estimation"
+// dialog chooses them; Cancel stops silently.
 viewObject* recursiveLeastSquaresTest(const SpecificationTestCall& call);
 
 }  // namespace tamrix

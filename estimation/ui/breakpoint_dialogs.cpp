@@ -1,11 +1,13 @@
 #include "estimation/ui/breakpoint_dialogs.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <memory>
 #include <string>
 
 #include "estimation/eqtests/breakpoint_options.h"
+#include "estimation/eqtests/recursive_least_squares.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 
@@ -39,18 +41,35 @@ constexpr ControlTemplate kChowControls[] = {
     {2, ControlKind::Button, "Cancel", {167, 68, 50, 14}},
 };
 
+constexpr ControlTemplate kRecursiveControls[] = {
+    {-1, ControlKind::GroupBox, "Output", {7, 7, 150, 88}},
+    {rlsdlg::kOutput, ControlKind::RadioButton, "&Recursive Residuals", {14, 19, 138, 10}, gui::kGroupStart},
+    {rlsdlg::kOutput + 1, ControlKind::RadioButton, "&CUSUM Test", {14, 31, 138, 10}},
+    {rlsdlg::kOutput + 2, ControlKind::RadioButton, "CUSUM of S&quares Test", {14, 43, 138, 10}},
+    {rlsdlg::kOutput + 3, ControlKind::RadioButton, "&One-Step Forecast Test", {14, 55, 138, 10}},
+    {rlsdlg::kOutput + 4, ControlKind::RadioButton, "&N-Step Forecast Test", {14, 67, 138, 10}},
+    {rlsdlg::kOutput + 5, ControlKind::RadioButton, "Recursive Coe&fficients", {14, 79, 138, 10}},
+    {rlsdlg::kSave, ControlKind::CheckBox, "&Save Results as Series", {7, 101, 150, 10}},
+    {rlsdlg::kCoefficientsLabel, ControlKind::Static, "Coefficient display &list:", {7, 117, 150, 9}},
+    {rlsdlg::kCoefficients, ControlKind::Edit, "", {7, 128, 216, 12}},
+    {1, ControlKind::DefaultButton, "OK", {173, 7, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {173, 25, 50, 14}},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kQuandtConst, "Quandt-Andrews Test", {224, 113}, "MS Shell Dlg", 8, kQuandtControls},
     {kQuandtVary, "Quandt-Andrews Test", {224, 113}, "MS Shell Dlg", 8, kQuandtControls},
     {kChowConst, "Chow Tests", {224, 89}, "MS Shell Dlg", 8, kChowControls},
     {kChowVary, "Chow Tests", {224, 89}, "MS Shell Dlg", 8, kChowControls},
     {kChowGmm, "Breakpoint Test", {224, 89}, "MS Shell Dlg", 8, kChowControls},
+    {rlsdlg::kTemplate, "Recursive Estimation", {230, 148}, "MS Shell Dlg", 8, kRecursiveControls},
 };
 const gui::DialogTemplateRegistration kQuandtConstRegistered{kTemplates[0]};
 const gui::DialogTemplateRegistration kQuandtVaryRegistered{kTemplates[1]};
 const gui::DialogTemplateRegistration kChowConstRegistered{kTemplates[2]};
 const gui::DialogTemplateRegistration kChowVaryRegistered{kTemplates[3]};
 const gui::DialogTemplateRegistration kChowGmmRegistered{kTemplates[4]};
+const gui::DialogTemplateRegistration kRecursiveRegistered{kTemplates[5]};
 
 // The trimming choices of entries 1-12; the Wald name follows its flag; the
 // constant form has no variables to vary.
@@ -104,6 +123,30 @@ class ChowDialog final : public gui::RequestDialog {
   }
 };
 
+// The coefficient list is read only for the recursive coefficients.
+class RecursiveDialog final : public gui::RequestDialog {
+ public:
+  using RequestDialog::RequestDialog;
+
+ protected:
+  void onInitialise() override {
+    RequestDialog::onInitialise();
+    for (int32_t k = 0; k < rlsdlg::kOutputCount; ++k)
+      if (auto* radio = qobject_cast<QAbstractButton*>(item(rlsdlg::kOutput + k)))
+        QObject::connect(radio, &QAbstractButton::toggled, this, [this] { followChoice(); });
+    followChoice();
+  }
+
+ private:
+  void followChoice() {
+    const auto* coefficients =
+        qobject_cast<QAbstractButton*>(item(rlsdlg::kOutput + rlsdlg::kCoefficientsChoice));
+    const bool on = coefficients != nullptr && coefficients->isChecked();
+    enableItem(rlsdlg::kCoefficients, on);
+    enableItem(rlsdlg::kCoefficientsLabel, on);
+  }
+};
+
 }  // namespace
 
 void installBreakpointDialogs() {
@@ -112,6 +155,7 @@ void installBreakpointDialogs() {
   (void)kChowConstRegistered;
   (void)kChowVaryRegistered;
   (void)kChowGmmRegistered;
+  (void)kRecursiveRegistered;
   for (const char* name : {kQuandtConst, kQuandtVary})
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<AndrewsDialog>(request, owner);
@@ -120,6 +164,9 @@ void installBreakpointDialogs() {
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<ChowDialog>(request, owner);
     });
+  gui::registerRequestDialog(rlsdlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<RecursiveDialog>(request, owner);
+  });
 }
 
 }  // namespace tamrix

@@ -14,10 +14,11 @@
 #include "graph/build/view_command.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
-#include "graph/model/graph_draw_record.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
+#include "graph/model/graph_draw_record.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/pages/options_sheet.h"
 #include "graph/statlayers/layer_lists.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
@@ -504,6 +505,13 @@ viewObject* objectGraphEntry(const ViewEntryCall& call) {
   return makeObjectGraph(*call.object, 15, 0, call.options);
 }
 
+viewObject* graphPromptEntry(const ViewEntryCall& call) {
+  if (call.object == nullptr) return nullptr;
+  Graph* g = promptObjectGraph(*call.object, call.options);
+  if (g != nullptr) g->setViewCode(52);
+  return g;
+}
+
 }  // namespace
 
 void panelOptionOf(const vstring& value, int32_t& mode, int32_t& band) {
@@ -610,6 +618,23 @@ Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::sp
   return g.release();
 }
 
+Graph* promptObjectGraph(nobject& object, std::span<const vstring> options) {
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<Graph> g(makeObjectGraph(object, 15, 0, options));
+  if (g == nullptr) {
+    // A graph the object cannot be drawn as starts the user on a line graph.
+    threadErrorClear();
+    g.reset(makeObjectGraph(object, 16, 0, options));
+    if (g == nullptr) return nullptr;
+  }
+  // Cancel makes no graph and is no error.
+  std::vector<vstring> slots(options.begin(),
+                             options.begin() + std::min<size_t>(options.size(), kCommandOptionSlots));
+  slots.resize(kCommandOptionSlots);
+  if (promptAllowed(slots.data()) && g->runOptionsSheet(false, grsheet::kFirstPage) != 1) return nullptr;
+  return threadErrorPending() ? nullptr : g.release();
+}
+
 Graph* runObjectGraphView(nobject& object, int32_t& viewCode, std::span<const vstring> options,
                           const vstring& elements) {
   const GraphTypeWords w = parseGraphViewCommand(viewCode, options, elements, object);
@@ -630,6 +655,7 @@ Graph* runObjectGraphView(nobject& object, int32_t& viewCode, std::span<const vs
 void registerGraphViewEntries() {
   (void)installViewEntry(ViewEntry::kGraphView, graphViewEntry);
   (void)installViewEntry(ViewEntry::kObjectGraph, objectGraphEntry);
+  (void)installViewEntry(ViewEntry::kGraphPrompt, graphPromptEntry);
 }
 
 }  // namespace tamrix

@@ -19,6 +19,11 @@ inline constexpr int32_t kSampleWithoutObservations = 1093;  // "Sample contains
 // error set. Type 15 with sub-kind 0 takes the object's stored type (a line
 // graph when it has none).
 Graph* makeObjectGraph(nobject& object, uint32_t type, uint32_t subKind, std::span<const vstring> options);
+// A new graph of the object through the graph type prompt: the graph of
+// its stored type (a plain line graph when that cannot be built), then,
+// where prompting is allowed, the options sheet on its type page. Null
+// without an error when the sheet is cancelled.
+Graph* promptObjectGraph(nobject& object, std::span<const vstring> options);
 // The graph view command: the view words read into type words, then the
 // graph; the view code becomes 52 with a graph and 0 without.
 Graph* runObjectGraphView(nobject& object, int32_t& viewCode, std::span<const vstring> options,

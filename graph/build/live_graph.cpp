@@ -221,6 +221,11 @@ bool LiveGraph::rebuild() {
   if (threadErrorPending()) return false;
   std::unique_ptr<Graph> made(makeObjectGraph(*this, 15, 0, {}));
   if (!made) return false;
+  // The look the live graph keeps, the options sheet's edits among it, goes
+  // over to the graph built from the data.
+  const auto* look = dynamic_cast<const GrAttributes*>(graphAttributes());
+  if (look != nullptr && made->attributes() != nullptr)
+    made->attributes()->copySelected(*look, 0x0FDFFFF8, 0x600000);
   bindSourceTree(*made, this);
   graph_ = std::move(made);
   setFollowFlag();

@@ -610,6 +610,22 @@ viewObject* buildArchVarianceGraph(const ArchGraphRequest& request) {
   return g.release();
 }
 
+// The columns of a panel, each under its legend text, over the rows of
+// its first line.
+std::unique_ptr<CLMatrix> panelColumns(const std::vector<const std::vector<double>*>& columns,
+                                       const std::vector<std::string>& legends, size_t rowCount) {
+  const auto members = static_cast<int32_t>(columns.size());
+  const auto rows = static_cast<int32_t>(rowCount);
+  auto values = std::make_unique<CLMatrix>(members, rows);
+  for (int32_t j = 0; j < members; ++j) {
+    const std::vector<double>& column = *columns[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < rows; ++t)
+      *values->elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
+    values->setColumnName(j, vstring(legends[static_cast<size_t>(j)].c_str()));
+  }
+  return values;
+}
+
 // MAKEGRAPH's line graphs of a model's results: one graph a panel, the
 // lines in the palette's first colour and then its third and following,
 // solid first and then patterns 2, 3, ...; several panels make a multiple
@@ -638,17 +654,9 @@ Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphO
       legends.insert(legends.end(), 2, "");
     }
   }
-  const auto members = static_cast<int32_t>(columns.size());
-  const auto rows = static_cast<int32_t>(panel.lines[0].size());
-  CLMatrix values(members, rows);
-  for (int32_t j = 0; j < members; ++j) {
-    const std::vector<double>& column = *columns[static_cast<size_t>(j)];
-    for (int32_t t = 0; t < rows; ++t)
-      *values.elementAt(t, j) = static_cast<size_t>(t) < column.size() ? column[static_cast<size_t>(t)] : NA;
-    values.setColumnName(j, vstring(legends[static_cast<size_t>(j)].c_str()));
-  }
+  const std::unique_ptr<CLMatrix> values = panelColumns(columns, legends, panel.lines[0].size());
   const uint32_t type = filled ? grtype::kBand : grtype::kLine;
-  auto g = std::make_unique<SeriesGraph>(&values, type, 0, parent, nullptr, graphSample, -1);
+  auto g = std::make_unique<SeriesGraph>(values.get(), type, 0, parent, nullptr, graphSample, -1);
   if (threadErrorPending()) return nullptr;
   GrAttributes& defaults = graphDefaultAttributes();
   if (filled) {
@@ -688,39 +696,54 @@ viewObject* buildModelGraph(const ModelGraphRequest& request) {
   return top.release();
 }
 
-// The recursive least squares view: its panels as MAKEGRAPH's line
-// graphs, a single band filled behind its line.
-viewObject* buildRecursiveGraph(const RecursiveGraphRequest& request) {
-  ModelGraphRequest graph;
-  graph.graphSample = request.graphSample;
-  for (const RecursiveGraphPanel& panel : request.panels) {
-    ModelGraphPanel member;
-    member.title = panel.title;
-    member.lines = panel.lines;
-    member.legends = panel.legends;
-    member.bands = panel.bands;
-    member.bandLegend = panel.bandLegend;
-    graph.panels.push_back(std::move(member));
+// A panel of the recursive least squares view: its lines in the default
+// styles, and its band as two lines of the second style, the upper one
+// carrying the band's legend, so that the key shows the band as it is
+// drawn; a panel of probabilities draws a circle at each value.
+Graph* recursivePanel(const RecursiveGraphPanel& panel, sample* graphSample, GraphObject* parent) {
+  const auto lines = static_cast<int32_t>(panel.lines.size());
+  if (lines == 0) return nullptr;
+  std::vector<const std::vector<double>*> columns;
+  std::vector<std::string> legends;
+  for (int32_t j = 0; j < lines; ++j) {
+    columns.push_back(&panel.lines[static_cast<size_t>(j)]);
+    legends.push_back(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)]
+                                                                    : "");
   }
-  viewObject* built = buildModelGraph(graph);
-  auto* top = dynamic_cast<Graph*>(built);
-  if (top == nullptr) return built;
-  std::vector<Graph*> members;
-  if (request.panels.size() == 1) {
-    members.push_back(top);
-  } else {
-    for (int32_t i = 0; i < top->childCount(); ++i)
-      if (auto* member = dynamic_cast<Graph*>(top->childAt(i))) members.push_back(member);
+  for (const auto& [upper, lower] : panel.bands) {
+    columns.insert(columns.end(), {&upper, &lower});
+    legends.insert(legends.end(), {panel.bandLegend, ""});
   }
+  const auto members = static_cast<int32_t>(columns.size());
+  const std::unique_ptr<CLMatrix> values = panelColumns(columns, legends, panel.lines[0].size());
+  auto g = std::make_unique<SeriesGraph>(values.get(), grtype::kLine, 0, parent, nullptr, graphSample, -1);
+  if (threadErrorPending()) return nullptr;
   GrAttributes& defaults = graphDefaultAttributes();
-  for (size_t p = 0; p < request.panels.size() && p < members.size(); ++p) {
-    // A circle at each value, over the line.
-    if (request.panels[p].points) members[p]->setLineStyle(0, defaults.lineColor(0), 0, 0.75, 0, 2);
-    // The band's legend is its own text alone, not joined to its lower
-    // column's label.
-    if (!request.panels[p].bands.empty()) members[p]->setSeriesLegendText(0, vstring(""));
+  for (int32_t j = 0; j < members; ++j) {
+    g->setSeriesLegendText(j, vstring(legends[static_cast<size_t>(j)].c_str()));
+    const int32_t style = j < lines ? (j == 0 ? 0 : j + 1) : 1;
+    const int32_t symbol = j < lines && panel.points ? 0 : 128;
+    g->setLineStyle(j, defaults.lineColor(style), style, 0.75, symbol, 2);
   }
-  return built;
+  (void)g->addTextLabel(vstring(panel.title.c_str()), true, true);
+  return g.release();
+}
+
+// The recursive least squares view: one panel, or the panels one above the
+// other in a multiple graph.
+viewObject* buildRecursiveGraph(const RecursiveGraphRequest& request) {
+  if (request.panels.empty() || request.graphSample == nullptr) return nullptr;
+  if (request.panels.size() == 1) return recursivePanel(request.panels.front(), request.graphSample, nullptr);
+  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  for (const RecursiveGraphPanel& panel : request.panels) {
+    Graph* member = recursivePanel(panel, request.graphSample, top.get());
+    if (member == nullptr) return nullptr;
+    top->addChild(member);
+  }
+  // Spaced so that each panel's axis labels and legend clear the next.
+  (void)top->rebuildLayout(-1);
+  if (threadErrorPending()) return nullptr;
+  return top.release();
 }
 
 // The gradient or derivative series of an equation: one member each, over

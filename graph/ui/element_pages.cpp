@@ -165,6 +165,17 @@ void fillNames(const std::vector<std::string>& names, std::vector<const char*>& 
   texts.push_back(nullptr);
 }
 
+// An XY layer's lines or fills stand beside its horizontal elements; the
+// triplets of XY bars are listed whole.
+bool listsDrawnElementsOnly(const GraphLayer& layer) {
+  const uint32_t type = layer.typeWordsOfLayer().type;
+  return (type & 0x0F) == 1 && (type & 0xF000000F) != grtype::kXYBar && layer.lineCount + layer.fillCount > 0;
+}
+
+int32_t listedCount(const GraphLayer& layer) {
+  return listsDrawnElementsOnly(layer) ? layer.lineCount + layer.fillCount : layer.elementCount;
+}
+
 uint16_t withBit(uint16_t word, uint16_t bit, bool on) {
   return static_cast<uint16_t>(on ? word | bit : word & ~bit);
 }
@@ -186,8 +197,29 @@ const GrLineStyle* GrElementListPage::styleOfElement(int32_t i) const {
   if (i < 0 || i >= elementCount()) return nullptr;
   if (graph() == nullptr) return attrs().lineStyle(i);
   int32_t k = 0;
-  GraphLayer* layer = graph()->layerOfElement(i, false, &k);
+  GraphLayer* layer = layerOfEntry(i, k);
   return layer != nullptr ? layer->elementLineStyle(k) : nullptr;
+}
+
+int32_t GrElementListPage::seriesCount() const {
+  int32_t n = 0;
+  for (int32_t l = 0; graph() != nullptr && l < graph()->layerCount(); ++l)
+    n += listedCount(*graph()->layer(l));
+  return n;
+}
+
+GraphLayer* GrElementListPage::layerOfEntry(int32_t entry, int32_t& element) const {
+  element = 0;
+  for (int32_t l = 0; graph() != nullptr && l < graph()->layerCount() && entry >= 0; ++l) {
+    GraphLayer* layer = graph()->layer(l);
+    const int32_t n = listedCount(*layer);
+    if (entry < n) {
+      element = listsDrawnElementsOnly(*layer) ? layer->lineElement(entry) : entry;
+      return layer;
+    }
+    entry -= n;
+  }
+  return nullptr;
 }
 
 void GrElementListPage::makeColourCombo(int32_t kind, uint32_t GrLineStyle::*colour) {
@@ -214,7 +246,7 @@ void GrElementListPage::fillElementList() {
     list->clear();
     for (int32_t i = 0; i < n; ++i) {
       int32_t k = 0;
-      const GraphLayer* layer = graph() != nullptr ? graph()->layerOfElement(i, false, &k) : nullptr;
+      const GraphLayer* layer = graph() != nullptr ? layerOfEntry(i, k) : nullptr;
       std::string name = layer != nullptr ? std::string(layer->elementText(k).view()) : std::string();
       if (name.empty()) name = "Series " + std::to_string(i + 1);
       list->addItem(ui::qt::toQString("#" + std::to_string(i + 1) + "  " + name));

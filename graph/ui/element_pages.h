@@ -80,6 +80,10 @@ class GrElementListPage : public GrSerSelectPage {
   GrLineStyle* elementStyle();
   // Element i's style as the list shows it; null beyond the elements.
   const GrLineStyle* styleOfElement(int32_t i) const;
+  // The elements drawn with a line or a fill: an XY layer's horizontal
+  // elements, which only place the others, are not listed.
+  int32_t seriesCount() const override;
+  GraphLayer* layerOfEntry(int32_t entry, int32_t& element) const override;
   LColorCombo* colour_ = nullptr;
 };
 

@@ -201,12 +201,17 @@ int32_t GrSerSelectPage::seriesCount() const {
   return graph() != nullptr ? axispage::seriesElementCount(*graph()) : 0;
 }
 
+GraphLayer* GrSerSelectPage::layerOfEntry(int32_t entry, int32_t& element) const {
+  element = 0;
+  return graph() != nullptr ? graph()->layerOfElement(entry, false, &element) : nullptr;
+}
+
 GrLineStyle* GrSerSelectPage::currentStyle() {
   const int32_t n = seriesCount();
   selectedIndex_ = std::clamp(selectedIndex_, 0, std::max(0, n - 1));
   if (graph() == nullptr || n == 0) return nullptr;
   int32_t k = 0;
-  GraphLayer* layer = graph()->layerOfElement(selectedIndex_, false, &k);
+  GraphLayer* layer = layerOfEntry(selectedIndex_, k);
   return layer != nullptr ? layer->elementLineStyle(k) : nullptr;
 }
 
@@ -217,7 +222,7 @@ void GrSerSelectPage::showSeriesName() {
   if (g != nullptr && !boxes) {
     if (selectedIndex_ < seriesCount()) {
       int32_t k = 0;
-      const GraphLayer* layer = g->layerOfElement(selectedIndex_, false, &k);
+      const GraphLayer* layer = layerOfEntry(selectedIndex_, k);
       std::string name = layer != nullptr ? std::string(layer->elementText(k).view()) : std::string();
       if (name.empty()) name = "Series " + std::to_string(selectedIndex_ + 1);
       text = "#" + std::to_string(selectedIndex_ + 1) + "  " + name;

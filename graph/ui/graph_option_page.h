@@ -17,6 +17,7 @@ namespace tamrix {
 
 class GrAttributes;
 class Graph;
+class GraphLayer;
 struct GrFontRef;
 struct GrLineStyle;
 
@@ -113,10 +114,13 @@ class GrSerSelectPage : public GrOptPage {
   using GrOptPage::GrOptPage;
 
   int32_t selectedIndex() const { return selectedIndex_; }
-  // The graph's series element count.
-  int32_t seriesCount() const;
+  // The entries the page lists: the graph's series elements.
+  virtual int32_t seriesCount() const;
 
  protected:
+  // The layer that holds the element of list entry i, and the element's
+  // place in it; null beyond the entries.
+  virtual GraphLayer* layerOfEntry(int32_t entry, int32_t& element) const;
   // Clamps the selection to the last series (0 without series) and answers
   // its line style record, made when missing; null without a graph.
   GrLineStyle* currentStyle();

@@ -989,6 +989,10 @@ bool GraphInitPage::applyType() {
     if (GrLineStyle* st = fresh.lineStyle(i, false))
       std::tie(st->axisCode, st->requestedAxis) = axes[static_cast<size_t>(i)];
   }
+  // A new type draws its elements as that type does (a scatter's symbols
+  // without lines, a line graph's lines); colours and widths stay.
+  if (words.type != previous.type)
+    for (int32_t l = 0; l < g->layerCount(); ++l) g->layer(l)->applyDefaultStyles(true);
   fresh.types[0] = made;
   fresh.contraction = contraction;
   fresh.contractionQuantile = quantile;
@@ -999,8 +1003,12 @@ bool GraphInitPage::applyType() {
   // The members' sets of a rebuilt multiple graph start from the defaults;
   // they take the carried look from this set, never the other way round.
   // The mean or median of the cross-sections keeps the styles of its bands.
-  if (c_.categorical == 0 && !(facts_.panelPage && c_.panelMode >= 3))
-    fresh.truncateLineStyles(facts_.seriesCount);
+  // The styles the graph's own elements draw with stay (a density curve of
+  // one series may be its second element): its layers point at them.
+  if (c_.categorical == 0 && !(facts_.panelPage && c_.panelMode >= 3)) {
+    g->countLayerElements();
+    fresh.truncateLineStyles(std::max(facts_.seriesCount, g->elementTotal));
+  }
   if (kept) g->copyTemplateObjects(*kept);
   g->refreshTopGraph();
   loadFromAttributes(fresh);

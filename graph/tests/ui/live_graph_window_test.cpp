@@ -68,14 +68,19 @@ class LiveGraphWindow : public ::testing::Test {
   // The line graph of x and y frozen as a window freezes it, updating as the
   // mode word says, and stored as G and the mode word.
   LiveGraph* freeze(int32_t mode) {
-    globalSettings().autoUpdate = mode;
     EXPECT_EQ(testing::runCommandLine("group gxy x y"), 0);
-    nobject* group = activePage()->findObjectOfType(vstring("GXY"), 0, false);
-    int32_t code = 70;
-    std::unique_ptr<Graph> view(runObjectGraphView(*group, code, {}, vstring()));
+    return freezeView(mode, "GXY", 70, "", "G");
+  }
+  // The view of the object for the graph command's code and elements, frozen
+  // the same way.
+  LiveGraph* freezeView(int32_t mode, const char* name, int32_t code, const char* elements, const char* as) {
+    globalSettings().autoUpdate = mode;
+    nobject* object = activePage()->findObject(vstring(name), 0, false);
+    std::unique_ptr<Graph> view(runObjectGraphView(*object, code, {}, vstring(elements)));
     if (view == nullptr) return nullptr;
     auto* live = dynamic_cast<LiveGraph*>(freezeAsLive(*view, false));
-    if (live == nullptr || !live->rename(vstring(("G" + std::to_string(mode)).c_str()), true, true)) return nullptr;
+    if (live == nullptr || !live->rename(vstring((as + std::to_string(mode)).c_str()), true, true))
+      return nullptr;
     return live;
   }
   TLGraphWindow* open(LiveGraph& live) {
@@ -212,59 +217,98 @@ int32_t greenPixels(const QImage& image) {
   return n;
 }
 
+// The style of the graph's first drawn line: a density curve's, not that of
+// the horizontal element it is drawn over.
+const GrLineStyle* firstLine(const Graph& g) {
+  const GraphLayer* layer = g.layerCount() > 0 ? g.layer(0) : nullptr;
+  return layer != nullptr ? layer->elementLineStyle(layer->lineElement(0)) : nullptr;
+}
+
 // The Options button of the window runs the sheet; line 1 made green and
-// 2.5 pt wide there stays so in the live graph, updated by hand or frozen:
-// in its stored graph, in the picture it exports and in the window raised
-// again.
+// 2.5 pt wide there stays so in the live graph, updated automatically, by
+// hand or frozen: in its stored graph, in the picture it exports and in the
+// window raised again. A kernel density stays one, with its legend; rebuilt
+// from new data it keeps the edit and its legend tells the new bandwidth.
 TEST_F(LiveGraphWindow, TheOptionsSheetsEditsStayWithTheLiveGraph) {
   const ColourAnswer green(0x00C000);
-  for (int32_t mode : {1, 0}) {
-    SCOPED_TRACE(mode);
-    LiveGraph* live = freeze(mode);
-    ASSERT_NE(live, nullptr) << currentThreadErrorCode();
-    TLGraphWindow* window = open(*live);
-    ASSERT_NE(window, nullptr);
-    gui::ScriptedDialogs script;
-    script.expect({"GRT_SHEET", {}, 1, [](gui::ModalWindow& w) {
-                     auto& sheet = dynamic_cast<GrPropertySheet&>(w);
-                     sheet.tree().clickItem(sheet.findNode("Graph Elements", "Lines & Symbols"), true);
-                     ASSERT_EQ(sheet.currentPath(), "Graph Elements/Lines & Symbols");
-                     GrOptPage& page = *sheet.currentOptPage();
-                     pickOn(page, elementctl::kColour, 0);
-                     pickOn(page, elementctl::kWidth, 10);
-                   }});
-    window->onCommand(TGraphWindow::kFirstEditCommand + 7);
-    EXPECT_EQ(script.pending(), 0u) << "the Options button opens the sheet";
-    ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
-    const auto firstLine = [](const Graph& g) {
-      int32_t k = 0;
-      const GraphLayer* layer = g.layerOfElement(0, false, &k);
-      return layer != nullptr ? layer->elementLineStyle(k) : nullptr;
-    };
-    ASSERT_NE(live->graph(), nullptr);
-    ASSERT_NE(firstLine(*live->graph()), nullptr);
-    EXPECT_EQ(firstLine(*live->graph())->lineColour, 0x00C000u);
-    EXPECT_EQ(firstLine(*live->graph())->lineWidth, 10);
+  struct Case {
+    const char* what;
+    const char* object;
+    int32_t code;
+    const char* elements;
+    const char* name;
+  };
+  const Case cases[] = {{"line graph", "GXY", 70, "", "G"}, {"kernel density", "Y", 83, "kernel", "K"}};
+  ASSERT_EQ(testing::runCommandLine("group gxy x y"), 0);
+  for (const Case& c : cases) {
+    for (int32_t mode : {17, 1, 0}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(mode));
+      ASSERT_EQ(testing::runCommandLine("series y = @trend ^ 2"), 0);
+      LiveGraph* live = freezeView(mode, c.object, c.code, c.elements, c.name);
+      ASSERT_NE(live, nullptr) << currentThreadErrorCode();
+      const bool density = c.code == 83;
+      const auto legend = [](const Graph& g) {
+        const GrLineStyle* s = firstLine(g);
+        return s != nullptr ? std::string(s->legendText.view()) : std::string("?");
+      };
+      const std::string legendBefore = legend(*live->graph());
+      if (density) EXPECT_EQ(legendBefore.rfind("Kernel (", 0), 0u) << legendBefore;
+      TLGraphWindow* window = open(*live);
+      ASSERT_NE(window, nullptr);
+      gui::ScriptedDialogs script;
+      script.expect({"GRT_SHEET", {}, 1, [](gui::ModalWindow& w) {
+                       auto& sheet = dynamic_cast<GrPropertySheet&>(w);
+                       sheet.tree().clickItem(sheet.findNode("Graph Elements", "Lines & Symbols"), true);
+                       ASSERT_EQ(sheet.currentPath(), "Graph Elements/Lines & Symbols");
+                       GrOptPage& page = *sheet.currentOptPage();
+                       pickOn(page, elementctl::kColour, 0);
+                       pickOn(page, elementctl::kWidth, 10);
+                     }});
+      window->onCommand(TGraphWindow::kFirstEditCommand + 7);
+      EXPECT_EQ(script.pending(), 0u) << "the Options button opens the sheet";
+      ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+      const auto expectEdited = [&](const Graph& g, const char* where) {
+        ASSERT_NE(firstLine(g), nullptr) << where;
+        EXPECT_EQ(firstLine(g)->lineColour, 0x00C000u) << where;
+        EXPECT_EQ(firstLine(g)->lineWidth, 10) << where;
+        if (!density) return;
+        EXPECT_EQ(g.attributes()->types[0].subKind & 0x30000, 0x20000u)
+            << where << ": still a distribution graph";
+        EXPECT_EQ(legend(g).rfind("Kernel (", 0), 0u) << where << ": " << legend(g);
+      };
+      ASSERT_NE(live->graph(), nullptr);
+      expectEdited(*live->graph(), "the live graph");
 
-    const std::filesystem::path png = testing::freshTestPath(("edited_live" + std::to_string(mode) + ".png").c_str());
-    double w = 0;
-    double h = 0;
-    live->graph()->defaultExportSize(w, h);
-    ASSERT_TRUE(live->graph()->cloneForExport()->exportBitmap(BitmapExport{png.string(), GraphExportFileType::Png, 1, w, h, 96}))
-        << currentThreadErrorCode();
-    QImage saved(QString::fromStdString(png.string()));
-    ASSERT_FALSE(saved.isNull());
-    EXPECT_GT(greenPixels(saved), 100) << "the saved picture draws the edited line";
+      const std::filesystem::path png =
+          testing::freshTestPath((std::string("edited_") + c.name + std::to_string(mode) + ".png").c_str());
+      double w = 0;
+      double h = 0;
+      live->graph()->defaultExportSize(w, h);
+      ASSERT_TRUE(live->graph()->cloneForExport()->exportBitmap(
+          BitmapExport{png.string(), GraphExportFileType::Png, 1, w, h, 96}))
+          << currentThreadErrorCode();
+      QImage saved(QString::fromStdString(png.string()));
+      ASSERT_FALSE(saved.isNull());
+      EXPECT_GT(greenPixels(saved), 100) << "the saved picture draws the edited line";
 
-    // Raised again, the window shows what the live graph keeps.
-    live->changed = 1;
-    window->refreshFrame();
-    auto* shownAfter = dynamic_cast<Graph*>(shown(*window));
-    ASSERT_NE(shownAfter, nullptr);
-    ASSERT_NE(firstLine(*shownAfter), nullptr);
-    EXPECT_EQ(firstLine(*shownAfter)->lineColour, 0x00C000u);
-    window->closeWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      // Raised again, the window shows what the live graph keeps.
+      live->changed = 1;
+      window->refreshFrame();
+      auto* shownAfter = dynamic_cast<Graph*>(shown(*window));
+      ASSERT_NE(shownAfter, nullptr);
+      expectEdited(*shownAfter, "raised again");
+      if (mode == 17) {
+        // New data: the automatic graph is built from them with the edit.
+        ASSERT_EQ(testing::runCommandLine("series y = 4 * @trend ^ 2"), 0);
+        window->refreshIfPending();
+        auto* rebuilt = dynamic_cast<Graph*>(shown(*window));
+        ASSERT_NE(rebuilt, nullptr);
+        expectEdited(*rebuilt, "rebuilt from new data");
+        if (density) EXPECT_NE(legend(*rebuilt), legendBefore) << "the legend tells the new bandwidth";
+      }
+      window->closeWindow();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 }
 

@@ -378,6 +378,46 @@ TEST_F(TypePages, ApplyKeepsTheSavedPairBoxSettingsAndAxisCounts) {
       2);
 }
 
+// A line graph of two series switched to a scatter with a regression line
+// draws what the scatter command with a fit line draws: the points as
+// symbols without a line joining them, and the fitted line.
+TEST_F(TypePages, ALineTurnedScatterWithAFitDrawsAsTheScatterCommand) {
+  ASSERT_EQ(testing::runCommandLine("group g2 x z"), 0);
+  Graph* g = bound("g2", 0x10);
+  (void)runSheet(
+      g,
+      [&](GrPropertySheet& s) {
+        gui::ModalWindow& p = typePage(s);
+        pickRow(p, id::kSpecific, "Scatter");
+        ASSERT_TRUE(shown(p, id::kFit));
+        pickEntry(p, id::kFit, 1);
+        EXPECT_EQ(comboText(p, id::kFit), "Regression Line");
+      },
+      1);
+  int32_t code = 77;
+  const std::unique_ptr<Graph> command(runObjectGraphView(*object("g2"), code, {}, vstring("linefit")));
+  ASSERT_NE(command, nullptr) << currentThreadErrorCode();
+  ASSERT_EQ(g->layerCount(), command->layerCount());
+  ASSERT_EQ(g->layerCount(), 2) << "the points and the fit";
+  const auto hidden = [](const GraphLayer& layer, int32_t i) {
+    const GrLineStyle* st = layer.elementLineStyle(layer.lineElement(i));
+    return st == nullptr ? std::string("none")
+                         : std::string((st->linePattern & 0x80) != 0 ? "no line" : "line") + ", " +
+                               ((st->symbol & 0x80) != 0 ? "no symbol" : "symbol");
+  };
+  for (int32_t l = 0; l < g->layerCount(); ++l) {
+    SCOPED_TRACE(l);
+    const GraphLayer& mine = *g->layer(l);
+    const GraphLayer& theirs = *command->layer(l);
+    EXPECT_EQ(mine.typeWordsOfLayer().type, theirs.typeWordsOfLayer().type);
+    ASSERT_EQ(mine.lineCount, theirs.lineCount);
+    for (int32_t i = 0; i < mine.lineCount; ++i)
+      EXPECT_EQ(hidden(mine, i), hidden(theirs, i)) << "line " << i;
+  }
+  EXPECT_EQ(hidden(*g->layer(0), 0), "no line, symbol") << "the points";
+  EXPECT_EQ(hidden(*g->layer(1), 0), "line, no symbol") << "the regression line";
+}
+
 TEST_F(TypePages, DistributionChoicesAndTheirCustomizeDialog) {
   Graph* g = bound("gr", 0x10);
   (void)runSheet(
