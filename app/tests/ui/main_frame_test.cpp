@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -1356,6 +1357,103 @@ TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
   frame_->resize(800, 600);
   QCoreApplication::processEvents();
   EXPECT_TRUE(below());
+}
+
+// The Window menu lists the open object windows, the active one checked,
+// and choosing one raises it; Ctrl+Tab and Ctrl+F6 step through them from
+// the keyboard (with Shift back), wrapping round, from the command window
+// first to the window in front.
+TEST_F(TypedSessionTest, TheWindowMenuAndCtrlTabSwitchObjectWindows) {
+  type("wfcreate(wf=switch) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = nrnd");
+  type("show x");
+  type("show y");
+  QApplication::setActiveWindow(frame_.get());
+  gui::TBaseWindow* book = &workfileWindow();
+  gui::TBaseWindow* x = windowOf("X");
+  gui::TBaseWindow* y = windowOf("Y");
+  ASSERT_TRUE(x != nullptr && y != nullptr);
+  EXPECT_EQ(listedObjectWindows(), (std::vector<gui::TBaseWindow*>{book, x, y})) << "the docked command window is left out";
+
+  QMenu* menu = frame_->menuBarPopup(8);
+  const auto listedItems = [&] {
+    frame_->fillPopup(8, menu);
+    std::vector<std::string> items;
+    for (QAction* action : menu->actions())
+      if (action->property("listed").toBool() && !action->isSeparator())
+        items.push_back(std::string(action->isChecked() ? "* " : "") + action->text().toStdString());
+    return items;
+  };
+  const std::string xTitle = x->subWindow()->windowTitle().toStdString();
+  const std::string yTitle = y->subWindow()->windowTitle().toStdString();
+  const std::string bookTitle = book->subWindow()->windowTitle().toStdString();
+  // Typing keeps the command window active: the window in front, Y, is
+  // checked; the list stays one list however often the menu opens.
+  (void)listedItems();
+  EXPECT_EQ(listedItems(), (std::vector<std::string>{"&1 " + bookTitle, "&2 " + xTitle, "* &3 " + yTitle}));
+  QAction* second = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text().toStdString() == "&2 " + xTitle) second = action;
+  ASSERT_NE(second, nullptr);
+  second->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame_->clientAreaWindow()->activeSubWindow(), x->subWindow());
+  EXPECT_TRUE(x->isAncestorOf(QApplication::focusWidget())) << "the chosen window takes the keys";
+  EXPECT_EQ(listedItems()[1], "* &2 " + xTitle);
+
+  const auto press = [](QKeyCombination keys) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, keys.key(), keys.keyboardModifiers());
+    QCoreApplication::processEvents();
+  };
+  const auto active = [this] { return frame_->clientAreaWindow()->activeSubWindow(); };
+  struct Step {
+    QKeyCombination keys;
+    gui::TBaseWindow* reaches;
+  };
+  const Step steps[] = {
+      {Qt::CTRL | Qt::Key_Tab, y},    {Qt::CTRL | Qt::Key_Tab, book},  {Qt::CTRL | Qt::Key_F6, x},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, book}, {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, y},
+  };
+  for (const Step& step : steps) {
+    press(step.keys);
+    EXPECT_EQ(active(), step.reaches->subWindow()) << QKeySequence(step.keys).toString().toStdString();
+  }
+  // From the command window the first step reaches the window in front.
+  type("show x");
+  ASSERT_TRUE(commandWindow()->editor()->hasFocus());
+  press(Qt::CTRL | Qt::Key_Tab);
+  EXPECT_EQ(active(), x->subWindow());
+}
+
+// The enlarged command window does not cover the captions of the object
+// windows: they move below its edge (and cannot be dragged above it); a
+// lower command window keeps the line being typed in view.
+TEST_F(TypedSessionTest, TheEnlargedCommandWindowLeavesCaptionsAndPromptInView) {
+  type("wfcreate(wf=tall) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  QMdiSubWindow* series = windowOf("X")->subWindow();
+  const auto edge = [this] { return frame_->dockedCommandHeight() + kCommandEdgeHeight; };
+  ASSERT_GE(series->y(), edge());
+  frame_->setDockedCommandHeight(series->y() + 150);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(series->y(), edge()) << "the caption moved below the command window";
+  series->move(series->x(), 10);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(series->y(), edge()) << "a window dragged up stops at the edge";
+
+  for (int i = 0; i < 30; ++i) type(("scalar s" + std::to_string(i) + " = " + std::to_string(i)).c_str());
+  TEditClient* editor = commandWindow()->editor();
+  QTest::keyClicks(editor, QStringLiteral("series z"));
+  frame_->setDockedCommandHeight(kMinimumDockedCommandHeight);
+  QCoreApplication::processEvents();
+  const QRect caret = editor->cursorRect();
+  EXPECT_TRUE(editor->viewport()->rect().contains(caret)) << "caret at " << caret.y() << " of a viewport "
+                                                          << editor->viewport()->height() << " high";
+  EXPECT_EQ(editor->textCursor().block().text().right(8).toStdString(), "series z");
 }
 
 // An equation's window opens wide enough for its whole output table, and
