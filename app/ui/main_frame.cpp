@@ -271,8 +271,8 @@ bool TTamrixFrame::create() {
   auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
   QObject::connect(next, &QShortcut::activated, this, [this] { onCommand(198); });
   // Ctrl+Tab and Ctrl+F6 step through the object windows, with Shift back.
-  for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_F6, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab,
-                                     Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_F6}) {
+  for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_F6, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
+                                     Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::SHIFT | Qt::Key_F6}) {
     auto* step = new QShortcut(QKeySequence(keys), this);
     const int32_t by = keys.keyboardModifiers().testFlag(Qt::ShiftModifier) ? -1 : 1;
     QObject::connect(step, &QShortcut::activated, this, [by] { activateListedWindow(by); });

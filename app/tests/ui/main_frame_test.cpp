@@ -1374,7 +1374,8 @@ TEST_F(TypedSessionTest, TheWindowMenuAndCtrlTabSwitchObjectWindows) {
   gui::TBaseWindow* x = windowOf("X");
   gui::TBaseWindow* y = windowOf("Y");
   ASSERT_TRUE(x != nullptr && y != nullptr);
-  EXPECT_EQ(listedObjectWindows(), (std::vector<gui::TBaseWindow*>{book, x, y})) << "the docked command window is left out";
+  EXPECT_EQ(listedObjectWindows(), (std::vector<gui::TBaseWindow*>{book, x, y}))
+      << "the docked command window is left out";
 
   QMenu* menu = frame_->menuBarPopup(8);
   const auto listedItems = [&] {
@@ -1414,8 +1415,11 @@ TEST_F(TypedSessionTest, TheWindowMenuAndCtrlTabSwitchObjectWindows) {
     gui::TBaseWindow* reaches;
   };
   const Step steps[] = {
-      {Qt::CTRL | Qt::Key_Tab, y},    {Qt::CTRL | Qt::Key_Tab, book},  {Qt::CTRL | Qt::Key_F6, x},
-      {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, book}, {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, y},
+      {Qt::CTRL | Qt::Key_Tab, y},
+      {Qt::CTRL | Qt::Key_Tab, book},
+      {Qt::CTRL | Qt::Key_F6, x},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, book},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, y},
   };
   for (const Step& step : steps) {
     press(step.keys);
