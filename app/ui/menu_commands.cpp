@@ -463,11 +463,16 @@ void showHelpContext(int32_t context) {
 bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
   for (const CommandLineItem& item : kCommandLines) {
     if (item.id != id) continue;
+    const std::vector<gui::TBaseWindow*> before = listedObjectWindows();
     if (item.forWindow) {
       executeCommandTextForWindow(item.text, gui::currentObjectWindow(), true);
     } else {
       executeCommandText(item.text, true);
     }
+    // Chosen in the menus, not typed: a window the item opened takes the
+    // keys, as New Object's window for its specification.
+    for (gui::TBaseWindow* w : listedObjectWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) raiseObjectWindow(*w);
     if (id == 228 && threadErrorPending()) showThreadError();
     return true;
   }

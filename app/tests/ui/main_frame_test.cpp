@@ -71,6 +71,7 @@
 #include "lang/brace_replacement.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/declarations.h"
 #include "lang/command/object_location.h"
 #include "lang/program/ui/program_window.h"
 #include "objects/object_list.h"
@@ -1502,6 +1503,41 @@ TEST_F(TypedSessionTest, ObjectNewObjectOpensItsDialog) {
     item->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the dialog opened from " << active->caption().view();
+    threadErrorClear();
+  }
+}
+
+// New Object for a state space, a likelihood or a System opens the new
+// object's window on its specification, in an editor that takes typing.
+TEST_F(TypedSessionTest, NewObjectOpensASpecificationForTyping) {
+  type("wfcreate(wf=specs) a 1990 2020");
+  QApplication::setActiveWindow(frame_.get());
+  const struct {
+    const char* type;
+    int32_t index;
+    const char* name;
+  } cases[] = {{"SSpace", 14, "SS1"}, {"LogL", 4, "LL1"}, {"System", 17, "SYS1"}};
+  for (const auto& c : cases) {
+    ASSERT_STREQ(declarationTypeWords[static_cast<size_t>(c.index)], c.type);
+    ui::DialogValues answers;
+    answers.setNumber(332, c.index);
+    answers.setText(333, c.name);
+    ui_->expectDialog("OBJ_NEW", ui::kAnswerOk, answers);
+    frame_->onCommand(275);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui_->pendingAnswers(), 0u) << c.type;
+    gui::TBaseWindow* window = windowOf(c.name);
+    ASSERT_NE(window, nullptr) << c.type << ": no window opened; error " << currentThreadErrorCode() << " "
+                               << (activePage()->findObject(vstring(c.name), 0, false) != nullptr)
+                               << (ui_->unexpectedMessages().empty() ? "" : ui_->unexpectedMessages()[0].text);
+    EXPECT_TRUE(window->subWindow() != nullptr && window->subWindow()->isVisible()) << c.type;
+    auto* pane = dynamic_cast<TTextSubWindow*>(window->pane());
+    ASSERT_NE(pane, nullptr) << c.type << ": the specification is no editor";
+    EXPECT_FALSE(pane->editor().isReadOnly()) << c.type;
+    EXPECT_TRUE(pane->editor().hasFocus()) << c.type << ": the typing goes to the specification, not to "
+                                           << (QApplication::focusWidget() != nullptr
+                                                   ? QApplication::focusWidget()->metaObject()->className()
+                                                   : "none");
     threadErrorClear();
   }
 }
