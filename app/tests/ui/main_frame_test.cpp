@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -80,6 +81,7 @@
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/text/ui/command_window.h"
+#include "output/table/ui/table_window.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
@@ -1540,6 +1542,49 @@ TEST_F(TypedSessionTest, NewObjectOpensASpecificationForTyping) {
                                                    : "none");
     threadErrorClear();
   }
+}
+
+// The pool's statistics, statistics by period and residual tables show the
+// names over their columns: the window's column header draws the heading,
+// not the first statistic or the first date.
+TEST_F(TypedSessionTest, ThePoolTablesShowTheNamesOverTheirColumns) {
+  type("wfcreate(wf=pools) a 1990 2020");
+  type("pool p1 _a _b");
+  type("series x_a = @trend");
+  type("series x_b = 2 * @trend");
+  type("series y_a = 1 + x_a + nrnd");
+  type("series y_b = 2 + x_b + nrnd");
+  type("p1.ls y? c x?");
+  type("show p1.sheet x?");
+  gui::TBaseWindow* window = windowOf("P1");
+  ASSERT_NE(window, nullptr);
+  const auto header = [&](const char* line) {
+    if (line != nullptr) {
+      type(line);
+    } else {
+      (void)window->showViewByCode(2, 0);  // the residuals table
+    }
+    std::multiset<std::string> texts;
+    auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+    EXPECT_NE(pane, nullptr) << (line != nullptr ? line : "residuals");
+    if (pane == nullptr || pane->topHeader() == nullptr) return texts;
+    pane->topHeader()->painter().setRecording(true);
+    (void)pane->topHeader()->grab();
+    for (const auto& d : pane->topHeader()->painter().drawn()) texts.insert(d.text);
+    return texts;
+  };
+  const std::multiset<std::string> stats = header("p1.describe x? y?");
+  EXPECT_EQ(stats.count("X?"), 1u);
+  EXPECT_EQ(stats.count("Y?"), 1u);
+  EXPECT_EQ(stats.count(" Mean"), 0u) << "the first statistic is no heading";
+  const std::multiset<std::string> byPeriod = header("p1.describe(t) x?");
+  EXPECT_EQ(byPeriod.count("1990"), 0u) << "the first period is no heading";
+  EXPECT_EQ(byPeriod.count("Mean X?"), 1u);
+
+  const std::multiset<std::string> residuals = header(nullptr);
+  EXPECT_EQ(residuals.count("1990"), 0u) << "the first date is no heading";
+  EXPECT_EQ(residuals.count("Res-_A"), 1u);
+  EXPECT_EQ(residuals.count("Res-_B"), 1u);
 }
 
 // A graph's window opens wide enough for its whole button bar, its last
