@@ -64,6 +64,8 @@ constexpr int32_t kUnableToOpenHomePage = 1034;
 constexpr std::string_view kPolicyKey = "HKLM\\Software\\Kelmora\\Tamrix\\7.00.000";
 constexpr std::string_view kDisabledByAdministrator = "This feature has been disabled by your administrator.";
 
+constexpr int32_t kNewObjectItem = 275;
+
 struct CommandLineItem {
   int32_t id;
   const char* text;
@@ -469,10 +471,12 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     } else {
       executeCommandText(item.text, true);
     }
-    // Chosen in the menus, not typed: a window the item opened takes the
-    // keys, as New Object's window for its specification.
-    for (gui::TBaseWindow* w : listedObjectWindows())
-      if (std::find(before.begin(), before.end(), w) == before.end()) raiseObjectWindow(*w);
+    // The window New Object opened takes the keys, for its object to be
+    // filled in (a state space's or System's specification typed).
+    if (id == kNewObjectItem) {
+      for (gui::TBaseWindow* w : listedObjectWindows())
+        if (std::find(before.begin(), before.end(), w) == before.end()) raiseObjectWindow(*w);
+    }
     if (id == 228 && threadErrorPending()) showThreadError();
     return true;
   }
