@@ -5,7 +5,12 @@
 # backticks in its first cell, as `estimation/equation/`. Sources are the
 # C and C++ files of the folder and its subfolders outside tests/ and fuzz/.
 # It fails too when the section's table of tiers, read from the top, does not
-# list the floors in the order of cmake/CheckFloors.cmake.
+# list the floors in the order of cmake/CheckFloors.cmake, and when a folder
+# with sources deeper down (estimation/eqtests/tools/) is named neither in the
+# folder table nor in its top folder's README.md: there by its path below the
+# top folder in backticks (`eqtests/tools/`), or by its own name on the line
+# of the folder above it (a line "- `eqtests/`: ... `tools/` ..."). The ui/
+# folders are named once for every area by the table of tiers.
 #
 #   cmake -DSOURCE_DIR=<tree> -P CheckFolderMap.cmake
 #   cmake -DSELF_TEST=ON -DSCRATCH_DIR=<folder> -P CheckFolderMap.cmake
@@ -137,6 +142,65 @@ function(folders_with_sources root out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# The folders with sources two levels or more below the top, outside tests/,
+# fuzz/ and ui/ folders, each ending in "/".
+function(deep_folders_with_sources root out)
+  set(found "")
+  file(GLOB tops RELATIVE "${root}" LIST_DIRECTORIES true "${root}/*")
+  list(SORT tops)
+  foreach(top IN LISTS tops)
+    if(NOT IS_DIRECTORY "${root}/${top}" OR top MATCHES "^(\\.|build)")
+      continue()
+    endif()
+    file(GLOB_RECURSE below RELATIVE "${root}" LIST_DIRECTORIES true "${root}/${top}/*")
+    list(SORT below)
+    foreach(path IN LISTS below)
+      if(NOT IS_DIRECTORY "${root}/${path}" OR path MATCHES "(^|/)(tests|fuzz|ui|\\.[^/]*)(/|$)")
+        continue()
+      endif()
+      string(REGEX MATCHALL "/" slashes "${path}")
+      list(LENGTH slashes depth)
+      if(depth LESS 2)
+        continue()
+      endif()
+      holds_sources("${root}" "${path}" hasSources)
+      if(hasSources)
+        list(APPEND found "${path}/")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Whether the README of a deep folder's top folder names it: by its path below
+# the top anywhere, or by the rest of that path on the bullet line of the first
+# folder below the top.
+function(top_readme_names root folder out)
+  set(${out} FALSE PARENT_SCOPE)
+  string(REGEX MATCH "^([^/]+)/([^/]+)/(.+)/$" parts "${folder}")
+  set(top "${CMAKE_MATCH_1}")
+  set(first "${CMAKE_MATCH_2}")
+  set(rest "${CMAKE_MATCH_3}")
+  if(NOT EXISTS "${root}/${top}/README.md")
+    return()
+  endif()
+  file(STRINGS "${root}/${top}/README.md" lines)
+  foreach(line IN LISTS lines)
+    string(FIND "${line}" "`${first}/${rest}/`" at)
+    if(NOT at EQUAL -1)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(line MATCHES "^- `${first}/`")
+      string(FIND "${line}" "`${rest}/`" at)
+      if(NOT at EQUAL -1)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # One line per disagreement between the table of root/README.md and the tree.
 function(folder_map_offences root out)
   folders_of_the_map("${root}/README.md" named)
@@ -153,6 +217,17 @@ function(folder_map_offences root out)
       list(APPEND offences "${folder}: has a row in the README's folder table but no folder")
     endif()
   endforeach()
+  deep_folders_with_sources("${root}" deep)
+  foreach(folder IN LISTS deep)
+    list(FIND named "${folder}" at)
+    if(at EQUAL -1)
+      top_readme_names("${root}" "${folder}" namedThere)
+      if(NOT namedThere)
+        string(REGEX MATCH "^[^/]+/" top "${folder}")
+        list(APPEND offences "${folder}: holds sources but neither the README's folder table nor ${top}README.md names it")
+      endif()
+    endif()
+  endforeach()
   floors_of_the_check("${root}" order)
   floors_of_the_tiers("${root}/README.md" tiers)
   if(order AND NOT "${order}" STREQUAL "${tiers}")
@@ -163,7 +238,7 @@ function(folder_map_offences root out)
   set(${out} "${offences}" PARENT_SCOPE)
 endfunction()
 
-function(write_scratch_tree root tiers table)
+function(write_scratch_tree root tiers table alphaReadme)
   file(REMOVE_RECURSE "${root}")
   file(WRITE "${root}/cmake/CheckFloors.cmake" "set(floors\n  \"alpha/\"\n  \"gamma/\")\n")
   # A top folder with its own sources, a subfolder with sources, a subfolder
@@ -175,6 +250,15 @@ function(write_scratch_tree root tiers table)
   file(WRITE "${root}/alpha/fuzz/alpha_fuzz.cpp" "\n")
   # A top folder whose sources all lie one level below.
   file(WRITE "${root}/gamma/delta/delta.h" "#pragma once\n")
+  # Deeper folders: one named by its path in its top folder's README, one by
+  # its name on the line of the folder above it, a ui/ folder that the tiers
+  # name, and one named nowhere.
+  file(WRITE "${root}/alpha/beta/tools/make_table.cpp" "\n")
+  file(WRITE "${root}/alpha/beta/data/table.inc" "\n")
+  file(WRITE "${root}/alpha/beta/ui/beta_dialog.cpp" "\n")
+  file(WRITE "${root}/alpha/beta/deeper/most/most.h" "#pragma once\n")
+  file(WRITE "${root}/alpha/README.md"
+       "# alpha\n\n- `beta/`: a part; `tools/`: its tables.\n- `notes/`: no sources.\n\n`beta/data/` holds data.\n${alphaReadme}")
   # A build tree at the top is not read.
   file(WRITE "${root}/build/generated/generated.h" "#pragma once\n")
   # Backticked first cells outside the folder section name no folder.
@@ -191,19 +275,23 @@ if(SELF_TEST)
   set(root "${SCRATCH_DIR}/folder-map-tree")
   write_scratch_tree("${root}"
     "| low | `gamma/` |\n| high | `alpha/`, and the `ui/` folders |\n"
-    "| `alpha/` | the top |\n| `alpha/beta/` | a part |\n| `gamma/` | another top |\n| `epsilon/` | gone |\n")
+    "| `alpha/` | the top |\n| `alpha/beta/` | a part |\n| `gamma/` | another top |\n| `epsilon/` | gone |\n"
+    "")
   folder_map_offences("${root}" offences)
   set(expected
     "gamma/delta/: holds sources but has no row in the README's folder table"
     "epsilon/: has a row in the README's folder table but no folder"
+    "alpha/beta/deeper/: holds sources but neither the README's folder table nor alpha/README.md names it"
+    "alpha/beta/deeper/most/: holds sources but neither the README's folder table nor alpha/README.md names it"
     "the README's tiers list the floors as gamma/ alpha/; cmake/CheckFloors.cmake orders them alpha/ gamma/")
   if(NOT "${offences}" STREQUAL "${expected}")
     list(JOIN offences "\n  " got)
-    message(FATAL_ERROR "The folder map check missed the missing row, the stale row or the tiers out of order; it found:\n  ${got}")
+    message(FATAL_ERROR "The folder map check missed the missing row, the stale row, the tiers out of order or the unnamed deeper folders; it found:\n  ${got}")
   endif()
   write_scratch_tree("${root}"
     "| low | `alpha/` |\n| high | `gamma/`, and the `ui/` folders |\n"
-    "| `alpha/` | the top |\n| `alpha/beta/` | a part |\n| `gamma/` | another top |\n| `gamma/delta/` | its part |\n")
+    "| `alpha/` | the top |\n| `alpha/beta/` | a part |\n| `gamma/` | another top |\n| `gamma/delta/` | its part |\n"
+    "`beta/deeper/` and `beta/deeper/most/` go deeper.\n")
   folder_map_offences("${root}" offences)
   if(offences)
     list(JOIN offences "\n  " got)

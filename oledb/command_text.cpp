@@ -1,5 +1,7 @@
 #include "oledb/command_text.h"
 
+#include <algorithm>
+
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::oledb {
@@ -183,6 +185,20 @@ bool parseDataCommand(std::string_view text, DataCommand& command) {
   }
   appendItem(command.selectItems, item);
   return true;
+}
+
+bool isValidObjectName(std::string_view name) {
+  if (name.empty()) return false;
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!letter(name.front())) return false;
+  return std::all_of(name.begin() + 1, name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '$'; });
+}
+
+bool isValidNamePattern(std::string_view pattern) {
+  // A wildcard stands for name characters: put a letter in its place.
+  std::string name = asciiUpperCopy(pattern);
+  std::replace_if(name.begin(), name.end(), [](char c) { return c == '*' || c == '?'; }, 'A');
+  return isValidObjectName(name);
 }
 
 bool stripCommandPrefix(std::string_view& text, std::string_view prefix) {

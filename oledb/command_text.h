@@ -54,6 +54,13 @@ struct DataCommand {
 // appends nothing.
 [[nodiscard]] bool parseDataCommand(std::string_view text, DataCommand& command);
 
+// An object name: a letter A-Z or "_", then letters A-Z, digits, "_" or
+// "$" (the caller upper-cases it first).
+bool isValidObjectName(std::string_view name);
+// A name pattern of a data command: object-name characters (either case)
+// and the wildcards "*" and "?", beginning as a name or with a wildcard.
+bool isValidNamePattern(std::string_view pattern);
+
 // The text without a leading prefix (compared without regard to case); the
 // text unchanged when it does not begin with it.
 bool stripCommandPrefix(std::string_view& text, std::string_view prefix);

@@ -45,13 +45,6 @@ ComResult failWith(ComResult result, const char* format, Args... args) {
   return result;
 }
 
-bool isValidObjectName(std::string_view name) {
-  if (name.empty()) return false;
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!letter(name.front())) return false;
-  return std::all_of(name.begin() + 1, name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '$'; });
-}
-
 // The text of a caller buffer the engine filled, by its reported length.
 std::string filled(const std::string& buffer, int length) {
   return buffer.substr(0, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(buffer.size()) - 1)));
@@ -144,8 +137,11 @@ CTamrixProvRowset::CTamrixProvRowset(Unknown* outer, Unknown* owner, std::functi
 
 CTamrixProvRowset::~CTamrixProvRowset() = default;
 
+ComResult CTamrixProvRowset::failCancelled() { return failWith(kDbCanceled, "The command was cancelled."); }
+
 ComResult CTamrixProvRowset::execute(CTamrixProvSession& session, std::string_view commandText,
-                                     int64_t* rowsAffected) {
+                                     int64_t* rowsAffected, const std::atomic<bool>* cancelled) {
+  cancelled_ = cancelled;
   rowIndex_.clear();
   std::string text(commandText);
   std::string_view rest = text;
@@ -156,6 +152,7 @@ ComResult CTamrixProvRowset::execute(CTamrixProvSession& session, std::string_vi
     if (stripCommandPrefix(rest, kDataPrefix)) text = trimmedText(rest, BlankSet::kSpace);
     result = runData(session, text);
   }
+  cancelled_ = nullptr;
   if (result == kComOk && rowsAffected != nullptr) *rowsAffected = rowCount_;
   return result;
 }
@@ -181,6 +178,7 @@ ComResult CTamrixProvRowset::runMetaQuery(CTamrixProvSession& session, std::stri
   const uint32_t limit = session.settings().maxObjects;
   std::string buffer(kMetaBuffer, '\0');
   for (;;) {
+    if (cancelled()) return failCancelled();
     if (limit != 0 && metaRows_.size() >= limit) break;
     int found = 0;
     int length = 0;
@@ -205,6 +203,7 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
   names_.clear();
   ObjectTypeFlags flags;
   for (const std::string& item : command.selectItems) {
+    if (cancelled()) return failCancelled();
     if (item.front() == '@') {
       DateExpression expression;
       if (!parseDateExpression(item, expression)) return failWith(kComFailed, "'%s' is not a valid command.", item.c_str());
@@ -220,6 +219,7 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
         return failWith(kComFailed, "'%s' is not a %s object.", item.c_str(), "series/group/vector/coef/matrix");
       names_.push_back(asciiLowerCopy(item));
     } else {
+      if (!isValidNamePattern(item)) return failWith(kComFailed, "'%s' is not a valid object name.", item.c_str());
       const char* filter = settings.objectTypes == "series" ? kSeriesFilter
                            : settings.objectTypes == "vector" ? kVectorFilter
                                                               : kAllFilter;
@@ -229,6 +229,7 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
       std::vector<std::string> found;
       std::string buffer(kNameBuffer, '\0');
       for (;;) {
+        if (cancelled()) return failCancelled();
         int more = 0;
         int length = 0;
         if (read_record(handle, &more, buffer.data(), kNameBuffer, &length, "\t") != 0)
@@ -238,6 +239,7 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
         found.push_back(filled(buffer, length));
       }
       for (const std::string& name : found) {
+        if (cancelled()) return failCancelled();
         bool ok = false;
         const std::string type = objectType(handle, name, "\t", ok);
         if (!ok) return failWith(kComFailed, "Could not get type of object '%s'.", name.c_str());
@@ -295,6 +297,7 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
   bool anyObject = false;
   std::vector<std::string> columnNames;
   for (const std::string& name : names_) {
+    if (cancelled()) return failCancelled();
     if (name.front() == '@') {
       DateExpression expression;
       (void)parseDateExpression(name, expression);
@@ -465,6 +468,7 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
   // Reading the data.
   std::shared_ptr<std::vector<double>> matrixValues;
   for (auto& c : sources_) {
+    if (cancelled()) return failCancelled();
     if (!c->expressionText.empty()) {
       (void)c->setCalendar(commonFrequency, commonBase);
       continue;

@@ -7,6 +7,7 @@
 // query ("<meta>") lists objects with one text row each. Cells are made on
 // demand from the column sources.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -47,8 +48,11 @@ class CTamrixProvRowset final : public ProviderRowset {
   ComResult getCell(int64_t row, int32_t column, Cell& cell) override;
 
   // Runs the command text over the session's database; failures are
-  // reported (error description and log) and returned.
-  ComResult execute(CTamrixProvSession& session, std::string_view commandText, int64_t* rowsAffected);
+  // reported (error description and log) and returned. Once `cancelled`
+  // (when given) is set, the run stops at its next object or record with
+  // kDbCanceled.
+  ComResult execute(CTamrixProvSession& session, std::string_view commandText, int64_t* rowsAffected,
+                    const std::atomic<bool>* cancelled = nullptr);
 
   const std::vector<std::string>& columnNames() const { return names_; }
 
@@ -59,6 +63,8 @@ class CTamrixProvRowset final : public ProviderRowset {
   ComResult runData(CTamrixProvSession& session, std::string text);
   ComResult runMetaQuery(CTamrixProvSession& session, std::string text);
   void buildColumnInfo();
+  bool cancelled() const { return cancelled_ != nullptr && cancelled_->load(); }
+  ComResult failCancelled();
   // Data row of a rowset row.
   int64_t dataRow(int64_t row) const;
 
@@ -70,6 +76,8 @@ class CTamrixProvRowset final : public ProviderRowset {
   std::vector<std::string> metaRows_;
   int64_t rowCount_ = 0;
   std::vector<ColumnInfo> info_;
+  // The cancel flag of the execution under way.
+  const std::atomic<bool>* cancelled_ = nullptr;
   // Texts handed out by cells, kept while the rowset lives.
   std::deque<std::string> textBlocks_;
 };

@@ -266,7 +266,7 @@ ComResult CTamrixProvCommand::execute(Unknown* outer, const Guid& iid, int64_t* 
   made->copyAccessors(accessors_);
   cancelRequested_ = false;
   executing_ = true;
-  const ComResult executed = made->execute(session_, text_, rowsAffected);
+  const ComResult executed = made->execute(session_, text_, rowsAffected, &cancelRequested_);
   executing_ = false;
   if (platform::comFailed(executed)) return executed;
   std::vector<ColumnInfo> columns;

@@ -583,6 +583,8 @@ inline constexpr ComResult kDbRowsNotReleased = static_cast<int32_t>(0x80040E25u
 inline constexpr ComResult kDbBadOrdinal = static_cast<int32_t>(0x80040E55u);
 inline constexpr ComResult kDbNoCommand = static_cast<int32_t>(0x80040E0Cu);
 inline constexpr ComResult kDbCantCancel = static_cast<int32_t>(0x80040E15u);
+// An execution stopped by a cancel.
+inline constexpr ComResult kDbCanceled = static_cast<int32_t>(0x80040E4Eu);
 inline constexpr ComResult kDbDialectIgnored = 0x00040E4B;
 inline constexpr ComResult kDbDialectNotSupported = static_cast<int32_t>(0x80040E16u);
 inline constexpr ComResult kDbNoTable = static_cast<int32_t>(0x80040E37u);

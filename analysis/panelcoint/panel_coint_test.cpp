@@ -632,8 +632,10 @@ int32_t PanelCointTest::kaoCovariances(std::vector<double>& omega, std::vector<d
     columns.setColumnsFromMatrix(data, IndexRange(0, m - 1), nullptr);
     const IntVector included = IntVector::overData(rowList.data(), T);
     double bw = 0.0;
-    if (options_.bwUser != 0) bw = options_.userBandwidth();
-    else if (options_.bwNeweyWestFixed != 0) bw = neweyWestFixedBandwidth(results_[i].obs);
+    if (options_.bwUser != 0) {
+      bw = options_.userBandwidth();
+      if (!userBandwidthFitsSample(bw, included)) return 0;
+    } else if (options_.bwNeweyWestFixed != 0) bw = neweyWestFixedBandwidth(results_[i].obs);
     else bw = neweyWestBandwidthMulti(columns, included, T, options_.kernel);
     if (threadErrorPending()) return 0;
     if (!finite(bw)) {

@@ -485,7 +485,10 @@ struct PanelUrootWork {
       threadErrorClear();
       return true;
     }
-    failWith(code, "in unit root test at series/cross section " + sections[static_cast<size_t>(i)].label);
+    // What the test said stays in front of where it said it.
+    const vstring& said = threadErrorRecord().detail;
+    const std::string before = said.isEmpty() ? std::string() : std::string(said.view()) + " ";
+    failWith(code, before + "in unit root test at series/cross section " + sections[static_cast<size_t>(i)].label);
     return false;
   }
 

@@ -16,6 +16,7 @@
 #include "data/matrix/vec_alpha.h"
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
+#include "data/series/date_series_builders.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
@@ -346,6 +347,7 @@ ComResult PutSeriesData(Application* application, Page* page, std::string_view n
       }
     }
     made.keep();
+    if (alpha == nullptr) fitDateDisplay(*values);
     announceChange(*target);
     return kComOk;
   });

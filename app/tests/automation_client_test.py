@@ -125,6 +125,7 @@ def check_module(module, pid, label):
         back = app.get_series("when", "1 3")
         if [module.ole_date(m) for m in back] != [module.ole_date(m) for m in moments]:
             fail("%s: dates came back as %r" % (label, back))
+        check_date_display(app, moments, label)
         try:
             app.put("m2", [[1.0, 2.0], [3.0, 4.0]])
             app.put("m2", [[9.0]], 0, 4)
@@ -134,6 +135,53 @@ def check_module(module, pid, label):
                 fail("%s: the refusal read %r from %r" % (label, e.description, e.source))
     finally:
         app.close()
+
+
+def shown_dates(app, names, label):
+    """The values of the series as the page's display shows them, read from
+    a PRINT sent to a text file."""
+    listing = os.path.join(os.environ["HOME"], "shown.txt")
+    app.run("output(t) " + listing)
+    app.run("print " + " ".join(names))
+    app.run("output off")
+    with open(listing, encoding="latin-1") as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    os.remove(listing)
+    if [w.lower() for w in rows[0][1:]] != names:
+        fail("%s: the listing's heading %r" % (label, rows[0]))
+    return [[row[1 + k] for row in rows[1:]] for k in range(len(names))]
+
+
+def check_date_display(app, moments, label):
+    """Dates written by a client show as the values need: dates alone
+    without a time, times to the second or millisecond only where a value
+    has them; a picture the user chose stays when the values fit it."""
+    days = [datetime.datetime(m.year, m.month, m.day) for m in moments]
+    seconds = moments[:2] + [datetime.datetime(2024, 7, 1, 6, 30, 15)]
+    millis = moments[:2] + [datetime.datetime(2024, 7, 1, 6, 30, 15, 250000)]
+    app.put_series("days", days)
+    app.put_series("secs", seconds)
+    app.put_series("millis", millis)
+    app.run("series back = 1")
+    app.put_series("back", days, "", 0, 1)
+    shown = shown_dates(app, ["when", "days", "secs", "millis", "back"], label)
+
+    def us(m, time=""):
+        # Dates alone as m/d/yyyy; with a time the day has two digits.
+        if not time:
+            return "%d/%d/%d" % (m.month, m.day, m.year)
+        return "%d/%02d/%d %s" % (m.month, m.day, m.year, m.strftime(time))
+
+    wanted = [[us(m, "%H:%M") for m in moments], [us(m) for m in days],
+              [us(m, "%H:%M:%S") for m in seconds],
+              [us(m, "%H:%M:%S.") + "%03d" % (m.microsecond // 1000) for m in millis], [us(m) for m in days]]
+    for got, want, name in zip(shown, wanted, ["when", "days", "secs", "millis", "back"]):
+        if got[:3] != want or set(got[3:]) != {"NA"}:
+            fail("%s: %s shows %r, not %r" % (label, name, got, want))
+    app.run("days.setformat YYYY-MM-DD")
+    app.put_series("days", days[:1], "1 1", 0, 2)
+    if shown_dates(app, ["days"], label)[0][:3] != [m.strftime("%Y-%m-%d") for m in days]:
+        fail("%s: a merge into dates lost the chosen picture" % label)
 
 
 def wait_for_exit(child, label):

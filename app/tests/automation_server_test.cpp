@@ -6,7 +6,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -276,6 +278,48 @@ TEST_F(AutomationServerTest, ExitThroughRunStopsServing) {
   (void)variantClear(argument);
 }
 
+// The files in the socket folder that name the process: its exporter's
+// socket and its running-object and class entries.
+std::vector<std::string> filesOfProcess(const fs::path& folder, pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::vector<std::string> files;
+  std::error_code ignored;
+  for (const auto& item : fs::directory_iterator(folder, ignored)) {
+    const std::string name = item.path().filename().string();
+    for (const std::string& prefix : {"exporter-" + id + ".", "rot-" + id + "-", "class-" + id + "-"}) {
+      if (name.starts_with(prefix)) files.push_back(name);
+    }
+  }
+  return files;
+}
+
+// SIGTERM and SIGHUP end a program that serves, in a run without windows
+// and windowed, with the status of that signal, and take its socket and
+// both running-object entries with it, as EXIT does.
+TEST_F(AutomationServerTest, ATerminationSignalRemovesTheSocketAndTheEntries) {
+  std::ofstream(folder_ / "work" / "wait.prg") << "sleep 60000\n";
+  const fs::path comFolder = folder_ / "run" / "tamrix-com";
+  for (const bool windowed : {false, true}) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(windowed ? "windowed, " : "without windows, ") + strsignal(signal));
+      start(windowed ? std::vector<std::string>{"wait.prg"} : std::vector<std::string>{"-b", "wait.prg"});
+      application_ = connect();
+      ASSERT_NE(application_, nullptr);
+      const pid_t pid = program_->id();
+      const std::vector<std::string> before = filesOfProcess(comFolder, pid);
+      EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const std::string& f) { return f.starts_with("rot-"); }),
+                2) << ::testing::PrintToString(before);
+      EXPECT_TRUE(fs::exists(comFolder / ("exporter-" + std::to_string(pid) + ".sock")));
+      ASSERT_EQ(::kill(pid, signal), 0);
+      ASSERT_EQ(program_->wait(30000), ChildProcess::Wait::kExited);
+      EXPECT_EQ(program_->exitStatus(), 128 + signal);
+      EXPECT_EQ(filesOfProcess(comFolder, pid), std::vector<std::string>{});
+      application_->release();
+      application_ = nullptr;
+    }
+  }
+}
+
 // A run without windows answers its clients while its program waits (in
 // SLEEP, or for a program SHELL started): a client's Run works in the run's workfiles, its failure is the
 // client's alone, and the program goes on after the wait in the workfile
@@ -334,6 +378,51 @@ TEST_F(AutomationServerTest, TheWindowedProgramRefusesWhileItsProgramWaits) {
     EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
     EXPECT_EQ(lastError_->source, c.source);
   }
+}
+
+// A run without windows whose program waits for R or Octave to answer is
+// busy: a client's call is refused at once with the busy text (serving it
+// could re-enter the link, whose answer is still on its way), and the
+// program goes on and ends well. Each link is tried where its program is
+// installed.
+TEST_F(AutomationServerTest, ABatchRunWaitingForROrOctaveRefusesCallsAsBusy) {
+  const struct {
+    const char* program;
+    const char* open;
+    const char* wait;
+  } links[] = {{"R", "xopen(type=r)", "xrun Sys.sleep(6)"}, {"octave-cli", "xopen(type=m)", "xrun pause(6)"}};
+  int tried = 0;
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.program);
+    if (std::system(("command -v " + std::string(link.program) + " > /dev/null").c_str()) != 0) continue;
+    ++tried;
+    const fs::path waiting = folder_ / "work" / "waiting";
+    fs::remove(waiting);
+    fs::remove(folder_ / "work" / "after.wf1");
+    std::ofstream(folder_ / "work" / "link.prg") << "wfcreate u 3\n"
+                                                 << link.open << "\nshell touch \"" << waiting.string() << "\"\n"
+                                                 << link.wait << "\nxclose\nscalar after = 1\nwfsave after\n";
+    start({"-b", "link.prg"});
+    application_ = connect();
+    ASSERT_NE(application_, nullptr);
+    for (int i = 0; i < 600 && !fs::exists(waiting); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(waiting)) << "the link did not open";
+    // Past SHELL's own wait, which serves calls, into the link's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    lastError_.reset();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(call(u"Run", "wfcreate(wf=served) u 5"), kComFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3)) << "the refusal waited for the link";
+    ASSERT_TRUE(lastError_.has_value());
+    EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
+    EXPECT_EQ(lastError_->source, "Tamrix.Application.Run");
+    ASSERT_EQ(program_->wait(60000), ChildProcess::Wait::kExited);
+    EXPECT_EQ(program_->exitStatus(), 0);
+    EXPECT_TRUE(fs::exists(folder_ / "work" / "after.wf1")) << "the program did not go on after the link's wait";
+    application_->release();
+    application_ = nullptr;
+  }
+  if (tried == 0) GTEST_SKIP() << "neither R nor octave-cli is installed";
 }
 
 // The data members from another process: a client puts the data of a

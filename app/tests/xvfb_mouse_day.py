@@ -15,6 +15,7 @@ What it shows:
 - the equation's Proc > Forecast... opens the "Forecast" dialog and its
   forecast series is made; View > Stability Diagnostics > Chow Breakpoint
   Test... asks for the date in "Chow Tests";
+- Options > General Options... opens the "General Options" sheet;
 - the Window menu lists the open windows and Ctrl+Tab steps through them;
   the command window made taller by its edge pushes the windows below it;
 - New Object > SSpace opens the state space's specification for typing,
@@ -349,6 +350,15 @@ def day(s):
         raise Failure(f"the forecast's RMSE is {words[3]}, least squares gives {expected}")
     s.screenshot("day_done")
 
+    # Options > General Options... opens on its Appearance page, whose labels
+    # show one "&" each (the picture is kept for people to look at); Esc
+    # closes the sheet.
+    s.click(500, 33)
+    s.key("alt+t", "o")
+    options = s.window_titled("General Options")
+    s.screenshot("general_options_appearance")
+    s.key("Escape")
+    s.wait_gone(options)
     # The Window menu lists the open windows; Ctrl+Tab steps through them.
     s.key("alt+w")
     s.screenshot("window_menu")

@@ -10,6 +10,7 @@
 #include "objects/page.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/column_classifier.h"
+#include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
@@ -120,6 +121,43 @@ bool makeDateSeriesFromVector(const series& source, series*& out, const vstring&
   }
   finish(*target);
   return true;
+}
+
+void fitDateDisplay(series& target) {
+  if (isAlpha(target)) return;
+  DisplayFormat* format = target.displayFormatRecord();
+  if (format == nullptr || !isDateFormatWord(format->numberWord)) return;
+  using namespace dateformat;
+  uint32_t flags = 0;
+  bool days = false;
+  for (const double v : target.elementSpan()) {
+    if (isNA(v)) continue;
+    const DatePair p = dateToDayAndMillis(v);
+    if (p.isNA()) continue;
+    days = days || p.day > 0;
+    if (p.ms <= 0) continue;
+    flags |= kHasTime;
+    if (p.ms % 60000 != 0) flags |= kHasSeconds;
+    if (p.ms % 1000 != 0) flags |= kHasFraction;
+  }
+  const int32_t kind = formatKindBits(format->numberWord);
+  const bool showsTimes = kind == formatkind::kDateTime || kind == formatkind::kTimeOfDay;
+  if ((flags & kHasTime) == 0) {
+    if (showsTimes) format->numberWord = wordOfFlags(0);
+    return;
+  }
+  // Times of the first day alone may keep a word that shows times of day.
+  if (kind == formatkind::kTimeOfDay && !days) return;
+  const int32_t needed = (flags & kHasFraction) != 0 ? 2 : ((flags & kHasSeconds) != 0 ? 1 : 0);
+  if (kind != formatkind::kDateTime) {
+    format->numberWord = wordOfFlags(flags);
+    return;
+  }
+  // A date-time word keeps its picture of the date and its order; only its
+  // time gains the seconds or fractions the values carry.
+  const int32_t count = static_cast<uint16_t>(format->numberWord) & 0xF;
+  if (count < 9 && count % 3 >= needed) return;
+  setLowNibbleCount(format->numberWord, (count < 9 ? count - count % 3 : 3) + needed);
 }
 
 bool makeDateSeriesFromList(std::span<const series* const> members, series*& out, const vstring& name,

@@ -44,4 +44,12 @@ series* datesFromParts(std::span<const series* const> parts, const vstring& name
 // date layout; nothing is built.
 [[nodiscard]] bool parsesAsDates(const series& source, double threshold);
 
+// A numeric series that shows dates shows them as its values need: a word
+// that shows dates alone when no value has a time of day, one that shows
+// the times to the minute, second or fraction its values carry otherwise.
+// A word that already shows what the values need is kept, so a picture the
+// user chose survives a write of values like those it shows. Nothing for
+// alpha series or series that show numbers.
+void fitDateDisplay(series& target);
+
 }  // namespace tamrix

@@ -105,6 +105,54 @@ TEST_F(DateSeriesBuilders, GroupsOfYearMonthAndDay) {
   EXPECT_FALSE(makeDateSeriesFromList(eight, out, vstring("X"), false, 0.9, 0, false));
 }
 
+// The display a write leaves: dates alone drop a time the word shows, times
+// raise the word's precision within its picture, a word that already shows
+// what the values need stays, and series that show numbers, or alpha
+// series, are left alone.
+TEST_F(DateSeriesBuilders, TheDateDisplayFitsTheValues) {
+  const double day = dayOf(2001, 3, 15);
+  const double minutes = day + (6 * 60 + 30) / 1440.0;
+  const double seconds = day + (6 * 3600 + 30 * 60 + 15) / 86400.0;
+  const double fraction = day + (6 * 3600 + 30 * 60 + 15.25) / 86400.0;
+  int16_t dateOnly = 0;
+  initDateFormatWord(dateOnly);
+  const auto word = [](int32_t kind, int32_t count) { return static_cast<int16_t>(kind | count); };
+  using formatkind::kDate, formatkind::kDateTime, formatkind::kTimeOfDay;
+  struct Case {
+    const char* what;
+    int16_t word;
+    double second;
+    int16_t wanted;
+  } cases[] = {
+      {"numbers stay numbers", 0x19, minutes, 0x19},
+      {"a time dropped", word(kDateTime, 9), day + 1, dateOnly},
+      {"a chosen date picture kept", word(kDate, 3), day + 1, word(kDate, 3)},
+      {"a date picture gains minutes", word(kDate, 3), minutes, word(kDateTime, 6)},
+      {"minutes kept", word(kDateTime, 3), minutes, word(kDateTime, 3)},
+      {"seconds in the word's picture", word(kDateTime, 3), seconds, word(kDateTime, 4)},
+      {"fractions in the ISO picture", word(kDateTime, 6), fraction, word(kDateTime, 8)},
+      {"fractions shown cover seconds", word(kDateTime, 2), seconds, word(kDateTime, 2)},
+      {"the default word gains seconds", word(kDateTime, 9), seconds, word(kDateTime, 4)},
+      {"times of a date leave a time-of-day word", word(kTimeOfDay, 3), minutes, word(kDateTime, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = numbers({day, c.second, NA});
+    s->displayFormatRecord()->numberWord = c.word;
+    fitDateDisplay(*s);
+    EXPECT_EQ(s->displayFormat().numberWord, c.wanted);
+  }
+  // Times of the first day alone keep a word that shows times of day.
+  auto times = numbers({0.25, 0.5, NA});
+  times->displayFormatRecord()->numberWord = word(kTimeOfDay, 3);
+  fitDateDisplay(*times);
+  EXPECT_EQ(times->displayFormat().numberWord, word(kTimeOfDay, 3));
+  auto texts = seriesAlpha::constructSized(4);
+  const int16_t before = texts->displayFormat().numberWord;
+  fitDateDisplay(*texts);
+  EXPECT_EQ(texts->displayFormat().numberWord, before);
+}
+
 // The reading of a long column stops once it plainly holds no dates; the
 // answer is the one the whole column gives. The reference is the classifier
 // fed every value, with no stop.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/odbc_dialect.h"
@@ -430,8 +431,13 @@ void OdbcSet::describeAndBind() {
       const int32_t width = isLong ? kBoundLongWidth : record.width;
       setColumnType(i, record.type, width, 0, "");
       result.fetch = record.type == DsTypeChar ? Fetch::PaddedText : Fetch::Bound;
-      odbc_bind_column(statement_, i + 1, SQL_C_CHAR, columnStorage(i), columnElement(i).storageSize(),
-                       indicator);
+      // Texts come as wide characters and are turned into the code page
+      // when the row is read: a driver's own text is its database's encoding
+      // (UTF-8 for many), whose characters may take more bytes than the
+      // column's width.
+      result.wide.assign(static_cast<size_t>(width) + 1, u'\0');
+      odbc_bind_column(statement_, i + 1, SQL_C_WCHAR, result.wide.data(),
+                       static_cast<int64_t>(result.wide.size() * 2), indicator);
     } else if (isBinaryType(record.type)) {
       // Bytes travel as fixed bytes of the value's length, which the host
       // reads as such.
@@ -500,6 +506,9 @@ void OdbcSet::finishRow() {
     if (result.fetch == Fetch::LongText || result.fetch == Fetch::LongBytes) {
       const bool present = odbc_read_long_data(statement_, static_cast<int32_t>(i) + 1,
                                                result.fetch == Fetch::LongBytes, value);
+      // A long text comes in the driver's own encoding: one that is UTF-8
+      // is turned into the code page, any other taken as it stands.
+      if (present && result.fetch == Fetch::LongText) value = platform::cp1252OfUtf8Text(value);
       element.resize(present ? static_cast<int32_t>(value.size()) : 0);
       if (present && !value.empty()) std::memcpy(element.value(), value.data(), value.size());
       element.state = present ? DsStateValid : DsStateNull;
@@ -511,11 +520,16 @@ void OdbcSet::finishRow() {
       element.state = DsStateNull;
       continue;
     }
-    if (result.fetch == Fetch::PaddedText) {
-      auto* text = reinterpret_cast<char*>(element.value());
+    if (!result.wide.empty()) {
+      const std::u16string_view wide(result.wide.data(), result.wide.size() - 1);
+      const std::string text = platform::utf16ToCp1252(wide.substr(0, wide.find(u'\0')));
+      auto* storage = reinterpret_cast<char*>(element.value());
       const int32_t width = element.storageSize() - 1;
-      const auto length = static_cast<int32_t>(strnlen(text, static_cast<size_t>(width)));
-      std::memset(text + length, ' ', static_cast<size_t>(width - length));
+      const auto length = std::min(static_cast<int32_t>(text.size()), width);
+      std::memcpy(storage, text.data(), static_cast<size_t>(length));
+      if (result.fetch == Fetch::PaddedText)
+        std::memset(storage + length, ' ', static_cast<size_t>(width - length));
+      storage[result.fetch == Fetch::PaddedText ? width : length] = '\0';
     } else if (result.fetch == Fetch::BoundBytes) {
       const auto size = static_cast<int64_t>(result.bytes.size());
       const int64_t n = indicator < 0 || indicator > size ? size : indicator;

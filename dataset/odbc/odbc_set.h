@@ -63,7 +63,13 @@ class OdbcSet final : public Dataset {
   struct ResultColumn {
     Fetch fetch = Fetch::Bound;
     std::vector<uint8_t> bytes;  // BoundBytes: the buffer the driver fills
+    // A written text column: the row's text in UTF-16, bound as wide text.
+    std::u16string wide;
   };
+
+  // Binds the wide text of written column `i` (its buffer holds the row's
+  // text, or the widest the column has had).
+  void bindWideText(size_t i);
 
   void readDriverFacts();
   void readTypeList();

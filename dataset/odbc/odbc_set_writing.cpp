@@ -12,6 +12,7 @@
 // clang-format on
 
 #include "dataset/odbc/odbc_set.h"
+#include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/odbc_dialect.h"
 #include "runtime/text/text_helpers.h"
@@ -247,6 +248,12 @@ void OdbcSet::commitHeaderUnchecked() {
     if (mapping.cType == SQL_C_NUMERIC) {
       odbc_bind_numeric_parameter(statement_, number, column.sqlType, element.width, element.scale,
                                   element.value(), &indicators_[i]);
+    } else if (mapping.cType == SQL_C_CHAR) {
+      // Texts go as wide characters, which the driver turns into what its
+      // database holds: the code page's bytes as they are would reach a
+      // UTF-8 database as malformed text.
+      results_[i].wide.assign(static_cast<size_t>(std::max(element.storageSize(), 1)), u'\0');
+      bindWideText(i);
     } else {
       const bool isLong = column.sqlType == SQL_LONGVARCHAR || column.sqlType == SQL_LONGVARBINARY;
       const uint64_t size = isLong
@@ -258,6 +265,18 @@ void OdbcSet::commitHeaderUnchecked() {
   }
   odbc_prepare(statement_, counted_string(insert), kOdbcCursorForwardOnly, -1);
   committed_ = true;
+}
+
+void OdbcSet::bindWideText(size_t i) {
+  const OdbcColumnDesc& column = columns_[i];
+  const DsColumnElement& element = columnElement(static_cast<int32_t>(i));
+  std::u16string& wide = results_[i].wide;
+  const bool isLong = column.sqlType == SQL_LONGVARCHAR;
+  const uint64_t size = isLong ? std::max<uint64_t>(column.columnSize, static_cast<uint64_t>(element.width))
+                               : column.columnSize;
+  odbc_bind_parameter(statement_, static_cast<int32_t>(i) + 1, kOdbcParamInput, SQL_C_WCHAR, column.sqlType,
+                      size, column.decimalDigits, wide.data(), static_cast<int64_t>(wide.size() * 2),
+                      &indicators_[i]);
 }
 
 void OdbcSet::writeRow() {
@@ -274,6 +293,18 @@ void OdbcSet::writeRow() {
         indicators_[i] = kOdbcNullData;
       } else if (element.type == DsTypeBinary) {
         indicators_[i] = element.width;
+      } else if (!results_[i].wide.empty()) {
+        const auto* text = reinterpret_cast<const char*>(element.value());
+        const size_t n = strnlen(text, static_cast<size_t>(element.storageSize()));
+        std::u16string& wide = results_[i].wide;
+        if (n + 1 > wide.size()) {
+          wide.assign(n + 1, u'\0');
+          bindWideText(i);
+        }
+        for (size_t k = 0; k < n; ++k)
+          wide[k] = static_cast<char16_t>(platform::cp1252CodePoint(static_cast<unsigned char>(text[k])));
+        wide[n] = u'\0';
+        indicators_[i] = static_cast<int64_t>(n * 2);
       } else {
         indicators_[i] = kOdbcNts;
       }

@@ -26,11 +26,6 @@ Wide powerOf30(int32_t n) {
   return result;
 }
 
-// m * 30^n, rounded once to the double: a negative n divides.
-double scaledBy30(Wide m, int32_t n) {
-  return static_cast<double>(n < 0 ? m / powerOf30(n) : m * powerOf30(n));
-}
-
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // A number digit: letters past "T" too.
@@ -123,7 +118,10 @@ int32_t formatBase30Number(char* out, double x, int32_t precision) {
   return n;
 }
 
-int32_t parseBase30Number(const char* text, int32_t length, double* value) {
+namespace {
+
+// The number of a field in extended precision, its sign apart.
+int32_t parseWide(const char* text, int32_t length, Wide* magnitude, bool* minus) {
   int32_t i = 0;
   auto at = [&](int32_t j) { return j < length ? text[j] : '\0'; };
   while (i < length && isSpace(text[i])) ++i;
@@ -173,9 +171,34 @@ int32_t parseBase30Number(const char* text, int32_t length, double* value) {
     }
     if (minus) exponent = -exponent;
   }
-  const double magnitude = scaledBy30(static_cast<Wide>(mantissa), exponent + point - taken);
-  *value = negative ? -magnitude : magnitude;
+  const int32_t n = exponent + point - taken;
+  *magnitude = n < 0 ? mantissa / powerOf30(n) : mantissa * powerOf30(n);
+  *minus = negative;
   return i;
+}
+
+}  // namespace
+
+int32_t parseBase30Number(const char* text, int32_t length, double* value) {
+  Wide magnitude = 0;
+  bool minus = false;
+  const int32_t used = parseWide(text, length, &magnitude, &minus);
+  const auto x = static_cast<double>(magnitude);
+  *value = minus ? -x : x;
+  return used;
+}
+
+bool base30TextRoundsTo(const char* text, int32_t length, double x) {
+  Wide magnitude = 0;
+  bool minus = false;
+  (void)parseWide(text, length, &magnitude, &minus);
+  if (x == 0) return magnitude == 0;
+  if (minus != (x < 0)) return false;
+  const double a = std::fabs(x);
+  const double below = a - std::nextafter(a, 0.0);
+  const double above = std::nextafter(a, HUGE_VAL) - a;
+  const double gap = std::isfinite(above) && above < below ? above : below;
+  return std::fabs(magnitude - static_cast<Wide>(a)) < static_cast<Wide>(gap) / 4;
 }
 
 }  // namespace tamrix::dataset

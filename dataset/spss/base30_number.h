@@ -16,6 +16,11 @@ int32_t formatBase30Number(char* buffer, double x, int32_t precision);
 // when there were no digits.
 int32_t parseBase30Number(const char* text, int32_t length, double* value);
 
+// Whether the number the text holds lies within a quarter of x's unit in
+// the last place, so that a reader rounds it to x whether it works out the
+// exact value or one a few bits short of it.
+bool base30TextRoundsTo(const char* text, int32_t length, double x);
+
 // The value of a base-30 digit of an integer field, -1 for none.
 int32_t base30Digit(char c);
 

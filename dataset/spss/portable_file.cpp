@@ -60,6 +60,62 @@ const std::string& standardTable() {
   return table;
 }
 
+// The bytes that stand for a line break and a carriage return in a text:
+// the file's lines end in those characters themselves.
+constexpr unsigned char kLineBreakByte = 0x1F;
+constexpr unsigned char kReturnByte = 0x19;
+
+// The characters of the program's code page a portable file carries: the
+// printable ASCII characters at their standard positions; of the format's
+// other glyphs, plus-minus (158), degree (160), dagger (161), en dash (163),
+// superscripts one to three (168-170), em dash (180), cent (187) and the
+// centred dot (188); the line break, carriage return and tab at the
+// reserved positions 189-191; the letters 0xC0-0xFF at the reserved
+// positions 192-255; and the other bytes from 0x80 to 0xBF at their value
+// less 128, positions the format keeps for control characters. The format
+// gives those last ones no place, so the file's own table states them: in
+// the file each is its own byte (the line break and carriage return the
+// bytes above), and a reader that honours the table, as this one does,
+// reads them back.
+struct PortableCharacters {
+  std::string table;            // position: the byte the file writes
+  int16_t character[256] = {};  // position: the character, -1 for none
+  char byteOf[256] = {};        // character: the byte the file writes
+};
+
+const PortableCharacters& portableCharacters() {
+  static const PortableCharacters characters = [] {
+    PortableCharacters c;
+    c.table = standardTable();
+    for (int i = 0; i < 256; ++i) {
+      c.character[i] = i == 64 || (i > 64 && c.table[static_cast<size_t>(i)] != '0')
+                           ? static_cast<unsigned char>(c.table[static_cast<size_t>(i)])
+                           : -1;
+      c.byteOf[i] = i >= 32 && i <= 126 ? static_cast<char>(i) : ' ';
+    }
+    bool placed[256] = {};
+    auto place = [&](int position, int character, unsigned char byte) {
+      c.table[static_cast<size_t>(position)] = static_cast<char>(byte);
+      c.character[position] = static_cast<int16_t>(character);
+      c.byteOf[character] = static_cast<char>(byte);
+      placed[character] = true;
+    };
+    const std::pair<int, int> glyphs[] = {{158, 0xB1}, {160, 0xB0}, {161, 0x86}, {163, 0x96}, {168, 0xB9},
+                                          {169, 0xB2}, {170, 0xB3}, {180, 0x97}, {187, 0xA2}, {188, 0xB7}};
+    for (const auto& [position, character] : glyphs)
+      place(position, character, static_cast<unsigned char>(character));
+    place(189, '\n', kLineBreakByte);
+    place(190, '\r', kReturnByte);
+    place(191, '\t', '\t');
+    for (int character = 0xC0; character <= 0xFF; ++character)
+      place(character, character, static_cast<unsigned char>(character));
+    for (int character = 0x80; character < 0xC0; ++character)
+      if (!placed[character]) place(character - 128, character, static_cast<unsigned char>(character));
+    return c;
+  }();
+  return characters;
+}
+
 int32_t dateKindOfFormat(int32_t type) {
   switch (type) {
     case 103:
@@ -268,16 +324,17 @@ void spssport_file::writeNumber(double value) {
     putChar('.');
     return;
   }
-  // The fewest digits, from ten up to the precision, that read back as the
-  // very value: other readers' arithmetic loses less on a shorter text.
+  // The fewest digits, from ten up to the precision, whose value is within
+  // a quarter unit of the last place of the very value, so that any reader
+  // that rounds the text's value once gets it back: other readers'
+  // arithmetic loses less on a shorter text. Twelve digits are always
+  // within half a unit.
   char text[32];
   const int32_t most = precision_ > 0 ? precision_ : kPrecision;
   int32_t n = 0;
   for (int32_t digits = std::min(kShortestPrecision, most); digits <= most; ++digits) {
     n = formatBase30Number(text, value, digits);
-    double back = 0;
-    (void)parseBase30Number(text, n, &back);
-    if (back == value) break;
+    if (base30TextRoundsTo(text, n, value)) break;
   }
   for (int32_t i = 0; i < n; ++i) putChar(text[i]);
   putChar('/');
@@ -285,10 +342,8 @@ void spssport_file::writeNumber(double value) {
 
 void spssport_file::writeString(std::string_view text) {
   writeInt(static_cast<int32_t>(text.size()));
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    putChar(u >= 32 && u <= 126 ? c : ' ');
-  }
+  const PortableCharacters& characters = portableCharacters();
+  for (const char c : text) putChar(characters.byteOf[static_cast<unsigned char>(c)]);
 }
 
 void spssport_file::finishData() {
@@ -302,16 +357,21 @@ void spssport_file::readHeader() {
   for (int32_t i = 0; i < 200; ++i) (void)nextChar();
   std::string table(256, '\0');
   for (char& c : table) c = nextChar();
-  const std::string& standard = standardTable();
-  if (table.compare(0, 128, standard, 0, 128) != 0) badFormat();
-  // Characters are taken by the file's own table. The first code of a
-  // character counts when the table gives it two; below 128 the table is
-  // the standard one, so reading keeps the characters as they are.
+  if (table.compare(64, 64, standardTable(), 64, 64) != 0) badFormat();
+  // Characters are taken by the file's own table: the standard positions
+  // first, then the reserved ones, then those of control characters, the
+  // first position of a byte counting when the table gives it several (as
+  // the filler "0" of unused positions). Bytes the table does not name stay
+  // as they are.
+  const PortableCharacters& characters = portableCharacters();
   bool seen[256] = {};
-  for (int i = 64; i < 128; ++i) {
-    const auto c = static_cast<unsigned char>(table[static_cast<size_t>(i)]);
-    if (!seen[c]) translate_[c] = standard[static_cast<size_t>(i)];
-    seen[c] = true;
+  for (const auto& [first, last] : {std::pair{64, 188}, std::pair{189, 255}, std::pair{0, 63}}) {
+    for (int i = first; i <= last; ++i) {
+      const auto c = static_cast<unsigned char>(table[static_cast<size_t>(i)]);
+      if (seen[c] || characters.character[i] < 0) continue;
+      translate_[c] = static_cast<char>(characters.character[i]);
+      seen[c] = true;
+    }
   }
   char tag[9] = {};
   for (int i = 0; i < 8; ++i) tag[i] = nextChar();
@@ -565,7 +625,7 @@ void spssport_file::writeHeader() {
       "!3#))0303300/240&),%00000000000000000000", "0200002'220'&)3000#000000000000000000000"};
   for (const char* banner : banners)
     for (int i = 0; i < 40; ++i) putChar(banner[i]);
-  for (const char c : standardTable()) putChar(c);
+  for (const char c : portableCharacters().table) putChar(c);
   for (const char c : std::string_view("SPSSPORTA")) putChar(c);
   writeString(date_);
   writeString(time_);

@@ -94,6 +94,78 @@ std::string toLibrary(std::string_view text, size_t mostBytes) {
   return utf8.substr(0, n);
 }
 
+// The number a value holds as the file stores it: the library reports the
+// file's HIGHEST and LOWEST as system-missing too, and its reading of the
+// number gives NaN for them, though they are the largest double and its
+// negative neighbour, values like any other.
+double storedNumber(const readstat_value_t& value) {
+  return value.type == READSTAT_TYPE_DOUBLE ? value.v.double_value : readstat_double_value(value);
+}
+
+// The system-missing value of the file at `path`, as the bits of its
+// machine floating-point record (-DBL_MAX where it has none or the
+// dictionary cannot be walked). The dictionary's records are stepped over
+// up to that record or the end of the dictionary.
+uint64_t systemMissingOf(const std::string& path) {
+  const double defaultMissing = -DBL_MAX;
+  uint64_t missing = 0;
+  std::memcpy(&missing, &defaultMissing, sizeof missing);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return missing;
+  bool swap = false;
+  bool ok = true;
+  auto readInt = [&]() {
+    uint32_t v = 0;
+    ok = ok && std::fread(&v, sizeof v, 1, in) == 1;
+    if (swap) v = __builtin_bswap32(v);
+    return static_cast<int32_t>(v);
+  };
+  auto skip = [&](int64_t bytes) { ok = ok && bytes >= 0 && fseeko(in, bytes, SEEK_CUR) == 0; };
+  ok = std::fseek(in, 64, SEEK_SET) == 0;
+  const int32_t layout = readInt();
+  swap = layout != 2 && layout != 3;
+  ok = ok && std::fseek(in, 176, SEEK_SET) == 0;
+  while (ok) {
+    const int32_t record = readInt();
+    if (!ok || record == 999) break;
+    if (record == 2) {
+      skip(4);
+      const int32_t labelled = readInt();
+      const int32_t missingValues = readInt();
+      skip(16);
+      if (labelled == 1) skip((int64_t{readInt()} + 3) / 4 * 4);
+      skip(int64_t{std::abs(missingValues)} * 8);
+    } else if (record == 3) {
+      const int32_t labels = readInt();
+      for (int32_t i = 0; ok && i < labels; ++i) {
+        skip(8);
+        unsigned char length = 0;
+        ok = ok && std::fread(&length, 1, 1, in) == 1;
+        skip((int64_t{length} + 1 + 7) / 8 * 8 - 1);
+      }
+    } else if (record == 4) {
+      skip(int64_t{readInt()} * 4);
+    } else if (record == 6) {
+      skip(int64_t{readInt()} * 80);
+    } else if (record == 7) {
+      const int32_t subtype = readInt();
+      const int32_t size = readInt();
+      const int32_t count = readInt();
+      if (ok && subtype == 4 && size == 8 && count >= 1) {
+        uint64_t v = 0;
+        ok = std::fread(&v, sizeof v, 1, in) == 1;
+        if (ok) missing = swap ? __builtin_bswap64(v) : v;
+        break;
+      }
+      skip(int64_t{size} * count);
+    } else {
+      break;
+    }
+  }
+  std::fclose(in);
+  return missing;
+}
+
 struct ReadVariable {
   std::string name;
   std::string label;
@@ -123,6 +195,7 @@ struct ReadFile {
   int64_t rows = -1;
   time_t created = 0;
   int32_t compression = 0;
+  uint64_t systemMissing = 0;
   // The block of cases in hand and the case loaded from it.
   std::vector<double> numbers;
   std::vector<std::string> texts;
@@ -213,8 +286,8 @@ int onVariable(int /*index*/, readstat_variable_t* variable, const char* labelSe
       if (discrete < 3) v.missingText[discrete++] = fromLibrary(readstat_string_value(lo));
       continue;
     }
-    const double a = readstat_double_value(lo);
-    const double b = readstat_double_value(hi);
+    const double a = storedNumber(lo);
+    const double b = storedNumber(hi);
     if (a == b) {
       if (discrete < 3) v.missing[discrete++] = a;
     } else if (!range) {
@@ -236,7 +309,7 @@ int onValueLabel(const char* set, readstat_value_t value, const char* label, voi
   if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING)
     entry.text = fromLibrary(readstat_string_value(value));
   else
-    entry.number = readstat_double_value(value);
+    entry.number = storedNumber(value);
   entry.label = fromLibrary(label);
   file->labelSets[set == nullptr ? "" : set].push_back(std::move(entry));
   return READSTAT_HANDLER_OK;
@@ -268,7 +341,11 @@ int onBlockValue(int /*row*/, readstat_variable_t* variable, readstat_value_t va
     file->texts[cell] =
         readstat_value_is_system_missing(value) ? "" : fromLibrary(readstat_string_value(value));
   } else {
-    file->numbers[cell] = readstat_value_is_system_missing(value) ? -DBL_MAX : readstat_double_value(value);
+    // Only the file's own system-missing value (or a NaN) is no value.
+    const double x = storedNumber(value);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    file->numbers[cell] = bits == file->systemMissing ? std::nan("") : x;
   }
   return READSTAT_HANDLER_OK;
 }
@@ -284,11 +361,14 @@ ssize_t writeData(const void* data, size_t length, void* context) {
 
 class LibrarySpssIo final : public SpssIo {
  public:
-  double systemMissing() const override { return -DBL_MAX; }
+  // A NaN: every double a file holds, -DBL_MAX among them where the file
+  // names another system-missing value, is a number.
+  double systemMissing() const override { return std::nan(""); }
 
   int32_t openRead(const std::string& name, int32_t* handle) override {
     auto file = std::make_unique<ReadFile>();
     file->path = name;
+    file->systemMissing = systemMissingOf(name);
     readstat_parser_t* parser = readstat_parser_init();
     readstat_set_metadata_handler(parser, onMetadata);
     readstat_set_variable_handler(parser, onVariable);
@@ -763,7 +843,7 @@ class LibrarySpssIo final : public SpssIo {
 
   static int32_t readBlock(ReadFile& file, int64_t first) {
     const size_t cells = static_cast<size_t>(file.rowsPerBlock) * file.variables.size();
-    file.numbers.assign(cells, -DBL_MAX);
+    file.numbers.assign(cells, std::nan(""));
     file.texts.assign(cells, std::string());
     file.filling = -1;
     readstat_parser_t* parser = readstat_parser_init();

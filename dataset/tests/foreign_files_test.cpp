@@ -986,11 +986,12 @@ TEST(PortableFile, Base30NumbersMatchTheReferenceTable) {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
-    std::string bits, value, text, twelve;
+    std::string bits, value, text, twelve, withinQuarter;
     std::getline(fields, bits, '\t');
     std::getline(fields, value, '\t');
     std::getline(fields, text, '\t');
     std::getline(fields, twelve, '\t');
+    std::getline(fields, withinQuarter, '\t');
     SCOPED_TRACE(value);
     const uint64_t u = std::stoull(bits, nullptr, 16);
     double x = 0;
@@ -1001,6 +1002,16 @@ TEST(PortableFile, Base30NumbersMatchTheReferenceTable) {
     double back = 0;
     EXPECT_EQ(tamrix::dataset::parseBase30Number(text.c_str(), static_cast<int32_t>(text.size()), &back),
               static_cast<int32_t>(text.size()));
+    // The writer takes the ten digits only where their exact value is
+    // within a quarter unit of the double, which the table works out with
+    // exact fractions; a value of the other sign never is.
+    EXPECT_EQ(tamrix::dataset::base30TextRoundsTo(text.c_str(), static_cast<int32_t>(text.size()), x),
+              withinQuarter == "1");
+    if (x != 0) {
+      const std::string negated = text[0] == '-' ? text.substr(1) : "-" + text;
+      EXPECT_FALSE(
+          tamrix::dataset::base30TextRoundsTo(negated.c_str(), static_cast<int32_t>(negated.size()), x));
+    }
     // Ten digits round the largest double up, past the range.
     if (std::fabs(x) < 1e308) {
       EXPECT_NEAR(back, x, std::fabs(x) * 1e-14);

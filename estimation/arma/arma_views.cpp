@@ -622,7 +622,7 @@ viewObject* showArmaViews(Equation& equation, const vstring& arguments, std::spa
   }
   SavedCoefficients saved;
   equation.updateCoefficients(1, &saved);
-  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(equation.handlerOfEstimates());
   viewObject* view = nullptr;
   if (handler != nullptr && handler->prepareArmaView()) {
     if (handler->armaStructure() == nullptr) {

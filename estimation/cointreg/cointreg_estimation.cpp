@@ -554,7 +554,7 @@ bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transfo
 
 bool cointegratingScoreRows(Equation& equation, DblMatrix& scores, DblMatrix& transformed) {
   if (threadErrorPending()) return false;
-  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(equation.handlerOfEstimates());
   DblMatrix regressors;
   const bool ok = handler != nullptr && cointegratingRows(*handler, scores, transformed, regressors);
   equation.discardEstimationState();

@@ -43,7 +43,7 @@ bool hasArmaTerms(const Equation& equation) {
 
 EqHandler* diagnosticHandler(Equation& equation) {
   if (threadErrorPending()) return nullptr;
-  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(equation.handlerOfEstimates());
   if (handler == nullptr || threadErrorPending()) {
     equation.discardEstimationState();
     return nullptr;

@@ -308,7 +308,7 @@ int32_t runEstimationDialog(Equation& equation) {
     convertEstimationSheet(records);
     if (!threadErrorPending()) {
       // Reads and checks the new specification without estimating.
-      (void)equation.makeHandler(0, 1, 1, false, 0);
+      (void)equation.handlerOfSpecification();
       equation.discardEstimationState();
     }
     if (currentThreadErrorCode() == kTooManyInstrumentsError) {

@@ -97,7 +97,7 @@ void finish(Table& table, int32_t counter) {
 class FitScope {
  public:
   explicit FitScope(Equation& equation) : equation_(equation) {
-    handler_ = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+    handler_ = dynamic_cast<EqHandler*>(equation.handlerOfEstimates());
     if (handler_ != nullptr) ok_ = fitAtEstimates(*handler_, fit_);
     if (handler_ == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotForMethod);
   }

@@ -258,7 +258,7 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
   std::unique_ptr<DenseTable> table;
   const Equation& source = adding ? larger : equation;
   if (adding) (void)larger.estimate(nullptr, false, false, 0);
-  auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.makeHandler(1, 0, 1, false, 0));
+  auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.handlerOfEstimates());
   const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
   std::vector<double> w;
   if (rows != nullptr && !weightingOf(source, *rows, w)) threadErrorSet(kSingularError);
@@ -323,7 +323,7 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
   equation.updateCoefficients(1, &saved);
   std::unique_ptr<DenseTable> table;
   if (endogeneity) (void)larger.estimate(nullptr, false, false, 0);
-  auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.makeHandler(1, 0, 1, false, 0));
+  auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.handlerOfEstimates());
   const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
   std::vector<double> w;
   std::vector<double> s;
@@ -380,7 +380,7 @@ std::unique_ptr<DenseTable> ivInstrumentSummary(Equation& equation) {
   SavedCoefficients saved;
   equation.updateCoefficients(1, &saved);
   std::unique_ptr<DenseTable> table;
-  auto* handler = dynamic_cast<EqHandler*>(copy.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(copy.handlerOfEstimates());
   const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
   if (rows != nullptr && !threadErrorPending()) {
     const InstrumentalData& d = *rows;
@@ -740,7 +740,7 @@ std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation) {
   SavedCoefficients saved;
   equation.updateCoefficients(1, &saved);
   std::unique_ptr<DenseTable> table;
-  auto* handler = dynamic_cast<EqHandler*>(copy.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(copy.handlerOfEstimates());
   const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
   if (rows != nullptr && !threadErrorPending()) {
     const InstrumentalData& d = *rows;

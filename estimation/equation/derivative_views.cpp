@@ -120,7 +120,7 @@ bool isListSpecification(const EqHandler& handler) {
 // coefficients. The likelihood methods' score routines prepare their own
 // data; an equation with ARMA terms is rebuilt by the ARMA view set-up.
 EqHandler* viewHandler(Equation& equation) {
-  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(equation.handlerOfEstimates());
   if (handler == nullptr || threadErrorPending()) return nullptr;
   handler->methodCode = equation.mainMethod();
   // A cointegrating regression's list holds its deterministic terms too.

@@ -305,7 +305,7 @@ int32_t Equation::specify(int32_t code, const std::string& specification, const 
     sampleText_ = std::string(page->currentSampleText().view());
   }
   if (options != nullptr) options_ = *options;
-  (void)makeHandler(0, 1, 1, forceOrdinary, 0);
+  (void)handlerOfSpecification(forceOrdinary);
   discardEstimationState();
   return threadErrorPending() ? 1 : 0;
 }

@@ -266,6 +266,12 @@ class Equation : public nobject {
   // handler reads them, the ordinary handler ignores them.
   virtual BaseHandler* makeHandler(int32_t estimating, int32_t rebuildTexts, int32_t saveCoefficients,
                                    bool forceOrdinary, int32_t handlerOption);
+  // The two requests most callers make. The handler over the stored
+  // estimates that a view, a test or a member recomputes from (estimating,
+  // the texts kept, the coefficients saved), and the handler that checks the
+  // specification and rebuilds its representation texts without estimating.
+  BaseHandler* handlerOfEstimates(bool forceOrdinary = false) { return makeHandler(1, 0, 1, forceOrdinary, 0); }
+  BaseHandler* handlerOfSpecification(bool forceOrdinary = false) { return makeHandler(0, 1, 1, forceOrdinary, 0); }
   virtual int32_t estimate(sample* smpl, bool updateCoefficients, bool forceOrdinary, int32_t handlerOption);
   // The "Equation Estimation" sheet: 1 after OK, 0 after Cancel or when it
   // could not open (error pending).

@@ -186,7 +186,7 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   if (armaTerms != nullptr) *armaTerms = 0;
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return false;
-  auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(handlerOfEstimates());
   // The handler reads expression coefficients from the coefficient vectors:
   // the estimates go there for the pass (the sample of an explicit equation
   // is where its residual has values at them) and the page's values come
@@ -352,7 +352,7 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
 viewObject* Equation::makeRegressorGroup(const vstring& argument) {
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
-  auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(handlerOfEstimates());
   std::vector<std::string> members;
   if (handler != nullptr && handler->prepareEstimation() && handler->variables() != nullptr) {
     var_list& list = *handler->variables();

@@ -127,7 +127,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
         return;
       }
       // An explicit equation lists the series its handler reads.
-      auto* handler = dynamic_cast<EqHandler*>(makeHandler(1, 0, 1, false, 0));
+      auto* handler = dynamic_cast<EqHandler*>(handlerOfEstimates());
       const bool ready = handler != nullptr && handler->compileSides();
       const std::string text = ready ? handler->variableListText() : std::string();
       discardEstimationState();
@@ -140,7 +140,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     // The estimators of this version fit no ARMA terms, so none are listed.
     case kArmaTermsMember: result.setText(vstring()); return;
     case kByListMember: {
-      BaseHandler* handler = makeHandler(0, 1, 1, false, 0);
+      BaseHandler* handler = handlerOfSpecification();
       const int32_t count = handler != nullptr ? handler->byListCount() : 0;
       discardEstimationState();
       if (handler != nullptr && !threadErrorPending()) result.setNumber(count);

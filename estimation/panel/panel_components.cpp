@@ -22,6 +22,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -53,42 +54,6 @@ std::vector<double> fromPacked(const TriangularMatrix& s) {
   for (int32_t j = 0; j < k; ++j)
     for (int32_t i = 0; i < k; ++i) out[size_t(j) * size_t(k) + size_t(i)] = *s.packedElementAt(i, j);
   return out;
-}
-
-// Solves the small general system A s = q by Gaussian elimination with
-// partial pivoting; false for a matrix singular to working precision. The
-// moment rows are counts less traces whose exact values are often whole
-// numbers, so a singular system shows as a pivot of rounding size; a pivot
-// not above 1e-13 of the largest element refuses it, where the engine's
-// condition rule for dense inverses (dense_inverses.h) would pass pivots
-// down to about the machine epsilon times it.
-bool solveSmall(std::vector<double> a, std::vector<double>& q) {
-  const int32_t n = int32_t(q.size());
-  const auto at = [&a, n](int32_t r, int32_t c) -> double& { return a[size_t(c) * size_t(n) + size_t(r)]; };
-  double scale = 0.0;
-  for (const double x : a) scale = std::max(scale, std::fabs(x));
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t p = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(at(r, c)) > std::fabs(at(p, c))) p = r;
-    const double pivot = at(p, c);
-    if (!(std::fabs(pivot) > 1e-13 * scale) || !std::isfinite(pivot)) return false;
-    if (p != c) {
-      for (int32_t j = 0; j < n; ++j) std::swap(at(p, j), at(c, j));
-      std::swap(q[size_t(p)], q[size_t(c)]);
-    }
-    for (int32_t r = c + 1; r < n; ++r) {
-      const double f = at(r, c) / pivot;
-      for (int32_t j = c; j < n; ++j) at(r, j) -= f * at(c, j);
-      q[size_t(r)] -= f * q[size_t(c)];
-    }
-  }
-  for (int32_t c = n - 1; c >= 0; --c) {
-    double v = q[size_t(c)];
-    for (int32_t j = c + 1; j < n; ++j) v -= at(c, j) * q[size_t(j)];
-    q[size_t(c)] = v / at(c, c);
-  }
-  return true;
 }
 
 // The trace of a (r x q) b (q x r), and a s a' for a (r x q) and s (q x q).
@@ -650,6 +615,13 @@ std::vector<double> PanelEstimatorBase::whBetweenIvRow(int32_t d, const TsCxEqSe
 
 // The estimators of the components.
 
+// A moment row's entries are counts less traces whose exact values are often
+// whole numbers, so a singular system shows as a pivot of rounding size: a
+// pivot not above 1e-13 of the largest element refuses it, where the
+// engine's condition rule for dense inverses would pass pivots down to about
+// the machine epsilon times it.
+constexpr double kMomentPivotTolerance = 1e-13;
+
 bool PanelEstimatorBase::solveMoments(const std::vector<std::vector<double>>& rows, std::vector<double>& q,
                                       const std::vector<int32_t>& columns, const char* method) {
   if (threadErrorPending()) return false;
@@ -658,100 +630,53 @@ bool PanelEstimatorBase::solveMoments(const std::vector<std::vector<double>>& ro
   for (int32_t r = 0; r < n; ++r)
     for (int32_t c = 0; c < n; ++c)
       a[size_t(c) * size_t(n) + size_t(r)] = rows[size_t(r)][size_t(columns[size_t(c)])];
-  if (!solveSmall(a, q)) {
+  if (!solveSquare(a.data(), n, q.data(), 1, kMomentPivotTolerance)) {
     threadErrorSetWithTexts(15, vstring(), vstring(method));
     return false;
   }
   return true;
 }
 
-std::vector<double> PanelEstimatorBase::componentsOneWay(int32_t method, PanelEstVector& e) {
-  // (sigma_nu^2, sigma_d^2) of the random dimension d.
-  std::vector<double> q(2, 0.0);
-  if (threadErrorPending()) return q;
-  const int32_t d = settings_.glsVariant == 5 ? 1 : 2;
-  const bool mixed = isMixed(settings_);
-  const PanelIndex& index = data_.dependent->panelIndex();
-  std::vector<std::vector<double>> rows;
-  const char* text = nullptr;
-  if (method == 0 || method == 2) {
-    const TsCxEqSettings work = workSettings(settings_, oneWayWorkKind(settings_, d));
-    Vector b;
-    TriangularMatrix vw(1);
-    std::vector<int32_t> kept;
-    PanelLsResids within(index, work);
-    const int32_t kw = withinRegression(work, b, vw, within, kept);
-    if (kw < 0) return q;
-    q[0] = withinQuadraticForm(work, *within.residuals);
-    const std::vector<double> mw = hasInstruments() ? projectInstruments(vw) : std::vector<double>();
-    rows.push_back(hasInstruments() ? withinIvRow(work, mw) : withinDfRow(work, kw));
-    if (method == 0) {
-      text = "in computation of Swamy-Arora RE component variances";
-      PanelLsResids between(index, settings_);
-      TriangularMatrix vb(1);
-      const int32_t kb = betweenRegression(d, settings_, b, vb, between);
-      if (kb < 0) return q;
-      q[1] = betweenQuadraticForm(d, mixed, *between.residuals);
-      rows.push_back(hasInstruments() ? saBetweenIvRow(d, settings_, projectInstruments(vb))
-                                      : saBetweenRow(d, settings_, vb, kb));
-    } else {
-      text = "in computation of Wansbeek-Kapteyn RE component variances";
-      within.residuals->allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
-      within.residuals->updateGroupMeans(settings_);
-      q[1] = betweenQuadraticForm(d, mixed, *within.residuals);
-      rows.push_back(hasInstruments() ? wkBetweenIvRow(d, work, mw, kept) : wkBetweenRow(d, vw, kept));
-    }
-  } else {
-    text = "in computation of Wallace and Hussain RE component variances";
-    const TsCxEqSettings work = workSettings(settings_, oneWayWorkKind(settings_, d));
-    PanelLsResids own(index, work);
-    residualsAt(own, results_.coefficients, work, false);
-    q[0] = withinQuadraticForm(work, *own.residuals);
-    own.residuals->allocateGroupMeans(settings_.fixedEffects | settings_.randomEffects | 1);
-    own.residuals->updateGroupMeans(settings_);
-    q[1] = betweenQuadraticForm(d, mixed, *own.residuals);
-    if (hasInstruments()) {
-      const std::vector<double> m = projectInstruments(results_.crossProductInverse);
-      rows.push_back(whWithinIvRow(settings_, m));
-      rows.push_back(whBetweenIvRow(d, settings_, m));
-    } else {
-      rows.push_back(whWithinRow(settings_, results_.crossProductInverse));
-      rows.push_back(whBetweenRow(d, settings_, results_.crossProductInverse));
-    }
-  }
-  (void)e;
-  if (threadErrorPending()) return q;
-  (void)solveMoments(rows, q, {0, d}, text);
-  return q;
-}
+namespace {
 
-std::vector<double> PanelEstimatorBase::componentsTwoWay(int32_t method, PanelEstVector& e) {
-  // (sigma_nu^2, sigma_mu^2, sigma_lambda^2).
-  std::vector<double> q(3, 0.0);
-  (void)e;
+// The text each method appends to a failed solve, in its one-way and its
+// two-way form.
+constexpr const char* kComponentTexts[3][2] = {
+    {"in computation of Swamy-Arora RE component variances", "in computation of Swamy-Arora RE component variances"},
+    {"in computation of Wallace and Hussain RE component variances",
+     "in computation of Wallace-Hussain RE component variances"},
+    {"in computation of Wansbeek-Kapteyn RE component variances",
+     "in computation of Wansbeek-Kapetyn RE component variances"}};
+
+}  // namespace
+
+std::vector<double> PanelEstimatorBase::components(int32_t method, bool twoWay) {
+  // One-way: the random dimension d; two-way: both, cross-sections first.
+  const std::vector<int32_t> dims =
+      twoWay ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{settings_.glsVariant == 5 ? 1 : 2};
+  std::vector<double> q(dims.size() + 1, 0.0);
   if (threadErrorPending()) return q;
+  // The between forms are centred in the two-way forms and for mixed effects.
+  const bool centre = twoWay || isMixed(settings_);
+  const int32_t means = twoWay ? 3 : (settings_.fixedEffects | settings_.randomEffects | 1);
   const PanelIndex& index = data_.dependent->panelIndex();
-  const TsCxEqSettings work = workSettings(settings_, 5);
+  const TsCxEqSettings work = workSettings(settings_, twoWay ? 5 : oneWayWorkKind(settings_, dims[0]));
   std::vector<std::vector<double>> rows;
-  const char* text = nullptr;
   if (method == 1) {
-    text = "in computation of Wallace-Hussain RE component variances";
+    // Wallace-Hussain: the caller's residuals feed every form.
     PanelLsResids own(index, work);
     residualsAt(own, results_.coefficients, work, false);
     q[0] = withinQuadraticForm(work, *own.residuals);
-    own.residuals->allocateGroupMeans(3);
+    own.residuals->allocateGroupMeans(means);
     own.residuals->updateGroupMeans(settings_);
-    q[1] = betweenQuadraticForm(1, true, *own.residuals);
-    q[2] = betweenQuadraticForm(2, true, *own.residuals);
+    for (size_t i = 0; i < dims.size(); ++i) q[i + 1] = betweenQuadraticForm(dims[i], centre, *own.residuals);
     if (hasInstruments()) {
       const std::vector<double> m = projectInstruments(results_.crossProductInverse);
       rows.push_back(whWithinIvRow(settings_, m));
-      rows.push_back(whBetweenIvRow(1, settings_, m));
-      rows.push_back(whBetweenIvRow(2, settings_, m));
+      for (const int32_t d : dims) rows.push_back(whBetweenIvRow(d, settings_, m));
     } else {
       rows.push_back(whWithinRow(settings_, results_.crossProductInverse));
-      rows.push_back(whBetweenRow(1, settings_, results_.crossProductInverse));
-      rows.push_back(whBetweenRow(2, settings_, results_.crossProductInverse));
+      for (const int32_t d : dims) rows.push_back(whBetweenRow(d, settings_, results_.crossProductInverse));
     }
   } else {
     Vector b;
@@ -764,47 +689,59 @@ std::vector<double> PanelEstimatorBase::componentsTwoWay(int32_t method, PanelEs
     const std::vector<double> mw = hasInstruments() ? projectInstruments(vw) : std::vector<double>();
     rows.push_back(hasInstruments() ? withinIvRow(work, mw) : withinDfRow(work, kw));
     if (method == 0) {
-      text = "in computation of Swamy-Arora RE component variances";
-      for (int32_t d = 1; d <= 2; ++d) {
+      // Swamy-Arora: a between regression for each random dimension.
+      for (size_t i = 0; i < dims.size(); ++i) {
+        const int32_t d = dims[i];
         PanelLsResids between(index, settings_);
         TriangularMatrix vb(1);
         const int32_t kb = betweenRegression(d, settings_, b, vb, between);
         if (kb < 0) return q;
-        q[size_t(d)] = betweenQuadraticForm(d, true, *between.residuals);
+        q[i + 1] = betweenQuadraticForm(d, centre, *between.residuals);
         rows.push_back(hasInstruments() ? saBetweenIvRow(d, settings_, projectInstruments(vb))
                                         : saBetweenRow(d, settings_, vb, kb));
       }
     } else {
-      text = "in computation of Wansbeek-Kapetyn RE component variances";
-      within.residuals->allocateGroupMeans(3);
+      // Wansbeek-Kapteyn: the within residuals feed the between forms too.
+      within.residuals->allocateGroupMeans(means);
       within.residuals->updateGroupMeans(settings_);
-      for (int32_t d = 1; d <= 2; ++d) {
-        q[size_t(d)] = betweenQuadraticForm(d, true, *within.residuals);
+      for (size_t i = 0; i < dims.size(); ++i) {
+        const int32_t d = dims[i];
+        q[i + 1] = betweenQuadraticForm(d, centre, *within.residuals);
         rows.push_back(hasInstruments() ? wkBetweenIvRow(d, work, mw, kept) : wkBetweenRow(d, vw, kept));
       }
     }
   }
   if (threadErrorPending()) return q;
-  (void)solveMoments(rows, q, {0, 1, 2}, text);
+  std::vector<int32_t> columns{0};
+  columns.insert(columns.end(), dims.begin(), dims.end());
+  (void)solveMoments(rows, q, columns, kComponentTexts[method][twoWay ? 1 : 0]);
   return q;
 }
 
-void PanelEstimatorBase::estimateComponentsOneWay(PanelEstVector& e) {
-  if (threadErrorPending()) return;
+std::vector<double> PanelEstimatorBase::checkedComponents(bool twoWay) {
+  if (threadErrorPending()) return {};
   const int32_t method = settings_.componentMethod;
   if (method < 0 || method > 2) {
     threadErrorSet(errorcode::kInternal);
-    return;
+    return {};
   }
-  std::vector<double> c = componentsOneWay(method, e);
-  if (threadErrorPending()) return;
-  const double nu = c[0];
-  if (!(nu > 0.0) || isNA(nu)) {
+  std::vector<double> c = components(method, twoWay);
+  if (threadErrorPending()) return {};
+  if (!(c[0] > 0.0) || isNA(c[0])) {
     threadErrorSetWithTexts(kPositiveArgumentError, vstring(), vstring("for estimate of RE innovation variance"));
-    return;
+    return {};
   }
-  double mu = c[1];
-  if (isNA(mu) || !(mu > 0.0)) mu = 0.0;
+  for (size_t i = 1; i < c.size(); ++i)
+    if (isNA(c[i]) || !(c[i] > 0.0)) c[i] = 0.0;
+  return c;
+}
+
+void PanelEstimatorBase::estimateComponentsOneWay(PanelEstVector& e) {
+  (void)e;
+  const std::vector<double> c = checkedComponents(false);
+  if (c.empty()) return;
+  const double nu = c[0];
+  const double mu = c[1];
   const int32_t d = settings_.glsVariant == 5 ? 1 : 2;
   const PanelIndex& index = data_.dependent->panelIndex();
   if (weights_.components == nullptr) weights_.allocate(settings_.glsVariant, index.groupCount(1), index.groupCount(2),
@@ -831,21 +768,12 @@ void PanelEstimatorBase::estimateComponentsOneWay(PanelEstVector& e) {
 }
 
 void PanelEstimatorBase::estimateComponentsTwoWay(PanelEstVector& e) {
-  if (threadErrorPending()) return;
-  const int32_t method = settings_.componentMethod;
-  if (method < 0 || method > 2) {
-    threadErrorSet(errorcode::kInternal);
-    return;
-  }
-  std::vector<double> c = componentsTwoWay(method, e);
-  if (threadErrorPending()) return;
+  (void)e;
+  const std::vector<double> c = checkedComponents(true);
+  if (c.empty()) return;
   const double nu = c[0];
-  if (!(nu > 0.0) || isNA(nu)) {
-    threadErrorSetWithTexts(kPositiveArgumentError, vstring(), vstring("for estimate of RE innovation variance"));
-    return;
-  }
-  const double mu = isNA(c[1]) || !(c[1] > 0.0) ? 0.0 : c[1];
-  const double lambda = isNA(c[2]) || !(c[2] > 0.0) ? 0.0 : c[2];
+  const double mu = c[1];
+  const double lambda = c[2];
   if (settings_.balanced == 0 || weights_.thetas == nullptr || weights_.components == nullptr) {
     threadErrorSet(errorcode::kInternal);
     return;

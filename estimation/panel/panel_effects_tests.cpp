@@ -207,7 +207,7 @@ double PanelEffectsTestSubject::hausmanComparison(Equation& counterpart, int32_t
   }
   std::vector<int32_t> positions;
   withSavedCoefficients(equation_, [&] {
-    auto* handler = dynamic_cast<PanelHandler*>(counterpart.makeHandler(1, 0, 1, false, 0));
+    auto* handler = dynamic_cast<PanelHandler*>(counterpart.handlerOfEstimates());
     if (handler == nullptr) {
       if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     } else {

@@ -159,10 +159,13 @@ class PanelEstimatorBase {
                      const double* ca, const double* cb) const;
   void averageOverOtherGroups(int32_t a, Matrix& r, const Matrix& m) const;
   double meanSquaredGroupSize(int32_t d) const;
-  // (sigma_nu^2, sigma_d^2) and (sigma_nu^2, sigma_mu^2, sigma_lambda^2)
-  // by method 0 Swamy-Arora, 1 Wallace-Hussain, 2 Wansbeek-Kapteyn.
-  std::vector<double> componentsOneWay(int32_t method, PanelEstVector& e);
-  std::vector<double> componentsTwoWay(int32_t method, PanelEstVector& e);
+  // (sigma_nu^2, sigma_d^2) of the random dimension d, or with twoWay
+  // (sigma_nu^2, sigma_mu^2, sigma_lambda^2), by method 0 Swamy-Arora,
+  // 1 Wallace-Hussain, 2 Wansbeek-Kapteyn.
+  std::vector<double> components(int32_t method, bool twoWay);
+  // The components of the settings' method with sigma_nu^2 required
+  // positive and the others not positive or NA made 0; empty on an error.
+  std::vector<double> checkedComponents(bool twoWay);
 
   // M = V (X'Z) W from the instrument matrices the estimator holds now:
   // K x L, column-major.

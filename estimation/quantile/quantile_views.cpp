@@ -295,7 +295,7 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
   start.resize(static_cast<size_t>(k), 0.0);
   SavedCoefficients kept;
   equation.updateCoefficients(1, &kept);
-  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(equation.handlerOfEstimates());
   viewObject* result = nullptr;
   if (handler != nullptr) {
     QuantileProcessResult process;
@@ -344,7 +344,7 @@ std::vector<double> currentCoefficients(int32_t k) {
 viewObject* gradientTable(Equation& equation) {
   if (threadErrorPending()) return nullptr;
   const bool valid = equation.isEstimated() && equation.estimates() != nullptr;
-  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(equation.handlerOfEstimates());
   std::unique_ptr<DenseTable> table;
   if (handler != nullptr) {
     QuantileRegOptions options;

@@ -669,7 +669,7 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
   temporary.setSpecificationText(firstWords < 2 ? first + " C" : first);
   temporary.setSampleText(sampleText);
   temporary.options() = options;
-  auto* handler = dynamic_cast<EqHandler*>(temporary.makeHandler(1, 0, 1, true, 0));
+  auto* handler = dynamic_cast<EqHandler*>(temporary.handlerOfEstimates(true));
   if (handler == nullptr || !handler->prepareEstimation() || !handler->setUpSample(nullptr) ||
       !handler->setupWeights()) {
     temporary.discardEstimationState();
@@ -862,7 +862,7 @@ int32_t finalSampleCount(const Equation& equation, const std::string& text) {
   final.setSampleText(equation.sampleText());
   final.options() = equation.options();
   int32_t count = -1;
-  auto* handler = dynamic_cast<EqHandler*>(final.makeHandler(1, 0, 1, true, 0));
+  auto* handler = dynamic_cast<EqHandler*>(final.handlerOfEstimates(true));
   if (handler != nullptr && handler->prepareEstimation() && handler->setUpSample(nullptr) &&
       handler->setupWeights())
     count = handler->estimationSample()->includedCount();

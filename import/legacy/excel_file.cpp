@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/services/foreign_file_options.h"
+#include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
@@ -656,16 +657,12 @@ std::string Excel5File::readBiffString() {
 
 std::unique_ptr<ForeignFile> makeExcelFile(ForeignFileOptions& options, FileSpecification& file,
                                            ForeignTarget& target) {
-  auto made = std::make_unique<ExcelFile>(options, file, target);
-  if (threadErrorPending()) return nullptr;
-  return made;
+  return makeUnlessFailed<ExcelFile>(options, file, target);
 }
 
 std::unique_ptr<ForeignFile> makeExcel5File(ForeignFileOptions& options, FileSpecification& file,
                                             ForeignTarget& target) {
-  auto made = std::make_unique<Excel5File>(options, file, target);
-  if (threadErrorPending()) return nullptr;
-  return made;
+  return makeUnlessFailed<Excel5File>(options, file, target);
 }
 
 }  // namespace tamrix

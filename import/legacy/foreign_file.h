@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/thread_error.h"
+
 namespace tamrix {
 
 class FileSpecification;
@@ -134,5 +136,15 @@ class ForeignFile {
 // The file object of the options' kind: error 616 and null for another.
 std::unique_ptr<ForeignFile> createForeignFile(ForeignFileOptions& options, FileSpecification& file,
                                                ForeignTarget& target);
+
+// The file object of one kind, or null when making it raised an error (the
+// constructors of the worksheet kinds read the file's first records).
+template <class Kind>
+std::unique_ptr<ForeignFile> makeUnlessFailed(ForeignFileOptions& options, FileSpecification& file,
+                                              ForeignTarget& target) {
+  auto made = std::make_unique<Kind>(options, file, target);
+  if (threadErrorPending()) return nullptr;
+  return made;
+}
 
 }  // namespace tamrix

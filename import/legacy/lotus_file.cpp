@@ -10,6 +10,7 @@
 #include <string>
 
 #include "import/services/foreign_file_options.h"
+#include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
@@ -446,16 +447,12 @@ double decodeWk3Number(uint16_t word) { return wk3CodedNumber(word); }
 
 std::unique_ptr<ForeignFile> makeLotusFile(ForeignFileOptions& options, FileSpecification& file,
                                            ForeignTarget& target) {
-  auto made = std::make_unique<LotusFile>(options, file, target);
-  if (threadErrorPending()) return nullptr;
-  return made;
+  return makeUnlessFailed<LotusFile>(options, file, target);
 }
 
 std::unique_ptr<ForeignFile> makeLotus3File(ForeignFileOptions& options, FileSpecification& file,
                                             ForeignTarget& target) {
-  auto made = std::make_unique<Lotus3File>(options, file, target);
-  if (threadErrorPending()) return nullptr;
-  return made;
+  return makeUnlessFailed<Lotus3File>(options, file, target);
 }
 
 }  // namespace tamrix

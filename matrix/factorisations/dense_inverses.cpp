@@ -3,6 +3,7 @@
 
 #include "matrix/factorisations/dense_inverses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -159,6 +160,35 @@ bool invertSquare(double* a, int32_t n) {
   DblMatrix::inverseFromLU(lu, pivots);
   if (!allFinite(lu.data, int64_t{n} * n)) return false;
   for (int64_t i = 0; i < int64_t{n} * n; ++i) a[i] = lu.data[i];
+  return true;
+}
+
+bool solveSquare(const double* a, int32_t n, double* b, int32_t cols, double pivotTolerance) {
+  if (n <= 0 || cols <= 0) return true;
+  if (!allFinite(a, int64_t{n} * n) || !allFinite(b, int64_t{n} * cols)) return false;
+  DblMatrix lu;
+  lu.allocate(n, n, threadStackAllocator());
+  IntVector pivots;
+  pivots.allocate(n, threadStackAllocator());
+  DblMatrix x;
+  x.allocate(n, cols, threadStackAllocator());
+  if (lu.rows != n || pivots.length != n || x.rows != n) return false;
+  double scale = 0.0;
+  for (int64_t i = 0; i < int64_t{n} * n; ++i) {
+    lu.data[i] = a[i];
+    scale = std::max(scale, std::fabs(a[i]));
+  }
+  if (factorLuInPlace(lu, pivots, nullptr) != 0) return false;
+  for (int32_t k = 0; k < n; ++k)
+    if (!(std::fabs(lu.at(k, k)) > pivotTolerance * scale)) return false;
+  for (int32_t j = 0; j < cols; ++j)
+    for (int32_t i = 0; i < n; ++i) x.at(i, j) = b[int64_t{j} * n + i];
+  DblMatrix::solveLUMatrix(x, lu, pivots);
+  for (int32_t j = 0; j < cols; ++j)
+    for (int32_t i = 0; i < n; ++i)
+      if (!std::isfinite(x.at(i, j))) return false;
+  for (int32_t j = 0; j < cols; ++j)
+    for (int32_t i = 0; i < n; ++i) b[int64_t{j} * n + i] = x.at(i, j);
   return true;
 }
 

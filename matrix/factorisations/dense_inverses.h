@@ -37,6 +37,13 @@ inline constexpr double kNearSingularReciprocalCondition = 2.220446049250313e-16
 // a becomes A^-1 for a square A, by LU with partial pivoting. False when A
 // is singular, not finite or near singular.
 [[nodiscard]] bool invertSquare(double* a, int32_t n);
+// b (n x cols) becomes A^-1 b for a square A, by LU with partial pivoting,
+// under the caller's pivot rule instead of the condition rule: refused when
+// a pivot is not above pivotTolerance times A's largest absolute element
+// (systems whose exact singularity shows as a pivot of rounding size, such
+// as moment equations of counts less traces), or when A or the solution is
+// not finite. A is left as it was; a refusal leaves b unchanged.
+[[nodiscard]] bool solveSquare(const double* a, int32_t n, double* b, int32_t cols, double pivotTolerance);
 
 // a becomes the lower factor L of A = L*L' (zeros above the diagonal) for a
 // symmetric A. False, with a unchanged, when A is not positive definite; no

@@ -3,7 +3,8 @@
 // Oracles: a directory query either parses, with its select text split into
 // exactly its fields, or fails with one of the language's messages; a data
 // command yields no empty or blank-bearing item outside quotes and
-// parentheses; the texts given back are never longer than the input allows.
+// parentheses, and no name pattern that could leave the engine query's
+// quotes; the texts given back are never longer than the input allows.
 
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // and parenthesis that an unended expression gets.
     for (const std::string& item : command.selectItems) {
       check(!item.empty() && item.size() <= size + 2);
+      // A pattern goes into the engine's query between double quotes: one
+      // that passes holds nothing that could end them or add a clause.
+      if (isValidNamePattern(item)) check(item.find_first_of("\" ()=") == std::string::npos);
       DateExpression expression;
       if (parseDateExpression(item, expression)) {
         check(expression.text != expression.date);

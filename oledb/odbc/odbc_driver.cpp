@@ -17,6 +17,7 @@
 #include <string>
 
 #include "oledb/cell_text.h"
+#include "oledb/command_text.h"
 #include "oledb/odbc/connection_string.h"
 #include "oledb/odbc/odbc_handles.h"
 #include "oledb/property_bag.h"
@@ -24,6 +25,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/sys/shared_library.h"
+#include "platform/text/code_page.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::oledb::odbc {
@@ -61,30 +63,70 @@ std::string errorDescription(const char* fallback) {
 // cut there (and refused as too long by whoever limits it).
 constexpr size_t kLongestTextArgument = kMaxConnectionStringLength + 1;
 
-// A text argument of the ODBC interface: SQL_NTS or a length.
+// A text argument of the ODBC interface: SQL_NTS or a length in bytes.
+// Applications here hand over their locale's UTF-8: a text that is
+// well-formed UTF-8 comes in as the program's code page, any other as it
+// stands.
 std::string textArgument(const SQLCHAR* text, SQLINTEGER length) {
   if (text == nullptr) return {};
   const auto* bytes = reinterpret_cast<const char*>(text);
-  if (length == SQL_NTS) return std::string(bytes, strnlen(bytes, kLongestTextArgument));
-  return std::string(bytes, std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument));
+  const size_t n = length == SQL_NTS ? strnlen(bytes, kLongestTextArgument)
+                                     : std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
+  return platform::cp1252OfUtf8Text(std::string_view(bytes, n));
 }
 
-// Copies a text into an ODBC output buffer: cut to the buffer, with the
-// full length reported; true when it was cut.
-bool putText(std::string_view text, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* length) {
-  if (length != nullptr) *length = static_cast<SQLLEN>(text.size());
-  if (buffer == nullptr || capacity <= 0) return !text.empty();
-  const size_t room = static_cast<size_t>(capacity) - 1;
-  const size_t n = std::min(room, text.size());
-  std::memcpy(buffer, text.data(), n);
-  static_cast<char*>(buffer)[n] = '\0';
-  return text.size() > room;
+// A text argument of a wide entry point: UTF-16, SQL_NTS or a length in
+// characters, in the program's code page.
+std::string wideArgument(const SQLWCHAR* text, SQLINTEGER length) {
+  if (text == nullptr) return {};
+  static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+  const auto* units = reinterpret_cast<const char16_t*>(text);
+  size_t n = 0;
+  if (length == SQL_NTS) {
+    while (n < kLongestTextArgument && units[n] != 0) ++n;
+  } else {
+    n = std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
+  }
+  return platform::utf16ToCp1252(std::u16string_view(units, n));
 }
 
-bool putSmallText(std::string_view text, SQLCHAR* buffer, SQLSMALLINT capacity, SQLSMALLINT* length) {
+// The UTF-16 form of a text of the program's code page.
+std::u16string wideOf(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char c : text) out.push_back(static_cast<char16_t>(platform::cp1252CodePoint(static_cast<unsigned char>(c))));
+  return out;
+}
+
+// Copies a text into an ODBC output buffer, as bytes or, for a wide entry
+// point, as UTF-16: cut to the buffer at a whole character and ended by a
+// zero, with the full length in bytes reported; true when it was cut.
+bool putText(std::string_view text, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* length, bool wide = false) {
+  std::u16string units;
+  std::string_view bytes = text;
+  size_t unit = 1;
+  if (wide) {
+    units = wideOf(text);
+    bytes = std::string_view(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+    unit = sizeof(char16_t);
+  }
+  if (length != nullptr) *length = static_cast<SQLLEN>(bytes.size());
+  if (buffer == nullptr || capacity < static_cast<SQLLEN>(unit)) return !bytes.empty();
+  const size_t room = (static_cast<size_t>(capacity) / unit - 1) * unit;
+  const size_t n = std::min(room, bytes.size());
+  std::memcpy(buffer, bytes.data(), n);
+  std::memset(static_cast<char*>(buffer) + n, 0, unit);
+  return bytes.size() > room;
+}
+
+// The same for a buffer and length of SQLSMALLINT, in bytes, or in
+// characters when `inCharacters` (the wide calls that count so).
+bool putSmallText(std::string_view text, SQLPOINTER buffer, SQLSMALLINT capacity, SQLSMALLINT* length,
+                  bool wide = false, bool inCharacters = false) {
+  const SQLLEN scale = wide && inCharacters ? static_cast<SQLLEN>(sizeof(char16_t)) : 1;
   SQLLEN full = 0;
-  const bool cut = putText(text, buffer, capacity, &full);
-  if (length != nullptr) *length = static_cast<SQLSMALLINT>(std::min<SQLLEN>(full, 32767));
+  const bool cut = putText(text, buffer, static_cast<SQLLEN>(capacity) * scale, &full, wide);
+  if (length != nullptr) *length = static_cast<SQLSMALLINT>(std::min<SQLLEN>(full / scale, 32767));
   return cut;
 }
 
@@ -136,13 +178,6 @@ double cellNumber(const Cell& cell) {
     case kDbTypeWStr: return std::strtod(std::string(cell.text).c_str(), nullptr);
     default: return cell.integer;
   }
-}
-
-// The UTF-16 form of a Windows-1252 text (its Latin-1 subset as is).
-std::u16string wideOf(std::string_view text) {
-  std::u16string out;
-  for (const char c : text) out.push_back(static_cast<unsigned char>(c));
-  return out;
 }
 
 bool readCell(Statement& s, SQLUSMALLINT column, Cell& cell) {
@@ -293,7 +328,19 @@ SQLRETURN executeText(Statement& s, const std::string& text) {
   platform::comClearErrorInfo();
   ObjectPtr<Rowset> rowset;
   int64_t affected = 0;
+  {
+    const std::lock_guard<std::mutex> lock(s.runningLock);
+    s.running = command.get();
+  }
   const ComResult result = command->execute(nullptr, kIidRowset, &affected, rowset.putVoid());
+  {
+    const std::lock_guard<std::mutex> lock(s.runningLock);
+    s.running = nullptr;
+  }
+  if (result == tamrix::oledb::kDbCanceled) {
+    platform::comClearErrorInfo();
+    return s.fail("HY008", "Operation canceled");
+  }
   if (platform::comFailed(result)) {
     const std::string message = errorDescription("The command failed.");
     return s.fail(isCommandFault(message) ? "42000" : "HY000", message);
@@ -362,6 +409,17 @@ bool likeMatches(std::string_view text, std::string_view pattern) {
       std::tolower(static_cast<unsigned char>(pattern.front())) != std::tolower(static_cast<unsigned char>(text[0])))
     return false;
   return likeMatches(text.substr(1), pattern.substr(1));
+}
+
+// A table name of a catalog call without its search-pattern escapes (the
+// escape is a backslash): "A\\_B" names A_B.
+std::string unescapedName(std::string_view text) {
+  std::string name;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    name += text[i];
+  }
+  return name;
 }
 
 // Sets the connection's values on the data source by their property names.
@@ -565,35 +623,41 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetEnvAttr(SQLHENV env, SQLINTEGER attribute, SQ
   });
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLConnect(SQLHDBC dbc, SQLCHAR* dsn, SQLSMALLINT dsnLength, SQLCHAR*, SQLSMALLINT,
-                                        SQLCHAR* password, SQLSMALLINT passwordLength) {
+namespace {
+
+// The keys of a data source in odbc.ini, under the provider's names.
+constexpr const char* kDataSourceKeys[] = {"Path",    "Type",    "Server",           "Username",
+                                           "Password", "Max Rows", "Max Objects",     "Timeout",
+                                           "Include ID Series", "Object Types", "Catalog"};
+
+// A data source's value of a key from odbc.ini (a UTF-8 file), when it has one.
+std::optional<std::string> dataSourceValue(const std::string& dsn, const char* key) {
+  char value[1024] = {};
+  if (SQLGetPrivateProfileString(dsn.c_str(), key, "", value, sizeof value, "odbc.ini") <= 0) return std::nullopt;
+  return tamrix::platform::cp1252OfUtf8Text(std::string_view(value, strnlen(value, sizeof value)));
+}
+
+SQLRETURN connectToDataSource(SQLHDBC dbc, const std::string& name, const SQLPOINTER password,
+                              const std::string& passwordText) {
   return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
-    const std::string name = textArgument(dsn, dsnLength);
     ConnectionString settings;
-    // A data source's keys from odbc.ini, under the provider's names.
-    for (const char* key : {"Path", "Type", "Server", "Username", "Password", "Max Rows", "Max Objects", "Timeout",
-                            "Include ID Series", "Object Types", "Catalog"}) {
-      char value[1024] = {};
-      if (SQLGetPrivateProfileString(name.c_str(), key, "", value, sizeof value, "odbc.ini") > 0) settings.set(key, value);
+    for (const char* key : kDataSourceKeys) {
+      if (const auto value = dataSourceValue(name, key)) settings.set(key, *value);
     }
-    if (password != nullptr) settings.set("Password", textArgument(password, passwordLength));
+    if (password != nullptr) settings.set("Password", passwordText);
     return connectWith(c, std::move(settings));
   });
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
-                                              SQLSMALLINT outCapacity, SQLSMALLINT* outLength,
-                                              SQLUSMALLINT completion) {
+SQLRETURN driverConnect(SQLHDBC dbc, const std::string& in, SQLPOINTER out, SQLSMALLINT outCapacity,
+                        SQLSMALLINT* outLength, SQLUSMALLINT completion, bool wide) {
   return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
-    std::optional<ConnectionString> settings = ConnectionString::parse(textArgument(in, inLength));
+    std::optional<ConnectionString> settings = ConnectionString::parse(in);
     if (!settings) return c.fail("HY000", "The connection string cannot be read");
     if (const auto dsn = settings->value("DSN"); dsn && !settings->value("Path")) {
-      for (const char* key : {"Path", "Type", "Server", "Username", "Password", "Max Rows", "Max Objects",
-                              "Timeout", "Include ID Series", "Object Types", "Catalog"}) {
-        char value[1024] = {};
-        if (!settings->value(key) &&
-            SQLGetPrivateProfileString(dsn->c_str(), key, "", value, sizeof value, "odbc.ini") > 0)
-          settings->set(key, value);
+      for (const char* key : kDataSourceKeys) {
+        if (settings->value(key)) continue;
+        if (const auto value = dataSourceValue(*dsn, key)) settings->set(key, *value);
       }
     }
     const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
@@ -603,10 +667,34 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in,
     const SQLRETURN connected = connectWith(c, *settings);
     if (!SQL_SUCCEEDED(connected)) return connected;
     // The completed text never carries the password back.
-    if (putSmallText(settings->text(false), out, outCapacity, outLength))
+    if (putSmallText(settings->text(false), out, outCapacity, outLength, wide, true))
       return c.warn("01004", "String data, right truncated");
     return SQL_SUCCESS;
   });
+}
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLConnect(SQLHDBC dbc, SQLCHAR* dsn, SQLSMALLINT dsnLength, SQLCHAR*, SQLSMALLINT,
+                                        SQLCHAR* password, SQLSMALLINT passwordLength) {
+  return connectToDataSource(dbc, textArgument(dsn, dsnLength), password, textArgument(password, passwordLength));
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLConnectW(SQLHDBC dbc, SQLWCHAR* dsn, SQLSMALLINT dsnLength, SQLWCHAR*, SQLSMALLINT,
+                                         SQLWCHAR* password, SQLSMALLINT passwordLength) {
+  return connectToDataSource(dbc, wideArgument(dsn, dsnLength), password, wideArgument(password, passwordLength));
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
+                                              SQLSMALLINT outCapacity, SQLSMALLINT* outLength,
+                                              SQLUSMALLINT completion) {
+  return driverConnect(dbc, textArgument(in, inLength), out, outCapacity, outLength, completion, false);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLDriverConnectW(SQLHDBC dbc, SQLHWND, SQLWCHAR* in, SQLSMALLINT inLength,
+                                               SQLWCHAR* out, SQLSMALLINT outCapacity, SQLSMALLINT* outLength,
+                                               SQLUSMALLINT completion) {
+  return driverConnect(dbc, wideArgument(in, inLength), out, outCapacity, outLength, completion, true);
 }
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLDisconnect(SQLHDBC dbc) {
@@ -616,14 +704,14 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLDisconnect(SQLHDBC dbc) {
   });
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT item, SQLPOINTER value, SQLSMALLINT capacity,
-                                        SQLSMALLINT* length) {
+namespace {
+
+SQLRETURN getInfo(SQLHDBC dbc, SQLUSMALLINT item, SQLPOINTER value, SQLSMALLINT capacity, SQLSMALLINT* length,
+                  bool wide) {
   return onHandle<Connection>(dbc, [&](Connection& c) -> SQLRETURN {
     const auto text = [&](std::string_view t) {
-      SQLLEN full = 0;
-      const bool cut = putText(t, value, capacity, &full);
-      if (length != nullptr) *length = static_cast<SQLSMALLINT>(full);
-      return cut ? c.warn("01004", "String data, right truncated") : SQL_SUCCESS;
+      return putSmallText(t, value, capacity, length, wide) ? c.warn("01004", "String data, right truncated")
+                                                            : SQL_SUCCESS;
     };
     const auto number = [&](auto n) {
       if (value != nullptr) std::memcpy(value, &n, sizeof n);
@@ -678,6 +766,18 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT item, SQLPOINT
       default: return c.fail("HY096", "Information type out of range: " + std::to_string(item));
     }
   });
+}
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT item, SQLPOINTER value, SQLSMALLINT capacity,
+                                        SQLSMALLINT* length) {
+  return getInfo(dbc, item, value, capacity, length, false);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetInfoW(SQLHDBC dbc, SQLUSMALLINT item, SQLPOINTER value, SQLSMALLINT capacity,
+                                         SQLSMALLINT* length) {
+  return getInfo(dbc, item, value, capacity, length, true);
 }
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER) {
@@ -739,16 +839,53 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute,
   });
 }
 
+// No attribute is a text: the wide calls are the same.
+TAMRIX_ODBC_EXPORT SQLRETURN SQLSetConnectAttrW(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value,
+                                                SQLINTEGER length) {
+  return SQLSetConnectAttr(dbc, attribute, value, length);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetConnectAttrW(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value,
+                                                SQLINTEGER capacity, SQLINTEGER* length) {
+  return SQLGetConnectAttr(dbc, attribute, value, capacity, length);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLSetStmtAttrW(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                                             SQLINTEGER length) {
+  return SQLSetStmtAttr(stmt, attribute, value, length);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetStmtAttrW(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                                             SQLINTEGER capacity, SQLINTEGER* length) {
+  return SQLGetStmtAttr(stmt, attribute, value, capacity, length);
+}
+
+namespace {
+
+SQLRETURN prepare(SQLHSTMT stmt, const std::string& text) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    s.close();
+    s.prepared = text;
+    return SQL_SUCCESS;
+  });
+}
+
+}  // namespace
+
 TAMRIX_ODBC_EXPORT SQLRETURN SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
   return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN { return executeText(s, textArgument(text, length)); });
 }
 
+TAMRIX_ODBC_EXPORT SQLRETURN SQLExecDirectW(SQLHSTMT stmt, SQLWCHAR* text, SQLINTEGER length) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN { return executeText(s, wideArgument(text, length)); });
+}
+
 TAMRIX_ODBC_EXPORT SQLRETURN SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
-  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
-    s.close();
-    s.prepared = textArgument(text, length);
-    return SQL_SUCCESS;
-  });
+  return prepare(stmt, textArgument(text, length));
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLPrepareW(SQLHSTMT stmt, SQLWCHAR* text, SQLINTEGER length) {
+  return prepare(stmt, wideArgument(text, length));
 }
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLExecute(SQLHSTMT stmt) {
@@ -772,9 +909,11 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLRowCount(SQLHSTMT stmt, SQLLEN* count) {
   });
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT capacity,
-                                            SQLSMALLINT* nameLength, SQLSMALLINT* type, SQLULEN* size,
-                                            SQLSMALLINT* digits, SQLSMALLINT* nullable) {
+namespace {
+
+SQLRETURN describeColumn(SQLHSTMT stmt, SQLUSMALLINT column, SQLPOINTER name, SQLSMALLINT capacity,
+                         SQLSMALLINT* nameLength, SQLSMALLINT* type, SQLULEN* size, SQLSMALLINT* digits,
+                         SQLSMALLINT* nullable, bool wide) {
   return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
     if (!s.open || column < 1 || column > s.columns.size()) return s.fail("07009", "Invalid descriptor index");
     const OdbcColumn& c = s.columns[column - 1];
@@ -782,14 +921,14 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, 
     if (size != nullptr) *size = c.size;
     if (digits != nullptr) *digits = c.digits;
     if (nullable != nullptr) *nullable = SQL_NULLABLE;
-    if (putSmallText(c.name, name, capacity, nameLength)) return s.warn("01004", "String data, right truncated");
+    if (putSmallText(c.name, name, capacity, nameLength, wide, true))
+      return s.warn("01004", "String data, right truncated");
     return SQL_SUCCESS;
   });
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field,
-                                             SQLPOINTER text, SQLSMALLINT capacity, SQLSMALLINT* length,
-                                             SQLLEN* number) {
+SQLRETURN columnAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER text,
+                          SQLSMALLINT capacity, SQLSMALLINT* length, SQLLEN* number, bool wide) {
   return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
     if (field == SQL_DESC_COUNT) {
       if (number != nullptr) *number = static_cast<SQLLEN>(s.columns.size());
@@ -802,9 +941,8 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column,
       return SQL_SUCCESS;
     };
     const auto say = [&](std::string_view t) {
-      return putSmallText(t, static_cast<SQLCHAR*>(text), capacity, length)
-                 ? s.warn("01004", "String data, right truncated")
-                 : SQL_SUCCESS;
+      return putSmallText(t, text, capacity, length, wide) ? s.warn("01004", "String data, right truncated")
+                                                           : SQL_SUCCESS;
     };
     switch (field) {
       case SQL_DESC_NAME:
@@ -844,6 +982,32 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column,
       default: return s.fail("HY091", "Invalid descriptor field identifier: " + std::to_string(field));
     }
   });
+}
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT capacity,
+                                            SQLSMALLINT* nameLength, SQLSMALLINT* type, SQLULEN* size,
+                                            SQLSMALLINT* digits, SQLSMALLINT* nullable) {
+  return describeColumn(stmt, column, name, capacity, nameLength, type, size, digits, nullable, false);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLDescribeColW(SQLHSTMT stmt, SQLUSMALLINT column, SQLWCHAR* name,
+                                             SQLSMALLINT capacity, SQLSMALLINT* nameLength, SQLSMALLINT* type,
+                                             SQLULEN* size, SQLSMALLINT* digits, SQLSMALLINT* nullable) {
+  return describeColumn(stmt, column, name, capacity, nameLength, type, size, digits, nullable, true);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field,
+                                             SQLPOINTER text, SQLSMALLINT capacity, SQLSMALLINT* length,
+                                             SQLLEN* number) {
+  return columnAttribute(stmt, column, field, text, capacity, length, number, false);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLColAttributeW(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field,
+                                              SQLPOINTER text, SQLSMALLINT capacity, SQLSMALLINT* length,
+                                              SQLLEN* number) {
+  return columnAttribute(stmt, column, field, text, capacity, length, number, true);
 }
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER target,
@@ -934,18 +1098,27 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
   });
 }
 
+// Called from another thread while the statement executes: it takes
+// neither the statement's nor the provider's lock, which the execution
+// holds, and asks the running command to stop; the execution then fails
+// with HY008. Without an execution there is nothing to stop.
 TAMRIX_ODBC_EXPORT SQLRETURN SQLCancel(SQLHSTMT stmt) {
   if (stmt == nullptr) return SQL_INVALID_HANDLE;
-  return SQL_SUCCESS;  // every call runs to its end
+  Statement& s = *static_cast<Statement*>(stmt);
+  const std::lock_guard<std::mutex> lock(s.runningLock);
+  if (s.running == nullptr) return SQL_SUCCESS;
+  if (s.running->cancel() == tamrix::oledb::kDbCantCancel) {
+    s.record("HY018", "Server declined cancel request");
+    return SQL_ERROR;
+  }
+  return SQL_SUCCESS;
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLTables(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
-                                       SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR*,
-                                       SQLSMALLINT) {
+namespace {
+
+SQLRETURN listTables(SQLHSTMT stmt, const std::string& catalogs, const std::string& schemas,
+                     const std::string& tables) {
   return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
-    const std::string catalogs = textArgument(catalog, catalogLength);
-    const std::string schemas = textArgument(schema, schemaLength);
-    const std::string tables = textArgument(table, tableLength);
     if (catalogs == SQL_ALL_CATALOGS && schemas.empty() && tables.empty()) {
       return openSchema(s, tamrix::oledb::kSchemaCatalogs, {},
                         {{"TABLE_CAT", 0}, {"TABLE_SCHEM", -1}, {"TABLE_NAME", -1}, {"TABLE_TYPE", -1}, {"REMARKS", -1}});
@@ -964,11 +1137,12 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLTables(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALL
   });
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* table,
-                                        SQLSMALLINT tableLength, SQLCHAR*, SQLSMALLINT) {
+SQLRETURN listColumns(SQLHSTMT stmt, const std::string& table) {
   return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
     std::vector<tamrix::platform::Variant> restrictions(3);
-    const std::string name = textArgument(table, tableLength);
+    const std::string name = unescapedName(table);
+    if (!name.empty() && !tamrix::oledb::isValidObjectName(tamrix::asciiUpperCopy(name)))
+      return s.fail("42000", "'" + name + "' is not a valid object name.");
     if (!name.empty()) restrictions[2] = tamrix::platform::variantOfText(name);
     return openSchema(s, tamrix::oledb::kSchemaColumns, std::move(restrictions),
                       {{"TABLE_CAT", 0},          {"TABLE_SCHEM", 1},       {"TABLE_NAME", 2},
@@ -978,6 +1152,32 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQ
                        {"COLUMN_DEF", 8},         {"SQL_DATA_TYPE", 11},    {"SQL_DATETIME_SUB", -1},
                        {"CHAR_OCTET_LENGTH", 14}, {"ORDINAL_POSITION", 6},  {"IS_NULLABLE", -1}});
   });
+}
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLTables(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                                       SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR*,
+                                       SQLSMALLINT) {
+  return listTables(stmt, textArgument(catalog, catalogLength), textArgument(schema, schemaLength),
+                    textArgument(table, tableLength));
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLTablesW(SQLHSTMT stmt, SQLWCHAR* catalog, SQLSMALLINT catalogLength,
+                                        SQLWCHAR* schema, SQLSMALLINT schemaLength, SQLWCHAR* table,
+                                        SQLSMALLINT tableLength, SQLWCHAR*, SQLSMALLINT) {
+  return listTables(stmt, wideArgument(catalog, catalogLength), wideArgument(schema, schemaLength),
+                    wideArgument(table, tableLength));
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* table,
+                                        SQLSMALLINT tableLength, SQLCHAR*, SQLSMALLINT) {
+  return listColumns(stmt, textArgument(table, tableLength));
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLColumnsW(SQLHSTMT stmt, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT,
+                                         SQLWCHAR* table, SQLSMALLINT tableLength, SQLWCHAR*, SQLSMALLINT) {
+  return listColumns(stmt, wideArgument(table, tableLength));
 }
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT) {
@@ -992,6 +1192,8 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT) {
   });
 }
 
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetTypeInfoW(SQLHSTMT stmt, SQLSMALLINT type) { return SQLGetTypeInfo(stmt, type); }
+
 TAMRIX_ODBC_EXPORT SQLRETURN SQLEndTran(SQLSMALLINT, SQLHANDLE handle, SQLSMALLINT) {
   return handle == nullptr ? SQL_INVALID_HANDLE : SQL_SUCCESS;  // nothing is ever written
 }
@@ -1000,24 +1202,22 @@ namespace {
 
 Handle* handleOf(SQLSMALLINT, SQLHANDLE handle) { return static_cast<Handle*>(handle); }
 
-}  // namespace
-
-TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLCHAR* state,
-                                           SQLINTEGER* native, SQLCHAR* message, SQLSMALLINT capacity,
-                                           SQLSMALLINT* length) {
+SQLRETURN diagnosticRecord(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLPOINTER state,
+                           SQLINTEGER* native, SQLPOINTER message, SQLSMALLINT capacity, SQLSMALLINT* length,
+                           bool wide) {
   Handle* h = handleOf(type, handle);
   if (h == nullptr) return SQL_INVALID_HANDLE;
   if (record < 1) return SQL_ERROR;
   DiagRecord d;
   if (!h->diagnostic(static_cast<size_t>(record), d)) return SQL_NO_DATA;
-  if (state != nullptr) putText(d.sqlState, state, 6, nullptr);
+  // The state's buffer holds five characters and the zero.
+  if (state != nullptr) putText(d.sqlState, state, wide ? 6 * sizeof(char16_t) : 6, nullptr, wide);
   if (native != nullptr) *native = d.native;
-  return putSmallText(d.message, message, capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+  return putSmallText(d.message, message, capacity, length, wide, true) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record,
-                                             SQLSMALLINT field, SQLPOINTER value, SQLSMALLINT capacity,
-                                             SQLSMALLINT* length) {
+SQLRETURN diagnosticField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLSMALLINT field,
+                          SQLPOINTER value, SQLSMALLINT capacity, SQLSMALLINT* length, bool wide) {
   Handle* h = handleOf(type, handle);
   if (h == nullptr) return SQL_INVALID_HANDLE;
   if (field == SQL_DIAG_NUMBER) {
@@ -1029,7 +1229,7 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle,
   DiagRecord d;
   if (record < 1 || !h->diagnostic(static_cast<size_t>(record), d)) return SQL_NO_DATA;
   const auto say = [&](std::string_view text) {
-    return putSmallText(text, static_cast<SQLCHAR*>(value), capacity, length) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    return putSmallText(text, value, capacity, length, wide) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
   };
   switch (field) {
     case SQL_DIAG_SQLSTATE: return say(d.sqlState);
@@ -1043,6 +1243,32 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle,
     case SQL_DIAG_SERVER_NAME: return say("");
     default: return SQL_ERROR;
   }
+}
+
+}  // namespace
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLCHAR* state,
+                                           SQLINTEGER* native, SQLCHAR* message, SQLSMALLINT capacity,
+                                           SQLSMALLINT* length) {
+  return diagnosticRecord(type, handle, record, state, native, message, capacity, length, false);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagRecW(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLWCHAR* state,
+                                            SQLINTEGER* native, SQLWCHAR* message, SQLSMALLINT capacity,
+                                            SQLSMALLINT* length) {
+  return diagnosticRecord(type, handle, record, state, native, message, capacity, length, true);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record,
+                                             SQLSMALLINT field, SQLPOINTER value, SQLSMALLINT capacity,
+                                             SQLSMALLINT* length) {
+  return diagnosticField(type, handle, record, field, value, capacity, length, false);
+}
+
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetDiagFieldW(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record,
+                                              SQLSMALLINT field, SQLPOINTER value, SQLSMALLINT capacity,
+                                              SQLSMALLINT* length) {
+  return diagnosticField(type, handle, record, field, value, capacity, length, true);
 }
 
 namespace {

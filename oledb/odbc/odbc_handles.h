@@ -125,6 +125,11 @@ struct Statement : Handle {
   std::map<SQLUSMALLINT, Binding> bindings;
   // How much of each column SQLGetData has handed out in the current row.
   std::map<SQLUSMALLINT, size_t> partOffsets;
+  // The command an execution runs, which SQLCancel from another thread
+  // asks to stop; null between executions. The command lives while it is
+  // set: the executing call clears it under the lock before letting go.
+  std::mutex runningLock;
+  CommandText* running = nullptr;
 
   void releaseProvider() { close(); }
   void close() {

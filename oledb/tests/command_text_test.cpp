@@ -145,6 +145,18 @@ struct DateCase {
   const char* picture;
 };
 
+// A pattern is spliced into the engine's query between double quotes:
+// only name characters and the wildcards may pass.
+TEST(DataCommand, NamePatternsHoldOnlyNameCharactersAndWildcards) {
+  const struct {
+    const char* pattern;
+    bool accepted;
+  } cases[] = {{"*", true},        {"g*", true},       {"?d*", true},         {"_x$1*", true},
+               {"GdP*", true},     {")(*&^", false},   {"g*(", false},        {"1*", false},
+               {"a*\"or\"b", false}, {"a*=b", false}, {"caf\xe9*", false},  {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(isValidNamePattern(c.pattern), c.accepted) << c.pattern;
+}
+
 TEST(DateExpression, AcceptsTheFourFormsWithTheirFlags) {
   const DateCase cases[] = {
       {"@date", true, false, true, false, ""},

@@ -7,8 +7,8 @@
 // userfaultfd leaves missing, so the driver's write of the cell stops until
 // the test supplies the page. Many connections on many threads, over one
 // workfile and over others, each read every row whole, numbers beyond
-// single precision included; a long connection text given by its length is
-// read no further.
+// single precision included; a long command cancelled from another thread
+// stops; a long connection text given by its length is read no further.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -286,6 +286,68 @@ TEST(OdbcDriverThreads, ManyConnectionsOnManyThreadsEachReadEveryRow) {
       EXPECT_EQ(values.front(), 100.0) << t;
     }
   }
+  EXPECT_EQ(d.freeHandle(SQL_HANDLE_ENV, env), SQL_SUCCESS);
+}
+
+// A command that fetches 2000 series, cancelled from a second thread while
+// it executes: the execution stops with HY008 well before the uncancelled
+// run's time, and the statement then runs the next command as usual.
+TEST(OdbcDriverThreads, ALongCommandCancelledFromAnotherThreadStops) {
+  ASSERT_FALSE(testing::programFixtures().empty()) << "provider_fixtures.prg failed";
+  Driver d;
+  ASSERT_TRUE(d.load()) << "libTamrixOdbc.so did not load";
+  SQLHANDLE env = nullptr, stmt = nullptr;
+  ASSERT_EQ(d.allocHandle(SQL_HANDLE_ENV, nullptr, &env), SQL_SUCCESS);
+  std::string why;
+  SQLHANDLE dbc = connectTo(d, env, "Path=" + testing::programFixtures() + "/manycols.wf1", why);
+  ASSERT_NE(dbc, nullptr) << why;
+  ASSERT_EQ(d.allocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_SUCCESS);
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::duration t) { return std::chrono::duration<double>(t).count(); };
+  SQLCHAR every[] = "s*";
+
+  // Uncancelled: every series, the date column in front.
+  Clock::time_point start = Clock::now();
+  ASSERT_EQ(d.execDirect(stmt, every, SQL_NTS), SQL_SUCCESS) << d.firstDiagnostic(SQL_HANDLE_STMT, stmt).second;
+  const double whole = seconds(Clock::now() - start);
+  SQLSMALLINT columns = 0;
+  ASSERT_EQ(d.numResultCols(stmt, &columns), SQL_SUCCESS);
+  EXPECT_EQ(columns, 2001);
+  ASSERT_GT(whole, 0.2) << "the command is too short to be cancelled while it runs";
+
+  // Cancelled: a second thread asks until the execution has ended.
+  std::atomic<bool> ended{false};
+  std::atomic<SQLRETURN> executed{-100};
+  start = Clock::now();
+  std::thread running([&] {
+    executed = d.execDirect(stmt, every, SQL_NTS);
+    ended = true;
+  });
+  SQLRETURN cancelled = SQL_SUCCESS;
+  while (!ended && cancelled == SQL_SUCCESS) {
+    cancelled = d.cancel(stmt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  running.join();
+  const double stopped = seconds(Clock::now() - start);
+  EXPECT_EQ(cancelled, SQL_SUCCESS);
+  EXPECT_EQ(executed.load(), SQL_ERROR);
+  const auto [state, message] = d.firstDiagnostic(SQL_HANDLE_STMT, stmt);
+  EXPECT_EQ(state, "HY008");
+  EXPECT_EQ(message, "[Tamrix][TamrixOdbc]Operation canceled");
+  EXPECT_LT(stopped, whole / 2) << "the whole command took " << whole << " s";
+  EXPECT_EQ(d.numResultCols(stmt, &columns), SQL_SUCCESS);
+  EXPECT_EQ(columns, 0) << "a cancelled command leaves no result";
+
+  // Nothing runs: a cancel changes nothing, and the next command reads.
+  EXPECT_EQ(d.cancel(stmt), SQL_SUCCESS);
+  EXPECT_EQ(d.freeHandle(SQL_HANDLE_STMT, stmt), SQL_SUCCESS);
+  std::vector<double> values;
+  EXPECT_TRUE(readColumn(d, dbc, "s2000", values, why)) << why;
+  ASSERT_EQ(values.size(), 200U);
+  EXPECT_EQ(values.back(), 2199.0);
+  (void)d.disconnect(dbc);
+  (void)d.freeHandle(SQL_HANDLE_DBC, dbc);
   EXPECT_EQ(d.freeHandle(SQL_HANDLE_ENV, env), SQL_SUCCESS);
 }
 

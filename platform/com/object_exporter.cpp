@@ -12,6 +12,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_wire.h"
 #include "platform/com/error_info.h"
+#include "platform/com/termination_cleanup.h"
 #include "platform/com/variant.h"
 #include "platform/net/local_socket.h"
 #include "platform/net/socket.h"
@@ -155,6 +156,7 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
 
   CallPoster poster;
   std::string path;
+  int pathSlot = -1;  // of the paths a termination signal removes
   int listener = -1;
   std::atomic<bool> stopping{false};
   std::thread acceptor;
@@ -452,6 +454,7 @@ std::unique_ptr<ObjectExporter> ObjectExporter::start(CallPoster poster, const s
   state->path = folder + "/exporter-" + (name.empty() ? std::to_string(getpid()) : name) + ".sock";
   state->listener = net::listenOwnSocket(state->path);
   if (state->listener < 0) return nullptr;
+  state->pathSlot = listForRemovalOnSignal(state->path);
   state->acceptor = std::thread([raw = state.get()] { raw->acceptLoop(); });
   return std::unique_ptr<ObjectExporter>(new ObjectExporter(std::move(state)));
 }
@@ -472,6 +475,7 @@ ObjectExporter::~ObjectExporter() {
     if (connection->reader.joinable()) connection->reader.join();
   }
   close(state.listener);
+  unlistForRemovalOnSignal(state.pathSlot);
   unlink(state.path.c_str());
   // Calls still queued find the exporter stopped.
   state.stopped = true;

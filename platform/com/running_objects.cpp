@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "platform/com/object_exporter.h"
+#include "platform/com/termination_cleanup.h"
 #include "platform/net/local_socket.h"
 #include "platform/sys/child_process.h"
 #include "platform/sys/file_access.h"
@@ -36,6 +37,7 @@ constexpr std::string_view kEntrySuffix = ".entry";
 struct Registration {
   uint64_t objectId = 0;
   std::string file;
+  int removalSlot = -1;  // of the files a termination signal removes
 };
 
 std::mutex& registrationsMutex() {
@@ -49,8 +51,8 @@ std::map<uint32_t, Registration>& registrations() {
 }
 
 // The class objects this process offers, by the class registry's cookies.
-std::map<uint32_t, std::string>& classFiles() {
-  static std::map<uint32_t, std::string> files;
+std::map<uint32_t, Registration>& classFiles() {
+  static std::map<uint32_t, Registration> files;
   return files;
 }
 
@@ -94,7 +96,7 @@ bool entryIsLive(const RunningObjectEntry& entry, const std::string& file) {
       if (registration.file == file) return true;
     }
     for (const auto& [cookie, offered] : classFiles()) {
-      if (offered == file) return true;
+      if (offered.file == file) return true;
     }
     return false;
   }
@@ -123,7 +125,7 @@ ComResult registerName(const std::string& displayName, Unknown* object, uint32_t
     exporter->revokeObject(id);
     return kComAccessDenied;
   }
-  registrations()[next] = Registration{id, file};
+  registrations()[next] = Registration{id, file, listForRemovalOnSignal(file)};
   cookie = next;
   return kComOk;
 }
@@ -215,6 +217,7 @@ ComResult rotRevoke(uint32_t cookie) {
     registration = found->second;
     registrations().erase(found);
   }
+  unlistForRemovalOnSignal(registration.removalSlot);
   removeEntryFile(registration.file);
   if (ObjectExporter* exporter = processExporter()) exporter->revokeObject(registration.objectId);
   return kComOk;
@@ -258,19 +261,20 @@ void publishClassObject(const Guid& clsid, uint32_t cookie) {
   const std::string file = folder + "/" + std::string(kClassPrefix) + std::to_string(getpid()) + "-" +
                            std::to_string(cookie) + std::string(kEntrySuffix);
   std::lock_guard<std::mutex> lock(registrationsMutex());
-  if (writeEntryFile(file, entry)) classFiles()[cookie] = file;
+  if (writeEntryFile(file, entry)) classFiles()[cookie] = Registration{cookie, file, listForRemovalOnSignal(file)};
 }
 
 void withdrawClassObject(uint32_t cookie) {
-  std::string file;
+  Registration offered;
   {
     std::lock_guard<std::mutex> lock(registrationsMutex());
     const auto found = classFiles().find(cookie);
     if (found == classFiles().end()) return;
-    file = found->second;
+    offered = found->second;
     classFiles().erase(found);
   }
-  removeEntryFile(file);
+  unlistForRemovalOnSignal(offered.removalSlot);
+  removeEntryFile(offered.file);
 }
 
 namespace {

@@ -140,6 +140,15 @@ command("dates-and-times", "smpl 2001-01-01 9:30 2001-12-31 17:45:00 10pm", "C",
 command("operators", "x>=2 and (y<>3 or z^2)/4", "C", "=", 1)
 command("long-token", "x" * 2001, "C")
 command("comment", "show x ' comment \"quoted ' mark\"", "C")
+# Lines of programs that once aborted or overflowed further on.
+command("run-folder", 'run "x.prg"', "C")
+command("include-folder", "include x.prg", "C")
+command("ubreak-sequential", "freeze(t1) e.ubreak(method=seq)", "C")
+command("ubreak-global", "e.ubreak(method=glob, trim=5) 1e160", "C")
+command("setelem-lowest", "g.setelem(-2147483648) lcolor(red)", "C")
+command("setobslabel-lowest", "g.setobslabel(-2147483648) a b", "C")
+command("uroot-largest-bandwidth", "x.uroot(pp, hac=bt, bw=2147483647)", "C")
+command("kao-largest-bandwidth", "p.coint(kao, lag=0, bw=2147483647) y? x?", "C")
 
 # name_pattern: ignore case, n, name, source, destination, list.
 

@@ -12,6 +12,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/longrun/hac_kernels.h"
@@ -257,9 +258,22 @@ double selectBandwidth(const DblVector& u, const IntVector& included, int32_t t,
   }
 }
 
+bool userBandwidthFitsSample(double bandwidth, const IntVector& included) {
+  if (threadErrorPending()) return false;
+  const int32_t longest = largestLag(included);
+  if (!(bandwidth > static_cast<double>(longest))) return true;
+  vstring detail("for the bandwidth ");
+  detail.append(formatWithDisplayFormat(bandwidth, "g.12"));
+  detail.appendChars(": the largest the sample allows is ");
+  detail.append(formatWithDisplayFormat(longest, "g.12"));
+  threadErrorSetWithTexts(errorcode::kRange, vstring(), detail);
+  return false;
+}
+
 double longRunVarianceAuto(const DblVector& u, const IntVector& included, int32_t t, double& bandwidth,
                            int32_t code, int32_t method) {
   if (threadErrorPending()) return NA;
+  if (method == kUnitRootBandwidthUser && !userBandwidthFitsSample(bandwidth, included)) return NA;
   if (bandwidth < 0.0) {
     const double b = selectBandwidth(u, included, t, code, method);
     if (threadErrorPending()) return NA;

@@ -66,9 +66,14 @@ double andrewsBandwidth(double rho, double sigma2, int32_t t, int32_t code);
 // By bandwidth method 1 (Newey-West), 2 (Andrews) or 3 (Newey-West fixed);
 // error 400 for another method.
 double selectBandwidth(const DblVector& u, const IntVector& included, int32_t t, int32_t code, int32_t method);
+// Whether a user bandwidth is at most the longest lag the included rows have
+// (T - 1 for a sample without gaps); a longer one is error 7 saying what the
+// largest is, since its weights would reach lags with no pair.
+bool userBandwidthFitsSample(double bandwidth, const IntVector& included);
 // The kernel estimate with divisor T; a negative bandwidth is first replaced
 // by the selected one (stored back). A selected bandwidth that is NA is
-// error 29 "for automatic bandwidth selection procedure.".
+// error 29 "for automatic bandwidth selection procedure."; a user bandwidth
+// (method 0) must fit the sample as above.
 double longRunVarianceAuto(const DblVector& u, const IntVector& included, int32_t t, double& bandwidth,
                            int32_t code, int32_t method);
 // floor(4 (T/100)^(2/9)): the fixed Newey-West rule and the dialog's default bandwidth.

@@ -5,6 +5,7 @@ with exact fractions (round half up on the last digit), independently of
 the library's arithmetic. Twelve digits are what the writer uses: the
 exact value of the text rounds back to the double (checked here too)."""
 from fractions import Fraction
+import math
 import struct
 
 DIGITS = "0123456789ABCDEFGHIJKLMNOPQRST"
@@ -72,14 +73,28 @@ def value_of(text):
     return sign * Fraction(m) * Fraction(30) ** (exp - len(frac))
 
 
+def within_quarter(text, x):
+    """Whether the text's exact value lies within a quarter of the gap from
+    x to its nearer neighbouring double (the gap below for the largest)."""
+    a = abs(x)
+    if a == 0:
+        return value_of(text) == 0
+    gaps = [Fraction(a) - Fraction(math.nextafter(a, 0))]
+    if math.nextafter(a, math.inf) != math.inf:
+        gaps.append(Fraction(math.nextafter(a, math.inf)) - Fraction(a))
+    return abs(abs(value_of(text)) - Fraction(a)) < min(gaps) / 4 and (value_of(text) < 0) == (x < 0)
+
+
 values = [1, 29, 30, 900, 31.5, -2.25, 0.5, 1 / 3, 0.04, 0.002, 0.001, 1e10, 0, 30 ** 7, 30 ** 11,
           3.141592653589793, -1e-5, 123456.789, 2 ** 40, 1e100, -7.25e-100, 0.1, 86400.0 * 730119,
           -2.718281828459045, 1234567.8901234567, 2 ** 53 - 1, 2 ** -1074, 1.7976931348623157e308,
           2.2250738585072014e-308, 0.30000000000000004, 1 - 2 ** -53, 123456789.12345679, 1e-300]
 with open("base30_numbers.tsv", "w") as out:
-    out.write("# hexadecimal bits of the double\tvalue\tfield text, 10 digits\t12 digits\n")
+    out.write("# hexadecimal bits of the double\tvalue\tfield text, 10 digits\t12 digits"
+              "\twhether the 10-digit text lies within a quarter unit of the double's last place\n")
     for v in values:
         bits = struct.unpack("<Q", struct.pack("<d", float(v)))[0]
         twelve = base30(float(v), 12)
         assert float(value_of(twelve)) == float(v), (v, twelve)
-        out.write("%016x\t%r\t%s\t%s\n" % (bits, float(v), base30(float(v)), twelve))
+        ten = base30(float(v))
+        out.write("%016x\t%r\t%s\t%s\t%d\n" % (bits, float(v), ten, twelve, within_quarter(ten, float(v))))

@@ -57,7 +57,7 @@ TEST_F(GlmEquation, EstimatesAndDerivativesMatchTheReference) {
     EXPECT_NEAR(std::sqrt(results.covariance(j, j)), kStdError[j], 1e-9);
   }
 
-  auto* handler = dynamic_cast<EqHandler*>(equation.makeHandler(1, 0, 1, false, 0));
+  auto* handler = dynamic_cast<EqHandler*>(equation.handlerOfEstimates());
   ASSERT_NE(handler, nullptr);
   handler->methodCode = 18;
   DblMatrix scores;

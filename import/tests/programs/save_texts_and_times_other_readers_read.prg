@@ -6,14 +6,16 @@
 ' column (the seconds and the fraction where some value has them), and whose
 ' text with blanks at its ends is quoted; pandas' xport reader the SAS
 ' file's seconds since 1960; Python's sqlite3 the timestamp texts the ODBC
-' driver stored (data/independent/check_saved_*). No reader of SPSS files
+' driver stored and its texts, which reach the database as the characters
+' they are ("caf" + e acute, the euro sign and the line break in UTF-8, not
+' the code page's bytes), and read back so (data/independent/check_saved_*). No reader of SPSS files
 ' is installed: the program's own reading stands for them.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=w) u 6
 series id = @obsid
 alpha name = "caf" + @chr(233)
 name(2) = "  spaced  "
-name(3) = "three"
+name(3) = "thr" + @chr(128) + @chr(10) + "ee"
 name(4) = "four"
 name(5) = "five"
 name(6) = "six"
@@ -58,3 +60,16 @@ for %f saved.csv saved.sav saved.por saved.xpt
 next
 wfopen(type=odbc) "DRIVER=libsqlite3odbc.so;Database=saved.db" times
 call times("the ODBC table")
+%names = "caf" + @chr(233) + "|  spaced  |thr" + @chr(128) + @chr(10) + "ee|four|five|six"
+for !i = 1 to 6
+  %want = %names
+  for !k = 1 to !i - 1
+    %want = @mid(%want, @instr(%want, "|") + 1)
+  next
+  if @instr(%want, "|") > 0 then
+    %want = @left(%want, @instr(%want, "|") - 1)
+  endif
+  if @len(name(!i)) <> @len(%want) or name(!i) <> %want then
+    call fail("the ODBC table: row " + @str(!i) + " has the text [" + name(!i) + "], not [" + %want + "]")
+  endif
+next

@@ -134,6 +134,36 @@ TEST(DenseInverses, SymmetricSolvesMatchTheClosedFormInverse) {
   expectNear(b, {7, 3}, 0.0);
 }
 
+TEST(DenseInverses, SquareSolvesTakeTheCallersPivotRule) {
+  // A non-symmetric system that needs a row interchange: [[0, 2], [1, 1]]
+  // (column-major {0, 1, 2, 1}) x = (4, 3) has x = (1, 2); two right-hand
+  // sides at once, and the matrix is left as it was.
+  const Buffer a = {0, 1, 2, 1};
+  Buffer b = {4, 3, 2, 1};
+  ASSERT_TRUE(solveSquare(a.data(), 2, b.data(), 2, 1e-13));
+  expectNear(b, {1, 2, 0, 1}, 1e-15);
+  expectNear(a, {0, 1, 2, 1}, 0.0);
+  // H_4 x = H_4 e_j: the identity, against the closed form's conditioning.
+  const Buffer h = hilbert(4);
+  Buffer x = h;
+  ASSERT_TRUE(solveSquare(h.data(), 4, x.data(), 4, 1e-13));
+  for (int32_t j = 0; j < 4; ++j)
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(x[size_t(j) * 4 + i], i == j ? 1.0 : 0.0, 1e-10);
+  // [[0.1 + 0.2, 0.3], [1, 1]] is singular as written but not in binary:
+  // its second pivot is 0.3 - (0.1 + 0.2), of rounding size. A tolerance of
+  // 0 solves it; the rule of 1e-13 of the largest element refuses it and
+  // keeps b.
+  const Buffer rounding = {0.1 + 0.2, 1.0, 0.3, 1.0};
+  Buffer loose = {5, 6};
+  EXPECT_TRUE(solveSquare(rounding.data(), 2, loose.data(), 1, 0.0));
+  Buffer kept = {5, 6};
+  EXPECT_FALSE(solveSquare(rounding.data(), 2, kept.data(), 1, 1e-13));
+  expectNear(kept, {5, 6}, 0.0);
+  // Not finite: refused.
+  Buffer c = {1, 1};
+  EXPECT_FALSE(solveSquare(Buffer{1, 0, 0, std::numeric_limits<double>::infinity()}.data(), 2, c.data(), 1, 1e-13));
+}
+
 TEST(DenseInverses, CholeskyGivesTheLowerFactorThatSolvesAndRefusesWhatIsNotPositiveDefinite) {
   // [[4, 2], [2, 5]] = L L' with L = [[2, 0], [1, 2]].
   Buffer a = {4, 2, 2, 5};

@@ -2,7 +2,8 @@
 """The ODBC driver with the real driver manager: isql runs a data command, a
 directory query and a malformed command, and pyodbc reads a quarterly
 series with its dates, the tables and columns of the database and an
-error's message. The data come from the program suite's
+error's message; both hand over a file name beyond ASCII and a long
+connection string, and see text after the names refused. The data come from the program suite's
 provider_fixtures.prg, run here through the real program: GDP = 100 +
 quarter number from 0 over 1990Q1-1992Q4, CONS the same from 50 with
 1990Q3 missing.
@@ -97,6 +98,60 @@ def run_workfile(connection):
     db.close()
 
 
+def isql(connection, commands, folder):
+    return subprocess.run(["isql", "-v", "-k", "-b", "-d|", connection], input=commands, capture_output=True,
+                          text=True, cwd=folder, timeout=120).stdout
+
+
+def run_texts(connection, folder):
+    """Texts the driver manager hands over: a workfile named with a character
+    beyond ASCII and a connection string of about 3,100 characters, through
+    the wide entry points (pyodbc) and the narrow ones in UTF-8 (isql); a
+    message naming such a file comes back whole; text after the series
+    names of a command or a table name is refused, not ignored."""
+    import pyodbc
+
+    driver = connection.split(";")[0]
+    cafe = os.path.join(folder, "caf\u00e9.wf1")
+    shutil.copy(os.path.join(folder, "prov.wf1"), cafe)
+    long_path = folder + "/." * 1500 + "/caf\u00e9.wf1"
+    for path in (cafe, long_path):
+        text = driver + ";Path=" + path
+        db = pyodbc.connect(text, autocommit=True)
+        rows = db.cursor().execute("gdp").fetchall()
+        check([r[1] for r in rows] == [100.0 + t for t in range(10)], "GDP of %d characters' file: %s" % (len(text), rows))
+        db.close()
+        out = isql(text, "gdp\n", folder)
+        check("1990-01-01|100" in out, "isql reads the file of a %d-character string:\n%s" % (len(text), out))
+    check(len(driver + ";Path=" + long_path) > 3000, "the long connection string is long")
+    try:
+        pyodbc.connect(driver + ";Path=" + os.path.join(folder, "nosuch_caf\u00e9.wf1"), autocommit=True)
+        check(False, "a missing file fails")
+    except pyodbc.Error as error:
+        check("nosuch_caf\u00e9.wf1' does not exist" in str(error), "the message names the file: %s" % error)
+    db = pyodbc.connect(driver + ";Path=" + cafe, autocommit=True)
+    cursor = db.cursor()
+    cursor.execute("g?p*").fetchall()
+    check([c[0] for c in cursor.description] == ["@date", "gdp"], "a name pattern still selects: %r" % (cursor.description,))
+    for command in ("gdp )(*&^", ")(*&^", "gdp g*("):
+        try:
+            cursor.execute(command)
+            check(False, "%r is refused" % command)
+        except pyodbc.Error as error:
+            check(error.args[0] == "42000" and "is not a valid object name." in str(error),
+                  "%r is refused as a command fault: %s" % (command, error))
+    try:
+        cursor.columns(table="gdp )(*&^")
+        check(False, "a table name with text after it is refused")
+    except pyodbc.Error as error:
+        check(error.args[0] == "42000" and "'gdp )(*&^' is not a valid object name." in str(error),
+              "the table name is refused: %s" % error)
+    check([c.column_name for c in cursor.columns(table="gdp")] == ["gdp"], "columns of gdp after a refusal")
+    db.close()
+    out = isql(driver + ";Path=" + cafe, "gdp )(*&^\n", folder)
+    check("')(*&^' is not a valid object name." in out, "isql shows the refusal in:\n" + out)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tamrix", required=True)
@@ -108,6 +163,7 @@ def main():
         run_isql(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         run_pyodbc(args.inner)
         run_workfile(args.inner)
+        run_texts(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         print("1 passed, 0 failed")
         return
     folder = tempfile.mkdtemp(prefix="tamrix-odbc-")

@@ -77,3 +77,14 @@ wfclose manyrows
 wfopen manyrows.wf1
 call same("X at 50000", x(50000), 50000)
 call same("X at 5", x(5), 1e300)
+
+' A wide annual workfile whose every series one command fetches, long
+' enough to be cancelled while it runs: S1 ... S2000, S!i = !i + (year - 1801).
+wfcreate(wf=manycols) a 1801 2000
+for !i = 1 to 2000
+  series s{!i} = !i + @trend
+next
+wfsave manycols.wf1
+wfclose manycols
+wfopen manycols.wf1
+call same("S2000 in 2000", s2000(200), 2199)

@@ -7,7 +7,7 @@ check <- function(what, got, want) {
   if (!identical(got, want)) stop(sprintf("%s: %s, not %s", what, paste(got, collapse = " | "),
                                           paste(want, collapse = " | ")), call. = FALSE)
 }
-check("names", frame$NAME, c("caf\u00e9", "  spaced  ", "three", "four", "five", "six"))
+check("names", frame$NAME, c("caf\u00e9", "  spaced  ", "thr\u20ac\nee", "four", "five", "six"))
 check("numbers", frame$X, c(1/3, .Machine$double.xmax, -exp(1), 1e-300, 2^53, 123456789.123456789))
 stamps <- as.POSIXct(frame$STAMP, tz = "UTC")
 check("times", format(stamps, "%Y-%m-%d %H:%M:%OS3"),
