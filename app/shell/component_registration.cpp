@@ -157,6 +157,9 @@ std::vector<std::pair<std::string, std::string>> componentRows(const ComponentSt
   rows.emplace_back("COM Automation", statusText(status.comServerRegistered));
   rows.emplace_back("Database Extension Interface", statusText(status.extensionInterfaceRegistered));
   for (const ExtensionComponentState& c : status.components) {
+    // A component whose .NET version this system cannot have is no
+    // component here.
+    if (!c.dotNetVersion.empty() && !c.dotNetPresent) continue;
     std::string text = "Registered";
     if (!c.registered && !c.dotNetVersion.empty() && !c.dotNetPresent) {
       text = dotNetDisplayName(c.dotNetVersion) + " required";
@@ -166,10 +169,11 @@ std::vector<std::pair<std::string, std::string>> componentRows(const ComponentSt
     rows.emplace_back(c.name, text);
   }
   rows.emplace_back("OLEDB Provider", statusText(status.oleDbRegistered));
-  rows.emplace_back("Excel Add In", !status.excelAddinShipped ? "Not found"
-                                    : !status.officeFolderFound ? "Office AddIns folder not found"
-                                    : status.excelAddinMissing  ? "Not Installed"
-                                                                : "Installed");
+  // The Excel add-in only where it was shipped.
+  if (status.excelAddinShipped)
+    rows.emplace_back("Excel Add In", !status.officeFolderFound ? "Office AddIns folder not found"
+                                      : status.excelAddinMissing ? "Not Installed"
+                                                                 : "Installed");
   for (auto& [name, text] : rows) {
     if (name.size() > 255) name.resize(255);
   }
@@ -184,14 +188,13 @@ void registerExtensionComponents(ComponentStatus& status, std::string& failures,
     const fs::path library = fs::path(programFolder()) / shipped[i].library;
     const std::string libraryText(shipped[i].library);
     bool now = false;
-    if (force || !c.registered) {
+    // One that needs a .NET version this system cannot have is not tried.
+    const bool possible = c.dotNetVersion.empty() || c.dotNetPresent;
+    if ((force || !c.registered) && possible) {
       std::string message;
       if (!c.dotNetVersion.empty()) {
         const std::string dotNet = dotNetDisplayName(c.dotNetVersion);
-        if (!dotNetInstalled(c.dotNetVersion)) {
-          message = dotNet + " must be installed prior to registering the " + c.name + ".\n\n" + c.name +
-                    " cannot be registered.";
-        } else if (!isPlainFile(regAsmPath(c.dotNetVersion))) {
+        if (!isPlainFile(regAsmPath(c.dotNetVersion))) {
           message = "RegAsm.exe could not be found. You may need to repair or re-install " + dotNet + ".\n\n" + c.name +
                     " cannot be registered.";
         } else if (!isPlainFile(library)) {

@@ -40,7 +40,9 @@ struct ComponentStatus {
 };
 
 void checkComponents(ComponentStatus& status);
-// The rows of the dialog's list: name and status.
+// The rows of the dialog's list: name and status, for the components this
+// system can have (no .NET one without its version, no Excel add-in that was
+// not shipped).
 std::vector<std::pair<std::string, std::string>> componentRows(const ComponentStatus& status);
 // Registers what the status shows missing (everything when forced); the
 // failure lines, reported unless silent. True when nothing failed.

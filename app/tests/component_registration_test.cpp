@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/automation/tamrix_type_library.h"
 #include "app/shell/component_registration.h"
@@ -75,20 +76,17 @@ TEST_F(ComponentRegistrationTest, MissingComponentsAreListedAndTheirFailuresRepo
   EXPECT_EQ(asked(ui).text(369),
             "COM Automation\tNot Registered\n"
             "Database Extension Interface\tNot Registered\n"
-            "YRD Vantor Database\t.NET Framework 3.5 required\n"
-            "OLEDB Provider\tNot Registered\n"
-            "Excel Add In\tNot found");
+            "OLEDB Provider\tNot Registered")
+      << "neither the .NET extension nor the Excel add-in exists on this system";
   std::vector<std::string> shown;
   for (const ui::ShownMessage& m : ui->shownMessages()) shown.push_back(m.text);
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0],
-            ".NET Framework 3.5 must be installed prior to registering the YRD Vantor Database.\n\n"
-            "YRD Vantor Database cannot be registered.");
+  ASSERT_EQ(shown.size(), 1u);
   // The manager library is not beside this test program; the provider is
-  // not built; the engine registers its interface.
-  EXPECT_EQ(shown[1],
+  // not built; the engine registers its interface; the .NET extension is
+  // not tried.
+  EXPECT_EQ(shown[0],
             "The following items did not register successfully:\n\n"
-            "\tTamrix COM\n\tYRD Vantor Database\n\tTamrix OLEDB Provider");
+            "\tTamrix COM\n\tTamrix OLEDB Provider");
   ComponentStatus status;
   checkComponents(status);
   EXPECT_TRUE(status.extensionInterfaceRegistered) << "the engine's own registration ran";
@@ -121,9 +119,7 @@ TEST_F(ComponentRegistrationTest, EverythingRegisteredOffersToRegisterAgain) {
   EXPECT_EQ(asked(ui).text(369),
             "COM Automation\tRegistered\n"
             "Database Extension Interface\tRegistered\n"
-            "YRD Vantor Database\tNot registered\n"  // registered, but not a stored extension
-            "OLEDB Provider\tRegistered\n"
-            "Excel Add In\tNot found");
+            "OLEDB Provider\tRegistered");
 
   // The daily check asks nothing while nothing is missing.
   ComponentStatus status;
@@ -133,6 +129,38 @@ TEST_F(ComponentRegistrationTest, EverythingRegisteredOffersToRegisterAgain) {
   EXPECT_EQ(ui->dialogRequests().size(), 1u);
 }
 
+
+// The list holds what can exist here: a .NET component only where its
+// version is installed, the Excel add-in only where it was shipped.
+TEST(ComponentRows, ListOnlyComponentsThisSystemCanHave) {
+  const struct {
+    bool dotNetPresent;
+    bool excelShipped;
+    std::vector<std::string> names;
+  } cases[] = {
+      {false, false, {"COM Automation", "Database Extension Interface", "OLEDB Provider"}},
+      {true, false, {"COM Automation", "Database Extension Interface", "Bank", "OLEDB Provider"}},
+      {false, true, {"COM Automation", "Database Extension Interface", "OLEDB Provider", "Excel Add In"}},
+  };
+  for (const auto& c : cases) {
+    ComponentStatus status;
+    ExtensionComponentState bank;
+    bank.name = "Bank";
+    bank.dotNetVersion = "35";
+    bank.dotNetPresent = c.dotNetPresent;
+    status.components.push_back(bank);
+    ExtensionComponentState plain;
+    plain.name = "Plain";
+    plain.registered = plain.stored = true;
+    status.components.push_back(plain);
+    status.excelAddinShipped = c.excelShipped;
+    std::vector<std::string> names;
+    for (const auto& [name, text] : componentRows(status))
+      if (name != "Plain") names.push_back(name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(componentRows(status).size(), c.names.size() + 1) << "a component without .NET is always listed";
+  }
+}
 
 // The local date `daysAgo` days back as the settings keep it, "%m/%d/%Y".
 std::string localDate(int daysAgo) {

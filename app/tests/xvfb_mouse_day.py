@@ -15,7 +15,11 @@ What it shows:
 - the equation's Proc > Forecast... opens the "Forecast" dialog and its
   forecast series is made; View > Stability Diagnostics > Chow Breakpoint
   Test... asks for the date in "Chow Tests";
-- Options > General Options... opens the "General Options" sheet.
+- Options > General Options... opens the "General Options" sheet;
+- the Window menu lists the open windows and Ctrl+Tab steps through them;
+  the command window made taller by its edge pushes the windows below it;
+- New Object > SSpace opens the state space's specification for typing,
+  and what was typed is estimated (its slope equals least squares').
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
 usage: xvfb_mouse_day.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR
@@ -53,7 +57,8 @@ class Session:
         os.makedirs(os.path.join(self.work, "tmp"))
         os.makedirs(self.artifacts, exist_ok=True)
         shutil.copy(self.program, self.work)
-        shutil.copy(os.path.join(os.path.dirname(self.program), "windowed_day_check.prg"), self.work)
+        for name in ("windowed_day_check.prg", "windowed_day_sspace.prg"):
+            shutil.copy(os.path.join(os.path.dirname(self.program), name), self.work)
         self.server = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1.0)
@@ -206,6 +211,18 @@ def green_pixels(path):
     return n
 
 
+def least_squares():
+    """Intercept and slope of y = 2 + 0.5 x + sin(x) on a constant and x,
+    x = 1 ... 40."""
+    import math
+    xs = [float(t) for t in range(1, 41)]
+    ys = [2 + 0.5 * x + math.sin(x) for x in xs]
+    n = len(xs)
+    mx, my = sum(xs) / n, sum(ys) / n
+    b = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+    return my - b * mx, b
+
+
 def in_sample_rmse():
     """The root mean squared error of the least squares fit of
     y = 2 + 0.5 x + sin(x) on a constant and x, x = 1 ... 40: the static and
@@ -342,6 +359,57 @@ def day(s):
     s.screenshot("general_options_appearance")
     s.key("Escape")
     s.wait_gone(options)
+    # The Window menu lists the open windows; Ctrl+Tab steps through them.
+    s.key("alt+w")
+    s.screenshot("window_menu")
+    s.key("Escape")
+    s.key("Escape")
+    s.key("ctrl+Tab")
+    s.key("ctrl+Tab")
+    s.screenshot("ctrl_tab")
+    # The command window's edge dragged down: the windows under it move
+    # below it; dragged back up, the line being typed stays in view.
+    s.click(500, 33)
+    edge = 50  # under the 30 pixels of the command window's first start
+    for drag in ((edge, edge + 200), (edge + 200, edge + 30)):
+        s.xdotool("mousemove", "500", str(drag[0]))
+        s.xdotool("mousedown", "1")
+        for step in range(1, 11):
+            s.xdotool("mousemove", "500", str(drag[0] + (drag[1] - drag[0]) * step // 10))
+            time.sleep(0.05)
+        s.xdotool("mouseup", "1")
+        time.sleep(0.8)
+        s.screenshot("command_taller" if drag[1] > drag[0] else "command_lower")
+
+    # New Object > SSpace, named SS1: its window opens on the specification
+    # with the keys in it; the typed signal is estimated.
+    s.click(500, 33)
+    s.key("alt+o")
+    s.key("n")
+    new = s.window_titled("New Object")
+    s.xdotool("type", "--delay", "20", "ss")
+    s.key("Tab")
+    s.key("ctrl+a")
+    s.xdotool("type", "--delay", "20", "ss1")
+    s.screenshot("new_object_sspace")
+    s.key("Return")
+    s.wait_gone(new)
+    # A constant level as the state: with it diffuse, the slope is that of
+    # least squares.
+    s.xdotool("type", "--delay", "25", "@signal y = sv1 + c(2)*x + [var = exp(c(3))]")
+    s.key("Return")
+    s.xdotool("type", "--delay", "25", "@state sv1 = sv1(-1)")
+    s.screenshot("sspace_specification")
+    s.click(500, 33)
+    s.key("ctrl+End")  # the prompt, under the lines the taller window shows
+    s.type_line("ss1.ml")
+    s.screenshot("sspace_estimated")
+    s.type_line("run windowed_day_sspace.prg")
+    with open(s.wait_for_file("sspace_done.txt"), encoding="latin-1") as f:
+        words = f.read().split()
+    slope = least_squares()[1]
+    if words[:1] != ["sspace"] or abs(float(words[1]) - slope) > 1e-6 * abs(slope):
+        raise Failure(f"sspace_done.txt holds {words}, least squares gives the slope {slope}")
 
 
 def main():

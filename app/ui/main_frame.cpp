@@ -80,6 +80,8 @@ constexpr int32_t kObjectPopup = 2;
 constexpr int32_t kViewPopup = 3;
 constexpr int32_t kProcPopup = 4;
 constexpr int32_t kAddinsPopup = 7;
+constexpr int32_t kWindowPopup = 8;
+constexpr int32_t kNumberedWindows = 9;
 
 QPointer<TTamrixFrame> theFrame;
 
@@ -268,6 +270,13 @@ bool TTamrixFrame::create() {
   QObject::connect(swap, &QShortcut::activated, this, [this] { onCommand(199); });
   auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
   QObject::connect(next, &QShortcut::activated, this, [this] { onCommand(198); });
+  // Ctrl+Tab and Ctrl+F6 step through the object windows, with Shift back.
+  for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_F6, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
+                                     Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::SHIFT | Qt::Key_F6}) {
+    auto* step = new QShortcut(QKeySequence(keys), this);
+    const int32_t by = keys.keyboardModifiers().testFlag(Qt::ShiftModifier) ? -1 : 1;
+    QObject::connect(step, &QShortcut::activated, this, [by] { activateListedWindow(by); });
+  }
 
   ui::setStatusText("Welcome to Tamrix", true);
   return true;
@@ -317,7 +326,7 @@ void TTamrixFrame::layoutCommandWindow() {
     sub->setWindowFlags(Qt::SubWindow);
     sub->show();
     if (commandEdge_ != nullptr) commandEdge_->hide();
-    placeMaximisedWindows();
+    placeObjectWindows();
     return;
   }
   const int32_t client = area_->viewport()->height();
@@ -326,25 +335,38 @@ void TTamrixFrame::layoutCommandWindow() {
   height = std::max(height, kMinimumDockedCommandHeight);
   dockedHeight_ = height;
   sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+  const bool resized = sub->height() != height;
   sub->setGeometry(0, 0, area_->viewport()->width(), height);
   sub->show();
+  if (TEditClient* editor = window->editor(); editor != nullptr && resized) {
+    // A lower window keeps the line being typed in view, once the editor
+    // has taken its new size.
+    QTimer::singleShot(0, editor, [editor] { editor->ensureCursorVisible(); });
+  }
   if (commandEdge_ != nullptr) {
     commandEdge_->setGeometry(0, height, area_->viewport()->width(), kCommandEdgeHeight);
     commandEdge_->show();
     commandEdge_->raise();
   }
   state.metrics.commandStrip = height + kCommandEdgeHeight;
-  placeMaximisedWindows();
+  placeObjectWindows();
 }
 
-void TTamrixFrame::placeMaximisedWindows() {
+void TTamrixFrame::placeObjectWindows() {
   if (area_ == nullptr) return;
   const CommandWindow* command = commandWindow();
   const QMdiSubWindow* commandSub = command != nullptr ? command->subWindow() : nullptr;
   const int32_t top = command != nullptr && !command->isFloating() ? dockedHeight_ + kCommandEdgeHeight : 0;
   const QRect room(0, top, area_->viewport()->width(), std::max(area_->viewport()->height() - top, 0));
   for (QMdiSubWindow* sub : area_->subWindowList()) {
-    if (sub != commandSub && sub->isMaximized() && sub->geometry() != room) sub->setGeometry(room);
+    if (sub == commandSub || sub->isMinimized()) continue;
+    if (sub->isMaximized()) {
+      if (sub->geometry() != room) sub->setGeometry(room);
+    } else if (sub->y() < top) {
+      // The work area starts below the docked command window: a caption
+      // above its edge moves down to it.
+      sub->move(sub->x(), top);
+    }
   }
 }
 
@@ -455,6 +477,28 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
       appendItems(menu, items, this);
       return;
     }
+    case kWindowPopup: {
+      for (QAction* action : menu->actions()) {
+        if (!action->property("listed").toBool()) continue;
+        menu->removeAction(action);
+        delete action;
+      }
+      const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
+      std::vector<MenuItem> items;
+      if (!listed.empty()) items.push_back(separatorItem());
+      for (size_t i = 0; i < listed.size(); ++i) {
+        const QMdiSubWindow* sub = listed[i]->subWindow();
+        std::string title = ui::qt::fromQString(sub->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&")));
+        // The first nine carry their number as the letter.
+        if (i < kNumberedWindows) title = "&" + std::to_string(i + 1) + " " + title;
+        items.push_back(commandItem(framecommand::kFirstListedWindow + static_cast<int32_t>(i), title));
+      }
+      const qsizetype before = menu->actions().size();
+      appendItems(menu, items, this);
+      const QList<QAction*> actions = menu->actions();
+      for (qsizetype i = before; i < actions.size(); ++i) actions[i]->setProperty("listed", true);
+      return;
+    }
     default:
       return;
   }
@@ -468,7 +512,8 @@ bool frameDecides(int32_t id) {
   return (id >= 195 && id <= 309) || id == 418 || (id >= 469 && id <= 488) || (id >= 786 && id <= 795) ||
          (id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1199 || (id >= 1210 && id <= 1240) ||
          id == 1251 || (id >= 1400 && id <= 1409) || (id >= 1899 && id <= 1929) || id == 6659 ||
-         (id >= 24309 && id <= 24367) || id == 57654;
+         (id >= 24309 && id <= 24367) || id == 57654 ||
+         (id >= framecommand::kFirstListedWindow && id <= framecommand::kLastListedWindow);
 }
 
 // The active page holds objects; asked without reporting, so that an error
@@ -488,6 +533,12 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     return window != nullptr ? window->commandState(id) : std::nullopt;
   }
   gui::CommandState state;
+  if (id >= framecommand::kFirstListedWindow) {
+    const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
+    const auto index = static_cast<size_t>(id - framecommand::kFirstListedWindow);
+    state.checked = index < listed.size() && listed[index] == activeListedWindow();
+    return state;
+  }
   switch (id) {
     case 198: {
       gui::WindowCollection windows;
@@ -545,6 +596,12 @@ void TTamrixFrame::onCommand(int32_t id) {
       dropFrom_ = nullptr;
       dropNames_.clear();
     }
+    return;
+  }
+  if (id >= framecommand::kFirstListedWindow && id <= framecommand::kLastListedWindow) {
+    const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
+    const auto index = static_cast<size_t>(id - framecommand::kFirstListedWindow);
+    if (index < listed.size()) raiseObjectWindow(*listed[index]);
     return;
   }
   if (!runMenuCommand(*this, id)) {
@@ -626,13 +683,24 @@ bool TTamrixFrame::eventFilter(QObject* watched, QEvent* event) {
     layoutCommandWindow();
     // The client area fits its maximised windows to its new size after this
     // filter: they are moved below the command window once it has.
-    QTimer::singleShot(0, this, [this] { placeMaximisedWindows(); });
+    QTimer::singleShot(0, this, [this] { placeObjectWindows(); });
   }
   if (area_ != nullptr && watched == area_->viewport() && event->type() == QEvent::ChildAdded) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child())) {
+      sub->installEventFilter(this);
       QObject::connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
-        if (now & Qt::WindowMaximized) QTimer::singleShot(0, this, [this] { placeMaximisedWindows(); });
+        if (now & Qt::WindowMaximized) QTimer::singleShot(0, this, [this] { placeObjectWindows(); });
       });
+    }
+  }
+  if (event->type() == QEvent::Move && area_ != nullptr) {
+    // A window moved or opened above the docked command window's edge
+    // comes back below it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub != nullptr && sub->mdiArea() == area_) {
+      const CommandWindow* command = commandWindow();
+      if (command != nullptr && !command->isFloating() && sub != command->subWindow() && !sub->isMaximized() &&
+          !sub->isMinimized() && sub->y() < dockedHeight_ + kCommandEdgeHeight)
+        sub->move(sub->x(), dockedHeight_ + kCommandEdgeHeight);
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -25,6 +25,10 @@
 class QMdiArea;
 class QMenu;
 
+namespace tamrix::gui {
+class TBaseWindow;
+}  // namespace tamrix::gui
+
 namespace tamrix {
 
 class StatusBar;
@@ -53,6 +57,9 @@ inline constexpr int32_t kCopySelected = 273;
 // The drop menu's items.
 inline constexpr int32_t kExecuteDrop = 24330;
 inline constexpr int32_t kCancelDrop = 24346;
+// The Window menu's list of open windows, one number a window.
+inline constexpr int32_t kFirstListedWindow = 0xFF00;
+inline constexpr int32_t kLastListedWindow = 0xFFFE;
 }  // namespace framecommand
 
 // The numbered recent-file items: "&<index> <path>", index 0 the most
@@ -86,8 +93,9 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
   void setDockedCommandHeight(int32_t height);
   // Places the docked command window at the top of the client area, at
   // least 30 pixels high, with its lower edge (dragged to make it taller or
-  // lower) below it, and maximised object windows below that edge, so that
-  // the command window stays in view; a floating one stays where it is.
+  // lower) below it, and the object windows below that edge, so that the
+  // command window and their captions stay in view; the line being typed
+  // stays in view as the height changes. A floating one stays where it is.
   void layoutCommandWindow();
   // The docked command window's lower edge; null before create.
   QWidget* commandWindowEdge() const { return commandEdge_; }
@@ -154,9 +162,10 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
   void buildMenuBar();
   void executeDrop();
 
-  // Maximised object windows fill the client area below the docked
-  // command window and its edge.
-  void placeMaximisedWindows();
+  // Object windows stay below the docked command window and its edge:
+  // maximised ones fill the client area under it, others whose caption is
+  // above its edge move down to it.
+  void placeObjectWindows();
 
   QMdiArea* area_ = nullptr;
   QWidget* commandEdge_ = nullptr;
@@ -177,6 +186,20 @@ TTamrixFrame* mainFrame();
 // Gives the focus to the command window's editor and makes it the current
 // object window; the frame, or null without a command window.
 TTamrixFrame* focusMainFrame();
+
+// The windows the Window menu lists and Ctrl+Tab, Ctrl+F6 and Activate
+// Next go through: the open object windows in the order they opened, the
+// command window among them only while it floats.
+std::vector<gui::TBaseWindow*> listedObjectWindows();
+// The listed window that is active; while the docked command window is,
+// the listed window in front. Null when none is listed.
+gui::TBaseWindow* activeListedWindow();
+// Raises the listed window `step` places after the active one (before it
+// when negative), wrapping round, with the focus in it; from the docked
+// command window the window in front.
+void activateListedWindow(int32_t step);
+// Brings the window to the top of the client area with the focus in it.
+void raiseObjectWindow(gui::TBaseWindow& window);
 
 // What the menus run by number (menu_commands.cpp): true when the number
 // is one of theirs.

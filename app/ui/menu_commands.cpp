@@ -64,6 +64,8 @@ constexpr int32_t kUnableToOpenHomePage = 1034;
 constexpr std::string_view kPolicyKey = "HKLM\\Software\\Kelmora\\Tamrix\\7.00.000";
 constexpr std::string_view kDisabledByAdministrator = "This feature has been disabled by your administrator.";
 
+constexpr int32_t kNewObjectItem = 275;
+
 struct CommandLineItem {
   int32_t id;
   const char* text;
@@ -267,12 +269,6 @@ void runRecentFile(int32_t slot) {
   executeCommandText(text.c_str(), true);
 }
 
-void activateNextWindow(TTamrixFrame& frame) {
-  QMdiArea* area = frame.clientAreaWindow();
-  if (area == nullptr) return;
-  area->activateNextSubWindow();
-}
-
 // The object window on top of the others, the command window left out;
 // null when there is none.
 gui::TBaseWindow* topObjectWindow(const CommandWindow* command) {
@@ -286,6 +282,19 @@ gui::TBaseWindow* topObjectWindow(const CommandWindow* command) {
   return nullptr;
 }
 
+}  // namespace
+
+void raiseObjectWindow(gui::TBaseWindow& window) {
+  if (QMdiSubWindow* sub = window.subWindow(); sub != nullptr && sub->mdiArea() != nullptr)
+    sub->mdiArea()->setActiveSubWindow(sub);
+  if (window.pane() != nullptr)
+    window.pane()->setFocus();
+  else
+    window.setFocus();
+}
+
+namespace {
+
 void swapCommandFocus() {
   CommandWindow* command = commandWindow();
   if (command == nullptr) return;
@@ -296,16 +305,54 @@ void swapCommandFocus() {
   // the one on top of the object windows.
   if (inCommand && (active == nullptr || active == command)) active = topObjectWindow(command);
   if (inCommand && active != nullptr && active != command) {
-    if (QMdiSubWindow* sub = active->subWindow(); sub != nullptr && sub->mdiArea() != nullptr)
-      sub->mdiArea()->setActiveSubWindow(sub);
-    if (active->pane() != nullptr)
-      active->pane()->setFocus();
-    else
-      active->setFocus();
+    raiseObjectWindow(*active);
   } else if (editor != nullptr) {
     (void)focusMainFrame();
   }
 }
+
+}  // namespace
+
+std::vector<gui::TBaseWindow*> listedObjectWindows() {
+  const CommandWindow* command = commandWindow();
+  const bool docked = command == nullptr || !command->isFloating();
+  std::vector<gui::TBaseWindow*> listed;
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    if (w == command && docked) continue;
+    if (const QMdiSubWindow* sub = w->subWindow(); sub != nullptr && sub->isVisible()) listed.push_back(w);
+  }
+  return listed;
+}
+
+gui::TBaseWindow* activeListedWindow() {
+  const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
+  const QMdiArea* area = gui::frameState().mdiArea;
+  const QMdiSubWindow* active = area != nullptr ? area->activeSubWindow() : nullptr;
+  for (gui::TBaseWindow* w : listed)
+    if (active != nullptr && w->subWindow() == active) return w;
+  // Typing keeps the docked command window active: the window in front
+  // stands for the object windows.
+  gui::TBaseWindow* top = topObjectWindow(commandWindow());
+  return std::find(listed.begin(), listed.end(), top) != listed.end() ? top : nullptr;
+}
+
+void activateListedWindow(int32_t step) {
+  const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
+  if (listed.empty()) return;
+  const auto count = static_cast<int32_t>(listed.size());
+  const auto at = std::find(listed.begin(), listed.end(), activeListedWindow());
+  int32_t index = 0;
+  if (at != listed.end()) {
+    index = static_cast<int32_t>(at - listed.begin());
+    // From the command window the first step reaches the window in front.
+    const QMdiArea* area = gui::frameState().mdiArea;
+    const bool fromCommand = area != nullptr && (*at)->subWindow() != area->activeSubWindow();
+    if (!fromCommand) index = ((index + step) % count + count) % count;
+  }
+  raiseObjectWindow(*listed[static_cast<size_t>(index)]);
+}
+
+namespace {
 
 // The pane of the active object window that edit and spreadsheet items
 // address; null without one.
@@ -418,10 +465,17 @@ void showHelpContext(int32_t context) {
 bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
   for (const CommandLineItem& item : kCommandLines) {
     if (item.id != id) continue;
+    const std::vector<gui::TBaseWindow*> before = listedObjectWindows();
     if (item.forWindow) {
       executeCommandTextForWindow(item.text, gui::currentObjectWindow(), true);
     } else {
       executeCommandText(item.text, true);
+    }
+    // The window New Object opened takes the keys, for its object to be
+    // filled in (a state space's or System's specification typed).
+    if (id == kNewObjectItem) {
+      for (gui::TBaseWindow* w : listedObjectWindows())
+        if (std::find(before.begin(), before.end(), w) == before.end()) raiseObjectWindow(*w);
     }
     if (id == 228 && threadErrorPending()) showThreadError();
     return true;
@@ -538,7 +592,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
       frame.startDockingToggle();
       return true;
     case 198:
-      activateNextWindow(frame);
+      activateListedWindow(1);
       return true;
     case gui::kCascadeCommand: {
       gui::WindowCollection windows;

@@ -376,7 +376,8 @@ viewObject* Pool::residualTableView() {
   const int32_t rows = smpl->lastObservation() - smpl->firstObservation() + 2;
   auto table = std::make_unique<DenseTable>();
   table->constructSized(n + 1, std::max(rows, 2), 120, true);
-  table->setRowFlags(0, 0x144);
+  table->setRowFlags(0, rowflag::kPrinting | rowflag::kRule);
+  table->settings().headerRow = 0;
   int32_t row = 1;
   for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t) {
     if (!smpl->isIncluded(t)) continue;

@@ -197,7 +197,10 @@ DenseTable* statsTable(Page& page, const std::vector<PoolColumn>& columns, size_
   table->setTextChars(0, row++, ruleLine);
   if (meansRemoved) table->setTextChars(0, row++, "Cross section specific means subtracted");
   for (int32_t r = 0; r < row; ++r) table->setRowFlags(r, 0x140);
-  table->setRowFlags(row, 0x144);
+  // The heading of the names is a rule row of the printed table and the
+  // window's column header, not hidden as the rows above it are.
+  table->setRowFlags(row, rowflag::kPrinting | rowflag::kRule);
+  table->settings().headerRow = static_cast<int16_t>(row);
   const int32_t titleRow = row++;
   static constexpr const char* kLabels[] = {" Mean",     " Median",      " Maximum", " Minimum",      " Std. Dev.",
                                             " Skewness", " Kurtosis",    "",         " Jarque-Bera", " Probability",
@@ -259,7 +262,8 @@ DenseTable* Pool::describeByPeriodSheet(const std::string& list, int32_t rule) {
   const int32_t rows = smpl->lastObservation() - smpl->firstObservation() + 2;
   auto table = std::make_unique<DenseTable>();
   table->constructSized(n + 1, std::max(rows, 2), 120, true);
-  table->setRowFlags(0, 0x144);
+  table->setRowFlags(0, rowflag::kPrinting | rowflag::kRule);
+  table->settings().headerRow = 0;
   int32_t row = 1;
   for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t) {
     if (!smpl->isIncluded(t)) continue;

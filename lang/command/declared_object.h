@@ -4,6 +4,7 @@
 
 #include "lang/command/declarations.h"
 #include "objects/nobject.h"
+#include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
@@ -15,21 +16,29 @@ namespace tamrix {
 // an existing object of that class is returned for the caller to update; any
 // other object under the name is error 83; else make() builds a new one that
 // is named and listed (and dropped again if naming it fails), and null is
-// returned, as it is without a name or a page.
+// returned, as it is without a name or a page. A request to show it (New
+// Object) opens the new object's window, untitled when no name was given.
 template <class T, class Make>
 T* declareNamedObject(const DeclarationRequest& request, Make&& make) {
-  if (threadErrorPending() || request.name.isEmpty()) return nullptr;
+  if (threadErrorPending() || (request.name.isEmpty() && !request.show)) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
-  nobject* existing = page->findObjectOfType(request.name, 0, false);
-  threadErrorClear();
-  if (existing != nullptr) {
-    auto* same = dynamic_cast<T*>(existing);
-    if (same == nullptr) threadErrorSetWithTexts(errorcode::kWrongType, request.name, vstring());
-    return same;
+  if (!request.name.isEmpty()) {
+    nobject* existing = page->findObjectOfType(request.name, 0, false);
+    threadErrorClear();
+    if (existing != nullptr) {
+      auto* same = dynamic_cast<T*>(existing);
+      if (same == nullptr) threadErrorSetWithTexts(errorcode::kWrongType, request.name, vstring());
+      return same;
+    }
   }
   T* made = make();
-  if (!made->rename(request.name, true, true) || threadErrorPending()) delete made;
+  if (!request.name.isEmpty() && (!made->rename(request.name, true, true) || threadErrorPending())) {
+    delete made;
+    return nullptr;
+  }
+  // An untitled object nobody shows is dropped.
+  if (request.show && !objectViewServices().showInNewWindow(*made) && request.name.isEmpty()) delete made;
   return nullptr;
 }
 

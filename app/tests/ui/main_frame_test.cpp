@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -70,6 +72,7 @@
 #include "lang/brace_replacement.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/declarations.h"
 #include "lang/command/object_location.h"
 #include "lang/program/ui/program_window.h"
 #include "objects/object_list.h"
@@ -78,6 +81,7 @@
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
 #include "output/text/ui/command_window.h"
+#include "output/table/ui/table_window.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_window.h"
 #include "platform/testing/test_support.h"
@@ -1358,6 +1362,107 @@ TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
   EXPECT_TRUE(below());
 }
 
+// The Window menu lists the open object windows, the active one checked,
+// and choosing one raises it; Ctrl+Tab and Ctrl+F6 step through them from
+// the keyboard (with Shift back), wrapping round, from the command window
+// first to the window in front.
+TEST_F(TypedSessionTest, TheWindowMenuAndCtrlTabSwitchObjectWindows) {
+  type("wfcreate(wf=switch) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = nrnd");
+  type("show x");
+  type("show y");
+  QApplication::setActiveWindow(frame_.get());
+  gui::TBaseWindow* book = &workfileWindow();
+  gui::TBaseWindow* x = windowOf("X");
+  gui::TBaseWindow* y = windowOf("Y");
+  ASSERT_TRUE(x != nullptr && y != nullptr);
+  EXPECT_EQ(listedObjectWindows(), (std::vector<gui::TBaseWindow*>{book, x, y}))
+      << "the docked command window is left out";
+
+  QMenu* menu = frame_->menuBarPopup(8);
+  const auto listedItems = [&] {
+    frame_->fillPopup(8, menu);
+    std::vector<std::string> items;
+    for (QAction* action : menu->actions())
+      if (action->property("listed").toBool() && !action->isSeparator())
+        items.push_back(std::string(action->isChecked() ? "* " : "") + action->text().toStdString());
+    return items;
+  };
+  const std::string xTitle = x->subWindow()->windowTitle().toStdString();
+  const std::string yTitle = y->subWindow()->windowTitle().toStdString();
+  const std::string bookTitle = book->subWindow()->windowTitle().toStdString();
+  // Typing keeps the command window active: the window in front, Y, is
+  // checked; the list stays one list however often the menu opens.
+  (void)listedItems();
+  EXPECT_EQ(listedItems(), (std::vector<std::string>{"&1 " + bookTitle, "&2 " + xTitle, "* &3 " + yTitle}));
+  QAction* second = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text().toStdString() == "&2 " + xTitle) second = action;
+  ASSERT_NE(second, nullptr);
+  second->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame_->clientAreaWindow()->activeSubWindow(), x->subWindow());
+  EXPECT_TRUE(x->isAncestorOf(QApplication::focusWidget())) << "the chosen window takes the keys";
+  EXPECT_EQ(listedItems()[1], "* &2 " + xTitle);
+
+  const auto press = [](QKeyCombination keys) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, keys.key(), keys.keyboardModifiers());
+    QCoreApplication::processEvents();
+  };
+  const auto active = [this] { return frame_->clientAreaWindow()->activeSubWindow(); };
+  struct Step {
+    QKeyCombination keys;
+    gui::TBaseWindow* reaches;
+  };
+  const Step steps[] = {
+      {Qt::CTRL | Qt::Key_Tab, y},
+      {Qt::CTRL | Qt::Key_Tab, book},
+      {Qt::CTRL | Qt::Key_F6, x},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, book},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, y},
+  };
+  for (const Step& step : steps) {
+    press(step.keys);
+    EXPECT_EQ(active(), step.reaches->subWindow()) << QKeySequence(step.keys).toString().toStdString();
+  }
+  // From the command window the first step reaches the window in front.
+  type("show x");
+  ASSERT_TRUE(commandWindow()->editor()->hasFocus());
+  press(Qt::CTRL | Qt::Key_Tab);
+  EXPECT_EQ(active(), x->subWindow());
+}
+
+// The enlarged command window does not cover the captions of the object
+// windows: they move below its edge (and cannot be dragged above it); a
+// lower command window keeps the line being typed in view.
+TEST_F(TypedSessionTest, TheEnlargedCommandWindowLeavesCaptionsAndPromptInView) {
+  type("wfcreate(wf=tall) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  QMdiSubWindow* series = windowOf("X")->subWindow();
+  const auto edge = [this] { return frame_->dockedCommandHeight() + kCommandEdgeHeight; };
+  ASSERT_GE(series->y(), edge());
+  frame_->setDockedCommandHeight(series->y() + 150);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(series->y(), edge()) << "the caption moved below the command window";
+  series->move(series->x(), 10);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(series->y(), edge()) << "a window dragged up stops at the edge";
+
+  for (int i = 0; i < 30; ++i) type(("scalar s" + std::to_string(i) + " = " + std::to_string(i)).c_str());
+  TEditClient* editor = commandWindow()->editor();
+  QTest::keyClicks(editor, QStringLiteral("series z"));
+  frame_->setDockedCommandHeight(kMinimumDockedCommandHeight);
+  QCoreApplication::processEvents();
+  const QRect caret = editor->cursorRect();
+  EXPECT_TRUE(editor->viewport()->rect().contains(caret)) << "caret at " << caret.y() << " of a viewport "
+                                                          << editor->viewport()->height() << " high";
+  EXPECT_EQ(editor->textCursor().block().text().right(8).toStdString(), "series z");
+}
+
 // An equation's window opens wide enough for its whole output table, and
 // never wider than the frame.
 TEST_F(TypedSessionTest, AnEquationsWindowOpensWideEnoughForItsOutput) {
@@ -1402,6 +1507,84 @@ TEST_F(TypedSessionTest, ObjectNewObjectOpensItsDialog) {
     EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the dialog opened from " << active->caption().view();
     threadErrorClear();
   }
+}
+
+// New Object for a state space, a likelihood or a System opens the new
+// object's window on its specification, in an editor that takes typing.
+TEST_F(TypedSessionTest, NewObjectOpensASpecificationForTyping) {
+  type("wfcreate(wf=specs) a 1990 2020");
+  QApplication::setActiveWindow(frame_.get());
+  const struct {
+    const char* type;
+    int32_t index;
+    const char* name;
+  } cases[] = {{"SSpace", 14, "SS1"}, {"LogL", 4, "LL1"}, {"System", 17, "SYS1"}};
+  for (const auto& c : cases) {
+    ASSERT_STREQ(declarationTypeWords[static_cast<size_t>(c.index)], c.type);
+    ui::DialogValues answers;
+    answers.setNumber(332, c.index);
+    answers.setText(333, c.name);
+    ui_->expectDialog("OBJ_NEW", ui::kAnswerOk, answers);
+    frame_->onCommand(275);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui_->pendingAnswers(), 0u) << c.type;
+    gui::TBaseWindow* window = windowOf(c.name);
+    ASSERT_NE(window, nullptr) << c.type << ": no window opened; error " << currentThreadErrorCode() << " "
+                               << (activePage()->findObject(vstring(c.name), 0, false) != nullptr)
+                               << (ui_->unexpectedMessages().empty() ? "" : ui_->unexpectedMessages()[0].text);
+    EXPECT_TRUE(window->subWindow() != nullptr && window->subWindow()->isVisible()) << c.type;
+    auto* pane = dynamic_cast<TTextSubWindow*>(window->pane());
+    ASSERT_NE(pane, nullptr) << c.type << ": the specification is no editor";
+    EXPECT_FALSE(pane->editor().isReadOnly()) << c.type;
+    EXPECT_TRUE(pane->editor().hasFocus()) << c.type << ": the typing goes to the specification, not to "
+                                           << (QApplication::focusWidget() != nullptr
+                                                   ? QApplication::focusWidget()->metaObject()->className()
+                                                   : "none");
+    threadErrorClear();
+  }
+}
+
+// The pool's statistics, statistics by period and residual tables show the
+// names over their columns: the window's column header draws the heading,
+// not the first statistic or the first date.
+TEST_F(TypedSessionTest, ThePoolTablesShowTheNamesOverTheirColumns) {
+  type("wfcreate(wf=pools) a 1990 2020");
+  type("pool p1 _a _b");
+  type("series x_a = @trend");
+  type("series x_b = 2 * @trend");
+  type("series y_a = 1 + x_a + nrnd");
+  type("series y_b = 2 + x_b + nrnd");
+  type("p1.ls y? c x?");
+  type("show p1.sheet x?");
+  gui::TBaseWindow* window = windowOf("P1");
+  ASSERT_NE(window, nullptr);
+  const auto header = [&](const char* line) {
+    if (line != nullptr) {
+      type(line);
+    } else {
+      (void)window->showViewByCode(2, 0);  // the residuals table
+    }
+    std::multiset<std::string> texts;
+    auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+    EXPECT_NE(pane, nullptr) << (line != nullptr ? line : "residuals");
+    if (pane == nullptr || pane->topHeader() == nullptr) return texts;
+    pane->topHeader()->painter().setRecording(true);
+    (void)pane->topHeader()->grab();
+    for (const auto& d : pane->topHeader()->painter().drawn()) texts.insert(d.text);
+    return texts;
+  };
+  const std::multiset<std::string> stats = header("p1.describe x? y?");
+  EXPECT_EQ(stats.count("X?"), 1u);
+  EXPECT_EQ(stats.count("Y?"), 1u);
+  EXPECT_EQ(stats.count(" Mean"), 0u) << "the first statistic is no heading";
+  const std::multiset<std::string> byPeriod = header("p1.describe(t) x?");
+  EXPECT_EQ(byPeriod.count("1990"), 0u) << "the first period is no heading";
+  EXPECT_EQ(byPeriod.count("Mean X?"), 1u);
+
+  const std::multiset<std::string> residuals = header(nullptr);
+  EXPECT_EQ(residuals.count("1990"), 0u) << "the first date is no heading";
+  EXPECT_EQ(residuals.count("Res-_A"), 1u);
+  EXPECT_EQ(residuals.count("Res-_B"), 1u);
 }
 
 // A graph's window opens wide enough for its whole button bar, its last

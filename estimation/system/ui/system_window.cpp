@@ -71,6 +71,9 @@ void TSystemWindow::refreshFrame() {
     (void)showViewByCode(code, 0);
 }
 
-void installSystemWindow() { (void)gui::installObjectWindowMaker(typecode::kSystem, makeSystemWindow); }
+void installSystemWindow() {
+  installSpecificationPane(typecode::kSystem);
+  (void)gui::installObjectWindowMaker(typecode::kSystem, makeSystemWindow);
+}
 
 }  // namespace tamrix

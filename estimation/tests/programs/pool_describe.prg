@@ -21,38 +21,39 @@ subroutine stackedrows(table t, scalar first, vector want, scalar col)
 endsub
 
 freeze(tc) p.describe x? y?
-call celltext(tc, 4, 1, "Common sample")
-call celltext(tc, 5, 2, "X?")
-call celltext(tc, 5, 3, "Y?")
+call celltext(tc, 3, 1, "Common sample")
+' The names head the columns, with the double rule under them.
+call celltext(tc, 4, 2, "X?")
+call celltext(tc, 4, 3, "Y?")
 call stackedrows(tc, 6, ref_c_x, 2)
 call stackedrows(tc, 6, ref_c_y, 3)
 
 freeze(ti) p.describe(i) x? y?
-call celltext(ti, 4, 1, "Individual samples")
+call celltext(ti, 3, 1, "Individual samples")
 call stackedrows(ti, 6, ref_i_x, 2)
 call stackedrows(ti, 6, ref_i_y, 3)
 
 freeze(tb) p.describe(b) x? y?
-call celltext(tb, 4, 1, "Balanced sample")
+call celltext(tb, 3, 1, "Balanced sample")
 call stackedrows(tb, 6, ref_b_x, 2)
 call stackedrows(tb, 6, ref_b_y, 3)
 
 ' Means removed: the mean and sum show 0 and a header line says so.
 freeze(tm) p.describe(m) x? y?
-call celltext(tm, 5, 1, "Cross section specific means subtracted")
+call celltext(tm, 4, 1, "Cross section specific means subtracted")
 call stackedrows(tm, 7, ref_m_x, 2)
 call stackedrows(tm, 7, ref_m_y, 3)
 call celltext(tm, 7, 2, "0.000000")
 
 ' The list given before is the one the view takes without arguments.
 freeze(td) p.describe
-call celltext(td, 5, 3, "Y?")
+call celltext(td, 4, 3, "Y?")
 
 ' Cross section specific: one column per member series over the
 ' observations where all of them have values (2003 left out for all).
 freeze(tx) p.describe(c) x?
-call celltext(tx, 4, 1, "Common sample")
-call celltext(tx, 5, 3, "X_B")
+call celltext(tx, 3, 1, "Common sample")
+call celltext(tx, 4, 3, "X_B")
 call cellnear(tx, 6, 2, 3.6, 1e-9)
 call cellnear(tx, 6, 3, 14 / 5, 1e-9)
 call cellnear(tx, 20, 4, 5, 0)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,10 +31,13 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
+#include "output/text/ui/edit_client.h"
+#include "output/text/ui/text_window.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -117,6 +122,47 @@ TEST_F(SystemWindowTest, AFailedEstimationStaysOnTheSpecification) {
   EXPECT_TRUE(script.unexpected().empty());
 }
 
+// The specification view is an editor that takes typing; Estimate
+// estimates what was typed there.
+TEST_F(SystemWindowTest, TheSpecificationTakesTypingAndEstimatesIt) {
+  TSystemWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<TTextSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr) << "the specification in an editor";
+  EXPECT_EQ(viewCode(), 0);
+  TEditClient& editor = pane->editor();
+  EXPECT_FALSE(editor.isReadOnly());
+  EXPECT_NE(editor.toPlainText().toStdString().find("w = c(3) + c(4)*x"), std::string::npos);
+  editor.setFocus();
+  editor.selectAll();
+  for (const QChar c : QStringLiteral("y = c(1) + c(2)*x")) {
+    QKeyEvent down(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&editor, &down);
+  }
+  gui::ScriptedDialogs script;
+  script.expect({id::kCaption, {{id::kMethod, "Ordinary Least Squares"}}, 1});
+  EXPECT_EQ(window->estimateFromBar(), 1);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(std::string(system_->text()).find("w = "), std::string::npos) << system_->text();
+  ASSERT_TRUE(system_->isEstimated());
+  EXPECT_EQ(system_->estimationCoefCount(), 2.0) << "the one typed equation";
+  EXPECT_EQ(viewCode(), 1);
+  // y = 1 + 2x + sin(x) on x = 0..29 by least squares, from the sums.
+  double mx = 0.0, my = 0.0;
+  for (int t = 0; t < 30; ++t) {
+    mx += t / 30.0;
+    my += (1.0 + 2.0 * t + std::sin(t)) / 30.0;
+  }
+  double sxy = 0.0, sxx = 0.0;
+  for (int t = 0; t < 30; ++t) {
+    sxy += (t - mx) * (1.0 + 2.0 * t + std::sin(t) - my);
+    sxx += (t - mx) * (t - mx);
+  }
+  EXPECT_NEAR(evaluateNumber(vstring("c(2)")), sxy / sxx, 1e-10);
+  EXPECT_NEAR(evaluateNumber(vstring("c(1)")), my - sxy / sxx * mx, 1e-9);
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
 TEST_F(SystemWindowTest, AnInsertedTextFileDropsTheEstimates) {
   system_->estimate(std::string(), {});
   ASSERT_TRUE(system_->isEstimated());
@@ -127,6 +173,9 @@ TEST_F(SystemWindowTest, AnInsertedTextFileDropsTheEstimates) {
   ui::FileDialogAnswer answer;
   answer.path = path;
   ui_->expectFileDialog(answer);
+  // The text goes into the specification's editor, an edit of the
+  // estimated System, which asks before it drops the estimates.
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
   window->loadTextFromFile();
   EXPECT_FALSE(system_->isEstimated());
   EXPECT_NE(std::string(system_->text()).find("z = c(5) + c(6)*x"), std::string::npos);

@@ -262,17 +262,25 @@ constexpr ControlTemplate kCommentControls[] = {
     {1, ControlKind::DefaultButton, "OK", {55, 64, 50, 14}},
     {2, ControlKind::Button, "Cancel", {115, 64, 50, 14}},
 };
-constexpr ControlTemplate kOneLineControls[] = {
-    {kText, ControlKind::Edit, "", {7, 7, 206, 12}},
-    {1, ControlKind::DefaultButton, "OK", {55, 26, 50, 14}},
-    {2, ControlKind::Button, "Cancel", {115, 26, 50, 14}},
+// One line of names under a label that says what they name.
+constexpr ControlTemplate kAddObjectControls[] = {
+    {-1, ControlKind::Static, "&Objects to append (names separated by spaces):", {7, 7, 206, 8}},
+    {kText, ControlKind::Edit, "", {7, 18, 206, 12}},
+    {1, ControlKind::DefaultButton, "OK", {55, 37, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {115, 37, 50, 14}},
+};
+constexpr ControlTemplate kAddSpoolControls[] = {
+    {-1, ControlKind::Static, "&Names of the new spools (separated by spaces):", {7, 7, 206, 8}},
+    {kText, ControlKind::Edit, "", {7, 18, 206, 12}},
+    {1, ControlKind::DefaultButton, "OK", {55, 37, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {115, 37, 50, 14}},
 };
 constexpr gui::DialogTemplate kCommentTemplateRecord{kCommentTemplate, "Object Comment", {220, 86}, "MS Shell Dlg", 8,
                                                      kCommentControls};
-constexpr gui::DialogTemplate kAddObjectTemplateRecord{kAddObjectTemplate, "Append Object", {220, 48}, "MS Shell Dlg", 8,
-                                                       kOneLineControls};
-constexpr gui::DialogTemplate kAddSpoolTemplateRecord{kAddSpoolTemplate, "Spool Create", {220, 48}, "MS Shell Dlg", 8,
-                                                      kOneLineControls};
+constexpr gui::DialogTemplate kAddObjectTemplateRecord{kAddObjectTemplate, "Append Object", {220, 59}, "MS Shell Dlg", 8,
+                                                       kAddObjectControls};
+constexpr gui::DialogTemplate kAddSpoolTemplateRecord{kAddSpoolTemplate, "Spool Create", {220, 59}, "MS Shell Dlg", 8,
+                                                      kAddSpoolControls};
 
 class OneFieldDialog final : public gui::RequestDialog {
  public:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -174,6 +175,33 @@ TEST(SpoolDialogWindows, NameDialogShowsThePromptAndHoldsSixtyThreeCharacters) {
     const ui::DialogAnswer answer = run(request, script);
     EXPECT_EQ(answer.values.text(kName), std::string(63, 'x'));
     EXPECT_EQ(title, std::string(name) == kNameTemplate ? "Object Title" : "Duplicate Object Name");
+  }
+}
+
+// The Append Object and Spool Create boxes say what their line takes: a
+// label whose letter goes to the line, and the names typed there come back.
+TEST(SpoolDialogWindows, TheOneLineBoxesAreLabelled) {
+  installSpoolDialogs();
+  const struct {
+    const char* name;
+    const char* label;
+  } cases[] = {{kAddObjectTemplate, "&Objects to append (names separated by spaces):"},
+               {kAddSpoolTemplate, "&Names of the new spools (separated by spaces):"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::DialogRequest request;
+    request.templateName = c.name;
+    request.values.setText(kText, "");
+    ScriptedDialogs script;
+    script.expect({c.name, {{kText, "gr1 tab1"}}, 1, [&](ModalWindow& d) {
+                     const QLabel* shown = nullptr;
+                     for (const QLabel* label : d.findChildren<QLabel*>())
+                       if (label->buddy() == d.item(kText)) shown = label;
+                     ASSERT_NE(shown, nullptr) << "no label for the line";
+                     EXPECT_EQ(shown->text().toStdString(), c.label);
+                     EXPECT_TRUE(shown->isVisibleTo(&d));
+                   }});
+    EXPECT_EQ(run(request, script).values.text(kText), "gr1 tab1");
   }
 }
 

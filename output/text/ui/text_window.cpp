@@ -64,6 +64,8 @@ TTextSubWindow::TTextSubWindow(gui::TBaseWindow* owner, TextObject* text, bool c
       text_(text),
       editor_(new TEditClient(this, commandMode, coloring, text != nullptr && text->fixedFont())) {
   setObjectName(QStringLiteral("TextSubwindow"));
+  // The keys a focused pane takes go to its editor.
+  setFocusProxy(editor_);
   editor_->setProgramEditor(dynamic_cast<Program*>(text) != nullptr);
   if (text_ != nullptr) {
     editor_->setLineWrapMode(text_->noWrap() ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
