@@ -25,34 +25,50 @@ constexpr double kHessianStep = 2e-2;
 constexpr size_t kHessianLevels = 4;
 constexpr int32_t kHessianHalvings = 40;
 
+// An entry of the numeric Hessian is taken as exact once the extrapolation
+// changes it by less than this share of its scale.
+constexpr double kHessianEnough = 1e-12;
+
 // The limit at step zero of central differences at the steps h, h/2, h/4,
-// ... (their error even in the step, so a quarter of it left a level
-// down), by Richardson's extrapolation: of the tableau's entries, the one
-// whose estimated error (its distance from the two it was made of) is
-// smallest, stopping where the error grows again as rounding takes over
-// (Ridders' rule). NA without levels.
-double extrapolatedToZero(const std::vector<double>& levels) {
-  if (levels.empty()) return NA;
-  std::vector<double> previous{levels[0]};
-  double best = levels[0];
-  double error = std::numeric_limits<double>::infinity();
-  for (size_t m = 1; m < levels.size(); ++m) {
-    std::vector<double> row{levels[m]};
+// ... (their error even in the step, so a quarter of it is left a level
+// down), by Richardson's extrapolation level by level: of the tableau's
+// entries, the one whose estimated error (its distance from the two it was
+// made of) is smallest (Ridders' rule). More levels are wanted until that
+// error grows again as rounding takes over, or is within what is enough.
+class RichardsonTableau {
+ public:
+  // Adds the difference at the next step; false once no more are wanted.
+  bool add(double value, double enough) {
+    if (previous_.empty()) {
+      previous_.push_back(value);
+      best_ = value;
+      return true;
+    }
+    std::vector<double> row{value};
     double factor = 1.0;
-    for (size_t i = 1; i <= m; ++i) {
+    for (size_t i = 1; i <= previous_.size(); ++i) {
       factor *= 4.0;
-      row.push_back((factor * row[i - 1] - previous[i - 1]) / (factor - 1.0));
-      const double e = std::max(std::fabs(row[i] - row[i - 1]), std::fabs(row[i] - previous[i - 1]));
-      if (e <= error) {
-        error = e;
-        best = row[i];
+      row.push_back((factor * row[i - 1] - previous_[i - 1]) / (factor - 1.0));
+      const double e = std::max(std::fabs(row[i] - row[i - 1]), std::fabs(row[i] - previous_[i - 1]));
+      if (e <= error_) {
+        error_ = e;
+        best_ = row[i];
       }
     }
-    if (std::fabs(row[m] - previous[m - 1]) >= 2.0 * error) break;
-    previous = std::move(row);
+    const bool grows = std::fabs(row.back() - previous_.back()) >= 2.0 * error_;
+    previous_ = std::move(row);
+    return !grows && !(error_ <= enough);
   }
-  return best;
-}
+  bool empty() const { return previous_.empty(); }
+  size_t levels() const { return previous_.size(); }
+  // NA before any level.
+  double best() const { return best_; }
+
+ private:
+  std::vector<double> previous_;
+  double best_ = NA;
+  double error_ = std::numeric_limits<double>::infinity();
+};
 
 bool missing(const char* what) {
   threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(what));
@@ -163,9 +179,10 @@ bool ContributionLikelihood::hessian(const std::vector<double>& theta, std::vect
       return true;
     };
     for (size_t j = 0; j < k; ++j) {
-      std::vector<std::vector<double>> levels(k);
+      std::vector<RichardsonTableau> tableaux(k);
+      std::vector<bool> wanted(k, true);
       double step = h[j];
-      for (int32_t m = 0; m < kHessianHalvings && levels[0].size() < kHessianLevels; ++m, step /= 2.0) {
+      for (int32_t m = 0; m < kHessianHalvings && tableaux[0].levels() < kHessianLevels; ++m, step /= 2.0) {
         std::vector<double> at = theta;
         std::vector<double> up;
         std::vector<double> down;
@@ -174,12 +191,19 @@ bool ContributionLikelihood::hessian(const std::vector<double>& theta, std::vect
         at[j] = theta[j] - step;
         ok = ok && summed(at, down);
         if (!ok) {
-          if (!levels[0].empty()) break;
+          if (!tableaux[0].empty()) break;
           continue;
         }
-        for (size_t c = 0; c < k; ++c) levels[c].push_back((up[c] - down[c]) / (2.0 * step));
+        double scale = 0.0;
+        for (size_t c = 0; c < k; ++c) scale = std::max(scale, std::fabs(up[c] - down[c]) / (2.0 * step));
+        bool more = false;
+        for (size_t c = 0; c < k; ++c) {
+          if (wanted[c]) wanted[c] = tableaux[c].add((up[c] - down[c]) / (2.0 * step), kHessianEnough * scale);
+          more = more || wanted[c];
+        }
+        if (!more) break;
       }
-      for (size_t c = 0; c < k; ++c) out[j * k + c] = extrapolatedToZero(levels[c]);
+      for (size_t c = 0; c < k; ++c) out[j * k + c] = tableaux[c].best();
     }
   } else {
     // Second differences of the log likelihood.
@@ -190,25 +214,28 @@ bool ContributionLikelihood::hessian(const std::vector<double>& theta, std::vect
       at[b] += db;
       return logLikelihoodAt(at);
     };
-    for (size_t a = 0; a < k && usable(f0); ++a) {
-      for (size_t b = 0; b <= a; ++b) {
-        std::vector<double> levels;
-        double ha = h[a];
-        double hb = h[b];
-        for (int32_t m = 0; m < kHessianHalvings && levels.size() < kHessianLevels; ++m, ha /= 2.0, hb /= 2.0) {
-          const double v = a == b ? (f(a, ha, a, 0.0) - 2.0 * f0 + f(a, -ha, a, 0.0)) / (ha * ha)
-                                  : (f(a, ha, b, hb) - f(a, ha, b, -hb) - f(a, -ha, b, hb) + f(a, -ha, b, -hb)) /
-                                        (4.0 * ha * hb);
-          if (!usable(v)) {
-            if (!levels.empty()) break;
-            continue;
-          }
-          levels.push_back(v);
+    // The diagonal first: it sets the scale of the entries off it.
+    auto entry = [&](size_t a, size_t b) {
+      RichardsonTableau tableau;
+      double ha = h[a];
+      double hb = h[b];
+      for (int32_t m = 0; m < kHessianHalvings && tableau.levels() < kHessianLevels; ++m, ha /= 2.0, hb /= 2.0) {
+        const double v = a == b ? (f(a, ha, a, 0.0) - 2.0 * f0 + f(a, -ha, a, 0.0)) / (ha * ha)
+                                : (f(a, ha, b, hb) - f(a, ha, b, -hb) - f(a, -ha, b, hb) + f(a, -ha, b, -hb)) /
+                                      (4.0 * ha * hb);
+        if (!usable(v)) {
+          if (!tableau.empty()) break;
+          continue;
         }
-        out[a * k + b] = extrapolatedToZero(levels);
-        out[b * k + a] = out[a * k + b];
+        const double scale = a == b ? std::fabs(v) : std::sqrt(std::fabs(out[a * k + a] * out[b * k + b]));
+        if (!tableau.add(v, kHessianEnough * scale)) break;
       }
-    }
+      out[a * k + b] = tableau.best();
+      out[b * k + a] = out[a * k + b];
+    };
+    for (size_t a = 0; a < k && usable(f0); ++a) entry(a, a);
+    for (size_t a = 0; a < k && usable(f0); ++a)
+      for (size_t b = 0; b < a; ++b) entry(a, b);
   }
   if (!contributions(theta, probe)) return false;
   for (size_t a = 0; a < k; ++a) {
