@@ -20,7 +20,11 @@ am.append @signal airmiles = lev + [var = c(1)]
 am.append @state lev = lev(-1) + slope(-1) + [var = c(2)]
 am.append @state slope = slope(-1) + [var = c(3)]
 %air_max = "ref_air_c1 ref_air_c2 ref_air_c3"
-' From 100,000 each (the maximum is near 190917, 344214 and 123269).
+' From 100,000 each (the maximum is near 190917, 344214 and 123269). The
+' likelihood fixes these variances only to about 5e-7 of themselves: half a
+' millionth of a standard error (528,000 for the level's) moves the log
+' likelihood by 1e-13, its rounding; so 6 digits is as close as any method
+' can check them.
 call reaches("am", "100000 100000 100000", "c=1e-6, m=5000", ref_air_ll, %air_max, 1e-6)
 call reaches("am", "100000 100000 100000", "c=1e-7, m=5000", ref_air_ll, %air_max, 1e-6)
 call reaches("am", "100000 100000 100000", "c=1e-8, m=5000", ref_air_ll, %air_max, 1e-6)
