@@ -9,10 +9,10 @@
 // handlers.
 //
 // Numeric derivatives of the contributions are central differences with
-// the step sqrt(eps) max(|theta|, 1) (forward ones on request); the Hessian
-// is second differences of the log likelihood at the fourth root of eps,
-// or central differences of the summed analytic gradients at the cube root
-// of eps when every coefficient has one.
+// the step sqrt(eps) max(|theta|, 1) (forward ones on request). The Hessian
+// is second differences of the log likelihood, or central differences of
+// the summed analytic gradients when every coefficient has one, at steps
+// relative to each coefficient, extrapolated to the step zero (Richardson).
 
 #include <cstdint>
 #include <vector>
@@ -76,6 +76,8 @@ class ContributionLikelihood : public BaseHandler {
 
  private:
   double stepFor(double value) const;
+  // The numeric Hessian's first step for each coefficient.
+  std::vector<double> hessianSteps(const std::vector<double>& theta);
 };
 
 }  // namespace tamrix

@@ -47,33 +47,46 @@ const std::vector<double> kY = {1.2, -0.3, 2.5, 0.7, 1.9, 0.1, 3.3, -1.1};
 
 class ContributionLikelihoodTest : public testing::ThreadErrorFixture {};
 
+// The data as given and shrunk a thousandfold: a variance of 1.7e-6 lies
+// below the Hessian's least step, whose first trial points leave the
+// domain (log of a negative variance), and the Hessian must come out as
+// exactly in the units of the coefficients either way.
 TEST_F(ContributionLikelihoodTest, DerivativesMatchTheClosedForms) {
-  const std::vector<double> theta = {0.4, 1.7};
-  double s1 = 0.0;
-  double s2 = 0.0;
-  for (const double y : kY) {
-    s1 += y - theta[0];
-    s2 += (y - theta[0]) * (y - theta[0]);
-  }
-  const double n = static_cast<double>(kY.size());
-  const double s = theta[1];
-  const double wanted[4] = {-n / s, -s1 / (s * s), -s1 / (s * s), n / (2 * s * s) - s2 / (s * s * s)};
-  for (const bool analytic : {false, true}) {
-    for (const bool forward : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "analytic mean " << analytic << ", forward " << forward);
-      NormalSample model(kY, analytic);
-      model.forwardDifferences = forward;
-      std::vector<double> g;
-      ASSERT_TRUE(model.gradients(theta, g, false));
-      const double tolerance = forward ? 1e-6 : 1e-8;
-      for (size_t i = 0; i < kY.size(); ++i) {
-        const double e = kY[i] - theta[0];
-        EXPECT_NEAR(g[i * 2], e / s, tolerance);
-        EXPECT_NEAR(g[i * 2 + 1], (e * e / s - 1) / (2 * s), tolerance);
+  for (const double scale : {1.0, 1e-3}) {
+    std::vector<double> y = kY;
+    for (double& v : y) v *= scale;
+    const std::vector<double> theta = {0.4 * scale, 1.7 * scale * scale};
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (const double v : y) {
+      s1 += v - theta[0];
+      s2 += (v - theta[0]) * (v - theta[0]);
+    }
+    const double n = static_cast<double>(y.size());
+    const double s = theta[1];
+    const double wanted[4] = {-n / s, -s1 / (s * s), -s1 / (s * s), n / (2 * s * s) - s2 / (s * s * s)};
+    for (const bool analytic : {false, true}) {
+      for (const bool forward : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale << ", analytic mean " << analytic << ", forward "
+                                          << forward);
+        NormalSample model(y, analytic);
+        model.forwardDifferences = forward;
+        std::vector<double> g;
+        ASSERT_TRUE(model.gradients(theta, g, false));
+        if (scale == 1.0) {
+          const double tolerance = forward ? 1e-6 : 1e-8;
+          for (size_t i = 0; i < y.size(); ++i) {
+            const double e = y[i] - theta[0];
+            EXPECT_NEAR(g[i * 2], e / s, tolerance);
+            EXPECT_NEAR(g[i * 2 + 1], (e * e / s - 1) / (2 * s), tolerance);
+          }
+        }
+        std::vector<double> h;
+        ASSERT_TRUE(model.hessian(theta, h));
+        // Relative to the diagonal's size: the off-diagonal is near zero.
+        for (int32_t j = 0; j < 4; ++j)
+          EXPECT_NEAR(h[static_cast<size_t>(j)], wanted[j], 1e-9 * std::fabs(wanted[3]));
       }
-      std::vector<double> h;
-      ASSERT_TRUE(model.hessian(theta, h));
-      for (int32_t j = 0; j < 4; ++j) EXPECT_NEAR(h[static_cast<size_t>(j)], wanted[j], 1e-5);
     }
   }
 }

@@ -1,5 +1,11 @@
 ' warns: Convergence not achieved after 500 iterations
-' (the notice on standard error: the fit with eleven AR and twelve MA terms stops at the iteration limit)
+' (the notice on standard error: the fit with eleven AR and twelve MA terms
+' stops at the iteration limit. That is the data, not the iteration: 25
+' coefficients on 139 observations of ARMA(1,1) errors leave a sum of
+' squares so flat that it falls by only 7e-5 of itself between iteration
+' 500 (63.24348) and its minimum, which m=5000 reaches after 2036
+' iterations (63.23883), while AR(1) moves from 0.5596 to 0.5726, under a
+' tenth of its standard error of 0.15.)
 ' The likely mistakes with ARMA terms: MA terms in an explicit equation, a
 ' lag that is not positive, too many terms, a bracket term without its
 ' value, an MA model over a sample with a gap, fewer instruments than

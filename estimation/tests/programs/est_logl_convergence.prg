@@ -13,6 +13,7 @@
 ' Newton-Raphson moves from starts where minus the Hessian is not positive
 ' definite.
 include ../../../lang/tests/programs/_fn_checks
+include _ml_convergence_cases
 include _logl_mtcars_reference
 
 logl norm
@@ -29,44 +30,6 @@ boxcox.append lf = -0.5*log(2*3.141592653589793) - 0.5*log(c(4)) - 0.5*ee^2/c(4)
 %bc_max = "ref_bc_b1 ref_bc_b2 ref_bc_b3 ref_bc_v ref_bc_lambda"
 %ols = @str(ref_ols_b1, "g17") + " " + @str(ref_ols_b2, "g17") + " " + @str(ref_ols_b3, "g17")
 %ols_v = %ols + " " + @str(ref_ols_v, "g17")
-
-' The object from the start with the options; its output's convergence line.
-subroutine estimate(string %obj, string %start, string %opts)
-  c = 0
-  for !i = 1 to @wcount(%start)
-    c(!i) = @val(@word(%start, !i))
-  next
-  if %opts = "" then
-    {%obj}.ml
-  else
-    {%obj}.ml({%opts})
-  endif
-  if @isobject("case_out") then
-    delete case_out
-  endif
-  freeze(case_out) {%obj}.output
-  %case_line = case_out(7, 1)
-  %case = %obj + ".ml(" + %opts + ") from " + %start
-endsub
-
-subroutine reaches(string %obj, string %start, string %opts, scalar ll, string %wants, scalar ctol)
-  call estimate(%obj, %start, %opts)
-  if @left(%case_line, 21) <> "Convergence achieved " then
-    call fail(%case + " ends with " + %case_line)
-  endif
-  call within(%case + ": log likelihood", {%obj}.@logl, ll, 1e-8)
-  for !i = 1 to @wcount(%wants)
-    %w = @word(%wants, !i)
-    call within(%case + ": C(" + @str(!i) + ")", c(!i), {%w}, ctol)
-  next
-endsub
-
-subroutine stops(string %obj, string %start, string %opts, string %want)
-  call estimate(%obj, %start, %opts)
-  if @left(%case_line, @len(%want)) <> %want then
-    call fail(%case + " ends with " + %case_line + ", not " + %want)
-  endif
-endsub
 
 '   subroutine reaches(object, start, options, log likelihood, the names of
 '   the references of C(1), C(2), ..., relative tolerance of the coefficients)
