@@ -72,7 +72,27 @@ class Session:
         self.child = subprocess.Popen([self.tamrix, os.path.basename(self.program), self.work], cwd=self.work,
                                       env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window_titled("Tamrix", 90)
-        time.sleep(3.0)
+        self.wait_idle(90)
+
+    def cpu_ticks(self):
+        with open(f"/proc/{self.child.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    def wait_idle(self, timeout):
+        """Waits until the program has used almost no processor time for a
+        second and a half, so that keys typed next reach a program that has
+        finished its start (a loaded machine can take many seconds)."""
+        deadline = time.time() + timeout
+        last = self.cpu_ticks()
+        quiet = 0
+        while time.time() < deadline and quiet < 3:
+            time.sleep(0.5)
+            self.alive()
+            now = self.cpu_ticks()
+            quiet = quiet + 1 if now - last <= 2 else 0
+            last = now
+        time.sleep(0.5)
 
     def stop(self):
         if self.child is not None and self.child.poll() is None:
