@@ -4,6 +4,14 @@
 
 find_package(GTest REQUIRED)
 
+# Qt's test library gives every target that links it the absolute paths of
+# the target's source and build folders as definitions, for QFINDTESTDATA,
+# which these tests do not use (their fixtures are found through
+# TAMRIX_TEST_DATA_DIR). Those paths would make each compilation of a window
+# test differ from clone to clone, and the compiler cache miss all of them.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+
 # The shards of each binary: a quarter of the processors this configuration
 # may use (so the CPU affinity of `taskset` counts), at least two. More shards
 # spread one binary's tests over more processors; each costs a start.
@@ -120,6 +128,20 @@ function(tamrix_test_folder target macro folder)
   endif()
   target_compile_definitions(${target} PRIVATE
     "${macro}=std::string(${root}) + \"/${relative}\"")
+endfunction()
+
+# tamrix_test_target_file(<test binary> <macro> <target>...)
+# Names the file another target of the build makes (a library or program
+# the tests copy or load) as <macro>, a std::string like the folders of
+# tamrix_test_folder, again without the clone's path in the compile
+# commands. With several pairs: <macro> <target> <macro> <target>...
+function(tamrix_test_target_file target)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs macro file_target)
+    target_compile_definitions(${target} PRIVATE
+      "${macro}=std::string(::tamrixTestBuildRoot()) + \"/$<PATH:RELATIVE_PATH,$<TARGET_FILE:${file_target}>,${PROJECT_BINARY_DIR}>\"")
+  endwhile()
 endfunction()
 
 # tamrix_pin_test_fonts(<test binary>)

@@ -24,15 +24,16 @@ def read_xwd(path):
         raise PictureError(f"unexpected picture format {pixmap_format}/{bits_per_pixel}")
     size = bits_per_pixel // 8
     start = header_size + ncolors * 12
+    # Least significant byte first: blue, green, red; else red, green, blue
+    # in the pixel's last three bytes.
+    red, green, blue = (2, 1, 0) if byte_order == 0 else (size - 3, size - 2, size - 1)
     rows = []
     for y in range(height):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * size]
         rgb = bytearray(width * 3)
-        for x in range(width):
-            p = line[x * size:x * size + size]
-            # Least significant byte first: blue, green, red.
-            b, g, r = (p[0], p[1], p[2]) if byte_order == 0 else (p[size - 1], p[size - 2], p[size - 3])
-            rgb[3 * x:3 * x + 3] = bytes((r, g, b))
+        rgb[0::3] = line[red::size]
+        rgb[1::3] = line[green::size]
+        rgb[2::3] = line[blue::size]
         rows.append(bytes(rgb))
     return width, height, rows
 

@@ -1,7 +1,8 @@
 // Whole `tamrix -b` processes as a user starts them, against their peers in
 // the same run:
-//   - an empty program: the headless start and exit, and the processor time
-//     it uses over its wall time, which stays near 1 when no thread spins idle;
+//   - an empty program: the headless start and exit against `python3 -c
+//     pass`, and the processor time it uses over its wall time, which stays
+//     near 1 when no thread spins idle;
 //   - a program loop of a million scalar updates against the same loop as a
 //     whole Python process;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
@@ -112,6 +113,7 @@ const std::filesystem::path& emptyProgram() {
 void BM_EmptyBatchRun(benchmark::State& state) {
   std::vector<double> wall;
   std::vector<double> cpuOverWall;
+  std::vector<double> python;
   for (auto _ : state) {
     const ProcessCost run = runProcess(batchRun(emptyProgram()));
     if (!run.succeeded) {
@@ -121,9 +123,15 @@ void BM_EmptyBatchRun(benchmark::State& state) {
     wall.push_back(run.wallSeconds);
     cpuOverWall.push_back(run.cpuSeconds / run.wallSeconds);
     state.SetIterationTime(run.wallSeconds);
+    const ProcessCost peer = runProcess({pythonProgram(), "-c", "pass"});
+    if (peer.succeeded) python.push_back(peer.wallSeconds);
   }
   state.counters["wall_s"] = median(wall);
   state.counters["cpu_over_wall"] = median(cpuOverWall);
+  if (!python.empty()) {
+    state.counters["python_s"] = median(python);
+    state.counters["over_python"] = median(wall) / median(python);
+  }
 }
 BENCHMARK(BM_EmptyBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 

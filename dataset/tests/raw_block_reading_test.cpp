@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,23 +48,32 @@ struct Reading {
   std::string warnings;
 };
 
-std::string valueOf(DsColumnElement& e) {
-  if (e.state != DsStateValid) return "~" + std::to_string(e.state);
-  if (e.type == DsTypeVarChar) return reinterpret_cast<const char*>(e.value());
-  std::string hex;
-  char byte[3];
-  for (int32_t i = 0; i < e.storageSize(); ++i) {
-    std::snprintf(byte, sizeof byte, "%02x", e.value()[i]);
-    hex += byte;
+// Bytes as hexadecimal digits, appended.
+void appendHex(std::string& out, const uint8_t* bytes, size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (size_t i = 0; i < count; ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 15];
   }
-  return hex;
+}
+
+void appendValue(std::string& out, DsColumnElement& e) {
+  if (e.state != DsStateValid) {
+    out += '~';
+    out += std::to_string(e.state);
+  } else if (e.type == DsTypeVarChar) {
+    out += reinterpret_cast<const char*>(e.value());
+  } else {
+    appendHex(out, e.value(), static_cast<size_t>(e.storageSize()));
+  }
 }
 
 // Every element of the current row, each followed by "|".
-std::string rowText(formatted_file& f) {
-  std::string row;
-  for (int32_t i = 0; i < f.columnElementCount(); ++i) row += valueOf(f.columnElement(i)) + "|";
-  return row;
+void appendRow(std::string& out, formatted_file& f) {
+  for (int32_t i = 0; i < f.columnElementCount(); ++i) {
+    appendValue(out, f.columnElement(i));
+    out += '|';
+  }
 }
 
 Reading readTable(const std::filesystem::path& path, const char* options, const part_runner* runner,
@@ -77,7 +87,10 @@ Reading readTable(const std::filesystem::path& path, const char* options, const 
     f.openTable(counted_string(options), 0, 0);
     if (countFirst) r.count = f.getRowCount();
     try {
-      while (f.readRow()) r.rows += rowText(f) + '\n';
+      while (f.readRow()) {
+        appendRow(r.rows, f);
+        r.rows += '\n';
+      }
     } catch (const db_exception& e) {
       r.error = std::to_string(e.code) + " " + std::string(db_exception_message(e).view());
     }
@@ -87,6 +100,22 @@ Reading readTable(const std::filesystem::path& path, const char* options, const 
   set_warning_handler(warningsBefore);
   (void)install_part_runner(before);
   return r;
+}
+
+// The row count of a table read row by row, asked before any row is read.
+int32_t serialCount(const std::filesystem::path& path, const char* options) {
+  const part_runner* before = install_part_runner(nullptr);
+  const message_handler warningsBefore = set_warning_handler(keepWarning);
+  int32_t count = -1;
+  {
+    formatted_file f(path.string(), 0, 0, false);
+    f.openTable(counted_string(options), 0, 0);
+    count = f.getRowCount();
+    f.closeTable();
+  }
+  set_warning_handler(warningsBefore);
+  (void)install_part_runner(before);
+  return count;
 }
 
 // The first two columns read many rows at a time into doubles (missing
@@ -117,7 +146,9 @@ std::string readNumbers(const std::filesystem::path& path, const char* options, 
     } visit{&f, &elements};
     const row_visitor visitor{&visit, [](void* context, int32_t row) {
                                 auto& v = *static_cast<Visit*>(context);
-                                (*v.elements)[static_cast<size_t>(row)] = rowText(*v.file);
+                                std::string& element = (*v.elements)[static_cast<size_t>(row)];
+                                element.clear();
+                                appendRow(element, *v.file);
                                 return true;
                               }};
     try {
@@ -127,7 +158,9 @@ std::string readNumbers(const std::filesystem::path& path, const char* options, 
           got = f.readColumnRows(2, columns, wanted, targets, kMissing, kStep, &visitor);
         } else {
           for (; got < kStep && f.readRow(); ++got) {
-            elements[static_cast<size_t>(got)] = rowText(f);
+            std::string& element = elements[static_cast<size_t>(got)];
+            element.clear();
+            appendRow(element, f);
             for (int32_t k = 0; k < 2; ++k) {
               DsColumnElement& e = f.columnElement(columns[k]);
               double value = kMissing;
@@ -138,9 +171,12 @@ std::string readNumbers(const std::filesystem::path& path, const char* options, 
           }
         }
         for (int32_t r = 0; r < got; ++r) {
-          char text[64];
-          std::snprintf(text, sizeof text, "%a|%a|", first[static_cast<size_t>(r)], second[static_cast<size_t>(r)]);
-          out += text + elements[static_cast<size_t>(r)] + "\n";
+          for (const double* column : {first.data(), second.data()}) {
+            appendHex(out, reinterpret_cast<const uint8_t*>(column + r), sizeof(double));
+            out += '|';
+          }
+          out += elements[static_cast<size_t>(r)];
+          out += '\n';
         }
         if (got < kStep) break;
       }
@@ -202,69 +238,83 @@ std::string fileAcrossBlockStarts(const std::string& awkward, const std::string&
   return bytes + tail;
 }
 
-// The rows of a file read in blocks are the rows read one by one, value for
-// value, with the same count, the same error and the same words when the
-// table closes, however the awkward records fall on the guessed block starts.
-TEST(BlockReading, BlocksReadWhatOneThreadReads) {
+// Records that are awkward to find from a guessed block start, each set
+// over every guess in a file of its own.
+struct AwkwardRecords {
+  const char* id;  // the case's name in the test's name
+  const char* name;
+  std::string awkward;
+  const char* options;
+  std::string tail = "";
+};
+
+void PrintTo(const AwkwardRecords& c, std::ostream* os) { *os << c.name; }
+
+std::vector<AwkwardRecords> awkwardRecords() {
   std::string manyLines = "1,\"";
   for (int32_t i = 0; i < 40; ++i) manyLines += "line " + std::to_string(i) + ", still\n";
   manyLines += "\",tail\n";
-  struct Case {
-    const char* name;
-    std::string awkward;
-    const char* options;
-    std::string tail = "";
-  };
-  const Case cases[] = {
-      {"a quoted field holding line breaks and delimiters", manyLines, ""},
-      {"doubled quotes and delimiters inside quotes",
+  return {
+      {"QuotedLineBreaks", "a quoted field holding line breaks and delimiters", manyLines, ""},
+      {"DoubledQuotes", "doubled quotes and delimiters inside quotes",
        std::string(12, ' ') + "\"2\",\"say \"\"hi\"\", then \"\"bye\"\"\",\"a,b\"\n" + "3,\"\"\"\",x\n", ""},
-      {"ragged rows: fewer and more fields", "4\n5,6\n7,8,nine,10,11\n12,13,fourteen,,\n", ""},
-      {"NA texts and empty fields", "NA,NA,NA\n,,\n8, NA ,\"NA\"\n", ""},
-      {"awkward numbers",
+      {"RaggedRows", "ragged rows: fewer and more fields", "4\n5,6\n7,8,nine,10,11\n12,13,fourteen,,\n", ""},
+      {"NaTexts", "NA texts and empty fields", "NA,NA,NA\n,,\n8, NA ,\"NA\"\n", ""},
+      {"AwkwardNumbers", "awkward numbers",
        "1,4.9406564584124654e-324,s\n2,2.2250738585072014E-308,s\n3,0.30000000000000004,s\n"
        "4,-1.7976931348623157e308,s\n5,+9007199254740993,s\n6,-0.0,s\n7,\" 1e23 \",s\n8,1.5e400,s\n",
        ""},
-      {"a run of empty lines", std::string(300, '\n'), ""},
-      {"a bad field under badfield=error", "9,12x,bad\n", "badfield=error"},
-      {"a quote that opens a field and never closes", "10,\"open,x\n", ""},
+      {"EmptyLines", "a run of empty lines", std::string(300, '\n'), ""},
+      {"BadFieldError", "a bad field under badfield=error", "9,12x,bad\n", "badfield=error"},
+      {"UnclosedQuote", "a quote that opens a field and never closes", "10,\"open,x\n", ""},
       // What the one pass over a line's bytes leaves to the record program,
       // or reads as it does.
-      {"line ends of every kind", "11,1.5,a\r\n12,2.5,b\r13,3.5,c\r\n", "", "99,9.5,z\r"},
-      {"blanks and tabs around fields, NA texts, a last line without its end",
+      {"LineEnds", "line ends of every kind", "11,1.5,a\r\n12,2.5,b\r13,3.5,c\r\n", "", "99,9.5,z\r"},
+      {"BlanksAndTabs", "blanks and tabs around fields, NA texts, a last line without its end",
        "  14 ,\t6.25\t, x y \n15,NA ,NA\n16, ,\n", "", "99,NA,end"},
-      {"a field longer than the layout takes, a Ctrl-Z line, a NUL in a field",
+      {"LongFieldCtrlZNul", "a field longer than the layout takes, a Ctrl-Z line, a NUL in a field",
        "17," + std::string(300, '7') + ",long\n\x1a\n18,2" + std::string(1, '\0') + "5,nul\n", ""},
-      {"numbers the short reading leaves to the general one",
+      {"GeneralNumbers", "numbers the short reading leaves to the general one",
        "19,12345678901234567890123,s\n20,1e-400,s\n21,0.000000000000000000000000001,s\n"
        "22,-00000000000000000000000000042.5,s\n23,9007199254740993,s\n",
        ""},
-      {"more fields than columns, trailing delimiters and blanks", "24,5,x,\n25,6,y, ,\t,\n26,7,z,extra\n", ""},
+      {"ExtraFields", "more fields than columns, trailing delimiters and blanks",
+       "24,5,x,\n25,6,y, ,\t,\n26,7,z,extra\n", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::filesystem::path path = testing::freshTestPath("blocks.csv");
-    testing::writeFileBytes(path, fileAcrossBlockStarts(c.awkward, c.tail));
-    const Reading serial = readTable(path, c.options, nullptr, false);
-    ASSERT_FALSE(serial.rows.empty());
-    for (const bool countFirst : {false, true}) {
-      SCOPED_TRACE(countFirst ? "counted first" : "read at once");
-      const int runs = blockRuns.load();
-      const Reading blocks = readTable(path, c.options, &kThreads, countFirst);
-      EXPECT_GT(blockRuns.load(), runs) << "the rows were read in blocks";
-      EXPECT_EQ(blocks.error, serial.error);
-      EXPECT_EQ(blocks.warnings, serial.warnings);
-      EXPECT_TRUE(blocks.rows == serial.rows) << "the rows differ";
-      if (countFirst) {
-        const Reading counted = readTable(path, c.options, nullptr, true);
-        EXPECT_EQ(blocks.count, counted.count);
-      }
-      // Many rows at a time, converted as the elements convert them.
-      const std::string many = readNumbers(path, c.options, &kThreads, countFirst);
-      EXPECT_TRUE(many == readNumbers(path, c.options, nullptr, countFirst)) << "the numbers read many at a time differ";
+}
+
+// The rows of a file read in blocks are the rows read one by one, value for
+// value, with the same count, the same error and the same words when the
+// table closes, however the awkward records fall on the guessed block starts.
+// Each kind of record is a case of its own, so that the binary's shards share
+// them.
+class BlockReading : public ::testing::TestWithParam<AwkwardRecords> {};
+
+TEST_P(BlockReading, BlocksReadWhatOneThreadReads) {
+  const AwkwardRecords& c = GetParam();
+  const std::filesystem::path path = testing::freshTestPath("blocks.csv");
+  testing::writeFileBytes(path, fileAcrossBlockStarts(c.awkward, c.tail));
+  const Reading serial = readTable(path, c.options, nullptr, false);
+  ASSERT_FALSE(serial.rows.empty());
+  for (const bool countFirst : {false, true}) {
+    SCOPED_TRACE(countFirst ? "counted first" : "read at once");
+    const int runs = blockRuns.load();
+    const Reading blocks = readTable(path, c.options, &kThreads, countFirst);
+    EXPECT_GT(blockRuns.load(), runs) << "the rows were read in blocks";
+    EXPECT_EQ(blocks.error, serial.error);
+    EXPECT_EQ(blocks.warnings, serial.warnings);
+    EXPECT_TRUE(blocks.rows == serial.rows) << "the rows differ";
+    if (countFirst) {
+      EXPECT_EQ(blocks.count, serialCount(path, c.options));
     }
+    // Many rows at a time, converted as the elements convert them.
+    const std::string many = readNumbers(path, c.options, &kThreads, countFirst);
+    EXPECT_TRUE(many == readNumbers(path, c.options, nullptr, countFirst)) << "the numbers read many at a time differ";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(AwkwardRecords, BlockReading, ::testing::ValuesIn(awkwardRecords()),
+                         [](const ::testing::TestParamInfo<AwkwardRecords>& info) { return info.param.id; });
 
 }  // namespace
 }  // namespace tamrix::dataset
