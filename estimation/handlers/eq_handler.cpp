@@ -1030,7 +1030,10 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   }
   stats.setValue(static_cast<double>(dwC / ssrTildeC), 11);
   stats.setValue(k, 15);
-  stats.setValue(static_cast<double>(rows), 16);
+  // The observations the statistics count: with frequency weights their
+  // sum, so that the degrees of freedom of the coefficients' tests are
+  // those of the standard errors.
+  stats.setValue(n, 16);
   if (lsOptions_ != nullptr && lsOptions_->weights.hasWeightSeries()) stats.setValue(static_cast<double>(meanC), 132);
   if (!isNA(weightScale_)) stats.setValue(weightScale_, 123);
   // Variance weights have an unweighted fit to compare with; frequency

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/haver_session.h"
 #include "database/object_store.h"
@@ -36,6 +37,7 @@ constexpr size_t kEditLength = 512;
 constexpr int32_t kMaxDatabases = 10;
 constexpr int32_t kMaxConvertedSeries = 100000;
 constexpr int32_t kMaxConvertFailures = 100;
+constexpr int32_t kNoObjectSpecified = 91;
 
 // The databases the options name (their case kept), else the lines of
 // "HAVERDIR.ini" in the settings folder.
@@ -90,7 +92,12 @@ void haverWord(CommandProcessor& p, bool fetch) {
       return;
     }
     const CommandProcessorState& run = commandProcessorState();
-    if (run.programRunning || run.noPrompt || !ui::canAskUser()) return;
+    if (run.programRunning || run.noPrompt || !ui::canAskUser()) {
+      // Nobody can be asked for what is missing: the command fails rather
+      // than end as though it had fetched.
+      threadErrorSet(databases.empty() || databases.front().empty() ? kNoDatabaseSpecifiedError : kNoObjectSpecified);
+      return;
+    }
     ui::DialogRequest request;
     request.templateName = "IO_Haver";
     request.caption = "Haver Database";

@@ -226,7 +226,7 @@ void splitObjectCommand(CommandProcessor& p) {
   (void)rawWord.splitArguments(p.rawOptions.data(), kCommandOptionSlots);
 }
 
-nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
+nobject* makeCommandObjectFromList(const vstring& text, bool& temporary, std::vector<nobject*>* further) {
   temporary = false;
   if (threadErrorPending()) return nullptr;
   workfile* page = activePage();
@@ -267,7 +267,8 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
   const int32_t code = currentThreadErrorCode();
   if (code != errorcode::kWrongType && code != kNotASeries) return nullptr;
   threadErrorClear();
-  // A list of objects that are no series: all of one kind, the first serves.
+  // A list of objects that are no series: all of one kind, the first serves
+  // (and PRINT prints the others after it).
   objectList matches;
   matches.addMatchingObjects(text, 0, false, true);
   if (threadErrorPending()) return nullptr;
@@ -286,10 +287,13 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary) {
       return nullptr;
     }
   }
+  for (int32_t i = 1; further != nullptr && i < matches.count(); ++i)
+    further->push_back(static_cast<nobject*>(matches.at(i)));
   return first;
 }
 
-nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& temporary) {
+nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& temporary,
+                           std::vector<nobject*>* further) {
   temporary = false;
   if (threadErrorPending()) return nullptr;
   const std::string name(p.objectName.view());
@@ -306,7 +310,7 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
   }
   if (checkActivePage(false, true) != 0) return nullptr;
   workfile* page = activePage();
-  if (p.objectQualifier.isEmpty()) return makeCommandObjectFromList(text, temporary);
+  if (p.objectQualifier.isEmpty()) return makeCommandObjectFromList(text, temporary, further);
   if (name == "DefaultEq" && page->defaultEquation() != nullptr) return page->defaultEquation();
   if (name == "DefaultGroup" && defaultGroup() != nullptr) return defaultGroup();
 
@@ -384,7 +388,8 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   splitObjectCommand(p);
   if (threadErrorPending()) return r;
   const bool print = printFlag(p);
-  r.object = findCommandObject(p, objectText, r.temporary);
+  r.object =
+      findCommandObject(p, objectText, r.temporary, mode == ObjectCommandMode::kPrint ? &r.further : nullptr);
   if (r.object == nullptr) return r;
   if (p.objectIsDatabase != 0) {
     r.ranProcedure = 1;
@@ -609,8 +614,20 @@ void showObjectView(CommandProcessor& p) { (void)showAndReport(p); }
 void printObjectView(CommandProcessor& p) {
   if (threadErrorPending() || checkActivePage(false, true) != 0) return;
   printOrientationOverride = (p.hasOption("P") ? 1 : 0) - (p.hasOption("L") ? 1 : 0);
-  const ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kPrint);
+  ObjectCommandResult r = resolveObjectCommand(p, ObjectCommandMode::kPrint);
+  // A list of tables, texts or graphs prints each of them in turn, each
+  // found again by its name as though printed alone.
+  std::vector<std::string> further;
+  for (const nobject* object : r.further) {
+    if (object->name() != nullptr) further.emplace_back(object->name());
+  }
   finishObjectCommand(r);
+  for (const std::string& name : further) {
+    if (threadErrorPending()) break;
+    setTexts(p, name, name);
+    r = resolveObjectCommand(p, ObjectCommandMode::kPrint);
+    finishObjectCommand(r);
+  }
   printOrientationOverride = 0;
 }
 

@@ -10,6 +10,7 @@
 // Every function returns at once while the thread has an error pending.
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/text/vstring.h"
 
@@ -57,10 +58,16 @@ ObjectRouteServices& objectRouteServices();
 void splitObjectCommand(CommandProcessor& p);
 // The object the command names; `text` is the whole argument text before
 // the split. `temporary` tells whether the object was made for this command.
-nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& temporary);
+// `further`, when given, receives the objects after the first of a list
+// of objects that are no series (see makeCommandObjectFromList).
+nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& temporary,
+                           std::vector<nobject*>* further = nullptr);
 // The object of an argument text without an object word: one matching
-// object, or a new untitled group of the listed items.
-nobject* makeCommandObjectFromList(const vstring& text, bool& temporary);
+// object, or a new untitled group of the listed items. A list of objects
+// that are no series, all of one kind, gives the first of them; `further`,
+// when given, receives the others in order.
+nobject* makeCommandObjectFromList(const vstring& text, bool& temporary,
+                                   std::vector<nobject*>* further = nullptr);
 
 // The outcome of resolveObjectCommand.
 struct ObjectCommandResult {
@@ -70,6 +77,8 @@ struct ObjectCommandResult {
   int32_t number = -1;      // the command number
   int32_t savedView = 0;    // the object's remembered view before the command
   bool temporary = false;   // the object was made for this command only
+  // PRINT of a list of objects that are no series: those after the first.
+  std::vector<nobject*> further;
 };
 ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode mode);
 // Shows the result in the object's window (opened when needed); true when a

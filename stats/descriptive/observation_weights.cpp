@@ -26,6 +26,14 @@ constexpr std::array<const char*, 5> kShortNames{"None", "Inverse std. dev.", "I
 constexpr std::array<const char*, 5> kKeywords{"none", "istdev", "ivar", "stdev", "var"};
 constexpr std::array<const char*, 3> kScalingNames{"Average", "None", "Tamrix default"};
 constexpr std::array<const char*, 3> kScalingKeywords{"avg", "none", "tamrix"};
+// The names of the weighting options, each group in the order it is read.
+constexpr std::array<const char*, 3> kSeriesOptions{"W", "WGT", "WEIGHT"};
+constexpr std::array<const char*, 3> kTypeOptions{"WTYPE", "WGTTYPE", "WEIGHTTYPE"};
+constexpr std::array<const char*, 3> kScalingOptions{"WSCALE", "WGTSCALE", "WEIGHTSCALE"};
+constexpr std::array<const char*, 1> kFrequencyOptions{"FWGT"};
+constexpr std::array<const char*, 1> kScaleOptions{"SCALE"};
+constexpr std::array<std::span<const char* const>, 5> kOptionGroups{kSeriesOptions, kTypeOptions, kScalingOptions,
+                                                                    kFrequencyOptions, kScaleOptions};
 
 std::string optionName(const std::string& option) {
   const size_t equals = option.find('=');
@@ -44,7 +52,7 @@ std::string optionValueOf(std::span<const std::string> options, const char* uppe
   return {};
 }
 
-std::string firstValue(std::span<const std::string> options, std::initializer_list<const char*> names) {
+std::string firstValue(std::span<const std::string> options, std::span<const char* const> names) {
   for (const char* name : names) {
     std::string value = optionValueOf(options, name);
     if (!value.empty()) return value;
@@ -58,6 +66,21 @@ std::string truncated(std::string text) {
 }
 
 bool equalsNoCase(const std::string& a, const char* b) { return asciiLowerCopy(a) == b; }
+
+// A name of two letters or more that begins a weighting option's name
+// without being one ("FW" for "FWGT").
+bool shortensOptionName(const std::string& upperName) {
+  if (upperName.size() < 2) return false;
+  bool begins = false;
+  for (const std::span<const char* const> group : kOptionGroups) {
+    for (const char* name : group) {
+      const std::string_view full(name);
+      if (full == upperName) return false;
+      if (full.starts_with(upperName)) begins = true;
+    }
+  }
+  return begins;
+}
 
 }  // namespace
 
@@ -107,12 +130,20 @@ void WeightSpec::setDisabledParts(int32_t flags) {
 
 bool WeightSpec::parseOptions(std::span<const std::string> options) {
   if (threadErrorPending()) return false;
+  // Names match whole: a shortened one would read as no option at all, and
+  // the estimation would go on without the weights it asks for.
+  for (const std::string& option : options) {
+    if (!shortensOptionName(optionName(option))) continue;
+    const std::string text = asciiUpperCopy(trimmedText(option, BlankSet::kSpaceTab));
+    threadErrorSetWithTexts(kInvalidOptionError, vstring(("\"" + text + "\"").c_str()), vstring());
+    return false;
+  }
   if ((disabledParts & kWeightNoVarianceWeights) == 0) {
-    const std::string series = firstValue(options, {"W", "WGT", "WEIGHT"});
+    const std::string series = firstValue(options, kSeriesOptions);
     if (!series.empty()) {
       weightText = truncated(series);
       if (type == kWeightNone) type = kWeightInverseStdDev;
-      const std::string word = firstValue(options, {"WTYPE", "WGTTYPE", "WEIGHTTYPE"});
+      const std::string word = firstValue(options, kTypeOptions);
       if (!word.empty()) {
         int32_t found = -1;
         for (int32_t t = 0; t < 5 && found < 0; ++t) {
@@ -133,17 +164,17 @@ bool WeightSpec::parseOptions(std::span<const std::string> options) {
         }
         if (type != kWeightInverseStdDev) scaling = kWeightScaleAverage;
       }
-      const std::string scale = firstValue(options, {"WSCALE", "WGTSCALE", "WEIGHTSCALE"});
+      const std::string scale = firstValue(options, kScalingOptions);
       for (int32_t s = 0; s < scalingCount() && !scale.empty(); ++s) {
         if (equalsNoCase(scale, kScalingKeywords[s])) scaling = s;
       }
     }
   }
   if ((disabledParts & kWeightNoFrequencyWeights) == 0) {
-    const std::string f = optionValueOf(options, "FWGT");
+    const std::string f = firstValue(options, kFrequencyOptions);
     if (!f.empty()) frequencyText = truncated(f);
   }
-  const std::string s = optionValueOf(options, "SCALE");
+  const std::string s = firstValue(options, kScaleOptions);
   if (!s.empty()) scaleText = truncated(s);
   return true;
 }

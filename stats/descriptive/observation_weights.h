@@ -65,7 +65,9 @@ class WeightSpec {
   // option records). False with the error set as parseOptions sets it.
   [[nodiscard]] bool initForEquation(const Equation& equation, int32_t flags);
   // Reads the weighting options; false with the error set when the type is
-  // None with a weight series (1401) or a type word names no type (713).
+  // None with a weight series (1401), a type word names no type (713) or an
+  // option's name shortens a weighting option's name ("FW=" for "FWGT=",
+  // 1401 naming the option).
   [[nodiscard]] bool parseOptions(std::span<const std::string> options);
   // Writes the options that reproduce the specification from slots[start]
   // on and returns the next free position; words that do not fit are dropped.

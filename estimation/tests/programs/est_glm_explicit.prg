@@ -58,9 +58,10 @@ series v = 1 + x2
 series fq = 1 + (x1 > 0)
 series tr = 10 + (x2 > 1)
 smpl 3 28
-equation wl.glm(family=binomial, n=tr, w=v, fw=fq, cov=sandwich) yb c x1 x2(-1)
-equation we.glm(family=binomial, n=tr, w=v, fw=fq, cov=sandwich) yb = c(1) + c(2) * x1 + c(3) * x2(-1)
+equation wl.glm(family=binomial, n=tr, w=v, fwgt=fq, cov=sandwich) yb c x1 x2(-1)
+equation we.glm(family=binomial, n=tr, w=v, fwgt=fq, cov=sandwich) yb = c(1) + c(2) * x1 + c(3) * x2(-1)
 call within("weighted coefs", @max(@abs(wl.@coefs - we.@coefs)), 0, 1e-10)
 call within("weighted s.e.", @max(@abs(wl.@stderrs - we.@stderrs)), 0, 1e-10)
-call within("weighted observations", we.@regobs, 26, 0)
+call within("weighted observations", we.@regobs, @sum(fq), 0)
+call within("more than the sample's rows", @sum(fq) > 26, 1, 0)
 call within("weighted quasi-LR", we.@qlrstat, wl.@qlrstat, 1e-9)

@@ -93,3 +93,41 @@ equation eqone.ls(w=v, wtype=ivar, scale=1) y c x1 x2
 equation eqtwo.ls(w=v, wtype=ivar, scale=two * @sqrt(1)) y c x1 x2
 call within("SCALE= as an expression", eqtwo.@ssr, 2 * eqone.@ssr, 1e-9)
 call within("the coefficients do not move", eqtwo.@coefs(2), eqone.@coefs(2), 1e-12)
+
+' Frequency weights count each row f times: every statistic of the fit, the
+' observations and the degrees of freedom of its tests among them, is that
+' of an ordinary fit on a page where each row stands f times.
+subroutine fitstats(string %eq, vector out)
+  out.fill {%eq}.@coefs(1), {%eq}.@coefs(2), {%eq}.@coefs(3), {%eq}.@stderrs(1), {%eq}.@stderrs(2), {%eq}.@stderrs(3), {%eq}.@ssr, {%eq}.@r2, {%eq}.@rbar2, {%eq}.@se, {%eq}.@logl, {%eq}.@aic, {%eq}.@sc, {%eq}.@f, {%eq}.@meandep, {%eq}.@sddep, {%eq}.@regobs, {%eq}.@df
+endsub
+%fitstats = "coef1 coef2 coef3 stderr1 stderr2 stderr3 ssr r2 rbar2 se logl aic sc f meandep sddep regobs df"
+vector(18) bycount
+call fitstats("eqf", bycount)
+!rows = @sum(f)
+vector(!rows) rep_y
+vector(!rows) rep_x1
+vector(!rows) rep_x2
+!r = 0
+for !i = 1 to @obsrange
+  for !j = 1 to f(!i)
+    !r = !r + 1
+    rep_y(!r) = y(!i)
+    rep_x1(!r) = x1(!i)
+    rep_x2(!r) = x2(!i)
+  next
+next
+%base = @pagename
+pagecreate(page=repeated) u !rows
+for %v rep_y rep_x1 rep_x2 bycount
+  copy {%base}\{%v} repeated\{%v}
+next
+mtos(rep_y, y)
+mtos(rep_x1, x1)
+mtos(rep_x2, x2)
+equation eqr.ls y c x1 x2
+vector(18) byrows
+call fitstats("eqr", byrows)
+for !i = 1 to 18
+  call within("FWGT= against repeated rows: " + @word(%fitstats, !i), bycount(!i), byrows(!i), 1e-9)
+next
+call within("the degrees of freedom", bycount(18), !rows - 3, 0)

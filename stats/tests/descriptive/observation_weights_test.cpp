@@ -12,6 +12,7 @@
 
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -62,6 +63,21 @@ TEST_F(ObservationWeights, TypeWordsThatNameNoTypeOrNoneAreRefused) {
   EXPECT_FALSE(none.parseOptions(std::vector<std::string>{"w=s", "wtype=none"}));
   EXPECT_THAT(0, HasPendingError(1401));
   EXPECT_EQ(none.weightText, "s");
+}
+
+TEST_F(ObservationWeights, ShortenedOptionNamesAreRefusedNotIgnored) {
+  for (const char* option : {"fw=f", "FWG=f", "wt=ivar", "wsc=none", "sca=2", "weig=s"}) {
+    SCOPED_TRACE(option);
+    WeightSpec spec;
+    EXPECT_FALSE(spec.parseOptions(std::vector<std::string>{"w=s", option}));
+    EXPECT_THAT(0, HasPendingError(1401));
+    EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "\"" + asciiUpperCopy(option) + "\"");
+    threadErrorClear();
+  }
+  // Whole names, names of one letter and words without a value are others'.
+  WeightSpec spec;
+  EXPECT_TRUE(spec.parseOptions(std::vector<std::string>{"fwgt=f", "s=0.5", "f=2", "wt", "m=100"}));
+  EXPECT_EQ(spec.frequencyText, "f");
 }
 
 TEST_F(ObservationWeights, ValidationOfTheScaleAndTheWeightSeries) {
