@@ -432,20 +432,6 @@ int openDescriptorForRead(std::string_view path) {
   return open(systemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-int createDescriptorBeside(std::string_view path, std::string& createdPath) {
-  std::FILE* file = createFileBeside(path, createdPath);
-  if (file == nullptr) return -1;
-  const int descriptor = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
-  const int saved = errno;
-  std::fclose(file);
-  if (descriptor < 0) {
-    removeFile(createdPath);
-    createdPath.clear();
-    errno = saved;
-  }
-  return descriptor;
-}
-
 void copyPermissions(int descriptor, std::string_view path) {
   struct stat info {};
   if (descriptor >= 0 && stat(systemPath(path).c_str(), &info) == 0) {

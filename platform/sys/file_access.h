@@ -24,7 +24,8 @@ std::FILE* openFile(std::string_view path, const char* mode);
 // `createdPath`. Null when none could be made. The file is named after the
 // target ("<path>.~partial.<process>.<n>") and locked while it is open;
 // such files in the same folder left by writers that are gone, whatever
-// their target, are removed first.
+// their target, are removed first. A writer that replaces the file at
+// `path` writes through FileReplacement, which makes its new file so.
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath);
 // Gives the open file the permission bits of the file at `path`, when there is one.
 void copyPermissions(std::FILE* file, std::string_view path);
@@ -165,9 +166,6 @@ std::string currentDirectory();
 // Files by descriptor, read and written at explicit 64-bit positions without
 // the C library's buffers. Failures return -1 (or false) with errno set.
 int openDescriptorForRead(std::string_view path);
-// A new file beside `path`, as createFileBeside makes it, opened for
-// reading and writing.
-int createDescriptorBeside(std::string_view path, std::string& createdPath);
 void copyPermissions(int descriptor, std::string_view path);
 [[nodiscard]] bool lockDescriptorShared(int descriptor);
 // The bytes read, fewer only at the end of the file.
