@@ -209,7 +209,7 @@ TEST(FileReplace, NoReplaceCommitsAFileWhereThereWasNone) {
 
 TEST(FileReplace, AFileWrittenByNameAfterTheStreamClosedIsCommittedWhole) {
   const fs::path folder = freshFolder("replacement-by-name");
-  const fs::path target = folder / "index.cdx";
+  const fs::path target = folder / "index.dat";
   ASSERT_TRUE(replaceSystemFileWithBytes(target, "original"));
   FileReplacement replacement;
   ASSERT_TRUE(replacement.open(target.string()));
