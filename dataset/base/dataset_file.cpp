@@ -71,9 +71,8 @@ DatasetFile::DatasetFile(const std::string& name, int32_t disposition, int32_t a
     }
     return;
   }
-  file_ = platform::createFileBeside(path, partial_);
-  if (file_ == nullptr) raiseFor(errno, name);
-  if (exists) platform::copyPermissions(file_, path);
+  if (!replacement_.open(path)) raiseFor(errno, name);
+  file_ = replacement_.file();
   if (!keepsBytes) return;
   std::FILE* old = platform::openFile(path, "rb");
   const bool copied = old != nullptr && copyBytes(old, file_);
@@ -193,26 +192,21 @@ void DatasetFile::truncate(int64_t length) {
 
 void DatasetFile::commit() {
   if (!writable_ || done_) return;
-  const std::string target = systemName(name_);
-  bool ok = !failed_ && file_ != nullptr && platform::syncFile(file_);
-  ok = std::fclose(file_) == 0 && ok;
+  const bool usable = !failed_ && file_ != nullptr;
   file_ = nullptr;
-  // A new file must not take the place of one that appeared meanwhile.
-  ok = ok && (disposition_ == 1 ? platform::renameFileNoReplace(partial_, target)
-                                : platform::replaceFile(partial_, target));
   done_ = true;
-  if (!ok) {
-    platform::removeFile(partial_);
+  if (!usable) replacement_.abandon();
+  // A new file must not take the place of one that appeared meanwhile.
+  if (!usable || !replacement_.commit(disposition_ == 1 ? platform::ReplacementMove::noReplace
+                                                        : platform::ReplacementMove::overTarget)) {
     throw file_io_failed(counted_string(std::string_view(name_)));
   }
-  (void)platform::syncParentFolder(target);
 }
 
 void DatasetFile::abandon() {
   if (!writable_ || done_) return;
-  if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  platform::removeFile(partial_);
+  replacement_.abandon();
   done_ = true;
 }
 

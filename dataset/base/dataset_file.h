@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/sys/file_access.h"
 #include "runtime/common/byte_stream.h"
 
 namespace tamrix::dataset {
@@ -63,7 +64,8 @@ class DatasetFile final : public seekable_stream {
   void toWriting();
 
   std::string name_;
-  std::string partial_;
+  // A writer's new file; file_ is then its stream.
+  platform::FileReplacement replacement_;
   std::FILE* file_ = nullptr;
   int32_t disposition_ = 0;
   bool writable_ = false;

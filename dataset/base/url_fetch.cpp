@@ -92,23 +92,12 @@ void downloadUrl(stream_handle& out, const std::string& url) {
 }
 
 void fetchUrlToFile(const std::string& localName, const std::string& url) {
-  std::string partial;
-  std::FILE* file = platform::createFileBeside(localName, partial);
-  if (file == nullptr) throw db_exception::with_whole_text(DS_ERROR_ACCESS_DENIED, localName);
-  try {
-    ReportingSink sink(nullptr, file);
-    runDownload(sink, url);
-  } catch (...) {
-    std::fclose(file);
-    platform::removeFile(partial);
-    throw;
-  }
-  const bool written = std::fflush(file) == 0 && platform::syncFile(file);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || !platform::replaceFile(partial, localName)) {
-    platform::removeFile(partial);
-    throw db_exception::with_whole_text(DS_ERROR_FILE_IO, localName);
-  }
+  // A download that fails leaves the new file removed and the old one alone.
+  platform::FileReplacement file;
+  if (!file.open(localName)) throw db_exception::with_whole_text(DS_ERROR_ACCESS_DENIED, localName);
+  ReportingSink sink(nullptr, file.file());
+  runDownload(sink, url);
+  if (!file.commit()) throw db_exception::with_whole_text(DS_ERROR_FILE_IO, localName);
 }
 
 }  // namespace tamrix::dataset

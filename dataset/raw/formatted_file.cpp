@@ -112,11 +112,10 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
       throw db_exception::with_whole_text(DS_ERROR_NO_SUCH_FILE, name);
     if (disposition == DS_DISPOSITION_CREATE_NEW && exists)
       throw db_exception::with_whole_text(DS_ERROR_FILE_EXISTS, name);
-    file_ = platform::createFileBeside(path, partial_);
-    if (file_ == nullptr) throw db_exception::with_whole_text(DS_ERROR_ACCESS_DENIED, name);
-    if (exists) platform::copyPermissions(file_, path);
+    if (!replacement_.open(path)) throw db_exception::with_whole_text(DS_ERROR_ACCESS_DENIED, name);
+    file_ = replacement_.file();
   }
-  ~ReplacingStream() override { abandon(); }
+  ~ReplacingStream() override = default;
   ReplacingStream(const ReplacingStream&) = delete;
   ReplacingStream& operator=(const ReplacingStream&) = delete;
 
@@ -163,32 +162,27 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
 
   void commit() {
     if (file_ == nullptr) return;
-    bool ok = !broken_ && std::fflush(file_) == 0 && platform::syncFile(file_);
-    ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
-    const std::string target = systemName(name_);
+    if (broken_) replacement_.abandon();
     // A new file must not take the place of one that appeared meanwhile.
-    ok = ok && (disposition_ == DS_DISPOSITION_CREATE_NEW ? platform::renameFileNoReplace(partial_, target)
-                                                          : platform::replaceFile(partial_, target));
-    if (!ok) {
-      platform::removeFile(partial_);
+    if (broken_ || !replacement_.commit(disposition_ == DS_DISPOSITION_CREATE_NEW
+                                            ? platform::ReplacementMove::noReplace
+                                            : platform::ReplacementMove::overTarget)) {
       throw file_io_failed(counted_string(std::string_view(name_)));
     }
-    (void)platform::syncParentFolder(target);
   }
   void abandon() {
-    if (file_ == nullptr) return;
-    std::fclose(file_);
     file_ = nullptr;
-    platform::removeFile(partial_);
+    replacement_.abandon();
   }
 
  private:
   [[noreturn]] void failed() { throw file_io_failed(counted_string(std::string_view(name_))); }
 
   std::string name_;
-  std::string partial_;
+  platform::FileReplacement replacement_;
   int32_t disposition_;
+  // The replacement's stream while it is open.
   std::FILE* file_ = nullptr;
   bool broken_ = false;
 };

@@ -26,8 +26,7 @@ ReplacingFile::ReplacingFile(const counted_string& target, int32_t openMode)
     throw db_exception(kErrorIllegalFileName, name_);
   if (createNew_ && platform::pathExists(targetPath_)) throw db_exception(kErrorFileExists, name_);
   if (platform::isDirectory(targetPath_)) throw db_exception(kErrorAccessDenied, name_);
-  file_ = platform::createFileBeside(targetPath_, newPath_);
-  if (file_ == nullptr) {
+  if (!replacement_.open(targetPath_)) {
     switch (errno) {
       case ENOENT:
       case ENOTDIR: throw file_exception(kErrorPathMissing, name_);
@@ -39,7 +38,7 @@ ReplacingFile::ReplacingFile(const counted_string& target, int32_t openMode)
   }
 }
 
-ReplacingFile::~ReplacingFile() { abandon(); }
+ReplacingFile::~ReplacingFile() = default;
 
 void ReplacingFile::ioFailed() {
   failed_ = true;
@@ -47,10 +46,10 @@ void ReplacingFile::ioFailed() {
 }
 
 int32_t ReplacingFile::read_chars(void* buffer, int32_t n) {
-  if (file_ == nullptr || n < 0) ioFailed();
-  std::fflush(file_);
-  const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
-  if (got < static_cast<size_t>(n) && std::ferror(file_)) ioFailed();
+  if (replacement_.file() == nullptr || n < 0) ioFailed();
+  std::fflush(replacement_.file());
+  const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), replacement_.file());
+  if (got < static_cast<size_t>(n) && std::ferror(replacement_.file())) ioFailed();
   return static_cast<int32_t>(got);
 }
 
@@ -59,71 +58,46 @@ void ReplacingFile::read_block(void* buffer, int32_t n) {
 }
 
 bool ReplacingFile::has_more() {
-  if (file_ == nullptr) return false;
-  const int c = std::fgetc(file_);
+  if (replacement_.file() == nullptr) return false;
+  const int c = std::fgetc(replacement_.file());
   if (c == EOF) return false;
-  std::ungetc(c, file_);
+  std::ungetc(c, replacement_.file());
   return true;
 }
 
 void ReplacingFile::write(const void* buffer, int32_t n) {
-  if (file_ == nullptr || n < 0) ioFailed();
-  if (n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) ioFailed();
+  if (replacement_.file() == nullptr || n < 0) ioFailed();
+  if (n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n), replacement_.file()) != static_cast<size_t>(n)) ioFailed();
 }
 
 void ReplacingFile::seek(int64_t position) {
-  if (file_ == nullptr || position < 0 || fseeko(file_, position, SEEK_SET) != 0) ioFailed();
+  if (replacement_.file() == nullptr || position < 0 || fseeko(replacement_.file(), position, SEEK_SET) != 0) ioFailed();
 }
 
 void ReplacingFile::seek_from(int32_t offset, int32_t origin) {
   const int whence = origin == kSeekFromStart ? SEEK_SET : origin == kSeekFromCurrent ? SEEK_CUR : SEEK_END;
-  if (file_ == nullptr || fseeko(file_, offset, whence) != 0) ioFailed();
+  if (replacement_.file() == nullptr || fseeko(replacement_.file(), offset, whence) != 0) ioFailed();
 }
 
 int64_t ReplacingFile::tell() {
-  if (file_ == nullptr) ioFailed();
-  const int64_t at = ftello(file_);
+  if (replacement_.file() == nullptr) ioFailed();
+  const int64_t at = ftello(replacement_.file());
   if (at < 0) ioFailed();
   return at;
 }
 
 void ReplacingFile::commit() {
-  if (file_ == nullptr || failed_) {
+  if (replacement_.file() == nullptr || failed_) {
     abandon();
     throw file_io_failed(name_);
   }
-  platform::copyPermissions(file_, targetPath_);
-  const bool synced = std::fflush(file_) == 0 && platform::syncFile(file_);
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!synced || !closed) {
-    abandon();
+  if (!replacement_.commit(createNew_ ? platform::ReplacementMove::noReplace
+                                      : platform::ReplacementMove::overTarget)) {
+    if (createNew_ && errno == EEXIST) throw db_exception(kErrorFileExists, name_);
     throw file_io_failed(name_);
   }
-  if (createNew_) {
-    if (!platform::renameFileNoReplace(newPath_, targetPath_)) {
-      const int error = errno;
-      abandon();
-      if (error == EEXIST) throw db_exception(kErrorFileExists, name_);
-      throw file_io_failed(name_);
-    }
-  } else if (!platform::replaceFile(newPath_, targetPath_)) {
-    abandon();
-    throw file_io_failed(name_);
-  }
-  newPath_.clear();
-  (void)platform::syncParentFolder(targetPath_);
 }
 
-void ReplacingFile::abandon() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (!newPath_.empty()) {
-    platform::removeFile(newPath_);
-    newPath_.clear();
-  }
-}
+void ReplacingFile::abandon() { replacement_.abandon(); }
 
 }  // namespace tamrix::dataset

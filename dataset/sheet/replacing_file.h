@@ -1,13 +1,13 @@
 #pragma once
-// A new file written beside the file it is to replace, and moved over it in
-// one step only when everything was written: until then the old file, if
-// any, stays as it was, and a writer that fails or is abandoned leaves no
-// half-written file behind.
+// The stream of a workbook written as a replacement of its file (the
+// platform's FileReplacement): until commit the old file, if any, stays as
+// it was, and a writer that fails or is abandoned leaves no half-written
+// file behind. Failures raise the dataset library's codes.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "platform/sys/file_access.h"
 #include "runtime/common/byte_stream.h"
 
 namespace tamrix::dataset {
@@ -32,7 +32,8 @@ class ReplacingFile final : public seekable_stream {
   int64_t tell() override;
   counted_string stream_name() const override { return name_; }
 
-  // Syncs the new file and moves it over the target; raises 103 (or 106)
+  // Syncs the new file, moves it over the target and syncs the folder;
+  // raises 103 (or 106)
   // when it cannot, after removing the new file. Refused after any failed
   // write.
   void commit();
@@ -45,8 +46,7 @@ class ReplacingFile final : public seekable_stream {
 
   counted_string name_;
   std::string targetPath_;
-  std::string newPath_;
-  std::FILE* file_ = nullptr;
+  platform::FileReplacement replacement_;
   bool createNew_ = false;
   bool failed_ = false;
 };

@@ -188,22 +188,12 @@ void replaceContent(const std::string& path, const std::string& text, int32_t mo
   const bool exists = is_regular_file(counted_string(std::string_view(path)));
   if (mode == kCreateNew && exists) driver::fail(error::kNameInUse, name);
   if (mode == kOpenExisting && !exists) driver::fail(error::kFileMissing, path);
-  std::string created;
-  std::FILE* out = platform::createFileBeside(path, created);
-  if (out == nullptr) driver::fail(error::kPathMissing, path);
-  platform::copyPermissions(out, path);
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const bool synced = written && platform::syncFile(out);
-  const bool closed = std::fclose(out) == 0;
-  bool moved = false;
-  if (written && synced && closed) {
-    moved = mode == kCreateNew ? platform::renameFileNoReplace(created, path)
-                               : platform::replaceFile(created, path);
-  }
-  if (!moved) {
-    const int cause = errno;
-    platform::removeFile(created);
-    if (mode == kCreateNew && cause == EEXIST) driver::fail(error::kNameInUse, name);
+  platform::FileReplacement out;
+  if (!out.open(path)) driver::fail(error::kPathMissing, path);
+  const bool written = std::fwrite(text.data(), 1, text.size(), out.file()) == text.size();
+  if (!written || !out.commit(mode == kCreateNew ? platform::ReplacementMove::noReplace
+                                                 : platform::ReplacementMove::overTarget)) {
+    if (mode == kCreateNew && written && errno == EEXIST) driver::fail(error::kNameInUse, name);
     driver::fail(kErrorFileIoFailed, path);
   }
 }

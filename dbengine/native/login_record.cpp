@@ -310,18 +310,10 @@ int32_t login_record::appendLine(const char* type_text, const counted_string& fi
     text += security_file::checked_line(content, original->key()).view();
     text += "\r\n";
   }
-  std::string created;
-  std::FILE* out = platform::createFileBeside(file.view(), created);
-  if (out == nullptr) throw db_exception(kErrorMysteryFile, file);
-  platform::copyPermissions(out, file.view());
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), out) == text.size() && platform::syncFile(out);
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed || !platform::replaceFile(created, file.view())) {
-    platform::removeFile(created);
-    throw db_exception(kErrorDiskFull, file);
-  }
-  (void)platform::syncParentFolder(file.view());
+  platform::FileReplacement out;
+  if (!out.open(file.view())) throw db_exception(kErrorMysteryFile, file);
+  const bool written = std::fwrite(text.data(), 1, text.size(), out.file()) == text.size();
+  if (!written || !out.commit()) throw db_exception(kErrorDiskFull, file);
   return number;
 }
 

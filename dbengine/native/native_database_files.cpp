@@ -12,6 +12,7 @@
 #include "dbengine/native/personal_server.h"
 #include "dbengine/query/index_registry.h"
 #include "dbengine/store/file_helpers.h"
+#include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/stream_errors.h"
@@ -64,7 +65,7 @@ bool fileExists(const std::string& name) {
 
 // Moves a file over whatever has the new name.
 void replaceFile(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) == 0) return;
+  if (platform::replaceFile(from, to)) return;
   const int32_t code = errno == EACCES || errno == EPERM ? kErrorAccessDenied : kErrorMysteryFile;
   throw db_exception::with_text(code, text(to));
 }
@@ -146,11 +147,13 @@ void copy_native_database(const counted_string& source, const counted_string& us
     for (size_t i = 0; i < suffixes.size(); ++i) {
       const std::string name = target + suffixes[i];
       if (i < placed) delete_file(text(name), false);
-      if (replaced[i]) (void)std::rename((name + kReplacedSuffix).c_str(), name.c_str());
+      if (replaced[i]) (void)platform::replaceFile(name + kReplacedSuffix, name);
       delete_file(text(name + kCopySuffix), false);
     }
     throw;
   }
+  // The folder keeps the new names after a crash.
+  if (!suffixes.empty()) (void)platform::syncParentFolder(target + suffixes.front());
   for (size_t i = 0; i < suffixes.size(); ++i) {
     if (replaced[i]) delete_file(text(target + suffixes[i] + kReplacedSuffix), false);
   }

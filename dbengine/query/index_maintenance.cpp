@@ -46,52 +46,33 @@ bool isDamage(const db_exception& error) {
 class PartialCopy {
  public:
   explicit PartialCopy(const counted_string& name) : name_(name), target_(systemName(name)) {}
-  ~PartialCopy() {
-    if (!path_.empty() && !committed_) platform::removeFile(path_);
-  }
-  PartialCopy(const PartialCopy&) = delete;
-  PartialCopy& operator=(const PartialCopy&) = delete;
 
   // Copies the bytes of the held original into a new file beside it and
-  // syncs them; the copy's name.
+  // syncs them; the copy's name, for the work to open.
   counted_string copyFrom(file_handle& original) {
-    std::FILE* copy = platform::createFileBeside(target_, path_);
-    if (copy == nullptr) throw file_io_failed(name_);
-    platform::copyPermissions(copy, target_);
+    if (!copy_.open(target_)) throw file_io_failed(name_);
     bool ok = true;
     char buffer[65536];
     original.seek(0);
-    try {
-      for (int32_t n = 0; ok && (n = original.read_chars(buffer, sizeof buffer)) > 0;) {
-        ok = std::fwrite(buffer, 1, static_cast<size_t>(n), copy) == static_cast<size_t>(n);
-      }
-    } catch (...) {
-      std::fclose(copy);
-      throw;
+    for (int32_t n = 0; ok && (n = original.read_chars(buffer, sizeof buffer)) > 0;) {
+      ok = std::fwrite(buffer, 1, static_cast<size_t>(n), copy_.file()) == static_cast<size_t>(n);
     }
-    ok = platform::syncFile(copy) && ok;
-    ok = std::fclose(copy) == 0 && ok;
-    if (!ok) throw file_io_failed(name_);
-    return counted_string(path_);
+    if (!ok || !copy_.closeStream()) throw file_io_failed(name_);
+    return counted_string(copy_.path());
   }
 
   // Syncs the changed copy and moves it over the original in one step. The
   // host's last chance to stop comes before the move.
   void commit() {
-    const int descriptor = platform::openDescriptorForUpdate(path_);
-    const bool synced = descriptor >= 0 && platform::syncDescriptor(descriptor);
-    if (descriptor >= 0) (void)platform::closeDescriptor(descriptor);
-    if (!synced) throw file_io_failed(name_);
     if (report_status_text(nullptr) != 0) raise_user_abort();
-    if (!platform::replaceFile(path_, target_)) throw file_io_failed(name_);
-    committed_ = true;
+    if (!copy_.commit()) throw file_io_failed(name_);
   }
 
  private:
   counted_string name_;
   std::string target_;
-  std::string path_;
-  bool committed_ = false;
+  // Removed unless it was moved over the file.
+  platform::FileReplacement copy_;
 };
 
 // Holds the file exclusively, runs the work on a copy beside it (given the

@@ -85,20 +85,13 @@ bool replaceWithBytes(const std::string& target, const std::vector<uint8_t>& byt
 // over the target when `write` succeeds.
 template <typename Write>
 bool replaceThroughWriter(const std::string& target, Write write) {
-  std::string temporary;
-  std::FILE* f = platform::createFileBeside(target, temporary);
-  if (f == nullptr) return false;
-  platform::copyPermissions(f, target);
-  bool ok = write(f, temporary);
-  if (ok) ok = platform::syncFile(f);
-  if (std::fclose(f) != 0) ok = false;
-  if (ok) ok = platform::replaceFile(temporary, target);
-  if (!ok) {
-    platform::removeFile(temporary);
+  platform::FileReplacement replacement;
+  if (!replacement.open(target)) return false;
+  if (!write(replacement.file(), replacement.path())) {
+    replacement.abandon();
     return false;
   }
-  (void)platform::syncParentFolder(target);
-  return true;
+  return replacement.commit();
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ std::vector<std::string> userTemplateNames() {
 }
 
 namespace {
-// Writes the attribute set as a one-graph image beside the file and renames
-// it over the file once complete, so a failure leaves the old file as it
-// was.
+// Writes the attribute set as a one-graph image over the file; the file
+// writer replaces it only once all of it is on the disk, so a failure leaves
+// the old file as it was.
 bool storeAttributeImage(const GrAttributes& attributes, const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -101,21 +101,9 @@ bool storeAttributeImage(const GrAttributes& attributes, const fs::path& path) {
   // The image holds one object, named as the template readers look it up.
   vstring objectName("TEMPLATE");
   (void)config.setName(objectName, false);
-  fs::path temporary = path;
-  temporary.replace_extension(".new.in6");
   // The file writer takes the program's text for a path, the folder gives the system's.
-  const vstring written(platform::utf8ToCp1252(temporary.string()).c_str());
-  const bool stored = storeObjectImage(std::make_unique<WinFileSpecification>(written), config) && !threadErrorPending();
-  if (!stored) {
-    fs::remove(temporary, ec);
-    return false;
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  const vstring written(platform::utf8ToCp1252(path.string()).c_str());
+  return storeObjectImage(std::make_unique<WinFileSpecification>(written), config) && !threadErrorPending();
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // save, listing without "Classic" and predefined names, and removal that
 // matches names without case but keeps each file's own case.
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,7 +57,7 @@ TEST_F(TemplateStore, SavedTemplatesAreListedAndReplacedOnlyOnYes) {
   EXPECT_EQ(grtemplates::saveTemplate("g", "abc"), SaveOutcome::kSaved);
   ASSERT_TRUE(fs::exists(folder / "abcT.in6"));
   EXPECT_TRUE(listedName("abc"));
-  EXPECT_FALSE(fs::exists(folder / "abcT.new.in6"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "nothing left beside it";
   EXPECT_NE(readTemplateFile(vstring("ABC")), nullptr) << "the TEMPLATE command, which upper-cases the name, reads it";
 
   testing::writeFileBytes(folder / "abcT.in6", "old template");
@@ -73,11 +76,21 @@ TEST_F(TemplateStore, AFailedSaveKeepsTheOldTemplate) {
   testing::writeFileBytes(folder / "abcT.in6", "old template");
   // No such graph: refused before the question, nothing touched.
   EXPECT_EQ(grtemplates::saveTemplate("nosuch", "abc"), SaveOutcome::kRefused);
-  // The store itself fails (its file cannot be made): the old file stays.
-  fs::create_directories(folder / "abcT.new.in6");
+  // The store itself fails half-way (no file may grow past 64 bytes, for the
+  // superuser too): the old file stays and nothing is left beside it.
   ui->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
-  EXPECT_EQ(grtemplates::saveTemplate("g", "abc"), SaveOutcome::kRefused);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 64;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const SaveOutcome outcome = grtemplates::saveTemplate("g", "abc");
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(outcome, SaveOutcome::kRefused);
   EXPECT_EQ(testing::readFileBytes(folder / "abcT.in6"), "old template");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   EXPECT_EQ(ui->pendingAnswers(), 0u);
 }
 

@@ -137,6 +137,28 @@ bool syncFolderOf(const std::string& systemFile) {
   return synced;
 }
 
+// Renames a file (paths of the file system's own) unless the new name is taken.
+bool renameSystemNoReplace(const std::string& source, const std::string& target) {
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a second name, which
+  // cannot take an existing one, then the old name goes.
+  struct stat info {};
+  if (lstat(source.c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (link(source.c_str(), target.c_str()) != 0) return false;
+  if (unlink(source.c_str()) != 0) {
+    const int saved = errno;
+    unlink(target.c_str());
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool pathExists(std::string_view path) {
@@ -184,6 +206,25 @@ bool replaceFileWithBytes(std::string_view target, std::string_view bytes, Repla
 
 bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string_view bytes,
                                 ReplacementAccess access) {
+  FileReplacement replacement;
+  if (!replacement.openSystem(target, access)) return false;
+  if (!writeWhole(replacement.descriptor(), bytes)) {
+    const int cause = errno;
+    replacement.abandon();
+    errno = cause;
+    return false;
+  }
+  return replacement.commit();
+}
+
+bool FileReplacement::open(std::string_view target, ReplacementAccess access) {
+  if (!openSystem(systemPath(target), access)) return false;
+  path_ = std::string(target) + systemNew_.substr(systemTarget_.size());
+  return true;
+}
+
+bool FileReplacement::openSystem(const std::filesystem::path& target, ReplacementAccess access) {
+  abandon();
   const std::string& system = target.native();
   struct stat info {};
   const bool exists = stat(system.c_str(), &info) == 0;
@@ -192,29 +233,85 @@ bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string
   std::string suffix;
   const int fd = openPartialBeside(system, ownerOnly ? 0600 : 0666, suffix);
   if (fd < 0) return false;
-  const std::string partial = system + suffix;
   if (ownerOnly) {
     (void)fchmod(fd, 0600);
   } else if (exists) {
     (void)fchmod(fd, info.st_mode & 07777);
   }
-  bool ok = writeWhole(fd, bytes) && fsync(fd) == 0;
-  int cause = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    cause = errno;
-  }
-  if (ok && std::rename(partial.c_str(), system.c_str()) != 0) {
-    ok = false;
-    cause = errno;
-  }
-  if (!ok) {
-    unlink(partial.c_str());
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) {
+    const int cause = errno;
+    close(fd);
+    unlink((system + suffix).c_str());
     errno = cause;
     return false;
   }
-  (void)syncFolderOf(system);
+  file_ = file;
+  systemTarget_ = system;
+  systemNew_ = system + suffix;
+  path_ = utf8ToCp1252(systemNew_);
   return true;
+}
+
+int FileReplacement::descriptor() const { return file_ != nullptr ? fileno(file_) : -1; }
+
+bool FileReplacement::closeStream() {
+  if (file_ == nullptr) return isStarted();
+  bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+  int cause = errno;
+  if (std::fclose(file_) != 0 && ok) {
+    ok = false;
+    cause = errno;
+  }
+  file_ = nullptr;
+  if (!ok) {
+    abandon();
+    errno = cause;
+  }
+  return ok;
+}
+
+bool FileReplacement::commit(ReplacementMove move) {
+  if (!isStarted()) {
+    errno = EBADF;
+    return false;
+  }
+  bool ok = true;
+  int cause = 0;
+  if (file_ != nullptr) {
+    ok = closeStream();
+    cause = errno;
+  } else {
+    // Written through other handles since the stream was closed.
+    const int fd = ::open(systemNew_.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = fd >= 0 && fsync(fd) == 0;
+    cause = errno;
+    if (fd >= 0) close(fd);
+  }
+  if (ok) {
+    ok = move == ReplacementMove::noReplace ? renameSystemNoReplace(systemNew_, systemTarget_)
+                                            : std::rename(systemNew_.c_str(), systemTarget_.c_str()) == 0;
+    cause = errno;
+  }
+  if (!ok) {
+    abandon();
+    errno = cause;
+    return false;
+  }
+  systemNew_.clear();
+  path_.clear();
+  (void)syncFolderOf(systemTarget_);
+  return true;
+}
+
+void FileReplacement::abandon() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!systemNew_.empty()) unlink(systemNew_.c_str());
+  systemNew_.clear();
+  path_.clear();
 }
 
 void removeFile(std::string_view path) { unlink(systemPath(path).c_str()); }
@@ -307,20 +404,16 @@ bool linkFile(std::string_view existing, std::string_view newName) {
 bool copyFile(std::string_view from, std::string_view to) {
   std::FILE* source = openFile(from, "rb");
   if (source == nullptr) return false;
-  std::string copyPath;
-  std::FILE* copy = createFileBeside(to, copyPath);
-  bool ok = copy != nullptr;
+  FileReplacement copy;
+  bool ok = copy.open(to);
   if (ok) {
-    copyPermissions(copy, from);
+    copyPermissions(copy.file(), from);
     char buffer[65536];
     size_t n = 0;
     while (ok && (n = std::fread(buffer, 1, sizeof buffer, source)) > 0) {
-      ok = std::fwrite(buffer, 1, n, copy) == n;
+      ok = std::fwrite(buffer, 1, n, copy.file()) == n;
     }
-    ok = ok && std::ferror(source) == 0 && syncFile(copy);
-    ok = std::fclose(copy) == 0 && ok;
-    ok = ok && replaceFile(copyPath, to);
-    if (!ok) removeFile(copyPath);
+    ok = ok && std::ferror(source) == 0 && copy.commit();
   }
   std::fclose(source);
   return ok;
@@ -337,20 +430,6 @@ bool setCurrentDirectory(std::string_view folder) { return chdir(systemPath(fold
 
 int openDescriptorForRead(std::string_view path) {
   return open(systemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-}
-
-int createDescriptorBeside(std::string_view path, std::string& createdPath) {
-  std::FILE* file = createFileBeside(path, createdPath);
-  if (file == nullptr) return -1;
-  const int descriptor = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
-  const int saved = errno;
-  std::fclose(file);
-  if (descriptor < 0) {
-    removeFile(createdPath);
-    createdPath.clear();
-    errno = saved;
-  }
-  return descriptor;
 }
 
 void copyPermissions(int descriptor, std::string_view path) {
@@ -465,26 +544,7 @@ bool fileAccessPermitted(std::string_view path, bool write) {
 }
 
 bool renameFileNoReplace(std::string_view from, std::string_view to) {
-  const std::string source = systemPath(from);
-  const std::string target = systemPath(to);
-  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the no-replace rename: a second name, which
-  // cannot take an existing one, then the old name goes.
-  struct stat info {};
-  if (lstat(source.c_str(), &info) != 0) return false;
-  if (S_ISDIR(info.st_mode)) {
-    errno = EINVAL;
-    return false;
-  }
-  if (link(source.c_str(), target.c_str()) != 0) return false;
-  if (unlink(source.c_str()) != 0) {
-    const int saved = errno;
-    unlink(target.c_str());
-    errno = saved;
-    return false;
-  }
-  return true;
+  return renameSystemNoReplace(systemPath(from), systemPath(to));
 }
 
 bool unlinkFile(std::string_view path) { return unlink(systemPath(path).c_str()) == 0; }

@@ -24,7 +24,8 @@ std::FILE* openFile(std::string_view path, const char* mode);
 // `createdPath`. Null when none could be made. The file is named after the
 // target ("<path>.~partial.<process>.<n>") and locked while it is open;
 // such files in the same folder left by writers that are gone, whatever
-// their target, are removed first.
+// their target, are removed first. A writer that replaces the file at
+// `path` writes through FileReplacement, which makes its new file so.
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath);
 // Gives the open file the permission bits of the file at `path`, when there is one.
 void copyPermissions(std::FILE* file, std::string_view path);
@@ -49,6 +50,58 @@ enum class ReplacementAccess {
 // std::filesystem and the system's folders give it: it is not converted.
 [[nodiscard]] bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string_view bytes,
                                               ReplacementAccess access = ReplacementAccess::keepTarget);
+// How a replacement takes the target's name.
+enum class ReplacementMove {
+  overTarget,  // an existing target is replaced
+  noReplace,   // never over an existing file: commit fails with EEXIST
+};
+// A new file written beside the file it is to replace, and moved over it in
+// one step only when all of it was written: until then the target, if any,
+// stays as it was, and a writer that fails or is abandoned leaves no file
+// behind. The new file is named as createFileBeside names it and gets the
+// target's permission bits as `access` says; commit syncs it before the
+// move and the folder after it, so that the target names the whole new
+// file after a crash.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement() { abandon(); }
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Starts the new file for `target`, opened for reading and writing in
+  // binary mode; one started before is abandoned. False with errno set when
+  // none could be made.
+  [[nodiscard]] bool open(std::string_view target, ReplacementAccess access = ReplacementAccess::keepTarget);
+  // The same for a path already in the file system's own encoding.
+  [[nodiscard]] bool openSystem(const std::filesystem::path& target,
+                                ReplacementAccess access = ReplacementAccess::keepTarget);
+  // A new file is started and not yet committed or abandoned.
+  [[nodiscard]] bool isStarted() const { return !systemNew_.empty(); }
+  // The new file's stream, null once closed; its descriptor may also be
+  // written at explicit positions (writeAt) when the stream is not.
+  [[nodiscard]] std::FILE* file() const { return file_; }
+  [[nodiscard]] int descriptor() const;
+  // The new file's path, for writers that open it by name.
+  [[nodiscard]] const std::string& path() const { return path_; }
+  // Syncs and closes the stream so that other handles may open the new file
+  // by its path; commit syncs it once more. False with errno set, the
+  // replacement abandoned, when that failed.
+  [[nodiscard]] bool closeStream();
+  // Syncs the new file and moves it over the target, then syncs the folder.
+  // False with errno set by the step that failed (EEXIST when `move` is
+  // noReplace and the name is taken; EBADF when nothing was started), the
+  // new file removed and the target untouched.
+  [[nodiscard]] bool commit(ReplacementMove move = ReplacementMove::overTarget);
+  // Closes and removes the new file; the target is left alone.
+  void abandon();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string systemTarget_;
+  std::string systemNew_;
+  std::string path_;
+};
 // Writes a file that only its owner may read or write (a file of that name
 // is replaced, a link is not followed); false when it could not.
 [[nodiscard]] bool writePrivateFile(std::string_view path, std::string_view contents);
@@ -113,9 +166,6 @@ std::string currentDirectory();
 // Files by descriptor, read and written at explicit 64-bit positions without
 // the C library's buffers. Failures return -1 (or false) with errno set.
 int openDescriptorForRead(std::string_view path);
-// A new file beside `path`, as createFileBeside makes it, opened for
-// reading and writing.
-int createDescriptorBeside(std::string_view path, std::string& createdPath);
 void copyPermissions(int descriptor, std::string_view path);
 [[nodiscard]] bool lockDescriptorShared(int descriptor);
 // The bytes read, fewer only at the end of the file.

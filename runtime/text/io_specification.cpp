@@ -30,7 +30,7 @@ int whence(int32_t origin) {
 FileSpecification::~FileSpecification() {
   // Only an explicit close without an error replaces the target: a new file
   // dropped unfinished is discarded and the user's file stays as it was.
-  if (file_ != nullptr) closeStreamResult(replacementPath_.empty() && !threadErrorPending());
+  if (file_ != nullptr) closeStreamResult(!replacement_.isStarted() && !threadErrorPending());
 }
 
 int32_t FileSpecification::close() {
@@ -48,18 +48,14 @@ int32_t FileSpecification::close() {
 
 int32_t FileSpecification::closeStreamResult(bool keepWrittenFile) {
   int32_t result = 0;
-  if (!replacementPath_.empty()) {
+  if (replacement_.isStarted()) {
     // The new file takes the old one's place only when all of it reached the disk.
-    bool complete = keepWrittenFile && platform::syncFile(file_);
-    result = std::fclose(file_) == 0 ? 0 : EOF;
     file_ = nullptr;
-    complete = complete && result == 0 && platform::replaceFile(replacementPath_, path_.view());
-    if (!complete) {
-      platform::removeFile(replacementPath_);
+    if (!keepWrittenFile || !replacement_.commit()) {
+      replacement_.abandon();
       if (keepWrittenFile) setFileError(48, path_);
       result = EOF;
     }
-    replacementPath_.clear();
   } else {
     const bool flushed = !writing_ || std::fflush(file_) == 0;
     result = std::fclose(file_) == 0 && flushed ? 0 : EOF;
@@ -100,8 +96,7 @@ bool FileSpecification::openForWrite(bool truncate, bool /*binary*/, bool overwr
     return false;
   }
   if (truncate) {
-    file_ = platform::createFileBeside(path_.view(), replacementPath_);
-    if (file_ != nullptr && exists) platform::copyPermissions(file_, path_.view());
+    if (replacement_.open(path_.view())) file_ = replacement_.file();
   } else {
     file_ = platform::openFile(path_.view(), "r+b");
     if (file_ != nullptr && !platform::lockFileExclusive(file_)) {
@@ -110,7 +105,6 @@ bool FileSpecification::openForWrite(bool truncate, bool /*binary*/, bool overwr
     }
   }
   if (file_ == nullptr) {
-    replacementPath_.clear();
     setFileError(46, path_);
     return false;
   }

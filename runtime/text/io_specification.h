@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sys/file_access.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -169,8 +170,9 @@ class FileSpecification : public IOSpecification {
 
   vstring third_;
   std::FILE* file_ = nullptr;
-  // Set while a new file is being written beside the path.
-  std::string replacementPath_;
+  // Started while a new file is being written beside the path; file_ is
+  // then its stream.
+  platform::FileReplacement replacement_;
   bool writing_ = false;
   bool inputEnded_ = false;
 };

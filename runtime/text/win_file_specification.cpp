@@ -38,20 +38,13 @@ int32_t WinFileSpecification::close() {
 
 void WinFileSpecification::release(bool keepWrittenFile) {
   if (descriptor_ < 0) return;
-  if (replacementPath_.empty()) {
+  if (!replacement_.isStarted()) {
     (void)platform::closeDescriptor(descriptor_);
-  } else {
-    // The new file takes the old one's place only when all of it reached the disk.
-    bool complete = keepWrittenFile && platform::syncDescriptor(descriptor_);
-    complete = platform::closeDescriptor(descriptor_) && complete;
-    complete = complete && platform::replaceFile(replacementPath_, path_.view());
-    // The folder keeps the new name once the rename reached the disk too.
-    if (complete) (void)platform::syncParentFolder(path_.view());
-    if (!complete) {
-      platform::removeFile(replacementPath_);
-      if (keepWrittenFile) threadErrorSetWithTexts(48, vstring(), path_);
-    }
-    replacementPath_.clear();
+  } else if (!keepWrittenFile || !replacement_.commit()) {
+    // The new file takes the old one's place only when all of it reached the
+    // disk, and the folder keeps its name.
+    replacement_.abandon();
+    if (keepWrittenFile) threadErrorSetWithTexts(48, vstring(), path_);
   }
   descriptor_ = -1;
   position_ = 0;
@@ -109,12 +102,11 @@ bool WinFileSpecification::openForUpdate(bool /*create*/, bool /*binary*/, bool 
     threadErrorSetWithTexts(802, path_, vstring());
     return false;
   }
-  descriptor_ = platform::createDescriptorBeside(path_.view(), replacementPath_);
-  if (descriptor_ < 0) {
+  if (!replacement_.open(path_.view())) {
     (void)checkError(kOpenOperation, errno != 0 ? errno : EIO);
     return false;
   }
-  if (exists) platform::copyPermissions(descriptor_, path_.view());
+  descriptor_ = replacement_.descriptor();
   position_ = 0;
   return true;
 }

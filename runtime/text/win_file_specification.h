@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sys/file_access.h"
 #include "runtime/text/io_specification.h"
 
 namespace tamrix {
@@ -51,8 +52,9 @@ class WinFileSpecification : public IOSpecification {
 
   int descriptor_ = -1;
   int64_t position_ = 0;
-  // Set while a new file is being written beside the path.
-  std::string replacementPath_;
+  // Started while a new file is being written beside the path; descriptor_
+  // is then its descriptor.
+  platform::FileReplacement replacement_;
 };
 
 }  // namespace tamrix
