@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/factorisations/small_factorisations.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/products/small_products.h"
 #include "runtime/missing_value.h"
@@ -80,39 +81,6 @@ int32_t observedSignals(const StateSpaceMatrices& s, int32_t t, int32_t* o) {
     if (ok) o[q++] = i;
   }
   return q;
-}
-
-// H = L D L' (L unit lower) of a positive semi-definite matrix; a pivot
-// that is not positive leaves its column of L zero.
-void ldl(const double* h, int32_t n, double* l, double* dvec) {
-  std::fill(l, l + sq(n), 0.0);
-  std::fill(dvec, dvec + n, 0.0);
-  for (int32_t j = 0; j < n; ++j) {
-    double dj = h[j * n + j];
-    for (int32_t k = 0; k < j; ++k) dj -= l[j * n + k] * l[j * n + k] * dvec[k];
-    dvec[j] = dj;
-    l[j * n + j] = 1.0;
-    const double scale = std::max(1.0, std::fabs(h[j * n + j]));
-    if (!(dj > 1e-14 * scale)) {
-      dvec[j] = std::max(dj, 0.0);
-      continue;
-    }
-    for (int32_t i = j + 1; i < n; ++i) {
-      double s = h[i * n + j];
-      for (int32_t k = 0; k < j; ++k) s -= l[i * n + k] * l[j * n + k] * dvec[k];
-      l[i * n + j] = s / dj;
-    }
-  }
-}
-
-// Solves L x = b in place (L unit lower, n x n).
-void forwardSolve(const double* l, int32_t n, double* b, int32_t stride, int32_t columns) {
-  for (int32_t c = 0; c < columns; ++c)
-    for (int32_t i = 0; i < n; ++i) {
-      double s = b[i * stride + c];
-      for (int32_t k = 0; k < i; ++k) s -= l[i * n + k] * b[k * stride + c];
-      b[i * stride + c] = s;
-    }
 }
 
 // The filter over every period with the state dimension M (0: the model's,
@@ -214,9 +182,9 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
     }
 
     // The univariate steps in the coordinates where H is diagonal.
-    ldl(ho.data(), q, l.data(), hd.data());
-    forwardSolve(l.data(), q, zo.data(), m, m);
-    forwardSolve(l.data(), q, w.data(), 1, 1);
+    semidefiniteLdl(ho.data(), q, l.data(), hd.data(), 1e-14);
+    solveUnitLower(l.data(), q, zo.data(), m, m);
+    solveUnitLower(l.data(), q, w.data(), 1, 1);
     double periodLogl = 0.0;
     for (int32_t i = 0; i < q; ++i) {
       const double* z = zo.data() + static_cast<size_t>(i) * m;

@@ -8,6 +8,8 @@
 #include "estimation/sspace/state_space.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/factorisations/dense_inverses.h"
+#include "matrix/factorisations/small_factorisations.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
@@ -39,49 +41,17 @@ std::string obsText(int32_t t) {
 // Whether a symmetric matrix (n x n, row after row) is positive
 // semi-definite: no negative pivot of its LDL' beyond rounding.
 bool positiveSemiDefinite(const std::vector<double>& a, int32_t n) {
-  std::vector<double> l(static_cast<size_t>(n) * n, 0.0), d(static_cast<size_t>(n), 0.0);
-  double scale = 0.0;
-  for (int32_t i = 0; i < n; ++i) scale = std::max(scale, std::fabs(a[static_cast<size_t>(i * n + i)]));
-  const double tol = 1e-10 * std::max(scale, 1e-300);
-  for (int32_t j = 0; j < n; ++j) {
-    double dj = a[static_cast<size_t>(j * n + j)];
-    for (int32_t k = 0; k < j; ++k) dj -= l[static_cast<size_t>(j * n + k)] * l[static_cast<size_t>(j * n + k)] * d[static_cast<size_t>(k)];
-    if (dj < -tol || !std::isfinite(dj)) return false;
-    d[static_cast<size_t>(j)] = dj;
-    for (int32_t i = j + 1; i < n; ++i) {
-      double s = a[static_cast<size_t>(i * n + j)];
-      for (int32_t k = 0; k < j; ++k) s -= l[static_cast<size_t>(i * n + k)] * l[static_cast<size_t>(j * n + k)] * d[static_cast<size_t>(k)];
-      if (dj > tol) {
-        l[static_cast<size_t>(i * n + j)] = s / dj;
-      } else if (std::fabs(s) > tol) {
-        return false;  // a zero pivot with a nonzero column
-      }
-    }
-  }
-  return true;
+  std::vector<double> l(static_cast<size_t>(n) * n), d(static_cast<size_t>(n));
+  return isPositiveSemidefinite(a.data(), n, 1e-10, l.data(), d.data());
 }
 
-// Solves a x = b (n x n, row after row) by elimination with pivoting.
-bool solveDense(std::vector<double> a, std::vector<double>& b, int32_t n) {
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t pivot = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[static_cast<size_t>(r * n + c)]) > std::fabs(a[static_cast<size_t>(pivot * n + c)])) pivot = r;
-    if (std::fabs(a[static_cast<size_t>(pivot * n + c)]) < 1e-300) return false;
-    for (int32_t k = 0; k < n; ++k) std::swap(a[static_cast<size_t>(c * n + k)], a[static_cast<size_t>(pivot * n + k)]);
-    std::swap(b[static_cast<size_t>(c)], b[static_cast<size_t>(pivot)]);
-    for (int32_t r = c + 1; r < n; ++r) {
-      const double f = a[static_cast<size_t>(r * n + c)] / a[static_cast<size_t>(c * n + c)];
-      for (int32_t k = c; k < n; ++k) a[static_cast<size_t>(r * n + k)] -= f * a[static_cast<size_t>(c * n + k)];
-      b[static_cast<size_t>(r)] -= f * b[static_cast<size_t>(c)];
-    }
-  }
-  for (int32_t r = n - 1; r >= 0; --r) {
-    double s = b[static_cast<size_t>(r)];
-    for (int32_t k = r + 1; k < n; ++k) s -= a[static_cast<size_t>(r * n + k)] * b[static_cast<size_t>(k)];
-    b[static_cast<size_t>(r)] = s / a[static_cast<size_t>(r * n + r)];
-  }
-  return true;
+// Solves a x = b for a square a (n x n, row after row); false when a is
+// singular.
+bool solveDense(const std::vector<double>& a, std::vector<double>& b, int32_t n) {
+  std::vector<double> columns(static_cast<size_t>(n) * n);
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) columns[static_cast<size_t>(j * n + i)] = a[static_cast<size_t>(i * n + j)];
+  return solveSquare(columns.data(), n, b.data(), 1, 0.0);
 }
 
 // The unconditional covariance of a stable transition t (n x n) with
