@@ -304,8 +304,11 @@ Table* residualTestTable(const ResidualTestSettings& settings, const std::vector
     text(0, k == 4 && method == 1 ? "Bandwidth" : kLabels[k], cellformat::kLeft);
     for (int32_t i = 0; i < m; ++i) {
       const ResidualUnitRootResult& r = results[static_cast<size_t>(i)];
+      // Phillips-Ouliaris shows the bandwidth of its heading, not the
+      // bandwidth - 1 lags it weights.
+      const int32_t count = method == 1 ? r.bandwidth : r.lags;
       const double values[] = {
-          r.rho, r.rhoSe, r.s2, r.longRun, static_cast<double>(r.lags), static_cast<double>(r.observations)};
+          r.rho, r.rhoSe, r.s2, r.longRun, static_cast<double>(count), static_cast<double>(r.observations)};
       table->setNumberWidthSpec(i + 1, row, values[k], k >= 4 ? 0 : -9);
     }
   }

@@ -72,12 +72,12 @@ TEST_F(HansenPValues, ProbabilitiesFallWithTheStatisticAndWithWiderTrimming) {
 }
 
 // The Exp row for p = 2 at trimming 0.01 is the quadratic
-// -1.2776 + 2.7198 x - 0.05416 x^2 (2.55 degrees of freedom), which turns
-// down past x = 25: taken as it stands it falls below 0 near x = 50, and
+// -1.1235 + 3.0540 x - 0.07217 x^2 (3.12 degrees of freedom), which turns
+// down past x = 21.2: taken as it stands it falls below 0 near x = 42, and
 // an Exp statistic of 60, far out in the tail, would get a p-value of 1.
 // The row keeps its largest value past the turn instead.
 TEST_F(HansenPValues, AQuadraticRowHoldsPastItsTurningPoint) {
-  const double atTurn = hansenExpPValue(25.11, 2, 0.01);
+  const double atTurn = hansenExpPValue(21.16, 2, 0.01);
   EXPECT_LT(atTurn, 1e-6);
   double last = atTurn;
   for (const double x : {30.0, 50.0, 60.0, 200.0}) {
@@ -150,18 +150,26 @@ TEST_F(HansenPValues, TheSimulatedSurfacesAgreeWithTheReferenceValues) {
 }
 
 // The limit by direct simulation of Brownian bridges
-// (model/tools/quandt_andrews_limit.py: 500000 replications on a grid of
-// 4000, its own generator and code): at the statistics where the simulated
-// upper tail is 0.01 to 0.90, for p = 1, 2 and 5 and trimmings 0.05 to
-// 0.25. The surfaces give every p-value within 0.006 of it (root mean
-// square 0.0014 for Sup, 0.0017 for Ave, 0.0021 for Exp): the fit of the
-// rows' fixed forms and the two simulations' errors (about 0.001 each at
-// 0.3) add.
+// (model/tools/quandt_andrews_limit.py: 2000000 replications on a grid of
+// 4000, its own generator, seed and code): at the statistics where the
+// simulated upper tail is 0.01 to 0.90, for p = 1, 2, 3 and 5 and
+// trimmings 0.05 to 0.25 (0.10 and 0.20 between two rows of the tables).
+// Every p-value is within 0.0045 of the limit (largest 0.0032 Sup, 0.0042
+// Exp, 0.0033 Ave; root mean squares 0.0012 to 0.0019): the rows' fixed
+// forms come no closer, since the best row of each form fitted to the
+// simulated quantiles themselves misses them by up to 0.0035 (Exp, p = 1)
+// and the two simulations' errors (at most 0.0004 each) add. The surfaces
+// of 200000 draws fitted with the rows held rising to four times their
+// largest quantile missed by 0.0049 (Sup) and 0.0054 (Exp). Where other
+// programs' figures were compared, with one restriction at 10 per cent
+// trimming, the limit's Exp p-value 0.3153 and Ave p-value 0.268 are met
+// within 0.002.
 TEST_F(HansenPValues, TheSurfacesAgreeWithTheSimulatedLimit) {
   std::ifstream in(TAMRIX_TEST_DATA_DIR "/quandt_andrews_limit.tsv");
   ASSERT_TRUE(in.good());
   std::string line;
   int32_t compared = 0;
+  int32_t compared10 = 0;
   double worst[3] = {0, 0, 0};
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -173,11 +181,16 @@ TEST_F(HansenPValues, TheSurfacesAgreeWithTheSimulatedLimit) {
     ASSERT_FALSE(fields.fail()) << line;
     const int32_t s = statistic == "sup" ? 0 : statistic == "exp" ? 1 : 2;
     const double got = kAll[s](x, p, trimming);
-    EXPECT_NEAR(got, reference, 0.006) << line;
+    EXPECT_NEAR(got, reference, 0.0045) << line;
+    if (p == 1 && trimming == 0.10 && ((s == 1 && reference == 0.3153) || (s == 2 && reference == 0.268))) {
+      EXPECT_NEAR(got, reference, 0.002) << line;
+      ++compared10;
+    }
     worst[s] = std::max(worst[s], std::fabs(got - reference));
     ++compared;
   }
-  EXPECT_EQ(compared, 3 * 3 * 4 * 7) << "every statistic, p, trimming and level";
+  EXPECT_EQ(compared, 3 * 4 * 5 * 15) << "every statistic, p, trimming and level";
+  EXPECT_EQ(compared10, 2) << "the Exp and Ave points at 10 per cent trimming";
   RecordProperty("largest differences (sup, exp, ave)",
                  std::to_string(worst[0]) + " " + std::to_string(worst[1]) + " " + std::to_string(worst[2]));
 }

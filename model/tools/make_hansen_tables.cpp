@@ -2,23 +2,35 @@
 // p-values of the Sup, Exp and Ave statistics of the unknown-breakpoint
 // test, by simulation.
 //
-//   build:  g++ -O3 -march=native -std=c++20 -pthread make_hansen_tables.cpp -o make_hansen_tables
+//   build:  g++ -O3 -march=native -ffast-math -std=c++20 -pthread make_hansen_tables.cpp -o make_hansen_tables
 //   run:    ./make_hansen_tables OUT.inc [replications] [steps] [threads] [TAILS]
 //           (TAILS: the simulated quantiles, written there, or read from
 //           there instead of drawn when the file exists)
-//   seed:   20261220 (xoshiro256** per replication block, seeded by seed + block)
-//   replications: 200000, steps 4000 (the committed file); 3 threads, about
-//   25 minutes on the build machine, of which the fits take one and a half
-//   (a refit from a TAILS file alone).
+//   seed:   20261231 (xoshiro256** per block of 250 replications, seeded by
+//           seed + block; the pilot that sets the bins by 1000000000 + block)
+//   replications: 1500000, steps 4000 (the committed file); 3 threads, about
+//   15 minutes on the build machine (shared, load 17 on 15 cores), of which
+//   the fits take half a minute (a refit from a TAILS file alone).
 //
 // Each replication draws 40 independent Brownian motions on a grid of
-// `steps` intervals and forms the bridges B(r) = W(r) - r W(1). For p
-// restrictions the Wald sequence in its chi-square scale is
-// F(r) = sum_{j<=p} B_j(r)^2 / (r (1 - r)); over the trimmed range
-// [t, 1 - t] the statistics are Sup = max F, Ave = mean F and
-// Exp = log(mean(exp(F / 2))). The 25 trimmings are t = 0.51 - 0.02 i,
-// i = 1 to 25 (0.49 to 0.01). Memory holds the draws of ten restrictions at
-// a time: each pass draws the same motions again.
+// `steps` intervals (normals by the batched Box-Muller transform) and forms
+// the bridges B(r) = W(r) - r W(1). For p restrictions the Wald sequence in
+// its chi-square scale is F(r) = sum_{j<=p} B_j(r)^2 / (r (1 - r)); over the
+// grid points of the trimmed range [t, 1 - t] the statistics are
+// Sup = max F, Ave = mean F and Exp = log(mean(exp(F / 2))). The 25
+// trimmings are t = 0.51 - 0.02 i, i = 1 to 25 (0.49 to 0.01). Each of the
+// 3000 cells (statistic, p, trimming) is counted into a histogram of 16384
+// bins whose range a pilot of 5000 replications sets (from below its 0.98
+// quantile to well above its 0.002 one); the upper-tail quantiles are read
+// from the histogram, linearly within a bin.
+//
+// Sup is the supremum over the grid, as Hansen's published surfaces take
+// it (their sample rows agree with these within their accuracy). The
+// continuous supremum is larger: its p-values are up to 0.02 higher at
+// trimming 0.05 and 0.6 (quandt_andrews_limit.py states the grid's
+// effect); a sample of n observations has a grid of about n dates, so the
+// grid of 4000 lies between the samples users have and the continuous
+// limit.
 //
 // For every statistic, p and trimming the p-value is modelled as the upper
 // chi-square tail of c(x) with eta degrees of freedom, c a polynomial in x
@@ -29,21 +41,27 @@
 // the chi-square density at Q_eta(a), eta chosen by a golden section
 // search; then Levenberg-Marquardt on the p-values themselves refines the
 // coefficients and eta together. A quadratic or cubic row is held rising up
-// to four times its largest quantile, so that no large statistic gets a
-// p-value floor from a row that turns down.
+// to three times its largest quantile, so that no large statistic gets a
+// p-value floor from a row that turns down (the largest such floor is below
+// 1e-5; at four times the fits of p = 2 lose 0.0005, at twice a floor of
+// 2e-4 would show).
 //
-// Accuracy: with 200000 replications a simulated p-value has a standard
-// error of at most 0.0011 (0.0005 at 0.05); the largest root mean square
-// p-value error of a fit over its 30 points is 0.0041. Against the limit
-// simulated on its own by quandt_andrews_limit.py (500000 replications,
-// model/tests/data/quandt_andrews_limit.tsv: p = 1, 2, 5, trimmings 0.05 to
-// 0.25, tails 0.01 to 0.90) every p-value is within 0.006, with root mean
-// squares of 0.0014 (Sup), 0.0017 (Ave) and 0.0021 (Exp). Against the
-// published surfaces (model/tests/data/hansen_reference.tsv, printed by
-// hansen_reference.R) the differences reach 0.033 at 0.5, 0.025 at 0.25,
-// 0.012 at 0.10, 0.007 at 0.05, 0.006 at 0.025 and 0.0044 at 0.01, the
-// largest at the narrow trimmings and many restrictions, where the
-// published fits, made for the tail, stray from the limit.
+// Accuracy: with 1500000 replications a simulated p-value has a standard
+// error of at most 0.0004 (0.00018 at 0.05); the largest root mean square
+// p-value error of a fit over its 30 points is 0.0038, the fixed row forms'
+// own limit (the best row fitted to a cell's quantiles by the largest
+// error, not the sum of squares, still misses by up to 0.0035 for Exp with
+// p = 1). Against the limit simulated on its own by quandt_andrews_limit.py
+// (2000000 replications, model/tests/data/quandt_andrews_limit.tsv: p = 1,
+// 2, 3, 5, trimmings 0.05 to 0.25, tails 0.01 to 0.90) every p-value is
+// within 0.0042 (Sup 0.0032, Exp 0.0042, Ave 0.0033; root mean squares
+// 0.0012, 0.0019 and 0.0013); against the earlier 500000 replications of
+// seed 20261229 within 0.0044. Against the published surfaces
+// (model/tests/data/hansen_reference.tsv, printed by hansen_reference.R)
+// the differences reach 0.033 at 0.5, 0.025 at 0.25, 0.012 at 0.10, 0.007
+// at 0.05, 0.006 at 0.025 and 0.0044 at 0.01, the largest at the narrow
+// trimmings and many restrictions, where the published fits, made for the
+// tail, stray from the limit.
 //
 // Layouts of the three tables (p-major, trimming row minor):
 //   Sup: every p, (b0, b1, eta).
@@ -66,8 +84,11 @@ namespace {
 constexpr int kMaxP = 40;
 constexpr int kRows = 25;
 constexpr int kStats = 3;  // 0 Sup, 1 Exp, 2 Ave
-constexpr uint64_t kSeed = 20261220;
+constexpr uint64_t kSeed = 20261231;
 constexpr int kBlock = 250;
+// The pilot that sets the bins draws from its own seeds.
+constexpr uint64_t kPilotSeed = 1000000000;
+constexpr int kPilotBlocks = 20;
 
 // The regularised upper incomplete gamma Q(a, x).
 double upperGamma(double a, double x) {
@@ -212,7 +233,7 @@ Fit bestFit(const std::vector<double>& x, const std::vector<double>& a, int degr
 // Quadratic and cubic rows must rise up to this multiple of the largest
 // simulated quantile, so that a larger statistic beyond the fitted range
 // keeps getting a smaller p-value; a falling slope there is penalised.
-constexpr double kRisingReach = 4.0;
+constexpr double kRisingReach = 3.0;
 constexpr int kSlopePoints = 21;
 constexpr double kSlopeWeight = 3.0;
 
@@ -314,6 +335,106 @@ int degreeOf(int stat, int p) {
   return 1;
 }
 
+// The bins of a cell's histogram: kBins of one width from lo, with one
+// slot below and one above.
+constexpr size_t kBins = 16384;
+struct Bins {
+  double lo = 0;
+  double width = 1;
+};
+
+// One replication: every cell's statistic, cell = (stat * kMaxP + p - 1) *
+// kRows + row - 1.
+class Replication {
+ public:
+  explicit Replication(int steps)
+      : steps_(steps), w_(static_cast<size_t>(steps + 1)), sum_(w_.size()), f_(w_.size()), e_(w_.size()),
+        inverse_(w_.size()), z_(w_.size()), u_(w_.size()), values_(static_cast<size_t>(kStats) * kMaxP * kRows) {
+    for (int s = 1; s < steps; ++s) {
+      const double r = static_cast<double>(s) / steps;
+      inverse_[static_cast<size_t>(s)] = 1 / (r * (1 - r));
+    }
+  }
+
+  const std::vector<float>& draw(simulation::Rng& rng) {
+    const int steps = steps_;
+    const double scale = 1.0 / std::sqrt(static_cast<double>(steps));
+    std::fill(sum_.begin(), sum_.end(), 0.0);
+    // The widest window, row kRows.
+    const int widestFrom = static_cast<int>(std::lround((0.51 - 0.02 * kRows) * steps));
+    for (int p = 1; p <= kMaxP; ++p) {
+      rng.normals(z_.data(), u_.data(), steps);
+      w_[0] = 0;
+      for (int s = 1; s <= steps; ++s)
+        w_[static_cast<size_t>(s)] = w_[static_cast<size_t>(s - 1)] + scale * z_[static_cast<size_t>(s - 1)];
+      const double end = w_[static_cast<size_t>(steps)];
+      double top = 0;
+      for (int s = 1; s < steps; ++s) {
+        const double b = w_[static_cast<size_t>(s)] - s * end / steps;
+        sum_[static_cast<size_t>(s)] += b * b;
+        f_[static_cast<size_t>(s)] = sum_[static_cast<size_t>(s)] * inverse_[static_cast<size_t>(s)];
+        if (s >= widestFrom && s <= steps - widestFrom) top = std::max(top, f_[static_cast<size_t>(s)]);
+      }
+      // exp(F / 2) relative to the widest window's largest value.
+      for (int s = widestFrom; s <= steps - widestFrom; ++s)
+        e_[static_cast<size_t>(s)] = std::exp((f_[static_cast<size_t>(s)] - top) / 2);
+      // The windows grow outwards from the middle, row by row.
+      double sup = 0;
+      double ave = 0;
+      double expSum = 0;
+      int count = 0;
+      const auto take = [&](int s) {
+        sup = std::max(sup, f_[static_cast<size_t>(s)]);
+        ave += f_[static_cast<size_t>(s)];
+        expSum += e_[static_cast<size_t>(s)];
+        ++count;
+      };
+      int low = steps / 2 + 1;
+      int high = steps / 2;
+      for (int row = 1; row <= kRows; ++row) {
+        const int from = static_cast<int>(std::lround((0.51 - 0.02 * row) * steps));
+        const int to = steps - from;
+        while (low > from) take(--low);
+        while (high < to) take(++high);
+        values_[cell(0, p, row)] = static_cast<float>(sup);
+        values_[cell(1, p, row)] = static_cast<float>(top / 2 + std::log(expSum / count));
+        values_[cell(2, p, row)] = static_cast<float>(ave / count);
+      }
+    }
+    return values_;
+  }
+
+  static size_t cell(int stat, int p, int row) {
+    return (static_cast<size_t>(stat) * kMaxP + static_cast<size_t>(p - 1)) * kRows + static_cast<size_t>(row - 1);
+  }
+
+ private:
+  int steps_;
+  std::vector<double> w_, sum_, f_, e_, inverse_, z_, u_;
+  std::vector<float> values_;
+};
+
+// Runs blocks 0 to blocks - 1 (block b seeded by seed + b) on the threads;
+// sink(thread, replication, values) takes each replication's cells.
+template <class Sink>
+void runBlocks(uint64_t seed, int blocks, int steps, int threads, Sink sink) {
+  std::atomic<int> nextBlock{0};
+  std::atomic<int> done{0};
+  auto worker = [&](int thread) {
+    Replication replication(steps);
+    for (int block = nextBlock++; block < blocks; block = nextBlock++) {
+      simulation::Rng rng(seed + static_cast<uint64_t>(block));
+      for (int k = 0; k < kBlock; ++k)
+        sink(thread, static_cast<size_t>(block) * kBlock + k, replication.draw(rng));
+      const int finished = ++done;
+      if (finished % 400 == 0) std::fprintf(stderr, "%d of %d blocks\n", finished, blocks);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < threads; ++i) pool.emplace_back(worker, i);
+  for (auto& t : pool) t.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -337,11 +458,6 @@ int main(int argc, char** argv) {
                               0.125, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7,
                               0.75, 0.8, 0.85, 0.9, 0.95};
   std::vector<std::vector<double>> tails(cells, std::vector<double>(a.size()));
-  // The draws of a pass's p, values[cell of the pass * total + rep]: the
-  // passes draw the same motions (a block's stream restarts), so that
-  // memory holds kPassP restrictions at a time.
-  constexpr int kPassP = 10;
-  std::vector<float> values;
   // With a tails file the simulated quantiles are kept in it, and read
   // back instead of drawn again when it exists (to refit alone).
   const char* tailsFile = argc > 5 ? argv[5] : nullptr;
@@ -354,98 +470,61 @@ int main(int argc, char** argv) {
       std::fclose(in);
     }
   }
-  if (!haveTails) values.resize(static_cast<size_t>(kStats) * kPassP * kRows * total);
-  for (int pLow = 1; !haveTails && pLow <= kMaxP; pLow += kPassP) {
-    const int pHigh = std::min(kMaxP, pLow + kPassP - 1);
-    const auto slot = [&](int stat, int p, int row) {
-      return ((static_cast<size_t>(stat) * kPassP + (p - pLow)) * kRows + (row - 1)) * total;
-    };
-    std::atomic<int> nextBlock{0};
-    auto worker = [&] {
-      std::vector<double> w(static_cast<size_t>(steps + 1));
-      std::vector<double> sum(static_cast<size_t>(steps + 1));
-      for (int block = nextBlock++; block < blocks; block = nextBlock++) {
-        simulation::Rng rng(kSeed + static_cast<uint64_t>(block));
-        for (int k = 0; k < kBlock; ++k) {
-          const size_t rep = static_cast<size_t>(block) * kBlock + k;
-          std::fill(sum.begin(), sum.end(), 0.0);
-          for (int p = 1; p <= pHigh; ++p) {
-            w[0] = 0;
-            const double scale = 1.0 / std::sqrt(static_cast<double>(steps));
-            for (int s = 1; s <= steps; ++s)
-              w[static_cast<size_t>(s)] = w[static_cast<size_t>(s - 1)] + scale * rng.normal();
-            const double end = w[static_cast<size_t>(steps)];
-            for (int s = 1; s < steps; ++s) {
-              const double r = static_cast<double>(s) / steps;
-              const double b = w[static_cast<size_t>(s)] - r * end;
-              sum[static_cast<size_t>(s)] += b * b;
-            }
-            if (p < pLow) continue;
-            // The windows grow outwards from the middle, row by row.
-            double sup = 0;
-            double ave = 0;
-            double expMax = -1e300;
-            double expSum = 0;
-            int count = 0;
-            auto take = [&](int s) {
-              const double r = static_cast<double>(s) / steps;
-              const double f = sum[static_cast<size_t>(s)] / (r * (1 - r));
-              sup = std::max(sup, f);
-              ave += f;
-              const double e = f / 2;
-              if (e > expMax) {
-                expSum = expSum * std::exp(expMax - e) + 1;
-                expMax = e;
-              } else {
-                expSum += std::exp(e - expMax);
-              }
-              ++count;
-            };
-            int low = steps / 2 + 1;
-            int high = steps / 2;
-            for (int row = 1; row <= kRows; ++row) {
-              const double t = 0.51 - 0.02 * row;
-              const int from = static_cast<int>(std::lround(t * steps));
-              const int to = steps - from;
-              while (low > from) take(--low);
-              while (high < to) take(++high);
-              values[slot(0, p, row) + rep] = static_cast<float>(sup);
-              values[slot(1, p, row) + rep] = static_cast<float>(expMax + std::log(expSum / count));
-              values[slot(2, p, row) + rep] = static_cast<float>(ave / count);
-            }
-          }
-        }
+  if (!haveTails) {
+    // A pilot of kPilotBlocks blocks, kept whole, sets each cell's bins.
+    const int pilotDraws = kPilotBlocks * kBlock;
+    std::vector<float> pilot(cells * static_cast<size_t>(pilotDraws));
+    runBlocks(kPilotSeed, kPilotBlocks, steps, threads, [&](int, size_t rep, const std::vector<float>& v) {
+      for (size_t c = 0; c < cells; ++c) pilot[c * pilotDraws + rep] = v[c];
+    });
+    std::vector<Bins> bins(cells);
+    for (size_t c = 0; c < cells; ++c) {
+      float* v = pilot.data() + c * pilotDraws;
+      std::sort(v, v + pilotDraws);
+      const auto at = [&](double tail) {
+        return static_cast<double>(v[static_cast<size_t>((1 - tail) * (pilotDraws - 1))]);
+      };
+      const double middle = at(0.5);
+      const double lo = at(0.98) - (middle - at(0.98));
+      const double hi = at(0.002) + 3 * (at(0.002) - middle);
+      bins[c].lo = lo;
+      bins[c].width = (hi - lo) / kBins;
+    }
+    pilot = std::vector<float>();
+    // The draws, binned: one histogram per thread, added up after.
+    std::vector<std::vector<uint32_t>> counts(static_cast<size_t>(threads),
+                                              std::vector<uint32_t>(cells * (kBins + 2), 0));
+    runBlocks(kSeed, blocks, steps, threads, [&](int thread, size_t, const std::vector<float>& v) {
+      uint32_t* h = counts[static_cast<size_t>(thread)].data();
+      for (size_t c = 0; c < cells; ++c) {
+        const double k = (v[c] - bins[c].lo) / bins[c].width;
+        const size_t slot = k < 0 ? 0 : k >= kBins ? kBins + 1 : static_cast<size_t>(k) + 1;
+        ++h[c * (kBins + 2) + slot];
       }
-    };
-    std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
-    for (auto& t : pool) t.join();
-    std::atomic<int> nextCell{0};
-    const int passCells = kStats * (pHigh - pLow + 1) * kRows;
-    auto sorter = [&] {
-      std::vector<float> sorted(total);
-      for (int c = nextCell++; c < passCells; c = nextCell++) {
-        const int stat = c / ((pHigh - pLow + 1) * kRows);
-        const int p = pLow + c / kRows % (pHigh - pLow + 1);
-        const int row = c % kRows + 1;
-        const size_t from = slot(stat, p, row);
-        std::copy(values.begin() + static_cast<std::ptrdiff_t>(from),
-                  values.begin() + static_cast<std::ptrdiff_t>(from + total), sorted.begin());
-        std::sort(sorted.begin(), sorted.end());
-        std::vector<double>& x = tails[(static_cast<size_t>(stat) * kMaxP + (p - 1)) * kRows + (row - 1)];
-        for (size_t m = 0; m < a.size(); ++m) {
-          const double position = (1 - a[m]) * static_cast<double>(total - 1);
-          const size_t i = static_cast<size_t>(position);
-          const double frac = position - static_cast<double>(i);
-          x[m] = sorted[i] + (i + 1 < total ? frac * (sorted[i + 1] - sorted[i]) : 0.0);
+    });
+    for (size_t c = 0; c < cells; ++c) {
+      std::vector<double> h(kBins + 2, 0.0);
+      for (const auto& t : counts)
+        for (size_t j = 0; j < kBins + 2; ++j) h[j] += t[c * (kBins + 2) + j];
+      // The upper-tail quantile of a: from the top, the bin where the
+      // count above first reaches a * total, linear within the bin.
+      for (size_t m = 0; m < a.size(); ++m) {
+        const double target = a[m] * static_cast<double>(total);
+        double above = h[kBins + 1];
+        if (above >= target || h[0] >= static_cast<double>(total) - target) {
+          std::fprintf(stderr, "cell %zu: tail %g outside its bins\n", c, a[m]);
+          return 1;
         }
+        size_t j = kBins;
+        while (above + h[j] < target) above += h[j--];
+        tails[c][m] = bins[c].lo + bins[c].width * (static_cast<double>(j) - (target - above) / h[j]);
       }
-    };
-    pool.clear();
-    for (int i = 0; i < threads; ++i) pool.emplace_back(sorter);
-    for (auto& t : pool) t.join();
-    std::fprintf(stderr, "restrictions %d to %d drawn\n", pLow, pHigh);
+    }
+    for (size_t c = 0; c < cells; ++c)
+      for (size_t m = 1; m < a.size(); ++m)
+        if (tails[c][m] >= tails[c][m - 1]) std::fprintf(stderr, "cell %zu: quantiles not falling at %g\n", c, a[m]);
   }
+
   if (tailsFile != nullptr && !haveTails) {
     if (FILE* out = std::fopen(tailsFile, "w")) {
       for (const auto& cell : tails) {
@@ -463,7 +542,8 @@ int main(int argc, char** argv) {
       const int stat = static_cast<int>(cell / (kMaxP * kRows));
       const int p = static_cast<int>(cell / kRows % kMaxP) + 1;
       const std::vector<double>& x = tails[cell];
-      fits[cell] = refine(bestFit(x, a, degreeOf(stat, p), p), x, a, degreeOf(stat, p));
+      const int degree = degreeOf(stat, p);
+      fits[cell] = refine(bestFit(x, a, degree, p), x, a, degree);
     }
   };
   std::vector<std::thread> pool;

@@ -52,6 +52,19 @@ series u = resid
 !z = !t * !rho - (!t * !se) ^ 2 * (!f0 - !g0) / (2 * !s2)
 call cellnear(po, 11, 2, !tau, 1e-4)
 call cellnear(po, 11, 4, !z, 1e-3)
+' the intermediate results show the bandwidth of the heading, for each
+' member
+!found = 0
+for !r = 12 to 24
+  if po(!r, 1) = "Bandwidth" then
+    !found = 1
+    call cellnear(po, !r, 2, 3, 0)
+    call cellnear(po, !r, 3, 3, 0)
+  endif
+next
+if !found = 0 then
+  call fail("no Bandwidth row in the Phillips-Ouliaris results")
+endif
 
 ' two walks of unrelated steps are not found cointegrated at 5 per cent
 series w = 0

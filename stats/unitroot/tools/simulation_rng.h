@@ -1,7 +1,8 @@
 #pragma once
 // The random numbers of the offline simulation tools: xoshiro256** seeded
 // through splitmix64, uniforms on (0, 1) and standard normals by the polar
-// method. Header-only, so that each tool still builds with one g++ line.
+// method, or in batches by the Box-Muller transform. Header-only, so that
+// each tool still builds with one g++ line.
 
 #include <cmath>
 #include <cstdint>
@@ -49,6 +50,16 @@ struct Rng {
     spare = v * f;
     haveSpare = true;
     return u * f;
+  }
+  // n standard normals (n even) by the Box-Muller transform, in loops the
+  // compiler can vectorise (the radii, then the sines, then the cosines in
+  // place of the radii). u is scratch space of n doubles.
+  void normals(double* out, double* u, int n) {
+    for (int i = 0; i < n; ++i) u[i] = uniform();
+    const int half = n / 2;
+    for (int i = 0; i < half; ++i) out[i] = std::sqrt(-2.0 * std::log(u[i]));
+    for (int i = 0; i < half; ++i) out[half + i] = out[i] * std::sin(6.283185307179586 * u[half + i]);
+    for (int i = 0; i < half; ++i) out[i] *= std::cos(6.283185307179586 * u[half + i]);
   }
 };
 
