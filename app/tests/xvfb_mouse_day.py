@@ -79,20 +79,21 @@ class Session:
             fields = f.read().rsplit(")", 1)[1].split()
         return int(fields[11]) + int(fields[12])
 
-    def wait_idle(self, timeout):
-        """Waits until the program has used almost no processor time for a
-        second and a half, so that keys typed next reach a program that has
-        finished its start (a loaded machine can take many seconds)."""
+    def wait_idle(self, timeout, interval=0.5):
+        """Waits until the program has used almost no processor time for
+        three intervals in a row, so that keys typed next reach a program
+        that has finished what it was doing (a loaded machine can take many
+        seconds)."""
         deadline = time.time() + timeout
         last = self.cpu_ticks()
         quiet = 0
         while time.time() < deadline and quiet < 3:
-            time.sleep(0.5)
+            time.sleep(interval)
             self.alive()
             now = self.cpu_ticks()
             quiet = quiet + 1 if now - last <= 2 else 0
             last = now
-        time.sleep(0.5)
+        time.sleep(interval)
 
     def stop(self):
         if self.child is not None and self.child.poll() is None:
@@ -135,7 +136,11 @@ class Session:
         self.alive()
         self.xdotool("type", "--delay", "25", text)
         self.xdotool("key", "Return")
-        time.sleep(1.2)
+        # The command runs and may open windows before the focus comes back
+        # to the command window; on a loaded machine that takes longer than
+        # any fixed pause, so wait until the program is idle again.
+        time.sleep(0.4)
+        self.wait_idle(60, interval=0.2)
 
     def window_titled(self, title, timeout=20):
         """The X window of a dialog with this title (dialogs are top-level
