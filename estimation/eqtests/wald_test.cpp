@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "estimation/eqtests/coefficient_restrictions.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -21,34 +22,14 @@ constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
 constexpr double kNoDecimals = 9.0;
 
-// x' A^-1 x for a small matrix A (n x n, row after row) by Gaussian
-// elimination with partial pivoting; false when A is singular.
-bool quadraticFormOfInverse(std::vector<double> a, const std::vector<double>& x, int32_t n, double& out) {
+// x' A^-1 x for a small matrix A (n x n, row after row); false when A is
+// singular: a pivot not above 1e-13 of its largest element.
+bool quadraticFormOfInverse(const std::vector<double>& a, const std::vector<double>& x, int32_t n, double& out) {
+  std::vector<double> columns(a.size());
+  for (int32_t r = 0; r < n; ++r)
+    for (int32_t c = 0; c < n; ++c) columns[static_cast<size_t>(c) * n + r] = a[static_cast<size_t>(r) * n + c];
   std::vector<double> b(x);
-  double scale = 0.0;
-  for (const double v : a) scale = std::max(scale, std::fabs(v));
-  auto at = [&](int32_t r, int32_t c) -> double& { return a[static_cast<size_t>(r) * n + c]; };
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t pivot = c;
-    for (int32_t r = c + 1; r < n; ++r) {
-      if (std::fabs(at(r, c)) > std::fabs(at(pivot, c))) pivot = r;
-    }
-    if (!(std::fabs(at(pivot, c)) > 1e-13 * scale)) return false;
-    if (pivot != c) {
-      for (int32_t j = 0; j < n; ++j) std::swap(at(c, j), at(pivot, j));
-      std::swap(b[static_cast<size_t>(c)], b[static_cast<size_t>(pivot)]);
-    }
-    for (int32_t r = c + 1; r < n; ++r) {
-      const double m = at(r, c) / at(c, c);
-      for (int32_t j = c; j < n; ++j) at(r, j) -= m * at(c, j);
-      b[static_cast<size_t>(r)] -= m * b[static_cast<size_t>(c)];
-    }
-  }
-  for (int32_t r = n - 1; r >= 0; --r) {
-    double s = b[static_cast<size_t>(r)];
-    for (int32_t j = r + 1; j < n; ++j) s -= at(r, j) * b[static_cast<size_t>(j)];
-    b[static_cast<size_t>(r)] = s / at(r, r);
-  }
+  if (!solveSquare(columns.data(), n, b.data(), 1, 1e-13)) return false;
   out = 0.0;
   for (int32_t i = 0; i < n; ++i) out += x[static_cast<size_t>(i)] * b[static_cast<size_t>(i)];
   return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "matrix/factorisations/dense_inverses.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -154,38 +155,20 @@ double conditionalVariance(const std::vector<double>& packed, int32_t d) {
     return packed[static_cast<size_t>(j * d + i - j * (j + 1) / 2)];
   };
   const int32_t n = d - 1;
-  // Solve Sxx b = s(x,0) by Gaussian elimination with partial pivoting;
-  // a pivot below the scale times machine epsilon counts as singular.
-  std::vector<double> a(static_cast<size_t>(n * (n + 1)));
-  double scale = 0.0;
+  // Solve Sxx b = s(x,0); a pivot below the scale times machine epsilon
+  // counts as singular.
+  std::vector<double> sxx(static_cast<size_t>(n) * n);
+  std::vector<double> b(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = 0; j < n; ++j) {
-      a[static_cast<size_t>(i * (n + 1) + j)] = at(i + 1, j + 1);
-      scale = std::max(scale, std::fabs(at(i + 1, j + 1)));
-    }
-    a[static_cast<size_t>(i * (n + 1) + n)] = at(i + 1, 0);
+    for (int32_t j = 0; j < n; ++j) sxx[static_cast<size_t>(j * n + i)] = at(i + 1, j + 1);
+    b[static_cast<size_t>(i)] = at(i + 1, 0);
   }
-  const double tolerance = scale * std::numeric_limits<double>::epsilon();
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t piv = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[static_cast<size_t>(r * (n + 1) + c)]) > std::fabs(a[static_cast<size_t>(piv * (n + 1) + c)]))
-        piv = r;
-    if (!(std::fabs(a[static_cast<size_t>(piv * (n + 1) + c)]) > tolerance)) {
-      threadErrorSet(errorcode::kNearSingular);
-      return NA;
-    }
-    for (int32_t j = 0; j <= n; ++j)
-      std::swap(a[static_cast<size_t>(c * (n + 1) + j)], a[static_cast<size_t>(piv * (n + 1) + j)]);
-    for (int32_t r = 0; r < n; ++r) {
-      if (r == c) continue;
-      const double f = a[static_cast<size_t>(r * (n + 1) + c)] / a[static_cast<size_t>(c * (n + 1) + c)];
-      for (int32_t j = c; j <= n; ++j) a[static_cast<size_t>(r * (n + 1) + j)] -= f * a[static_cast<size_t>(c * (n + 1) + j)];
-    }
+  if (!solveSquare(sxx.data(), n, b.data(), 1, std::numeric_limits<double>::epsilon())) {
+    threadErrorSet(errorcode::kNearSingular);
+    return NA;
   }
   double q = 0.0;
-  for (int32_t i = 0; i < n; ++i)
-    q += at(i + 1, 0) * a[static_cast<size_t>(i * (n + 1) + n)] / a[static_cast<size_t>(i * (n + 1) + i)];
+  for (int32_t i = 0; i < n; ++i) q += at(i + 1, 0) * b[static_cast<size_t>(i)];
   return at(0, 0) - q;
 }
 
