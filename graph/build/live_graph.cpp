@@ -11,6 +11,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "objects/live_freeze.h"
+#include "objects/object_names.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
@@ -132,6 +133,16 @@ std::unique_ptr<LiveGraph> LiveGraph::rebindLiveSource(std::unique_ptr<Graph> gr
   live->sampleText_ = vstring(second == std::string::npos ? tail.c_str() : tail.substr(0, second).c_str());
   live->displayCodes_ = vstring(second == std::string::npos ? "" : tail.substr(second + 3).c_str());
   return live;
+}
+
+nobject* LiveGraph::copy(const vstring& name) const {
+  if (threadErrorPending()) return nullptr;
+  if (!graph_) return nobject::copy(name);
+  std::unique_ptr<Graph> graph(static_cast<Graph*>(graph_->cloneInto(nullptr)));
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<LiveGraph> made = rebindLiveSource(std::move(graph), specificationText());
+  if (made == nullptr || threadErrorPending()) return nullptr;
+  return placeNewObject(made.release(), name, false, false, vstring(), this, false);
 }
 
 void LiveGraph::attachGraph(std::unique_ptr<Graph> graph, const vstring* memberText) {

@@ -27,6 +27,10 @@ class LiveGraph : public series_list {
   LiveGraph();
   ~LiveGraph() override;
   int32_t typeCode() const override { return typecode::kGraphVariant; }
+  // The object's copy: a live graph of a copy of the graph, bound to the
+  // same members, sample and updating as this one (as its record binds it);
+  // named into the active page when a name is given.
+  nobject* copy(const vstring& name) const override;
   // Stored as its graph's record (79) whose text is the specification
   // text, from which the reader binds it again (graph/records).
   void write(workIOFile& file, ObjRef& ref) override;

@@ -8,6 +8,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_draw_record.h"
+#include "objects/object_names.h"
 #include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 
@@ -182,6 +183,13 @@ nobject* Graph::frozenCopy() {
   if (threadErrorPending()) return nullptr;
   if (hasName()) copy->copyNameIntoHeader(name());
   return copy.release();
+}
+
+nobject* Graph::copy(const vstring& name) const {
+  if (threadErrorPending()) return nullptr;
+  std::unique_ptr<Graph> made(static_cast<Graph*>(cloneInto(nullptr)));
+  if (threadErrorPending()) return nullptr;
+  return placeNewObject(made.release(), name, false, false, vstring(), this, false);
 }
 
 GraphObject* Graph::cloneInto(Graph* target) const {

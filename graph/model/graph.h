@@ -120,6 +120,9 @@ class Graph : public viewObject, public GraphObject {
   // The frozen copy an output spool keeps: a deep copy that stands alone,
   // bound to no live source.
   nobject* frozenCopy() override;
+  // The object's copy: a deep copy of the graph, named into the active page
+  // when a name is given.
+  nobject* copy(const vstring& name) const override;
 
   // Layers.
   int32_t layerCount() const { return static_cast<int32_t>(layers_.size()); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <memory>
 
+#include "objects/object_names.h"
 #include "runtime/error_codes.h"
 #include "runtime/object.h"
 #include "runtime/text/text_helpers.h"
@@ -137,6 +138,49 @@ DenseSheet* DenseSheet::constructFromTable(Table& source) {
   sheet->setTextColour(source.textColour());
   sheet->setFillColour(source.fillColour());
   return sheet.release();
+}
+
+nobject* DenseSheet::copy(const vstring& name) const {
+  if (threadErrorPending()) return nullptr;
+  auto& source = const_cast<DenseSheet&>(*this);  // reading a cell loads the prototype
+  auto sheet = std::make_unique<DenseSheet>();
+  sheet->constructSized(geometry_.columns, geometry_.rows, 100, false);
+  if (threadErrorPending()) return nullptr;
+  sheet->geometry_.displayedColumns = geometry_.displayedColumns;
+  sheet->geometry_.widths = geometry_.widths;
+  sheet->geometry_.heights = geometry_.heights;
+  sheet->geometry_.flags = geometry_.flags;
+  sheet->layoutKind_ = layoutKind_;
+  sheet->title_ = title_;
+  sheet->settings_ = settings_;
+  sheet->sheetFlag_ = sheetFlag_;
+  sheet->sizingMode_ = sizingMode_;
+  sheet->rowHeightsOn_ = rowHeightsOn_;
+  sheet->autoRemove_ = autoRemove_;
+  sheet->commentMarksShown_ = commentMarksShown_;
+  sheet->tableFont_ = tableFont_;
+  sheet->alternativeFont_ = alternativeFont_;
+  sheet->textColour_ = textColour_;
+  sheet->altTextColour_ = altTextColour_;
+  sheet->fillColour_ = fillColour_;
+  sheet->altFillColour_ = altFillColour_;
+  sheet->defaultDisplayWord_ = defaultDisplayWord_;
+  sheet->defaultFormatWord_ = defaultFormatWord_;
+  sheet->defaultIndent_ = defaultIndent_;
+  sheet->editState_ = editState_;
+  sheet->usedRows_ = usedRows_;
+  sheet->usedColumns_ = usedColumns_;
+  for (int32_t r = 0; r < geometry_.rows; ++r) {
+    for (int32_t c = 0; c < geometry_.columns; ++c) {
+      const cell* from = source.cellAt(c, r);
+      CellSlot* target = sheet->slotAt(c, r);
+      if (from == nullptr || target == nullptr) continue;
+      sheet->stores_.releaseSlot(*target, true);
+      from->copyToTable(*target, *sheet, source);
+    }
+  }
+  if (threadErrorPending()) return nullptr;
+  return placeNewObject(sheet.release(), name, false, false, vstring(), this, false);
 }
 
 void DenseSheet::enterText(int32_t c, int32_t r, const vstring& text) {

@@ -38,6 +38,11 @@ class DenseSheet : public DenseTable {
   // The reading constructors of the record type codes 57 (variant 0) and
   // 29 (variant 1). A damaged record is the workfile format error 51.
   static object* constructFromRecord(diskBuffer& buffer, int32_t variant);
+  // The object's copy: every cell with its format, font, colours and
+  // comment, the widths, heights and flags of the columns and rows, and the
+  // table's title, fonts, colours and settings; named into the active page
+  // when a name is given.
+  nobject* copy(const vstring& name) const override;
 
   bool isSheet() const override { return true; }
   bool hasCommentSupport() const override { return true; }
