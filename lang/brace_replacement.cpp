@@ -11,6 +11,7 @@
 #include "objects/page.h"
 #include "objects/page_values.h"
 #include "objects/status_message.h"
+#include "platform/ui/active_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -317,6 +318,9 @@ void enterTypedLine(const vstring& text) {
   continued = false;
   ProgramRunContext context(nullptr, true);
   context.runOneLine(line);
+  // Views built from objects the line changed (a series' statistics) are
+  // built again in their windows.
+  if (displayUpdatesWanted()) ui::refreshActiveWindow();
 }
 
 }  // namespace tamrix

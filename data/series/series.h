@@ -380,6 +380,8 @@ class series : public Vector, public IdentifierValues {
   };
 
  private:
+  // The view of a code as runView makes it, before its code is set.
+  viewObject* buildView(int32_t code, int32_t flags);
   void initKind(int32_t kind);
   // False, with error 481 naming the series, when its values are read-only.
   bool checkWritable() const;

@@ -208,9 +208,19 @@ viewObject* series::showView(int32_t code, bool report) {
   return view;
 }
 
-viewObject* series::runView(int32_t code, int32_t /*flags*/) {
+viewObject* series::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
+  viewObject* view = buildView(code, flags);
+  // A view the series records (its statistics, its correlogram) carries its
+  // code, so that a window showing it records it and builds it again when
+  // the data change.
+  if (view != nullptr && view->viewCode() == 0 && recordedViewCode(code, 0) == code)
+    view->setViewCode(code);
+  return view;
+}
+
+viewObject* series::buildView(int32_t code, int32_t /*flags*/) {
   switch (code) {
     case 0: return makeSeriesSpreadSheet(*this);
     case 4: return correlogramView(nullptr, {});

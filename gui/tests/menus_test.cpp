@@ -17,6 +17,7 @@
 
 #include "gui/menus/menu_table.h"
 #include "gui/menus/popup_menu.h"
+#include "gui/testing/menu_letters.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix::resources {
@@ -197,44 +198,11 @@ TEST(PopupMenus, ACommandForAnOwnerGoneMeanwhileIsDropped) {
   closeAndCheckDeleted(menu);
 }
 
-// The letters a built menu and its submenus give more than once, as the
-// keyboard sees them: "menu: letter: text, text" a repeat.
-void collectRepeatedLetters(const QMenu& menu, const std::string& path, std::vector<std::string>& repeats) {
-  std::map<QKeySequence, std::vector<std::string>> byLetter;
-  for (const QAction* action : menu.actions()) {
-    if (action->isSeparator()) continue;
-    const QKeySequence letter = QKeySequence::mnemonic(action->text());
-    if (!letter.isEmpty()) byLetter[letter].push_back(action->text().toStdString());
-    if (const QMenu* sub = action->menu())
-      collectRepeatedLetters(*sub, path + " > " + action->text().toStdString(), repeats);
-  }
-  for (const auto& [letter, texts] : byLetter) {
-    if (texts.size() < 2) continue;
-    std::string line = path + ": " + letter.toString().toStdString() + ":";
-    for (const std::string& text : texts) line += " " + text;
-    repeats.push_back(line);
-  }
-}
-
-std::vector<std::string> repeatedLetters(std::string_view resource) {
-  const MenuResource menus = parseMenuResource(resource);
-  EXPECT_EQ(menus.error, "");
-  RecordingTarget target;
-  std::vector<std::string> repeats;
-  for (const MenuBar& bar : menus.bars) {
-    for (const MenuItem& popup : bar.popups) {
-      const std::unique_ptr<QMenu> menu(buildMenu(popup, &target));
-      collectRepeatedLetters(*menu, bar.name + " > " + popup.text, repeats);
-    }
-  }
-  return repeats;
-}
-
 // Within one menu each letter chooses one entry: the program's menu tables
 // (the main menu, the object windows' View, Proc and context menus) give
 // none twice; "&&" is no letter, and case does not tell letters apart.
 TEST(MenuResource, EachMenuGivesALetterOnce) {
-  const std::vector<std::string> planted = repeatedLetters(
+  const std::vector<std::string> planted = testing::repeatedMenuLetters(
       "MENU\tPlanted\n"
       "\tPOPUP\tDB\n"
       "\t\tITEM\t1\t&Paste\n"
@@ -248,7 +216,7 @@ TEST(MenuResource, EachMenuGivesALetterOnce) {
                                                "Planted > DB: Alt+D: R && &D &Delete",
                                                "Planted > DB: Alt+P: &Paste &paste Special..."}));
   for (const char* resource : {resources::kMainMenuText, resources::kViewMenusText}) {
-    const std::vector<std::string> repeats = repeatedLetters(resource);
+    const std::vector<std::string> repeats = testing::repeatedMenuLetters(resource);
     std::string all;
     for (const std::string& line : repeats) all += line + "\n";
     EXPECT_TRUE(repeats.empty()) << all;

@@ -57,7 +57,7 @@ constexpr std::string_view kPopupText =
     "\t\tSEPARATOR\n"
     "\t\tITEM\t1219\t&Store series ...\n"
     "\t\tITEM\t1221\tFetc&h series ...\n"
-    "\t\tITEM\t1220\tDe&lete series...\n"
+    "\t\tITEM\t1220\tDele&te series...\n"
     "\t\tSEPARATOR\n"
     "\t\tITEM\t1214\t&Make Graph object...\n"
     "\t\tITEM\t1213\tM&ake Group/Table...\n"
@@ -105,6 +105,8 @@ void openObjectWindow(const std::string& name) {
 }
 
 }  // namespace
+
+std::string_view modelListPopupsText() { return kPopupText; }
 
 // The equation view.
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/menus/popup_menu.h"
@@ -25,6 +26,8 @@ class ModSerView;
 
 // Popup commands arrive as 1210 + the view command code.
 inline constexpr int32_t kModelViewMenuBase = 1210;
+// The menu table of the two views' context menus.
+std::string_view modelListPopupsText();
 
 // The pane of a model's equation view.
 class TModEqSpecWindow final : public gui::TListSubWindow, public gui::CommandTarget {

@@ -61,7 +61,10 @@ void TSeriesWindow::refreshFrame() {
 
 ButtonBar* TSeriesWindow::barOfView(const viewObject& view) const {
   if (dynamic_cast<const SeriesSpreadSheet*>(&view) != nullptr) return gui::standaloneBar(serieswindow::kSheetBar);
-  return TNOBWindow::barOfView(view);
+  // A view without a strip of its own shows the series' strip, not the
+  // spreadsheet's it replaces.
+  ButtonBar* own = TNOBWindow::barOfView(view);
+  return own != nullptr ? own : defaultButtonBar();
 }
 
 void TSeriesWindow::pageChanged(const vsample& oldRange) {

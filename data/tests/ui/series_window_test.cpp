@@ -21,6 +21,7 @@
 #include "data/series/ui/series_window.h"
 #include "data/valmap/value_map.h"
 #include "data/views/object_tables.h"
+#include "lang/brace_replacement.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "output/table/sort_order_dialogs.h"
 #include "output/table/table_cell_commands.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/ui_port.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/bar_combos.h"
+#include "gui/windows/base_window.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/sub_window.h"
@@ -37,6 +39,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix {
 namespace {
@@ -84,6 +87,52 @@ TEST_F(SeriesWindow, RefreshKeepsTheSheetInPlace) {
   auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(std::atof(pane->cellArea()->state().cellText(1, 3).c_str()), 20);
+}
+
+// A statistics view opened from the View menu is the series' own view: it
+// shows the series' strip, not the spreadsheet's, and a typed line that
+// changes the data builds it again (x = 0 ... 9 with 2000 made NA: 9
+// observations, mean 45/9 = 5); the strip's Sheet button goes back.
+TEST_F(SeriesWindow, AStatisticsViewFollowsATypedEditAndKeepsTheSeriesStrip) {
+  gui::installWindowNameSource();
+  // The typed line refreshes the windows of the active workfile's window.
+  gui::TWFWindow* list = gui::openWorkfileWindow(*book_.book());
+  ASSERT_NE(list, nullptr);
+  for (const int32_t code : {3, 24}) {
+    SCOPED_TRACE(code);
+    ASSERT_EQ(testing::runCommandLine("series x = @trend"), 0);
+    auto* x = dynamic_cast<series*>(activePage()->findObject(vstring("X"), 0, false));
+    ASSERT_NE(x, nullptr);
+    auto* window = dynamic_cast<TSeriesWindow*>(gui::showObjectWindow(*x, nullptr, true, true));
+    ASSERT_NE(window, nullptr);
+    ButtonBar* sheetBar = window->currentButtonBar();
+    window->onCommand(1000 + code);
+    const viewObject* before = window->pane()->view();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->viewCode(), code);
+    EXPECT_EQ(x->lastViewCode(), code);
+    EXPECT_NE(window->currentButtonBar(), sheetBar);
+    EXPECT_EQ(window->currentButtonBar(), window->defaultButtonBar()) << "the series' strip";
+    enterTypedLine(vstring("x = @recode(x = 0, na, x)"));
+    ASSERT_FALSE(threadErrorPending());
+    const viewObject* after = window->pane()->view();
+    EXPECT_NE(after, before) << "built again from the edited series";
+    EXPECT_EQ(after->viewCode(), code);
+    if (code == 24) {
+      auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+      ASSERT_NE(pane, nullptr);
+      std::string shown;
+      for (int32_t r = 0; r < 20; ++r)
+        for (int32_t c = 0; c < 4; ++c) shown += pane->cellArea()->state().cellText(c, r) + "|";
+      EXPECT_NE(shown.find("Observations| 9|"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Mean| 5.000000|"), std::string::npos) << shown;
+    }
+    window->onCommand(1000);
+    EXPECT_NE(dynamic_cast<SeriesSpreadSheet*>(window->pane()->view()), nullptr);
+    EXPECT_EQ(window->currentButtonBar(), sheetBar);
+    window->closeWindow();
+  }
+  list->closeWindow();
 }
 
 // The page moves the series it lists when its range changes; the window of

@@ -25,6 +25,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/menu_letters.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/drag_drop.h"
@@ -591,6 +592,15 @@ TEST_F(ModelListWindows, TheDependencyTreeEnablesDownForEndogenousReferences) {
   EXPECT_TRUE(after) << "an endogenous one";
   EXPECT_EQ(answer.button, dependsdlg::kDown);
   EXPECT_EQ(answer.values.number(dependsdlg::kReference), 1);
+}
+
+// Each letter of the views' context menus chooses one item, as the
+// program's own menu tables are checked.
+TEST(ModelListMenus, EachContextMenuGivesALetterOnce) {
+  const std::vector<std::string> repeats = testing::repeatedMenuLetters(modelListPopupsText());
+  std::string all;
+  for (const std::string& line : repeats) all += line + "\n";
+  EXPECT_TRUE(repeats.empty()) << all;
 }
 
 }  // namespace
