@@ -643,14 +643,15 @@ TEST(RawRecords, AUserStopDuringCountingReachesTheCaller) {
   useCommaFields(t.layout());
   t.read("(F)");
   clear_interrupt();
-  const message_handler before = set_status_handler(stopOnStatus);
+  (void)set_status_handler(stopOnStatus);
   try {
     (void)t.getRowCount();
     FAIL() << "902 expected";
   } catch (const db_exception& e) {
     EXPECT_EQ(e.code, kErrorUserAbort);
   }
-  set_status_handler(before);
+  // The setter answers its argument, so the default goes back by null.
+  (void)set_status_handler(nullptr);
   clear_interrupt();
   EXPECT_GE(statusCalls, 1);
   EXPECT_NE(lastStatus.find(" rows counted..."), std::string::npos);

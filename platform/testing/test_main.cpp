@@ -15,6 +15,7 @@
 #include "app/startup/program_startup.h"
 #include "platform/testing/test_own_folder.h"
 #include "platform/testing/test_support.h"
+#include "runtime/common/host_channel.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::testing {
@@ -41,6 +42,14 @@ class ResetBetweenTests : public ::testing::EmptyTestEventListener {
     // The program error record too: a test that ran a program may leave a
     // raised error limit or a count behind it.
     programErrorCounter() = ProgramErrorCounter{};
+    // And the host channel's handlers and stop request: a setter answers its
+    // argument, not the handler before it, so a test that "restores" what
+    // it got back leaves its own handler installed (one that asks to stop
+    // would stop any later count slow enough to report its progress).
+    (void)set_status_handler(nullptr);
+    (void)set_warning_handler(nullptr);
+    (void)set_option_handler(nullptr);
+    clear_interrupt();
   }
 };
 
