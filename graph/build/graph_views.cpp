@@ -440,7 +440,11 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   // to the list itself.
   const std::unique_ptr<series_list> transformed = transformedMembers(object);
   if (threadErrorPending()) return false;
-  buildContent(g, transformed ? *transformed : *list, type, subKind, smpl, panel);
+  // A matrix is drawn over its rows, numbered from 1, not over the page's
+  // observations.
+  const int32_t code = object.typeCode();
+  const bool matrix = code >= typecode::kSymmetricMatrix && code <= typecode::kCoefficientVector;
+  buildContent(g, transformed ? *transformed : *list, type, subKind, matrix ? nullptr : smpl, panel);
   if (threadErrorPending()) return false;
   g.attributes()->types[0].subKind |= subKind & 0x400000;
   if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;

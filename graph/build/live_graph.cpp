@@ -274,8 +274,18 @@ Graph* LiveGraph::runGraphProc(int32_t code, std::span<const vstring> options, c
   return graph_.get();
 }
 
+namespace {
+LiveGraphChangeListener installedChangeListener = nullptr;
+}  // namespace
+
+LiveGraphChangeListener installLiveGraphChangeListener(LiveGraphChangeListener listener) {
+  return std::exchange(installedChangeListener, listener);
+}
+
 void LiveGraph::markChanged() {
-  if (!graph_ || isAutomatic()) changed = 1;
+  if (graph_ && !isAutomatic()) return;
+  changed = 1;
+  if (installedChangeListener != nullptr) installedChangeListener(*this);
 }
 
 AutoUpdateChoice AutoUpdateChoice::fromLiveGraph(const LiveGraph& live, bool show) {

@@ -127,6 +127,12 @@ struct AutoUpdateChoice {
 // marked changed.
 void applyAutoUpdateChoice(LiveGraph& live, const AutoUpdateChoice& choice);
 
+// Told whenever an automatic live graph (or one without a graph) is marked
+// changed, so that a window showing it can refresh once the work in hand
+// is done; installed by the graph windows.
+using LiveGraphChangeListener = void (*)(LiveGraph& live);
+LiveGraphChangeListener installLiveGraphChangeListener(LiveGraphChangeListener listener);
+
 // The "Auto Update Options" question of a freeze, installed by the graph
 // windows; false on Cancel.
 using FreezeUpdatePrompt = bool (*)(AutoUpdateChoice& choice);

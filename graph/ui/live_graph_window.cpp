@@ -1,9 +1,14 @@
 #include "graph/ui/live_graph_window.h"
 
+#include <QTimer>
+
 #include "graph/build/live_graph.h"
 #include "graph/model/graph.h"
+#include "gui/windows/frame_state.h"
 #include "gui/windows/sub_window.h"
 #include "objects/view_object.h"
+#include "runtime/program_state.h"
+#include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -19,6 +24,13 @@ std::unique_ptr<gui::TNOBWindow> makeLiveGraphWindow(nobject& object, workbook* 
   return std::make_unique<TLGraphWindow>(*live, book);
 }
 
+constexpr int kDialogRetryMs = 100;
+
+// The live graph's notification to the window that shows it.
+void followLiveGraphChange(LiveGraph& live) {
+  if (auto* window = dynamic_cast<TLGraphWindow*>(gui::findWindowOfObject(live))) window->postRefresh();
+}
+
 }  // namespace
 
 TLGraphWindow::TLGraphWindow(LiveGraph& live, workbook* book) : gui::TNOBWindow(live, book), live_(live) {
@@ -28,6 +40,29 @@ TLGraphWindow::TLGraphWindow(LiveGraph& live, workbook* book) : gui::TNOBWindow(
 // The members, and the data dependencies they bring, are only wanted while
 // a window shows them.
 TLGraphWindow::~TLGraphWindow() { live_.releaseMembers(); }
+
+void TLGraphWindow::postRefresh() { postRefreshAfter(0); }
+
+void TLGraphWindow::postRefreshAfter(int milliseconds) {
+  if (refreshPosted_) return;
+  refreshPosted_ = true;
+  // Bound to the window: one closed meanwhile drops the call.
+  QTimer::singleShot(milliseconds, this, [this] { runPostedRefresh(); });
+}
+
+void TLGraphWindow::runPostedRefresh() {
+  refreshPosted_ = false;
+  // A running program leaves its windows to its end, when the pending ones
+  // refresh.
+  if (commandProcessorState().programRunning || live_.changed == 0) return;
+  // An open dialog may be editing the graph the window shows.
+  if (gui::refreshesSuppressed()) {
+    postRefreshAfter(kDialogRetryMs);
+    return;
+  }
+  ThreadErrorScope keepError;
+  refreshIfPending();
+}
 
 bool TLGraphWindow::isOutOfDate() const { return gui::TNOBWindow::isOutOfDate() || live_.changed != 0; }
 
@@ -52,6 +87,7 @@ void TLGraphWindow::refreshFrame() {
 void installLiveGraphWindow() {
   static const bool installed = [] {
     (void)gui::installObjectWindowMaker(typecode::kGraphVariant, makeLiveGraphWindow);
+    (void)installLiveGraphChangeListener(followLiveGraphChange);
     return true;
   }();
   (void)installed;

@@ -2,7 +2,7 @@
 // The window of a live graph: a named-object window whose members are
 // loaded while it is open and that rebuilds the graph it shows when the
 // data (or, for a graph that follows it, the workfile sample) change and
-// the live graph updates automatically.
+// the live graph updates automatically, as soon as the change is made.
 
 #include <cstdint>
 #include <memory>
@@ -27,12 +27,20 @@ class TLGraphWindow final : public gui::TNOBWindow {
   // label view.
   void refreshFrame() override;
   const char* classTag() const override { return "xLGraphWin"; }
+  // A refresh once the work in hand is done, however many changes of the
+  // live graph that work made: a command typed or a dialog's OK shows the
+  // graph of the new data without the user touching the window.
+  void postRefresh();
 
   // The view a refresh shows again: the group views 30 to 44 as the graph.
   static int32_t refreshedViewCode(int32_t code) { return code >= 30 && code <= 44 ? 52 : code; }
 
  private:
+  void postRefreshAfter(int milliseconds);
+  void runPostedRefresh();
+
   LiveGraph& live_;
+  bool refreshPosted_ = false;
 };
 
 // Live graphs (type 19) open in their own window class.

@@ -980,14 +980,28 @@ bool GraphInitPage::applyType() {
   // The build gave the series their axes by the new type; the look keeps
   // everything else.
   std::vector<std::pair<uint8_t, uint8_t>> axes;
+  std::vector<vstring> texts;
   for (int32_t i = 0; i < fresh.styleCount(); ++i) {
     const GrLineStyle* st = fresh.lineStyle(i);
     axes.emplace_back(st != nullptr ? st->axisCode : 0, st != nullptr ? st->requestedAxis : 0);
+    texts.push_back(st != nullptr ? st->legendText : vstring());
   }
+  const uint8_t builtLegend = fresh.legendFlags;
   fresh.copySelected(*look, 0x0FCFFFF8 & ~reset, 0);
+  // Into or out of a distribution, quantile or fit graph the elements are
+  // other things than before, and such a graph's keys tell what the build
+  // computed (a kernel density its kernel and bandwidth): the build's keys
+  // stay, and across the change its legend, as the command's graph has them.
+  const uint32_t kind = words.subKind & 0x30000;
+  const bool otherElements = kind != (previous.subKind & 0x30000);
+  const bool builtKeys = otherElements || kind != 0;
+  if (otherElements)
+    fresh.legendFlags = static_cast<uint8_t>((fresh.legendFlags & ~0x03) | (builtLegend & 0x03));
   for (int32_t i = 0; i < static_cast<int32_t>(axes.size()); ++i) {
-    if (GrLineStyle* st = fresh.lineStyle(i, false))
-      std::tie(st->axisCode, st->requestedAxis) = axes[static_cast<size_t>(i)];
+    GrLineStyle* st = fresh.lineStyle(i, false);
+    if (st == nullptr) continue;
+    std::tie(st->axisCode, st->requestedAxis) = axes[static_cast<size_t>(i)];
+    if (builtKeys) st->legendText = texts[static_cast<size_t>(i)];
   }
   // A new type draws its elements as that type does (a scatter's symbols
   // without lines, a line graph's lines); colours and widths stay.

@@ -14,9 +14,12 @@
 
 #include "app/startup/engine_services.h"
 #include "data/series/ui/series_window.h"
+#include "graph/build/graph_views.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/objects/legend.h"
+#include "graph/tests/rendered_graphs.h"
 #include "graph/ui/graph_options_sheet.h"
 #include "graph/ui/graph_window.h"
 #include "graph/ui/type_pages.h"
@@ -167,6 +170,63 @@ TEST_F(DataWindowGraph, AGroupWindowAsksBeforeItDraws) {
   EXPECT_EQ(g->viewCode(), 52);
   EXPECT_EQ(g->attributes()->types[0].type & 0xFFFFF, 0x20001u) << "a scatter of y against x";
   expectStylesHeld(*g);
+}
+
+// The entries of the legend a graph draws, laid out on a device.
+std::vector<std::string> legendEntries(Graph& g) {
+  (void)testing::renderGraph(g, 560, 400);
+  std::vector<std::string> texts;
+  auto* legend = dynamic_cast<Legend*>(g.childAt(7));
+  if (legend == nullptr) return texts;
+  bool anyLine = false;
+  for (const LegendEntry& e : legend->collectEntries(anyLine)) texts.push_back(e.text);
+  return texts;
+}
+
+// A distribution chosen on the sheet of a series window, after the line
+// graph the sheet opens on, draws the legend the command draws: the kernel
+// density's "Kernel (...)" key with its kernel and bandwidth, and the line
+// graph's series name does not turn into an axis title. Made a theoretical
+// density in its own options sheet, the graph keys that, not the kernel.
+TEST_F(DataWindowGraph, ADistributionFromTheSheetHasTheCommandsLegend) {
+  const auto commandKeys = [](const char* elements) {
+    int32_t code = 83;
+    std::unique_ptr<Graph> g(
+        runObjectGraphView(*activePage()->findObject(vstring("X"), 0, false), code, {}, vstring(elements)));
+    return g != nullptr ? legendEntries(*g) : std::vector<std::string>{"?"};
+  };
+  const std::vector<std::string> kernel = commandKeys("kernel");
+  const std::vector<std::string> theory = commandKeys("theory");
+  ASSERT_EQ(kernel.size(), 1u);
+  EXPECT_EQ(kernel[0].rfind("Kernel (Epanech., h=", 0), 0u) << kernel[0];
+  ASSERT_EQ(theory.size(), 1u);
+  EXPECT_EQ(theory[0].rfind("Normal (mu=", 0), 0u) << theory[0];
+
+  gui::TNOBWindow* w = open("X");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(testing::runCommandLine("do_ x.line"), 0);
+  runWithSheet(
+      *w, 1053,
+      [](gui::ModalWindow& p) {
+        clickRow(p, typectl::kSpecific, "Distribution");
+        chooseEntry(p, typectl::kDistribution, "Kernel Density");
+      },
+      1);
+  Graph* g = shownGraph(*w);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(legendEntries(*g), kernel);
+  EXPECT_EQ(g->childAt(5), nullptr) << "no axis title from the line graph's series";
+
+  gui::ScriptedDialogs script;
+  script.expect({"GRT_SHEET", {}, 1, [](gui::ModalWindow& sheet) {
+                   auto& s = dynamic_cast<GrPropertySheet&>(sheet);
+                   s.tree().clickItem(s.findNode("Graph Type", "Basic type"), true);
+                   ASSERT_NE(s.currentOptPage(), nullptr);
+                   chooseEntry(*s.currentOptPage(), typectl::kDistribution, "Theoretical Distribution");
+                 }});
+  ASSERT_EQ(g->runOptionsSheet(false, grsheet::kFirstPage), 1);
+  EXPECT_EQ(script.pending(), 0u);
+  EXPECT_EQ(legendEntries(*g), theory);
 }
 
 }  // namespace

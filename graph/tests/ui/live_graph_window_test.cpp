@@ -10,35 +10,42 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/startup/engine_services.h"
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
+#include "graph/controls/ui/colour_combo.h"
 #include "graph/device/graph_export.h"
 #include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/controls/ui/colour_combo.h"
 #include "graph/ui/element_pages.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/graph_options_sheet.h"
 #include "graph/ui/graph_window.h"
-#include "gui/dialogs/scripted_dialogs.h"
 #include "graph/ui/live_graph_window.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/qt_backend.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/command_bars.h"
+#include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
+#include "lang/brace_replacement.h"
 #include "objects/dependency_spec.h"
 #include "objects/live_freeze.h"
 #include "objects/view_object.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -309,6 +316,96 @@ TEST_F(LiveGraphWindow, TheOptionsSheetsEditsStayWithTheLiveGraph) {
       window->closeWindow();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+}
+
+// Runs Qt's event loop, and with it the calls posted to the interface thread,
+// until the condition holds or 20 s pass; it sends no input event.
+template <typename Condition>
+bool loopUntil(Condition condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > 20000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// The picture the window's graph pane shows once its drawing has finished.
+QImage finishedPicture(TLGraphWindow& window) {
+  auto* pane = dynamic_cast<TGraphSubWindow*>(window.pane());
+  if (pane == nullptr) return {};
+  (void)pane->grab();
+  if (!loopUntil([&] { return pane->hasKeptPicture(); })) return {};
+  return pane->grab().toImage();
+}
+
+// A command typed as the command window runs it, changing the series an
+// automatic live graph draws, repaints that graph's open window by itself:
+// with no click or other input event the window shows the graph of the new
+// data, once any dialog that is open has closed. A manual live graph keeps
+// its picture until it is asked to update.
+TEST_F(LiveGraphWindow, ATypedChangeOfItsDataRepaintsTheWindowAtOnce) {
+  // The posted calls and the drawing thread's pictures travel on Qt's event
+  // loop, as in the program.
+  struct QtBackendScope {
+    std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+    ~QtBackendScope() { (void)ui::installUiBackend(std::move(previous)); }
+  } const qtBackend;
+  struct Case {
+    const char* mode;
+    const char* name;
+    bool repainted;
+    bool dialogOpen;
+  };
+  const Case cases[] = {{"a", "GA", true, false}, {"a", "GD", true, true}, {"m", "GM", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enterTypedLine(vstring("series x = @trend"));
+    enterTypedLine(vstring((std::string("line(n=") + c.name + ") x").c_str()));
+    enterTypedLine(vstring((std::string(c.name) + ".setupdate(" + c.mode + ")").c_str()));
+    ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+    auto* live = dynamic_cast<LiveGraph*>(activePage()->findObject(vstring(c.name), 0, false));
+    ASSERT_NE(live, nullptr);
+    TLGraphWindow* window = open(*live);
+    ASSERT_NE(window, nullptr);
+    // The frame's area is shown, as the program's is, so that panes paint.
+    window->subWindow()->window()->show();
+    window->subWindow()->resize(500, 360);
+    const QImage before = finishedPicture(*window);
+    ASSERT_FALSE(before.isNull());
+    const viewObject* viewBefore = shown(*window);
+    const auto newGraphShown = [&] { return shown(*window) != viewBefore; };
+    const auto waitAWhile = [&] {
+      QElapsedTimer clock;
+      clock.start();
+      (void)loopUntil([&] { return newGraphShown() || clock.elapsed() > 500; });
+    };
+
+    {
+      std::optional<gui::RefreshSuppressionScope> dialog;
+      if (c.dialogOpen) dialog.emplace();
+      enterTypedLine(vstring("x = x * 2"));
+      ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+      if (c.dialogOpen) {
+        waitAWhile();
+        EXPECT_EQ(shown(*window), viewBefore) << "the graph changed under an open dialog";
+      }
+    }
+    if (c.repainted) {
+      ASSERT_TRUE(loopUntil(newGraphShown)) << "the window is left with the old graph";
+      auto* after = dynamic_cast<Graph*>(shown(*window));
+      ASSERT_NE(after, nullptr);
+      EXPECT_NEAR(after->layer(0)->element(0)->valueAt(9), 18.0, 1e-9) << "x doubled";
+      EXPECT_NE(finishedPicture(*window), before) << "the picture is the new graph's";
+    } else {
+      waitAWhile();
+      EXPECT_EQ(shown(*window), viewBefore) << "a manual live graph was rebuilt";
+    }
+    window->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
