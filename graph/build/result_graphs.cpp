@@ -626,80 +626,56 @@ std::unique_ptr<CLMatrix> panelColumns(const std::vector<const std::vector<doubl
   return values;
 }
 
-// A panel of lines with at most one band: its lines in the default styles,
-// and its band as two lines of the second style, the upper one carrying the
-// band's legend, so that the key shows the band as it is drawn; with
-// `points` a circle at each value of the lines.
-Graph* bandLinePanel(const std::string& title, const std::vector<std::vector<double>>& panelLines,
-                     const std::vector<std::string>& panelLegends,
-                     const std::vector<std::pair<std::vector<double>, std::vector<double>>>& bands,
-                     const std::string& bandLegend, bool points, sample* graphSample, GraphObject* parent) {
-  const auto lines = static_cast<int32_t>(panelLines.size());
-  if (lines == 0) return nullptr;
-  std::vector<const std::vector<double>*> columns;
-  std::vector<std::string> legends;
-  for (int32_t j = 0; j < lines; ++j) {
-    columns.push_back(&panelLines[static_cast<size_t>(j)]);
-    legends.push_back(static_cast<size_t>(j) < panelLegends.size() ? panelLegends[static_cast<size_t>(j)]
-                                                                   : "");
-  }
-  for (const auto& [upper, lower] : bands) {
-    columns.insert(columns.end(), {&upper, &lower});
-    legends.insert(legends.end(), {bandLegend, ""});
-  }
-  const auto members = static_cast<int32_t>(columns.size());
-  const std::unique_ptr<CLMatrix> values = panelColumns(columns, legends, panelLines[0].size());
-  auto g = std::make_unique<SeriesGraph>(values.get(), grtype::kLine, 0, parent, nullptr, graphSample, -1);
-  if (threadErrorPending()) return nullptr;
-  GrAttributes& defaults = graphDefaultAttributes();
-  for (int32_t j = 0; j < members; ++j) {
-    g->setSeriesLegendText(j, vstring(legends[static_cast<size_t>(j)].c_str()));
-    const int32_t style = j < lines ? (j == 0 ? 0 : j + 1) : 1;
-    const int32_t symbol = j < lines && points ? 0 : 128;
-    g->setLineStyle(j, defaults.lineColor(style), style, 0.75, symbol, 2);
-  }
-  (void)g->addTextLabel(vstring(title.c_str()), true, true);
-  return g.release();
-}
-
 // MAKEGRAPH's line graphs of a model's results: one graph a panel, the
 // lines in the palette's first colour and then its third and following,
 // solid first and then patterns 2, 3, ...; several panels make a multiple
-// graph. A single band with its single line is drawn as the recursive
-// estimates draw theirs, two lines of the band's colour keyed once; other
+// graph. The band type fills pairs of columns and draws one trailing line:
+// a single band with its single line is filled behind the line; other
 // bands are drawn as dashed lines in their line's colour.
 Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphObject* parent) {
   const auto lines = static_cast<int32_t>(panel.lines.size());
   if (lines == 0) return nullptr;
-  if (panel.bands.size() == 1 && lines == 1)
-    return bandLinePanel(panel.title, panel.lines, panel.legends, panel.bands, panel.bandLegend, false,
-                         graphSample, parent);
+  const bool filled = panel.bands.size() == 1 && lines == 1;
   std::vector<const std::vector<double>*> columns;
   std::vector<std::string> legends;
+  if (filled) {
+    columns = {&panel.bands[0].first, &panel.bands[0].second};
+    legends = {"", panel.bandLegend};
+  }
+  const auto first = static_cast<int32_t>(columns.size());
   for (int32_t j = 0; j < lines; ++j) {
     columns.push_back(&panel.lines[static_cast<size_t>(j)]);
     legends.push_back(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)] : "");
   }
-  for (const auto& [upper, lower] : panel.bands) {
-    columns.push_back(&upper);
-    columns.push_back(&lower);
-    legends.insert(legends.end(), 2, "");
+  if (!filled) {
+    for (const auto& [upper, lower] : panel.bands) {
+      columns.push_back(&upper);
+      columns.push_back(&lower);
+      legends.insert(legends.end(), 2, "");
+    }
   }
   const std::unique_ptr<CLMatrix> values = panelColumns(columns, legends, panel.lines[0].size());
-  auto g = std::make_unique<SeriesGraph>(values.get(), grtype::kLine, 0, parent, nullptr, graphSample, -1);
+  const uint32_t type = filled ? grtype::kBand : grtype::kLine;
+  auto g = std::make_unique<SeriesGraph>(values.get(), type, 0, parent, nullptr, graphSample, -1);
   if (threadErrorPending()) return nullptr;
   GrAttributes& defaults = graphDefaultAttributes();
-  for (int32_t j = 0; j < lines; ++j) {
-    g->setSeriesLegendText(j, vstring(legends[static_cast<size_t>(j)].c_str()));
-    const int32_t style = j == 0 ? 0 : j + 1;
-    g->setLineStyle(j, defaults.lineColor(style), style, 0.75, 128, 2);
+  if (filled) {
+    g->setSeriesLegendText(1, vstring(panel.bandLegend.c_str()));
+    g->setElementFillColour(0, 0xE0E0E0);
   }
-  // Each band takes the colour of the line it goes with.
-  for (size_t b = 0; b < panel.bands.size(); ++b) {
-    const int32_t line = b < panel.bandLines.size() ? panel.bandLines[b] : static_cast<int32_t>(b);
-    const int32_t style = line == 0 ? 0 : line + 1;
-    for (int32_t k = 0; k < 2; ++k)
-      g->setLineStyle(lines + 2 * static_cast<int32_t>(b) + k, defaults.lineColor(style), 1, 0.75, 128, 2);
+  for (int32_t j = 0; j < lines; ++j) {
+    g->setSeriesLegendText(first + j, vstring(legends[static_cast<size_t>(first + j)].c_str()));
+    const int32_t style = j == 0 ? 0 : j + 1;
+    g->setLineStyle(first + j, defaults.lineColor(style), style, 0.75, 128, 2);
+  }
+  if (!filled) {
+    // Each band takes the colour of the line it goes with.
+    for (size_t b = 0; b < panel.bands.size(); ++b) {
+      const int32_t line = b < panel.bandLines.size() ? panel.bandLines[b] : static_cast<int32_t>(b);
+      const int32_t style = line == 0 ? 0 : line + 1;
+      for (int32_t k = 0; k < 2; ++k)
+        g->setLineStyle(lines + 2 * static_cast<int32_t>(b) + k, defaults.lineColor(style), 1, 0.75, 128, 2);
+    }
   }
   (void)g->addTextLabel(vstring(panel.title.c_str()), true, true);
   return g.release();
@@ -714,27 +690,53 @@ viewObject* buildModelGraph(const ModelGraphRequest& request) {
     if (member == nullptr) return nullptr;
     top->addChild(member);
   }
+  top->alignMemberGraphs(-1, 0, 0);
   if (!request.multipleTitle.empty()) (void)top->addTextLabel(vstring(request.multipleTitle.c_str()), true, true);
-  // Spaced as the recursive estimates' panels: each panel's title, axis
-  // labels and legend clear the next.
-  (void)top->rebuildLayout(-1);
   if (threadErrorPending()) return nullptr;
   return top.release();
+}
+
+// A panel of the recursive least squares view: its lines in the default
+// styles, and its band as two lines of the second style, the upper one
+// carrying the band's legend, so that the key shows the band as it is
+// drawn; a panel of probabilities draws a circle at each value.
+Graph* recursivePanel(const RecursiveGraphPanel& panel, sample* graphSample, GraphObject* parent) {
+  const auto lines = static_cast<int32_t>(panel.lines.size());
+  if (lines == 0) return nullptr;
+  std::vector<const std::vector<double>*> columns;
+  std::vector<std::string> legends;
+  for (int32_t j = 0; j < lines; ++j) {
+    columns.push_back(&panel.lines[static_cast<size_t>(j)]);
+    legends.push_back(static_cast<size_t>(j) < panel.legends.size() ? panel.legends[static_cast<size_t>(j)]
+                                                                    : "");
+  }
+  for (const auto& [upper, lower] : panel.bands) {
+    columns.insert(columns.end(), {&upper, &lower});
+    legends.insert(legends.end(), {panel.bandLegend, ""});
+  }
+  const auto members = static_cast<int32_t>(columns.size());
+  const std::unique_ptr<CLMatrix> values = panelColumns(columns, legends, panel.lines[0].size());
+  auto g = std::make_unique<SeriesGraph>(values.get(), grtype::kLine, 0, parent, nullptr, graphSample, -1);
+  if (threadErrorPending()) return nullptr;
+  GrAttributes& defaults = graphDefaultAttributes();
+  for (int32_t j = 0; j < members; ++j) {
+    g->setSeriesLegendText(j, vstring(legends[static_cast<size_t>(j)].c_str()));
+    const int32_t style = j < lines ? (j == 0 ? 0 : j + 1) : 1;
+    const int32_t symbol = j < lines && panel.points ? 0 : 128;
+    g->setLineStyle(j, defaults.lineColor(style), style, 0.75, symbol, 2);
+  }
+  (void)g->addTextLabel(vstring(panel.title.c_str()), true, true);
+  return g.release();
 }
 
 // The recursive least squares view: one panel, or the panels one above the
 // other in a multiple graph.
 viewObject* buildRecursiveGraph(const RecursiveGraphRequest& request) {
   if (request.panels.empty() || request.graphSample == nullptr) return nullptr;
-  if (request.panels.size() == 1) {
-    const RecursiveGraphPanel& panel = request.panels.front();
-    return bandLinePanel(panel.title, panel.lines, panel.legends, panel.bands, panel.bandLegend, panel.points,
-                         request.graphSample, nullptr);
-  }
+  if (request.panels.size() == 1) return recursivePanel(request.panels.front(), request.graphSample, nullptr);
   auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
   for (const RecursiveGraphPanel& panel : request.panels) {
-    Graph* member = bandLinePanel(panel.title, panel.lines, panel.legends, panel.bands, panel.bandLegend,
-                                  panel.points, request.graphSample, top.get());
+    Graph* member = recursivePanel(panel, request.graphSample, top.get());
     if (member == nullptr) return nullptr;
     top->addChild(member);
   }

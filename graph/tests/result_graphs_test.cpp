@@ -626,10 +626,8 @@ TEST_F(ResultGraphs, ModelGraphPanelsAndTitles) {
   EXPECT_EQ(labelsOf(*single), std::vector<std::string>{"Y (% ch.)"});
 }
 
-// A panel with one band and one line draws the band as the recursive
-// estimates do, two lines of the second colour after the line, keyed once
-// by the upper one; with more lines the bounds are dashed lines of their
-// line's colour, after the panel's lines.
+// A panel with one band and one line fills the band behind the line; with
+// more lines the bounds are lines of their own, after the panel's lines.
 TEST_F(ResultGraphs, ModelGraphBands) {
   auto* all = dynamic_cast<sample*>(activePage()->currentSample());
   ASSERT_NE(all, nullptr);
@@ -641,26 +639,17 @@ TEST_F(ResultGraphs, ModelGraphBands) {
   panel.legends = {"Y"};
   panel.bands = {{{3, 4, 5, 6, 7, 8, 9, 10}, {-1, 0, 1, 2, 3, 4, 5, 6}}};
   panel.bandLines = {0};
-  panel.bandLegend = "Confidence bounds";
   request.panels = {panel};
   std::unique_ptr<Graph> g(dynamic_cast<Graph*>(buildModelGraph(request)));
   ASSERT_NE(g, nullptr);
   GraphLayer* layer = g->layer(0);
   ASSERT_NE(layer, nullptr);
-  EXPECT_TRUE(layer->isType(grtype::kLine, 0));
-  EXPECT_EQ(layer->fillCount, 0);
-  ASSERT_EQ(layer->elementCount, 3);
-  EXPECT_NEAR(layer->element(0)->valueAt(2), 3, 1e-12);
-  EXPECT_NEAR(layer->element(1)->valueAt(2), 5, 1e-12);
-  EXPECT_NEAR(layer->element(2)->valueAt(2), 1, 1e-12);
-  GrAttributes& defaults = graphDefaultAttributes();
-  const char* keys[] = {"Y", "Confidence bounds", ""};
-  for (int32_t e = 0; e < 3; ++e) {
-    const GrLineStyle* style = layer->elementLineStyle(e);
-    ASSERT_NE(style, nullptr) << e;
-    EXPECT_EQ(style->lineColour, defaults.lineColor(e == 0 ? 0 : 1)) << e;
-    EXPECT_EQ(std::string(style->legendText.view()), keys[e]) << e;
-  }
+  EXPECT_TRUE(layer->isType(grtype::kBand, 0));
+  EXPECT_EQ(layer->fillCount, 1);
+  EXPECT_EQ(layer->lineCount, 1);
+  EXPECT_NEAR(layer->element(0)->valueAt(2), 5, 1e-12);
+  EXPECT_NEAR(layer->element(1)->valueAt(2), 1, 1e-12);
+  EXPECT_NEAR(layer->element(2)->valueAt(2), 3, 1e-12);
   request.panels[0].lines.push_back({2, 3, 4, 5, 6, 7, 8, 9});
   request.panels[0].legends.push_back("Y_H");
   request.panels[0].bands.push_back(request.panels[0].bands[0]);
