@@ -43,7 +43,7 @@ ButtonBarBinding* classBarBinding(int32_t typeCode) {
     auto* made = new Bindings{};
     for (int32_t code = 0; code < typecode::kNoType; ++code) {
       const KeywordRecord* words = objectWordTables(code).commands;
-      if (words == nullptr) continue;
+      if (words == nullptr && code != typecode::kWorkfile) continue;
       auto* b = new ButtonBarBinding;
       b->init(words, nullptr, 0, std::string(), nullptr, nullptr, 0);
       (*made)[static_cast<size_t>(code)] = b;

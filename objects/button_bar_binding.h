@@ -53,7 +53,8 @@ ButtonBarBinding& plainObjectBinding();
 
 // The binding of the classes of an object type code, carrying the class's
 // command table (objectWordTables); null for a type without words of its
-// own. The bindings are made together on the first call, which start-up
+// own, except the workfile, whose binding has no table but carries the
+// bar its windows show. The bindings are made together on the first call, which start-up
 // makes before any thread runs, and live until the program ends. The bar,
 // the resource numbers and the name are the window system's to set.
 ButtonBarBinding* classBarBinding(int32_t typeCode);

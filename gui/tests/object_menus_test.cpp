@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,33 @@ TEST(ObjectMenus, EveryItemAsksForAViewOrProcedureOfItsClass) {
   EXPECT_EQ(gui::classMenuNumbers(kScalar).view, 128);
   EXPECT_EQ(gui::mainSubMenu(128)->text, "Scalar View-128");
   EXPECT_EQ(gui::mainSubMenu(gui::classMenuNumbers(kValueMap).view)->text, "ValMap View-95");
-  EXPECT_EQ(gui::classMenuNumbers(kWorkfile).view, gui::kNoObjectMenu) << "not the series' View popup 0";
+  EXPECT_NE(gui::classMenuNumbers(kWorkfile).view, 0) << "not the series' View popup";
+}
+
+// The workfile's popups: the View items act on the list, and the Proc
+// items that ask for a view ask for one of the workbook's page dialogs.
+TEST(ObjectMenus, TheWorkfilesPopupsAskForTheWorkbooksPageDialogs) {
+  ASSERT_TRUE(gui::registerMenuResource(resources::kViewMenusText).empty());
+  const gui::ObjectMenuNumbers numbers = gui::classMenuNumbers(typecode::kWorkfile);
+  const MenuItem* view = gui::mainSubMenu(numbers.view);
+  const MenuItem* proc = gui::mainSubMenu(numbers.proc);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(view->text, "Workfile View-68");
+  EXPECT_EQ(proc->text, "Workfile Proc-69");
+  std::vector<int32_t> ids;
+  collectCommands(*view, ids);
+  for (const int32_t id : ids) EXPECT_EQ(askedCode(id), -1) << "View item " << id;
+  ids.clear();
+  collectCommands(*proc, ids);
+  // PAGESTACK, PAGEUNSTACK, PAGECONTRACT, SORT, PAGEAPPEND, PAGERENAME,
+  // PAGEDELETE, PAGECREATE, PAGECOPY, PAGELOAD, PAGECREATE(I), PAGECOPY(BYLINK).
+  const std::vector<int32_t> dialogs = {11, 12, 13, 14, 16, 20, 21, 22, 23, 24, 25, 26};
+  std::vector<int32_t> asked;
+  for (const int32_t id : ids)
+    if (askedCode(id) >= 0) asked.push_back(askedCode(id));
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, dialogs) << "each page dialog once";
 }
 
 }  // namespace

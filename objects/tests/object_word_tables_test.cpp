@@ -180,13 +180,14 @@ TEST(ObjectWordTables, EveryTableEndsAndHoldsEachWordOnce) {
 }
 
 // A class that lands later finds its table through its type code, on the
-// binding that its windows carry.
+// binding that its windows carry. The workfile has no words, yet a binding
+// of its own for the bar of its windows.
 TEST(ObjectWordTables, BindingsCarryTheCommandTables) {
   for (int32_t code = 0; code < tc::kNoType; ++code) {
     SCOPED_TRACE(code);
     const KeywordRecord* words = objectWordTables(code).commands;
     const ButtonBarBinding* binding = classBarBinding(code);
-    if (words == nullptr) {
+    if (words == nullptr && code != tc::kWorkfile) {
       EXPECT_EQ(binding, nullptr);
       EXPECT_EQ(TestObject(code).barDescriptor(), &plainObjectBinding());
       continue;
@@ -198,6 +199,8 @@ TEST(ObjectWordTables, BindingsCarryTheCommandTables) {
   EXPECT_EQ(classBarBinding(tc::kMatrix)->viewWords(), classBarBinding(tc::kSymmetricMatrix)->viewWords());
   EXPECT_NE(classBarBinding(tc::kGraph)->viewWords(), classBarBinding(tc::kGraphVariant)->viewWords());
   EXPECT_EQ(classBarBinding(tc::kModelSeries), nullptr);
+  ASSERT_NE(classBarBinding(tc::kWorkfile), nullptr);
+  EXPECT_EQ(classBarBinding(tc::kWorkfile)->viewWords(), nullptr);
 }
 
 }  // namespace

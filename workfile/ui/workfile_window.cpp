@@ -332,6 +332,15 @@ void TWFWindow::refreshFrame() {
 }
 
 void TWFWindow::onCommand(int32_t id) {
+  // Print and the commands of the bar and the Proc popup that the main
+  // menu carries out (Sample, Structure, Fetch, Genr, Show) run as there.
+  static constexpr int32_t kFrameCommands[] = {202, 203, 226, 229, 242, 272};
+  if (std::find(std::begin(kFrameCommands), std::end(kFrameCommands), id) != std::end(kFrameCommands)) {
+    if (CommandTarget* frame = mainFrameCommandTarget()) {
+      frame->onCommand(id);
+      return;
+    }
+  }
   if (id == w::kManageLinksCommand) {
     std::vector<nobject*> chosen;
     if (objectList* selection = selectedObjects(0)) {

@@ -125,6 +125,9 @@ class TWFWindow : public TOHWindow {
   // Whether the page shown has flagged its list window since the last refresh.
   bool listFlagged() const;
   bool isUntitled() const override;
+  // A new untitled workfile meets an existing one through replaceUntitled,
+  // not the rule of other untitled windows.
+  bool keepOneUntitledWindow() const override { return false; }
   bool isModified() const;
   vstring typeNameText() const override { return vstring("Workfile"); }
   objectList* selectedObjects(int32_t flag) override;
@@ -181,6 +184,8 @@ class TWFWindowSub : public TObHolderSub {
   // "Print Selected": each selected object's current view, under its name;
   // a break stops the rest.
   void printSelected();
+  // The window's Print is Print Selected.
+  void print() override { printSelected(); }
   // "Export to file..." by the first selected object: a graph, table or
   // spool through its own save dialog; series and groups through the
   // page's export of just the selected names.

@@ -76,6 +76,7 @@
 #include "lang/command/object_location.h"
 #include "lang/program/ui/program_window.h"
 #include "objects/object_list.h"
+#include "output/spool/print_destination.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
@@ -1190,7 +1191,7 @@ TEST_F(TypedSessionTest, WindowsShowWhatAProgramChangedWhenItEnds) {
 }
 
 // The main menu's View and Proc are those of the window the user last
-// clicked, the workfile window among them.
+// clicked, the workfile window's own among them.
 TEST_F(TypedSessionTest, TheMenusViewAndProcFollowTheActiveWindow) {
   type("wfcreate(wf=menus) a 1990 2020");
   type("series x = nrnd");
@@ -1216,10 +1217,98 @@ TEST_F(TypedSessionTest, TheMenusViewAndProcFollowTheActiveWindow) {
   gui::TWFWindow& workfile = workfileWindow();
   click(workfile);
   EXPECT_EQ(gui::currentObjectWindow(), &workfile);
-  EXPECT_TRUE(popupTexts(3).empty()) << "a workfile window has no View popup of an object class";
-  EXPECT_TRUE(popupTexts(4).empty());
+  // The workfile's View: the list's display and selection, and Print
+  // Selected; its Proc: the page's sample, structure and pages.
+  EXPECT_EQ(popupTexts(3), (std::vector<std::string>{"Display &Filter...", "&Name Display", "",
+                                                     "Select &All (except C-RESID)", "Select By Fil&ter ...",
+                                                     "&Deselect All", "", "&Print Selected"}));
+  const std::vector<std::string> proc = popupTexts(4);
+  ASSERT_FALSE(proc.empty());
+  EXPECT_EQ(proc.front(), "Set &Sample...");
+  // Its items act on the list.
+  QMenu* view = frame_->menuBarPopup(3);
+  frame_->fillPopup(3, view);
+  const auto trigger = [](QMenu* menu, const char* text) {
+    for (QAction* action : menu->actions())
+      if (action->text() == QLatin1String(text)) {
+        action->trigger();
+        QCoreApplication::processEvents();
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(trigger(view, "Select &All (except C-RESID)"));
+  EXPECT_EQ(workfile.listPane()->selection().count(), 1) << "X, not C and RESID";
+  QMenu* names = nullptr;
+  for (QAction* action : view->actions())
+    if (action->text() == QLatin1String("&Name Display")) names = action->menu();
+  ASSERT_NE(names, nullptr);
+  globalSettings().workfileLowerCase = 1;
+  ASSERT_TRUE(trigger(names, "&Uppercase"));
+  EXPECT_EQ(globalSettings().workfileLowerCase, 0);
+  ASSERT_TRUE(trigger(names, "&Lowercase"));
+  EXPECT_EQ(globalSettings().workfileLowerCase, 1);
   click(*series);
   EXPECT_EQ(popupTexts(3), seriesView) << "the series' popup again once its window is clicked";
+}
+
+// The workfile window carries the workfile's bar: its buttons run what
+// the main menu's items of the same numbers run, Print prints the selected
+// objects, and Store and Delete want a selection.
+TEST_F(TypedSessionTest, TheWorkfileWindowsBarButtonsRun) {
+  globalSettings().buttonBar = 1;
+  type("wfcreate(wf=bar) a 1990 2020");
+  type("series x = nrnd");
+  gui::TWFWindow& workfile = workfileWindow();
+  gui::ButtonBarWnd* strip = workfile.barWindow();
+  ASSERT_NE(strip, nullptr) << "the workfile's bar shows";
+  const gui::ButtonStrip& s = strip->bar().strip();
+  // View Proc Object | Print Save Details+/- | Show Fetch Store Delete Genr Sample
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < s.count(); ++i) ids.push_back(s.commandId(i));
+  EXPECT_EQ(ids,
+            (std::vector<int32_t>{471, 787, 274, 3999, 229, 24333, 231, 3999, 272, 226, 227, 788, 242, 202}));
+  const auto click = [&](int32_t id) {
+    const auto at = std::find(ids.begin(), ids.end(), id);
+    ASSERT_NE(at, ids.end()) << id;
+    const gui::Rect r = s.buttonRect(static_cast<int32_t>(at - ids.begin()));
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(r.x + r.width / 2, r.height / 2));
+    QCoreApplication::processEvents();
+  };
+
+  const char* words[] = {"SHOW", "FETCH", "GENR", "SMPL"};
+  std::vector<CommandHandler> previous;
+  for (const char* word : words) previous.push_back(registerCommandHandler(word, recordLine));
+  issuedLines().clear();
+  for (const int32_t id : {272, 226, 242, 202}) click(id);
+  for (size_t i = 0; i < std::size(words); ++i) (void)registerCommandHandler(words[i], previous[i]);
+  EXPECT_EQ(issuedLines(), (std::vector<std::string>{"SHOW", "FETCH", "GENR", "SMPL"}));
+
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  click(227);
+  click(788);
+  ASSERT_EQ(ui_->shownMessages().size(), 2u);
+  EXPECT_EQ(ui_->shownMessages()[0].text, "No object is selected ");
+  EXPECT_EQ(ui_->shownMessages()[1].text, "No object is selected ");
+
+  // Print, the button and File > Print alike, prints the selection.
+  struct Printer final : ViewPrinter {
+    std::vector<std::string> titles;
+    void printView(viewObject& /*view*/, const vstring& title) override { titles.emplace_back(title.view()); }
+  } printer;
+  ViewPrinter* kept = installViewPrinter(&printer);
+  const PrintSettings keptSettings = printSettings();
+  printSettings().toPrinter = true;
+  objectList& selected = workfile.listPane()->selection();
+  selected.truncate(0);
+  (void)selected.append(activePage()->findObject(vstring("X"), 0, false));
+  click(229);
+  frame_->onCommand(229);
+  printSettings() = keptSettings;
+  (void)installViewPrinter(kept);
+  EXPECT_EQ(printer.titles, (std::vector<std::string>{"X", "X"}));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 // The spool window follows its spool: a member a command appends shows at
