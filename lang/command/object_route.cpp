@@ -236,7 +236,12 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary, std::ve
   }
   const std::string list(text.view());
   const bool wildcards = list.find_first_of("*?") != std::string::npos;
-  if (!wildcards) {
+  // One name alone; a list of names goes on below, where each must name
+  // something.
+  const size_t nameStart = list.find_first_not_of(" \t");
+  const size_t nameEnd = list.find_last_not_of(" \t");
+  const bool oneWord = nameStart == std::string::npos || list.find_first_of(" \t", nameStart) > nameEnd;
+  if (!wildcards && oneWord) {
     objectList matches;
     matches.addMatchingObjects(text, 0, false, false);
     if (threadErrorPending()) threadErrorClear();
@@ -265,7 +270,9 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary, std::ve
     return member;
   }
   const int32_t code = currentThreadErrorCode();
-  if (code != errorcode::kWrongType && code != kNotASeries) return nullptr;
+  // A pattern that names no series may still name objects of another kind.
+  const bool patternOfOthers = wildcards && code == errorcode::kNotDefined;
+  if (code != errorcode::kWrongType && code != kNotASeries && !patternOfOthers) return nullptr;
   threadErrorClear();
   // A list of objects that are no series: all of one kind, the first serves
   // (and PRINT prints the others after it).
