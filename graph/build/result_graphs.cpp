@@ -630,8 +630,9 @@ std::unique_ptr<CLMatrix> panelColumns(const std::vector<const std::vector<doubl
 // lines in the palette's first colour and then its third and following,
 // solid first and then patterns 2, 3, ...; several panels make a multiple
 // graph. The band type fills pairs of columns and draws one trailing line:
-// a single band with its single line is filled behind the line; other
-// bands are drawn as dashed lines in their line's colour.
+// a single band with its single line is filled behind the line and keyed
+// by a box of its fill; other bands are drawn as dashed lines in their
+// line's colour.
 Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphObject* parent) {
   const auto lines = static_cast<int32_t>(panel.lines.size());
   if (lines == 0) return nullptr;
@@ -660,6 +661,8 @@ Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphO
   if (threadErrorPending()) return nullptr;
   GrAttributes& defaults = graphDefaultAttributes();
   if (filled) {
+    // The band's key is a box of its fill under the band's text alone.
+    g->setSeriesLegendText(0, vstring());
     g->setSeriesLegendText(1, vstring(panel.bandLegend.c_str()));
     g->setElementFillColour(0, 0xE0E0E0);
   }
@@ -690,8 +693,10 @@ viewObject* buildModelGraph(const ModelGraphRequest& request) {
     if (member == nullptr) return nullptr;
     top->addChild(member);
   }
-  top->alignMemberGraphs(-1, 0, 0);
   if (!request.multipleTitle.empty()) (void)top->addTextLabel(vstring(request.multipleTitle.c_str()), true, true);
+  // Spaced so that each panel's title, axis labels and legend clear the
+  // next, and the overall title clears them all.
+  (void)top->rebuildLayout(-1);
   if (threadErrorPending()) return nullptr;
   return top.release();
 }

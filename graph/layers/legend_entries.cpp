@@ -36,12 +36,13 @@ void GraphLayer::legendEntries(std::vector<LegendEntry>& entries, bool& anyLine)
   // The overlays of statistical graphs (a fitted line, an angle line, an
   // ellipse) are drawn with a line pen whatever type word their layer holds.
   const bool overlay = kindNumber == 7;
-  const bool boxKind = !overlay && ((type & 0xFF) == grtype::kPie || base == 0x20 || base == 0x30 ||
+  const bool band = base == grtype::kBand;
+  const bool boxKind = !overlay && ((type & 0xFF) == grtype::kPie || base == 0x20 || base == 0x30 || band ||
                                     kind == grtype::kXYBar || kind == grtype::kXYArea);
   const bool mixed = (type & grtype::kMixed) != 0;
   int32_t made = 0;
-  auto add = [&](std::string t, int32_t element) {
-    const bool line = !boxKind || (mixed && made > 0);
+  auto add = [&](std::string t, int32_t element, bool lineOfBand = false) {
+    const bool line = !boxKind || (mixed && made > 0) || lineOfBand;
     ++made;
     if (t.empty() || static_cast<int32_t>(entries.size()) >= kMaxLegendEntries) return;
     const GrLineStyle* st = elementLineStyle(element);
@@ -70,7 +71,14 @@ void GraphLayer::legendEntries(std::vector<LegendEntry>& entries, bool& anyLine)
     if (mixed) {
       for (int32_t j = 1; j < n; ++j) add(text(j), j);
     } else {
-      for (int32_t i = 0; 2 * i < n; ++i) add(2 * i + 1 < n ? joined(text(2 * i), text(2 * i + 1)) : text(2 * i), 2 * i);
+      // A pair is keyed by a box of the fill it draws with, that of its
+      // upper element; an odd last element is a line.
+      for (int32_t i = 0; 2 * i < n; ++i) {
+        if (2 * i + 1 < n)
+          add(joined(text(2 * i), text(2 * i + 1)), 2 * i + 1);
+        else
+          add(text(2 * i), 2 * i, true);
+      }
     }
     return;
   }

@@ -261,14 +261,16 @@ int32_t outerBoxSide(const Graph& graph, int32_t side, bool withTitles) {
   const bool lowSide = side == 0 || side == 3;
   const int32_t size = side == 0 || side == 1 ? graph.width : graph.height;
   if (graph.isMultiple() || graph.attributes() == nullptr) {
+    // A multiple graph's box holds all that its members draw, their titles
+    // and legends too, so that its own texts are placed clear of them.
     int32_t box = lowSide ? 0 : size;
     for (int32_t i = 0; i < graph.childCount(); ++i) {
       const GraphObject* child = graph.childAt(i);
       const Graph* member = child != nullptr ? child->asGraph() : nullptr;
       if (member == nullptr || member->memberIndex >= 0) continue;
-      const int32_t offset = side == 0 || side == 1 ? member->x : member->y;
-      const int32_t memberSide = offset + outerBoxSide(*member, side, withTitles);
-      box = lowSide ? std::min(box, memberSide) : std::max(box, memberSide);
+      const GrRect reach = member->extent();
+      const int32_t sides[] = {reach.left, reach.right, reach.bottom, reach.top};
+      box = lowSide ? std::min(box, sides[side]) : std::max(box, sides[side]);
     }
     return box;
   }

@@ -238,19 +238,21 @@ void Graph::autoSpacing(int32_t requestedColumns, int32_t& hOut, int32_t& vOut) 
   const int32_t cols = requestedColumns > 0 ? requestedColumns : autoColumns();
   const std::vector<Cell> cells = gridCells(members.size(), cols, rowBlockOf(cols, blockSize));
   const int32_t lastRow = cells.back().row;
-  const bool skipLegend = attributes() != nullptr && (attributes()->frameFlags & 0x02) != 0;
   int32_t leftEdge = 0;
   int32_t rightOver = 0;
   int32_t topEdge = 0;
   int32_t bottomOver = 0;
   for (size_t i = 0; i < members.size(); ++i) {
     Graph& m = *members[i];
-    const GrRect box = m.extentWithMargins(skipLegend, true);
+    // Everything the member draws beyond its frame, its legend and title
+    // too, so that they clear the next member; measured from the member's
+    // own corner, which the measurement has moved in from the edge.
+    const GrRect box = m.extentWithMargins(false, true);
     const Cell cell = cells[i];
-    if (cell.column > 0) leftEdge = std::min(leftEdge, box.left);
-    if (cell.column < cols - 1) rightOver = std::max(rightOver, box.right - m.width);
-    if (cell.row > 0) topEdge = std::min(topEdge, box.top);
-    if (cell.row < lastRow) bottomOver = std::max(bottomOver, box.bottom - m.height);
+    if (cell.column > 0) leftEdge = std::min(leftEdge, box.left - m.x);
+    if (cell.column < cols - 1) rightOver = std::max(rightOver, box.right - m.x - m.width);
+    if (cell.row > 0) topEdge = std::min(topEdge, box.top - m.y);
+    if (cell.row < lastRow) bottomOver = std::max(bottomOver, box.bottom - m.y - m.height);
   }
   const int32_t h = (rightOver - leftEdge) / kUnitsPerHundredthInch;
   const int32_t v = (bottomOver - topEdge) / kUnitsPerHundredthInch;

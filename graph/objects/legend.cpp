@@ -34,6 +34,10 @@ std::vector<LegendEntry> Legend::collectEntries(bool& anyLine) const {
   if (owner != nullptr && owner->memberIndex >= 0 && owner->parentGraph() != nullptr) owner = owner->parentGraph();
   if (owner == nullptr) return entries;
   for (int32_t i = 0; i < owner->layerCount(); ++i) owner->layer(i)->legendEntries(entries, anyLine);
+  // A plain band graph lists its lines before its filled bands.
+  const GrTypePair t = owner->typeWords(0);
+  if ((t.type & 0xF0F000FFu) == grtype::kBand && (t.subKind & 0x0F) == 0)
+    std::stable_partition(entries.begin(), entries.end(), [](const LegendEntry& e) { return e.line; });
   return entries;
 }
 

@@ -60,6 +60,20 @@ TEST(LegendEntries, ByLayerType) {
     EXPECT_EQ(texts(e), (std::vector<std::string>{"(x1,y1)", "x2"}));
   }
   {
+    // A band pair is keyed by a box of the fill it draws, its upper
+    // element's; the odd last element is a line.
+    Graph g(grtype::kBand, 0, nullptr, nullptr);
+    GraphLayer* l = namedLayer(g, grtype::kBand, {"lo", "hi", "w"});
+    std::vector<LegendEntry> e;
+    bool anyLine = false;
+    l->legendEntries(e, anyLine);
+    EXPECT_EQ(texts(e), (std::vector<std::string>{"(lo,hi)", "w"}));
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_FALSE(e[0].line);
+    EXPECT_EQ(e[0].style, l->elementLineStyle(1));
+    EXPECT_TRUE(e[1].line);
+  }
+  {
     Graph g(grtype::kHiLo, 0, nullptr, nullptr);
     GraphLayer* l = namedLayer(g, grtype::kHiLo, {"high", "low", "close"});
     std::vector<LegendEntry> e;

@@ -5,6 +5,9 @@
 
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/objects/gr_text_object.h"
+#include "graph/tests/graph_fixtures.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -49,8 +52,8 @@ TEST(MultipleLayout, AutomaticColumnCounts) {
       {12, 3, 3, 12, 4},   // d = 4 divides the block: d stays
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.members << " members " << c.width << "x" << c.height << " block "
-                                    << c.block);
+    SCOPED_TRACE(::testing::Message()
+                 << c.members << " members " << c.width << "x" << c.height << " block " << c.block);
     auto g = multipleOf(c.members, c.width, c.height, c.block);
     EXPECT_EQ(g->autoColumns(), c.columns);
     EXPECT_EQ(g->columns, c.columns);
@@ -114,6 +117,38 @@ TEST(MultipleLayout, AutomaticSpacingHasItsFloorAndNormalisingAddsMargins) {
   EXPECT_EQ(m[0]->y, 720);
   EXPECT_EQ(g->width, m[3]->x + 1000 - 720 + 1440);
   EXPECT_EQ(g->height, m[3]->y + 500 - 720 + 1440);
+}
+
+// Two stacked members, each boxed title above its frame and legend below:
+// the automatic spacing gives the first one's legend and the second one's
+// title their room, and the multiple graph's own title goes above both.
+TEST(MultipleLayout, AutomaticSpacingMakesRoomForTitlesAndLegends) {
+  Graph top(0, 0x10, nullptr, nullptr);
+  for (const char* title : {"First panel", "Second panel"}) {
+    auto* m = new Graph(0x10, 0, &top, nullptr);
+    m->setFrameSize(5, 2);
+    GraphLayer* layer = testing::addDataLayer(*m, 0x10, {{1, 2, 3}, {3, 1, 2}});
+    layer->setElementText(0, vstring("a"));
+    layer->setElementText(1, vstring("b"));
+    (void)m->addTextLabel(vstring(title), true, true);
+    top.addChild(m);
+  }
+  GrTextObject* overall = top.addTextLabel(vstring("Both panels"), true, true);
+  ASSERT_NE(overall, nullptr);
+  ASSERT_EQ(top.rebuildLayout(-1), 1);
+  int32_t w = 0;
+  int32_t h = 0;
+  top.extentWithPaintDC(w, h);
+  const std::vector<Graph*> m = testing::membersOf(top);
+  ASSERT_EQ(m.size(), 2u);
+  ASSERT_EQ(top.columns, 1);
+  ASSERT_NE(m[0]->childAt(7), nullptr) << "the member has its legend";
+  const GrRect first = m[0]->extent();
+  const GrRect second = m[1]->extent();
+  EXPECT_LT(first.bottom, second.top);
+  EXPECT_LT(m[0]->y + m[0]->childAt(7)->y, second.top);
+  EXPECT_LT(overall->y + overall->height, first.top);
+  EXPECT_LT(overall->y + overall->height, m[0]->y + m[0]->childAt(8)->y);
 }
 
 TEST(MultipleLayout, SquareMatrixStylesItsCellsOrFallsBack) {

@@ -86,7 +86,8 @@ pie(n=pi3) x y lo
 call draws("pi3", 0, 0)
 call fills("pi3", 17, 0)
 ' BAND: series 1 and 2 fill five pieces between them; with a third series
-' that one is a line of five joins. The legend names the pair and the line.
+' that one is a line of five joins. The legend names the line and then the
+' pair, whose key is a box of its fill.
 band(n=b2) lo hi
 call draws("b2", 0, 0)
 call fills("b2", 0, 5)
@@ -94,7 +95,7 @@ band(n=b3) lo hi w
 call draws("b3", 0, 5)
 call fills("b3", 0, 5)
 call readshown("b3.eps")
-call shows("(LO,HI)W")
+call shows("W(LO,HI)")
 band(n=b4) x y lo hi
 call draws("b4", 0, 0)
 call fills("b4", 0, 10)

@@ -53,13 +53,14 @@ call draws("f_eb", 6, 18)
 line(n=l3) hi lo y
 l3.errbar
 call draws("l3", 6, 18)
-' BAND: hi and lo fill five pieces, y is a line of five joins.
+' BAND: hi and lo fill five pieces, y is a line of five joins; the legend
+' names the line before the band.
 l3.band
 call draws("l3", 0, 5)
 if !marks_pieces <> 5 then
   call fail("the live band fills " + @str(!marks_pieces) + " pieces")
 endif
-call shows("(HI,LO)Y")
+call shows("Y(HI,LO)")
 ' XYBAR: six bars from i^2 + 1 to i^2 - 1 of height i^2.
 l3.xybar
 call draws("l3", 0, 0)

@@ -41,11 +41,12 @@ freeze(ge) g3.errbar
 call draws("ge", 6, 18)
 freeze(me) m.errbar
 call draws("me", 6, 18)
-' BAND: the first two fill five pieces, the third is a line of five joins.
+' BAND: the first two fill five pieces, the third is a line of five joins,
+' named in the legend before the band.
 freeze(gb) g3.band
 call draws("gb", 0, 5)
 call pieces("gb", 5)
-call shows("(HI,LO)Y")
+call shows("Y(HI,LO)")
 ' The matrix's four columns make two bands and no line.
 freeze(mb) m.band
 call draws("mb", 0, 0)
