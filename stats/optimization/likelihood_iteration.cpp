@@ -308,7 +308,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
     double acceptedChange = 0.0;
     double gain = 0.0;
     const double firstFactor = factor;
-    // The first step that left the objective's domain.
+    // The most damped step that left the objective's domain.
     std::vector<double> outside;
     // Raises the damping from `factor` until a step is taken or none can
     // be; the parameters `held` marks (none when empty) stay where they are.
@@ -334,7 +334,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
         const double change = relativeChange(theta, trial);
         const double trialValue = problem_.objective(trial);
         if (threadErrorPending()) return;
-        if (outside.empty() && isOutside(trialValue)) outside = step;
+        if (isOutside(trialValue)) outside = step;
         if (takesTrial(trialValue, value, d, step, ties.allowed)) {
           accepted = true;
           ties.taken = !(std::fabs(trialValue - value) > resolutionOf(value));
@@ -357,20 +357,25 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
     };
     tryFactors({});
     if (threadErrorPending()) return optresult::kNotConverged;
-    if (!accepted && !outside.empty() && !(refinements > 0 || isFlat(flatness, value))) {
+    if (!accepted && !(refinements > 0 || isFlat(flatness, value))) {
       // Every step that could raise the objective left its domain, as one
       // that drives a variance below zero from where it is about zero does:
-      // the parameters whose own moves leave the domain stay where they
-      // are, and the others move as the damping allows.
+      // the parameters whose own moves (in the most damped such step) leave
+      // the domain stay where they are and the others move as the damping
+      // allows, holding more of them while the steps still leave it.
       std::vector<bool> held(k, false);
       int32_t holding = 0;
-      for (size_t i = 0; i < k; ++i) {
-        for (size_t j = 0; j < k; ++j) trial[j] = j == i ? theta[j] + outside[j] : theta[j];
-        held[i] = outside[i] != 0.0 && isOutside(problem_.objective(trial));
-        if (threadErrorPending()) return optresult::kNotConverged;
-        if (held[i]) ++holding;
-      }
-      if (holding > 0 && holding < order) {
+      while (!accepted && !outside.empty()) {
+        const int32_t before = holding;
+        for (size_t i = 0; i < k; ++i) {
+          if (held[i] || outside[i] == 0.0) continue;
+          for (size_t j = 0; j < k; ++j) trial[j] = j == i ? theta[j] + outside[j] : theta[j];
+          held[i] = isOutside(problem_.objective(trial));
+          if (threadErrorPending()) return optresult::kNotConverged;
+          if (held[i]) ++holding;
+        }
+        if (holding == before || holding == order) break;
+        outside.clear();
         factor = firstFactor;
         tryFactors(held);
         if (threadErrorPending()) return optresult::kNotConverged;

@@ -81,7 +81,7 @@ for !a = 1 to 3
     call fail(%case + " ends with " + flat_out(6, 1))
   endif
   delete flat_out
-  if c(1) < 0 or c(2) < -1e-10 * c(1) then
+  if c(1) < 0 or c(2) < 0 then
     call fail(%case + " ends on the variances " + @str(c(1)) + ", " + @str(c(2)))
   endif
   call within(%case + ": log likelihood", flat.@logl, !flat_ll, 1e-10)
