@@ -39,8 +39,14 @@ std::string obsText(int32_t t) {
 
 
 // Whether a symmetric matrix (n x n, row after row) is positive
-// semi-definite: no negative pivot of its LDL' beyond rounding.
+// semi-definite: no variance on its diagonal below zero, and no negative
+// pivot of its LDL' beyond rounding. The diagonal is held exactly: a
+// variance a little below zero, let through by the pivots' allowance,
+// would turn inadmissible as soon as the largest variance fell.
 bool positiveSemiDefinite(const std::vector<double>& a, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (a[static_cast<size_t>(i) * n + i] < 0.0) return false;
+  }
   std::vector<double> l(static_cast<size_t>(n) * n), d(static_cast<size_t>(n));
   return isPositiveSemidefinite(a.data(), n, 1e-10, l.data(), d.data());
 }

@@ -137,6 +137,9 @@ const std::vector<double>& curvatureOf(const OptimizationDerivatives& d) {
 
 bool isUsable(double value) { return !isNA(value) && !std::isnan(value); }
 
+// An objective the problem could not have at a point: outside its domain.
+bool isOutside(double value) { return !isUsable(value) || value == -std::numeric_limits<double>::infinity(); }
+
 // The BFGS update of h (row-major k x k, positive definite, the curvature of
 // minus the objective) from the step s and the gradients before and after
 // it; skipped where the gradient change shows no positive curvature along
@@ -304,38 +307,79 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
     bool accepted = false;
     double acceptedChange = 0.0;
     double gain = 0.0;
-    while (factor <= kLargestMarquardtFactor) {
-      damped = d.matrix;
-      for (size_t i = 0; i < k; ++i) {
-        damped[i * k + i] += factor * std::max(std::fabs(d.matrix[i * k + i]), diagonalFloor);
-      }
-      if (!solvePositiveDefinite(damped, order, d.gradient, step)) {
-        // A factor of zero cannot grow tenfold; the next try damps a little.
+    const double firstFactor = factor;
+    // The most damped step that left the objective's domain.
+    std::vector<double> outside;
+    // Raises the damping from `factor` until a step is taken or none can
+    // be; the parameters `held` marks (none when empty) stay where they are.
+    const auto tryFactors = [&](const std::vector<bool>& held) {
+      std::vector<double> gradient = d.gradient;
+      while (factor <= kLargestMarquardtFactor) {
+        damped = d.matrix;
+        for (size_t i = 0; i < k; ++i) {
+          damped[i * k + i] += factor * std::max(std::fabs(d.matrix[i * k + i]), diagonalFloor);
+        }
+        for (size_t i = 0; i < held.size(); ++i) {
+          if (!held[i]) continue;
+          for (size_t j = 0; j < k; ++j) damped[i * k + j] = damped[j * k + i] = 0.0;
+          damped[i * k + i] = 1.0;
+          gradient[i] = 0.0;
+        }
+        if (!solvePositiveDefinite(damped, order, gradient, step)) {
+          // A factor of zero cannot grow tenfold; the next try damps a little.
+          factor = factor > 0.0 ? factor * 10.0 : 1e-8;
+          continue;
+        }
+        for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + step[i];
+        const double change = relativeChange(theta, trial);
+        const double trialValue = problem_.objective(trial);
+        if (threadErrorPending()) return;
+        if (isOutside(trialValue)) outside = step;
+        if (takesTrial(trialValue, value, d, step, ties.allowed)) {
+          accepted = true;
+          ties.taken = !(std::fabs(trialValue - value) > resolutionOf(value));
+          acceptedChange = change;
+          gain = trialValue - value;
+          lastChange_ = step;
+          stepped = true;
+          theta = trial;
+          value = trialValue;
+          problem_.stepTaken(iteration, theta, value);
+          return;
+        }
+        // No trial this damped could raise the objective by more than its
+        // rounding, nor (where the quadratic model may decide) move by a
+        // change the tolerance (with secant steps, the refinement) would see.
+        const double seen = secantUpdates_ ? kSettledChange : settings_.tolerance;
+        if (!(predictedGain(gradient, step) > resolution) && !(ties.allowed && change >= seen)) return;
         factor = factor > 0.0 ? factor * 10.0 : 1e-8;
-        continue;
       }
-      for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + step[i];
-      const double change = relativeChange(theta, trial);
-      const double trialValue = problem_.objective(trial);
-      if (threadErrorPending()) return optresult::kNotConverged;
-      if (takesTrial(trialValue, value, d, step, ties.allowed)) {
-        accepted = true;
-        ties.taken = !(std::fabs(trialValue - value) > resolutionOf(value));
-        acceptedChange = change;
-        gain = trialValue - value;
-        lastChange_ = step;
-        stepped = true;
-        theta = trial;
-        value = trialValue;
-        problem_.stepTaken(iteration, theta, value);
-        break;
+    };
+    tryFactors({});
+    if (threadErrorPending()) return optresult::kNotConverged;
+    if (!accepted && !(refinements > 0 || isFlat(flatness, value))) {
+      // Every step that could raise the objective left its domain, as one
+      // that drives a variance below zero from where it is about zero does:
+      // the parameters whose own moves (in the most damped such step) leave
+      // the domain stay where they are and the others move as the damping
+      // allows, holding more of them while the steps still leave it.
+      std::vector<bool> held(k, false);
+      int32_t holding = 0;
+      while (!accepted && !outside.empty()) {
+        const int32_t before = holding;
+        for (size_t i = 0; i < k; ++i) {
+          if (held[i] || outside[i] == 0.0) continue;
+          for (size_t j = 0; j < k; ++j) trial[j] = j == i ? theta[j] + outside[j] : theta[j];
+          held[i] = isOutside(problem_.objective(trial));
+          if (threadErrorPending()) return optresult::kNotConverged;
+          if (held[i]) ++holding;
+        }
+        if (holding == before || holding == order) break;
+        outside.clear();
+        factor = firstFactor;
+        tryFactors(held);
+        if (threadErrorPending()) return optresult::kNotConverged;
       }
-      // No trial this damped could raise the objective by more than its
-      // rounding, nor (where the quadratic model may decide) move by a
-      // change the tolerance (with secant steps, the refinement) would see.
-      const double seen = secantUpdates_ ? kSettledChange : settings_.tolerance;
-      if (!(predictedGain(d.gradient, step) > resolution) && !(ties.allowed && change >= seen)) break;
-      factor = factor > 0.0 ? factor * 10.0 : 1e-8;
     }
     if (!accepted) {
       // Nothing raises the objective within its rounding: a maximum when

@@ -106,7 +106,11 @@ class LikelihoodIteration {
   // factor on the matrix's diagonal starting at `initialFactor`, shrinking
   // tenfold after each accepted step down to `smallestFactor` and growing
   // tenfold after each refused trial. A step taken with a factor above
-  // `undampedFactor` is too damped to count as converged. Answers an
+  // `undampedFactor` is too damped to count as converged. Where every
+  // factor's step leaves the objective's domain (a variance driven below
+  // zero from about zero), the parameters whose own moves leave it are held
+  // for that iteration, more of them while the steps still leave it, and
+  // the others take the damped steps. Answers an
   // optresult code; theta and value hold the last accepted point.
   [[nodiscard]] int32_t iterateMarquardt(std::vector<double>& theta, double& value, double initialFactor,
                                          double smallestFactor, double undampedFactor = 1.0);

@@ -31,8 +31,21 @@ call reaches("am", "100000 100000 100000", "c=1e-8, m=5000", ref_air_ll, %air_ma
 call reaches("am", "100000 100000 100000", "b, c=1e-8, m=5000", ref_air_ll, %air_max, 1e-6)
 ' From 1,000 each Marquardt climbs for some 450 iterations.
 call reaches("am", "1000 1000 1000", "c=1e-8, m=5000", ref_air_ll, %air_max, 1e-6)
-' From a million each BHHH gets there.
+' From a million each BHHH gets there. Marquardt's steps from there, and
+' from the starts below, drive one or two variances to zero, where every
+' further step would take them below: the steps then hold them and move
+' the others, until the likelihood turns them up again. (No variance may
+' fall below zero at all: one a little below, let through by the
+' allowance for rounding in the covariance's pivots, turned inadmissible
+' as soon as the largest variance fell.)
 call reaches("am", "1000000 1000000 1000000", "b, c=1e-8, m=5000", ref_air_ll, %air_max, 1e-6)
+call reaches("am", "1000000 1000000 1000000", "c=1e-8, m=5000", ref_air_ll, %air_max, 1e-6)
+call reaches("am", "10000000 10000000 10000000", "c=1e-8, m=5000", ref_air_ll, %air_max, 1e-6)
+call reaches("am", "1 1000000 1", "c=1e-8, m=5000", ref_air_ll, %air_max, 1e-6)
+call reaches("am", "100000 1000 10000000", "c=1e-8, m=5000", ref_air_ll, %air_max, 1e-6)
+' At the default tolerance the coefficients are a ten-thousandth of a
+' standard error from the maximum, 1e-5 of themselves.
+call reaches("am", "1000000 1000000 1000000", "", ref_air_ll, %air_max, 1e-4)
 
 pageselect nh
 sspace nh
