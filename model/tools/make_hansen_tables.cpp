@@ -65,7 +65,7 @@
 // and still by 0.0032 over 0.01 to 0.90 alone (0.0027 for Exp with p = 1
 // at 0.25, 0.0020 for Sup with p = 1 at 0.15), where these fits miss
 // their own quantiles by up to 0.0049 at trimmings 0.05 to 0.25 and 0.009
-// at 0.31 to 0.47. Against the published surfaces
+// at 0.27 to 0.49. Against the published surfaces
 // (model/tests/data/hansen_reference.tsv, printed by hansen_reference.R)
 // the differences reach 0.033 at 0.5, 0.025 at 0.25, 0.012 at 0.10, 0.007
 // at 0.05, 0.006 at 0.025 and 0.0044 at 0.01, the largest at the narrow
