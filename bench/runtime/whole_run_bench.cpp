@@ -20,7 +20,18 @@
 //     memory it adds to the run's peak, by observation;
 //   - 100 maximum likelihood fits of the Nile's local level (the run less
 //     one that only declares the object) against 100 fits of R's StructTS
-//     timed in its process.
+//     timed in its process;
+//   - UBREAK, the test of a break at an unknown date, on 10^4 and 10^5
+//     observations of a constant and one series, both varying (7001 and
+//     70001 candidate dates), and UBREAK(METHOD=GLOBAL), the search of up to
+//     five breaks, at the 5000 observations it takes at most (its sums of
+//     every segment grow with the square of the rows), each the run less one
+//     that only makes the page and the equation, against strucchange's Fstats
+//     and breakpoints on data of the same size timed in their process
+//     (skipped with a message where R or the package is missing). Fstats
+//     refits both regimes at every date, so its time grows with the square of
+//     the sample (about 30 s at 10^4 and 90 s at 2 x 10^4 on the build
+//     machine): it runs at 10^4 only.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -431,5 +442,81 @@ void BM_NileFitsAgainstStructTS(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NileFitsAgainstStructTS)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A page of n observations whose constant shifts by 0.3 at 60 per cent of
+// the sample, and its equation; the test's table is frozen, and its number
+// of candidate dates or of breaks checked, by the timed program only.
+std::string breakPage(int n) {
+  return "wfcreate(wf=bench) u " + std::to_string(n) + "\nrndseed 11\nseries x = nrnd\n" +
+         "series y = 1 + 0.5 * x + nrnd + (@trend >= " + std::to_string(n * 3 / 5) + ") * 0.3\n" +
+         "equation eq.ls y c x\n";
+}
+
+// The same data in R, and the seconds of the peer's test on it alone; the
+// peer runs once, after our rounds.
+constexpr const char* kBreakR =
+    "args <- commandArgs(trailingOnly = TRUE)\n"
+    "n <- as.integer(args[2])\n"
+    "suppressMessages(library(strucchange))\n"
+    "set.seed(11)\n"
+    "x <- rnorm(n)\n"
+    "y <- 1 + 0.5 * x + rnorm(n) + (seq_len(n) >= n * 3 %/% 5) * 0.3\n"
+    "s <- if (args[1] == \"Fstats\") system.time(Fstats(y ~ x, from = 0.15)) else\n"
+    "  system.time(breakpoints(y ~ x, h = 0.15, breaks = 5))\n"
+    "cat(s[[\"elapsed\"]], \"\\n\")\n";
+
+// Without a peer's test only ours is timed.
+void timeBreakTest(benchmark::State& state, int n, const std::string& test, const char* peerTest) {
+  const std::filesystem::path page = writeScratch("tamrix_bench_break_page.prg", breakPage(n));
+  const std::filesystem::path program = writeScratch("tamrix_bench_break.prg", breakPage(n) + test);
+  std::vector<double> ours, peak;
+  for (auto _ : state) {
+    const ProcessCost made = runProcess(batchRun(page));
+    const ProcessCost run = runProcess(batchRun(program));
+    if (!made.succeeded || !run.succeeded) {
+      state.SkipWithError("the UBREAK program failed");
+      return;
+    }
+    ours.push_back(run.wallSeconds - made.wallSeconds);
+    peak.push_back(run.peakMegabytes);
+    state.SetIterationTime(run.wallSeconds - made.wallSeconds);
+  }
+  state.counters["test_s"] = median(ours);
+  state.counters["peak_mb"] = median(peak);
+  if (peerTest == nullptr) return;
+  const std::filesystem::path script = writeScratch("tamrix_bench_break.R", kBreakR);
+  const double r = tamrix::bench::printedSeconds("Rscript " + script.string() + " " + peerTest + " " +
+                                                 std::to_string(n) + " 2>/dev/null");
+  if (r > 0.0) {
+    state.counters["strucchange_s"] = r;
+    state.counters["over_strucchange"] = median(ours) / r;
+  } else {
+    std::fprintf(stderr, "strucchange's %s skipped: Rscript or the package is not installed, or it failed\n",
+                 peerTest);
+  }
+}
+
+void BM_SingleBreakAgainstFstats(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  const std::string dates = std::to_string(n - 2 * (n * 15 / 100) + 1);
+  timeBreakTest(state, n,
+                "freeze(t) eq.ubreak\n"
+                "if t(7, 1) <> \"Number of breaks compared: " + dates + "\" then\n  seterr \"wrong dates\"\nendif\n",
+                n <= 10000 ? "Fstats" : nullptr);
+}
+BENCHMARK(BM_SingleBreakAgainstFstats)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_GlobalBreaksAgainstBreakpoints(benchmark::State& state) {
+  timeBreakTest(state, 5000,
+                "freeze(t) eq.ubreak(method=global)\n"
+                "if t(20, 1) <> \"UDmax determined breaks: 1\" then\n  seterr \"wrong breaks\"\nendif\n",
+                "breakpoints");
+}
+BENCHMARK(BM_GlobalBreaksAgainstBreakpoints)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

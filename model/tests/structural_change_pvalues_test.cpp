@@ -155,15 +155,16 @@ TEST_F(HansenPValues, TheSimulatedSurfacesAgreeWithTheReferenceValues) {
 // simulated upper tail is 0.01 to 0.90, for p = 1, 2, 3 and 5 and
 // trimmings 0.05 to 0.25 (0.10 and 0.20 between two rows of the tables).
 // Every p-value is within 0.0045 of the limit (largest 0.0032 Sup, 0.0042
-// Exp, 0.0033 Ave; root mean squares 0.0012 to 0.0019): the rows' fixed
-// forms come no closer, since the best row of each form fitted to the
-// simulated quantiles themselves misses them by up to 0.0035 (Exp, p = 1)
-// and the two simulations' errors (at most 0.0004 each) add. The surfaces
-// of 200000 draws fitted with the rows held rising to four times their
-// largest quantile missed by 0.0049 (Sup) and 0.0054 (Exp). Where other
-// programs' figures were compared, with one restriction at 10 per cent
-// trimming, the limit's Exp p-value 0.3153 and Ave p-value 0.268 are met
-// within 0.002.
+// Exp, 0.0033 Ave; root mean squares 0.0012 to 0.0019). The rows' fixed
+// forms cannot come within 0.002 everywhere: the best row of each form
+// fitted to the simulated quantiles themselves by the largest error misses
+// them by up to 0.0042 (Exp, p = 3, trimming 0.05; 0.0032 fitted over
+// these tails alone), and the two simulations, which agree within 0.0011,
+// add. The surfaces of 200000 draws fitted with the rows held rising to
+// four times their largest quantile missed by 0.0049 (Sup) and 0.0054
+// (Exp). Where other programs' figures were compared, with one
+// restriction at 10 per cent trimming, the limit's Exp p-value 0.3153 and
+// Ave p-value 0.268 are met within 0.002.
 TEST_F(HansenPValues, TheSurfacesAgreeWithTheSimulatedLimit) {
   std::ifstream in(TAMRIX_TEST_DATA_DIR "/quandt_andrews_limit.tsv");
   ASSERT_TRUE(in.good());

@@ -56,7 +56,16 @@
 // 2, 3, 5, trimmings 0.05 to 0.25, tails 0.01 to 0.90) every p-value is
 // within 0.0042 (Sup 0.0032, Exp 0.0042, Ave 0.0033; root mean squares
 // 0.0012, 0.0019 and 0.0013); against the earlier 500000 replications of
-// seed 20261229 within 0.0044. Against the published surfaces
+// seed 20261229 within 0.0044. The two simulations themselves agree: at
+// the 540 points of trimmings 0.05, 0.15 and 0.25, read on this program's
+// histograms at 113 tails, within 0.0011 (root mean square 0.00036, their
+// standard errors'). So the misses are the row forms': the best row of
+// each form fitted to a cell's own quantiles by the largest error misses
+// them by 0.0042 over the tails 0.001 to 0.95 (Exp, p = 3, trimming 0.05)
+// and still by 0.0032 over 0.01 to 0.90 alone (0.0027 for Exp with p = 1
+// at 0.25, 0.0020 for Sup with p = 1 at 0.15), where these fits miss
+// their own quantiles by up to 0.0049 at trimmings 0.05 to 0.25 and 0.009
+// at 0.27 to 0.49. Against the published surfaces
 // (model/tests/data/hansen_reference.tsv, printed by hansen_reference.R)
 // the differences reach 0.033 at 0.5, 0.025 at 0.25, 0.012 at 0.10, 0.007
 // at 0.05, 0.006 at 0.025 and 0.0044 at 0.01, the largest at the narrow
