@@ -454,15 +454,14 @@ viewObject* buildVarImpulseGraph(const VarImpulseGraphRequest& request) {
       top->addChild(member);
     }
   }
-  top->alignMemberGraphs(request.combined ? std::min<int32_t>(static_cast<int32_t>(R), 2)
-                                          : static_cast<int32_t>(S),
-                         0, 0);
   if (threadErrorPending()) return nullptr;
   std::string heading = request.decomposition ? "Variance Decomposition"
                                               : (request.accumulated ? "Accumulated Response to " : "Response to ") +
                                                     request.factorText;
   if (bands) heading += " " + std::string(forecastBandText().view());
   (void)top->addTextLabel(vstring(heading.c_str()), false, true);
+  // The members' titles, axes and legends each get their room.
+  top->layoutAuto(request.combined ? std::min<int32_t>(static_cast<int32_t>(R), 2) : static_cast<int32_t>(S));
   return threadErrorPending() ? nullptr : top.release();
 }
 
