@@ -274,12 +274,9 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
     FactorMatrix e;
     (void)factorlinear::symmetricEigen(b, p, true, t, e);
     for (int32_t j = 0; j < k; ++j) {
-      // Back substitution of R' x = e_j (R' upper).
-      for (int32_t i = p - 1; i >= 0; --i) {
-        double sum = at(e, p, i, j);
-        for (int32_t q = i + 1; q < p; ++q) sum -= at(r, p, q, i) * direction[static_cast<size_t>(q)];
-        direction[static_cast<size_t>(i)] = sum / at(r, p, i, i);
-      }
+      // R' x = e_j.
+      for (int32_t i = 0; i < p; ++i) direction[static_cast<size_t>(i)] = at(e, p, i, j);
+      solveWithLowerFactor(r.data(), p, direction.data(), 1, true);
       setColumn(j, direction, t[static_cast<size_t>(j)]);
     }
   }
