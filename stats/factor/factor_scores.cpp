@@ -36,19 +36,17 @@ Mat eigenFunction(const Mat& a, int32_t n, bool inverse) {
     threadErrorSet(5);
     return {};
   }
-  Mat out(static_cast<size_t>(n) * n, 0.0);
+  Mat weights(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) {
     const double l = values[static_cast<size_t>(k)];
     if (l < 0 || (inverse && l == 0)) {
       threadErrorSet(4);
       return {};
     }
-    const double f = inverse ? 1.0 / std::sqrt(l) : std::sqrt(l);
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < n; ++i)
-        out[static_cast<size_t>(j) * n + i] +=
-            f * vectors[static_cast<size_t>(k) * n + i] * vectors[static_cast<size_t>(k) * n + j];
+    weights[static_cast<size_t>(k)] = inverse ? 1.0 / std::sqrt(l) : std::sqrt(l);
   }
+  Mat out(static_cast<size_t>(n) * n);
+  spectralProduct(out.data(), vectors.data(), weights.data(), n);
   return out;
 }
 
