@@ -10,6 +10,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
@@ -247,36 +249,10 @@ void FactorRotateResults::clearNotes() {
 std::vector<double> FactorRotateResults::loadingTransform() const {
   const int32_t m = order_;
   if (rotated == 0 || m == 0) return identity(m);
-  // (T^-1)' by Gauss-Jordan elimination with partial pivoting on a copy of T.
-  std::vector<double> a = transform;
-  std::vector<double> inv = identity(m);
-  for (int32_t c = 0; c < m; ++c) {
-    int32_t best = c;
-    for (int32_t r = c + 1; r < m; ++r)
-      if (std::abs(a[static_cast<size_t>(c) * m + r]) > std::abs(a[static_cast<size_t>(c) * m + best])) best = r;
-    const double pivot = a[static_cast<size_t>(c) * m + best];
-    if (pivot == 0.0) return identity(m);
-    for (int32_t j = 0; j < m; ++j) {
-      std::swap(a[static_cast<size_t>(j) * m + c], a[static_cast<size_t>(j) * m + best]);
-      std::swap(inv[static_cast<size_t>(j) * m + c], inv[static_cast<size_t>(j) * m + best]);
-    }
-    for (int32_t j = 0; j < m; ++j) {
-      a[static_cast<size_t>(j) * m + c] /= pivot;
-      inv[static_cast<size_t>(j) * m + c] /= pivot;
-    }
-    for (int32_t r = 0; r < m; ++r) {
-      if (r == c) continue;
-      const double f = a[static_cast<size_t>(c) * m + r];
-      for (int32_t j = 0; j < m; ++j) {
-        a[static_cast<size_t>(j) * m + r] -= f * a[static_cast<size_t>(j) * m + c];
-        inv[static_cast<size_t>(j) * m + r] -= f * inv[static_cast<size_t>(j) * m + c];
-      }
-    }
-  }
-  std::vector<double> out(static_cast<size_t>(m) * m);
-  for (int32_t i = 0; i < m; ++i)
-    for (int32_t j = 0; j < m; ++j) out[static_cast<size_t>(j) * m + i] = inv[static_cast<size_t>(i) * m + j];
-  return out;
+  // (T^-1)'; a singular T leaves the loadings as they are.
+  std::vector<double> inverse = identity(m);
+  if (!solveSquare(transform.data(), m, inverse.data(), m, 0.0)) return identity(m);
+  return denseTranspose(inverse, m, m);
 }
 
 void FactorRotateResults::write(workIOFile& file, ObjRef& ref) const {
@@ -467,10 +443,7 @@ bool FactorEstResults::matrixOfKind(int32_t kind, std::vector<double>& out, bool
   const auto cells = static_cast<size_t>(p) * p;
   auto common = [&] {
     std::vector<double> c(cells, 0.0);
-    for (int32_t j = 0; j < p; ++j)
-      for (int32_t i = 0; i < p; ++i)
-        for (int32_t f = 0; f < m_; ++f)
-          c[static_cast<size_t>(j) * p + i] += loadings[static_cast<size_t>(f) * p + i] * loadings[static_cast<size_t>(f) * p + j];
+    multiplyDense(c.data(), loadings.data(), false, loadings.data(), true, p, m_, p);
     return c;
   };
   auto addDiagonal = [&](std::vector<double>& a, const std::vector<double>& d, double sign) {
@@ -515,20 +488,15 @@ std::vector<double> FactorEstResults::loadingsMatrix(bool rotated) const {
   if (!rotated || rotation.rotated == 0) return loadings;
   const std::vector<double> t = rotation.loadingTransform();
   std::vector<double> out(static_cast<size_t>(p_) * m_, 0.0);
-  for (int32_t j = 0; j < m_; ++j)
-    for (int32_t i = 0; i < p_; ++i)
-      for (int32_t q = 0; q < m_; ++q)
-        out[static_cast<size_t>(j) * p_ + i] += loadings[static_cast<size_t>(q) * p_ + i] * t[static_cast<size_t>(j) * m_ + q];
+  multiplyDense(out.data(), loadings.data(), false, t.data(), false, p_, m_, m_);
   return out;
 }
 
 std::vector<double> FactorEstResults::factorCorrelation() const {
   const int32_t m = rotation.order();
+  // T'T of the rotation's transform.
   std::vector<double> c(static_cast<size_t>(m) * m, 0.0);
-  for (int32_t j = 0; j < m; ++j)
-    for (int32_t i = 0; i < m; ++i)
-      for (int32_t q = 0; q < m; ++q)
-        c[static_cast<size_t>(j) * m + i] += rotation.transform[static_cast<size_t>(i) * m + q] * rotation.transform[static_cast<size_t>(j) * m + q];
+  multiplyDense(c.data(), rotation.transform.data(), true, rotation.transform.data(), false, m, m, m);
   return c;
 }
 
@@ -538,10 +506,7 @@ std::vector<double> FactorEstResults::structureMatrix(bool rotated) const {
   if (rotation.oblique == 0) return l;
   const std::vector<double> phi = factorCorrelation();
   std::vector<double> out(static_cast<size_t>(p_) * m_, 0.0);
-  for (int32_t j = 0; j < m_; ++j)
-    for (int32_t i = 0; i < p_; ++i)
-      for (int32_t q = 0; q < m_; ++q)
-        out[static_cast<size_t>(j) * p_ + i] += l[static_cast<size_t>(q) * p_ + i] * phi[static_cast<size_t>(j) * m_ + q];
+  multiplyDense(out.data(), l.data(), false, phi.data(), false, p_, m_, m_);
   return out;
 }
 

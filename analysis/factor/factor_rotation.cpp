@@ -16,6 +16,7 @@
 #include "analysis/factor/rotation_options.h"
 #include "data/matrix/base_matrix.h"
 #include "lang/command/command_processor.h"
+#include "matrix/products/dense_products.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
@@ -85,11 +86,7 @@ void separator(Table& t, int32_t row) { t.clearRowCells(row, 0, t.columns() - 1)
 
 // Row-major copy for the labelled matrix table.
 std::vector<double> rowMajor(const std::vector<double>& a, int32_t rows, int32_t columns) {
-  std::vector<double> out(static_cast<size_t>(rows) * columns);
-  for (int32_t i = 0; i < rows; ++i)
-    for (int32_t j = 0; j < columns; ++j)
-      out[static_cast<size_t>(i) * columns + j] = a[static_cast<size_t>(j) * rows + i];
-  return out;
+  return denseTranspose(a, rows, columns);
 }
 
 }  // namespace

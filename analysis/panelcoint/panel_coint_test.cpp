@@ -15,6 +15,7 @@
 #include "data/matrix/matrix.h"
 #include "estimation/var/johansen_test.h"
 #include "estimation/var/var_object.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -68,8 +69,9 @@ struct Fit {
   double ssr = 0.0;
 };
 
-// Least squares by Gauss-Jordan on the cross product: error 29 without
-// more rows than regressors, 15 for a pivot below 1e-11 of the diagonal.
+// Least squares by the matrix engine's square solve of the cross product:
+// error 29 without more rows than regressors, 15 for a pivot not above
+// 1e-11 of the cross product's largest element (its largest diagonal one).
 // The standard errors use SSR / (n - k).
 bool leastSquares(const std::vector<std::vector<double>>& x, const std::vector<double>& y, Fit& fit) {
   const size_t n = y.size();
@@ -78,41 +80,20 @@ bool leastSquares(const std::vector<std::vector<double>>& x, const std::vector<d
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
-  const size_t w = 2 * k;
-  std::vector<double> a(k * w, 0.0);
-  std::vector<double> xty(k, 0.0);
+  std::vector<double> a(k * k, 0.0);
   for (size_t t = 0; t < n; ++t)
-    for (size_t i = 0; i < k; ++i) {
-      xty[i] += x[t][i] * y[t];
-      for (size_t j = 0; j < k; ++j) a[i * w + j] += x[t][i] * x[t][j];
-    }
-  double scale = 0.0;
-  for (size_t i = 0; i < k; ++i) {
-    a[i * w + k + i] = 1.0;
-    scale = std::max(scale, std::fabs(a[i * w + i]));
+    for (size_t i = 0; i < k; ++i)
+      for (size_t j = 0; j < k; ++j) a[i * k + j] += x[t][i] * x[t][j];
+  // Column 0 of the right-hand sides X'y, then the identity: b and (X'X)^-1.
+  std::vector<double> solved(k * (k + 1), 0.0);
+  for (size_t t = 0; t < n; ++t)
+    for (size_t i = 0; i < k; ++i) solved[i] += x[t][i] * y[t];
+  for (size_t i = 0; i < k; ++i) solved[(i + 1) * k + i] = 1.0;
+  if (!solveSquare(a.data(), int32_t(k), solved.data(), int32_t(k + 1), 1e-11)) {
+    threadErrorSet(errorcode::kNearSingular);
+    return false;
   }
-  for (size_t c = 0; c < k; ++c) {
-    size_t piv = c;
-    for (size_t r = c + 1; r < k; ++r)
-      if (std::fabs(a[r * w + c]) > std::fabs(a[piv * w + c])) piv = r;
-    if (!(std::fabs(a[piv * w + c]) > 1e-11 * scale)) {
-      threadErrorSet(errorcode::kNearSingular);
-      return false;
-    }
-    if (piv != c)
-      for (size_t j = 0; j < w; ++j) std::swap(a[c * w + j], a[piv * w + j]);
-    const double d = a[c * w + c];
-    for (size_t j = 0; j < w; ++j) a[c * w + j] /= d;
-    for (size_t r = 0; r < k; ++r) {
-      if (r == c) continue;
-      const double f = a[r * w + c];
-      if (f != 0.0)
-        for (size_t j = 0; j < w; ++j) a[r * w + j] -= f * a[c * w + j];
-    }
-  }
-  fit.b.assign(k, 0.0);
-  for (size_t i = 0; i < k; ++i)
-    for (size_t j = 0; j < k; ++j) fit.b[i] += a[i * w + k + j] * xty[j];
+  fit.b.assign(solved.begin(), solved.begin() + ptrdiff_t(k));
   fit.resid.resize(n);
   fit.ssr = 0.0;
   for (size_t t = 0; t < n; ++t) {
@@ -123,7 +104,7 @@ bool leastSquares(const std::vector<std::vector<double>>& x, const std::vector<d
   }
   const double s2 = fit.ssr / static_cast<double>(n - k);
   fit.se.resize(k);
-  for (size_t i = 0; i < k; ++i) fit.se[i] = std::sqrt(s2 * a[i * w + k + i]);
+  for (size_t i = 0; i < k; ++i) fit.se[i] = std::sqrt(s2 * solved[(i + 1) * k + i]);
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "analysis/panelroot/panel_uroot.h"
 #include "data/series/series.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/error_codes.h"
@@ -53,8 +54,9 @@ struct OlsFit {
   double ssr = 0.0;
 };
 
-// Least squares by the inverse of the cross product (Gauss-Jordan, pivot
-// tolerance 1e-11 relative to the diagonal).
+// Least squares by the matrix engine's square solve of the cross product
+// (a pivot not above 1e-11 of its largest element, its largest diagonal
+// one, refuses).
 bool ols(const Design& d, OlsFit& fit) {
   const size_t n = d.y.size();
   const size_t k = d.x.empty() ? 0 : d.x[0].size();
@@ -62,40 +64,20 @@ bool ols(const Design& d, OlsFit& fit) {
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
-  std::vector<double> a(k * 2 * k, 0.0);
-  std::vector<double> xty(k, 0.0);
-  double scale = 0.0;
+  std::vector<double> a(k * k, 0.0);
   for (size_t t = 0; t < n; ++t)
-    for (size_t i = 0; i < k; ++i) {
-      xty[i] += d.x[t][i] * d.y[t];
-      for (size_t j = 0; j < k; ++j) a[i * 2 * k + j] += d.x[t][i] * d.x[t][j];
-    }
-  for (size_t i = 0; i < k; ++i) {
-    a[i * 2 * k + k + i] = 1.0;
-    scale = std::max(scale, std::fabs(a[i * 2 * k + i]));
+    for (size_t i = 0; i < k; ++i)
+      for (size_t j = 0; j < k; ++j) a[i * k + j] += d.x[t][i] * d.x[t][j];
+  // Column 0 of the right-hand sides X'y, then the identity: b and (X'X)^-1.
+  std::vector<double> solved(k * (k + 1), 0.0);
+  for (size_t t = 0; t < n; ++t)
+    for (size_t i = 0; i < k; ++i) solved[i] += d.x[t][i] * d.y[t];
+  for (size_t i = 0; i < k; ++i) solved[(i + 1) * k + i] = 1.0;
+  if (!solveSquare(a.data(), int32_t(k), solved.data(), int32_t(k + 1), 1e-11)) {
+    threadErrorSet(errorcode::kNearSingular);
+    return false;
   }
-  for (size_t c = 0; c < k; ++c) {
-    size_t piv = c;
-    for (size_t r = c + 1; r < k; ++r)
-      if (std::fabs(a[r * 2 * k + c]) > std::fabs(a[piv * 2 * k + c])) piv = r;
-    if (!(std::fabs(a[piv * 2 * k + c]) > 1e-11 * scale)) {
-      threadErrorSet(errorcode::kNearSingular);
-      return false;
-    }
-    if (piv != c)
-      for (size_t j = 0; j < 2 * k; ++j) std::swap(a[c * 2 * k + j], a[piv * 2 * k + j]);
-    const double p = a[c * 2 * k + c];
-    for (size_t j = 0; j < 2 * k; ++j) a[c * 2 * k + j] /= p;
-    for (size_t r = 0; r < k; ++r) {
-      if (r == c) continue;
-      const double f = a[r * 2 * k + c];
-      if (f == 0.0) continue;
-      for (size_t j = 0; j < 2 * k; ++j) a[r * 2 * k + j] -= f * a[c * 2 * k + j];
-    }
-  }
-  fit.b.assign(k, 0.0);
-  for (size_t i = 0; i < k; ++i)
-    for (size_t j = 0; j < k; ++j) fit.b[i] += a[i * 2 * k + k + j] * xty[j];
+  fit.b.assign(solved.begin(), solved.begin() + ptrdiff_t(k));
   fit.resid.assign(n, 0.0);
   fit.ssr = 0.0;
   for (size_t t = 0; t < n; ++t) {
@@ -106,7 +88,7 @@ bool ols(const Design& d, OlsFit& fit) {
   }
   const double s2 = n > k ? fit.ssr / static_cast<double>(n - k) : NA;
   fit.se.assign(k, NA);
-  for (size_t i = 0; i < k; ++i) fit.se[i] = std::sqrt(s2 * a[i * 2 * k + k + i]);
+  for (size_t i = 0; i < k; ++i) fit.se[i] = std::sqrt(s2 * solved[(i + 1) * k + i]);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
+#include "objects/keywords/graph_view_codes.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "runtime/display_format.h"
@@ -218,7 +219,7 @@ viewObject* BaseMatrix::runProc(int32_t code, std::span<const vstring> options, 
     case 207: (void)setColumnWidth(options, arguments); return nullptr;
     default: break;
   }
-  if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
+  if (graphview::isGraphView(code)) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
   return runDefaultProc(code, options, arguments);
 }
 

@@ -17,6 +17,7 @@
 #include "data/series/series_alpha.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
+#include "objects/keywords/graph_view_codes.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/view_object.h"
@@ -328,7 +329,7 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
     }
     default: break;
   }
-  if (code >= 70 && code <= 89) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
+  if (graphview::isGraphView(code)) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
   ViewEntry which{};
   if (procedureEntryOf(code, which)) return entry(which, *this, code, options, arguments);
   return runDefaultProc(code, options, arguments);

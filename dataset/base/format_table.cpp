@@ -13,35 +13,44 @@ namespace {
 
 // The rows in the order detection walks them, then the terminating row.
 constexpr DsFormatInfo kFormats[kFormatRowCount + 1] = {
-    {100, "Stata file", "stata", "dta", "*.dta", "v5;v6;v7;v7/SE", "File Name", "", 0x8201, nullptr},
-    {101, "SPSS file", "spss", "sav", "*.sav", "", "File Name", "", 0x6601, nullptr},
-    {102, "SPSS Portable file", "spssport", "por", "*.por", "", "File Name", "", 0x6601, nullptr},
-    {103, "SAS Transport (XPORT) file", "sasxport", "xpt", "*.xpt; *.stx; *.tpt", "", "File Name", "", 0x101,
+    {formatid::kStata, "Stata file", "stata", "dta", "*.dta", "v5;v6;v7;v7/SE", "File Name", "", 0x8201,
      nullptr},
-    {104, "Gauss Dataset file", "gauss", "dat", "*.dat", "", "File Name", "", 0x1, nullptr},
-    {120, "dBASE file", "dbase", "dbf", "*.dbf", "", "File Name", "", 0x10001, nullptr},
-    {115, "Excel 97-2003 file", "excel", "xls", "*.xls", "", "File Name", "", 0x1001,
+    {formatid::kSpss, "SPSS file", "spss", "sav", "*.sav", "", "File Name", "", 0x6601, nullptr},
+    {formatid::kSpssPortable, "SPSS Portable file", "spssport", "por", "*.por", "", "File Name", "", 0x6601,
+     nullptr},
+    {formatid::kSasTransport, "SAS Transport (XPORT) file", "sasxport", "xpt", "*.xpt; *.stx; *.tpt", "",
+     "File Name", "", 0x101, nullptr},
+    {formatid::kGauss, "Gauss Dataset file", "gauss", "dat", "*.dat", "", "File Name", "", 0x1, nullptr},
+    {formatid::kDbase, "dBASE file", "dbase", "dbf", "*.dbf", "", "File Name", "", 0x10001, nullptr},
+    {formatid::kExcel, "Excel 97-2003 file", "excel", "xls", "*.xls", "", "File Name", "", 0x1001,
      "Biff8;Biff5;Biff4;Biff3;Biff"},
-    {118, "Lotus 123 file", "lotus", "wk1", "*.wk1; *.wk3; *.wks", "", "File Name", "", 0x1001, nullptr},
-    {113, "Text file", "text", "txt", "*.txt; *.csv; *.prn; *.dat", "", "File Name", "", 0x21001, "Text;CSV"},
-    {114, "Binary file", "binary", "bin", "*.bin", "", "File Name", "", 0x21001, nullptr},
-    {117, "HTML file", "html", "htm", "*.htm; *.html", "", "File Name", "", 0x31001, nullptr},
-    {116, "SAS Program file", "sasprog", "sas", "*.sas", "", "File Name", "", 0x10701, nullptr},
-    {105, "Access file", "access", "mdb", "*.mdb; *.accdb", "", "File Name", "", 0x909, nullptr},
-    {106, "SAS file", "SAS", "sd2", "*.ssd; *.sd2; *.sd7; *.ssd01; *.ssd04; *.sas7bdat", "", "File Name", "",
-     0x50901, nullptr},
-    {110, "SQL Server database", "sqlserver", "", "", "", "Database Name", "Server", 0x8000091E, nullptr},
-    {111, "Oracle database", "oracle", "", "", "", "Schema Name", "Service Name", 0x8000090E, nullptr},
-    {112, "DB2 database", "db2", "", "", "", "Schema Name", "Database Alias", 0x8000090E, nullptr},
-    {107, "ODBC Dsn file", "dsn", "dsn", "*.dsn", "", "File Name", "", 0x80000901, nullptr},
-    {108, "ODBC Query file", "msquery", "dqy", "*.dqy", "", "File Name", "", 0x80010001, nullptr},
-    {109, "ODBC Data Source", "odbc", "", "", "", "Data Source", "", 0x80000908, nullptr},
-    {121, "Excel file", "excelxml", "xlsx", "*.xlsx; *.xlsm", "", "File Name", "", 0x11001, nullptr},
-    {122, "SAS file", "SAS", "sd2", "*.sd2; *.sas7bdat", "", "File Name", "", 0x10001, nullptr},
+    {formatid::kLotus, "Lotus 123 file", "lotus", "wk1", "*.wk1; *.wk3; *.wks", "", "File Name", "", 0x1001,
+     nullptr},
+    {formatid::kText, "Text file", "text", "txt", "*.txt; *.csv; *.prn; *.dat", "", "File Name", "", 0x21001,
+     "Text;CSV"},
+    {formatid::kBinary, "Binary file", "binary", "bin", "*.bin", "", "File Name", "", 0x21001, nullptr},
+    {formatid::kHtml, "HTML file", "html", "htm", "*.htm; *.html", "", "File Name", "", 0x31001, nullptr},
+    {formatid::kSasProgram, "SAS Program file", "sasprog", "sas", "*.sas", "", "File Name", "", 0x10701,
+     nullptr},
+    {formatid::kAccess, "Access file", "access", "mdb", "*.mdb; *.accdb", "", "File Name", "", 0x909,
+     nullptr},
+    {formatid::kSasOdbc, "SAS file", "SAS", "sd2", "*.ssd; *.sd2; *.sd7; *.ssd01; *.ssd04; *.sas7bdat", "",
+     "File Name", "", 0x50901, nullptr},
+    {formatid::kSqlServer, "SQL Server database", "sqlserver", "", "", "", "Database Name", "Server",
+     0x8000091E, nullptr},
+    {formatid::kOracle, "Oracle database", "oracle", "", "", "", "Schema Name", "Service Name", 0x8000090E,
+     nullptr},
+    {formatid::kDb2, "DB2 database", "db2", "", "", "", "Schema Name", "Database Alias", 0x8000090E, nullptr},
+    {formatid::kOdbcDsn, "ODBC Dsn file", "dsn", "dsn", "*.dsn", "", "File Name", "", 0x80000901, nullptr},
+    {formatid::kOdbcQuery, "ODBC Query file", "msquery", "dqy", "*.dqy", "", "File Name", "", 0x80010001,
+     nullptr},
+    {formatid::kOdbcSource, "ODBC Data Source", "odbc", "", "", "", "Data Source", "", 0x80000908, nullptr},
+    {formatid::kExcelXml, "Excel file", "excelxml", "xlsx", "*.xlsx; *.xlsm", "", "File Name", "", 0x11001,
+     nullptr},
+    {formatid::kSasOleDb, "SAS file", "SAS", "sd2", "*.sd2; *.sas7bdat", "", "File Name", "", 0x10001,
+     nullptr},
     {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
 };
-
-constexpr int32_t kGaussFormat = 104;
 
 // Calls `visit` with each item of a ";"-separated list, blank-trimmed,
 // until it answers true; answers whether one did.
@@ -121,7 +130,7 @@ bool detectFormat(std::string_view rawName, int32_t& id) {
     });
     if (!matches) continue;
     // ".dat" is also a text file's extension: only a real GAUSS dataset counts.
-    if (row.id == kGaussFormat && !isGaussDataset(name)) continue;
+    if (row.id == formatid::kGauss && !isGaussDataset(name)) continue;
     id = row.id;
     return true;
   }

@@ -10,6 +10,36 @@
 
 namespace tamrix::dataset {
 
+// The format ids: the id of each row of the format table, which callers
+// name a format by and the open dispatcher reads. Stored in read
+// specifications and passed through the library's interface, so their values
+// never change; the text format is the interface's DS_FORMAT_TEXT.
+namespace formatid {
+inline constexpr int32_t kStata = 100;
+inline constexpr int32_t kSpss = 101;
+inline constexpr int32_t kSpssPortable = 102;
+inline constexpr int32_t kSasTransport = 103;
+inline constexpr int32_t kGauss = 104;
+inline constexpr int32_t kAccess = 105;
+inline constexpr int32_t kSasOdbc = 106;  // the SAS file read through ODBC
+inline constexpr int32_t kOdbcDsn = 107;
+inline constexpr int32_t kOdbcQuery = 108;
+inline constexpr int32_t kOdbcSource = 109;
+inline constexpr int32_t kSqlServer = 110;
+inline constexpr int32_t kOracle = 111;
+inline constexpr int32_t kDb2 = 112;
+inline constexpr int32_t kText = DS_FORMAT_TEXT;
+inline constexpr int32_t kBinary = 114;
+inline constexpr int32_t kExcel = 115;  // Excel 97-2003
+inline constexpr int32_t kSasProgram = 116;
+inline constexpr int32_t kHtml = 117;
+inline constexpr int32_t kLotus = 118;
+inline constexpr int32_t kDbase = 120;
+inline constexpr int32_t kExcelXml = 121;
+inline constexpr int32_t kSasOleDb = 122;  // the SAS file read by its own provider
+static_assert(kText == 113, "the text format's id is stored");
+}  // namespace formatid
+
 inline constexpr int32_t kFormatRowCount = 22;
 
 // Row by index in table order, and by id; null when there is none.

@@ -25,7 +25,7 @@ namespace {
 // A name whose last "." is followed by this many characters has no extension.
 constexpr size_t kLongestExtension = 8;
 
-bool isOdbcSource(int32_t id) { return id >= 107 && id <= 112; }
+bool isOdbcSource(int32_t id) { return id >= formatid::kOdbcDsn && id <= formatid::kDb2; }
 
 }  // namespace
 
@@ -55,31 +55,31 @@ std::unique_ptr<Dataset> openDatasetByFormat(int32_t formatId, std::string_view 
   if ((row->attributes & DS_FORMAT_READ_ONLY) != 0 && access == DS_ACCESS_READ_WRITE)
     throw db_exception::with_whole_text(DS_ERROR_NO_WRITE_ACCESS, formatNameForMessages(*row));
   switch (formatId) {
-    case DS_FORMAT_TEXT: return std::make_unique<formatted_file>(name, disposition, access, false);
-    case 114: return std::make_unique<formatted_file>(name, disposition, access, true);
-    case 116: return std::make_unique<sas_program_file>(name, disposition, access);
-    case 117: return std::make_unique<html_file>(name, disposition, access);
-    case 105:
-    case 106:
-    case 107:
-    case 108:
-    case 109:
-    case 110:
-    case 111:
-    case 112:
+    case formatid::kText: return std::make_unique<formatted_file>(name, disposition, access, false);
+    case formatid::kBinary: return std::make_unique<formatted_file>(name, disposition, access, true);
+    case formatid::kSasProgram: return std::make_unique<sas_program_file>(name, disposition, access);
+    case formatid::kHtml: return std::make_unique<html_file>(name, disposition, access);
+    case formatid::kAccess:
+    case formatid::kSasOdbc:
+    case formatid::kOdbcDsn:
+    case formatid::kOdbcQuery:
+    case formatid::kOdbcSource:
+    case formatid::kSqlServer:
+    case formatid::kOracle:
+    case formatid::kDb2:
       return std::make_unique<OdbcSet>(formatId, name, disposition, access == DS_ACCESS_READ_WRITE,
                                        arguments.o1, arguments.o2, arguments.o3, arguments.x1, arguments.x2,
                                        arguments.x3);
-    case 100: return std::make_unique<stata_file>(name, disposition, access, arguments.o1);
-    case 101: return std::make_unique<SpssFile>(name, disposition, access);
-    case 102: return std::make_unique<spssport_file>(name, disposition, access);
-    case 103: return std::make_unique<sasport_file>(name, disposition, access);
-    case 104: return std::make_unique<gauss96_set>(name, disposition, access);
-    case 120: return std::make_unique<DbfFile>(name, disposition, access);
-    case 122: return std::make_unique<SASOleDbSet>(name, disposition, access, arguments.o2);
-    case 115:
-    case 118:
-    case 121:
+    case formatid::kStata: return std::make_unique<stata_file>(name, disposition, access, arguments.o1);
+    case formatid::kSpss: return std::make_unique<SpssFile>(name, disposition, access);
+    case formatid::kSpssPortable: return std::make_unique<spssport_file>(name, disposition, access);
+    case formatid::kSasTransport: return std::make_unique<sasport_file>(name, disposition, access);
+    case formatid::kGauss: return std::make_unique<gauss96_set>(name, disposition, access);
+    case formatid::kDbase: return std::make_unique<DbfFile>(name, disposition, access);
+    case formatid::kSasOleDb: return std::make_unique<SASOleDbSet>(name, disposition, access, arguments.o2);
+    case formatid::kExcel:
+    case formatid::kLotus:
+    case formatid::kExcelXml:
       return std::make_unique<XLSet>(name, disposition, access == DS_ACCESS_READ_WRITE, arguments.o1);
     default:
       // The classes of the other formats are libraries of their own still to come.
@@ -91,8 +91,8 @@ void deleteDataset(int32_t formatId, std::string_view rawName) {
   if (formatId == DS_FORMAT_DETECT) (void)detectFormat(rawName, formatId);
   // Only a format of the table that keeps its data in a file of that name
   // deletes one: an id without a row names no format at all.
-  if (formatId < 100 || formatId > 121 || formatRowById(formatId) == nullptr || isOdbcSource(formatId) ||
-      formatId == 116)
+  if (formatId < formatid::kStata || formatId > formatid::kExcelXml || formatRowById(formatId) == nullptr ||
+      isOdbcSource(formatId) || formatId == formatid::kSasProgram)
     return;
   const std::string name = trimSourceName(rawName);
   delete_file(counted_string(std::string_view(name)), true);

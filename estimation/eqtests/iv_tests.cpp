@@ -18,6 +18,7 @@
 #include "estimation/handlers/iv_data.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
+#include "objects/keywords/equation_test_codes.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
@@ -34,15 +35,7 @@ namespace {
 
 constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kSingularError = 28;
-constexpr int32_t kAddCode = 7;
-constexpr int32_t kDropCode = 8;
-constexpr int32_t kOrthogonalityCode = 53;
-constexpr int32_t kEndogeneityCode = 54;
 constexpr int32_t kOrderConditionError = 76;
-constexpr int32_t kSummaryCode = 55;
-constexpr int32_t kBreakpointCode = 56;
-constexpr int32_t kFactorBreakCode = 51;
-constexpr int32_t kWeakInstrumentsCode = 59;
 constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
@@ -217,12 +210,13 @@ viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
   if (equation == nullptr) return nullptr;
   const vstring none;
   const vstring& arguments = call.arguments != nullptr ? *call.arguments : none;
-  if (call.code == kAddCode || call.code == kDropCode) return ivVariableTest(*equation, call.code, arguments).release();
-  if (call.code == kFactorBreakCode) return ivFactorBreakpointTest(*equation, arguments).release();
-  if (call.code == kBreakpointCode) return ivBreakpointTest(*equation, arguments).release();
-  if (call.code == kSummaryCode) return ivInstrumentSummary(*equation).release();
-  if (call.code == kWeakInstrumentsCode) return ivWeakInstruments(*equation).release();
-  if (call.code == kOrthogonalityCode || call.code == kEndogeneityCode)
+  if (call.code == eqtest::kOmitted || call.code == eqtest::kRedundant)
+    return ivVariableTest(*equation, call.code, arguments).release();
+  if (call.code == eqtest::kFactorBreak) return ivFactorBreakpointTest(*equation, arguments).release();
+  if (call.code == eqtest::kInstrumentBreak) return ivBreakpointTest(*equation, arguments).release();
+  if (call.code == eqtest::kInstrumentSummary) return ivInstrumentSummary(*equation).release();
+  if (call.code == eqtest::kWeakInstruments) return ivWeakInstruments(*equation).release();
+  if (call.code == eqtest::kOrthogonality || call.code == eqtest::kEndogeneity)
     return ivInstrumentTest(*equation, call.code, arguments).release();
   threadErrorSet(kNotYetImplemented);
   return nullptr;
@@ -232,7 +226,7 @@ viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
 
 std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, const vstring& arguments) {
   if (!ivTestAllowed(equation)) return nullptr;
-  const bool adding = code == kAddCode;
+  const bool adding = code == eqtest::kOmitted;
   const std::string list =
       equation.promptTestVariables(std::string(arguments.view()), adding ? "Omitted" : "Redundant", false, "");
   if (threadErrorPending()) return nullptr;
@@ -303,7 +297,7 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
 
 std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, const vstring& arguments) {
   if (!ivTestAllowed(equation)) return nullptr;
-  const bool endogeneity = code == kEndogeneityCode;
+  const bool endogeneity = code == eqtest::kEndogeneity;
   const std::vector<std::string> tested = tokensOf(std::string(arguments.view()));
   if (tested.empty()) {
     threadErrorSet(kIncompleteSpecificationError);

@@ -20,6 +20,7 @@
 #include "estimation/equation/stored_series.h"
 #include "lang/command/command_processor.h"
 #include "matrix/decompositions/rotation_updates.h"
+#include "matrix/factorisations/triangular_solves.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
@@ -55,32 +56,29 @@ class Factor {
  public:
   explicit Factor(int32_t k) : k_(k), r_(static_cast<size_t>(k) * (k + 1) / 2, 0.0), z_(static_cast<size_t>(k), 0.0) {}
   double at(int32_t i, int32_t j) const { return r_[static_cast<size_t>(i * k_ + j - i * (i + 1) / 2)]; }
+  // R' as the packed lower factor the matrix engine's solves take.
+  SymmMatrix factor() const { return SymmMatrix::overData(const_cast<double*>(r_.data()), k_); }
   void add(std::vector<double>& x, double y) {
     SymmMatrix r = SymmMatrix::overData(r_.data(), k_);
     DblVector z = DblVector::overData(z_.data(), k_);
     double rho = y;
     givensAddRow(r, DblVector::overData(x.data(), k_), 1.0, &z, &rho);
   }
-  // Solves R b = z.
+  // Solves R b = z. R is kept as the packed lower L = R' the row updates
+  // work on, so R b = z is L'b = z and R'v = x is L v = x.
   std::vector<double> solution() const {
-    std::vector<double> b(static_cast<size_t>(k_), 0.0);
-    for (int32_t i = k_ - 1; i >= 0; --i) {
-      double s = z_[static_cast<size_t>(i)];
-      for (int32_t j = i + 1; j < k_; ++j) s -= at(i, j) * b[static_cast<size_t>(j)];
-      b[static_cast<size_t>(i)] = s / at(i, i);
-    }
+    std::vector<double> b = z_;
+    DblVector view = DblVector::overData(b.data(), k_);
+    solveLowerTransposedPackedLeading(view, factor(), k_);
     return b;
   }
   // x'(R'R)^-1 x, as |v|^2 with R'v = x.
   double leverage(const std::vector<double>& x) const {
-    std::vector<double> v(static_cast<size_t>(k_), 0.0);
+    std::vector<double> v(x.begin(), x.begin() + k_);
+    DblVector view = DblVector::overData(v.data(), k_);
+    solveLowerPackedLeading(view, factor(), k_);
     double sum = 0.0;
-    for (int32_t i = 0; i < k_; ++i) {
-      double s = x[static_cast<size_t>(i)];
-      for (int32_t j = 0; j < i; ++j) s -= at(j, i) * v[static_cast<size_t>(j)];
-      v[static_cast<size_t>(i)] = s / at(i, i);
-      sum += v[static_cast<size_t>(i)] * v[static_cast<size_t>(i)];
-    }
+    for (const double e : v) sum += e * e;
     return sum;
   }
   // The diagonal of (R'R)^-1: the squared row norms of R^-1.
@@ -88,13 +86,12 @@ class Factor {
     std::vector<double> d(static_cast<size_t>(k_), 0.0);
     std::vector<double> column(static_cast<size_t>(k_));
     for (int32_t c = 0; c < k_; ++c) {
-      // Column c of R^-1: R u = e_c, zero below row c.
+      // Column c of R^-1: R u = e_c, zero below row c, so the leading
+      // (c + 1) x (c + 1) part of R solves it.
       std::fill(column.begin(), column.end(), 0.0);
-      for (int32_t i = c; i >= 0; --i) {
-        double s = i == c ? 1.0 : 0.0;
-        for (int32_t j = i + 1; j <= c; ++j) s -= at(i, j) * column[static_cast<size_t>(j)];
-        column[static_cast<size_t>(i)] = s / at(i, i);
-      }
+      column[static_cast<size_t>(c)] = 1.0;
+      DblVector view = DblVector::overData(column.data(), k_);
+      solveLowerTransposedPackedLeading(view, factor(), c + 1);
       for (int32_t i = 0; i <= c; ++i) d[static_cast<size_t>(i)] += column[static_cast<size_t>(i)] * column[static_cast<size_t>(i)];
     }
     return d;

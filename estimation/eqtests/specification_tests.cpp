@@ -6,6 +6,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/eqtests/recursive_least_squares.h"
 #include "estimation/equation/equation.h"
+#include "objects/keywords/equation_test_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -22,17 +23,17 @@ struct TestSlot {
 // One slot per code of the specification-tests entry, with the command
 // word that names it.
 std::array<TestSlot, 11>& testTable() {
-  static std::array<TestSlot, 11> table = {{{9, "RESET", nullptr},
-                                            {11, "CHOW", nullptr},
-                                            {12, "CHOWFORECAST", nullptr},
-                                            {13, "AUTO", nullptr},
-                                            {14, "ARCHTEST", nullptr},
-                                            {15, "WHITE", nullptr},
-                                            {16, "HETTEST", nullptr},
-                                            {17, "RLS", nullptr},
-                                            {50, "UBREAK", nullptr},
-                                            {51, "FACBREAK", nullptr},
-                                            {67, "COINT", nullptr}}};
+  static std::array<TestSlot, 11> table = {{{eqtest::kReset, "RESET", nullptr},
+                                            {eqtest::kChow, "CHOW", nullptr},
+                                            {eqtest::kChowForecast, "CHOWFORECAST", nullptr},
+                                            {eqtest::kSerialCorrelation, "AUTO", nullptr},
+                                            {eqtest::kArch, "ARCHTEST", nullptr},
+                                            {eqtest::kWhite, "WHITE", nullptr},
+                                            {eqtest::kHeteroskedasticity, "HETTEST", nullptr},
+                                            {eqtest::kRecursive, "RLS", nullptr},
+                                            {eqtest::kUnknownBreak, "UBREAK", nullptr},
+                                            {eqtest::kFactorBreak, "FACBREAK", nullptr},
+                                            {eqtest::kCointegration, "COINT", nullptr}}};
   return table;
 }
 
@@ -82,15 +83,16 @@ SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test)
 }
 
 void registerSpecificationTestsEntry() {
-  (void)installSpecificationTest(9, resetTest);
-  (void)installSpecificationTest(11, chowTest);
-  (void)installSpecificationTest(12, chowTest);
-  (void)installSpecificationTest(13, serialCorrelationTest);
-  (void)installSpecificationTest(17, recursiveLeastSquaresTest);
-  (void)installSpecificationTest(50, quandtAndrewsTest);
-  (void)installSpecificationTest(51, factorBreakTest);
-  (void)installSpecificationTest(67, equationCointegrationTest);
-  for (const int32_t code : {14, 15, 16}) (void)installSpecificationTest(code, heteroskedasticityTest);
+  (void)installSpecificationTest(eqtest::kReset, resetTest);
+  (void)installSpecificationTest(eqtest::kChow, chowTest);
+  (void)installSpecificationTest(eqtest::kChowForecast, chowTest);
+  (void)installSpecificationTest(eqtest::kSerialCorrelation, serialCorrelationTest);
+  (void)installSpecificationTest(eqtest::kRecursive, recursiveLeastSquaresTest);
+  (void)installSpecificationTest(eqtest::kUnknownBreak, quandtAndrewsTest);
+  (void)installSpecificationTest(eqtest::kFactorBreak, factorBreakTest);
+  (void)installSpecificationTest(eqtest::kCointegration, equationCointegrationTest);
+  for (const int32_t code : {eqtest::kArch, eqtest::kWhite, eqtest::kHeteroskedasticity})
+    (void)installSpecificationTest(code, heteroskedasticityTest);
   (void)installViewEntry(ViewEntry::kEquationSpecificationTests, specificationTestsEntry);
   (void)installViewEntry(ViewEntry::kEquationVariableTests, variableTestsEntry);
 }

@@ -6,6 +6,7 @@
 
 #include "estimation/eqtests/coefficient_restrictions.h"
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -25,9 +26,7 @@ constexpr double kNoDecimals = 9.0;
 // x' A^-1 x for a small matrix A (n x n, row after row); false when A is
 // singular: a pivot not above 1e-13 of its largest element.
 bool quadraticFormOfInverse(const std::vector<double>& a, const std::vector<double>& x, int32_t n, double& out) {
-  std::vector<double> columns(a.size());
-  for (int32_t r = 0; r < n; ++r)
-    for (int32_t c = 0; c < n; ++c) columns[static_cast<size_t>(c) * n + r] = a[static_cast<size_t>(r) * n + c];
+  const std::vector<double> columns = denseTranspose(a, n, n);
   std::vector<double> b(x);
   if (!solveSquare(columns.data(), n, b.data(), 1, 1e-13)) return false;
   out = 0.0;

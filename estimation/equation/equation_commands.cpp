@@ -19,6 +19,7 @@
 #include "estimation/handlers/forecast_handler.h"
 #include "estimation/panel/panel_handler.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/equation_test_codes.h"
 #include "objects/object_window.h"
 #include "objects/object_view_services.h"
 #include "runtime/error_codes.h"
@@ -74,27 +75,27 @@ bool isEstimationCode(int32_t code) {
 // kCount when the equation builds the code itself.
 ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
   switch (code) {
-    case 7:
-    case 8:
+    case eqtest::kOmitted:
+    case eqtest::kRedundant:
       return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests : ViewEntry::kEquationVariableTests;
-    case 51:
+    case eqtest::kFactorBreak:
       return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests
                                   : ViewEntry::kEquationSpecificationTests;
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 50:
-    case 67: return ViewEntry::kEquationSpecificationTests;
-    case 53:
-    case 54:
-    case 55:
-    case 56:
-    case 59: return ViewEntry::kEquationInstrumentTests;
+    case eqtest::kReset:
+    case eqtest::kChow:
+    case eqtest::kChowForecast:
+    case eqtest::kSerialCorrelation:
+    case eqtest::kArch:
+    case eqtest::kWhite:
+    case eqtest::kHeteroskedasticity:
+    case eqtest::kRecursive:
+    case eqtest::kUnknownBreak:
+    case eqtest::kCointegration: return ViewEntry::kEquationSpecificationTests;
+    case eqtest::kOrthogonality:
+    case eqtest::kEndogeneity:
+    case eqtest::kInstrumentSummary:
+    case eqtest::kInstrumentBreak:
+    case eqtest::kWeakInstruments: return ViewEntry::kEquationInstrumentTests;
     case 25: return ViewEntry::kEquationEllipse;
     case 31:
     case 45:
@@ -473,7 +474,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     // option 1 or the argument's first token; the entry gets it as its mode,
     // -1 when none is given.
     vstring rest = arguments;
-    if (code == 9 || code == 13 || code == 14) {
+    if (code == eqtest::kReset || code == eqtest::kSerialCorrelation || code == eqtest::kArch) {
       const std::string count = takeLeadingNumber(options.empty() ? vstring() : options[0], rest);
       call.mode = count.empty() ? -1 : static_cast<int32_t>(std::strtod(count.c_str(), nullptr));
     }

@@ -8,6 +8,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
+#include "objects/keywords/equation_test_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "output/table/matrix_tables.h"
@@ -39,24 +40,24 @@ ViewEntry entryOfView(int32_t code) {
     case 5:
     case 23: return ViewEntry::kEquationCorrelogram;
     case 6: return ViewEntry::kEquationHistogram;
-    case 7:
-    case 8: return ViewEntry::kEquationVariableTests;
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 50:
-    case 51:
-    case 67: return ViewEntry::kEquationSpecificationTests;
-    case 53:
-    case 54:
-    case 55:
-    case 56:
-    case 59: return ViewEntry::kEquationInstrumentTests;
+    case eqtest::kOmitted:
+    case eqtest::kRedundant: return ViewEntry::kEquationVariableTests;
+    case eqtest::kReset:
+    case eqtest::kChow:
+    case eqtest::kChowForecast:
+    case eqtest::kSerialCorrelation:
+    case eqtest::kArch:
+    case eqtest::kWhite:
+    case eqtest::kHeteroskedasticity:
+    case eqtest::kRecursive:
+    case eqtest::kUnknownBreak:
+    case eqtest::kFactorBreak:
+    case eqtest::kCointegration: return ViewEntry::kEquationSpecificationTests;
+    case eqtest::kOrthogonality:
+    case eqtest::kEndogeneity:
+    case eqtest::kInstrumentSummary:
+    case eqtest::kInstrumentBreak:
+    case eqtest::kWeakInstruments: return ViewEntry::kEquationInstrumentTests;
     case 25: return ViewEntry::kEquationEllipse;
     case 31:
     case 32:
@@ -217,13 +218,14 @@ viewObject* Equation::runView(int32_t code, int32_t flags) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
-  if (code == 59 && mainMethod_ != 2 && mainMethod_ != 6 && mainMethod_ != 19) {
+  if (code == eqtest::kWeakInstruments && mainMethod_ != 2 && mainMethod_ != 6 && mainMethod_ != 19) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   ViewEntry entry = entryOfView(code);
   // Instrumental methods have their own forms of these tests.
-  if ((code == 7 || code == 8 || code == 51) && (mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19))
+  if ((code == eqtest::kOmitted || code == eqtest::kRedundant || code == eqtest::kFactorBreak) &&
+      (mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19))
     entry = ViewEntry::kEquationInstrumentTests;
   if (entry != ViewEntry::kCount) {
     ViewEntryCall call;

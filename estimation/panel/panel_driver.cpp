@@ -25,6 +25,7 @@
 #include "estimation/tscx/panel_work_record.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "matrix/factorisations/small_factorisations.h"
 #include "objects/status_message.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -79,23 +80,12 @@ bool isReducedRank(const TriangularMatrix& covariance) {
   // The factor of a covariance with an NA row (a dropped regressor) fails
   // as well; both are reported as reduced rank.
   const int32_t k = covariance.order();
-  std::vector<double> a(size_t(k) * size_t(k));
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) a[size_t(i) * size_t(k) + size_t(j)] = *covariance.packedElementAt(i, j);
-  for (int32_t j = 0; j < k; ++j) {
-    double d = a[size_t(j) * size_t(k) + size_t(j)];
-    for (int32_t l = 0; l < j; ++l) d -= a[size_t(j) * size_t(k) + size_t(l)] * a[size_t(j) * size_t(k) + size_t(l)];
-    const double scale = std::fabs(a[size_t(j) * size_t(k) + size_t(j)]);
-    if (isNA(d) || !std::isfinite(d) || d <= 1e-12 * std::max(scale, 1e-300)) return true;
-    const double root = std::sqrt(d);
-    a[size_t(j) * size_t(k) + size_t(j)] = root;
-    for (int32_t i = j + 1; i < k; ++i) {
-      double v = a[size_t(i) * size_t(k) + size_t(j)];
-      for (int32_t l = 0; l < j; ++l) v -= a[size_t(i) * size_t(k) + size_t(l)] * a[size_t(j) * size_t(k) + size_t(l)];
-      a[size_t(i) * size_t(k) + size_t(j)] = v / root;
-    }
-  }
-  return false;
+  std::vector<double> packed;
+  packed.reserve(size_t(k) * size_t(k + 1) / 2);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = j; i < k; ++i) packed.push_back(*covariance.packedElementAt(i, j));
+  std::vector<double> factor(size_t(k) * size_t(k));
+  return !choleskyOfPacked(packed.data(), k, 1e-12, factor.data());
 }
 
 void installPanelEstimationDriverOnce() { (void)installPanelEstimationDriver(runPanelEstimation); }

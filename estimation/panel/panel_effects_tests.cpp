@@ -14,6 +14,7 @@
 #include "estimation/panel/panel_spec_words.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "output/table/table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -271,27 +272,14 @@ double hausmanStatistic(const Equation& random, const Equation& fixed, std::vect
       v[i * k + j] = fe->covariance(fp[i], fp[j]) - re->covariance(rp[i], rp[j]);
     varianceDifferences.push_back(v[i * k + i]);
   }
-  // Cholesky of Vd, then H = z'z with L z = d.
-  for (size_t j = 0; j < k; ++j) {
-    double s = v[j * k + j];
-    for (size_t l = 0; l < j; ++l) s -= v[j * k + l] * v[j * k + l];
-    if (isNA(s) || !std::isfinite(s) || s <= 0.0) return NA;
-    const double root = std::sqrt(s);
-    v[j * k + j] = root;
-    for (size_t i = j + 1; i < k; ++i) {
-      double t = v[i * k + j];
-      for (size_t l = 0; l < j; ++l) t -= v[i * k + l] * v[j * k + l];
-      v[i * k + j] = t / root;
-    }
-  }
+  // Cholesky of Vd, then H = z'z with L z = d; Vd not positive definite
+  // gives no statistic.
+  for (const double x : v)
+    if (isNA(x) || !std::isfinite(x)) return NA;
+  if (!choleskyLower(v.data(), int32_t(k))) return NA;
+  solveWithLowerFactor(v.data(), int32_t(k), d.data(), 1, false);
   double h = 0.0;
-  std::vector<double> z(k);
-  for (size_t i = 0; i < k; ++i) {
-    double t = d[i];
-    for (size_t l = 0; l < i; ++l) t -= v[i * k + l] * z[l];
-    z[i] = t / v[i * k + i];
-    h += z[i] * z[i];
-  }
+  for (const double z : d) h += z * z;
   return h;
 }
 

@@ -448,8 +448,7 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
         sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
         sandwich(nN1.data(), l0.data(), N1.data(), l0.data(), m, work.data());
         sandwich(a1.data(), l1.data(), N0.data(), l0.data(), m, work.data());
-        for (int32_t i = 0; i < m; ++i)
-          for (int32_t j = 0; j < m; ++j) N1t[static_cast<size_t>(i * m + j)] = N1[static_cast<size_t>(j * m + i)];
+        transposeDense(N1t.data(), N1.data(), m, m);
         sandwich(nN2.data(), l0.data(), N2.data(), l0.data(), m, work.data());
         sandwich(b1.data(), l0.data(), N1.data(), l1.data(), m, work.data());
         sandwich(b2.data(), l1.data(), N1t.data(), l0.data(), m, work.data());

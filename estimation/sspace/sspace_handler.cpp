@@ -10,6 +10,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/factorisations/small_factorisations.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
@@ -54,9 +55,7 @@ bool positiveSemiDefinite(const std::vector<double>& a, int32_t n) {
 // Solves a x = b for a square a (n x n, row after row); false when a is
 // singular.
 bool solveDense(const std::vector<double>& a, std::vector<double>& b, int32_t n) {
-  std::vector<double> columns(static_cast<size_t>(n) * n);
-  for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = 0; j < n; ++j) columns[static_cast<size_t>(j * n + i)] = a[static_cast<size_t>(i * n + j)];
+  const std::vector<double> columns = denseTranspose(a, n, n);
   return solveSquare(columns.data(), n, b.data(), 1, 0.0);
 }
 

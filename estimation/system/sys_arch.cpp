@@ -25,6 +25,7 @@
 #include "estimation/system/sys_small_linear.h"
 #include "estimation/system/sys_variance_spec.h"
 #include "estimation/system/system.h"
+#include "matrix/factorisations/small_factorisations.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -55,33 +56,17 @@ int32_t packedIndex(int32_t i, int32_t j, int32_t n) {
 // The Cholesky factor (by rows) of the packed covariance h; a pivot must be
 // above `tolerance` times its own diagonal element. ln det h on success.
 bool factorPacked(const double* h, int32_t n, double tolerance, std::vector<double>& l, double& logDet) {
-  l.assign(static_cast<size_t>(n) * n, 0.0);
+  l.resize(static_cast<size_t>(n) * n);
   logDet = 0.0;
-  for (int32_t j = 0; j < n; ++j) {
-    const double diagonal = h[packedIndex(j, j, n)];
-    double d = diagonal;
-    for (int32_t k = 0; k < j; ++k) d -= l[static_cast<size_t>(j * n + k)] * l[static_cast<size_t>(j * n + k)];
-    if (!(d > tolerance * std::fabs(diagonal)) || !(d > 0.0) || !std::isfinite(d)) return false;
-    const double root = std::sqrt(d);
-    l[static_cast<size_t>(j * n + j)] = root;
-    logDet += 2.0 * std::log(root);
-    for (int32_t i = j + 1; i < n; ++i) {
-      double s = h[packedIndex(i, j, n)];
-      for (int32_t k = 0; k < j; ++k) s -= l[static_cast<size_t>(i * n + k)] * l[static_cast<size_t>(j * n + k)];
-      l[static_cast<size_t>(i * n + j)] = s / root;
-    }
-  }
+  if (!choleskyOfPacked(h, n, tolerance, l.data())) return false;
+  for (int32_t j = 0; j < n; ++j) logDet += 2.0 * std::log(l[static_cast<size_t>(j * n + j)]);
   return true;
 }
 
 // z = L^-1 e.
 void forwardSolve(const std::vector<double>& l, int32_t n, const double* e, std::vector<double>& z) {
-  z.resize(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) {
-    double s = e[i];
-    for (int32_t k = 0; k < i; ++k) s -= l[static_cast<size_t>(i * n + k)] * z[static_cast<size_t>(k)];
-    z[static_cast<size_t>(i)] = s / l[static_cast<size_t>(i * n + i)];
-  }
+  z.assign(e, e + n);
+  solveLower(l.data(), n, z.data(), 1, 1);
 }
 
 SysHandler& systemHandlerOf(BaseHandler& base) { return static_cast<SysHandler&>(base); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "matrix/factorisations/triangular_solves.h"
+#include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 
 namespace tamrix::syspacked {
@@ -15,21 +17,13 @@ std::vector<bool> factor(std::vector<double>& a, int32_t n, double tolerance) {
 }
 
 void forwardSolve(const std::vector<double>& l, int32_t n, double* b, size_t stride) {
-  for (int32_t i = 0; i < n; ++i) {
-    double s = b[i * stride];
-    for (int32_t j = 0; j < i; ++j) s -= l[index(n, i, j)] * b[j * stride];
-    const double d = l[index(n, i, i)];
-    b[i * stride] = d > 0.0 ? s / d : 0.0;
-  }
+  DblVector x = DblVector::overData(b, n, static_cast<int32_t>(stride));
+  solveLowerPackedSkippingZeroPivots(x, SymmMatrix::overData(const_cast<double*>(l.data()), n));
 }
 
 void backSolve(const std::vector<double>& l, int32_t n, double* b) {
-  for (int32_t i = n - 1; i >= 0; --i) {
-    double s = b[i];
-    for (int32_t j = i + 1; j < n; ++j) s -= l[index(n, j, i)] * b[j];
-    const double d = l[index(n, i, i)];
-    b[i] = d > 0.0 ? s / d : 0.0;
-  }
+  DblVector x = DblVector::overData(b, n);
+  solveLowerTransposedPackedSkippingZeroPivots(x, SymmMatrix::overData(const_cast<double*>(l.data()), n));
 }
 
 std::vector<double> inverseFromFactor(const std::vector<double>& l, int32_t n) {

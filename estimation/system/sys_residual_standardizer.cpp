@@ -4,6 +4,7 @@
 
 #include "data/matrix/triangular_matrix.h"
 #include "estimation/var/var_ma_numerics.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -64,16 +65,11 @@ void ResidualStandardizer::apply(std::span<double> u) const {
   if (kind_ == residkind::kOrdinary || static_cast<int32_t>(u.size()) != n_) return;
   for (const double x : u)
     if (isNA(x)) return;
-  auto at = [this](int32_t i, int32_t j) { return factor_[static_cast<size_t>(j) * n_ + i]; };
   if (kind_ == residkind::kCholesky) {
-    // Forward substitution with the lower factor.
-    for (int32_t i = 0; i < n_; ++i) {
-      double x = u[static_cast<size_t>(i)];
-      for (int32_t j = 0; j < i; ++j) x -= at(i, j) * u[static_cast<size_t>(j)];
-      u[static_cast<size_t>(i)] = x / at(i, i);
-    }
+    solveWithLowerFactor(factor_.data(), n_, u.data(), 1, false);
     return;
   }
+  auto at = [this](int32_t i, int32_t j) { return factor_[static_cast<size_t>(j) * n_ + i]; };
   std::vector<double> out(static_cast<size_t>(n_), 0.0);
   for (int32_t i = 0; i < n_; ++i)
     for (int32_t j = 0; j < n_; ++j) out[static_cast<size_t>(i)] += at(i, j) * u[static_cast<size_t>(j)];

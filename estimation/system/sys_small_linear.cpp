@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -45,16 +46,8 @@ bool symmetricEigen(const std::vector<double>& a, int32_t n, std::vector<double>
   return false;
 }
 
-namespace {
-
-double vectorAt(const std::vector<double>& v, int32_t n, int32_t i, int32_t k) {
-  return v[static_cast<size_t>(k) * n + i];
-}
-
-}  // namespace
-
-// Both sums below are symmetric, and each element (i, j) is summed in the
-// one order whichever triangle it lies in.
+// Both are rebuilt from the eigen decomposition by spectralProduct, which
+// sums each element (i, j) in the one order whichever triangle it lies in.
 std::vector<double> symmetricPseudoInverse(std::vector<double> a, int32_t n) {
   std::vector<double> values;
   std::vector<double> v;
@@ -63,13 +56,12 @@ std::vector<double> symmetricPseudoInverse(std::vector<double> a, int32_t n) {
   double largest = 0.0;
   for (const double lambda : values) largest = std::max(largest, std::fabs(lambda));
   const double cut = largest * n * std::numeric_limits<double>::epsilon() * 16;
+  std::vector<double> weights(static_cast<size_t>(n), 0.0);
   for (int32_t k = 0; k < n; ++k) {
     const double lambda = values[static_cast<size_t>(k)];
-    if (!(std::fabs(lambda) > cut)) continue;
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < n; ++i)
-        out[static_cast<size_t>(j) * n + i] += vectorAt(v, n, j, k) * vectorAt(v, n, i, k) / lambda;
+    if (std::fabs(lambda) > cut) weights[static_cast<size_t>(k)] = 1.0 / lambda;
   }
+  spectralProduct(out.data(), v.data(), weights.data(), n);
   return out;
 }
 
@@ -78,14 +70,13 @@ bool symmetricPower(const std::vector<double>& a, int32_t n, double power, std::
   std::vector<double> v;
   out.assign(static_cast<size_t>(n) * n, 0.0);
   if (!symmetricEigen(a, n, values, v)) return false;
+  std::vector<double> weights(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) {
     const double lambda = values[static_cast<size_t>(k)];
     if (!(lambda > 0.0) || !std::isfinite(lambda)) return false;
-    const double f = std::pow(lambda, power);
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < n; ++i)
-        out[static_cast<size_t>(j) * n + i] += vectorAt(v, n, j, k) * f * vectorAt(v, n, i, k);
+    weights[static_cast<size_t>(k)] = std::pow(lambda, power);
   }
+  spectralProduct(out.data(), v.data(), weights.data(), n);
   return true;
 }
 

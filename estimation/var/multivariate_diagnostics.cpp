@@ -7,6 +7,7 @@
 
 #include "estimation/var/var_ma_numerics.h"
 
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -225,16 +226,8 @@ bool residualsOf(const Dense& z, const Dense& zzChol, const std::vector<double>&
     for (int32_t t = 0; t < T; ++t) s += static_cast<long double>(z(t, a)) * y[static_cast<size_t>(t)];
     b[static_cast<size_t>(a)] = static_cast<double>(s);
   }
-  for (int32_t i = 0; i < q; ++i) {
-    double s = b[static_cast<size_t>(i)];
-    for (int32_t l = 0; l < i; ++l) s -= zzChol(i, l) * b[static_cast<size_t>(l)];
-    b[static_cast<size_t>(i)] = s / zzChol(i, i);
-  }
-  for (int32_t i = q - 1; i >= 0; --i) {
-    double s = b[static_cast<size_t>(i)];
-    for (int32_t l = i + 1; l < q; ++l) s -= zzChol(l, i) * b[static_cast<size_t>(l)];
-    b[static_cast<size_t>(i)] = s / zzChol(i, i);
-  }
+  solveWithLowerFactor(zzChol.v.data(), q, b.data(), 1, false);
+  solveWithLowerFactor(zzChol.v.data(), q, b.data(), 1, true);
   e.assign(static_cast<size_t>(T), 0.0);
   for (int32_t t = 0; t < T; ++t) {
     long double v = y[static_cast<size_t>(t)];

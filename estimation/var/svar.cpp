@@ -19,6 +19,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
+#include "matrix/factorisations/dense_inverses.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -75,31 +76,7 @@ Dense denseOf(const std::vector<double>& v, int32_t k) {
 // Rank below k at the machine tolerance, by elimination with full pivoting.
 bool isSingular(const Dense& a) {
   const int32_t n = a.rows;
-  Dense w = a;
-  double largest = 0.0;
-  for (const double x : w.v) largest = std::max(largest, std::fabs(x));
-  const double tol = largest * n * 2.220446049250313e-16;
-  std::vector<bool> usedRow(static_cast<size_t>(n)), usedCol(static_cast<size_t>(n));
-  for (int32_t step = 0; step < n; ++step) {
-    int32_t pr = -1, pc = -1;
-    double best = 0.0;
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < n; ++i)
-        if (!usedRow[static_cast<size_t>(i)] && !usedCol[static_cast<size_t>(j)] && std::fabs(w(i, j)) > best) {
-          best = std::fabs(w(i, j));
-          pr = i;
-          pc = j;
-        }
-    if (pr < 0 || best <= tol) return true;
-    usedRow[static_cast<size_t>(pr)] = true;
-    usedCol[static_cast<size_t>(pc)] = true;
-    for (int32_t i = 0; i < n; ++i) {
-      if (usedRow[static_cast<size_t>(i)]) continue;
-      const double f = w(i, pc) / w(pr, pc);
-      for (int32_t j = 0; j < n; ++j) w(i, j) -= f * w(pr, j);
-    }
-  }
-  return false;
+  return completePivotingRank(a.v.data(), n, n * 2.220446049250313e-16) < n;
 }
 
 // "NAME(i)" and "NAME(i, j)" of matrix objects become their values: such

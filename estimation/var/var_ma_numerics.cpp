@@ -129,13 +129,13 @@ bool inverseSquareRoot(const Dense& a, Dense& out) {
   Dense vectors;
   symmetricEigen(a, values, vectors);
   out = Dense(n, n);
+  std::vector<double> weights(static_cast<size_t>(n));
   for (int32_t l = 0; l < n; ++l) {
     const double ev = values[static_cast<size_t>(l)];
     if (!(ev > 0.0)) return false;
-    const double f = 1.0 / std::sqrt(ev);
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < n; ++i) out(i, j) += vectors(i, l) * f * vectors(j, l);
+    weights[static_cast<size_t>(l)] = 1.0 / std::sqrt(ev);
   }
+  spectralProduct(out.v.data(), vectors.v.data(), weights.data(), n);
   return true;
 }
 

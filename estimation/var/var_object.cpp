@@ -454,16 +454,10 @@ bool VAR::estimateNow() {
       stdErrors[static_cast<size_t>(i) * k + j] = v >= 0.0 ? std::sqrt(v) : NA;
     }
   }
-  for (int32_t a = 0; a < n; ++a) {
-    for (int32_t b = a; b < n; ++b) {
-      long double s = 0.0L;
-      for (int32_t r = 0; r < T; ++r)
-        s += static_cast<long double>(fit.residuals.at(r, a)) * fit.residuals.at(r, b);
-      const double c = static_cast<double>(s) / dof;
-      residCov[static_cast<size_t>(b) * n + a] = c;
-      residCov[static_cast<size_t>(a) * n + b] = c;
-    }
-  }
+  // The residuals' cross products, summed as the published results need.
+  crossProductExact(residCov.data(), n, fit.residuals.data, fit.residuals.ld, n, fit.residuals.data,
+                    fit.residuals.ld, n, T);
+  for (double& c : residCov) c /= dof;
   depNames = work->dependentNames;
   regNames = work->regressorNames;
   sampleLines = work->sampleLines;

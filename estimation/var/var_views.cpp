@@ -16,6 +16,7 @@
 #include "estimation/var/var_test_support.h"
 #include "estimation/var/svar.h"
 #include "lang/solve/system_views.h"
+#include "matrix/views/dbl_matrix.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -64,30 +65,14 @@ void rule(Table& table, int32_t r) {
   table.showRow(r);
 }
 
-// The determinant of a small symmetric matrix by Gaussian elimination with
-// partial pivoting.
+// The determinant of a small symmetric matrix, from its LU factors; 0 when
+// it is singular.
 double determinant(std::vector<double> a, int32_t n) {
-  double det = 1.0;
-  for (int32_t c = 0; c < n; ++c) {
-    int32_t pivot = c;
-    for (int32_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[static_cast<size_t>(c) * n + r]) > std::fabs(a[static_cast<size_t>(c) * n + pivot]))
-        pivot = r;
-    const double p = a[static_cast<size_t>(c) * n + pivot];
-    if (p == 0.0) return 0.0;
-    if (pivot != c) {
-      for (int32_t j = 0; j < n; ++j)
-        std::swap(a[static_cast<size_t>(j) * n + c], a[static_cast<size_t>(j) * n + pivot]);
-      det = -det;
-    }
-    det *= p;
-    for (int32_t r = c + 1; r < n; ++r) {
-      const double f = a[static_cast<size_t>(c) * n + r] / p;
-      for (int32_t j = c; j < n; ++j)
-        a[static_cast<size_t>(j) * n + r] -= f * a[static_cast<size_t>(j) * n + c];
-    }
-  }
-  return det;
+  if (n == 0) return 1.0;
+  double mantissa = 0.0;
+  int32_t exponent = 0;
+  DblMatrix::overData(a.data(), n, n, n).determinantLU(mantissa, exponent);
+  return std::ldexp(mantissa, exponent);
 }
 
 std::string digits(double x, int32_t code) {

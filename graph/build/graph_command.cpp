@@ -13,6 +13,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "objects/keywords/graph_view_codes.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -141,7 +142,7 @@ void runGraphCommand(CommandProcessor& p, const vstring& givenName, vstring word
   const bool print = p.removeOption("P") || p.printRequested();
   int32_t view = code;
   Graph* g = nullptr;
-  if (code >= 70 && code <= 89) {
+  if (graphview::isGraphView(code)) {
     g = runObjectGraphView(group, view, std::span<const vstring>(p.options.data(), p.options.size()), viewArguments);
   } else if (!threadErrorPending()) {
     refuseNotYetImplemented(word.view());

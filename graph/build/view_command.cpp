@@ -10,6 +10,7 @@
 #include "graph/layers/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/statlayers/layer_lists.h"
+#include "objects/keywords/graph_view_codes.h"
 #include "objects/nobject.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -245,17 +246,17 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
   int32_t minimum = 0;
   const bool common = n > 1;
   switch (code) {
-    case 70: w.type = 0x10; a = {common, false, false, common, true, true, true, true}; break;
-    case 71: w.type = 0x20; a = {common, false, common, common, true, true, true, true}; break;
-    case 72: w.type = 0x40; a = {common, false, common, false, true, true, true, true}; break;
-    case 73: w.type = 0x30; a = {common, false, common, common, true, true, true, true}; break;
-    case 74: w.type = 0x60; a.rotate = true; break;
-    case 75: w.type = 0x80; a.borders = a.rotate = true; break;
-    case 76: w.type = 0x3; a.contract = true; break;
-    case 77:
-    case 78:
+    case graphview::kLine: w.type = 0x10; a = {common, false, false, common, true, true, true, true}; break;
+    case graphview::kBar: w.type = 0x20; a = {common, false, common, common, true, true, true, true}; break;
+    case graphview::kSpike: w.type = 0x40; a = {common, false, common, false, true, true, true, true}; break;
+    case graphview::kArea: w.type = 0x30; a = {common, false, common, common, true, true, true, true}; break;
+    case graphview::kHighLow: w.type = 0x60; a.rotate = true; break;
+    case graphview::kErrorBar: w.type = 0x80; a.borders = a.rotate = true; break;
+    case graphview::kPie: w.type = 0x3; a.contract = true; break;
+    case graphview::kScatter:
+    case graphview::kScatterPairs:
       minimum = 2;
-      if (code == 78 && n > 3) {
+      if (code == graphview::kScatterPairs && n > 3) {
         w.type = 0x20020001;
         a = {true, false, false, false, true, false, false, false, Family::kFit};
       } else {
@@ -263,9 +264,9 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
         a = {n > 2, n > 2, false, n > 2, true, true, false, true, Family::kFit};
       }
       break;
-    case 79:
-    case 80:
-      if (code == 80 && n > 3) {
+    case graphview::kXyLine:
+    case graphview::kXyPairs:
+      if (code == graphview::kXyPairs && n > 3) {
         w.type = 0x20010001;
         a = {true, false, false, false, true, false, false, false, Family::kFit};
       } else {
@@ -273,21 +274,21 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
         a = {n > 2, n > 2, false, n > 2, true, true, false, true, Family::kFit};
       }
       break;
-    case 81: w.type = 0x10000001; minimum = 3; break;
-    case 82: w.type = 0x40000001; minimum = 2; a = {n > 2, false, false, n > 2, true}; break;
-    case 83:
+    case graphview::kXyBar: w.type = 0x10000001; minimum = 3; break;
+    case graphview::kXyArea: w.type = 0x40000001; minimum = 2; a = {n > 2, false, false, n > 2, true}; break;
+    case graphview::kDistribution:
       w.subKind = n >= 2 ? 0x20010 : 0x20000;
       a.factors = true;
       a.family = Family::kDistribution;
       break;
-    case 84:
+    case graphview::kQuantile:
       w.type = n >= 2 ? 0x20000000 : 0;
       w.subKind = n >= 2 ? 0x30010 : 0x30000;
       a.multiple = a.pairForms = n > 2;
       a.factors = true;
       a.family = Family::kQuantile;
       break;
-    case 85: {
+    case graphview::kSeasonal: {
       const workfile* page = activePage();
       if (!isPageData(object) || page == nullptr || page->isPanel() || page->crossSectionCount() > 1) {
         threadErrorSet(kCannotGraphThisObject);
@@ -301,16 +302,16 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
       const bool overlay = present("M", options);
       return GraphTypeWords{overlay ? 0x4000000u : 0x3000000u, n >= 2 ? 0x10u : 0u};
     }
-    case 86: w.type = 0x500000; a.multiple = common; a.rotate = a.factors = true; break;
-    case 87:
+    case graphview::kBoxplot: w.type = 0x500000; a.multiple = common; a.rotate = a.factors = true; break;
+    case graphview::kScatterMatrix:
       minimum = 2;
       w.type = 0x20001;
       if (n >= 3) w.subKind = present("L", options) ? 0x210 : 0x110;
       a.borders = true;
       a.family = Family::kFit;
       break;
-    case 88: w.type = 0x50; a = {common, false, false, common, true, true, true, true}; break;
-    case 89: w.type = 0x70; a.rotate = true; break;
+    case graphview::kDot: w.type = 0x50; a = {common, false, false, common, true, true, true, true}; break;
+    case graphview::kBand: w.type = 0x70; a.rotate = true; break;
     default: return {};
   }
   if (n < minimum) {

@@ -19,6 +19,7 @@
 #include "graph/objects/gr_text_object.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
+#include "objects/keywords/graph_view_codes.h"
 #include "output/spool/output_filter.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/files/file_names.h"
@@ -124,7 +125,7 @@ constexpr TypeChange kTypeChanges[] = {
 int32_t frozenTypeCode(int32_t code) {
   static constexpr int32_t kCodes[] = {230, 231, 234, 235, 248, 238, 239, 232, 249, 236,
                                        250, 255, 255, 255, 255, 255, 255, 255, 237, 255};
-  return code >= 70 && code <= 89 ? kCodes[code - 70] : 255;
+  return graphview::isGraphView(code) ? kCodes[code - graphview::kFirst] : 255;
 }
 
 // The type word of a type-change code with its option letters.
@@ -230,7 +231,7 @@ bool Graph::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& r
 
 viewObject* LiveGraph::runView(int32_t code, int32_t flags) {
   // The type words have rebuilt the graph as their procedure.
-  const bool typeWord = code >= 70 && code <= 89;
+  const bool typeWord = graphview::isGraphView(code);
   if (code != 0 && code != 52 && !typeWord) return series_list::runView(code, flags);
   Graph* g = typeWord ? graph_.get() : showGraphView(52);
   if (g == nullptr) return nullptr;
@@ -297,13 +298,13 @@ viewObject* LiveGraph::runProc(int32_t code, std::span<const vstring> options, c
     updateGraphFromSource(this);
     return nullptr;
   }
-  if (code >= 70 && code <= 89 && mode_ == 0 && graph_ != nullptr) {
+  if (graphview::isGraphView(code) && mode_ == 0 && graph_ != nullptr) {
     // With updating off the graph is a frozen one: its type changes in place.
     (void)graph_->runProc(frozenTypeCode(code), options, arguments);
     markChanged();
     return nullptr;
   }
-  if (code >= 70 && code <= 89) {
+  if (graphview::isGraphView(code)) {
     // The type words rebuild the graph in place from the members.
     (void)runGraphProc(code, options, arguments);
     markChanged();

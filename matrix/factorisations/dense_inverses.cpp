@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <new>
+#include <vector>
 
 #include "matrix/factorisations/lu_factorisation.h"
 #include "matrix/storage/temp_stack_allocator.h"
@@ -190,6 +192,44 @@ bool solveSquare(const double* a, int32_t n, double* b, int32_t cols, double piv
   for (int32_t j = 0; j < cols; ++j)
     for (int32_t i = 0; i < n; ++i) b[int64_t{j} * n + i] = x.at(i, j);
   return true;
+}
+
+int32_t completePivotingRank(const double* a, int32_t n, double tolerance) {
+  if (n <= 0) return 0;
+  std::vector<double> w;
+  std::vector<char> usedRow, usedColumn;
+  try {
+    w.assign(a, a + int64_t{n} * n);
+    usedRow.assign(static_cast<size_t>(n), 0);
+    usedColumn.assign(static_cast<size_t>(n), 0);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  auto at = [&w, n](int32_t i, int32_t j) -> double& { return w[static_cast<size_t>(j) * n + i]; };
+  double largest = 0.0;
+  for (const double x : w) largest = std::max(largest, std::fabs(x));
+  const double floor = tolerance * largest;
+  for (int32_t step = 0; step < n; ++step) {
+    int32_t pr = -1;
+    int32_t pc = -1;
+    double best = 0.0;
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i)
+        if (!usedRow[static_cast<size_t>(i)] && !usedColumn[static_cast<size_t>(j)] && std::fabs(at(i, j)) > best) {
+          best = std::fabs(at(i, j));
+          pr = i;
+          pc = j;
+        }
+    if (pr < 0 || !(best > floor) || !std::isfinite(best)) return step;
+    usedRow[static_cast<size_t>(pr)] = 1;
+    usedColumn[static_cast<size_t>(pc)] = 1;
+    for (int32_t i = 0; i < n; ++i) {
+      if (usedRow[static_cast<size_t>(i)]) continue;
+      const double f = at(i, pc) / at(pr, pc);
+      for (int32_t j = 0; j < n; ++j) at(i, j) -= f * at(pr, j);
+    }
+  }
+  return n;
 }
 
 bool choleskyLower(double* a, int32_t n) {

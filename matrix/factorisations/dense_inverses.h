@@ -45,6 +45,12 @@ inline constexpr double kNearSingularReciprocalCondition = 2.220446049250313e-16
 // not finite. A is left as it was; a refusal leaves b unchanged.
 [[nodiscard]] bool solveSquare(const double* a, int32_t n, double* b, int32_t cols, double pivotTolerance);
 
+// The rank of a square A (n x n, either layout) by elimination with
+// complete pivoting: the pivots taken, each the largest element left, until
+// one is not above tolerance times A's largest absolute element (or is not
+// finite). A is left as it was; -1 when no scratch could be had.
+[[nodiscard]] int32_t completePivotingRank(const double* a, int32_t n, double tolerance);
+
 // a becomes the lower factor L of A = L*L' (zeros above the diagonal) for a
 // symmetric A. False, with a unchanged, when A is not positive definite; no
 // condition rule, so a factor of a badly conditioned A is still made.

@@ -64,6 +64,41 @@ inline bool isPositiveSemidefinite(const double* a, int32_t n, double tolerance,
   return true;
 }
 
+// The lower factor L of H = L L' (n x n, row after row, zeros above) for a
+// symmetric H held packed by columns (H(i, j), i >= j, at j n + i -
+// j (j + 1) / 2, as SymmMatrix holds it). False when a pivot is not above
+// pivotTolerance times its own diagonal element of H, not positive or not
+// finite; l is then partly written.
+inline bool choleskyOfPacked(const double* h, int32_t n, double pivotTolerance, double* l) {
+  auto packed = [n](int32_t i, int32_t j) { return int64_t{j} * n + i - int64_t{j} * (j + 1) / 2; };
+  std::fill(l, l + int64_t{n} * n, 0.0);
+  for (int32_t j = 0; j < n; ++j) {
+    const double diagonal = h[packed(j, j)];
+    double d = diagonal;
+    for (int32_t k = 0; k < j; ++k) d -= l[j * n + k] * l[j * n + k];
+    if (!(d > pivotTolerance * std::fabs(diagonal)) || !(d > 0.0) || !std::isfinite(d)) return false;
+    const double root = std::sqrt(d);
+    l[j * n + j] = root;
+    for (int32_t i = j + 1; i < n; ++i) {
+      double s = h[packed(i, j)];
+      for (int32_t k = 0; k < j; ++k) s -= l[i * n + k] * l[j * n + k];
+      l[i * n + j] = s / root;
+    }
+  }
+  return true;
+}
+
+// b becomes L^-1 b in place for a lower L (n x n, row after row); b holds
+// `columns` columns, row i at b + i * stride.
+inline void solveLower(const double* l, int32_t n, double* b, int32_t stride, int32_t columns) {
+  for (int32_t c = 0; c < columns; ++c)
+    for (int32_t i = 0; i < n; ++i) {
+      double s = b[i * stride + c];
+      for (int32_t k = 0; k < i; ++k) s -= l[i * n + k] * b[k * stride + c];
+      b[i * stride + c] = s / l[i * n + i];
+    }
+}
+
 // b becomes L^-1 b in place for a unit lower L (n x n, row after row); b
 // holds `columns` columns, row i at b + i * stride.
 inline void solveUnitLower(const double* l, int32_t n, double* b, int32_t stride, int32_t columns) {

@@ -91,6 +91,24 @@ void solveCholeskyLeading(DblVector& x, const SymmMatrix& l, int32_t a) {
   solveLowerTransposedPackedLeading(x, l, a);
 }
 
+void solveLowerPackedSkippingZeroPivots(DblVector& x, const SymmMatrix& l) {
+  for (int32_t i = 0; i < l.order; ++i) {
+    double s = x[i];
+    for (int32_t j = 0; j < i; ++j) s -= *l.elementAddress(i, j) * x[j];
+    const double d = diagonalOf(l, i);
+    x[i] = d > 0.0 ? s / d : 0.0;
+  }
+}
+
+void solveLowerTransposedPackedSkippingZeroPivots(DblVector& x, const SymmMatrix& l) {
+  for (int32_t i = l.order - 1; i >= 0; --i) {
+    double s = x[i];
+    for (int32_t j = i + 1; j < l.order; ++j) s -= *l.elementAddress(j, i) * x[j];
+    const double d = diagonalOf(l, i);
+    x[i] = d > 0.0 ? s / d : 0.0;
+  }
+}
+
 int32_t divideByPackedLowerRight(DblMatrix& x, const SymmMatrix& l, bool skipZeroPivots) {
   const int32_t m = x.cols;
   if (m <= 0) return 0;

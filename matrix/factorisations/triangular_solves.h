@@ -28,6 +28,13 @@ void solveLowerTransposedPackedLeading(DblVector& x, const SymmMatrix& l, int32_
 // L_a*L_a' x_a = x_a.
 void solveCholeskyLeading(DblVector& x, const SymmMatrix& l, int32_t a);
 
+// L x = x and L'x = x for a factor whose deficient pivots were zeroed with
+// their columns (SymmMatrix::choleskyFactor tolerating deficiency): the
+// unknown at a pivot that is not positive is 0, and the others solve the
+// system of the kept pivots.
+void solveLowerPackedSkippingZeroPivots(DblVector& x, const SymmMatrix& l);
+void solveLowerTransposedPackedSkippingZeroPivots(DblVector& x, const SymmMatrix& l);
+
 // X = X*L^-1 in row blocks. With skipZeroPivots a zero L(k, k) leaves column
 // k as it is; answers the zero pivots met, counted once per row block.
 int32_t divideByPackedLowerRight(DblMatrix& x, const SymmMatrix& l, bool skipZeroPivots);

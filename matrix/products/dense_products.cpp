@@ -28,6 +28,16 @@ void transposeDense(double* t, const double* a, int32_t p, int32_t q) {
       t[static_cast<ptrdiff_t>(i) * q + j] = a[static_cast<ptrdiff_t>(j) * p + i];
 }
 
+void spectralProduct(double* c, const double* v, const double* w, int32_t n) {
+  std::fill(c, c + static_cast<ptrdiff_t>(n) * n, 0.0);
+  for (int32_t k = 0; k < n; ++k) {
+    if (w[k] == 0.0) continue;
+    const double* column = v + static_cast<ptrdiff_t>(k) * n;
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i) c[static_cast<ptrdiff_t>(j) * n + i] += column[i] * column[j] * w[k];
+  }
+}
+
 void crossProductExact(double* c, int32_t ldc, const double* a, int32_t lda, int32_t p, const double* b,
                        int32_t ldb, int32_t q, int32_t n, const double* w) {
   if (p <= 0 || q <= 0) return;

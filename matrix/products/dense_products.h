@@ -17,6 +17,13 @@ void multiplyDense(double* c, const double* a, bool transposeA, const double* b,
 // t (q x p) = a' for a (p x q).
 void transposeDense(double* t, const double* a, int32_t p, int32_t q);
 
+// c (n x n) = V diag(w) V', the sum over k of w_k v_k v_k' for the columns
+// v_k of v (n x n): a matrix function or pseudo-inverse rebuilt from an
+// eigen decomposition, w_k the function of the k-th eigenvalue (0 for one
+// left out, whose column then adds nothing). Each element adds
+// (v_ik v_jk) w_k in the order of k, so c is exactly symmetric.
+void spectralProduct(double* c, const double* v, const double* w, int32_t n);
+
 // c (p x q, leading dimension ldc) = a'Wb for the n rows of a (p columns,
 // leading dimension lda) and b (q columns, ldb), W the diagonal of w (one
 // weight per row; none without w). Every element is summed in double-double

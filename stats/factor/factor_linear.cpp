@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 
 namespace tamrix::factorlinear {
 bool symmetricEigen(const Matrix& a, int32_t p, bool descending, std::vector<double>& values, Matrix& vectors) {
@@ -35,12 +36,12 @@ Matrix pseudoInverse(const Matrix& a, int32_t p) {
   double largest = 0.0;
   for (const double v : values) largest = std::max(largest, std::abs(v));
   const double tolerance = p * std::numeric_limits<double>::epsilon() * largest;
+  std::vector<double> weights(static_cast<size_t>(p), 0.0);
   for (int32_t m = 0; m < p; ++m) {
     const double l = values[static_cast<size_t>(m)];
-    if (std::abs(l) <= tolerance) continue;
-    for (int32_t j = 0; j < p; ++j)
-      for (int32_t i = 0; i < p; ++i) at(out, p, i, j) += at(vectors, p, i, m) * at(vectors, p, j, m) / l;
+    if (!(std::abs(l) <= tolerance)) weights[static_cast<size_t>(m)] = 1.0 / l;
   }
+  spectralProduct(out.data(), vectors.data(), weights.data(), p);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <string>
 
+#include "matrix/factorisations/dense_inverses.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
@@ -203,16 +204,11 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
     std::vector<double> x(static_cast<size_t>(p));
     for (int32_t t = 0; t < p; ++t) x[static_cast<size_t>(t)] = g[static_cast<size_t>(c.order[static_cast<size_t>(t)])];
     // Forward and back substitution over the leading rank x rank block.
-    for (int32_t t = 0; t < rank; ++t) {
-      double sum = x[static_cast<size_t>(t)];
-      for (int32_t q = 0; q < t; ++q) sum -= at(c.factor, p, t, q) * x[static_cast<size_t>(q)];
-      x[static_cast<size_t>(t)] = sum / at(c.factor, p, t, t);
-    }
-    for (int32_t t = rank - 1; t >= 0; --t) {
-      double sum = x[static_cast<size_t>(t)];
-      for (int32_t q = t + 1; q < rank; ++q) sum -= at(c.factor, p, q, t) * x[static_cast<size_t>(q)];
-      x[static_cast<size_t>(t)] = sum / at(c.factor, p, t, t);
-    }
+    std::vector<double> leading(static_cast<size_t>(rank) * rank);
+    for (int32_t j = 0; j < rank; ++j)
+      for (int32_t i = 0; i < rank; ++i) leading[static_cast<size_t>(j) * rank + i] = at(c.factor, p, i, j);
+    solveWithLowerFactor(leading.data(), rank, x.data(), 1, false);
+    solveWithLowerFactor(leading.data(), rank, x.data(), 1, true);
     double stepNorm = 0;
     for (int32_t t = 0; t < rank; ++t) stepNorm += x[static_cast<size_t>(t)] * x[static_cast<size_t>(t)];
     stepNorm = std::sqrt(stepNorm);
@@ -278,12 +274,9 @@ int32_t newtonFactorEstimate(std::vector<double>& psi, FactorMatrix& loadings, c
     FactorMatrix e;
     (void)factorlinear::symmetricEigen(b, p, true, t, e);
     for (int32_t j = 0; j < k; ++j) {
-      // Back substitution of R' x = e_j (R' upper).
-      for (int32_t i = p - 1; i >= 0; --i) {
-        double sum = at(e, p, i, j);
-        for (int32_t q = i + 1; q < p; ++q) sum -= at(r, p, q, i) * direction[static_cast<size_t>(q)];
-        direction[static_cast<size_t>(i)] = sum / at(r, p, i, i);
-      }
+      // R' x = e_j.
+      for (int32_t i = 0; i < p; ++i) direction[static_cast<size_t>(i)] = at(e, p, i, j);
+      solveWithLowerFactor(r.data(), p, direction.data(), 1, true);
       setColumn(j, direction, t[static_cast<size_t>(j)]);
     }
   }

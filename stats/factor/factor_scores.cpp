@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "matrix/products/dense_products.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -26,12 +27,7 @@ Mat multiply(const Mat& a, const Mat& b, int32_t r, int32_t k, int32_t c) {
 }
 
 // a' (a r x c, so c x r).
-Mat transpose(const Mat& a, int32_t r, int32_t c) {
-  Mat out(static_cast<size_t>(r) * c);
-  for (int32_t j = 0; j < c; ++j)
-    for (int32_t i = 0; i < r; ++i) out[static_cast<size_t>(i) * c + j] = a[static_cast<size_t>(j) * r + i];
-  return out;
-}
+Mat transpose(const Mat& a, int32_t r, int32_t c) { return denseTranspose(a, r, c); }
 
 Mat eigenFunction(const Mat& a, int32_t n, bool inverse) {
   std::vector<double> values;
@@ -40,19 +36,17 @@ Mat eigenFunction(const Mat& a, int32_t n, bool inverse) {
     threadErrorSet(5);
     return {};
   }
-  Mat out(static_cast<size_t>(n) * n, 0.0);
+  Mat weights(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) {
     const double l = values[static_cast<size_t>(k)];
     if (l < 0 || (inverse && l == 0)) {
       threadErrorSet(4);
       return {};
     }
-    const double f = inverse ? 1.0 / std::sqrt(l) : std::sqrt(l);
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < n; ++i)
-        out[static_cast<size_t>(j) * n + i] +=
-            f * vectors[static_cast<size_t>(k) * n + i] * vectors[static_cast<size_t>(k) * n + j];
+    weights[static_cast<size_t>(k)] = inverse ? 1.0 / std::sqrt(l) : std::sqrt(l);
   }
+  Mat out(static_cast<size_t>(n) * n);
+  spectralProduct(out.data(), vectors.data(), weights.data(), n);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "matrix/factorisations/dense_inverses.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -108,17 +109,9 @@ double glsDiscrepancyOfDiagonal(std::vector<double>& d, const FactorMatrix& inve
   FactorMatrix r;
   d.assign(static_cast<size_t>(p), NA);
   if (!factorlinear::choleskyLower(h, p, r)) return NA;
-  std::vector<double> y(static_cast<size_t>(p));
-  for (int32_t i = 0; i < p; ++i) {
-    double s = at(inverse, p, i, i);
-    for (int32_t k = 0; k < i; ++k) s -= at(r, p, i, k) * y[static_cast<size_t>(k)];
-    y[static_cast<size_t>(i)] = s / at(r, p, i, i);
-  }
-  for (int32_t i = p - 1; i >= 0; --i) {
-    double s = y[static_cast<size_t>(i)];
-    for (int32_t k = i + 1; k < p; ++k) s -= at(r, p, k, i) * d[static_cast<size_t>(k)];
-    d[static_cast<size_t>(i)] = s / at(r, p, i, i);
-  }
+  for (int32_t i = 0; i < p; ++i) d[static_cast<size_t>(i)] = at(inverse, p, i, i);
+  solveWithLowerFactor(r.data(), p, d.data(), 1, false);
+  solveWithLowerFactor(r.data(), p, d.data(), 1, true);
   double f = 0;
   for (int32_t i = 0; i < p; ++i) {
     const double e = 1.0 - at(inverse, p, i, i) * d[static_cast<size_t>(i)];

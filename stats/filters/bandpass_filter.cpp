@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "kernels/blas/lapack.h"
+#include "matrix/factorisations/band_lu.h"
 #include "runtime/missing_value.h"
-#include "stats/filters/band_lu.h"
 
 namespace tamrix {
 

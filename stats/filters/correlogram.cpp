@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "matrix/factorisations/small_factorisations.h"
 #include "runtime/missing_value.h"
 #include "stats/distributions/sampling_distributions.h"
 
@@ -15,32 +16,23 @@ constexpr double kPivotTolerance = 1e-11;
 
 // Partial autocorrelations: Cholesky R'R of the L x L Toeplitz matrix of
 // c_0 .. c_{L-1}, then R'z = (c_1 .. c_L) and PAC_k = z_k / R_kk. False when
-// a pivot is not positive or falls below the tolerance times the first.
+// a pivot is not positive or not above the tolerance times the diagonal c_0.
 bool partialAutocorrelations(const std::vector<double>& c, int32_t lags, std::vector<double>& pac) {
   const int32_t m = lags;
-  std::vector<double> r(static_cast<size_t>(m) * m, 0.0);  // upper factor, row-major
-  double firstPivot = 0.0;
-  for (int32_t i = 0; i < m; ++i) {
-    double d = c[0];
-    for (int32_t k = 0; k < i; ++k) d -= r[k * m + i] * r[k * m + i];
-    if (i == 0) firstPivot = d;
-    if (isNA(d) || !(d > 0.0) || d < kPivotTolerance * firstPivot) return false;
-    const double rii = std::sqrt(d);
-    r[i * m + i] = rii;
-    for (int32_t j = i + 1; j < m; ++j) {
-      double s = c[j - i];
-      for (int32_t k = 0; k < i; ++k) s -= r[k * m + i] * r[k * m + j];
-      r[i * m + j] = s / rii;
-    }
-  }
-  std::vector<double> z(m);
-  for (int32_t i = 0; i < m; ++i) {
-    double s = c[i + 1];
-    for (int32_t k = 0; k < i; ++k) s -= r[k * m + i] * z[k];
-    z[i] = s / r[i * m + i];
-  }
+  // The Toeplitz matrix packed by columns: element (i, j), i >= j, is c_{i-j}.
+  std::vector<double> toeplitz(static_cast<size_t>(m) * (m + 1) / 2);
+  size_t next = 0;
+  for (int32_t j = 0; j < m; ++j)
+    for (int32_t i = j; i < m; ++i) toeplitz[next++] = c[static_cast<size_t>(i - j)];
+  std::vector<double> l(static_cast<size_t>(m) * m);  // R', row-major
+  if (!choleskyOfPacked(toeplitz.data(), m, kPivotTolerance, l.data())) return false;
+  std::vector<double> z(c.begin() + 1, c.begin() + 1 + m);
+  solveLower(l.data(), m, z.data(), 1, 1);
   pac.resize(m);
-  for (int32_t k = 0; k < m; ++k) pac[k] = r[k * m + k] == 0.0 ? 0.0 : z[k] / r[k * m + k];
+  for (int32_t k = 0; k < m; ++k) {
+    const double rkk = l[static_cast<size_t>(k) * m + k];
+    pac[k] = rkk == 0.0 ? 0.0 : z[k] / rkk;
+  }
   return true;
 }
 

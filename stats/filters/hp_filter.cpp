@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "matrix/factorisations/band_lu.h"
 #include "runtime/missing_value.h"
-#include "stats/filters/band_lu.h"
 
 namespace tamrix {
 

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "kernels/blas/lapack.h"
+#include "matrix/factorisations/triangular_solves.h"
 #include "matrix/ordering/lag_context.h"
+#include "matrix/views/dbl_vector.h"
+#include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
 #include "runtime/global_constants.h"
 #include "runtime/integer_power.h"
@@ -107,12 +110,10 @@ double quadraticFormInverse(const std::vector<double>& c, const std::vector<doub
 double squaredSolveLength(const std::vector<double>& l, const std::vector<double>& d) {
   const int32_t n = static_cast<int32_t>(d.size());
   std::vector<double> y = d;
+  DblVector view = DblVector::overData(y.data(), n);
+  solveLowerPackedLeading(view, SymmMatrix::overData(const_cast<double*>(l.data()), n), n);
   double sum = 0.0;
-  for (int32_t j = 0; j < n; ++j) {
-    y[size_t(j)] /= l[packedIndex(j, j, n)];
-    for (int32_t i = j + 1; i < n; ++i) y[size_t(i)] -= l[packedIndex(i, j, n)] * y[size_t(j)];
-    sum += y[size_t(j)] * y[size_t(j)];
-  }
+  for (const double v : y) sum += v * v;
   return sum;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix/factorisations/triangular_solves.h"
 #include "matrix/products/cross_products.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
@@ -51,23 +52,17 @@ double logDeterminant(const SymmMatrix& s) {
 
 // x = L'^-1 z over the leading m entries, L packed lower.
 void solveTransposed(const SymmMatrix& l, const std::vector<double>& z, int32_t m, std::vector<double>& x) {
-  x.assign(static_cast<size_t>(m), 0.0);
-  for (int32_t i = m - 1; i >= 0; --i) {
-    double sum = z[static_cast<size_t>(i)];
-    for (int32_t j = i + 1; j < m; ++j) sum -= *l.elementAddress(j, i) * x[static_cast<size_t>(j)];
-    x[static_cast<size_t>(i)] = sum / *l.elementAddress(i, i);
-  }
+  x.assign(z.begin(), z.begin() + m);
+  DblVector view = DblVector::overData(x.data(), m);
+  solveLowerTransposedPackedLeading(view, l, m);
 }
 
 // z = L^-1 b, L packed lower of order n.
 std::vector<double> solveLower(const SymmMatrix& l, const std::vector<double>& b) {
   const auto n = static_cast<int32_t>(b.size());
   std::vector<double> z(b);
-  for (int32_t i = 0; i < n; ++i) {
-    double sum = z[static_cast<size_t>(i)];
-    for (int32_t j = 0; j < i; ++j) sum -= *l.elementAddress(i, j) * z[static_cast<size_t>(j)];
-    z[static_cast<size_t>(i)] = sum / *l.elementAddress(i, i);
-  }
+  DblVector view = DblVector::overData(z.data(), n);
+  solveLowerPackedLeading(view, l, n);
   return z;
 }
 

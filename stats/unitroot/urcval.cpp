@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "matrix/factorisations/dense_inverses.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -42,27 +43,14 @@ double localCubic(const double* x, const double* y, int32_t count, double x0) {
       for (int32_t v = 0; v < k; ++v) a[u][v] += p[u] * p[v];
     }
   }
-  // Gaussian elimination with partial pivoting on the small normal equations.
-  for (int32_t c = 0; c < k; ++c) {
-    int32_t piv = c;
-    for (int32_t i = c + 1; i < k; ++i) {
-      if (std::fabs(a[i][c]) > std::fabs(a[piv][c])) piv = i;
-    }
-    if (!(std::fabs(a[piv][c]) > 1e-300)) return NA;
-    std::swap(a[c], a[piv]);
-    std::swap(r[c], r[piv]);
-    for (int32_t i = c + 1; i < k; ++i) {
-      const double f = a[i][c] / a[c][c];
-      for (int32_t v = c; v < k; ++v) a[i][v] -= f * a[c][v];
-      r[i] -= f * r[c];
-    }
-  }
+  // The small normal equations (symmetric, so either layout reads them); a
+  // zero pivot leaves no fit.
+  double normal[16];
+  for (int32_t u = 0; u < k; ++u)
+    for (int32_t v = 0; v < k; ++v) normal[u * k + v] = a[u][v];
   double b[4] = {};
-  for (int32_t c = k - 1; c >= 0; --c) {
-    double s = r[c];
-    for (int32_t v = c + 1; v < k; ++v) s -= a[c][v] * b[v];
-    b[c] = s / a[c][c];
-  }
+  std::copy(r, r + k, b);
+  if (!solveSquare(normal, k, b, 1, 0.0)) return NA;
   auto value = [&](double h) { return b[0] + h * (b[1] + h * (b[2] + h * b[3])); };
   auto slope = [&](double h) { return b[1] + h * (2.0 * b[2] + h * 3.0 * b[3]); };
   double h0 = (x0 - centre) / scale;

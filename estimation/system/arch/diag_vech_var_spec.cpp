@@ -7,6 +7,7 @@
 #include "estimation/system/arch/arch_arrays.h"
 #include "estimation/system/arch/arch_term_token.h"
 #include "estimation/system/arch/obs_evaluators.h"
+#include "matrix/factorisations/triangular_solves.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/error_codes.h"
@@ -48,14 +49,8 @@ bool passesCholesky(const SymmMatrix& m) {
 
 // block := L L' for L packed lower by columns in `l`.
 void setLowerProduct(SymmMatrix& block, const double* l, int32_t n) {
-  const SymmMatrix factor = SymmMatrix::overData(const_cast<double*>(l), n);
-  for (int32_t c = 0; c < n; ++c) {
-    for (int32_t r = c; r < n; ++r) {
-      double sum = 0.0;
-      for (int32_t k = 0; k <= c; ++k) sum += *factor.elementAddress(r, k) * *factor.elementAddress(c, k);
-      *block.elementAddress(r, c) = sum;
-    }
-  }
+  std::copy(l, l + static_cast<ptrdiff_t>(n) * (n + 1) / 2, block.data);
+  packedFactorTimesTranspose(block);
 }
 
 // Type word of a lag term: type code and rank.

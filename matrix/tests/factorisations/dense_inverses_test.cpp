@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tamrix {
@@ -162,6 +164,42 @@ TEST(DenseInverses, SquareSolvesTakeTheCallersPivotRule) {
   // Not finite: refused.
   Buffer c = {1, 1};
   EXPECT_FALSE(solveSquare(Buffer{1, 0, 0, std::numeric_limits<double>::infinity()}.data(), 2, c.data(), 1, 1e-13));
+}
+
+TEST(DenseInverses, CompletePivotingCountsTheRankOfMatricesOfKnownRank) {
+  // Sums of outer products u v' of independent vectors have the rank of
+  // their count; a pivot that only rounding leaves is no rank.
+  const Buffer u1 = {1, 2, 3}, v1 = {1, 0, 2};
+  const Buffer u2 = {0, 1, -1}, v2 = {3, 1, 1};
+  auto outer = [](std::initializer_list<std::pair<const Buffer*, const Buffer*>> terms) {
+    Buffer m(9, 0.0);
+    for (const auto& [u, v] : terms)
+      for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 3; ++i) m[size_t(j) * 3 + i] += (*u)[size_t(i)] * (*v)[size_t(j)];
+    return m;
+  };
+  const double eps = std::numeric_limits<double>::epsilon();
+  struct Case {
+    const char* what;
+    Buffer a;
+    int32_t rank;
+  };
+  const Case cases[] = {
+      {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3},
+      {"rank one", outer({{&u1, &v1}}), 1},
+      {"rank two", outer({{&u1, &v1}, {&u2, &v2}}), 2},
+      {"zero", Buffer(9, 0.0), 0},
+      {"its largest element is last", {1e-3, 0, 0, 0, 1e-3, 0, 0, 0, 7}, 3},
+      {"rounding left by 0.1 + 0.2 - 0.3", {0.1 + 0.2, 1.0, 0.3, 1.0}, 1},
+      {"not finite", {1, 0, 0, std::numeric_limits<double>::infinity()}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t n = c.a.size() == 4 ? 2 : 3;
+    const Buffer kept = c.a;
+    EXPECT_EQ(completePivotingRank(c.a.data(), n, n * eps), c.rank);
+    EXPECT_EQ(c.a, kept);
+  }
 }
 
 TEST(DenseInverses, CholeskyGivesTheLowerFactorThatSolvesAndRefusesWhatIsNotPositiveDefinite) {

@@ -33,6 +33,36 @@ TEST(SmallFactorisations, TheLdlOfAKnownProductGivesItsFactorsBack) {
   EXPECT_NEAR(b[2], 0.0, 1e-13);
 }
 
+TEST(SmallFactorisations, ThePackedCholeskyOfAKnownProductGivesItsFactorBackUnderItsPivotRule) {
+  // H = L L' with L = [[2, 0, 0], [1, 3, 0], [-1, 2, 1]], held packed by
+  // columns; L comes back by rows and solves L x = H's first column, L L'e1,
+  // into L'e1 = (2, 0, 0). H + t e3 e3' lowers the last pivot to 1 + t:
+  // refused from t = -1 on, and at t = -0.9 only by a rule above the pivot
+  // over its diagonal, 0.1 / 5.1.
+  const Rows l0 = {2, 0, 0, 1, 3, 0, -1, 2, 1};
+  Rows h(9, 0.0);
+  for (int32_t i = 0; i < 3; ++i)
+    for (int32_t j = 0; j < 3; ++j)
+      for (int32_t k = 0; k < 3; ++k) h[i * 3 + j] += l0[i * 3 + k] * l0[j * 3 + k];
+  auto packed = [&h](double t) {
+    Rows p;
+    for (int32_t j = 0; j < 3; ++j)
+      for (int32_t i = j; i < 3; ++i) p.push_back(h[i * 3 + j] + (i == 2 && j == 2 ? t : 0.0));
+    return p;
+  };
+  Rows l(9);
+  ASSERT_TRUE(choleskyOfPacked(packed(0.0).data(), 3, 1e-13, l.data()));
+  for (int32_t i = 0; i < 9; ++i) EXPECT_NEAR(l[i], l0[i], 1e-15) << i;
+  Rows b = {h[0], h[3], h[6]};
+  solveLower(l.data(), 3, b.data(), 1, 1);
+  EXPECT_NEAR(b[0], 2.0, 1e-15);
+  EXPECT_NEAR(b[1], 0.0, 1e-15);
+  EXPECT_NEAR(b[2], 0.0, 1e-15);
+  EXPECT_FALSE(choleskyOfPacked(packed(-1.0).data(), 3, 0.0, l.data()));
+  EXPECT_TRUE(choleskyOfPacked(packed(-0.9).data(), 3, 0.01, l.data()));
+  EXPECT_FALSE(choleskyOfPacked(packed(-0.9).data(), 3, 0.02, l.data()));
+}
+
 TEST(SmallFactorisations, PositiveSemidefiniteMatricesAreToldFromOthers) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {

@@ -115,6 +115,27 @@ TEST(LeadingSolves, SolveOnlyTheLeadingUnknowns) {
   EXPECT_EQ(untouched, (std::vector<double>{1.0, 2.0}));
 }
 
+TEST(LeadingSolves, AZeroedPivotGivesItsUnknownZeroAndTheRestSolveTheKeptSystem) {
+  // L = [[2, 0, 0], [1, 0, 0], [1, 0, 3]], its second pivot zeroed with its
+  // column. L x = (4, 5, 9): x = (2, 0, 7/3); L'x = (4, 5, 9): x = (1/2, 0, 3).
+  Packed l(3);
+  l.at(0, 0) = 2;
+  l.at(1, 0) = 1;
+  l.at(2, 0) = 1;
+  l.at(2, 2) = 3;
+  std::vector<double> b = {4, 5, 9};
+  DblVector x = DblVector::overData(b.data(), 3);
+  solveLowerPackedSkippingZeroPivots(x, l.view());
+  EXPECT_DOUBLE_EQ(b[0], 2.0);
+  EXPECT_EQ(b[1], 0.0);
+  EXPECT_DOUBLE_EQ(b[2], 7.0 / 3.0);
+  b = {4, 5, 9};
+  solveLowerTransposedPackedSkippingZeroPivots(x, l.view());
+  EXPECT_DOUBLE_EQ(b[0], 0.5);
+  EXPECT_EQ(b[1], 0.0);
+  EXPECT_DOUBLE_EQ(b[2], 3.0);
+}
+
 TEST(RightDivision, XTimesFactorInverseInEitherPath) {
   struct Case {
     int32_t rows;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace tamrix {
@@ -19,6 +20,24 @@ TEST(DenseProducts, ProductsAndTransposesFollowTheColumnMajorLayout) {
   EXPECT_EQ(c, (std::vector<double>{17, 22, 27, 22, 29, 36, 27, 36, 45}));
   multiplyDense(c.data(), b.data(), false, b.data(), true, 3, 2, 3);
   EXPECT_EQ(c, (std::vector<double>{17, 22, 27, 22, 29, 36, 27, 36, 45}));
+}
+
+TEST(DenseProducts, TheSpectralProductRebuildsAMatrixFromItsEigenvectors) {
+  // V = [[3, -4], [4, 3]] / 5 is orthogonal; with w = (2, 1), V diag(w) V' =
+  // [[1.36, 0.48], [0.48, 1.64]]. A weight of 0 leaves its column out, even a
+  // column that is not finite; the result is exactly symmetric.
+  const std::vector<double> v = {0.6, 0.8, -0.8, 0.6};
+  std::vector<double> c(4, -1.0);
+  const double w[] = {2.0, 1.0};
+  spectralProduct(c.data(), v.data(), w, 2);
+  const double want[] = {1.36, 0.48, 0.48, 1.64};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(c[i], want[i], 1e-15) << i;
+  EXPECT_EQ(c[1], c[2]);
+  const std::vector<double> withNaN = {0.6, 0.8, std::numeric_limits<double>::quiet_NaN(), 1.0};
+  const double first[] = {2.0, 0.0};
+  spectralProduct(c.data(), withNaN.data(), first, 2);
+  const double onlyFirst[] = {0.72, 0.96, 0.96, 1.28};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(c[i], onlyFirst[i], 1e-15) << i;
 }
 
 TEST(DenseProducts, CrossProductsKeepWhatARoundedSumLoses) {

@@ -1,4 +1,4 @@
-#include "stats/filters/band_lu.h"
+#include "matrix/factorisations/band_lu.h"
 
 #include <gtest/gtest.h>
 
