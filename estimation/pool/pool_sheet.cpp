@@ -11,6 +11,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
+#include "output/table/table_section.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
@@ -81,11 +82,18 @@ void PoolSpreadSheet::rebuild() {
   const int32_t columns = list_->columnCount();
   const auto rows = static_cast<int32_t>(obsIndex_.size()) * members;
   const int32_t labelWidth = this->columns() > 0 ? columnWidth(0) : 0;
+  // Laying out again (a switch of the sample or the order, a typed number)
+  // keeps the edit mode the pane set and the title the user gave.
+  const bool firstLayout = !laidOut_;
+  const bool editing = firstLayout ? (flags & poolsheet::kEditModeBit) != 0 : settings().editMode != 0;
   releaseAll();
   constructSized(columns + 1, rows + 1, kDefaultWidth, false);
   if (threadErrorPending()) return;
+  setLayoutKind(tablekind::kPoolSheet);
+  settings().editMode = editing ? 1 : 0;
+  laidOut_ = true;
   if (labelWidth > 0) setColumnWidth(0, labelWidth);
-  setTitle(pool_->nameTempString());
+  if (firstLayout) setTitle(pool_->nameTempString());
   setText(0, 0, vstring("obs"), kHeadingWord);
   updateHeadingAlignment();
   for (int32_t c = 0; c < columns; ++c) {
@@ -127,6 +135,14 @@ void PoolSpreadSheet::toggleSampleOnly() {
 void PoolSpreadSheet::toggleWideLayout() {
   pool_->setDisplayCode(0, static_cast<uint8_t>(pool_->displayCodeAt(0) ^ poolsheet::kStackedByDateBit));
   rebuild();
+}
+
+void PoolSpreadSheet::touch() {
+  ListSpreadSheet::touch();
+  const uint8_t code = pool_->displayCodeAt(0);
+  const auto wanted = static_cast<uint8_t>(settings().editMode != 0 ? (code | poolsheet::kEditModeBit)
+                                                                     : (code & ~poolsheet::kEditModeBit));
+  if (wanted != code) pool_->setDisplayCode(0, wanted);
 }
 
 void PoolSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {

@@ -25,6 +25,7 @@ class vstring;
 namespace poolsheet {
 // Display flag bits of the pool (display byte 0).
 inline constexpr uint8_t kSampleOnlyBit = 0x01;
+inline constexpr uint8_t kEditModeBit = 0x02;
 inline constexpr uint8_t kStackedByDateBit = 0x08;
 }  // namespace poolsheet
 
@@ -52,6 +53,9 @@ class PoolSpreadSheet : public ListSpreadSheet, public SheetViewCommands {
   int32_t observationAt(int32_t row) const;
 
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
+  // The edit mode is the sheet's while it lives (the pane switches it) and
+  // the pool's in between, so that the next sheet opens in it.
+  void touch() override;
 
  private:
   Pool* pool_;
@@ -59,6 +63,7 @@ class PoolSpreadSheet : public ListSpreadSheet, public SheetViewCommands {
   std::vector<int32_t> obsIndex_;
   bool sampleOnly_ = false;
   bool byDate_ = false;
+  bool laidOut_ = false;
 };
 
 // The SHEET view of a pool: the pool series listed (the pool's default list

@@ -8,6 +8,7 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "graph/options/option_tokens.h"
 #include "graph/smoothing/curve_table.h"
 #include "graph/smoothing/dist_curves.h"
 #include "graph/smoothing/kernel_density.h"
@@ -243,7 +244,10 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
   spec.parseOptions(slots.data(), argument != nullptr ? std::string(argument->view()) : std::string());
   const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
   const bool interactive = !commandProcessorState().programRunning;
-  const bool given = count > 0 || (argument != nullptr && !trimmedText(argument->view(), BlankSet::kCSpace).empty());
+  // A typed command hands over all its option slots, the empty ones too:
+  // only words count as given.
+  const bool given = optionCount(options) > 0 ||
+                     (argument != nullptr && !trimmedText(argument->view(), BlankSet::kCSpace).empty());
   const bool valid = given && spec.validate(false, seriesName) != 0;
   if (interactive || prompt) {
     clearThreadErrorUnlessBreak();

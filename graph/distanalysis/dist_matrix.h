@@ -24,6 +24,8 @@ namespace distmatrixdlg {
 inline constexpr const char* kTemplate = "STAT_DISTMATRIX";
 inline constexpr int32_t kTypeList = 6670;  // entry i is type i, the last type 11
 inline constexpr int32_t kNameEdit = 100;
+// The "Distribution:" label beside the distribution panel's list.
+inline constexpr int32_t kDistributionLabel = 2504;
 inline constexpr int32_t kQuantileLabel = 6764;
 inline constexpr int32_t kQuantileMethod = 6765;
 inline constexpr int32_t kIntervalBox = 6761;

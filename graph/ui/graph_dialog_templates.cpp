@@ -140,9 +140,16 @@ class FileSaveDialog final : public gui::RequestDialog {
     if (auto* type = qobject_cast<QComboBox*>(item(grsave::kType)))
       QObject::connect(type, &QComboBox::activated, this,
                        [this](int index) { follow([index](GrFileSaveDialog& r) { r.changeType(index); }); });
+    // The sizes convert from the unit they were in: the list already shows
+    // the new one when the rule runs.
     if (auto* unit = qobject_cast<QComboBox*>(item(grsave::kUnit)))
-      QObject::connect(unit, &QComboBox::activated, this,
-                       [this](int index) { follow([index](GrFileSaveDialog& r) { r.changeUnit(index); }); });
+      QObject::connect(unit, &QComboBox::activated, this, [this](int index) {
+        const int32_t from = options_.unit;
+        follow([this, from, index](GrFileSaveDialog& r) {
+          options_.unit = from;
+          r.changeUnit(index);
+        });
+      });
     using Edit = std::string (GrFileSaveDialog::*)(const std::string&);
     const std::pair<int32_t, Edit> sizes[] = {{grsave::kWidth, &GrFileSaveDialog::editWidth},
                                               {grsave::kHeight, &GrFileSaveDialog::editHeight},
@@ -151,7 +158,11 @@ class FileSaveDialog final : public gui::RequestDialog {
     for (const auto& [id, edit] : sizes) {
       auto* field = qobject_cast<QLineEdit*>(item(id));
       if (field == nullptr) continue;
+      // Only a text the user typed counts: leaving a field that was filled
+      // in from the others does not take its rounded value back.
       QObject::connect(field, &QLineEdit::editingFinished, this, [this, field, edit = edit] {
+        if (!field->isModified()) return;
+        field->setModified(false);
         const std::string text = field->text().toStdString();
         std::string message;
         follow([&](GrFileSaveDialog& r) { message = (r.*edit)(text); });
@@ -205,6 +216,9 @@ class FileSaveDialog final : public gui::RequestDialog {
 void installGraphDialogTemplates() {
   static const bool installed = [] {
   gui::registerDialogTemplate(kCopyMetaTemplate);
+  gui::registerRequestDialog(kCopyMetaTemplate.name, [](const ui::DialogRequest& request, QWidget* owner) {
+    return std::make_unique<gui::RequestDialog>(request, owner);
+  });
   gui::registerDialogTemplate(kFileSaveTemplate);
   gui::registerDialogTemplate(kMultAlignTemplate);
   gui::registerRequestDialog("GR_MultAlign", [](const ui::DialogRequest& request, QWidget* owner) {

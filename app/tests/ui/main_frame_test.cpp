@@ -78,6 +78,8 @@
 #include "objects/object_list.h"
 #include "output/spool/print_destination.h"
 #include "output/table/table.h"
+#include "output/table/table_cell_commands.h"
+#include "output/table/table_section.h"
 #include "output/text/text_object.h"
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
@@ -638,8 +640,12 @@ TEST_F(MainFrameTest, AnObjectWindowsViewAndProcPopupsAreItsClasss) {
   EXPECT_EQ(gui::mainSubMenu(eqWindow->procMenuNumber())->text, "Equation Proc-5");
 }
 
-// The pool sheet's Order+/- and Smpl+/- reach the sheet through its pane.
-TEST_F(MainFrameTest, APoolSheetsSwitchesRestackIt) {
+// A pool sheet's window carries the sheet's strip, and its buttons act on
+// the sheet as a user presses them: Order+/- stacks by date, Smpl+/-
+// shows the sample, Edit+/- switches editing (and a typed number does not
+// switch it), Title names the sheet through its dialog; Edit > Copy asks
+// how to copy.
+TEST_F(MainFrameTest, APoolSheetsBarButtonsActOnIt) {
   for (const char* line : {"wfcreate(wf=pools) a 2000 2003", "pool p _a _b", "series x_a = @trend",
                            "series x_b = 10 + @trend", "smpl 2002 2003", "show p.sheet x?"}) {
     enterTypedLine(vstring(line));
@@ -652,14 +658,116 @@ TEST_F(MainFrameTest, APoolSheetsSwitchesRestackIt) {
   ASSERT_EQ(window->activate(false), 1);
   auto sheet = [&] { return dynamic_cast<PoolSpreadSheet*>(window->pane()->view()); };
   ASSERT_NE(sheet(), nullptr);
+  EXPECT_EQ(sheet()->layoutKind(), tablekind::kPoolSheet) << "the pane treats it as a pool sheet";
+  gui::ButtonBarWnd* strip = window->barWindow();
+  ASSERT_NE(strip, nullptr);
+  const gui::ButtonStrip& s = strip->bar().strip();
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < s.count(); ++i) ids.push_back(s.commandId(i));
+  // View Proc Object | Print Name Freeze | Edit+/- Order+/- Smpl+/- Format Title | Estimate Define
+  // PoolGenr Sample
+  EXPECT_EQ(ids, (std::vector<int32_t>{471, 787, 274, 3999, 229, 472, 418, 3999, 481, 284, 230, 1214, 482, 3999,
+                                       204, 1000, 1018, 202}));
+  const auto press = [&](int32_t id) {
+    const auto at = std::find(ids.begin(), ids.end(), id);
+    ASSERT_NE(at, ids.end()) << id;
+    const gui::Rect r = s.buttonRect(static_cast<int32_t>(at - ids.begin()));
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(r.x + r.width / 2, r.height / 2));
+    QCoreApplication::processEvents();
+  };
+  auto label = [&](int32_t row) { return std::string(sheet()->textCellText(0, row, false)->view()); };
+  auto editing = [&] { return sheet()->settings().editMode != 0; };
   EXPECT_EQ(sheet()->rows(), 9);
-  window->onCommand(284);
+  EXPECT_EQ(label(2), "_A-2001");
+  press(284);
   EXPECT_TRUE(sheet()->isStackedByDate());
-  EXPECT_EQ(std::string(sheet()->textCellText(0, 2, false)->view()), "_B-2000");
-  window->onCommand(230);
+  EXPECT_EQ(label(2), "_B-2000");
+  press(230);
   EXPECT_TRUE(sheet()->isSampleOnly());
   EXPECT_EQ(sheet()->rows(), 5) << "two years of two members";
+  EXPECT_EQ(label(1), "_A-2002");
+
+  press(481);
+  ASSERT_TRUE(editing());
+  sheet()->setTextChars(1, 2, "55");  // _B-2002, as the edit line stores it
+  auto* xb = dynamic_cast<series*>(activePage()->findObject(vstring("X_B"), 0, false));
+  ASSERT_NE(xb, nullptr);
+  EXPECT_EQ(xb->valueAt(2), 55.0);
+  EXPECT_TRUE(editing()) << "laying the sheet out again keeps its edit mode";
+  press(230);
+  EXPECT_TRUE(editing());
+  press(481);
+  EXPECT_FALSE(editing()) << "one press of Edit+/- ends the editing";
   EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
+
+  // Title asks in its dialog, run by the window backend.
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  {
+    gui::ScriptedDialogs dialogs;
+    dialogs.expect({"TAB_TITLE", {{gui::kTitleEditId, "Stacked X"}}, 1});
+    press(482);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    // Edit > Copy of two cells asks how to copy the numbers.
+    auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+    ASSERT_NE(pane, nullptr);
+    pane->cellArea()->state().setCurrentCell(1, 1);
+    (void)pane->cellArea()->state().extendSelectionTo(1, 2);
+    dialogs.expect({tabledialog::kCopyFormat, {}, 1});
+    frame_->onCommand(24323);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    std::string plain;
+    ASSERT_TRUE(ui::clipboard().data(ui::kPlainTextFormat, plain));
+    // All observations again (Smpl+/- was pressed twice), stacked by date:
+    // _A-2000 and _B-2000.
+    EXPECT_EQ(plain.substr(0, 7), "0\r\n10\r\n") << plain;
+  }
+  (void)ui::installUiBackend(std::move(previous));
+  EXPECT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  threadErrorClear();
+  EXPECT_EQ(std::string(sheet()->title().view()), "Stacked X");
+  press(284);
+  EXPECT_EQ(std::string(sheet()->title().view()), "Stacked X") << "the title outlasts a new layout";
+}
+
+// The copy, paste and title questions of table panes open in the windows
+// and give back what the user chose.
+TEST_F(MainFrameTest, TheTablePanesQuestionsOpenInTheWindows) {
+  std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+  struct Case {
+    const char* dialog;
+    int32_t id;
+    const char* typed;
+    int32_t number;  // read back as a number, or -1 for the text
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"TAB_TITLE", gui::kTitleEditId, "Results", -1, "Results"},
+      // Unformatted, the second of the pair.
+      {tabledialog::kCopyFormat, tabledialog::kCopyUnformatted, "1", tabledialog::kCopyFormatted, "1"},
+      {tabledialog::kCopyFormatWithHeader, tabledialog::kCopyHeader, "1", tabledialog::kCopyHeader, "1"},
+      {tabledialog::kPasteSpecial, tabledialog::kPasteDelimiter, "Comma", tabledialog::kPasteDelimiter, "1"},
+      {tabledialog::kPasteSpecial, tabledialog::kPasteTranspose, "1", tabledialog::kPasteTranspose, "1"},
+  };
+  for (const Case& c : cases) {
+    gui::ScriptedDialogs dialogs;
+    dialogs.expect({c.dialog, {{c.id, c.typed}}, 1});
+    ui::DialogRequest request;
+    request.templateName = c.dialog;
+    // What the table pane puts in (table_cell_commands.cpp).
+    request.values.setText(gui::kTitleEditId, "");
+    request.values.setNumber(tabledialog::kCopyFormatted, 0);
+    request.values.setNumber(tabledialog::kCopyHeader, 0);
+    request.values.setText(tabledialog::kPasteDelimiter, "Tab\nComma");
+    request.values.setNumber(tabledialog::kPasteDelimiter, 0);
+    request.values.setNumber(tabledialog::kPasteTranspose, 0);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    EXPECT_FALSE(threadErrorPending()) << c.dialog << ": error " << currentThreadErrorCode();
+    threadErrorClear();
+    EXPECT_EQ(answer.button, 1) << c.dialog;
+    const std::string got = c.number < 0 ? answer.values.text(c.id) : std::to_string(answer.values.number(c.number));
+    EXPECT_EQ(got, c.expected) << c.dialog;
+  }
+  (void)ui::installUiBackend(std::move(previous));
 }
 
 TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {

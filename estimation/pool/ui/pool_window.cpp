@@ -4,8 +4,10 @@
 
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_eq_tran.h"
+#include "estimation/pool/pool_sheet.h"
 #include "estimation/pool/ui/pool_estimation_sheet.h"
 #include "gui/dialogs/modal_run.h"
+#include "gui/windows/command_bars.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -14,6 +16,8 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kOk = 1;
+// The strip of pool spreadsheets.
+constexpr int32_t kSheetBar = 867;
 
 std::unique_ptr<gui::TNOBWindow> makePoolWindow(nobject& object, workbook* book) {
   auto* pool = dynamic_cast<Pool*>(&object);
@@ -61,6 +65,11 @@ void TPoolWindow::estimate() {
     showThreadError();
   }
   refreshActiveWindow(false);
+}
+
+ButtonBar* TPoolWindow::barOfView(const viewObject& view) const {
+  if (dynamic_cast<const PoolSpreadSheet*>(&view) != nullptr) return gui::standaloneBar(kSheetBar);
+  return TNOBWindow::barOfView(view);
 }
 
 void installPoolWindow() { (void)gui::installObjectWindowMaker(typecode::kPool, makePoolWindow); }

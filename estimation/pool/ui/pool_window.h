@@ -25,6 +25,9 @@ class TPoolWindow final : public gui::TNOBWindow {
   // The dialog, then the estimation; a failed estimation is shown and the
   // dialog opens again, Cancel puts the earlier specification back.
   void estimate() override;
+  // A pool spreadsheet brings the sheet's strip (Edit+/-, Order+/-,
+  // Smpl+/-, Format, Title); the pool's other views keep the pool's.
+  ButtonBar* barOfView(const viewObject& view) const override;
 
  private:
   Pool& pool_;

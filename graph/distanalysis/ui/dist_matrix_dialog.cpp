@@ -26,7 +26,7 @@ constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "Matrix name", {7, 144, 100, 8}},
     {kNameEdit, ControlKind::Edit, "", {7, 155, 110, 12}},
     // The theoretical distribution's panel.
-    {-1, ControlKind::Static, "Distribution:", {125, 8, 60, 8}},
+    {kDistributionLabel, ControlKind::Static, "Distribution:", {125, 8, 60, 8}},
     {distpanel::kDistribution, ControlKind::ComboBox, "", {190, 6, 110, 100}},
     {distpanel::kFormula, ControlKind::Static, "", {125, 24, 200, 12}},
     {distpanel::kSymbols[0], ControlKind::Static, "", {125, 42, 30, 8}},
@@ -57,7 +57,7 @@ constexpr DialogTemplate kTemplateRecord{kTemplate, "Distribution Matrix Customi
                                          kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
 
-constexpr int32_t kTheoryControls[] = {distpanel::kDistribution, distpanel::kFormula, distpanel::kNote,
+constexpr int32_t kTheoryControls[] = {kDistributionLabel, distpanel::kDistribution, distpanel::kFormula, distpanel::kNote,
                                        distpanel::kParameters[0], distpanel::kParameters[1],
                                        distpanel::kParameters[2], distpanel::kSymbols[0],
                                        distpanel::kSymbols[1], distpanel::kSymbols[2],

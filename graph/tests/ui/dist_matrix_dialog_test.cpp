@@ -76,19 +76,30 @@ TEST(DistMatrixDialog, GroupsFollowTheDataType) {
   installDistMatrixDialog();
   gui::ScriptedDialogs script;
   bool panelForHistogram = true, methodForCdf = false, panelForCdf = true;
+  bool labelForHistogram = true, labelForCdf = true, labelForTheory = false;
   script.expect({distmatrixdlg::kTemplate, {}, gui::kPressEscape, [&](ModalWindow& d) {
                    panelForHistogram = shown(d, distpanel::kDistribution);
+                   labelForHistogram = shown(d, distmatrixdlg::kDistributionLabel);
                  }});
   script.expect({distmatrixdlg::kTemplate, {}, gui::kPressEscape, [&](ModalWindow& d) {
                    methodForCdf = shown(d, distmatrixdlg::kQuantileMethod);
                    panelForCdf = shown(d, distpanel::kDistribution);
+                   labelForCdf = shown(d, distmatrixdlg::kDistributionLabel);
+                 }});
+  script.expect({distmatrixdlg::kTemplate, {}, gui::kPressEscape, [&](ModalWindow& d) {
+                   labelForTheory = shown(d, distmatrixdlg::kDistributionLabel);
                  }});
   (void)gui::runRequestDialog(theoryRequest(0, 0, ""), nullptr);
   (void)gui::runRequestDialog(theoryRequest(6, 0, ""), nullptr);
+  (void)gui::runRequestDialog(theoryRequest(5, 0, ""), nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_FALSE(panelForHistogram);
   EXPECT_TRUE(methodForCdf);
   EXPECT_FALSE(panelForCdf);
+  // The list's label goes and comes with the list.
+  EXPECT_FALSE(labelForHistogram);
+  EXPECT_FALSE(labelForCdf);
+  EXPECT_TRUE(labelForTheory);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // reaches the font dialog, the line and shade dialog adds shades by date,
 // shows a bad position and comes back with the texts as typed, and its
 // orientation list avoids an axis without series; the alignment dialog
-// proposes a grid until the members are aligned.
+// proposes a grid until the members are aligned; the copy dialog asks before
+// the picture goes to the clipboard, and the save dialog's sizes follow its
+// unit and the fields the user typed in.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,17 +27,23 @@
 #include "graph/objects/gr_text_object.h"
 #include "graph/objects/object_dialogs.h"
 #include "graph/objects/ui/object_dialog_templates.h"
+#include "graph/output/graph_clipboard.h"
+#include "graph/output/graph_save_dialog.h"
 #include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/ui/graph_dialog_templates.h"
 #include "gui/dialogs/modal_window.h"
+#include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
 #include "objects/date_base.h"
 #include "objects/sample_range.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -371,6 +380,98 @@ TEST_F(ObjectDialogs, AlignmentProposesAGridUntilTheMembersAreAligned) {
   EXPECT_EQ(multiple.runEditCommand(2, &window), 1);
   EXPECT_EQ(multiple.columns, 4);
   EXPECT_EQ(multiple.runEditCommand(2, &window), 0);
+}
+
+TEST_F(ObjectDialogs, TheCopyDialogAsksBeforeThePictureGoesToTheClipboard) {
+  const SettingsScope settings;
+  const auto folder = testing::freshTestPath("graph_copy_dialog_ini");
+  std::filesystem::create_directories(folder);
+  globalSettings().iniFolder = folder.string();
+  globalSettings().graphSaveDialog = 1;
+  script.expect({copymeta::kTemplate, {}, ui::kAnswerOk});
+  EXPECT_TRUE(graph->copyToClipboard());
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  std::string png;
+  ASSERT_TRUE(ui::clipboard().data(kPngClipboardFormat, png));
+  EXPECT_EQ(png.rfind("\x89PNG", 0), 0u);
+  // Cancel copies nothing.
+  const ui::ClipboardItem kept[] = {{"text/plain", "kept"}};
+  ASSERT_TRUE(ui::clipboard().setContents(kept));
+  script.expect({copymeta::kTemplate, {}, gui::kPressEscape});
+  EXPECT_FALSE(graph->copyToClipboard());
+  EXPECT_FALSE(ui::clipboard().data(kPngClipboardFormat, png));
+}
+
+// A PNG of 5.6 x 4.1 inches at 96 dots per inch in the save dialog.
+ui::DialogRequest pngSaveRequest() {
+  GraphSaveOptions o;
+  o.fileType = 6;
+  o.fileName = "g.png";
+  o.width = "5.6";
+  o.height = "4.1";
+  o.unit = kSizeInches;
+  o.dotsPerInch = 96;
+  ui::DialogRequest request;
+  request.templateName = grsave::kTemplate;
+  graphSaveToValues(o, request.values);
+  return request;
+}
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+TEST_F(ObjectDialogs, TheSaveDialogsSizesConvertToTheChosenUnit) {
+  struct Case {
+    int32_t unit;
+    const char* width;
+    const char* height;
+  };
+  // 5.6 and 4.1 inches: times 2.54, 72, 12 and 96.
+  const Case cases[] = {{kSizeCm, "14.2", "10.4"}, {kSizePoints, "403", "295"}, {kSizePicas, "67", "49"},
+                        {kSizePixels, "538", "394"}};
+  for (const Case& c : cases) {
+    std::string width, height, percent;
+    script.expect({grsave::kTemplate, {}, gui::kPressEscape, [&](ModalWindow& d) {
+                     auto* unit = qobject_cast<QComboBox*>(d.item(grsave::kUnit));
+                     ASSERT_NE(unit, nullptr);
+                     unit->setCurrentIndex(c.unit);
+                     unit->activated(c.unit);
+                     width = textOf(d, grsave::kWidth);
+                     height = textOf(d, grsave::kHeight);
+                     percent = textOf(d, grsave::kWidthPercent);
+                   }});
+    (void)gui::runRequestDialog(pngSaveRequest(), nullptr);
+    EXPECT_EQ(trimmed(width), c.width) << c.unit;
+    EXPECT_EQ(trimmed(height), c.height) << c.unit;
+    EXPECT_EQ(trimmed(percent), "100") << "the size itself stays";
+  }
+}
+
+TEST_F(ObjectDialogs, TheSaveDialogTakesOnlyTheFieldsTheUserTypedIn) {
+  std::string width, height, heightPercent;
+  script.expect({grsave::kTemplate, {}, gui::kPressEscape, [&](ModalWindow& d) {
+                   auto* percent = qobject_cast<QLineEdit*>(d.item(grsave::kWidthPercent));
+                   auto* heightField = qobject_cast<QLineEdit*>(d.item(grsave::kHeight));
+                   ASSERT_NE(percent, nullptr);
+                   ASSERT_NE(heightField, nullptr);
+                   // 50 typed into the width's percent: the locked aspect
+                   // halves both sizes.
+                   percent->setText("50");
+                   percent->setModified(true);
+                   percent->editingFinished();
+                   // Passing through the height, filled in as 2.0 (2.05
+                   // shown to a tenth), changes nothing.
+                   heightField->editingFinished();
+                   width = textOf(d, grsave::kWidth);
+                   height = textOf(d, grsave::kHeight);
+                   heightPercent = textOf(d, grsave::kHeightPercent);
+                 }});
+  (void)gui::runRequestDialog(pngSaveRequest(), nullptr);
+  EXPECT_EQ(trimmed(width), "2.8");
+  EXPECT_EQ(trimmed(height), "2.0");
+  EXPECT_EQ(trimmed(heightPercent), "50.0");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/request_dialog.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "objects/nobject.h"
@@ -1454,10 +1455,14 @@ constexpr DialogTemplate kPasteTemplate{
 void installTableWindows() {
   static const bool installed = [] {
     (void)registerPaneMaker(5, makeTablePane);
-    registerDialogTemplate(kCopyTemplate);
-    registerDialogTemplate(kCopyHeaderTemplate);
-    registerDialogTemplate(kPasteTemplate);
-    registerDialogTemplate(kTitleTemplate);
+    // The copy, paste and title questions are plain request dialogs: their
+    // fields go in and come back through the request's values.
+    for (const DialogTemplate* t : {&kCopyTemplate, &kCopyHeaderTemplate, &kPasteTemplate, &kTitleTemplate}) {
+      registerDialogTemplate(*t);
+      registerRequestDialog(t->name, [](const ui::DialogRequest& request, QWidget* owner) {
+        return std::make_unique<RequestDialog>(request, owner);
+      });
+    }
     return true;
   }();
   (void)installed;
