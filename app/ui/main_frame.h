@@ -23,6 +23,7 @@
 #include "gui/windows/drag_drop.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace tamrix::gui {
@@ -166,6 +167,9 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
   // maximised ones fill the client area under it, others whose caption is
   // above its edge move down to it.
   void placeObjectWindows();
+  // An object window activated while another is maximised takes the
+  // maximised state over; the command window never does.
+  void passMaximisedState(QMdiSubWindow* activated);
 
   QMdiArea* area_ = nullptr;
   QWidget* commandEdge_ = nullptr;

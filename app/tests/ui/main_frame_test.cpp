@@ -1451,6 +1451,72 @@ TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
   EXPECT_TRUE(below());
 }
 
+// The docked command window keeps its place and height whatever a
+// maximised window does: a click in it while the workfile window is
+// maximised, the workfile window restored, and the same with an enlarged
+// command window and the order turned round.
+TEST_F(TypedSessionTest, TheCommandWindowKeepsItsHeightWhenAWindowIsMaximisedAndRestored) {
+  type("wfcreate(wf=maxrest) a 1990 2020");
+  type("series x = nrnd");
+  QMdiSubWindow* command = commandWindow()->subWindow();
+  QMdiSubWindow* workfile = workfileWindow().subWindow();
+  TEditClient* editor = commandWindow()->editor();
+  const auto clickCommand = [&] {
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(200, 5));
+    QCoreApplication::processEvents();
+  };
+  const auto maximise = [&] {
+    workfile->showMaximized();
+    QCoreApplication::processEvents();
+  };
+  const auto restore = [&] {
+    workfile->showNormal();
+    QCoreApplication::processEvents();
+  };
+  struct Case {
+    const char* steps;
+    int32_t height;
+  };
+  // m: maximise the workfile window; c: click in the command window;
+  // r: restore the workfile window; w: click in the workfile window.
+  const Case cases[] = {{"mcr", 0}, {"mcrc", 0}, {"mrc", 0}, {"mwcr", 0}, {"mcr", 200}, {"cmrc", 200}, {"mcwrc", 200}};
+  for (const Case& c : cases) {
+    if (c.height > 0) frame_->setDockedCommandHeight(c.height);
+    const int32_t height = frame_->dockedCommandHeight();
+    for (const char* step = c.steps; *step != 0; ++step) {
+      switch (*step) {
+        case 'm': maximise(); break;
+        case 'r': restore(); break;
+        case 'c': clickCommand(); break;
+        case 'w':
+          QTest::mouseClick(workfileWindow().listPane(), Qt::LeftButton, {}, QPoint(100, 100));
+          QCoreApplication::processEvents();
+          break;
+        default: break;
+      }
+      EXPECT_FALSE(command->isMaximized()) << c.steps << " at " << *step;
+      EXPECT_EQ(command->geometry(), QRect(0, 0, frame_->clientAreaWindow()->viewport()->width(), height))
+          << c.steps << " at " << *step;
+      EXPECT_EQ(frame_->dockedCommandHeight(), height) << c.steps << " at " << *step;
+    }
+    EXPECT_FALSE(workfile->isMaximized()) << c.steps;
+    EXPECT_GE(workfile->y(), height + kCommandEdgeHeight) << c.steps;
+    EXPECT_TRUE(workfile->isVisible()) << c.steps;
+  }
+  // The maximised window stays so under a click in the command window; a
+  // window opened then takes the maximised state over.
+  maximise();
+  clickCommand();
+  EXPECT_TRUE(workfile->isMaximized());
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  type("show x");
+  ASSERT_NE(windowOf("X"), nullptr);
+  QMdiSubWindow* series = windowOf("X")->subWindow();
+  EXPECT_TRUE(series->isMaximized());
+  EXPECT_FALSE(workfile->isMaximized());
+  EXPECT_EQ(command->height(), frame_->dockedCommandHeight());
+}
+
 // The Window menu lists the open object windows, the active one checked,
 // and choosing one raises it; Ctrl+Tab and Ctrl+F6 step through them from
 // the keyboard (with Shift back), wrapping round, from the command window
@@ -1531,6 +1597,7 @@ TEST_F(TypedSessionTest, TheEnlargedCommandWindowLeavesCaptionsAndPromptInView) 
   type("wfcreate(wf=tall) a 1990 2020");
   type("series x = nrnd");
   type("show x");
+  ASSERT_NE(windowOf("X"), nullptr);
   QMdiSubWindow* series = windowOf("X")->subWindow();
   const auto edge = [this] { return frame_->dockedCommandHeight() + kCommandEdgeHeight; };
   ASSERT_GE(series->y(), edge());
