@@ -74,6 +74,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "lang/command/object_location.h"
+#include "estimation/pool/pool.h"
 #include "lang/program/ui/program_window.h"
 #include "objects/object_list.h"
 #include "output/spool/print_destination.h"
@@ -1741,6 +1742,52 @@ TEST_F(TypedSessionTest, ThePoolTablesShowTheNamesOverTheirColumns) {
   EXPECT_EQ(residuals.count("1990"), 0u) << "the first date is no heading";
   EXPECT_EQ(residuals.count("Res-_A"), 1u);
   EXPECT_EQ(residuals.count("Res-_B"), 1u);
+}
+
+// A pool's view that cannot be built gives way to its identifier view,
+// the message shown: the window of an unestimated pool opens on its
+// identifiers, and so do its menu's views that need estimates; a freeze
+// of such a view still fails, and once estimated the pool shows its output.
+TEST_F(TypedSessionTest, AnUnestimatedPoolsWindowShowsItsIdentifiers) {
+  type("wfcreate(wf=pooldef) a 1990 2020");
+  type("pool p1 _a _b");
+  const auto shownIdentifiers = [](gui::TBaseWindow* window) {
+    const viewObject* view = window != nullptr && window->pane() != nullptr ? window->pane()->view() : nullptr;
+    return dynamic_cast<const PoolDefScreen*>(view) != nullptr;
+  };
+  const auto lastMessage = [this] {
+    return ui_->shownMessages().empty() ? std::string() : ui_->shownMessages().back().text;
+  };
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  type("show p1");
+  EXPECT_EQ(lastMessage(), "Pool estimates are not valid.");
+  gui::TBaseWindow* window = windowOf("P1");
+  ASSERT_NE(window, nullptr) << "the window opens";
+  EXPECT_TRUE(shownIdentifiers(window));
+
+  for (const int32_t code : {1, 2, 3, 9}) {
+    const size_t before = ui_->shownMessages().size();
+    ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+    (void)window->showViewByCode(code, 0);
+    EXPECT_EQ(ui_->shownMessages().size(), before + 1) << code;
+    EXPECT_EQ(lastMessage(), "Pool estimates are not valid.") << code;
+    EXPECT_TRUE(shownIdentifiers(window)) << code;
+    EXPECT_EQ(currentThreadErrorCode(), 0) << code;
+  }
+
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  executeCommandText("freeze(t1) p1.output", true);
+  EXPECT_EQ(lastMessage(), "Pool estimates are not valid.");
+  EXPECT_EQ(activePage()->findObject(vstring("T1"), 0, false), nullptr) << "nothing frozen";
+
+  type("series x_a = @trend");
+  type("series x_b = 2 * @trend");
+  type("series y_a = 1 + x_a + nrnd");
+  type("series y_b = 2 + x_b + nrnd");
+  type("p1.ls y? c x?");
+  type("show p1");
+  EXPECT_FALSE(shownIdentifiers(windowOf("P1"))) << "the estimates' output";
+  EXPECT_TRUE(ui_->unexpectedMessages().empty());
 }
 
 // A graph's window opens wide enough for its whole button bar, its last
