@@ -629,6 +629,8 @@ void TTamrixFrame::onCommand(int32_t id) {
   }
 }
 
+bool TTamrixFrame::carriesOutForWindows(int32_t id) const { return carriesOutForWindow(id); }
+
 bool TTamrixFrame::closeAllWindows() {
   // A window that refuses ends the round, answered or not: what it holds
   // stays open and the caller (the exit among them) goes no further.

@@ -146,6 +146,7 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
 
   // CommandTarget.
   void onCommand(int32_t id) override;
+  bool carriesOutForWindows(int32_t id) const override;
   std::optional<gui::CommandState> commandState(int32_t id) const override;
 
  protected:
@@ -208,6 +209,8 @@ void raiseObjectWindow(gui::TBaseWindow& window);
 // What the menus run by number (menu_commands.cpp): true when the number
 // is one of theirs.
 bool runMenuCommand(TTamrixFrame& frame, int32_t id);
+// The menu items runMenuCommand carries out for the object window in front.
+bool carriesOutForWindow(int32_t id);
 
 // How documents and web addresses open: the desktop's opener by default
 // (xdg-open); tests install their own. True when it took the target.

@@ -244,8 +244,17 @@ viewObject* Pool::buildView(int32_t code) {
       return randomEffectsTest();
     case 26: return omittedVariablesTest(std::string());
     case 27: return redundantVariablesTest(std::string(), std::string());
-    default: return nullptr;
+    case 20: return runProc(20, {}, vstring());
+    default: break;
   }
+  // The window's procedures: run without arguments, they ask through their
+  // dialogs, and build no view.
+  static constexpr std::pair<int32_t, int32_t> kMenuProcedures[] = {
+      {14, 216}, {15, 214}, {16, 215}, {17, 212}, {18, 210}, {19, 213},
+      {21, 217}, {22, 218}, {23, 219}, {24, 222}, {25, 223}};
+  for (const auto& [view, procedure] : kMenuProcedures)
+    if (view == code) (void)runProc(procedure, {}, vstring());
+  return nullptr;
 }
 
 void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1218,9 +1219,10 @@ TEST_F(TypedSessionTest, TheMenusViewAndProcFollowTheActiveWindow) {
   gui::TWFWindow& workfile = workfileWindow();
   click(workfile);
   EXPECT_EQ(gui::currentObjectWindow(), &workfile);
-  // The workfile's View: the list's display and selection, and Print
-  // Selected; its Proc: the page's sample, structure and pages.
-  EXPECT_EQ(popupTexts(3), (std::vector<std::string>{"Display &Filter...", "&Name Display", "",
+  // The workfile's View: the list or the statistics, the list's display
+  // and selection, and Print Selected; its Proc: the page's sample,
+  // structure and pages.
+  EXPECT_EQ(popupTexts(3), (std::vector<std::string>{"Object &List", "&Statistics", "", "Display &Filter...", "&Name Display", "",
                                                      "Select &All (except C-RESID)", "Select By Fil&ter ...",
                                                      "&Deselect All", "", "&Print Selected"}));
   const std::vector<std::string> proc = popupTexts(4);
@@ -1309,6 +1311,210 @@ TEST_F(TypedSessionTest, TheWorkfileWindowsBarButtonsRun) {
   printSettings() = keptSettings;
   (void)installViewPrinter(kept);
   EXPECT_EQ(printer.titles, (std::vector<std::string>{"X", "X"}));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// Every button of every object window's bar acts: it opens a popup, a
+// dialog, a message other than a refusal, or a window, or it changes what
+// the window shows. Dialogs are cancelled, popups and new windows closed.
+TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
+  globalSettings().buttonBar = 1;
+  for (const char* line :
+       {"wfcreate(wf=bars) a 1990 2020", "series x = nrnd", "series y = 2*x + nrnd", "series z = x + y + nrnd",
+        "alpha al = \"a\"", "scalar sc = 1", "string st = \"s\"", "svector(2) sv", "matrix(2,2) m", "group g x y",
+        "valmap vm", "freeze(gr) x.line", "freeze(tb) g.stats", "text tx", "equation eq.ls y c x",
+        "var v.ls 1 1 x y", "eq.makemodel(mo)", "system sy", "pool p1 _a _b", "sspace ss", "logl ll", "spool sp",
+        "factor fa.ml x y z", "sp.append gr", "tx.append some text", "system sy", "sy.append y = c(1) + c(2)*x", "sy.ls",
+        "smpl 1995 2020"})
+    type(line);
+  gui::ScriptedDialogs dialogs;
+  // A dialog or popup run in a loop of its own is noted and closed.
+  int32_t loopsClosed = 0;
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++loopsClosed;
+      modal->close();
+    }
+  });
+  watchdog.start(100);
+
+  // Buttons that act on a state this test does not make: an edit, a
+  // selection, a graph of several frames, comments, or estimates.
+  struct Unreached {
+    const char* window;
+    int32_t id;
+  };
+  const Unreached unreached[] = {
+      {"ST", 284},                             // commits an edited string
+      {"VM", 1217}, {"VM", 1218}, {"VM", 1219},  // the row being edited
+      {"GR", 475},                             // the selected element
+      {"GR", 474},                             // one frame of several
+      {"TB", 1013}, {"SP", 300}, {"SP", 6659},   // comments and display names
+      {"SS", 1001}, {"SS", 1035}, {"LL", 1001},  // the estimates' views
+      {"MO", 229},  // the model window's pane has nothing to print yet
+  };
+  const auto isUnreached = [&](const char* window, int32_t id) {
+    return std::any_of(std::begin(unreached), std::end(unreached), [&](const Unreached& u) {
+      return u.id == id && std::string_view(u.window) == window;
+    });
+  };
+  const auto visibleTopLevels = [] {
+    std::set<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) shown.insert(w);
+    return shown;
+  };
+  std::vector<std::string> dead;
+  const char* names[] = {"BARS", "X", "AL", "SC", "ST", "SV", "M", "G", "VM", "GR", "TB", "TX",
+                         "EQ", "V", "MO", "SY", "P1", "SS", "LL", "SP", "FA"};
+  for (const char* name : names) {
+    gui::TBaseWindow* window = nullptr;
+    if (std::string_view(name) == "BARS") {
+      window = &workfileWindow();
+    } else {
+      type((std::string("show ") + name).c_str());
+      window = windowOf(name);
+    }
+    if (window == nullptr) {
+      dead.push_back(std::string(name) + ": no window");
+      continue;
+    }
+    window->subWindow()->resize(1000, 500);
+    QCoreApplication::processEvents();
+    gui::ButtonBarWnd* strip = window->barWindow();
+    if (strip == nullptr) {
+      dead.push_back(std::string(name) + ": no bar");
+      continue;
+    }
+    const int32_t firstView = window->pane() != nullptr && window->pane()->view() != nullptr
+                                  ? window->pane()->view()->viewCode()
+                                  : 0;
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < strip->bar().strip().count(); ++i) ids.push_back(strip->bar().strip().commandId(i));
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const int32_t id = ids[i];
+      if (id == gui::kBarSeparator || gui::isComboPlace(id) || isUnreached(name, id)) continue;
+      // Each button from the window's first view.
+      if (window->barWindow() == nullptr || window->barWindow()->bar().strip().count() != static_cast<int32_t>(ids.size()) ||
+          window->barWindow()->bar().strip().commandId(static_cast<int32_t>(i)) != id)
+        (void)window->showViewByCode(firstView, 0);
+      QCoreApplication::processEvents();
+      gui::ButtonBarWnd* bar = window->barWindow();
+      const std::string label = std::string(name) + " " + std::string(bar->bar().strip().caption(static_cast<int32_t>(i))) +
+                                " (" + std::to_string(id) + ")";
+      // A text's edit buttons have a selection and something to paste.
+      if (auto* text = dynamic_cast<TTextSubWindow*>(window->pane()); text != nullptr && std::string_view(name) == "TX") {
+        text->selectAll();
+        if (text->selectedText().empty()) {
+          text->insertAtCaret("some text");
+          text->selectAll();
+        }
+        QApplication::clipboard()->setText(QStringLiteral("pasted words"));
+      }
+      const QString clipboardBefore = QApplication::clipboard()->text();
+      const std::set<QWidget*> topLevelsBefore = visibleTopLevels();
+      const QImage before = window->subWindow()->grab().toImage();
+      const viewObject* viewBefore = window->pane() != nullptr ? window->pane()->view() : nullptr;
+      const size_t windowsBefore = gui::openWindows().size();
+      const size_t dialogsBefore = dialogs.seen().size();
+      const size_t messagesBefore = ui_->shownMessages().size();
+      const size_t filesBefore = ui_->fileDialogs().size();
+      const size_t requestsBefore = ui_->dialogRequests().size() + ui_->textPrompts().size() +
+                                    ui_->folderRequests().size() + ui_->unexpectedMessages().size();
+      const int32_t loopsBefore = loopsClosed;
+      const std::string captionBefore(window->caption().view());
+      const gui::Rect r = bar->bar().strip().buttonRect(static_cast<int32_t>(i));
+      QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(r.x + r.width / 2, r.height / 2));
+      QCoreApplication::processEvents();
+      bool popup = false;
+      while (QWidget* menu = QApplication::activePopupWidget()) {
+        popup = true;
+        menu->close();
+        QCoreApplication::processEvents();
+      }
+      std::string refused;
+      for (size_t m = messagesBefore; m < ui_->shownMessages().size(); ++m)
+        if (ui_->shownMessages()[m].text.find("Not yet implemented") != std::string::npos ||
+            ui_->shownMessages()[m].text.find("not implemented") != std::string::npos)
+          refused = ui_->shownMessages()[m].text;
+      const int32_t viewAfter =
+          window->pane() != nullptr && window->pane()->view() != nullptr ? window->pane()->view()->viewCode() : -1;
+      const std::set<QWidget*> topLevelsAfter = visibleTopLevels();
+      const bool acted = popup || topLevelsAfter != topLevelsBefore || QApplication::clipboard()->text() != clipboardBefore || (id >= 1000 && id <= 1080 && viewAfter == id - 1000) || dialogs.seen().size() > dialogsBefore || ui_->shownMessages().size() > messagesBefore ||
+                         ui_->fileDialogs().size() > filesBefore || loopsClosed > loopsBefore ||
+                         ui_->dialogRequests().size() + ui_->textPrompts().size() + ui_->folderRequests().size() +
+                                 ui_->unexpectedMessages().size() >
+                             requestsBefore ||
+                         gui::openWindows().size() != windowsBefore || captionBefore != window->caption().view() ||
+                         (window->pane() != nullptr ? window->pane()->view() : nullptr) != viewBefore ||
+                         window->subWindow()->grab().toImage() != before;
+      if (!refused.empty()) {
+        dead.push_back(label + ": " + refused);
+      } else if (!acted) {
+        dead.push_back(label + ": nothing");
+      }
+      // Windows the button opened go.
+      for (QWidget* w : topLevelsAfter)
+        if (topLevelsBefore.count(w) == 0) w->close();
+      while (gui::openWindows().size() > windowsBefore) {
+        gui::TBaseWindow* last = gui::openWindows().back();
+        if (last == window || last->isCommandWindow()) break;
+        last->closeWindow();
+        QCoreApplication::processEvents();
+      }
+      ui_->forgetUnexpectedMessages();
+      threadErrorClear();
+    }
+  }
+  watchdog.stop();
+  std::string all;
+  for (const std::string& d : dead) all += d + "\n";
+  EXPECT_TRUE(dead.empty()) << all;
+}
+
+// The workfile window's View menu shows the workfile's statistics in place
+// of the list, with the workfile's bar, and brings the list back; the
+// statistics table goes with its pane.
+TEST_F(TypedSessionTest, TheWorkfileWindowShowsItsStatisticsAndComesBackToTheList) {
+  globalSettings().buttonBar = 1;
+  type("wfcreate(wf=stats) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = nrnd");
+  gui::TWFWindow& workfile = workfileWindow();
+  QMenu* view = frame_->menuBarPopup(3);
+  const auto trigger = [&](const char* text) {
+    QTest::mouseClick(workfile.pane(), Qt::LeftButton, {}, QPoint(workfile.pane()->width() - 30, workfile.pane()->height() - 10));
+    QCoreApplication::processEvents();
+    frame_->fillPopup(3, view);
+    for (QAction* action : view->actions())
+      if (action->text() == QLatin1String(text)) {
+        action->trigger();
+        QCoreApplication::processEvents();
+        return true;
+      }
+    return false;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(trigger("&Statistics")) << round;
+    auto* table = dynamic_cast<gui::TTableSubWindow*>(workfile.pane());
+    ASSERT_NE(table, nullptr) << "the statistics table in the window";
+    EXPECT_EQ(workfile.listPane(), nullptr);
+    ASSERT_NE(workfile.barWindow(), nullptr);
+    EXPECT_EQ(workfile.barWindow()->bar().strip().captionStringId(), 850) << "the workfile's bar";
+    auto* stats = dynamic_cast<Table*>(table->view());
+    ASSERT_NE(stats, nullptr);
+    const vstring* heading = stats->textCellText(0, 0, false);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(std::string(heading->view()), "Workfile Statistics");
+    ASSERT_TRUE(trigger("Object &List")) << round;
+    ASSERT_NE(workfile.listPane(), nullptr) << "the list comes back";
+    EXPECT_EQ(listedNames(), "C RESID X Y");
+  }
+  // The window closes over its statistics as well, and the command's
+  // statistics window goes with its table.
+  ASSERT_TRUE(trigger("&Statistics"));
+  type("wfstats");
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
