@@ -383,7 +383,8 @@ void TTamrixFrame::passMaximisedState(QMdiSubWindow* activated) {
       (command != nullptr && activated == command->subWindow()))
     return;
   for (QMdiSubWindow* sub : area_->subWindowList()) {
-    if (sub == activated || !sub->isMaximized() || (command != nullptr && sub == command->subWindow())) continue;
+    if (sub == activated || !sub->isMaximized() || (command != nullptr && sub == command->subWindow()))
+      continue;
     sub->showNormal();
     activated->showMaximized();
     return;

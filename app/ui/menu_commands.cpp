@@ -363,9 +363,12 @@ gui::TSubWindow* activePane() {
   return pane != nullptr ? pane : window->pane();
 }
 
-constexpr int32_t kPaneItems[] = {229, 24322, 24323, 24324, 24329, 230, 286, 231, 284, 266, 254, 255, 253, 252, 297};
+constexpr int32_t kPaneItems[] = {229, 24322, 24323, 24324, 24329, 230, 286, 231,
+                                  284, 266,   254,   255,   253,   252, 297};
 
-bool isPaneItem(int32_t id) { return std::find(std::begin(kPaneItems), std::end(kPaneItems), id) != std::end(kPaneItems); }
+bool isPaneItem(int32_t id) {
+  return std::find(std::begin(kPaneItems), std::end(kPaneItems), id) != std::end(kPaneItems);
+}
 
 // Edit, print and spreadsheet items go to the active pane, the window
 // brought up to date first; false for other numbers.

@@ -9,25 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "estimation/dialogs/option_list_texts.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
-#include "estimation/equation/eq_estimates.h"
-#include "estimation/pool/pool_sheet.h"
-#include "estimation/pool/pool.h"
-#include "estimation/pool/pool_handler.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
-#include "estimation/pool/pool_eq_tran.h"
-#include "estimation/pool/pool_dialogs.h"
 #include "data/views/view_entries.h"
+#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/pool/pool.h"
+#include "estimation/pool/pool_dialogs.h"
+#include "estimation/pool/pool_eq_tran.h"
+#include "estimation/pool/pool_handler.h"
+#include "estimation/pool/pool_sheet.h"
+#include "estimation/tscx/tscx_eq_estimates.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "lang/command/object_route.h"
-#include "runtime/error_codes.h"
-#include "runtime/program_state.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
@@ -36,9 +34,11 @@
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -203,7 +203,8 @@ viewObject* Pool::runView(int32_t code, int32_t flags) {
   // A view the window asked for that cannot be built: its error is shown
   // at once and the identifier view takes its place. A view built to be
   // printed or frozen leaves its error to the command.
-  if (threadErrorPending() && code != 0 && !buildingViewForOutput) return attachView(code, view, nullptr, flags != 0);
+  if (threadErrorPending() && code != 0 && !buildingViewForOutput)
+    return attachView(code, view, nullptr, flags != 0);
   return view;
 }
 

@@ -1222,9 +1222,10 @@ TEST_F(TypedSessionTest, TheMenusViewAndProcFollowTheActiveWindow) {
   // The workfile's View: the list or the statistics, the list's display
   // and selection, and Print Selected; its Proc: the page's sample,
   // structure and pages.
-  EXPECT_EQ(popupTexts(3), (std::vector<std::string>{"Object &List", "&Statistics", "", "Display &Filter...", "&Name Display", "",
-                                                     "Select &All (except C-RESID)", "Select By Fil&ter ...",
-                                                     "&Deselect All", "", "&Print Selected"}));
+  EXPECT_EQ(popupTexts(3),
+            (std::vector<std::string>{"Object &List", "&Statistics", "", "Display &Filter...",
+                                      "&Name Display", "", "Select &All (except C-RESID)",
+                                      "Select By Fil&ter ...", "&Deselect All", "", "&Print Selected"}));
   const std::vector<std::string> proc = popupTexts(4);
   ASSERT_FALSE(proc.empty());
   EXPECT_EQ(proc.front(), "Set &Sample...");
@@ -1319,13 +1320,34 @@ TEST_F(TypedSessionTest, TheWorkfileWindowsBarButtonsRun) {
 // the window shows. Dialogs are cancelled, popups and new windows closed.
 TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
   globalSettings().buttonBar = 1;
-  for (const char* line :
-       {"wfcreate(wf=bars) a 1990 2020", "series x = nrnd", "series y = 2*x + nrnd", "series z = x + y + nrnd",
-        "alpha al = \"a\"", "scalar sc = 1", "string st = \"s\"", "svector(2) sv", "matrix(2,2) m", "group g x y",
-        "valmap vm", "freeze(gr) x.line", "freeze(tb) g.stats", "text tx", "equation eq.ls y c x",
-        "var v.ls 1 1 x y", "eq.makemodel(mo)", "system sy", "pool p1 _a _b", "sspace ss", "logl ll", "spool sp",
-        "factor fa.ml x y z", "sp.append gr", "tx.append some text", "system sy", "sy.append y = c(1) + c(2)*x", "sy.ls",
-        "smpl 1995 2020"})
+  for (const char* line : {"wfcreate(wf=bars) a 1990 2020",
+                           "series x = nrnd",
+                           "series y = 2*x + nrnd",
+                           "series z = x + y + nrnd",
+                           "alpha al = \"a\"",
+                           "scalar sc = 1",
+                           "string st = \"s\"",
+                           "svector(2) sv",
+                           "matrix(2,2) m",
+                           "group g x y",
+                           "valmap vm",
+                           "freeze(gr) x.line",
+                           "freeze(tb) g.stats",
+                           "text tx",
+                           "equation eq.ls y c x",
+                           "var v.ls 1 1 x y",
+                           "eq.makemodel(mo)",
+                           "pool p1 _a _b",
+                           "sspace ss",
+                           "logl ll",
+                           "spool sp",
+                           "factor fa.ml x y z",
+                           "sp.append gr",
+                           "tx.append some text",
+                           "system sy",
+                           "sy.append y = c(1) + c(2)*x",
+                           "sy.ls",
+                           "smpl 1995 2020"})
     type(line);
   gui::ScriptedDialogs dialogs;
   // A dialog or popup run in a loop of its own is noted and closed.
@@ -1346,13 +1368,13 @@ TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
     int32_t id;
   };
   const Unreached unreached[] = {
-      {"ST", 284},                             // commits an edited string
+      {"ST", 284},                               // commits an edited string
       {"VM", 1217}, {"VM", 1218}, {"VM", 1219},  // the row being edited
-      {"GR", 475},                             // the selected element
-      {"GR", 474},                             // one frame of several
-      {"TB", 1013}, {"SP", 300}, {"SP", 6659},   // comments and display names
+      {"GR", 475},                               // the selected element
+      {"GR", 474},                               // one frame of several
+      {"TB", 1013}, {"SP", 300},  {"SP", 6659},  // comments and display names
       {"SS", 1001}, {"SS", 1035}, {"LL", 1001},  // the estimates' views
-      {"MO", 229},  // the model window's pane has nothing to print yet
+      {"MO", 229},                               // the model window's pane has nothing to print yet
   };
   const auto isUnreached = [&](const char* window, int32_t id) {
     return std::any_of(std::begin(unreached), std::end(unreached), [&](const Unreached& u) {
@@ -1366,8 +1388,8 @@ TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
     return shown;
   };
   std::vector<std::string> dead;
-  const char* names[] = {"BARS", "X", "AL", "SC", "ST", "SV", "M", "G", "VM", "GR", "TB", "TX",
-                         "EQ", "V", "MO", "SY", "P1", "SS", "LL", "SP", "FA"};
+  const char* names[] = {"BARS", "X",  "AL", "SC", "ST", "SV", "M",  "G",  "VM", "GR", "TB",
+                         "TX",   "EQ", "V",  "MO", "SY", "P1", "SS", "LL", "SP", "FA"};
   for (const char* name : names) {
     gui::TBaseWindow* window = nullptr;
     if (std::string_view(name) == "BARS") {
@@ -1391,20 +1413,24 @@ TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
                                   ? window->pane()->view()->viewCode()
                                   : 0;
     std::vector<int32_t> ids;
-    for (int32_t i = 0; i < strip->bar().strip().count(); ++i) ids.push_back(strip->bar().strip().commandId(i));
+    for (int32_t i = 0; i < strip->bar().strip().count(); ++i)
+      ids.push_back(strip->bar().strip().commandId(i));
     for (size_t i = 0; i < ids.size(); ++i) {
       const int32_t id = ids[i];
       if (id == gui::kBarSeparator || gui::isComboPlace(id) || isUnreached(name, id)) continue;
       // Each button from the window's first view.
-      if (window->barWindow() == nullptr || window->barWindow()->bar().strip().count() != static_cast<int32_t>(ids.size()) ||
+      if (window->barWindow() == nullptr ||
+          window->barWindow()->bar().strip().count() != static_cast<int32_t>(ids.size()) ||
           window->barWindow()->bar().strip().commandId(static_cast<int32_t>(i)) != id)
         (void)window->showViewByCode(firstView, 0);
       QCoreApplication::processEvents();
       gui::ButtonBarWnd* bar = window->barWindow();
-      const std::string label = std::string(name) + " " + std::string(bar->bar().strip().caption(static_cast<int32_t>(i))) +
-                                " (" + std::to_string(id) + ")";
+      const std::string label = std::string(name) + " " +
+                                std::string(bar->bar().strip().caption(static_cast<int32_t>(i))) + " (" +
+                                std::to_string(id) + ")";
       // A text's edit buttons have a selection and something to paste.
-      if (auto* text = dynamic_cast<TTextSubWindow*>(window->pane()); text != nullptr && std::string_view(name) == "TX") {
+      if (auto* text = dynamic_cast<TTextSubWindow*>(window->pane());
+          text != nullptr && std::string_view(name) == "TX") {
         text->selectAll();
         if (text->selectedText().empty()) {
           text->insertAtCaret("some text");
@@ -1438,17 +1464,22 @@ TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
         if (ui_->shownMessages()[m].text.find("Not yet implemented") != std::string::npos ||
             ui_->shownMessages()[m].text.find("not implemented") != std::string::npos)
           refused = ui_->shownMessages()[m].text;
-      const int32_t viewAfter =
-          window->pane() != nullptr && window->pane()->view() != nullptr ? window->pane()->view()->viewCode() : -1;
+      const int32_t viewAfter = window->pane() != nullptr && window->pane()->view() != nullptr
+                                    ? window->pane()->view()->viewCode()
+                                    : -1;
       const std::set<QWidget*> topLevelsAfter = visibleTopLevels();
-      const bool acted = popup || topLevelsAfter != topLevelsBefore || QApplication::clipboard()->text() != clipboardBefore || (id >= 1000 && id <= 1080 && viewAfter == id - 1000) || dialogs.seen().size() > dialogsBefore || ui_->shownMessages().size() > messagesBefore ||
-                         ui_->fileDialogs().size() > filesBefore || loopsClosed > loopsBefore ||
-                         ui_->dialogRequests().size() + ui_->textPrompts().size() + ui_->folderRequests().size() +
-                                 ui_->unexpectedMessages().size() >
-                             requestsBefore ||
-                         gui::openWindows().size() != windowsBefore || captionBefore != window->caption().view() ||
-                         (window->pane() != nullptr ? window->pane()->view() : nullptr) != viewBefore ||
-                         window->subWindow()->grab().toImage() != before;
+      const bool acted =
+          popup || topLevelsAfter != topLevelsBefore ||
+          QApplication::clipboard()->text() != clipboardBefore ||
+          (id >= 1000 && id <= 1080 && viewAfter == id - 1000) || dialogs.seen().size() > dialogsBefore ||
+          ui_->shownMessages().size() > messagesBefore || ui_->fileDialogs().size() > filesBefore ||
+          loopsClosed > loopsBefore ||
+          ui_->dialogRequests().size() + ui_->textPrompts().size() + ui_->folderRequests().size() +
+                  ui_->unexpectedMessages().size() >
+              requestsBefore ||
+          gui::openWindows().size() != windowsBefore || captionBefore != window->caption().view() ||
+          (window->pane() != nullptr ? window->pane()->view() : nullptr) != viewBefore ||
+          window->subWindow()->grab().toImage() != before;
       if (!refused.empty()) {
         dead.push_back(label + ": " + refused);
       } else if (!acted) {
@@ -1484,7 +1515,8 @@ TEST_F(TypedSessionTest, TheWorkfileWindowShowsItsStatisticsAndComesBackToTheLis
   gui::TWFWindow& workfile = workfileWindow();
   QMenu* view = frame_->menuBarPopup(3);
   const auto trigger = [&](const char* text) {
-    QTest::mouseClick(workfile.pane(), Qt::LeftButton, {}, QPoint(workfile.pane()->width() - 30, workfile.pane()->height() - 10));
+    QTest::mouseClick(workfile.pane(), Qt::LeftButton, {},
+                      QPoint(workfile.pane()->width() - 30, workfile.pane()->height() - 10));
     QCoreApplication::processEvents();
     frame_->fillPopup(3, view);
     for (QAction* action : view->actions())
@@ -1686,7 +1718,8 @@ TEST_F(TypedSessionTest, TheCommandWindowKeepsItsHeightWhenAWindowIsMaximisedAnd
   };
   // m: maximise the workfile window; c: click in the command window;
   // r: restore the workfile window; w: click in the workfile window.
-  const Case cases[] = {{"mcr", 0}, {"mcrc", 0}, {"mrc", 0}, {"mwcr", 0}, {"mcr", 200}, {"cmrc", 200}, {"mcwrc", 200}};
+  const Case cases[] = {{"mcr", 0},   {"mcrc", 0},   {"mrc", 0},    {"mwcr", 0},
+                        {"mcr", 200}, {"cmrc", 200}, {"mcwrc", 200}};
   for (const Case& c : cases) {
     if (c.height > 0) frame_->setDockedCommandHeight(c.height);
     const int32_t height = frame_->dockedCommandHeight();
@@ -1958,7 +1991,8 @@ TEST_F(TypedSessionTest, AnUnestimatedPoolsWindowShowsItsIdentifiers) {
   type("wfcreate(wf=pooldef) a 1990 2020");
   type("pool p1 _a _b");
   const auto shownIdentifiers = [](gui::TBaseWindow* window) {
-    const viewObject* view = window != nullptr && window->pane() != nullptr ? window->pane()->view() : nullptr;
+    const viewObject* view =
+        window != nullptr && window->pane() != nullptr ? window->pane()->view() : nullptr;
     return dynamic_cast<const PoolDefScreen*>(view) != nullptr;
   };
   const auto lastMessage = [this] {

@@ -25,7 +25,6 @@
 namespace tamrix::importui {
 namespace {
 
-
 std::map<std::string, WizardPageFactory, std::less<>>& pageFactories() {
   static std::map<std::string, WizardPageFactory, std::less<>> factories;
   return factories;
