@@ -224,6 +224,13 @@ bool TTamrixFrame::create() {
   column->setSpacing(0);
   area_ = new QMdiArea(client);
   area_->setObjectName(QStringLiteral("mdiclient"));
+  // The client area would maximise whatever window is activated while one
+  // is maximised, the docked command window too, which then filled the
+  // frame and left the maximised window restored under it: the maximised
+  // state passes only between object windows.
+  area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  QObject::connect(area_, &QMdiArea::subWindowActivated, this,
+                   [this](QMdiSubWindow* activated) { passMaximisedState(activated); });
   statusBar_ = new StatusBar(client);
   statusBar_->setFixedHeight(statusBar_->lineHeight());
   column->addWidget(area_, 1);
@@ -367,6 +374,20 @@ void TTamrixFrame::placeObjectWindows() {
       // above its edge moves down to it.
       sub->move(sub->x(), top);
     }
+  }
+}
+
+void TTamrixFrame::passMaximisedState(QMdiSubWindow* activated) {
+  const CommandWindow* command = commandWindow();
+  if (area_ == nullptr || activated == nullptr || activated->isMaximized() ||
+      (command != nullptr && activated == command->subWindow()))
+    return;
+  for (QMdiSubWindow* sub : area_->subWindowList()) {
+    if (sub == activated || !sub->isMaximized() || (command != nullptr && sub == command->subWindow()))
+      continue;
+    sub->showNormal();
+    activated->showMaximized();
+    return;
   }
 }
 
@@ -608,6 +629,8 @@ void TTamrixFrame::onCommand(int32_t id) {
     if (gui::TBaseWindow* window = gui::currentObjectWindow()) window->onCommand(id);
   }
 }
+
+bool TTamrixFrame::carriesOutForWindows(int32_t id) const { return carriesOutForWindow(id); }
 
 bool TTamrixFrame::closeAllWindows() {
   // A window that refuses ends the round, answered or not: what it holds

@@ -23,6 +23,7 @@
 #include "gui/windows/drag_drop.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace tamrix::gui {
@@ -145,6 +146,7 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
 
   // CommandTarget.
   void onCommand(int32_t id) override;
+  bool carriesOutForWindows(int32_t id) const override;
   std::optional<gui::CommandState> commandState(int32_t id) const override;
 
  protected:
@@ -166,6 +168,9 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
   // maximised ones fill the client area under it, others whose caption is
   // above its edge move down to it.
   void placeObjectWindows();
+  // An object window activated while another is maximised takes the
+  // maximised state over; the command window never does.
+  void passMaximisedState(QMdiSubWindow* activated);
 
   QMdiArea* area_ = nullptr;
   QWidget* commandEdge_ = nullptr;
@@ -204,6 +209,8 @@ void raiseObjectWindow(gui::TBaseWindow& window);
 // What the menus run by number (menu_commands.cpp): true when the number
 // is one of theirs.
 bool runMenuCommand(TTamrixFrame& frame, int32_t id);
+// The menu items runMenuCommand carries out for the object window in front.
+bool carriesOutForWindow(int32_t id);
 
 // How documents and web addresses open: the desktop's opener by default
 // (xdg-open); tests install their own. True when it took the target.

@@ -363,11 +363,17 @@ gui::TSubWindow* activePane() {
   return pane != nullptr ? pane : window->pane();
 }
 
+constexpr int32_t kPaneItems[] = {229, 24322, 24323, 24324, 24329, 230, 286, 231,
+                                  284, 266,   254,   255,   253,   252, 297};
+
+bool isPaneItem(int32_t id) {
+  return std::find(std::begin(kPaneItems), std::end(kPaneItems), id) != std::end(kPaneItems);
+}
+
 // Edit, print and spreadsheet items go to the active pane, the window
 // brought up to date first; false for other numbers.
 bool runPaneItem(int32_t id) {
-  static constexpr int32_t kPaneItems[] = {229, 24322, 24323, 24324, 24329, 230, 286, 231, 284, 266, 254, 255, 253, 252, 297};
-  if (std::find(std::begin(kPaneItems), std::end(kPaneItems), id) == std::end(kPaneItems)) return false;
+  if (!isPaneItem(id)) return false;
   gui::TBaseWindow* window = gui::currentObjectWindow();
   gui::TSubWindow* pane = activePane();
   if (window == nullptr || pane == nullptr) return true;
@@ -460,6 +466,12 @@ void showHelpContext(int32_t context) {
     }
   }
   helpShownThisSession = true;
+}
+
+bool carriesOutForWindow(int32_t id) {
+  if (isPaneItem(id)) return true;
+  return std::any_of(std::begin(kCommandLines), std::end(kCommandLines),
+                     [id](const CommandLineItem& item) { return item.id == id; });
 }
 
 bool runMenuCommand(TTamrixFrame& frame, int32_t id) {

@@ -110,6 +110,8 @@ class Pool : public Equation {
   int32_t iconCode() const override { return estimated() ? 36 : 82; }
   nobject* copy(const vstring& name) const override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The pool's view dispatch: a view that cannot be built gives way to the
+  // identifier view, its error shown, unless it is built for output.
   viewObject* runView(int32_t code, int32_t flags) override;
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
@@ -248,6 +250,8 @@ class Pool : public Equation {
   const EquationOptions& legacyOptions() const { return legacyOptions_; }
 
  private:
+  // The view of the code, or null with the error pending.
+  viewObject* buildView(int32_t code);
   explicit Pool(diskBuffer& record);
   void initPoolFields();
   void readPoolFields(diskBuffer& record);

@@ -25,6 +25,7 @@
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
+#include "lang/command/object_route.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "lang/rpn/rpn_equation.h"
@@ -196,8 +197,18 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
   return runDefaultProc(code, options, arguments);
 }
 
-viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
+viewObject* Pool::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
+  viewObject* view = buildView(code);
+  // A view the window asked for that cannot be built: its error is shown
+  // at once and the identifier view takes its place. A view built to be
+  // printed or frozen leaves its error to the command.
+  if (threadErrorPending() && code != 0 && !buildingViewForOutput)
+    return attachView(code, view, nullptr, flags != 0);
+  return view;
+}
+
+viewObject* Pool::buildView(int32_t code) {
   syncIdView();
   if (code != 0 && identifiers().empty()) {
     threadErrorSet(kNoIdentifiersError);
@@ -234,8 +245,17 @@ viewObject* Pool::runView(int32_t code, int32_t /*flags*/) {
       return randomEffectsTest();
     case 26: return omittedVariablesTest(std::string());
     case 27: return redundantVariablesTest(std::string(), std::string());
-    default: return nullptr;
+    case 20: return runProc(20, {}, vstring());
+    default: break;
   }
+  // The window's procedures: run without arguments, they ask through their
+  // dialogs, and build no view.
+  static constexpr std::pair<int32_t, int32_t> kMenuProcedures[] = {
+      {14, 216}, {15, 214}, {16, 215}, {17, 212}, {18, 210}, {19, 213},
+      {21, 217}, {22, 218}, {23, 219}, {24, 222}, {25, 223}};
+  for (const auto& [view, procedure] : kMenuProcedures)
+    if (view == code) (void)runProc(procedure, {}, vstring());
+  return nullptr;
 }
 
 void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {

@@ -32,6 +32,10 @@ class CommandTarget {
 
   virtual void onCommand(int32_t id) = 0;
   virtual std::optional<CommandState> commandState(int32_t id) const;
+  // The main frame's: true for a command it carries out for the window in
+  // front (the sample, generate and print items, for instance), which an
+  // object window passes on to it when it does not carry it out itself.
+  virtual bool carriesOutForWindows(int32_t /*id*/) const { return false; }
 
   // Delivers a command later, on the interface thread's event loop; nothing
   // arrives when the target is gone by then.

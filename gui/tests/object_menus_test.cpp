@@ -90,7 +90,8 @@ TEST(ObjectMenus, EveryItemAsksForAViewOrProcedureOfItsClass) {
   EXPECT_NE(gui::classMenuNumbers(kWorkfile).view, 0) << "not the series' View popup";
 }
 
-// The workfile's popups: the View items act on the list, and the Proc
+// The workfile's popups: the View items show the list or the statistics
+// or act on the list, and the Proc
 // items that ask for a view ask for one of the workbook's page dialogs.
 TEST(ObjectMenus, TheWorkfilesPopupsAskForTheWorkbooksPageDialogs) {
   ASSERT_TRUE(gui::registerMenuResource(resources::kViewMenusText).empty());
@@ -103,7 +104,12 @@ TEST(ObjectMenus, TheWorkfilesPopupsAskForTheWorkbooksPageDialogs) {
   EXPECT_EQ(proc->text, "Workfile Proc-69");
   std::vector<int32_t> ids;
   collectCommands(*view, ids);
-  for (const int32_t id : ids) EXPECT_EQ(askedCode(id), -1) << "View item " << id;
+  // Of the workbook's views the View popup shows the list (0) and the
+  // statistics (15); its other items act on the list.
+  std::vector<int32_t> shownViews;
+  for (const int32_t id : ids)
+    if (askedCode(id) >= 0) shownViews.push_back(askedCode(id));
+  EXPECT_EQ(shownViews, (std::vector<int32_t>{0, 15}));
   ids.clear();
   collectCommands(*proc, ids);
   // PAGESTACK, PAGEUNSTACK, PAGECONTRACT, SORT, PAGEAPPEND, PAGERENAME,

@@ -573,9 +573,19 @@ void TBaseWindow::onCommand(int32_t id) {
   // main menu is: the views and procedures it runs may ask what they need.
   const int32_t wasActive = commandActive;
   commandActive = 1;
-  // What the window does not handle goes to its pane (the table pane's edit
+  // What the window does not handle goes to the main frame when the frame
+  // carries it out for the window in front (Sample, Genr, Print, ...), as
+  // the main menu's item does, else to its pane (the table pane's edit
   // mode, title and sort buttons, for instance).
-  if (!target->runWindowCommand(id)) target->paneCommand(id);
+  if (!target->runWindowCommand(id)) {
+    CommandTarget* frame = mainFrameCommandTarget();
+    if (frame != nullptr && frame->carriesOutForWindows(id) && !target->isCommandWindow()) {
+      setCurrentObjectWindow(target);
+      frame->onCommand(id);
+    } else {
+      target->paneCommand(id);
+    }
+  }
   commandActive = wasActive;
   ui::popBusyCursor();
   if (threadErrorPending()) showThreadError(target);

@@ -14,8 +14,10 @@
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_menus.h"
+#include "lang/command/command_processor.h"
 #include "objects/nobject.h"
 #include "runtime/prog_registry.h"
+#include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix::gui {
@@ -43,7 +45,13 @@ int32_t textWidth(const QFontMetrics& metrics, std::string_view text) {
 void sendStripCommand(TBaseWindow& owner, int32_t id) {
   if (id == 0) return;
   if (isViewCommand(id)) {
+    // A view chosen on the bar is the user's, as one chosen from the View
+    // menu: it may ask what it needs, and its errors show at once.
+    const int32_t wasActive = commandActive;
+    commandActive = 1;
     (void)owner.showViewByCode(id - kFirstViewCommand, 0);
+    commandActive = wasActive;
+    if (threadErrorPending()) showThreadError(&owner);
     return;
   }
   owner.onCommand(id);

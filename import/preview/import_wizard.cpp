@@ -69,6 +69,7 @@ class DatasetWizardSession final : public ImportWizardSession {
   }
   int32_t pageCount() const override { return pages_; }
   bool countedNextStep() const override { return extraSteps_ > 0; }
+  std::array<int32_t, 2>* dialogPlace() override { return &position_; }
 
  private:
   int32_t pages_ = 0;

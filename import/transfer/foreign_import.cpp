@@ -500,7 +500,8 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
         importOptions.flags, importOptions.conversion, importOptions.expansion, newPageName, newWorkfileName,
         // Without a window for the import dialog the engine's own choices
         // stand, as in a program; asking nobody would cancel the import.
-        interactive && wfImportDialogInstalled() ? 1 : 0, &position, &wizardState, &spec);
+        interactive && wfImportDialogInstalled() ? 1 : 0, &position,
+        wizard != nullptr && wizard->dialogPlace() != nullptr ? wizard->dialogPlace() : &wizardState, &spec);
     if (result == importresult::kBack) {
       // The source is read again from the start.
       if (!spec.isImportable()) {

@@ -3,6 +3,7 @@
 // undated page, a workfile file's page or a database, then placed by the
 // import engine into a new workfile, a new page or an existing page.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,9 @@ class ImportWizardSession {
   virtual int32_t pageCount() const { return 0; }
   // Whether its captions counted a step after its pages (the import dialog).
   virtual bool countedNextStep() const { return false; }
+  // The place its pages leave on the screen, which the import dialog after
+  // them takes over and leaves for a Back; null when it keeps none.
+  virtual std::array<int32_t, 2>* dialogPlace() { return nullptr; }
 };
 using ImportWizardSessionFactory = std::function<std::unique_ptr<ImportWizardSession>()>;
 // An empty factory: no wizard.

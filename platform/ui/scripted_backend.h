@@ -61,6 +61,8 @@ class ScriptedUiBackend final : public UiBackend {
   const std::vector<CursorShape>& cursorShapes() const { return cursorShapes_; }
   // Questions that came without a scripted answer, or in another style than scripted.
   const std::vector<ShownMessage>& unexpectedMessages() const { return unexpected_; }
+  // For a test that lets whatever comes cancel: what came so far is let go.
+  void forgetUnexpectedMessages() { unexpected_.clear(); }
   // Scripted answers no message box has taken.
   size_t pendingAnswers() const {
     return script_.size() + fileAnswers_.size() + folderAnswers_.size() + promptAnswers_.size() +

@@ -206,6 +206,13 @@ TWFWindow::~TWFWindow() {
 
 TWFWindowSub* TWFWindow::listPane() const { return dynamic_cast<TWFWindowSub*>(pane()); }
 
+TSubWindow* TWFWindow::showViewByCode(int32_t code, int32_t flag) {
+  if (code != 0 || book_ == nullptr) return TOHWindow::showViewByCode(code, flag);
+  if (listPane() != nullptr) return pane();
+  if (pane() != nullptr && !pane()->detachView()) return pane();
+  return showView(book_, -1);
+}
+
 std::string TWFWindow::holderPath() const {
   if (book_ == nullptr) return "";
   if (!book_->windowPath().isEmpty()) return book_->windowPath().text();
@@ -332,15 +339,6 @@ void TWFWindow::refreshFrame() {
 }
 
 void TWFWindow::onCommand(int32_t id) {
-  // Print and the commands of the bar and the Proc popup that the main
-  // menu carries out (Sample, Structure, Fetch, Genr, Show) run as there.
-  static constexpr int32_t kFrameCommands[] = {202, 203, 226, 229, 242, 272};
-  if (std::find(std::begin(kFrameCommands), std::end(kFrameCommands), id) != std::end(kFrameCommands)) {
-    if (CommandTarget* frame = mainFrameCommandTarget()) {
-      frame->onCommand(id);
-      return;
-    }
-  }
   if (id == w::kManageLinksCommand) {
     std::vector<nobject*> chosen;
     if (objectList* selection = selectedObjects(0)) {

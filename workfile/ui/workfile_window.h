@@ -105,6 +105,9 @@ class TWFWindow : public TOHWindow {
   workbook& book() const { return *book_; }
   bool hasBook() const { return book_ != nullptr; }
   TWFWindowSub* listPane() const;
+  // The list is the workfile's own view (0): another view (the statistics)
+  // takes its place until the list is asked for again.
+  TSubWindow* showViewByCode(int32_t code, int32_t flag) override;
 
   int32_t save() override;
   // Save under a path asked for, whether titled or not.

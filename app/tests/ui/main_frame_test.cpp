@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -74,6 +75,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "lang/command/object_location.h"
+#include "estimation/pool/pool.h"
 #include "lang/program/ui/program_window.h"
 #include "objects/object_list.h"
 #include "output/spool/print_destination.h"
@@ -1325,11 +1327,13 @@ TEST_F(TypedSessionTest, TheMenusViewAndProcFollowTheActiveWindow) {
   gui::TWFWindow& workfile = workfileWindow();
   click(workfile);
   EXPECT_EQ(gui::currentObjectWindow(), &workfile);
-  // The workfile's View: the list's display and selection, and Print
-  // Selected; its Proc: the page's sample, structure and pages.
-  EXPECT_EQ(popupTexts(3), (std::vector<std::string>{"Display &Filter...", "&Name Display", "",
-                                                     "Select &All (except C-RESID)", "Select By Fil&ter ...",
-                                                     "&Deselect All", "", "&Print Selected"}));
+  // The workfile's View: the list or the statistics, the list's display
+  // and selection, and Print Selected; its Proc: the page's sample,
+  // structure and pages.
+  EXPECT_EQ(popupTexts(3),
+            (std::vector<std::string>{"Object &List", "&Statistics", "", "Display &Filter...",
+                                      "&Name Display", "", "Select &All (except C-RESID)",
+                                      "Select By Fil&ter ...", "&Deselect All", "", "&Print Selected"}));
   const std::vector<std::string> proc = popupTexts(4);
   ASSERT_FALSE(proc.empty());
   EXPECT_EQ(proc.front(), "Set &Sample...");
@@ -1416,6 +1420,241 @@ TEST_F(TypedSessionTest, TheWorkfileWindowsBarButtonsRun) {
   printSettings() = keptSettings;
   (void)installViewPrinter(kept);
   EXPECT_EQ(printer.titles, (std::vector<std::string>{"X", "X"}));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// Every button of every object window's bar acts: it opens a popup, a
+// dialog, a message other than a refusal, or a window, or it changes what
+// the window shows. Dialogs are cancelled, popups and new windows closed.
+TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
+  globalSettings().buttonBar = 1;
+  for (const char* line : {"wfcreate(wf=bars) a 1990 2020",
+                           "series x = nrnd",
+                           "series y = 2*x + nrnd",
+                           "series z = x + y + nrnd",
+                           "alpha al = \"a\"",
+                           "scalar sc = 1",
+                           "string st = \"s\"",
+                           "svector(2) sv",
+                           "matrix(2,2) m",
+                           "group g x y",
+                           "valmap vm",
+                           "freeze(gr) x.line",
+                           "freeze(tb) g.stats",
+                           "text tx",
+                           "equation eq.ls y c x",
+                           "var v.ls 1 1 x y",
+                           "eq.makemodel(mo)",
+                           "pool p1 _a _b",
+                           "sspace ss",
+                           "logl ll",
+                           "spool sp",
+                           "factor fa.ml x y z",
+                           "sp.append gr",
+                           "tx.append some text",
+                           "system sy",
+                           "sy.append y = c(1) + c(2)*x",
+                           "sy.ls",
+                           "smpl 1995 2020"})
+    type(line);
+  gui::ScriptedDialogs dialogs;
+  // A dialog or popup run in a loop of its own is noted and closed.
+  int32_t loopsClosed = 0;
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++loopsClosed;
+      modal->close();
+    }
+  });
+  watchdog.start(100);
+
+  // Buttons that act on a state this test does not make: an edit, a
+  // selection, a graph of several frames, comments, or estimates.
+  struct Unreached {
+    const char* window;
+    int32_t id;
+  };
+  const Unreached unreached[] = {
+      {"ST", 284},                               // commits an edited string
+      {"VM", 1217}, {"VM", 1218}, {"VM", 1219},  // the row being edited
+      {"GR", 475},                               // the selected element
+      {"GR", 474},                               // one frame of several
+      {"TB", 1013}, {"SP", 300},  {"SP", 6659},  // comments and display names
+      {"SS", 1001}, {"SS", 1035}, {"LL", 1001},  // the estimates' views
+      {"MO", 229},                               // the model window's pane has nothing to print yet
+  };
+  const auto isUnreached = [&](const char* window, int32_t id) {
+    return std::any_of(std::begin(unreached), std::end(unreached), [&](const Unreached& u) {
+      return u.id == id && std::string_view(u.window) == window;
+    });
+  };
+  const auto visibleTopLevels = [] {
+    std::set<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) shown.insert(w);
+    return shown;
+  };
+  std::vector<std::string> dead;
+  const char* names[] = {"BARS", "X",  "AL", "SC", "ST", "SV", "M",  "G",  "VM", "GR", "TB",
+                         "TX",   "EQ", "V",  "MO", "SY", "P1", "SS", "LL", "SP", "FA"};
+  for (const char* name : names) {
+    gui::TBaseWindow* window = nullptr;
+    if (std::string_view(name) == "BARS") {
+      window = &workfileWindow();
+    } else {
+      type((std::string("show ") + name).c_str());
+      window = windowOf(name);
+    }
+    if (window == nullptr) {
+      dead.push_back(std::string(name) + ": no window");
+      continue;
+    }
+    window->subWindow()->resize(1000, 500);
+    QCoreApplication::processEvents();
+    gui::ButtonBarWnd* strip = window->barWindow();
+    if (strip == nullptr) {
+      dead.push_back(std::string(name) + ": no bar");
+      continue;
+    }
+    const int32_t firstView = window->pane() != nullptr && window->pane()->view() != nullptr
+                                  ? window->pane()->view()->viewCode()
+                                  : 0;
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < strip->bar().strip().count(); ++i)
+      ids.push_back(strip->bar().strip().commandId(i));
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const int32_t id = ids[i];
+      if (id == gui::kBarSeparator || gui::isComboPlace(id) || isUnreached(name, id)) continue;
+      // Each button from the window's first view.
+      if (window->barWindow() == nullptr ||
+          window->barWindow()->bar().strip().count() != static_cast<int32_t>(ids.size()) ||
+          window->barWindow()->bar().strip().commandId(static_cast<int32_t>(i)) != id)
+        (void)window->showViewByCode(firstView, 0);
+      QCoreApplication::processEvents();
+      gui::ButtonBarWnd* bar = window->barWindow();
+      const std::string label = std::string(name) + " " +
+                                std::string(bar->bar().strip().caption(static_cast<int32_t>(i))) + " (" +
+                                std::to_string(id) + ")";
+      // A text's edit buttons have a selection and something to paste.
+      if (auto* text = dynamic_cast<TTextSubWindow*>(window->pane());
+          text != nullptr && std::string_view(name) == "TX") {
+        text->selectAll();
+        if (text->selectedText().empty()) {
+          text->insertAtCaret("some text");
+          text->selectAll();
+        }
+        QApplication::clipboard()->setText(QStringLiteral("pasted words"));
+      }
+      const QString clipboardBefore = QApplication::clipboard()->text();
+      const std::set<QWidget*> topLevelsBefore = visibleTopLevels();
+      const QImage before = window->subWindow()->grab().toImage();
+      const viewObject* viewBefore = window->pane() != nullptr ? window->pane()->view() : nullptr;
+      const size_t windowsBefore = gui::openWindows().size();
+      const size_t dialogsBefore = dialogs.seen().size();
+      const size_t messagesBefore = ui_->shownMessages().size();
+      const size_t filesBefore = ui_->fileDialogs().size();
+      const size_t requestsBefore = ui_->dialogRequests().size() + ui_->textPrompts().size() +
+                                    ui_->folderRequests().size() + ui_->unexpectedMessages().size();
+      const int32_t loopsBefore = loopsClosed;
+      const std::string captionBefore(window->caption().view());
+      const gui::Rect r = bar->bar().strip().buttonRect(static_cast<int32_t>(i));
+      QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(r.x + r.width / 2, r.height / 2));
+      QCoreApplication::processEvents();
+      bool popup = false;
+      while (QWidget* menu = QApplication::activePopupWidget()) {
+        popup = true;
+        menu->close();
+        QCoreApplication::processEvents();
+      }
+      std::string refused;
+      for (size_t m = messagesBefore; m < ui_->shownMessages().size(); ++m)
+        if (ui_->shownMessages()[m].text.find("Not yet implemented") != std::string::npos ||
+            ui_->shownMessages()[m].text.find("not implemented") != std::string::npos)
+          refused = ui_->shownMessages()[m].text;
+      const int32_t viewAfter = window->pane() != nullptr && window->pane()->view() != nullptr
+                                    ? window->pane()->view()->viewCode()
+                                    : -1;
+      const std::set<QWidget*> topLevelsAfter = visibleTopLevels();
+      const bool acted =
+          popup || topLevelsAfter != topLevelsBefore ||
+          QApplication::clipboard()->text() != clipboardBefore ||
+          (id >= 1000 && id <= 1080 && viewAfter == id - 1000) || dialogs.seen().size() > dialogsBefore ||
+          ui_->shownMessages().size() > messagesBefore || ui_->fileDialogs().size() > filesBefore ||
+          loopsClosed > loopsBefore ||
+          ui_->dialogRequests().size() + ui_->textPrompts().size() + ui_->folderRequests().size() +
+                  ui_->unexpectedMessages().size() >
+              requestsBefore ||
+          gui::openWindows().size() != windowsBefore || captionBefore != window->caption().view() ||
+          (window->pane() != nullptr ? window->pane()->view() : nullptr) != viewBefore ||
+          window->subWindow()->grab().toImage() != before;
+      if (!refused.empty()) {
+        dead.push_back(label + ": " + refused);
+      } else if (!acted) {
+        dead.push_back(label + ": nothing");
+      }
+      // Windows the button opened go.
+      for (QWidget* w : topLevelsAfter)
+        if (topLevelsBefore.count(w) == 0) w->close();
+      while (gui::openWindows().size() > windowsBefore) {
+        gui::TBaseWindow* last = gui::openWindows().back();
+        if (last == window || last->isCommandWindow()) break;
+        last->closeWindow();
+        QCoreApplication::processEvents();
+      }
+      ui_->forgetUnexpectedMessages();
+      threadErrorClear();
+    }
+  }
+  watchdog.stop();
+  std::string all;
+  for (const std::string& d : dead) all += d + "\n";
+  EXPECT_TRUE(dead.empty()) << all;
+}
+
+// The workfile window's View menu shows the workfile's statistics in place
+// of the list, with the workfile's bar, and brings the list back; the
+// statistics table goes with its pane.
+TEST_F(TypedSessionTest, TheWorkfileWindowShowsItsStatisticsAndComesBackToTheList) {
+  globalSettings().buttonBar = 1;
+  type("wfcreate(wf=stats) a 1990 2020");
+  type("series x = nrnd");
+  type("series y = nrnd");
+  gui::TWFWindow& workfile = workfileWindow();
+  QMenu* view = frame_->menuBarPopup(3);
+  const auto trigger = [&](const char* text) {
+    QTest::mouseClick(workfile.pane(), Qt::LeftButton, {},
+                      QPoint(workfile.pane()->width() - 30, workfile.pane()->height() - 10));
+    QCoreApplication::processEvents();
+    frame_->fillPopup(3, view);
+    for (QAction* action : view->actions())
+      if (action->text() == QLatin1String(text)) {
+        action->trigger();
+        QCoreApplication::processEvents();
+        return true;
+      }
+    return false;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(trigger("&Statistics")) << round;
+    auto* table = dynamic_cast<gui::TTableSubWindow*>(workfile.pane());
+    ASSERT_NE(table, nullptr) << "the statistics table in the window";
+    EXPECT_EQ(workfile.listPane(), nullptr);
+    ASSERT_NE(workfile.barWindow(), nullptr);
+    EXPECT_EQ(workfile.barWindow()->bar().strip().captionStringId(), 850) << "the workfile's bar";
+    auto* stats = dynamic_cast<Table*>(table->view());
+    ASSERT_NE(stats, nullptr);
+    const vstring* heading = stats->textCellText(0, 0, false);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(std::string(heading->view()), "Workfile Statistics");
+    ASSERT_TRUE(trigger("Object &List")) << round;
+    ASSERT_NE(workfile.listPane(), nullptr) << "the list comes back";
+    EXPECT_EQ(listedNames(), "C RESID X Y");
+  }
+  // The window closes over its statistics as well, and the command's
+  // statistics window goes with its table.
+  ASSERT_TRUE(trigger("&Statistics"));
+  type("wfstats");
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
@@ -1559,6 +1798,73 @@ TEST_F(TypedSessionTest, AMaximisedWindowLeavesTheCommandWindowInView) {
   EXPECT_TRUE(below());
 }
 
+// The docked command window keeps its place and height whatever a
+// maximised window does: a click in it while the workfile window is
+// maximised, the workfile window restored, and the same with an enlarged
+// command window and the order turned round.
+TEST_F(TypedSessionTest, TheCommandWindowKeepsItsHeightWhenAWindowIsMaximisedAndRestored) {
+  type("wfcreate(wf=maxrest) a 1990 2020");
+  type("series x = nrnd");
+  QMdiSubWindow* command = commandWindow()->subWindow();
+  QMdiSubWindow* workfile = workfileWindow().subWindow();
+  TEditClient* editor = commandWindow()->editor();
+  const auto clickCommand = [&] {
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(200, 5));
+    QCoreApplication::processEvents();
+  };
+  const auto maximise = [&] {
+    workfile->showMaximized();
+    QCoreApplication::processEvents();
+  };
+  const auto restore = [&] {
+    workfile->showNormal();
+    QCoreApplication::processEvents();
+  };
+  struct Case {
+    const char* steps;
+    int32_t height;
+  };
+  // m: maximise the workfile window; c: click in the command window;
+  // r: restore the workfile window; w: click in the workfile window.
+  const Case cases[] = {{"mcr", 0},   {"mcrc", 0},   {"mrc", 0},    {"mwcr", 0},
+                        {"mcr", 200}, {"cmrc", 200}, {"mcwrc", 200}};
+  for (const Case& c : cases) {
+    if (c.height > 0) frame_->setDockedCommandHeight(c.height);
+    const int32_t height = frame_->dockedCommandHeight();
+    for (const char* step = c.steps; *step != 0; ++step) {
+      switch (*step) {
+        case 'm': maximise(); break;
+        case 'r': restore(); break;
+        case 'c': clickCommand(); break;
+        case 'w':
+          QTest::mouseClick(workfileWindow().listPane(), Qt::LeftButton, {}, QPoint(100, 100));
+          QCoreApplication::processEvents();
+          break;
+        default: break;
+      }
+      EXPECT_FALSE(command->isMaximized()) << c.steps << " at " << *step;
+      EXPECT_EQ(command->geometry(), QRect(0, 0, frame_->clientAreaWindow()->viewport()->width(), height))
+          << c.steps << " at " << *step;
+      EXPECT_EQ(frame_->dockedCommandHeight(), height) << c.steps << " at " << *step;
+    }
+    EXPECT_FALSE(workfile->isMaximized()) << c.steps;
+    EXPECT_GE(workfile->y(), height + kCommandEdgeHeight) << c.steps;
+    EXPECT_TRUE(workfile->isVisible()) << c.steps;
+  }
+  // The maximised window stays so under a click in the command window; a
+  // window opened then takes the maximised state over.
+  maximise();
+  clickCommand();
+  EXPECT_TRUE(workfile->isMaximized());
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  type("show x");
+  ASSERT_NE(windowOf("X"), nullptr);
+  QMdiSubWindow* series = windowOf("X")->subWindow();
+  EXPECT_TRUE(series->isMaximized());
+  EXPECT_FALSE(workfile->isMaximized());
+  EXPECT_EQ(command->height(), frame_->dockedCommandHeight());
+}
+
 // The Window menu lists the open object windows, the active one checked,
 // and choosing one raises it; Ctrl+Tab and Ctrl+F6 step through them from
 // the keyboard (with Shift back), wrapping round, from the command window
@@ -1639,6 +1945,7 @@ TEST_F(TypedSessionTest, TheEnlargedCommandWindowLeavesCaptionsAndPromptInView) 
   type("wfcreate(wf=tall) a 1990 2020");
   type("series x = nrnd");
   type("show x");
+  ASSERT_NE(windowOf("X"), nullptr);
   QMdiSubWindow* series = windowOf("X")->subWindow();
   const auto edge = [this] { return frame_->dockedCommandHeight() + kCommandEdgeHeight; };
   ASSERT_GE(series->y(), edge());
@@ -1782,6 +2089,53 @@ TEST_F(TypedSessionTest, ThePoolTablesShowTheNamesOverTheirColumns) {
   EXPECT_EQ(residuals.count("1990"), 0u) << "the first date is no heading";
   EXPECT_EQ(residuals.count("Res-_A"), 1u);
   EXPECT_EQ(residuals.count("Res-_B"), 1u);
+}
+
+// A pool's view that cannot be built gives way to its identifier view,
+// the message shown: the window of an unestimated pool opens on its
+// identifiers, and so do its menu's views that need estimates; a freeze
+// of such a view still fails, and once estimated the pool shows its output.
+TEST_F(TypedSessionTest, AnUnestimatedPoolsWindowShowsItsIdentifiers) {
+  type("wfcreate(wf=pooldef) a 1990 2020");
+  type("pool p1 _a _b");
+  const auto shownIdentifiers = [](gui::TBaseWindow* window) {
+    const viewObject* view =
+        window != nullptr && window->pane() != nullptr ? window->pane()->view() : nullptr;
+    return dynamic_cast<const PoolDefScreen*>(view) != nullptr;
+  };
+  const auto lastMessage = [this] {
+    return ui_->shownMessages().empty() ? std::string() : ui_->shownMessages().back().text;
+  };
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  type("show p1");
+  EXPECT_EQ(lastMessage(), "Pool estimates are not valid.");
+  gui::TBaseWindow* window = windowOf("P1");
+  ASSERT_NE(window, nullptr) << "the window opens";
+  EXPECT_TRUE(shownIdentifiers(window));
+
+  for (const int32_t code : {1, 2, 3, 9}) {
+    const size_t before = ui_->shownMessages().size();
+    ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+    (void)window->showViewByCode(code, 0);
+    EXPECT_EQ(ui_->shownMessages().size(), before + 1) << code;
+    EXPECT_EQ(lastMessage(), "Pool estimates are not valid.") << code;
+    EXPECT_TRUE(shownIdentifiers(window)) << code;
+    EXPECT_EQ(currentThreadErrorCode(), 0) << code;
+  }
+
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  executeCommandText("freeze(t1) p1.output", true);
+  EXPECT_EQ(lastMessage(), "Pool estimates are not valid.");
+  EXPECT_EQ(activePage()->findObject(vstring("T1"), 0, false), nullptr) << "nothing frozen";
+
+  type("series x_a = @trend");
+  type("series x_b = 2 * @trend");
+  type("series y_a = 1 + x_a + nrnd");
+  type("series y_b = 2 + x_b + nrnd");
+  type("p1.ls y? c x?");
+  type("show p1");
+  EXPECT_FALSE(shownIdentifiers(windowOf("P1"))) << "the estimates' output";
+  EXPECT_TRUE(ui_->unexpectedMessages().empty());
 }
 
 // A graph's window opens wide enough for its whole button bar, its last

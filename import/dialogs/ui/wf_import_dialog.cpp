@@ -39,7 +39,6 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 using namespace importdlg;
 
-constexpr int32_t kNoPosition = -99;
 constexpr size_t kIdTextLimit = 1023;
 constexpr size_t kSampleLimit = 255;
 constexpr double kDefaultQuantile = 0.25;
@@ -293,13 +292,12 @@ void WFImportDialog::onInitialise() {
   for (size_t i = 0; i < buttonRects_.size(); ++i) buttonRects_[i] = pixelsOf(DataDisplayDlg::item(buttons[i]));
   if (newPage_ != nullptr && matched_ != nullptr) grow_ = std::max(newPage_->height() - matched_->height(), 0);
   showItem(kTitle, false);
-  if (settings_.windowPosition != nullptr && (*settings_.windowPosition)[0] != kNoPosition &&
-      (*settings_.windowPosition)[1] != kNoPosition) {
-    setCentre(false);
-    move((*settings_.windowPosition)[0], (*settings_.windowPosition)[1]);
-  }
   initialised_ = true;
   (void)refreshPreview(1);
+  // Over the place of the wizard's last page, or of this dialog before a
+  // Back, at the size the method gave it: the larger dialog round the same
+  // centre.
+  if (moveToDialogPlace(*this, settings_.windowPosition)) setCentre(false);
   // The hosted pages finish their own layout after this; one repaint
   // shortly after puts the title and the grid over them.
   QTimer::singleShot(20, this, [this] { update(); });
@@ -418,11 +416,7 @@ int32_t WFImportDialog::refreshPreview(int32_t flag) {
   return done;
 }
 
-void WFImportDialog::rememberPosition() {
-  if (settings_.windowPosition == nullptr) return;
-  (*settings_.windowPosition)[0] = pos().x();
-  (*settings_.windowPosition)[1] = pos().y();
-}
+void WFImportDialog::rememberPosition() { rememberDialogPlace(*this, settings_.windowPosition); }
 
 void WFImportDialog::runConversionDialog() {
   LinkPasteSpec spec;

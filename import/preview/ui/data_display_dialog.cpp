@@ -1,9 +1,46 @@
 #include "import/preview/ui/data_display_dialog.h"
 
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
 #include "import/preview/ui/data_display_page.h"
 #include "platform/ui/qt/timer_set.h"
 
 namespace tamrix::importui {
+
+namespace {
+
+constexpr int32_t kNoPlace = -99;
+
+}  // namespace
+
+void rememberDialogPlace(const QWidget& dialog, std::array<int32_t, 2>* place) {
+  if (place == nullptr) return;
+  const QRect frame = dialog.frameGeometry();
+  (*place)[0] = frame.x() + frame.width() / 2;
+  (*place)[1] = frame.y() + frame.height() / 2;
+}
+
+bool hasDialogPlace(const std::array<int32_t, 2>* place) {
+  return place != nullptr && (*place)[0] != kNoPlace && (*place)[1] != kNoPlace;
+}
+
+bool moveToDialogPlace(QWidget& dialog, const std::array<int32_t, 2>* place) {
+  if (!hasDialogPlace(place)) return false;
+  const QRect frame = dialog.frameGeometry();
+  int32_t x = (*place)[0] - frame.width() / 2;
+  int32_t y = (*place)[1] - frame.height() / 2;
+  // A larger step grows round the centre but stays on the screen, its
+  // caption first.
+  if (const QScreen* screen = dialog.screen()) {
+    const QRect room = screen->availableGeometry();
+    x = std::max(std::min(x, room.right() + 1 - frame.width()), room.left());
+    y = std::max(std::min(y, room.bottom() + 1 - frame.height()), room.top());
+  }
+  dialog.move(x, y);
+  return true;
+}
 
 DataDisplayDlg::DataDisplayDlg(std::string_view templateName, QWidget* owner, IDataPreview& preview,
                                ReadSpec& spec)

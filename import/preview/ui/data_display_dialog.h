@@ -3,6 +3,7 @@
 // source and a ReadSpec (the workfile-import dialog is one): the refresh
 // protocol of the wizard's pages, timer 990 included, on a dialog.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -15,6 +16,16 @@ class TimerSet;
 }
 
 namespace tamrix::importui {
+
+// The place the import's dialogs pass on from one step to the next (the
+// wizard's pages, then the import dialog, and back): the centre of the
+// last one, so that a step of another size opens over the same point.
+// Both numbers are -99 before any step has closed.
+void rememberDialogPlace(const QWidget& dialog, std::array<int32_t, 2>* place);
+bool hasDialogPlace(const std::array<int32_t, 2>* place);
+// Moves the dialog over the place; false (the dialog left where it is)
+// when there is none yet.
+bool moveToDialogPlace(QWidget& dialog, const std::array<int32_t, 2>* place);
 
 class DataDisplayDlg : public gui::DialogWindow, public DataDisplayParent {
  public:

@@ -1,5 +1,7 @@
 #include "import/preview/ui/data_display_wizard.h"
 
+#include "import/preview/ui/data_display_dialog.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -22,8 +24,6 @@
 
 namespace tamrix::importui {
 namespace {
-
-constexpr int32_t kNoPosition = -99;
 
 std::map<std::string, WizardPageFactory, std::less<>>& pageFactories() {
   static std::map<std::string, WizardPageFactory, std::less<>> factories;
@@ -113,19 +113,15 @@ void AsciiReadDialog::setStepCaption(int32_t step) {
 }
 
 void AsciiReadDialog::onInitialise() {
-  if (windowPosition_ != nullptr && (*windowPosition_)[0] != kNoPosition &&
-      (*windowPosition_)[1] != kNoPosition) {
-    setCentre(false);
-    move((*windowPosition_)[0], (*windowPosition_)[1]);
-  }
+  const bool placed = hasDialogPlace(windowPosition_);
+  if (placed) setCentre(false);
   DataDisplayWizard::onInitialise();
+  if (placed) (void)moveToDialogPlace(*this, windowPosition_);
 }
 
 void AsciiReadDialog::rememberPosition() {
-  if (windowPosition_ == nullptr || !isInitialised()) return;
-  const QPoint corner = pos();
-  (*windowPosition_)[0] = corner.x();
-  (*windowPosition_)[1] = corner.y();
+  if (!isInitialised()) return;
+  rememberDialogPlace(*this, windowPosition_);
 }
 
 void AsciiReadDialog::done(int result) {

@@ -164,19 +164,23 @@ TEST_F(ImportWizard, NextOnTheLastPageEndsTheWizardAndCancelAnswersTwo) {
 }
 
 TEST_F(ImportWizard, AReopenedWizardShowsWhereItWasClosedWithTheNormalCursor) {
-  QPoint first, second;
+  QPoint first, second, centre;
   int32_t busyInside = -1;
   ui::pushBusyCursor();
   run([&](AsciiReadDialog& sheet) {
     busyInside = ui::busyCursorDepth();
     sheet.move(sheet.pos() + QPoint(37, 21));
     first = sheet.pos();
+    const QRect frame = sheet.frameGeometry();
+    centre = QPoint(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2);
   });
   EXPECT_EQ(ui::busyCursorDepth(), 1) << "the depth comes back after the wizard";
   ui::popBusyCursor();
   EXPECT_EQ(busyInside, 0);
-  EXPECT_EQ(position_[0], first.x());
-  EXPECT_EQ(position_[1], first.y());
+  // The place kept is the centre, which the larger import dialog after the
+  // wizard shares.
+  EXPECT_EQ(position_[0], centre.x());
+  EXPECT_EQ(position_[1], centre.y());
   run([&](AsciiReadDialog& sheet) { second = sheet.pos(); }, ImportWizardRequest{.startAtLastPage = true});
   EXPECT_EQ(second, first);
 }

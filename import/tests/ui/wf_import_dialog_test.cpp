@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -168,6 +170,31 @@ TEST_F(WFImportWindow, AnUndatedDestinationStartsAtMatchedRead) {
   EXPECT_EQ(quantileText, "0.25") << "no quantile was given";
   EXPECT_EQ(methodAfterChoice, importmethod::kSequential) << "entry 1 of the undated list";
   EXPECT_EQ(state_[0], -99) << "Cancel keeps no position";
+}
+
+// The import dialog opens over the centre the wizard's last page left,
+// though it is larger, and leaves its own centre for a Back.
+TEST_F(WFImportWindow, OpensOverTheCentreTheWizardLeft) {
+  workfile& dest = page("a 2000 2004");
+  workfile& source = sourcePage(5);
+  std::vector<series*> list{numeric("X", {1, 2, 3, 4, 5})};
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint wizardCentre = screen.center() + QPoint(-20, 15);
+  state_ = {wizardCentre.x(), wizardCentre.y()};
+  QRect opened;
+  QPoint movedCentre;
+  script_ = [&](WFImportDialog& d) {
+    opened = d.frameGeometry();
+    d.move(d.pos() + QPoint(7, -5));
+    movedCentre = d.frameGeometry().center();
+    d.clickButton(kBack);
+  };
+  EXPECT_EQ(import(dest.workbookOf(), &dest, source, list), importresult::kBack);
+  ASSERT_TRUE(opened.isValid());
+  EXPECT_LE(std::abs(opened.center().x() - wizardCentre.x()), 1) << opened.x();
+  EXPECT_LE(std::abs(opened.center().y() - wizardCentre.y()), 1) << opened.y();
+  EXPECT_LE(std::abs(state_[0] - movedCentre.x()), 1);
+  EXPECT_LE(std::abs(state_[1] - movedCentre.y()), 1);
 }
 
 TEST_F(WFImportWindow, CreateNewWorkfileIsTheOnlyMethod) {
