@@ -20,6 +20,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -53,7 +54,7 @@ inline constexpr double kNotOk = -1;
 // A number as the error texts quote it.
 std::string numberText(double x) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.15g", x);
+  formatCNumber(buffer, sizeof buffer, "%.15g", x);
   return buffer;
 }
 
