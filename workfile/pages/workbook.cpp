@@ -15,6 +15,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/text/reserved_names.h"
 #include "runtime/text/text_helpers.h"
@@ -124,7 +125,7 @@ std::string structureText(const workfile& page) {
 
 std::string formatG12(double value) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", value);
+  formatCNumber(buffer, sizeof buffer, "%.12g", value);
   return buffer;
 }
 
