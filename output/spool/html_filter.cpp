@@ -13,6 +13,7 @@
 #include "platform/draw/font_metrics.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/clipboard.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -79,7 +80,7 @@ bool isSeparator(uint16_t rowFlags, uint32_t firstCellFormat) {
 
 std::string formatPoints(double size) {
   char out[32];
-  std::snprintf(out, sizeof out, "%.12g", size);
+  formatCNumber(out, sizeof out, "%.12g", size);
   return out;
 }
 
