@@ -11,6 +11,7 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -57,7 +58,7 @@ double evaluatedNumber(const std::string& text) {
 
 std::string g12(double x) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 

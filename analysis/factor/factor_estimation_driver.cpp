@@ -32,6 +32,8 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
@@ -56,20 +58,20 @@ constexpr size_t kNameLimit = 24;
 
 std::string general12(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 
 std::string significant8(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.8g", x);
+  formatCNumber(buffer, sizeof buffer, "%.8g", x);
   return buffer;
 }
 
 bool isNumericLiteral(const std::string& text) {
   if (text.empty()) return false;
-  char* end = nullptr;
-  (void)std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  (void)scanCNumber(text.c_str(), &end);
   return end != nullptr && *end == '\0';
 }
 

@@ -12,6 +12,7 @@
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -33,7 +34,7 @@ std::string upperText(std::string s) {
 
 std::string g12(double v) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);
+  formatCNumber(buffer, sizeof buffer, "%.12g", v);
   return buffer;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sys/file_access.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -35,7 +36,7 @@ constexpr int32_t kNotSeriesOrGroup = 1158;
 
 std::string numberText(double v) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);
+  formatCNumber(buffer, sizeof buffer, "%.12g", v);
   return buffer;
 }
 

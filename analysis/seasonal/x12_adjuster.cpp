@@ -21,6 +21,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "objects/status_message.h"
@@ -111,7 +112,7 @@ bool loadListingFile(const std::string& path, std::string& bytes) {
 
 std::string number12(double x) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 
@@ -270,7 +271,7 @@ std::string X12Adjuster::modelSpecsText() const {
     if (o.transformKind == 1) text += "\tfunction=auto\n}\n\n";
     if (o.transformKind == 3) {
       char power[64];
-      std::snprintf(power, sizeof power, "%lf", o.transformPower);
+      formatCNumber(power, sizeof power, "%lf", o.transformPower);
       text += std::string("\tpower=") + power + "\n}\n\n";
     }
   }

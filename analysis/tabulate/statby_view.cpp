@@ -16,6 +16,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/number_format.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -49,7 +50,7 @@ double evaluated(const std::string& text, bool keepError) {
 
 std::string g12(double x) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 
