@@ -901,7 +901,8 @@ namespace {
 template <typename... Arguments>
 int32_t printInCLocale(char* buffer, int32_t capacity, const char* format, Arguments... arguments) {
   const locale_t c = cNumberLocale();
-  const locale_t previous = c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
+  const locale_t previous =
+      c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
   const int n = std::snprintf(buffer, static_cast<size_t>(std::max(capacity, 0)), format, arguments...);
   if (previous != static_cast<locale_t>(nullptr)) uselocale(previous);
   return n;
@@ -925,6 +926,16 @@ int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, int32_
     return -1;
   }
   return printInCLocale(buffer, capacity, format, precision, value);
+}
+
+std::string formatCNumber(const char* format, double value) {
+  char small[64];
+  const int32_t n = formatCNumber(small, sizeof small, format, value);
+  if (n < 0) return {};
+  if (n < static_cast<int32_t>(sizeof small)) return std::string(small, static_cast<size_t>(n));
+  std::string text(static_cast<size_t>(n), '\0');
+  (void)formatCNumber(text.data(), n + 1, format, value);
+  return text;
 }
 
 }  // namespace tamrix

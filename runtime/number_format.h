@@ -6,6 +6,7 @@
 // here keeps state, so the side libraries carry the same formatter.
 
 #include <cstdint>
+#include <string>
 
 namespace tamrix {
 
@@ -75,6 +76,8 @@ int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, i
 // whole text, as snprintf does, or -1 (an empty buffer) for any other format.
 int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, double value);
 int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, int32_t precision, double value);
+// The whole text of the first form as a string ("" for any other format).
+std::string formatCNumber(const char* format, double value);
 // Whether `format` is such a format (with a "*" precision when
 // `starPrecision`); `largest` receives the larger of its width and
 // precision, saturating at INT32_MAX.

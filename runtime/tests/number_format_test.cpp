@@ -443,6 +443,9 @@ TEST(CNumberFormat, WritesPrintfTextsInTheCLocale) {
   }
   EXPECT_EQ(formatCNumber(buffer, sizeof buffer, "%.3g", 2, 1.5), -1) << "no star to take the precision";
   EXPECT_EQ(formatCNumber(buffer, sizeof buffer, nullptr, 1.5), -1);
+  EXPECT_EQ(formatCNumber("%.12g", -1e-300), "-1e-300");
+  EXPECT_EQ(formatCNumber("%.40f", 1.0), "1." + std::string(40, '0')) << "longer than a small buffer";
+  EXPECT_EQ(formatCNumber("%d", 1.0), "");
 }
 
 }  // namespace
