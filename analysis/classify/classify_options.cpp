@@ -56,12 +56,6 @@ double evaluatedNumber(const std::string& text) {
   return x;
 }
 
-std::string g12(double x) {
-  char buffer[64];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
-}
-
 void refuse(bool commandMode, std::string& message, const char* detail, const char* sentence) {
   if (commandMode) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail));
@@ -194,8 +188,9 @@ std::string HistogramOptTrans::argumentText() const {
   if (method != binmethod::kQuantiles) {
     const bool hasStart = !isDefaultText(startText);
     const bool hasEnd = !isDefaultText(endText);
-    if (hasStart || hasEnd) text += " " + (hasStart ? g12(startValue()) : std::string("na"));
-    if (hasEnd) text += " " + g12(endValue());
+    if (hasStart || hasEnd)
+      text += " " + (hasStart ? formatCNumber("%.12g", startValue()) : std::string("na"));
+    if (hasEnd) text += " " + formatCNumber("%.12g", endValue());
   }
   return asciiLowerOutsideQuotes(text);
 }

@@ -56,12 +56,6 @@ constexpr int32_t kNoActivePageError = 5;
 constexpr int32_t kTooManyArgumentsError = 216;
 constexpr size_t kNameLimit = 24;
 
-std::string general12(double x) {
-  char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
-}
-
 std::string significant8(double x) {
   char buffer[40];
   formatCNumber(buffer, sizeof buffer, "%.8g", x);
@@ -193,7 +187,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
       if (!threadErrorPending() && !std::isnan(n)) {
         results.obsCount = n;
         obsNote = "User observations: " + obsText;
-        if (!isNumericLiteral(obsText)) obsNote += " = " + general12(n);
+        if (!isNumericLiteral(obsText)) obsNote += " = " + formatCNumber("%.12g", n);
       } else {
         threadErrorClear();
         std::vector<double> counts;
@@ -329,7 +323,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
       results.addHeaderLine("Degree-of-freedom corrected covariances");
   }
   if (std::isnan(results.obsCount) && !std::isnan(minimumCount))
-    results.addHeaderLine("Minimum pairwise obs: " + general12(minimumCount));
+    results.addHeaderLine("Minimum pairwise obs: " + formatCNumber("%.12g", minimumCount));
 }
 
 void FactorAnalysis::estimate() {

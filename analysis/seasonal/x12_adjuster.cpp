@@ -110,12 +110,6 @@ bool loadListingFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-std::string number12(double x) {
-  char buffer[64];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
-}
-
 std::string displayNumber(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
 
 void showListingWindow(const TextObject& listing) {
@@ -240,7 +234,7 @@ bool X12Adjuster::deleteOldFiles() {
 std::string X12Adjuster::dataText() const {
   std::string text;
   for (int32_t t = dataSample_->firstObservation(); t <= dataSample_->lastObservation(); ++t) {
-    text += " " + number12(adjustedSeries_->valueAt(t)) + "\n";
+    text += " " + formatCNumber("%.12g", adjustedSeries_->valueAt(t)) + "\n";
   }
   return text;
 }

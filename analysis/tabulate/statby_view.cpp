@@ -48,12 +48,6 @@ double evaluated(const std::string& text, bool keepError) {
   return x;
 }
 
-std::string g12(double x) {
-  char buffer[64];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
-}
-
 // The with-margins positions an observation of a cell counts in: its cell
 // and every margin over any subset of the dimensions.
 void marginPositions(const ObsIndexMap& map, int32_t cell, std::vector<int32_t>& out) {
@@ -390,8 +384,8 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   table->setRowFlags(r, rowflag::kRule);
   ++r;
   if (o.quantile) {
-    const std::string note = "*Quantiles computed for p=" + g12(probability) + ", using the " +
-                             quantilewords::kNames[o.quantileMethod] + " definition.";
+    const std::string note = "*Quantiles computed for p=" + formatCNumber("%.12g", probability) +
+                             ", using the " + quantilewords::kNames[o.quantileMethod] + " definition.";
     appendWrappedText(*table, r, vstring(note.c_str()));
     ++r;
   }

@@ -51,13 +51,6 @@ inline constexpr int32_t kMostDialogArguments = 96;
 inline constexpr double kClosedWithOk = 0;
 inline constexpr double kNotOk = -1;
 
-// A number as the error texts quote it.
-std::string numberText(double x) {
-  char buffer[32];
-  formatCNumber(buffer, sizeof buffer, "%.15g", x);
-  return buffer;
-}
-
 NodeValue numberResult(double x) {
   if (pending()) return {};
   return NodeValue::number(x);
@@ -500,7 +493,7 @@ NodeValue evaluateDialog(ParseNode& n) {
     } else if (var.isNumber) {
       a.kind = UserDialogArgument::Kind::Number;
       a.number = var.number;
-      a.text = a.isTarget ? var.name : numberText(var.number);
+      a.text = a.isTarget ? var.name : formatCNumber("%.15g", var.number);
     } else {
       a.text = var.name;
     }
