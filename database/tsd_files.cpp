@@ -21,6 +21,8 @@
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/text_helpers.h"
@@ -164,16 +166,16 @@ std::string tsdDateToDateText(std::string_view text, int32_t frequency, bool day
 std::string tsdValueText(double value) {
   if (isNA(value)) value = kWrittenNA;
   char text[32];
-  std::snprintf(text, sizeof text, "% 15.8E", value);
+  formatCNumber(text, sizeof text, "% 15.8E", value);
   // An exponent of three digits gives up one mantissa digit to keep the field.
-  if (std::string_view(text).size() > kFieldWidth) std::snprintf(text, sizeof text, "% 15.7E", value);
+  if (std::string_view(text).size() > kFieldWidth) formatCNumber(text, sizeof text, "% 15.7E", value);
   return text;
 }
 
 double tsdFieldValue(std::string_view field) {
   if (field == "NA") return NA;
   const std::string text(field);
-  const double value = std::strtod(text.c_str(), nullptr);
+  const double value = scanCNumber(text.c_str());
   if (!std::isfinite(value) || value == 1.0e-37 || value == 999999920000000.0 || value == kWrittenNA) return NA;
   return value;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "oledb/provider_interfaces.h"
+#include "runtime/number_format.h"
 
 namespace tamrix::oledb {
 
@@ -14,7 +15,7 @@ inline std::string cellText(const Cell& cell) {
   char buffer[64];
   switch (cell.type) {
     case kDbTypeR8:
-    case kDbTypeDate: std::snprintf(buffer, sizeof buffer, "%.15g", cell.number); return buffer;
+    case kDbTypeDate: formatCNumber(buffer, sizeof buffer, "%.15g", cell.number); return buffer;
     case kDbTypeStr:
     case kDbTypeWStr:
     case kDbTypeGuid: return std::string(cell.text);

@@ -9,6 +9,7 @@
 #include "oledb/cell_text.h"
 #include "oledb/provider_log.h"
 #include "oledb/provider_module.h"
+#include "runtime/number_scan.h"
 
 namespace tamrix::oledb {
 namespace {
@@ -22,8 +23,8 @@ bool numberOf(const Cell& cell, double& x) {
     case kDbTypeStr:
     case kDbTypeWStr: {
       const std::string text(cell.text);
-      char* end = nullptr;
-      x = std::strtod(text.c_str(), &end);
+      const char* end = nullptr;
+      x = scanCNumber(text.c_str(), &end);
       return !text.empty() && end != nullptr && *end == '\0';
     }
     case kDbTypeDbDate:

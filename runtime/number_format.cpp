@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "runtime/c_number_locale.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_chars.h"
 
@@ -855,6 +857,85 @@ double clampStepFraction(double x) {
   if (x < 1e-24) return 1e-24;
   if (x > 0.2) return 0.2;
   return x;
+}
+
+locale_t cNumberLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+bool isCNumberFormat(const char* format, bool starPrecision, int64_t& largest) {
+  largest = 0;
+  if (format == nullptr) return false;
+  auto readCount = [](const char*& p) {
+    int64_t n = 0;
+    while (textchars::isAsciiDigit(*p)) n = std::min<int64_t>(n * 10 + (*p++ - '0'), INT32_MAX);
+    return n;
+  };
+  int32_t conversions = 0;
+  for (const char* p = format; *p != '\0'; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
+    largest = std::max(largest, readCount(p));
+    const bool star = p[0] == '.' && p[1] == '*';
+    if (star != starPrecision) return false;
+    if (star) {
+      p += 2;
+    } else if (*p == '.') {
+      ++p;
+      largest = std::max(largest, readCount(p));
+    }
+    if (*p == 'l') ++p;
+    if (*p == '\0' || std::strchr("eEfFgGaA", *p) == nullptr) return false;
+    ++conversions;
+  }
+  return conversions == 1;
+}
+
+namespace {
+
+// snprintf of one floating-point conversion under the "C" locale; the
+// arguments are the precision (when the format takes one) and the value.
+template <typename... Arguments>
+int32_t printInCLocale(char* buffer, int32_t capacity, const char* format, Arguments... arguments) {
+  const locale_t c = cNumberLocale();
+  const locale_t previous =
+      c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
+  const int n = std::snprintf(buffer, static_cast<size_t>(std::max(capacity, 0)), format, arguments...);
+  if (previous != static_cast<locale_t>(nullptr)) uselocale(previous);
+  return n;
+}
+
+}  // namespace
+
+int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, double value) {
+  int64_t largest = 0;
+  if (!isCNumberFormat(format, false, largest)) {
+    if (buffer != nullptr && capacity > 0) buffer[0] = '\0';
+    return -1;
+  }
+  return printInCLocale(buffer, capacity, format, value);
+}
+
+int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, int32_t precision, double value) {
+  int64_t largest = 0;
+  if (!isCNumberFormat(format, true, largest)) {
+    if (buffer != nullptr && capacity > 0) buffer[0] = '\0';
+    return -1;
+  }
+  return printInCLocale(buffer, capacity, format, precision, value);
+}
+
+std::string formatCNumber(const char* format, double value) {
+  char small[64];
+  const int32_t n = formatCNumber(small, sizeof small, format, value);
+  if (n < 0) return {};
+  if (n < static_cast<int32_t>(sizeof small)) return std::string(small, static_cast<size_t>(n));
+  std::string text(static_cast<size_t>(n), '\0');
+  (void)formatCNumber(text.data(), n + 1, format, value);
+  return text;
 }
 
 }  // namespace tamrix

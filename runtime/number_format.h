@@ -6,6 +6,7 @@
 // here keeps state, so the side libraries carry the same formatter.
 
 #include <cstdint>
+#include <string>
 
 namespace tamrix {
 
@@ -65,6 +66,22 @@ struct NumberSpec {
 // (unknown conversion, status 3).
 int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, int32_t capacity,
                            int32_t* detail = nullptr, int32_t* length = nullptr);
+
+// The value as the C library's printf writes it by `format` in the "C"
+// locale, whatever the process locale. `format` holds exactly one
+// floating-point conversion (%e, %f, %g, %a or their capitals, with flags,
+// width, precision and an "l") and any other text, "%%" included; in the
+// second form its precision is "*" and `precision` gives it. At most
+// `capacity` - 1 characters and a NUL are written. Returns the length of the
+// whole text, as snprintf does, or -1 (an empty buffer) for any other format.
+int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, double value);
+int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, int32_t precision, double value);
+// The whole text of the first form as a string ("" for any other format).
+std::string formatCNumber(const char* format, double value);
+// Whether `format` is such a format (with a "*" precision when
+// `starPrecision`); `largest` receives the larger of its width and
+// precision, saturating at INT32_MAX.
+bool isCNumberFormat(const char* format, bool starPrecision, int64_t& largest);
 
 // Digits of `value` in `base` (2 to 36), padded on the left to `minDigits`
 // (blanks, or zeros under kZeroPad), with the ordinal suffix under kOrdinal.

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "runtime/c_number_locale.h"
 #include "runtime/missing_value.h"
 #include "runtime/plain_decimal.h"
 #include "runtime/text/text_chars.h"
@@ -442,6 +444,15 @@ double scanFraction(const char* text, int32_t length, int32_t* used) {
   }
   if (used != nullptr) *used = c.pos;
   return negative ? -result : result;
+}
+
+double scanCNumber(const char* text, const char** end) {
+  char* stop = nullptr;
+  const locale_t c = cNumberLocale();
+  const double value =
+      c != static_cast<locale_t>(nullptr) ? strtod_l(text, &stop, c) : std::strtod(text, &stop);
+  if (end != nullptr) *end = stop;
+  return value;
 }
 
 }  // namespace tamrix

@@ -37,6 +37,14 @@ bool scanPlainDecimal(const char* text, int32_t length, bool toEnd, double& valu
 // eight at a time.
 bool scanPaddedPlainDecimal(const char* text, int32_t length, bool toEnd, double& value, int32_t& end);
 
+// The number at the start of `text` as the C library's strtod reads it in
+// the "C" locale, whatever the process locale: white space and one sign,
+// then a decimal or "0x" hexadecimal number, "inf", "infinity" or "nan";
+// +-HUGE_VAL beyond the range and 0 or a denormal below it, with errno set
+// to ERANGE as strtod sets it. `end`, when given, receives the first
+// character not read: `text` itself when no number is read, and 0 returned.
+double scanCNumber(const char* text, const char** end = nullptr);
+
 // Digits of `base` after leading blanks (and "$" under kDollar) and leading
 // zeros; under kThousands commas may separate groups of three. Returns the
 // characters read, 0 for no digits or a wrong group, -1 beyond 32 bits.

@@ -13,6 +13,7 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "tabulation/multi_key_sort.h"
 #include "runtime/program_state.h"
 #include "runtime/sample_observations.h"
@@ -87,9 +88,11 @@ vstring& CategoryLabel::displayText() const {
     case kLabelFormatted:
       return trimmedTemporary(formatValueByDisplayCode(value, effectiveWord(displayFormat), false));
     case kLabelInterval: {
-      char buffer[80];
-      std::snprintf(buffer, sizeof buffer, "[%.12g, %.12g)", value, upper);
-      return temporaryOf(buffer);
+      char low[40];
+      char high[40];
+      formatCNumber(low, sizeof low, "%.12g", value);
+      formatCNumber(high, sizeof high, "%.12g", upper);
+      return temporaryOf("[" + std::string(low) + ", " + high + ")");
     }
     default: return temporaryOf(text);
   }

@@ -11,6 +11,7 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -53,12 +54,6 @@ double evaluatedNumber(const std::string& text) {
     return NA;
   }
   return x;
-}
-
-std::string g12(double x) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
 }
 
 void refuse(bool commandMode, std::string& message, const char* detail, const char* sentence) {
@@ -193,8 +188,9 @@ std::string HistogramOptTrans::argumentText() const {
   if (method != binmethod::kQuantiles) {
     const bool hasStart = !isDefaultText(startText);
     const bool hasEnd = !isDefaultText(endText);
-    if (hasStart || hasEnd) text += " " + (hasStart ? g12(startValue()) : std::string("na"));
-    if (hasEnd) text += " " + g12(endValue());
+    if (hasStart || hasEnd)
+      text += " " + (hasStart ? formatCNumber("%.12g", startValue()) : std::string("na"));
+    if (hasEnd) text += " " + formatCNumber("%.12g", endValue());
   }
   return asciiLowerOutsideQuotes(text);
 }

@@ -32,6 +32,8 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
@@ -54,22 +56,16 @@ constexpr int32_t kNoActivePageError = 5;
 constexpr int32_t kTooManyArgumentsError = 216;
 constexpr size_t kNameLimit = 24;
 
-std::string general12(double x) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
-}
-
 std::string significant8(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.8g", x);
+  formatCNumber(buffer, sizeof buffer, "%.8g", x);
   return buffer;
 }
 
 bool isNumericLiteral(const std::string& text) {
   if (text.empty()) return false;
-  char* end = nullptr;
-  (void)std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  (void)scanCNumber(text.c_str(), &end);
   return end != nullptr && *end == '\0';
 }
 
@@ -191,7 +187,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
       if (!threadErrorPending() && !std::isnan(n)) {
         results.obsCount = n;
         obsNote = "User observations: " + obsText;
-        if (!isNumericLiteral(obsText)) obsNote += " = " + general12(n);
+        if (!isNumericLiteral(obsText)) obsNote += " = " + formatCNumber("%.12g", n);
       } else {
         threadErrorClear();
         std::vector<double> counts;
@@ -327,7 +323,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
       results.addHeaderLine("Degree-of-freedom corrected covariances");
   }
   if (std::isnan(results.obsCount) && !std::isnan(minimumCount))
-    results.addHeaderLine("Minimum pairwise obs: " + general12(minimumCount));
+    results.addHeaderLine("Minimum pairwise obs: " + formatCNumber("%.12g", minimumCount));
 }
 
 void FactorAnalysis::estimate() {

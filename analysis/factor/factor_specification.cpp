@@ -9,6 +9,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
@@ -76,7 +77,7 @@ bool refuse(bool asCommand, const std::string& prompt, const std::string& detail
 
 std::string defaultToleranceText() {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", globalSettings().convergence);
+  formatCNumber(buffer, sizeof buffer, "%.12g", globalSettings().convergence);
   return buffer;
 }
 

@@ -23,6 +23,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
@@ -185,7 +186,7 @@ bool parseOptions(std::span<const vstring> options, BandPassSettings& settings) 
 
 std::string periodText(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f", value);
+  formatCNumber(buffer, sizeof buffer, "%.1f", value);
   return buffer;
 }
 

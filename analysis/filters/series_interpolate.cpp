@@ -17,6 +17,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -172,7 +173,7 @@ double interpolationTension(std::string_view text) {
   if (!v.isNumericText()) return NA;
   // NA passes the number check but reads as 0, as the C library reads it.
   if (v.equalsIgnoreCase("NA")) return 0.0;
-  return std::strtod(t.c_str(), nullptr);
+  return scanCNumber(t.c_str());
 }
 
 bool validateInterpolation(const InterpolationSettings& settings, bool report) {

@@ -10,6 +10,7 @@
 #include "output/table/dense_table.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -29,7 +30,7 @@ constexpr uint32_t kRightBorder = cellformat::kRightBorder;
 std::string whole(double x) {
   if (isNA(x)) return "NA";
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 

@@ -12,6 +12,7 @@
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -29,12 +30,6 @@ constexpr uint32_t kJustCenter = 1;
 std::string upperText(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string g12(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);
-  return buffer;
 }
 
 const char* criterionName(int32_t c) {
@@ -79,8 +74,11 @@ void PanelCointTest::headerRows(Table& t, int32_t& row, const char* title) const
 std::string PanelCointTest::criterionLine(bool withMaxLag) const {
   if (options_.autoLag == 0) return "User-specified lag length: " + std::to_string(std::atoi(options_.userLagText.c_str()));
   std::string line = "Automatic lag length selection based on ";
-  if (options_.infoCriterion == 7) line += "asymptotic t-statistic (p=" + g12(options_.lagPValue()) + ") ";
-  else line += std::string(criterionName(options_.infoCriterion)) + " ";
+  if (options_.infoCriterion == 7) {
+    line += "asymptotic t-statistic (p=" + formatCNumber("%.12g", options_.lagPValue()) + ") ";
+  } else {
+    line += std::string(criterionName(options_.infoCriterion)) + " ";
+  }
   if (withMaxLag) {
     int32_t low = -1;
     int32_t high = -1;
@@ -100,7 +98,7 @@ std::string PanelCointTest::criterionLine(bool withMaxLag) const {
 std::string PanelCointTest::bandwidthLine() const {
   std::string line;
   switch (options_.bandwidthMethod) {
-    case 0: line = "User-specified bandwidth: " + g12(options_.userBandwidth()); break;
+    case 0: line = "User-specified bandwidth: " + formatCNumber("%.12g", options_.userBandwidth()); break;
     case 1: line = "Newey-West automatic bandwidth selection"; break;
     case 3: line = "Newey-West fixed bandwidth"; break;
     default: threadErrorSet(errorcode::kInternal); return std::string();

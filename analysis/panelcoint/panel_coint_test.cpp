@@ -27,6 +27,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -738,7 +739,7 @@ bool PanelCointTest::runFisher() {
       temporary.sampleText = sampleText;
     }
     char progress[64];
-    std::snprintf(progress, sizeof progress, "Running Fisher combined test ... %.1f%% done",
+    formatCNumber(progress, sizeof progress, "Running Fisher combined test ... %.1f%% done",
                   100.0 * i / std::max(n, 1));
     showStatusMessage(vstring(progress));
     std::vector<int32_t> lags;

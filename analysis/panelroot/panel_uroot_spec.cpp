@@ -6,6 +6,7 @@
 
 #include "analysis/panelroot/panel_uroot.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 
@@ -22,8 +23,8 @@ void unrecognized(const std::string& what, const char* where) {
 double numberOf(const std::string& text) {
   const char* begin = text.c_str();
   while (*begin == ' ') ++begin;
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
+  const char* end = nullptr;
+  const double v = scanCNumber(begin, &end);
   if (end == begin) return NA;
   while (*end == ' ') ++end;
   return *end == '\0' && std::isfinite(v) ? v : NA;

@@ -29,6 +29,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/progress_report.h"
 #include "runtime/text/command_options.h"
@@ -92,8 +93,8 @@ bool readLagList(const std::string& text, int32_t n, std::vector<int32_t>& out, 
   out.assign(static_cast<size_t>(n), 0);
   for (int32_t i = 0; i < n; ++i) {
     const std::string& w = words[words.size() == 1 ? 0 : static_cast<size_t>(i)];
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
+    const char* end = nullptr;
+    const double v = scanCNumber(w.c_str(), &end);
     if (end == w.c_str() || *end != '\0' || !(v >= -32768.0 && v <= 32767.0)) {
       failWith(kIllegalLag, detail);
       return false;
@@ -122,8 +123,8 @@ bool readBandwidthList(const std::string& text, int32_t n, std::vector<double>& 
   out.assign(static_cast<size_t>(n), NA);
   for (int32_t i = 0; i < n; ++i) {
     const std::string& w = words[words.size() == 1 ? 0 : static_cast<size_t>(i)];
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
+    const char* end = nullptr;
+    const double v = scanCNumber(w.c_str(), &end);
     if (end == w.c_str() || *end != '\0' || !(v >= 0.0)) {
       failWith(kIllegalLag, detail);
       return false;

@@ -26,6 +26,7 @@
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -54,7 +55,7 @@ void rule(Table& t, int32_t r) { t.setRowFlags(r, rowflag::kRule); }
 
 std::string general(double x, int32_t digits) {
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
+  formatCNumber(buffer, sizeof buffer, "%.*g", digits, x);
   return buffer;
 }
 

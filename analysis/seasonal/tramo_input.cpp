@@ -16,6 +16,7 @@
 #include "platform/sys/file_access.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -32,12 +33,6 @@ constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kInvalidFrequency = 1151;
 constexpr int32_t kNotSeriesOrGroup = 1158;
-
-std::string numberText(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);
-  return buffer;
-}
 
 nobject* findInPage(const std::string& name) {
   Page* page = currentPage();
@@ -87,7 +82,7 @@ bool writeSeriesRows(const series& s, int32_t first, int32_t last, std::string& 
   for (int32_t t = first; t <= last; ++t) {
     const double v = s.valueAt(t);
     if (isNA(v)) return missingInExogenous();
-    out += " " + numberText(v) + kLineEnd;
+    out += " " + formatCNumber("%.12g", v) + kLineEnd;
   }
   return true;
 }
@@ -100,7 +95,7 @@ bool writeGroupRows(const nobject& group, int32_t first, int32_t last, std::stri
       const auto* member = dynamic_cast<const series*>(list->memberAt(i));
       const double v = member == nullptr ? NA : member->valueAt(t + list->memberLag(i));
       if (isNA(v)) return missingInExogenous();
-      out += " " + numberText(v);
+      out += " " + formatCNumber("%.12g", v);
     }
     out += kLineEnd;
   }
@@ -145,7 +140,7 @@ bool txTramoSeatsOptions::writeDataBlock(std::string& out, const series& s, cons
          std::to_string(cycle) + kLineEnd;
   for (int32_t t = sample.first(); t <= sample.last(); ++t) {
     const double v = s.valueAt(t);
-    out += isNA(v) ? std::string(" -99999") : " " + numberText(v);
+    out += isNA(v) ? std::string(" -99999") : " " + formatCNumber("%.12g", v);
     out += kLineEnd;
   }
   return true;

@@ -12,6 +12,7 @@
 #include "output/text/text_object.h"
 #include "platform/sys/file_access.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/text_helpers.h"
@@ -188,8 +189,8 @@ class ResultFile {
     while (end < bytes_.size() && !std::isspace(static_cast<unsigned char>(bytes_[end]))) ++end;
     const std::string token = bytes_.substr(at_, end - at_);
     at_ = end;
-    char* stop = nullptr;
-    value = std::strtod(token.c_str(), &stop);
+    const char* stop = nullptr;
+    value = scanCNumber(token.c_str(), &stop);
     return stop != token.c_str() && *stop == '\0';
   }
 

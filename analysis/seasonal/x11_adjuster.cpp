@@ -15,6 +15,7 @@
 #include "data/views/view_entries.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "objects/status_message.h"
@@ -215,7 +216,7 @@ std::string X11Adjuster::dataText() const {
   std::string text;
   char buffer[96];
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
-    std::snprintf(buffer, sizeof buffer, " %32.20f\r\n", input_->valueAt(t));
+    formatCNumber(buffer, sizeof buffer, " %32.20f\r\n", input_->valueAt(t));
     text += buffer;
   }
   return text;

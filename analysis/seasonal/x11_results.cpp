@@ -1,4 +1,5 @@
 #include "analysis/seasonal/x11_results.h"
+#include "runtime/number_scan.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,9 +19,9 @@ class NumberReader {
     while (at_ < text_.size() && !isSpace(text_[at_])) ++at_;
     if (at_ == start || at_ - start > 64) return false;
     const std::string word(text_.substr(start, at_ - start));
-    char* end = nullptr;
+    const char* end = nullptr;
     errno = 0;
-    value = std::strtod(word.c_str(), &end);
+    value = scanCNumber(word.c_str(), &end);
     return end == word.c_str() + word.size() && errno != ERANGE;
   }
   bool skip(int32_t n) {

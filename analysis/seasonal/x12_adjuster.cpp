@@ -21,6 +21,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "objects/status_message.h"
@@ -107,12 +108,6 @@ bool loadListingFile(const std::string& path, std::string& bytes) {
     return false;
   }
   return true;
-}
-
-std::string number12(double x) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
 }
 
 std::string displayNumber(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
@@ -239,7 +234,7 @@ bool X12Adjuster::deleteOldFiles() {
 std::string X12Adjuster::dataText() const {
   std::string text;
   for (int32_t t = dataSample_->firstObservation(); t <= dataSample_->lastObservation(); ++t) {
-    text += " " + number12(adjustedSeries_->valueAt(t)) + "\n";
+    text += " " + formatCNumber("%.12g", adjustedSeries_->valueAt(t)) + "\n";
   }
   return text;
 }
@@ -270,7 +265,7 @@ std::string X12Adjuster::modelSpecsText() const {
     if (o.transformKind == 1) text += "\tfunction=auto\n}\n\n";
     if (o.transformKind == 3) {
       char power[64];
-      std::snprintf(power, sizeof power, "%lf", o.transformPower);
+      formatCNumber(power, sizeof power, "%lf", o.transformPower);
       text += std::string("\tpower=") + power + "\n}\n\n";
     }
   }

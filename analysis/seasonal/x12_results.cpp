@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -35,9 +36,9 @@ class FieldReader {
     while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
     if (at_ == start || at_ - start > 64) return false;
     const std::string word(text_.substr(start, at_ - start));
-    char* end = nullptr;
+    const char* end = nullptr;
     errno = 0;
-    value = std::strtod(word.c_str(), &end);
+    value = scanCNumber(word.c_str(), &end);
     return end == word.c_str() + word.size() && errno != ERANGE;
   }
 

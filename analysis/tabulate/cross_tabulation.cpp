@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "objects/page.h"
+#include "runtime/number_scan.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -263,7 +264,7 @@ DenseTable* crossTabulate(series_list& group, std::span<const vstring> options) 
   settings.distinctCheck = o.distinctCheck;
   settings.maxDistinct = static_cast<int32_t>(std::strtol(o.maxDistinctText.c_str(), nullptr, 10));
   settings.avgCheck = o.averageCheck;
-  settings.minAverage = std::strtod(o.minAverageText.c_str(), nullptr);
+  settings.minAverage = scanCNumber(o.minAverageText.c_str());
   settings.binCount = static_cast<int32_t>(std::strtol(o.binCountText.c_str(), nullptr, 10));
   settings.dropNACategories = !o.keepNA;
   TabulationMap map(*smpl, n);

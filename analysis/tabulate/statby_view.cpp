@@ -16,6 +16,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/number_format.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -45,12 +46,6 @@ double evaluated(const std::string& text, bool keepError) {
     return NA;
   }
   return x;
-}
-
-std::string g12(double x) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
 }
 
 // The with-margins positions an observation of a cell counts in: its cell
@@ -389,8 +384,8 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   table->setRowFlags(r, rowflag::kRule);
   ++r;
   if (o.quantile) {
-    const std::string note = "*Quantiles computed for p=" + g12(probability) + ", using the " +
-                             quantilewords::kNames[o.quantileMethod] + " definition.";
+    const std::string note = "*Quantiles computed for p=" + formatCNumber("%.12g", probability) +
+                             ", using the " + quantilewords::kNames[o.quantileMethod] + " definition.";
     appendWrappedText(*table, r, vstring(note.c_str()));
     ++r;
   }

@@ -12,6 +12,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "tabulation/category_grid.h"
 #include "tabulation/contraction.h"
 #include "tabulation/grid_cell_statistics.h"
@@ -75,7 +76,7 @@ void formatEdge(char* out, size_t size, double v, bool low) {
   if (std::isinf(v)) {
     std::snprintf(out, size, "%s", low ? "-Inf" : "+Inf");
   } else {
-    std::snprintf(out, size, "%g", v);
+    formatCNumber(out, static_cast<int32_t>(size), "%g", v);
   }
 }
 
@@ -261,7 +262,7 @@ int32_t SeriesOffsetLabels::valueLabel(char* buffer, int32_t capacity, int32_t p
   // Every found count is written in the fixed form, 0 decimals included:
   // "%g" would give distinct whole numbers past six digits one label.
   char text[400];
-  std::snprintf(text, sizeof text, "%.*f", -decimalCount_, series_.elements()[obs]);
+  formatCNumber(text, sizeof text, "%.*f", -decimalCount_, series_.elements()[obs]);
   return writeWhole(buffer, capacity, text, flags);
 }
 
@@ -295,7 +296,7 @@ namespace {
 // "p x 100 " in the general format of 4 significant digits.
 std::string probabilityPrefix(double probability) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.4g ", probability * 100);
+  formatCNumber(text, sizeof text, "%.4g ", probability * 100);
   return text;
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
@@ -488,7 +489,7 @@ std::string tokenText(const SasToken& t) {
   switch (t.kind) {
     case SAS_TOKEN_NAME: return t.text;
     case SAS_TOKEN_STRING: return "\"" + t.text + "\"";
-    case SAS_TOKEN_NUMBER: std::snprintf(text, sizeof text, "%g", t.number); return text;
+    case SAS_TOKEN_NUMBER: formatCNumber(text, sizeof text, "%g", t.number); return text;
     case SAS_TOKEN_PUNCT:
       return t.value >= 0 && t.value < static_cast<int32_t>(std::size(kPunctTexts)) ? kPunctTexts[t.value] : "";
     case SAS_TOKEN_FORMAT: {

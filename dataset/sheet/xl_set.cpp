@@ -16,6 +16,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
@@ -495,7 +496,7 @@ int32_t XLSet::cellText(int32_t kind, const void* value, int32_t length, std::st
     case kCellInteger: out = std::to_string(*static_cast<const int32_t*>(value)); break;
     case kCellNumber: {
       char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%.15g", *static_cast<const double*>(value));
+      formatCNumber(buffer, sizeof buffer, "%.15g", *static_cast<const double*>(value));
       out = buffer;
       break;
     }

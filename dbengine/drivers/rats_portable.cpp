@@ -8,6 +8,7 @@
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/keyword_tables.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -97,7 +98,7 @@ std::vector<std::string_view> words(std::string_view line) {
 // printf's exponent form with the exponent in three digits, right-aligned.
 std::string exponentForm(double x, int32_t digits, int32_t width) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits, x);
+  formatCNumber(buffer, sizeof buffer, "%.*e", digits, x);
   std::string text(buffer);
   const size_t e = text.find('e');
   if (e != std::string::npos && e + 2 < text.size()) {
@@ -117,11 +118,11 @@ std::string valueText(double x, bool perYear) {
   const double m = std::fabs(x);
   char buffer[64];
   if (perYear && m >= 1e-6 && m < 1e8) {
-    std::snprintf(buffer, sizeof buffer, " %15.8f", x);
+    formatCNumber(buffer, sizeof buffer, " %15.8f", x);
     return buffer;
   }
   if (!perYear && m >= 0.001 && m < 1e8) {
-    std::snprintf(buffer, sizeof buffer, " %12.5f", x);
+    formatCNumber(buffer, sizeof buffer, " %12.5f", x);
     return buffer;
   }
   return " " + exponentForm(x, perYear ? 9 : 6, width);

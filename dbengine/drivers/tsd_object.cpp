@@ -6,6 +6,7 @@
 #include "dbengine/drivers/stacked_text.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/keyword_tables.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -318,7 +319,7 @@ void tsd_object::writeToStream(file_handle& stream) {
   std::string line;
   for (size_t i = 0; i < values_.size(); ++i) {
     char field[32];
-    std::snprintf(field, sizeof field, "% 15.8E", values_[i]);
+    formatCNumber(field, sizeof field, "% 15.8E", values_[i]);
     line += stacked::padTo(field, 15);
     if ((i + 1) % kValuesPerLine == 0 || i + 1 == values_.size()) {
       stacked::writeLine(stream, stacked::padTo(line, kWidth));

@@ -8,6 +8,8 @@
 
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 
 namespace tamrix {
 namespace {
@@ -21,8 +23,8 @@ constexpr int32_t kMostDecades = 9;
 void shortestDecimal(double x, double tolerance, int64_t& mantissa, int32_t& exponent) {
   char text[40];
   for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, x);
-    const double back = std::strtod(text, nullptr);
+    formatCNumber(text, sizeof text, "%.*e", digits - 1, x);
+    const double back = scanCNumber(text);
     if (std::fabs(back - x) > tolerance * std::fabs(x) && digits < 17) continue;
     const char* e = std::strchr(text, 'e');
     const int32_t power = static_cast<int32_t>(std::strtol(e + 1, nullptr, 10));

@@ -20,6 +20,8 @@
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/number_text.h"
@@ -55,8 +57,8 @@ std::string numberText(double value) {
   if (value == 0) value = 0;  // no "-0"
   char buffer[40];
   for (int digits = 15; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    if (std::strtod(buffer, nullptr) == value) break;
+    formatCNumber(buffer, sizeof buffer, "%.*g", digits, value);
+    if (scanCNumber(buffer) == value) break;
   }
   return buffer;
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -181,7 +182,7 @@ bool readValueMapTables(Dataset_r& dataset) {
           const DsVarRecord& request = column.kind == 2 ? reader.numberElement : reader.dateElement;
           if (!datasetCallOk(DsReadElem(dataset.handle, &result, column.column, &request, &number, &state))) break;
           char digits[40];
-          std::snprintf(digits, sizeof digits, "%.16g", number);
+          formatCNumber(digits, sizeof digits, "%.16g", number);
           line += std::string(state == 0 ? digits : "NA") + " ";
         } else {
           threadErrorSet(errorcode::kInternal);

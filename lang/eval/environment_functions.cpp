@@ -38,6 +38,7 @@
 #include "runtime/files/file_types.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/edition.h"
 #include "runtime/settings/settings.h"
@@ -260,7 +261,7 @@ std::string dateArgumentText(ParseNode& n, int32_t i) {
   if (v.isText()) return v.asText();
   if (v.kind() == typecode::kScalar) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", v.asNumber());
+    formatCNumber(buffer, sizeof buffer, "%.15g", v.asNumber());
     return buffer;
   }
   fail(kNonNumericArgument, v.name());

@@ -21,6 +21,7 @@
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series_alpha.h"
+#include "runtime/number_format.h"
 #include "workfile/links/series_link.h"
 #include "data/string/string_object.h"
 #include "lang/eval/evaluation_request.h"
@@ -150,7 +151,7 @@ double numberOrNA(double x) {
 std::string formatNumber(double x) {
   if (isNA(x)) return "NA";
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", x);
+  formatCNumber(buffer, sizeof buffer, "%.15g", x);
   return buffer;
 }
 
@@ -1259,7 +1260,7 @@ int32_t ParseNode::integerArgument(int32_t index, int32_t fallback, bool require
   }
   if (x < -2147483648.0 || x > 2147483647.0) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.12g", x);
+    formatCNumber(buffer, sizeof buffer, "%.12g", x);
     fail(2028, buffer);
     return fallback;
   }

@@ -12,6 +12,7 @@
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -355,9 +356,9 @@ void appendSignedNumber(std::string& buffer, double x) {
     return;
   }
   char number[40];
-  std::snprintf(number, sizeof number, "%.15g", std::fabs(x));
+  formatCNumber(number, sizeof number, "%.15g", std::fabs(x));
   if (x >= 0) {
-    std::snprintf(number, sizeof number, "%.15g", x);
+    formatCNumber(number, sizeof number, "%.15g", x);
     buffer += number;
     return;
   }

@@ -29,6 +29,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "tabulation/multi_key_sort.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -1020,7 +1021,7 @@ NodeValue pseudoInverse(ParseNode& n) {
     std::string name = x.name();
     if (name.empty() && k == kScalar) {
       char buffer[40];
-      std::snprintf(buffer, sizeof buffer, "%.15g", x.asNumber());
+      formatCNumber(buffer, sizeof buffer, "%.15g", x.asNumber());
       name = buffer;
     }
     if (pending()) return {};

@@ -10,6 +10,7 @@
 #include "lang/rpn/opcodes.h"
 #include "objects/nobject.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -83,7 +84,7 @@ Reads readsOf(ParseNode& n) {
 std::string numberText(double x) {
   if (isNA(x) || !std::isfinite(x)) return "NA";
   char text[40];
-  std::snprintf(text, sizeof text, "%.17g", x);
+  formatCNumber(text, sizeof text, "%.17g", x);
   return x < 0 ? "(" + std::string(text) + ")" : std::string(text);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -49,13 +50,6 @@ inline constexpr int32_t kMostDialogArguments = 96;
 // What the entry points answer to the program.
 inline constexpr double kClosedWithOk = 0;
 inline constexpr double kNotOk = -1;
-
-// A number as the error texts quote it.
-std::string numberText(double x) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.15g", x);
-  return buffer;
-}
 
 NodeValue numberResult(double x) {
   if (pending()) return {};
@@ -499,7 +493,7 @@ NodeValue evaluateDialog(ParseNode& n) {
     } else if (var.isNumber) {
       a.kind = UserDialogArgument::Kind::Number;
       a.number = var.number;
-      a.text = a.isTarget ? var.name : numberText(var.number);
+      a.text = a.isTarget ? var.name : formatCNumber("%.15g", var.number);
     } else {
       a.text = var.name;
     }

@@ -12,6 +12,7 @@
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -393,7 +394,7 @@ MyScan::ActionResult MyScan::runAction(int action, std::string_view text, int& t
     case 38:
       token = scan_token::kNumber;
       tokenValue_.kind = TokenValue::kDouble;
-      tokenValue_.number = std::strtod(std::string(text).c_str(), nullptr);
+      tokenValue_.number = scanCNumber(std::string(text).c_str());
       return kToken;
     case 39: token = charToken(static_cast<unsigned char>(text[0])); return kToken;
     case 40:

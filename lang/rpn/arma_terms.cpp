@@ -11,6 +11,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -74,8 +75,8 @@ bool isSettingItem(std::string_view item) {
 bool readNumber(std::string_view text, double& value) {
   const std::string s(trimmed(text));
   if (s.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(s.c_str(), &end);
+  const char* end = nullptr;
+  value = scanCNumber(s.c_str(), &end);
   return end != nullptr && *end == '\0' && std::isfinite(value);
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -469,7 +470,7 @@ bool RPNCompiler::compileNumber(const vstring& token) {
   for (char& c : t) {
     if (c == 'D' || c == 'd') c = 'E';
   }
-  return operandConst(std::strtod(t.c_str(), nullptr));
+  return operandConst(scanCNumber(t.c_str()));
 }
 
 bool RPNCompiler::compileDatePart(int32_t code) {
@@ -509,7 +510,7 @@ bool RPNCompiler::compileAtName(const std::string& name) {
       return false;
     }
     double start = NA;
-    if (items.size() > 1) start = std::strtod(items[1].c_str(), nullptr);
+    if (items.size() > 1) start = scanCNumber(items[1].c_str());
     e_.storeParameterValue(index - 1, start);
     return operand(op::kParam, index - 1, 0);
   }

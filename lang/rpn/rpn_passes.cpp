@@ -14,6 +14,7 @@
 #include "lang/rpn/series_functions.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/specification_compiler.h"
 #include "runtime/thread_error.h"
 
@@ -90,7 +91,7 @@ bool buildTree(std::span<const int32_t> words, std::vector<Node>& nodes, size_t&
 std::string numberText(double x) {
   if (isNA(x)) return "NA";
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", x);
+  formatCNumber(buffer, sizeof buffer, "%.15g", x);
   return buffer;
 }
 

@@ -20,6 +20,7 @@
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "tabulation/contraction.h"
 #include "tabulation/multi_key_sort.h"
 #include "tabulation/quantiles.h"
@@ -136,9 +137,9 @@ std::string caseOutsideQuotes(const std::string& text, bool upper) {
 // The number a text stands for: a number, or an expression evaluated at the
 // page's first observation; NA when it is neither.
 double numberOfText(const std::string& text) {
-  char* end = nullptr;
+  const char* end = nullptr;
   const std::string t = trimmedText(text, BlankSet::kTextBlank);
-  const double v = std::strtod(t.c_str(), &end);
+  const double v = scanCNumber(t.c_str(), &end);
   if (!t.empty() && end != nullptr && *end == '\0') return v;
   RPNequation e;
   if (!compileExpression(e, vstring(t.c_str()), 0)) return NA;

@@ -26,6 +26,7 @@
 #include "platform/com/error_info.h"
 #include "platform/sys/shared_library.h"
 #include "platform/text/code_page.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::oledb::odbc {
@@ -175,7 +176,7 @@ double cellNumber(const Cell& cell) {
     case kDbTypeR8:
     case kDbTypeDate: return cell.number;
     case kDbTypeStr:
-    case kDbTypeWStr: return std::strtod(std::string(cell.text).c_str(), nullptr);
+    case kDbTypeWStr: return scanCNumber(std::string(cell.text).c_str());
     default: return cell.integer;
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/draw/font_metrics.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/clipboard.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -75,12 +76,6 @@ CellFacts factsOf(Table& table, int32_t c, int32_t r, bool editText, const char*
 
 bool isSeparator(uint16_t rowFlags, uint32_t firstCellFormat) {
   return (rowFlags & rowflag::kRule) != 0 || (firstCellFormat & cellformat::kDoubleRule) != 0;
-}
-
-std::string formatPoints(double size) {
-  char out[32];
-  std::snprintf(out, sizeof out, "%.12g", size);
-  return out;
 }
 
 }  // namespace
@@ -266,7 +261,7 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
       if (separator || (facts.format & cellformat::kDoubleRule) != 0) {
         td += ">";
       } else {
-        const std::string size = scale_ == 1.0 ? formatPoints(font.height)
+        const std::string size = scale_ == 1.0 ? formatCNumber("%.12g", font.height)
                                                : std::to_string(static_cast<int32_t>(font.height * scale_));
         td += " style='font-size:" + size + "pt;" + " font-family:\"" + std::string(font.faceName()) + "\";";
         if (font.weight == 700) td += " font-weight:bold;";

@@ -13,6 +13,7 @@
 #include "output/spool/spool_object.h"
 #include "output/table/table_options.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -38,8 +39,8 @@ std::string inchesText(double tenths) { return formatted(tenths / 10.0); }
 // A number typed in a box; false when the text is not one.
 bool readNumber(const std::string& text, double& value) {
   if (text.empty() || !isNumericText(text.c_str())) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  value = scanCNumber(text.c_str(), &end);
   return end != text.c_str() && std::isfinite(value);
 }
 

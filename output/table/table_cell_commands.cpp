@@ -20,6 +20,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/pasted_text_reader.h"
 #include "runtime/thread_error.h"
 
@@ -248,7 +249,7 @@ std::vector<std::vector<std::string>> splitFields(PastedTextReader& reader) {
 std::string numberText(double x) {
   if (isNA(x)) return {};
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.15g", x);
+  formatCNumber(buffer, sizeof buffer, "%.15g", x);
   return buffer;
 }
 

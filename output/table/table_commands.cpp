@@ -26,6 +26,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -96,8 +97,8 @@ std::string upperCopy(std::string_view text) { return asciiUpperCopy(text); }
 bool readNumber(std::string_view text, double& value) {
   const std::string t = trimmedCopy(text);
   if (t.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(t.c_str(), &end);
+  const char* end = nullptr;
+  value = scanCNumber(t.c_str(), &end);
   return end != nullptr && *end == '\0' && std::isfinite(value);
 }
 

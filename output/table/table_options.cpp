@@ -12,6 +12,8 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -50,15 +52,15 @@ struct Common {
 
 std::string tenthsText(int32_t tenths) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.1f", tenths / 10.0);
+  formatCNumber(buffer, sizeof buffer, "%.1f", tenths / 10.0);
   return buffer;
 }
 
 // A text that begins with a digit, read as a number.
 bool readLeadingNumber(const std::string& text, double& value) {
   if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  value = scanCNumber(text.c_str(), &end);
   return end != text.c_str() && value == value;
 }
 

@@ -18,6 +18,7 @@
 #include "output/table/cell_range.h"
 #include "output/table/table.h"
 #include "runtime/files/file_names.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -115,8 +116,8 @@ bool readTableSaveOptions(const std::vector<std::string>& words, TableSaveOption
         break;
       }
       case 'S': {
-        char* end = nullptr;
-        const double percent = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+        const char* end = nullptr;
+        const double percent = value.empty() ? 0.0 : scanCNumber(value.c_str(), &end);
         if (value.empty() || end == nullptr || *end != '\0' || percent != percent) {
           setError(saveerror::kInvalidScale, value);
           return false;

@@ -386,5 +386,67 @@ TEST(Fractions, ClosestFractionWithBoundedDenominator) {
   EXPECT_EQ(clampStepFraction(1e-3), 1e-3);
 }
 
+// The printf form writes what the C library's printf writes: the texts of a
+// table of edge values, as printf's rules give them, and the same through a
+// "*" precision; other formats are refused.
+TEST(CNumberFormat, WritesPrintfTextsInTheCLocale) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"%g", 0.0, "0"},
+      {"%g", -0.0, "-0"},
+      {"%.17g", 4.9406564584124654e-324, "4.9406564584124654e-324"},
+      {"%.15g", 2.2250738585072009e-308, "2.2250738585072e-308"},
+      {"%.15g", 1e300, "1e+300"},
+      {"%.12g", -1e-300, "-1e-300"},
+      {"%.17g", std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {"%.15g", 0.1, "0.1"},
+      {"%.17g", 0.1, "0.10000000000000001"},
+      {"%.0f", 2.5, "2"},  // an exact tie goes to the even digit
+      {"%.0f", 3.5, "4"},
+      {"%.1f", 0.25, "0.2"},
+      {"%.1f", 0.35, "0.3"},  // 0.35 lies below the tie in binary
+      {"%.3g", 0.0001234, "0.000123"},
+      {"%.4g ", 12.5, "12.5 "},
+      {"%lf", 2.0, "2.000000"},
+      {"% 15.8E", 1234.5, " 1.23450000E+03"},
+      {"% 15.8E", -1234.5, "-1.23450000E+03"},
+      {" %32.20f\r\n", 1.0 / 3, "           0.33333333333333331483\r\n"},
+      {"[%.12g, ", 1.5, "[1.5, "},
+      {"%.1f%% done", 50.0, "50.0% done"},
+      {"%G", std::numeric_limits<double>::infinity(), "INF"},
+      {"%.12g", NA, "-nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    char buffer[80];
+    const int32_t n = formatCNumber(buffer, sizeof buffer, c.format, c.value);
+    EXPECT_STREQ(buffer, c.text);
+    EXPECT_EQ(n, static_cast<int32_t>(std::strlen(c.text)));
+  }
+  char buffer[80];
+  EXPECT_EQ(formatCNumber(buffer, sizeof buffer, "%.*e", 3, 1.0), 9);
+  EXPECT_STREQ(buffer, "1.000e+00");
+  EXPECT_EQ(formatCNumber(buffer, sizeof buffer, "%.*g", 17, 0.1), 19);
+  EXPECT_STREQ(buffer, "0.10000000000000001");
+  // A short buffer keeps what fits; the length is the whole text's.
+  EXPECT_EQ(formatCNumber(buffer, 4, "%.3f", 3.14159), 5);
+  EXPECT_STREQ(buffer, "3.1");
+  for (const char* refused : {"%d", "%g %g", "%s%g", "%Lg", "%.*g", "no conversion", "%.2f%n", "%*g"}) {
+    SCOPED_TRACE(refused);
+    std::strcpy(buffer, "kept");
+    EXPECT_EQ(formatCNumber(buffer, sizeof buffer, refused, 1.5), -1);
+    EXPECT_STREQ(buffer, "");
+  }
+  EXPECT_EQ(formatCNumber(buffer, sizeof buffer, "%.3g", 2, 1.5), -1) << "no star to take the precision";
+  EXPECT_EQ(formatCNumber(buffer, sizeof buffer, nullptr, 1.5), -1);
+  EXPECT_EQ(formatCNumber("%.12g", -1e-300), "-1e-300");
+  EXPECT_EQ(formatCNumber("%.40f", 1.0), "1." + std::string(40, '0')) << "longer than a small buffer";
+  EXPECT_EQ(formatCNumber("%d", 1.0), "");
+}
+
 }  // namespace
 }  // namespace tamrix

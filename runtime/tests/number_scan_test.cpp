@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -379,6 +380,59 @@ TEST(FractionScan, WholeMixedAndPlainFractions) {
   EXPECT_TRUE(isNA(scanFraction("2 1/0", -1)));
   EXPECT_TRUE(isNA(scanFraction("x", -1, &used)));
   EXPECT_EQ(used, 0);
+}
+
+// The strtod form reads what the C library's strtod reads, the end of the
+// number and the range errors included.
+TEST(CNumberScan, ReadsAsStrtodInTheCLocale) {
+  struct Case {
+    const char* text;
+    double value;
+    int32_t used;
+    bool rangeError;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"0", 0.0, 1, false},
+      {"-0", -0.0, 2, false},
+      {" \t\n+1.5e3xyz", 1500.0, 9, false},
+      {".5", 0.5, 2, false},
+      {"5.", 5.0, 2, false},
+      {"1e", 1.0, 1, false},
+      {"1e+", 1.0, 1, false},
+      {"0x1.8p1", 3.0, 7, false},
+      {"0x", 0.0, 1, false},
+      {"-inf", -inf, 4, false},
+      {"Infinity!", inf, 8, false},
+      {"infinit", inf, 3, false},
+      {"1,5", 1.0, 1, false},  // a comma is no decimal point
+      {"4.9406564584124654e-324", 4.9406564584124654e-324, 23, true},
+      {"2.2250738585072014e-308", 2.2250738585072014e-308, 23, false},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max(), 22, false},
+      {"1e309", HUGE_VAL, 5, true},
+      {"-1e400", -HUGE_VAL, 6, true},
+      {"1e-400", 0.0, 6, true},
+      {"0.30000000000000004", 0.30000000000000004, 19, false},
+      {"9007199254740993", 9007199254740992.0, 16, false},  // a tie goes to the even double
+      {"", 0.0, 0, false},
+      {"  x", 0.0, 0, false},
+      {"+-1", 0.0, 0, false},
+      {"- 1", 0.0, 0, false},
+      {".", 0.0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* end = nullptr;
+    errno = 0;
+    const double value = scanCNumber(c.text, &end);
+    EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(c.value)) << value;
+    EXPECT_EQ(end - c.text, c.used);
+    EXPECT_EQ(errno == ERANGE, c.rangeError);
+  }
+  const double nan = scanCNumber("-nan(12)");
+  EXPECT_TRUE(std::isnan(nan));
+  EXPECT_TRUE(std::signbit(nan));
+  EXPECT_EQ(scanCNumber("2.5"), 2.5) << "without an end pointer";
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "runtime/text/number_text.h"
 
-#include <locale.h>
 #include <algorithm>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -78,40 +76,6 @@ std::string timeText(const std::tm& tm, bool withSeconds) {
     appendTwoDigits(out, tm.tm_sec);
   }
   return out;
-}
-
-// A printf format with exactly one floating-point conversion and no other
-// conversions, so that it cannot read arguments it was not given. `largest`
-// receives the larger of its width and precision (saturating), which bounds
-// the length of the text it writes beyond the few hundred digits of a double.
-bool isSingleFloatFormat(const char* format, int64_t& largest) {
-  largest = 0;
-  auto readCount = [](const char*& p) {
-    int64_t n = 0;
-    while (isAsciiDigit(*p)) n = std::min<int64_t>(n * 10 + (*p++ - '0'), kStringTooLarge);
-    return n;
-  };
-  int32_t conversions = 0;
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
-    largest = std::max(largest, readCount(p));
-    if (*p == '.') {
-      ++p;
-      largest = std::max(largest, readCount(p));
-    }
-    if (*p == 'l') ++p;
-    if (*p == '\0' || std::strchr("eEfFgGaA", *p) == nullptr) return false;
-    ++conversions;
-  }
-  return conversions == 1;
-}
-
-locale_t cLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
 }
 
 }  // namespace
@@ -216,31 +180,26 @@ int64_t parseTimeStamp(const char* text) {
 vstring& formatWithPrintf(double value, const char* format) {
   if (isNA(value)) return temp("NA");
   int64_t largest = 0;
-  if (format == nullptr || !isSingleFloatFormat(format, largest)) return temp("");
+  if (!isCNumberFormat(format, false, largest)) return temp("");
   // A width or precision no string can hold is refused before any of it is made.
   if (largest >= kStringTooLarge) {
     threadErrorSet(2121);
     return temp("");
   }
-  const locale_t c = cLocale();
-  const locale_t previous =
-      c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
   char small[128];
-  const int n = std::snprintf(small, sizeof small, format, value);
+  const int32_t n = formatCNumber(small, sizeof small, format, value);
   std::string out;
   if (n >= kStringTooLarge) {
-    if (previous != static_cast<locale_t>(nullptr)) uselocale(previous);
     threadErrorSet(2121);
     return temp("");
   }
-  if (n >= static_cast<int>(sizeof small)) {
+  if (n >= static_cast<int32_t>(sizeof small)) {
     std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::snprintf(big.data(), big.size(), format, value);
+    (void)formatCNumber(big.data(), static_cast<int32_t>(big.size()), format, value);
     out.assign(big.data(), static_cast<size_t>(n));
   } else if (n > 0) {
     out.assign(small, static_cast<size_t>(n));
   }
-  if (previous != static_cast<locale_t>(nullptr)) uselocale(previous);
   return temp(out);
 }
 

@@ -16,6 +16,8 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "tabulation/multi_key_sort.h"
 #include "tabulation/text_column_source.h"
 #include "runtime/text/text_helpers.h"
@@ -139,7 +141,7 @@ bool valueText(const IndexSeries& s, int32_t t, std::string& out) {
     return false;
   }
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.0f", v);
+  formatCNumber(buffer, sizeof buffer, "%.0f", v);
   out = buffer;
   return true;
 }
@@ -176,8 +178,8 @@ bool matchesDrop(const std::vector<IndexSeries>& index, const std::vector<std::s
       continue;
     }
     if (isNA(v)) return false;
-    char* end = nullptr;
-    const double wanted = std::strtod(a.c_str(), &end);
+    const char* end = nullptr;
+    const double wanted = scanCNumber(a.c_str(), &end);
     if (end == a.c_str() || *end != 0 || wanted != v) return false;
   }
   return true;

@@ -13,6 +13,8 @@
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -43,9 +45,9 @@ bool isLevel(uint32_t flags) { return (flags & kTransformBits) == kLevel; }
 std::string numberText(double x, int32_t format) {
   char buffer[64];
   if (format >= 0) {
-    std::snprintf(buffer, sizeof buffer, "%.*f", format, x);
+    formatCNumber(buffer, sizeof buffer, "%.*f", format, x);
   } else {
-    std::snprintf(buffer, sizeof buffer, "%.*g", std::max(-format - 1, 1), x);
+    formatCNumber(buffer, sizeof buffer, "%.*g", std::max(-format - 1, 1), x);
   }
   return buffer;
 }
@@ -570,8 +572,8 @@ void GroupReport::setTextChars(int32_t c, int32_t r, const char* chars) {
   const Descriptor& d = descriptors_[at.descriptor];
   const ColumnGroup& cg = groups_[at.group];
   if (d.member < 0 || (d.flags & kHeaderRow) != 0 || cg.aggregation != 1 || !isLevel(d.flags)) return;
-  char* end = nullptr;
-  const double x = std::strtod(chars, &end);
+  const char* end = nullptr;
+  const double x = scanCNumber(chars, &end);
   if (end == chars) return;
   double* data = group_->memberData(d.member);
   const int32_t t = at.observation + group_->memberLag(d.member);

@@ -13,6 +13,7 @@
 #include "data/series/series.h"
 #include "objects/databases/database_links.h"
 #include "objects/label_record.h"
+#include "runtime/number_scan.h"
 #include "sets/lists/var_list.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
@@ -386,8 +387,8 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
     for (int32_t position = firstPosition; position < helper->obsCount() && readLine(file, line);) {
       const std::string text = trimmedText(line, BlankSet::kCSpace);
       if (text.empty()) continue;
-      char* end = nullptr;
-      const double value = std::strtod(text.c_str(), &end);
+      const char* end = nullptr;
+      const double value = scanCNumber(text.c_str(), &end);
       const bool missing = asciiUpperCopy(text) == "NA";
       if (!missing && (end == text.c_str() || *end != 0)) {
         threadErrorSetWithTexts(

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "data/series/link_spec.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -52,8 +54,8 @@ int32_t alphaContractionPosition(int32_t code) {
 double linkQuantileFromText(const std::string& text) {
   const std::string trimmed = trimmedText(text, BlankSet::kCSpace);
   if (trimmed.empty()) return 0.25;
-  char* end = nullptr;
-  const double value = std::strtod(trimmed.c_str(), &end);
+  const char* end = nullptr;
+  const double value = scanCNumber(trimmed.c_str(), &end);
   if (end == nullptr || *end != '\0' || !std::isfinite(value) || value <= 0 || value >= 1) return 0.25;
   return value;
 }
@@ -77,7 +79,7 @@ void LinkPasteSpec::fromLink(const LinkDefinition& definition, bool alphaValues)
   contractionMethod = definition.contraction;
   setConversionCode(definition.conversionCode);
   char quantile[32];
-  std::snprintf(quantile, sizeof quantile, "%.3f", definition.quantile);
+  formatCNumber(quantile, sizeof quantile, "%.3f", definition.quantile);
   quantileText = cut(trimmedText(quantile, BlankSet::kCSpace), kLinkPasteQuantileLength);
   naAsCategory = definition.naAsCategory ? 1 : 0;
   sourceSeries = cut(definition.sourceSeries, kLinkPasteNameLength);

@@ -15,6 +15,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -577,11 +578,14 @@ bool writeLegacyDosWorkfile(workfile& page, const vstring& path) {
   const auto [first, last] = sampleBounds(page);
 
   char line[256];
-  std::snprintf(line, sizeof line, "%d,%ld,%ld,%d,%d,%ld,%ld,%ld,%f,\"%s\",%ld\n", 0,
-                static_cast<long>(written.size()), static_cast<long>(n), 3, 0, static_cast<long>(g.periods),
-                static_cast<long>(g.startYear), static_cast<long>(g.startPeriod), static_cast<double>(g.step),
-                g.format, 0L);
+  std::snprintf(line, sizeof line, "%d,%ld,%ld,%d,%d,%ld,%ld,%ld,", 0, static_cast<long>(written.size()),
+                static_cast<long>(n), 3, 0, static_cast<long>(g.periods), static_cast<long>(g.startYear),
+                static_cast<long>(g.startPeriod));
   std::string header(line);
+  formatCNumber(line, sizeof line, "%f,", static_cast<double>(g.step));
+  header += line;
+  std::snprintf(line, sizeof line, "\"%s\",%ld\n", g.format, 0L);
+  header += line;
   std::snprintf(line, sizeof line, "%ld,%ld\n", static_cast<long>(first), static_cast<long>(last));
   header += line;
 

@@ -18,6 +18,7 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -83,8 +84,8 @@ void deleteNamed(workfile& page, const std::string& name) {
 bool readNumber(const std::string& text, double& value) {
   const std::string t = trimmedText(text, BlankSet::kCSpace);
   if (t.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(t.c_str(), &end);
+  const char* end = nullptr;
+  value = scanCNumber(t.c_str(), &end);
   return end != nullptr && *end == '\0' && std::isfinite(value);
 }
 

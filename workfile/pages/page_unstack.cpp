@@ -18,6 +18,7 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -127,7 +128,7 @@ std::string valueText(const Column& c, int32_t obs) {
     return text;
   }
   char text[32];
-  std::snprintf(text, sizeof text, "%.15g", v);
+  formatCNumber(text, sizeof text, "%.15g", v);
   return text;
 }
 

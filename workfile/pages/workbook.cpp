@@ -15,6 +15,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/text/reserved_names.h"
 #include "runtime/text/text_helpers.h"
@@ -120,12 +121,6 @@ std::string structureText(const workfile& page) {
   }
   if (undated) return "Unstructured/Undated";
   return frequencyName(frequency);
-}
-
-std::string formatG12(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", value);
-  return buffer;
 }
 
 // The order of the statistics rows: these types first, then the others by code.
@@ -533,14 +528,14 @@ std::unique_ptr<DenseTable> workbook::statisticsTable() {
       typeName.lowerCaseAll();
       putText(*table, 1, r, std::string(typeName.view()));
       putText(*table, 2, r, std::to_string(it->second.count));
-      if (it->second.hasPoints) putText(*table, 3, r, formatG12(it->second.points));
+      if (it->second.hasPoints) putText(*table, 3, r, formatCNumber("%.12g", it->second.points));
       total += it->second.count;
       totalPoints += it->second.points;
       ++r;
     }
     putText(*table, 1, r, "Total");
     putText(*table, 2, r, std::to_string(total));
-    putText(*table, 3, r++, formatG12(totalPoints));
+    putText(*table, 3, r++, formatCNumber("%.12g", totalPoints));
   }
   return table;
 }

@@ -20,6 +20,7 @@
 #include "gui/dialogs/property_sheet.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_append.h"
@@ -349,7 +350,7 @@ class AppendSpecPage final : public gui::PropertyPage {
 
 std::string oneDecimal(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
+  formatCNumber(text, sizeof text, "%.1f", value);
   return text;
 }
 

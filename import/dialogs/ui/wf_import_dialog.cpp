@@ -24,6 +24,8 @@
 #include "import/preview/ui/data_display_page.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/links/link_paste_spec.h"
@@ -166,7 +168,7 @@ bool WFImportMatchedDlg::exchangeData(bool save) {
   setItemText(kDestIds, destText);
   if (isNA(quantile) || quantile == 0.0) quantile = kDefaultQuantile;
   char text[32];
-  std::snprintf(text, sizeof text, "%0.3g", quantile);
+  formatCNumber(text, sizeof text, "%0.3g", quantile);
   setItemText(kQuantile, text);
   if (auto* combo = dynamic_cast<QComboBox*>(item(kContraction))) combo->setCurrentIndex(std::clamp(contraction, 0, 17));
   if (auto* check = dynamic_cast<QCheckBox*>(item(kMatchNA))) check->setChecked(matchNA != 0);
@@ -178,8 +180,8 @@ void WFImportMatchedDlg::readControls() {
   sourceText = cut(itemText(kSourceIds), kIdTextLimit);
   destText = cut(itemText(kDestIds), kIdTextLimit);
   const std::string q = itemText(kQuantile);
-  char* end = nullptr;
-  const double value = std::strtod(q.c_str(), &end);
+  const char* end = nullptr;
+  const double value = scanCNumber(q.c_str(), &end);
   quantile = end != q.c_str() ? value : NA;
   if (auto* check = dynamic_cast<QCheckBox*>(item(kMatchNA))) matchNA = check->isChecked() ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include "gui/dialogs/request_dialog.h"
 #include "output/spool/spool_dialogs.h"
 #include "platform/ui/file_dialog.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
 
@@ -222,10 +223,10 @@ class ViewObjectDialog final : public gui::RequestDialog {
 
  private:
   void widthChanged() {
-    const double ratio = std::strtod(record().text(kRatioValue).c_str(), nullptr);
+    const double ratio = scanCNumber(record().text(kRatioValue).c_str());
     const std::string text = itemText(kWidthBox);
     if (ratio <= 0 || !isNumericText(text.c_str())) return;
-    const double height = std::strtod(text.c_str(), nullptr) / ratio;
+    const double height = scanCNumber(text.c_str()) / ratio;
     setItemText(kHeightText, cutAfterTwoDecimals(std::string(formatWithDisplayFormat(height, "g.12").view())));
   }
 };
