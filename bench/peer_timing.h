@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tamrix::bench {
 
@@ -17,6 +18,20 @@ inline double printedSeconds(const std::string& command) {
   const int read = std::fscanf(pipe, "%lf", &value);
   const int status = pclose(pipe);
   return read == 1 && status == 0 && value > 0.0 ? value : 0.0;
+}
+
+// The first `count` numbers the command prints (seconds first, then what
+// the peer estimated); empty when it cannot be run, fails, prints fewer or
+// no positive seconds.
+inline std::vector<double> printedNumbers(const std::string& command, size_t count) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::vector<double> values(count, 0.0);
+  size_t read = 0;
+  while (read < count && std::fscanf(pipe, "%lf", &values[read]) == 1) ++read;
+  const int status = pclose(pipe);
+  if (read < count || status != 0 || !(values[0] > 0.0)) return {};
+  return values;
 }
 
 // A million scalar updates of program variables, failing when the sum is off.

@@ -69,64 +69,96 @@ double BinaryModel::densityDerivative(double v) const {
 
 bool BinaryModel::observation(int32_t i, double& u, double& p1, double& observed) {
   u = data_.index(i, coefficients, parameterCount());
+  if (rowLikelihood(i, u, p1, observed)) return true;
+  raiseInadmissibleAt(i);
+  return false;
+}
+
+bool BinaryModel::rowLikelihood(int32_t i, double u, double& p1, double& observed) const {
   p1 = upperProbability(u);
   observed = data_.y[static_cast<size_t>(i)] == 1.0 ? p1 : lowerProbability(u);
-  if (!isNA(observed) && observed > 0.0) return true;
-  if (raiseInadmissible) {
-    threadErrorSetWithTexts(kNonPositiveLikelihoodError, vstring(),
-                            vstring(observationLabel(data_.rows[static_cast<size_t>(i)]).c_str()));
-  }
-  return false;
+  return !isNA(observed) && observed > 0.0;
 }
 
 double BinaryModel::logLikelihood() {
   if (threadErrorPending()) return NA;
   const int32_t n = data_.rowCount();
-  index.assign(static_cast<size_t>(n), NA);
-  probability.assign(static_cast<size_t>(n), NA);
-  residual.assign(static_cast<size_t>(n), NA);
-  double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    double u = NA;
-    double p1 = NA;
-    double observed = NA;
-    const bool admissible = observation(i, u, p1, observed);
-    const auto r = static_cast<size_t>(i);
-    index[r] = u;
-    probability[r] = p1;
-    residual[r] = isNA(p1) ? NA : data_.y[r] - p1;
-    if (!admissible) return NA;
-    sum += data_.w[r] * std::log(observed);
+  const int32_t k = parameterCount();
+  index.resize(static_cast<size_t>(n));
+  probability.resize(static_cast<size_t>(n));
+  residual.resize(static_cast<size_t>(n));
+  const auto blocks = static_cast<size_t>(rowBlockCount(n));
+  std::vector<double> sums(blocks, 0.0);
+  std::vector<int32_t> failed(blocks, -1);
+  forEachRowBlock(n, [&](int32_t first, int32_t last, int32_t block) {
+    data_.indexes(coefficients, k, first, last, index.data() + first);
+    double sum = 0.0;
+    for (int32_t i = first; i < last; ++i) {
+      const auto r = static_cast<size_t>(i);
+      double p1 = NA;
+      double observed = NA;
+      const bool admissible = rowLikelihood(i, index[r], p1, observed);
+      probability[r] = p1;
+      residual[r] = isNA(p1) ? NA : data_.y[r] - p1;
+      if (!admissible) {
+        failed[static_cast<size_t>(block)] = i;
+        break;
+      }
+      sum += data_.w[r] * std::log(observed);
+    }
+    sums[static_cast<size_t>(block)] = sum;
+  });
+  const int32_t bad = firstMarkedRow(failed);
+  if (bad >= 0) {
+    clearRowsAfter(bad, {&index, &probability, &residual});
+    raiseInadmissibleAt(bad);
+    return NA;
   }
-  return threadErrorPending() ? NA : sum;
+  return threadErrorPending() ? NA : sumInBlockOrder(sums);
 }
 
 bool BinaryModel::derivatives(SymmMatrix& matrix, bool hessian) {
   if (threadErrorPending()) return false;
   const int32_t k = parameterCount();
   const int32_t n = data_.rowCount();
-  std::vector<double> gradient(scores_ != nullptr ? static_cast<size_t>(k) : 0U);
   std::vector<double> wb(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
-  double weightSum = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    double u = NA;
-    double p1 = NA;
-    double observed = NA;
-    if (!observation(i, u, p1, observed)) return false;
-    const auto r = static_cast<size_t>(i);
-    const double s = data_.y[r] == 1.0 ? 1.0 : -1.0;
-    const double b = s * density(-u) / observed;
-    const double c = hessian ? s * densityDerivative(-u) / observed + b * b : b * b;
-    const double w = data_.w[r];
-    if (scores_ != nullptr) {
-      for (int32_t j = 0; j < k; ++j) gradient[static_cast<size_t>(j)] = b * data_.x[static_cast<size_t>(j)][r];
-      keepScores(i, gradient.data(), w);
+  const auto blocks = static_cast<size_t>(rowBlockCount(n));
+  std::vector<double> weights(blocks, 0.0);
+  std::vector<int32_t> failed(blocks, -1);
+  forEachRowBlock(n, [&](int32_t first, int32_t last, int32_t block) {
+    // The index goes through wb, which each row then overwrites.
+    data_.indexes(coefficients, k, first, last, wb.data() + first);
+    std::vector<double> gradient(scores_ != nullptr ? static_cast<size_t>(k) : 0U);
+    double weightSum = 0.0;
+    for (int32_t i = first; i < last; ++i) {
+      const auto r = static_cast<size_t>(i);
+      const double u = wb[r];
+      double p1 = NA;
+      double observed = NA;
+      if (!rowLikelihood(i, u, p1, observed)) {
+        failed[static_cast<size_t>(block)] = i;
+        break;
+      }
+      const double s = data_.y[r] == 1.0 ? 1.0 : -1.0;
+      const double b = s * density(-u) / observed;
+      const double c = hessian ? s * densityDerivative(-u) / observed + b * b : b * b;
+      const double w = data_.w[r];
+      if (scores_ != nullptr) {
+        for (int32_t j = 0; j < k; ++j) gradient[static_cast<size_t>(j)] = b * data_.x[static_cast<size_t>(j)][r];
+        keepScores(i, gradient.data(), w);
+      }
+      weightSum += w;
+      wb[r] = w * b;
+      wc[r] = w * c;
     }
-    weightSum += w;
-    wb[r] = w * b;
-    wc[r] = w * c;
+    weights[static_cast<size_t>(block)] = weightSum;
+  });
+  const int32_t bad = firstMarkedRow(failed);
+  if (bad >= 0) {
+    raiseInadmissibleAt(bad);
+    return false;
   }
-  indexModelDerivatives(matrix, data_, k, weightSum, wb, wc);
+  indexModelDerivatives(matrix, data_, k, sumInBlockOrder(weights), wb, wc);
   return !threadErrorPending();
 }
 
@@ -169,21 +201,16 @@ bool BinaryModel::probitStartValues() {
   const double n0 = data_.counts[0];
   const BinaryLinearization line = binaryStartLinearization(n0 / data_.n);
   // -(b1 M1 + b0 M0) over the regressors, and the sums a1 N1 x1 + a0 N0 x0.
-  std::vector<double> a(static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2, 0.0);
-  std::vector<double> rhs(static_cast<size_t>(k), 0.0);
-  for (int32_t i = 0; i < data_.rowCount(); ++i) {
-    const auto r = static_cast<size_t>(i);
+  const auto n = static_cast<size_t>(data_.rowCount());
+  std::vector<double> slopes(n), intercepts(n);
+  for (size_t r = 0; r < n; ++r) {
     const bool one = data_.y[r] == 1.0;
-    const double slope = one ? line.b1 : line.b0;
-    const double intercept = one ? line.a1 : line.a0;
-    const double w = data_.w[r];
-    for (int32_t j = 0; j < k; ++j) {
-      const double xj = data_.x[static_cast<size_t>(j)][r];
-      rhs[static_cast<size_t>(j)] += w * intercept * xj;
-      for (int32_t l = j; l < k; ++l)
-        a[static_cast<size_t>(j * k + l - j * (j + 1) / 2)] -= w * slope * xj * data_.x[static_cast<size_t>(l)][r];
-    }
+    slopes[r] = -data_.w[r] * (one ? line.b1 : line.b0);
+    intercepts[r] = data_.w[r] * (one ? line.a1 : line.a0);
   }
+  std::vector<double> a;
+  std::vector<double> rhs;
+  indexNormalEquations(data_, k, &slopes, intercepts, a, rhs);
   SymmMatrix s = SymmMatrix::overData(a.data(), k);
   if (s.choleskyFactor(0, false, 1e-11) != 0) {
     threadErrorSet(errorcode::kNearSingular);

@@ -58,7 +58,11 @@ class BinaryModel final : public LikelihoodModel {
   std::vector<double> residual;
 
  private:
+  // Row i's index u, probability of 1 and likelihood; false with error
+  // 612 raised (when raiseInadmissible) where it has none.
   bool observation(int32_t i, double& u, double& p1, double& observed);
+  // The same at a given index, raising nothing: safe on the pool's workers.
+  bool rowLikelihood(int32_t i, double u, double& p1, double& observed) const;
   bool probitStartValues();
   double density(double v) const;
   double densityDerivative(double v) const;

@@ -152,35 +152,45 @@ double CensoredModel::logLikelihood() {
   // A scale out of range is a very poor point, not an error.
   if (isNA(sigma) || !(sigma > 0.0)) return -kLargest;
   const int32_t n = data_.rowCount();
-  index.assign(static_cast<size_t>(n), NA);
-  double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const auto r = static_cast<size_t>(i);
-    const double u = data_.index(i, coefficients, regressors_);
-    index[r] = u;
-    const double lo = lower(i);
-    const double hi = upper(i);
-    const double pl = lo > -kLargest ? f_.cdf((lo - u) / sigma) : 0.0;
-    double pr = 1.0;
-    double sr = 1.0;
-    if (hi < kLargest) {
-      const double zr = (hi - u) / sigma;
-      pr = f_.cdf(zr);
-      sr = f_.survival(zr);
+  index.resize(static_cast<size_t>(n));
+  const auto blocks = static_cast<size_t>(rowBlockCount(n));
+  std::vector<double> sums(blocks, 0.0);
+  std::vector<int32_t> failed(blocks, -1);
+  forEachRowBlock(n, [&](int32_t first, int32_t last, int32_t block) {
+    data_.indexes(coefficients, regressors_, first, last, index.data() + first);
+    double sum = 0.0;
+    for (int32_t i = first; i < last; ++i) {
+      const auto r = static_cast<size_t>(i);
+      const double u = index[r];
+      const double lo = lower(i);
+      const double hi = upper(i);
+      const double pl = lo > -kLargest ? f_.cdf((lo - u) / sigma) : 0.0;
+      double pr = 1.0;
+      double sr = 1.0;
+      if (hi < kLargest) {
+        const double zr = (hi - u) / sigma;
+        pr = f_.cdf(zr);
+        sr = f_.survival(zr);
+      }
+      const double y = data_.y[r];
+      const double e = y <= lo ? pl : y < hi ? f_.density((y - u) / sigma) / sigma : sr;
+      const double w = data_.w[r];
+      if (isNA(e) || !(e > 0.0) || (truncated_ && !(pl < pr))) {
+        failed[static_cast<size_t>(block)] = i;
+        break;
+      }
+      sum += w * std::log(e);
+      if (truncated_) sum -= w * std::log(pr - pl);
     }
-    const double y = data_.y[r];
-    const double e = y <= lo ? pl : y < hi ? f_.density((y - u) / sigma) / sigma : sr;
-    const double w = data_.w[r];
-    if (isNA(e) || !(e > 0.0) || (truncated_ && !(pl < pr))) {
-      if (raiseInadmissible)
-        threadErrorSetWithTexts(kNonPositiveLikelihoodError, vstring(),
-                                vstring(observationLabel(data_.rows[r]).c_str()));
-      return NA;
-    }
-    sum += w * std::log(e);
-    if (truncated_) sum -= w * std::log(pr - pl);
+    sums[static_cast<size_t>(block)] = sum;
+  });
+  const int32_t bad = firstMarkedRow(failed);
+  if (bad >= 0) {
+    clearRowsAfter(bad, {&index});
+    raiseInadmissibleAt(bad);
+    return NA;
   }
-  return threadErrorPending() ? NA : sum;
+  return threadErrorPending() ? NA : sumInBlockOrder(sums);
 }
 
 bool CensoredModel::derivatives(SymmMatrix& matrix, bool hessian) {
@@ -190,82 +200,96 @@ bool CensoredModel::derivatives(SymmMatrix& matrix, bool hessian) {
     threadErrorSet(kScaleError);
     return false;
   }
-  matrix.fill(0.0);
   const int32_t k = parameterCount();
+  const int32_t n = data_.rowCount();
   const double s2 = sigma * sigma;
-  std::vector<double> score(static_cast<size_t>(k), 0.0);
-  for (int32_t i = 0; i < data_.rowCount(); ++i) {
-    const auto r = static_cast<size_t>(i);
-    const double u = data_.index(i, coefficients, regressors_);
-    const double y = data_.y[r];
-    const double lo = lower(i);
-    const double hi = upper(i);
-    double z = 0.0;
-    double e = 0.0;
-    double l = 0.0;
-    double delta = 0.0;
-    if (y <= lo || y >= hi) {
-      const double sign = y <= lo ? 1.0 : -1.0;
-      z = ((y <= lo ? lo : hi) - u) / sigma;
-      double q = sign * f_.cdf(z);
-      if (q < 0.0) q += 1.0;
-      // The right tail directly, so that it keeps its digits.
-      if (sign < 0.0) q = f_.survival(z);
-      e = sign * f_.density(z) / q;
-      l = e * e - sign * f_.densityDerivative(z) / q;
-    } else {
-      z = (y - u) / sigma;
-      const double f = f_.density(z);
-      e = f_.densityDerivative(z) / f;
-      l = e * e - f_.densitySecondDerivative(z) / f;
-      delta = 1.0;
-    }
-    double gu = -e / sigma;
-    double gs = -e * z / sigma - delta / sigma;
-    double huu = l / s2;
-    double hus = z * l / s2 - e / s2;
-    double hss = z * z * l / s2 + 2.0 * gs / sigma + delta / s2;
-    if (truncated_) {
-      const bool left = lo > -kLargest;
-      const bool right = hi < kLargest;
-      const double zl = left ? (lo - u) / sigma : 0.0;
-      const double zr = right ? (hi - u) / sigma : 0.0;
-      const double fl = left ? f_.density(zl) : 0.0;
-      const double fr = right ? f_.density(zr) : 0.0;
-      const double dl = left ? f_.densityDerivative(zl) : 0.0;
-      const double dr = right ? f_.densityDerivative(zr) : 0.0;
-      const double big = (right ? f_.cdf(zr) : 1.0) - (left ? f_.cdf(zl) : 0.0);
-      const double a = -(fr - fl) / (sigma * big);
-      const double b = (-zr * fr + zl * fl) / (sigma * big);
-      gu -= a;
-      gs -= b;
-      huu += (dr - dl) / (s2 * big) - a * a;
-      hss += (zr * zr * dr + 2.0 * zr * fr - zl * zl * dl - 2.0 * zl * fl) / (s2 * big) - b * b;
-      hus += (zr * dr + fr - zl * dl - fl) / (s2 * big) - a * b;
-    }
-    const double w = data_.w[r];
-    if (isNA(gu) || isNA(gs) || !std::isfinite(gu) || !std::isfinite(gs)) return false;
-    for (int32_t j = 0; j < regressors_; ++j) score[static_cast<size_t>(j)] = gu * data_.x[static_cast<size_t>(j)][r];
-    score[static_cast<size_t>(regressors_)] = gs;
-    keepScores(i, score.data(), w);
-    *matrix.elementAddress(0, 0) += w;
-    for (int32_t j = 0; j < k; ++j) {
-      *matrix.elementAddress(j + 1, 0) += w * score[static_cast<size_t>(j)];
-      for (int32_t m = j; m < k; ++m) {
-        double v = 0.0;
-        if (!hessian) {
-          v = score[static_cast<size_t>(j)] * score[static_cast<size_t>(m)];
-        } else if (m < regressors_) {
-          v = huu * data_.x[static_cast<size_t>(j)][r] * data_.x[static_cast<size_t>(m)][r];
-        } else if (j < regressors_) {
-          v = hus * data_.x[static_cast<size_t>(j)][r];
-        } else {
-          v = hss;
-        }
-        *matrix.elementAddress(m + 1, j + 1) += w * v;
+  // Each row's weighted factors: of the regressors' gradient and block, and
+  // for the scale its cross factor with the regressors, its gradient and
+  // its own curvature.
+  std::vector<double> wb(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
+  std::vector<std::vector<double>> cross(1, std::vector<double>(static_cast<size_t>(n)));
+  const auto blocks = static_cast<size_t>(rowBlockCount(n));
+  std::vector<double> weights(blocks, 0.0), scaleGradient(blocks, 0.0), scaleCurvature(blocks, 0.0);
+  std::vector<int32_t> failed(blocks, -1);
+  forEachRowBlock(n, [&](int32_t first, int32_t last, int32_t block) {
+    // The index goes through wb, which each row then overwrites.
+    data_.indexes(coefficients, regressors_, first, last, wb.data() + first);
+    std::vector<double> score(scores_ != nullptr ? static_cast<size_t>(k) : 0U);
+    double weightSum = 0.0, gradientSum = 0.0, curvatureSum = 0.0;
+    for (int32_t i = first; i < last; ++i) {
+      const auto r = static_cast<size_t>(i);
+      const double u = wb[r];
+      const double y = data_.y[r];
+      const double lo = lower(i);
+      const double hi = upper(i);
+      double z = 0.0;
+      double e = 0.0;
+      double l = 0.0;
+      double delta = 0.0;
+      if (y <= lo || y >= hi) {
+        const double sign = y <= lo ? 1.0 : -1.0;
+        z = ((y <= lo ? lo : hi) - u) / sigma;
+        double q = sign * f_.cdf(z);
+        if (q < 0.0) q += 1.0;
+        // The right tail directly, so that it keeps its digits.
+        if (sign < 0.0) q = f_.survival(z);
+        e = sign * f_.density(z) / q;
+        l = e * e - sign * f_.densityDerivative(z) / q;
+      } else {
+        z = (y - u) / sigma;
+        const double f = f_.density(z);
+        e = f_.densityDerivative(z) / f;
+        l = e * e - f_.densitySecondDerivative(z) / f;
+        delta = 1.0;
       }
+      double gu = -e / sigma;
+      double gs = -e * z / sigma - delta / sigma;
+      double huu = l / s2;
+      double hus = z * l / s2 - e / s2;
+      double hss = z * z * l / s2 + 2.0 * gs / sigma + delta / s2;
+      if (truncated_) {
+        const bool left = lo > -kLargest;
+        const bool right = hi < kLargest;
+        const double zl = left ? (lo - u) / sigma : 0.0;
+        const double zr = right ? (hi - u) / sigma : 0.0;
+        const double fl = left ? f_.density(zl) : 0.0;
+        const double fr = right ? f_.density(zr) : 0.0;
+        const double dl = left ? f_.densityDerivative(zl) : 0.0;
+        const double dr = right ? f_.densityDerivative(zr) : 0.0;
+        const double big = (right ? f_.cdf(zr) : 1.0) - (left ? f_.cdf(zl) : 0.0);
+        const double a = -(fr - fl) / (sigma * big);
+        const double b = (-zr * fr + zl * fl) / (sigma * big);
+        gu -= a;
+        gs -= b;
+        huu += (dr - dl) / (s2 * big) - a * a;
+        hss += (zr * zr * dr + 2.0 * zr * fr - zl * zl * dl - 2.0 * zl * fl) / (s2 * big) - b * b;
+        hus += (zr * dr + fr - zl * dl - fl) / (s2 * big) - a * b;
+      }
+      const double w = data_.w[r];
+      if (isNA(gu) || isNA(gs) || !std::isfinite(gu) || !std::isfinite(gs)) {
+        failed[static_cast<size_t>(block)] = i;
+        break;
+      }
+      if (scores_ != nullptr) {
+        for (int32_t j = 0; j < regressors_; ++j) score[static_cast<size_t>(j)] = gu * data_.x[static_cast<size_t>(j)][r];
+        score[static_cast<size_t>(regressors_)] = gs;
+        keepScores(i, score.data(), w);
+      }
+      weightSum += w;
+      gradientSum += w * gs;
+      curvatureSum += w * (hessian ? hss : gs * gs);
+      wb[r] = w * gu;
+      wc[r] = w * (hessian ? huu : gu * gu);
+      cross[0][r] = w * (hessian ? hus : gu * gs);
     }
-  }
+    weights[static_cast<size_t>(block)] = weightSum;
+    scaleGradient[static_cast<size_t>(block)] = gradientSum;
+    scaleCurvature[static_cast<size_t>(block)] = curvatureSum;
+  });
+  if (firstMarkedRow(failed) >= 0) return false;
+  indexModelDerivatives(matrix, data_, regressors_, sumInBlockOrder(weights), wb, wc, cross,
+                        {sumInBlockOrder(scaleGradient)});
+  *matrix.elementAddress(k, k) = sumInBlockOrder(scaleCurvature);
   return !threadErrorPending();
 }
 

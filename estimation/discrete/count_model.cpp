@@ -23,109 +23,125 @@ CountModel::CountModel(EqHandler& owner, DiscreteData& data, int32_t variant, in
 double CountModel::logLikelihood() {
   if (threadErrorPending()) return NA;
   const int32_t n = data_.rowCount();
-  index.assign(static_cast<size_t>(n), NA);
-  mean.assign(static_cast<size_t>(n), NA);
-  residual.assign(static_cast<size_t>(n), NA);
-  score.assign(static_cast<size_t>(n), NA);
+  index.resize(static_cast<size_t>(n));
+  mean.resize(static_cast<size_t>(n));
+  residual.resize(static_cast<size_t>(n));
+  score.resize(static_cast<size_t>(n));
   const double theta = shape();
   const double eta2 = std::exp(theta);
   const double a = 1.0 / eta2;
-  double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const auto r = static_cast<size_t>(i);
-    const double u = data_.index(i, coefficients, regressors_);
-    const double lambda = std::exp(u);
-    const double y = data_.y[r];
-    index[r] = u;
-    mean[r] = lambda;
-    residual[r] = y - lambda;
-    double l = NA;
-    double s = NA;
-    switch (variant_) {
-      case kPoissonVariant:
-        l = y * u - lambda - logFactorial(y);
-        s = y - lambda;
-        break;
-      case kNegativeBinomialVariant:
-        l = logGamma(a + y) - logGamma(a) - logGamma(y + 1.0) + (u + theta) * y - (a + y) * std::log1p(lambda * eta2);
-        s = (y - lambda) / (1.0 + lambda * eta2);
-        break;
-      case kExponentialVariant:
-        l = -u - y / lambda;
-        s = (y - lambda) / lambda;
-        break;
-      case kNormalCountVariant:
-        l = -kHalfLogTwoPi - 0.5 * std::log(q_) - (y - lambda) * (y - lambda) / (2.0 * q_);
-        s = (y - lambda) * lambda;
-        break;
-      default:
-        l = y * std::log(lambda * q_) - (y + 1.0 / q_) * std::log1p(lambda * q_);
-        if (q_ != 1.0) l += logGamma(y + 1.0 / q_) - logGamma(1.0 / q_) - logGamma(y + 1.0);
-        s = (y - lambda) / (1.0 + lambda * q_);
-        break;
+  std::vector<double> sums(static_cast<size_t>(rowBlockCount(n)), 0.0);
+  forEachRowBlock(n, [&](int32_t first, int32_t last, int32_t block) {
+    data_.indexes(coefficients, regressors_, first, last, index.data() + first);
+    double sum = 0.0;
+    for (int32_t i = first; i < last; ++i) {
+      const auto r = static_cast<size_t>(i);
+      const double u = index[r];
+      const double lambda = std::exp(u);
+      const double y = data_.y[r];
+      mean[r] = lambda;
+      residual[r] = y - lambda;
+      double l = NA;
+      double s = NA;
+      switch (variant_) {
+        case kPoissonVariant:
+          l = y * u - lambda - logFactorial(y);
+          s = y - lambda;
+          break;
+        case kNegativeBinomialVariant:
+          l = logGamma(a + y) - logGamma(a) - logGamma(y + 1.0) + (u + theta) * y - (a + y) * std::log1p(lambda * eta2);
+          s = (y - lambda) / (1.0 + lambda * eta2);
+          break;
+        case kExponentialVariant:
+          l = -u - y / lambda;
+          s = (y - lambda) / lambda;
+          break;
+        case kNormalCountVariant:
+          l = -kHalfLogTwoPi - 0.5 * std::log(q_) - (y - lambda) * (y - lambda) / (2.0 * q_);
+          s = (y - lambda) * lambda;
+          break;
+        default:
+          l = y * std::log(lambda * q_) - (y + 1.0 / q_) * std::log1p(lambda * q_);
+          if (q_ != 1.0) l += logGamma(y + 1.0 / q_) - logGamma(1.0 / q_) - logGamma(y + 1.0);
+          s = (y - lambda) / (1.0 + lambda * q_);
+          break;
+      }
+      score[r] = s;
+      sum += data_.w[r] * l;
     }
-    score[r] = s;
-    sum += data_.w[r] * l;
-  }
-  return threadErrorPending() ? NA : sum;
+    sums[static_cast<size_t>(block)] = sum;
+  });
+  return threadErrorPending() ? NA : sumInBlockOrder(sums);
 }
 
 bool CountModel::derivatives(SymmMatrix& matrix, bool hessian) {
   if (threadErrorPending()) return false;
   (void)logLikelihood();
   if (threadErrorPending()) return false;
-  matrix.fill(0.0);
   const int32_t k = parameterCount();
+  const int32_t n = data_.rowCount();
+  const bool negbin = variant_ == kNegativeBinomialVariant;
   const double eta2 = std::exp(shape());
   const double a = 1.0 / eta2;
-  std::vector<double> g(static_cast<size_t>(k), 0.0);
-  std::vector<double> c(static_cast<size_t>(k) * static_cast<size_t>(k), 0.0);
-  for (int32_t i = 0; i < data_.rowCount(); ++i) {
-    const auto r = static_cast<size_t>(i);
-    const double w = data_.w[r];
-    const double y = data_.y[r];
-    const double lambda = mean[r];
-    const double s = score[r];
-    if (isNA(s) || !std::isfinite(s)) return false;
-    for (int32_t j = 0; j < regressors_; ++j) g[static_cast<size_t>(j)] = s * data_.x[static_cast<size_t>(j)][r];
-    if (variant_ == kNegativeBinomialVariant) {
-      const double h = 1.0 + lambda * eta2;
-      const double q = digamma(a + y) - digamma(a) - std::log(h);
-      g[static_cast<size_t>(regressors_)] = -a * q + s;
-      if (hessian) {
-        const double bb = lambda * (1.0 + y * eta2) / (h * h);
-        const double bt = lambda * eta2 * (y - lambda) / (h * h);
-        const double tt = bt - a * q - a * a * (trigamma(a + y) - trigamma(a)) - a * lambda * eta2 / h;
-        for (int32_t j = 0; j < regressors_; ++j) {
-          const double xj = data_.x[static_cast<size_t>(j)][r];
-          for (int32_t l = 0; l < regressors_; ++l)
-            c[static_cast<size_t>(j * k + l)] = bb * xj * data_.x[static_cast<size_t>(l)][r];
-          c[static_cast<size_t>(j * k + regressors_)] = bt * xj;
-          c[static_cast<size_t>(regressors_ * k + j)] = bt * xj;
-        }
-        c[static_cast<size_t>(regressors_ * k + regressors_)] = tt;
+  // Each row's weighted factors: of the regressors' gradient and their
+  // block, and for the shape its cross factor with the regressors, its
+  // gradient and its own curvature.
+  std::vector<double> wb(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
+  std::vector<std::vector<double>> cross(negbin ? 1 : 0, std::vector<double>(static_cast<size_t>(n)));
+  const auto blocks = static_cast<size_t>(rowBlockCount(n));
+  std::vector<double> weights(blocks, 0.0), shapeGradient(blocks, 0.0), shapeCurvature(blocks, 0.0);
+  std::vector<int32_t> failed(blocks, -1);
+  forEachRowBlock(n, [&](int32_t first, int32_t last, int32_t block) {
+    std::vector<double> g(scores_ != nullptr ? static_cast<size_t>(k) : 0U);
+    double weightSum = 0.0, gradientSum = 0.0, curvatureSum = 0.0;
+    for (int32_t i = first; i < last; ++i) {
+      const auto r = static_cast<size_t>(i);
+      const double w = data_.w[r];
+      const double y = data_.y[r];
+      const double lambda = mean[r];
+      const double s = score[r];
+      if (isNA(s) || !std::isfinite(s)) {
+        failed[static_cast<size_t>(block)] = i;
+        break;
       }
-    } else if (hessian) {
-      const double curvature = variant_ == kPoissonVariant       ? lambda
-                               : variant_ == kExponentialVariant ? y / lambda
-                               : variant_ == kNormalCountVariant ? lambda * (2.0 * lambda - y)
-                                                                 : lambda * (y * q_ + 1.0) / ((1.0 + lambda * q_) * (1.0 + lambda * q_));
-      for (int32_t j = 0; j < k; ++j)
-        for (int32_t l = 0; l < k; ++l)
-          c[static_cast<size_t>(j * k + l)] =
-              curvature * data_.x[static_cast<size_t>(j)][r] * data_.x[static_cast<size_t>(l)][r];
+      double regressorCurvature = s * s;
+      if (negbin) {
+        const double h = 1.0 + lambda * eta2;
+        const double q = digamma(a + y) - digamma(a) - std::log(h);
+        const double gs = -a * q + s;
+        double crossFactor = s * gs;
+        double own = gs * gs;
+        if (hessian) {
+          regressorCurvature = lambda * (1.0 + y * eta2) / (h * h);
+          crossFactor = lambda * eta2 * (y - lambda) / (h * h);
+          own = crossFactor - a * q - a * a * (trigamma(a + y) - trigamma(a)) - a * lambda * eta2 / h;
+        }
+        cross[0][r] = w * crossFactor;
+        gradientSum += w * gs;
+        curvatureSum += w * own;
+        if (scores_ != nullptr) g[static_cast<size_t>(regressors_)] = gs;
+      } else if (hessian) {
+        regressorCurvature = variant_ == kPoissonVariant       ? lambda
+                             : variant_ == kExponentialVariant ? y / lambda
+                             : variant_ == kNormalCountVariant ? lambda * (2.0 * lambda - y)
+                                                               : lambda * (y * q_ + 1.0) / ((1.0 + lambda * q_) * (1.0 + lambda * q_));
+      }
+      if (scores_ != nullptr) {
+        for (int32_t j = 0; j < regressors_; ++j) g[static_cast<size_t>(j)] = s * data_.x[static_cast<size_t>(j)][r];
+        keepScores(i, g.data(), w);
+      }
+      weightSum += w;
+      wb[r] = w * s;
+      wc[r] = w * regressorCurvature;
     }
-    if (!hessian) {
-      for (int32_t j = 0; j < k; ++j)
-        for (int32_t l = 0; l < k; ++l) c[static_cast<size_t>(j * k + l)] = g[static_cast<size_t>(j)] * g[static_cast<size_t>(l)];
-    }
-    keepScores(i, g.data(), w);
-    *matrix.elementAddress(0, 0) += w;
-    for (int32_t j = 0; j < k; ++j) {
-      *matrix.elementAddress(j + 1, 0) += w * g[static_cast<size_t>(j)];
-      for (int32_t l = j; l < k; ++l) *matrix.elementAddress(l + 1, j + 1) += w * c[static_cast<size_t>(l * k + j)];
-    }
-  }
+    weights[static_cast<size_t>(block)] = weightSum;
+    shapeGradient[static_cast<size_t>(block)] = gradientSum;
+    shapeCurvature[static_cast<size_t>(block)] = curvatureSum;
+  });
+  if (firstMarkedRow(failed) >= 0) return false;
+  indexModelDerivatives(matrix, data_, regressors_, sumInBlockOrder(weights), wb, wc, cross,
+                        {sumInBlockOrder(shapeGradient)});
+  if (negbin) *matrix.elementAddress(k, k) = sumInBlockOrder(shapeCurvature);
   return !threadErrorPending();
 }
 
@@ -148,17 +164,11 @@ void CountModel::startValues(double x) {
   if (x > 0.0) {
     // Least squares of log(y + .5) on the regressors, unweighted.
     const int32_t k = regressors_;
-    std::vector<double> xx(static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2, 0.0);
-    std::vector<double> xy(static_cast<size_t>(k), 0.0);
-    for (int32_t i = 0; i < data_.rowCount(); ++i) {
-      const auto r = static_cast<size_t>(i);
-      const double z = std::log(data_.y[r] + 0.5) - (data_.offset.empty() ? 0.0 : data_.offset[r]);
-      for (int32_t j = 0; j < k; ++j) {
-        const double xj = data_.x[static_cast<size_t>(j)][r];
-        xy[static_cast<size_t>(j)] += xj * z;
-        for (int32_t l = j; l < k; ++l) xx[static_cast<size_t>(j * k + l - j * (j + 1) / 2)] += xj * data_.x[static_cast<size_t>(l)][r];
-      }
-    }
+    std::vector<double> z(static_cast<size_t>(data_.rowCount()));
+    for (size_t r = 0; r < z.size(); ++r) z[r] = std::log(data_.y[r] + 0.5) - (data_.offset.empty() ? 0.0 : data_.offset[r]);
+    std::vector<double> xx;
+    std::vector<double> xy;
+    indexNormalEquations(data_, k, nullptr, z, xx, xy);
     if (invertPacked(xx, k)) {
       const std::vector<double> inverse = unpackSymmetric(xx, k);
       for (int32_t j = 0; j < k; ++j) {

@@ -1,6 +1,7 @@
 #include "estimation/discrete/discrete_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "data/series/series.h"
@@ -25,6 +26,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -47,7 +49,68 @@ int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
 
 std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
 
+// A part takes at least this many blocks.
+constexpr int32_t kBlocksPerPart = 2;
+
+// The blocks [start[p], start[p + 1]) of part p.
+class RowBlockTask final : public ThreadedTask {
+ public:
+  RowBlockTask(int32_t rows, const std::function<void(int32_t, int32_t, int32_t)>& body)
+      : ThreadedTask(threadPool()), rows_(rows), body_(body) {}
+  bool runPart(int32_t part, uintptr_t) override {
+    const auto p = static_cast<size_t>(part);
+    for (int32_t b = start[p]; b < start[p + 1]; ++b) body_(b * kRowBlock, std::min(rows_, (b + 1) * kRowBlock), b);
+    return true;
+  }
+  std::array<int32_t, kMaxPoolThreads + 1> start{};
+
+ private:
+  int32_t rows_;
+  const std::function<void(int32_t, int32_t, int32_t)>& body_;
+};
+
 }  // namespace
+
+int32_t rowBlockCount(int32_t rows) { return rows <= 0 ? 0 : (rows - 1) / kRowBlock + 1; }
+
+void forEachRowBlock(int32_t rows, const std::function<void(int32_t, int32_t, int32_t)>& body) {
+  const int32_t blocks = rowBlockCount(rows);
+  const ThreadPool* pool = threadPool();
+  int32_t parts = pool != nullptr && pool->hasWorkers() && poolWorkInProgress.load() == 0 ? pool->threadCount() : 1;
+  parts = std::clamp(std::min(parts, blocks / kBlocksPerPart), 1, kMaxPoolThreads);
+  if (parts == 1) {
+    for (int32_t b = 0; b < blocks; ++b) body(b * kRowBlock, std::min(rows, (b + 1) * kRowBlock), b);
+    return;
+  }
+  RowBlockTask task(rows, body);
+  for (int32_t p = 0; p <= parts; ++p) task.start[static_cast<size_t>(p)] = static_cast<int32_t>(int64_t{blocks} * p / parts);
+  task.beginParts();
+  for (int32_t p = 0; p < parts; ++p) task.postPart(p, 0);
+  (void)task.waitParts(kWaitForever);
+}
+
+double sumInBlockOrder(const std::vector<double>& sums) {
+  double total = 0.0;
+  for (const double s : sums) total += s;
+  return total;
+}
+
+int32_t firstMarkedRow(const std::vector<int32_t>& byBlock) {
+  for (const int32_t i : byBlock)
+    if (i >= 0) return i;
+  return -1;
+}
+
+void clearRowsAfter(int32_t row, std::initializer_list<std::vector<double>*> columns) {
+  for (std::vector<double>* column : columns)
+    if (static_cast<size_t>(row) + 1 < column->size()) std::fill(column->begin() + row + 1, column->end(), NA);
+}
+
+void LikelihoodModel::raiseInadmissibleAt(int32_t i) {
+  if (raiseInadmissible)
+    threadErrorSetWithTexts(kNonPositiveLikelihoodError, vstring(),
+                            vstring(observationLabel(data_.rows[static_cast<size_t>(i)]).c_str()));
+}
 
 double DiscreteData::index(int32_t i, const std::vector<double>& b, int32_t k) const {
   const auto r = static_cast<size_t>(i);
@@ -56,19 +119,37 @@ double DiscreteData::index(int32_t i, const std::vector<double>& b, int32_t k) c
   return u;
 }
 
+void DiscreteData::indexes(const std::vector<double>& b, int32_t k, int32_t first, int32_t last, double* out) const {
+  const int32_t count = last - first;
+  if (offset.empty()) {
+    std::fill(out, out + count, 0.0);
+  } else {
+    std::copy(offset.begin() + first, offset.begin() + last, out);
+  }
+  for (int32_t j = 0; j < k; ++j) {
+    const double bj = b[static_cast<size_t>(j)];
+    const double* column = x[static_cast<size_t>(j)].data() + first;
+    for (int32_t r = 0; r < count; ++r) out[r] += bj * column[r];
+  }
+}
+
 void indexModelDerivatives(SymmMatrix& matrix, const DiscreteData& data, int32_t k, double weightSum,
-                           const std::vector<double>& wb, const std::vector<double>& wc) {
+                           const std::vector<double>& wb, const std::vector<double>& wc,
+                           const std::vector<std::vector<double>>& cross, const std::vector<double>& extraGradient) {
   matrix.fill(0.0);
   *matrix.elementAddress(0, 0) = weightSum;
+  const auto extras = static_cast<int32_t>(cross.size());
+  for (int32_t e = 0; e < extras; ++e) *matrix.elementAddress(k + 1 + e, 0) = extraGradient[static_cast<size_t>(e)];
   const int32_t n = data.rowCount();
   if (k <= 0 || n <= 0) return;
   ColumnList x(n, k);
-  ColumnList b(n, 1);
-  if (x.count != k || b.count != 1) return;
+  ColumnList b(n, 1 + extras);
+  if (x.count != k || b.count != 1 + extras) return;
   for (int32_t j = 0; j < k; ++j) x.columns[j] = const_cast<double*>(data.x[static_cast<size_t>(j)].data());
   b.columns[0] = const_cast<double*>(wb.data());
+  for (int32_t e = 0; e < extras; ++e) b.columns[1 + e] = const_cast<double*>(cross[static_cast<size_t>(e)].data());
   DblMatrix gradient;
-  gradient.allocate(k, 1);
+  gradient.allocate(k, 1 + extras);
   SymmMatrix information;
   information.allocate(k);
   if (gradient.rows != k || information.order != k) return;
@@ -78,6 +159,29 @@ void indexModelDerivatives(SymmMatrix& matrix, const DiscreteData& data, int32_t
   for (int32_t j = 0; j < k; ++j) {
     *matrix.elementAddress(j + 1, 0) = gradient.at(j, 0);
     for (int32_t l = j; l < k; ++l) *matrix.elementAddress(l + 1, j + 1) = *information.elementAddress(l, j);
+    for (int32_t e = 0; e < extras; ++e) *matrix.elementAddress(k + 1 + e, j + 1) = gradient.at(j, 1 + e);
+  }
+}
+
+void indexNormalEquations(const DiscreteData& data, int32_t k, const std::vector<double>* rowWeights,
+                          const std::vector<double>& right, std::vector<double>& packed, std::vector<double>& xr) {
+  packed.assign(static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2, 0.0);
+  xr.assign(static_cast<size_t>(k), 0.0);
+  const int32_t n = data.rowCount();
+  if (k <= 0 || n <= 0) return;
+  ColumnList x(n, k);
+  ColumnList r(n, 1);
+  if (x.count != k || r.count != 1) return;
+  for (int32_t j = 0; j < k; ++j) x.columns[j] = const_cast<double*>(data.x[static_cast<size_t>(j)].data());
+  r.columns[0] = const_cast<double*>(right.data());
+  SymmMatrix s = SymmMatrix::overData(packed.data(), k);
+  DblMatrix g = DblMatrix::overData(xr.data(), k, 1, k);
+  crossProductColumns(g, x, nullptr, r, nullptr, nullptr, nullptr, 1.0, 1.0, 0.0);
+  if (rowWeights == nullptr) {
+    crossProductSymmColumns(s, x, nullptr, nullptr, nullptr, 1.0, 0, 1.0, 0.0, nullptr);
+  } else {
+    const DblVector weights = DblVector::overData(const_cast<double*>(rowWeights->data()), n);
+    crossProductSymmColumns(s, x, nullptr, &weights, nullptr, 1.0, 0, 1.0, 0.0, nullptr);
   }
 }
 

@@ -5,6 +5,8 @@
 // choices after the fit and the likelihood summary statistics.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +49,29 @@ struct DiscreteData {
   int32_t rowCount() const { return static_cast<int32_t>(rows.size()); }
   // x_i'b over the first `k` columns, plus the offset.
   double index(int32_t i, const std::vector<double>& b, int32_t k) const;
+  // The same for the rows [first, last) into out, with the same arithmetic
+  // row by row.
+  void indexes(const std::vector<double>& b, int32_t k, int32_t first, int32_t last, double* out) const;
 };
+
+// The rows of an index model's likelihood go in blocks of this many: each
+// block's sums are kept apart and added in block order, so that a sum does
+// not depend on the threads that took the blocks, and one block is the sum
+// row after row.
+inline constexpr int32_t kRowBlock = 4096;
+int32_t rowBlockCount(int32_t rows);
+// Runs body(first, last, block) over each block of rows [first, last); with
+// many rows the blocks go on the pool in contiguous parts. The body may run
+// on a worker: it raises no error and writes only its block's rows and
+// entries.
+void forEachRowBlock(int32_t rows, const std::function<void(int32_t, int32_t, int32_t)>& body);
+// The block sums added in block order.
+double sumInBlockOrder(const std::vector<double>& sums);
+// The first entry that is not negative (the first inadmissible row of
+// each block), else -1.
+int32_t firstMarkedRow(const std::vector<int32_t>& byBlock);
+// The rows after `row` of each column become NA: they were not evaluated.
+void clearRowsAfter(int32_t row, std::initializer_list<std::vector<double>*> columns);
 
 // Reads the sample and the data of a list or linear explicit
 // specification; error 714 when the index is not linear in the
@@ -77,8 +101,21 @@ void dropRows(EqHandler& handler, DiscreteData& data, const std::vector<uint8_t>
 // wc: (0,0) the weight sum, column 0 X'wb, the trailing block X' diag(wc) X
 // over the first k regressor columns, through the weighted cross products
 // of least squares (on the pool for many rows).
+// Parameters after the index's (a count model's shape, a censored model's
+// scale, the ordered model's limits) have each row's weighted cross factor
+// with the index in `cross` (column e for parameter k + e) and their
+// gradients in `extraGradient`; their own block is left at zero for the
+// caller.
 void indexModelDerivatives(SymmMatrix& matrix, const DiscreteData& data, int32_t k, double weightSum,
-                           const std::vector<double>& wb, const std::vector<double>& wc);
+                           const std::vector<double>& wb, const std::vector<double>& wc,
+                           const std::vector<std::vector<double>>& cross = {},
+                           const std::vector<double>& extraGradient = {});
+
+// The packed lower triangle (by columns, order k) of X' diag(rowWeights) X
+// over the first k regressor columns (X'X without weights) into `packed`,
+// and X'right into `xr`: the normal equations of the start values.
+void indexNormalEquations(const DiscreteData& data, int32_t k, const std::vector<double>* rowWeights,
+                          const std::vector<double>& right, std::vector<double>& packed, std::vector<double>& xr);
 
 // The label of a page observation as errors name it.
 std::string observationLabel(int32_t t);
@@ -126,6 +163,8 @@ class LikelihoodModel : public BaseHandler {
   DiscreteData& data() { return data_; }
 
  protected:
+  // Error 612 naming row i's observation, when raiseInadmissible.
+  void raiseInadmissibleAt(int32_t i);
   // Set while observationScores runs: derivatives() hands each row's
   // gradient (before weighting) here.
   void keepScores(int32_t i, const double* g, double w) {

@@ -76,92 +76,131 @@ double OrderedModel::logLikelihood() {
   // Limits out of order are a point the optimizer must step back from.
   if (!limitsAscend()) return std::numeric_limits<double>::lowest();
   const int32_t n = data_.rowCount();
-  index.assign(static_cast<size_t>(n), NA);
-  probability.assign(static_cast<size_t>(n), NA);
-  double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const auto r = static_cast<size_t>(i);
-    const double u = data_.index(i, coefficients, regressors_);
-    const double p = categoryProbability(data_.category[r], u);
-    index[r] = u;
-    probability[r] = p;
-    if (isNA(p) || !(p > 0.0)) {
-      if (raiseInadmissible)
-        threadErrorSetWithTexts(kNonPositiveLikelihoodError, vstring(),
-                                vstring(observationLabel(data_.rows[r]).c_str()));
-      return NA;
+  index.resize(static_cast<size_t>(n));
+  probability.resize(static_cast<size_t>(n));
+  const auto blocks = static_cast<size_t>(rowBlockCount(n));
+  std::vector<double> sums(blocks, 0.0);
+  std::vector<int32_t> failed(blocks, -1);
+  forEachRowBlock(n, [&](int32_t first, int32_t last, int32_t block) {
+    data_.indexes(coefficients, regressors_, first, last, index.data() + first);
+    double sum = 0.0;
+    for (int32_t i = first; i < last; ++i) {
+      const auto r = static_cast<size_t>(i);
+      const double p = categoryProbability(data_.category[r], index[r]);
+      probability[r] = p;
+      if (isNA(p) || !(p > 0.0)) {
+        failed[static_cast<size_t>(block)] = i;
+        break;
+      }
+      sum += data_.w[r] * std::log(p);
     }
-    sum += data_.w[r] * std::log(p);
+    sums[static_cast<size_t>(block)] = sum;
+  });
+  const int32_t bad = firstMarkedRow(failed);
+  if (bad >= 0) {
+    clearRowsAfter(bad, {&index, &probability});
+    raiseInadmissibleAt(bad);
+    return NA;
   }
-  return threadErrorPending() ? NA : sum;
+  return threadErrorPending() ? NA : sumInBlockOrder(sums);
 }
 
 bool OrderedModel::derivatives(SymmMatrix& matrix, bool hessian) {
   if (threadErrorPending()) return false;
-  matrix.fill(0.0);
   const int32_t k = parameterCount();
   const int32_t m = limitCount();
+  const int32_t n = data_.rowCount();
   // The gradient of log P and its second derivatives are sparse: the
-  // regressors and at most two limit points.
-  std::vector<double> g(static_cast<size_t>(k), 0.0);
-  for (int32_t i = 0; i < data_.rowCount(); ++i) {
-    const auto r = static_cast<size_t>(i);
-    const int32_t c = data_.category[r];
-    const double u = data_.index(i, coefficients, regressors_);
-    const bool hasUpper = c < m;
-    const bool hasLower = c > 0;
-    const double a = hasUpper ? coefficients[static_cast<size_t>(regressors_ + c)] - u : 0.0;
-    const double b = hasLower ? coefficients[static_cast<size_t>(regressors_ + c - 1)] - u : 0.0;
-    const double fa = hasUpper ? density(a) : 0.0;
-    const double fb = hasLower ? density(b) : 0.0;
-    const double da = hasUpper ? densityDerivative(a) : 0.0;
-    const double db = hasLower ? densityDerivative(b) : 0.0;
-    const double p = categoryProbability(c, u);
-    if (isNA(p) || !(p > 0.0)) {
-      if (raiseInadmissible)
-        threadErrorSetWithTexts(kNonPositiveLikelihoodError, vstring(),
-                                vstring(observationLabel(data_.rows[r]).c_str()));
-      return false;
-    }
-    const double gu = -(fa - fb) / p;
-    const double ga = fa / p;
-    const double gb = -fb / p;
-    // Second derivatives of P itself, over P: in u, u and mu_c, u and
-    // mu_(c-1), mu_c, mu_(c-1).
-    const double puu = (da - db) / p;
-    const double pua = -da / p;
-    const double pub = db / p;
-    const double paa = da / p;
-    const double pbb = -db / p;
-    const int32_t ia = hasUpper ? regressors_ + c : -1;
-    const int32_t ib = hasLower ? regressors_ + c - 1 : -1;
-    std::fill(g.begin(), g.end(), 0.0);
-    for (int32_t j = 0; j < regressors_; ++j) g[static_cast<size_t>(j)] = gu * data_.x[static_cast<size_t>(j)][r];
-    if (ia >= 0) g[static_cast<size_t>(ia)] = ga;
-    if (ib >= 0) g[static_cast<size_t>(ib)] = gb;
-    // x_j of a parameter: the regressor, or 1 for the limit's own terms.
-    const auto second = [&](int32_t j, int32_t l) {
-      const bool jr = j < regressors_;
-      const bool lr = l < regressors_;
-      if (jr && lr) return puu * data_.x[static_cast<size_t>(j)][r] * data_.x[static_cast<size_t>(l)][r];
-      if (jr || lr) {
-        const int32_t limit = jr ? l : j;
-        const double x = data_.x[static_cast<size_t>(jr ? j : l)][r];
-        return limit == ia ? pua * x : limit == ib ? pub * x : 0.0;
+  // regressors and at most two limit points, mu_c above the row's category
+  // and mu_(c-1) below it. Each row's weighted factors: of the regressors'
+  // gradient and block, their cross factors with each limit, and by block
+  // of rows the limits' gradients, their own curvatures and those of
+  // neighbouring limits.
+  std::vector<double> wb(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
+  std::vector<std::vector<double>> cross(static_cast<size_t>(std::max(m, 0)), std::vector<double>(static_cast<size_t>(n), 0.0));
+  const auto blocks = static_cast<size_t>(rowBlockCount(n));
+  const auto limits = static_cast<size_t>(std::max(m, 0));
+  std::vector<double> weights(blocks, 0.0);
+  std::vector<double> limitGradient(blocks * limits, 0.0), own(blocks * limits, 0.0), neighbours(blocks * limits, 0.0);
+  std::vector<int32_t> failed(blocks, -1);
+  forEachRowBlock(n, [&](int32_t first, int32_t last, int32_t block) {
+    data_.indexes(coefficients, regressors_, first, last, wb.data() + first);
+    std::vector<double> g(scores_ != nullptr ? static_cast<size_t>(k) : 0U);
+    double* gradientSums = limitGradient.data() + static_cast<size_t>(block) * limits;
+    double* ownSums = own.data() + static_cast<size_t>(block) * limits;
+    double* neighbourSums = neighbours.data() + static_cast<size_t>(block) * limits;
+    double weightSum = 0.0;
+    for (int32_t i = first; i < last; ++i) {
+      const auto r = static_cast<size_t>(i);
+      const int32_t c = data_.category[r];
+      const double u = wb[r];
+      const bool hasUpper = c < m;
+      const bool hasLower = c > 0;
+      const double a = hasUpper ? coefficients[static_cast<size_t>(regressors_ + c)] - u : 0.0;
+      const double b = hasLower ? coefficients[static_cast<size_t>(regressors_ + c - 1)] - u : 0.0;
+      const double fa = hasUpper ? density(a) : 0.0;
+      const double fb = hasLower ? density(b) : 0.0;
+      const double da = hasUpper ? densityDerivative(a) : 0.0;
+      const double db = hasLower ? densityDerivative(b) : 0.0;
+      const double p = categoryProbability(c, u);
+      if (isNA(p) || !(p > 0.0)) {
+        failed[static_cast<size_t>(block)] = i;
+        break;
       }
-      if (j == l) return j == ia ? paa : j == ib ? pbb : 0.0;
-      return 0.0;
-    };
-    const double w = data_.w[r];
-    keepScores(i, g.data(), w);
-    *matrix.elementAddress(0, 0) += w;
-    for (int32_t j = 0; j < k; ++j) {
-      *matrix.elementAddress(j + 1, 0) += w * g[static_cast<size_t>(j)];
-      for (int32_t l = j; l < k; ++l) {
-        const double outer = g[static_cast<size_t>(j)] * g[static_cast<size_t>(l)];
-        *matrix.elementAddress(l + 1, j + 1) += w * (hessian ? outer - second(j, l) : outer);
+      const double gu = -(fa - fb) / p;
+      const double ga = fa / p;
+      const double gb = -fb / p;
+      // Second derivatives of P itself, over P: in u, u and mu_c, u and
+      // mu_(c-1), mu_c, mu_(c-1).
+      const double puu = (da - db) / p;
+      const double pua = -da / p;
+      const double pub = db / p;
+      const double paa = da / p;
+      const double pbb = -db / p;
+      const double w = data_.w[r];
+      if (scores_ != nullptr) {
+        std::fill(g.begin(), g.end(), 0.0);
+        for (int32_t j = 0; j < regressors_; ++j) g[static_cast<size_t>(j)] = gu * data_.x[static_cast<size_t>(j)][r];
+        if (hasUpper) g[static_cast<size_t>(regressors_ + c)] = ga;
+        if (hasLower) g[static_cast<size_t>(regressors_ + c - 1)] = gb;
+        keepScores(i, g.data(), w);
       }
+      weightSum += w;
+      wb[r] = w * gu;
+      wc[r] = w * (hessian ? gu * gu - puu : gu * gu);
+      if (hasUpper) {
+        cross[static_cast<size_t>(c)][r] = w * (hessian ? gu * ga - pua : gu * ga);
+        gradientSums[c] += w * ga;
+        ownSums[c] += w * (hessian ? ga * ga - paa : ga * ga);
+      }
+      if (hasLower) {
+        cross[static_cast<size_t>(c - 1)][r] = w * (hessian ? gu * gb - pub : gu * gb);
+        gradientSums[c - 1] += w * gb;
+        ownSums[c - 1] += w * (hessian ? gb * gb - pbb : gb * gb);
+      }
+      // mu_c with mu_(c-1): no second derivative of P in the two.
+      if (hasUpper && hasLower) neighbourSums[c] += w * ga * gb;
     }
+    weights[static_cast<size_t>(block)] = weightSum;
+  });
+  const int32_t bad = firstMarkedRow(failed);
+  if (bad >= 0) {
+    raiseInadmissibleAt(bad);
+    return false;
+  }
+  // The limits' sums in block order.
+  const auto byLimit = [&](const std::vector<double>& sums, size_t limit) {
+    double total = 0.0;
+    for (size_t b = 0; b < blocks; ++b) total += sums[b * limits + limit];
+    return total;
+  };
+  std::vector<double> gradients(limits);
+  for (size_t l = 0; l < limits; ++l) gradients[l] = byLimit(limitGradient, l);
+  indexModelDerivatives(matrix, data_, regressors_, sumInBlockOrder(weights), wb, wc, cross, gradients);
+  for (int32_t l = 0; l < m; ++l) {
+    const int32_t at = regressors_ + 1 + l;
+    *matrix.elementAddress(at, at) = byLimit(own, static_cast<size_t>(l));
+    if (l > 0) *matrix.elementAddress(at, at - 1) = byLimit(neighbours, static_cast<size_t>(l));
   }
   return !threadErrorPending();
 }

@@ -83,6 +83,49 @@ int32_t observedSignals(const StateSpaceMatrices& s, int32_t t, int32_t* o) {
   return q;
 }
 
+// x becomes T x T' (+ add unless null), symmetrised, through work.
+inline void transitionCovariance(double* x, const double* T, const double* add, int32_t m, double* work) {
+  smallProduct(work, T, x, m, m, m);
+  smallProductTransposedRight(x, work, T, m, m, m);
+  if (add != nullptr)
+    for (size_t i = 0; i < sq(m); ++i) x[i] += add[i];
+  symmetrize(x, m);
+}
+
+// The rows of Z, y - d and the block of H of the q observed signals o of t.
+inline void observedRows(const StateSpaceMatrices& s, int32_t t, int32_t q, const int32_t* o, double* zo, double* w,
+                         double* ho) {
+  const int32_t p = s.p, m = s.m;
+  const double* Zt = s.ZAt(t);
+  const double* Ht = s.HAt(t);
+  const double* yt = s.yAt(t);
+  const double* dt = s.dAt(t);
+  for (int32_t i = 0; i < q; ++i) {
+    const int32_t r = o[i];
+    for (int32_t j = 0; j < m; ++j) zo[i * m + j] = Zt[r * m + j];
+    w[i] = yt[r] - dt[r];
+    for (int32_t j = 0; j < q; ++j) ho[i * q + j] = Ht[r * p + o[j]];
+  }
+}
+
+// A univariate step of prediction error v: with a diffuse part (Finf fi),
+// or with F* fs alone.
+inline void diffuseStep(double* a, double* Ps, double* Pi, const double* mStar, const double* mInf, double v, double fs,
+                        double fi, int32_t m) {
+  for (int32_t j = 0; j < m; ++j) a[j] += mInf[j] * v / fi;
+  for (int32_t r = 0; r < m; ++r)
+    for (int32_t c = 0; c < m; ++c) {
+      Ps[r * m + c] += mInf[r] * mInf[c] * fs / (fi * fi) - (mStar[r] * mInf[c] + mInf[r] * mStar[c]) / fi;
+      Pi[r * m + c] -= mInf[r] * mInf[c] / fi;
+    }
+}
+
+inline void regularStep(double* a, double* Ps, const double* mStar, double v, double fs, int32_t m) {
+  for (int32_t j = 0; j < m; ++j) a[j] += mStar[j] * v / fs;
+  for (int32_t r = 0; r < m; ++r)
+    for (int32_t c = 0; c < m; ++c) Ps[r * m + c] -= mStar[r] * mStar[c] / fs;
+}
+
 // The filter over every period with the state dimension M (0: the model's,
 // known only at run time). Nothing is allocated by period; the diffuse part
 // of the covariance is carried only while it is not zero.
@@ -108,15 +151,8 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
       const double* Q = s.QAt(t);
       smallProduct(work.data(), T, a.data(), m, m, 1);
       for (int32_t i = 0; i < m; ++i) a[static_cast<size_t>(i)] = work[static_cast<size_t>(i)] + c[i];
-      smallProduct(work.data(), T, Ps.data(), m, m, m);
-      smallProductTransposedRight(Ps.data(), work.data(), T, m, m, m);
-      for (size_t i = 0; i < M2; ++i) Ps[i] += Q[i];
-      symmetrize(Ps.data(), m);
-      if (!piZero) {
-        smallProduct(work.data(), T, Pi.data(), m, m, m);
-        smallProductTransposedRight(Pi.data(), work.data(), T, m, m, m);
-        symmetrize(Pi.data(), m);
-      }
+      transitionCovariance(Ps.data(), T, Q, m, work.data());
+      if (!piZero) transitionCovariance(Pi.data(), T, nullptr, m, work.data());
     }
     if (!piZero && maxAbs(Pi.data(), M2) < infFloor) std::fill(Pi.begin(), Pi.end(), 0.0);
     if (!allFinite(a.data(), static_cast<size_t>(m)) || !allFinite(Ps.data(), M2) ||
@@ -136,16 +172,7 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
     const int32_t q = observedSignals(s, t, o.data());
     if (byPeriod) out.observedCount[T1] = q;
     out.observedPeriods += q > 0 ? 1 : 0;
-    const double* Zt = s.ZAt(t);
-    const double* Ht = s.HAt(t);
-    const double* yt = s.yAt(t);
-    const double* dt = s.dAt(t);
-    for (int32_t i = 0; i < q; ++i) {
-      const int32_t r = o[static_cast<size_t>(i)];
-      for (int32_t j = 0; j < m; ++j) zo[static_cast<size_t>(i * m + j)] = Zt[r * m + j];
-      w[static_cast<size_t>(i)] = yt[r] - dt[r];
-      for (int32_t j = 0; j < q; ++j) ho[static_cast<size_t>(i * q + j)] = Ht[r * p + o[static_cast<size_t>(j)]];
-    }
+    observedRows(s, t, q, o.data(), zo.data(), w.data(), ho.data());
     if (keep && q > 0) {
       // The multivariate one-step quantities over the observed signals.
       smallProduct(za.data(), zo.data(), a.data(), q, m, 1);
@@ -201,19 +228,9 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
       const bool stepDiffuse = fi > 1e-9 * std::max(1.0, zz) * infScale;
       double fStar = fs;
       if (stepDiffuse) {
-        for (int32_t j = 0; j < m; ++j) a[static_cast<size_t>(j)] += mInf[static_cast<size_t>(j)] * v / fi;
-        for (int32_t r = 0; r < m; ++r)
-          for (int32_t c = 0; c < m; ++c) {
-            const double mi_r = mInf[static_cast<size_t>(r)], mi_c = mInf[static_cast<size_t>(c)];
-            const double ms_r = mStar[static_cast<size_t>(r)], ms_c = mStar[static_cast<size_t>(c)];
-            Ps[static_cast<size_t>(r * m + c)] += mi_r * mi_c * fs / (fi * fi) - (ms_r * mi_c + mi_r * ms_c) / fi;
-            Pi[static_cast<size_t>(r * m + c)] -= mi_r * mi_c / fi;
-          }
+        diffuseStep(a.data(), Ps.data(), Pi.data(), mStar.data(), mInf.data(), v, fs, fi, m);
       } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd[static_cast<size_t>(i)]))) {
-        for (int32_t j = 0; j < m; ++j) a[static_cast<size_t>(j)] += mStar[static_cast<size_t>(j)] * v / fs;
-        for (int32_t r = 0; r < m; ++r)
-          for (int32_t c = 0; c < m; ++c)
-            Ps[static_cast<size_t>(r * m + c)] -= mStar[static_cast<size_t>(r)] * mStar[static_cast<size_t>(c)] / fs;
+        regularStep(a.data(), Ps.data(), mStar.data(), v, fs, m);
         periodLogl += -0.5 * (kLog2Pi + std::log(fs) + v * v / fs);
       } else {
         fStar = 0.0;
@@ -650,6 +667,212 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
       }
     }
   }
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+
+namespace {
+
+// A derivative matrix of observation t (or the one held for all).
+const double* derivativeAt(const std::vector<double>& v, int32_t t, size_t width) {
+  return v.data() + (v.size() > width ? static_cast<size_t>(t) * width : 0);
+}
+
+// The score of one signal and one state: the steps of runKalmanScore on
+// scalars, as scalarLikelihood takes the filter's.
+bool scalarScore(const StateSpaceMatrices& s, const StateSpaceVarianceDerivatives& d, std::vector<double>& out) {
+  const auto K = static_cast<size_t>(d.k);
+  double a = s.a0[0], Ps = s.P0[0], Pi = s.Pinf0[0];
+  Vec da(K, 0.0), dP(K, 0.0), dl(K);
+  for (size_t j = 0; j < K; ++j) dP[j] = d.dP0[j].empty() ? 0.0 : d.dP0[j][0];
+  const double infScale = std::max(1.0, std::fabs(Pi));
+  const double infFloor = 1e-10 * infScale;
+  bool piZero = Pi == 0.0;
+  for (int32_t t = 0; t < s.n; ++t) {
+    if (t > 0) {
+      const double T = *s.TAt(t);
+      a = T * a + *s.cAt(t);
+      Ps = T * Ps * T + *s.QAt(t);
+      if (!piZero) Pi = T * Pi * T;
+      for (size_t j = 0; j < K; ++j) {
+        da[j] = T * da[j];
+        dP[j] = T * dP[j] * T + *derivativeAt(d.dQ[j], t, 1);
+      }
+    }
+    if (!piZero && std::fabs(Pi) < infFloor) Pi = 0.0;
+    if (!std::isfinite(a) || !std::isfinite(Ps) || !std::isfinite(Pi)) return false;
+    piZero = Pi == 0.0;
+    const bool diffuse = !piZero;
+    const double y = *s.yAt(t), dt = *s.dAt(t), z = *s.ZAt(t), h = *s.HAt(t);
+    std::fill(dl.begin(), dl.end(), 0.0);
+    if (std::isfinite(y) && std::isfinite(dt) && std::isfinite(z) && std::isfinite(h)) {
+      const double hd = h > 1e-14 * std::max(1.0, std::fabs(h)) ? h : std::max(h, 0.0);
+      const double mStar = Ps * z;
+      const double mInf = diffuse ? Pi * z : 0.0;
+      const double fs = hd + z * mStar, fi = z * mInf;
+      const double v = (y - dt) - z * a;
+      if (fi > 1e-9 * std::max(1.0, z * z) * infScale) {
+        for (size_t j = 0; j < K; ++j) {
+          const double dm = dP[j] * z;
+          const double dfs = (h < 0.0 ? 0.0 : *derivativeAt(d.dH[j], t, 1)) + z * dm;
+          const double dv = -z * da[j];
+          da[j] += mInf * dv / fi;
+          dP[j] += mInf * mInf * dfs / (fi * fi) - 2.0 * dm * mInf / fi;
+        }
+        a += mInf * v / fi;
+        Ps += mInf * mInf * fs / (fi * fi) - (mStar * mInf + mInf * mStar) / fi;
+        Pi -= mInf * mInf / fi;
+      } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd))) {
+        for (size_t j = 0; j < K; ++j) {
+          const double dm = dP[j] * z;
+          const double dfs = (h < 0.0 ? 0.0 : *derivativeAt(d.dH[j], t, 1)) + z * dm;
+          const double dv = -z * da[j];
+          const double g = dfs / (fs * fs);
+          da[j] += dm * v / fs + mStar * (dv / fs - v * g);
+          dP[j] -= 2.0 * dm * mStar / fs - mStar * mStar * g;
+          dl[j] = -0.5 * (dfs / fs + 2.0 * v * dv / fs - v * v * g);
+        }
+        a += mStar * v / fs;
+        Ps -= mStar * mStar / fs;
+      }
+    }
+    if (diffuse) {
+      if (std::fabs(Pi) < infFloor) Pi = 0.0;
+      piZero = Pi == 0.0;
+    } else {
+      std::copy(dl.begin(), dl.end(), out.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * K));
+    }
+    for (size_t j = 0; j < K; ++j)
+      if (!std::isfinite(dP[j])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool runKalmanScore(const StateSpaceMatrices& s, const StateSpaceVarianceDerivatives& d, std::vector<double>& out) {
+  const int32_t n = s.n, p = s.p, m = s.m, k = d.k;
+  const size_t M2 = sq(m), P2 = sq(p), K = static_cast<size_t>(k);
+  out.assign(static_cast<size_t>(n) * K, 0.0);
+  if (k == 0) return true;
+  if (m == 1 && p == 1) return scalarScore(s, d, out);
+  const auto at = derivativeAt;
+  Vec a = s.a0, Ps = s.P0, Pi = s.Pinf0;
+  // By coefficient: the derivatives of the state and of its covariance.
+  Vec da(K * m, 0.0), dP(K * M2, 0.0);
+  for (size_t j = 0; j < K; ++j)
+    if (d.dP0[j].size() == M2) std::copy(d.dP0[j].begin(), d.dP0[j].end(), dP.begin() + static_cast<ptrdiff_t>(j * M2));
+  Vec work(M2), zo(static_cast<size_t>(p) * m), w(static_cast<size_t>(p)), ho(P2), l(P2), hd(static_cast<size_t>(p));
+  Vec mStar(static_cast<size_t>(m)), mInf(static_cast<size_t>(m), 0.0), dm(static_cast<size_t>(m)), dv(K), dfs(K),
+      dl(K);
+  Vec dmAll(K * m);
+  std::vector<int32_t> o(static_cast<size_t>(p));
+  const double infScale = std::max(1.0, maxAbs(s.Pinf0.data(), M2));
+  const double infFloor = 1e-10 * infScale;
+  bool piZero = allZero(Pi.data(), M2);
+
+  for (int32_t t = 0; t < n; ++t) {
+    if (t > 0) {
+      const double* T = s.TAt(t);
+      const double* c = s.cAt(t);
+      const double* Q = s.QAt(t);
+      smallProduct(work.data(), T, a.data(), m, m, 1);
+      for (int32_t i = 0; i < m; ++i) a[static_cast<size_t>(i)] = work[static_cast<size_t>(i)] + c[i];
+      transitionCovariance(Ps.data(), T, Q, m, work.data());
+      for (size_t j = 0; j < K; ++j) {
+        double* daj = da.data() + j * m;
+        smallProduct(work.data(), T, daj, m, m, 1);
+        std::copy(work.begin(), work.begin() + m, daj);
+        transitionCovariance(dP.data() + j * M2, T, at(d.dQ[j], t, M2), m, work.data());
+      }
+      if (!piZero) transitionCovariance(Pi.data(), T, nullptr, m, work.data());
+    }
+    if (!piZero && maxAbs(Pi.data(), M2) < infFloor) std::fill(Pi.begin(), Pi.end(), 0.0);
+    if (!allFinite(a.data(), static_cast<size_t>(m)) || !allFinite(Ps.data(), M2) ||
+        (!piZero && !allFinite(Pi.data(), M2)) || !allFinite(dP.data(), dP.size()))
+      return false;
+    if (!piZero) piZero = allZero(Pi.data(), M2);
+    const bool diffuse = !piZero;
+
+    const int32_t q = observedSignals(s, t, o.data());
+    observedRows(s, t, q, o.data(), zo.data(), w.data(), ho.data());
+    semidefiniteLdl(ho.data(), q, l.data(), hd.data(), 1e-14);
+    solveUnitLower(l.data(), q, zo.data(), m, m);
+    solveUnitLower(l.data(), q, w.data(), 1, 1);
+    std::fill(dl.begin(), dl.end(), 0.0);
+    for (int32_t i = 0; i < q; ++i) {
+      const int32_t r = o[static_cast<size_t>(i)];
+      const double* z = zo.data() + static_cast<size_t>(i) * m;
+      smallProduct(mStar.data(), Ps.data(), z, m, m, 1);
+      if (diffuse) smallProduct(mInf.data(), Pi.data(), z, m, m, 1);
+      double zaStep = 0.0, fs = hd[static_cast<size_t>(i)], fi = 0.0, zz = 0.0;
+      for (int32_t j = 0; j < m; ++j) {
+        zaStep += z[j] * a[static_cast<size_t>(j)];
+        fs += z[j] * mStar[static_cast<size_t>(j)];
+        fi += z[j] * mInf[static_cast<size_t>(j)];
+        zz += z[j] * z[j];
+      }
+      const double v = w[static_cast<size_t>(i)] - zaStep;
+      // The derivatives of the step's P* z, F* and v.
+      for (size_t j = 0; j < K; ++j) {
+        double* dmj = dmAll.data() + j * m;
+        smallProduct(dmj, dP.data() + j * M2, z, m, m, 1);
+        double f = at(d.dH[j], t, P2)[r * p + r];
+        double e = 0.0;
+        for (int32_t c = 0; c < m; ++c) {
+          f += z[c] * dmj[c];
+          e -= z[c] * da[j * m + static_cast<size_t>(c)];
+        }
+        dfs[j] = f;
+        dv[j] = e;
+      }
+      const bool stepDiffuse = fi > 1e-9 * std::max(1.0, zz) * infScale;
+      if (stepDiffuse) {
+        for (size_t j = 0; j < K; ++j) {
+          const double* dmj = dmAll.data() + j * m;
+          double* daj = da.data() + j * m;
+          double* dPj = dP.data() + j * M2;
+          for (int32_t c = 0; c < m; ++c) daj[c] += mInf[static_cast<size_t>(c)] * dv[j] / fi;
+          for (int32_t r2 = 0; r2 < m; ++r2)
+            for (int32_t c = 0; c < m; ++c) {
+              const double mi_r = mInf[static_cast<size_t>(r2)], mi_c = mInf[static_cast<size_t>(c)];
+              dPj[r2 * m + c] += mi_r * mi_c * dfs[j] / (fi * fi) - (dmj[r2] * mi_c + mi_r * dmj[c]) / fi;
+            }
+          symmetrize(dPj, m);
+        }
+        diffuseStep(a.data(), Ps.data(), Pi.data(), mStar.data(), mInf.data(), v, fs, fi, m);
+      } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd[static_cast<size_t>(i)]))) {
+        for (size_t j = 0; j < K; ++j) {
+          const double* dmj = dmAll.data() + j * m;
+          double* daj = da.data() + j * m;
+          double* dPj = dP.data() + j * M2;
+          const double g = dfs[j] / (fs * fs);
+          for (int32_t c = 0; c < m; ++c)
+            daj[c] += dmj[c] * v / fs + mStar[static_cast<size_t>(c)] * (dv[j] / fs - v * g);
+          for (int32_t r2 = 0; r2 < m; ++r2)
+            for (int32_t c = 0; c < m; ++c) {
+              const double ms_r = mStar[static_cast<size_t>(r2)], ms_c = mStar[static_cast<size_t>(c)];
+              dPj[r2 * m + c] -= (dmj[r2] * ms_c + ms_r * dmj[c]) / fs - ms_r * ms_c * g;
+            }
+          symmetrize(dPj, m);
+          dl[j] += -0.5 * (dfs[j] / fs + 2.0 * v * dv[j] / fs - v * v * g);
+        }
+        regularStep(a.data(), Ps.data(), mStar.data(), v, fs, m);
+      }
+      symmetrize(Ps.data(), m);
+      if (diffuse) symmetrize(Pi.data(), m);
+    }
+    if (diffuse) {
+      if (maxAbs(Pi.data(), M2) < infFloor) std::fill(Pi.begin(), Pi.end(), 0.0);
+      piZero = allZero(Pi.data(), M2);
+      if (piZero) std::fill(mInf.begin(), mInf.end(), 0.0);
+    } else {
+      std::copy(dl.begin(), dl.end(), out.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(t) * K));
+    }
+  }
+  return true;
 }
 
 }  // namespace tamrix

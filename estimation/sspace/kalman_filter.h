@@ -115,6 +115,25 @@ struct KalmanSmootherResults {
 void runKalmanSmoother(const StateSpaceMatrices& model, const KalmanFilterResults& filter,
                        KalmanSmootherResults& out);
 
+// The derivatives of a model's variances and prior with respect to k
+// coefficients that enter nothing else (d, Z, c, T and the diffuse part of
+// the prior do not move with them), by coefficient: dH and dQ hold one
+// matrix per observation or one for all (as the model's H and Q may), dP0
+// the prior covariance's. Where the signals' H is not diagonal, dH must be
+// zero: the univariate steps' transformation of the signals is then fixed.
+struct StateSpaceVarianceDerivatives {
+  int32_t k = 0;
+  std::vector<std::vector<double>> dH, dQ, dP0;
+};
+
+// The derivatives of the likelihood contributions by period (n rows of k,
+// row after row; 0 in diffuse and empty periods) by the filter's
+// derivative recursions: the filter's steps with the derivatives of the
+// state and of its covariance carried beside them. False when a covariance
+// is not finite.
+[[nodiscard]] bool runKalmanScore(const StateSpaceMatrices& model, const StateSpaceVarianceDerivatives& derivatives,
+                                  std::vector<double>& out);
+
 // Dense helpers shared with the object's output: the inverse of a
 // symmetric positive definite matrix in place, through the matrix engine's
 // door (false, a unchanged, when it is not or is near singular).

@@ -339,16 +339,9 @@ bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
   for (size_t i = 0; i < coefficientSlots_.size(); ++i) *coefficientSlots_[i] = theta[i];
   const int32_t count = expressions_.count();
   values_.resize(static_cast<size_t>(count));
-  std::vector<double> column(observations_.size(), NA);
+  std::vector<double> column;
   for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
-    RPNequation& e = *expressions_.at(i);
-    e.evaluateSeriesFunctions();
-    e.bindData(false);
-    e.setEvaluationMode(true);
-    for (size_t k = 0; k < observations_.size() && !threadErrorPending(); ++k) {
-      threadBlock().stringStackTop = -1;
-      column[k] = e.evaluateAt(observations_[k]);
-    }
+    evaluateExpression(i, column);
     // A value the same at every observation (bit for bit) is held once.
     const uint64_t first = std::bit_cast<uint64_t>(column.empty() ? NA : column[0]);
     const bool constant = std::all_of(column.begin(), column.end(),
@@ -361,6 +354,18 @@ bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
     }
   }
   return !threadErrorPending();
+}
+
+void SspaceHandler::evaluateExpression(int32_t i, std::vector<double>& out) {
+  RPNequation& e = *expressions_.at(i);
+  e.evaluateSeriesFunctions();
+  e.bindData(false);
+  e.setEvaluationMode(true);
+  out.assign(observations_.size(), NA);
+  for (size_t k = 0; k < observations_.size() && !threadErrorPending(); ++k) {
+    threadBlock().stringStackTop = -1;
+    out[k] = e.evaluateAt(observations_[k]);
+  }
 }
 
 bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::vector<int32_t>>& twiceIndex) {
@@ -440,6 +445,7 @@ bool SspaceHandler::admissible() const {
 }
 
 bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
+  contributionsAt_.clear();
   if (!evaluateAll(theta)) return false;
   const int32_t n = static_cast<int32_t>(observations_.size());
   const int32_t p = static_cast<int32_t>(signals_.size());
@@ -531,6 +537,7 @@ bool SspaceHandler::initialise() {
   std::fill(system_.a0.begin(), system_.a0.end(), 0.0);
   std::fill(system_.P0.begin(), system_.P0.end(), 0.0);
   std::fill(system_.Pinf0.begin(), system_.Pinf0.end(), 0.0);
+  stationaryStates_.clear();
   if (!stateBeforeMean_.empty()) {
     // a0 = c + T a, P0 = T P T' + Q at the first observation's transition.
     const double* T = system_.TAt(0);
@@ -566,6 +573,7 @@ bool SspaceHandler::initialise() {
   // The transition as the sample has it: from the second observation on,
   // or the first's own matrices when there is one observation.
   const int32_t ref = n > 1 ? 1 : 0;
+  priorReference_ = ref;
   const double* T = system_.TAt(ref);
   const double* Q = system_.QAt(ref);
   const double* c = system_.cAt(ref);
@@ -616,6 +624,7 @@ bool SspaceHandler::initialise() {
     s.clear();
     std::fill(stationary.begin(), stationary.end(), false);
   }
+  stationaryStates_ = s;
   if (!s.empty()) {
     std::vector<double> a = block(s, T);
     for (int32_t i = 0; i < ns; ++i)
@@ -645,11 +654,179 @@ bool SspaceHandler::run(const std::vector<double>& theta, bool smooth, KalmanKee
 }
 
 bool SspaceHandler::contributions(const std::vector<double>& theta, std::vector<double>& out) {
+  // The maximiser asks again at the point it has just evaluated (its
+  // objective, then the score's base).
+  if (!contributionsAt_.empty() && theta == contributionsAt_) {
+    out = filter_.logl;
+    return true;
+  }
   if (!run(theta, false, KalmanKeep::kLikelihood)) return false;
   out = filter_.logl;
   for (const double v : out)
     if (!std::isfinite(v)) return invalid("the likelihood cannot be evaluated at these coefficients");
+  contributionsAt_ = theta;
   return true;
+}
+
+bool SspaceHandler::scoreFromVariances() {
+  if (scoreChecked_) return scoreAnalytic_;
+  scoreChecked_ = true;
+  if (!stateBeforeMean_.empty() || names_.empty()) return false;
+  // An expression that reads coefficients, or may through a whole-series
+  // function's argument.
+  const auto moves = [&](int32_t e) {
+    if (e < 0) return false;
+    RPNequation& x = *expressions_.at(e);
+    return (x.hasScalarRefs() && !x.scalarRefs().empty()) || x.parameterCount() > 0 || x.seriesFunctionCount() > 0;
+  };
+  for (const std::vector<Compiled>* equations : {&signals_, &states_})
+    for (const Compiled& c : *equations) {
+      if (moves(c.base) || moves(c.error) || moves(c.dependent)) return false;
+      if (std::any_of(c.byState.begin(), c.byState.end(), moves)) return false;
+    }
+  bool signalCovariance = false;
+  bool signalVariancesMove = false;
+  for (const VarianceTerm& v : variances_) {
+    if (!errors_[static_cast<size_t>(v.first)].signal) continue;
+    signalCovariance = signalCovariance || v.first != v.second;
+    signalVariancesMove = signalVariancesMove || moves(v.expression);
+  }
+  // Correlated signal errors are made independent by a factor of H that
+  // would move with the coefficients.
+  if (signalCovariance && signalVariancesMove) return false;
+  const size_t k = names_.size();
+  varianceLinear_.assign(variances_.size(), 0);
+  varianceReads_.assign(variances_.size(), std::vector<uint8_t>(k, 0));
+  for (size_t i = 0; i < variances_.size(); ++i) {
+    const int32_t e = variances_[i].expression;
+    if (!moves(e)) continue;
+    RPNequation& x = *expressions_.at(e);
+    varianceLinear_[i] = x.seriesFunctionCount() == 0 && x.isNonlinearInCoefficients() == 0 ? 1 : 0;
+    bool found = false;
+    for (const double* pointer : x.coefPointers())
+      for (size_t j = 0; j < k; ++j)
+        if (pointer == coefficientSlots_[j]) {
+          varianceReads_[i][j] = 1;
+          found = true;
+        }
+    // Coefficients it reads in a way the bound pointers do not show: all.
+    if (!found) std::fill(varianceReads_[i].begin(), varianceReads_[i].end(), 1);
+  }
+  scoreAnalytic_ = true;
+  return true;
+}
+
+bool SspaceHandler::varianceDerivatives(const std::vector<double>& theta, StateSpaceVarianceDerivatives& out) {
+  const int32_t n = static_cast<int32_t>(observations_.size());
+  const int32_t p = system_.p, m = system_.m;
+  const size_t k = theta.size();
+  // By variance term and coefficient, the derivative by observation (one
+  // value where it is the same at all).
+  std::vector<std::vector<std::vector<double>>> columns(variances_.size(), std::vector<std::vector<double>>(k));
+  std::vector<double> up, down;
+  bool ok = true;
+  for (size_t i = 0; i < variances_.size() && ok; ++i) {
+    const int32_t e = variances_[i].expression;
+    for (size_t j = 0; j < k && ok; ++j) {
+      if (varianceReads_[i][j] == 0) continue;
+      // A linear expression's difference over a unit step is its derivative;
+      // another's is the central difference at the step cbrt(eps).
+      const double scale = std::max(std::fabs(theta[j]), 1.0);
+      const double h = varianceLinear_[i] != 0 ? scale : 6.0554544523933395e-06 * scale;
+      const double above = theta[j] + h;
+      *coefficientSlots_[j] = above;
+      evaluateExpression(e, up);
+      double step = above - theta[j];
+      if (varianceLinear_[i] != 0) {
+        down.resize(up.size());
+        for (size_t t = 0; t < up.size(); ++t) down[t] = valueAt(e, t);
+      } else {
+        const double below = theta[j] - h;
+        *coefficientSlots_[j] = below;
+        evaluateExpression(e, down);
+        step = above - below;
+      }
+      *coefficientSlots_[j] = theta[j];
+      std::vector<double>& column = columns[i][j];
+      column.resize(up.size());
+      for (size_t t = 0; t < up.size(); ++t) {
+        column[t] = (up[t] - down[t]) / step;
+        ok = ok && (std::isfinite(column[t]) || !included_[t]);
+      }
+      if (!column.empty() && std::all_of(column.begin(), column.end(), [&](double x) { return x == column[0]; }))
+        column.resize(1);
+    }
+  }
+  for (size_t j = 0; j < k; ++j) *coefficientSlots_[j] = theta[j];
+  if (threadErrorPending() || !ok) {
+    threadErrorClear();
+    return false;
+  }
+  out.k = static_cast<int32_t>(k);
+  out.dH.assign(k, {});
+  out.dQ.assign(k, {});
+  out.dP0.assign(k, {});
+  const size_t P2 = static_cast<size_t>(p) * p, M2 = static_cast<size_t>(m) * m;
+  for (size_t j = 0; j < k; ++j) {
+    bool hOnce = true, qOnce = true;
+    for (size_t i = 0; i < variances_.size(); ++i) {
+      const bool once = columns[i][j].size() <= 1;
+      if (errors_[static_cast<size_t>(variances_[i].first)].signal) {
+        hOnce = hOnce && once;
+      } else {
+        qOnce = qOnce && once;
+      }
+    }
+    out.dH[j].assign((hOnce ? 1 : static_cast<size_t>(n)) * P2, 0.0);
+    out.dQ[j].assign((qOnce ? 1 : static_cast<size_t>(n)) * M2, 0.0);
+    for (size_t i = 0; i < variances_.size(); ++i) {
+      const std::vector<double>& column = columns[i][j];
+      if (column.empty()) continue;
+      const ErrorTerm& a = errors_[static_cast<size_t>(variances_[i].first)];
+      const ErrorTerm& b = errors_[static_cast<size_t>(variances_[i].second)];
+      std::vector<double>& target = a.signal ? out.dH[j] : out.dQ[j];
+      const size_t width = a.signal ? P2 : M2;
+      const int32_t order = a.signal ? p : m;
+      const size_t periods = target.size() / width;
+      for (size_t t = 0; t < periods; ++t) {
+        const double x = column[column.size() == 1 ? 0 : t];
+        target[t * width + static_cast<size_t>(a.equation * order + b.equation)] = x;
+        target[t * width + static_cast<size_t>(b.equation * order + a.equation)] = x;
+      }
+    }
+    // The stationary prior solves P0 = T P0 T' + Q, linear in Q.
+    out.dP0[j].assign(M2, 0.0);
+    const std::vector<int32_t>& s = stationaryStates_;
+    if (s.empty() || !priorVariance_.empty()) continue;
+    const auto ns = static_cast<int32_t>(s.size());
+    const double* T = system_.TAt(priorReference_);
+    const size_t qAt = out.dQ[j].size() > M2 ? static_cast<size_t>(priorReference_) * M2 : 0;
+    std::vector<double> ts, dq, cov;
+    for (const int32_t r : s)
+      for (const int32_t c : s) {
+        ts.push_back(T[r * m + c]);
+        dq.push_back(out.dQ[j][qAt + static_cast<size_t>(r * m + c)]);
+      }
+    if (!stationaryCovariance(ts, dq, ns, cov)) return false;
+    for (int32_t r = 0; r < ns; ++r)
+      for (int32_t c = 0; c < ns; ++c)
+        out.dP0[j][static_cast<size_t>(s[static_cast<size_t>(r)] * m + s[static_cast<size_t>(c)])] =
+            cov[static_cast<size_t>(r * ns + c)];
+  }
+  return true;
+}
+
+void SspaceHandler::analyticDerivatives(std::vector<double>& out, std::vector<bool>& given) {
+  if (!scoreFromVariances()) return;
+  std::vector<double> theta(coefficientSlots_.size());
+  for (size_t j = 0; j < theta.size(); ++j) theta[j] = *coefficientSlots_[j];
+  StateSpaceVarianceDerivatives derivatives;
+  std::vector<double> scores;
+  if (!varianceDerivatives(theta, derivatives) || !runKalmanScore(system_, derivatives, scores)) return;
+  if (scores.size() != out.size() || !std::all_of(scores.begin(), scores.end(), [](double x) { return std::isfinite(x); }))
+    return;
+  out = std::move(scores);
+  given.assign(theta.size(), true);
 }
 
 }  // namespace tamrix

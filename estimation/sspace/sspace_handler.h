@@ -45,18 +45,26 @@ class SspaceHandler final : public ContributionLikelihood {
   [[nodiscard]] bool run(const std::vector<double>& theta, bool smooth, KalmanKeep keep = KalmanKeep::kPeriods);
 
   [[nodiscard]] bool contributions(const std::vector<double>& theta, std::vector<double>& out) override;
+  // Where the coefficients enter only the error variances (and through
+  // them the stationary prior), the contributions' derivatives by the
+  // filter's derivative recursions; other models keep the numeric ones.
+  void analyticDerivatives(std::vector<double>& out, std::vector<bool>& given) override;
   // The signal and state errors' covariances of the system last built are
   // positive semi-definite at every included observation.
   bool admissible() const override;
   // The signals count as missing from the page's observation on (dynamic
   // forecasts: the filter's predictions there are the n-step forecasts).
-  void setSignalsMissingFrom(int32_t observation) { missingFrom_ = observation; }
+  void setSignalsMissingFrom(int32_t observation) {
+    missingFrom_ = observation;
+    contributionsAt_.clear();
+  }
   // The state before the first observation (mean m, covariance m x m) in
   // place of the prior: the first observation's prior is its transition
   // (forecasts from a smoothed state).
   void setStateBefore(std::vector<double> mean, std::vector<double> covariance) {
     stateBeforeMean_ = std::move(mean);
     stateBeforeCov_ = std::move(covariance);
+    contributionsAt_.clear();
   }
 
   int32_t observationCount() const { return static_cast<int32_t>(observations_.size()); }
@@ -103,6 +111,15 @@ class SspaceHandler final : public ContributionLikelihood {
     return v.size() == 1 ? v[0] : v[k];
   }
   bool initialise();
+  // The values of expression e at the observations into out.
+  void evaluateExpression(int32_t e, std::vector<double>& out);
+  // Whether the coefficients enter only the error variances, the signals'
+  // ones only where those are uncorrelated (decided once).
+  bool scoreFromVariances();
+  // The derivatives of the variances and the prior at theta (the
+  // coefficient values the system was built at); false where one cannot
+  // be had.
+  bool varianceDerivatives(const std::vector<double>& theta, StateSpaceVarianceDerivatives& out);
   // The first included observation (index into the observations) whose
   // signal errors' covariance (finite ones only) or state errors'
   // covariance is not positive semi-definite, and which of the two; -1
@@ -129,6 +146,19 @@ class SspaceHandler final : public ContributionLikelihood {
   std::vector<double> priorMean_, priorVariance_;
   int32_t missingFrom_ = -1;
   std::vector<double> stateBeforeMean_, stateBeforeCov_;
+  // The states whose prior is the stationary distribution (P0 solves the
+  // transition's Stein equation at observation priorReference_).
+  std::vector<int32_t> stationaryStates_;
+  int32_t priorReference_ = 0;
+  // For the analytic score: decided, whether it applies, and by variance
+  // term whether it is linear in the coefficients and which it reads.
+  // The coefficients of the last contributions, while the system and the
+  // filter are still theirs (empty otherwise).
+  std::vector<double> contributionsAt_;
+  bool scoreChecked_ = false;
+  bool scoreAnalytic_ = false;
+  std::vector<uint8_t> varianceLinear_;
+  std::vector<std::vector<uint8_t>> varianceReads_;
   StateSpaceMatrices system_;
   KalmanFilterResults filter_;
   KalmanSmootherResults smoother_;

@@ -4,7 +4,9 @@
 // Gaussian likelihood and conditional moments of the whole sample computed
 // densely (a second method); the lines that parse and the names the
 // substitution finds; record 49 written, read back and damaged field by
-// field, and record 42 read as version 0 of the same layout.
+// field, and record 42 read as version 0 of the same layout; the analytic
+// score of models whose coefficients move only the variances against the
+// numeric one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +20,10 @@
 
 #include "data/data_records.h"
 #include "estimation/sspace/kalman_filter.h"
+#include "estimation/sspace/sspace_handler.h"
 #include "estimation/sspace/sspace_specification.h"
 #include "estimation/sspace/state_space.h"
+#include "lang/command/command_processor.h"
 #include "objects/label_record.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
@@ -552,6 +556,130 @@ TEST_F(SspaceRecord, DamagedFieldsAreFormatErrors) {
     EXPECT_EQ(currentThreadErrorCode(), 51);
     threadErrorClear();
     file_.close();
+  }
+}
+
+// The score by the filter's derivative recursions against numeric
+// derivatives (central differences of the contributions at two steps,
+// extrapolated), contribution by contribution, at several coefficient values of each model: the local
+// level in log variances and in variances, a level with a stationary AR(1)
+// whose variance moves the prior, two signals with correlated state errors,
+// and fixed correlated signal errors with moving state variances. Models
+// whose coefficients enter elsewhere (a transition, correlated signal
+// errors that move) keep the numeric score alone.
+class SspaceScore : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    registerDataObjectRecords();
+    registerStateSpaceCommands();
+    for (const char* line : {"series y = 1000 + 40 * @sqrt(@trend) + 150 * sin(1.7 * @trend) + 60 * cos(0.4 * @trend)",
+                             "series w = 0.5 * y + 80 * sin(0.9 * @trend + 1)", "smpl @all if @trend <> 7",
+                             "series y2 = @recode(@trend = 30, na, w)", "smpl @all"}) {
+      vstring text(line);
+      theCommandProcessor().dispatch(text, nullptr, false);
+    }
+    ASSERT_EQ(currentThreadErrorCode(), 0);
+  }
+  testing::CreatedWorkfile page_{"a 1871 1970"};
+};
+
+TEST_F(SspaceScore, TheRecursionsAgreeWithNumericDifferencesWhereTheVariancesAloneMove) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::vector<double>> points;
+    bool analytic;
+  };
+  const std::vector<Case> cases = {
+      {"log variances",
+       {"@signal y = sv1 + [var = exp(c(1))]", "@state sv1 = sv1(-1) + [var = exp(c(2))]"},
+       {{9.0, 7.0}, {9.62, 7.29}, {8.0, 9.5}},
+       true},
+      {"variances",
+       {"@signal y = sv1 + [var = c(1)]", "@state sv1 = sv1(-1) + [var = c(2) * 2 + 5]"},
+       {{15000.0, 700.0}, {3000.0, 4000.0}},
+       true},
+      {"stationary prior",
+       {"@signal y = sv1 + sv2 + [var = exp(c(1))]", "@state sv1 = sv1(-1) + [var = exp(c(2))]",
+        "@state sv2 = 0.6 * sv2(-1) + [var = c(3) ^ 2]"},
+       {{9.0, 7.0, 30.0}, {8.5, 6.0, 55.0}},
+       true},
+      {"correlated state errors",
+       {"@ename e1", "@ename e2", "@signal y = sv1 + [var = exp(c(1))]",
+        "@signal y2 = 0.5 * sv1 + sv2 + [var = exp(c(2))]", "@state sv1 = sv1(-1) + e1",
+        "@state sv2 = sv2(-1) + e2", "@evar var(e1) = exp(c(3))", "@evar var(e2) = exp(c(4))",
+        "@evar cov(e1, e2) = c(5)"},
+       {{9.0, 8.0, 7.0, 6.0, 10.0}, {8.0, 8.5, 6.5, 7.0, -15.0}},
+       true},
+      {"fixed correlated signal errors",
+       {"@ename u1", "@ename u2", "@signal y = sv1 + u1", "@signal y2 = 0.5 * sv1 + u2",
+        "@state sv1 = sv1(-1) + [var = exp(c(1))]", "@evar var(u1) = 9000", "@evar var(u2) = 4000",
+        "@evar cov(u1, u2) = 1500"},
+       {{7.0}, {8.5}},
+       true},
+      {"moving transition",
+       {"@signal y = sv1 + [var = exp(c(1))]", "@state sv1 = c(2) * sv1(-1) + [var = exp(c(3))]"},
+       {{9.0, 0.9, 7.0}},
+       false},
+      {"moving correlated signal errors",
+       {"@ename u1", "@ename u2", "@signal y = sv1 + u1", "@signal y2 = 0.5 * sv1 + u2",
+        "@state sv1 = sv1(-1) + [var = exp(c(1))]", "@evar var(u1) = exp(c(2))", "@evar var(u2) = 4000",
+        "@evar cov(u1, u2) = 1500", "@param c(1) 7 c(2) 9"},
+       {{7.0, 9.0}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateSpace object;
+    for (const std::string& line : c.lines) object.appendLine(vstring(line.c_str()), true, false);
+    SspaceHandler handler(object);
+    ASSERT_TRUE(handler.prepare(""));
+    for (const std::vector<double>& theta : c.points) {
+      ASSERT_EQ(handler.coefficients.size(), theta.size());
+      std::vector<double> contributions;
+      ASSERT_TRUE(handler.contributions(theta, contributions));
+      std::vector<double> direct(contributions.size() * theta.size(), 0.0);
+      std::vector<bool> given(theta.size(), false);
+      handler.analyticDerivatives(direct, given);
+      EXPECT_EQ(std::count(given.begin(), given.end(), true), c.analytic ? static_cast<long>(theta.size()) : 0);
+      std::vector<double> analytic, numeric;
+      ASSERT_TRUE(handler.gradients(theta, analytic, false));
+      if (!c.analytic) {
+        ASSERT_TRUE(handler.gradients(theta, numeric, true));
+        EXPECT_EQ(analytic, numeric);
+        continue;
+      }
+      EXPECT_EQ(analytic, direct);
+      // The second method: central differences at the steps h and h/2
+      // extrapolated to the step zero.
+      const size_t k = theta.size(), n = contributions.size();
+      numeric.assign(n * k, 0.0);
+      for (size_t j = 0; j < k; ++j) {
+        const double h = 1e-4 * std::max(std::fabs(theta[j]), 1.0);
+        std::vector<double> d[2];
+        for (int level = 0; level < 2; ++level) {
+          std::vector<double> at = theta, up, down;
+          at[j] = theta[j] + h / (1 + level);
+          ASSERT_TRUE(handler.contributions(at, up));
+          at[j] = theta[j] - h / (1 + level);
+          ASSERT_TRUE(handler.contributions(at, down));
+          for (size_t t = 0; t < n; ++t) d[level].push_back((up[t] - down[t]) / (2.0 * h / (1 + level)));
+        }
+        for (size_t t = 0; t < n; ++t) numeric[t * k + j] = (4.0 * d[1][t] - d[0][t]) / 3.0;
+      }
+      ASSERT_TRUE(handler.contributions(theta, contributions));
+      for (size_t j = 0; j < k; ++j) {
+        // Each coefficient's scale: its largest contribution's derivative.
+        double scale = 0.0;
+        for (size_t t = 0; t < n; ++t) scale = std::max(scale, std::fabs(numeric[t * k + j]));
+        for (size_t t = 0; t < n; ++t) {
+          const double a = analytic[t * k + j], b = numeric[t * k + j];
+          ASSERT_LE(std::fabs(a - b), 1e-6 * std::max(std::fabs(b), scale))
+              << "coefficient " << j + 1 << ", contribution " << t + 1 << ": " << a << " against " << b;
+        }
+      }
+    }
   }
 }
 
