@@ -34,7 +34,7 @@ bench: setup
 FUZZ_SECONDS ?= 10
 fuzz: setup
 	cmake --preset fuzz -DTAMRIX_FUZZ_SECONDS=$(FUZZ_SECONDS)
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
 	ctest --preset fuzz -j $(JOBS)
 
 clean:

@@ -45,6 +45,11 @@ set(TAMRIX_PCH_STANDARD_HEADERS
   <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring>
   <functional> <limits> <memory> <string> <string_view> <utility> <vector>)
 set(TAMRIX_PCH_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h> <random>)
+# The Qt headers that nearly every file of the windows reads, directly or
+# through the tree's window headers: system headers as well.
+set(TAMRIX_PCH_QT_HEADERS
+  <QAbstractButton> <QComboBox> <QDialog> <QLineEdit> <QMdiSubWindow> <QObject>
+  <QPointer> <QString> <QWidget>)
 
 # tamrix_unity_build(<target> [BY_FOLDER])
 # Puts the target's C++ sources in unity groups. With BY_FOLDER each top-level

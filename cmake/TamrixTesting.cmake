@@ -52,7 +52,7 @@ set(TAMRIX_TEST_DATA_DIR_HEADER platform/testing/test_data_dir.h)
 # tamrix_add_test_binary(<name> SOURCES <files...> [LIBRARIES <libs...>] [OWN_PRECOMPILED_HEADERS])
 # OWN_PRECOMPILED_HEADERS: the binary compiles with other flags than the test
 # support (Qt asks for position-independent code) and precompiles the same
-# headers for itself.
+# headers for itself, with the Qt headers of the windows.
 # More sources may follow with target_sources in the same CMakeLists.txt; the
 # binary's unity groups are made at the end of it.
 function(tamrix_add_test_binary name)
@@ -79,7 +79,7 @@ const char* tamrixTestBuildRoot() { return \"${PROJECT_BINARY_DIR}\"; }
   # they all share its precompiled GoogleTest and standard headers.
   if(TAMRIX_PRECOMPILED_HEADERS AND ARG_OWN_PRECOMPILED_HEADERS)
     tamrix_precompile_headers(${name} ${TAMRIX_PCH_TEST_HEADERS} ${TAMRIX_PCH_STANDARD_HEADERS}
-                              <${TAMRIX_TEST_DATA_DIR_HEADER}>)
+                              ${TAMRIX_PCH_QT_HEADERS} <${TAMRIX_TEST_DATA_DIR_HEADER}>)
   elseif(TAMRIX_PRECOMPILED_HEADERS)
     tamrix_reuse_precompiled_headers(${name} tamrix_test_support)
   else()
