@@ -13,6 +13,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
@@ -220,8 +221,8 @@ double innovationNumber(std::string text) {
   if (!text.empty() && text.front() == '$') text.erase(0, 1);
   text.erase(std::remove(text.begin(), text.end(), ','), text.end());
   if (text.find_first_of("0123456789") == std::string::npos) return NA;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  const double v = scanCNumber(text.c_str(), &end);
   return end != nullptr && *end == 0 ? v : NA;
 }
 

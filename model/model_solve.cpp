@@ -22,6 +22,8 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
@@ -286,8 +288,8 @@ double roundSolutionValue(double value, int32_t digits, double threshold) {
   if (std::fabs(value) <= threshold) return 0.0;
   if (digits <= 0) return value;
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
-  return std::strtod(buffer, nullptr);
+  formatCNumber(buffer, sizeof buffer, "%.*e", digits - 1, value);
+  return scanCNumber(buffer);
 }
 
 void applyTerminalCondition(const std::vector<series*>& vars, const std::vector<int32_t>& leads, int32_t last,
@@ -315,7 +317,7 @@ void applyTerminalCondition(const std::vector<series*>& vars, const std::vector<
 
 std::string numberText(double value) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", value);
+  formatCNumber(buffer, sizeof buffer, "%.12g", value);
   return buffer;
 }
 

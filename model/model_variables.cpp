@@ -15,6 +15,7 @@
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -206,8 +207,8 @@ series* ModSeries::prepareExogenousInputs(int32_t row) {
   // base slot, a working copy of it becomes the level, and a deviation
   // series the innovation names goes to the row's deviation slot (a name
   // without a series is not defined: no empty series is made for it).
-  char* end = nullptr;
-  (void)std::strtod(innovationText.c_str(), &end);
+  const char* end = nullptr;
+  (void)scanCNumber(innovationText.c_str(), &end);
   const bool isNumber = end != nullptr && *end == 0;
   series* deviation = isNumber ? nullptr : pageNumericSeries(asciiUpperCopy(innovationText));
   if (!isNumber && deviation == nullptr) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/model.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/thread_error.h"
 
@@ -22,8 +23,8 @@ void fail(int32_t code, const vstring& option) {
 bool readNumber(std::string_view value, double& out) {
   if (value.empty()) return false;
   const std::string text(value);
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  out = scanCNumber(text.c_str(), &end);
   return end != nullptr && *end == '\0';
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "model/solve_spec.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -22,8 +24,8 @@ std::string cut(const std::string& s, size_t limit) { return s.size() > limit ? 
 
 bool number(const std::string& text, double& out) {
   if (!isNumericText(text.c_str())) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  out = scanCNumber(text.c_str(), &end);
   return end != text.c_str() && std::isfinite(out);
 }
 
@@ -39,7 +41,7 @@ void raise(int32_t code, const char* field) {
 
 std::string twelveDigits(double v) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);
+  formatCNumber(buffer, sizeof buffer, "%.12g", v);
   return buffer;
 }
 

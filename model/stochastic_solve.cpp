@@ -20,6 +20,7 @@
 #include "model/quantile_filters.h"
 #include "objects/date_structure.h"
 #include "objects/page.h"
+#include "runtime/number_scan.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_struct.h"
 #include "workfile/pages/page_create.h"
@@ -317,8 +318,8 @@ bool Model::prepareStochasticShocks(StochasticRun& r) {
       shock.copies.push_back(copy);
       shock.bases.push_back(std::move(values));
       if (shock.deviation.empty()) {
-        char* end = nullptr;
-        const double number = std::strtod(text.c_str(), &end);
+        const char* end = nullptr;
+        const double number = scanCNumber(text.c_str(), &end);
         const series* deviation = v->held(row + 2);
         for (int32_t t = 0; t < actual->obsCount(); ++t)
           shock.deviation.push_back(deviation != nullptr ? deviation->valueAt(t) : number);

@@ -30,6 +30,7 @@
 #include "runtime/dates/ole_dates.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/case_rules.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -706,7 +707,7 @@ std::string mappedNumberText(double x, const ValueLabelLookup& map) {
   const int32_t entry = map.labelIndexOf(x);
   if (entry >= 0) return std::string(map.labelAt(entry).view());
   char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::trunc(x));
+  formatCNumber(text, sizeof text, "%.0f", std::trunc(x));
   return text;
 }
 

@@ -16,6 +16,7 @@
 #include "gui/windows/window_collection.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
 #include "runtime/text/text_helpers.h"
@@ -173,8 +174,8 @@ std::optional<int32_t> wholeNumberOf(std::string_view text) {
 double typedNumber(std::string_view text) {
   const std::string cut = trimmedText(text, BlankSet::kUpToSpaceOrDelete);
   if (cut.empty() || asciiEqualsNoCase(cut, "NA")) return NA;
-  char* end = nullptr;
-  const double value = std::strtod(cut.c_str(), &end);
+  const char* end = nullptr;
+  const double value = scanCNumber(cut.c_str(), &end);
   if (end != cut.c_str() + cut.size() || !std::isfinite(value)) return NA;
   return value;
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/number_format.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
@@ -164,10 +165,10 @@ int32_t meterUnits(uint64_t bytes) {
 
 std::string downloadText(uint64_t total, const char* tail, double percent) {
   char text[128];
-  std::snprintf(text, sizeof text, "Downloading update (%.1fMB)... ", static_cast<double>(total) / kBytesInMegabyte);
+  formatCNumber(text, sizeof text, "Downloading update (%.1fMB)... ", static_cast<double>(total) / kBytesInMegabyte);
   std::string out = text;
   if (tail != nullptr) return out + tail;
-  std::snprintf(text, sizeof text, "%.0f%%", percent);
+  formatCNumber(text, sizeof text, "%.0f%%", percent);
   return out + text;
 }
 

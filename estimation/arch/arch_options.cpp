@@ -9,6 +9,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -64,8 +65,8 @@ bool isDigitString(const std::string& text) {
 // A number, or NA when the text is not one.
 double numberOf(const std::string& text) {
   if (text.empty()) return NA;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  const double v = scanCNumber(text.c_str(), &end);
   if (end == text.c_str() || !std::isfinite(v)) return NA;
   while (*end == ' ' || *end == '\t') ++end;
   return *end == '\0' ? v : NA;

@@ -24,6 +24,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -277,8 +278,8 @@ bool ArmaViewSettings::runDialog(const sample& estimation) {
   impulse = NA;
   if (oneStandardDeviation == 0) {
     const std::string text = answer.values.text(kImpulseEdit);
-    char* end = nullptr;
-    const double x = std::strtod(text.c_str(), &end);
+    const char* end = nullptr;
+    const double x = scanCNumber(text.c_str(), &end);
     if (!text.empty() && end != nullptr && *end == '\0') impulse = x;
   }
   return true;
@@ -325,8 +326,8 @@ int32_t ArmaViewSettings::parseOptions(std::span<const vstring> options, double 
     } else if (name == "HRZ") {
       horizon = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
     } else if (name == "IMP") {
-      char* end = nullptr;
-      const double x = std::strtod(value.c_str(), &end);
+      const char* end = nullptr;
+      const double x = scanCNumber(value.c_str(), &end);
       const bool isNumber = !value.empty() && end != nullptr && *end == '\0' && std::isfinite(x);
       oneStandardDeviation = isNumber ? 0 : 1;
       impulse = isNumber ? x : NA;

@@ -8,6 +8,8 @@
 
 #include "estimation/equation/equation.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -60,8 +62,8 @@ bool optionPresent(const EquationOptions& options, const char* upperWord) {
 
 bool numberOf(const std::string& text, double& out) {
   if (text.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  const double v = scanCNumber(text.c_str(), &end);
   if (end == text.c_str() || !isBlankText(end, BlankSet::kSpaceTab) || !std::isfinite(v)) return false;
   out = v;
   return true;
@@ -69,7 +71,7 @@ bool numberOf(const std::string& text, double& out) {
 
 std::string formatG12(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.12g", v);
+  formatCNumber(text, sizeof text, "%.12g", v);
   return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -226,8 +227,8 @@ int32_t LimlTransfer::writeOptions(std::span<std::string> slots, int32_t entry) 
 
 double LimlTransfer::kValue() const {
   if (kClassText.empty()) return NA;
-  char* end = nullptr;
-  const double k = std::strtod(kClassText.c_str(), &end);
+  const char* end = nullptr;
+  const double k = scanCNumber(kClassText.c_str(), &end);
   if (end == kClassText.c_str() || *end != '\0' || !std::isfinite(k)) return NA;
   return k;
 }

@@ -7,6 +7,7 @@
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/equation.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -34,7 +35,7 @@ int32_t setRadio(const int32_t* flags, int32_t count) {
 
 std::string formatG12(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.12g", v);
+  formatCNumber(text, sizeof text, "%.12g", v);
   return text;
 }
 

@@ -39,6 +39,8 @@
 #include "output/table/table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -478,7 +480,7 @@ bool segmentsByFactors(const std::vector<std::string>& factors, const TestRows& 
     for (size_t i = 0; i < factors.size(); ++i) {
       label += (label.empty() ? "" : "_") + asciiUpperCopy(factors[i]) + "_";
       char number[32];
-      std::snprintf(number, sizeof number, "%.15g", combination[i]);
+      formatCNumber(number, sizeof number, "%.15g", combination[i]);
       label += isNA(combination[i]) ? std::string("NA") : std::string(number);
     }
     out.labels.push_back(label);
@@ -634,8 +636,8 @@ bool readMultipleBreakSettings(const SpecificationTestCall& call, const std::str
     out.maxGiven = true;
   }
   if (const std::string text = optionValueOf(call.options, "SIZE"); !text.empty()) {
-    char* end = nullptr;
-    const double size = std::strtod(text.c_str(), &end);
+    const char* end = nullptr;
+    const double size = scanCNumber(text.c_str(), &end);
     if (end == nullptr || *end != '\0' || isNA(multipleBreakCritical(BreakStatistic::kSequential, 15, 1, 0, size))) {
       refuseWithText(errorcode::kIllegalSpecification, "SIZE=" + text + " (0.10, 0.05, 0.025 or 0.01)");
       return false;
@@ -665,7 +667,7 @@ bool robustCovariance(const Equation& equation) {
 
 std::string sizeText(double size) {
   char text[16];
-  std::snprintf(text, sizeof text, "%g", size);
+  formatCNumber(text, sizeof text, "%g", size);
   return text;
 }
 
@@ -892,8 +894,10 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
     return nullptr;
   const Equation& shown = chosen.empty() ? equation : withBreaks;
 
+  char trimText[32];
+  formatCNumber(trimText, sizeof trimText, "%.2f", trim);
   char options[160];
-  std::snprintf(options, sizeof options, "Break test options: Trimming %.2f, Max. breaks %d, Sig. level %s", trim,
+  std::snprintf(options, sizeof options, "Break test options: Trimming %s, Max. breaks %d, Sig. level %s", trimText,
                 static_cast<int>(most), sizeWords.c_str());
   const std::vector<std::string> subject = {varyingLine(parts, vary), equationSampleLine(rows), options,
                                             "Minimum segment length: " + std::to_string(h)};

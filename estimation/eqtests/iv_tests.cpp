@@ -24,6 +24,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -614,7 +615,7 @@ std::unique_ptr<DenseTable> ivFactorBreakpointTest(Equation& equation, const vst
     std::string condition;
     for (size_t i = 0; i < names.size(); ++i) {
       char value[40];
-      std::snprintf(value, sizeof value, "%.17g", cell[i]);
+      formatCNumber(value, sizeof value, "%.17g", cell[i]);
       condition += (i == 0 ? " if " : " and ") + names[i] + "=" + value;
     }
     texts.push_back(equation.sampleText() + condition);

@@ -18,6 +18,7 @@
 #include "estimation/handlers/forecast_handler.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -41,8 +42,8 @@ std::string_view valueOf(const std::string& option) {
 bool parseNumber(std::string_view text, double& value) {
   if (text.empty()) return false;
   const std::string copy(text);
-  char* end = nullptr;
-  value = std::strtod(copy.c_str(), &end);
+  const char* end = nullptr;
+  value = scanCNumber(copy.c_str(), &end);
   return end != copy.c_str() && *end == 0 && std::isfinite(value);
 }
 

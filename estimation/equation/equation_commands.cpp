@@ -23,6 +23,7 @@
 #include "objects/object_window.h"
 #include "objects/object_view_services.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
@@ -56,8 +57,8 @@ constexpr int32_t kSquaredCorrelogramCode = 23;
 bool isNumberText(std::string_view text) {
   const std::string t = trimmedText(text, BlankSet::kSpaceTabLine);
   if (t.empty()) return false;
-  char* end = nullptr;
-  (void)std::strtod(t.c_str(), &end);
+  const char* end = nullptr;
+  (void)scanCNumber(t.c_str(), &end);
   return end != nullptr && *end == '\0';
 }
 
@@ -387,8 +388,8 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     // A number as option 1 is the lag count (its integer part), kept as the
     // equation's correlogram setting; the view reads it.
     const std::string first = optionAt(options, 0);
-    char* end = nullptr;
-    const double lags = std::strtod(first.c_str(), &end);
+    const char* end = nullptr;
+    const double lags = scanCNumber(first.c_str(), &end);
     if (!first.empty() && end != nullptr && *end == '\0' && lags >= 0)
       setDisplayCode(1, static_cast<uint8_t>(std::min(lags, 255.0)));
     return runView(code, 1);
@@ -476,7 +477,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     vstring rest = arguments;
     if (code == eqtest::kReset || code == eqtest::kSerialCorrelation || code == eqtest::kArch) {
       const std::string count = takeLeadingNumber(options.empty() ? vstring() : options[0], rest);
-      call.mode = count.empty() ? -1 : static_cast<int32_t>(std::strtod(count.c_str(), nullptr));
+      call.mode = count.empty() ? -1 : static_cast<int32_t>(scanCNumber(count.c_str()));
     }
     call.arguments = &rest;
     return runViewEntry(entry, call);

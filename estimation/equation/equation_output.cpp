@@ -14,6 +14,7 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/table/cells.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -175,7 +176,7 @@ std::unique_ptr<ExtendedRegTable> ExtendedRegTable::constructForEquation(const E
 std::string formatInvertedRoot(double re, double im) {
   auto part = [](double x) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%4.2f", std::fabs(x));
+    formatCNumber(buffer, sizeof buffer, "%4.2f", std::fabs(x));
     std::string s = trimmedText(buffer, BlankSet::kSpaceTabLine);
     if (s.rfind("0.", 0) == 0) s.erase(0, 1);
     return s;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/number_scan.h"
+
 namespace tamrix {
 namespace {
 
@@ -65,8 +67,8 @@ std::string_view optionName(const std::string& option) {
 bool isNumber(std::string_view text) {
   if (text.empty()) return false;
   const std::string copy(text);
-  char* end = nullptr;
-  const double v = std::strtod(copy.c_str(), &end);
+  const char* end = nullptr;
+  const double v = scanCNumber(copy.c_str(), &end);
   return end != copy.c_str() && *end == 0 && std::isfinite(v);
 }
 

@@ -10,6 +10,8 @@
 #include "estimation/equation/equation.h"
 #include "estimation/glm/glm_helpers.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -42,8 +44,8 @@ std::string limited(std::string text, size_t length) {
 bool isPlainNumber(const std::string& text, double* value) {
   const std::string t = trimmed(text);
   if (t.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
+  const char* end = nullptr;
+  const double v = scanCNumber(t.c_str(), &end);
   if (end == nullptr || *end != '\0' || !std::isfinite(v)) return false;
   if (value != nullptr) *value = v;
   return true;
@@ -52,7 +54,7 @@ bool isPlainNumber(const std::string& text, double* value) {
 std::string glmNumberText(double value) {
   if (isNA(value)) return "NA";
   std::array<char, 40> text{};
-  std::snprintf(text.data(), text.size(), "%.12g", value);
+  formatCNumber(text.data(), text.size(), "%.12g", value);
   return text.data();
 }
 

@@ -32,6 +32,8 @@
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -108,7 +110,7 @@ class ResidualTask final : public SampleDivideRPNThreadedTask {
 std::string significantDigits(double value) {
   if (isNA(value)) return "NA";
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.8g", value);
+  formatCNumber(text.data(), text.size(), "%.8g", value);
   return text.data();
 }
 
@@ -1091,8 +1093,8 @@ double EqHandler::startValueOption() const {
   }
   if (!present) return equation_.mainMethod() == 16 ? 0.0 : 1.0;
   const std::string text = trimmedText(equation_.optionValue("S"), BlankSet::kSpaceTab);
-  char* end = nullptr;
-  const double x = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  const double x = scanCNumber(text.c_str(), &end);
   if (text.empty() || end == nullptr || *end != '\0' || !(x >= 0.0 && x <= 1.0)) return 1.0;
   return x;
 }

@@ -6,6 +6,7 @@
 
 #include "output/table/dense_table.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 
@@ -136,7 +137,7 @@ std::unique_ptr<DenseTable> forecastEvaluationTable(const ForecastEvaluationLabe
   }
   if (!weights.empty()) {
     char total[64];
-    std::snprintf(total, sizeof total, "%.12g", r->totalWeight);
+    formatCNumber(total, sizeof total, "%.12g", r->totalWeight);
     addText(*table, row++, "Included cases: " + std::to_string(r->includedCases));
     addText(*table, row++, std::string("Total observations: ") + total);
   } else {

@@ -8,6 +8,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -82,7 +83,7 @@ std::string lagLabel(const std::string& series, int32_t i) {
 
 std::string numberText(double v) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v);
+  formatCNumber(text, sizeof text, "%.17g", v);
   return text;
 }
 

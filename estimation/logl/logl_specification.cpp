@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/text/vstring.h"
@@ -57,8 +58,8 @@ bool isPlainSpecificationName(const std::string& s) {
 
 bool readSpecificationNumber(const std::string& text, double& value) {
   if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
+  const char* end = nullptr;
+  value = scanCNumber(text.c_str(), &end);
   return end != nullptr && *end == '\0';
 }
 

@@ -25,6 +25,7 @@
 #include "data/matrix/vector.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -316,8 +317,8 @@ void PanelHandler::parseExpressionSpec() {
   regressionCount_ = k;
   bool constant = false;
   for (const std::string& d : derivativeTexts_) {
-    char* end = nullptr;
-    (void)std::strtod(d.c_str(), &end);
+    const char* end = nullptr;
+    (void)scanCNumber(d.c_str(), &end);
     if (!d.empty() && end != nullptr && *end == '\0') {
       constant = true;
       break;

@@ -31,6 +31,7 @@
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -49,8 +50,8 @@ double startShare(const std::string& text) {
   const std::string word = asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTabLine));
   if (word == "U") return -1.0;
   if (word.empty()) return 1.0;
-  char* end = nullptr;
-  const double s = std::strtod(word.c_str(), &end);
+  const char* end = nullptr;
+  const double s = scanCNumber(word.c_str(), &end);
   if (end == word.c_str() || *end != '\0' || !std::isfinite(s) || s < 0.0 || s > 1.0) return 1.0;
   return s;
 }

@@ -15,6 +15,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -55,8 +56,8 @@ bool dropNumber(const std::string& text, double& out) {
     out = NA;
     return true;
   }
-  char* end = nullptr;
-  out = std::strtod(digits.c_str(), &end);
+  const char* end = nullptr;
+  out = scanCNumber(digits.c_str(), &end);
   return end != digits.c_str() && *end == 0;
 }
 

@@ -11,6 +11,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -42,8 +43,10 @@ double objectiveOf(const std::vector<double>& r, const std::vector<int32_t>& row
 }
 
 void traceIteration(int32_t iteration, double objective) {
+  char objectiveText[32];
+  formatCNumber(objectiveText, sizeof objectiveText, "%.8g", objective);
   char line[96];
-  std::snprintf(line, sizeof line, "Iteration %i  obj=%.8g", iteration, objective);
+  std::snprintf(line, sizeof line, "Iteration %i  obj=%s", iteration, objectiveText);
   showStatusMessage(vstring(line));
 }
 

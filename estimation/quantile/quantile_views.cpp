@@ -32,6 +32,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -73,7 +74,7 @@ std::string g12(double v) { return std::string(formatWithDisplayFormat(v, "g.12"
 
 std::string shortNumber(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.3g", v);
+  formatCNumber(text, sizeof text, "%.3g", v);
   return text;
 }
 

@@ -23,6 +23,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/progress_report.h"
 #include "runtime/text/number_text.h"
@@ -619,7 +620,7 @@ bool confirmCombinations(int32_t members, int32_t count, bool force) {
   if (!(n > kCombinationLimit)) return true;
   if (!commandProcessorState().programRunning && ui::canAskUser()) {
     char number[64];
-    std::snprintf(number, sizeof number, "%.8g", n);
+    formatCNumber(number, sizeof number, "%.8g", n);
     const std::string question = std::string("You have chosen to perform ") + number +
                                  " regressions. This may take a long time to complete. Continue?";
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {

@@ -28,6 +28,8 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -64,7 +66,7 @@ bool letterValue(const std::string& word, char letter, std::string& value) {
 std::string g8(double x) {
   if (isNA(x)) return "NA";
   char text[32];
-  std::snprintf(text, sizeof text, "%.8g", x);
+  formatCNumber(text, sizeof text, "%.8g", x);
   return text;
 }
 
@@ -406,8 +408,8 @@ void SysHandler::readOptions() {
   for (const std::string& w : words) {
     std::string value;
     if (!letterValue(w, 'L', value)) continue;
-    char* end = nullptr;
-    const double n = std::strtod(value.c_str(), &end);
+    const char* end = nullptr;
+    const double n = scanCNumber(value.c_str(), &end);
     if (end != value.c_str() && std::floor(n) > 0 && std::floor(n) < 2147483647.0)
       fixedIterations = static_cast<int32_t>(std::floor(n));
     break;
@@ -585,7 +587,7 @@ void SysHandler::writeHeader() {
   if (facts.varianceTarget) statusMessage("Variance target of constant term of ARCH", false);
   if (facts.backcast != 1.0) {
     char value[32];
-    std::snprintf(value, sizeof value, "%.12g", facts.backcast);
+    formatCNumber(value, sizeof value, "%.12g", facts.backcast);
     statusMessage(std::string("Presample covariance: backcast (parameter =") + value + ")", false);
   } else {
     statusMessage("Presample covariance: unconditional", false);
@@ -631,7 +633,7 @@ void SysHandler::writeIterationText(bool converged) {
         bandwidth = "Fixed (" + std::to_string(static_cast<int64_t>(b)) + ")";
       } else if (system.bandwidthMethod == 1) {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%9.4f", b);
+        formatCNumber(buffer, sizeof buffer, "%9.4f", b);
         bandwidth = "Andrews (" + std::string(trimmedView(buffer, BlankSet::kSpaceTab)) + ")";
       } else if (system.bandwidthMethod == 2) {
         bandwidth = "Variable Newey-West (" + std::to_string(static_cast<int64_t>(b)) + ")";

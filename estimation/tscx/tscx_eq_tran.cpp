@@ -10,6 +10,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
@@ -26,7 +27,7 @@ using optiontexts::valueOf;
 
 std::string formatG12(double v) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.12g", v);
+  formatCNumber(text, sizeof text, "%.12g", v);
   return text;
 }
 

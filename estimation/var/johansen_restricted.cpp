@@ -13,6 +13,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -87,8 +88,8 @@ class RestrictionReader {
   }
   bool number(double& v) {
     const char* begin = s_.c_str() + at_;
-    char* end = nullptr;
-    v = std::strtod(begin, &end);
+    const char* end = nullptr;
+    v = scanCNumber(begin, &end);
     if (end == begin || !std::isfinite(v)) return false;
     at_ += static_cast<size_t>(end - begin);
     return true;

@@ -13,6 +13,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "output/table/dense_table.h"
@@ -72,7 +73,7 @@ std::string hypothesis(int32_t r) { return r == 0 ? "None" : "At most " + std::t
 
 std::string levelText(double size) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", size);
+  formatCNumber(buffer, sizeof buffer, "%g", size);
   return buffer;
 }
 

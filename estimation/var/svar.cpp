@@ -27,6 +27,8 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
@@ -63,7 +65,7 @@ std::string quoted(const std::string& line) { return "\"" + line + "\""; }
 
 std::string number12(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 
@@ -316,8 +318,8 @@ bool SVARhandler::parseOptions(std::span<const vstring> options, bool& prompt) {
       else if (value == "N") results.startKind = 2;
       else if (value == "S") results.startKind = 3;
       else {
-        char* end = nullptr;
-        const double x = std::strtod(value.c_str(), &end);
+        const char* end = nullptr;
+        const double x = scanCNumber(value.c_str(), &end);
         if (end == value.c_str() || *end != '\0') {
           fail998("Invalid starting value option: F0=" + value);
           return false;
@@ -424,8 +426,8 @@ bool SVARhandler::parseLongRunLine(const std::string& line) {
   }
   const std::string left = trimmedText(line.substr(0, eq), BlankSet::kSpaceTab);
   const std::string right = trimmedText(line.substr(eq + 1), BlankSet::kSpaceTab);
-  char* end = nullptr;
-  const double value = std::strtod(right.c_str(), &end);
+  const char* end = nullptr;
+  const double value = scanCNumber(right.c_str(), &end);
   if (right.empty() || *end != '\0') {
     fail(errorcode::kSyntax, "in " + quoted(line) + ". Right-hand side of equals sign must be a fixed number in long-run restriction specification.");
     return false;

@@ -18,6 +18,8 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -40,14 +42,14 @@ std::string cut(std::string text, int32_t capacity) {
 
 std::string g12(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 
 bool isNumberWord(const std::string& w) {
   if (w.empty()) return false;
-  char* end = nullptr;
-  (void)std::strtod(w.c_str(), &end);
+  const char* end = nullptr;
+  (void)scanCNumber(w.c_str(), &end);
   return end != w.c_str() && *end == '\0';
 }
 
@@ -193,7 +195,7 @@ std::string impulsesToNames(const std::string& text, const std::vector<std::stri
   for (size_t w = 0; w < words.size(); ++w) {
     std::string piece = w < typed.size() ? typed[w] : words[w];
     if (isNumberWord(words[w])) {
-      const double a = std::strtod(words[w].c_str(), nullptr);
+      const double a = scanCNumber(words[w].c_str());
       if (a >= 1 && a <= static_cast<double>(names.size()) &&
           a == static_cast<double>(static_cast<int64_t>(a)))
         piece = names[static_cast<size_t>(a) - 1];
@@ -257,10 +259,10 @@ void SVARhandler::readDialogRecord(const SVAROptionRecord& r) {
   if (!r.restrictionText.empty()) varObject.svarText->appendBuffer(r.restrictionText);
   results.maxIterations = std::atoi(r.maxIterationsText.c_str());
   const std::string conv = trimmedText(r.convergenceText, BlankSet::kSpaceTab);
-  results.convergence = asciiUpperCopy(conv) == "NA" ? NA : std::strtod(conv.c_str(), nullptr);
+  results.convergence = asciiUpperCopy(conv) == "NA" ? NA : scanCNumber(conv.c_str());
   results.normalizeSign = r.normalizeSignBox != 0 ? 1 : 0;
   results.startKind = r.startUser != 0 ? 3 : r.startUniform != 0 ? 1 : r.startNormal != 0 ? 2 : 0;
-  if (results.startKind == 0) results.startConstant = std::strtod(r.startValueText.c_str(), nullptr);
+  if (results.startKind == 0) results.startConstant = scanCNumber(r.startValueText.c_str());
 }
 
 void writeJohansenTestRecord(const VAR& var, JohansenTestRecord& r) {
@@ -329,7 +331,7 @@ Table* johansenTestFromSheet(VAR& var) {
     var.cointText->clearText();
     if (!record.restrictionText.empty()) var.cointText->appendBuffer(record.restrictionText);
     var.johansen.maxIterations = std::atoi(record.maxIterationsText.c_str());
-    var.johansen.tolerance = std::strtod(record.convergenceText.c_str(), nullptr);
+    var.johansen.tolerance = scanCNumber(record.convergenceText.c_str());
   }
   const std::string lags = var.lagText, exog = var.exogText;
   var.lagText = trimmedText(record.lagText, BlankSet::kSpaceTab);

@@ -23,6 +23,8 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
@@ -532,7 +534,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
       const std::string key = o.substr(0, eq);
       const std::string value = o.substr(eq + 1);
       if (key == "M" || key == "MAXITER") spec.maxIterations = std::atoi(value.c_str());
-      if (key == "C" || key == "CVG") spec.tolerance = std::strtod(value.c_str(), nullptr);
+      if (key == "C" || key == "CVG") spec.tolerance = scanCNumber(value.c_str());
       continue;
     }
     if (o == "?" || o == "PROMPT") continue;  // no dialog in this version: the command runs as given
@@ -622,7 +624,7 @@ namespace {
 // A number as the expression parser reads it back exactly.
 std::string exactNumber(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "(%.17g)", x);
+  formatCNumber(buffer, sizeof buffer, "(%.17g)", x);
   return buffer;
 }
 

@@ -13,6 +13,8 @@
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -34,7 +36,7 @@ std::string cut(std::string text, int32_t capacity) {
 
 std::string g12(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 
@@ -152,7 +154,7 @@ int32_t VAR::readSpecificationRecord(VARSpecRecord& r) {
     cointText->clearText();
     if (!r.restrictionText.empty()) cointText->appendBuffer(r.restrictionText);
     johansen.maxIterations = std::atoi(r.maxIterationsText.c_str());
-    johansen.tolerance = std::strtod(r.convergenceText.c_str(), nullptr);
+    johansen.tolerance = scanCNumber(r.convergenceText.c_str());
   }
   if (threadErrorPending()) return 0;
   setSpecification(vec ? 1 : 0, joinedWords(endog), trimmedText(r.lagText, BlankSet::kSpaceTab),

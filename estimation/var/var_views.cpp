@@ -23,6 +23,7 @@
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_scan.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -107,8 +108,8 @@ std::vector<int32_t> indexArguments(const vstring& arguments, bool& ok) {
     if (comma == std::string::npos) comma = text.size();
     const std::string part = trimmedText(text.substr(start, comma - start), BlankSet::kSpaceTab);
     if (!part.empty()) {
-      char* end = nullptr;
-      const double v = std::strtod(part.c_str(), &end);
+      const char* end = nullptr;
+      const double v = scanCNumber(part.c_str(), &end);
       if (end == nullptr || *end != '\0' || v != std::floor(v)) ok = false;
       out.push_back(static_cast<int32_t>(v));
     }

@@ -18,6 +18,7 @@
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "tabulation/contraction.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -31,7 +32,7 @@ constexpr double kMedianBandProbability[] = {0, 0.25, 0.1, 0.05, 0.025, 0.005};
 
 std::string generalNumber(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.12g", v);
+  formatCNumber(text, sizeof text, "%.12g", v);
   return text;
 }
 

@@ -12,6 +12,7 @@
 #include "graph/statlayers/layer_lists.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/nobject.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -201,8 +202,8 @@ int32_t contractionCodeOf(const vstring& text, double& quantile) {
     const size_t close = v.rfind(')');
     if (open != std::string::npos && close != std::string::npos && close > open) {
       const std::string arg = trimmedText(std::string_view(v).substr(open + 1, close - open - 1), BlankSet::kCSpace);
-      char* end = nullptr;
-      const double q = std::strtod(arg.c_str(), &end);
+      const char* end = nullptr;
+      const double q = scanCNumber(arg.c_str(), &end);
       if (!arg.empty() && end != nullptr && *end == '\0' && std::isfinite(q) && q > 0.001 && q < 0.999) quantile = q;
     }
     return 10;

@@ -9,6 +9,7 @@
 #include "graph/device/canvas_backend.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/sys/file_access.h"
+#include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 
@@ -51,11 +52,11 @@ bool keepsInFontName(unsigned char c) {
 std::string epsGeneral(double value, int32_t digits) {
   if (!std::isfinite(value)) value = 0;
   char text[64];
-  std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+  formatCNumber(text, sizeof text, "%.*e", digits - 1, value);
   const char* e = std::strchr(text, 'e');
   const int32_t exponent = e != nullptr ? std::atoi(e + 1) : 0;
   if (exponent >= -1 && exponent <= digits - 1) {
-    std::snprintf(text, sizeof text, "%.*f", digits - 1 - exponent, value);
+    formatCNumber(text, sizeof text, "%.*f", digits - 1 - exponent, value);
     std::string plain(text);
     stripTrailingZeros(plain);
     return plain;

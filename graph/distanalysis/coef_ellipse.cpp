@@ -24,6 +24,7 @@
 #include "objects/status_message.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -153,7 +154,7 @@ void CoefEllipseSpec::parseLevels(const std::string& text) {
     if (start == std::string::npos) break;
     const size_t end = std::min(text.find_first_of(" \t", start), text.size());
     const std::string token = text.substr(start, end - start);
-    read.push_back(token == "NA" ? NA : std::strtod(token.c_str(), nullptr));
+    read.push_back(token == "NA" ? NA : scanCNumber(token.c_str()));
     at = end;
   }
   if (!read.empty()) levels = read;

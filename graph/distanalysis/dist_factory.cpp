@@ -5,6 +5,7 @@
 
 #include "graph/statlayers/theory_dist_spec.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/fitting/basic_dist.h"
@@ -40,7 +41,7 @@ void writeFitOptions(basic_dist& d, const DistEstimationSetting& setting) {
   };
   if (setting.convergence > 0.0) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "C=%.12g", setting.convergence);
+    formatCNumber(buffer, sizeof buffer, "C=%.12g", setting.convergence);
     add(buffer);
   }
   if (setting.maxIterations > 0) add("M=" + std::to_string(setting.maxIterations));

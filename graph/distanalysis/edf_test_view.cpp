@@ -17,6 +17,7 @@
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -59,7 +60,7 @@ std::string limited(std::string text) {
 
 std::string g12(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, "%.12g", x);
   return buffer;
 }
 

@@ -11,6 +11,7 @@
 #include "objects/sample_range.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -40,7 +41,7 @@ bool readNumber(const std::string& text, double& out) {
     out = NA;
     return true;
   }
-  out = std::strtod(t.c_str(), nullptr);
+  out = scanCNumber(t.c_str());
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -30,14 +31,14 @@ constexpr int32_t kRegularWeight = 400;
 
 std::string inchesText(int32_t units) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", units / kUnitsPerInch);
+  formatCNumber(buffer, sizeof buffer, "%.2f", units / kUnitsPerInch);
   return buffer;
 }
 
 std::string numberText(double value) {
   if (isNA(value)) return {};
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.9g", value);
+  formatCNumber(buffer, sizeof buffer, "%.9g", value);
   return buffer;
 }
 

@@ -20,6 +20,8 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_names.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -46,8 +48,8 @@ std::string lowerCopy(std::string text) {
 // The value of a field's text; false when it is no number.
 bool numberOf(const std::string& text, double& value) {
   const char* start = text.c_str();
-  char* end = nullptr;
-  value = std::strtod(start, &end);
+  const char* end = nullptr;
+  value = scanCNumber(start, &end);
   if (end == start) return false;
   while (*end == ' ') ++end;
   return *end == '\0' && std::isfinite(value);
@@ -60,7 +62,7 @@ double valueOf(const std::string& text) {
 
 std::string percentText(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%3.1f", value);
+  formatCNumber(buffer, sizeof buffer, "%3.1f", value);
   return buffer;
 }
 
@@ -99,7 +101,7 @@ double inchesPerUnit(int32_t unit, int32_t dotsPerInch) {
 std::string formatSize(int32_t unit, double value) {
   char buffer[64];
   const bool whole = unit == kSizePoints || unit == kSizePicas || unit == kSizePixels;
-  std::snprintf(buffer, sizeof buffer, whole ? "%3.0f" : "%3.1f", value);
+  formatCNumber(buffer, sizeof buffer, whole ? "%3.0f" : "%3.1f", value);
   return buffer;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -67,7 +68,7 @@ void exclaim(const GraphEditWindow* window, const char* text) {
 
 std::string inchesText(int32_t hundredths) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", hundredths / 100.0);
+  formatCNumber(buffer, sizeof buffer, "%.2f", hundredths / 100.0);
   return buffer;
 }
 

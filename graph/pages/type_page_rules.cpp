@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "runtime/number_scan.h"
+
 namespace tamrix::typepage {
 namespace {
 
@@ -341,8 +343,8 @@ bool graphDataFixed(const TypeChoices& c, const SourceFacts& source) {
 
 double quantileOfText(const char* text) {
   if (text == nullptr) return 0.05;
-  char* end = nullptr;
-  const double q = std::strtod(text, &end);
+  const char* end = nullptr;
+  const double q = scanCNumber(text, &end);
   if (end == text) return 0.05;
   while (*end == ' ') ++end;
   if (*end != '\0') return 0.05;

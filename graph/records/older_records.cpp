@@ -27,6 +27,7 @@
 #include "graph/records/record_refs.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -62,8 +63,8 @@ double readNumberText(diskBuffer& record, int32_t width) {
   if (!record.readBytes(text.data(), width)) return NA;
   text.resize(std::strlen(text.c_str()));
   const char* start = text.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(start, &end);
+  const char* end = nullptr;
+  const double v = scanCNumber(start, &end);
   return end == start ? NA : v;
 }
 

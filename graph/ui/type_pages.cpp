@@ -26,6 +26,7 @@
 #include "objects/sample_range.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -421,7 +422,7 @@ void GraphInitPage::fillFixedLists() {
   fillCombo(id::kSeriesPlace, kSeriesPlaces, 4, place >= 4 ? 0 : place);
   writeFactorTexts();
   char text[32];
-  std::snprintf(text, sizeof text, "%.3f", quantile_);
+  formatCNumber(text, sizeof text, "%.3f", quantile_);
   const Filling quiet(*this);
   setItemText(id::kQuantile, text[0] == '0' ? text + 1 : text);
   if (!sampleBreaks_) {

@@ -24,6 +24,7 @@
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -183,7 +184,7 @@ bool balanced(const std::string& text) {
 std::string numberText(double value) {
   if (isNA(value)) return "NA";
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  formatCNumber(buffer, sizeof buffer, "%.15g", value);
   return buffer;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -18,7 +19,7 @@ void fail(int32_t code, const std::string& subject, const std::string& detail) {
 
 std::string number(double x, int32_t digits) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
+  formatCNumber(buffer, sizeof buffer, "%.*g", digits, x);
   return buffer;
 }
 

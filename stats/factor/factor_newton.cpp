@@ -13,6 +13,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/thread_error.h"
 #include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_linear.h"
@@ -29,7 +30,7 @@ constexpr double kZeroUniqueness = 4.440892098500626e-16;
 
 std::string tenDigits(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.10g", x);
+  formatCNumber(buffer, sizeof buffer, "%.10g", x);
   return buffer;
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/text/vstring.h"
@@ -407,7 +408,7 @@ int32_t iteratedPrincipalFactors(std::vector<double>& psi, FactorMatrix& loading
     relativeChange = change / base;
     if (maxIterations > 1) {
       char number[32];
-      std::snprintf(number, sizeof number, "%.10g", relativeChange);
+      formatCNumber(number, sizeof number, "%.10g", relativeChange);
       ui::setStatusText("Iteration " + std::to_string(i + 1) + "   Objective =" + number, false);
     }
     if (change <= tolerance * base) {

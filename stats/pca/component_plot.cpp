@@ -10,6 +10,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/number_format.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
@@ -410,7 +411,7 @@ std::string componentPlotTitle(const ComponentPlotOptions& options, int32_t whic
       return std::string("Symmetrically Weighted ") + (which == 0 ? "Biplot" : which == 1 ? "scores" : "loadings");
     default: {
       char w[40];
-      std::snprintf(w, sizeof w, "%.12g", options.loadingWeight());
+      formatCNumber(w, sizeof w, "%.12g", options.loadingWeight());
       return std::string(which == 0 ? "Biplot" : which == 1 ? "Scores" : "Loadings") + " (Loading Weight=" + w + ")";
     }
   }

@@ -12,6 +12,8 @@
 #include "matrix/views/symm_matrix.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/covariance/covar_data.h"
@@ -232,7 +234,7 @@ std::vector<std::string> EigenAnalysis::componentLabels(bool withPercent, std::s
     std::string label = "Component " + std::to_string(j + 1);
     if (withPercent) {
       char text[32];
-      std::snprintf(text, sizeof text, " (%.1f%%)", 100.0 * p[static_cast<size_t>(j)]);
+      formatCNumber(text, sizeof text, " (%.1f%%)", 100.0 * p[static_cast<size_t>(j)]);
       label += text;
     }
     out.push_back(label);
@@ -247,8 +249,8 @@ std::vector<int32_t> parseComponentIndices(const std::string& text, int32_t coun
   std::vector<int32_t> out;
   std::string item;
   while (in >> item) {
-    char* end = nullptr;
-    const double x = std::strtod(item.c_str(), &end);
+    const char* end = nullptr;
+    const double x = scanCNumber(item.c_str(), &end);
     if (end == item.c_str() || *end != '\0' || !std::isfinite(x)) return {};
     out.push_back(static_cast<int32_t>(std::floor(x)) - 1);
   }
