@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix/factorisations/dense_inverses.h"
 #include "runtime/missing_value.h"
 #include "tabulation/match_merge.h"
 #include "tabulation/page_periods.h"
@@ -51,49 +52,29 @@ bool periodPositions(const PagePeriods& src, const PagePeriods& dst, int32_t s, 
 // Solves the 3 x 3 system by LU factors with partial pivoting; false when
 // its reciprocal condition number (1-norm) is below 2^-52.
 bool solve3(std::array<std::array<double, 3>, 3> a, std::array<double, 3>& x) {
-  const std::array<std::array<double, 3>, 3> original = a;
-  std::array<int32_t, 3> perm{0, 1, 2};
-  for (int32_t c = 0; c < 3; ++c) {
-    int32_t pivot = c;
-    for (int32_t r = c + 1; r < 3; ++r) {
-      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-    }
-    if (a[pivot][c] == 0.0) return false;
-    std::swap(a[c], a[pivot]);
-    std::swap(perm[c], perm[pivot]);
-    for (int32_t r = c + 1; r < 3; ++r) {
-      a[r][c] /= a[c][c];
-      for (int32_t k = c + 1; k < 3; ++k) a[r][k] -= a[r][c] * a[c][k];
-    }
+  // Column by column: the matrix, and beside the identity the right-hand
+  // side, whose solves are the inverse's columns and the solution.
+  std::array<double, 9> m{};
+  std::array<double, 12> b{};
+  for (int32_t r = 0; r < 3; ++r) {
+    for (int32_t c = 0; c < 3; ++c) m[c * 3 + r] = a[r][c];
+    b[r * 3 + r] = 1.0;
+    b[9 + r] = x[r];
   }
-  auto luSolve = [&](std::array<double, 3> b) {
-    std::array<double, 3> y{};
-    for (int32_t r = 0; r < 3; ++r) {
-      y[r] = b[perm[r]];
-      for (int32_t k = 0; k < r; ++k) y[r] -= a[r][k] * y[k];
-    }
-    for (int32_t r = 2; r >= 0; --r) {
-      for (int32_t k = r + 1; k < 3; ++k) y[r] -= a[r][k] * y[k];
-      y[r] /= a[r][r];
-    }
-    return y;
-  };
+  if (!solveSquare(m.data(), 3, b.data(), 4, 0.0)) return false;
   // The inverse's 1-norm from its columns.
   double normA = 0.0, normInv = 0.0;
   for (int32_t c = 0; c < 3; ++c) {
     double colA = 0.0, colInv = 0.0;
-    std::array<double, 3> e{};
-    e[c] = 1.0;
-    const std::array<double, 3> col = luSolve(e);
     for (int32_t r = 0; r < 3; ++r) {
-      colA += std::fabs(original[r][c]);
-      colInv += std::fabs(col[r]);
+      colA += std::fabs(a[r][c]);
+      colInv += std::fabs(b[c * 3 + r]);
     }
     normA = std::max(normA, colA);
     normInv = std::max(normInv, colInv);
   }
   if (!(1.0 / (normA * normInv) >= std::ldexp(1.0, -52))) return false;
-  x = luSolve(x);
+  for (int32_t r = 0; r < 3; ++r) x[r] = b[9 + r];
   return true;
 }
 

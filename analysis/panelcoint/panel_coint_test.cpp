@@ -16,6 +16,7 @@
 #include "estimation/var/johansen_test.h"
 #include "estimation/var/var_object.h"
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -81,14 +82,17 @@ bool leastSquares(const std::vector<std::vector<double>>& x, const std::vector<d
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
-  std::vector<double> a(k * k, 0.0);
+  // The regressors column by column, and their cross products X'X.
+  std::vector<double> columns(n * k);
   for (size_t t = 0; t < n; ++t)
-    for (size_t i = 0; i < k; ++i)
-      for (size_t j = 0; j < k; ++j) a[i * k + j] += x[t][i] * x[t][j];
+    for (size_t i = 0; i < k; ++i) columns[i * n + t] = x[t][i];
+  std::vector<double> a(k * k, 0.0);
+  crossProductExact(a.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), columns.data(), int32_t(n), int32_t(k),
+                    int32_t(n));
   // Column 0 of the right-hand sides X'y, then the identity: b and (X'X)^-1.
   std::vector<double> solved(k * (k + 1), 0.0);
-  for (size_t t = 0; t < n; ++t)
-    for (size_t i = 0; i < k; ++i) solved[i] += x[t][i] * y[t];
+  crossProductExact(solved.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), y.data(), int32_t(n), 1,
+                    int32_t(n));
   for (size_t i = 0; i < k; ++i) solved[(i + 1) * k + i] = 1.0;
   if (!solveSquare(a.data(), int32_t(k), solved.data(), int32_t(k + 1), 1e-11)) {
     threadErrorSet(errorcode::kNearSingular);
@@ -546,14 +550,12 @@ int32_t PanelCointTest::kaoLagByCriterion(const std::vector<std::vector<double>>
     data.at(r, 0) = y[static_cast<size_t>(r)];
     for (int32_t c = 1; c < width; ++c) data.at(r, c) = x[static_cast<size_t>(r)][static_cast<size_t>(c - 1)];
   }
+  std::vector<double> products(static_cast<size_t>(width) * width);
+  crossProductExact(products.data(), width, data.data, data.ld, width, data.data, data.ld, width, T);
   SymmMatrix full;
   full.allocate(width);
   for (int32_t i = 0; i < width; ++i)
-    for (int32_t j = 0; j <= i; ++j) {
-      double sum = 0.0;
-      for (int32_t r = 0; r < T; ++r) sum += data.at(r, i) * data.at(r, j);
-      *full.elementAddress(i, j) = sum;
-    }
+    for (int32_t j = 0; j <= i; ++j) *full.elementAddress(i, j) = products[static_cast<size_t>(j) * width + i];
   ColumnList columns(T, width);
   columns.setColumnsFromMatrix(data, IndexRange(0, width - 1), nullptr);
   std::vector<int32_t> rowList(static_cast<size_t>(T));

@@ -10,6 +10,7 @@
 #include "analysis/panelroot/panel_uroot.h"
 #include "data/series/series.h"
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/error_codes.h"
@@ -64,14 +65,17 @@ bool ols(const Design& d, OlsFit& fit) {
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
-  std::vector<double> a(k * k, 0.0);
+  // The regressors column by column, and their cross products X'X.
+  std::vector<double> columns(n * k);
   for (size_t t = 0; t < n; ++t)
-    for (size_t i = 0; i < k; ++i)
-      for (size_t j = 0; j < k; ++j) a[i * k + j] += d.x[t][i] * d.x[t][j];
+    for (size_t i = 0; i < k; ++i) columns[i * n + t] = d.x[t][i];
+  std::vector<double> a(k * k, 0.0);
+  crossProductExact(a.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), columns.data(), int32_t(n), int32_t(k),
+                    int32_t(n));
   // Column 0 of the right-hand sides X'y, then the identity: b and (X'X)^-1.
   std::vector<double> solved(k * (k + 1), 0.0);
-  for (size_t t = 0; t < n; ++t)
-    for (size_t i = 0; i < k; ++i) solved[i] += d.x[t][i] * d.y[t];
+  crossProductExact(solved.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), d.y.data(), int32_t(n), 1,
+                    int32_t(n));
   for (size_t i = 0; i < k; ++i) solved[(i + 1) * k + i] = 1.0;
   if (!solveSquare(a.data(), int32_t(k), solved.data(), int32_t(k + 1), 1e-11)) {
     threadErrorSet(errorcode::kNearSingular);

@@ -17,6 +17,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
 #include "estimation/equation/temporary_series.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -489,13 +490,10 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability,
   SymmMatrix full;
   full.allocate(n);
   if (full.order != n) return -1;
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = 0; j <= i; ++j) {
-      double s = 0.0;
-      for (int32_t r = 0; r < tCount; ++r) s += data.at(r, i) * data.at(r, j);
-      *full.elementAddress(i, j) = s;
-    }
-  }
+  std::vector<double> products(static_cast<size_t>(n) * n);
+  crossProductExact(products.data(), n, data.data, data.ld, n, data.data, data.ld, n, tCount);
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j <= i; ++j) *full.elementAddress(i, j) = products[static_cast<size_t>(j) * n + i];
   const double sumLevel2 = *full.elementAddress(1, 1);
   using Criterion = double (*)(double, double, double, double);
   static constexpr Criterion kCriteria[] = {lagCriterionAIC,  lagCriterionSIC,  lagCriterionHQ,
@@ -705,13 +703,10 @@ double UnitRootTest::arSpectralLongRunVariance(int32_t method, bool dfCorrection
   SymmMatrix full;
   full.allocate(reg.n);
   if (full.order != reg.n) return NA;
-  for (int32_t i = 0; i < reg.n; ++i) {
-    for (int32_t j = 0; j <= i; ++j) {
-      double sum = 0.0;
-      for (int32_t r = 0; r < t; ++r) sum += reg.data.at(r, i) * reg.data.at(r, j);
-      *full.elementAddress(i, j) = sum;
-    }
-  }
+  std::vector<double> products(static_cast<size_t>(reg.n) * reg.n);
+  crossProductExact(products.data(), reg.n, reg.data.data, reg.data.ld, reg.n, reg.data.data, reg.data.ld, reg.n, t);
+  for (int32_t i = 0; i < reg.n; ++i)
+    for (int32_t j = 0; j <= i; ++j) *full.elementAddress(i, j) = products[static_cast<size_t>(j) * reg.n + i];
   DblVector b;
   b.allocate(reg.n);
   if (b.length != reg.n) return NA;
@@ -752,15 +747,14 @@ double UnitRootTest::computeLongRunVariance(bool dfCorrection) {
   DblVector b;
   b.allocate(k);
   if (xx.order != k || b.length != k) return NA;
+  // X'X and X'y of the regressors (the columns after the dependent one).
+  std::vector<double> products(static_cast<size_t>(k) * (k + 1));
+  const double* x = &reg.data.at(0, 1);
+  crossProductExact(products.data(), k, x, reg.data.ld, k, x, reg.data.ld, k, t);
+  crossProductExact(products.data() + static_cast<size_t>(k) * k, k, x, reg.data.ld, k, reg.data.data, reg.data.ld, 1, t);
   for (int32_t i = 0; i < k; ++i) {
-    double xy = 0.0;
-    for (int32_t r = 0; r < t; ++r) xy += reg.data.at(r, i + 1) * reg.data.at(r, 0);
-    b[i] = xy;
-    for (int32_t j = 0; j <= i; ++j) {
-      double sum = 0.0;
-      for (int32_t r = 0; r < t; ++r) sum += reg.data.at(r, i + 1) * reg.data.at(r, j + 1);
-      *xx.elementAddress(i, j) = sum;
-    }
+    b[i] = products[static_cast<size_t>(k) * k + i];
+    for (int32_t j = 0; j <= i; ++j) *xx.elementAddress(i, j) = products[static_cast<size_t>(j) * k + i];
   }
   if (xx.choleskyFactor(0, false, 1e-11) != 0) {
     threadErrorSet(errorcode::kNearSingular);

@@ -4,6 +4,7 @@
 
 #include "estimation/dialogs/weighting_vocabulary.h"
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
@@ -154,13 +155,7 @@ bool leastSquaresRows(const std::vector<double>& y, const std::vector<double>& z
     return false;
   }
   inverse.assign(static_cast<size_t>(p) * p, 0.0);
-  for (int32_t i = 0; i < p; ++i)
-    for (int32_t j = 0; j <= i; ++j) {
-      long double sum = 0.0L;
-      for (int32_t t = 0; t < n; ++t)
-        sum += static_cast<long double>(z[static_cast<size_t>(i) * n + t]) * z[static_cast<size_t>(j) * n + t];
-      inverse[at(i, j, p)] = inverse[at(j, i, p)] = static_cast<double>(sum);
-    }
+  crossProductExact(inverse.data(), p, z.data(), n, p, z.data(), n, p, n);
   if (!invertSymmetric(inverse, p)) return false;
   b = times(inverse, p, crossWith(z, n, p, y));
   residuals = residualsOf(y, z, n, p, b);

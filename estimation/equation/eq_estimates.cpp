@@ -6,6 +6,7 @@
 #include "data/matrix/triangular_matrix.h"
 
 #include "lang/keywords/summary_stats.h"
+#include "matrix/factorisations/triangular_solves.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -172,15 +173,13 @@ std::unique_ptr<TriangularMatrix> EqEstimates::makeWeightingMatrix() const {
   const int32_t m = weightingOrder;
   if (m <= 0 || weightingFactor.size() != static_cast<size_t>(m) * (m + 1) / 2) return nullptr;
   auto matrix = std::make_unique<TriangularMatrix>(m);
-  auto at = [&](int32_t i, int32_t j) {
-    return weightingFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
-  };
+  // W = L L' of the kept factor, packed as the factor is.
+  std::vector<double> product = weightingFactor;
+  SymmMatrix w = SymmMatrix::overData(product.data(), m);
+  packedFactorTimesTranspose(w);
   for (int32_t j = 0; j < m; ++j) {
-    for (int32_t i = j; i < m; ++i) {
-      long double sum = 0.0L;
-      for (int32_t p = 0; p <= j; ++p) sum += static_cast<long double>(at(i, p)) * at(j, p);
-      *matrix->elementAddress(j, i) = static_cast<double>(sum);
-    }
+    for (int32_t i = j; i < m; ++i)
+      *matrix->elementAddress(j, i) = product[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
   }
   return matrix;
 }

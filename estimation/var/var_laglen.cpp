@@ -12,6 +12,7 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "output/table/dense_table.h"
@@ -179,13 +180,8 @@ bool VARWork::lagOrderCriteria(std::vector<double>& criteria, int32_t& rowsOut) 
       for (int32_t i = 0; i < n; ++i)
         for (int32_t r = 0; r < T; ++r) e[static_cast<size_t>(i) * T + r] = y[i][observations[static_cast<size_t>(r)]];
     }
-    for (int32_t i = 0; i < n; ++i)
-      for (int32_t j = i; j < n; ++j) {
-        long double sum = 0.0L;
-        for (int32_t r = 0; r < T; ++r)
-          sum += static_cast<long double>(e[static_cast<size_t>(i) * T + r]) * e[static_cast<size_t>(j) * T + r];
-        s[static_cast<size_t>(j) * n + i] = s[static_cast<size_t>(i) * n + j] = static_cast<double>(sum / T);
-      }
+    crossProductExact(s.data(), n, e.data(), T, n, e.data(), T, n, T);
+    for (double& c : s) c /= T;
     double D = NA;
     const double ld = logDeterminant(s, n, D);
     if (isNA(ld)) {

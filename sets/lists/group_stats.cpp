@@ -12,6 +12,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/views/view_entries.h"
+#include "matrix/factorisations/small_factorisations.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
@@ -108,26 +109,6 @@ std::string laggedText(const var_list& group, int32_t i, const char* sign) {
   return text + sign + "i)";
 }
 
-// Cholesky of the predictor block of the packed cross products (lower
-// triangle, row by row) in place; false when a pivot falls below the
-// relative tolerance.
-bool choleskyOfBlock(std::vector<double>& a, int32_t k) {
-  auto at = [&](int32_t r, int32_t c) -> double& { return a[static_cast<size_t>(r) * k + c]; };
-  for (int32_t j = 0; j < k; ++j) {
-    const double original = at(j, j);
-    double d = original;
-    for (int32_t p = 0; p < j; ++p) d -= at(j, p) * at(j, p);
-    if (!(d > kPivotTolerance * std::fabs(original)) || !(d > 0)) return false;
-    at(j, j) = std::sqrt(d);
-    for (int32_t r = j + 1; r < k; ++r) {
-      double v = at(r, j);
-      for (int32_t p = 0; p < j; ++p) v -= at(r, p) * at(j, p);
-      at(r, j) = v / at(j, j);
-    }
-  }
-  return true;
-}
-
 double packedAt(std::span<const double> packed, int32_t r, int32_t c) {
   if (c > r) std::swap(r, c);
   return packed[static_cast<size_t>(r) * (r + 1) / 2 + c];
@@ -138,17 +119,18 @@ double packedAt(std::span<const double> packed, int32_t r, int32_t c) {
 double regressionRss(std::span<const double> crossProducts, std::span<const double> rows, int32_t width,
                      int32_t dependent, std::span<const int32_t> predictors) {
   const auto k = static_cast<int32_t>(predictors.size());
-  std::vector<double> l(static_cast<size_t>(k) * k, 0.0);
+  // The predictor block packed by columns, factored under a pivot tolerance
+  // relative to each pivot's own diagonal.
+  std::vector<double> block(static_cast<size_t>(k) * (k + 1) / 2);
+  std::vector<double> l(static_cast<size_t>(k) * k);
   std::vector<double> b(k, 0.0);
-  for (int32_t r = 0; r < k; ++r) {
-    for (int32_t c = 0; c <= r; ++c) l[static_cast<size_t>(r) * k + c] = packedAt(crossProducts, predictors[r], predictors[c]);
-    b[r] = packedAt(crossProducts, predictors[r], dependent);
+  size_t next = 0;
+  for (int32_t c = 0; c < k; ++c) {
+    for (int32_t r = c; r < k; ++r) block[next++] = packedAt(crossProducts, predictors[r], predictors[c]);
   }
-  if (!choleskyOfBlock(l, k)) return NA;
-  for (int32_t r = 0; r < k; ++r) {
-    for (int32_t p = 0; p < r; ++p) b[r] -= l[static_cast<size_t>(r) * k + p] * b[p];
-    b[r] /= l[static_cast<size_t>(r) * k + r];
-  }
+  for (int32_t r = 0; r < k; ++r) b[r] = packedAt(crossProducts, predictors[r], dependent);
+  if (!choleskyOfPacked(block.data(), k, kPivotTolerance, l.data())) return NA;
+  solveLower(l.data(), k, b.data(), 1, 1);
   for (int32_t r = k - 1; r >= 0; --r) {
     for (int32_t p = r + 1; p < k; ++p) b[r] -= l[static_cast<size_t>(p) * k + r] * b[p];
     b[r] /= l[static_cast<size_t>(r) * k + r];

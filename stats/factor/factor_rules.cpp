@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "matrix/products/dense_products.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
@@ -85,12 +86,14 @@ int32_t minimumAveragePartial(const FactorMatrix& s, int32_t p, const std::vecto
   std::vector<double> map(static_cast<size_t>(std::max(p, 1)), NA);
   map[0] = meanSquaredOffDiagonal(r, p);
   FactorMatrix c = r;
+  std::vector<double> a(static_cast<size_t>(p));
+  FactorMatrix aa(static_cast<size_t>(p) * p);
   for (int32_t m = 1; m < p; ++m) {
-    // C := R - A_m A_m': add one scaled eigenvector of S at a time.
+    // C := R - A_m A_m': add one scaled eigenvector a of S at a time.
     const double root = std::sqrt(std::max(eigenvalues[static_cast<size_t>(m - 1)], 0.0));
-    for (int32_t j = 0; j < p; ++j)
-      for (int32_t i = 0; i < p; ++i)
-        at(c, p, i, j) -= root * at(eigenvectors, p, i, m - 1) * root * at(eigenvectors, p, j, m - 1);
+    for (int32_t i = 0; i < p; ++i) a[static_cast<size_t>(i)] = root * at(eigenvectors, p, i, m - 1);
+    multiplyDense(aa.data(), a.data(), false, a.data(), true, p, 1, p);
+    for (size_t e = 0; e < c.size(); ++e) c[e] -= aa[e];
     map[static_cast<size_t>(m)] = meanSquaredOffDiagonal(factorlinear::toCorrelation(c, p), p);
   }
   int32_t best = 0;

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -52,12 +53,8 @@ void setScaledColumn(FactorMatrix& loadings, int32_t p, int32_t j, const FactorM
 
 FactorMatrix fittedTotal(const FactorMatrix& loadings, const std::vector<double>& psi, int32_t p, int32_t k) {
   FactorMatrix f(static_cast<size_t>(p) * p, 0.0);
-  for (int32_t j = 0; j < p; ++j)
-    for (int32_t i = 0; i < p; ++i) {
-      double s = 0;
-      for (int32_t m = 0; m < k; ++m) s += at(loadings, p, i, m) * at(loadings, p, j, m);
-      at(f, p, i, j) = s + (i == j ? psi[static_cast<size_t>(i)] : 0.0);
-    }
+  if (k > 0) multiplyDense(f.data(), loadings.data(), false, loadings.data(), true, p, k, p);
+  for (int32_t i = 0; i < p; ++i) at(f, p, i, i) += psi[static_cast<size_t>(i)];
   return f;
 }
 
@@ -501,34 +498,31 @@ void paceLoadings(const std::vector<double>& psi, FactorMatrix& loadings, const 
   std::vector<double> e;
   FactorMatrix v;
   if (!factorlinear::symmetricEigen(s, p, true, e, v)) return;
-  FactorMatrix half(static_cast<size_t>(p) * p, 0.0), inverseHalf(static_cast<size_t>(p) * p, 0.0);
+  // S^1/2 and S^-1/2 from the eigen decomposition, and B = I - S^-1/2 Psi S^-1/2.
+  FactorMatrix half(static_cast<size_t>(p) * p), inverseHalf(static_cast<size_t>(p) * p);
+  std::vector<double> roots(static_cast<size_t>(p)), inverseRoots(static_cast<size_t>(p));
   for (int32_t m = 0; m < p; ++m) {
-    const double root = std::sqrt(e[static_cast<size_t>(m)]);
-    for (int32_t j = 0; j < p; ++j)
-      for (int32_t i = 0; i < p; ++i) {
-        const double vv = at(v, p, i, m) * at(v, p, j, m);
-        at(half, p, i, j) += vv * root;
-        at(inverseHalf, p, i, j) += vv / root;
-      }
+    roots[static_cast<size_t>(m)] = std::sqrt(e[static_cast<size_t>(m)]);
+    inverseRoots[static_cast<size_t>(m)] = 1.0 / roots[static_cast<size_t>(m)];
   }
+  spectralProduct(half.data(), v.data(), roots.data(), p);
+  spectralProduct(inverseHalf.data(), v.data(), inverseRoots.data(), p);
+  FactorMatrix scaled(inverseHalf);
+  for (int32_t m = 0; m < p; ++m)
+    for (int32_t i = 0; i < p; ++i) at(scaled, p, i, m) *= psi[static_cast<size_t>(m)];
   FactorMatrix b(static_cast<size_t>(p) * p);
+  multiplyDense(b.data(), scaled.data(), false, inverseHalf.data(), false, p, p, p);
   for (int32_t j = 0; j < p; ++j)
-    for (int32_t i = 0; i < p; ++i) {
-      double sum = 0;
-      for (int32_t m = 0; m < p; ++m) sum += at(inverseHalf, p, i, m) * psi[static_cast<size_t>(m)] * at(inverseHalf, p, m, j);
-      at(b, p, i, j) = (i == j ? 1.0 : 0.0) - sum;
-    }
+    for (int32_t i = 0; i < p; ++i) at(b, p, i, j) = (i == j ? 1.0 : 0.0) - at(b, p, i, j);
   std::vector<double> t;
   FactorMatrix u;
   if (!factorlinear::symmetricEigen(b, p, true, t, u)) return;
+  FactorMatrix projected(static_cast<size_t>(p) * std::max(k, 1));
+  if (k > 0) multiplyDense(projected.data(), half.data(), false, u.data(), false, p, p, k);
   for (int32_t j = 0; j < k; ++j) {
     const double tj = t[static_cast<size_t>(j)];
     const double factor = tj < 0 ? NA : std::sqrt(tj);
-    for (int32_t i = 0; i < p; ++i) {
-      double sum = 0;
-      for (int32_t m = 0; m < p; ++m) sum += at(half, p, i, m) * at(u, p, m, j);
-      at(loadings, p, i, j) = sum * factor;
-    }
+    for (int32_t i = 0; i < p; ++i) at(loadings, p, i, j) = at(projected, p, i, j) * factor;
     if (columnSum(loadings, p, j) < 0)
       for (int32_t i = 0; i < p; ++i) at(loadings, p, i, j) = -at(loadings, p, i, j);
   }
