@@ -1482,7 +1482,6 @@ TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
       {"GR", 474},                               // one frame of several
       {"TB", 1013}, {"SP", 300},  {"SP", 6659},  // comments and display names
       {"SS", 1001}, {"SS", 1035}, {"LL", 1001},  // the estimates' views
-      {"MO", 229},                               // the model window's pane has nothing to print yet
   };
   const auto isUnreached = [&](const char* window, int32_t id) {
     return std::any_of(std::begin(unreached), std::end(unreached), [&](const Unreached& u) {
