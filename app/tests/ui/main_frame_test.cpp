@@ -2240,6 +2240,45 @@ TEST_F(TypedSessionTest, AnUnestimatedPoolsWindowShowsItsIdentifiers) {
   EXPECT_TRUE(ui_->unexpectedMessages().empty());
 }
 
+// An unestimated System's window opens on its specification, the message
+// shown, and so do its menu's views that need estimates; a freeze of such
+// a view still fails.
+TEST_F(TypedSessionTest, AnUnestimatedSystemsWindowShowsItsSpecification) {
+  type("wfcreate(wf=sysdef) a 1990 2020");
+  type("series x = @trend");
+  type("series y = 1 + x + nrnd");
+  type("system sy");
+  type("sy.append y = c(1) + c(2)*x");
+  const auto lastMessage = [this] {
+    return ui_->shownMessages().empty() ? std::string() : ui_->shownMessages().back().text;
+  };
+  const auto viewCode = [](gui::TBaseWindow* window) {
+    return window != nullptr && window->pane() != nullptr && window->pane()->view() != nullptr
+               ? window->pane()->view()->viewCode()
+               : -1;
+  };
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  type("show sy");
+  EXPECT_EQ(lastMessage(), "System estimates are not valid.");
+  gui::TBaseWindow* window = windowOf("SY");
+  ASSERT_NE(window, nullptr) << "the window opens";
+  EXPECT_EQ(viewCode(window), 0) << "on the specification";
+  for (const int32_t code : {1, 3}) {
+    const size_t before = ui_->shownMessages().size();
+    ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+    (void)window->showViewByCode(code, 0);
+    EXPECT_EQ(ui_->shownMessages().size(), before + 1) << code;
+    EXPECT_EQ(lastMessage(), "System estimates are not valid.") << code;
+    EXPECT_EQ(viewCode(window), 0) << code;
+    EXPECT_EQ(currentThreadErrorCode(), 0) << code;
+  }
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  executeCommandText("freeze(t1) sy.output", true);
+  EXPECT_EQ(lastMessage(), "System estimates are not valid.");
+  EXPECT_EQ(activePage()->findObject(vstring("T1"), 0, false), nullptr) << "nothing frozen";
+  threadErrorClear();
+}
+
 // A graph's window opens wide enough for its whole button bar, its last
 // button ("Options") not cut.
 TEST_F(TypedSessionTest, AGraphsWindowIsWideEnoughForItsButtonBar) {
