@@ -70,12 +70,22 @@ nobject* ModSerView::frozenCopy() {
   return DenseSheet::constructForObjectList(all, false);
 }
 
-void ModSerView::print() {
-  std::unique_ptr<nobject> sheet(frozenCopy());
+namespace {
+
+// A model view's frozen table, printed to the destination the print
+// options give, else on the printer.
+void printModelTable(viewObject& view, const Model& model) {
+  std::unique_ptr<nobject> sheet(view.frozenCopy());
   auto* shown = dynamic_cast<viewObject*>(sheet.get());
   if (shown == nullptr) return;
-  const vstring title(model_.name() != nullptr ? model_.name() : "");
+  const vstring title(model.name() != nullptr ? model.name() : "");
   if (printToDestination(*shown, title, -1, -1, -1, -1) == 0) printOnPrinter(*shown, title);
 }
+
+}  // namespace
+
+void ModEqSpecView::print() { printModelTable(*this, model_); }
+
+void ModSerView::print() { printModelTable(*this, model_); }
 
 }  // namespace tamrix

@@ -22,6 +22,8 @@ class ModEqSpecView final : public viewObject {
   objectList& rows() const;
   nobject* frozenCopy() override;
   nobject* sourceObject() const override;
+  // The lines printed as a table, under the model's name.
+  void print() override;
 
  private:
   Model& model_;

@@ -33,7 +33,7 @@ namespace {
 constexpr const char* kChangeQuestion =
     "Changes have been made to the System object. Saving changes will invalidate estimates.\nSave changes?";
 
-void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System")); }
+void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
 
 template <class T>
 std::unique_ptr<T> duplicateOf(const std::unique_ptr<T>& source) {

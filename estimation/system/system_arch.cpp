@@ -64,7 +64,7 @@ void System::releaseArchSpec() {
 void System::archCoefficientMatrix(int32_t kind, DblMatrix& out, bool covariance) {
   if (threadErrorPending() || archSpec == nullptr) return;
   if (coefValues == nullptr || coefCovariance == nullptr) {
-    threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System"));
+    threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
     return;
   }
   const SymmMatrix residual = archResidualCov != nullptr ? packedOf(*archResidualCov) : SymmMatrix();

@@ -12,6 +12,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
+#include "lang/command/object_route.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -134,7 +135,7 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
   }
   if (code == kModelCode) {
     if (estimated == 0) {
-      threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System"));
+      threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
       return nullptr;
     }
     keepInWindowOrDelete(makeModel(arguments, true));
@@ -178,14 +179,22 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
 
 viewObject* System::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
-  if (code == 13 || code == 14) return derivativeView(code == 13);
-  if (code != 0 && code < kFirstEstimateCode) {
+  viewObject* view = nullptr;
+  if (code == 13 || code == 14) {
+    view = derivativeView(code == 13);
+  } else if (code != 0 && code < kFirstEstimateCode) {
     // The view carries its code, so that the window records what it shows.
-    viewObject* view = systemView(code);
+    view = systemView(code);
     if (view != nullptr) view->setViewCode(code);
-    return view;
+  } else {
+    return RPNModel::runView(code, flags);
   }
-  return RPNModel::runView(code, flags);
+  // A view the window asked for that cannot be built (an unestimated
+  // System's output): its error is shown at once and the specification
+  // takes its place. A view built to be printed or frozen leaves its error
+  // to the command.
+  if (threadErrorPending() && !buildingViewForOutput) return attachView(code, view, nullptr, flags != 0);
+  return view;
 }
 
 namespace {

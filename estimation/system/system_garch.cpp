@@ -106,7 +106,7 @@ struct Moments {
 viewObject* System::conditionalCovariance(const std::string& arguments, std::span<const vstring> words, bool make) {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0) {
-    threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System"));
+    threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
     return nullptr;
   }
   if (method != sysmethod::kARCH) {
@@ -500,7 +500,7 @@ void System::makeConditionalMatrix(SysHandler& h, const MakeGarchOptions& o, con
 viewObject* System::likelihoodContributions(const std::string& nameText, int32_t form) {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0) {
-    threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System"));
+    threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
     return nullptr;
   }
   if (method != sysmethod::kARCH) {

@@ -40,7 +40,7 @@ bool isSystemScalarKey(int32_t key) {
          key == 216 || key == 217 || key == 218;
 }
 
-void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System")); }
+void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
   result.reset();

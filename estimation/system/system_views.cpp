@@ -50,7 +50,7 @@ constexpr double kEstimate = -9.0;
 constexpr double kRSquaredFormat = 9.6;
 constexpr uint32_t kObservationsAttribute = 16;
 
-void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring(), vstring("System")); }
+void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
 
 std::vector<std::string> tokensOf(const std::string& text) {
   std::vector<std::string> out;

@@ -101,7 +101,7 @@ TEST(ObjectMenus, TheWorkfilesPopupsAskForTheWorkbooksPageDialogs) {
   ASSERT_NE(view, nullptr);
   ASSERT_NE(proc, nullptr);
   EXPECT_EQ(view->text, "Workfile View-68");
-  EXPECT_EQ(proc->text, "Workfile Proc-69");
+  EXPECT_EQ(proc->text, "Workfile Proc-77");
   std::vector<int32_t> ids;
   collectCommands(*view, ids);
   // Of the workbook's views the View popup shows the list (0) and the

@@ -45,7 +45,7 @@ constexpr ClassMenus kClassMenus[] = {
     {{kFactor, 0, 0, 0}, {122, 123}},
     {{kScalar, 0, 0, 0}, {128, 129}},
     {{kString, 0, 0, 0}, {130, 131}},
-    {{kWorkfile, 0, 0, 0}, {68, 69}},
+    {{kWorkfile, 0, 0, 0}, {68, 77}},
 };
 
 std::map<int32_t, ObjectMenuRule>& rules() {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,16 @@ void Program::setCurrentProgramPath(const Program* program) {
   if (program != nullptr) folderText.assignView(program->folder());
   run->setProgramFolder(folderText);
 }
+
+namespace {
+ActiveProgramSource theActiveProgramSource = nullptr;
+}  // namespace
+
+ActiveProgramSource installActiveProgramSource(ActiveProgramSource source) {
+  return std::exchange(theActiveProgramSource, source);
+}
+
+Program* activeWindowProgram() { return theActiveProgramSource != nullptr ? theActiveProgramSource() : nullptr; }
 
 Program* findOpenProgram(std::string_view name) {
   if (name.empty()) return nullptr;

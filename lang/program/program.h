@@ -144,4 +144,11 @@ class Program : public TextObject {
 // Programs register themselves when made and leave when destroyed.
 Program* findOpenProgram(std::string_view name);
 
+// The program whose window is the main frame's active child; null when
+// there is none. The program windows install the source; a run without
+// windows has none.
+using ActiveProgramSource = Program* (*)();
+ActiveProgramSource installActiveProgramSource(ActiveProgramSource source);
+Program* activeWindowProgram();
+
 }  // namespace tamrix

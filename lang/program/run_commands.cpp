@@ -74,6 +74,8 @@ void showRunMode(bool verbose) {
 
 // Finds the open program of the path or reads it; `owned` keeps one read here.
 Program* programFor(const std::string& path, std::unique_ptr<Program>& owned) {
+  // The program window in front first, then any open program.
+  if (Program* front = activeWindowProgram(); front != nullptr && front->filePath() == path) return front;
   if (Program* open = findOpenProgram(path); open != nullptr) return open;
   owned = std::make_unique<Program>();
   vstring pathText;
@@ -88,7 +90,7 @@ Program* programFor(const std::string& path, std::unique_ptr<Program>& owned) {
 // The Run Program dialog for a RUN without a name: false when it was
 // cancelled or named nothing. Inside a program, or with nobody to answer, it
 // is error 80 as for the other dialogs.
-bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target) {
+bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target, Program*& named) {
   if (commandProcessorState().programRunning || !ui::canAskUser()) {
     threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
@@ -103,7 +105,15 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target) {
   request.values.setNumber(kDialogCompatible, settings.version4Compatibility != 0 ? 1 : 0);
   request.values.setText(kDialogMaxErrors, std::to_string(programErrorCounter().maxErrors));
   request.values.setNumber(kDialogSaveDefault, 0);
-  request.values.setText(kDialogName, "");
+  // The program window in front: its program's name, "Untitled" for one
+  // without a name, which then stands for the program itself.
+  Program* front = activeWindowProgram();
+  std::string frontName;
+  if (front != nullptr) {
+    frontName = front->programName();
+    if (frontName.empty() || asciiUpperOutsideQuotes(frontName) == "UNTITLED") frontName = "Untitled";
+  }
+  request.values.setText(kDialogName, frontName);
   request.values.setText(kDialogArguments, "");
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
@@ -125,6 +135,7 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target) {
   target.name = name;
   target.options = {};
   target.arguments = trimmedText(v.text(kDialogArguments), BlankSet::kSpaceTab);
+  if (front != nullptr && asciiUpperOutsideQuotes(name) == "UNTITLED") named = front;
   return !target.name.empty();
 }
 
@@ -133,7 +144,8 @@ AddinPackageInstaller packageInstaller = nullptr;
 void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAddin) {
   RunChoices choices = runChoicesFromOptions(processor, openWindow, fromAddin);
   ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
-  if (target.name.empty() && !askProgramToRun(choices, target)) return;
+  Program* named = nullptr;
+  if (target.name.empty() && !askProgramToRun(choices, target, named)) return;
   if (hasExtension(target.name, ".aipz") && packageInstaller != nullptr) {
     packageInstaller(target.name);
     return;
@@ -144,12 +156,15 @@ void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAd
     threadErrorSetWithTexts(kNotInThisVersion, subject, vstring());
     return;
   }
-  const std::string folder = fromAddin ? std::string(addInsFolder().view()) : std::string();
-  const std::string path = programPathOf(target.name, folder);
-  if (threadErrorPending()) return;
   std::unique_ptr<Program> owned;
-  Program* program = programFor(path, owned);
-  if (program == nullptr) return;
+  Program* program = named;
+  if (program == nullptr) {
+    const std::string folder = fromAddin ? std::string(addInsFolder().view()) : std::string();
+    const std::string path = programPathOf(target.name, folder);
+    if (threadErrorPending()) return;
+    program = programFor(path, owned);
+    if (program == nullptr) return;
+  }
 
   runOptions() = target.options;
   CommandProcessorState& state = commandProcessorState();

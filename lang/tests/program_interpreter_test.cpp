@@ -454,6 +454,49 @@ TEST_F(ProgramInterpreterTest, RunWithoutANameAsksTheRunProgramDialog) {
   std::filesystem::remove(base.string() + ".prg");
 }
 
+// The program window in front names the dialog's program: its own name, or
+// "Untitled" for one without a name, which then runs that program itself.
+Program* frontProgram = nullptr;
+Program* theFrontProgram() { return frontProgram; }
+
+TEST_F(ProgramInterpreterTest, TheRunProgramDialogStartsWithTheFrontProgramWindowsName) {
+  SettingsScope keepSettings;
+  const ActiveProgramSource previous = installActiveProgramSource(&theFrontProgram);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("tamrix_front_" + std::to_string(::getpid()) + ".prg");
+  std::ofstream(file) << "string ran = \"file\"\n";
+  Program named;
+  ASSERT_TRUE(named.loadFromFile(vstring(file.string().c_str())));
+  named.clearText();  // edited in its window, not saved
+  named.appendCString("string ran = \"simul\"\n");
+  Program untitled("", "string ran = \"untitled\"\n");
+  struct Case {
+    Program* front;
+    const char* shown;
+    const char* ran;  // after OK on the name shown
+  };
+  const std::string shownName = named.programName();
+  const Case cases[] = {
+      {&named, shownName.c_str(), "simul"}, {&untitled, "Untitled", "untitled"}, {nullptr, "", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    frontProgram = c.front;
+    ui::DialogValues chosen;
+    chosen.setText(860, c.shown);
+    ui_->expectDialog("PROG_RUN", ui::kAnswerOk, chosen);
+    const size_t asked = ui_->dialogRequests().size();
+    vstring line("run");
+    theCommandProcessor().dispatch(line, nullptr, false);
+    ASSERT_EQ(ui_->dialogRequests().size(), asked + 1);
+    EXPECT_EQ(ui_->dialogRequests().back().values.text(860), c.shown);
+    EXPECT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+    threadErrorClear();
+    if (c.ran != nullptr) EXPECT_EQ(text("RAN"), c.ran);
+  }
+  (void)installActiveProgramSource(previous);
+  std::filesystem::remove(file);
+}
+
 // RUN inside a program runs the named open program nested.
 void runNestedProgram(CommandProcessor& p) {
   std::string name(p.arguments.view());

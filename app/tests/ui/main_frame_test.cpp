@@ -1482,7 +1482,6 @@ TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
       {"GR", 474},                               // one frame of several
       {"TB", 1013}, {"SP", 300},  {"SP", 6659},  // comments and display names
       {"SS", 1001}, {"SS", 1035}, {"LL", 1001},  // the estimates' views
-      {"MO", 229},                               // the model window's pane has nothing to print yet
   };
   const auto isUnreached = [&](const char* window, int32_t id) {
     return std::any_of(std::begin(unreached), std::end(unreached), [&](const Unreached& u) {
@@ -1610,6 +1609,109 @@ TEST_F(TypedSessionTest, EveryBarButtonOfEveryWindowActs) {
   std::string all;
   for (const std::string& d : dead) all += d + "\n";
   EXPECT_TRUE(dead.empty()) << all;
+}
+
+// A right click on each kind of table pane offers the items of its popup,
+// and an item acts on the clicked pane; Edit > Copy takes the selection of
+// a sheet that is not being edited, after the command window had the keys.
+TEST_F(TypedSessionTest, TablePanesRightClickMenusActAndEditCopyTakesTheSelection) {
+  for (const char* line : {"wfcreate(wf=menus) a 2000 2003", "series x = 10 + @trend", "freeze(tb) x.stats",
+                           "pool p _a _b", "series v_a = @trend", "series v_b = 5 + @trend"})
+    type(line);
+  struct WindowBackend {
+    std::unique_ptr<ui::UiBackend> previous = ui::installUiBackend(std::make_unique<gui::QtUiBackend>());
+    ~WindowBackend() { (void)ui::installUiBackend(std::move(previous)); }
+  } backend;
+  // The pixel of cell (c, r) in the pane's cell area.
+  const auto cellPoint = [](gui::TTableSubWindow& pane, int32_t c, int32_t r) {
+    auto& g = pane.cellArea()->state().geometry();
+    for (int32_t y = 1; y < pane.cellArea()->height(); y += 2)
+      for (int32_t x = 1; x < pane.cellArea()->width(); x += 4)
+        if (g.columnAtX(x) == c && g.rowAtY(y) == r) return QPoint(x, y);
+    return QPoint(-1, -1);
+  };
+  // The clipboard's text after the action, which asks how to copy numbers.
+  const auto copiedBy = [](QAction& copy) {
+    QApplication::clipboard()->clear();
+    {
+      gui::ScriptedDialogs dialogs;
+      dialogs.expect({tabledialog::kCopyFormat, {}, 1});
+      copy.trigger();
+      QCoreApplication::processEvents();
+    }
+    std::string plain;
+    EXPECT_TRUE(ui::clipboard().data(ui::kPlainTextFormat, plain)) << "nothing copied";
+    return plain;
+  };
+  struct Case {
+    const char* show;
+    const char* window;
+    int32_t column, row;
+    const char* popup;  // the popup's first words
+    const char* copied;  // the clipboard's text after its Copy
+  };
+  const Case cases[] = {
+      {"show x", "X", 1, 1, "Series Table Extra-RButton", "10"},
+      {"show tb", "TB", 1, 5, "TableBaseWindow", nullptr},
+      {"show p.sheet v?", "P", 1, 2, "Pool Table", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.show);
+    type(c.show);
+    gui::TBaseWindow* window = windowOf(c.window);
+    ASSERT_NE(window, nullptr);
+    auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+    ASSERT_NE(pane, nullptr);
+    window->subWindow()->resize(700, 400);
+    QCoreApplication::processEvents();
+    const QPoint at = cellPoint(*pane, c.column, c.row);
+    ASSERT_GE(at.x(), 0);
+    QTest::mouseClick(pane->cellArea(), Qt::LeftButton, {}, at);
+    QTest::mousePress(pane->cellArea(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(pane->cellArea(), Qt::RightButton, {}, at);
+    QCoreApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no popup";
+    QAction* copy = nullptr;
+    QStringList texts;
+    for (QAction* a : menu->actions()) {
+      texts << a->text();
+      if (a->text() == QStringLiteral("&Copy")) copy = a;
+    }
+    const gui::MenuItem* shown = gui::mainSubMenu(pane->contextMenuNumber());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text.rfind(c.popup, 0), 0u) << shown->text;
+    ASSERT_NE(copy, nullptr) << texts.join(QStringLiteral(", ")).toStdString();
+    menu->close();
+    if (c.copied == nullptr) continue;
+    const std::string plain = copiedBy(*copy);
+    EXPECT_EQ(plain.substr(0, plain.find_first_of("\r\n")), c.copied);
+  }
+
+  // Edit > Copy of the series sheet's selection, the command window having
+  // had the keys last; the sheet is not in edit mode.
+  type("show x");
+  gui::TBaseWindow* window = windowOf("X");
+  auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(window->shownObject()->typeCode(), typecode::kSeries);
+  const QPoint first = cellPoint(*pane, 1, 2);
+  const QPoint last = cellPoint(*pane, 1, 3);
+  QTest::mouseClick(pane->cellArea(), Qt::LeftButton, {}, first);
+  QTest::mouseClick(pane->cellArea(), Qt::LeftButton, Qt::ShiftModifier, last);
+  QCoreApplication::processEvents();
+  QMenu* edit = frame_->menuBarPopup(1);
+  ASSERT_NE(edit, nullptr);
+  frame_->fillPopup(1, edit);
+  Q_EMIT edit->aboutToShow();
+  QAction* copy = nullptr;
+  for (QAction* a : edit->actions())
+    if (a->text() == QStringLiteral("&Copy")) copy = a;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->isEnabled());
+  const std::string plain = copiedBy(*copy);
+  EXPECT_EQ(plain.substr(0, 6), "11\r\n12") << plain;
+  threadErrorClear();
 }
 
 // The workfile window's View menu shows the workfile's statistics in place
@@ -2136,6 +2238,45 @@ TEST_F(TypedSessionTest, AnUnestimatedPoolsWindowShowsItsIdentifiers) {
   type("show p1");
   EXPECT_FALSE(shownIdentifiers(windowOf("P1"))) << "the estimates' output";
   EXPECT_TRUE(ui_->unexpectedMessages().empty());
+}
+
+// An unestimated System's window opens on its specification, the message
+// shown, and so do its menu's views that need estimates; a freeze of such
+// a view still fails.
+TEST_F(TypedSessionTest, AnUnestimatedSystemsWindowShowsItsSpecification) {
+  type("wfcreate(wf=sysdef) a 1990 2020");
+  type("series x = @trend");
+  type("series y = 1 + x + nrnd");
+  type("system sy");
+  type("sy.append y = c(1) + c(2)*x");
+  const auto lastMessage = [this] {
+    return ui_->shownMessages().empty() ? std::string() : ui_->shownMessages().back().text;
+  };
+  const auto viewCode = [](gui::TBaseWindow* window) {
+    return window != nullptr && window->pane() != nullptr && window->pane()->view() != nullptr
+               ? window->pane()->view()->viewCode()
+               : -1;
+  };
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  type("show sy");
+  EXPECT_EQ(lastMessage(), "System estimates are not valid.");
+  gui::TBaseWindow* window = windowOf("SY");
+  ASSERT_NE(window, nullptr) << "the window opens";
+  EXPECT_EQ(viewCode(window), 0) << "on the specification";
+  for (const int32_t code : {1, 3}) {
+    const size_t before = ui_->shownMessages().size();
+    ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+    (void)window->showViewByCode(code, 0);
+    EXPECT_EQ(ui_->shownMessages().size(), before + 1) << code;
+    EXPECT_EQ(lastMessage(), "System estimates are not valid.") << code;
+    EXPECT_EQ(viewCode(window), 0) << code;
+    EXPECT_EQ(currentThreadErrorCode(), 0) << code;
+  }
+  ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
+  executeCommandText("freeze(t1) sy.output", true);
+  EXPECT_EQ(lastMessage(), "System estimates are not valid.");
+  EXPECT_EQ(activePage()->findObject(vstring("T1"), 0, false), nullptr) << "nothing frozen";
+  threadErrorClear();
 }
 
 // A graph's window opens wide enough for its whole button bar, its last

@@ -2,6 +2,7 @@
 
 #include "gui/menus/menu_table.h"
 #include "gui/menus/popup_menu.h"
+#include "gui/windows/frame_state.h"
 #include "lang/program/program.h"
 #include "lang/program/program_window_names.h"
 #include "output/text/ui/edit_client.h"
@@ -41,8 +42,20 @@ const gui::MenuItem* programWindowPopup() {
   return bar != nullptr && !bar->popups.empty() ? &bar->popups.front() : nullptr;
 }
 
+namespace {
+
+Program* activeChildProgram() {
+  auto* window = dynamic_cast<TProgramWindow*>(gui::frameState().activeChild);
+  return window != nullptr ? window->program() : nullptr;
+}
+
+}  // namespace
+
 TProgramWindow::TProgramWindow(std::unique_ptr<Program> program, std::string_view path)
-    : TTextEditWindow("PROGRAM", path, 4, program != nullptr ? std::move(program) : std::make_unique<Program>()) {}
+    : TTextEditWindow("PROGRAM", path, 4, program != nullptr ? std::move(program) : std::make_unique<Program>()) {
+  // The Run Program dialog starts with the program of the window in front.
+  (void)installActiveProgramSource(&activeChildProgram);
+}
 
 Program* TProgramWindow::program() const { return dynamic_cast<Program*>(text()); }
 

@@ -115,6 +115,8 @@ void TTableWinSection::onMouse(MouseAction action, ui::MouseButton button, Point
   cellMouse(action, button, at, keys);
 }
 
+void TTableWinSection::onFocusIn() { pane_.handleFocusIn(); }
+
 void TTableWinSection::cellMouse(MouseAction action, ui::MouseButton button, Point at,
                                  Qt::KeyboardModifiers keys) {
   TableSection& s = *state_;
@@ -944,6 +946,8 @@ void TTableSubWindow::editKey(EditKey key, bool shift) {
   cells_->setFocus();
   relayoutAll();
 }
+
+CommandTarget* TTableSubWindow::menuCommandTarget(int32_t /*menuNumber*/) { return owner(); }
 
 int32_t TTableSubWindow::contextMenuNumber() {
   const nobject* shown = owner() != nullptr ? owner()->shownObject() : nullptr;

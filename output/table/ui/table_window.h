@@ -63,6 +63,9 @@ class TTableWinSection : public PaneWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void onResized(int32_t width, int32_t height) override;
+  // The keys in a section are the pane's: its window becomes the one the
+  // menus address, as when the pane itself takes the focus.
+  void onFocusIn() override;
 
   virtual void headerMouse(MouseAction /*action*/, Point /*at*/, Qt::KeyboardModifiers /*keys*/) {}
 
@@ -163,6 +166,8 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   bool editFieldsWanted() const;
 
   PaneKind paneKind() const override { return PaneKind::Table; }
+  // The items of the pane's context menus act on this pane's window.
+  class CommandTarget* menuCommandTarget(int32_t menuNumber) override;
   int32_t onCreated() override;
   bool isEditablePane() const override;
   bool hasEditControl() const override { return editLine_ != nullptr; }
