@@ -64,65 +64,14 @@ bool dropOnly() {
   return true;
 }
 
-struct Fit {
-  std::vector<double> b;
-  std::vector<double> se;
-  std::vector<double> resid;
-  double ssr = 0.0;
-};
-
-// Least squares by the matrix engine's square solve of the cross product:
-// error 29 without more rows than regressors, 15 for a pivot not above
-// 1e-11 of the cross product's largest element (its largest diagonal one).
-// The standard errors use SSR / (n - k).
-bool leastSquares(const std::vector<std::vector<double>>& x, const std::vector<double>& y, Fit& fit) {
-  const size_t n = y.size();
-  const size_t k = x.empty() ? 0 : x[0].size();
-  if (k == 0 || n < k + 1) {
+// The section's least squares; a fit without regressors is refused as one
+// without enough rows.
+bool leastSquares(const std::vector<std::vector<double>>& x, const std::vector<double>& y, SectionFit& fit) {
+  if (x.empty() || x[0].empty()) {
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
-  // The regressors column by column, and their cross products X'X.
-  std::vector<double> columns(n * k);
-  for (size_t t = 0; t < n; ++t)
-    for (size_t i = 0; i < k; ++i) columns[i * n + t] = x[t][i];
-  std::vector<double> a(k * k, 0.0);
-  crossProductExact(a.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), columns.data(), int32_t(n), int32_t(k),
-                    int32_t(n));
-  // Column 0 of the right-hand sides X'y, then the identity: b and (X'X)^-1.
-  std::vector<double> solved(k * (k + 1), 0.0);
-  crossProductExact(solved.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), y.data(), int32_t(n), 1,
-                    int32_t(n));
-  for (size_t i = 0; i < k; ++i) solved[(i + 1) * k + i] = 1.0;
-  if (!solveSquare(a.data(), int32_t(k), solved.data(), int32_t(k + 1), 1e-11)) {
-    threadErrorSet(errorcode::kNearSingular);
-    return false;
-  }
-  fit.b.assign(solved.begin(), solved.begin() + ptrdiff_t(k));
-  fit.resid.resize(n);
-  fit.ssr = 0.0;
-  for (size_t t = 0; t < n; ++t) {
-    double f = 0.0;
-    for (size_t i = 0; i < k; ++i) f += fit.b[i] * x[t][i];
-    fit.resid[t] = y[t] - f;
-    fit.ssr += fit.resid[t] * fit.resid[t];
-  }
-  const double s2 = fit.ssr / static_cast<double>(n - k);
-  fit.se.resize(k);
-  for (size_t i = 0; i < k; ++i) fit.se[i] = std::sqrt(s2 * solved[(i + 1) * k + i]);
-  return true;
-}
-
-// The kernel long-run variance of a compact residual vector; a negative
-// bandwidth is chosen by the method and stored back.
-double longRunOf(std::vector<double>& u, double& bandwidth, int32_t kernel, int32_t method) {
-  const int32_t n = static_cast<int32_t>(u.size());
-  std::vector<int32_t> rows(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) rows[static_cast<size_t>(i)] = i;
-  const DblVector uv = DblVector::overData(u.data(), n);
-  const IntVector iv = IntVector::overData(rows.data(), n);
-  if (method == kUnitRootBandwidthUser && bandwidth < 0) bandwidth = 0;
-  return longRunVarianceAuto(uv, iv, n, bandwidth, kernel, method);
+  return sectionLeastSquares(x, y, fit);
 }
 
 bool finite(double v) { return std::isfinite(v); }
@@ -268,7 +217,7 @@ bool PanelCointTest::runPedroni() {
       y.push_back(s.levels[0][t]);
       rows.push_back(t);
     }
-    Fit fit;
+    SectionFit fit;
     if (!leastSquares(x, y, fit)) {
       if (!dropOnly()) return false;
       r.ppValid = r.adfValid = false;
@@ -340,7 +289,7 @@ bool PanelCointTest::runPedroni() {
         r.ar1Variance = ssr / static_cast<double>(u.size());
         r.ar1Coefficient = b;
         double bw = r.ar1Bandwidth;
-        r.ar1LongRun = longRunOf(u, bw, kernel, method);
+        r.ar1LongRun = residualLongRunVariance(u, bw, kernel, method);
         r.ar1Bandwidth = bw;
         ok = !threadErrorPending() && finite(r.ar1LongRun + r.ar1Variance + b) && r.ar1LongRun > 0.0 &&
              r.ar1Variance > 0.0;
@@ -357,11 +306,11 @@ bool PanelCointTest::runPedroni() {
           x.push_back(std::move(row));
           y.push_back(s.levels[0][t] - s.levels[0][t - 1]);
         }
-        Fit fit;
+        SectionFit fit;
         ok = leastSquares(x, y, fit);
         if (ok) {
           double bw = r.secondaryBandwidth;
-          const double l = longRunOf(fit.resid, bw, kernel, method);
+          const double l = residualLongRunVariance(fit.resid, bw, kernel, method);
           r.secondaryBandwidth = bw;
           ok = !threadErrorPending() && finite(l) && l > 0.0;
           if (ok) longRun = l;
@@ -430,7 +379,7 @@ bool PanelCointTest::kaoPrimaryResiduals(std::vector<std::vector<double>>& resid
       where.emplace_back(i, t);
     }
   }
-  Fit fit;
+  SectionFit fit;
   if (!leastSquares(x, y, fit)) return false;
   for (size_t j = 0; j < where.size(); ++j) resid[where[j].first][where[j].second] = fit.resid[j];
   return true;
@@ -468,7 +417,7 @@ bool PanelCointTest::kaoSecondary(const std::vector<std::vector<double>>& e, int
   std::vector<std::vector<double>> x;
   std::vector<double> y;
   kaoRows(e, p, x, y, rowsBySection);
-  Fit fit;
+  SectionFit fit;
   if (!leastSquares(x, y, fit)) return false;
   a = fit.b[0];
   t = fit.b[0] / fit.se[0];

@@ -48,19 +48,11 @@ struct Design {
   std::vector<int32_t> rows;
 };
 
-struct OlsFit {
-  std::vector<double> b;
-  std::vector<double> se;
-  std::vector<double> resid;
-  double ssr = 0.0;
-};
+}  // namespace
 
-// Least squares by the matrix engine's square solve of the cross product
-// (a pivot not above 1e-11 of its largest element, its largest diagonal
-// one, refuses).
-bool ols(const Design& d, OlsFit& fit) {
-  const size_t n = d.y.size();
-  const size_t k = d.x.empty() ? 0 : d.x[0].size();
+bool sectionLeastSquares(const std::vector<std::vector<double>>& x, const std::vector<double>& y, SectionFit& fit) {
+  const size_t n = y.size();
+  const size_t k = x.empty() ? 0 : x[0].size();
   if (n < k + 1 || n == 0) {
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
@@ -68,13 +60,13 @@ bool ols(const Design& d, OlsFit& fit) {
   // The regressors column by column, and their cross products X'X.
   std::vector<double> columns(n * k);
   for (size_t t = 0; t < n; ++t)
-    for (size_t i = 0; i < k; ++i) columns[i * n + t] = d.x[t][i];
+    for (size_t i = 0; i < k; ++i) columns[i * n + t] = x[t][i];
   std::vector<double> a(k * k, 0.0);
   crossProductExact(a.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), columns.data(), int32_t(n), int32_t(k),
                     int32_t(n));
   // Column 0 of the right-hand sides X'y, then the identity: b and (X'X)^-1.
   std::vector<double> solved(k * (k + 1), 0.0);
-  crossProductExact(solved.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), d.y.data(), int32_t(n), 1,
+  crossProductExact(solved.data(), int32_t(k), columns.data(), int32_t(n), int32_t(k), y.data(), int32_t(n), 1,
                     int32_t(n));
   for (size_t i = 0; i < k; ++i) solved[(i + 1) * k + i] = 1.0;
   if (!solveSquare(a.data(), int32_t(k), solved.data(), int32_t(k + 1), 1e-11)) {
@@ -85,19 +77,17 @@ bool ols(const Design& d, OlsFit& fit) {
   fit.resid.assign(n, 0.0);
   fit.ssr = 0.0;
   for (size_t t = 0; t < n; ++t) {
-    double e = d.y[t];
-    for (size_t i = 0; i < k; ++i) e -= fit.b[i] * d.x[t][i];
+    double e = y[t];
+    for (size_t i = 0; i < k; ++i) e -= fit.b[i] * x[t][i];
     fit.resid[t] = e;
     fit.ssr += e * e;
   }
-  const double s2 = n > k ? fit.ssr / static_cast<double>(n - k) : NA;
-  fit.se.assign(k, NA);
+  const double s2 = fit.ssr / static_cast<double>(n - k);
+  fit.se.resize(k);
   for (size_t i = 0; i < k; ++i) fit.se[i] = std::sqrt(s2 * solved[(i + 1) * k + i]);
   return true;
 }
 
-// The long-run variance of a compact residual vector by the kernel and
-// bandwidth method; a negative bandwidth is chosen and stored back.
 double residualLongRunVariance(std::vector<double>& u, double& bandwidth, int32_t kernel, int32_t method) {
   const int32_t n = static_cast<int32_t>(u.size());
   std::vector<int32_t> rows(static_cast<size_t>(n));
@@ -107,8 +97,6 @@ double residualLongRunVariance(std::vector<double>& u, double& bandwidth, int32_
   if (method == kUnitRootBandwidthUser && bandwidth < 0) bandwidth = 0;
   return longRunVarianceAuto(uv, iv, n, bandwidth, kernel, method);
 }
-
-}  // namespace
 
 int32_t crossSectionSample(const series& s, int32_t crossSection, const sample& pageSample, sample& out,
                            int32_t* hasData) {
@@ -158,8 +146,8 @@ bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<doub
       d.y.push_back(in[t]);
       d.x.push_back({1.0, static_cast<double>(t)});
     }
-    OlsFit fit;
-    if (!ols(d, fit)) return false;
+    SectionFit fit;
+    if (!sectionLeastSquares(d.x, d.y, fit)) return false;
     for (size_t i = 0; i < at.size(); ++i) out[at[i]] = fit.resid[i];
     return true;
   }
@@ -293,8 +281,8 @@ int32_t CrossSectionUnitRootTest::selectLag() const {
     for (int32_t k = top; k >= 1; --k) {
       const Design d = adfDesign(*this, s, k, k, true);
       if (d.x.empty() || d.y.size() <= d.x[0].size()) continue;
-      OlsFit fit;
-      if (!ols(d, fit)) return -1;
+      SectionFit fit;
+      if (!sectionLeastSquares(d.x, d.y, fit)) return -1;
       const double tv = fit.b.back() / fit.se.back();
       if (2.0 * normalCdf(-std::fabs(tv), 0) <= lagPValue) return k;
     }
@@ -330,8 +318,8 @@ int32_t CrossSectionUnitRootTest::selectLag() const {
   double bestValue = 0.0;
   for (int32_t k = 0; k <= top; ++k) {
     const Design d = adfDesign(*this, s, k, top, true);
-    OlsFit fit;
-    if (!ols(d, fit)) return -1;
+    SectionFit fit;
+    if (!sectionLeastSquares(d.x, d.y, fit)) return -1;
     const double t = static_cast<double>(d.y.size());
     const double s2 = fit.ssr / t;
     if (s2 < 1e-100) {
@@ -359,8 +347,8 @@ bool CrossSectionUnitRootTest::runAdf(CrossSectionResult& out, bool withPValue) 
   if (p < 0) return false;
   const AdfRows s = adfSeries(*this);
   const Design d = adfDesign(*this, s, p, p, true);
-  OlsFit fit;
-  if (!ols(d, fit)) return false;
+  SectionFit fit;
+  if (!sectionLeastSquares(d.x, d.y, fit)) return false;
   out.lag = p;
   out.observations = static_cast<int32_t>(d.y.size());
   out.coefficient = fit.b[0];
@@ -380,8 +368,8 @@ bool CrossSectionUnitRootTest::runPp(CrossSectionResult& out) const {
   if (threadErrorPending()) return false;
   const AdfRows s = adfSeries(*this);
   const Design d = adfDesign(*this, s, 0, 0, true);
-  OlsFit fit;
-  if (!ols(d, fit)) return false;
+  SectionFit fit;
+  if (!sectionLeastSquares(d.x, d.y, fit)) return false;
   const int32_t t = static_cast<int32_t>(d.y.size());
   const double k = static_cast<double>(d.x[0].size());
   const double gamma0 = fit.ssr / t;
@@ -415,12 +403,12 @@ bool CrossSectionUnitRootTest::runKpss(CrossSectionResult& out) const {
     d.y.push_back(w[static_cast<size_t>(t)]);
     d.x.push_back(std::move(x));
   }
-  OlsFit fit;
+  SectionFit fit;
   if (d.x.empty() || d.x[0].empty()) {
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
-  if (!ols(d, fit)) return false;
+  if (!sectionLeastSquares(d.x, d.y, fit)) return false;
   double bw = bandwidth;
   const double f0 = residualLongRunVariance(fit.resid, bw, spectralMethod, bandwidthMethod);
   if (threadErrorPending()) return false;
@@ -457,11 +445,11 @@ bool CrossSectionUnitRootTest::auxiliaryResiduals(std::vector<double>& e, std::v
     for (size_t i = 0; i < n; ++i) ssr += partial ? e[i] * v[i] : e[i] * e[i];
     return true;
   }
-  OlsFit fe;
-  OlsFit fv;
+  SectionFit fe;
+  SectionFit fv;
   Design dv = d;
   dv.y = level;
-  if (!ols(d, fe) || !ols(dv, fv)) return false;
+  if (!sectionLeastSquares(d.x, d.y, fe) || !sectionLeastSquares(dv.x, dv.y, fv)) return false;
   ssr = fe.ssr;
   e = fe.resid;
   v = fv.resid;

@@ -145,6 +145,21 @@ bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<doub
 // b = x'y / x'x and its SSR; error 15 when b is not a number.
 bool regressThroughOrigin(const std::vector<double>& x, const std::vector<double>& y, double& b, double& ssr);
 
+// Least squares of y on one row of regressors per observation, by the matrix
+// engine's square solve of X'X: error 29 without more rows than regressors,
+// 15 for a pivot not above 1e-11 of the cross product's largest element (its
+// largest diagonal one). The standard errors use SSR / (n - k).
+struct SectionFit {
+  std::vector<double> b;
+  std::vector<double> se;
+  std::vector<double> resid;
+  double ssr = 0.0;
+};
+bool sectionLeastSquares(const std::vector<std::vector<double>>& x, const std::vector<double>& y, SectionFit& fit);
+// The kernel long-run variance of a compact residual vector; a negative
+// bandwidth is chosen by the method and stored back.
+double residualLongRunVariance(std::vector<double>& u, double& bandwidth, int32_t kernel, int32_t method);
+
 // The entries: the result table, or null with the error set (null without
 // an error when a dialog was cancelled).
 Table* panelUnitRootView(series& s, std::span<const vstring> options);
