@@ -122,15 +122,11 @@ endfunction()
 # not name; empty when the floor has no order or for a ui/, tests/ or fuzz/
 # folder.
 function(place_of path out)
-  string(FIND "${path}" "/" slash REVERSE)
-  string(SUBSTRING "${path}" 0 ${slash} folder)
-  string(MAKE_C_IDENTIFIER "place_of_${folder}" cacheKey)
-  get_property(known GLOBAL PROPERTY ${cacheKey} SET)
-  if(known)
-    get_property(found GLOBAL PROPERTY ${cacheKey})
-    set(${out} "${found}" PARENT_SCOPE)
-    return()
-  endif()
+  looked_up_by_folder(place "${path}" found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(place_of_folder path out)
   set(found "")
   if(path MATCHES "^([^/]+/)(.*)$")
     set(floor "${CMAKE_MATCH_1}")
@@ -149,7 +145,6 @@ function(place_of path out)
       set(found "${floor}|${place}")
     endif()
   endif()
-  set_property(GLOBAL PROPERTY ${cacheKey} "${found}")
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
@@ -171,15 +166,21 @@ endfunction()
 # The floor a path stands on: the longest matching prefix of the order, "ui/"
 # for an area's windows, empty for none.
 function(floor_of path out)
-  # The floor depends only on the folder, so each folder is looked up once.
+  looked_up_by_folder(floor "${path}" found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# `kind`_of_folder(path) for a path, which depends only on the path's
+# folder, so each folder is looked up once.
+function(looked_up_by_folder kind path out)
   string(FIND "${path}" "/" slash REVERSE)
   string(SUBSTRING "${path}" 0 ${slash} folder)
-  string(MAKE_C_IDENTIFIER "floor_of_${folder}" key)
+  string(MAKE_C_IDENTIFIER "${kind}_of_${folder}" key)
   get_property(known GLOBAL PROPERTY ${key} SET)
   if(known)
     get_property(found GLOBAL PROPERTY ${key})
   else()
-    floor_of_folder("${path}" found)
+    cmake_language(CALL ${kind}_of_folder "${path}" found)
     set_property(GLOBAL PROPERTY ${key} "${found}")
   endif()
   set(${out} "${found}" PARENT_SCOPE)
