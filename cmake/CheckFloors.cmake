@@ -11,13 +11,16 @@
 # of a floor with a stated reach stands on that floor instead. Tests, fuzz
 # targets, the test support and the benchmarks are not read. A folder with
 # sources that the order does not name fails too: a new folder takes its
-# place in the order first. scripts/include-table reads the same tables.
+# place in the order first. Inside graph/ and estimation/ the first-level
+# subfolders have an order of their own, kept the same way (see
+# `subfolder_orders`). scripts/include-table reads the same tables.
 #
 #   cmake -DSOURCE_DIR=<tree> -P CheckFloors.cmake
 #   cmake -DSELF_TEST=ON -DSCRATCH_DIR=<folder> -P CheckFloors.cmake
 #
 # The second form plants offending includes in a small tree under
-# SCRATCH_DIR and fails unless the check finds exactly those.
+# SCRATCH_DIR and fails unless the check finds exactly those, and finds a
+# listed upward line that no longer offends.
 set(floors
   "platform/"
   "runtime/"
@@ -57,6 +60,17 @@ set(reaches
   "updater/: platform/"
   # The plug-in serves the program's type library and nothing else of it.
   "manager/: platform/ app/automation/tamrix_type_library.h")
+# The orders of the first-level subfolders inside a floor, each as
+# "floor: subfolders from the bottom". A file of a subfolder (or of a folder
+# deeper inside it) includes headers of its own subfolder and of those below
+# it; the floor's own files stand above all its subfolders; its ui/ folders,
+# at any depth, hold its windows and reach every subfolder, and its tests/
+# and fuzz/ folders are not read. A subfolder with sources that its floor's
+# order does not name fails too. The orders leave the fewest upward lines of
+# the include graph (scripts/include-table --subfolders computes it).
+set(subfolder_orders
+  "graph/: smoothing device model objects layers statlayers axes build axis records pages output options distanalysis controls commands"
+  "estimation/: equation dialogs handlers cointreg diagnostics eqtests optimizer tscx panel var pool system arch arma glm discrete logl quantile sspace stepwise")
 # Folders that hold no product code of the engine's order.
 set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")
 # Upward includes that are still to be removed, one "file: header" a line.
@@ -91,18 +105,82 @@ function(set_up_reaches)
   endforeach()
 endfunction()
 
+# The order of each floor's subfolders, as a global property per floor.
+function(set_up_subfolder_orders)
+  foreach(entry IN LISTS subfolder_orders)
+    if(entry MATCHES "^([^:]+):[ \t]*(.*)$")
+      string(MAKE_C_IDENTIFIER "order_in_${CMAKE_MATCH_1}" key)
+      string(REGEX REPLACE "[ \t]+" ";" order "${CMAKE_MATCH_2}")
+      set_property(GLOBAL PROPERTY ${key} "${order}")
+    endif()
+  endforeach()
+endfunction()
+
+# Where a path stands in its floor's order of subfolders, as "floor|place":
+# the place of its first-level subfolder from the bottom, the length of the
+# order for the floor's own files, "stray" for a subfolder the order does
+# not name; empty when the floor has no order or for a ui/, tests/ or fuzz/
+# folder.
+function(place_of path out)
+  looked_up_by_folder(place "${path}" found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(place_of_folder path out)
+  set(found "")
+  if(path MATCHES "^([^/]+/)(.*)$")
+    set(floor "${CMAKE_MATCH_1}")
+    set(rest "${CMAKE_MATCH_2}")
+    string(MAKE_C_IDENTIFIER "order_in_${floor}" key)
+    get_property(order GLOBAL PROPERTY ${key})
+    if(order AND NOT rest MATCHES "(^|/)(ui|tests|fuzz)/")
+      if(rest MATCHES "^([^/]+)/")
+        list(FIND order "${CMAKE_MATCH_1}" place)
+        if(place EQUAL -1)
+          set(place stray)
+        endif()
+      else()
+        list(LENGTH order place)
+      endif()
+      set(found "${floor}|${place}")
+    endif()
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Whether a file at `own` (a place_of) may include a header at `target`:
+# false for a header of a subfolder higher in the same floor's order.
+function(may_reach_within own target out)
+  set(result TRUE)
+  if(own MATCHES "^([^|]+)[|]([0-9]+)$")
+    set(ownFloor "${CMAKE_MATCH_1}")
+    set(ownPlace "${CMAKE_MATCH_2}")
+    if(target MATCHES "^([^|]+)[|]([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL ownFloor
+       AND CMAKE_MATCH_2 GREATER ownPlace)
+      set(result FALSE)
+    endif()
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # The floor a path stands on: the longest matching prefix of the order, "ui/"
 # for an area's windows, empty for none.
 function(floor_of path out)
-  # The floor depends only on the folder, so each folder is looked up once.
+  looked_up_by_folder(floor "${path}" found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# `kind`_of_folder(path) for a path, which depends only on the path's
+# folder, so each folder is looked up once.
+function(looked_up_by_folder kind path out)
   string(FIND "${path}" "/" slash REVERSE)
   string(SUBSTRING "${path}" 0 ${slash} folder)
-  string(MAKE_C_IDENTIFIER "floor_of_${folder}" key)
+  string(MAKE_C_IDENTIFIER "${kind}_of_${folder}" key)
   get_property(known GLOBAL PROPERTY ${key} SET)
   if(known)
     get_property(found GLOBAL PROPERTY ${key})
   else()
-    floor_of_folder("${path}" found)
+    cmake_language(CALL ${kind}_of_folder "${path}" found)
     set_property(GLOBAL PROPERTY ${key} "${found}")
   endif()
   set(${out} "${found}" PARENT_SCOPE)
@@ -193,6 +271,11 @@ function(floor_offences root out)
         list(APPEND offences "${file}: its folder has no place in the order of floors")
         continue()
       endif()
+      place_of("${file}" ownPlace)
+      if(ownPlace MATCHES "^([^|]+)[|]stray$")
+        list(APPEND offences "${file}: its folder has no place in the order of ${CMAKE_MATCH_1}'s subfolders")
+        continue()
+      endif()
       # Only the include lines are read here, which keeps the check to seconds;
       # the line number is looked up for an offence alone.
       file(STRINGS ${root}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -207,6 +290,10 @@ function(floor_offences root out)
           continue()
         endif()
         may_reach("${own}" "${target}" "${header}" reachable)
+        if(reachable AND ownPlace)
+          place_of("${header}" targetPlace)
+          may_reach_within("${ownPlace}" "${targetPlace}" reachable)
+        endif()
         if(NOT reachable)
           list(FIND allowed "${file}: ${header}" listed)
           if(listed EQUAL -1)
@@ -230,6 +317,7 @@ function(floor_offences root out)
 endfunction()
 
 set_up_reaches()
+set_up_subfolder_orders()
 
 if(SELF_TEST)
   if(NOT SCRATCH_DIR)
@@ -261,7 +349,37 @@ if(SELF_TEST)
     "data/series/ui/series_table.cpp|estimation/var/var_object.h|passes"
     # A folder the order does not name.
     "nowhere/stray.cpp|platform/sys/file_io.h|stray")
-  set(expected "")
+  # Inside a floor, its subfolders keep their order, from the lowest and the
+  # highest of the real orders; a deeper folder counts with its first-level
+  # subfolder, the floor's own files stand above them all and its ui/
+  # folders reach every subfolder. One upward line is listed as still to
+  # be removed, and one listed line no longer offends.
+  string(MAKE_C_IDENTIFIER "order_in_graph/" key)
+  get_property(order GLOBAL PROPERTY ${key})
+  list(GET order 0 low)
+  list(GET order -1 high)
+  string(MAKE_C_IDENTIFIER "order_in_estimation/" key)
+  get_property(order GLOBAL PROPERTY ${key})
+  list(GET order 0 lowest)
+  list(GET order -1 highest)
+  list(APPEND plants
+    "graph/${low}/low_part.cpp|graph/${high}/high_part.h|offends"
+    "graph/${high}/high_part.cpp|graph/${low}/low_part.h|passes"
+    "graph/${low}/inner/deeper_part.cpp|graph/${high}/high_part.h|offends"
+    "graph/${high}/inner/deeper_part.cpp|graph/${low}/inner/deeper_part.h|passes"
+    "graph/${low}/ui/low_window.cpp|graph/${high}/high_part.h|passes"
+    "graph/graph_entry.cpp|graph/${high}/high_part.h|passes"
+    "graph/${high}/entry_user.cpp|graph/graph_entry.h|offends"
+    "graph/unlisted/stray_part.cpp|graph/${low}/low_part.h|stray in graph/"
+    "estimation/${lowest}/listed_part.cpp|estimation/${highest}/listed_part.h|listed")
+  file(WRITE "${root}/${allowListName}"
+       "# still to go\n"
+       "estimation/${lowest}/listed_part.cpp: estimation/${highest}/listed_part.h\n"
+       "estimation/${lowest}/mended_part.cpp: estimation/${highest}/listed_part.h\n")
+  file(WRITE "${root}/estimation/${lowest}/mended_part.cpp" "#include \"estimation/${lowest}/listed_part.h\"\n")
+  set(expected
+    "estimation/${lowest}/mended_part.cpp: estimation/${highest}/listed_part.h: no longer includes upward; take it out of ${allowListName}")
+  set(listedLines "")
   foreach(plant IN LISTS plants)
     string(REPLACE "|" ";" parts "${plant}")
     list(GET parts 1 header)
@@ -277,6 +395,10 @@ if(SELF_TEST)
       list(APPEND expected "${file}:1: includes ${header}")
     elseif(verdict STREQUAL "stray")
       list(APPEND expected "${file}: its folder has no place in the order of floors")
+    elseif(verdict MATCHES "^stray in (.*)$")
+      list(APPEND expected "${file}: its folder has no place in the order of ${CMAKE_MATCH_1}'s subfolders")
+    elseif(verdict STREQUAL "listed")
+      list(APPEND listedLines "${file}:1: includes ${header}")
     endif()
   endforeach()
   floor_offences("${root}" offences)
@@ -288,8 +410,9 @@ if(SELF_TEST)
     list(JOIN expected "\n  " wanted)
     message(FATAL_ERROR "The floor check found:\n  ${got}\nwhere the planted includes are:\n  ${wanted}")
   endif()
-  # The include table reads the floors and reaches from this file and must
-  # name the same includes (a stray folder stands on no floor there).
+  # The include table reads the floors, reaches and orders from this file
+  # and must name the same includes, the listed one among them (a stray
+  # folder stands on no floor there).
   if(PYTHON)
     file(COPY "${CMAKE_CURRENT_LIST_FILE}" DESTINATION "${root}/cmake")
     execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/../scripts/include-table" --upward "${root}"
@@ -297,6 +420,8 @@ if(SELF_TEST)
     string(REGEX MATCHALL "\n  [^\n]+: includes [^\n]+" listedByTable "${report}")
     string(REPLACE "\n  " "" listedByTable "${listedByTable}")
     list(FILTER expected INCLUDE REGEX ": includes ")
+    list(APPEND expected ${listedLines})
+    list(SORT expected)
     list(SORT listedByTable)
     if(NOT status EQUAL 0 OR NOT "${listedByTable}" STREQUAL "${expected}")
       file(REMOVE_RECURSE "${root}")

@@ -26,7 +26,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bar.h"
 #include "app/update/update_client.h"
-#include "graph/pages/options_sheet.h"
+#include "graph/model/options_sheet.h"
 #include "gui/menus/addin_menu.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"

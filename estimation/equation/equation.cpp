@@ -15,7 +15,6 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/table/dense_table.h"
 #include "estimation/handlers/eq_handler.h"
-#include "estimation/handlers/forecast_handler.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"

@@ -13,7 +13,6 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "estimation/handlers/arch_positions.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/equation/makeresid_dialog.h"
 #include "estimation/handlers/forecast_handler.h"

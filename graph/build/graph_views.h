@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <span>
 
+#include "graph/model/graph_build_errors.h"
+
 namespace tamrix {
 
 class Graph;
 class nobject;
 class vsample;
 class vstring;
-
-inline constexpr int32_t kSampleWithoutObservations = 1093;  // "Sample contains no observations"
 
 // A new graph of the object for the type words; null with the thread's
 // error set. Type 15 with sub-kind 0 takes the object's stored type (a line

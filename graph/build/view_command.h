@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <span>
 
+#include "graph/model/graph_build_errors.h"
+
 namespace tamrix {
 
 class ByCreateOpt;
 class nobject;
 class vstring;
 
-inline constexpr int32_t kCannotGraphThisObject = 1767;  // "Can not create graph of specified type from this object"
 inline constexpr int32_t kIllegalLayerType = 1768;       // "Illegal graph layer type"
 inline constexpr int32_t kSeasonalFrequency = 1119;      // "Seasonal line graph is available only for ..."
 inline constexpr int32_t kUndefinedContraction = 1775;   // "Undefined contraction method"

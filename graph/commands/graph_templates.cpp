@@ -15,7 +15,7 @@
 #include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/pages/options_sheet.h"
+#include "graph/model/options_sheet.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
 #include "objects/page.h"

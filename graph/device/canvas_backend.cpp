@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 
 namespace tamrix {
 

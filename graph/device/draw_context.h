@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graph/device/draw_backend.h"
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 
 namespace tamrix {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "graph/device/draw_backend.h"
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 
 namespace tamrix {
 

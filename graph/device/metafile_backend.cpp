@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graph/device/canvas_backend.h"
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 #include "platform/draw/font_metrics.h"
 
 namespace tamrix {

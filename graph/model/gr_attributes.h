@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 #include "objects/graph_attributes.h"
 #include "runtime/text/vstring.h"
 

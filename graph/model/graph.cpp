@@ -4,8 +4,8 @@
 #include <bit>
 
 #include "data/series/fstring_array.h"
-#include "graph/layers/bp_attributes.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_draw_record.h"
 #include "objects/object_names.h"

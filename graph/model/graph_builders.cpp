@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/bp_attributes.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/statlayers/layer_lists.h"

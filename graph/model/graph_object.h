@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graph/device/draw_context.h"
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 
 namespace tamrix {
 

@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "graph/controls/attribute_items.h"
+#include "graph/device/face_table.h"
 #include "graph/layers/graph_layer.h"
-#include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/options_sheet.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
-#include "graph/pages/options_sheet.h"
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/missing_value.h"

@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "data/series/fstring_array.h"
-#include "graph/layers/bp_attributes.h"
 #include "graph/layers/bp_data.h"
 #include "graph/layers/by_create_opt.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/records/graph_records.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 #include "graph/model/gr_attributes.h"
 #include "runtime/missing_value.h"
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "graph/layers/bp_attributes.h"
 #include "graph/layers/bp_data.h"
 #include "graph/layers/graph_layer.h"
+#include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/graph_fixtures.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "graph/device/face_table.h"
 #include "graph/layers/graph_layer.h"
-#include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/graph_fixtures.h"

@@ -18,7 +18,7 @@
 #include "graph/layers/graph_layer.h"
 #include "graph/device/graph_export.h"
 #include "graph/model/graph.h"
-#include "graph/pages/options_sheet.h"
+#include "graph/model/options_sheet.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 #include "graph/ui/graph_option_page.h"
 
 namespace tamrix {

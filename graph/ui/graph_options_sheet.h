@@ -33,7 +33,7 @@ inline constexpr int32_t kUndoPage = 620;
 // The graph options sheet ("GRT_SHEET").
 class GrPropertySheet final : public gui::TreePropertySheet {
  public:
-  // `mode` is the start-page code (graph/pages/options_sheet.h); `bound`:
+  // `mode` is the start-page code (graph/model/options_sheet.h); `bound`:
   // the graph is a top-level graph that its source rebuilds.
   GrPropertySheet(QWidget* owner, GrOptionSession& session, bool showApply, bool bound, int32_t mode);
   ~GrPropertySheet() override;

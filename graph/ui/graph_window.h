@@ -10,7 +10,7 @@
 #include <string>
 
 #include "graph/device/graph_drawer.h"
-#include "graph/pages/options_sheet.h"
+#include "graph/model/options_sheet.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/bp_attributes.h"
 #include "graph/layers/by_create_opt.h"
+#include "graph/model/bp_attributes.h"
 #include "graph/pages/type_page_rules.h"
 #include "graph/statlayers/layer_lists.h"
 #include "graph/ui/graph_option_page.h"

@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "graph/device/face_table.h"
 #include "graph/layers/graph_layer.h"
-#include "graph/model/face_table.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/options_sheet.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/objects/object_dialogs.h"
 #include "graph/objects/ui/object_dialog_templates.h"
 #include "graph/output/graph_clipboard.h"
 #include "graph/output/graph_save_dialog.h"
-#include "graph/pages/options_sheet.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/ui/graph_dialog_templates.h"
 #include "gui/dialogs/modal_window.h"

@@ -1,4 +1,4 @@
-#include "graph/model/face_table.h"
+#include "graph/device/face_table.h"
 
 #include <array>
 #include <atomic>
