@@ -200,8 +200,51 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
   if (!parseDataCommand(text, command)) return failWith(kComFailed, "%s", kCommandTooLongMessage);
 
   // Items to column names.
-  names_.clear();
   ObjectTypeFlags flags;
+  if (const ComResult r = selectNames(handle, settings, command, flags); r != kComOk) return r;
+
+  std::vector<std::string>& filter = command.dateFilterWords;
+  if (names_.empty()) return failWith(kComFailed, "No objects selected.");
+  const bool arrays = flags.matrix || flags.vector || flags.scalar;
+  if (arrays) {
+    if (names_.size() >= 2) return failWith(kComFailed, "Vector/Matrix objects must be fetched separately.");
+    const bool onlyAll =
+        filter.size() == 1 && trimmedText(asciiLowerCopy(filter[0]), BlankSet::kSpace) == "@all";
+    if (!filter.empty() && !onlyAll)
+      return failWith(kComFailed, "Vector/Matrix objects cannot have a sample filter specified.");
+    filter.clear();
+  }
+
+  // The page's identifier columns go in front.
+  if (flags.series && settings.includeIdSeries != 0) {
+    if (const ComResult r = addIdentifierNames(handle); r != kComOk) return r;
+  }
+
+  // Column sources.
+  ColumnSource* reference = nullptr;
+  int32_t largestCount = 0;
+  if (const ComResult r = makeSources(session, handle, flags, reference, largestCount); r != kComOk) return r;
+
+  int64_t rows = largestCount;
+  std::string commonFrequency;
+  std::string commonBase;
+  if (flags.series && reference != nullptr) {
+    if (const ComResult r =
+            alignSeries(handle, settings, *reference, filter, commonFrequency, commonBase, rows);
+        r != kComOk)
+      return r;
+  }
+
+  // Reading the data.
+  if (const ComResult r = readSources(handle, flags, commonFrequency, commonBase, rows); r != kComOk)
+    return r;
+  rowCount_ = rows;
+  return kComOk;
+}
+
+ComResult CTamrixProvRowset::selectNames(int handle, const ConnectionSettings& settings,
+                                         const DataCommand& command, ObjectTypeFlags& flags) {
+  names_.clear();
   for (const std::string& item : command.selectItems) {
     if (cancelled()) return failCancelled();
     if (item.front() == '@') {
@@ -247,53 +290,46 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
       }
     }
   }
+  return kComOk;
+}
 
-  std::vector<std::string>& filter = command.dateFilterWords;
-  if (names_.empty()) return failWith(kComFailed, "No objects selected.");
-  const bool arrays = flags.matrix || flags.vector || flags.scalar;
-  if (arrays) {
-    if (names_.size() >= 2) return failWith(kComFailed, "Vector/Matrix objects must be fetched separately.");
-    const bool onlyAll = filter.size() == 1 && trimmedText(asciiLowerCopy(filter[0]), BlankSet::kSpace) == "@all";
-    if (!filter.empty() && !onlyAll)
-      return failWith(kComFailed, "Vector/Matrix objects cannot have a sample filter specified.");
-    filter.clear();
+ComResult CTamrixProvRowset::addIdentifierNames(int handle) {
+  std::string buffer(kNameBuffer, '\0');
+  int length = 0;
+  int position = 0;
+  if (get_id_series(handle, buffer.data(), kNameBuffer, &length, &position) != 0) {
+    if (get_errno() != kNoIdentifierSeries) return failWith(kComFailed, "Could not retrieve ID series.");
+    position = -1;
   }
-
-  // The page's identifier columns go in front.
-  if (flags.series && settings.includeIdSeries != 0) {
-    std::string buffer(kNameBuffer, '\0');
-    int length = 0;
-    int position = 0;
-    if (get_id_series(handle, buffer.data(), kNameBuffer, &length, &position) != 0) {
-      if (get_errno() != kNoIdentifierSeries) return failWith(kComFailed, "Could not retrieve ID series.");
-      position = -1;
-    }
-    if (position == -1) {
-      names_.insert(names_.begin(), "@date");
-    } else {
-      std::string list = filled(buffer, length);
-      std::replace(list.begin(), list.end(), ',', ' ');
-      std::vector<std::string> parts;
-      std::string word;
-      for (const char c : trimmedText(list, BlankSet::kSpace) + " ") {
-        if (c != ' ') {
-          word += c;
-        } else if (!word.empty()) {
-          parts.push_back(std::move(word));
-          word.clear();
-        }
-      }
-      for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string part = static_cast<int>(i) == position ? "@date" : asciiLowerCopy(parts[i]);
-        names_.insert(names_.begin(), part);
+  if (position == -1) {
+    names_.insert(names_.begin(), "@date");
+  } else {
+    std::string list = filled(buffer, length);
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::vector<std::string> parts;
+    std::string word;
+    for (const char c : trimmedText(list, BlankSet::kSpace) + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        parts.push_back(std::move(word));
+        word.clear();
       }
     }
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const std::string part = static_cast<int>(i) == position ? "@date" : asciiLowerCopy(parts[i]);
+      names_.insert(names_.begin(), part);
+    }
   }
+  return kComOk;
+}
 
-  // Column sources.
+ComResult CTamrixProvRowset::makeSources(CTamrixProvSession& session, int handle,
+                                         const ObjectTypeFlags& flags, ColumnSource*& reference,
+                                         int32_t& largestCount) {
   sources_.clear();
-  ColumnSource* reference = nullptr;
-  int32_t largestCount = 0;
+  reference = nullptr;
+  largestCount = 0;
   bool anyObject = false;
   std::vector<std::string> columnNames;
   for (const std::string& name : names_) {
@@ -370,102 +406,110 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
   }
   names_ = columnNames;
   if (!anyObject) return failWith(kComFailed, "At least one series must be specified.");
+  return kComOk;
+}
 
-  int64_t rows = largestCount;
+ComResult CTamrixProvRowset::alignSeries(int handle, const ConnectionSettings& settings,
+                                         const ColumnSource& reference, std::vector<std::string>& filter,
+                                         std::string& commonFrequency, std::string& commonBase,
+                                         int64_t& rows) {
   FrequencyCalendar common;
-  std::string commonFrequency;
-  std::string commonBase;
-  if (flags.series && reference != nullptr) {
-    commonFrequency = reference->frequencyText;
-    commonBase = reference->baseText;
-    (void)common.parseFrequencyText(commonFrequency.c_str(), -1, nullptr, commonBase.c_str(), 2, true);
-    for (auto& c : sources_) {
-      if (!c->expressionText.empty()) continue;
-      const DatePair first = c->calendar.indexToDate(0, false);
-      int32_t p = 0;
-      while (p < kMaxAlignmentSteps && before(common.indexToDate(p, false), first)) ++p;
-      if (dateValue(common.indexToDate(p, false)) != dateValue(first)) {
-        if (asciiEqualsNoCase(c->name, reference->name))
-          return failWith(kComFailed, "Frequency error detected.  Please contact KMA.  '%s %s'", commonFrequency.c_str(),
-                          commonBase.c_str());
-        return failWith(kComFailed, "Frequency on '%s' does not align with '%s'.", asciiLowerCopy(c->name).c_str(),
-                        asciiLowerCopy(reference->name).c_str());
-      }
-      c->offset = p;
-      rows = std::max<int64_t>(rows, int64_t{p} + c->observations);
+  commonFrequency = reference.frequencyText;
+  commonBase = reference.baseText;
+  (void)common.parseFrequencyText(commonFrequency.c_str(), -1, nullptr, commonBase.c_str(), 2, true);
+  for (auto& c : sources_) {
+    if (!c->expressionText.empty()) continue;
+    const DatePair first = c->calendar.indexToDate(0, false);
+    int32_t p = 0;
+    while (p < kMaxAlignmentSteps && before(common.indexToDate(p, false), first)) ++p;
+    if (dateValue(common.indexToDate(p, false)) != dateValue(first)) {
+      if (asciiEqualsNoCase(c->name, reference.name))
+        return failWith(kComFailed, "Frequency error detected.  Please contact KMA.  '%s %s'",
+                        commonFrequency.c_str(), commonBase.c_str());
+      return failWith(kComFailed, "Frequency on '%s' does not align with '%s'.",
+                      asciiLowerCopy(c->name).c_str(), asciiLowerCopy(reference.name).c_str());
     }
-
-    // The date filter.
-    if (filter.size() == 1) {
-      if (trimmedText(asciiLowerCopy(filter[0]), BlankSet::kSpace) != "@all")
-        return failWith(platform::kComInvalidArgument,
-                        "Date filter '%s' must include both a start date and end date (e.g. '1999 2000').",
-                        filter[0].c_str());
-      filter.clear();
-    } else if (filter.size() > 2) {
-      return failWith(kComFailed, "Only start date and end date can be specified (e.g. '1999 2000').");
-    }
-    DatePair start = kNADate;
-    DatePair end = kNADate;
-    if (filter.size() == 2) {
-      if (!parseDateText(start.day, start.ms, filter[0].c_str(), -1, nullptr, false, false, &common, 0) ||
-          start.isNA())
-        return failWith(kComFailed, "Start date '%s' is invalid for frequency '%s'.", filter[0].c_str(),
-                        commonFrequency.c_str());
-      if (!parseDateText(end.day, end.ms, filter[1].c_str(), -1, nullptr, false, true, &common, 0) || end.isNA())
-        return failWith(kComFailed, "End date '%s' is invalid for frequency '%s'.", filter[1].c_str(),
-                        commonFrequency.c_str());
-      if (before(end, start))
-        return failWith(kComFailed, "Start date '%s' must be before or equal to end date '%s'.", filter[0].c_str(),
-                        filter[1].c_str());
-    }
-    const uint32_t maxRows = settings.maxRows;
-    if (!idColumn_) {
-      if (filter.size() == 2) {
-        int32_t p = 0;
-        while (p < kMaxAlignmentSteps && before(common.indexToDate(p, false), start)) ++p;
-        while (p > -kMaxAlignmentSteps && before(start, common.indexToDate(p, false))) --p;
-        int64_t selected = 0;
-        while (selected < kMaxAlignmentSteps && !before(end, common.indexToDate(static_cast<int32_t>(p + selected), false)))
-          ++selected;
-        rows = selected;
-        if (p != 0) {
-          for (auto& c : sources_) c->sampleStart = p;
-        }
-      }
-      if ((maxRows != 0 && rows > maxRows) || rows * static_cast<int64_t>(sources_.size()) >= kMaxCells)
-        return failWith(kComFailed, "Maximum return limit exceeded (%i rows found).", static_cast<int>(rows));
-    } else {
-      ColumnSource& id = *idColumn_;
-      auto values = std::make_shared<std::vector<double>>(static_cast<size_t>(std::max(id.observations, 1)));
-      std::string attributes(kHeaderBuffer, '\0');
-      std::string description(kHeaderBuffer, '\0');
-      int lastUpdate = 0, al = 0, dl = 0, count = 0;
-      if (read_series_by_name(handle, id.name.c_str(), &lastUpdate, attributes.data(), kHeaderBuffer, &al,
-                              description.data(), kHeaderBuffer, &dl, values->data(), id.observations, &count) != 0)
-        return failWith(kComFailed, "Reading '%s' failed. %s", id.name.c_str(), lastEngineErrorText().c_str());
-      id.values = values;
-      id.count = std::min(count, id.observations);
-      rows = id.observations;
-      if (filter.size() == 2) {
-        const int32_t first = common.dateToIndex(start, false);
-        const int32_t last = common.dateToIndex(end, false);
-        for (int64_t r = 0; r < id.observations; ++r) {
-          const DatePair d = id.dateAt(r, true);
-          if (d.isNA()) continue;
-          const int32_t at = common.dateToIndex(d, false);
-          if (at >= first && at <= last) rowIndex_.push_back(r);
-        }
-        if (maxRows != 0 && rowIndex_.size() > maxRows)
-          return failWith(kComFailed, "Maximum return limit exceeded (%i rows found).",
-                          static_cast<int>(rowIndex_.size()));
-      }
-      if (rows * static_cast<int64_t>(sources_.size()) >= kMaxCells)
-        return failWith(kComFailed, "Maximum return limit exceeded (%i rows found).", static_cast<int>(rows));
-    }
+    c->offset = p;
+    rows = std::max<int64_t>(rows, int64_t{p} + c->observations);
   }
 
-  // Reading the data.
+  // The date filter.
+  if (filter.size() == 1) {
+    if (trimmedText(asciiLowerCopy(filter[0]), BlankSet::kSpace) != "@all")
+      return failWith(platform::kComInvalidArgument,
+                      "Date filter '%s' must include both a start date and end date (e.g. '1999 2000').",
+                      filter[0].c_str());
+    filter.clear();
+  } else if (filter.size() > 2) {
+    return failWith(kComFailed, "Only start date and end date can be specified (e.g. '1999 2000').");
+  }
+  DatePair start = kNADate;
+  DatePair end = kNADate;
+  if (filter.size() == 2) {
+    if (!parseDateText(start.day, start.ms, filter[0].c_str(), -1, nullptr, false, false, &common, 0) ||
+        start.isNA())
+      return failWith(kComFailed, "Start date '%s' is invalid for frequency '%s'.", filter[0].c_str(),
+                      commonFrequency.c_str());
+    if (!parseDateText(end.day, end.ms, filter[1].c_str(), -1, nullptr, false, true, &common, 0) ||
+        end.isNA())
+      return failWith(kComFailed, "End date '%s' is invalid for frequency '%s'.", filter[1].c_str(),
+                      commonFrequency.c_str());
+    if (before(end, start))
+      return failWith(kComFailed, "Start date '%s' must be before or equal to end date '%s'.",
+                      filter[0].c_str(), filter[1].c_str());
+  }
+  const uint32_t maxRows = settings.maxRows;
+  if (!idColumn_) {
+    if (filter.size() == 2) {
+      int32_t p = 0;
+      while (p < kMaxAlignmentSteps && before(common.indexToDate(p, false), start)) ++p;
+      while (p > -kMaxAlignmentSteps && before(start, common.indexToDate(p, false))) --p;
+      int64_t selected = 0;
+      while (selected < kMaxAlignmentSteps &&
+             !before(end, common.indexToDate(static_cast<int32_t>(p + selected), false)))
+        ++selected;
+      rows = selected;
+      if (p != 0) {
+        for (auto& c : sources_) c->sampleStart = p;
+      }
+    }
+    if ((maxRows != 0 && rows > maxRows) || rows * static_cast<int64_t>(sources_.size()) >= kMaxCells)
+      return failWith(kComFailed, "Maximum return limit exceeded (%i rows found).", static_cast<int>(rows));
+  } else {
+    ColumnSource& id = *idColumn_;
+    auto values = std::make_shared<std::vector<double>>(static_cast<size_t>(std::max(id.observations, 1)));
+    std::string attributes(kHeaderBuffer, '\0');
+    std::string description(kHeaderBuffer, '\0');
+    int lastUpdate = 0, al = 0, dl = 0, count = 0;
+    if (read_series_by_name(handle, id.name.c_str(), &lastUpdate, attributes.data(), kHeaderBuffer, &al,
+                            description.data(), kHeaderBuffer, &dl, values->data(), id.observations,
+                            &count) != 0)
+      return failWith(kComFailed, "Reading '%s' failed. %s", id.name.c_str(), lastEngineErrorText().c_str());
+    id.values = values;
+    id.count = std::min(count, id.observations);
+    rows = id.observations;
+    if (filter.size() == 2) {
+      const int32_t first = common.dateToIndex(start, false);
+      const int32_t last = common.dateToIndex(end, false);
+      for (int64_t r = 0; r < id.observations; ++r) {
+        const DatePair d = id.dateAt(r, true);
+        if (d.isNA()) continue;
+        const int32_t at = common.dateToIndex(d, false);
+        if (at >= first && at <= last) rowIndex_.push_back(r);
+      }
+      if (maxRows != 0 && rowIndex_.size() > maxRows)
+        return failWith(kComFailed, "Maximum return limit exceeded (%i rows found).",
+                        static_cast<int>(rowIndex_.size()));
+    }
+    if (rows * static_cast<int64_t>(sources_.size()) >= kMaxCells)
+      return failWith(kComFailed, "Maximum return limit exceeded (%i rows found).", static_cast<int>(rows));
+  }
+  return kComOk;
+}
+
+ComResult CTamrixProvRowset::readSources(int handle, const ObjectTypeFlags& flags,
+                                         const std::string& commonFrequency, const std::string& commonBase,
+                                         int64_t& rows) {
   std::shared_ptr<std::vector<double>> matrixValues;
   for (auto& c : sources_) {
     if (cancelled()) return failCancelled();
@@ -535,7 +579,6 @@ ComResult CTamrixProvRowset::runData(CTamrixProvSession& session, std::string te
   } else if (!rowIndex_.empty()) {
     rows = static_cast<int64_t>(rowIndex_.size());
   }
-  rowCount_ = rows;
   return kComOk;
 }
 

@@ -22,6 +22,8 @@
 namespace tamrix::oledb {
 
 class CTamrixProvSession;
+struct ConnectionSettings;
+struct DataCommand;
 
 // The object types a data command can fetch; the flags only ever become
 // set, so they gather over the items of a command.
@@ -62,6 +64,27 @@ class CTamrixProvRowset final : public ProviderRowset {
 
   ComResult runData(CTamrixProvSession& session, std::string text);
   ComResult runMetaQuery(CTamrixProvSession& session, std::string text);
+  // The steps of runData; each answers kComOk or the failure it reported.
+  // The column names of the command's items: object names, date
+  // expressions, and the fetchable objects a name pattern matches.
+  ComResult selectNames(int handle, const ConnectionSettings& settings, const DataCommand& command,
+                        ObjectTypeFlags& flags);
+  // The page's identifier series in front of the names ("@date" for the
+  // date identifier).
+  ComResult addIdentifierNames(int handle);
+  // A source for each name (one for each column of a matrix), with the
+  // series that starts first as the reference and the longest object's
+  // count.
+  ComResult makeSources(CTamrixProvSession& session, int handle, const ObjectTypeFlags& flags,
+                        ColumnSource*& reference, int32_t& largestCount);
+  // The series aligned on the reference's calendar and the rows the date
+  // filter (cleared for "@all") selects.
+  ComResult alignSeries(int handle, const ConnectionSettings& settings, const ColumnSource& reference,
+                        std::vector<std::string>& filter, std::string& commonFrequency,
+                        std::string& commonBase, int64_t& rows);
+  // The values of every source, and the rows a matrix or a row index makes.
+  ComResult readSources(int handle, const ObjectTypeFlags& flags, const std::string& commonFrequency,
+                        const std::string& commonBase, int64_t& rows);
   void buildColumnInfo();
   bool cancelled() const { return cancelled_ != nullptr && cancelled_->load(); }
   ComResult failCancelled();

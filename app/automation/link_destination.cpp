@@ -1,6 +1,7 @@
 #include "app/automation/link_destination.h"
 
 #include "app/automation/x_automation.h"
+#include "app/automation/x_option_parser.h"
 #include "lang/command/command_processor.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -72,6 +73,50 @@ int32_t typeCodeOfWord(const std::string& word) {
   for (int32_t i = 0; i < 10; ++i)
     if (word == words[i]) return i;
   return -1;
+}
+
+bool putModeProtects(XOptionParser& parser, bool& protect) {
+  protect = false;
+  if (!parser.hasOption("mode", false)) return true;
+  const std::string m = asciiLowerCopy(trimmedText(parser.optionValue("mode"), BlankSet::kTextBlank));
+  if (m == "protect" || m == "p") {
+    protect = true;
+    return true;
+  }
+  return m == "overwrite" || m == "o";
+}
+
+workfile* putSourcePage(XOptionParser& parser, int32_t& code, std::string& subject) {
+  workfile* page = activePage();
+  workbook* book = page != nullptr ? page->workbookOf() : nullptr;
+  if (parser.hasOption("wf", false)) {
+    book = openWorkbookNamed(parser.optionValue("wf"));
+    if (book == nullptr) {
+      code = 2214;
+      subject = parser.optionValue("wf");
+      return nullptr;
+    }
+    page = book->currentPage();
+  } else if (page == nullptr) {
+    code = 20;
+    subject.clear();
+    return nullptr;
+  }
+  if (parser.hasOption("page", false)) {
+    page = book != nullptr ? book->findPageByName(vtext(parser.optionValue("page"))) : nullptr;
+    if (page == nullptr) {
+      code = 2214;
+      subject = parser.optionValue("page");
+      return nullptr;
+    }
+  }
+  return page;
+}
+
+std::string namePatternFor(std::string pattern, std::string_view name) {
+  for (size_t at = pattern.find('*'); at != std::string::npos; at = pattern.find('*', at + name.size()))
+    pattern.replace(at, 1, name);
+  return pattern;
 }
 
 }  // namespace tamrix

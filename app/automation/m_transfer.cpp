@@ -60,6 +60,229 @@ int32_t writeTypeOfMode(const std::string& m) {
   return -1;
 }
 
+// One XPUT to MATLAB as its options chose it.
+struct MPut {
+  workfile* page = nullptr;
+  const objectList* objects = nullptr;
+  std::string argument;
+  std::string sampleText;
+  std::string workspace;
+  bool useMap = false;
+  bool protect = false;
+  bool singleName = false;  // one name without a wildcard
+  std::string mtype;        // "matrix", "cell", or empty for variables of their own
+  bool container = false;   // one MATLAB variable holds them all
+  std::vector<std::string> names;
+};
+
+// The mtype option's word, else a matrix or cell for one name that stands
+// for several objects; false with the error set when the objects cannot
+// make it (a matrix of series wants one length over the sample).
+bool chooseMType(MAutomation& m, const std::string& given, const std::string& word, MPut& put) {
+  const objectList& objects = *put.objects;
+  std::string mtype = given;
+  if (!mtype.empty() && mtype != "matrix" && mtype != "cell") {
+    threadErrorSetWithTexts(2274, vtext(word), vstring());
+    return false;
+  }
+  if (mtype.empty() && put.singleName && objects.count() >= 2)
+    mtype = listIsAllSeries(objects) ? "matrix" : "cell";
+  put.mtype = mtype;
+  put.container = !mtype.empty();
+  if (mtype != "matrix") return true;
+  if (listHasText(objects, true) && listHasNumeric(objects, true)) {
+    threadErrorSet(2272);
+    return false;
+  }
+  if (listHasMatrix(objects)) {
+    for (int32_t i = 0; i < objects.count(); ++i) {
+      const int32_t t = objects.at(i)->typeCode();
+      if (t != typecode::kMatrix && t != typecode::kSymmetricMatrix) {
+        threadErrorSet(2276);
+        return false;
+      }
+    }
+  }
+  if (listHasSeries(objects)) {
+    sample* over = nullptr;
+    bool created = false;
+    if (platform::comFailed(ResolveSample(put.page, put.sampleText, over, created, "XPut", true, false))) {
+      m.reportComError("sample object: " + put.sampleText);
+      m.logOutput(std::string(formatThreadErrorMessage(false).view()), true);
+      return false;
+    }
+    std::unique_ptr<sample> owned(created ? over : nullptr);
+    if (!listHasSameLength(objects, over)) {
+      threadErrorSet(2273);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The MATLAB names: the name option's (a pattern with * for each object's
+// name, or the names themselves), else the argument's one name, else each
+// object's; false with the error set.
+bool chooseMNames(MAutomation& m, const std::string& nameOption, MPut& put) {
+  const objectList& objects = *put.objects;
+  std::vector<std::string>& names = put.names;
+  if (!nameOption.empty()) {
+    const std::vector<std::string> given = commandTokens(nameOption);
+    if (nameOption.find('*') != std::string::npos) {
+      if (given.size() > 1) {
+        threadErrorSet(2220);
+        return false;
+      }
+      for (int32_t i = 0; i < objects.count(); ++i) {
+        const std::string made = m.applyNameCase(objects.at(i)->name());
+        names.push_back(m.makeTargetName(namePatternFor(given[0], made), "tx_obj", true, false));
+      }
+    } else {
+      if (put.container && given.size() > 1) {
+        threadErrorSet(2281);
+        return false;
+      }
+      if (given.size() != static_cast<size_t>(objects.count()) &&
+          !(given.size() == 1 && (put.singleName || put.container))) {
+        threadErrorSetWithTexts(2219, vstring(),
+                                vtext("(" + std::to_string(given.size()) + " name(s) / " +
+                                      std::to_string(objects.count()) + " object(s))"));
+        return false;
+      }
+      names = given;
+    }
+  } else if (put.singleName) {
+    names.push_back(m.applyNameCase(m.makeTargetName(put.argument, "tx_obj", false, true)));
+  } else if (put.container && objects.count() >= 2) {
+    threadErrorSet(2275);
+    return false;
+  } else {
+    for (int32_t i = 0; i < objects.count(); ++i)
+      names.push_back(m.applyNameCase(m.makeTargetName(objects.at(i)->name(), "tx_obj", true, false)));
+  }
+  return true;
+}
+
+// Every name valid and, with protect, none taken in the workspace; false
+// with the error set.
+bool mNamesAreFree(MAutomation& m, const MPut& put) {
+  std::string taken;
+  int32_t takenCount = 0;
+  for (const std::string& n : put.names) {
+    bool exists = false;
+    if (!m.ObjectNameIsValid(n, exists)) {
+      threadErrorSetWithTexts(2221, vtext("'" + n + "'"), vstring());
+      return false;
+    }
+    if (put.protect && exists) {
+      taken += (taken.empty() ? "'" : ", '") + n + "'";
+      ++takenCount;
+    }
+  }
+  if (takenCount > 0) {
+    threadErrorSetWithTexts(takenCount > 1 ? 2270 : 2271, vtext(taken), vstring());
+    return false;
+  }
+  return true;
+}
+
+// Each object into the workspace: a variable of its own name, or a
+// temporary one the container gathers; false with the error set and the
+// temporaries cleared.
+bool sendMObjects(MAutomation& m, const MPut& put, std::vector<std::string>& temporaries) {
+  const objectList& objects = *put.objects;
+  const std::vector<std::string>& names = put.names;
+  for (int32_t i = 0; i < objects.count(); ++i) {
+    auto* o = static_cast<nobject*>(objects.at(i));
+    VariantValue value;
+    platform::comClearErrorInfo();
+    if (GetVariantValue(put.page, o, value.get(), put.sampleText, natype::kAsEmpty, "", shapecode::kAny,
+                        "XPut", 0, put.useMap, true, false) != kComOk) {
+      m.reportComError(o->name());
+      m.logOutput(std::string(formatThreadErrorMessage(false).view()), true);
+      m.clearVariables(temporaries);
+      return false;
+    }
+    std::string target;
+    if (put.container) {
+      target = "temp_Tamrix_" + m.makeTargetName(o->name(), "01", true, true);
+    } else {
+      target = names[std::min<size_t>(static_cast<size_t>(i), names.size() - 1)];
+      if (names.size() == 1 && i > 0) target = m.makeTargetName(names[0], "tx_obj", true, false);
+    }
+    bool exists = false;
+    if (!m.ObjectNameIsValid(target, exists) || (put.protect && exists)) {
+      threadErrorSetWithTexts(exists ? 2271 : 2221, vtext("'" + target + "'"), vstring());
+      m.clearVariables(temporaries);
+      return false;
+    }
+    if (put.mtype == "matrix") {
+      VariantHelper helper(&value.get());
+      if (helper.IsString(0) && !helper.HasUniformStringLength()) {
+        threadErrorSet(2277);
+        m.clearVariables(temporaries);
+        return false;
+      }
+    }
+    platform::comClearErrorInfo();
+    if (m.putWorkspaceData(target, put.workspace, value.get()) != kComOk) {
+      m.reportComError("XPUT");
+      m.logOutput(std::string(formatThreadErrorMessage(false).view()), true);
+      m.clearVariables(temporaries);
+      return false;
+    }
+    std::string output;
+    if ((value.get().type & platform::kVtArray) != 0 && value.get().array != nullptr &&
+        value.get().array->elementType == platform::kVtVariant &&
+        m.execute(target + " = cell2mat(" + target + ");", output) != kComOk && put.mtype == "matrix") {
+      threadErrorSetWithTexts(2278, vtext(o->name()), vstring());
+      m.clearVariables(temporaries);
+      return false;
+    }
+    if (put.container) {
+      temporaries.push_back(target);
+    } else {
+      m.addTempName(target);
+      m.logOutputTrimmed("'" + target + "' created.", true);
+    }
+  }
+  return true;
+}
+
+// The matrix or cell of the temporaries under the one name; the
+// temporaries go either way.
+void buildMContainer(MAutomation& m, const MPut& put, std::vector<std::string>& temporaries) {
+  const std::string& target = put.names.empty() ? std::string() : put.names[0];
+  std::string output;
+  if (put.mtype == "matrix") {
+    std::string joined;
+    for (const std::string& t : temporaries) joined += (joined.empty() ? "" : " ") + t;
+    const std::string command = target + " = [" + joined + "];";
+    if (m.execute(command, output) != kComOk) {
+      m.logOutput("Attempt to create matrix failed.", true);
+      m.logFailure(command, output);
+      m.clearVariables(temporaries);
+      return;
+    }
+  } else {
+    std::vector<std::string> commands{target + " = cell(" + std::to_string(temporaries.size()) + ",1);"};
+    for (size_t i = 0; i < temporaries.size(); ++i)
+      commands.push_back(target + "{" + std::to_string(i + 1) + ",1} = " + temporaries[i] + ";");
+    for (const std::string& command : commands) {
+      if (m.execute(command, output) != kComOk) {
+        m.logFailure(command, output);
+        m.clearVariables(temporaries);
+        return;
+      }
+    }
+  }
+  m.addTempName(target);
+  m.clearVariables(temporaries);
+  const std::string done = "'" + target + "' created.";
+  ui::setStatusText(done);
+  m.logOutputTrimmed(done, true);
+}
+
 }  // namespace
 
 void MAutomation::getObjects(XOptionParser& parser) {
@@ -207,253 +430,55 @@ void MAutomation::putObjects(XOptionParser& parser) {
     threadErrorSetWithTexts(2215, vstring(), vtext(parser.unrecognizedOptionsText()));
     return;
   }
-  bool protect = false;
-  if (parser.hasOption("mode", false)) {
-    const std::string m = asciiLowerCopy(trimmedText(parser.optionValue("mode"), BlankSet::kTextBlank));
-    if (m == "protect" || m == "p") {
-      protect = true;
-    } else if (m != "overwrite" && m != "o") {
-      threadErrorSetWithTexts(2224, vtext(parser.optionValue("mode")), vstring());
-      return;
-    }
+  MPut put;
+  if (!putModeProtects(parser, put.protect)) {
+    threadErrorSetWithTexts(2224, vtext(parser.optionValue("mode")), vstring());
+    return;
   }
-  std::string workspace;
   std::string refused;
-  if (!workspaceOf(parser, workspace, refused)) {
+  if (!workspaceOf(parser, put.workspace, refused)) {
     threadErrorSetWithTexts(2280, vtext(refused), vstring());
     return;
   }
-  const bool useMap = parser.hasOption("map", true);
-  const std::string sampleText = parser.keywordValue("@smpl");
-  workfile* page = activePage();
-  workbook* book = page != nullptr ? page->workbookOf() : nullptr;
-  if (parser.hasOption("wf", false)) {
-    book = openWorkbookNamed(parser.optionValue("wf"));
-    if (book == nullptr) {
-      threadErrorSetWithTexts(2214, vtext(parser.optionValue("wf")), vstring());
-      return;
-    }
-    page = book->currentPage();
-  } else if (page == nullptr) {
-    threadErrorSet(20);
+  put.useMap = parser.hasOption("map", true);
+  put.sampleText = parser.keywordValue("@smpl");
+  int32_t code = 0;
+  std::string subject;
+  put.page = putSourcePage(parser, code, subject);
+  if (put.page == nullptr) {
+    threadErrorSetWithTexts(code, vtext(subject), vstring());
     return;
   }
-  if (parser.hasOption("page", false)) {
-    page = book != nullptr ? book->findPageByName(vtext(parser.optionValue("page"))) : nullptr;
-    if (page == nullptr) {
-      threadErrorSetWithTexts(2214, vtext(parser.optionValue("page")), vstring());
-      return;
-    }
-  }
-  const PageGuard guard(page, true);
+  const PageGuard guard(put.page, true);
 
-  const std::string argument(parser.view());
+  put.argument = std::string(parser.view());
   objectList objects;
   objectList results;
-  struct Results {
-    objectList& list;
-    ~Results() {
-      for (int32_t i = 0; i < list.count(); ++i) delete list.at(i);
-    }
-  } freeResults{results};
+  const PutResults freeResults{results};
   series_list group(30);
-  if (!collectPutObjects(argument, objects, &group, results)) {
+  if (!collectPutSelection(put.argument, parser.keywordValue("@drop"), objects, group, results)) {
     logOutput(std::string(formatThreadErrorMessage(false).view()), true);
     return;
   }
-  const std::vector<std::string> tokens = commandTokens(argument);
-  const bool singleName = tokens.size() == 1 && tokens[0].find('*') == std::string::npos;
-  if (const std::string drop = parser.keywordValue("@drop"); !drop.empty()) {
-    objectList dropped;
-    series_list droppedGroup(30);
-    if (!collectPutObjects(drop, dropped, &droppedGroup, results)) {
-      logOutput(std::string(formatThreadErrorMessage(false).view()), true);
-      return;
-    }
-    for (int32_t i = 0; i < dropped.count(); ++i) (void)objects.remove(dropped.at(i), false);
-  }
+  const std::vector<std::string> tokens = commandTokens(put.argument);
+  put.singleName = tokens.size() == 1 && tokens[0].find('*') == std::string::npos;
   if (objects.count() == 0) {
     threadErrorSetWithTexts(2210, vstring("At least one Tamrix object"), vstring());
     return;
   }
+  put.objects = &objects;
 
-  std::string mtype = asciiLowerCopy(trimmedText(parser.optionValue("mtype"), BlankSet::kTextBlank));
-  if (!mtype.empty() && mtype != "matrix" && mtype != "cell") {
-    threadErrorSetWithTexts(2274, vtext(parser.optionValue("mtype")), vstring());
+  if (!chooseMType(*this, asciiLowerCopy(trimmedText(parser.optionValue("mtype"), BlankSet::kTextBlank)),
+                   parser.optionValue("mtype"), put))
     return;
-  }
-  if (mtype.empty() && singleName && objects.count() >= 2) mtype = listIsAllSeries(objects) ? "matrix" : "cell";
-  const bool container = !mtype.empty();
-  if (mtype == "matrix") {
-    if (listHasText(objects, true) && listHasNumeric(objects, true)) {
-      threadErrorSet(2272);
-      return;
-    }
-    if (listHasMatrix(objects)) {
-      for (int32_t i = 0; i < objects.count(); ++i) {
-        const int32_t t = objects.at(i)->typeCode();
-        if (t != typecode::kMatrix && t != typecode::kSymmetricMatrix) {
-          threadErrorSet(2276);
-          return;
-        }
-      }
-    }
-    if (listHasSeries(objects)) {
-      sample* over = nullptr;
-      bool created = false;
-      if (platform::comFailed(ResolveSample(page, sampleText, over, created, "XPut", true, false))) {
-        reportComError("sample object: " + sampleText);
-        logOutput(std::string(formatThreadErrorMessage(false).view()), true);
-        return;
-      }
-      std::unique_ptr<sample> owned(created ? over : nullptr);
-      if (!listHasSameLength(objects, over)) {
-        threadErrorSet(2273);
-        return;
-      }
-    }
-  }
   clearNames();
-
-  std::vector<std::string> names;
-  const std::string nameOption = trimmedText(parser.optionValue("name"), BlankSet::kTextBlank);
-  if (!nameOption.empty()) {
-    const std::vector<std::string> given = commandTokens(nameOption);
-    if (nameOption.find('*') != std::string::npos) {
-      if (given.size() > 1) {
-        threadErrorSet(2220);
-        return;
-      }
-      for (int32_t i = 0; i < objects.count(); ++i) {
-        std::string t = given[0];
-        const std::string made = applyNameCase(objects.at(i)->name());
-        for (size_t at = t.find('*'); at != std::string::npos; at = t.find('*', at + made.size())) t.replace(at, 1, made);
-        names.push_back(makeTargetName(t, "tx_obj", true, false));
-      }
-    } else {
-      if (container && given.size() > 1) {
-        threadErrorSet(2281);
-        return;
-      }
-      if (given.size() != static_cast<size_t>(objects.count()) && !(given.size() == 1 && (singleName || container))) {
-        threadErrorSetWithTexts(2219, vstring(), vtext("(" + std::to_string(given.size()) + " name(s) / " +
-                                                        std::to_string(objects.count()) + " object(s))"));
-        return;
-      }
-      names = given;
-    }
-  } else if (singleName) {
-    names.push_back(applyNameCase(makeTargetName(argument, "tx_obj", false, true)));
-  } else if (container && objects.count() >= 2) {
-    threadErrorSet(2275);
-    return;
-  } else {
-    for (int32_t i = 0; i < objects.count(); ++i)
-      names.push_back(applyNameCase(makeTargetName(objects.at(i)->name(), "tx_obj", true, false)));
-  }
-  std::string taken;
-  int32_t takenCount = 0;
-  for (const std::string& n : names) {
-    bool exists = false;
-    if (!ObjectNameIsValid(n, exists)) {
-      threadErrorSetWithTexts(2221, vtext("'" + n + "'"), vstring());
-      return;
-    }
-    if (protect && exists) {
-      taken += (taken.empty() ? "'" : ", '") + n + "'";
-      ++takenCount;
-    }
-  }
-  if (takenCount > 0) {
-    threadErrorSetWithTexts(takenCount > 1 ? 2270 : 2271, vtext(taken), vstring());
-    return;
-  }
+  if (!chooseMNames(*this, trimmedText(parser.optionValue("name"), BlankSet::kTextBlank), put)) return;
+  if (!mNamesAreFree(*this, put)) return;
 
   std::vector<std::string> temporaries;
-  for (int32_t i = 0; i < objects.count(); ++i) {
-    auto* o = static_cast<nobject*>(objects.at(i));
-    VariantValue value;
-    platform::comClearErrorInfo();
-    if (GetVariantValue(page, o, value.get(), sampleText, natype::kAsEmpty, "", shapecode::kAny, "XPut", 0, useMap,
-                        true, false) != kComOk) {
-      reportComError(o->name());
-      logOutput(std::string(formatThreadErrorMessage(false).view()), true);
-      clearVariables(temporaries);
-      return;
-    }
-    std::string target;
-    if (container) {
-      target = "temp_Tamrix_" + makeTargetName(o->name(), "01", true, true);
-    } else {
-      target = names[std::min<size_t>(static_cast<size_t>(i), names.size() - 1)];
-      if (names.size() == 1 && i > 0) target = makeTargetName(names[0], "tx_obj", true, false);
-    }
-    bool exists = false;
-    if (!ObjectNameIsValid(target, exists) || (protect && exists)) {
-      threadErrorSetWithTexts(exists ? 2271 : 2221, vtext("'" + target + "'"), vstring());
-      clearVariables(temporaries);
-      return;
-    }
-    if (mtype == "matrix") {
-      VariantHelper helper(&value.get());
-      if (helper.IsString(0) && !helper.HasUniformStringLength()) {
-        threadErrorSet(2277);
-        clearVariables(temporaries);
-        return;
-      }
-    }
-    platform::comClearErrorInfo();
-    if (putWorkspaceData(target, workspace, value.get()) != kComOk) {
-      reportComError("XPUT");
-      logOutput(std::string(formatThreadErrorMessage(false).view()), true);
-      clearVariables(temporaries);
-      return;
-    }
-    std::string output;
-    if ((value.get().type & platform::kVtArray) != 0 && value.get().array != nullptr &&
-        value.get().array->elementType == platform::kVtVariant &&
-        execute(target + " = cell2mat(" + target + ");", output) != kComOk && mtype == "matrix") {
-      threadErrorSetWithTexts(2278, vtext(o->name()), vstring());
-      clearVariables(temporaries);
-      return;
-    }
-    if (container) {
-      temporaries.push_back(target);
-    } else {
-      addTempName(target);
-      logOutputTrimmed("'" + target + "' created.", true);
-    }
-  }
-  if (container) {
-    const std::string& target = names.empty() ? std::string() : names[0];
-    std::string output;
-    if (mtype == "matrix") {
-      std::string joined;
-      for (const std::string& t : temporaries) joined += (joined.empty() ? "" : " ") + t;
-      const std::string command = target + " = [" + joined + "];";
-      if (execute(command, output) != kComOk) {
-        logOutput("Attempt to create matrix failed.", true);
-        logFailure(command, output);
-        clearVariables(temporaries);
-        return;
-      }
-    } else {
-      std::vector<std::string> commands{target + " = cell(" + std::to_string(temporaries.size()) + ",1);"};
-      for (size_t i = 0; i < temporaries.size(); ++i)
-        commands.push_back(target + "{" + std::to_string(i + 1) + ",1} = " + temporaries[i] + ";");
-      for (const std::string& command : commands) {
-        if (execute(command, output) != kComOk) {
-          logFailure(command, output);
-          clearVariables(temporaries);
-          return;
-        }
-      }
-    }
-    addTempName(target);
-    clearVariables(temporaries);
-    const std::string done = "'" + target + "' created.";
-    ui::setStatusText(done);
-    logOutputTrimmed(done, true);
+  if (!sendMObjects(*this, put, temporaries)) return;
+  if (put.container) {
+    buildMContainer(*this, put, temporaries);
     return;
   }
   const std::string done = "Created " + std::to_string(objects.count()) + " objects successfully.";

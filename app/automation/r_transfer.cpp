@@ -475,11 +475,7 @@ void RAutomation::getObjects(XOptionParser& parser) {
     for (const RObject& o : list.objects) targets.push_back(validName(o.name));
   } else if (nameOption.find('*') != std::string::npos) {
     for (const RObject& o : list.objects) {
-      std::string t = nameOption;
-      const std::string made = validName(o.name);
-      for (size_t at = t.find('*'); at != std::string::npos; at = t.find('*', at + made.size()))
-        t.replace(at, 1, made);
-      targets.push_back(t);
+      targets.push_back(namePatternFor(nameOption, validName(o.name)));
     }
   } else {
     for (const std::string& token : commandTokens(nameOption)) targets.push_back(token);
@@ -655,6 +651,347 @@ std::string frequencyLetters(const Page& page) {
   return asciiUpperCopy(std::string(buffer, static_cast<size_t>(std::max(written, 0))));
 }
 
+// An object's name in R's messages; an expression's temporary series is
+// known by the expression's text.
+std::string putNameOf(const object* o, const objectList& results) {
+  if (o->name() != nullptr && *o->name() != '\0') return std::string(o->name());
+  for (int32_t g = 0; g < results.count(); ++g) {
+    const auto* spec = dynamic_cast<const var_list*>(results.at(g));
+    for (int32_t m = 0; spec != nullptr && m < spec->count(); ++m)
+      if (spec->memberAt(m) == o) return std::string(spec->memberText(m).view());
+  }
+  return std::string();
+}
+
+// One XPUT to R as its options chose it.
+struct RPut {
+  workfile* page = nullptr;
+  const objectList* objects = nullptr;
+  const objectList* results = nullptr;  // the temporary groups of expressions
+  std::string argument;
+  std::string sampleText;
+  sample* over = nullptr;  // null for objects without series
+  bool useMap = false;
+  bool singleName = false;  // one name without a wildcard
+  std::string rtype;        // "vector", "list", "data.frame" or "ts"
+  bool container = false;   // one R object holds them all
+  std::vector<std::string> names;
+
+  [[nodiscard]] std::string nameOf(const object* o) const { return putNameOf(o, *results); }
+};
+
+// The R type of the rtype option ("df" for "data.frame"), else a data frame
+// or list for one name that stands for several objects, else vectors; empty
+// with the error reported when the objects cannot take it.
+std::string chooseRType(RAutomation& r, std::string rtype, const RPut& put) {
+  const objectList& objects = *put.objects;
+  const bool allSeries = listIsAllSeries(objects);
+  const bool sameLength = listHasSameLength(objects, put.over);
+  if (rtype.empty()) {
+    if (put.singleName && objects.count() >= 2) {
+      rtype = allSeries && sameLength ? "data.frame" : "list";
+    } else {
+      rtype = "vector";
+    }
+  } else if (rtype == "df") {
+    rtype = "data.frame";
+  }
+  if (rtype == "data.frame") {
+    if (!allSeries) {
+      r.failWith(2263, "", "");
+      return {};
+    }
+    if (!sameLength) {
+      r.failWith(2256, "", "");
+      return {};
+    }
+  } else if (rtype == "ts") {
+    const std::string frequency = frequencyLetters(*put.page);
+    if (!allSeries || (frequency != "A" && frequency != "Q" && frequency != "M" && frequency != "U")) {
+      r.failWith(2248, "", "");
+      return {};
+    }
+    if (put.page->isPanel() || !put.page->isRegularFrequency()) {
+      r.failWith(2250, "", "");
+      return {};
+    }
+    if (put.over != nullptr && put.over->hasObservationIndex()) {
+      r.failWith(2249, "", "");
+      return {};
+    }
+  } else if (rtype != "list" && rtype != "vector") {
+    r.failWith(2254, "'" + rtype + "'", "");
+    return {};
+  }
+  return rtype;
+}
+
+std::string rNameOf(RAutomation& r, std::string_view from) {
+  return r.applyNameCase(r.makeTargetName(from, "tx_obj", true, r.upperCaseNames != 0));
+}
+
+// The R names: the name option's (a pattern with * for each object's name,
+// or the names themselves), else the argument's one name, else each
+// object's; false with the error reported.
+bool chooseRNames(RAutomation& r, const std::string& nameOption, RPut& put) {
+  const objectList& objects = *put.objects;
+  std::vector<std::string>& names = put.names;
+  if (!nameOption.empty()) {
+    const std::vector<std::string> given = commandTokens(nameOption);
+    if (nameOption.find('*') != std::string::npos) {
+      if (given.size() > 1) {
+        r.failWith(2220, "", "");
+        return false;
+      }
+      for (int32_t i = 0; i < objects.count(); ++i) {
+        const std::string made = r.applyNameCase(put.nameOf(objects.at(i)));
+        names.push_back(rNameOf(r, namePatternFor(given[0], made)));
+      }
+    } else {
+      if (put.container && given.size() >= 2) {
+        r.failWith(2264, "", "");
+        return false;
+      }
+      if (given.size() != static_cast<size_t>(objects.count()) &&
+          !(given.size() == 1 && (put.singleName || put.container))) {
+        r.failWith(2219, "", "");
+        return false;
+      }
+      for (const std::string& g : given) names.push_back(rNameOf(r, g));
+    }
+  } else if (put.singleName && (put.container || objects.count() == 1)) {
+    names.push_back(rNameOf(r, put.argument));
+  } else if (put.container && objects.count() >= 2) {
+    r.failWith(2259, "", put.rtype == "ts" ? "ts" : "data.frame/list");
+    return false;
+  } else {
+    for (int32_t i = 0; i < objects.count(); ++i) names.push_back(rNameOf(r, put.nameOf(objects.at(i))));
+  }
+  if (!put.container && names.size() == 1 && objects.count() > 1) {
+    // One name for the objects one argument expanded to: the later ones
+    // take numbered forms of it.
+    for (int32_t i = 1; i < objects.count(); ++i) names.push_back(rNameOf(r, names[0]));
+  }
+  return true;
+}
+
+// Every name valid and, with protect, none taken in R; false with the
+// error reported.
+bool rNamesAreFree(RAutomation& r, const std::vector<std::string>& names, bool protect) {
+  std::string taken;
+  int32_t takenCount = 0;
+  for (const std::string& n : names) {
+    bool exists = false;
+    if (!r.ObjectNameIsValid(n, exists)) {
+      r.failWith(2221, "'" + n + "'", "");
+      return false;
+    }
+    if (protect && exists) {
+      if (!taken.empty()) taken += ", ";
+      taken += "'" + n + "'";
+      ++takenCount;
+    }
+  }
+  if (takenCount > 1) {
+    r.failWith(2257, taken, "");
+    return false;
+  }
+  if (takenCount == 1) {
+    r.failWith(2258, taken, "");
+    return false;
+  }
+  return true;
+}
+
+// The data frame's row names: the sample's observation labels.
+bool sendRowLabels(RAutomation& r, const RPut& put, const object* o, const std::string& temporary) {
+  const std::string& container_name = put.names[0];
+  sample* over = put.over;
+  const int32_t* index = over->observationIndex();
+  platform::SafeArray* labels =
+      platform::safeArrayCreate(platform::kVtVariant, {{static_cast<uint32_t>(over->includedCount()), 0}});
+  if (labels == nullptr || index == nullptr) {
+    if (labels != nullptr) (void)platform::safeArrayDestroy(labels);
+    (void)r.execute("rm(" + temporary + ")", "XPut", true);
+    r.failWith(2217, "", "row.names safearray.");
+    return false;
+  }
+  void* data = nullptr;
+  (void)platform::safeArrayLock(labels, &data);
+  for (int32_t k = 0; k < over->includedCount(); ++k)
+    static_cast<Variant*>(data)[k] =
+        platform::variantOfText(std::string(put.page->structure().obsLabel(index[k], false).view()));
+  (void)platform::safeArrayUnlock(labels);
+  Variant labelValue;
+  platform::variantInit(labelValue);
+  labelValue.type = static_cast<uint16_t>(platform::kVtArray | platform::kVtVariant);
+  labelValue.array = labels;
+  const std::string labelName = container_name + "_rlabels";
+  const bool assigned = r.setSymbol(labelName, labelValue);
+  (void)platform::variantClear(labelValue);
+  if (!assigned) {
+    r.reportRError(o->name());
+    (void)r.execute("rm(" + temporary + ")", "XPut", true);
+    return false;
+  }
+  const bool ok = r.execute("attr(" + container_name + ", 'row.names') = unlist(" + labelName + ")",
+                            "setting row.names for " + container_name, false);
+  (void)r.execute("rm(" + labelName + ")", "XPut", true);
+  if (!ok) {
+    (void)r.execute("rm(" + temporary + ")", "XPut", true);
+    return false;
+  }
+  return true;
+}
+
+// What the objects' loop leaves for the container's last steps.
+struct RPutParts {
+  std::vector<int16_t> seriesMarks;  // list and data frame: which elements are series with data
+  std::string tsColumns;             // ts: the columns and their names
+  std::string tsNames;
+};
+
+// Each object into R: a vector of its own name, or an element of the list
+// or data frame, or a column kept for the ts; false with the error
+// reported.
+bool sendObjects(RAutomation& r, const RPut& put, RPutParts& parts) {
+  const objectList& objects = *put.objects;
+  const std::string& rtype = put.rtype;
+  const std::string& container_name = put.names[0];
+  for (int32_t i = 0; i < objects.count(); ++i) {
+    auto* o = static_cast<nobject*>(objects.at(i));
+    VariantValue value;
+    platform::comClearErrorInfo();
+    if (GetVariantValue(put.page, o, value.get(), put.sampleText, natype::kAsEmpty, "", shapecode::kAny,
+                        "XPut", 0, put.useMap, true, false) != kComOk) {
+      r.reportComError(o->name());
+      r.logMessage(std::string(formatThreadErrorMessage(false).view()));
+      r.CleanupTempObjects(r.tempNames);
+      return false;
+    }
+    const bool isDate = RAutomation::datesToText(value.get());
+    const bool seriesWithData = isSeriesType(o->typeCode()) && hasData(value.get());
+    const std::string objectName = put.nameOf(o);
+    if (rtype == "vector") {
+      const std::string& n = put.names[static_cast<size_t>(i)];
+      if (!r.assignSymbol(n, value.get(), isDate, true)) return false;
+      r.addName(n);
+      if (seriesWithData &&
+          !r.execute("attr(" + n + ", 'is.series') = TRUE", "setting is.series to TRUE for " + n, false))
+        return false;
+      const std::string done = "'" + n + "' (" + rtype + ") created successfully.";
+      ui::setStatusText(done);
+      r.logOutput(done);
+      continue;
+    }
+    const std::string temporary =
+        r.applyNameCase(r.makeTargetName("temp_Tamrix_" + objectName, "tx_obj", true, r.upperCaseNames != 0));
+    if (!r.assignSymbol(temporary, value.get(), isDate, false)) {
+      r.CleanupTempObjects(r.tempNames);
+      return false;
+    }
+    if (rtype == "ts") {
+      r.addTempName(temporary);
+      if (!parts.tsColumns.empty()) {
+        parts.tsColumns += ",";
+        parts.tsNames += ",";
+      }
+      parts.tsColumns += "unlist(" + temporary + ")";
+      parts.tsNames +=
+          "'" + r.applyNameCase(r.makeTargetName(objectName, "tx_obj", false, r.upperCaseNames != 0)) + "'";
+      continue;
+    }
+    parts.seriesMarks.push_back(seriesWithData ? platform::kVariantTrue : platform::kVariantFalse);
+    const std::string element =
+        r.applyNameCase(r.makeTargetName(objectName, "tx_obj", false, r.upperCaseNames != 0));
+    const std::string step = i == 0 ? container_name + "<-" + rtype + "(" + element + "=unlist(" + temporary + "))"
+                                    : container_name + "$" + element + "=unlist(" + temporary + ")";
+    if (!r.execute(step, container_name, false)) {
+      (void)r.execute("rm(" + temporary + ")", "XPut", true);
+      return false;
+    }
+    if (i == 0 && rtype == "data.frame" && put.over != nullptr && put.over->includedCount() > 0 &&
+        !sendRowLabels(r, put, o, temporary))
+      return false;
+    (void)r.execute("rm(" + temporary + ")", "XPut", true);
+  }
+  return true;
+}
+
+// The ts from the columns kept: its start and frequency from the sample's
+// first observation on the page (quarters and months counted from 1, as R
+// counts them).
+bool makeTimeSeries(RAutomation& r, const RPut& put, const RPutParts& parts) {
+  const std::string& container_name = put.names[0];
+  std::string frequency = "1";
+  std::string start;
+  const std::string letters = frequencyLetters(*put.page);
+  const int32_t first = put.over != nullptr ? put.over->firstObservation() : 0;
+  int32_t year = 0;
+  int32_t period = 0;
+  if (letters == "U") {
+    start = std::to_string(first + 1);
+  } else {
+    const DatePair date = put.page->range().obsToDate(first);
+    const int32_t unit = letters == "A"   ? dateunit::kYear
+                         : letters == "Q" ? dateunit::kQuarter
+                                          : dateunit::kMonth;
+    periodOfYearOfUnit(date, unit, year, period);
+    ++period;  // counted from 1, as R counts quarters and months
+    if (letters == "A") {
+      start = std::to_string(year);
+    } else if (letters == "Q") {
+      frequency = "4";
+      start = "c(" + std::to_string(year) + "," + std::to_string(period) + ")";
+    } else {
+      char mm[8];
+      std::snprintf(mm, sizeof mm, "%02d", period);
+      frequency = "12";
+      start = "c(" + std::to_string(year) + "," + mm + ")";
+    }
+  }
+  const bool several = put.objects->count() > 1;
+  const std::string call = container_name + " <- ts(" +
+                           (several ? "cbind(" + parts.tsColumns + ")" : parts.tsColumns) +
+                           ",start=" + start + ",frequency=" + frequency + ")";
+  bool ok = r.execute(call, container_name, false);
+  if (ok && several)
+    ok = r.execute("attr(" + container_name + ", 'dimnames')[[2]]<-c(" + parts.tsNames + ")", container_name,
+                   false);
+  r.CleanupTempObjects(r.tempNames);
+  if (!ok) return false;
+  r.addName(container_name);
+  return true;
+}
+
+// The list's or data frame's is.series attribute: which elements are series
+// with data; false with the error reported when the marks cannot be made.
+bool markSeries(RAutomation& r, const std::string& container_name, const std::vector<int16_t>& seriesMarks) {
+  platform::SafeArray* array =
+      platform::safeArrayCreate(platform::kVtBool, {{static_cast<uint32_t>(seriesMarks.size()), 0}});
+  if (array == nullptr) {
+    r.failWith(2217, "", "IsSeries safearray.");
+    return false;
+  }
+  void* data = nullptr;
+  (void)platform::safeArrayLock(array, &data);
+  std::copy(seriesMarks.begin(), seriesMarks.end(), static_cast<int16_t*>(data));
+  (void)platform::safeArrayUnlock(array);
+  Variant markValue;
+  platform::variantInit(markValue);
+  markValue.type = static_cast<uint16_t>(platform::kVtArray | platform::kVtBool);
+  markValue.array = array;
+  const std::string markName = container_name + "_slabels";
+  const bool assigned = r.setSymbol(markName, markValue);
+  (void)platform::variantClear(markValue);
+  if (assigned) {
+    (void)r.execute("attr(" + container_name + ", 'is.series') = unlist(" + markName + ")",
+                    "setting is.series for " + container_name, false);
+    (void)r.execute("rm(" + markName + ")", "remove is.series object", true);
+  }
+  return true;
+}
+
 }  // namespace
 
 void RAutomation::putObjects(XOptionParser& parser) {
@@ -666,357 +1003,73 @@ void RAutomation::putObjects(XOptionParser& parser) {
     failWith(2215, "", parser.unrecognizedOptionsText());
     return;
   }
-  const auto option = [&parser](const char* name) {
-    return asciiLowerCopy(trimmedText(parser.optionValue(name), BlankSet::kTextBlank));
-  };
   bool protect = false;
-  if (parser.hasOption("mode", false)) {
-    const std::string m = option("mode");
-    if (m == "protect" || m == "p") {
-      protect = true;
-    } else if (m != "overwrite" && m != "o") {
-      failWith(2224, "'" + parser.optionValue("mode") + "'", "");
-      return;
-    }
-  }
-  const bool useMap = parser.hasOption("map", true);
-
-  // The page.
-  workfile* page = activePage();
-  workbook* book = page != nullptr ? page->workbookOf() : nullptr;
-  if (parser.hasOption("wf", false)) {
-    book = openWorkbookNamed(parser.optionValue("wf"));
-    if (book == nullptr) {
-      failWith(2214, parser.optionValue("wf"), "");
-      return;
-    }
-    page = book->currentPage();
-  } else if (page == nullptr) {
-    failWith(20, "", "");
+  if (!putModeProtects(parser, protect)) {
+    failWith(2224, "'" + parser.optionValue("mode") + "'", "");
     return;
   }
-  if (parser.hasOption("page", false)) {
-    page = book != nullptr ? book->findPageByName(vtext(parser.optionValue("page"))) : nullptr;
-    if (page == nullptr) {
-      failWith(2214, parser.optionValue("page"), "");
-      return;
-    }
+  RPut put;
+  put.useMap = parser.hasOption("map", true);
+
+  // The page.
+  int32_t code = 0;
+  std::string subject;
+  workfile* page = putSourcePage(parser, code, subject);
+  if (page == nullptr) {
+    failWith(code, subject, "");
+    return;
   }
+  put.page = page;
   const ActivePageRestore restore;
   (void)setActivePage(page);
 
   // The objects.
-  const std::string argument(parser.view());
+  put.argument = std::string(parser.view());
   objectList objects;
   objectList results;
-  // The temporary groups of expressions go when the transfer ends.
-  struct Results {
-    objectList& list;
-    ~Results() {
-      for (int32_t i = 0; i < list.count(); ++i) delete list.at(i);
-    }
-  } freeResults{results};
+  const PutResults freeResults{results};
   series_list group(30);
-  if (!collectPutObjects(argument, objects, &group, results)) return;
-  const std::string dropText = parser.keywordValue("@drop");
-  if (!dropText.empty()) {
-    objectList dropped;
-    series_list droppedGroup(30);
-    if (!collectPutObjects(dropText, dropped, &droppedGroup, results)) return;
-    for (int32_t i = 0; i < dropped.count(); ++i) (void)objects.remove(dropped.at(i), false);
-  }
+  if (!collectPutSelection(put.argument, parser.keywordValue("@drop"), objects, group, results)) return;
   if (objects.count() == 0) {
     failWith(2210, "At least one Tamrix object", "");
     return;
   }
-  // An expression's temporary series is known by the expression's text.
-  const auto nameOf = [&results](const object* o) {
-    if (o->name() != nullptr && *o->name() != '\0') return std::string(o->name());
-    for (int32_t g = 0; g < results.count(); ++g) {
-      const auto* spec = dynamic_cast<const var_list*>(results.at(g));
-      for (int32_t m = 0; spec != nullptr && m < spec->count(); ++m)
-        if (spec->memberAt(m) == o) return std::string(spec->memberText(m).view());
-    }
-    return std::string();
-  };
-  const std::vector<std::string> argumentTokens = commandTokens(argument);
-  const bool singleName = argumentTokens.size() == 1 && argumentTokens[0].find('*') == std::string::npos;
+  put.objects = &objects;
+  put.results = &results;
+  const std::vector<std::string> argumentTokens = commandTokens(put.argument);
+  put.singleName = argumentTokens.size() == 1 && argumentTokens[0].find('*') == std::string::npos;
 
   // The sample.
-  const std::string sampleText = parser.keywordValue("@smpl");
-  sample* over = nullptr;
+  put.sampleText = parser.keywordValue("@smpl");
   bool sampleCreated = false;
   std::unique_ptr<sample> ownedSample;
   if (listHasSeries(objects)) {
-    if (platform::comFailed(ResolveSample(page, sampleText, over, sampleCreated, "XPut", true, false))) {
+    if (platform::comFailed(
+            ResolveSample(page, put.sampleText, put.over, sampleCreated, "XPut", true, false))) {
       const std::optional<platform::ErrorInfoRecord> info = platform::comTakeErrorInfo();
-      failWith(2213, "sample object: " + sampleText + (info ? " (" + info->description + ")" : ""), "");
+      failWith(2213, "sample object: " + put.sampleText + (info ? " (" + info->description + ")" : ""), "");
       return;
     }
-    if (sampleCreated) ownedSample.reset(over);
+    if (sampleCreated) ownedSample.reset(put.over);
   }
 
-  // The R type.
-  std::string rtype = option("rtype");
-  const bool allSeries = listIsAllSeries(objects);
-  const bool sameLength = listHasSameLength(objects, over);
-  if (rtype.empty()) {
-    if (singleName && objects.count() >= 2) {
-      rtype = allSeries && sameLength ? "data.frame" : "list";
-    } else {
-      rtype = "vector";
-    }
-  } else if (rtype == "df") {
-    rtype = "data.frame";
-  }
-  if (rtype == "data.frame") {
-    if (!allSeries) {
-      failWith(2263, "", "");
-      return;
-    }
-    if (!sameLength) {
-      failWith(2256, "", "");
-      return;
-    }
-  } else if (rtype == "ts") {
-    const std::string frequency = frequencyLetters(*page);
-    if (!allSeries || (frequency != "A" && frequency != "Q" && frequency != "M" && frequency != "U")) {
-      failWith(2248, "", "");
-      return;
-    }
-    if (page->isPanel() || !page->isRegularFrequency()) {
-      failWith(2250, "", "");
-      return;
-    }
-    if (over != nullptr && over->hasObservationIndex()) {
-      failWith(2249, "", "");
-      return;
-    }
-  } else if (rtype != "list" && rtype != "vector") {
-    failWith(2254, "'" + rtype + "'", "");
-    return;
-  }
-  const bool container = rtype == "list" || rtype == "data.frame" || rtype == "ts";
+  // The R type and names.
+  put.rtype =
+      chooseRType(*this, asciiLowerCopy(trimmedText(parser.optionValue("rtype"), BlankSet::kTextBlank)), put);
+  if (put.rtype.empty()) return;
+  put.container = put.rtype == "list" || put.rtype == "data.frame" || put.rtype == "ts";
+  if (!chooseRNames(*this, trimmedText(parser.optionValue("name"), BlankSet::kTextBlank), put)) return;
+  if (!rNamesAreFree(*this, put.names, protect)) return;
 
-  // The R names.
-  std::vector<std::string> names;
-  const std::string nameOption = trimmedText(parser.optionValue("name"), BlankSet::kTextBlank);
-  const auto rName = [this](std::string_view from) {
-    return applyNameCase(makeTargetName(from, "tx_obj", true, upperCaseNames != 0));
-  };
-  if (!nameOption.empty()) {
-    const std::vector<std::string> given = commandTokens(nameOption);
-    if (nameOption.find('*') != std::string::npos) {
-      if (given.size() > 1) {
-        failWith(2220, "", "");
-        return;
-      }
-      for (int32_t i = 0; i < objects.count(); ++i) {
-        std::string t = given[0];
-        const std::string made = applyNameCase(nameOf(objects.at(i)));
-        for (size_t at = t.find('*'); at != std::string::npos; at = t.find('*', at + made.size())) t.replace(at, 1, made);
-        names.push_back(rName(t));
-      }
-    } else {
-      if (container && given.size() >= 2) {
-        failWith(2264, "", "");
-        return;
-      }
-      if (given.size() != static_cast<size_t>(objects.count()) && !(given.size() == 1 && (singleName || container))) {
-        failWith(2219, "", "");
-        return;
-      }
-      for (const std::string& g : given) names.push_back(rName(g));
-    }
-  } else if (singleName && (container || objects.count() == 1)) {
-    names.push_back(rName(argument));
-  } else if (container && objects.count() >= 2) {
-    failWith(2259, "", rtype == "ts" ? "ts" : "data.frame/list");
-    return;
-  } else {
-    for (int32_t i = 0; i < objects.count(); ++i) names.push_back(rName(nameOf(objects.at(i))));
-  }
-  if (!container && names.size() == 1 && objects.count() > 1) {
-    // One name for the objects one argument expanded to: the later ones
-    // take numbered forms of it.
-    for (int32_t i = 1; i < objects.count(); ++i) names.push_back(rName(names[0]));
-  }
-
-  std::string taken;
-  int32_t takenCount = 0;
-  for (const std::string& n : names) {
-    bool exists = false;
-    if (!ObjectNameIsValid(n, exists)) {
-      failWith(2221, "'" + n + "'", "");
-      return;
-    }
-    if (protect && exists) {
-      if (!taken.empty()) taken += ", ";
-      taken += "'" + n + "'";
-      ++takenCount;
-    }
-  }
-  if (takenCount > 1) {
-    failWith(2257, taken, "");
-    return;
-  }
-  if (takenCount == 1) {
-    failWith(2258, taken, "");
-    return;
-  }
-
-  const std::string& container_name = names[0];
-  std::vector<int16_t> seriesMarks;
-  const bool marks = (rtype == "list" || rtype == "data.frame") && listHasSeries(objects);
-  std::vector<std::string> temporaries;
-  std::string tsColumns;
-  std::string tsNames;
-  for (int32_t i = 0; i < objects.count(); ++i) {
-    auto* o = static_cast<nobject*>(objects.at(i));
-    VariantValue value;
-    platform::comClearErrorInfo();
-    if (GetVariantValue(page, o, value.get(), sampleText, natype::kAsEmpty, "", shapecode::kAny, "XPut", 0, useMap,
-                        true, false) != kComOk) {
-      reportComError(o->name());
-      logMessage(std::string(formatThreadErrorMessage(false).view()));
-      CleanupTempObjects(tempNames);
-      return;
-    }
-    const bool isDate = datesToText(value.get());
-    const bool seriesWithData = isSeriesType(o->typeCode()) && hasData(value.get());
-    const std::string objectName = nameOf(o);
-    if (rtype == "vector") {
-      const std::string& n = names[static_cast<size_t>(i)];
-      if (!assignSymbol(n, value.get(), isDate, true)) return;
-      addName(n);
-      if (seriesWithData && !execute("attr(" + n + ", 'is.series') = TRUE", "setting is.series to TRUE for " + n, false))
-        return;
-      const std::string done = "'" + n + "' (" + rtype + ") created successfully.";
-      ui::setStatusText(done);
-      logOutput(done);
-      continue;
-    }
-    const std::string temporary = applyNameCase(makeTargetName("temp_Tamrix_" + objectName, "tx_obj", true, upperCaseNames != 0));
-    if (!assignSymbol(temporary, value.get(), isDate, false)) {
-      CleanupTempObjects(tempNames);
-      return;
-    }
-    if (rtype == "ts") {
-      addTempName(temporary);
-      if (!tsColumns.empty()) {
-        tsColumns += ",";
-        tsNames += ",";
-      }
-      tsColumns += "unlist(" + temporary + ")";
-      tsNames += "'" + applyNameCase(makeTargetName(objectName, "tx_obj", false, upperCaseNames != 0)) + "'";
-      continue;
-    }
-    seriesMarks.push_back(seriesWithData ? platform::kVariantTrue : platform::kVariantFalse);
-    const std::string element = applyNameCase(makeTargetName(objectName, "tx_obj", false, upperCaseNames != 0));
-    const std::string step = i == 0 ? container_name + "<-" + rtype + "(" + element + "=unlist(" + temporary + "))"
-                                    : container_name + "$" + element + "=unlist(" + temporary + ")";
-    if (!execute(step, container_name, false)) {
-      (void)execute("rm(" + temporary + ")", "XPut", true);
-      return;
-    }
-    if (i == 0 && rtype == "data.frame" && over != nullptr && over->includedCount() > 0) {
-      const int32_t* index = over->observationIndex();
-      platform::SafeArray* labels = platform::safeArrayCreate(platform::kVtVariant, {{static_cast<uint32_t>(over->includedCount()), 0}});
-      if (labels == nullptr || index == nullptr) {
-        if (labels != nullptr) (void)platform::safeArrayDestroy(labels);
-        (void)execute("rm(" + temporary + ")", "XPut", true);
-        failWith(2217, "", "row.names safearray.");
-        return;
-      }
-      void* data = nullptr;
-      (void)platform::safeArrayLock(labels, &data);
-      for (int32_t k = 0; k < over->includedCount(); ++k)
-        static_cast<Variant*>(data)[k] = platform::variantOfText(std::string(page->structure().obsLabel(index[k], false).view()));
-      (void)platform::safeArrayUnlock(labels);
-      Variant labelValue;
-      platform::variantInit(labelValue);
-      labelValue.type = static_cast<uint16_t>(platform::kVtArray | platform::kVtVariant);
-      labelValue.array = labels;
-      const std::string labelName = container_name + "_rlabels";
-      const bool assigned = setSymbol(labelName, labelValue);
-      (void)platform::variantClear(labelValue);
-      if (!assigned) {
-        reportRError(o->name());
-        (void)execute("rm(" + temporary + ")", "XPut", true);
-        return;
-      }
-      const bool ok = execute("attr(" + container_name + ", 'row.names') = unlist(" + labelName + ")",
-                              "setting row.names for " + container_name, false);
-      (void)execute("rm(" + labelName + ")", "XPut", true);
-      if (!ok) {
-        (void)execute("rm(" + temporary + ")", "XPut", true);
-        return;
-      }
-    }
-    (void)execute("rm(" + temporary + ")", "XPut", true);
-  }
-
-  if (rtype == "ts") {
-    std::string frequency = "1";
-    std::string start;
-    const std::string letters = frequencyLetters(*page);
-    const int32_t first = over != nullptr ? over->firstObservation() : 0;
-    int32_t year = 0;
-    int32_t period = 0;
-    if (letters == "U") {
-      start = std::to_string(first + 1);
-    } else {
-      const DatePair date = page->range().obsToDate(first);
-      const int32_t unit = letters == "A" ? dateunit::kYear : letters == "Q" ? dateunit::kQuarter : dateunit::kMonth;
-      periodOfYearOfUnit(date, unit, year, period);
-      ++period;  // counted from 1, as R counts quarters and months
-      if (letters == "A") {
-        start = std::to_string(year);
-      } else if (letters == "Q") {
-        frequency = "4";
-        start = "c(" + std::to_string(year) + "," + std::to_string(period) + ")";
-      } else {
-        char mm[8];
-        std::snprintf(mm, sizeof mm, "%02d", period);
-        frequency = "12";
-        start = "c(" + std::to_string(year) + "," + mm + ")";
-      }
-    }
-    const bool several = objects.count() > 1;
-    const std::string call = container_name + " <- ts(" + (several ? "cbind(" + tsColumns + ")" : tsColumns) +
-                             ",start=" + start + ",frequency=" + frequency + ")";
-    bool ok = execute(call, container_name, false);
-    if (ok && several) ok = execute("attr(" + container_name + ", 'dimnames')[[2]]<-c(" + tsNames + ")", container_name, false);
-    CleanupTempObjects(tempNames);
-    if (!ok) return;
-    addName(container_name);
-  }
-
-  if (marks) {
-    platform::SafeArray* array = platform::safeArrayCreate(platform::kVtBool, {{static_cast<uint32_t>(seriesMarks.size()), 0}});
-    if (array == nullptr) {
-      failWith(2217, "", "IsSeries safearray.");
-      return;
-    }
-    void* data = nullptr;
-    (void)platform::safeArrayLock(array, &data);
-    std::copy(seriesMarks.begin(), seriesMarks.end(), static_cast<int16_t*>(data));
-    (void)platform::safeArrayUnlock(array);
-    Variant markValue;
-    platform::variantInit(markValue);
-    markValue.type = static_cast<uint16_t>(platform::kVtArray | platform::kVtBool);
-    markValue.array = array;
-    const std::string markName = container_name + "_slabels";
-    const bool assigned = setSymbol(markName, markValue);
-    (void)platform::variantClear(markValue);
-    if (assigned) {
-      (void)execute("attr(" + container_name + ", 'is.series') = unlist(" + markName + ")",
-                    "setting is.series for " + container_name, false);
-      (void)execute("rm(" + markName + ")", "remove is.series object", true);
-    }
-  }
-  const std::string done = container ? "'" + container_name + "' (" + rtype + ") created successfully."
-                                     : std::to_string(objects.count()) + " object(s) created successfully.";
+  // The objects into R, then the container's last steps.
+  RPutParts parts;
+  if (!sendObjects(*this, put, parts)) return;
+  if (put.rtype == "ts" && !makeTimeSeries(*this, put, parts)) return;
+  const bool marks = (put.rtype == "list" || put.rtype == "data.frame") && listHasSeries(objects);
+  if (marks && !markSeries(*this, put.names[0], parts.seriesMarks)) return;
+  const std::string done = put.container
+                               ? "'" + put.names[0] + "' (" + put.rtype + ") created successfully."
+                               : std::to_string(objects.count()) + " object(s) created successfully.";
   ui::setStatusText(done);
   logOutput(done);
 }

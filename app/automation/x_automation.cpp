@@ -259,6 +259,21 @@ bool IXAutomation::isTransferable(const object& o) {
   }
 }
 
+PutResults::~PutResults() {
+  for (int32_t i = 0; i < list.count(); ++i) delete list.at(i);
+}
+
+bool IXAutomation::collectPutSelection(std::string_view argument, std::string_view dropText,
+                                       objectList& objects, series_list& group, objectList& results) {
+  if (!collectPutObjects(argument, objects, &group, results)) return false;
+  if (dropText.empty()) return true;
+  objectList dropped;
+  series_list droppedGroup(30);
+  if (!collectPutObjects(dropText, dropped, &droppedGroup, results)) return false;
+  for (int32_t i = 0; i < dropped.count(); ++i) (void)objects.remove(dropped.at(i), false);
+  return true;
+}
+
 bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects, series_list* group,
                                      objectList& results) {
   Page* page = currentPage();

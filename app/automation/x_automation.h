@@ -55,6 +55,11 @@ class IXAutomation {
   virtual bool isTransferable(const object& o);
   virtual bool collectPutObjects(std::string_view text, objectList& objects, series_list* group,
                                  objectList& results);
+  // The objects one XPUT sends: what `argument` names less what `dropText`
+  // (the @drop keyword) names, through collectPutObjects; false with the
+  // error pending.
+  bool collectPutSelection(std::string_view argument, std::string_view dropText, objectList& objects,
+                           series_list& group, objectList& results);
   virtual void logMessage(std::string_view text) = 0;
   virtual bool objectExists(std::string_view name) = 0;
   virtual bool ObjectNameIsValid(std::string_view name) = 0;
@@ -73,6 +78,13 @@ class IXAutomation {
 
  protected:
   IXAutomation();
+};
+
+// Frees the temporary groups of expressions that collectPutObjects put in
+// the list when the transfer ends.
+struct PutResults {
+  objectList& list;
+  ~PutResults();
 };
 
 // The open link and the link log; null when there is none.

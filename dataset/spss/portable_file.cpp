@@ -31,8 +31,6 @@ constexpr int32_t kMostNumberChars = 39;
 // Twelve base-30 digits hold every double exactly (30^11 > 2^53).
 constexpr int32_t kPrecision = 12;
 constexpr int32_t kShortestPrecision = 10;
-constexpr double kOriginSeconds = 49916217600.0;
-constexpr int32_t kOriginDays = 577734;
 // Positions are the line's file offset and the index in it.
 constexpr int64_t kIndexBits = 7;
 
@@ -793,24 +791,7 @@ bool spssport_file::readRow() {
       continue;
     }
     element.state = DsStateValid;
-    switch (v.dateKind) {
-      case 1: {
-        const auto day = static_cast<int32_t>(std::floor((x + kOriginSeconds) / 86400.0));
-        std::memcpy(element.value(), &day, sizeof day);
-        break;
-      }
-      case 2: {
-        const auto seconds = static_cast<int32_t>(std::floor(x));
-        std::memcpy(element.value(), &seconds, sizeof seconds);
-        break;
-      }
-      case 3: {
-        const double seconds = x + kOriginSeconds;
-        std::memcpy(element.value(), &seconds, sizeof seconds);
-        break;
-      }
-      default: std::memcpy(element.value(), &x, sizeof x); break;
-    }
+    storeSpssNumber(element, v.dateKind, x);
   }
   ++currentRow_;
   rememberRowStart();
@@ -851,25 +832,7 @@ void spssport_file::writeRow() {
     }
     double x = std::nan("");
     if (present) {
-      switch (v.dateKind) {
-        case 1: {
-          int32_t day = 0;
-          std::memcpy(&day, element.value(), sizeof day);
-          x = (static_cast<double>(day) - kOriginDays) * 86400.0;
-          break;
-        }
-        case 2: {
-          int32_t seconds = 0;
-          std::memcpy(&seconds, element.value(), sizeof seconds);
-          x = seconds;
-          break;
-        }
-        case 3:
-          std::memcpy(&x, element.value(), sizeof x);
-          x -= kOriginSeconds;
-          break;
-        default: std::memcpy(&x, element.value(), sizeof x); break;
-      }
+      x = spssNumberOf(element, v.dateKind);
     }
     writeNumber(x);
   }

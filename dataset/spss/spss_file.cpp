@@ -25,8 +25,6 @@ constexpr int32_t kErrorCannotOpen = 1505;
 constexpr int32_t kErrorBadColumnName = 1908;
 constexpr int32_t kErrorBadColumnType = 1909;
 constexpr int32_t kErrorUndefinedColumn = 1911;
-constexpr double kOriginSeconds = 49916217600.0;
-constexpr int32_t kOriginDays = 577734;
 
 int32_t dateKindOfFormat(int32_t type) {
   if (type == 21) return 2;
@@ -438,24 +436,7 @@ bool SpssFile::readRow() {
       element.state = DsStateEmpty;
       continue;
     }
-    switch (v.dateKind) {
-      case 1: {
-        const auto day = static_cast<int32_t>(std::floor((x + kOriginSeconds) / 86400.0));
-        std::memcpy(element.value(), &day, sizeof day);
-        break;
-      }
-      case 2: {
-        const auto seconds = static_cast<int32_t>(std::floor(x));
-        std::memcpy(element.value(), &seconds, sizeof seconds);
-        break;
-      }
-      case 3: {
-        const double seconds = x + kOriginSeconds;
-        std::memcpy(element.value(), &seconds, sizeof seconds);
-        break;
-      }
-      default: std::memcpy(element.value(), &x, sizeof x); break;
-    }
+    storeSpssNumber(element, v.dateKind, x);
   }
   return true;
 }
@@ -492,25 +473,7 @@ void SpssFile::writeRow() {
     }
     double x = io.systemMissing();
     if (present) {
-      switch (v.dateKind) {
-        case 1: {
-          int32_t day = 0;
-          std::memcpy(&day, element.value(), sizeof day);
-          x = static_cast<double>(int64_t{day} - kOriginDays) * 86400.0;
-          break;
-        }
-        case 2: {
-          int32_t seconds = 0;
-          std::memcpy(&seconds, element.value(), sizeof seconds);
-          x = seconds;
-          break;
-        }
-        case 3:
-          std::memcpy(&x, element.value(), sizeof x);
-          x -= kOriginSeconds;
-          break;
-        default: std::memcpy(&x, element.value(), sizeof x); break;
-      }
+      x = spssNumberOf(element, v.dateKind);
       if (!std::isfinite(x)) x = io.systemMissing();
     }
     if (io.setValueNumeric(handle_, v.handle, x) != kOk) ioFailed();

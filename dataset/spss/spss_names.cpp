@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 
 namespace tamrix::dataset {
 
@@ -48,6 +50,59 @@ void bindSpssColumn(Dataset& dataset, int32_t index, int32_t width, int32_t char
   } else {
     dataset.setColumnType(index, kTypes[dateKind], 0, 0, "");
   }
+}
+
+namespace {
+
+// The origins of SPSS dates in the columns' seconds and days.
+constexpr double kOriginSeconds = 49916217600.0;
+constexpr int32_t kOriginDays = 577734;
+
+}  // namespace
+
+void storeSpssNumber(DsColumnElement& element, int32_t dateKind, double x) {
+  switch (dateKind) {
+    case 1: {
+      const auto day = static_cast<int32_t>(std::floor((x + kOriginSeconds) / 86400.0));
+      std::memcpy(element.value(), &day, sizeof day);
+      break;
+    }
+    case 2: {
+      const auto seconds = static_cast<int32_t>(std::floor(x));
+      std::memcpy(element.value(), &seconds, sizeof seconds);
+      break;
+    }
+    case 3: {
+      const double seconds = x + kOriginSeconds;
+      std::memcpy(element.value(), &seconds, sizeof seconds);
+      break;
+    }
+    default: std::memcpy(element.value(), &x, sizeof x); break;
+  }
+}
+
+double spssNumberOf(const DsColumnElement& element, int32_t dateKind) {
+  double x = 0;
+  switch (dateKind) {
+    case 1: {
+      int32_t day = 0;
+      std::memcpy(&day, element.value(), sizeof day);
+      x = static_cast<double>(int64_t{day} - kOriginDays) * 86400.0;
+      break;
+    }
+    case 2: {
+      int32_t seconds = 0;
+      std::memcpy(&seconds, element.value(), sizeof seconds);
+      x = seconds;
+      break;
+    }
+    case 3:
+      std::memcpy(&x, element.value(), sizeof x);
+      x -= kOriginSeconds;
+      break;
+    default: std::memcpy(&x, element.value(), sizeof x); break;
+  }
+  return x;
 }
 
 }  // namespace tamrix::dataset

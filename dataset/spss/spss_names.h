@@ -1,7 +1,8 @@
 #pragma once
 // What the two SPSS formats share: the rule for variable names, the
-// description of a value-label table by the variables that use it, and the
-// column types of their variables.
+// description of a value-label table by the variables that use it, the
+// column types of their variables, and the conversion of their numbers to
+// and from the column values of the date kinds.
 
 #include <cstdint>
 #include <string>
@@ -54,5 +55,13 @@ bool describeLabelTableVariable(Dataset& dataset, int32_t openTable, DsVariable&
 // (width below 0), text of `charType` for a width above 0, else a number
 // or the date kind's type (0 number, 1 date, 2 time, 3 date and time).
 void bindSpssColumn(Dataset& dataset, int32_t index, int32_t width, int32_t charType, int32_t dateKind);
+
+// An SPSS number (dates and times in seconds from 14 October 1582) as the
+// value of the date kind's column: a day number, whole seconds, or seconds
+// of the column's own origin; a plain number as it is.
+void storeSpssNumber(DsColumnElement& element, int32_t dateKind, double x);
+// The SPSS number of the value of a date kind's column, the inverse of
+// storeSpssNumber.
+double spssNumberOf(const DsColumnElement& element, int32_t dateKind);
 
 }  // namespace tamrix::dataset

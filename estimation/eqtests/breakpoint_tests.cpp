@@ -687,39 +687,57 @@ struct NextBreakTest {
   bool significant() const { return !isNA(f) && !isNA(critical) && f > critical; }
 };
 
-viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std::string& methodWord) {
-  Equation& equation = *call.equation;
+// What the multiple-breakpoint test fixes before its search: the rows as
+// the estimate weighted them, the regressors whose coefficients vary, and
+// the search's minimum segment length h and largest number of breaks.
+struct MultipleBreakSetup {
   MultipleBreakSettings settings;
-  if (!readMultipleBreakSettings(call, methodWord, settings)) return nullptr;
   TestRows rows;
-  if (!breakTestable(equation, {method::kLeastSquares, method::kStepls}, rows)) return nullptr;
-  const ListParts parts = listParts(equation);
+  ListParts parts;
+  std::vector<std::string> vary;
+  int32_t q = 0;  // varying regressors
+  int32_t p = 0;  // fixed regressors
+  int32_t n = 0;
+  double trim = 0.0;
+  int32_t h = 0;
+  int32_t most = 0;
+};
+
+// The setup of the test; false with the error set when the equation, the
+// options or the trimming rule it out.
+bool setUpMultipleBreaks(const SpecificationTestCall& call, const std::string& methodWord,
+                         MultipleBreakSetup& s) {
+  Equation& equation = *call.equation;
+  MultipleBreakSettings& settings = s.settings;
+  if (!readMultipleBreakSettings(call, methodWord, settings)) return false;
+  if (!breakTestable(equation, {method::kLeastSquares, method::kStepls}, s.rows)) return false;
+  s.parts = listParts(equation);
   const std::string what = "UBREAK(METHOD=" + methodWord + ")";
   // The search over every segment needs the sums of squares of a linear
   // regression; ARMA errors have none in closed form.
-  if (!parts.arma.empty()) {
+  if (!s.parts.arma.empty()) {
     refuseWithText(errorcode::kIllegalSpecification, what + " takes no ARMA terms");
-    return nullptr;
+    return false;
   }
-  std::vector<std::string> vary;
-  if (!varyingOfList(parts, call.arguments, vary)) return nullptr;
-  const auto q = static_cast<int32_t>(vary.size());
-  const auto p = static_cast<int32_t>(parts.regressors.size()) - q;
+  if (!varyingOfList(s.parts, call.arguments, s.vary)) return false;
+  s.q = static_cast<int32_t>(s.vary.size());
+  s.p = static_cast<int32_t>(s.parts.regressors.size()) - s.q;
   const bool tested = settings.method != MultipleBreakMethod::kInformation;
-  if (tested && q > 10) {
+  if (tested && s.q > 10) {
     refuseWithText(errorcode::kIllegalSpecification, "critical values are tabulated for 1 to 10 varying regressors");
-    return nullptr;
+    return false;
   }
-  const int32_t n = rows.count();
+  s.n = s.rows.count();
   // The sums of every segment take memory by the square of the rows.
   constexpr int32_t kMostRows = 5000;
-  if (n > kMostRows) {
-    refuseWithText(errorcode::kIllegalSpecification,
-                   std::to_string(n) + " observations (the search takes at most " + std::to_string(kMostRows) + ")");
-    return nullptr;
+  if (s.n > kMostRows) {
+    refuseWithText(
+        errorcode::kIllegalSpecification,
+        std::to_string(s.n) + " observations (the search takes at most " + std::to_string(kMostRows) + ")");
+    return false;
   }
-  const double trim = settings.trimPercent / 100.0;
-  const int32_t h = std::max(static_cast<int32_t>(std::floor(trim * n)), q);
+  s.trim = settings.trimPercent / 100.0;
+  s.h = std::max(static_cast<int32_t>(std::floor(s.trim * s.n)), s.q);
   int32_t most = settings.maxBreaks;
   const int32_t tableMost = multipleBreakTableBreaks(settings.trimPercent);
   if (settings.method == MultipleBreakMethod::kGlobal) {
@@ -727,44 +745,67 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
       refuseWithText(errorcode::kIllegalSpecification, "MAXBREAKS=" + std::to_string(most) + " (at most " +
                                                            std::to_string(tableMost) + " with TRIM=" +
                                                            std::to_string(settings.trimPercent) + ")");
-      return nullptr;
+      return false;
     }
     most = std::min(most, tableMost);
   }
-  most = std::min(most, n / h - 1);
-  if (most < 1) {
+  s.most = std::min(most, s.n / s.h - 1);
+  if (s.most < 1) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring("Trimming leads to zero breakpoints"), vstring());
-    return nullptr;
+    return false;
   }
-  // The rows are weighted as the estimate was.
+  return true;
+}
+
+// The regression of the search, its rows weighted as the estimate was.
+BreakRegression breakRegressionOf(const MultipleBreakSetup& s) {
   std::vector<std::vector<double>> fixedColumns;
   std::vector<std::vector<double>> varyingColumns;
-  for (size_t i = 0; i < rows.regressors.size() && i < parts.regressors.size(); ++i) {
-    const bool varies = std::find(vary.begin(), vary.end(), parts.regressors[i]) != vary.end();
-    (varies ? varyingColumns : fixedColumns).push_back(rows.regressors[i]);
+  for (size_t i = 0; i < s.rows.regressors.size() && i < s.parts.regressors.size(); ++i) {
+    const bool varies = std::find(s.vary.begin(), s.vary.end(), s.parts.regressors[i]) != s.vary.end();
+    (varies ? varyingColumns : fixedColumns).push_back(s.rows.regressors[i]);
   }
-  const BreakRegression regression(std::move(fixedColumns), std::move(varyingColumns), rows.dependent, h);
-  const GlobalBreaks global = regression.global(most);
-  const double ssr0 = regression.ssr({});
-  auto fStatistic = [&](double restricted, double unrestricted, int32_t restrictions, int32_t coefficients) {
+  return BreakRegression(std::move(fixedColumns), std::move(varyingColumns), s.rows.dependent, s.h);
+}
+
+// The search for the breaks and its tests. With a coefficient covariance
+// other than the ordinary one the tests take their Wald forms (over the
+// restrictions) with it, at the dates that minimise the sum of squared
+// residuals (Bai and Perron 2003).
+class MultipleBreakSearch {
+ public:
+  MultipleBreakSearch(Equation& equation, const MultipleBreakSetup& setup)
+      : equation(equation),
+        setup(setup),
+        regression(breakRegressionOf(setup)),
+        global(regression.global(setup.most)),
+        ssr0(regression.ssr({})),
+        robust(robustCovariance(equation) && setup.settings.method != MultipleBreakMethod::kInformation),
+        k(static_cast<int32_t>(setup.parts.regressors.size())) {}
+
+  double fStatistic(double restricted, double unrestricted, int32_t restrictions,
+                    int32_t coefficients) const {
+    const int32_t n = setup.n;
     if (isNA(restricted) || isNA(unrestricted) || n <= coefficients || unrestricted <= 0.0) return NA;
     return ((restricted - unrestricted) / restrictions) / (unrestricted / (n - coefficients));
-  };
-  // With a coefficient covariance other than the ordinary one the tests
-  // take their Wald forms (over the restrictions) with it, at the dates
-  // that minimise the sum of squared residuals (Bai and Perron 2003).
-  const bool robust = robustCovariance(equation) && settings.method != MultipleBreakMethod::kInformation;
+  }
+
   // The equation estimated with the breaks: the coefficients of the j-th
   // segment's interactions (j from 1) follow the regressors, q apiece.
-  auto estimateWithBreaks = [&](const std::vector<int32_t>& breaks, std::vector<std::unique_ptr<TemporarySeries>>& dummies,
-                                Equation& out, SegmentComparison& c) {
+  bool estimateWithBreaks(const std::vector<int32_t>& breaks,
+                          std::vector<std::unique_ptr<TemporarySeries>>& dummies, Equation& out,
+                          SegmentComparison& c) const {
+    const TestRows& rows = setup.rows;
     std::vector<int32_t> bounds = {rows.observations.front()};
     for (const int32_t b : breaks) bounds.push_back(rows.observations[static_cast<size_t>(b)]);
     bounds.push_back(rows.observations.back() + 1);
-    return compareSegments(equation, parts, vary, segmentsByDates(bounds, rows.pageObservations), dummies, out, c);
-  };
-  const auto k = static_cast<int32_t>(parts.regressors.size());
-  auto robustNextF = [&](const std::vector<int32_t>& breaks, int32_t at) {
+    return compareSegments(equation, setup.parts, setup.vary, segmentsByDates(bounds, rows.pageObservations),
+                           dummies, out, c);
+  }
+
+  // The Wald F of a further break at `at`.
+  double robustNextF(const std::vector<int32_t>& breaks, int32_t at) const {
+    const int32_t q = setup.q;
     std::vector<int32_t> more = breaks;
     more.insert(std::upper_bound(more.begin(), more.end(), at), at);
     const auto segment = static_cast<int32_t>(std::find(more.begin(), more.end(), at) - more.begin()) + 1;
@@ -777,8 +818,11 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
       equal.emplace_back(k + (segment - 1) * q + r, segment >= 2 ? k + (segment - 2) * q + r : -1);
     const double wald = coefficientWaldStatistic(fitted, equal);
     return isNA(wald) ? NA : wald / q;
-  };
-  auto nextBreak = [&](const std::vector<int32_t>& breaks, NextBreakTest& out) {
+  }
+
+  bool nextBreak(const std::vector<int32_t>& breaks, NextBreakTest& out) const {
+    const MultipleBreakSettings& settings = setup.settings;
+    const int32_t q = setup.q;
     out = NextBreakTest();
     out.l = static_cast<int32_t>(breaks.size());
     out.critical = multipleBreakCritical(BreakStatistic::kSequential, settings.trimPercent, q, out.l, settings.size);
@@ -797,15 +841,17 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
     SegmentSplit split;
     if (!regression.nextBreak(breaks, split)) return false;
     out.at = split.at;
-    out.f = fStatistic(regression.ssr(breaks), split.ssr, q, (out.l + 2) * q + p);
+    out.f = fStatistic(regression.ssr(breaks), split.ssr, q, (out.l + 2) * q + setup.p);
     return true;
-  };
-  const std::string sizeWords = sizeText(settings.size);
-  const std::string star = " *";
-  auto sequentialTests = [&](std::vector<int32_t> breaks, std::vector<NextBreakTest>& tests,
-                             const std::vector<std::vector<int32_t>>* fixedBreaks) {
+  }
+
+  // The tests of l + 1 breaks against l from the breaks given while they
+  // reject: each adds the break it found, or with fixedBreaks takes the
+  // global partition of l + 1.
+  std::vector<int32_t> sequentialTests(std::vector<int32_t> breaks, std::vector<NextBreakTest>& tests,
+                                       const std::vector<std::vector<int32_t>>* fixedBreaks) const {
     tests.clear();
-    const int32_t limit = fixedBreaks != nullptr ? static_cast<int32_t>(fixedBreaks->size()) - 1 : most;
+    const int32_t limit = fixedBreaks != nullptr ? static_cast<int32_t>(fixedBreaks->size()) - 1 : setup.most;
     while (static_cast<int32_t>(breaks.size()) < limit) {
       NextBreakTest test;
       if (!nextBreak(breaks, test)) break;
@@ -819,54 +865,79 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
       }
     }
     return breaks;
-  };
+  }
 
+  Equation& equation;
+  const MultipleBreakSetup& setup;
+  const BreakRegression regression;
+  const GlobalBreaks global;
+  const double ssr0;
+  const bool robust;
+  const int32_t k;  // regressors
+};
+
+// The breaks the method chooses, with the statistics the view shows.
+struct MultipleBreakChoice {
   std::vector<int32_t> chosen;
   std::vector<NextBreakTest> sequential;
-  const auto globalMost = static_cast<int32_t>(global.ssr.size()) - 1;
-  std::vector<double> supF(static_cast<size_t>(globalMost) + 1, NA);
-  for (int32_t m = 1; m <= globalMost; ++m) {
-    const auto i = static_cast<size_t>(m);
-    supF[i] = fStatistic(ssr0, global.ssr[i], m * q, (m + 1) * q + p);
-    if (robust && settings.method == MultipleBreakMethod::kGlobal) {
-      std::vector<std::unique_ptr<TemporarySeries>> dummies;
-      Equation fitted;
-      SegmentComparison c;
-      if (!estimateWithBreaks(global.breaks[i], dummies, fitted, c)) return nullptr;
-      supF[i] = isNA(c.wald) ? NA : c.wald / (m * q);
-    }
-  }
+  int32_t globalMost = 0;
+  std::vector<double> supF;  // by number of breaks from 1
   double udmax = NA, wdmax = NA, udCritical = NA, wdCritical = NA;
   int32_t udChosen = 0, wdChosen = 0;
   int32_t bicChosen = 0, lwzChosen = 0;
-  std::vector<double> bic, lwz;
+  std::vector<double> bic, lwz;  // by number of breaks from 0
+};
+
+// The choice: sequential tests, the global tests with UDmax and WDmax, or
+// the information criteria; false with the error set.
+bool chooseBreaks(const MultipleBreakSearch& search, MultipleBreakChoice& c) {
+  const MultipleBreakSetup& setup = search.setup;
+  const MultipleBreakSettings& settings = setup.settings;
+  const GlobalBreaks& global = search.global;
+  const int32_t q = setup.q, p = setup.p, n = setup.n;
+  c.globalMost = static_cast<int32_t>(global.ssr.size()) - 1;
+  const int32_t globalMost = c.globalMost;
+  c.supF.assign(static_cast<size_t>(globalMost) + 1, NA);
+  for (int32_t m = 1; m <= globalMost; ++m) {
+    const auto i = static_cast<size_t>(m);
+    c.supF[i] = search.fStatistic(search.ssr0, global.ssr[i], m * q, (m + 1) * q + p);
+    if (search.robust && settings.method == MultipleBreakMethod::kGlobal) {
+      std::vector<std::unique_ptr<TemporarySeries>> dummies;
+      Equation fitted;
+      SegmentComparison comparison;
+      if (!search.estimateWithBreaks(global.breaks[i], dummies, fitted, comparison)) return false;
+      c.supF[i] = isNA(comparison.wald) ? NA : comparison.wald / (m * q);
+    }
+  }
   switch (settings.method) {
     case MultipleBreakMethod::kSequential:
-      chosen = sequentialTests({}, sequential, nullptr);
+      c.chosen = search.sequentialTests({}, c.sequential, nullptr);
       break;
     case MultipleBreakMethod::kGlobal: {
       int32_t udAt = 0, wdAt = 0;
       for (int32_t m = 1; m <= globalMost; ++m) {
-        const double f = supF[static_cast<size_t>(m)];
+        const double f = c.supF[static_cast<size_t>(m)];
         const double weight =
             multipleBreakCritical(BreakStatistic::kSupF, settings.trimPercent, q, 0, settings.size) /
             multipleBreakCritical(BreakStatistic::kSupF, settings.trimPercent, q, m - 1, settings.size);
-        if (isNA(udmax) || f > udmax) {
-          udmax = f;
+        if (isNA(c.udmax) || f > c.udmax) {
+          c.udmax = f;
           udAt = m;
         }
-        if (isNA(wdmax) || weight * f > wdmax) {
-          wdmax = weight * f;
+        if (isNA(c.wdmax) || weight * f > c.wdmax) {
+          c.wdmax = weight * f;
           wdAt = m;
         }
       }
-      udCritical = multipleBreakCritical(BreakStatistic::kUDmax, settings.trimPercent, q, globalMost - 1, settings.size);
-      wdCritical = multipleBreakCritical(BreakStatistic::kWDmax, settings.trimPercent, q, globalMost - 1, settings.size);
-      udChosen = udmax > udCritical ? udAt : 0;
-      wdChosen = wdmax > wdCritical ? wdAt : 0;
+      c.udCritical = multipleBreakCritical(BreakStatistic::kUDmax, settings.trimPercent, q, globalMost - 1,
+                                           settings.size);
+      c.wdCritical = multipleBreakCritical(BreakStatistic::kWDmax, settings.trimPercent, q, globalMost - 1,
+                                           settings.size);
+      c.udChosen = c.udmax > c.udCritical ? udAt : 0;
+      c.wdChosen = c.wdmax > c.wdCritical ? wdAt : 0;
       // With at least one break by UDmax, the number is the first l whose
       // global partition the test of l + 1 breaks does not reject.
-      if (udChosen > 0) chosen = sequentialTests(global.breaks[1], sequential, &global.breaks);
+      if (c.udChosen > 0) c.chosen = search.sequentialTests(global.breaks[1], c.sequential, &global.breaks);
       break;
     }
     case MultipleBreakMethod::kInformation: {
@@ -874,41 +945,50 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
       for (int32_t m = 0; m <= globalMost; ++m) {
         const double s = global.ssr[static_cast<size_t>(m)];
         const int32_t parameters = (m + 1) * q + p + m;
-        bic.push_back(std::log(s / n) + parameters * logN / n);
-        lwz.push_back(n > parameters ? std::log(s / (n - parameters)) + parameters * 0.299 * std::pow(logN, 2.1) / n
-                                     : NA);
-        if (bic[static_cast<size_t>(m)] < bic[static_cast<size_t>(bicChosen)]) bicChosen = m;
-        if (!isNA(lwz.back()) && (isNA(lwz[static_cast<size_t>(lwzChosen)]) || lwz.back() < lwz[static_cast<size_t>(lwzChosen)]))
-          lwzChosen = m;
+        c.bic.push_back(std::log(s / n) + parameters * logN / n);
+        c.lwz.push_back(n > parameters
+                            ? std::log(s / (n - parameters)) + parameters * 0.299 * std::pow(logN, 2.1) / n
+                            : NA);
+        if (c.bic[static_cast<size_t>(m)] < c.bic[static_cast<size_t>(c.bicChosen)]) c.bicChosen = m;
+        if (!isNA(c.lwz.back()) && (isNA(c.lwz[static_cast<size_t>(c.lwzChosen)]) ||
+                                    c.lwz.back() < c.lwz[static_cast<size_t>(c.lwzChosen)]))
+          c.lwzChosen = m;
       }
-      chosen = global.breaks[static_cast<size_t>(settings.lwz ? lwzChosen : bicChosen)];
+      c.chosen = global.breaks[static_cast<size_t>(settings.lwz ? c.lwzChosen : c.bicChosen)];
       break;
     }
   }
+  return true;
+}
 
-  // The equation with the chosen breaks closes the view.
-  std::vector<std::unique_ptr<TemporarySeries>> dummies;
-  Equation withBreaks;
-  SegmentComparison unused;
-  if (threadErrorPending() || (!chosen.empty() && !estimateWithBreaks(chosen, dummies, withBreaks, unused)))
-    return nullptr;
-  const Equation& shown = chosen.empty() ? equation : withBreaks;
-
+// The view of the choice, closed by the equation shown (the one with the
+// chosen breaks, or the original without any).
+Table* multipleBreakTable(const MultipleBreakSearch& search, const MultipleBreakChoice& c,
+                          const Equation& shown) {
+  const MultipleBreakSetup& setup = search.setup;
+  const MultipleBreakSettings& settings = setup.settings;
+  const TestRows& rows = setup.rows;
+  const Equation& equation = search.equation;
+  const GlobalBreaks& global = search.global;
+  const std::vector<int32_t>& chosen = c.chosen;
+  const int32_t q = setup.q, p = setup.p, globalMost = c.globalMost;
+  const std::string sizeWords = sizeText(settings.size);
+  const std::string star = " *";
   char trimText[32];
-  formatCNumber(trimText, sizeof trimText, "%.2f", trim);
+  formatCNumber(trimText, sizeof trimText, "%.2f", setup.trim);
   char options[160];
-  std::snprintf(options, sizeof options, "Break test options: Trimming %s, Max. breaks %d, Sig. level %s", trimText,
-                static_cast<int>(most), sizeWords.c_str());
-  const std::vector<std::string> subject = {varyingLine(parts, vary), equationSampleLine(rows), options,
-                                            "Minimum segment length: " + std::to_string(h)};
+  std::snprintf(options, sizeof options, "Break test options: Trimming %s, Max. breaks %d, Sig. level %s",
+                trimText, static_cast<int>(setup.most), sizeWords.c_str());
+  const std::vector<std::string> subject = {varyingLine(setup.parts, setup.vary), equationSampleLine(rows),
+                                            options, "Minimum segment length: " + std::to_string(setup.h)};
   const std::string count = std::to_string(chosen.size());
   auto addSequentialRows = [&](TestTable& table) {
-    for (const NextBreakTest& test : sequential)
+    for (const NextBreakTest& test : c.sequential)
       table.addNumbers(std::to_string(test.l) + " vs. " + std::to_string(test.l + 1) + (test.significant() ? star : ""),
                        {test.f, test.critical});
   };
   auto addNotes = [&](TestTable& table) {
-    if (robust) table.addNote("Wald F-statistics with the equation's coefficient covariance.");
+    if (search.robust) table.addNote("Wald F-statistics with the equation's coefficient covariance.");
     table.addNote("* Significant at the " + sizeWords + " level.");
     table.addNote("Critical values simulated from the limiting distributions (Bai-Perron 2003).");
   };
@@ -931,17 +1011,21 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
                       "Bai-Perron tests of 1 to M globally determined breaks", subject,
                       {"F-statistic", "Critical Value"});
       for (int32_t m = 1; m <= globalMost; ++m) {
-        const double f = supF[static_cast<size_t>(m)];
-        const double c = multipleBreakCritical(BreakStatistic::kSupF, settings.trimPercent, q, m - 1, settings.size);
-        table.addNumbers(std::to_string(m) + (!isNA(f) && !isNA(c) && f > c ? star : ""), {f, c});
+        const double f = c.supF[static_cast<size_t>(m)];
+        const double critical =
+            multipleBreakCritical(BreakStatistic::kSupF, settings.trimPercent, q, m - 1, settings.size);
+        table.addNumbers(std::to_string(m) + (!isNA(f) && !isNA(critical) && f > critical ? star : ""),
+                         {f, critical});
       }
-      table.addNumbers(std::string("UDmax statistic") + (udChosen > 0 ? star : ""), {udmax, udCritical});
-      table.addNumbers(std::string("WDmax statistic") + (wdChosen > 0 ? star : ""), {wdmax, wdCritical});
+      table.addNumbers(std::string("UDmax statistic") + (c.udChosen > 0 ? star : ""),
+                       {c.udmax, c.udCritical});
+      table.addNumbers(std::string("WDmax statistic") + (c.wdChosen > 0 ? star : ""),
+                       {c.wdmax, c.wdCritical});
       addNotes(table);
       table.addNote("");
-      table.addNote("UDmax determined breaks: " + std::to_string(udChosen));
-      table.addNote("WDmax determined breaks: " + std::to_string(wdChosen));
-      if (!sequential.empty()) {
+      table.addNote("UDmax determined breaks: " + std::to_string(c.udChosen));
+      table.addNote("WDmax determined breaks: " + std::to_string(c.wdChosen));
+      if (!c.sequential.empty()) {
         table.addNote("");
         table.addTexts("Tests of L+1 vs. L global breaks", {"F-statistic", "Critical Value"});
         addSequentialRows(table);
@@ -958,22 +1042,40 @@ viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std:
       TestTable table(equation, shown, "Multiple breakpoint tests",
                       std::string("Breaks chosen by the ") + (settings.lwz ? "LWZ" : "Schwarz") + " criterion",
                       subject, {"# of Coefs.", "Sum of Sq. Resids.", "Schwarz Criterion", "LWZ Criterion"});
-      const int32_t picked = settings.lwz ? lwzChosen : bicChosen;
+      const int32_t picked = settings.lwz ? c.lwzChosen : c.bicChosen;
       for (int32_t m = 0; m <= globalMost; ++m) {
         const auto i = static_cast<size_t>(m);
         table.addNumbers(std::to_string(m) + (m == picked ? star : ""),
-                         {static_cast<double>((m + 1) * q + p), global.ssr[i], bic[i], lwz[i]}, 1);
+                         {static_cast<double>((m + 1) * q + p), global.ssr[i], c.bic[i], c.lwz[i]}, 1);
       }
       table.addNote("* Minimum information criterion value.");
       table.addNote("");
-      table.addNote("Schwarz criterion selected breaks: " + std::to_string(bicChosen));
-      table.addNote("LWZ criterion selected breaks: " + std::to_string(lwzChosen));
+      table.addNote("Schwarz criterion selected breaks: " + std::to_string(c.bicChosen));
+      table.addNote("LWZ criterion selected breaks: " + std::to_string(c.lwzChosen));
       if (!chosen.empty()) table.addNote("Break dates: " + breakDatesText(rows, chosen));
       done = table.finish(shown, chosen.empty() ? "Equation without breaks:" : "Test Equation with the breaks:");
       break;
     }
   }
   return done;
+}
+
+viewObject* multipleBreakpointTest(const SpecificationTestCall& call, const std::string& methodWord) {
+  MultipleBreakSetup setup;
+  if (!setUpMultipleBreaks(call, methodWord, setup)) return nullptr;
+  Equation& equation = *call.equation;
+  const MultipleBreakSearch search(equation, setup);
+  MultipleBreakChoice choice;
+  if (!chooseBreaks(search, choice)) return nullptr;
+
+  // The equation with the chosen breaks closes the view.
+  std::vector<std::unique_ptr<TemporarySeries>> dummies;
+  Equation withBreaks;
+  SegmentComparison unused;
+  if (threadErrorPending() ||
+      (!choice.chosen.empty() && !search.estimateWithBreaks(choice.chosen, dummies, withBreaks, unused)))
+    return nullptr;
+  return multipleBreakTable(search, choice, choice.chosen.empty() ? equation : withBreaks);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/logl/logl_handler.h"
 #include "estimation/optimizer/iteration_settings_scope.h"
+#include "estimation/optimizer/ml_estimated_object.h"
 #include "estimation/optimizer/ml_option_words.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
@@ -54,14 +55,7 @@ constexpr int32_t kMakeGradsProc = 203;
 constexpr int32_t kMakeModelProc = 204;
 
 // Member codes.
-constexpr int32_t kCommandMember = 235;
-constexpr int32_t kSampleMember = 236;
-constexpr int32_t kOptionsMember = 237;
-constexpr int32_t kMethodMember = 238;
 constexpr int32_t kTextMembersFrom = 100001;
-
-
-std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
 void declareLogl(CommandProcessor&, const DeclarationRequest& request) {
   (void)declareNamedObject<MLEobject>(request, [] { return new MLEobject(); });
@@ -149,17 +143,11 @@ void MLEobject::estimate(std::span<const vstring> optionWords, const std::string
   touch();
   options = storedOptionWords(optionWords);
   method = methodOfOptions(options);
-  EquationOptions equationOptions{};
-  for (size_t i = 0; i < options.size() && i < equationOptions.size(); ++i) equationOptions[i] = options[i];
   EstimationControlOptions control;
-  control.init();
-  control.parse(&equationOptions);
-  if (threadErrorPending()) return;
+  std::string pageSample;
+  if (!startEstimate(*this, sample, control, pageSample)) return;
   IterationSettingsScope iterationSettings(estimationGlobals().convergence, estimationGlobals().maxIterations);
 
-  Page* page = currentPage();
-  const std::string pageSample =
-      !sample.empty() ? sample : page != nullptr ? std::string(page->currentSampleText().view()) : std::string();
   LoglHandler handler(*this);
   if (!handler.prepare(pageSample)) return;
   handler.curvature = method == loglmethod::kNewton ? ContributionLikelihood::Curvature::kHessian
@@ -198,12 +186,8 @@ void MLEobject::estimate(std::span<const vstring> optionWords, const std::string
   s.setValue(hannanQuinnCriterion(logL, k, n), 9);
   observations = handler.observationCount();
   byEquation = handler.specification().byEquation;
-  sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
-  messages = handler.messages;
-  if (control.displaySettings != 0) messages.push_back(initialValuesLine(results.names, startValues));
-  estimationTime = static_cast<int32_t>(std::time(nullptr));
-  estimated = true;
-  if (header() != nullptr) header()->lastViewCode = kOutputView;
+  closeEstimate(*this, *handler.estimationSample(), handler.messages, control.displaySettings != 0,
+                kOutputView);
 }
 
 std::string MLEobject::estimationCommand() const { return mlCommandText(options); }
@@ -225,14 +209,7 @@ void MLEobject::evaluateDataMember(MemberValue& result, const vstring& word, con
     RPNModel::evaluateDataMember(result, word, arguments, code);
     return;
   }
-  if (!requireEstimates()) return;
-  switch (code) {
-    case kCommandMember: result.setText(vstring(estimationCommand().c_str())); return;
-    case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
-    case kMethodMember: result.setText(vstring("ml")); return;
-    case kOptionsMember: result.setText(vstring(optionWordsText(options).c_str())); return;
-    default: break;
-  }
+  if (!requireEstimates() || evaluateEstimationText(*this, result, code)) return;
   if (!evaluateResultsMember(result, results, code, word, arguments, nameTempString()))
     RPNModel::evaluateDataMember(result, word, arguments, code);
 }
@@ -260,20 +237,15 @@ viewObject* MLEobject::runProc(int32_t code, std::span<const vstring> procOption
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
   };
   switch (code) {
-    case kEstimateProc: {
-      const bool prompt = std::any_of(procOptions.begin(), procOptions.end(),
-                                      [](const vstring& o) { return upper(o.view()) == "PROMPT"; });
-      if (prompt) {
+    case kEstimateProc:
+      if (asksForPrompt(procOptions)) {
         (void)estimationDialog();
         return nullptr;
       }
       estimate(procOptions);
       return nullptr;
-    }
     case kAppendProc:
-      syncFromWindow();
-      appendLine(arguments, true, false);
-      markChanged();
+      appendSpecificationLine(*this, arguments);
       clearEstimates();
       return nullptr;
     case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;

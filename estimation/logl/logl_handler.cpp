@@ -43,8 +43,7 @@ LoglHandler::LoglHandler(MLEobject& owner) : owner_(owner) {}
 
 LoglHandler::~LoglHandler() {
   ThreadErrorScope saved;
-  for (size_t i = 0; i < coefficientSlots_.size() && i < savedValues_.size(); ++i)
-    *coefficientSlots_[i] = savedValues_[i];
+  coefficientSlots_.restore();
   lines_.clear();
   if (Page* page = currentPage()) {
     for (const std::string& name : createdTemporaries_) {
@@ -54,7 +53,7 @@ LoglHandler::~LoglHandler() {
   }
 }
 
-void LoglHandler::keepCoefficients() { savedValues_.clear(); }
+void LoglHandler::keepCoefficients() { coefficientSlots_.keep(); }
 
 bool LoglHandler::anyAnalyticDerivative() const {
   return std::any_of(derivativeSeries_.begin(), derivativeSeries_.end(), [](series* s) { return s != nullptr; });
@@ -103,28 +102,13 @@ bool LoglHandler::prepare(const std::string& sampleText) {
     return false;
   }
   for (std::string& n : names_) n = asciiUpperCopy(n);
-  std::string joined;
-  for (const std::string& n : names_) joined += n + " ";
-  coefficientList_ = std::make_unique<coef_list>(vstring(joined.c_str()));
-  if (threadErrorPending()) return false;
+  if (!coefficientSlots_.bind(names_)) return false;
   const int32_t k = static_cast<int32_t>(names_.size());
-  double* const* columns = coefficientList_->columnPointers(0);
-  for (int32_t i = 0; i < k; ++i) {
-    double* slot = columns != nullptr ? columns[i] : nullptr;
-    if (slot == nullptr) return invalid("coefficient " + names_[static_cast<size_t>(i)] + " cannot be set");
-    coefficientSlots_.push_back(slot);
-    savedValues_.push_back(*slot);
-  }
   auto indexOf = [&](const std::string& name) {
     const auto at = std::find(names_.begin(), names_.end(), name);
     return at == names_.end() ? -1 : static_cast<int32_t>(at - names_.begin());
   };
-  coefficients = savedValues_;
-  for (const LoglStartValue& s : spec_.startValues) {
-    const int32_t i = indexOf(s.coefficient);
-    if (i < 0) return invalid("@PARAM names " + s.coefficient + ", which no line uses");
-    coefficients[static_cast<size_t>(i)] = s.value;
-  }
+  if (!startValuesOf(names_, coefficientSlots_, spec_.startValues, coefficients)) return false;
   derivativeSeries_.assign(static_cast<size_t>(k), nullptr);
   for (const LoglDerivative& d : spec_.derivatives) {
     const int32_t i = indexOf(d.coefficient);
@@ -149,7 +133,7 @@ bool LoglHandler::prepare(const std::string& sampleText) {
 
 bool LoglHandler::evaluateAt(const std::vector<double>& theta) {
   if (threadErrorPending()) return false;
-  for (size_t i = 0; i < coefficientSlots_.size(); ++i) *coefficientSlots_[i] = theta[i];
+  coefficientSlots_.set(theta);
   const int32_t m = lines_.count();
   for (int32_t i = 0; i < m && !threadErrorPending(); ++i) {
     RPNequation& e = *lines_.at(i);

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "estimation/optimizer/contribution_likelihood.h"
+#include "estimation/logl/coefficient_slots.h"
 #include "estimation/logl/logl_specification.h"
+#include "estimation/optimizer/contribution_likelihood.h"
 #include "lang/solve/rpn_equation_list.h"
 
 namespace tamrix {
 
 class MLEobject;
-class coef_list;
 class sample;
 class series;
 
@@ -62,10 +62,8 @@ class LoglHandler final : public ContributionLikelihood {
   LoglSpecification spec_;
   RPNEquationList lines_;
   std::unique_ptr<sample> sample_;
-  std::unique_ptr<coef_list> coefficientList_;
+  CoefficientSlots coefficientSlots_;
   std::vector<std::string> names_;
-  std::vector<double*> coefficientSlots_;
-  std::vector<double> savedValues_;
   std::vector<int32_t> observations_;
   series* loglSeries_ = nullptr;
   std::vector<series*> derivativeSeries_;

@@ -17,6 +17,7 @@
 #include "estimation/logl/likelihood_object.h"
 #include "estimation/logl/logl_handler.h"
 #include "estimation/optimizer/gradient_views.h"
+#include "estimation/optimizer/ml_estimated_object.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/date_structure.h"
@@ -41,10 +42,6 @@ namespace {
 using namespace blockformat;
 
 constexpr int32_t kFirstColumnWidth = 160;
-
-std::string titleOf(const MLEobject& object) {
-  return object.hasName() ? asciiUpperCopy(std::string(object.name())) : std::string("Untitled");
-}
 
 // A handler over the object's lines and estimation sample, its
 // coefficients at the estimates when there are some (else the start
@@ -85,7 +82,7 @@ GradientSource gradientSource(const MLEobject& object, LoglHandler& handler) {
   source.names = handler.coefficientNames();
   source.observations = handler.observations();
   source.sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
-  source.title = "LogL: " + titleOf(object);
+  source.title = "LogL: " + estimatedObjectTitle(object);
   source.atEstimates = object.estimated;
   source.analytic = handler.anyAnalyticDerivative();
   return source;
@@ -100,7 +97,7 @@ std::unique_ptr<DenseTable> MLEobject::estimationOutputTable() {
   if (table == nullptr) return nullptr;
   table->setColumnWidth(4, 90);
   int32_t counter = 0;
-  writeCellText(*table, 0, counter++, "LogL: " + titleOf(*this), kLeft);
+  writeCellText(*table, 0, counter++, "LogL: " + estimatedObjectTitle(*this), kLeft);
   writeCellText(*table, 0, counter++, methodLine(*this), kLeft);
   writeCellText(*table, 0, counter++, std::string(formatDateTimeStamp(estimationTime).view()), kLeft);
   writeWrappedRow(*table, counter, "Sample: " + sampleText);
@@ -117,28 +114,17 @@ std::unique_ptr<DenseTable> MLEobject::estimationOutputTable() {
 
 viewObject* MLEobject::covarianceView() {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  const int32_t k = results.count();
-  const std::string names = results.joinedNames();
-  return new LabeledMatrixTable(k, k, results.denseCovariance(), names, names, "Coefficient Covariance Matrix");
+  return coefficientCovarianceView(*this);
 }
 
 viewObject* MLEobject::waldTest(const std::string& restrictions) {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  EstimatesInVectors loaded(results);
-  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, results.denseCovariance(), results.names,
-                                                  observations, "LogL: " + titleOf(*this), results.count());
-  return table.release();
+  return estimatesWaldTest(*this, restrictions, "LogL: " + estimatedObjectTitle(*this));
 }
 
 viewObject* MLEobject::confidenceEllipse(const vstring& arguments, std::span<const vstring> words) {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  EstimatesInVectors loaded(results);
-  ViewEntryCall call;
-  call.object = this;
-  call.code = 12;
-  call.options = words;
-  call.arguments = &arguments;
-  return runViewEntry(ViewEntry::kLikelihoodEllipse, call);
+  return estimatesEllipse(*this, 12, arguments, words);
 }
 
 viewObject* MLEobject::derivativeCheckView() {
@@ -156,7 +142,7 @@ viewObject* MLEobject::derivativeCheckView() {
   std::unique_ptr<DenseTable> table = newTable(8, 20 + static_cast<int32_t>(k));
   if (table == nullptr) return nullptr;
   int32_t counter = 0;
-  writeCellText(*table, 0, counter++, "LogL: " + titleOf(*this), kLeft);
+  writeCellText(*table, 0, counter++, "LogL: " + estimatedObjectTitle(*this), kLeft);
   writeCellText(*table, 0, counter++,
                 std::string("Derivatives evaluated at ") + (estimated ? "estimated parameters" : "start values"),
                 kLeft);

@@ -398,108 +398,98 @@ bool runKalmanFilter(const StateSpaceMatrices& s, KalmanFilterResults& out, Kalm
   return ok && std::isfinite(out.logLikelihood);
 }
 
-void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f, KalmanSmootherResults& out) {
-  const int32_t n = s.n, p = s.p, m = s.m;
-  const size_t N = static_cast<size_t>(n), M2 = sq(m), P2 = sq(p);
-  out = KalmanSmootherResults{};
-  out.r.assign(N * m, 0.0);
-  out.N.assign(N * M2, 0.0);
-  out.score.assign(N * m, NA);
-  out.scoreN.assign(N * M2, NA);
-  out.alpha.assign(N * m, NA);
-  out.V.assign(N * M2, NA);
-  out.eps.assign(N * p, NA);
-  out.epsVar.assign(N * P2, NA);
-  out.eta.assign(N * m, NA);
-  out.etaVar.assign(N * M2, NA);
-  out.cross.assign(N * static_cast<size_t>(p) * m, NA);
-  out.e.assign(N * p, NA);
-  out.D.assign(N * P2, NA);
+namespace {
 
-  const size_t mz = static_cast<size_t>(m);
-  Vec r0(mz, 0.0), r1(mz, 0.0), N0(M2, 0.0), N1(M2, 0.0), N2(M2, 0.0);
-  Vec nextR(mz, 0.0), nextN(M2, 0.0), rAfter(mz), nAfter(M2);
-  // Work buffers of the steps.
-  Vec zz(M2), l0(M2), l1(M2), work(M2), nr0(mz), nr1(mz), add(mz), nN0(M2), nN1(M2), nN2(M2), a1(M2), N1t(M2),
-      b1(M2), b2(M2), b3(M2);
-  // Of the period.
-  Vec psr(mz), pir(mz), alpha(mz), V(M2), x(M2), pnp(M2), y1(M2), pn1p(M2), y2(M2), pn2p(M2), eta(mz), qn(M2),
-      qnq(M2), pnq(M2), covAlphaEta(M2);
-  const size_t pz = static_cast<size_t>(p);
-  Vec zo(pz * m), za(pz), epsO(pz), zv(pz * m), varO(P2), crossO(pz * m), hoo(P2), hmo(P2), hinv(P2), bm(P2),
-      bEps(pz), bVar(P2), bVarB(P2), bHom(P2), bCross(pz * m), finv(P2), zp(pz * m), zpr(pz), u(pz), e(pz),
-      x1(pz * m), x2(P2), x3(P2), dm(P2);
-  std::vector<int32_t> o(pz), missing(pz);
-  // The diffuse terms r1, N1 and N2 are zero until the first diffuse step
-  // back from the end; their products are skipped while they are.
-  bool diffuseTerms = false;
-  int32_t stepIndex = static_cast<int32_t>(f.stepPeriod.size()) - 1;
-  for (int32_t t = n - 1; t >= 0; --t) {
+// The smoother's backward pass, one period at a time from the last: the
+// weighted innovations r and their variances N (with the diffuse terms r1,
+// N1 and N2) and the work buffers of each step, made once for the pass.
+class SmootherPass {
+ public:
+  SmootherPass(const StateSpaceMatrices& model, const KalmanFilterResults& filter,
+               KalmanSmootherResults& results)
+      : s(model),
+        f(filter),
+        out(results),
+        p(model.p),
+        m(model.m),
+        mz(static_cast<size_t>(m)),
+        pz(static_cast<size_t>(p)),
+        M2(sq(m)),
+        P2(sq(p)) {}
+
+  // r_t and N_t as the prediction of t+1 reads them; r and N as they stand
+  // before t's steps.
+  void beginPeriod(int32_t t) {
     const size_t T1 = static_cast<size_t>(t);
     std::copy(nextR.begin(), nextR.end(), out.r.begin() + static_cast<ptrdiff_t>(T1 * m));
     std::copy(nextN.begin(), nextN.end(), out.N.begin() + static_cast<ptrdiff_t>(T1 * M2));
     rAfter = r0;
     nAfter = N0;
-    for (; stepIndex >= 0 && f.stepPeriod[static_cast<size_t>(stepIndex)] == t; --stepIndex) {
-      const size_t k = static_cast<size_t>(stepIndex);
-      const double* z = f.stepVectors.data() + k * 3 * mz;
-      const double* mStar = z + m;
-      const double* mInf = z + 2 * m;
-      const double v = f.stepValues[3 * k], fStar = f.stepValues[3 * k + 1], fInf = f.stepValues[3 * k + 2];
+  }
+  // One univariate step of the filter, k, taken back: diffuse, or with a
+  // positive variance.
+  void stepBack(size_t k) {
+    const double* z = f.stepVectors.data() + k * 3 * mz;
+    const double* mStar = z + m;
+    const double* mInf = z + 2 * m;
+    const double v = f.stepValues[3 * k], fStar = f.stepValues[3 * k + 1], fInf = f.stepValues[3 * k + 2];
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = 0; j < m; ++j) zz[static_cast<size_t>(i * m + j)] = z[i] * z[j];
+    if (f.stepDiffuse[k] != 0) {
+      diffuseTerms = true;
       for (int32_t i = 0; i < m; ++i)
-        for (int32_t j = 0; j < m; ++j) zz[static_cast<size_t>(i * m + j)] = z[i] * z[j];
-      if (f.stepDiffuse[k] != 0) {
-        diffuseTerms = true;
-        for (int32_t i = 0; i < m; ++i)
-          for (int32_t j = 0; j < m; ++j) {
-            const double k0 = mInf[i] / fInf;
-            const double k1 = mStar[i] / fInf - mInf[i] * fStar / (fInf * fInf);
-            l0[static_cast<size_t>(i * m + j)] = (i == j ? 1.0 : 0.0) - k0 * z[j];
-            l1[static_cast<size_t>(i * m + j)] = -k1 * z[j];
-          }
-        smallProductTransposedLeft(nr1.data(), l0.data(), r1.data(), m, m, 1);
-        smallProductTransposedLeft(add.data(), l1.data(), r0.data(), m, m, 1);
-        for (int32_t i = 0; i < m; ++i)
-          nr1[static_cast<size_t>(i)] += z[i] * v / fInf + add[static_cast<size_t>(i)];
-        smallProductTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
-        sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
-        sandwich(nN1.data(), l0.data(), N1.data(), l0.data(), m, work.data());
-        sandwich(a1.data(), l1.data(), N0.data(), l0.data(), m, work.data());
-        transposeDense(N1t.data(), N1.data(), m, m);
-        sandwich(nN2.data(), l0.data(), N2.data(), l0.data(), m, work.data());
-        sandwich(b1.data(), l0.data(), N1.data(), l1.data(), m, work.data());
-        sandwich(b2.data(), l1.data(), N1t.data(), l0.data(), m, work.data());
-        sandwich(b3.data(), l1.data(), N0.data(), l1.data(), m, work.data());
-        for (size_t i = 0; i < M2; ++i) {
-          nN1[i] += zz[i] / fInf + a1[i];
-          nN2[i] += -zz[i] * fStar / (fInf * fInf) + b1[i] + b2[i] + b3[i];
+        for (int32_t j = 0; j < m; ++j) {
+          const double k0 = mInf[i] / fInf;
+          const double k1 = mStar[i] / fInf - mInf[i] * fStar / (fInf * fInf);
+          l0[static_cast<size_t>(i * m + j)] = (i == j ? 1.0 : 0.0) - k0 * z[j];
+          l1[static_cast<size_t>(i * m + j)] = -k1 * z[j];
         }
-        r0.swap(nr0);
-        r1.swap(nr1);
-        N0.swap(nN0);
-        N1.swap(nN1);
-        N2.swap(nN2);
-      } else if (fStar > 0.0) {
-        for (int32_t i = 0; i < m; ++i)
-          for (int32_t j = 0; j < m; ++j)
-            l0[static_cast<size_t>(i * m + j)] = (i == j ? 1.0 : 0.0) - mStar[i] / fStar * z[j];
-        smallProductTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
-        for (int32_t i = 0; i < m; ++i) nr0[static_cast<size_t>(i)] += z[i] * v / fStar;
-        sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
-        for (size_t i = 0; i < M2; ++i) nN0[i] += zz[i] / fStar;
-        r0.swap(nr0);
-        N0.swap(nN0);
-        if (diffuseTerms) {
-          smallProduct(work.data(), N1.data(), l0.data(), m, m, m);
-          N1.swap(work);
-        }
+      smallProductTransposedLeft(nr1.data(), l0.data(), r1.data(), m, m, 1);
+      smallProductTransposedLeft(add.data(), l1.data(), r0.data(), m, m, 1);
+      for (int32_t i = 0; i < m; ++i)
+        nr1[static_cast<size_t>(i)] += z[i] * v / fInf + add[static_cast<size_t>(i)];
+      smallProductTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
+      sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
+      sandwich(nN1.data(), l0.data(), N1.data(), l0.data(), m, work.data());
+      sandwich(a1.data(), l1.data(), N0.data(), l0.data(), m, work.data());
+      transposeDense(N1t.data(), N1.data(), m, m);
+      sandwich(nN2.data(), l0.data(), N2.data(), l0.data(), m, work.data());
+      sandwich(b1.data(), l0.data(), N1.data(), l1.data(), m, work.data());
+      sandwich(b2.data(), l1.data(), N1t.data(), l0.data(), m, work.data());
+      sandwich(b3.data(), l1.data(), N0.data(), l1.data(), m, work.data());
+      for (size_t i = 0; i < M2; ++i) {
+        nN1[i] += zz[i] / fInf + a1[i];
+        nN2[i] += -zz[i] * fStar / (fInf * fInf) + b1[i] + b2[i] + b3[i];
+      }
+      r0.swap(nr0);
+      r1.swap(nr1);
+      N0.swap(nN0);
+      N1.swap(nN1);
+      N2.swap(nN2);
+    } else if (fStar > 0.0) {
+      for (int32_t i = 0; i < m; ++i)
+        for (int32_t j = 0; j < m; ++j)
+          l0[static_cast<size_t>(i * m + j)] = (i == j ? 1.0 : 0.0) - mStar[i] / fStar * z[j];
+      smallProductTransposedLeft(nr0.data(), l0.data(), r0.data(), m, m, 1);
+      for (int32_t i = 0; i < m; ++i) nr0[static_cast<size_t>(i)] += z[i] * v / fStar;
+      sandwich(nN0.data(), l0.data(), N0.data(), l0.data(), m, work.data());
+      for (size_t i = 0; i < M2; ++i) nN0[i] += zz[i] / fStar;
+      r0.swap(nr0);
+      N0.swap(nN0);
+      if (diffuseTerms) {
+        smallProduct(work.data(), N1.data(), l0.data(), m, m, m);
+        N1.swap(work);
       }
     }
-    // The smoothed state at t from its prediction.
+  }
+
+  // The smoothed state at t from its prediction.
+  void smoothState(int32_t t) {
+    const size_t T1 = static_cast<size_t>(t);
     const double* a = f.aPred.data() + T1 * m;
-    const double* Ps = f.PPred.data() + T1 * M2;
+    Ps = f.PPred.data() + T1 * M2;
     const double* Pi = f.PinfPred.data() + T1 * M2;
-    const bool diffuse = f.diffusePeriod[T1] != 0;
+    diffuse = f.diffusePeriod[T1] != 0;
     const bool piTerms = diffuseTerms && diffuse;
     smallProduct(psr.data(), Ps, r0.data(), m, m, 1);
     if (piTerms) smallProduct(pir.data(), Pi, r1.data(), m, m, 1);
@@ -526,8 +516,11 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
     std::copy(V.begin(), V.end(), out.V.begin() + static_cast<ptrdiff_t>(T1 * M2));
     std::copy(r0.begin(), r0.end(), out.score.begin() + static_cast<ptrdiff_t>(T1 * m));
     std::copy(N0.begin(), N0.end(), out.scoreN.begin() + static_cast<ptrdiff_t>(T1 * M2));
+  }
 
-    // State disturbances: the transition into t.
+  // State disturbances: the transition into t.
+  void stateDisturbances(int32_t t) {
+    const size_t T1 = static_cast<size_t>(t);
     const double* Q = s.QAt(t);
     std::fill(covAlphaEta.begin(), covAlphaEta.end(), NA);
     if (t > 0) {
@@ -541,10 +534,14 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
         for (size_t i = 0; i < M2; ++i) covAlphaEta[i] = Q[i] - pnq[i];
       }
     }
+  }
 
-    // Signal disturbances: e = y - d - Z alpha where observed; the others
-    // through their covariance with the observed ones.
-    int32_t q = 0, mm = 0;
+  // Signal disturbances: e = y - d - Z alpha where observed; the others
+  // through their covariance with the observed ones.
+  void signalDisturbances(int32_t t) {
+    const size_t T1 = static_cast<size_t>(t);
+    q = 0;
+    mm = 0;
     for (int32_t i = 0; i < p; ++i) {
       if (std::isfinite(f.v[T1 * p + i]))
         o[static_cast<size_t>(q++)] = i;
@@ -617,9 +614,12 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
         }
       }
     }
+  }
 
-    // The smoothing errors e_t = F^-1 (v - Z P r) and D_t over the observed
-    // signals of a period without a diffuse part.
+  // The smoothing errors e_t = F^-1 (v - Z P r) and D_t over the observed
+  // signals of a period without a diffuse part.
+  void smoothingErrors(int32_t t) {
+    const size_t T1 = static_cast<size_t>(t);
     if (!diffuse && q > 0) {
       bool ok = true;
       for (int32_t i = 0; i < q; ++i)
@@ -647,7 +647,10 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
         }
       }
     }
+  }
 
+  // r_t and N_t for the period before, and r and N taken back to it.
+  void transitionBack(int32_t t) {
     nextR = r0;
     nextN = N0;
     // Back through the transition into t.
@@ -666,6 +669,71 @@ void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f
         N2.swap(nN2);
       }
     }
+  }
+
+ private:
+  const StateSpaceMatrices& s;
+  const KalmanFilterResults& f;
+  KalmanSmootherResults& out;
+  const int32_t p, m;
+  const size_t mz, pz, M2, P2;
+  Vec r0 = Vec(mz, 0.0), r1 = Vec(mz, 0.0), N0 = Vec(M2, 0.0), N1 = Vec(M2, 0.0), N2 = Vec(M2, 0.0);
+  Vec nextR = Vec(mz, 0.0), nextN = Vec(M2, 0.0), rAfter = Vec(mz), nAfter = Vec(M2);
+  // Work buffers of the steps.
+  Vec zz = Vec(M2), l0 = Vec(M2), l1 = Vec(M2), work = Vec(M2), nr0 = Vec(mz), nr1 = Vec(mz), add = Vec(mz),
+      nN0 = Vec(M2), nN1 = Vec(M2), nN2 = Vec(M2), a1 = Vec(M2), N1t = Vec(M2), b1 = Vec(M2), b2 = Vec(M2),
+      b3 = Vec(M2);
+  // Of the period.
+  Vec psr = Vec(mz), pir = Vec(mz), alpha = Vec(mz), V = Vec(M2), x = Vec(M2), pnp = Vec(M2), y1 = Vec(M2),
+      pn1p = Vec(M2), y2 = Vec(M2), pn2p = Vec(M2), eta = Vec(mz), qn = Vec(M2), qnq = Vec(M2), pnq = Vec(M2),
+      covAlphaEta = Vec(M2);
+  Vec zo = Vec(pz * m), za = Vec(pz), epsO = Vec(pz), zv = Vec(pz * m), varO = Vec(P2), crossO = Vec(pz * m),
+      hoo = Vec(P2), hmo = Vec(P2), hinv = Vec(P2), bm = Vec(P2), bEps = Vec(pz), bVar = Vec(P2),
+      bVarB = Vec(P2), bHom = Vec(P2), bCross = Vec(pz * m), finv = Vec(P2), zp = Vec(pz * m), zpr = Vec(pz),
+      u = Vec(pz), e = Vec(pz), x1 = Vec(pz * m), x2 = Vec(P2), x3 = Vec(P2), dm = Vec(P2);
+  std::vector<int32_t> o = std::vector<int32_t>(pz), missing = std::vector<int32_t>(pz);
+  // The diffuse terms r1, N1 and N2 are zero until the first diffuse step
+  // back from the end; their products are skipped while they are.
+  bool diffuseTerms = false;
+  // Of the period: its predicted state variance, whether it is diffuse,
+  // and its observed and missing signal counts.
+  const double* Ps = nullptr;
+  bool diffuse = false;
+  int32_t q = 0, mm = 0;
+};
+
+}  // namespace
+
+void runKalmanSmoother(const StateSpaceMatrices& s, const KalmanFilterResults& f,
+                       KalmanSmootherResults& out) {
+  const int32_t n = s.n, p = s.p, m = s.m;
+  const size_t N = static_cast<size_t>(n), M2 = sq(m), P2 = sq(p);
+  out = KalmanSmootherResults{};
+  out.r.assign(N * m, 0.0);
+  out.N.assign(N * M2, 0.0);
+  out.score.assign(N * m, NA);
+  out.scoreN.assign(N * M2, NA);
+  out.alpha.assign(N * m, NA);
+  out.V.assign(N * M2, NA);
+  out.eps.assign(N * p, NA);
+  out.epsVar.assign(N * P2, NA);
+  out.eta.assign(N * m, NA);
+  out.etaVar.assign(N * M2, NA);
+  out.cross.assign(N * static_cast<size_t>(p) * m, NA);
+  out.e.assign(N * p, NA);
+  out.D.assign(N * P2, NA);
+
+  SmootherPass pass(s, f, out);
+  int32_t stepIndex = static_cast<int32_t>(f.stepPeriod.size()) - 1;
+  for (int32_t t = n - 1; t >= 0; --t) {
+    pass.beginPeriod(t);
+    for (; stepIndex >= 0 && f.stepPeriod[static_cast<size_t>(stepIndex)] == t; --stepIndex)
+      pass.stepBack(static_cast<size_t>(stepIndex));
+    pass.smoothState(t);
+    pass.stateDisturbances(t);
+    pass.signalDisturbances(t);
+    pass.smoothingErrors(t);
+    pass.transitionBack(t);
   }
 }
 

@@ -128,8 +128,7 @@ SspaceHandler::SspaceHandler(StateSpace& owner) : owner_(owner) {}
 
 SspaceHandler::~SspaceHandler() {
   ThreadErrorScope saved;
-  for (size_t i = 0; i < coefficientSlots_.size() && i < savedValues_.size(); ++i)
-    *coefficientSlots_[i] = savedValues_[i];
+  coefficientSlots_.restore();
   expressions_.clear();
 }
 
@@ -289,25 +288,8 @@ bool SspaceHandler::prepare(const std::string& sampleText) {
 
   if (!expressions_.coefficientTexts(0, names_)) return false;
   for (std::string& n : names_) n = asciiUpperCopy(n);
-  if (!names_.empty()) {
-    std::string joined;
-    for (const std::string& n : names_) joined += n + " ";
-    coefficientList_ = std::make_unique<coef_list>(vstring(joined.c_str()));
-    if (threadErrorPending()) return false;
-    double* const* columns = coefficientList_->columnPointers(0);
-    for (size_t i = 0; i < names_.size(); ++i) {
-      double* slot = columns != nullptr ? columns[i] : nullptr;
-      if (slot == nullptr) return invalid("coefficient " + names_[i] + " cannot be set");
-      coefficientSlots_.push_back(slot);
-      savedValues_.push_back(*slot);
-    }
-  }
-  coefficients = savedValues_;
-  for (const LoglStartValue& s : spec_.startValues) {
-    const auto at = std::find(names_.begin(), names_.end(), s.coefficient);
-    if (at == names_.end()) return invalid("@PARAM names " + s.coefficient + ", which no line uses");
-    coefficients[static_cast<size_t>(at - names_.begin())] = s.value;
-  }
+  if (!names_.empty() && !coefficientSlots_.bind(names_)) return false;
+  if (!startValuesOf(names_, coefficientSlots_, spec_.startValues, coefficients)) return false;
   if (!spec_.meanPrior.empty() && !readPriorObject("@MPRIOR", spec_.meanPrior, m, 1, priorMean_)) return false;
   if (!spec_.variancePrior.empty()) {
     if (!readPriorObject("@VPRIOR", spec_.variancePrior, m, m, priorVariance_)) return false;
@@ -336,7 +318,7 @@ bool SspaceHandler::prepare(const std::string& sampleText) {
 
 bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
   if (threadErrorPending()) return false;
-  for (size_t i = 0; i < coefficientSlots_.size(); ++i) *coefficientSlots_[i] = theta[i];
+  coefficientSlots_.set(theta);
   const int32_t count = expressions_.count();
   values_.resize(static_cast<size_t>(count));
   std::vector<double> column;

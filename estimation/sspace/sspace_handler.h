@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "estimation/logl/coefficient_slots.h"
 #include "estimation/optimizer/contribution_likelihood.h"
 #include "estimation/sspace/kalman_filter.h"
 #include "estimation/sspace/sspace_specification.h"
@@ -21,7 +22,6 @@
 namespace tamrix {
 
 class StateSpace;
-class coef_list;
 class sample;
 
 class SspaceHandler final : public ContributionLikelihood {
@@ -79,7 +79,7 @@ class SspaceHandler final : public ContributionLikelihood {
   const KalmanSmootherResults& smoother() const { return smoother_; }
   // The coefficient vectors keep the values they hold when the handler
   // goes (the estimates).
-  void keepCoefficients() { savedValues_.clear(); }
+  void keepCoefficients() { coefficientSlots_.keep(); }
   // Observations with at least one signal.
   int32_t validObservations() const;
 
@@ -137,10 +137,8 @@ class SspaceHandler final : public ContributionLikelihood {
   std::vector<VarianceTerm> variances_;
   std::vector<std::string> stateNames_, signalNames_;
   std::unique_ptr<sample> sample_;
-  std::unique_ptr<coef_list> coefficientList_;
+  CoefficientSlots coefficientSlots_;
   std::vector<std::string> names_;
-  std::vector<double*> coefficientSlots_;
-  std::vector<double> savedValues_;
   std::vector<int32_t> observations_;
   std::vector<bool> included_;
   std::vector<double> priorMean_, priorVariance_;

@@ -14,8 +14,10 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/estimate_blocks.h"
 #include "estimation/optimizer/gradient_views.h"
+#include "estimation/optimizer/ml_estimated_object.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "estimation/sspace/state_space.h"
+#include "lang/keywords/summary_stats.h"
 #include "objects/date_base.h"
 #include "objects/date_structure.h"
 #include "objects/page.h"
@@ -23,7 +25,6 @@
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
-#include "lang/keywords/summary_stats.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -38,10 +39,6 @@ namespace {
 using namespace blockformat;
 
 constexpr int32_t kFirstColumnWidth = 160;
-
-std::string titleOf(const StateSpace& object) {
-  return object.hasName() ? asciiUpperCopy(std::string(object.name())) : std::string("Untitled");
-}
 
 StatisticCell catalogueCell(const SummaryStatList& list, int32_t key) {
   StatisticCell cell;
@@ -69,7 +66,7 @@ std::unique_ptr<DenseTable> StateSpace::estimationOutputTable() {
   table->setColumnWidth(0, kFirstColumnWidth);
   table->setColumnWidth(4, 90);
   int32_t counter = 0;
-  writeCellText(*table, 0, counter++, "Sspace: " + titleOf(*this), kLeft);
+  writeCellText(*table, 0, counter++, "Sspace: " + estimatedObjectTitle(*this), kLeft);
   if (estimated && k > 0) {
     writeCellText(*table, 0, counter++,
                   std::string("Method: Maximum likelihood (") + (method == sspacemethod::kBHHH ? "BHHH" : "Marquardt") + ")",
@@ -131,28 +128,17 @@ std::unique_ptr<DenseTable> StateSpace::estimationOutputTable() {
 
 viewObject* StateSpace::covarianceView() {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  const int32_t k = results.count();
-  const std::string names = results.joinedNames();
-  return new LabeledMatrixTable(k, k, results.denseCovariance(), names, names, "Coefficient Covariance Matrix");
+  return coefficientCovarianceView(*this);
 }
 
 viewObject* StateSpace::waldTest(const std::string& restrictions) {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  EstimatesInVectors loaded(results);
-  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, results.denseCovariance(), results.names, observations,
-                                                  "Sspace: " + titleOf(*this), results.count());
-  return table.release();
+  return estimatesWaldTest(*this, restrictions, "Sspace: " + estimatedObjectTitle(*this));
 }
 
 viewObject* StateSpace::confidenceEllipse(const vstring& arguments, std::span<const vstring> words) {
   if (threadErrorPending() || !requireEstimates()) return nullptr;
-  EstimatesInVectors loaded(results);
-  ViewEntryCall call;
-  call.object = this;
-  call.code = 39;
-  call.options = words;
-  call.arguments = &arguments;
-  return runViewEntry(ViewEntry::kLikelihoodEllipse, call);
+  return estimatesEllipse(*this, 39, arguments, words);
 }
 
 namespace {
@@ -173,7 +159,7 @@ GradientSource gradientSource(const StateSpace& object, SspaceHandler& handler) 
   source.names = handler.coefficientNames();
   source.observations = handler.observations();
   source.sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
-  source.title = "Sspace: " + titleOf(object);
+  source.title = "Sspace: " + estimatedObjectTitle(object);
   source.atEstimates = object.estimated;
   return source;
 }
@@ -256,7 +242,7 @@ viewObject* StateSpace::structureView(std::span<const vstring> words, const vstr
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, kFirstColumnWidth);
   int32_t counter = 0;
-  writeCellText(*table, 0, counter++, "Sspace: " + titleOf(*this), kLeft);
+  writeCellText(*table, 0, counter++, "Sspace: " + estimatedObjectTitle(*this), kLeft);
   writeCellText(*table, 0, counter++, "System matrices (signals " + std::to_string(p) + ", states " + std::to_string(m) + ")", kLeft);
   writeSeparatorRow(*table, counter);
   writeCellText(*table, 0, counter, "Matrix", kLeft);

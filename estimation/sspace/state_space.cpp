@@ -17,6 +17,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/information_criteria.h"
 #include "estimation/optimizer/iteration_settings_scope.h"
+#include "estimation/optimizer/ml_estimated_object.h"
 #include "estimation/optimizer/ml_option_words.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "estimation/sspace/sspace_series.h"
@@ -25,12 +26,11 @@
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "objects/date_base.h"
-#include "objects/sample_range.h"
-#include "runtime/error_codes.h"
-#include "sets/samples/sample.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
+#include "objects/sample_range.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -38,6 +38,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {
@@ -74,10 +75,6 @@ constexpr int32_t kMakeModelProc = 210;
 
 // Member codes.
 constexpr int32_t kFilterMember = 232;
-constexpr int32_t kCommandMember = 235;
-constexpr int32_t kSampleMember = 236;
-constexpr int32_t kOptionsMember = 237;
-constexpr int32_t kMethodMember = 238;
 constexpr int32_t kSignalCountMember = 206;
 constexpr int32_t kResidualCovarianceMember = 203;
 constexpr int32_t kTextMembersFrom = 100001;
@@ -178,18 +175,12 @@ void StateSpace::estimate(std::span<const vstring> optionWords, const std::strin
   touch();
   options = storedOptionWords(optionWords);
   method = std::find(options.begin(), options.end(), "B") != options.end() ? sspacemethod::kBHHH
-                                                                            : sspacemethod::kMarquardt;
-  EquationOptions equationOptions{};
-  for (size_t i = 0; i < options.size() && i < equationOptions.size(); ++i) equationOptions[i] = options[i];
+                                                                           : sspacemethod::kMarquardt;
   EstimationControlOptions control;
-  control.init();
-  control.parse(&equationOptions);
-  if (threadErrorPending()) return;
+  std::string pageSample;
+  if (!startEstimate(*this, sample, control, pageSample)) return;
   IterationSettingsScope iterationSettings(estimationGlobals().convergence, estimationGlobals().maxIterations);
 
-  Page* page = currentPage();
-  const std::string pageSample =
-      !sample.empty() ? sample : page != nullptr ? std::string(page->currentSampleText().view()) : std::string();
   SspaceHandler handler(*this);
   if (!handler.prepare(pageSample)) return;
   handler.curvature = ContributionLikelihood::Curvature::kOuterProduct;
@@ -213,12 +204,8 @@ void StateSpace::estimate(std::span<const vstring> optionWords, const std::strin
   observations = handler.observationCount();
   validObservations = handler.validObservations();
   diffusePriors = handler.filter().diffuseStates;
-  sampleText = std::string(handler.estimationSample()->describeForOutput(false, vstring(), true).view());
-  messages = k > 0 ? handler.messages : std::vector<std::string>{};
-  if (control.displaySettings != 0 && k > 0) messages.push_back(initialValuesLine(results.names, startValues));
-  estimationTime = static_cast<int32_t>(std::time(nullptr));
-  estimated = true;
-  if (header() != nullptr) header()->lastViewCode = kOutputView;
+  closeEstimate(*this, *handler.estimationSample(), k > 0 ? handler.messages : std::vector<std::string>{},
+                control.displaySettings != 0 && k > 0, kOutputView);
 }
 
 std::unique_ptr<SspaceHandler> StateSpace::resultsHandler(ResultsRun run) {
@@ -350,8 +337,9 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
   // matrices; the coefficient and estimation members want estimates.
   CoefficientResults fixedResults;
   const CoefficientResults* answered = &results;
-  if (!estimated && code < 200 + 100 && code != kCommandMember && code != kSampleMember && code != kMethodMember &&
-      code != kOptionsMember && code != 201 && code != 202 && code != 204 && code != 205) {
+  if (!estimated && code < 200 + 100 && code != mlmember::kCommand && code != mlmember::kSample &&
+      code != mlmember::kMethod && code != mlmember::kOptions && code != 201 && code != 202 && code != 204 &&
+      code != 205) {
     std::unique_ptr<SspaceHandler> h = resultsHandler(ResultsRun::kLikelihood);
     if (h == nullptr) return;
     setFilterStatistics(fixedResults.statistics, *h);
@@ -360,13 +348,10 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     return;
   }
   const SummaryStatList& statistics = answered->statistics;
-  switch (code) {
-    case kCommandMember: result.setText(vstring(estimationCommand().c_str())); return;
-    case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
-    case kMethodMember: result.setText(vstring("ml")); return;
-    case kSignalCountMember: result.setNumber(statistics.getValue(kSignalCountMember)); return;
-    case kOptionsMember: result.setText(vstring(optionWordsText(options).c_str())); return;
-    default: break;
+  if (evaluateEstimationText(*this, result, code)) return;
+  if (code == kSignalCountMember) {
+    result.setNumber(statistics.getValue(kSignalCountMember));
+    return;
   }
   // The statistics the table numbers apart from the catalogue's keys.
   switch (code) {
@@ -415,16 +400,14 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
   };
   switch (code) {
     case kEstimateProc:
-      if (std::any_of(procOptions.begin(), procOptions.end(), [](const vstring& o) { return upper(o.view()) == "PROMPT"; })) {
+      if (asksForPrompt(procOptions)) {
         (void)estimationDialog();
         return nullptr;
       }
       estimate(procOptions);
       return nullptr;
     case kAppendProc:
-      syncFromWindow();
-      appendLine(arguments, true, false);
-      markChanged();
+      appendSpecificationLine(*this, arguments);
       clearEstimates();
       return nullptr;
     case kUpdateCoefs: updateCoefficientVectors(); return nullptr;

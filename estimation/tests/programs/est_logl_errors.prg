@@ -1,11 +1,12 @@
 ' The likely mistakes with a likelihood object, each with its message: a
 ' specification without @LOGL, an unknown @ statement, a @DERIV whose
 ' series no line assigns, a line that reads a later line of the same
-' observation, start values that are no numbers, a contribution that is
-' NA at the start values (named with its observation), a line whose
-' value cannot be had at the start values (named with its series and
-' observation), a @LOGL name that holds a scalar, too few
-' observations, and the views and members that need estimates.
+' observation, start values that are no numbers or name a coefficient
+' that no line uses, a contribution that is NA at the start values (named
+' with its observation), a line whose value cannot be had at the start
+' values (named with its series and observation), a @LOGL name that holds
+' a scalar, too few observations, and the views and members that need
+' estimates.
 include ../../../lang/tests/programs/_fn_checks
 include _logl_reference
 c = 0
@@ -40,6 +41,11 @@ l4.append @logl lf
 l4.append @param c(1) one
 l4.append lf = c(1) - y
 call fails("l4.ml", "@PARAM value ONE is not a number")
+logl l4p
+l4p.append @logl lf
+l4p.append @param c(9) 1
+l4p.append lf = c(1) - y
+call fails("l4p.ml", "@PARAM names C(9), which no line uses")
 
 series xna = x
 xna(5) = na

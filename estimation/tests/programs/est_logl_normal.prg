@@ -58,6 +58,7 @@ if ll1.@ncoef <> 3 or ll1.@regobs <> 60 then
   call fail("the counts are " + @str(ll1.@ncoef) + " and " + @str(ll1.@regobs))
 endif
 call textscalar("ll1.@command", "ml(showopts, m=500, c=1e-8)")
+call textscalar("ll1.@options", "showopts, m=500, c=1e-8")
 call textscalar("ll1.@smpl", "1 60")
 call textscalar("ll1.@method", "ml")
 if ll1.@linecount <> 4 then

@@ -4,7 +4,8 @@
 ' reads, a signal with no dependent series, a signal not linear in its
 ' states, variances that are not positive semi-definite at the start
 ' values, priors that do not fit the states or are not symmetric, errors
-' that no equation has; and the members that need estimates.
+' that no equation has, a @PARAM for a coefficient no line uses; and the
+' members that need estimates.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate u 40
 series y = @sin(@trend) + @trend / 10
@@ -54,7 +55,9 @@ cases(18, 1) = "@signal y = sv1(-1) + [var = 1]|@state sv1 = sv1(-1) + [var = 1]
 cases(18, 2) = "a signal reads the current values of the states"
 cases(19, 1) = "@signal y = sv1 + 2*e1|@ename e1|@evar var(e1) = 1|@state sv1 = sv1(-1) + [var = 1]"
 cases(19, 2) = "does not add its error with coefficient 1"
-for !i = 1 to 19
+cases(20, 1) = "@signal y = sv1 + [var = exp(c(1))]|@state sv1 = sv1(-1) + [var = 1]|@param c(5) 2"
+cases(20, 2) = "@PARAM names C(5), which no line uses"
+for !i = 1 to 20
   sspace s{!i}
   %lines = cases(!i, 1)
   while %lines <> ""

@@ -28,6 +28,7 @@ if ss1.@ncoef <> 2 or ss1.@regobs <> 100 or ss1.@neqn <> 1 then
   call fail("the counts are " + @str(ss1.@ncoef) + ", " + @str(ss1.@regobs) + " and " + @str(ss1.@neqn))
 endif
 call textscalar("ss1.@command", "ml(c=1e-10, m=500)")
+call textscalar("ss1.@options", "c=1e-10, m=500")
 call textscalar("ss1.@smpl", "1871 1970")
 call textscalar("ss1.@method", "ml")
 
