@@ -27,6 +27,7 @@
 #include "objects/date_base.h"
 #include "objects/sample_range.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_scan.h"
 #include "sets/samples/sample.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -297,8 +298,8 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     // quotes, so "1900" on an annual page is the year.
     int32_t k = -1;
     if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') arg = arg.substr(1, arg.size() - 2);
-    char* end = nullptr;
-    const double index = std::strtod(arg.c_str(), &end);
+    const char* end = nullptr;
+    const double index = scanCNumber(arg.c_str(), &end);
     const bool integer = !arg.empty() && end != nullptr && *end == '\0' && index == std::floor(index);
     if (integer && index >= 1 && index <= n) {
       k = static_cast<int32_t>(index) - 1;
