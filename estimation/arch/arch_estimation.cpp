@@ -382,7 +382,6 @@ bool invertSymmetric(const std::vector<double>& a, int32_t k, std::vector<double
   return false;
 }
 
-
 // The variance-regressor lists over the text; the sample loses the
 // observations where one has no value.
 bool readVarianceRegressors(ArchState& s, EqHandler& handler) {

@@ -210,7 +210,8 @@ bool fitCcr(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   std::vector<double> g(static_cast<size_t>(m), 0.0);
   for (int32_t i = 0; i < m; ++i) {
     long double sum = i > 0 ? s.a[static_cast<size_t>(i - 1)] : 0.0;
-    for (int32_t c = 0; c < k; ++c) sum += static_cast<long double>(pi[static_cast<size_t>(c) * m + i]) * s.b[static_cast<size_t>(c)];
+    for (int32_t c = 0; c < k; ++c)
+      sum += static_cast<long double>(pi[static_cast<size_t>(c) * m + i]) * s.b[static_cast<size_t>(c)];
     g[static_cast<size_t>(i)] = static_cast<double>(sum);
   }
   // y* = y - w g and Z* = Z - w Pi over the stochastic regressors.

@@ -462,7 +462,8 @@ void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
   const std::vector<double> sandwich = denseProduct(denseProduct(v0, k, k, g, k), k, k, v0, k);
   for (int32_t j = 0; j < k; ++j)
     for (int32_t i = j; i < k; ++i)
-      coefCovariance[static_cast<size_t>(j * k + i - j * (j + 1) / 2)] = sandwich[static_cast<size_t>(j * k + i)];
+      coefCovariance[static_cast<size_t>(j * k + i - j * (j + 1) / 2)] =
+          sandwich[static_cast<size_t>(j * k + i)];
   message("QML (Huber/White) standard errors & covariance");
 }
 

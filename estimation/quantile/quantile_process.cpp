@@ -338,7 +338,9 @@ void quantileWaldTest(QuantileWaldResult& out, const RestrictionMatrix& r, const
   multiplyDense(rvr.data(), r.values.data(), false, rv.data(), false, p, n, p);
   out.covariance.assign(packedSize(p), 0.0);
   for (int32_t j = 0; j < p; ++j)
-    for (int32_t i = j; i < p; ++i) out.covariance[packedAt(i, j, p)] = rvr[static_cast<size_t>(j) * static_cast<size_t>(p) + static_cast<size_t>(i)];
+    for (int32_t i = j; i < p; ++i)
+      out.covariance[packedAt(i, j, p)] =
+          rvr[static_cast<size_t>(j) * static_cast<size_t>(p) + static_cast<size_t>(i)];
   std::vector<double> factor = out.covariance;
   SymmMatrix f = SymmMatrix::overData(factor.data(), p);
   if (std::any_of(factor.begin(), factor.end(), [](double x) { return isNA(x); }) ||

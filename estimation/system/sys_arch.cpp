@@ -832,7 +832,8 @@ bool SysHandler::robustStandardErrors(bool fast) {
     smallProductTransposedLeft(sks.data(), s.data(), ks.data(), K, n * n, K);
     for (int32_t i = 0; i < K; ++i)
       for (int32_t j = 0; j <= i; ++j) {
-        a[static_cast<size_t>(i * K + j)] += xix[static_cast<size_t>(i * K + j)] + 0.5 * sks[static_cast<size_t>(i * K + j)];
+        a[static_cast<size_t>(i * K + j)] +=
+            xix[static_cast<size_t>(i * K + j)] + 0.5 * sks[static_cast<size_t>(i * K + j)];
         g[static_cast<size_t>(i * K + j)] += score[static_cast<size_t>(i)] * score[static_cast<size_t>(j)];
       }
     ++counted;

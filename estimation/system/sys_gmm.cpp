@@ -130,7 +130,8 @@ void SysHandler::gmmMoments() {
     double v = 0.0;
     for (int32_t a = 0; a < L; ++a) v += q[static_cast<size_t>(a) * n + c] * wg[static_cast<size_t>(a)];
     crossVector[static_cast<size_t>(c)] = v;
-    for (int32_t d = c; d < n; ++d) crossMatrix[syspacked::index(n, d, c)] = qwq[static_cast<size_t>(d) * n + c];
+    for (int32_t d = c; d < n; ++d)
+      crossMatrix[syspacked::index(n, d, c)] = qwq[static_cast<size_t>(d) * n + c];
   }
   double j = 0.0;
   for (int32_t a = 0; a < L; ++a) j += g[static_cast<size_t>(a)] * wg[static_cast<size_t>(a)];

@@ -585,7 +585,8 @@ void SysHandler::threeStageMoments() {
     double sv = 0.0;
     for (int32_t r = 0; r < L; ++r) sv += q[static_cast<size_t>(r) * n + c] * v[static_cast<size_t>(r)];
     crossVector[static_cast<size_t>(c)] = sv;
-    for (int32_t d = c; d < n; ++d) crossMatrix[syspacked::index(n, d, c)] = qq[static_cast<size_t>(d) * n + c];
+    for (int32_t d = c; d < n; ++d)
+      crossMatrix[syspacked::index(n, d, c)] = qq[static_cast<size_t>(d) * n + c];
   }
   if (std::find(flags.begin(), flags.end(), true) != flags.end()) dropCollinearInstruments(flags);
 }

@@ -250,7 +250,8 @@ void SysHandler::updateResidualCovariance() {
     const double ti = equations[static_cast<size_t>(i)].estimationSample->includedCount();
     for (int32_t j = i; j < m; ++j) {
       const double tj = equations[static_cast<size_t>(j)].estimationSample->includedCount();
-      *system.residCovariance->elementAddress(i, j) = cross[static_cast<size_t>(i) * m + j] / std::max(ti, tj);
+      *system.residCovariance->elementAddress(i, j) =
+          cross[static_cast<size_t>(i) * m + j] / std::max(ti, tj);
     }
   }
 }

@@ -90,7 +90,8 @@ void computeTwoWay(PanelGroupMeans& means, const TwoWayMembership& m) {
   multiplyDense(az.data(), inverse.data, false, z.elements(), false, m.shortCount, m.shortCount, k);
   Matrix& delta = *means.twoWayMeans;
   for (int32_t c = 0; c < k; ++c)
-    for (int32_t s = 0; s < m.shortCount; ++s) *delta.elementAddress(c, s) = az[size_t(c) * size_t(m.shortCount) + size_t(s)];
+    for (int32_t s = 0; s < m.shortCount; ++s)
+      *delta.elementAddress(c, s) = az[size_t(c) * size_t(m.shortCount) + size_t(s)];
   Matrix& rows = *means.twoWayOverallRows;
   for (int32_t g = 0; g < m.longCount; ++g) {
     const std::vector<int32_t>& members = m.shortOf[size_t(g)];
