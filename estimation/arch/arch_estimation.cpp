@@ -346,6 +346,14 @@ bool numericScores(ArchState& s, const std::vector<double>& b, MLOptimizer* opti
   return true;
 }
 
+// S'S for the scores S (n x k).
+std::vector<double> crossProductOfScores(const ArchState& s, int32_t k) {
+  std::vector<double> c(static_cast<size_t>(k * k), 0.0);
+  const auto n = static_cast<int32_t>(s.rows.size());
+  multiplyDense(c.data(), s.scores.data(), true, s.scores.data(), false, k, n, k);
+  return c;
+}
+
 // S of the optimizer: n, the gradient and the cross product of the scores.
 int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
   ArchState& s = *activeState;
@@ -354,17 +362,13 @@ int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
   if (optimizer != nullptr && optimizer->numericFailure) return 1;
   const auto k = static_cast<int32_t>(handler.coefficients.size());
   const size_t n = s.rows.size();
+  const std::vector<double> c = crossProductOfScores(s, k);
   *matrix.elementAddress(0, 0) = static_cast<double>(n);
   for (int32_t i = 0; i < k; ++i) {
     double g = 0.0;
     for (size_t r = 0; r < n; ++r) g += s.scores[static_cast<size_t>(i) * n + r];
     *matrix.elementAddress(i + 1, 0) = g;
-    for (int32_t j = 0; j <= i; ++j) {
-      double c = 0.0;
-      for (size_t r = 0; r < n; ++r)
-        c += s.scores[static_cast<size_t>(i) * n + r] * s.scores[static_cast<size_t>(j) * n + r];
-      *matrix.elementAddress(i + 1, j + 1) = c;
-    }
+    for (int32_t j = 0; j <= i; ++j) *matrix.elementAddress(i + 1, j + 1) = c[static_cast<size_t>(j) * k + i];
   }
   return 0;
 }
@@ -376,14 +380,6 @@ bool invertSymmetric(const std::vector<double>& a, int32_t k, std::vector<double
   if (tamrix::invertSymmetric(out.data(), k)) return true;
   matrixEngineError(kEngineSingular);
   return false;
-}
-
-// S'S for the scores S (n x k).
-std::vector<double> crossProductOfScores(const ArchState& s, int32_t k) {
-  std::vector<double> c(static_cast<size_t>(k * k), 0.0);
-  const auto n = static_cast<int32_t>(s.rows.size());
-  multiplyDense(c.data(), s.scores.data(), true, s.scores.data(), false, k, n, k);
-  return c;
 }
 
 // The variance-regressor lists over the text; the sample loses the
@@ -1206,14 +1202,12 @@ bool archHessianApproximation(EqHandler& handler, std::vector<double>& packed, b
   DblMatrix scores;
   if (!archScoreMatrix(handler, scores)) return false;
   const int32_t k = scores.cols - 1;
+  std::vector<double> c(static_cast<size_t>(k) * k);
+  const double* columns = &scores.at(0, 1);
+  crossProductExact(c.data(), k, columns, scores.ld, k, columns, scores.ld, k, scores.rows);
   packed.clear();
-  for (int32_t j = 0; j < k; ++j) {
-    for (int32_t i = j; i < k; ++i) {
-      double sum = 0.0;
-      for (int32_t r = 0; r < scores.rows; ++r) sum += scores.at(r, i + 1) * scores.at(r, j + 1);
-      packed.push_back(sum);
-    }
-  }
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = j; i < k; ++i) packed.push_back(c[static_cast<size_t>(j) * k + i]);
   return true;
 }
 

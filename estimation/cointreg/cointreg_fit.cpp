@@ -197,41 +197,33 @@ bool fitCcr(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   const int32_t k = rows.k;
   const int32_t p = k + rows.d;
   const int32_t m = k + 1;
-  // Sigma, the contemporaneous covariance of w, and Pi = Sigma^-1 Lambda_2.
+  // Sigma, the contemporaneous covariance of w, and Pi = Sigma^-1 Lambda_2
+  // (m x k, by columns), Lambda_2 the last k columns of Lambda.
   std::vector<double> sigma(static_cast<size_t>(m) * m);
-  for (int32_t i = 0; i < m; ++i)
-    for (int32_t j = 0; j <= i; ++j) {
-      long double sum = 0.0L;
-      for (int32_t t = 0; t < n; ++t)
-        sum += static_cast<long double>(s.w[static_cast<size_t>(i) * n + t]) * s.w[static_cast<size_t>(j) * n + t];
-      sigma[at(i, j, m)] = sigma[at(j, i, m)] = static_cast<double>(sum / n);
-    }
+  crossProductExact(sigma.data(), m, s.w.data(), n, m, s.w.data(), n, m, n);
+  for (double& x : sigma) x /= n;
   if (!invertSymmetric(sigma, m)) return false;
-  std::vector<double> pi(static_cast<size_t>(m) * k, 0.0);
-  for (int32_t i = 0; i < m; ++i)
-    for (int32_t c = 0; c < k; ++c) {
-      long double sum = 0.0L;
-      for (int32_t j = 0; j < m; ++j) sum += static_cast<long double>(sigma[at(i, j, m)]) * out.lambda[at(j, c + 1, m)];
-      pi[at(i, c, k)] = static_cast<double>(sum);
-    }
+  const std::vector<double> lambdaByColumns = denseTranspose(out.lambda, m, m);
+  std::vector<double> pi(static_cast<size_t>(m) * k);
+  crossProductExact(pi.data(), m, sigma.data(), m, m, lambdaByColumns.data() + m, m, k, m);
   // The weights of w in y*: Pi b~ + (0, a')'.
   std::vector<double> g(static_cast<size_t>(m), 0.0);
   for (int32_t i = 0; i < m; ++i) {
     long double sum = i > 0 ? s.a[static_cast<size_t>(i - 1)] : 0.0;
-    for (int32_t c = 0; c < k; ++c) sum += static_cast<long double>(pi[at(i, c, k)]) * s.b[static_cast<size_t>(c)];
+    for (int32_t c = 0; c < k; ++c)
+      sum += static_cast<long double>(pi[static_cast<size_t>(c) * m + i]) * s.b[static_cast<size_t>(c)];
     g[static_cast<size_t>(i)] = static_cast<double>(sum);
   }
+  // y* = y - w g and Z* = Z - w Pi over the stochastic regressors.
+  std::vector<double> moves(static_cast<size_t>(n) * k);
+  multiplyDense(moves.data(), s.w.data(), false, pi.data(), false, n, m, k);
   CointRows star = rows;
   for (int32_t t = 0; t < n; ++t) {
     long double shift = 0.0L;
     for (int32_t i = 0; i < m; ++i) shift += static_cast<long double>(g[static_cast<size_t>(i)]) * s.w[static_cast<size_t>(i) * n + t];
     star.y[static_cast<size_t>(t)] -= static_cast<double>(shift);
-    for (int32_t c = 0; c < k; ++c) {
-      long double move = 0.0L;
-      for (int32_t i = 0; i < m; ++i) move += static_cast<long double>(pi[at(i, c, k)]) * s.w[static_cast<size_t>(i) * n + t];
-      star.z[static_cast<size_t>(c) * n + t] -= static_cast<double>(move);
-    }
   }
+  for (size_t i = 0; i < moves.size(); ++i) star.z[i] -= moves[i];
   std::vector<double> e;
   std::vector<double> inverse;
   if (!leastSquaresRows(star.y, star.z, n, p, out.b, e, inverse)) return false;
@@ -275,14 +267,9 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
     if (!longRunMatrices(scores, n, p, rows.positions, options, meat, nullptr)) return false;
     const double used = options.lrcov.lagMethod != kLagMethodNone ? n - std::max(options.lrcov.chosenLag, 0) : n;
     const double adjust = static_cast<double>(n) / (n - p);
-    for (int32_t i = 0; i < p; ++i)
-      for (int32_t j = 0; j < p; ++j) {
-        long double sum = 0.0L;
-        for (int32_t a = 0; a < p; ++a)
-          for (int32_t c = 0; c < p; ++c)
-            sum += static_cast<long double>(inverse[at(i, a, p)]) * meat[at(a, c, p)] * inverse[at(c, j, p)];
-        out.covariance[at(i, j, p)] = static_cast<double>(sum) * used * adjust;
-      }
+    // Both factors are symmetric, so their layout does not matter.
+    out.covariance = denseProduct(denseProduct(inverse, p, p, meat, p), p, p, inverse, p);
+    for (double& x : out.covariance) x = x * used * adjust;
     keepLongRunChoices(options, out);
   } else {
     const double scale = covarianceType == kWeightingOls ? s2 : out.longRunVariance;

@@ -14,6 +14,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/cross_products.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -457,18 +458,12 @@ void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
   }
   const std::vector<double> v0 = unpackSymmetric(bread, k);
   const std::vector<double> g = unpackSymmetric(meat, k);
-  std::vector<double> vg(v0.size(), 0.0);
-  for (int32_t i = 0; i < k; ++i)
-    for (int32_t l = 0; l < k; ++l)
-      for (int32_t j = 0; j < k; ++j)
-        vg[static_cast<size_t>(i * k + j)] += v0[static_cast<size_t>(i * k + l)] * g[static_cast<size_t>(l * k + j)];
-  for (int32_t j = 0; j < k; ++j) {
-    for (int32_t i = j; i < k; ++i) {
-      double sum = 0.0;
-      for (int32_t l = 0; l < k; ++l) sum += vg[static_cast<size_t>(i * k + l)] * v0[static_cast<size_t>(l * k + j)];
-      coefCovariance[static_cast<size_t>(j * k + i - j * (j + 1) / 2)] = sum;
-    }
-  }
+  // The sandwich V0 G V0; both are symmetric, so their layout does not matter.
+  const std::vector<double> sandwich = denseProduct(denseProduct(v0, k, k, g, k), k, k, v0, k);
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = j; i < k; ++i)
+      coefCovariance[static_cast<size_t>(j * k + i - j * (j + 1) / 2)] =
+          sandwich[static_cast<size_t>(j * k + i)];
   message("QML (Huber/White) standard errors & covariance");
 }
 

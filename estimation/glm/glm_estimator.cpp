@@ -7,6 +7,7 @@
 #include "estimation/glm/glm_options.h"
 #include "estimation/glm/glm_work.h"
 #include "estimation/optimizer/ml_optimizer.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/ui/ui_port.h"
@@ -360,18 +361,8 @@ int32_t GlmEstimator::computeCovariance(int32_t status) {
       std::vector<double> meat;
       std::vector<double> bread;
       ok = hessian(3, meat, nullptr, false, nullptr) && inverse(covarianceCode_ == 4 ? 1 : 2, bread);
-      if (ok) {
-        v.assign(static_cast<size_t>(k) * static_cast<size_t>(k), 0.0);
-        for (int32_t i = 0; i < k; ++i)
-          for (int32_t j = 0; j < k; ++j) {
-            long double sum = 0.0L;
-            for (int32_t a = 0; a < k; ++a)
-              for (int32_t c = 0; c < k; ++c)
-                sum += static_cast<long double>(bread[static_cast<size_t>(i * k + a)]) *
-                       meat[static_cast<size_t>(a * k + c)] * bread[static_cast<size_t>(c * k + j)];
-            v[static_cast<size_t>(i * k + j)] = static_cast<double>(sum);
-          }
-      }
+      // The sandwich B M B; both are symmetric, so their layout does not matter.
+      if (ok) v = denseProduct(denseProduct(bread, k, k, meat, k), k, k, bread, k);
     }
     if (threadErrorPending() && !breakPending()) threadErrorClear();
     if (!ok) {

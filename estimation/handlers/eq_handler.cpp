@@ -698,11 +698,9 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
       for (int32_t j = 0; j < k; ++j) scores.at(i, j) = x.at(i, j) * resid[static_cast<size_t>(i)] * w;
     }
     if (choice == kWeightingWhite) {
-      for (int32_t i = 0; i < n; ++i) {
-        const double f = rowFrequency_.empty() ? 1.0 : rowFrequency_[static_cast<size_t>(i)];
-        for (int32_t a = 0; a < k; ++a)
-          for (int32_t b = 0; b < k; ++b) meat[static_cast<size_t>(a) * k + b] += f * scores.at(i, a) * scores.at(i, b);
-      }
+      // S'FS, F the rows' frequency weights.
+      crossProductExact(meat.data(), k, scores.data, scores.ld, k, scores.data, scores.ld, k, n,
+                        rowFrequency_.empty() ? nullptr : rowFrequency_.data());
       message("White heteroskedasticity-consistent standard errors & covariance");
     } else {
       LongRunCovOptions options;

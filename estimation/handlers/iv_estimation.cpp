@@ -108,6 +108,18 @@ double sumOfSquares(const std::vector<double>& e) {
   return dotExact(e.data(), e.data(), static_cast<int32_t>(e.size()));
 }
 
+// L'b (m x cols) for the lower factor L of a weighting, packed by columns
+// (m (m + 1) / 2), and b (m x cols), summed as crossProductExact sums.
+std::vector<double> factorTransposeTimes(const std::vector<double>& factor, int32_t m, const double* b,
+                                         int32_t cols) {
+  DblMatrix lower;
+  lower.initLowerFromPacked(SymmMatrix::overData(const_cast<double*>(factor.data()), m));
+  std::vector<double> out(static_cast<size_t>(m) * cols);
+  if (threadErrorPending()) return out;
+  crossProductExact(out.data(), m, lower.data, lower.ld, m, b, m, cols, m);
+  return out;
+}
+
 // The GMM coefficients for the weighting w (= L L'): least squares of L'Z'y
 // on L'Z'X, whose unscaled covariance is (X'Z W Z'X)^-1.
 bool gmmCoefficients(const InstrumentalData& d, const std::vector<double>& w, std::vector<double>& b,
@@ -116,27 +128,13 @@ bool gmmCoefficients(const InstrumentalData& d, const std::vector<double>& w, st
   const int32_t k = d.k;
   EqEstimates factorHolder(nullptr, 1, 1);
   factorHolder.setWeightingMatrix(w, m);
-  auto l = [&](int32_t i, int32_t j) {
-    return factorHolder.weightingFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
-  };
   const std::vector<double> zx = denseCrossProduct(d.z, m, d.x, k, d.n);
   const std::vector<double> zy = denseCrossProduct(d.z, m, d.y, 1, d.n);
-  DblMatrix xs;
-  DblMatrix ys;
-  xs.allocate(m, k);
-  ys.allocate(m, 1);
+  std::vector<double> lzx = factorTransposeTimes(factorHolder.weightingFactor, m, zx.data(), k);
+  std::vector<double> lzy = factorTransposeTimes(factorHolder.weightingFactor, m, zy.data(), 1);
   if (threadErrorPending()) return false;
-  for (int32_t r = 0; r < m; ++r) {
-    for (int32_t j = 0; j < k; ++j) {
-      long double sum = 0.0L;
-      for (int32_t i = r; i < m; ++i)
-        sum += static_cast<long double>(l(i, r)) * zx[static_cast<size_t>(j) * m + i];
-      xs.at(r, j) = static_cast<double>(sum);
-    }
-    long double sum = 0.0L;
-    for (int32_t i = r; i < m; ++i) sum += static_cast<long double>(l(i, r)) * zy[static_cast<size_t>(i)];
-    ys.at(r, 0) = static_cast<double>(sum);
-  }
+  const DblMatrix xs = DblMatrix::overData(lzx.data(), m, k, m);
+  const DblMatrix ys = DblMatrix::overData(lzy.data(), m, 1, m);
   LeastSquaresFit fit;
   LeastSquaresOptions options;
   options.wantResiduals = false;
@@ -488,14 +486,9 @@ bool EqHandler::projectOnInstruments(DblMatrix& matrix) const {
   // Z (Z'Z)^- Z'x: the instruments' coefficients, then their fit.
   const std::vector<double> coefficients =
       denseProduct(d.zzInverse, d.m, d.m, denseCrossProduct(d.z, d.m, columns, c, d.n), c);
-  for (int32_t i = 0; i < d.n; ++i) {
-    for (int32_t j = 0; j < c; ++j) {
-      long double sum = 0.0L;
-      for (int32_t l = 0; l < d.m; ++l)
-        sum += static_cast<long double>(d.zAt(i, l)) * coefficients[static_cast<size_t>(j) * d.m + l];
-      matrix.at(i, j) = static_cast<double>(sum);
-    }
-  }
+  multiplyDense(columns.data(), d.z.data(), false, coefficients.data(), false, d.n, d.m, c);
+  for (int32_t j = 0; j < c; ++j)
+    std::copy_n(columns.data() + static_cast<size_t>(j) * d.n, d.n, &matrix.at(0, j));
   return true;
 }
 
@@ -514,20 +507,10 @@ bool EqHandler::armaMomentRows(const double* columns, int32_t count, std::vector
   }
   const std::vector<double> input(columns, columns + static_cast<size_t>(d.n) * count);
   const std::vector<double> zc = denseCrossProduct(d.z, m, input, count, d.n);
-  auto l = [&](int32_t i, int32_t j) {
-    return work->momentFactor[static_cast<size_t>(j) * m + i - static_cast<size_t>(j) * (j + 1) / 2];
-  };
   const double scale = 1.0 / std::sqrt(static_cast<double>(d.n));
-  out.assign(static_cast<size_t>(m) * count, 0.0);
-  for (int32_t c = 0; c < count; ++c) {
-    for (int32_t r = 0; r < m; ++r) {
-      long double sum = 0.0L;
-      for (int32_t i = r; i < m; ++i)
-        sum += static_cast<long double>(l(i, r)) * zc[static_cast<size_t>(c) * m + i];
-      out[static_cast<size_t>(c) * m + r] = static_cast<double>(sum) * scale;
-    }
-  }
-  return true;
+  out = factorTransposeTimes(work->momentFactor, m, zc.data(), count);
+  for (double& x : out) x *= scale;
+  return !threadErrorPending();
 }
 
 bool EqHandler::regressorMatrix(DblMatrix& out, bool noProjection) const {

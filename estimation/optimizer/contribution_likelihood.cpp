@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "estimation/optimizer/ml_optimizer.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -293,13 +294,13 @@ int32_t ContributionLikelihood::matrixCallback(BaseHandler& handler, SymmMatrix&
         *matrix.elementAddress(static_cast<int32_t>(a) + 1, static_cast<int32_t>(b) + 1) = -h[a * k + b];
     return 0;
   }
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b <= a; ++b) {
-      double sum = 0.0;
-      for (size_t i = 0; i < n; ++i) sum += g[i * k + a] * g[i * k + b];
-      *matrix.elementAddress(static_cast<int32_t>(a) + 1, static_cast<int32_t>(b) + 1) = sum;
-    }
-  }
+  // G'G: g holds G (n x k) row after row, which read by columns is G'.
+  const auto order = static_cast<int32_t>(k);
+  std::vector<double> cross(k * k);
+  multiplyDense(cross.data(), g.data(), false, g.data(), true, order, static_cast<int32_t>(n), order);
+  for (size_t a = 0; a < k; ++a)
+    for (size_t b = 0; b <= a; ++b)
+      *matrix.elementAddress(static_cast<int32_t>(a) + 1, static_cast<int32_t>(b) + 1) = cross[b * k + a];
   return 0;
 }
 

@@ -306,16 +306,13 @@ int32_t PanelEstimatorBase::betweenRegression(int32_t d, const TsCxEqSettings& s
     (void)w_.generalizedInverse(1e-9);
     if (threadErrorPending()) return -1;
     const std::vector<double> wzx = denseProduct(fromPacked(w_), kz, kz, zx, k_);
+    std::vector<double> zwz(size_t(k_) * size_t(k_));
+    multiplyDense(zwz.data(), zx.data(), true, wzx.data(), false, k_, kz, k_);
     for (int32_t j = 0; j < k_; ++j) {
       double cj = 0.0;
       for (int32_t l = 0; l < kz; ++l) cj += wzx[size_t(j) * size_t(kz) + size_t(l)] * zy[size_t(l)];
       c[size_t(j)] = cj;
-      for (int32_t i = j; i < k_; ++i) {
-        double v = 0.0;
-        for (int32_t l = 0; l < kz; ++l)
-          v += zx[size_t(i) * size_t(kz) + size_t(l)] * wzx[size_t(j) * size_t(kz) + size_t(l)];
-        *a.packedElementAt(i, j) = v;
-      }
+      for (int32_t i = j; i < k_; ++i) *a.packedElementAt(i, j) = zwz[size_t(j) * size_t(k_) + size_t(i)];
     }
   }
   Matrix inverse(k_, k_, true);

@@ -12,6 +12,7 @@
 #include "estimation/panel/panel_index.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
+#include "matrix/products/dense_products.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -105,15 +106,14 @@ int32_t PanelEstData::solveTwoStage(Vector& coefficients, Matrix& covariance, Ma
       for (int32_t c = 0; c < kx; ++c) wzx[size_t(c) * size_t(kz) + size_t(i)] += wij * *zx.elementAddress(c, j);
     }
   }
+  // zx holds Z'X (kz x kx) by columns.
+  std::vector<double> xzwzx(size_t(kx) * size_t(kx));
+  multiplyDense(xzwzx.data(), zx.elements(), true, wzx.data(), false, kx, kz, kx);
   TriangularMatrix a(kx);
   std::vector<double> rhs(size_t(kx), 0.0);
   for (int32_t p = 0; p < kx; ++p) {
     for (int32_t i = 0; i < kz; ++i) rhs[size_t(p)] += *zx.elementAddress(p, i) * wzy[size_t(i)];
-    for (int32_t q = p; q < kx; ++q) {
-      double sum = 0.0;
-      for (int32_t i = 0; i < kz; ++i) sum += *zx.elementAddress(q, i) * wzx[size_t(p) * size_t(kz) + size_t(i)];
-      *a.packedElementAt(q, p) = sum;
-    }
+    for (int32_t q = p; q < kx; ++q) *a.packedElementAt(q, p) = xzwzx[size_t(p) * size_t(kx) + size_t(q)];
   }
   return solveNormalEquations(a, rhs, coefficients, covariance, dropCollinear, kept);
 }

@@ -15,6 +15,7 @@
 #include "estimation/quantile/quantile_bootstrap.h"
 #include "estimation/quantile/quantile_estimation.h"
 #include "estimation/quantile/quantile_inference.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/status_message.h"
@@ -324,7 +325,8 @@ void quantileWaldTest(QuantileWaldResult& out, const RestrictionMatrix& r, const
   out.values.assign(static_cast<size_t>(p), 0.0);
   for (int32_t i = 0; i < p; ++i)
     for (int32_t j = 0; j < n; ++j) out.values[static_cast<size_t>(i)] += r.at(i, j) * b[static_cast<size_t>(j)];
-  // R V, then (R V) R'.
+  // R V row after row (R's zeros skipped), which read by columns is V R';
+  // then R (V R').
   std::vector<double> rv(static_cast<size_t>(p) * static_cast<size_t>(n), 0.0);
   for (int32_t i = 0; i < p; ++i)
     for (int32_t l = 0; l < n; ++l) {
@@ -332,13 +334,13 @@ void quantileWaldTest(QuantileWaldResult& out, const RestrictionMatrix& r, const
       if (x == 0.0) continue;
       for (int32_t j = 0; j < n; ++j) rv[static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(j)] += x * v[packedAt(l, j, n)];
     }
+  std::vector<double> rvr(static_cast<size_t>(p) * static_cast<size_t>(p));
+  multiplyDense(rvr.data(), r.values.data(), false, rv.data(), false, p, n, p);
   out.covariance.assign(packedSize(p), 0.0);
   for (int32_t j = 0; j < p; ++j)
-    for (int32_t i = j; i < p; ++i) {
-      double sum = 0.0;
-      for (int32_t l = 0; l < n; ++l) sum += rv[static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(l)] * r.at(j, l);
-      out.covariance[packedAt(i, j, p)] = sum;
-    }
+    for (int32_t i = j; i < p; ++i)
+      out.covariance[packedAt(i, j, p)] =
+          rvr[static_cast<size_t>(j) * static_cast<size_t>(p) + static_cast<size_t>(i)];
   std::vector<double> factor = out.covariance;
   SymmMatrix f = SymmMatrix::overData(factor.data(), p);
   if (std::any_of(factor.begin(), factor.end(), [](double x) { return isNA(x); }) ||

@@ -11,6 +11,7 @@
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/factorisations/small_factorisations.h"
 #include "matrix/products/dense_products.h"
+#include "matrix/products/small_products.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
@@ -525,21 +526,15 @@ bool SspaceHandler::initialise() {
     const double* T = system_.TAt(0);
     const double* Q = system_.QAt(0);
     const double* c = system_.cAt(0);
-    std::vector<double> TP(m2, 0.0);
     for (int32_t i = 0; i < m; ++i) {
       double mean = c[i];
-      for (int32_t j = 0; j < m; ++j) {
-        mean += T[i * m + j] * stateBeforeMean_[static_cast<size_t>(j)];
-        for (int32_t l = 0; l < m; ++l) TP[static_cast<size_t>(i * m + j)] += T[i * m + l] * stateBeforeCov_[static_cast<size_t>(l * m + j)];
-      }
+      for (int32_t j = 0; j < m; ++j) mean += T[i * m + j] * stateBeforeMean_[static_cast<size_t>(j)];
       system_.a0[static_cast<size_t>(i)] = mean;
     }
-    for (int32_t i = 0; i < m; ++i)
-      for (int32_t j = 0; j < m; ++j) {
-        double x = Q[i * m + j];
-        for (int32_t l = 0; l < m; ++l) x += TP[static_cast<size_t>(i * m + l)] * T[j * m + l];
-        system_.P0[static_cast<size_t>(i * m + j)] = x;
-      }
+    std::vector<double> TP(m2);
+    smallProduct(TP.data(), T, stateBeforeCov_.data(), m, m, m);
+    smallProductTransposedRight(system_.P0.data(), TP.data(), T, m, m, m);
+    for (size_t i = 0; i < m2; ++i) system_.P0[i] += Q[i];
     const auto finite = [](const std::vector<double>& v) {
       return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
     };

@@ -5,6 +5,7 @@
 
 #include "data/series/series.h"
 #include "estimation/sspace/sspace_handler.h"
+#include "matrix/products/small_products.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -21,14 +22,10 @@ using Vec = std::vector<double>;
 
 // Z X Z' over all signals (p x p) for an m x m X.
 Vec signalForm(const double* z, const double* x, int32_t p, int32_t m) {
-  Vec out(static_cast<size_t>(p) * p, 0.0);
-  for (int32_t i = 0; i < p; ++i)
-    for (int32_t j = 0; j < p; ++j) {
-      double s = 0.0;
-      for (int32_t a = 0; a < m; ++a)
-        for (int32_t b = 0; b < m; ++b) s += z[i * m + a] * x[a * m + b] * z[j * m + b];
-      out[static_cast<size_t>(i * p + j)] = s;
-    }
+  Vec zx(static_cast<size_t>(p) * m);
+  smallProduct(zx.data(), z, x, p, m, m);
+  Vec out(static_cast<size_t>(p) * p);
+  smallProductTransposedRight(out.data(), zx.data(), z, p, m, p);
   return out;
 }
 

@@ -26,6 +26,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -204,8 +205,8 @@ viewObject* StateSpace::structureView(std::span<const vstring> words, const vstr
   int32_t at = 0;
   std::string argument(trimmedView(arguments.view(), BlankSet::kSpaceTab));
   if (!argument.empty()) {
-    char* end = nullptr;
-    const double index = std::strtod(argument.c_str(), &end);
+    const char* end = nullptr;
+    const double index = scanCNumber(argument.c_str(), &end);
     if (end != nullptr && *end == '\0' && index >= 1 && index <= n && index == std::floor(index)) {
       at = static_cast<int32_t>(index) - 1;
     } else {

@@ -33,6 +33,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -284,8 +285,8 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     // quotes, so "1900" on an annual page is the year.
     int32_t k = -1;
     if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') arg = arg.substr(1, arg.size() - 2);
-    char* end = nullptr;
-    const double index = std::strtod(arg.c_str(), &end);
+    const char* end = nullptr;
+    const double index = scanCNumber(arg.c_str(), &end);
     const bool integer = !arg.empty() && end != nullptr && *end == '\0' && index == std::floor(index);
     if (integer && index >= 1 && index <= n) {
       k = static_cast<int32_t>(index) - 1;

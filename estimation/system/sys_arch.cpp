@@ -26,6 +26,8 @@
 #include "estimation/system/sys_variance_spec.h"
 #include "estimation/system/system.h"
 #include "matrix/factorisations/small_factorisations.h"
+#include "matrix/products/small_products.h"
+#include "matrix/views/dbl_matrix.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -777,6 +779,10 @@ bool SysHandler::robustStandardErrors(bool fast) {
   std::vector<double> sigma(static_cast<size_t>(n) * n);
   std::vector<double> inverse;
   std::vector<double> score(static_cast<size_t>(K));
+  std::vector<double> ix(static_cast<size_t>(n) * K);
+  std::vector<double> xix(static_cast<size_t>(K) * K);
+  std::vector<double> ks(static_cast<size_t>(n) * n * K);
+  std::vector<double> sks(static_cast<size_t>(K) * K);
   int32_t counted = 0;
   ProgressClock clock;
   for (int32_t t = 0; t < T; ++t) {
@@ -813,24 +819,21 @@ bool SysHandler::robustStandardErrors(bool fast) {
       for (int32_t q = 0; q < n * n; ++q) v += 0.5 * s[static_cast<size_t>(q * K + i)] * middle[static_cast<size_t>(q)];
       score[static_cast<size_t>(i)] = v;
     }
+    // X' S^-1 X + 1/2 S' (S^-1 kron S^-1) S, x and s held row after row
+    // (n x K and n^2 x K). The Kronecker product is formed by columns from
+    // the inverse read by columns, which read row after row is the product
+    // of the inverse as it is held.
+    smallProduct(ix.data(), inverse.data(), x.data(), n, n, K);
+    smallProductTransposedLeft(xix.data(), x.data(), ix.data(), K, n, K);
+    const DblMatrix inverseView = DblMatrix::overData(inverse.data(), n, n, n);
+    const DblMatrix kron = kroneckerProduct(inverseView, inverseView);
+    if (threadErrorPending()) return false;
+    smallProduct(ks.data(), kron.data, s.data(), n * n, n * n, K);
+    smallProductTransposedLeft(sks.data(), s.data(), ks.data(), K, n * n, K);
     for (int32_t i = 0; i < K; ++i)
       for (int32_t j = 0; j <= i; ++j) {
-        // X' S^-1 X + 1/2 S' (S^-1 kron S^-1) S.
-        double v = 0.0;
-        for (int32_t r = 0; r < n; ++r)
-          for (int32_t c = 0; c < n; ++c)
-            v += x[static_cast<size_t>(r * K + i)] * inverse[static_cast<size_t>(r * n + c)] *
-                 x[static_cast<size_t>(c * K + j)];
-        for (int32_t p1 = 0; p1 < n; ++p1)
-          for (int32_t q1 = 0; q1 < n; ++q1) {
-            const double si = s[static_cast<size_t>((p1 * n + q1) * K + i)];
-            if (si == 0.0) continue;
-            for (int32_t p2 = 0; p2 < n; ++p2)
-              for (int32_t q2 = 0; q2 < n; ++q2)
-                v += 0.5 * si * inverse[static_cast<size_t>(p1 * n + p2)] * inverse[static_cast<size_t>(q1 * n + q2)] *
-                     s[static_cast<size_t>((p2 * n + q2) * K + j)];
-          }
-        a[static_cast<size_t>(i * K + j)] += v;
+        a[static_cast<size_t>(i * K + j)] +=
+            xix[static_cast<size_t>(i * K + j)] + 0.5 * sks[static_cast<size_t>(i * K + j)];
         g[static_cast<size_t>(i * K + j)] += score[static_cast<size_t>(i)] * score[static_cast<size_t>(j)];
       }
     ++counted;
@@ -848,15 +851,10 @@ bool SysHandler::robustStandardErrors(bool fast) {
   // A failed inverse leaves every element NA, as the engine's does.
   std::vector<double> c(static_cast<size_t>(K) * K, NA);
   if (invertible) {
-    for (int32_t i = 0; i < K; ++i)
-      for (int32_t j = 0; j < K; ++j) {
-        double v = 0.0;
-        for (int32_t u = 0; u < K; ++u)
-          for (int32_t w = 0; w < K; ++w)
-            v += aInverse[static_cast<size_t>(i * K + u)] * g[static_cast<size_t>(u * K + w)] *
-                 aInverse[static_cast<size_t>(w * K + j)];
-        c[static_cast<size_t>(i * K + j)] = v / counted;
-      }
+    std::vector<double> ag(static_cast<size_t>(K) * K);
+    smallProduct(ag.data(), aInverse.data(), g.data(), K, K, K);
+    smallProduct(c.data(), ag.data(), aInverse.data(), K, K, K);
+    for (double& v : c) v /= counted;
   }
   for (int32_t i = 0; i < K; ++i)
     for (int32_t j = 0; j <= i; ++j) *system.coefCovariance->elementAddress(j, i) = c[static_cast<size_t>(i * K + j)];

@@ -16,6 +16,7 @@
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/products/dense_products.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -257,13 +258,9 @@ bool SysHandler::objectiveGradient(std::vector<double>& gradient, std::vector<do
     double g = 0.0;
     for (int32_t p = 0; p < n; ++p) g += *X.elementAddress(p, i) * residuals[static_cast<size_t>(p)];
     gradient[static_cast<size_t>(i)] = -2.0 * g;
-    if (hessian == nullptr) continue;
-    for (int32_t l = 0; l < k; ++l) {
-      double h = 0.0;
-      for (int32_t p = 0; p < n; ++p) h += *X.elementAddress(p, i) * *X.elementAddress(p, l);
-      (*hessian)[static_cast<size_t>(i) * k + l] = h;
-    }
   }
+  // X'X; the matrix holds X' (k x n) by columns.
+  if (hessian != nullptr) multiplyDense(hessian->data(), X.elements(), false, X.elements(), true, k, n, k);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/rpn_equation_list.h"
+#include "matrix/products/small_products.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -388,14 +389,13 @@ int32_t SysHandler::fimlOuterProduct(SymmMatrix& out) {
   double unused = 0.0;
   if (!inverseAndLogDet(b, q, bInverse, unused)) bInverse = symmetricPseudoInverse(b, q);
   // C - D B^-1 D'.
+  std::vector<double> db(static_cast<size_t>(k) * q);
+  smallProduct(db.data(), d.data(), bInverse.data(), k, q, q);
+  std::vector<double> dbd(static_cast<size_t>(k) * k);
+  smallProductTransposedRight(dbd.data(), db.data(), d.data(), k, q, k);
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j <= i; ++j) {
-      double s = 0.0;
-      for (int32_t u = 0; u < q; ++u)
-        for (int32_t v = 0; v < q; ++v)
-          s += d[static_cast<size_t>(i * q + u)] * bInverse[static_cast<size_t>(u * q + v)] *
-               d[static_cast<size_t>(j * q + v)];
-      c[static_cast<size_t>(i * k + j)] -= s;
+      c[static_cast<size_t>(i * k + j)] -= dbd[static_cast<size_t>(i * k + j)];
       c[static_cast<size_t>(j * k + i)] = c[static_cast<size_t>(i * k + j)];
     }
   if (out.order != k + 1) out.setOrder(k + 1);

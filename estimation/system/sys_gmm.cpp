@@ -14,6 +14,8 @@
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/sys_packed.h"
 #include "estimation/system/system.h"
+#include "matrix/products/dense_products.h"
+#include "matrix/products/small_products.h"
 #include "matrix/views/column_list.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -118,18 +120,18 @@ void SysHandler::gmmMoments() {
         wq[static_cast<size_t>(a) * n + c] += wab * q[static_cast<size_t>(b) * n + c];
     }
   }
+  // Q'WQ: q and wq hold Q and WQ (L x n) row after row, which read by
+  // columns are Q' and (WQ)'.
+  std::vector<double> qwq(static_cast<size_t>(n) * n);
+  multiplyDense(qwq.data(), q.data(), false, wq.data(), true, n, L, n);
   crossMatrix.assign(static_cast<size_t>(n) * (n + 1) / 2, 0.0);
   crossVector.assign(static_cast<size_t>(n), 0.0);
   for (int32_t c = 0; c < n; ++c) {
     double v = 0.0;
     for (int32_t a = 0; a < L; ++a) v += q[static_cast<size_t>(a) * n + c] * wg[static_cast<size_t>(a)];
     crossVector[static_cast<size_t>(c)] = v;
-    for (int32_t d = c; d < n; ++d) {
-      double s = 0.0;
-      for (int32_t a = 0; a < L; ++a)
-        s += q[static_cast<size_t>(a) * n + c] * wq[static_cast<size_t>(a) * n + d];
-      crossMatrix[syspacked::index(n, d, c)] = s;
-    }
+    for (int32_t d = c; d < n; ++d)
+      crossMatrix[syspacked::index(n, d, c)] = qwq[static_cast<size_t>(d) * n + c];
   }
   double j = 0.0;
   for (int32_t a = 0; a < L; ++a) j += g[static_cast<size_t>(a)] * wg[static_cast<size_t>(a)];
@@ -179,21 +181,14 @@ bool SysHandler::prewhitenMoments() {
   }
   const std::vector<double> inverse = syspacked::inverseFromFactor(factored, L);
   prewhiteningCoefficients.assign(static_cast<size_t>(L) * L, 0.0);
-  for (int32_t r = 0; r < L; ++r)
-    for (int32_t c = 0; c < L; ++c) {
-      double s = 0.0;
-      for (int32_t l = 0; l < L; ++l)
-        s += xy[static_cast<size_t>(r) * L + l] * inverse[static_cast<size_t>(l) * L + c];
-      prewhiteningCoefficients[static_cast<size_t>(r) * L + c] = s;
-    }
+  smallProduct(prewhiteningCoefficients.data(), xy.data(), inverse.data(), L, L, L);
+  // u(t) = g(t) - A g(t-1), the moments held row after row (L x T).
+  std::vector<double> lagged(momentMatrix.size());
+  smallProduct(lagged.data(), prewhiteningCoefficients.data(), momentMatrix.data(), L, L, T);
   std::vector<double> u(momentMatrix.size(), 0.0);
   for (int32_t p = 1; p < T; ++p)
-    for (int32_t r = 0; r < L; ++r) {
-      double s = g(r, p);
-      for (int32_t c = 0; c < L; ++c)
-        s -= prewhiteningCoefficients[static_cast<size_t>(r) * L + c] * g(c, p - 1);
-      u[static_cast<size_t>(r) * T + p] = s;
-    }
+    for (int32_t r = 0; r < L; ++r)
+      u[static_cast<size_t>(r) * T + p] = g(r, p) - lagged[static_cast<size_t>(r) * T + p - 1];
   momentMatrix = std::move(u);
   return true;
 }
@@ -295,20 +290,8 @@ void SysHandler::updateGmmWeights() {
       for (int32_t c = 0; c < L; ++c) inv[static_cast<size_t>(r) * L + c] = *inverse->elementAt(r, c);
     std::vector<double> t(static_cast<size_t>(L) * L, 0.0);
     std::vector<double> r2(static_cast<size_t>(L) * L, 0.0);
-    for (int32_t r = 0; r < L; ++r)
-      for (int32_t c = 0; c < L; ++c) {
-        double x = 0.0;
-        for (int32_t l = 0; l < L; ++l)
-          x += inv[static_cast<size_t>(r) * L + l] * s[static_cast<size_t>(l) * L + c];
-        t[static_cast<size_t>(r) * L + c] = x;
-      }
-    for (int32_t r = 0; r < L; ++r)
-      for (int32_t c = 0; c < L; ++c) {
-        double x = 0.0;
-        for (int32_t l = 0; l < L; ++l)
-          x += t[static_cast<size_t>(r) * L + l] * inv[static_cast<size_t>(c) * L + l];
-        r2[static_cast<size_t>(r) * L + c] = x;
-      }
+    smallProduct(t.data(), inv.data(), s.data(), L, L, L);
+    smallProductTransposedRight(r2.data(), t.data(), inv.data(), L, L, L);
     s = std::move(r2);
   }
   momentMatrix = savedMomentMatrix;
@@ -382,19 +365,12 @@ void SysHandler::identityWeightsCovariance() {
     for (int32_t c = 0; c < n; ++c)
       middle[static_cast<size_t>(r) * n + c] = crossMatrix[syspacked::index(n, r, c)];
   std::vector<double> bm(static_cast<size_t>(n) * n, 0.0);
-  for (int32_t r = 0; r < n; ++r)
-    for (int32_t l = 0; l < n; ++l)
-      for (int32_t c = 0; c < n; ++c)
-        bm[static_cast<size_t>(r) * n + c] +=
-            b[static_cast<size_t>(r) * n + l] * middle[static_cast<size_t>(l) * n + c];
+  smallProduct(bm.data(), b.data(), middle.data(), n, n, n);
+  std::vector<double> bmb(static_cast<size_t>(n) * n, 0.0);
+  smallProduct(bmb.data(), bm.data(), b.data(), n, n, n);
   auto cov = std::make_unique<TriangularMatrix>(k);
   for (int32_t r = 0; r < n; ++r)
-    for (int32_t c = 0; c <= r; ++c) {
-      double x = 0.0;
-      for (int32_t l = 0; l < n; ++l)
-        x += bm[static_cast<size_t>(r) * n + l] * b[static_cast<size_t>(l) * n + c];
-      *cov->elementAddress(c, r) = x;
-    }
+    for (int32_t c = 0; c <= r; ++c) *cov->elementAddress(c, r) = bmb[static_cast<size_t>(r) * n + c];
   system.coefCovariance = std::move(cov);
 }
 

@@ -15,6 +15,7 @@
 #include "estimation/system/system.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/products/dense_products.h"
 #include "objects/page.h"
 #include "runtime/break_check.h"
 #include "runtime/missing_value.h"
@@ -575,18 +576,17 @@ void SysHandler::threeStageMoments() {
   }
   syspacked::forwardSolve(a, L, v.data());
   for (int32_t c = 0; c < n; ++c) syspacked::forwardSolve(a, L, q.data() + c, static_cast<size_t>(n));
+  // Q'Q: q holds Q (L x n) row after row, which read by columns is Q'.
+  std::vector<double> qq(static_cast<size_t>(n) * n);
+  multiplyDense(qq.data(), q.data(), false, q.data(), true, n, L, n);
   crossMatrix.assign(static_cast<size_t>(n) * (n + 1) / 2, 0.0);
   crossVector.assign(static_cast<size_t>(n), 0.0);
   for (int32_t c = 0; c < n; ++c) {
     double sv = 0.0;
     for (int32_t r = 0; r < L; ++r) sv += q[static_cast<size_t>(r) * n + c] * v[static_cast<size_t>(r)];
     crossVector[static_cast<size_t>(c)] = sv;
-    for (int32_t d = c; d < n; ++d) {
-      double sq = 0.0;
-      for (int32_t r = 0; r < L; ++r)
-        sq += q[static_cast<size_t>(r) * n + c] * q[static_cast<size_t>(r) * n + d];
-      crossMatrix[syspacked::index(n, d, c)] = sq;
-    }
+    for (int32_t d = c; d < n; ++d)
+      crossMatrix[syspacked::index(n, d, c)] = qq[static_cast<size_t>(d) * n + c];
   }
   if (std::find(flags.begin(), flags.end(), true) != flags.end()) dropCollinearInstruments(flags);
 }

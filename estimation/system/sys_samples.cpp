@@ -11,6 +11,7 @@
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/system.h"
 #include "lang/rpn/rpn_equation.h"
+#include "matrix/products/dense_products.h"
 #include "objects/page.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -243,14 +244,14 @@ void SysHandler::updateResidualCovariance() {
   const int32_t T = observationCount();
   if (system.residCovariance == nullptr) system.residCovariance = std::make_unique<TriangularMatrix>(m);
   system.residCovariance->resize(m, 0.0, false);
+  std::vector<double> cross(static_cast<size_t>(m) * m);
+  crossProductExact(cross.data(), m, residuals.data(), T, m, residuals.data(), T, m, T);
   for (int32_t i = 0; i < m; ++i) {
     const double ti = equations[static_cast<size_t>(i)].estimationSample->includedCount();
     for (int32_t j = i; j < m; ++j) {
       const double tj = equations[static_cast<size_t>(j)].estimationSample->includedCount();
-      double sum = 0.0;
-      for (int32_t p = 0; p < T; ++p)
-        sum += residuals[static_cast<size_t>(i) * T + p] * residuals[static_cast<size_t>(j) * T + p];
-      *system.residCovariance->elementAddress(i, j) = sum / std::max(ti, tj);
+      *system.residCovariance->elementAddress(i, j) =
+          cross[static_cast<size_t>(i) * m + j] / std::max(ti, tj);
     }
   }
 }

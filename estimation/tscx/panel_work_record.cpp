@@ -9,6 +9,9 @@
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
+#include "matrix/products/dense_products.h"
+#include "matrix/views/dbl_matrix.h"
+#include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
 #include "runtime/thread_error.h"
 
@@ -79,14 +82,16 @@ void computeTwoWay(PanelGroupMeans& means, const TwoWayMembership& m) {
   }
   (void)a.generalizedInverse(kGeneralizedInverseTolerance);
   if (threadErrorPending()) return;
+  // delta = A z, z held by columns (one of k per regressor).
+  DblMatrix inverse;
+  inverse.initFromSymm(a.symmetricView());
+  if (threadErrorPending()) return;
+  std::vector<double> az(size_t(m.shortCount) * size_t(k));
+  multiplyDense(az.data(), inverse.data, false, z.elements(), false, m.shortCount, m.shortCount, k);
   Matrix& delta = *means.twoWayMeans;
-  for (int32_t s = 0; s < m.shortCount; ++s) {
-    for (int32_t c = 0; c < k; ++c) {
-      double sum = 0.0;
-      for (int32_t t = 0; t < m.shortCount; ++t) sum += *a.elementAddress(s, t) * *z.elementAddress(c, t);
-      *delta.elementAddress(c, s) = sum;
-    }
-  }
+  for (int32_t c = 0; c < k; ++c)
+    for (int32_t s = 0; s < m.shortCount; ++s)
+      *delta.elementAddress(c, s) = az[size_t(c) * size_t(m.shortCount) + size_t(s)];
   Matrix& rows = *means.twoWayOverallRows;
   for (int32_t g = 0; g < m.longCount; ++g) {
     const std::vector<int32_t>& members = m.shortOf[size_t(g)];

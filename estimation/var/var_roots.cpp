@@ -15,6 +15,7 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "matrix/decompositions/eigen_decompositions.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/products/var_autocovariances.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -107,6 +108,9 @@ bool VAR::vecCompanionMatrix(std::vector<double>& f, int32_t& order, const std::
   DblMatrix companion;
   companion.allocate(n * blocks, n * blocks);
   if (threadErrorPending()) return false;
+  // Pi = alpha beta' over the endogenous rows of beta (n x cointRows, by columns).
+  std::vector<double> pi(static_cast<size_t>(n) * cointRows);
+  multiplyDense(pi.data(), adjustment.data(), false, cointVectors.data(), true, n, r, cointRows);
   for (int32_t lag = 1; lag <= blocks; ++lag)
     for (int32_t i = 0; i < n; ++i)
       for (int32_t v = 0; v < n; ++v) {
@@ -114,9 +118,7 @@ bool VAR::vecCompanionMatrix(std::vector<double>& f, int32_t& order, const std::
         double a = gamma[static_cast<size_t>(lag)][at] - gamma[static_cast<size_t>(lag) - 1][at];
         if (lag == 1) {
           a += i == v ? 1.0 : 0.0;
-          for (int32_t j = 0; j < r; ++j)
-            a += adjustment[static_cast<size_t>(j) * n + i] *
-                 cointVectors[static_cast<size_t>(j) * cointRows + v];
+          a += pi[at];
         }
         stacked.at((lag - 1) * n + v, i) = a;
       }

@@ -8,6 +8,7 @@
 #include "estimation/system/arch/arch_term_token.h"
 #include "estimation/system/arch/obs_evaluators.h"
 #include "matrix/factorisations/triangular_solves.h"
+#include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/error_codes.h"
@@ -342,18 +343,16 @@ void MVArchVarSpecDiagVech2::contractGradient(DblVector& freeGradient, const Dbl
     } else if (type == kVechTypeRank) {
       // d/dL_pc of sum over packed (i >= j) of G_ij (L L')_ij = ((G + diag G) L)_pc,
       // G read as a full symmetric matrix.
-      const SymmMatrix l = SymmMatrix::overData(const_cast<double*>(&freeParameters[f]), n);
-      std::vector<double> out(static_cast<size_t>(m));
-      const SymmMatrix result = SymmMatrix::overData(out.data(), n);
-      for (int32_t c = 0; c < n; ++c) {
-        for (int32_t p = c; p < n; ++p) {
-          double sum = *gm.elementAddress(p, p) * *l.elementAddress(p, c);
-          for (int32_t j = c; j < n; ++j)
-            sum += *gm.elementAddress(std::max(p, j), std::min(p, j)) * *l.elementAddress(j, c);
-          *result.elementAddress(p, c) = sum;
-        }
-      }
-      for (int32_t k = 0; k < m; ++k) freeGradient[f + k] = out[k];
+      DblMatrix lower;
+      lower.initLowerFromPacked(SymmMatrix::overData(const_cast<double*>(&freeParameters[f]), n));
+      DblMatrix doubled;
+      doubled.initFromSymm(gm);
+      if (threadErrorPending()) return;
+      for (int32_t k = 0; k < n; ++k) doubled.at(k, k) *= 2.0;
+      std::vector<double> product(static_cast<size_t>(n) * n);
+      multiplyDense(product.data(), doubled.data, false, lower.data, false, n, n, n);
+      for (int32_t c = 0, k = 0; c < n; ++c)
+        for (int32_t p = c; p < n; ++p) freeGradient[f + k++] = product[static_cast<size_t>(c) * n + p];
       f += m;
     } else if (type == kVechTypeIndefinite) {
       for (int32_t k = 0; k < m; ++k) freeGradient[f++] = g[k];
