@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include "app/automation/automation_server.h"
 #include "app/shell/busy_filter.h"
@@ -258,3 +259,10 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
 }
 
 }  // namespace tamrix
+
+// The module's entry, found by name when the program starts with windows.
+extern "C" [[gnu::visibility("default")]] int tamrix_run_windowed(const tamrix::StartCommandLine* line, int* argc,
+                                                                   char** argv) {
+  return tamrix::runWindowed(*line, *argc, argv);
+}
+static_assert(std::is_same_v<decltype(&tamrix_run_windowed), tamrix::WindowModuleEntry>);
