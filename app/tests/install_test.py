@@ -40,8 +40,8 @@ def fail(what):
     sys.exit(1)
 
 
-def run(words, **options):
-    done = subprocess.run(words, capture_output=True, text=True, timeout=300, **options)
+def run(words, timeout=300, **options):
+    done = subprocess.run(words, capture_output=True, text=True, timeout=timeout, **options)
     if done.returncode != 0:
         fail("%s ended with %d:\n%s%s" % (" ".join(words), done.returncode, done.stdout[-3000:], done.stderr[-3000:]))
     return done.stdout
@@ -90,8 +90,8 @@ def main():
     run([program, "-b", "uroot.prg"], cwd=home, env=user)
     # Started with windows through bin/tamrix, it finds its window module.
     with open(os.path.join(home, "windowed.prg"), "w") as f:
-        f.write("text t\nt.append windows up\nt.save windowed.txt\nexit\n")
-    run([program, "windowed.prg"], cwd=home, env=dict(user, QT_QPA_PLATFORM="offscreen"))
+        f.write("wfcreate u 1\ntext t\nt.append windows up\nt.save windowed.txt\nexit\n")
+    run([program, "windowed.prg"], cwd=home, env=dict(user, QT_QPA_PLATFORM="offscreen"), timeout=120)
     with open(os.path.join(home, "windowed.txt")) as f:
         if "windows up" not in f.read():
             fail("the windowed run of the installed program wrote no text")
