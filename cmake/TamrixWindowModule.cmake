@@ -9,7 +9,12 @@ get_target_property(tamrix_window_libraries tamrix_ui LINK_LIBRARIES)
 list(REMOVE_ITEM tamrix_window_libraries tamrix_engine)
 add_library(tamrix_windows MODULE $<TARGET_OBJECTS:tamrix_ui>)
 target_link_libraries(tamrix_windows PRIVATE ${tamrix_window_libraries})
-set_target_properties(tamrix_windows PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app)
+# It needs only the system's libraries. Its run path is the installed one
+# ($ORIGIN) in the build tree too: the build tree's would be empty entries
+# that keep room for the install's, which the loader takes as the current
+# folder.
+set_target_properties(tamrix_windows PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app
+                      INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 
 set(tamrix_window_script ${PROJECT_BINARY_DIR}/window_module/engine_for_windows.ld)
 set(tamrix_window_list ${PROJECT_BINARY_DIR}/window_module/engine_for_windows.list)
