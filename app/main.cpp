@@ -1,6 +1,6 @@
 // The program's entry: runs without windows when asked (-b), or when a
-// program file is given and there is no display; otherwise it opens its
-// main window.
+// program file is given and there is no display; otherwise it loads the
+// window module and opens its main window.
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,5 +59,5 @@ int main(int argc, char** argv) {
                  "       tamrix --dde-open FILE         in the running instance\n");
     return 1;
   }
-  return tamrix::runWindowed(line, argc, argv);
+  return tamrix::startWindowed(line, argc, argv);
 }

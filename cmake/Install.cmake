@@ -14,7 +14,7 @@ find_package(Python3 COMPONENTS Interpreter)
 set(TAMRIX_INSTALL_PYTHON_DIR lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages CACHE STRING
     "Where the client's Python module goes under the prefix")
 
-set(tamrix_installed_targets tamrix TamrixUpdateLauncher TamrixMgr TamrixOdbc TamrixOleDbProvider
+set(tamrix_installed_targets tamrix tamrix_windows TamrixUpdateLauncher TamrixMgr TamrixOdbc TamrixOleDbProvider
     TamrixOleDbProviderUi SeasInput SeasBridge Formulon tx_dset tx_dbase)
 get_target_property(tamrix_engine_kind tamrix_engine TYPE)
 if(tamrix_engine_kind STREQUAL "SHARED_LIBRARY")

@@ -3,7 +3,8 @@
 program, its libraries and data in the program's folder with bin/tamrix
 linking to it; a unit-root test run from the installed program, whose
 critical values come from the installed urctab.bin and are checked against
-MacKinnon's published values; the shipped client's command and module; the
+MacKinnon's published values; a start with windows through bin/tamrix
+(offscreen), which finds the window module beside the program; the shipped client's command and module; the
 desktop entry and MIME package checked by the desktop's own tools
 (desktop-file-validate, update-mime-database, xdg-mime); and the entry the
 installed program writes for a user, which offers the foreign types without
@@ -39,8 +40,8 @@ def fail(what):
     sys.exit(1)
 
 
-def run(words, **options):
-    done = subprocess.run(words, capture_output=True, text=True, timeout=300, **options)
+def run(words, timeout=300, **options):
+    done = subprocess.run(words, capture_output=True, text=True, timeout=timeout, **options)
     if done.returncode != 0:
         fail("%s ended with %d:\n%s%s" % (" ".join(words), done.returncode, done.stdout[-3000:], done.stderr[-3000:]))
     return done.stdout
@@ -55,7 +56,7 @@ def main():
     run(["cmake", "--install", build, "--prefix", PREFIX], env=env)
     installed = root + PREFIX
     folder = os.path.join(installed, "lib", "tamrix")
-    for name in ("tamrix", "urctab.bin", "TamrixUpdateLauncher", "libTamrixMgr.so", "libTamrixOdbc.so",
+    for name in ("tamrix", "libtamrix_windows.so", "urctab.bin", "TamrixUpdateLauncher", "libTamrixMgr.so", "libTamrixOdbc.so",
                  "libTamrixOleDbProvider.so", "libFormulon.so", "libtx_dset.so", "libtx_dbase.so"):
         if not os.path.isfile(os.path.join(folder, name)):
             fail("%s is not in the program's folder" % name)
@@ -87,6 +88,13 @@ def main():
                 XDG_RUNTIME_DIR=os.path.join(home, "run"), TMPDIR=os.path.join(home, "tmp"),
                 XDG_DATA_DIRS=os.path.join(installed, "share") + ":" + system, XDG_CONFIG_DIRS=system)
     run([program, "-b", "uroot.prg"], cwd=home, env=user)
+    # Started with windows through bin/tamrix, it finds its window module.
+    with open(os.path.join(home, "windowed.prg"), "w") as f:
+        f.write("wfcreate u 1\ntext t\nt.append windows up\nt.save windowed.txt\nexit\n")
+    run([program, "windowed.prg"], cwd=home, env=dict(user, QT_QPA_PLATFORM="offscreen"), timeout=120)
+    with open(os.path.join(home, "windowed.txt")) as f:
+        if "windows up" not in f.read():
+            fail("the windowed run of the installed program wrote no text")
 
     # The client, as a command and as a module.
     helped = run([os.path.join(installed, "bin", "tamrix-client"), "--help"])

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include "app/automation/automation_server.h"
 #include "app/shell/busy_filter.h"
@@ -195,6 +196,9 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     } else {
       frame->show();
     }
+    // Shown is also made active, so that typing goes to it while the splash
+    // is still up over it.
+    if (!byActivation) frame->activateWindow();
     frame->layoutCommandWindow();
     if (TTXSplashWindow* splash = splashWindow(); splash != nullptr && !threadErrorPending()) {
       splash->raise();
@@ -235,15 +239,23 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
       destroySplash();
       executeCommandText(text.c_str(), true);
     }
-    if (splashWindow() != nullptr) {
-      QThread::msleep(kSplashLastMs);
-      destroySplash();
-    }
     // Once a day, when no file ran, the components' registrations are
     // checked; the dialog shows only when something is missing. A start for
     // an automation client has no one to answer it: its frame is hidden.
-    if (text.empty() && !byActivation) dailyComponentCheck();
+    const bool checkComponents = text.empty() && !byActivation;
+    if (splashWindow() != nullptr) {
+      // The splash's last 500 ms pass in the event loop, not asleep: the
+      // frame is up and takes typing meanwhile. The check follows the splash.
+      QTimer::singleShot(std::chrono::milliseconds(kSplashLastMs), &app.application(), [checkComponents] {
+        destroySplash();
+        if (checkComponents) dailyComponentCheck();
+      });
+    } else if (checkComponents) {
+      dailyComponentCheck();
+    }
     status = QApplication::exec();
+    // A frame closed within the splash's last wait leaves it behind.
+    destroySplash();
     automation.reset();
     installAutomationWindows(nullptr);
     if (ddeServed) endDdeServer();
@@ -258,3 +270,10 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
 }
 
 }  // namespace tamrix
+
+// The module's entry, found by name when the program starts with windows.
+extern "C" [[gnu::visibility("default")]] int tamrix_run_windowed(const tamrix::StartCommandLine* line, int* argc,
+                                                                   char** argv) {
+  return tamrix::runWindowed(*line, *argc, argv);
+}
+static_assert(std::is_same_v<decltype(&tamrix_run_windowed), tamrix::WindowModuleEntry>);

@@ -1,9 +1,9 @@
 #include "platform/net/ftp_session.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/net/curl_library.h"
 
 namespace tamrix::platform::net {
 namespace {
@@ -51,9 +51,8 @@ struct FtpSession::Handles {
 };
 
 FtpSession::FtpSession() : handles_(std::make_unique<Handles>()) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  handles_->multi = curl_multi_init();
-  handles_->easy = curl_easy_init();
+  handles_->multi = curlLibrary().multi_init();
+  handles_->easy = curlLibrary().easy_init();
 }
 
 FtpSession::~FtpSession() { close(); }
@@ -82,31 +81,31 @@ std::string FtpSession::urlOf(std::string_view path, bool directory) const {
 bool FtpSession::start(const std::string& url, int32_t kind, bool text) {
   if (handles_->easy == nullptr || handles_->multi == nullptr || state_ == FtpState::kRunning) return false;
   if (handles_->attached) {
-    curl_multi_remove_handle(handles_->multi, handles_->easy);
+    curlLibrary().multi_remove_handle(handles_->multi, handles_->easy);
     handles_->attached = false;
   }
   CURL* easy = handles_->easy;
-  curl_easy_reset(easy);
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(easy, CURLOPT_USERNAME, user_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PASSWORD, password_.c_str());
-  curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));  // NOLINT(runtime/int)
-  curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-  curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, debugCallback);
-  curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
+  curlLibrary().easy_reset(easy);
+  curlLibrary().easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curlLibrary().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+  curlLibrary().easy_setopt(easy, CURLOPT_USERNAME, user_.c_str());
+  curlLibrary().easy_setopt(easy, CURLOPT_PASSWORD, password_.c_str());
+  curlLibrary().easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));  // NOLINT(runtime/int)
+  curlLibrary().easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+  curlLibrary().easy_setopt(easy, CURLOPT_DEBUGFUNCTION, debugCallback);
+  curlLibrary().easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+  curlLibrary().easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
+  curlLibrary().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curlLibrary().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curlLibrary().easy_setopt(easy, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
   switch (kind) {
     case kLogin:
-    case kChangeDirectory: curl_easy_setopt(easy, CURLOPT_NOBODY, 1L); break;
-    case kNameList: curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L); break;
+    case kChangeDirectory: curlLibrary().easy_setopt(easy, CURLOPT_NOBODY, 1L); break;
+    case kNameList: curlLibrary().easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L); break;
     case kStore:
-      curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-      curl_easy_setopt(easy, CURLOPT_READFUNCTION, readCallback);
-      curl_easy_setopt(easy, CURLOPT_READDATA, this);
+      curlLibrary().easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+      curlLibrary().easy_setopt(easy, CURLOPT_READFUNCTION, readCallback);
+      curlLibrary().easy_setopt(easy, CURLOPT_READDATA, this);
       break;
     default: break;
   }
@@ -114,7 +113,7 @@ bool FtpSession::start(const std::string& url, int32_t kind, bool text) {
   bytes_ = 0;
   errorText_.clear();
   failure_ = FtpFailure::kNone;
-  if (curl_multi_add_handle(handles_->multi, easy) != CURLM_OK) {
+  if (curlLibrary().multi_add_handle(handles_->multi, easy) != CURLM_OK) {
     state_ = FtpState::kFailed;
     failure_ = FtpFailure::kTransfer;
     errorText_ = "the transfer could not be started";
@@ -140,13 +139,13 @@ bool FtpSession::startRetrieve(std::string_view remotePath, bool text) {
 FtpState FtpSession::step(int32_t waitMilliseconds) {
   if (state_ != FtpState::kRunning) return state_;
   int running = 0;
-  curl_multi_perform(handles_->multi, &running);
+  curlLibrary().multi_perform(handles_->multi, &running);
   if (running > 0) {
-    curl_multi_poll(handles_->multi, nullptr, 0, waitMilliseconds, nullptr);
-    curl_multi_perform(handles_->multi, &running);
+    curlLibrary().multi_poll(handles_->multi, nullptr, 0, waitMilliseconds, nullptr);
+    curlLibrary().multi_perform(handles_->multi, &running);
   }
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(handles_->multi, &queued)) {
+  while (CURLMsg* message = curlLibrary().multi_info_read(handles_->multi, &queued)) {
     if (message->msg != CURLMSG_DONE) continue;
     const CURLcode result = message->data.result;
     if (result == CURLE_OK) {
@@ -155,7 +154,7 @@ FtpState FtpSession::step(int32_t waitMilliseconds) {
       break;
     }
     state_ = FtpState::kFailed;
-    errorText_ = curl_easy_strerror(result);
+    errorText_ = curlLibrary().easy_strerror(result);
     if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
         result == CURLE_OPERATION_TIMEDOUT || result == CURLE_FTP_WEIRD_SERVER_REPLY) {
       failure_ = loggedIn_ ? FtpFailure::kTransfer : FtpFailure::kConnect;
@@ -207,12 +206,12 @@ size_t FtpSession::fill(char* buffer, size_t size) {
 
 void FtpSession::close() {
   if (handles_ == nullptr) return;
-  if (handles_->attached) curl_multi_remove_handle(handles_->multi, handles_->easy);
+  if (handles_->attached) curlLibrary().multi_remove_handle(handles_->multi, handles_->easy);
   handles_->attached = false;
-  if (handles_->easy != nullptr) curl_easy_cleanup(handles_->easy);
+  if (handles_->easy != nullptr) curlLibrary().easy_cleanup(handles_->easy);
   handles_->easy = nullptr;
   // The connection cache of the multi handle ends the connection.
-  if (handles_->multi != nullptr) curl_multi_cleanup(handles_->multi);
+  if (handles_->multi != nullptr) curlLibrary().multi_cleanup(handles_->multi);
   handles_->multi = nullptr;
   state_ = FtpState::kIdle;
   loggedIn_ = false;

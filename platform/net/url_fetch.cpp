@@ -1,24 +1,18 @@
 #include "platform/net/url_fetch.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string_view>
+
+#include "platform/net/curl_library.h"
 
 namespace tamrix::platform::net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kReportInterval = std::chrono::milliseconds(250);
-
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { (void)curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
   FetchSink* sink = nullptr;
@@ -100,18 +94,17 @@ const char* stepOf(CURLcode code, bool ftp) {
 
 std::string transferErrorText(int32_t error) {
   if (error <= 0 || error >= CURL_LAST) return std::string();
-  return curl_easy_strerror(static_cast<CURLcode>(error));
+  return curlLibrary().easy_strerror(static_cast<CURLcode>(error));
 }
 
 FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink& sink,
                      const FetchOptions& options) {
   FetchResult result;
-  initialiseOnce();
-  CURLU* parts = curl_url();
-  CURL* curl = curl_easy_init();
+  CURLU* parts = curlLibrary().url();
+  CURL* curl = curlLibrary().easy_init();
   if (parts == nullptr || curl == nullptr) {
-    curl_url_cleanup(parts);
-    curl_easy_cleanup(curl);
+    curlLibrary().url_cleanup(parts);
+    curlLibrary().easy_cleanup(curl);
     result.kind = FetchResult::kTransport;
     result.error = CURLE_OUT_OF_MEMORY;
     result.step = "InternetOpen";
@@ -121,9 +114,9 @@ FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink&
   std::string password;
   std::string scheme;
   std::string bare;
-  if (curl_url_set(parts, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    curl_url_cleanup(parts);
-    curl_easy_cleanup(curl);
+  if (curlLibrary().url_set(parts, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    curlLibrary().url_cleanup(parts);
+    curlLibrary().easy_cleanup(curl);
     result.kind = FetchResult::kTransport;
     result.error = CURLE_URL_MALFORMAT;
     result.step = "InternetCrackUrl";
@@ -131,8 +124,8 @@ FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink&
   }
   const auto take = [&](CURLUPart part, std::string& into) {
     char* text = nullptr;
-    if (curl_url_get(parts, part, &text, CURLU_URLDECODE) == CURLUE_OK && text != nullptr) into = text;
-    curl_free(text);
+    if (curlLibrary().url_get(parts, part, &text, CURLU_URLDECODE) == CURLUE_OK && text != nullptr) into = text;
+    curlLibrary().free(text);
   };
   take(CURLUPART_SCHEME, scheme);
   take(CURLUPART_USER, user);
@@ -141,41 +134,41 @@ FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink&
   const bool ftp = scheme == "ftp";
   if (!ftp) {
     // HTTP sends the URL's credentials only when the server asks.
-    (void)curl_url_set(parts, CURLUPART_USER, nullptr, 0);
-    (void)curl_url_set(parts, CURLUPART_PASSWORD, nullptr, 0);
+    (void)curlLibrary().url_set(parts, CURLUPART_USER, nullptr, 0);
+    (void)curlLibrary().url_set(parts, CURLUPART_PASSWORD, nullptr, 0);
   }
   {
     char* text = nullptr;
-    if (curl_url_get(parts, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) bare = text;
-    curl_free(text);
+    if (curlLibrary().url_get(parts, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) bare = text;
+    curlLibrary().free(text);
   }
-  curl_url_cleanup(parts);
+  curlLibrary().url_cleanup(parts);
 
   Transfer t;
   t.sink = &sink;
   t.ftp = ftp;
-  curl_easy_setopt(curl, CURLOPT_URL, bare.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tamrix");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
+  curlLibrary().easy_setopt(curl, CURLOPT_URL, bare.c_str());
+  curlLibrary().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  curlLibrary().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curlLibrary().easy_setopt(curl, CURLOPT_USERAGENT, "Tamrix");
+  curlLibrary().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+  curlLibrary().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curlLibrary().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
   if (options.followRedirects) {
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curlLibrary().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curlLibrary().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curlLibrary().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   }
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curlLibrary().easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  curlLibrary().easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curlLibrary().easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  curlLibrary().easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curlLibrary().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curlLibrary().easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  curlLibrary().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   // Local hosts never go through a proxy.
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  if (!proxy.server.empty()) curl_easy_setopt(curl, CURLOPT_PROXY, proxy.server.c_str());
+  curlLibrary().easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  if (!proxy.server.empty()) curlLibrary().easy_setopt(curl, CURLOPT_PROXY, proxy.server.c_str());
 
   bool sentCredentials = false;
   bool sentProxyCredentials = false;
@@ -183,25 +176,25 @@ FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink&
   for (;;) {
     t.status = 0;
     t.reason.clear();
-    code = curl_easy_perform(curl);
+    code = curlLibrary().easy_perform(curl);
     if (code != CURLE_OK || ftp) break;
     if (t.status == 401 && !sentCredentials && (!user.empty() || !password.empty())) {
       sentCredentials = true;
-      curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
-      curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
-      curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+      curlLibrary().easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+      curlLibrary().easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+      curlLibrary().easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
       continue;
     }
     if (t.status == 407 && !sentProxyCredentials) {
       sentProxyCredentials = true;
-      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+      curlLibrary().easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+      curlLibrary().easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+      curlLibrary().easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
       continue;
     }
     break;
   }
-  curl_easy_cleanup(curl);
+  curlLibrary().easy_cleanup(curl);
   result.bytes = t.bytes;
   result.status = ftp ? 200 : t.status;
   if (t.stopped) {

@@ -1,7 +1,5 @@
 #include "platform/net/win_http_helper.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <new>
 #include <span>
 
+#include "platform/net/curl_library.h"
 #include "platform/net/gzip_memory_decoder.h"
 #include "platform/sys/file_access.h"
 
@@ -119,7 +118,7 @@ std::string environmentValue(const char* name) {
 // The scheme we take for a proxy's challenge: the strongest it offers that
 // the transfer library can answer.
 unsigned long chosenProxyScheme(uint32_t offered) {  // NOLINT(runtime/int): the library's type
-  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  const curl_version_info_data* info = curlLibrary().version_info(CURLVERSION_NOW);
   const bool spnego = info != nullptr && (info->features & CURL_VERSION_SPNEGO) != 0;
   const bool ntlm = info != nullptr && (info->features & CURL_VERSION_NTLM) != 0;
   if ((offered & kProxySchemeNegotiate) != 0 && spnego) return CURLAUTH_NEGOTIATE;
@@ -131,9 +130,9 @@ unsigned long chosenProxyScheme(uint32_t offered) {  // NOLINT(runtime/int): the
 
 struct HeaderList {
   curl_slist* list = nullptr;
-  ~HeaderList() { curl_slist_free_all(list); }
+  ~HeaderList() { curlLibrary().slist_free_all(list); }
   [[nodiscard]] bool add(const std::string& line) {
-    curl_slist* grown = curl_slist_append(list, line.c_str());
+    curl_slist* grown = curlLibrary().slist_append(list, line.c_str());
     if (grown == nullptr) return false;
     list = grown;
     return true;
@@ -250,7 +249,7 @@ struct WinHttpHelper::Transfer {
 
 void WinHttpHelper::initializeModule() {
   std::call_once(moduleOnce(), [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)curlLibrary();
     moduleReady() = true;
   });
 }
@@ -262,7 +261,7 @@ WinHttpHelper::WinHttpHelper() {
 WinHttpHelper::~WinHttpHelper() {
   cancel_ = true;
   joinWorker();
-  if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
+  if (handle_ != nullptr) curlLibrary().easy_cleanup(static_cast<CURL*>(handle_));
 }
 
 void WinHttpHelper::joinWorker() {
@@ -371,14 +370,14 @@ bool WinHttpHelper::request(bool isPost, const char* agent, const char* url, con
   // Only web addresses: anything else the library could reach (files, mail)
   // is no URL here.
   bool parsed = false;
-  if (CURLU* u = curl_url()) {
+  if (CURLU* u = curlLibrary().url()) {
     char* scheme = nullptr;
     char* host = nullptr;
     char* path = nullptr;
-    if (curl_url_set(u, CURLUPART_URL, req->url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_PATH, &path, 0) == CURLUE_OK) {
+    if (curlLibrary().url_set(u, CURLUPART_URL, req->url.c_str(), 0) == CURLUE_OK &&
+        curlLibrary().url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curlLibrary().url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curlLibrary().url_get(u, CURLUPART_PATH, &path, 0) == CURLUE_OK) {
       const std::string_view s(scheme);
       if (equalsNoCase(s, "http") || equalsNoCase(s, "https")) {
         parsed = true;
@@ -387,10 +386,10 @@ bool WinHttpHelper::request(bool isPost, const char* agent, const char* url, con
         req->path = path;
       }
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(path);
-    curl_url_cleanup(u);
+    curlLibrary().free(scheme);
+    curlLibrary().free(host);
+    curlLibrary().free(path);
+    curlLibrary().url_cleanup(u);
   }
   if (!parsed) {
     reportFailure("Could not parse the URL.", kErrorInvalidUrl);
@@ -400,11 +399,11 @@ bool WinHttpHelper::request(bool isPost, const char* agent, const char* url, con
 
   const bool sameHost = handle_ != nullptr && equalsNoCase(previousHost_, req->host);
   if (!sameHost) {
-    if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
+    if (handle_ != nullptr) curlLibrary().easy_cleanup(static_cast<CURL*>(handle_));
     handle_ = nullptr;
     previousHost_ = req->host;
     message("Creating HTTP session...");
-    handle_ = curl_easy_init();
+    handle_ = curlLibrary().easy_init();
     if (handle_ == nullptr) {
       reportFailure("Could not get session handle.", 0);
       callback_ = nullptr;
@@ -450,7 +449,7 @@ bool WinHttpHelper::request(bool isPost, const char* agent, const char* url, con
 void WinHttpHelper::finishWaiting(bool keepConnection) {
   callback_ = nullptr;
   if (keepConnection) return;
-  if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
+  if (handle_ != nullptr) curlLibrary().easy_cleanup(static_cast<CURL*>(handle_));
   handle_ = nullptr;
   previousHost_.clear();
 }
@@ -519,47 +518,47 @@ void WinHttpHelper::run(std::shared_ptr<Request> req) {
     Transfer t;
     t.helper = this;
     t.request = req.get();
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, req->url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlLibrary().easy_reset(curl);
+    curlLibrary().easy_setopt(curl, CURLOPT_URL, req->url.c_str());
+    curlLibrary().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never takes an https request to plain http.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, req->secure ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));  // NOLINT
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, req->agent.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectMs));  // NOLINT
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, t.errorText);
+    curlLibrary().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, req->secure ? "https" : "http,https");
+    curlLibrary().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curlLibrary().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curlLibrary().easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));  // NOLINT
+    curlLibrary().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curlLibrary().easy_setopt(curl, CURLOPT_USERAGENT, req->agent.c_str());
+    curlLibrary().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectMs));  // NOLINT
+    curlLibrary().easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curlLibrary().easy_setopt(curl, CURLOPT_ERRORBUFFER, t.errorText);
     // Our own decoder reads gzip bodies; the library hands them over as sent.
-    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curlLibrary().easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     // An empty proxy keeps the library from reading the environment itself.
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-    if (!bypass.empty()) curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.c_str());
+    curlLibrary().easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    if (!bypass.empty()) curlLibrary().easy_setopt(curl, CURLOPT_NOPROXY, bypass.c_str());
     if (withCredentials) {
       message("Setting proxy server credentials...");
-      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, scheme);
-      if (!req->proxyUser.empty()) curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, req->proxyUser.c_str());
+      curlLibrary().easy_setopt(curl, CURLOPT_PROXYAUTH, scheme);
+      if (!req->proxyUser.empty()) curlLibrary().easy_setopt(curl, CURLOPT_PROXYUSERNAME, req->proxyUser.c_str());
       if (!req->proxyPassword.empty())
-        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, req->proxyPassword.c_str());
+        curlLibrary().easy_setopt(curl, CURLOPT_PROXYPASSWORD, req->proxyPassword.c_str());
     }
     if (req->isPost) {
-      curl_easy_setopt(curl, CURLOPT_POST, 1L);
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req->body.c_str());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->body.size() + 1));
+      curlLibrary().easy_setopt(curl, CURLOPT_POST, 1L);
+      curlLibrary().easy_setopt(curl, CURLOPT_POSTFIELDS, req->body.c_str());
+      curlLibrary().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->body.size() + 1));
     }
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeaderLine);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBodyBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curlLibrary().easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    curlLibrary().easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curlLibrary().easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBodyBytes);
+    curlLibrary().easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curlLibrary().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curlLibrary().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curlLibrary().easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
 
     // The query is left out: it may carry a key.
     message(("Requesting " + req->host + req->path + "...").c_str());
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = curlLibrary().easy_perform(curl);
 
     if (cancel_) {
       std::lock_guard lock(mutex_);
@@ -575,7 +574,7 @@ void WinHttpHelper::run(std::shared_ptr<Request> req) {
         const int32_t number = errorNumberOfResult(result);
         const std::string detail =
             errorKindOfNumber(number) == httpfailure::kOtherError
-                ? std::string(t.errorText[0] != '\0' ? t.errorText : curl_easy_strerror(result))
+                ? std::string(t.errorText[0] != '\0' ? t.errorText : curlLibrary().easy_strerror(result))
                 : std::string();
         reportFailure(detail, number);
       }
@@ -757,7 +756,7 @@ bool WinHttpHelper::progress(Transfer& t, int64_t downNow, int64_t upTotal, int6
   const Clock::time_point now = Clock::now();
   if (!t.connected) {
     curl_off_t connectTime = 0;
-    if (curl_easy_getinfo(static_cast<CURL*>(handle_), CURLINFO_CONNECT_TIME_T, &connectTime) != CURLE_OK ||
+    if (curlLibrary().easy_getinfo(static_cast<CURL*>(handle_), CURLINFO_CONNECT_TIME_T, &connectTime) != CURLE_OK ||
         connectTime <= 0)
       return true;  // the connect time-out of the library applies
     t.connected = true;

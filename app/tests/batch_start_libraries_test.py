@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""What the built program loads: a run without windows loads neither the
+window module nor the window toolkit nor the network library; its first
+transfer loads the network library, and the transfer works; where the
+network library cannot be loaded, the transfer fails with a message that
+says why and the run ends with status 1; a start with windows (offscreen)
+loads the module from the program's folder, and a program file without the
+module beside it says so and ends with status 1.
+
+usage: batch_start_libraries_test.py TAMRIX WORK_DIR
+Exit status 0 when every check holds."""
+
+import http.server
+import os
+import re
+import shutil
+import subprocess
+import sys
+import threading
+
+WINDOWS = re.compile(r"libtamrix_windows\.so|libQt6")
+NETWORK = re.compile(r"libcurl\.so")
+FETCH = """wfopen http://127.0.0.1:{port}/d.csv
+!s = @sum(b)
+text t
+t.append sum={{!s}}
+t.save fetched.txt
+"""
+
+
+def fail(what):
+    print("FAILED:", what)
+    sys.exit(1)
+
+
+def loaded(tamrix, work, program, extra=None, windowed=False):
+    """The objects the loader initialised for a run, its status and output."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=os.path.join(work, "tmp"),
+               LD_DEBUG="files", ASAN_OPTIONS="detect_leaks=0")
+    if windowed:
+        env["QT_QPA_PLATFORM"] = "offscreen"
+    env.update(extra or {})
+    words = [tamrix, program] if windowed else [tamrix, "-b", program]
+    done = subprocess.run(words, cwd=work, env=env, capture_output=True, text=True, timeout=240)
+    objects = re.findall(r"calling init: (\S+)", done.stderr)
+    return objects, done.returncode, re.sub(r"^\s*\d+:.*\n?", "", done.stderr, flags=re.M)
+
+
+def main():
+    tamrix, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    shutil.rmtree(work, ignore_errors=True)
+    for sub in ("config", "tmp", "site", "badlib"):
+        os.makedirs(os.path.join(work, sub))
+    with open(os.path.join(work, "empty.prg"), "w") as f:
+        f.write("\n")
+
+    objects, status, _ = loaded(tamrix, work, "empty.prg")
+    if status != 0 or not objects:
+        fail("the empty run ended with %d after loading %d objects" % (status, len(objects)))
+    unwanted = [o for o in objects if WINDOWS.search(o) or NETWORK.search(o)]
+    if unwanted:
+        fail("a run without windows loaded %s" % unwanted)
+
+    # The first transfer loads libcurl, from a local server.
+    with open(os.path.join(work, "site", "d.csv"), "w") as f:
+        f.write("a,b\n1,2\n3,4\n")
+    site = os.path.join(work, "site")
+
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def __init__(self, *args):
+            super().__init__(*args, directory=site)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        with open(os.path.join(work, "fetch.prg"), "w") as f:
+            f.write(FETCH.format(port=server.server_address[1]))
+        objects, status, out = loaded(tamrix, work, "fetch.prg")
+        if status != 0 or not any(NETWORK.search(o) for o in objects):
+            fail("the transfer ended with %d, network library loaded: %s\n%s" %
+                 (status, any(NETWORK.search(o) for o in objects), out))
+        with open(os.path.join(work, "fetched.txt")) as f:
+            if "sum=6" not in f.read():
+                fail("the fetched file was not read whole")
+        if any(WINDOWS.search(o) for o in objects):
+            fail("the transfer loaded the windows")
+        # A libcurl.so.4 that is no library stands first on the search path.
+        open(os.path.join(work, "badlib", "libcurl.so.4"), "w").close()
+        _, status, out = loaded(tamrix, work, "fetch.prg", {"LD_LIBRARY_PATH": os.path.join(work, "badlib")})
+        if status != 1 or "The network library libcurl.so.4 could not be loaded" not in out:
+            fail("without its network library the transfer ended with %d:\n%s" % (status, out))
+    finally:
+        server.shutdown()
+
+    with open(os.path.join(work, "windowed.prg"), "w") as f:
+        f.write("exit\n")
+    objects, status, out = loaded(tamrix, work, "windowed.prg", windowed=True)
+    module = os.path.join(os.path.dirname(os.path.realpath(tamrix)), "libtamrix_windows.so")
+    if status != 0 or module not in [os.path.realpath(o) for o in objects]:
+        fail("the windowed start ended with %d without loading %s:\n%s" % (status, module, out))
+    # The same program file in a folder without the module: a hard link, so
+    # that the program's own folder is that folder.
+    alone = os.path.join(work, "alone")
+    os.makedirs(alone)
+    try:
+        os.link(os.path.realpath(tamrix), os.path.join(alone, "tamrix"))
+    except OSError:
+        shutil.copy2(os.path.realpath(tamrix), os.path.join(alone, "tamrix"))
+    _, status, out = loaded(os.path.join(alone, "tamrix"), work, "windowed.prg", windowed=True)
+    if status != 1 or "tamrix: the windows cannot start: " not in out or "libtamrix_windows.so" not in out:
+        fail("without its module the windowed start ended with %d:\n%s" % (status, out))
+    shutil.rmtree(alone)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

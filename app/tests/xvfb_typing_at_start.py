@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Typing into the main window as soon as it is up, under a real X server:
+the splash stays up a while after the main window shows, and the window
+takes what is typed meanwhile. A line typed the moment the main window is
+mapped (the pointer over the splash, no window manager) must run while the
+splash is still up: the program makes the file it names before the splash
+goes. A start that sleeps under its splash, or leaves the keyboard to the
+splash, runs the line only after the splash is gone, or never.
+
+usage: xvfb_typing_at_start.py TAMRIX WORK_DIR
+Exit status 77 (skipped) when Xvfb or xdotool is missing."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIPPED = 77
+
+
+def main():
+    tamrix, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
+        print("Xvfb or xdotool is not installed")
+        return SKIPPED
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "config"))
+    os.makedirs(os.path.join(work, "tmp"))
+    display = f":{520 + os.getpid() % 400}"
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = None
+    try:
+        time.sleep(1.0)
+        env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"),
+                   ASAN_OPTIONS="detect_leaks=0")
+
+        def xdotool(*words):
+            return subprocess.run(["xdotool", *words], env=env, capture_output=True, text=True,
+                                  timeout=60).stdout.split()
+
+        def windows():
+            """The frame and the splash: the program's visible windows, by width."""
+            found = {}
+            for window in xdotool("search", "--onlyvisible", "--name", "^Tamrix$"):
+                geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env, capture_output=True,
+                                          text=True, timeout=60).stdout
+                width = geometry.split("Geometry:")[-1].strip().split("x")[0]
+                if width.isdigit():  # else gone since the search
+                    found["frame" if int(width) >= 800 else "splash"] = window
+            return found
+
+        child = subprocess.Popen([tamrix], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 120
+        up = {}
+        while "frame" not in up:
+            if time.time() > deadline or child.poll() is not None:
+                print("the main window did not come up")
+                return 1
+            up = windows()
+        if "splash" not in up:
+            print("the splash was gone by the time the main window was mapped")
+            return 1
+        keys = [{" ": "space", ".": "period"}.get(c, c) for c in "shell touch typed.txt"]
+        xdotool("key", "--delay", "0", *keys, "Return")
+        typed = os.path.join(work, "typed.txt")
+        while True:
+            made = os.path.exists(typed)
+            splash = "splash" in windows()
+            if made and splash:
+                print("ok: the line typed at once ran under the splash")
+                return 0
+            if not splash:
+                time.sleep(5.0)
+                print("the splash went before the typed line ran" if os.path.exists(typed) else
+                      "the typed line never ran")
+                return 1
+            if time.time() > deadline:
+                print("the splash stayed up")
+                return 1
+    finally:
+        if child is not None and child.poll() is None:
+            child.kill()
+            child.wait(timeout=30)
+        server.terminate()
+        server.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
