@@ -101,7 +101,8 @@ std::array<vstring, 20> splitOptions(const std::string& text) {
       slots[slot++].assignView(std::string_view(item).substr(b, e - b + 1));
     item.clear();
   };
-  for (const char c : text) {
+  // The text ends at a NUL, as the option slots it fills do.
+  for (const char c : std::string_view(text.c_str())) {
     if (c == '"')
       quoted = !quoted;
     else if (!quoted && c == '(')
