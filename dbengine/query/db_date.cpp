@@ -147,7 +147,7 @@ int32_t readDigits(std::string_view text, size_t& pos, int32_t& value, bool& ove
   int64_t v = 0;
   overflow = false;
   while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-    v = v * 10 + (text[pos] - '0');
+    if (!overflow) v = v * 10 + (text[pos] - '0');
     if (v > std::numeric_limits<int32_t>::max()) overflow = true;
     ++pos;
   }
