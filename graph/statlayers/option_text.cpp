@@ -5,6 +5,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -30,8 +31,10 @@ std::string_view at(OptionList list, int32_t i) {
 }
 
 std::string fieldText(std::string_view text, size_t limit) {
+  // Cut to the field, a value keeps no trailing blanks: read again, the
+  // option reader would drop them.
   vstring v;
-  v.assignView(text.substr(0, limit));
+  v.assignView(trimmedRightView(text.substr(0, limit), BlankSet::kTextBlank));
   v.applyNameCase(false);
   return std::string(v.view());
 }
