@@ -31,10 +31,10 @@ std::string_view at(OptionList list, int32_t i) {
 }
 
 std::string fieldText(std::string_view text, size_t limit) {
-  // Cut to the field, a value keeps no trailing blanks: read again, the
-  // option reader would drop them.
+  // A value keeps no blanks at its ends, before or after the cut to the
+  // field: read again, the option reader would drop them.
   vstring v;
-  v.assignView(trimmedRightView(text.substr(0, limit), BlankSet::kTextBlank));
+  v.assignView(trimmedRightView(trimmedView(text, BlankSet::kTextBlank).substr(0, limit), BlankSet::kTextBlank));
   v.applyNameCase(false);
   return std::string(v.view());
 }
