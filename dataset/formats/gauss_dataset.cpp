@@ -56,7 +56,7 @@ bool isDescriptionStart(const uint8_t* first) {
   return (first[0] == 0xDA || first[0] == 0xEE) && first[1] == 0xDA;
 }
 
-int32_t roundUpTo8(int64_t n) { return static_cast<int32_t>((n + 7) / 8 * 8); }
+int64_t roundUpTo8(int64_t n) { return (n + 7) / 8 * 8; }
 
 [[noreturn]] void badFormat(const std::string& name) {
   throw db_exception::with_whole_text(DS_ERROR_FORMAT_MISMATCH, name);
@@ -141,7 +141,7 @@ void gauss96_set::readSelfDescribing(const uint8_t* h) {
     c.typeByte = file_->read_uchar();
     if (c.typeByte > 1) badFormat(name);
   }
-  file_->skip(roundUpTo8(int64_t{33} * columns) - 33 * columns);
+  file_->skip(static_cast<int32_t>(roundUpTo8(int64_t{33} * columns) - int64_t{33} * columns));
   dataOffset_ = file_->tell();
   rowSize_ = int64_t{elementSize()} * columns;
   if (int64_t{rows} * rowSize_ > file_->remaining()) badFormat(name);
@@ -198,7 +198,7 @@ int32_t gauss96_set::elementSize() const {
 }
 
 int32_t gauss96_set::headerLength() const {
-  return kHeaderBytes + roundUpTo8(int64_t{33} * static_cast<int64_t>(columns_.size()));
+  return kHeaderBytes + static_cast<int32_t>(roundUpTo8(int64_t{33} * static_cast<int64_t>(columns_.size())));
 }
 
 void gauss96_set::bindColumns() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -30,6 +31,13 @@ std::string upper(std::string_view s) { return asciiUpperCopy(s.substr(0, std::m
 [[noreturn]] void syntaxError(const std::string& text) { throw db_exception::with_whole_text(kErrorSyntax, text); }
 [[noreturn]] void unsupported(const std::string& text) {
   throw db_exception::with_whole_text(kErrorNotSupported, text);
+}
+
+// The names a range such as X1-X20 stands for; a range of more names than a
+// program can define is an error before any name is made.
+std::vector<std::string> rangeNames(const SasNameRange& range) {
+  if (std::abs(int64_t{range.last} - range.first) >= kMostFields) syntaxError("too many variables");
+  return range.names();
 }
 
 SasFormatSpec spec(int32_t code, int32_t width, int32_t decimals) {
@@ -326,7 +334,7 @@ void SasProgramState::parseAttributes(const std::string& kind) {
       std::vector<std::string> run;
       for (;;) {
         if (token_.kind == SAS_TOKEN_NAME_RANGE) {
-          for (const std::string& n : token_.range.names()) run.push_back(n);
+          for (const std::string& n : rangeNames(token_.range)) run.push_back(n);
           advance(flags);
           continue;
         }
@@ -359,7 +367,7 @@ void SasProgramState::parseAttributes(const std::string& kind) {
           break;
         }
         if (token_.kind == SAS_TOKEN_NAME_RANGE) {
-          for (const std::string& n : token_.range.names()) names.push_back(n);
+          for (const std::string& n : rangeNames(token_.range)) names.push_back(n);
         } else {
           names.push_back(token_.text);
         }
@@ -777,7 +785,7 @@ void SasProgramState::parseInput() {
       continue;
     }
     if (token_.kind == SAS_TOKEN_NAME_RANGE) {
-      for (const std::string& name : token_.range.names()) {
+      for (const std::string& name : rangeNames(token_.range)) {
         bool created = false;
         SasVariable& v = variable(name, &created);
         if (created || v.type == 0) {
@@ -823,7 +831,7 @@ void SasProgramState::parseFormatList() {
       names.push_back(token_.text);
       afterItem = true;
     } else if (token_.kind == SAS_TOKEN_NAME_RANGE) {
-      for (const std::string& n : token_.range.names()) names.push_back(n);
+      for (const std::string& n : rangeNames(token_.range)) names.push_back(n);
       afterItem = true;
     } else {
       expecting(" variable name");

@@ -502,6 +502,9 @@ int32_t XLSet::cellText(int32_t kind, const void* value, int32_t length, std::st
     }
     case kCellDate: {
       const double day = *static_cast<const double*>(value);
+      // A serial beyond any day the calendar counts writes no text, as a
+      // day the calendar cannot write does.
+      if (!(day > -2147483648.0 && day < 2147483647.0)) break;
       const auto whole = static_cast<int32_t>(day);
       DatePair pair{whole, static_cast<int32_t>((day - whole) * 86400000.0 + 0.5)};
       char buffer[40] = {};

@@ -697,7 +697,8 @@ void spssport_file::rememberRowStart() {
 }
 
 bool spssport_file::skipRow() {
-  if (!moreData()) return false;
+  // A file of no variables has rows of no bytes: none is counted.
+  if (variables_.empty() || !moreData()) return false;
   for (const Variable& v : variables_) {
     if (!v.defined) throw db_exception(kErrorUndefinedColumn);
     if (v.width > 0)
@@ -772,7 +773,7 @@ bool spssport_file::readRow() {
     return true;
   }
   if (!headerPresent_ || writable_) return false;
-  if (!moreData()) return false;
+  if (variables_.empty() || !moreData()) return false;
   for (size_t i = 0; i < variables_.size(); ++i) {
     const Variable& v = variables_[i];
     if (!v.defined) throw db_exception(kErrorUndefinedColumn);

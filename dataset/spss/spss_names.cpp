@@ -58,17 +58,34 @@ namespace {
 constexpr double kOriginSeconds = 49916217600.0;
 constexpr int32_t kOriginDays = 577734;
 
+// A date's count of days or a time's count of seconds, floored; false for a
+// number that is no such count, which the column then keeps empty.
+bool wholeCountOf(double x, int32_t& count) {
+  const double whole = std::floor(x);
+  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return false;
+  count = static_cast<int32_t>(whole);
+  return true;
+}
+
 }  // namespace
 
 void storeSpssNumber(DsColumnElement& element, int32_t dateKind, double x) {
   switch (dateKind) {
     case 1: {
-      const auto day = static_cast<int32_t>(std::floor((x + kOriginSeconds) / 86400.0));
+      int32_t day = 0;
+      if (!wholeCountOf((x + kOriginSeconds) / 86400.0, day)) {
+        element.state = DsStateEmpty;
+        break;
+      }
       std::memcpy(element.value(), &day, sizeof day);
       break;
     }
     case 2: {
-      const auto seconds = static_cast<int32_t>(std::floor(x));
+      int32_t seconds = 0;
+      if (!wholeCountOf(x, seconds)) {
+        element.state = DsStateEmpty;
+        break;
+      }
       std::memcpy(element.value(), &seconds, sizeof seconds);
       break;
     }

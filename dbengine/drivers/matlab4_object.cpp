@@ -139,7 +139,8 @@ int32_t matlab4_object::readFromStream(file_handle& stream, int32_t mode) {
   // set aside for it.
   const int64_t count = (static_cast<int64_t>(imaginary) + 1) * rows * columns;
   const int32_t size = elementSize(precision);
-  if (nameLength + count * size > stacked::bytesLeft(stream))
+  const int64_t left = stacked::bytesLeft(stream);
+  if (nameLength > left || count > (left - nameLength) / size)
     stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
   if (count > INT32_MAX) stacked::raise(stackederror::kObservationCount);
 

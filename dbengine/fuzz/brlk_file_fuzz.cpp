@@ -1,6 +1,8 @@
 // Brenlock object files as any text: the header and the values are read.
-// Oracles: only the format's own errors end a read (1500, 1509, 1513), and
-// a file read has as many values as its range holds.
+// Oracles: only the format's own errors end a read (1500, 1509, 1513), or
+// the syntax error (900) of a built-in field that a comment labels with a
+// value the field cannot take ("[Last_Update] x"), as the attribute text
+// sets such fields; and a file read has as many values as its range holds.
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tamrix::brlk_parse_object(text, "input.db", tamrix::counted_string("input"), record, values);
       if (values && record.values.count() != record.observations) std::abort();
     } catch (const tamrix::db_exception& e) {
-      if (e.code != 1500 && e.code != 1509 && e.code != 1513) std::abort();
+      if (e.code != 1500 && e.code != 1509 && e.code != 1513 && e.code != 900) std::abort();
     }
   }
   return 0;

@@ -39,10 +39,16 @@ int32_t floorDiv(int32_t a, int32_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int32_t codeOf(int32_t year, int32_t dayOfYear) { return year * 1000 + dayOfYear; }
+// The code of a day of a year; 0, no date, for a year or day past what a
+// code can hold.
+int32_t codeOf(int64_t year, int64_t dayOfYear) {
+  const int64_t code = year * 1000 + dayOfYear;
+  if (code < std::numeric_limits<int32_t>::min() || code > std::numeric_limits<int32_t>::max()) return 0;
+  return static_cast<int32_t>(code);
+}
 
-int32_t monthStart(int32_t year, int32_t month) {
-  return firstDayOfYearOfMonth(year, std::clamp(month, 1, 12));
+int32_t monthStart(int32_t year, int64_t month) {
+  return firstDayOfYearOfMonth(year, static_cast<int32_t>(std::clamp<int64_t>(month, 1, 12)));
 }
 
 // The calendar of a database frequency that the date module keeps.
@@ -85,20 +91,24 @@ db_date fromYearPeriod(int32_t frequency, int32_t year, int32_t period, int32_t 
     case dbfreq::kUndated: return db_date{};
     case dbfreq::kNumbered: out.code = year; return out;
     case dbfreq::kAnnual: out.code = codeOf(year, 1); return out;
-    case dbfreq::kSemiAnnual: out.code = codeOf(year, monthStart(year, (period - 1) * 6 + 1)); return out;
-    case dbfreq::kQuarterly: out.code = codeOf(year, monthStart(year, (period - 1) * 3 + 1)); return out;
+    case dbfreq::kSemiAnnual:
+      out.code = codeOf(year, monthStart(year, (int64_t{period} - 1) * 6 + 1));
+      return out;
+    case dbfreq::kQuarterly:
+      out.code = codeOf(year, monthStart(year, (int64_t{period} - 1) * 3 + 1));
+      return out;
     case dbfreq::kMonthly: out.code = codeOf(year, monthStart(year, period)); return out;
     case dbfreq::kDaily: out.code = codeOf(year, period); return out;
     case dbfreq::kWeekly: {
       const int32_t w = firstWeekdayOfYear(year);
-      const int32_t d = subPeriod;
-      out.code = codeOf(year, d < w ? period * 7 + d - w + 1 : period * 7 + d - w - 6);
+      const int64_t d = subPeriod;
+      out.code = codeOf(year, d < w ? int64_t{period} * 7 + d - w + 1 : int64_t{period} * 7 + d - w - 6);
       return out;
     }
     case dbfreq::kBusinessDaily: {
       int32_t w = firstWeekdayOfYear(year);
       if (w == 6) w = -1;
-      const int32_t b = period;
+      const int64_t b = period;
       out.code = codeOf(year, w >= 2 ? b + ((w + b - 2) / 5) * 2 : b + ((b - 1) / 5) * 2 - w + 1);
       return out;
     }
@@ -137,7 +147,7 @@ int32_t readDigits(std::string_view text, size_t& pos, int32_t& value, bool& ove
   int64_t v = 0;
   overflow = false;
   while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-    v = v * 10 + (text[pos] - '0');
+    if (!overflow) v = v * 10 + (text[pos] - '0');
     if (v > std::numeric_limits<int32_t>::max()) overflow = true;
     ++pos;
   }
@@ -238,7 +248,7 @@ db_date db_date_period_start(int32_t frequency, int32_t year, int32_t month, int
     case dbfreq::kMonthly: day = 1; break;
     default: break;
   }
-  return db_date{codeOf(year, monthStart(year, month) + day - 1), frequency};
+  return db_date{codeOf(year, int64_t{monthStart(year, month)} + day - 1), frequency};
 }
 
 db_date db_date_from_year_period(int32_t frequency, int32_t year, int32_t period, int32_t sub_period) {

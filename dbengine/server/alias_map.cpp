@@ -33,12 +33,14 @@ uint32_t bucketOf(const alias_map& map, uint32_t hash) {
 }
 
 // The hash a name is stored and found by: an inline name over its
-// characters, a longer one over its counted string (NUL included).
+// characters, a longer one over its counted string (NUL included). A name
+// read from a line ends where its view ends, so the NUL is its own.
 uint32_t nameHash(std::string_view name) {
   if (name.size() <= static_cast<size_t>(kAliasInlineName)) {
     return hashKey(name.data(), static_cast<int32_t>(name.size()), 0);
   }
-  return hashKey(name.data(), static_cast<int32_t>(name.size()) + 1, 0);
+  const std::string counted(name);
+  return hashKey(counted.c_str(), static_cast<int32_t>(counted.size()) + 1, 0);
 }
 
 void setName(alias_name& name, std::string_view text) {

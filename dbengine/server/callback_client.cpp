@@ -1,6 +1,7 @@
 #include "dbengine/server/callback_client.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -323,11 +324,13 @@ void callback_client::read_object(const counted_string& name, data_record& recor
   const int64_t count = record.type == dbtype::kSym ? static_cast<int64_t>(rows) * (columns + int64_t{1}) / 2
                                                     : static_cast<int64_t>(rows) * columns;
   const int64_t elementBytes = kind == valuekind::kDoubles ? 8 : width;
-  if (count > kTrackedAllocLimit || count * elementBytes > kTrackedAllocLimit) {
+  // Held at the largest count for sizes past what 64 bits can say.
+  const int64_t bytes =
+      elementBytes > 0 && count > INT64_MAX / elementBytes ? INT64_MAX : count * elementBytes;
+  if (count > kTrackedAllocLimit || bytes > kTrackedAllocLimit) {
     data_record_clear(record);
-    throw db_exception::with_number(kErrorOutOfMemory, count * elementBytes);
+    throw db_exception::with_number(kErrorOutOfMemory, bytes);
   }
-  const int64_t bytes = count * elementBytes;
   record.value_kind = kind;
   record.rows = rows;
   record.columns = columns;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -219,6 +220,30 @@ TEST(EngineDates, YearsAndPeriodsRoundTripForEveryCountedFrequency) {
   EXPECT_EQ(db_date_make(10, 42, 1, 0), (db_date{42, 10}));
   EXPECT_EQ(db_date_period_start(40, 1990, 8, 17), (db_date{1990182, 40}));
   EXPECT_EQ(db_date_period_start(30, 2000, 12, 31), (db_date{2000183, 30}));
+}
+
+// A code is year * 1000 + day of the year in 32 bits: 2147483 is the last
+// year it holds, and a year or period past that makes no date (code 0).
+TEST(EngineDates, YearsAndPeriodsPastWhatACodeHoldsMakeNoDate) {
+  struct Case {
+    int32_t frequency;
+    int32_t year;
+    int32_t period;
+    int32_t code;
+  };
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+  for (const Case c : {Case{20, 2147483, 1, 2147483001}, Case{40, 2147483, 2, 2147483091},
+                       Case{20, 2147484, 1, 0}, Case{80, 2000, kMost, 0}, Case{60, 2000, kMost, 0},
+                       Case{70, 2000, kMost, 0},
+                       // A period past the year's months starts at the nearest
+                       // month, as for monthly values: January, or December 1
+                       // (day 336 of 2000, a leap year).
+                       Case{40, 2000, kLeast, 2000001}, Case{30, 2000, kMost, 2000336}}) {
+    SCOPED_TRACE(std::to_string(c.frequency) + " " + std::to_string(c.year) + " " + std::to_string(c.period));
+    EXPECT_EQ(db_date_from_year_period(c.frequency, c.year, c.period, 0).code, c.code);
+  }
+  EXPECT_EQ(db_date_period_start(80, 2000, 1, kMost).code, 0);
 }
 
 TEST(EngineDates, CalendarFrequenciesGoThroughTheFrequencyCalendar) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "graph/statlayers/histogram_spec.h"
 #include "graph/statlayers/interval_specs.h"
@@ -28,9 +29,25 @@ namespace {
 
 using namespace tamrix;
 
+// Whether every quote and "(" is closed, as a command line has them before
+// any option text reaches a specification: a value with a lone "(" or quote
+// would take the options after it along when the text is split again.
+bool balanced(const std::string& text) {
+  int32_t depth = 0;
+  bool quoted = false;
+  for (const char c : std::string_view(text.c_str())) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+  }
+  return depth == 0 && !quoted;
+}
+
 // Text written, read again and written once more stays the same text.
 template <typename Spec, typename Make>
 void checkSpec(const std::string& text, Make make) {
+  if (!balanced(text)) return;
   const auto slots = spectext::splitOptions(text);
   const Spec spec = make(slots.data());
   if (threadErrorPending()) {

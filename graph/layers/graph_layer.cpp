@@ -174,8 +174,14 @@ void GraphLayer::makeElementRecords() {
   while (elements_.count() < elementCount) elements_.append(new GrSeries);
   while (elements_.count() > elementCount) elements_.removeAt(elements_.count() - 1);
   GrAttributes* a = graph_ != nullptr ? graph_->attributes() : nullptr;
+  // The styles are one chain: made up to the last element first, then
+  // walked once, so a layer of many thousand elements binds in linear time.
+  const int32_t last = firstElement + elementCount - 1;
+  if (a != nullptr && elementCount > 0 && last >= 0) (void)a->lineStyle(last, true);
+  GrLineStyle* style = nullptr;
   for (int32_t i = 0; i < elementCount; ++i) {
-    GrLineStyle* style = a != nullptr ? a->lineStyle(firstElement + i, true) : nullptr;
+    const int32_t index = firstElement + i;
+    if (a != nullptr && index >= 0) style = style != nullptr ? style->next.get() : a->lineStyle(index, true);
     elements_.at(i)->bind(this, i, style);
   }
 }

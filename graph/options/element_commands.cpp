@@ -8,6 +8,7 @@
 
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/short_field.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
@@ -253,7 +254,7 @@ void setLegendOptions(Graph& graph, const vstring& arguments, std::span<const vs
         const vstring head = options[static_cast<size_t>(i)].left(7);
         double v = 0;
         if (!numberOf(head, v) || v == 0) continue;
-        (i == 0 ? a->legendX : a->legendY) = static_cast<int16_t>(std::floor(v * 100));
+        (i == 0 ? a->legendX : a->legendY) = shortOf(std::floor(v * 100));
         a->legendPosition = 5;
       }
       if (hasOption(options, "L"))

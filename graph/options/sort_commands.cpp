@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,7 +95,7 @@ int32_t sortKeyIndex(Graph& g, const std::string& key, bool box) {
   const vstring text(key.c_str());
   if (text.isNumericText()) {
     const double n = text.toDouble();
-    if (n < 0 || n > count || n != static_cast<int32_t>(n)) {
+    if (!(n >= 0 && n <= count) || n != std::floor(n)) {
       threadErrorSetWithTexts(kKeyOutOfRange, text, vstring());
       return -2;
     }

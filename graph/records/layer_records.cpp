@@ -19,6 +19,7 @@
 #include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/short_field.h"
 #include "graph/records/graph_records.h"
 #include "graph/records/record_refs.h"
 #include "graph/statlayers/layer_lists.h"
@@ -43,8 +44,6 @@ constexpr int32_t kOptionByteAfter = 800506;
 constexpr int32_t kBinsFrom = 800506;
 constexpr int32_t kDamagedFile = 512;
 constexpr int32_t kShortRecord = 502;
-
-int16_t narrow(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 
 }  // namespace
 
@@ -119,12 +118,12 @@ void GrSeries::setStoredData(int32_t span, std::vector<uint16_t> codes, double m
 // Layers.
 
 void GraphLayer::writeBlock(diskBuffer& record) const {
-  record.writeInt16(narrow(elementCount));
-  record.writeInt16(narrow(drawnCount));
+  record.writeInt16(shortOf(elementCount));
+  record.writeInt16(shortOf(drawnCount));
   record.writeInt32(obsCount);
   for (const int32_t v : {layerNumber, kindNumber, firstElement, spareCount, lineCount, firstLineStyle, fillCount,
                           firstFillStyle})
-    record.writeInt16(narrow(v));
+    record.writeInt16(shortOf(v));
   record.writeInt32(layerWord);
   writeSampleRef(record, sample_.get());
   for (int32_t i = 0; i < elementCount && !threadErrorPending(); ++i) {
@@ -259,7 +258,7 @@ void XYLineLayer::writeOwnFields(diskBuffer& record) const {
   record.writeByte(static_cast<uint8_t>(xCode_));
   record.writeByte(static_cast<uint8_t>(yCode_));
   record.writeByte(static_cast<uint8_t>(fixedRange));
-  record.writeInt16(narrow(static_cast<int32_t>(coefficients_.size())));
+  record.writeInt16(shortOf(static_cast<int32_t>(coefficients_.size())));
   for (const double c : coefficients_) record.writeDouble(c);
 }
 
@@ -425,7 +424,7 @@ void StatGraphLayerList::writeRecord(workIOFile& file, ObjRef& ref) {
   ref.clear();
   if (threadErrorPending()) return;
   diskBuffer record(file, recordType(), 2 + 18 * count());
-  record.writeInt16(narrow(count()));
+  record.writeInt16(shortOf(count()));
   for (int32_t i = 0; i < count() && !threadErrorPending(); ++i) {
     ObjRef member;
     record.writeNestedObject(member, at(i), false);

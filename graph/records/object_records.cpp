@@ -14,6 +14,7 @@
 #include "graph/model/graph.h"
 #include "graph/axis/time_scale.h"
 #include "graph/model/graph_object.h"
+#include "graph/model/short_field.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/fill_obj.h"
 #include "graph/objects/gr_text_object.h"
@@ -53,8 +54,6 @@ constexpr int16_t kGraphRecord = 79;
 constexpr int16_t kTextScaleRecord = 72;
 constexpr int32_t kDamagedFile = 512;
 
-int16_t narrow(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
-
 }  // namespace
 
 namespace graphfont {
@@ -65,11 +64,11 @@ void writeFontRecord(diskBuffer& record, const LogFont* font) {
     record.writeBytes(zeros, kFontRecordBytes);
     return;
   }
-  record.writeInt16(narrow(font->height));
-  record.writeInt16(narrow(font->width));
-  record.writeInt16(narrow(font->escapement));
-  record.writeInt16(narrow(font->orientation));
-  record.writeInt16(narrow(font->weight));
+  record.writeInt16(shortOf(font->height));
+  record.writeInt16(shortOf(font->width));
+  record.writeInt16(shortOf(font->escapement));
+  record.writeInt16(shortOf(font->orientation));
+  record.writeInt16(shortOf(font->weight));
   const uint8_t flags[8] = {font->italic,       font->underline,     font->strikeOut, font->charSet,
                             font->outPrecision, font->clipPrecision, font->quality,   font->pitchAndFamily};
   record.writeBytes(flags, 8);
@@ -150,11 +149,11 @@ bool TextScaleObject::readRecord(diskBuffer& record) {
 }
 
 void GraphObject::writeBlock(diskBuffer& record) {
-  record.writeInt16(narrow(childCount()));
+  record.writeInt16(shortOf(childCount()));
   record.writeInt32(x);
   record.writeInt32(y);
-  record.writeInt16(narrow(width));
-  record.writeInt16(narrow(height));
+  record.writeInt16(shortOf(width));
+  record.writeInt16(shortOf(height));
   record.writeInt16(static_cast<int16_t>(drawFlags));
   writeFontSetting(record, ownFont());
   record.writeByte(0);
@@ -284,9 +283,9 @@ void GrTextObject::writeRecord(workIOFile& file, ObjRef& ref) {
   writeBlock(record);
   ObjRef textRef;
   record.writeNestedString(textRef, vstring(this->text.c_str()), recordtype::kString);
-  record.writeInt16(narrow(storedWord));
-  record.writeInt16(static_cast<int16_t>(boxWidth > 31999 ? 0 : narrow(boxWidth)));
-  record.writeInt16(narrow(tabStop));
+  record.writeInt16(shortOf(storedWord));
+  record.writeInt16(static_cast<int16_t>(boxWidth > 31999 ? 0 : shortOf(boxWidth)));
+  record.writeInt16(shortOf(tabStop));
   for (const int32_t code : {0, 1, 2}) record.writeInt16(justification == code ? 1 : 0);
   record.writeInt16(inBox);
   // Above, below, left, right, user position.
@@ -430,7 +429,7 @@ void UserScaleObject::writeRecord(workIOFile& file, ObjRef& ref) {
   if (threadErrorPending()) return;
   diskBuffer record(file, kUserScaleRecord, blockBytes(childCount()) + kUserScaleRecordFields);
   writeBlock(record);
-  record.writeInt16(narrow(offset_));
+  record.writeInt16(shortOf(offset_));
   record.writeDouble(start_);
   record.writeDouble(step_);
   record.writeDouble(interval_);

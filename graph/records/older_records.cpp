@@ -17,6 +17,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/gr_create_opt.h"
 #include "graph/model/graph.h"
+#include "graph/model/short_field.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/objects/legend.h"
@@ -409,8 +410,8 @@ bool GrAttributes::readForm4(diskBuffer& record) {
   (void)record.readByte();
   const double lx = readNumberText(record, 8);
   const double ly = readNumberText(record, 8);
-  legendX = static_cast<int16_t>(isNA(lx) ? 0 : std::floor(lx * 100));
-  legendY = static_cast<int16_t>(isNA(ly) ? 0 : std::floor(ly * 100));
+  legendX = isNA(lx) ? 0 : shortOf(std::floor(lx * 100));
+  legendY = isNA(ly) ? 0 : shortOf(std::floor(ly * 100));
   readFontSetting(record, legendFont);
   const int32_t kind = record.readInt16();
   const int32_t stepMode = record.readInt16();
@@ -847,9 +848,9 @@ bool Graph::readForm3(diskBuffer& record) {
       for (int i = 0; i < 3; ++i) (void)record.readFloat();
       bounds[0] = v[0];
       bounds[1] = v[1];
-      columns = static_cast<int16_t>(v[0]);
-      hSpace = static_cast<int16_t>(v[1] * 100);
-      vSpace = static_cast<int16_t>(v[2] * 100);
+      columns = shortOf(v[0]);
+      hSpace = shortOf(v[1] * 100);
+      vSpace = shortOf(v[2] * 100);
     } else {
       for (int32_t& w : axisWords[2]) w = record.readInt16();
       if (version > 800020) observations = record.readInt32();
@@ -956,8 +957,8 @@ bool Graph::readForm3(diskBuffer& record) {
       a.legendBox = static_cast<uint8_t>(found->second.box);
       a.legendOption = static_cast<uint8_t>(found->second.column);
       if (resolution > 0) {
-        a.legendX = static_cast<int16_t>(std::floor(child->x / (resolution * 100.0) * 100));
-        a.legendY = static_cast<int16_t>(std::floor(child->y / (resolution * 100.0) * 100));
+        a.legendX = shortOf(std::floor(child->x / (resolution * 100.0) * 100));
+        a.legendY = shortOf(std::floor(child->y / (resolution * 100.0) * 100));
       }
       legendBlocks.erase(found);
     }
@@ -998,9 +999,9 @@ bool Graph::readOlderFields(diskBuffer& record) {
   for (float& v : values) v = record.readFloat();
   scaleLow = values[0];
   scaleHigh = values[1];
-  columns = static_cast<int16_t>(values[0]);
-  hSpace = static_cast<int16_t>(values[1] * 100);
-  vSpace = static_cast<int16_t>(values[2] * 100);
+  columns = shortOf(values[0]);
+  hSpace = shortOf(values[1] * 100);
+  vSpace = shortOf(values[2] * 100);
   if (version > 800497) {
     columns = record.readInt16();
     hSpace = record.readInt16();
@@ -1079,9 +1080,9 @@ bool Graph::readForm4(diskBuffer& record) {
   }
   scaleLow = values[0];
   scaleHigh = values[1];
-  columns = static_cast<int16_t>(values[0]);
-  hSpace = static_cast<int16_t>(values[1] * 100);
-  vSpace = static_cast<int16_t>(values[2] * 100);
+  columns = shortOf(values[0]);
+  hSpace = shortOf(values[1] * 100);
+  vSpace = shortOf(values[2] * 100);
   const GrTypePair pair = attributes_ && !attributes_->types.empty() ? attributes_->types[0] : GrTypePair{};
   const GrTypePair kept = pair;
   GraphLayer* layer = addLayer(pair.type, pair.subKind, 32000);

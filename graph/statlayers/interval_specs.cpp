@@ -22,6 +22,7 @@ std::vector<std::string> tokensOf(const std::string& text) {
     else if (!line.atEnd() && line.readPosition() == line.previousPosition())
       break;
   }
+  threadErrorClear();
   return tokens;
 }
 

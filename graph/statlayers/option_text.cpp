@@ -5,6 +5,7 @@
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -30,8 +31,10 @@ std::string_view at(OptionList list, int32_t i) {
 }
 
 std::string fieldText(std::string_view text, size_t limit) {
+  // A value keeps no blanks at its ends, before or after the cut to the
+  // field: read again, the option reader would drop them.
   vstring v;
-  v.assignView(text.substr(0, limit));
+  v.assignView(trimmedRightView(trimmedView(text, BlankSet::kTextBlank).substr(0, limit), BlankSet::kTextBlank));
   v.applyNameCase(false);
   return std::string(v.view());
 }
@@ -101,7 +104,8 @@ std::array<vstring, 20> splitOptions(const std::string& text) {
       slots[slot++].assignView(std::string_view(item).substr(b, e - b + 1));
     item.clear();
   };
-  for (const char c : text) {
+  // The text ends at a NUL, as the option slots it fills do.
+  for (const char c : std::string_view(text.c_str())) {
     if (c == '"')
       quoted = !quoted;
     else if (!quoted && c == '(')

@@ -21,6 +21,7 @@
 #include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/short_field.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/fill_obj.h"
 #include "graph/objects/gr_text_object.h"
@@ -85,6 +86,17 @@ size_t distinctColours(const draw::ImageSurface& s) {
 std::vector<uint8_t> pixels(const draw::ImageSurface& s) {
   const uint8_t* p = s.data();
   return {p, p + static_cast<size_t>(s.stride()) * static_cast<size_t>(s.height())};
+}
+
+// Sizes read as numbers from old records and options go into 16-bit
+// fields: truncated toward zero, held to the field's range, not-a-number 0.
+TEST(GraphShortFields, NumbersGoToTheNearestSizeTheFieldKeeps) {
+  const struct {
+    double value;
+    int16_t field;
+  } cases[] = {{12.9, 12},         {-12.9, -12},     {32767.0, 32767},  {32767.9, 32767}, {1e9, 32767},
+               {-32768.5, -32768}, {-1e300, -32768}, {HUGE_VAL, 32767}, {std::nan(""), 0}};
+  for (const auto& c : cases) EXPECT_EQ(shortOf(c.value), c.field) << c.value;
 }
 
 TEST_F(GraphRecords, SavedGraphsDrawTheSamePixelsWhenReadBack) {

@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMRIX_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMRIX_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef TAMRIX_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace tamrix::platform {
 namespace {
 
@@ -69,11 +80,22 @@ void* reserveAddressSpace(int64_t bytes) {
   if (bytes <= 0) return nullptr;
   void* p = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                  -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
+  if (p == MAP_FAILED) return nullptr;
+#ifdef TAMRIX_LEAK_CHECKS
+  // The program's own heaps live here: the leak checker is to read their
+  // committed pages for the objects they point to, or it takes every object
+  // held only from them for a leak.
+  __lsan_register_root_region(p, static_cast<size_t>(bytes));
+#endif
+  return p;
 }
 
 void releaseAddressSpace(void* base, int64_t bytes) {
-  if (base != nullptr && bytes > 0) munmap(base, static_cast<size_t>(bytes));
+  if (base == nullptr || bytes <= 0) return;
+#ifdef TAMRIX_LEAK_CHECKS
+  __lsan_unregister_root_region(base, static_cast<size_t>(bytes));
+#endif
+  munmap(base, static_cast<size_t>(bytes));
 }
 
 bool commitMemory(void* start, int64_t bytes) {

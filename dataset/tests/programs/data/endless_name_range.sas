@@ -1,0 +1,3 @@
+data a;
+  input x1-x2147483647;
+run;
