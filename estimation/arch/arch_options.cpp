@@ -104,11 +104,16 @@ bool pairValue(const EquationOptions& options, std::string_view name, bool ignor
   return found;
 }
 
+// Closes the gaps the rewrites leave. The first two slots hold the ARCH
+// and GARCH orders by place and stay where they are: a word moved into an
+// empty one of them would be read as an order.
 void pack(EquationOptions& options) {
+  constexpr size_t kOrderSlots = 2;
   EquationOptions out;
-  size_t next = 0;
-  for (std::string& text : options) {
-    if (!text.empty()) out[next++] = std::move(text);
+  size_t next = kOrderSlots;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (i < kOrderSlots) out[i] = std::move(options[i]);
+    else if (!options[i].empty()) out[next++] = std::move(options[i]);
   }
   options = std::move(out);
 }
@@ -317,12 +322,20 @@ void archOptionsToLetters(EquationOptions& options) {
   int32_t arch = 1;
   int32_t archInMean = 0;
   const int32_t variant = archVariantFromOptions(options, asymmetric, threshold, garch, arch, archInMean);
-  for (std::string& text : options) {
+  // The threshold words are read in turn, the last one counting. In the
+  // variants with threshold terms they go, and one letter stands for the
+  // order they leave: "T" in the last one's place, or the component
+  // model's "A".
+  const bool thresholdVariant = variant == 0 || variant == 2;
+  size_t lastThreshold = options.size();
+  for (size_t i = 0; i < options.size(); ++i) {
+    std::string& text = options[i];
     if (text.empty()) continue;
     const Option o = split(text);
     if (o.pair) {
       if (o.name == "THRSH") {
-        text = variant == 0 ? "T" : "";
+        text.clear();
+        lastThreshold = i;
       } else if (o.name == "ARCHM") {
         if (o.value == "STD" || o.value == "SD") text = "M";
         else if (o.value == "VAR") text = "V";
@@ -331,17 +344,21 @@ void archOptionsToLetters(EquationOptions& options) {
                  o.name == "ASY") {
         text.clear();
       }
+    } else if (thresholdVariant && (o.name == "TARCH" || o.name == "T")) {
+      text.clear();
+      lastThreshold = i;
     } else if (o.name == "TARCH") {
       text = "T";
     } else if (o.name == "EGARCH") {
       text = "E";
-    } else if (o.name == "CGARCH" || o.name == "C") {
+    } else if (o.name == "CGARCH" || o.name == "C" || (o.name == "A" && variant == 2)) {
       // The threshold order of the component model goes with its letter.
       text = threshold > 0 ? "A" : "C";
     } else if (o.name == "PARCH" || o.name == "NGARCH") {
       text.clear();
     }
   }
+  if (variant == 0 && threshold > 0 && lastThreshold < options.size()) options[lastThreshold] = "T";
   pack(options);
 }
 
