@@ -1,7 +1,7 @@
 // The text and options of load and save commands as the transfer
 // specification parses them. Oracles: a parse that succeeds leaves the keep
-// patterns and the sample text filled and parses the same way again; a
-// failed parse leaves its error pending and nothing else.
+// patterns and the sample text filled, no timeout negative, and parses the
+// same way again; a failed parse leaves its error pending and nothing else.
 //
 // Input: a count byte (the options, at most 20), that many NUL-ended
 // option strings, then the command text.
@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (first.keep.empty() || first.sampleText.empty()) std::abort();
+  // TIMEOUT values here are digits alone: no reading of them is negative.
+  if (first.timeoutA < 0 || first.timeoutB < 0) std::abort();
   tamrix::TransferSpec again;
   if (!again.init(source, options)) std::abort();
   if (again.formatId != first.formatId || again.name != first.name || again.table != first.table ||
