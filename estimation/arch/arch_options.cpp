@@ -1,5 +1,6 @@
 #include "estimation/arch/arch_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -104,11 +105,12 @@ bool pairValue(const EquationOptions& options, std::string_view name, bool ignor
   return found;
 }
 
-// Closes the gaps the rewrites leave. The first two slots hold the ARCH
-// and GARCH orders by place and stay where they are: a word moved into an
-// empty one of them would be read as an order.
+// The first two slots hold the ARCH and GARCH orders by place.
+constexpr size_t kOrderSlots = 2;
+
+// Closes the gaps the rewrites leave. The order slots stay where they are:
+// a word moved into an empty one of them would be read as an order.
 void pack(EquationOptions& options) {
-  constexpr size_t kOrderSlots = 2;
   EquationOptions out;
   size_t next = kOrderSlots;
   for (size_t i = 0; i < options.size(); ++i) {
@@ -364,17 +366,19 @@ void archOptionsToLetters(EquationOptions& options) {
 
 namespace {
 
-// Puts the text after slot i, moving the strings after it down into the
-// first free slot; false (the record's format error) when none is free.
+// Puts the text after slot i, past the order slots, moving the strings
+// after it down into the first free slot; false (the record's format error)
+// when none is free.
 bool insertAfter(EquationOptions& options, size_t i, std::string text) {
-  size_t free = i + 1;
+  const size_t at = std::max(i + 1, kOrderSlots);
+  size_t free = at;
   while (free < options.size() && !options[free].empty()) ++free;
   if (free >= options.size()) {
     threadErrorSet(kRecordFormatError);
     return false;
   }
-  for (size_t j = free; j > i + 1; --j) options[j] = std::move(options[j - 1]);
-  options[i + 1] = std::move(text);
+  for (size_t j = free; j > at; --j) options[j] = std::move(options[j - 1]);
+  options[at] = std::move(text);
   return true;
 }
 
@@ -391,7 +395,7 @@ void archLettersToOptions(EquationOptions& options) {
       text = "THRSH=1";
     } else if (text == "E") {
       text = "EGARCH";
-      if (archOrder != 1 && !insertAfter(options, i++, "ASY=" + std::to_string(archOrder))) return;
+      if (archOrder != 1 && !insertAfter(options, i, "ASY=" + std::to_string(archOrder))) return;
     } else if (text == "C") {
       text = "CGARCH";
     } else if (text == "V") {
@@ -400,7 +404,7 @@ void archLettersToOptions(EquationOptions& options) {
       text = "ARCHM=SD";
     } else if (text == "A") {
       text = "CGARCH";
-      if (!insertAfter(options, i++, "THRSH=1")) return;
+      if (!insertAfter(options, i, "THRSH=1")) return;
     }
   }
 }

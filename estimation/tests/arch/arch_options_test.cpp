@@ -233,6 +233,10 @@ TEST(ArchOptions, EgarchLetterKeepsItsAsymmetricOrder) {
   int32_t asy = 1, thr = 0, p = 1, q = 1, m = 0;
   EXPECT_EQ(archVariantFromOptions(o, asy, thr, p, q, m), 1);
   EXPECT_EQ(asy, 2);
+  // A letter in an order slot puts its word after the orders.
+  EquationOptions first = optionsOf({"A", "2", "T"});
+  archLettersToOptions(first);
+  EXPECT_EQ(first, optionsOf({"CGARCH", "2", "THRSH=1", "THRSH=1"}));
 }
 
 // "A" needs a slot for its threshold order: with every slot taken the
