@@ -12,6 +12,7 @@
 
 #include "import/transfer/transfer_spec.h"
 #include "platform/testing/fuzz_support.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string option = in.text();
     // TIMEOUT values are formulas; keep them to plain numbers so that a
     // seed cannot reach the page's data.
-    if (option.size() > 8 && (option.rfind("timeout=", 0) == 0 || option.rfind("TIMEOUT=", 0) == 0) &&
+    if (option.size() > 8 && tamrix::asciiUpperCopy(option.substr(0, 8)) == "TIMEOUT=" &&
         option.find_first_not_of("0123456789", 8) != std::string::npos)
       option = "timeout=5";
     options[i] = tamrix::vstring(option.c_str());
