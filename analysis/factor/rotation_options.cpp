@@ -1,5 +1,6 @@
 #include "analysis/factor/rotation_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,7 +31,28 @@ constexpr std::array<int32_t, 4> kOrthogonalOnly{2, 3, 18, 19};
 
 std::string g12(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
 
-std::string cut(const std::string& text, size_t limit) { return text.substr(0, std::min(text.size(), limit)); }
+// The text up to its last unmatched quote: a value written back into the
+// option text with an open quote would swallow the options after it.
+std::string withClosedQuotes(std::string text) {
+  if (std::count(text.begin(), text.end(), '"') % 2 != 0) text.resize(text.rfind('"'));
+  return text;
+}
+
+std::string cut(const std::string& text, size_t limit) {
+  return withClosedQuotes(text.substr(0, std::min(text.size(), limit)));
+}
+
+// The option "name=value", the value in quotes when a comma outside quotes
+// would split it: option values are read trimmed and unquoted.
+std::string valueOption(const char* name, const std::string& value) {
+  bool quoted = false;
+  bool splits = false;
+  for (const char c : value) {
+    if (c == '"') quoted = !quoted;
+    splits = splits || (c == ',' && !quoted);
+  }
+  return std::string(name) + "=" + (splits ? "\"" + value + "\"" : value);
+}
 
 int32_t typeIndex(const std::string& value) {
   static constexpr const char* kTypes[] = {"orth", "orthog", "oblq", "oblique"};
@@ -129,7 +151,7 @@ void RotationOptions::parse(std::span<const vstring> options) {
     parameterText = param.empty() ? defaultParameter(method) : cut(param, kNameLimit);
     if (isOrthoblique()) {
       const std::string pre = factorOptionValue(options, "preparam");
-      preParameterText = pre.empty() ? "1" : pre;
+      preParameterText = pre.empty() ? "1" : withClosedQuotes(pre);
     }
   }
   const int32_t w = factorKeywordIndex(factorOptionValue(options, "wgts"), kWeightKeywords.data(), 3);
@@ -155,19 +177,19 @@ int32_t RotationOptions::writeOptions(FactorOptionList& options, int32_t start) 
   if (type == 1) start = optiontexts::put(options, start, "type=oblique");
   if (method != kVarimax) start = optiontexts::put(options, start, std::string("method=") + kMethodKeywords[static_cast<size_t>(method)]);
   if (method == kTarget) {
-    start = optiontexts::put(options, start, "param=" + targetName);
+    start = optiontexts::put(options, start, valueOption("param", targetName));
   } else if (parameterCount() > 0) {
-    start = optiontexts::put(options, start, "param=" + parameterText);
-    if (isOrthoblique()) start = optiontexts::put(options, start, "preparam=" + preParameterText);
+    start = optiontexts::put(options, start, valueOption("param", parameterText));
+    if (isOrthoblique()) start = optiontexts::put(options, start, valueOption("preparam", preParameterText));
   }
   if (rowWeight != 0) start = optiontexts::put(options, start, std::string("wgts=") + kWeightKeywords[static_cast<size_t>(rowWeight)]);
   start = iteration.writeOptions(options, start);
   if (startKind != 0) start = optiontexts::put(options, start, std::string("prior=") + kStartKeywords[static_cast<size_t>(startKind)]);
-  if (startKind == 2) start = optiontexts::put(options, start, "pname=" + startMatrixName);
+  if (startKind == 2) start = optiontexts::put(options, start, valueOption("pname", startMatrixName));
   if (startKind == 1) {
     int32_t count = 0;
     if (!(optiontexts::integerOf(startCountText, count) && count == 25))
-      start = optiontexts::put(options, start, "preps=" + startCountText);
+      start = optiontexts::put(options, start, valueOption("preps", startCountText));
     if (type == 1 && randomType == 1) start = optiontexts::put(options, start, "ptype=oblique");
     start = random.writeOptions(&options, "P", start);
   }
@@ -397,7 +419,9 @@ std::string RotationOptions::startsText() const {
 
 std::array<vstring, kEquationOptionCount> rotationOptionSlots(const std::string& text) {
   FactorOptionList list{};
-  optiontexts::putParts(list, 0, text);
+  // A stored text ends at its first NUL, as every text the options are
+  // written back to does.
+  optiontexts::putParts(list, 0, std::string_view(text).substr(0, text.find('\0')));
   return optiontexts::commandOptionsOf(list);
 }
 

@@ -118,7 +118,8 @@ bool PanelCointOptions::parse(const std::string& arguments, std::span<const vstr
       else if (value == "TREND") setDeterministic(2);
       else {
         unrecognized(value, "EXOG in COINT");
-        return false;
+        ok = false;
+        break;
       }
     } else if (key == "MAXLAG") {
       maxLagText = value;
@@ -137,7 +138,8 @@ bool PanelCointOptions::parse(const std::string& arguments, std::span<const vstr
       userLag = 0;
       if (code == 0) {
         unrecognized(value, key + " in COINT");
-        return false;
+        ok = false;
+        break;
       }
       infoCriterion = code;
     } else if (key == "LAGPVAL") {
@@ -176,7 +178,8 @@ bool PanelCointOptions::parse(const std::string& arguments, std::span<const vstr
       else if (value == "QS") kernel = 4;
       else {
         unrecognized(value, "HAC in COINT");
-        return false;
+        ok = false;
+        break;
       }
     } else if (equalsIgnoringCase(key, "SAVE")) {
       saveName = value;
@@ -185,7 +188,8 @@ bool PanelCointOptions::parse(const std::string& arguments, std::span<const vstr
     }
     // Any other name=value belongs to another reader of the same words.
   }
-  // Kao takes an individual intercept only.
+  // Kao takes an individual intercept only, also when a bad word ended the
+  // reading early.
   if (testType == kPanelCointKao) setDeterministic(1);
   return ok;
 }

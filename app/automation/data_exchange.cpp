@@ -435,8 +435,10 @@ ComResult PutMatrixData(Application* application, Page* page, std::string_view n
     if (!helper.IsNumeric(0) && !helper.IsDate(0) && !helper.IsString(0) && !helper.isMissing()) {
       return failWith(application, kComInvalidArgument, kRoutine, "MatrixData is an unknown data type.");
     }
-    const int32_t rows = helper.isScalar() ? 1 : helper.ArraySize(1);
-    const int32_t columns = helper.isScalar() ? 1 : helper.ArraySize(2);
+    // An empty array is 0 by 0, whatever counts its dimensions give.
+    const bool empty = !helper.isScalar() && helper.IsEmptyArray();
+    const int32_t rows = helper.isScalar() ? 1 : empty ? 0 : helper.ArraySize(1);
+    const int32_t columns = helper.isScalar() ? 1 : empty ? 0 : helper.ArraySize(2);
     const bool symmetric = helper.IsSymmetric();
     const bool dateData = helper.IsDate(0);
 
@@ -554,7 +556,9 @@ ComResult PutVectorData(Application* application, Page* page, std::string_view n
     if (helper.dimensionCount() > 1 && helper.ArraySize(2) > 1) {
       return failWith(application, kComInvalidArgument, kRoutine, "A vector of greater than 1 dimension is not supported.");
     }
-    const int32_t n = helper.ArraySize(1);
+    // An empty array (no columns) holds no rows either, whatever count it
+    // gives its first dimension.
+    const int32_t n = helper.IsEmptyArray() ? 0 : helper.ArraySize(1);
     const bool dateData = helper.IsDate(0);
 
     nobject* target = findNamed(page, name);

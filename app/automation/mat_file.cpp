@@ -160,7 +160,11 @@ class Reader {
     if (cls == kMxChar) {
       value.kind = Kind::kChar;
       value.chars.reserve(count);
-      for (size_t i = 0; i < count; ++i) value.chars.push_back(static_cast<char16_t>(number(i)));
+      for (size_t i = 0; i < count; ++i) {
+        const double code = number(i);
+        if (!(code >= 0.0 && code <= 65535.0)) return fail(why, "character code out of range");
+        value.chars.push_back(static_cast<char16_t>(code));
+      }
       return true;
     }
     if (cls < kMxDouble || cls > 15) return fail(why, "array class not carried");

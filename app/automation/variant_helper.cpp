@@ -503,6 +503,8 @@ bool VariantHelper::IsSymmetric() const {
 }
 
 int32_t VariantHelper::MaxStringLength() const {
+  // An array without rows holds no strings, however many columns it names.
+  if (ArraySize(1) == 0) return 0;
   size_t longest = 0;
   for (int32_t j = 0; j < ArraySize(2); ++j) {
     for (int32_t i = 0; i < ArraySize(1); ++i) longest = std::max(longest, GetAsString(i, j).size());
@@ -512,7 +514,8 @@ int32_t VariantHelper::MaxStringLength() const {
 
 bool VariantHelper::HasUniformStringLength() const {
   if (!IsString(0)) return false;
-  if (isScalar_) return true;
+  // A scalar, or an array without rows however many columns it names.
+  if (isScalar_ || ArraySize(1) == 0) return true;
   const size_t first = GetAsString(0, 0).size();
   for (int32_t j = 0; j < ArraySize(2); ++j) {
     for (int32_t i = 0; i < ArraySize(1); ++i) {

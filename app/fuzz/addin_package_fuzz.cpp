@@ -54,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)findPackageEntry(package.string(), "setup.prg");
   (void)extractPackage(package.string(), target.string());
   threadErrorClear();
-  // Beside the target there is nothing; inside it, no link.
-  for (const fs::directory_entry& e : fs::directory_iterator(scratch() / "out")) {
-    if (e.path() != target) std::abort();
-  }
+  // Beside the target there is nothing; inside it, no link. A package
+  // refused before anything was unpacked leaves no folder at all.
   std::error_code ec;
+  for (auto it = fs::directory_iterator(scratch() / "out", ec); it != fs::directory_iterator(); ++it) {
+    if (it->path() != target) std::abort();
+  }
   for (auto it = fs::recursive_directory_iterator(target, ec); it != fs::recursive_directory_iterator(); ++it) {
     if (it->is_symlink()) std::abort();
   }

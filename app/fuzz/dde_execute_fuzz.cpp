@@ -1,6 +1,7 @@
 // Any bytes as the execute text of a DDE conversation: the parser ends, no
 // argument is longer than the text, every command ran with a count of
-// arguments inside its limits, and a result never outgrows its buffer.
+// arguments inside its limits, an acknowledged text ran every Open it holds,
+// and a result never outgrows its buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)framework.transact(1, Message{MessageType::kConnect, {"System"}}, close);
   (void)framework.transact(1, Message{MessageType::kExecute, {"[Result(R)]"}}, close);
   const Message done = framework.transact(1, Message{MessageType::kExecute, {text}}, close);
-  if (done.type == MessageType::kAck && ran == 0) std::abort();
+  // An acknowledged text ran each of its Open commands; one of Result
+  // commands alone runs none and is acknowledged too.
+  if (done.type == MessageType::kAck) {
+    size_t opens = 0;
+    size_t at = 0;
+    DdeParsedCommand parsed;
+    std::string error;
+    while (at < text.size() && parseExecCommand(*framework.findTopic("System"), text, at, parsed, error))
+      if (parsed.command->name == "Open") ++opens;
+    if (at < text.size() || ran != opens) std::abort();
+  }
   const Message result = framework.transact(1, Message{MessageType::kRequest, {"R", "TEXT"}}, close);
   // A Result command in the text may have named another item.
   if (result.type == MessageType::kData &&

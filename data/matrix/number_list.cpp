@@ -55,6 +55,8 @@ int32_t parseNumberListToVector(std::vector<double>& out, const vstring& listTex
   while (!list.atEnd()) {
     vstring token(list.nextToken());
     if (threadErrorPending()) break;
+    // A lone "@" ends a token and is never read as one: the list stops on it.
+    if (token.length() == 0 && !list.atEnd()) token = "@";
     if (token.length() == 0) continue;
     Item item;
     item.matrix = matrixNamed(token);

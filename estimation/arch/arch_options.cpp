@@ -1,5 +1,6 @@
 #include "estimation/arch/arch_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -104,11 +105,17 @@ bool pairValue(const EquationOptions& options, std::string_view name, bool ignor
   return found;
 }
 
+// The first two slots hold the ARCH and GARCH orders by place.
+constexpr size_t kOrderSlots = 2;
+
+// Closes the gaps the rewrites leave. The order slots stay where they are:
+// a word moved into an empty one of them would be read as an order.
 void pack(EquationOptions& options) {
   EquationOptions out;
-  size_t next = 0;
-  for (std::string& text : options) {
-    if (!text.empty()) out[next++] = std::move(text);
+  size_t next = kOrderSlots;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (i < kOrderSlots) out[i] = std::move(options[i]);
+    else if (!options[i].empty()) out[next++] = std::move(options[i]);
   }
   options = std::move(out);
 }
@@ -317,12 +324,20 @@ void archOptionsToLetters(EquationOptions& options) {
   int32_t arch = 1;
   int32_t archInMean = 0;
   const int32_t variant = archVariantFromOptions(options, asymmetric, threshold, garch, arch, archInMean);
-  for (std::string& text : options) {
+  // The threshold words are read in turn, the last one counting. In the
+  // variants with threshold terms they go, and one letter stands for the
+  // order they leave: "T" in the last one's place, or the component
+  // model's "A".
+  const bool thresholdVariant = variant == 0 || variant == 2;
+  size_t lastThreshold = options.size();
+  for (size_t i = 0; i < options.size(); ++i) {
+    std::string& text = options[i];
     if (text.empty()) continue;
     const Option o = split(text);
     if (o.pair) {
       if (o.name == "THRSH") {
-        text = variant == 0 ? "T" : "";
+        text.clear();
+        lastThreshold = i;
       } else if (o.name == "ARCHM") {
         if (o.value == "STD" || o.value == "SD") text = "M";
         else if (o.value == "VAR") text = "V";
@@ -331,33 +346,39 @@ void archOptionsToLetters(EquationOptions& options) {
                  o.name == "ASY") {
         text.clear();
       }
+    } else if (thresholdVariant && (o.name == "TARCH" || o.name == "T")) {
+      text.clear();
+      lastThreshold = i;
     } else if (o.name == "TARCH") {
       text = "T";
     } else if (o.name == "EGARCH") {
       text = "E";
-    } else if (o.name == "CGARCH" || o.name == "C") {
+    } else if (o.name == "CGARCH" || o.name == "C" || (o.name == "A" && variant == 2)) {
       // The threshold order of the component model goes with its letter.
       text = threshold > 0 ? "A" : "C";
     } else if (o.name == "PARCH" || o.name == "NGARCH") {
       text.clear();
     }
   }
+  if (variant == 0 && threshold > 0 && lastThreshold < options.size()) options[lastThreshold] = "T";
   pack(options);
 }
 
 namespace {
 
-// Puts the text after slot i, moving the strings after it down into the
-// first free slot; false (the record's format error) when none is free.
+// Puts the text after slot i, past the order slots, moving the strings
+// after it down into the first free slot; false (the record's format error)
+// when none is free.
 bool insertAfter(EquationOptions& options, size_t i, std::string text) {
-  size_t free = i + 1;
+  const size_t at = std::max(i + 1, kOrderSlots);
+  size_t free = at;
   while (free < options.size() && !options[free].empty()) ++free;
   if (free >= options.size()) {
     threadErrorSet(kRecordFormatError);
     return false;
   }
-  for (size_t j = free; j > i + 1; --j) options[j] = std::move(options[j - 1]);
-  options[i + 1] = std::move(text);
+  for (size_t j = free; j > at; --j) options[j] = std::move(options[j - 1]);
+  options[at] = std::move(text);
   return true;
 }
 
@@ -374,7 +395,7 @@ void archLettersToOptions(EquationOptions& options) {
       text = "THRSH=1";
     } else if (text == "E") {
       text = "EGARCH";
-      if (archOrder != 1 && !insertAfter(options, i++, "ASY=" + std::to_string(archOrder))) return;
+      if (archOrder != 1 && !insertAfter(options, i, "ASY=" + std::to_string(archOrder))) return;
     } else if (text == "C") {
       text = "CGARCH";
     } else if (text == "V") {
@@ -383,7 +404,7 @@ void archLettersToOptions(EquationOptions& options) {
       text = "ARCHM=SD";
     } else if (text == "A") {
       text = "CGARCH";
-      if (!insertAfter(options, i++, "THRSH=1")) return;
+      if (!insertAfter(options, i, "THRSH=1")) return;
     }
   }
 }

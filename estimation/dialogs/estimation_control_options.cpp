@@ -119,7 +119,12 @@ int32_t startChoiceFromText(const std::string& text) {
   return 4;
 }
 
-int32_t presampleChoiceFromValue(double x) { return static_cast<int32_t>(std::trunc(10.0 - 10.0 * x)); }
+int32_t presampleChoiceFromValue(double x) {
+  // A stored weight outside the list shows as its nearest end, one that is
+  // not a number as the default 0.7.
+  if (std::isnan(x)) return 3;
+  return static_cast<int32_t>(std::clamp(std::trunc(10.0 - 10.0 * x), 0.0, 9.0));
+}
 
 void EstimationControlOptions::init() {
   equation_ = nullptr;

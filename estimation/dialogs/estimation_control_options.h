@@ -65,7 +65,8 @@ class EstimationControlOptions {
 // against the thresholds 0.9, 0.7, 0.4 and 0.1; text that is not a number in
 // [0, 1] counts as 1.
 int32_t startChoiceFromText(const std::string& text);
-// The presample choice of BACKCAST=x: 10 - 10x, toward zero.
+// The presample choice of BACKCAST=x: 10 - 10x, toward zero, inside the
+// list's 0 to 9.
 int32_t presampleChoiceFromValue(double x);
 
 class MethodOptionState {

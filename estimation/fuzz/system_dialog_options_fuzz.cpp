@@ -1,7 +1,8 @@
 // A System's stored variance text and option words as the estimation
 // dialog reads them, then written back for the ARCH method. Oracle: the
 // term grid's columns have one length, every lag up to each order has a row
-// and the rows are sorted; a text written with terms reads back to itself.
+// and the rows are sorted, the presample choice is one of its list; a text
+// written with terms reads back to itself.
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +37,8 @@ std::string rewritten(tamrix::System& s, const std::string& text) {
   s.optionsToDialog(&r);
   if (tamrix::threadErrorPending()) return {};
   checkGrid(r.archTerms);
+  // The presample list holds ten choices.
+  if (r.presampleChoice < 0 || r.presampleChoice > 9) std::abort();
   s.dialogToOptions(&r);
   return tamrix::threadErrorPending() ? std::string() : s.archSpecText;
 }

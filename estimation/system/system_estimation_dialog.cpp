@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "estimation/equation/method_codes.h"
+#include "estimation/system/arch/mv_arch_var_spec.h"
 #include "estimation/system/system.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -83,6 +84,13 @@ void addTermFromWord(SysArchTerms& grid, const vstring& token) {
   const vstring text = numericLag ? vstring() : args[0];
   vstring type = args[1].isEmpty() ? vstring(defaultTypeWord(model, head)) : args[1];
   const vstring bekkLag("RANK1");
+  // Orders stop at 9, in the dialog as in the estimation: a larger lag is
+  // the estimation's error and fills no grid.
+  const bool lagTerm = head == "ARCH" || head == "GARCH" || head == "THR" || head == "TARCH";
+  if (lagTerm && lag > 9) {
+    threadErrorSetWithTexts(kArchBadOrder, vstring(head.c_str()), vstring());
+    return;
+  }
   if (head == "ARCH") {
     grid.addTerm(kArch, model == kDiagBekk ? bekkLag : type, lag, 0, nullptr);
   } else if (head == "GARCH") {
@@ -92,7 +100,12 @@ void addTermFromWord(SysArchTerms& grid, const vstring& token) {
   } else if (head == "CONST" || head == "C") {
     grid.addTerm(kConstant, text.isEmpty() ? vstring(defaultTypeWord(model, head)) : text, 0, 0, nullptr);
   } else if (head == "EXOG") {
-    grid.addTerm(kExog, type, 0, 0, &text);
+    // An exogenous term has no lag: its first argument is the regressor
+    // list, one grid row for each name, as the rows follow exogText's names.
+    for (const std::string& each : commandTokens(std::string(args[0].view()))) {
+      const vstring regressor(each.c_str());
+      grid.addTerm(kExog, type, 0, 0, &regressor);
+    }
   }
 }
 

@@ -307,8 +307,10 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
                                             static_cast<int32_t>(lags.size()) == lagCount &&
                                             (lags.empty() ? 0 : lags.back()) == maxLag);
   threadErrorClear();
-  if (!r.ok() || !r.atEnd() || !lagsAgree || !cointSound || !specSound || !settingsSound || (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) ||
-      (restrict != 0 && restrict != 1)) {
+  // A text is stored only beside its flag.
+  const bool textsSound = (hasCoint == 1 || cointText.empty()) && (hasSvar == 1 || svarText.empty());
+  if (!r.ok() || !r.atEnd() || !lagsAgree || !cointSound || !specSound || !settingsSound || !textsSound ||
+      (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) || (restrict != 0 && restrict != 1)) {
     threadErrorSet(kFormatError);
     return false;
   }

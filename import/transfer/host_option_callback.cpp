@@ -362,12 +362,7 @@ int datasetWarning(const char* text) {
   return 0;
 }
 
-}  // namespace
-
-extern "C" int hostOptionCallback(char* buffer, int capacity, const char* query) {
-  if (query == nullptr) return 0;
-  // The callback reports by its result alone; a pending error stays as it was.
-  const ThreadErrorScope kept;
+int answerHostQuery(char* buffer, int capacity, const char* query) {
   command tokens(query);
   const std::string word(tokens.nextToken().view());
   vstring argumentToken(tokens.nextToken());
@@ -403,6 +398,19 @@ extern "C" int hostOptionCallback(char* buffer, int capacity, const char* query)
   for (const char* w : kWorkfileWords)
     if (word == w) return workfileQuery(word, argument, buffer, capacity);
   return 0;
+}
+
+}  // namespace
+
+extern "C" int hostOptionCallback(char* buffer, int capacity, const char* query) {
+  if (query == nullptr) return 0;
+  // The callback reports by its result alone: an error the query raised (an
+  // unclosed quote, a name not found) is dropped, and one pending before
+  // stays as it was.
+  const ThreadErrorScope kept;
+  const int answered = answerHostQuery(buffer, capacity, query);
+  threadErrorClear();
+  return answered;
 }
 
 void installDatasetLibraryCallbacks() {

@@ -12,6 +12,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -140,7 +141,11 @@ bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
     } else if (key == "TIMEOUT") {
       const double seconds = evaluateTextNumber(vstring(value.c_str()));
       if (threadErrorPending()) return false;
-      if (!isNA(seconds)) timeoutA = timeoutB = static_cast<int32_t>(seconds);
+      if (!isNA(seconds)) {
+        const int32_t whole = integerOfValue(seconds);
+        if (threadErrorPending()) return false;
+        timeoutA = timeoutB = whole;
+      }
     } else if (key == "WF") {
       wfName = "\"" + unquoted(value) + "\"";
     } else if (key == "PAGE") {
@@ -151,6 +156,7 @@ bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
 
   command tokens(text);
   name = unquoted(tokens.nextToken().view());
+  if (threadErrorPending()) return false;
   if (formatId == transferformat::kUnknown && !name.empty()) (void)detectTransferFormat(*this, name, "");
   if (formatId != transferformat::kUnknown) {
     if (isFileSource() && !name.empty() && !hasFolderPart(name) && name.find('<') == std::string::npos &&
@@ -169,6 +175,7 @@ bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
         if (!joined.empty()) joined += ' ';
         joined += token;
       }
+      if (threadErrorPending()) return false;
       table = unquoted(joined);
       if (table.empty()) table = kDefaultTable;
     }
@@ -179,7 +186,14 @@ bool TransferSpec::init(const vstring& text, std::span<const vstring> options) {
   std::string* current = nullptr;
   bool wholeUpper = false;
   while (!tokens.atEnd()) {
-    const std::string token = unquoted(tokens.nextToken().view());
+    const std::string raw(tokens.nextToken().view());
+    if (threadErrorPending()) return false;
+    if (raw.empty() && !tokens.atEnd()) {
+      // A lone "@" ends the token before it and is never read as one.
+      threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring(": '@' is not a valid @-keyword"));
+      return false;
+    }
+    const std::string token = unquoted(raw);
     if (token.empty() && tokens.atEnd()) break;
     if (first) {
       first = false;

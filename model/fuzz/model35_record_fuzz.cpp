@@ -27,6 +27,7 @@ bool isRecordError(int32_t code) {
     case 0:
     case 4:     // out of memory
     case 51:    // damaged
+    case 456:   // a string reference to a record of another type
     case 502:   // a read past the record
     case 512:   // a record size out of range
     case 2101:  // a short read
@@ -60,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (built != nullptr) {
       const auto* model = dynamic_cast<const Model*>(built.get());
       if (model == nullptr) fail("record 35 read as another class");
-      if (model->length() < 0 || static_cast<size_t>(model->length()) > record.trailingSize) fail("text too long");
+      // A text-only record's keyword lines are converted, and the lines
+      // kept each end in CR LF: a line that ended in one byte grows by one,
+      // the last line, without an end, by two.
+      const size_t limit = minor < 433 ? 2 * record.trailingSize + 2 : record.trailingSize;
+      if (model->length() < 0 || static_cast<size_t>(model->length()) > limit) fail("text too long");
       const ScenarioList& list = model->scenarios;
       if (list.count() > 0 && (list.indexOf(list.active) < 0 || list.indexOf(list.alternate) < 0)) {
         fail("a scenario role outside the list");

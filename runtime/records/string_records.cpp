@@ -41,7 +41,9 @@ vstring readStringRecord(workIOFile& file, const ObjRef& ref) {
   }
   const int32_t n = ref.trailingSize;
   if (n == 0) return text;
-  if (!file.holds(ref.trailingPosition(), n)) {
+  // A damaged position may lie past the 32-bit range: it is beyond the file.
+  const int64_t at = int64_t{ref.position} + ref.fixedSize();
+  if (!file.holds(at, n)) {
     threadErrorSet(kShortRead);
     return text;
   }
@@ -52,7 +54,7 @@ vstring readStringRecord(workIOFile& file, const ObjRef& ref) {
   }
   char* chars = text.reserve(n);
   if (chars == nullptr) return text;
-  if (!file.readAt(ref.trailingPosition(), n, chars)) return vstring();
+  if (!file.readAt(static_cast<int32_t>(at), n, chars)) return vstring();
   chars[n] = '\0';
   const void* nul = std::memchr(chars, 0, static_cast<size_t>(n));
   text.truncateAt(nul == nullptr ? n : static_cast<int32_t>(static_cast<const char*>(nul) - chars));

@@ -1,5 +1,6 @@
 #include "runtime/text/vstring.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <climits>
@@ -60,6 +61,9 @@ bool overflowsRange(std::string_view number) {
     const char* first = number.data() + e + 1;
     if (first < number.data() + number.size() && *first == '+') ++first;
     std::from_chars(first, number.data() + number.size(), exponent);
+    // Far past any digit count: the sums with the digit places below stay
+    // inside the type.
+    exponent = std::clamp<int64_t>(exponent, -1000000000, 1000000000);
     number = number.substr(0, e);
   }
   const size_t point = number.find('.');

@@ -200,6 +200,28 @@ TEST(ArchOptions, LettersAndBack) {
   EXPECT_EQ(t, optionsOf({"1", "1", "THRSH=1", "EGARCH", "ARCHM=VAR"}));
 }
 
+// The letters keep the specification the words give: the last threshold
+// word counts, a THRSH value that is no order gives no threshold term, and
+// the orders keep their places when the slot of one of them is empty.
+TEST(ArchOptions, LettersKeepTheOrdersTheWordsLeave) {
+  struct Case {
+    std::initializer_list<const char*> words, letters;
+  };
+  const Case cases[] = {
+      {{"1", "1", "TARCH", "THRSH=0", "B"}, {"1", "1", "B"}},
+      {{"1", "1", "THRSH=0", "TARCH"}, {"1", "1", "T"}},
+      {{"1", "1", "THRSH=T=0.5"}, {"1", "1"}},
+      {{"1", "1", "A", "THRSH=0"}, {"1", "1", "C"}},
+      {{"2", "", "", "2"}, {"2", "", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*(c.words.end() - 1));
+    EquationOptions o = optionsOf(c.words);
+    archOptionsToLetters(o);
+    EXPECT_EQ(o, optionsOf(c.letters));
+  }
+}
+
 // "E" meant an asymmetric order equal to the ARCH order: EGARCH(2,1) keeps
 // its second asymmetric term through the letters.
 TEST(ArchOptions, EgarchLetterKeepsItsAsymmetricOrder) {
@@ -211,6 +233,10 @@ TEST(ArchOptions, EgarchLetterKeepsItsAsymmetricOrder) {
   int32_t asy = 1, thr = 0, p = 1, q = 1, m = 0;
   EXPECT_EQ(archVariantFromOptions(o, asy, thr, p, q, m), 1);
   EXPECT_EQ(asy, 2);
+  // A letter in an order slot puts its word after the orders.
+  EquationOptions first = optionsOf({"A", "2", "T"});
+  archLettersToOptions(first);
+  EXPECT_EQ(first, optionsOf({"CGARCH", "2", "THRSH=1", "THRSH=1"}));
 }
 
 // "A" needs a slot for its threshold order: with every slot taken the

@@ -1,8 +1,8 @@
 // The record of the System Estimation dialog filled from a System and
 // written back: the method mapping, the variance text read into the term
-// grid, the presample choice of BACKCAST= (including the values the list
-// cannot show), the ARCH option words, the bandwidth text, and a cancelled
-// dialog that leaves the System as it was.
+// grid (an order past 9 refused), the presample choice of BACKCAST=
+// (including the values the list cannot show), the ARCH option words, the
+// bandwidth text, and a cancelled dialog that leaves the System as it was.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -103,6 +103,9 @@ TEST_F(SystemEstimationDialogTest, VarianceTextsFillTheGrid) {
        kDiagBekk,
        {"CONSTANT:5", "ARCH(1):5", "TARCH(1):5", "Z:6"}},
       {"@CCC C ARCH(2) EXOG(u) EXOG(v,COMMON)", kCcc, {"CONSTANT:1", "ARCH(1):0", "ARCH(2):1", "U:2", "V:1"}},
+      // A term of several regressors gives each its row, as the estimation
+      // gives each its coefficients.
+      {"@DIAGVECH C EXOG(u v,SCALAR)", kDiagVech, {"CONSTANT:6", "U:1", "V:1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -118,14 +121,32 @@ TEST_F(SystemEstimationDialogTest, VarianceTextsFillTheGrid) {
   EXPECT_EQ(r.varianceRegressorsText, "U V");
 }
 
+TEST_F(SystemEstimationDialogTest, AnOrderPastNineIsTheEstimationsError) {
+  // The grid would otherwise be filled with every lag up to the order.
+  for (const char* text : {"@DIAGVECH C ARCH(10)", "@CCC GARCH(666662)", "@DIAGBEKK TARCH(100000,RANK1)"}) {
+    SCOPED_TRACE(text);
+    system_->archSpecText = text;
+    SysEstimationDialogData r;
+    system_->optionsToDialog(&r);
+    EXPECT_EQ(currentThreadErrorCode(), 1432);
+    threadErrorClear();
+  }
+  system_->archSpecText = "@DIAGVECH ARCH(9)";
+  SysEstimationDialogData r = read();
+  EXPECT_EQ(r.archOrderText, "9");
+}
+
 TEST_F(SystemEstimationDialogTest, BackcastValuesGiveThePresampleChoice) {
   struct Case {
     const char* word;
     int32_t choice;
   };
   // 10 - 10 x truncated, in double precision: 0.9 gives exactly 1.
+  // Weights the list cannot hold show as its nearest end.
   for (const Case c : {Case{"BACKCAST=0.3", 7}, Case{"backcast=1", 0}, Case{"BACKCAST=0.9", 1},
-                       Case{"BACKCAST=0.75", 2}, Case{"BACKCAST=abc", 3}, Case{"BACKCAST=0.1", 9}}) {
+                       Case{"BACKCAST=0.75", 2}, Case{"BACKCAST=abc", 3}, Case{"BACKCAST=0.1", 9},
+                       Case{"BACKCAST=0", 9}, Case{"BACKCAST=-1e11", 9}, Case{"BACKCAST=5", 0},
+                       Case{"BACKCAST=1e11", 0}}) {
     SCOPED_TRACE(c.word);
     setWords({c.word});
     EXPECT_EQ(read().presampleChoice, c.choice);
