@@ -326,10 +326,19 @@ TEST_F(AutomationServerTest, ATerminationSignalRemovesTheSocketAndTheEntries) {
 // the client made. The windowed program keeps refusing while its program
 // waits, as while any command works.
 TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
-  for (const char* wait : {"sleep 8000", "shell sleep 8"}) {
+  // The program waits in short waits of one kind until the test has made its
+  // calls and says so by a file, at most a minute.
+  const fs::path release = folder_ / "work" / "release";
+  const fs::path script = folder_ / "work" / "wait.sh";
+  std::ofstream(script) << "i=0\nwhile [ ! -e '" << release.string()
+                        << "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n";
+  for (const std::string wait : {std::string("sleep 50"), "shell sh \"" + script.string() + "\""}) {
     SCOPED_TRACE(wait);
     fs::remove(folder_ / "work" / "after.wf1");
-    std::ofstream(folder_ / "work" / "wait.prg") << wait << "\nscalar after = x(5)\nwfsave after\n";
+    fs::remove(release);
+    std::ofstream(folder_ / "work" / "wait.prg")
+        << "!waits = 0\nwhile @fileexist(\"" << release.string() << "\") = 0 and !waits < 1200\n  " << wait
+        << "\n  !waits = !waits + 1\nwend\nscalar after = x(5)\nwfsave after\n";
     start({"-b", "wait.prg"});
     application_ = connect();
     ASSERT_NE(application_, nullptr) << "the batch run registered no Application";
@@ -348,6 +357,7 @@ TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
     EXPECT_EQ(lastError_->source, "Tamrix.Application.Run");
     EXPECT_EQ(call(u"Get", "nosuch + 1"), kComInvalidArgument);
     EXPECT_TRUE(program_->running()) << "the client's failure ended the waiting program";
+    std::ofstream(release) << "done\n";
     ASSERT_EQ(program_->wait(60000), ChildProcess::Wait::kExited);
     EXPECT_EQ(program_->exitStatus(), 0) << "the client's failure counted against the program";
     EXPECT_TRUE(fs::exists(folder_ / "work" / "after.wf1")) << "the program did not go on after its wait";
