@@ -326,10 +326,19 @@ TEST_F(AutomationServerTest, ATerminationSignalRemovesTheSocketAndTheEntries) {
 // the client made. The windowed program keeps refusing while its program
 // waits, as while any command works.
 TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
-  for (const char* wait : {"sleep 8000", "shell sleep 8"}) {
+  // The program waits in short waits of one kind until the test has made its
+  // calls and says so by a file, at most a minute.
+  const fs::path release = folder_ / "work" / "release";
+  const fs::path script = folder_ / "work" / "wait.sh";
+  std::ofstream(script) << "i=0\nwhile [ ! -e '" << release.string()
+                        << "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n";
+  for (const std::string& wait : {std::string("sleep 50"), "shell sh \"" + script.string() + "\""}) {
     SCOPED_TRACE(wait);
     fs::remove(folder_ / "work" / "after.wf1");
-    std::ofstream(folder_ / "work" / "wait.prg") << wait << "\nscalar after = x(5)\nwfsave after\n";
+    fs::remove(release);
+    std::ofstream(folder_ / "work" / "wait.prg")
+        << "!waits = 0\nwhile @fileexist(\"" << release.string() << "\") = 0 and !waits < 1200\n  " << wait
+        << "\n  !waits = !waits + 1\nwend\nscalar after = x(5)\nwfsave after\n";
     start({"-b", "wait.prg"});
     application_ = connect();
     ASSERT_NE(application_, nullptr) << "the batch run registered no Application";
@@ -348,6 +357,7 @@ TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
     EXPECT_EQ(lastError_->source, "Tamrix.Application.Run");
     EXPECT_EQ(call(u"Get", "nosuch + 1"), kComInvalidArgument);
     EXPECT_TRUE(program_->running()) << "the client's failure ended the waiting program";
+    std::ofstream(release) << "done\n";
     ASSERT_EQ(program_->wait(60000), ChildProcess::Wait::kExited);
     EXPECT_EQ(program_->exitStatus(), 0) << "the client's failure counted against the program";
     EXPECT_TRUE(fs::exists(folder_ / "work" / "after.wf1")) << "the program did not go on after its wait";
@@ -386,29 +396,39 @@ TEST_F(AutomationServerTest, TheWindowedProgramRefusesWhileItsProgramWaits) {
 // program goes on and ends well. Each link is tried where its program is
 // installed.
 TEST_F(AutomationServerTest, ABatchRunWaitingForROrOctaveRefusesCallsAsBusy) {
+  // The link's command marks that it runs and then waits until the test has
+  // made its call and says so by a file, at most a minute.
+  const fs::path waiting = folder_ / "work" / "waiting";
+  const fs::path release = folder_ / "work" / "release";
+  const std::string marked = "\"" + waiting.string() + "\"";
+  const std::string released = "\"" + release.string() + "\"";
   const struct {
     const char* program;
     const char* open;
-    const char* wait;
-  } links[] = {{"R", "xopen(type=r)", "xrun Sys.sleep(6)"}, {"octave-cli", "xopen(type=m)", "xrun pause(6)"}};
+    std::string wait;
+  } links[] = {{"R", "xopen(type=r)",
+                "xrun i <- 0; file.create(" + marked + "); while (file.exists(" + released +
+                    ") == FALSE && (i <- i + 1) < 1200) Sys.sleep(0.05)"},
+               {"octave-cli", "xopen(type=m)",
+                "xrun fclose(fopen(" + marked + ", \"w\")); for i = 1:1200 if exist(" + released +
+                    ", \"file\") break; end; pause(0.05); end"}};
   int tried = 0;
   for (const auto& link : links) {
     SCOPED_TRACE(link.program);
     if (std::system(("command -v " + std::string(link.program) + " > /dev/null").c_str()) != 0) continue;
     ++tried;
-    const fs::path waiting = folder_ / "work" / "waiting";
     fs::remove(waiting);
+    fs::remove(release);
     fs::remove(folder_ / "work" / "after.wf1");
     std::ofstream(folder_ / "work" / "link.prg") << "wfcreate u 3\n"
-                                                 << link.open << "\nshell touch \"" << waiting.string() << "\"\n"
+                                                 << link.open << "\n"
                                                  << link.wait << "\nxclose\nscalar after = 1\nwfsave after\n";
     start({"-b", "link.prg"});
     application_ = connect();
     ASSERT_NE(application_, nullptr);
+    // The mark is made inside the link's wait.
     for (int i = 0; i < 600 && !fs::exists(waiting); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(fs::exists(waiting)) << "the link did not open";
-    // Past SHELL's own wait, which serves calls, into the link's.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     lastError_.reset();
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(call(u"Run", "wfcreate(wf=served) u 5"), kComFailed);
@@ -416,6 +436,7 @@ TEST_F(AutomationServerTest, ABatchRunWaitingForROrOctaveRefusesCallsAsBusy) {
     ASSERT_TRUE(lastError_.has_value());
     EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
     EXPECT_EQ(lastError_->source, "Tamrix.Application.Run");
+    std::ofstream(release) << "done\n";
     ASSERT_EQ(program_->wait(60000), ChildProcess::Wait::kExited);
     EXPECT_EQ(program_->exitStatus(), 0);
     EXPECT_TRUE(fs::exists(folder_ / "work" / "after.wf1")) << "the program did not go on after the link's wait";
