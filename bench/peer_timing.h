@@ -9,29 +9,29 @@
 
 namespace tamrix::bench {
 
-// The number the command prints first (seconds); 0 when it cannot be run,
-// fails or prints no positive number.
-inline double printedSeconds(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return 0.0;
-  double value = 0.0;
-  const int read = std::fscanf(pipe, "%lf", &value);
-  const int status = pclose(pipe);
-  return read == 1 && status == 0 && value > 0.0 ? value : 0.0;
-}
-
 // The first `count` numbers the command prints (seconds first, then what
 // the peer estimated); empty when it cannot be run, fails, prints fewer or
-// no positive seconds.
+// no positive seconds. The rest of the output is read before the pipe is
+// closed: a peer still writing (a last newline) into a closed pipe dies of
+// the broken pipe, and its run would count as failed.
 inline std::vector<double> printedNumbers(const std::string& command, size_t count) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
   std::vector<double> values(count, 0.0);
   size_t read = 0;
   while (read < count && std::fscanf(pipe, "%lf", &values[read]) == 1) ++read;
+  while (std::fgetc(pipe) != EOF) {
+  }
   const int status = pclose(pipe);
   if (read < count || status != 0 || !(values[0] > 0.0)) return {};
   return values;
+}
+
+// The number the command prints first (seconds); 0 when it cannot be run,
+// fails or prints no positive number.
+inline double printedSeconds(const std::string& command) {
+  const std::vector<double> printed = printedNumbers(command, 1);
+  return printed.empty() ? 0.0 : printed[0];
 }
 
 // A million scalar updates of program variables, failing when the sum is off.

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peer_timing.h"
 #include "estimation/sspace/kalman_filter.h"
 
 namespace {
@@ -110,13 +111,12 @@ struct PeerRun {
 
 PeerRun runPeer(const std::string& command) {
   PeerRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  const int read = std::fscanf(pipe, "%lf %lf %lf", &run.seconds, &run.logLikelihood, &run.bytes);
-  // The rest of the output, so that the peer never writes into a closed pipe.
-  while (std::fgetc(pipe) != EOF) {
-  }
-  run.ran = pclose(pipe) == 0 && read == 3 && run.seconds > 0.0;
+  const std::vector<double> printed = bench::printedNumbers(command, 3);
+  if (printed.empty()) return run;
+  run.seconds = printed[0];
+  run.logLikelihood = printed[1];
+  run.bytes = printed[2];
+  run.ran = true;
   return run;
 }
 

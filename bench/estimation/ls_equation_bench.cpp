@@ -73,41 +73,45 @@ void BM_LsEquationAgainstSolver(benchmark::State& state) {
   bench::startPoolOnce();
   std::vector<series*> columns;
   workbook* book = makeBook(columns);
-  ActivePageScope scope(book->currentPage());
-  std::string specification = "Y C";
-  for (int32_t j = 0; j < kSeries; ++j) specification += " " + seriesName(j);
-  // The solver's own problem: the same series and a column of ones.
-  std::vector<double> ones(kObservations, 1.0);
-  ColumnList x(kObservations, kSeries + 1);
-  ColumnList y(kObservations, 1);
-  x.columns[0] = ones.data();
-  for (int32_t j = 0; j < kSeries; ++j) x.columns[j + 1] = columns[static_cast<size_t>(j + 1)]->elements();
-  y.columns[0] = columns[0]->elements();
-  IntVector rows;
-  rows.allocate(kObservations);
-  for (int32_t t = 0; t < kObservations; ++t) rows[t] = t;
-  Equation equation;
-  const EquationOptions none;
-  bench::timeAgainstBaseline(
-      state, "vs_solver", kObservations,
-      [&] {
+  {
+    // The scope ends before the book closes: ending after, it would make
+    // the closed page current again.
+    ActivePageScope scope(book->currentPage());
+    std::string specification = "Y C";
+    for (int32_t j = 0; j < kSeries; ++j) specification += " " + seriesName(j);
+    // The solver's own problem: the same series and a column of ones.
+    std::vector<double> ones(kObservations, 1.0);
+    ColumnList x(kObservations, kSeries + 1);
+    ColumnList y(kObservations, 1);
+    x.columns[0] = ones.data();
+    for (int32_t j = 0; j < kSeries; ++j) x.columns[j + 1] = columns[static_cast<size_t>(j + 1)]->elements();
+    y.columns[0] = columns[0]->elements();
+    IntVector rows;
+    rows.allocate(kObservations);
+    for (int32_t t = 0; t < kObservations; ++t) rows[t] = t;
+    Equation equation;
+    const EquationOptions none;
+    bench::timeAgainstBaseline(
+        state, "vs_solver", kObservations,
+        [&] {
+          if (equation.specifyAndEstimate(1, specification, &none, nullptr, nullptr, nullptr, 0) != 0)
+            std::abort();
+        },
+        [&] {
+          LeastSquaresFit fit;
+          if (!solveLeastSquares(fit, x, &rows, nullptr, y)) std::abort();
+        });
+    const double r = rSeconds();
+    if (r > 0.0) {
+      double ours = 0.0;
+      for (int32_t i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
         if (equation.specifyAndEstimate(1, specification, &none, nullptr, nullptr, nullptr, 0) != 0)
           std::abort();
-      },
-      [&] {
-        LeastSquaresFit fit;
-        if (!solveLeastSquares(fit, x, &rows, nullptr, y)) std::abort();
-      });
-  const double r = rSeconds();
-  if (r > 0.0) {
-    double ours = 0.0;
-    for (int32_t i = 0; i < 3; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      if (equation.specifyAndEstimate(1, specification, &none, nullptr, nullptr, nullptr, 0) != 0)
-        std::abort();
-      ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      }
+      state.counters["vs_r_lm_fit"] = ours / 3.0 / r;
     }
-    state.counters["vs_r_lm_fit"] = ours / 3.0 / r;
   }
   closeWorkbook(book);
 }

@@ -5,7 +5,7 @@
 // timed in its own process) when Rscript is installed, else skipped with a
 // message. Before the timing the estimated variances must agree with R's to
 // 1% (StructTS starts its level from the first observation instead of an
-// exact diffuse prior). Each of three rounds times our 100 fits and then R's
+// exact diffuse prior). Each of seven rounds times our 100 fits and then R's
 // median of three rounds of 100; vs_structts is the median of ours over the
 // median of R's.
 
@@ -27,7 +27,7 @@ namespace {
 
 using namespace tamrix;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 
 constexpr const char* kSetup =
     "wfcreate(wf=nilebench) a 1871 1970\n"

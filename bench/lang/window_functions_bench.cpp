@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "bench/peer_timing.h"
 #include "bench/pool_start.h"
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
@@ -32,12 +32,7 @@ double pythonSeconds() {
       const std::string command = std::string("env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE ") + python +
                                   " " + TAMRIX_BENCH_DIR "/lang/window_functions_numpy.py " +
                                   std::to_string(kObservations) + " 2>/dev/null";
-      FILE* pipe = popen(command.c_str(), "r");
-      if (pipe == nullptr) continue;
-      double value = 0.0;
-      const int read = std::fscanf(pipe, "%lf", &value);
-      const int status = pclose(pipe);
-      if (read == 1 && status == 0 && value > 0.0) return value;
+      if (const double value = bench::printedSeconds(command); value > 0.0) return value;
     }
     return 0.0;
   }();

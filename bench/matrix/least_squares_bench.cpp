@@ -22,13 +22,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/peer_timing.h"
 #include "bench/pool_start.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/column_list.h"
@@ -151,12 +151,7 @@ double numpySeconds() {
       const std::string command = std::string("env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE ") + python +
                                   " " + TAMRIX_BENCH_DIR "/matrix/least_squares_numpy.py " +
                                   std::to_string(kRows) + " " + std::to_string(kColumns) + " 2>/dev/null";
-      FILE* pipe = popen(command.c_str(), "r");
-      if (pipe == nullptr) continue;
-      double value = 0.0;
-      const int read = std::fscanf(pipe, "%lf", &value);
-      const int status = pclose(pipe);
-      if (read == 1 && status == 0 && value > 0.0) return value;
+      if (const double value = bench::printedSeconds(command); value > 0.0) return value;
     }
     return 0.0;
   }();

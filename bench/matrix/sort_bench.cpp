@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/baseline_timing.h"
+#include "bench/peer_timing.h"
 #include "matrix/ordering/ranking.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
@@ -94,19 +95,14 @@ const std::string& numpyPython() {
 }
 
 // numpy's argsort of the values in `file` timed by Python itself, in
-// seconds; negative when it could not run.
+// seconds; 0 when it could not run.
 double numpyArgsortSeconds(const std::string& python, const std::string& file) {
   const std::string command = python +
                               " -c 'import sys, time, numpy as np\n"
                               "x = np.fromfile(sys.argv[1], dtype=np.float64)\n"
                               "t = time.perf_counter(); np.argsort(x); print(time.perf_counter() - t)' " +
                               file;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1.0;
-  double seconds = -1.0;
-  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1.0;
-  pclose(pipe);
-  return seconds;
+  return bench::printedSeconds(command);
 }
 
 // NA to the back, then std::sort of (key, index) pairs of the rest.

@@ -48,41 +48,45 @@ void BM_PanelIndexAgainstStableSort(benchmark::State& state) {
       createPageFromSpec(nullptr, vstring("d7 1/1/2000 11/27/4737"), vstring(), vstring(), false, 0, nullptr);
   if (book == nullptr || book->currentPage()->structure().obsCount() != kObservations) std::abort();
   workfile* page = book->currentPage();
-  ActivePageScope scope(page);
+  {
+    // The scope ends before the book closes: ending after, it would make
+    // the closed page current again.
+    ActivePageScope scope(page);
 
-  // Cross-section c holds kDays consecutive days from its own start; the
-  // observations are scrambled by a fixed permutation.
-  std::mt19937 rng(20001);
-  std::vector<int32_t> start(kSections);
-  for (int32_t& s : start) s = k20000101 + static_cast<int32_t>(rng() % 100);
-  std::vector<int32_t> order(kObservations);
-  std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), rng);
-  std::vector<double> cross(kObservations), dates(kObservations);
-  std::vector<std::pair<double, double>> keys(kObservations);
-  for (int32_t i = 0; i < kObservations; ++i) {
-    const int32_t k = order[static_cast<size_t>(i)];
-    cross[static_cast<size_t>(i)] = k / kDays + 1;
-    dates[static_cast<size_t>(i)] = start[static_cast<size_t>(k / kDays)] + k % kDays;
-    keys[static_cast<size_t>(i)] = {cross[static_cast<size_t>(i)], dates[static_cast<size_t>(i)]};
+    // Cross-section c holds kDays consecutive days from its own start; the
+    // observations are scrambled by a fixed permutation.
+    std::mt19937 rng(20001);
+    std::vector<int32_t> start(kSections);
+    for (int32_t& s : start) s = k20000101 + static_cast<int32_t>(rng() % 100);
+    std::vector<int32_t> order(kObservations);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<double> cross(kObservations), dates(kObservations);
+    std::vector<std::pair<double, double>> keys(kObservations);
+    for (int32_t i = 0; i < kObservations; ++i) {
+      const int32_t k = order[static_cast<size_t>(i)];
+      cross[static_cast<size_t>(i)] = k / kDays + 1;
+      dates[static_cast<size_t>(i)] = start[static_cast<size_t>(k / kDays)] + k % kDays;
+      keys[static_cast<size_t>(i)] = {cross[static_cast<size_t>(i)], dates[static_cast<size_t>(i)]};
+    }
+    nobject* list[] = {filledSeries("CROSSID", cross), filledSeries("DATEID", dates)};
+    WFIrregular& ids = page->structure().ensureIrregular();
+    if (!ids.setIdentifiers(list, 0)) std::abort();
+    page->structure().setIndexed(true);
+
+    std::vector<std::pair<double, double>> sorted;
+    bench::timeAgainstBaseline(
+        state, "index/stable_sort", kObservations,
+        [&] {
+          if (!ids.buildPanelIndex() || ids.crossSectionCount() != kSections) std::abort();
+        },
+        [&] {
+          sorted = keys;
+          std::stable_sort(sorted.begin(), sorted.end());
+          benchmark::DoNotOptimize(sorted.data());
+        });
+    if (threadErrorPending()) std::abort();
   }
-  nobject* list[] = {filledSeries("CROSSID", cross), filledSeries("DATEID", dates)};
-  WFIrregular& ids = page->structure().ensureIrregular();
-  if (!ids.setIdentifiers(list, 0)) std::abort();
-  page->structure().setIndexed(true);
-
-  std::vector<std::pair<double, double>> sorted;
-  bench::timeAgainstBaseline(
-      state, "index/stable_sort", kObservations,
-      [&] {
-        if (!ids.buildPanelIndex() || ids.crossSectionCount() != kSections) std::abort();
-      },
-      [&] {
-        sorted = keys;
-        std::stable_sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted.data());
-      });
-  if (threadErrorPending()) std::abort();
   closeWorkbook(book);
 }
 BENCHMARK(BM_PanelIndexAgainstStableSort)->UseManualTime()->Unit(benchmark::kMillisecond);

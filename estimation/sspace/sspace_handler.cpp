@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 #include "data/matrix/base_matrix.h"
 #include "estimation/sspace/state_space.h"
+#include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/dense_inverses.h"
@@ -45,12 +47,54 @@ std::string obsText(int32_t t) {
 // pivot of its LDL' beyond rounding. The diagonal is held exactly: a
 // variance a little below zero, let through by the pivots' allowance,
 // would turn inadmissible as soon as the largest variance fell.
-bool positiveSemiDefinite(const std::vector<double>& a, int32_t n) {
+// l (n x n) and d (n) are the caller's scratch.
+bool positiveSemiDefinite(const double* a, int32_t n, double* l, double* d) {
   for (int32_t i = 0; i < n; ++i) {
     if (a[static_cast<size_t>(i) * n + i] < 0.0) return false;
   }
+  return isPositiveSemidefinite(a, n, 1e-10, l, d);
+}
+bool positiveSemiDefinite(const std::vector<double>& a, int32_t n) {
   std::vector<double> l(static_cast<size_t>(n) * n), d(static_cast<size_t>(n));
-  return isPositiveSemidefinite(a.data(), n, 1e-10, l.data(), d.data());
+  return positiveSemiDefinite(a.data(), n, l.data(), d.data());
+}
+
+// Whether the code reads nothing that depends on the observation: only
+// constants, coefficients and arithmetic and elementary functions of them
+// (a variance written as exp(c(1))). Any other instruction counts as one that
+// may, so the answer errs towards evaluating at every observation.
+bool sameAtEveryObservation(const RPNequation& e) {
+  using namespace rpn::op;
+  const std::span<const int32_t> words = e.codeWords();
+  if (words.empty() || e.drawCount() != 0) return false;
+  const size_t end = static_cast<size_t>(words[0]);
+  if (end >= words.size() || words[end] != kEnd) return false;
+  for (size_t i = rpn::kCodeHeaderWords; i < end; i += 1 + static_cast<size_t>(rpn::operandWordCount(words[i]))) {
+    switch (words[i]) {
+      case kCoef:
+      case kParam:
+      case kConst:
+      case kConstMul:
+      case kNeg:
+      case kAdd:
+      case kSub:
+      case kRSub:
+      case kMul:
+      case kDiv:
+      case kRDiv:
+      case kInv:
+      case kPow:
+      case kRPow:
+      case kMulAdd:
+      case kLog:
+      case kLog10:
+      case kSqr:
+      case kAbs:
+      case kExp: break;
+      default: return false;
+    }
+  }
+  return true;
 }
 
 // Solves a x = b for a square a (n x n, row after row); false when a is
@@ -317,14 +361,27 @@ bool SspaceHandler::prepare(const std::string& sampleText) {
   return checkAtStart(twice, twiceIndex);
 }
 
+bool SspaceHandler::expressionMoves(int32_t e) {
+  if (e < 0) return false;
+  RPNequation& x = *expressions_.at(e);
+  return (x.hasScalarRefs() && !x.scalarRefs().empty()) || !x.coefPointers().empty() || x.parameterCount() > 0 ||
+         x.seriesFunctionCount() > 0;
+}
+
 bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
   if (threadErrorPending()) return false;
   coefficientSlots_.set(theta);
   const int32_t count = expressions_.count();
   values_.resize(static_cast<size_t>(count));
+  held_.resize(static_cast<size_t>(count), 0);
   std::vector<double> column;
   for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
+    if (held_[static_cast<size_t>(i)] != 0) continue;
     evaluateExpression(i, column);
+    // The page does not change during the handler's life: an expression of
+    // the data alone, without random draws, keeps its values.
+    held_[static_cast<size_t>(i)] =
+        !threadErrorPending() && !expressionMoves(i) && expressions_.at(i)->drawCount() == 0 ? 1 : 0;
     // A value the same at every observation (bit for bit) is held once.
     const uint64_t first = std::bit_cast<uint64_t>(column.empty() ? NA : column[0]);
     const bool constant = std::all_of(column.begin(), column.end(),
@@ -345,10 +402,12 @@ void SspaceHandler::evaluateExpression(int32_t i, std::vector<double>& out) {
   e.bindData(false);
   e.setEvaluationMode(true);
   out.assign(observations_.size(), NA);
-  for (size_t k = 0; k < observations_.size() && !threadErrorPending(); ++k) {
+  const size_t count = sameAtEveryObservation(e) ? std::min<size_t>(observations_.size(), 1) : observations_.size();
+  for (size_t k = 0; k < count && !threadErrorPending(); ++k) {
     threadBlock().stringStackTop = -1;
     out[k] = e.evaluateAt(observations_[k]);
   }
+  if (count < out.size() && !threadErrorPending()) std::fill(out.begin() + 1, out.end(), out[0]);
 }
 
 bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::vector<int32_t>>& twiceIndex) {
@@ -408,16 +467,27 @@ bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::
 int32_t SspaceHandler::firstInadmissible(bool& signal) const {
   const int32_t p = static_cast<int32_t>(signals_.size());
   const int32_t m = static_cast<int32_t>(stateNames_.size());
+  const size_t order = static_cast<size_t>(std::max(p, m));
+  std::vector<double> l(order * order), d(order);
+  // A matrix held once for all observations is checked once.
+  const double* hPassed = nullptr;
+  const double* qPassed = nullptr;
   for (size_t k = 0; k < observations_.size(); ++k) {
     if (!included_[k]) continue;
     const int32_t t = static_cast<int32_t>(k);
-    std::vector<double> h(system_.HAt(t), system_.HAt(t) + p * p);
-    const bool hFinite = std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); });
+    const double* h = system_.HAt(t);
     signal = true;
-    if (hFinite && !positiveSemiDefinite(h, p)) return t;
-    std::vector<double> q(system_.QAt(t), system_.QAt(t) + m * m);
+    if (h != hPassed) {
+      const bool hFinite = std::all_of(h, h + p * p, [](double x) { return std::isfinite(x); });
+      if (hFinite && !positiveSemiDefinite(h, p, l.data(), d.data())) return t;
+      hPassed = h;
+    }
+    const double* q = system_.QAt(t);
     signal = false;
-    if (!positiveSemiDefinite(q, m)) return t;
+    if (q != qPassed) {
+      if (!positiveSemiDefinite(q, m, l.data(), d.data())) return t;
+      qPassed = q;
+    }
   }
   return -1;
 }
@@ -649,13 +719,7 @@ bool SspaceHandler::scoreFromVariances() {
   if (scoreChecked_) return scoreAnalytic_;
   scoreChecked_ = true;
   if (!stateBeforeMean_.empty() || names_.empty()) return false;
-  // An expression that reads coefficients, or may through a whole-series
-  // function's argument.
-  const auto moves = [&](int32_t e) {
-    if (e < 0) return false;
-    RPNequation& x = *expressions_.at(e);
-    return (x.hasScalarRefs() && !x.scalarRefs().empty()) || x.parameterCount() > 0 || x.seriesFunctionCount() > 0;
-  };
+  const auto moves = [&](int32_t e) { return expressionMoves(e); };
   for (const std::vector<Compiled>* equations : {&signals_, &states_})
     for (const Compiled& c : *equations) {
       if (moves(c.base) || moves(c.error) || moves(c.dependent)) return false;

@@ -104,6 +104,9 @@ class SspaceHandler final : public ContributionLikelihood {
   bool compileEquation(const SspaceEquation& e, bool signal, Compiled& out, RPNEquationList* twice,
                        std::vector<int32_t>* twiceIndex);
   int32_t add(const std::string& text);
+  // Whether expression e reads coefficients, or may through a whole-series
+  // function's argument.
+  bool expressionMoves(int32_t e);
   bool evaluateAll(const std::vector<double>& theta);
   // Expression e at observation k of the sample (one value held for all).
   double valueAt(int32_t e, size_t k) const {
@@ -132,6 +135,8 @@ class SspaceHandler final : public ContributionLikelihood {
   RPNEquationList expressions_;
   // By expression, by observation; one value where it is the same at all.
   std::vector<std::vector<double>> values_;
+  // By expression: its values_ hold at every coefficient value.
+  std::vector<uint8_t> held_;
   std::vector<Compiled> signals_, states_;
   std::vector<ErrorTerm> errors_;
   std::vector<VarianceTerm> variances_;

@@ -1,8 +1,12 @@
 #include "runtime/thread_pool.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <time.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -133,6 +137,41 @@ TEST(PoolLifetime, DestroyingThePoolEndsEveryWorker) {
   }
   EXPECT_EQ(threadPool(), nullptr);
   for (const auto& slot : workerBreakFlags) EXPECT_EQ(slot.load(), nullptr);
+}
+
+double threadSeconds(clockid_t clock) {
+  timespec at{};
+  if (clock_gettime(clock, &at) != 0) return -1.0;
+  return static_cast<double>(at.tv_sec) + 1e-9 * static_cast<double>(at.tv_nsec);
+}
+
+// Workers that wait for a packet by spinning (or by yielding in a loop) burn
+// a processor each on a loaded machine as on an idle one; blocked ones use
+// none, however busy the machine is.
+TEST(PoolIdle, WorkersUseNoProcessorTimeBetweenTasks) {
+  constexpr int32_t kWorkers = 4;
+  ScopedPool pool(kWorkers);
+  ASSERT_EQ(threadPool()->startedCount(), kWorkers);
+  // Each part holds its worker until every part has started, so each
+  // worker runs exactly one and gives its processor clock.
+  std::array<clockid_t, kWorkers> clocks{};
+  std::atomic<int32_t> started{0};
+  LambdaTask task(threadPool(), [&](int32_t part) {
+    if (pthread_getcpuclockid(pthread_self(), &clocks[static_cast<size_t>(part)]) != 0) return false;
+    started.fetch_add(1);
+    return waitUntil([&] { return started.load() == kWorkers; });
+  });
+  ASSERT_TRUE(task.runAll(kWorkers));
+  ASSERT_EQ(started.load(), kWorkers);
+  std::array<double, kWorkers> before{};
+  for (size_t i = 0; i < clocks.size(); ++i) before[i] = threadSeconds(clocks[i]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  double used = 0.0;
+  for (size_t i = 0; i < clocks.size(); ++i) {
+    ASSERT_GE(before[i], 0.0);
+    used += threadSeconds(clocks[i]) - before[i];
+  }
+  EXPECT_LT(used, 0.02) << "the idle workers used " << used << " s of processor time in 0.2 s";
 }
 
 }  // namespace
