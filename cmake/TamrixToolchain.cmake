@@ -68,8 +68,10 @@ endforeach()
 
 add_compile_options(-Wall -Wextra)
 
+# GCC's undefined-behaviour set leaves out a float or double converted to an
+# integer that cannot hold it, which outside files and option texts reach.
 if(TAMRIX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow
+                      -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()

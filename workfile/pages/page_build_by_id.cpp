@@ -115,7 +115,8 @@ bool prepareSource(SourcePage& source, const std::vector<std::string>& names, co
   const auto count = static_cast<int32_t>(source.keys.size());
   int32_t place = 0;
   for (int32_t k = 0; k < runs; ++k) {
-    const int32_t end = sort.nthRunEnd(0, k);
+    // The run after the last place read: the runs are walked once.
+    const int32_t end = sort.nthRunEndAfter(place - 1, 0, 0);
     int32_t lastKept = -1;
     for (; place <= end; ++place) {
       const int32_t obs = sort.entryAt(place);

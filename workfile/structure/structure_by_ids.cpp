@@ -886,8 +886,11 @@ bool resizeForStructure(workfile& page, std::vector<series*>& list, const Freque
   std::vector<int32_t> groupLast;
   const int32_t groupLevel = 1;
   const int32_t groups = sort.keyCount() > 1 ? sort.runCount(groupLevel) : 1;
-  for (int32_t g = 0; g < groups; ++g)
-    groupLast.push_back(sort.keyCount() > 1 ? sort.nthRunEnd(groupLevel, g) : n - 1);
+  // Each group's end is found from the one before, so the runs are walked once.
+  for (int32_t g = 0; g < groups; ++g) {
+    const int32_t previous = g == 0 ? -1 : groupLast.back();
+    groupLast.push_back(sort.keyCount() > 1 ? sort.nthRunEndAfter(previous, groupLevel, 0) : n - 1);
+  }
   const ResizePlan plan = planResize(order, groupLast, pos.of, pos.low, pos.high, start, end, flags);
   if (plan.boundOutOfRange) {
     threadErrorSet(kBadBoundError);
