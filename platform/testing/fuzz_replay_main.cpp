@@ -1,6 +1,8 @@
 // The main of a fuzz target in the test build: runs the target over every
 // file of the corpus folders and files named on the command line, in name
 // order, so that the sanitizers see each input that was once found or kept.
+// An input that takes the process past the fuzz build's memory limit fails
+// the replay, as it fails the search.
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +12,21 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "platform/testing/fuzz_support.h"
+
+namespace {
+
+// The fuzz build's -rss_limit_mb.
+constexpr long kRssLimitKb = 2048L * 1024;
+
+long peakRssKb() {
+  rusage usage{};
+  return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::filesystem::path> inputs;
@@ -36,6 +52,10 @@ int main(int argc, char** argv) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (peakRssKb() > kRssLimitKb) {
+      std::fprintf(stderr, "%s took the process past %ld MB\n", path.c_str(), kRssLimitKb / 1024);
+      return 1;
+    }
   }
   std::printf("%zu inputs replayed\n", inputs.size());
   return 0;

@@ -80,6 +80,8 @@ inline constexpr int32_t kSampleTextError = 1054;
 inline constexpr int32_t kPanelDateNotUniqueError = 1718;
 // The date pairs a text may hold on a page without cross-sections.
 inline constexpr int32_t kMaxSamplePairs = 100;
+// No page holds more observations: a stored count past it is damage.
+inline constexpr int32_t kMaxPageObservations = 15000000;
 // The bounds that stand for the first and the last observation of each
 // cross-section of a dated panel.
 inline constexpr DatePair kFirstOfEachSection{-2, 1};

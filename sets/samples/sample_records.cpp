@@ -32,8 +32,6 @@ constexpr int32_t kDescriptorAfter = 800599;
 constexpr int32_t kDateNotationAfter = 800476;
 constexpr uint8_t kMonthFirstNotation = 0x12;
 constexpr uint8_t kDayFirstNotation = 0x24;
-// No page holds more observations.
-constexpr int32_t kMaxObservations = 15000000;
 constexpr int32_t kIntegerFrequency = 39;
 
 }  // namespace
@@ -99,7 +97,7 @@ sample::sample(diskBuffer& record, bool withFlags) {
   if (threadErrorPending()) return;
   // The count sizes the flags: it must fit the record (with flags) and a page.
   const int64_t fixed = record.reference().fixedSize();
-  if (peeked < 0 || peeked > kMaxObservations ||
+  if (peeked < 0 || peeked > kMaxPageObservations ||
       (withFlags && int64_t{peeked} + kFlaggedRecordBytes > fixed)) {
     threadErrorSet(withFlags ? kReadPastRecord : kNotAWorkfile);
     return;

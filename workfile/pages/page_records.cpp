@@ -237,7 +237,10 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
     ElementReadBatch values;
     for (const int32_t index : indexes) {
       object* loaded = file.loadEntry(index);
-      (void)loaded;
+      // A named object went to the page, which deletes it; nothing holds an
+      // object whose entry gave it no name.
+      const auto* named = dynamic_cast<const nobject*>(loaded);
+      if (named == nullptr || !named->hasName()) delete loaded;
       if (currentThreadErrorCode() == kCannotBeLoaded) {
         partial = true;
         threadErrorClear();

@@ -8,6 +8,11 @@
 #include "sets/samples/sample.h"
 
 namespace tamrix {
+namespace {
+
+constexpr int32_t kNotAWorkfile = 51;
+
+}  // namespace
 
 void registerCoreRecordReaders() {
   (void)recordtype::registerRecordReader(recordtype::kPageRange, [](diskBuffer& record, int32_t) -> object* {
@@ -17,12 +22,17 @@ void registerCoreRecordReaders() {
       recordtype::kSampleObject,
       [](diskBuffer& record, int32_t) -> object* { return new sample(record, false); });
   // A bare range comes back as a sample over all of it.
-  (void)recordtype::registerRecordReader(recordtype::kSampleRange,
-                                         [](diskBuffer& record, int32_t) -> object* {
-                                           const vsample range(record);
-                                           if (threadErrorPending()) return nullptr;
-                                           return new sample(range);
-                                         });
+  (void)recordtype::registerRecordReader(
+      recordtype::kSampleRange, [](diskBuffer& record, int32_t) -> object* {
+        const vsample range(record);
+        if (threadErrorPending()) return nullptr;
+        // The count sizes the sample's flags.
+        if (range.obsCount() < 0 || range.obsCount() > kMaxPageObservations) {
+          threadErrorSet(kNotAWorkfile);
+          return nullptr;
+        }
+        return new sample(range);
+      });
   (void)recordtype::registerRecordReader(
       recordtype::kNumberArray,
       [](diskBuffer& record, int32_t) -> object* { return dblArray::readRecord(record); });
