@@ -24,8 +24,11 @@ namespace {
 
 constexpr int32_t kNoVariation = 413;
 
-// Positions on the graph cells' scale of 0 to 253; conversions truncate.
-uint8_t scalePosition(double r) { return static_cast<uint8_t>(std::trunc((r + 1.0) * 122.0 + 5.0)); }
+// Positions on the graph cells' scale of 0 to 253; conversions truncate,
+// and a band wider than the scale (a very short sample) stops at its ends.
+uint8_t scalePosition(double r) {
+  return static_cast<uint8_t>(std::clamp(std::trunc((r + 1.0) * 122.0 + 5.0), 0.0, 253.0));
+}
 
 // The difference of the order, observation t less t - 1 wherever the lag
 // rule lets t read t - 1 (inside the page and the cross-section).

@@ -36,6 +36,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "runtime/type_mismatch.h"
+#include "runtime/whole_number.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 
@@ -365,11 +366,11 @@ NodeValue creation(ParseNode& n) {
     fail(606);
     return {};
   }
-  const auto rows = static_cast<int32_t>(count);
+  const int32_t rows = truncatedInt32(count);
   std::unique_ptr<BaseMatrix> out;
   switch (code) {
     case fn::kFilledMatrix: {
-      const auto columns = static_cast<int32_t>(n.numberArgument(1, NA, true));
+      const int32_t columns = truncatedInt32(n.numberArgument(1, NA, true));
       const double x = n.numberArgument(2, NA, true);
       if (pending()) return {};
       out = std::make_unique<Matrix>(columns, rows, true);

@@ -1,5 +1,6 @@
 #include "lang/eval/series_argument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/whole_number.h"
 #include "sets/lists/auto_series.h"
 
 namespace tamrix::evalfn {
@@ -150,7 +152,7 @@ bool writeLagged(ParseNode& n, std::string& out) {
     fail(2102);
     return false;
   }
-  out += object.name() + "(" + std::to_string(static_cast<int32_t>(k)) + ")";
+  out += object.name() + "(" + std::to_string(lagOfNumber(k)) + ")";
   return true;
 }
 
@@ -214,5 +216,7 @@ bool seriesOfExpression(ParseNode& node, NodeValue& out) {
   out = NodeValue(made, true);
   return true;
 }
+
+int32_t lagOfNumber(double k) { return truncatedInt32(k); }
 
 }  // namespace tamrix::evalfn

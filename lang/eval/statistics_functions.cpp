@@ -60,7 +60,7 @@ LaggedArgument laggedArgument(ParseNode& n, int32_t index) {
         return out;
       }
       out.value = std::move(object);
-      out.lag = static_cast<int32_t>(k);
+      out.lag = lagOfNumber(k);
       return out;
     }
   }

@@ -11,6 +11,7 @@
 #include "runtime/dates/date_format_error.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 
@@ -451,7 +452,7 @@ int32_t dateToNumericCode(int32_t day, int32_t ms, int32_t code, int32_t& o1, in
     case kSecondsSince1970:
     case kCTime: {
       const double v = dateToNumericValue(day, ms, code);
-      o1 = isNA(v) ? 0 : static_cast<int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+      o1 = truncatedInt32(v);
       break;
     }
     case kSecondOfDay: o1 = t / 1000; break;
