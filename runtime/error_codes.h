@@ -26,6 +26,7 @@ inline constexpr int32_t kWrongType = 83;              // "already exists and is
 inline constexpr int32_t kNotFound = 182;              // "was not found"
 inline constexpr int32_t kInternal = 500;              // "Internal Error"
 inline constexpr int32_t kIllegalSpecification = 713;  // "Illegal specification"
+inline constexpr int32_t kInvalidSpecification = 1912;  // "Invalid specification"
 // Stops the command line without a message: the user cancelled, or the
 // message was shown already.
 inline constexpr int32_t kSilentStop = 999;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int32_t kZeroVariance = 74;
 constexpr int32_t kNotImplemented = 400;
-constexpr int32_t kInvalidSpecification = 1912;
 
 // The d-th difference at every row; NA where it needs a row before the first.
 std::vector<double> differenced(const std::vector<double>& y, int32_t d) {
@@ -270,7 +269,8 @@ int32_t CrossSectionUnitRootTest::lagFits() const {
 int32_t CrossSectionUnitRootTest::selectLag() const {
   if (threadErrorPending()) return -1;
   if (lagCriterion < 1 || lagCriterion > 7) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring("of the lag length selection method"));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                            vstring("of the lag length selection method"));
     return -1;
   }
   const AdfRows s = adfSeries(*this);

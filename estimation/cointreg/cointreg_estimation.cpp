@@ -41,7 +41,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCointregCode = 20;
-constexpr int32_t kInvalidSpecification = 1912;
 
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
@@ -213,7 +212,7 @@ bool chooseDolsLags(const PageColumns& data, const NsregTransfer& options, int32
   }
   const int32_t method = options.lags.method;
   if (method != 1 && method != 2 && method != 3) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(),
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                             vstring("for the lag length selection method (DOLS takes AIC, SIC or HQC)"));
     return false;
   }
@@ -221,8 +220,9 @@ bool chooseDolsLags(const PageColumns& data, const NsregTransfer& options, int32
   maxLag = given < 0 ? defaultDolsMaxLag(data) : given;
   const int32_t minLag = std::max(options.lags.minLagValue(), 0);
   if (maxLag < minLag) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(),
-                            vstring("for the maximum lag-length (must be greater than or equal to the minimum)"));
+    threadErrorSetWithTexts(
+        errorcode::kInvalidSpecification, vstring(),
+        vstring("for the maximum lag-length (must be greater than or equal to the minimum)"));
     return false;
   }
   if (!differencesFit(data, maxLag, maxLag)) return false;
