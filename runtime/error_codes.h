@@ -20,6 +20,7 @@ inline constexpr int32_t kInsufficientObservations = 29;  // "Insufficient numbe
 inline constexpr int32_t kTooManyObservations = 34;    // "Too many observations ..."
 inline constexpr int32_t kIllegalDate = 39;            // "Illegal date"
 inline constexpr int32_t kReadingFile = 47;            // "Error reading file"
+inline constexpr int32_t kInvalidEstimates = 53;       // "Equation estimates are not valid"
 inline constexpr int32_t kNotForMethod = 77;           // "Not available with this estimation method"
 inline constexpr int32_t kIncompleteInBatch = 80;      // "Incomplete command in batch mode"
 inline constexpr int32_t kWrongType = 83;              // "already exists and is of the wrong type"

@@ -444,7 +444,7 @@ int32_t estimateCointreg(EqHandler& handler) {
 bool cointegratingResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_t kind) {
   const EqEstimates* results = handler.equation().estimates();
   if (results == nullptr || results->cointegration == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   CointRun run;
@@ -455,7 +455,7 @@ bool cointegratingResiduals(EqHandler& handler, std::vector<double>& byObservati
            results->cointegration->differenceCoefficients.end());
   const int32_t p = run.rows.k + run.rows.d + run.rows.extra;
   if (static_cast<int32_t>(b.size()) != p) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   byObservation.assign(static_cast<size_t>(run.data.observations), NA);
@@ -477,13 +477,13 @@ bool cointegratingForecast(ForecastHandler& handler, const sample& smpl, bool, d
   Equation& equation = handler.equation();
   const EqEstimates* results = equation.estimates();
   if (results == nullptr || !equation.coefficientLabels()) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   const std::vector<std::string> labels = cointegratingItems(*equation.coefficientLabels());
   const int32_t k = results->coefficientCount();
   if (static_cast<int32_t>(labels.size()) != k) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   std::vector<std::unique_ptr<RPNequation>> terms;
@@ -527,7 +527,7 @@ bool cointegratingForecast(ForecastHandler& handler, const sample& smpl, bool, d
 bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transformed, DblMatrix& regressors) {
   const EqEstimates* results = handler.equation().estimates();
   if (!handler.equation().estimated() || results == nullptr || results->cointegration == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   CointRun run;

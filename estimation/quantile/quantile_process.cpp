@@ -33,7 +33,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kArmaNotAllowedError = 31;
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kInvalidValueError = 1523;
 constexpr int32_t kErrorInError = 825;
 constexpr int32_t kNeedsInterceptError = 1308;
@@ -156,7 +155,7 @@ void quantileProcessCovariance(QuantileProcessResult& out, QuantileFitArray& fit
     for (int32_t j = 0; j < k; ++j)
       out.coefficients[q * static_cast<size_t>(k) + static_cast<size_t>(j)] = fit.coefficients[static_cast<size_t>(j)];
     if (fit.status < 1) {
-      threadErrorSetWithTexts(kInvalidEstimatesError, vstring(""),
+      threadErrorSetWithTexts(errorcode::kInvalidEstimates, vstring(""),
                               vstring(("for specification " + tauDetail(fit.tau)).c_str()));
       fillNA(out.covariance);
       return;
