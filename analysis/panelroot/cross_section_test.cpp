@@ -15,6 +15,7 @@
 #include "matrix/views/int_vector.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "stats/distributions/normal.h"
@@ -27,7 +28,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kNotImplemented = 400;
 
 // The d-th difference at every row; NA where it needs a row before the first.
 std::vector<double> differenced(const std::vector<double>& y, int32_t d) {
@@ -150,7 +150,7 @@ bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<doub
     for (size_t i = 0; i < at.size(); ++i) out[at[i]] = fit.resid[i];
     return true;
   }
-  threadErrorSet(kNotImplemented);
+  threadErrorSet(kNotYetImplemented);
   return false;
 }
 
