@@ -26,7 +26,9 @@ inline constexpr int32_t kIncompleteInBatch = 80;      // "Incomplete command in
 inline constexpr int32_t kWrongType = 83;              // "already exists and is of the wrong type"
 inline constexpr int32_t kNotFound = 182;              // "was not found"
 inline constexpr int32_t kInternal = 500;              // "Internal Error"
+inline constexpr int32_t kPositiveArgument = 603;  // "Positive or non-negative argument to function expected"
 inline constexpr int32_t kIllegalSpecification = 713;  // "Illegal specification"
+inline constexpr int32_t kInvalidOption = 1401;        // "is an invalid option"
 inline constexpr int32_t kInvalidSpecification = 1912;  // "Invalid specification"
 // Stops the command line without a message: the user cancelled, or the
 // message was shown already.

@@ -26,7 +26,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kDifferentSamplesError = 96;
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kZeroVarianceError = 74;  // "Data have zero variance"
 // The residuals of an exact fit: at most this share of the dependent's norm.
 constexpr double kRoundingFit = 1e-11;
@@ -183,7 +182,7 @@ std::vector<double> TestRows::byObservation(const std::vector<double>& values) c
 bool isTestableEquation(const Equation& equation, std::initializer_list<int32_t> mainMethods) {
   if (threadErrorPending()) return false;
   if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   // Panel equations have tests of their own; these regress one series.

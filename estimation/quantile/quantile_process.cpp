@@ -23,6 +23,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -36,7 +37,6 @@ constexpr int32_t kArmaNotAllowedError = 31;
 constexpr int32_t kInvalidValueError = 1523;
 constexpr int32_t kErrorInError = 825;
 constexpr int32_t kNeedsInterceptError = 1308;
-constexpr int32_t kNoBuilderError = 400;
 constexpr double kPivotTolerance = 1e-12;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
@@ -451,7 +451,7 @@ QuantileProcessGraphBuilder installQuantileProcessGraphBuilder(QuantileProcessGr
 viewObject* quantileProcessGraph(const QuantileProcessGraphRequest& request) {
   if (threadErrorPending()) return nullptr;
   if (graphBuilder() == nullptr) {
-    threadErrorSet(kNoBuilderError);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return graphBuilder()(request);

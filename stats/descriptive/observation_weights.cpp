@@ -16,8 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidOptionError = 1401;
-
 constexpr std::array<const char*, 5> kLongNames{"None", "Inverse standard deviation", "Inverse variance",
                                                 "Standard deviation", "Variance"};
 constexpr std::array<const char*, 5> kShortNames{"None", "Inverse std. dev.", "Inverse variance",
@@ -134,7 +132,7 @@ bool WeightSpec::parseOptions(std::span<const std::string> options) {
   for (const std::string& option : options) {
     if (!shortensOptionName(optionName(option))) continue;
     const std::string text = asciiUpperCopy(trimmedText(option, BlankSet::kSpaceTab));
-    threadErrorSetWithTexts(kInvalidOptionError, vstring(("\"" + text + "\"").c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidOption, vstring(("\"" + text + "\"").c_str()), vstring());
     return false;
   }
   if ((disabledParts & kWeightNoVarianceWeights) == 0) {
@@ -157,7 +155,7 @@ bool WeightSpec::parseOptions(std::span<const std::string> options) {
         }
         type = found;
         if (type == kWeightNone) {
-          threadErrorSetWithTexts(kInvalidOptionError,
+          threadErrorSetWithTexts(errorcode::kInvalidOption,
                                   vstring(("\"WTYPE=" + asciiUpperCopy(word) + "\"").c_str()), vstring());
           return false;
         }
