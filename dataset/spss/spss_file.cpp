@@ -22,6 +22,9 @@ using namespace spssio;
 
 constexpr int32_t kSpssFormat = 101;
 constexpr int32_t kErrorCannotOpen = 1505;
+constexpr int32_t kErrorBadColumnName = 1908;
+constexpr int32_t kErrorBadColumnType = 1909;
+constexpr int32_t kErrorUndefinedColumn = 1911;
 constexpr double kOriginSeconds = 49916217600.0;
 constexpr int32_t kOriginDays = 577734;
 
@@ -295,7 +298,7 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
   const std::string name(variable.name.view());
   const char* format = formatDescription(kSpssFormat);
   if (name.size() > 64 || !isLegalSpssName(name))
-    throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
+    throw db_exception::with_whole_texts(kErrorBadColumnName, {name, format});
   SpssVariable v;
   v.name = name;
   v.label = std::string(variable.label.view().substr(0, 256));
@@ -336,7 +339,7 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
   } else if (t == DsTypeTimeSeconds || t == DsTypeTimeStruct) {
     number(21, 12, 0, 2);
   } else {
-    throw db_exception::with_whole_texts(kErrorColumnType, {name, format});
+    throw db_exception::with_whole_texts(kErrorBadColumnType, {name, format});
   }
   v.columnWidth = v.print.width;
   v.missingFormat = v.stringWidth > 0 ? 1 : 0;
