@@ -13,6 +13,7 @@
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "objects/view_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int32_t kNotAMember = 105;
 constexpr int32_t kNotAView = 187;
-constexpr int32_t kInvalidOption = 1401;
 constexpr int32_t kCannotDisplay = 2138;
 
 // Member numbers of the @-members of every named object.
@@ -141,7 +141,7 @@ int32_t nobject::lookupMember(const vstring& word, int32_t* id) const {
     }
   }
   if (id != nullptr) *id = -1;
-  return kInvalidOption;
+  return errorcode::kInvalidOption;
 }
 
 void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& /*arguments*/,

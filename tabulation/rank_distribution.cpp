@@ -23,7 +23,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kOverflow = 60;
-constexpr int32_t kNotPositive = 603;
 constexpr int32_t kProbabilityRange = 605;
 
 double entryWeight(const DblVector* weights, int32_t entry) {
@@ -255,7 +254,7 @@ int32_t orderStatisticBracket(double x, int32_t last, int32_t& low, int32_t& hig
                               const DblVector* cumulativeWeights) {
   if (isNA(x)) return -1;
   if (!(x > 0)) {
-    if (!threadErrorPending()) threadErrorSet(kNotPositive);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kPositiveArgument);
     return -1;
   }
   if (last < 0) return -1;

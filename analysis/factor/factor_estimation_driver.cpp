@@ -499,8 +499,6 @@ void FactorAnalysis::estimateWithDialog() {
 
 namespace {
 
-constexpr int32_t kInvalidOptionError = 1401;
-
 // The "method=" option as given, or empty.
 std::string methodOptionText(std::span<const vstring> opts) {
   for (const vstring& option : opts) {
@@ -529,8 +527,8 @@ void estimateFactorObject(const std::string& argumentText, std::span<const vstri
     if (asciiUpperCopy(methodWord) == "FACTEST") {
       // A method the option names and the command has not is no default.
       if (!transfer.readMethodOption(opts) && !methodOptionText(opts).empty()) {
-        threadErrorSetWithTexts(kInvalidOptionError, vstring(asciiUpperCopy(methodOptionText(opts)).c_str()),
-                                vstring());
+        threadErrorSetWithTexts(errorcode::kInvalidOption,
+                                vstring(asciiUpperCopy(methodOptionText(opts)).c_str()), vstring());
         return;
       }
     } else {

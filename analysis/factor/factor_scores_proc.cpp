@@ -12,10 +12,10 @@
 
 #include "analysis/factor/fact_score_dialogs.h"
 #include "analysis/factor/factor_fit_view.h"
-#include "analysis/factor/factor_score_graphs.h"
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "analysis/factor/factor_rotation.h"
+#include "analysis/factor/factor_score_graphs.h"
 #include "analysis/factor/sample_scope.h"
 #include "analysis/factor/score_options.h"
 #include "data/matrix/matrix.h"
@@ -26,13 +26,14 @@
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
-#include "runtime/display_format.h"
-#include "runtime/not_yet_implemented.h"
-#include "runtime/text/number_text.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -45,7 +46,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kScoresNotAvailable = 1320, kIllegalIndex = 1319, kIllegalList = 3, kInvalidSpecification = 1912,
+constexpr int32_t kScoresNotAvailable = 1320, kIllegalIndex = 1319, kIllegalList = 3,
                   kProcedureRequires = 1312;
 
 std::vector<double> identity(int32_t m) {
@@ -587,7 +588,8 @@ bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std:
     const std::vector<std::string> tokens = labelTokens(options.factorListText);
     // More names than factors would be cut silently; they are refused.
     if (static_cast<int32_t>(tokens.size()) > m) {
-      threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring("for the list of factor names or factor indices."));
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                              vstring("for the list of factor names or factor indices."));
       return false;
     }
     for (size_t k = 0; k < tokens.size(); ++k) {

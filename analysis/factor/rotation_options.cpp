@@ -9,6 +9,7 @@
 #include "estimation/dialogs/option_list_texts.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -270,7 +271,7 @@ bool RotationOptions::validate(bool asCommand) const {
     if (!read || static_cast<int32_t>(values.size()) < count) {
       // The prompt is used when an error is pending from the reading.
       if (asCommand && !threadErrorPending())
-        return factorRefuse(kRotationInvalidError, true, "Invalid specification for the ", label);
+        return factorRefuse(errorcode::kInvalidSpecification, true, "Invalid specification for the ", label);
       // The prompt: in a dialog the reading's own error goes, in a command
       // it stays pending.
       if (!asCommand) threadErrorClear();
@@ -318,13 +319,14 @@ bool RotationOptions::validate(bool asCommand) const {
       default: break;
     }
     if (!extra.empty())
-      return factorRefuse(kRotationInvalidError, asCommand, "Invalid specification ", "for the " + label + extra);
+      return factorRefuse(errorcode::kInvalidSpecification, asCommand, "Invalid specification ",
+                          "for the " + label + extra);
   }
   if (startKind == 1) {
     const int32_t n = startCount();
     if (threadErrorPending()) threadErrorClear();
     if (n < 1 || n > kRotationMostStarts)
-      return factorRefuse(kRotationInvalidError, asCommand, "Please enter an integer value ",
+      return factorRefuse(errorcode::kInvalidSpecification, asCommand, "Please enter an integer value ",
                           "> 0 and <= 10000 for the number of initial starts.");
     if (random.validate(asCommand) == 0) return false;
   }

@@ -18,7 +18,6 @@
 namespace tamrix {
 
 inline constexpr int32_t kRotationIncompleteError = 1317;
-inline constexpr int32_t kRotationInvalidError = 1912;
 inline constexpr int32_t kRotationMostStarts = 10000;
 
 class RotationOptions {

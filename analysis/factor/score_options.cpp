@@ -5,19 +5,20 @@
 #include <algorithm>
 
 #include "analysis/covariance/covariance_views.h"
+#include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "objects/status_message.h"
 
 namespace tamrix {
 namespace {
 
 constexpr size_t kLongText = 8191;
-constexpr int32_t kInvalidSpecification = 1912, kIllegalSample = 41;
+constexpr int32_t kIllegalSample = 41;
 
 std::string trimmed(const std::string& s) { return trimmedText(s, BlankSet::kCSpace); }
 
@@ -111,7 +112,8 @@ bool ScoreOptions::validate(bool asCommand) const {
   if (isGraphOutput() && !graphOptions.validate(asCommand)) return false;
   if (output == kScoreSaveOutput && trimmed(factorListText).empty()) {
     if (asCommand)
-      threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring("for the list of factor names or factor indices."));
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                              vstring("for the list of factor names or factor indices."));
     else
       showStatusMessage(vstring("Please enter a valid list of factor names or factor indices."));
     return false;
@@ -121,7 +123,8 @@ bool ScoreOptions::validate(bool asCommand) const {
     if (isNA(c) || !(c > 0)) {
       const std::string detail = "coarse adjustment cutoff (must be greater than zero).";
       if (asCommand)
-        threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring(("for the " + detail).c_str()));
+        threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                                vstring(("for the " + detail).c_str()));
       else
         showStatusMessage(vstring(("Invalid specification for the " + detail).c_str()));
       return false;

@@ -12,9 +12,10 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/thread_error.h"
 #include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "stats/filters/correlogram_lags.h"
@@ -22,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kEquationEstimatesNotValid = 53;
 constexpr int32_t kNotForPanelEquations = 1302;
 
 viewObject* hodrickPrescottEntry(const ViewEntryCall& call) {
@@ -93,7 +93,7 @@ viewObject* equationCorrelogramEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation == nullptr) return nullptr;
   if (!equation->estimated() || equation->estimates() == nullptr) {
-    threadErrorSet(kEquationEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   if (equation->panelEstimates() != nullptr) {

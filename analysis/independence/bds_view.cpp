@@ -33,7 +33,6 @@ namespace {
 
 constexpr int32_t kBdsBreaksInSample = 99;
 constexpr int32_t kBdsTooFewObservations = 54;
-constexpr int32_t kBdsNegativeEpsilon = 603;
 
 // The radios in the order of their group.
 constexpr int32_t kMethodRadios[] = {bdsdialog::kPairs, bdsdialog::kFixedValue,
@@ -296,7 +295,7 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
       return nullptr;
     }
     if (read.value < 0) {
-      threadErrorSet(kBdsNegativeEpsilon);
+      threadErrorSet(errorcode::kPositiveArgument);
       return nullptr;
     }
   }

@@ -49,7 +49,6 @@ constexpr int32_t kInsufficientData = 711;
 constexpr int32_t kNoObservations = 1093;
 constexpr int32_t kTooManyForPedroni = 1434;
 constexpr int32_t kOneCrossSection = 1435;
-constexpr int32_t kInvalidSpecification = 1912;
 
 bool droppableError(int32_t code) {
   return code == errorcode::kNearSingular || code == errorcode::kInsufficientObservations || code == kLogNonPositive;
@@ -128,7 +127,7 @@ int32_t PanelCointTest::validate() {
     return 0;
   }
   auto invalid = [](const char* what) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring(what));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(what));
     return 0;
   };
   if (options_.userLag != 0 && options_.userLagValue() < 0) return invalid("for the number of lags.");

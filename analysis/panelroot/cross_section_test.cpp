@@ -15,6 +15,7 @@
 #include "matrix/views/int_vector.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
 #include "stats/distributions/normal.h"
@@ -27,8 +28,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kNotImplemented = 400;
-constexpr int32_t kInvalidSpecification = 1912;
 
 // The d-th difference at every row; NA where it needs a row before the first.
 std::vector<double> differenced(const std::vector<double>& y, int32_t d) {
@@ -151,7 +150,7 @@ bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<doub
     for (size_t i = 0; i < at.size(); ++i) out[at[i]] = fit.resid[i];
     return true;
   }
-  threadErrorSet(kNotImplemented);
+  threadErrorSet(kNotYetImplemented);
   return false;
 }
 
@@ -270,7 +269,8 @@ int32_t CrossSectionUnitRootTest::lagFits() const {
 int32_t CrossSectionUnitRootTest::selectLag() const {
   if (threadErrorPending()) return -1;
   if (lagCriterion < 1 || lagCriterion > 7) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring("of the lag length selection method"));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                            vstring("of the lag length selection method"));
     return -1;
   }
   const AdfRows s = adfSeries(*this);

@@ -53,7 +53,6 @@ constexpr int32_t kSyntax = 14;
 constexpr int32_t kIllegalLag = 28;
 constexpr int32_t kMoreArguments = 215;
 constexpr int32_t kGeneralError = 1002;
-constexpr int32_t kInvalidOption = 1401;
 constexpr int32_t kIntermediateLimit = 500;
 
 constexpr uint32_t kJustLeft = 0;
@@ -402,20 +401,21 @@ struct PanelUrootWork {
       equalObs = true;
     }
     if (testType == kPanelHadri && exogenous == 0) {
-      threadErrorSetWithTexts(kInvalidOption, vstring("NONE"), vstring("for Hadri UROOT test"));
+      threadErrorSetWithTexts(errorcode::kInvalidOption, vstring("NONE"), vstring("for Hadri UROOT test"));
       return false;
     }
     if (testType == kPanelIPS && exogenous == 0) {
-      threadErrorSetWithTexts(kInvalidOption, vstring("NONE"), vstring("for IPS UROOT test"));
+      threadErrorSetWithTexts(errorcode::kInvalidOption, vstring("NONE"), vstring("for IPS UROOT test"));
       return false;
     }
     if (testType == kPanelBreitung && exogenous != 2) {
-      threadErrorSetWithTexts(kInvalidOption, vstring("NONE or CONST"), vstring("for Breitung UROOT test"));
+      threadErrorSetWithTexts(errorcode::kInvalidOption, vstring("NONE or CONST"),
+                              vstring("for Breitung UROOT test"));
       return false;
     }
     // A keyword without a statistic behind it: refused rather than run nothing.
     if (testType == kPanelHT) {
-      threadErrorSetWithTexts(kInvalidOption, vstring("HT"), vstring("for UROOT"));
+      threadErrorSetWithTexts(errorcode::kInvalidOption, vstring("HT"), vstring("for UROOT"));
       return false;
     }
     return true;

@@ -16,16 +16,17 @@
 #include "app/shell/help_folder.h"
 #include "app/shell/help_host.h"
 #include "app/shell/idle_turn.h"
+#include "app/shell/system_probes.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/addin_dialogs.h"
 #include "app/ui/addin_list_dialog.h"
 #include "app/ui/global_options_sheet.h"
-#include "app/shell/system_probes.h"
-#include "database/db_registry.h"
-#include "app/ui/print_dialogs.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/print_dialogs.h"
 #include "app/ui/status_bar.h"
 #include "app/update/update_client.h"
+#include "database/db_registry.h"
+#include "database/ui/holder_clipboard.h"
 #include "graph/model/options_sheet.h"
 #include "gui/menus/addin_menu.h"
 #include "gui/windows/base_window.h"
@@ -43,6 +44,7 @@
 #include "platform/sys/spawned_process.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/exit_request.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -51,13 +53,11 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "database/ui/holder_clipboard.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotImplemented = 400;
 constexpr int32_t kPrinterDriver = 433;  // "Unable to load printer driver"
 constexpr int32_t kUnableToOpenFile = 46;
 constexpr int32_t kUnableToOpenHomePage = 1034;
@@ -233,7 +233,7 @@ void turnOnUpdateChecks() {
 }
 
 void notImplemented() {
-  threadErrorSet(kNotImplemented);
+  threadErrorSet(kNotYetImplemented);
   showThreadError();
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kErrorNotStorage = 2000;
 constexpr int32_t kErrorStreamMissing = 2001;
-constexpr int32_t kErrorFormat = 1500;
 
 // The compound file read through the library's own file stream, so that a
 // file opened elsewhere for writing is refused as a sharing violation.
@@ -46,7 +45,8 @@ class FileHandleSource final : public platform::CompoundSource {
   switch (status) {
     case platform::CompoundStatus::notCompound:
       throw db_exception::with_whole_text(kErrorNotStorage, name.view());
-    case platform::CompoundStatus::damaged: throw db_exception::with_whole_text(kErrorFormat, name.view());
+    case platform::CompoundStatus::damaged:
+      throw db_exception::with_whole_text(kErrorFileFormat, name.view());
     default: throw file_io_failed(name);
   }
 }

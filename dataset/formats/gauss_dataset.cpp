@@ -29,11 +29,6 @@ constexpr uint64_t kMissingDoubleBits = 0x7FFFFFFF00000000ull;
 constexpr uint32_t kMissingFloatBits = 0x7FFFFFFFu;
 constexpr int32_t kErrorUnsupportedVersion = 1501;
 constexpr int32_t kErrorUnsupportedFeatures = 1502;
-constexpr int32_t kErrorTooManyColumns = 1906;
-constexpr int32_t kErrorColumnCountSet = 1907;
-constexpr int32_t kErrorBadColumnName = 1908;
-constexpr int32_t kErrorBadColumnType = 1909;
-constexpr int32_t kErrorUndefinedColumn = 1911;
 // Columns whose header still has a length that 32 bits hold.
 constexpr int32_t kMostColumns = (0x7FFFFFFF - kHeaderBytes) / 33 - 8;
 
@@ -260,7 +255,7 @@ void gauss96_set::setVar(const DsVariable& variable, int32_t index) {
   if (headerExists_) throw db_exception(kErrorColumnCountSet);
   const std::string_view name = variable.name.view();
   const char* format = formatDescription(kGaussFormat);
-  if (!isLegalName(name)) throw db_exception::with_whole_texts(kErrorBadColumnName, {name, format});
+  if (!isLegalName(name)) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   uint32_t type = 0;
   uint8_t typeByte = 1;
   switch (variable.type) {
@@ -281,7 +276,7 @@ void gauss96_set::setVar(const DsVariable& variable, int32_t index) {
     case DsTypeUDecimal:
     case DsTypeNumeric:
     case DsTypeDouble: type = kDouble; break;
-    default: throw db_exception::with_whole_texts(kErrorBadColumnType, {name, format});
+    default: throw db_exception::with_whole_texts(kErrorColumnType, {name, format});
   }
   Column& c = columns_[static_cast<size_t>(index)];
   std::memset(c.name, 0, sizeof c.name);

@@ -23,11 +23,9 @@ namespace {
 constexpr int32_t kErrorNoSuchFile = 104;
 constexpr int32_t kErrorFileExists = 106;
 constexpr int32_t kErrorIllegalFileName = 117;
-constexpr int32_t kErrorFormatMismatch = 1500;
 constexpr int32_t kErrorBadVersion = 1501;
 constexpr int32_t kErrorCannotOpenForeign = 1505;
 constexpr int32_t kErrorDriverMissing = 1801;
-constexpr int32_t kErrorNoWriteAccess = 1900;
 
 constexpr size_t kLongestQueryFile = size_t{1} << 24;
 
@@ -283,7 +281,7 @@ void parseQueryFile(std::string_view content, std::string_view fileName, std::st
     lines[count++] = trimmedView(line, BlankSet::kSpace);
     position = end + 1;
   }
-  if (count == 0 || lines[0] != "XLODBC") throw db_exception::with_whole_text(kErrorFormatMismatch, fileName);
+  if (count == 0 || lines[0] != "XLODBC") throw db_exception::with_whole_text(kErrorFileFormat, fileName);
   if (lines[1] != "1") throw db_exception::with_whole_text(kErrorBadVersion, fileName);
   connection = std::string(lines[2]);
   query = std::string(lines[3]);

@@ -19,13 +19,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNoSuchTable = 1902;
-constexpr int32_t kErrorTableOpen = 1904;
-constexpr int32_t kErrorNoTableOpen = 1905;
-constexpr int32_t kErrorIllegalTableName = 1901;
-constexpr int32_t kErrorIllegalColumnName = 1908;
-constexpr int32_t kErrorNoTableName = 1912;
-constexpr int32_t kErrorBadColumn = 1929;
 constexpr int32_t kTableKind = 0;
 constexpr int32_t kViewKind = 2;
 // A long column read into a bound buffer is cut to this many bytes.
@@ -475,7 +468,7 @@ int32_t OdbcSet::getVarCount() {
 void OdbcSet::getVar(DsVariable& variable, int32_t index) {
   if (columns_.empty() && !writing_) throw db_exception(kErrorNoTableOpen);
   if (index < 0 || static_cast<size_t>(index) >= columns_.size())
-    throw db_exception::with_number(kErrorBadColumn, index);
+    throw db_exception::with_number(kErrorColumnIndex, index);
   const OdbcColumnDesc& column = columns_[static_cast<size_t>(index)];
   const DsFieldDescriptor& record = records_[static_cast<size_t>(index)];
   variable.name = counted_string(column.name);

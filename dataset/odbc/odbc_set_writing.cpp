@@ -20,17 +20,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorIllegalTableName = 1901;
-constexpr int32_t kErrorNoSuchTable = 1902;
-constexpr int32_t kErrorTableExists = 1903;
-constexpr int32_t kErrorTableOpen = 1904;
-constexpr int32_t kErrorNoTableOpen = 1905;
-constexpr int32_t kErrorTooManyColumns = 1906;
-constexpr int32_t kErrorColumnCountSet = 1907;
-constexpr int32_t kErrorIllegalColumnName = 1908;
-constexpr int32_t kErrorTypeNotSupported = 1909;
-constexpr int32_t kErrorUndefinedColumn = 1911;
-constexpr int32_t kErrorNoTableName = 1912;
 constexpr int32_t kErrorMissingNotAccepted = 1930;
 constexpr size_t kLongestName = 255;
 // The width of a text or byte column whose width the host leaves open.
@@ -139,7 +128,7 @@ void OdbcSet::setVar(const DsVariable& variable, int32_t index) {
   // Dates and times take the sizes of their ODBC texts.
   mapping.columnSize = variable.type == DsTypeDayNumber || variable.type == DsTypeDateStruct ? 10 : 8;
   if (!mapColumnType(types_, variable.type, variable.width, variable.scale, mapSettings(), mapping))
-    throw db_exception::with_whole_texts(kErrorTypeNotSupported, {name, dbms_});
+    throw db_exception::with_whole_texts(kErrorColumnType, {name, dbms_});
   copyName(column.name, name);
   copyName(column.label, variable.label.view());
   column.sqlType = mapping.sqlType;
@@ -209,7 +198,7 @@ void OdbcSet::commitHeaderUnchecked() {
   std::string names;
   for (OdbcColumnDesc& column : columns_) {
     const OdbcTypeInfo* row = definingTypeRow(types_, column);
-    if (row == nullptr) throw db_exception::with_whole_texts(kErrorTypeNotSupported, {column.name, dbms_});
+    if (row == nullptr) throw db_exception::with_whole_texts(kErrorColumnType, {column.name, dbms_});
     if (row->nullable == SQL_NO_NULLS) column.nullable = SQL_NO_NULLS;
     if (!definitions.empty()) {
       definitions += ", ";

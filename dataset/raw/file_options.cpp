@@ -21,10 +21,6 @@ const std::array<const char*, kFileOptionWordCount> file_option_words = {
 
 namespace {
 
-constexpr int32_t kErrorSyntax = 1921;
-constexpr int32_t kErrorUnknownOption = 1923;
-constexpr int32_t kErrorOptionValue = 1924;
-constexpr int32_t kErrorOptionSettings = 1925;
 constexpr int32_t kScanAll = 4000000;
 constexpr int32_t kLeastScan = 5;
 constexpr int32_t kDateCheckCapacity = 32;
@@ -63,7 +59,7 @@ bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 bool isPrintable(char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; }
 
 [[noreturn]] void syntaxError(const std::string& text) {
-  throw db_exception::with_whole_text(kErrorSyntax, text);
+  throw db_exception::with_whole_text(kErrorSyntaxDetail, text);
 }
 
 [[noreturn]] void badValue(std::string_view word, std::string_view value) {

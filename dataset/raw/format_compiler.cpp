@@ -10,8 +10,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNotSupported = 1920;
-constexpr int32_t kErrorSyntax = 1921;
 constexpr int64_t kMostColumnCount = 32767;
 // Deeper nesting than any layout needs; it bounds the compiler's recursion.
 constexpr int32_t kMostGroupDepth = 64;
@@ -24,7 +22,9 @@ constexpr int64_t kLongestInstruction = 8;
 [[noreturn]] void notSupported(const char* what) {
   throw db_exception::with_whole_text(kErrorNotSupported, what);
 }
-[[noreturn]] void syntaxError(const char* what) { throw db_exception::with_whole_text(kErrorSyntax, what); }
+[[noreturn]] void syntaxError(const char* what) {
+  throw db_exception::with_whole_text(kErrorSyntaxDetail, what);
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isModifier(char c) { return c == '<' || c == '=' || c == '>'; }

@@ -10,12 +10,11 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorSyntax = 1921;
 // Deeper than any statement needs; it bounds the translator's recursion.
 constexpr int32_t kMostGroupDepth = 64;
 
 [[noreturn]] void syntaxError(const std::string& text) {
-  throw db_exception::with_whole_text(kErrorSyntax, text);
+  throw db_exception::with_whole_text(kErrorSyntaxDetail, text);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -18,9 +18,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kFormatHtml = 117;
-constexpr int32_t kErrorUnknownOption = 1923;
-constexpr int32_t kErrorOptionValue = 1924;
-constexpr int32_t kErrorLineTooLong = 1914;
 constexpr int32_t kBufferWish = 65536;
 
 bool isHtmlOptionWord(std::string_view word) {

@@ -18,8 +18,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNotSupported = 1920;
-constexpr int32_t kErrorSyntax = 1921;
 constexpr int32_t kErrorFieldType = 1926;
 constexpr int32_t kSniffBytes = 1000;
 constexpr int32_t kSniffChunk = 200;
@@ -677,7 +675,7 @@ void LayoutCompilation::compileStatement() {
   const format_settings settings{binary_, s_.field_type, s_.record_type, s_.merge_delimiters != 0,
                                  s_.string_mode};
   if (!compiler_->compile(settings, reading_))
-    throw db_exception::with_whole_text(kErrorSyntax, "bad format string '" + statement_ + "'");
+    throw db_exception::with_whole_text(kErrorSyntaxDetail, "bad format string '" + statement_ + "'");
   if (compiler_->last_line + 1 > s_.record_lines) s_.record_lines = static_cast<int16_t>(compiler_->last_line + 1);
   if (!reclenGiven_) {
     s_.record_length = compiler_->widest_column;

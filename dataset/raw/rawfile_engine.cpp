@@ -18,10 +18,6 @@ namespace {
 
 constexpr int32_t kFormatText = 113;
 constexpr int32_t kFormatBinary = 114;
-constexpr int32_t kErrorNoTable = 1905;
-constexpr int32_t kErrorLineTooLong = 1914;
-constexpr int32_t kErrorOptionSettings = 1925;
-constexpr int32_t kErrorBadColumn = 1929;
 constexpr char kCtrlZ = 26;
 // The first look for a line end reads this much; longer lines read more.
 constexpr int32_t kFirstLineChunk = 256;
@@ -129,7 +125,7 @@ void rawfile_engine::reportRaggedRows() {
   (void)report_warning_text(text.c_str());
 }
 
-void rawfile_engine::raiseNoTable() const { throw db_exception(kErrorNoTable); }
+void rawfile_engine::raiseNoTable() const { throw db_exception(kErrorNoTableOpen); }
 
 void rawfile_engine::requireTable() const {
   if (!table_open) raiseNoTable();
@@ -137,7 +133,7 @@ void rawfile_engine::requireTable() const {
 
 void rawfile_engine::checkRowIndex(int32_t index) const {
   if (index < 0 || index >= layout_.variables.count())
-    throw db_exception::with_number(kErrorBadColumn, index);
+    throw db_exception::with_number(kErrorColumnIndex, index);
 }
 
 int32_t rawfile_engine::getVarCount() {
@@ -153,7 +149,7 @@ void rawfile_engine::getVar(DsVariable& variable, int32_t index) {
 
 void rawfile_engine::setVarCount(int32_t count) {
   requireTable();
-  if (count < 0) throw db_exception::with_number(kErrorBadColumn, count);
+  if (count < 0) throw db_exception::with_number(kErrorColumnIndex, count);
   layout_.variables.resizeVariables(count);
   layout_.field_flags.resize(static_cast<size_t>(count), 0);
 }

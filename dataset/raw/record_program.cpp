@@ -9,7 +9,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kInitialCodeBytes = 32;
-constexpr int32_t kNotSupported = 1920;
 
 [[noreturn]] void badProgram(const std::string& what, int32_t offset) {
   throw db_exception::with_whole_text(kErrorInternal,
@@ -60,7 +59,7 @@ void format_program::unshare() {
 void format_program::reserve(int32_t more) {
   unshare();
   if (static_cast<int64_t>(code_->size()) + more > kMostProgramBytes)
-    throw db_exception::with_whole_text(kNotSupported, "record program longer than 16777216 bytes");
+    throw db_exception::with_whole_text(kErrorNotSupported, "record program longer than 16777216 bytes");
 }
 
 void format_program::begin_entry() {

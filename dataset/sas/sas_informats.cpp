@@ -19,7 +19,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNotSupported = 1920;
 constexpr int32_t kWords = 4;
 constexpr int32_t kDaysToSasOrigin = 715509;
 constexpr double kSecondsToSasOrigin = 61819977600.0;

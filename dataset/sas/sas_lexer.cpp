@@ -15,7 +15,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorSyntax = 1921;
 constexpr size_t kLongestRun = 255;
 constexpr size_t kLongestName = 32;
 constexpr size_t kPushbackDepth = 256;
@@ -46,7 +45,9 @@ bool isLetter(uint8_t c) { return std::isalpha(c) != 0; }
 bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool isNameChar(uint8_t c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
-[[noreturn]] void syntaxError(const std::string& text) { throw db_exception::with_whole_text(kErrorSyntax, text); }
+[[noreturn]] void syntaxError(const std::string& text) {
+  throw db_exception::with_whole_text(kErrorSyntaxDetail, text);
+}
 
 // Decimal digits as a number, saturating at the 32-bit limit.
 int64_t digitValue(std::string_view digits) {

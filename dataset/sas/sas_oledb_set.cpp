@@ -18,12 +18,7 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kSasFormat = 122;
-constexpr int32_t kErrorNoWriteAccess = 1900;
-constexpr int32_t kErrorFormatMismatch = 1500;
 constexpr int32_t kErrorUnsupportedVersion = 1501;
-constexpr int32_t kErrorNoSuchTable = 1902;
-constexpr int32_t kErrorTableOpen = 1904;
-constexpr int32_t kErrorNoTableOpen = 1905;
 // SAS counts days and seconds from 1960-01-01; the row values from 0001-01-01.
 constexpr double kDaysToSasOrigin = 715509.0;
 constexpr double kSecondsToSasOrigin = 61819977600.0;
@@ -87,11 +82,11 @@ SASOleDbSet::SASOleDbSet(const std::string& rawName, int32_t disposition, int32_
       }
     }
   }
-  if (path_.empty()) throw db_exception::with_whole_text(kErrorFormatMismatch, base);
+  if (path_.empty()) throw db_exception::with_whole_text(kErrorFileFormat, base);
   (void)report_status_text("Caching table names...");
   const bool read = source_->open(path_);
   (void)report_status_text("");
-  if (!read) throw db_exception::with_whole_text(kErrorFormatMismatch, path_);
+  if (!read) throw db_exception::with_whole_text(kErrorFileFormat, path_);
 }
 
 SASOleDbSet::~SASOleDbSet() = default;

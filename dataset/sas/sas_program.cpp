@@ -15,8 +15,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNotSupported = 1920;
-constexpr int32_t kErrorSyntax = 1921;
 constexpr int32_t kErrorExpecting = 1922;
 constexpr int32_t kInputFlags = TOK_INTEGERS | TOK_INT_RANGES | TOK_WIDTH_DECIMALS | TOK_NAME_RANGES;
 // The most fields of a row; the longest line is the engine's kLongestLine.
@@ -28,7 +26,9 @@ enum Modifier : int32_t { kNone = 0, kDollar, kDollarTilde, kDollarAmp, kColon, 
 
 std::string upper(std::string_view s) { return asciiUpperCopy(s.substr(0, std::min<size_t>(s.size(), 32))); }
 
-[[noreturn]] void syntaxError(const std::string& text) { throw db_exception::with_whole_text(kErrorSyntax, text); }
+[[noreturn]] void syntaxError(const std::string& text) {
+  throw db_exception::with_whole_text(kErrorSyntaxDetail, text);
+}
 [[noreturn]] void unsupported(const std::string& text) {
   throw db_exception::with_whole_text(kErrorNotSupported, text);
 }

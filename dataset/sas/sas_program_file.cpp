@@ -14,9 +14,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kSasProgramFormat = 116;
-constexpr int32_t kErrorNoWriteAccess = 1900;
-constexpr int32_t kErrorNoSuchTable = 1902;
-constexpr int32_t kErrorTableOpen = 1904;
 constexpr int32_t kBufferWish = 65536;
 
 }  // namespace

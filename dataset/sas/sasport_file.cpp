@@ -21,15 +21,6 @@ namespace {
 
 constexpr int32_t kXportFormat = 103;
 constexpr const char* kXportDescription = "SAS Transport (XPORT) file";
-constexpr int32_t kErrorFormatMismatch = 1500;
-constexpr int32_t kErrorNoSuchTable = 1902;
-constexpr int32_t kErrorTableExists = 1903;
-constexpr int32_t kErrorNoTableOpen = 1905;
-constexpr int32_t kErrorTooManyColumns = 1906;
-constexpr int32_t kErrorBadColumnName = 1908;
-constexpr int32_t kErrorBadColumnType = 1909;
-constexpr int32_t kErrorUndefinedColumn = 1911;
-constexpr int32_t kErrorNoTableName = 1912;
 // SAS counts days and seconds from 1960-01-01; the row values from 0001-01-01.
 constexpr int32_t kDaysToSasOrigin = 715509;
 constexpr double kSecondsToSasOrigin = 61819977600.0;
@@ -131,7 +122,7 @@ sasport_file::sasport_file(const std::string& name, int32_t disposition, int32_t
 
 sasport_file::~sasport_file() = default;
 
-void sasport_file::badFormat() const { throw db_exception::with_whole_text(kErrorFormatMismatch, file_->name()); }
+void sasport_file::badFormat() const { throw db_exception::with_whole_text(kErrorFileFormat, file_->name()); }
 
 void sasport_file::resetMemberImage() {
   const std::string stamp = formatXportStamp(static_cast<int64_t>(std::time(nullptr)));
@@ -456,7 +447,7 @@ void sasport_file::setVar(const DsVariable& variable, int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= namestrs_.size()) throw db_exception(kErrorUndefinedColumn);
   const std::string name(variable.name.view());
   if (!isLegalName(name))
-    throw db_exception::with_whole_texts(kErrorBadColumnName, {name, kXportDescription});
+    throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, kXportDescription});
   SasNamestr n = namestrs_[static_cast<size_t>(index)];
   n.nvar0 = static_cast<int16_t>(index + 1);
   putPadded(n.nname, name, true);
@@ -491,7 +482,7 @@ void sasport_file::setVar(const DsVariable& variable, int32_t index) {
     case DsTypeVarChar:
       // A value's bytes are counted in 16 bits in the descriptor.
       if (variable.width < 1 || variable.width > kXportMaxVariables)
-        throw db_exception::with_whole_texts(kErrorBadColumnType, {name, kXportDescription});
+        throw db_exception::with_whole_texts(kErrorColumnType, {name, kXportDescription});
       n.ntype = 2;
       n.nlng = static_cast<int16_t>(variable.width);
       putField(n.nform, "");
@@ -512,7 +503,7 @@ void sasport_file::setVar(const DsVariable& variable, int32_t index) {
     case 26: case 27: dated(1, "DATE", 7); break;
     case 28: case 29: dated(2, "TIME", 0); break;
     case 0: n.kind = n.ntype == 1 ? sasDateKind(std::string_view(n.nform.data(), 8)) : 0; break;
-    default: throw db_exception::with_whole_texts(kErrorBadColumnType, {name, kXportDescription});
+    default: throw db_exception::with_whole_texts(kErrorColumnType, {name, kXportDescription});
   }
   n.set = true;
   namestrs_[static_cast<size_t>(index)] = n;

@@ -16,7 +16,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorFormat = 1500;
 constexpr uint16_t kEof = 1;
 constexpr int32_t kLotusTextLength = 240;
 constexpr int32_t kWk1Rows = 8192;
@@ -47,7 +46,7 @@ std::unique_ptr<seekable_stream> openChecked(const counted_string& name) {
   uint8_t header[4];
   if (file->read_chars(header, 4) < 4 || header[0] != 0) {
     file.reset();
-    throw db_exception::with_whole_text(kErrorFormat, name.view());
+    throw db_exception::with_whole_text(kErrorFileFormat, name.view());
   }
   file->seek(0);
   return file;
@@ -364,7 +363,7 @@ LotusWk3File::LotusWk3File(const counted_string& name, int32_t, bool create) {
   maxColumns = kWk1Columns;
   maxRows = kWk1Rows;
   maxTextLength = kLotusTextLength;
-  if (create) throw db_exception::with_whole_text(kErrorFormat, name.view());
+  if (create) throw db_exception::with_whole_text(kErrorFileFormat, name.view());
   attachStream(openChecked(name), false, name);
   activeSheet = 0;
   readLeadingRecords();

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kDays1904 = 695055;  // day number of 1 January 1904, minus 1
 constexpr double kDays1900 = 693594;  // day number of 1 January 1900, minus 1
-constexpr int32_t kFormatError = 1500;
 
 SpreadsheetFile::WorkbookOpener xmlWorkbookOpener = nullptr;
 
@@ -214,7 +213,7 @@ bool SpreadsheetFile::columnInWindow(int32_t column) const {
 }
 
 void SpreadsheetFile::raiseDamaged() const {
-  throw db_exception::with_whole_text(kFormatError, fileName.view());
+  throw db_exception::with_whole_text(kErrorFileFormat, fileName.view());
 }
 
 bool SpreadsheetFile::readRecord() {

@@ -9,8 +9,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorFormat = 1500;
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -32,7 +30,7 @@ SpreadsheetFileWrapper::SpreadsheetFileWrapper(const counted_string& fileName, i
                                                bool writing) {
   range_.reset();
   file_ = SpreadsheetFile::openFile(fileName, openMode, writing);
-  if (file_ == nullptr) throw db_exception::with_whole_text(kErrorFormat, fileName.view());
+  if (file_ == nullptr) throw db_exception::with_whole_text(kErrorFileFormat, fileName.view());
 }
 
 SpreadsheetFileWrapper::~SpreadsheetFileWrapper() = default;

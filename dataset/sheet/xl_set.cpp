@@ -23,13 +23,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kSharingViolation = 102;
-constexpr int32_t kNoColumnType = 1911;
-constexpr int32_t kNoName = 1912;
-constexpr int32_t kTooManyColumns = 1906;
-constexpr int32_t kColumnCountSet = 1907;
-constexpr int32_t kSyntaxError = 1921;
-constexpr int32_t kUnknownOption = 1923;
-constexpr int32_t kBadOptionValue = 1924;
 constexpr int32_t kNotAvailableCell = 2042;
 constexpr const char* kAutomation = "Microsoft Excel automation";
 
@@ -81,7 +74,7 @@ void parseColumnFormats(std::vector<int32_t>& list, std::string_view text) {
   list.clear();
   const auto refuse = [&list] {
     list.clear();
-    throw db_exception::with_whole_text(kSyntaxError, "invalid format string");
+    throw db_exception::with_whole_text(kErrorSyntaxDetail, "invalid format string");
   };
   size_t i = 0;
   const auto skipBlanks = [&] {
@@ -151,7 +144,7 @@ std::unique_ptr<SpreadsheetWrapper> createSpreadsheetWrapper(int32_t kind, const
 }
 
 XLSet::XLSet(const std::string& fileName, int32_t openMode, bool create, std::string_view server) {
-  if (trimmedText(fileName, BlankSet::kCSpace).empty()) throw db_exception(kNoName);
+  if (trimmedText(fileName, BlankSet::kCSpace).empty()) throw db_exception(kErrorNoTableName);
   const counted_string name{std::string_view(fileName)};
   const bool refresh = asciiEqualsNoCase(trimmedText(server, BlankSet::kCSpace), "refresh");
   if (refresh || (create && openMode != DS_DISPOSITION_CREATE_NEW && openMode != DS_DISPOSITION_CREATE_OR_EMPTY)) {
@@ -271,7 +264,7 @@ void XLSet::parseTableOptions(std::string_view text, bool writing) {
       if (known) continue;
       std::string item(e->key.view());
       if (e->value.length() > 0) item += "=" + std::string(e->value.view());
-      throw db_exception::with_whole_text(kUnknownOption, item);
+      throw db_exception::with_whole_text(kErrorUnknownOption, item);
     }
   }
   const auto value = [&map](const char* word) { return option_value(map, word); };
@@ -290,7 +283,7 @@ void XLSet::parseTableOptions(std::string_view text, bool writing) {
   if (const counted_string* f = value("format")) parseColumnFormats(columnFormats_, f->view());
   if (colhead != nullptr) {
     if (colhead->view().empty() || !std::isdigit(static_cast<unsigned char>(colhead->view().front())))
-      throw db_exception::with_whole_text(kBadOptionValue, "colhead=" + std::string(colhead->view()));
+      throw db_exception::with_whole_text(kErrorOptionValue, "colhead=" + std::string(colhead->view()));
     headerRows_ = option_integer_value(colhead->view());
     detectHeaderRows_ = false;
   } else {
@@ -302,7 +295,8 @@ void XLSet::parseTableOptions(std::string_view text, bool writing) {
     int32_t found = -1;
     for (int32_t i = 0; i < 6; ++i)
       if (asciiEqualsNoCase(p->view(), kPositions[i])) found = i;
-    if (found < 0) throw db_exception::with_whole_text(kBadOptionValue, "namepos=" + std::string(p->view()));
+    if (found < 0)
+      throw db_exception::with_whole_text(kErrorOptionValue, "namepos=" + std::string(p->view()));
     namePos_ = found;
   }
   if (const counted_string* na = value("na")) {
@@ -427,10 +421,10 @@ void XLSet::getVar(DsVariable& variable, int32_t index) {
 
 void XLSet::setVarCount(int32_t count) {
   requireTable();
-  if (!variables_.empty()) throw db_exception(kColumnCountSet);
+  if (!variables_.empty()) throw db_exception(kErrorColumnCountSet);
   int32_t maxColumns = 0, maxRows = 0, maxText = 0;
   wrapper_->getLimits(maxColumns, maxRows, maxText);
-  if (count < 0 || count > maxColumns) throw db_exception::with_number(kTooManyColumns, maxColumns);
+  if (count < 0 || count > maxColumns) throw db_exception::with_number(kErrorTooManyColumns, maxColumns);
   variables_.resize(static_cast<size_t>(count));
   setColumnCount(count);
 }
@@ -454,7 +448,7 @@ void XLSet::setVar(const DsVariable& variable, int32_t index) {
 void XLSet::commitHeader() {
   requireTable();
   for (const auto& v : variables_)
-    if (v.type == 0) throw db_exception(kNoColumnType);
+    if (v.type == 0) throw db_exception(kErrorUndefinedColumn);
   const int32_t columns = static_cast<int32_t>(variables_.size());
   (void)range_.setArea(range_.firstRow, range_.firstColumn, range_.lastRow, range_.firstColumn + std::max(columns, 1) - 1);
   wrapper_->beginWrite(range_);

@@ -16,8 +16,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kFileIoFailed = 103;
-constexpr int32_t kFormatError = 1500;
-constexpr int32_t kLibraryError = 1605;
 // A shared-strings part may announce any count; only this much is reserved
 // ahead of the strings actually read.
 constexpr uint64_t kMostReserved = 65536;
@@ -93,8 +91,8 @@ XLXMLFile::XLXMLFile(const counted_string& name, int32_t /*openMode*/, bool crea
   maxTextLength = 32767;
   activeSheet = -1;
   if (create)
-    throw db_exception::with_whole_texts(kLibraryError,
-                                         {"Tamrix", "Writing Excel (*.xlsx) files is currently not supported"});
+    throw db_exception::with_whole_texts(
+        kErrorLibrary, {"Tamrix", "Writing Excel (*.xlsx) files is currently not supported"});
   const std::string file(name.view());
   try {
     // Refuses what is no archive before a folder is made for it.
@@ -161,14 +159,14 @@ std::string XLXMLFile::resolvePartName(const std::string& baseFolder, std::strin
     if (end == std::string::npos) end = whole.size();
     const std::string segment = whole.substr(at, end - at);
     if (segment == "..") {
-      if (segments.empty()) throw db_exception::with_whole_text(kFormatError, source);
+      if (segments.empty()) throw db_exception::with_whole_text(kErrorFileFormat, source);
       segments.pop_back();
     } else if (!segment.empty() && segment != ".") {
       segments.push_back(segment);
     }
     at = end + 1;
   }
-  if (segments.empty()) throw db_exception::with_whole_text(kFormatError, source);
+  if (segments.empty()) throw db_exception::with_whole_text(kErrorFileFormat, source);
   std::string out;
   for (const auto& s : segments) out += (out.empty() ? "" : "/") + s;
   return out;
@@ -200,7 +198,8 @@ void XLXMLFile::readContentTypes() {
     }
   }
   part->checkParsed();
-  if (!relsDefault || !xmlDefault || !mainFound) throw db_exception::with_whole_text(kFormatError, contentTypesPath_);
+  if (!relsDefault || !xmlDefault || !mainFound)
+    throw db_exception::with_whole_text(kErrorFileFormat, contentTypesPath_);
   parts_.push_back(std::move(part));
 }
 
@@ -246,18 +245,18 @@ XLXMLRelationship* XLXMLFile::findRelationshipByType(const RelationshipMap& map,
 
 void XLXMLFile::readWorkbook() {
   if (findRelationshipByType(packageRelationships_, kMainDocumentType) == nullptr)
-    throw db_exception::with_whole_text(kFormatError, packageRelsPath_);
+    throw db_exception::with_whole_text(kErrorFileFormat, packageRelsPath_);
   auto workbook = std::make_unique<XLXMLPart>(packageFolder_ + mainDocumentPart_);
   workbook->requireNamespace(kSpreadsheetNamespace, kDraftSpreadsheetNamespace);
   if (!workbook->findElement("workbookPr", "workbook")) {
     workbook->checkParsed();
-    throw db_exception::with_whole_text(kFormatError, packageRelsPath_);
+    throw db_exception::with_whole_text(kErrorFileFormat, packageRelsPath_);
   }
   std::string value;
   if (workbook->attribute("date1904", value)) uses1904_ = value == "1" || value == "true";
   if (!workbook->findElement("bookViews", "workbook")) {
     workbook->checkParsed();
-    throw db_exception::with_whole_text(kFormatError, packageRelsPath_);
+    throw db_exception::with_whole_text(kErrorFileFormat, packageRelsPath_);
   }
   if (workbook->findElement("workbookView", "bookViews") && workbook->attribute("activeTab", value)) {
     int64_t tab = 0;
@@ -289,7 +288,7 @@ void XLXMLFile::readSheetList(XLXMLPart& workbook) {
     }
   }
   workbook.checkParsed();
-  if (sheetCount == 0) throw db_exception::with_whole_text(kFormatError, fileName.view());
+  if (sheetCount == 0) throw db_exception::with_whole_text(kErrorFileFormat, fileName.view());
   // An active tab past the worksheets (a chart sheet, or a damaged number)
   // falls back to the first.
   if (activeSheet < 0 || activeSheet >= sheetCount) {
@@ -323,7 +322,7 @@ void XLXMLFile::readDefinedNames(XLXMLPart& workbook) {
     CellRange range;
     if (!range.parse(text.c_str()) || !range.isValid()) continue;
     const int32_t sheet = findSheetIndexByName(range.sheet);
-    if (sheet < 0) throw db_exception::with_whole_text(kFormatError, fileName.view());
+    if (sheet < 0) throw db_exception::with_whole_text(kErrorFileFormat, fileName.view());
     addName(name.c_str(), static_cast<int32_t>(name.size()), sheet, range.firstRow, range.lastRow,
             range.firstColumn, range.lastColumn);
   }
@@ -354,7 +353,7 @@ void XLXMLFile::readStyles() {
   auto part = std::make_unique<XLXMLPart>(relationship->path());
   part->requireNamespace(kSpreadsheetNamespace, kDraftSpreadsheetNamespace);
   std::string id, code;
-  const auto damaged = [&] { return db_exception::with_whole_text(kFormatError, fileName.view()); };
+  const auto damaged = [&] { return db_exception::with_whole_text(kErrorFileFormat, fileName.view()); };
   if (part->findElement("numFmts")) {
     while (part->findElement("numFmt", "numFmts")) {
       int64_t number = 0;

@@ -14,9 +14,7 @@ namespace {
 using platform::xml::XmlNodeType;
 
 constexpr int32_t kFileMissing = 104;
-constexpr int32_t kFormatError = 1500;
 constexpr int32_t kVersionError = 1501;
-constexpr int32_t kLibraryError = 1605;
 constexpr int kEndElement = 15;
 // The longest cell text of the format; longer texts are cut there.
 constexpr size_t kMaxCellText = 32767;
@@ -142,7 +140,7 @@ XLXMLPart::XLXMLPart(const std::string& path) {
 }
 
 void XLXMLPart::checkParsed() const {
-  if (failed()) throw db_exception::with_whole_texts(kLibraryError, {"XML", error() + " in " + shownPath()});
+  if (failed()) throw db_exception::with_whole_texts(kErrorLibrary, {"XML", error() + " in " + shownPath()});
 }
 
 void XLXMLPart::requireNamespace(std::string_view expected, std::string_view alternative) {
@@ -197,7 +195,7 @@ std::string XLXMLPart::collectText(size_t capacity, bool* preserved) {
   return out;
 }
 
-void XLXMLPart::raiseDamaged() const { throw db_exception::with_whole_text(kFormatError, shownPath()); }
+void XLXMLPart::raiseDamaged() const { throw db_exception::with_whole_text(kErrorFileFormat, shownPath()); }
 
 std::string XLXMLSheet::shownPath() const { return owner.shownPartPath(path()); }
 

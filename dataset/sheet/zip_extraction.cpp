@@ -22,7 +22,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorFormat = 1500;
 constexpr int32_t kErrorEndsEarly = 1515;
 // "%": a message written whole.
 constexpr int32_t kErrorAnyText = 1607;
@@ -37,7 +36,7 @@ constexpr uint64_t kOutputCeiling = uint64_t{1} << 30;
 using FdGuard = platform::UniqueFd;
 
 [[noreturn]] void refuse(const ZipArchive& archive) {
-  throw db_exception::with_whole_text(kErrorFormat, archive.path());
+  throw db_exception::with_whole_text(kErrorFileFormat, archive.path());
 }
 
 bool parentExists(const std::string& path) {
@@ -101,7 +100,7 @@ std::unique_ptr<ZipArchive> openZip(const std::string& path) {
     // no archive.
     char head[4] = {};
     const bool begunAsArchive = ::read(probe.get(), head, sizeof head) == 4 && std::memcmp(head, "PK\3\4", 4) == 0;
-    throw db_exception::with_whole_text(begunAsArchive ? kErrorEndsEarly : kErrorFormat, path);
+    throw db_exception::with_whole_text(begunAsArchive ? kErrorEndsEarly : kErrorFileFormat, path);
   }
   return std::unique_ptr<ZipArchive>(new ZipArchive(handle, path, static_cast<uint64_t>(st.st_size)));
 }

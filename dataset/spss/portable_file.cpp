@@ -22,9 +22,6 @@ namespace {
 constexpr int32_t kPortableFormat = 102;
 constexpr int32_t kLineLength = 80;
 constexpr int32_t kErrorEndsEarly = 1515;
-constexpr int32_t kErrorBadColumnName = 1908;
-constexpr int32_t kErrorBadColumnType = 1909;
-constexpr int32_t kErrorUndefinedColumn = 1911;
 constexpr int32_t kErrorReadWriteMode = 107;
 constexpr int32_t kMostIntegerChars = 8;
 constexpr int32_t kMostNumberChars = 39;
@@ -579,7 +576,7 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   if (headerPresent_) throw db_exception(1907);
   const std::string name(trimmedView(variable.name.view(), BlankSet::kSpace));
   const char* format = formatDescription(kPortableFormat);
-  if (!isLegalSpssName(name)) throw db_exception::with_whole_texts(kErrorBadColumnName, {name, format});
+  if (!isLegalSpssName(name)) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   Variable v;
   v.name = name;
   const int32_t t = variable.type;
@@ -607,7 +604,7 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
     setFormats(21, 12, 0);
     v.dateKind = 2;
   } else {
-    throw db_exception::with_whole_texts(kErrorBadColumnType, {name, format});
+    throw db_exception::with_whole_texts(kErrorColumnType, {name, format});
   }
   v.label = std::string(variable.label.view());
   v.valueLabelName = std::string(trimmedView(variable.valueLabelTable.view(), BlankSet::kSpace));

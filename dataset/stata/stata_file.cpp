@@ -24,11 +24,6 @@ constexpr int32_t kStataFormat = 100;
 constexpr int32_t kErrorUnsupportedVersion = 1501;
 constexpr int32_t kErrorValueOutOfRange = 1514;
 constexpr int32_t kErrorEndsEarly = 1515;
-constexpr int32_t kErrorTooManyColumns = 1906;
-constexpr int32_t kErrorColumnCountSet = 1907;
-constexpr int32_t kErrorBadColumnName = 1908;
-constexpr int32_t kErrorBadColumnType = 1909;
-constexpr int32_t kErrorUndefinedColumn = 1911;
 constexpr uint8_t kByte = 251;
 constexpr uint8_t kInt = 252;
 constexpr uint8_t kLong = 253;
@@ -545,7 +540,8 @@ void stata_file::setVar(const DsVariable& variable, int32_t index) {
   if (headerWritten_) throw db_exception(kErrorColumnCountSet);
   const std::string_view name = variable.name.view();
   const char* format = formatDescription(kStataFormat);
-  if (!isLegalName(name, version_)) throw db_exception::with_whole_texts(kErrorBadColumnName, {name, format});
+  if (!isLegalName(name, version_))
+    throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   Variable v;
   const size_t nameMost = version_ <= 108 ? 8 : 32;
   copyText(v.name, sizeof v.name, name, nameMost);
@@ -590,7 +586,7 @@ void stata_file::setVar(const DsVariable& variable, int32_t index) {
         v.dateKind = 'd';
         std::strcpy(v.format, "%d");
       } else {
-        throw db_exception::with_whole_texts(kErrorBadColumnType, {name, format});
+        throw db_exception::with_whole_texts(kErrorColumnType, {name, format});
       }
   }
   copyText(v.valueLabel, sizeof v.valueLabel, variable.valueLabelTable.view(), nameMost);

@@ -17,9 +17,15 @@ namespace {
 TEST(FormatTable, RowsInDetectionOrder) {
   const int ids[kFormatRowCount] = {100, 101, 102, 103, 104, 120, 115, 118, 113, 114, 117,
                                     116, 105, 106, 110, 111, 112, 107, 108, 109, 121, 122};
+  // The attribute words as the hosts read them, bits named and unnamed.
+  const uint32_t attributes[kFormatRowCount] = {
+      0x8201,     0x6601,     0x6601,     0x101,      0x1,     0x10001, 0x1001,     0x1001,
+      0x21001,    0x21001,    0x31001,    0x10701,    0x909,   0x50901, 0x8000091E, 0x8000090E,
+      0x8000090E, 0x80000901, 0x80010001, 0x80000908, 0x11001, 0x10001};
   for (int32_t i = 0; i < kFormatRowCount; ++i) {
     ASSERT_NE(formatRowAt(i), nullptr);
     EXPECT_EQ(formatRowAt(i)->id, ids[i]) << i;
+    EXPECT_EQ(formatRowAt(i)->attributes, attributes[i]) << ids[i];
     EXPECT_EQ(formatRowById(ids[i]), formatRowAt(i));
   }
   EXPECT_EQ(formatRowAt(kFormatRowCount), nullptr);

@@ -28,10 +28,9 @@
 #include "dbengine/model/record_header.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/counted_string.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
-
-inline constexpr int32_t kErrorFileFormat = 1500;  // "file '%' does not match expected format"
 
 // Versions (major x 100000 + minor) at which the layout changes.
 inline constexpr int64_t kWorkfileLastSinglePage = 800449;    // up to here: one page, no chain

@@ -13,8 +13,6 @@
 namespace tamrix::online {
 namespace {
 
-constexpr int32_t kErrorLibrary = 1605;
-
 // Library-wide and unlocked: the drivers are used from one thread at a time.
 int32_t useCount = 0;
 bool initialisedByLibrary = false;

@@ -20,8 +20,6 @@ namespace {
 
 using platform::xml::XmlNode;
 
-constexpr int32_t kErrorLibrary = 1605;
-
 // The service's namespace when the setting names none: the path the
 // service publishes under its vendor's host.
 constexpr const char* kDefaultNamespace =

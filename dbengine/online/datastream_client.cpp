@@ -26,7 +26,6 @@ namespace {
 
 using platform::xml::XmlNode;
 
-constexpr int32_t kErrorLibrary = 1605;
 constexpr int32_t kBlock = 2500;
 constexpr const char* kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
 

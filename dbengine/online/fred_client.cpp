@@ -24,7 +24,6 @@ namespace {
 using online::kFredWords;
 using platform::xml::XmlNode;
 
-constexpr int32_t kErrorLibrary = 1605;
 constexpr int32_t kPageSize = 1000;
 
 [[noreturn]] void fredError(std::string_view message) {

@@ -18,7 +18,6 @@
 namespace tamrix::online {
 namespace {
 
-constexpr int32_t kErrorLibrary = 1605;
 constexpr int32_t kReceiveSeconds = 60;
 
 }  // namespace

@@ -29,13 +29,13 @@
 #include "dbengine/server/format_table.h"
 #include "platform/com/com_runtime.h"
 #include "runtime/common/counted_string.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 
 // Error codes of the registry.
 inline constexpr int32_t kErrorUnsupportedValues = 1519;  // "% provided for object '%' are not ..."
 inline constexpr int32_t kErrorLibraryInitialise = 1603;  // "unable to initialise % library"
-inline constexpr int32_t kErrorLibrary = 1605;            // "% library error: '%'"
 inline constexpr int32_t kErrorNotImplemented = 1613;     // "function not implemented by ..."
 inline constexpr int32_t kErrorDotNetMissing = 1614;      // "database extension '%' requires ..."
 inline constexpr int32_t kErrorSecurityPolicy = 1616;     // "% library failed to load due to ..."

@@ -1020,7 +1020,7 @@ bool evaluateEstimated(EqHandler& handler, ArchState& s, ArchPass& pass) {
   if (!prepareArch(handler, s)) return false;
   const EqEstimates* results = handler.equation().estimates();
   if (results == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   std::vector<double> b = results->values();

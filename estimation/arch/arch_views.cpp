@@ -34,7 +34,6 @@ namespace {
 constexpr int32_t kVarianceViewCode = 19;
 constexpr int32_t kVarianceOnlyViewCode = 47;
 constexpr int32_t kMakeGarchCode = 252;
-constexpr int32_t kNoEstimatesError = 53;
 constexpr int32_t kPanelError = 1302;
 
 ArchGraphBuilder& graphBuilder() {
@@ -61,7 +60,7 @@ bool usable(const Equation& equation) {
     return false;
   }
   if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kNoEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   return true;

@@ -41,7 +41,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCointregCode = 20;
-constexpr int32_t kInvalidSpecification = 1912;
 
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
@@ -213,7 +212,7 @@ bool chooseDolsLags(const PageColumns& data, const NsregTransfer& options, int32
   }
   const int32_t method = options.lags.method;
   if (method != 1 && method != 2 && method != 3) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(),
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                             vstring("for the lag length selection method (DOLS takes AIC, SIC or HQC)"));
     return false;
   }
@@ -221,8 +220,9 @@ bool chooseDolsLags(const PageColumns& data, const NsregTransfer& options, int32
   maxLag = given < 0 ? defaultDolsMaxLag(data) : given;
   const int32_t minLag = std::max(options.lags.minLagValue(), 0);
   if (maxLag < minLag) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(),
-                            vstring("for the maximum lag-length (must be greater than or equal to the minimum)"));
+    threadErrorSetWithTexts(
+        errorcode::kInvalidSpecification, vstring(),
+        vstring("for the maximum lag-length (must be greater than or equal to the minimum)"));
     return false;
   }
   if (!differencesFit(data, maxLag, maxLag)) return false;
@@ -444,7 +444,7 @@ int32_t estimateCointreg(EqHandler& handler) {
 bool cointegratingResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_t kind) {
   const EqEstimates* results = handler.equation().estimates();
   if (results == nullptr || results->cointegration == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   CointRun run;
@@ -455,7 +455,7 @@ bool cointegratingResiduals(EqHandler& handler, std::vector<double>& byObservati
            results->cointegration->differenceCoefficients.end());
   const int32_t p = run.rows.k + run.rows.d + run.rows.extra;
   if (static_cast<int32_t>(b.size()) != p) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   byObservation.assign(static_cast<size_t>(run.data.observations), NA);
@@ -477,13 +477,13 @@ bool cointegratingForecast(ForecastHandler& handler, const sample& smpl, bool, d
   Equation& equation = handler.equation();
   const EqEstimates* results = equation.estimates();
   if (results == nullptr || !equation.coefficientLabels()) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   const std::vector<std::string> labels = cointegratingItems(*equation.coefficientLabels());
   const int32_t k = results->coefficientCount();
   if (static_cast<int32_t>(labels.size()) != k) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   std::vector<std::unique_ptr<RPNequation>> terms;
@@ -527,7 +527,7 @@ bool cointegratingForecast(ForecastHandler& handler, const sample& smpl, bool, d
 bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transformed, DblMatrix& regressors) {
   const EqEstimates* results = handler.equation().estimates();
   if (!handler.equation().estimated() || results == nullptr || results->cointegration == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   CointRun run;

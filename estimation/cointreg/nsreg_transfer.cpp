@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kEstimatorWords[] = {"FMOLS", "CCR", "DOLS"};
 constexpr const char* kTrendWords[] = {"NONE", "CONST", "LINEAR", "QUAD"};
-constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr int32_t kCovarianceTypes[] = {kWeightingScaledOls, kWeightingHac, kWeightingOls};
 
 std::string upper(std::string_view text) { return asciiUpperCopy(std::string(text)); }
@@ -141,7 +140,7 @@ bool NsregTransfer::readOptions(std::span<const std::string> options) {
   if (threadErrorPending()) return false;
   if (lags.validate(true) == 0 || hac.validate(true) == 0 || lrcov.validate(true) == 0) return false;
   if (!leadText.empty() && leadCount(0) < 0) {
-    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                             vstring("for the number of leads (must be greater than or equal to 0)"));
     return false;
   }

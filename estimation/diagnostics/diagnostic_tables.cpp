@@ -4,6 +4,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -12,7 +13,6 @@
 namespace tamrix::diagtable {
 namespace {
 
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr double kNineDigits = -9.0;
 
 }  // namespace
@@ -27,7 +27,7 @@ std::array<vstring, kCommandOptionSlots> optionSlots(std::span<const vstring> op
 
 bool hasEstimates(Equation& equation) {
   if (equation.isEstimated() && equation.estimates() != nullptr) return true;
-  threadErrorSet(kInvalidEstimatesError);
+  threadErrorSet(errorcode::kInvalidEstimates);
   return false;
 }
 

@@ -845,7 +845,7 @@ bool fitAtEstimates(EqHandler& handler, DiscreteFit& fit) {
                                         : fit.model->parameterCount() - (fit.mainCode == 12 || equation.method() == kNegativeBinomialVariant ? 1 : 0);
   const EqEstimates* results = equation.estimates();
   if (results == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   for (size_t j = 0; j < fit.model->coefficients.size() && j < results->values().size(); ++j)
@@ -864,7 +864,7 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
   Equation& equation = handler.equation();
   const EqEstimates* results = equation.estimates();
   if (results == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   const int32_t main = equation.mainMethod();

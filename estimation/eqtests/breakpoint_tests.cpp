@@ -56,7 +56,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFormulaEquationError = 95;
-constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr int32_t kChowForecastCode = 12;
 constexpr int32_t kDifferentTypeError = 72;
 
@@ -223,7 +222,7 @@ bool varyingRegressors(const ListParts& parts, const BreakArguments& arguments, 
     const auto found = std::find_if(parts.regressors.begin(), parts.regressors.end(),
                                     [&](const std::string& r) { return asciiUpperCopy(r) == asciiUpperCopy(name); });
     if (found == parts.regressors.end()) {
-      refuseWithText(kInvalidSpecificationError, "\"" + asciiUpperCopy(name) + "\" is not a regressor");
+      refuseWithText(errorcode::kInvalidSpecification, "\"" + asciiUpperCopy(name) + "\" is not a regressor");
       return false;
     }
     if (std::find(vary.begin(), vary.end(), *found) == vary.end()) vary.push_back(*found);
@@ -497,7 +496,7 @@ viewObject* factorBreakpointTest(Equation& equation, const BreakArguments& argum
     for (const char ch : name)
       if (std::isalnum(static_cast<unsigned char>(ch)) == 0 && ch != '_') plain = false;
     if (!plain || asciiUpperCopy(name) == "C") {
-      refuseWithText(kInvalidSpecificationError, "\"" + asciiUpperCopy(name) + "\"");
+      refuseWithText(errorcode::kInvalidSpecification, "\"" + asciiUpperCopy(name) + "\"");
       return nullptr;
     }
   }

@@ -41,8 +41,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidOption = 1401;
-
 enum class CointMethod { kEngleGranger, kPhillipsOuliaris, kHansen, kPark };
 
 std::string optionText(std::span<const vstring> options, const char* name) {
@@ -201,7 +199,7 @@ Table* parkTest(Equation& equation, std::span<const vstring> options) {
     const std::string text = optionText(options, "ADDED");
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 2 ||
         std::atoi(text.c_str()) < 1) {
-      threadErrorSetWithTexts(kInvalidOption, vstring(("ADDED=" + text).c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kInvalidOption, vstring(("ADDED=" + text).c_str()), vstring());
       return nullptr;
     }
     added = std::atoi(text.c_str());

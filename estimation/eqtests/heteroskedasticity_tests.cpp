@@ -22,7 +22,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr int32_t kArchCode = 14;
 constexpr int32_t kWhiteCode = 15;
 // The kinds of the heteroskedasticity tests.
@@ -168,7 +167,7 @@ viewObject* varianceRegressionTest(Equation& equation, int32_t kind, bool koenke
     }
   }
   if (aux.regressorCount() < 2) {
-    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring("no test regressors"));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring("no test regressors"));
     return nullptr;
   }
   if (!enoughObservations(n, aux.regressorCount())) return nullptr;

@@ -34,7 +34,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kSingularError = 28;
 constexpr int32_t kOrderConditionError = 76;
 constexpr int32_t kSsrKey = 6;
@@ -60,7 +59,7 @@ bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mai
 bool ivTestAllowed(const Equation& equation) {
   if (threadErrorPending()) return false;
   if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   if (!isIvMethod(equation.mainMethod())) {

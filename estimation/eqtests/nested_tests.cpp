@@ -3,6 +3,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -12,7 +13,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kDifferentSamplesError = 96;
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kSsrKey = 6;
 constexpr int32_t kLogLikelihoodKey = 8;
 constexpr int32_t kCoefficientsKey = 15;
@@ -45,7 +45,7 @@ bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& res
   p = q = 0;
   if (threadErrorPending()) return false;
   if (unrestricted.estimates() == nullptr || restricted.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   const double n = statisticOf(unrestricted, kObservationsKey);

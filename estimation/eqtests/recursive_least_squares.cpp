@@ -36,7 +36,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidSpecificationError = 1912;
 // Brown, Durbin and Evans' 5 per cent constant of the CUSUM lines.
 constexpr double kCusumConstant = 0.948;
 // Probabilities of the forecast tests are drawn where below this.
@@ -445,7 +444,8 @@ bool coefficientsNamed(const std::string& list, const std::vector<std::string>& 
     const std::string wanted = asciiUpperCopy(word);
     const auto at = std::find(names.begin(), names.end(), wanted);
     if (at == names.end()) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(("\"" + wanted + "\"").c_str()));
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                              vstring(("\"" + wanted + "\"").c_str()));
       return false;
     }
     which.push_back(static_cast<int32_t>(at - names.begin()));

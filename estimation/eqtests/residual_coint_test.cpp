@@ -32,7 +32,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidOption = 1401;
 constexpr int32_t kRequiresTwoSeries = 93;
 
 // A least-squares fit of y on the columns: the coefficients, the residuals,
@@ -115,7 +114,8 @@ bool readCount(std::span<const vstring> options, const char* name, int32_t& valu
   if (text.isEmpty()) return true;
   const std::string digits(text.view());
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
-    threadErrorSetWithTexts(kInvalidOption, vstring((std::string(name) + "=" + digits).c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidOption, vstring((std::string(name) + "=" + digits).c_str()),
+                            vstring());
     return false;
   }
   value = std::atoi(digits.substr(0, 6).c_str());
@@ -129,7 +129,8 @@ bool readWord(std::span<const vstring> options, const char* name, const std::vec
   if (text.empty()) return true;
   const auto at = std::find(words.begin(), words.end(), text);
   if (at == words.end()) {
-    threadErrorSetWithTexts(kInvalidOption, vstring((std::string(name) + "=" + text).c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidOption, vstring((std::string(name) + "=" + text).c_str()),
+                            vstring());
     return false;
   }
   value = static_cast<int32_t>(at - words.begin());

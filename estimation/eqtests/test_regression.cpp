@@ -26,8 +26,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kDifferentSamplesError = 96;
-constexpr int32_t kInvalidEstimatesError = 53;
-constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr int32_t kZeroVarianceError = 74;  // "Data have zero variance"
 // The residuals of an exact fit: at most this share of the dependent's norm.
 constexpr double kRoundingFit = 1e-11;
@@ -121,7 +119,8 @@ bool namesAreSeries(const std::vector<std::string>& words) {
     nobject* found = page->findObject(vstring(name.c_str()), 0, false);
     threadErrorClear();
     if (dynamic_cast<series*>(found) == nullptr) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(("\"" + name + "\"").c_str()));
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                              vstring(("\"" + name + "\"").c_str()));
       return false;
     }
   }
@@ -183,7 +182,7 @@ std::vector<double> TestRows::byObservation(const std::vector<double>& values) c
 bool isTestableEquation(const Equation& equation, std::initializer_list<int32_t> mainMethods) {
   if (threadErrorPending()) return false;
   if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   // Panel equations have tests of their own; these regress one series.

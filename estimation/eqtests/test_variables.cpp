@@ -6,6 +6,7 @@
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "platform/ui/text_prompt.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -14,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kFormulaEquationError = 95;
 
 }  // namespace
@@ -23,7 +23,7 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
                                           const std::string& optionText) {
   if (threadErrorPending()) return {};
   if (!estimated_ || estimates_ == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return {};
   }
   // Variables can be added to or dropped from a list only.

@@ -22,10 +22,9 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kOmittedCode = 7;
-constexpr int32_t kInvalidSpecificationError = 1912;
 
 void refuseName(const std::string& word) {
-  threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(("\"" + word + "\"").c_str()));
+  threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(("\"" + word + "\"").c_str()));
 }
 
 viewObject* omittedVariablesTest(Equation& equation, const std::vector<std::string>& added) {

@@ -16,9 +16,9 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "estimation/cointreg/cointreg_estimation.h"
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/dialogs/ls_transfer.h"
-#include "estimation/cointreg/cointreg_estimation.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
@@ -31,6 +31,7 @@
 #include "output/table/table_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -41,7 +42,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNotInstalledError = 400;
 constexpr int32_t kQuantileMethod = 16;
 constexpr int32_t kGmmMethod = 6;
 constexpr int32_t kArchMethod = 5;
@@ -581,7 +581,7 @@ viewObject* derivativesGroupView(Equation& equation, bool gradients, bool spread
         request.legends.emplace_back(static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : "");
       }
       if (graphBuilder() == nullptr) {
-        threadErrorSetWithTexts(kNotInstalledError, vstring("Derivative graph"), vstring());
+        threadErrorSetWithTexts(kNotYetImplemented, vstring("Derivative graph"), vstring());
       } else {
         result = graphBuilder()(request);
       }
@@ -638,7 +638,7 @@ viewObject* derivativeViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotInstalledError);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

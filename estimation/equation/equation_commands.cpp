@@ -39,7 +39,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kWaldCode = 10;
 constexpr int32_t kTestCode = 99;
 constexpr int32_t kResidualCode = 3;
@@ -159,7 +158,7 @@ std::string takeLeadingNumber(const vstring& option, vstring& argument) {
 viewObject* Equation::waldView(const std::string& restrictions) {
   if (threadErrorPending()) return nullptr;
   if (!estimated_ || estimates_ == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   // An exact fit leaves a covariance of rounding size, and the statistic a
@@ -397,7 +396,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   // A residual or specification test typed without estimates says why it
   // shows nothing.
   if (isResidualTestCode(code) && !hasEstimates) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   if (needsEstimates(code) && !hasEstimates) return nullptr;
@@ -453,7 +452,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
       return nullptr;
     }
     if (!hasEstimates) {
-      threadErrorSet(kInvalidEstimatesError);
+      threadErrorSet(errorcode::kInvalidEstimates);
       return nullptr;
     }
   }
@@ -463,7 +462,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   }
   if (const ViewEntry entry = entryOfCode(code, mainMethod_); entry != ViewEntry::kCount) {
     if ((code == 254 || code == 259 || code == 260) && !hasEstimates) {
-      threadErrorSet(kInvalidEstimatesError);
+      threadErrorSet(errorcode::kInvalidEstimates);
       return nullptr;
     }
     ViewEntryCall call;
@@ -519,19 +518,19 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   switch (code) {
     case kMakeResidCode:
       if (!hasEstimates) {
-        threadErrorSet(kInvalidEstimatesError);
+        threadErrorSet(errorcode::kInvalidEstimates);
         return nullptr;
       }
       return makeResiduals(arguments, options);
     case kMakeRegCode:
       if (!hasEstimates) {
-        threadErrorSet(kInvalidEstimatesError);
+        threadErrorSet(errorcode::kInvalidEstimates);
         return nullptr;
       }
       return makeRegressorGroup(arguments);
     case kModelCode: {
       if (!hasEstimates) {
-        threadErrorSet(kInvalidEstimatesError);
+        threadErrorSet(errorcode::kInvalidEstimates);
         return nullptr;
       }
       // MAKEMODEL(NAME), or the name as the first word of the arguments.

@@ -13,6 +13,7 @@
 #include "estimation/stepwise/stepwise_selection.h"
 #include "estimation/tscx/tscx_eq_estimates.h"
 #include "output/table/cells.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
@@ -25,7 +26,6 @@ namespace {
 
 using namespace blockformat;
 
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kDefaultWidth = 110;
 
 std::vector<std::string> tokensOf(std::string_view text) {
@@ -533,7 +533,7 @@ void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t&
 Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* table) {
   if (threadErrorPending()) return table;
   if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return table;
   }
   std::unique_ptr<Table> made;

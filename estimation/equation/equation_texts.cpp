@@ -159,14 +159,13 @@ std::string Equation::substitutedModelText() {
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kPanelDifferencesError = 1304;
 
 }  // namespace
 
 bool Equation::canMakeModel() const {
   if (!estimated_ || estimates_ == nullptr || forecastingEquation() == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   const std::string forecasting = asciiUpperCopy(*forecastingEquation());
@@ -222,7 +221,7 @@ std::string Equation::substituteEffectsSeries(const std::string& text) const {
   workfile* page = activePage();
   const TsCxEqEstimates* panel = panelEstimates();
   if (page == nullptr || panel == nullptr) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return {};
   }
   // A name another kind of object holds gives way to the base name with

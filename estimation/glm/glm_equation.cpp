@@ -458,14 +458,14 @@ bool glmForecast(ForecastHandler& handler, const sample& smpl, bool, double* val
   Equation& equation = handler.equation();
   const EqEstimates* results = equation.estimates();
   if (results == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   GlmOptions options(equation);
   if (threadErrorPending() || !handler.prepareEstimation()) return false;
   const glm_link* link = options.pair.link();
   if (link == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   const std::string text = textWithEstimates(glmIndexText(handler, options), results->values());

@@ -14,7 +14,6 @@ namespace tamrix {
 namespace {
 
 constexpr double kHalfLogTwoPi = 0.9189385332046728;
-constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kNotAllowedError = 706;
 constexpr int32_t kProbabilityRangeError = 1310;
 constexpr int32_t kInvalidValueError = 1330;
@@ -511,7 +510,7 @@ int32_t glm_family::checkSeparation(std::span<const double>, std::span<const dou
 double glm_family::etaScore(double y, double mu, double dmu, double var, double) const {
   if (isNA(y) || isNA(mu) || isNA(dmu) || isNA(var)) return NA;
   if (!(var > 0.0)) {
-    if (!threadErrorPending()) threadErrorSet(kPositiveArgumentError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kPositiveArgument);
     return NA;
   }
   return (y - mu) * dmu / var;

@@ -11,10 +11,8 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kPositiveArgumentError = 603;
-
 void raisePositive() {
-  if (!threadErrorPending()) threadErrorSet(kPositiveArgumentError);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kPositiveArgument);
 }
 
 template <typename Admitted>

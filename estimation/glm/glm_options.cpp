@@ -9,6 +9,7 @@
 #include "estimation/dialogs/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "estimation/glm/glm_helpers.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
@@ -21,7 +22,6 @@ namespace ot = optiontexts;
 
 namespace {
 
-constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr const char* kSeriesPrefix = "Please enter a valid value or series expression ";
 
 // The index of the keyword (without case), or -1.
@@ -170,7 +170,7 @@ int32_t GlmOptions::writeOptions(EquationOptions& options, int32_t entry) const 
 int32_t GlmOptions::validate(bool report) const {
   if (threadErrorPending()) return 0;
   auto fail = [&](const char* prefix, const char* text) {
-    return ot::reportInvalid(report, kInvalidSpecificationError, "", text, prefix, text);
+    return ot::reportInvalid(report, errorcode::kInvalidSpecification, "", text, prefix, text);
   };
   const glm_family* f = pair.family();
   const glm_link* g = pair.link();

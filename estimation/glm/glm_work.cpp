@@ -11,8 +11,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kPositiveArgumentError = 603;
-
 std::vector<double> copyOf(const std::vector<double>* source) {
   return source != nullptr ? *source : std::vector<double>();
 }
@@ -72,7 +70,7 @@ GlmWork::GlmWork(const GlmFamilyLink& pair, const Setup& setup)
   dispersionMethod_ = defaultDispersionMethod(setup.dispersionMethod, *family());
   dispersionValue_ = dispersionMethod_ == 4 ? setup.dispersionValue : 1.0;
   if (isNA(dispersionValue_) || !(dispersionValue_ > 0.0)) {
-    threadErrorSet(kPositiveArgumentError);
+    threadErrorSet(errorcode::kPositiveArgument);
     return;
   }
   rows_ = setup.rows;

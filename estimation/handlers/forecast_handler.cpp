@@ -165,7 +165,7 @@ bool ForecastHandler::prepareForecast() {
   if (threadErrorPending()) return false;
   const EqEstimates* results = equation().estimates();
   if (!equation().estimated() || results == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   // The ARMA hook has read the terms; the specification is read with them.
@@ -195,7 +195,7 @@ bool ForecastHandler::prepareForecast() {
   } else {
     if (coefficientCount() + (archInMean_ != 0 ? 1 : 0) != resultsCount) {
       // The specification no longer matches its results.
-      threadErrorSet(kNoValidEstimatesError);
+      threadErrorSet(errorcode::kInvalidEstimates);
       return false;
     }
     if (!compileTerms()) return false;
@@ -242,7 +242,7 @@ bool ForecastHandler::compileExplicitForecast() {
     }
   }
   if (static_cast<int32_t>(coefficientElements_.size()) != k_) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   rhs_ = std::make_unique<RPNequation>();
@@ -919,7 +919,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
                                  const vstring& argument) {
   if (threadErrorPending()) return nullptr;
   if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kNoValidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   // Without a forecast name the user is asked for one, as the window's

@@ -23,7 +23,6 @@ class series;
 class vstring;
 class viewObject;
 
-inline constexpr int32_t kNoValidEstimatesError = 53;
 inline constexpr int32_t kPanelDifferencesForecastError = 1304;
 inline constexpr int32_t kInvalidArgumentError = 194;
 inline constexpr int32_t kNotChangeableError = 481;

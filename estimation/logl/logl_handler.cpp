@@ -28,7 +28,7 @@ namespace {
 constexpr int32_t kLineFlags = rpncompile::kHasTarget | rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist;
 
 bool invalid(const std::string& detail) {
-  threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(detail.c_str()));
+  threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail.c_str()));
   return false;
 }
 
@@ -181,7 +181,7 @@ bool LoglHandler::contributions(const std::vector<double>& theta, std::vector<do
     if (isNA(v) || !std::isfinite(v)) {
       std::string where;
       if (Page* page = currentPage()) where = std::string(page->structure().obsLabel(observations_[i], false).view());
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                               vstring(("Missing values in @LOGL series at current coefficients: " +
                                        spec_.loglSeries + " at observation " + where)
                                           .c_str()));

@@ -3,10 +3,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
-#include "runtime/text/word_list.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -42,7 +43,7 @@ bool readNumber(const std::string& text, double& value) { return readSpecificati
 
 bool invalidSpecification(const std::string& detail) {
   if (!threadErrorPending())
-    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(detail.c_str()));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail.c_str()));
   return false;
 }
 

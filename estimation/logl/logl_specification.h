@@ -15,8 +15,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kInvalidSpecificationError = 1912;
-
 struct LoglAssignment {
   std::string target;      // the series assigned, upper case
   std::string text;        // the whole line as written, comment removed

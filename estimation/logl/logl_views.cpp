@@ -26,6 +26,7 @@
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -51,7 +52,7 @@ std::unique_ptr<LoglHandler> viewHandler(MLEobject& object) {
   if (!handler->prepare(object.estimated ? object.sampleText : std::string())) return nullptr;
   if (object.estimated) {
     if (handler->coefficientNames() != object.results.names) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                               vstring("the lines name other coefficients than the estimates"));
       return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "estimation/optimizer/ml_optimizer.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -14,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr double kMarquardtFactor = 0.001;
 constexpr double kFirstStep = 1.0;
 
@@ -72,7 +72,7 @@ class RichardsonTableau {
 };
 
 bool missing(const char* what) {
-  threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring(what));
+  threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(what));
   return false;
 }
 

@@ -6,13 +6,13 @@
 
 #include "data/series/series.h"
 #include "estimation/equation/estimate_blocks.h"
-#include "estimation/logl/logl_specification.h"
 #include "estimation/optimizer/contribution_likelihood.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/date_structure.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
@@ -119,9 +119,9 @@ void makeContributionGradients(const GradientSource& source, const std::string& 
   if (!source.handler->gradients(source.handler->coefficients, g, false)) return;
   const size_t k = source.names.size();
   if (seriesNames.size() > k) {
-    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
-                            vstring(("MAKEGRADS names more series than the " + std::to_string(k) +
-                                     " coefficients").c_str()));
+    threadErrorSetWithTexts(
+        errorcode::kInvalidSpecification, vstring(),
+        vstring(("MAKEGRADS names more series than the " + std::to_string(k) + " coefficients").c_str()));
     return;
   }
   for (size_t j = seriesNames.size(); j < k; ++j) {
@@ -140,7 +140,7 @@ void makeContributionGradients(const GradientSource& source, const std::string& 
       return;
     auto* s = dynamic_cast<series*>(page->findObjectOfType(vstring(seriesNames[j].c_str()), typecode::kSeries, false));
     if (s == nullptr) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                               vstring((seriesNames[j] + " is not a series").c_str()));
       return;
     }

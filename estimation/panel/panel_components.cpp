@@ -35,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kBetweenGroupsError = 444;
-constexpr int32_t kPositiveArgumentError = 603;
 
 // The small matrices here are column-major.
 
@@ -725,7 +724,8 @@ std::vector<double> PanelEstimatorBase::checkedComponents(bool twoWay) {
   std::vector<double> c = components(method, twoWay);
   if (threadErrorPending()) return {};
   if (!(c[0] > 0.0) || isNA(c[0])) {
-    threadErrorSetWithTexts(kPositiveArgumentError, vstring(), vstring("for estimate of RE innovation variance"));
+    threadErrorSetWithTexts(errorcode::kPositiveArgument, vstring(),
+                            vstring("for estimate of RE innovation variance"));
     return {};
   }
   for (size_t i = 1; i < c.size(); ++i)

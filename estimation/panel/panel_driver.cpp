@@ -27,6 +27,7 @@
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "matrix/factorisations/small_factorisations.h"
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
@@ -40,7 +41,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kIncomplete = 37;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
 constexpr const char* kReducedRank = "WARNING: estimated coefficient covariance matrix is of reduced rank";
@@ -321,7 +321,7 @@ bool PanelHandler::residuals(series& target, int32_t kind) {
   const int32_t rows = index_ != nullptr ? index_->pageRows() : 0;
   if (out == nullptr || data_ == nullptr || data_->regressors == nullptr ||
       (coefficientList_ == nullptr && !isExpression_)) {
-    threadErrorSet(kEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   std::fill_n(out, std::min(rows, target.obsCount()), NA);
@@ -402,7 +402,7 @@ bool PanelHandler::weightedResiduals(series& target, Matrix& values, int32_t kin
       scale = estimates != nullptr ? estimates->statistics().getValue(4) : NA;
     }
     if (isNA(scale)) {
-      threadErrorSet(kEstimatesNotValid);
+      threadErrorSet(errorcode::kInvalidEstimates);
       return false;
     }
   }
@@ -425,7 +425,7 @@ bool PanelHandler::differencedResiduals(series& target, const Matrix& values, in
     const EqEstimates* estimates = equation().estimates();
     scale = estimates != nullptr ? estimates->statistics().getValue(4) : NA;
     if (isNA(scale)) {
-      threadErrorSet(kEstimatesNotValid);
+      threadErrorSet(errorcode::kInvalidEstimates);
       return false;
     }
   }

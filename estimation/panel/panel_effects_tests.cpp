@@ -27,7 +27,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kPanelOnly = 1301;
 constexpr int32_t kTestNeedsEffects = 1308;
 constexpr int32_t kTooFewCommon = 1309;
@@ -76,7 +75,7 @@ std::string nameOf(const Equation& e) { return e.hasName() ? std::string(e.name(
 bool checkPanelEstimates(const Equation& equation) {
   if (threadErrorPending()) return false;
   if (!equation.estimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   if (equation.panelEstimates() == nullptr) {
@@ -236,7 +235,7 @@ double hausmanStatistic(const Equation& random, const Equation& fixed, std::vect
   const EqEstimates* re = random.estimates();
   const EqEstimates* fe = fixed.estimates();
   if (re == nullptr || fe == nullptr) {
-    threadErrorSet(kEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return NA;
   }
   const std::vector<std::string> fixedNames = words(panelwords::upper(fixed.coefficientLabels().value_or("")));

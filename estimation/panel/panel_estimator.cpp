@@ -26,7 +26,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
 constexpr int32_t kInstrumentWeightsNotSaved = 1762;
 constexpr double kOnePlusLogTwoPi = 2.8378770664093453;
@@ -74,7 +73,9 @@ void copyDenseToPacked(const Matrix& dense, int32_t k, TriangularMatrix& out) {
 
 bool isPositive(double x) { return !isNA(x) && std::isfinite(x) && x > 0.0; }
 
-void reportPositive(const char* detail) { threadErrorSetWithTexts(kPositiveArgumentError, vstring(), vstring(detail)); }
+void reportPositive(const char* detail) {
+  threadErrorSetWithTexts(errorcode::kPositiveArgument, vstring(), vstring(detail));
+}
 
 // The log determinant of a packed symmetric matrix through its Cholesky
 // factor; NA when it is not positive definite.

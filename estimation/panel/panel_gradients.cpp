@@ -26,7 +26,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kGlsWeightsNotSaved = 1761;
 
 }  // namespace
@@ -36,7 +35,7 @@ bool PanelHandler::gradientMatrix(Matrix& output, bool derivativesOnly) {
   EqEstimates* estimates = equation().estimates();
   TsCxEqEstimates* panel = equation().panelEstimates();
   if (!equation().estimated() || estimates == nullptr || panel == nullptr || data_ == nullptr || index_ == nullptr) {
-    threadErrorSet(kEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   const int32_t method = equation().mainMethod();
@@ -51,7 +50,7 @@ bool PanelHandler::gradientMatrix(Matrix& output, bool derivativesOnly) {
   const std::vector<int32_t> order = specificationOrder(*data_->regressors);
   const int32_t k = int32_t(order.size());
   if (int32_t(estimates->values().size()) < k) {
-    threadErrorSet(kEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   Vector spec(k, true, true);

@@ -46,7 +46,6 @@ constexpr int32_t kTooManyInstruments = 1305;
 constexpr int32_t kExcessiveInstruments = 1306;
 constexpr int32_t kTransformDependent = 1307;
 constexpr int32_t kIncomplete = 37;
-constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kQuestionLimit = 500;
 
 PanelEstimationDriver& driverSlot() {
@@ -174,7 +173,7 @@ std::unique_ptr<ARMAstruct> PanelForecastHandler::forecastArTerms() {
   const std::string* forecasting = equation().forecastingEquation();
   const EqEstimates* estimates = equation().estimates();
   if (forecasting == nullptr || estimates == nullptr) {
-    threadErrorSet(kEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   // The bracket that holds the AR items, such as [AR(1)=C(4), SAR(4)=C(5)].
@@ -189,7 +188,7 @@ std::unique_ptr<ARMAstruct> PanelForecastHandler::forecastArTerms() {
   }
   const size_t close = open == std::string::npos ? std::string::npos : text.find(']', open);
   if (close == std::string::npos) {
-    threadErrorSet(kEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   std::vector<std::string> labels;
@@ -217,13 +216,13 @@ std::unique_ptr<ARMAstruct> PanelForecastHandler::forecastArTerms() {
     if (found == labels.end()) found = std::find(labels.begin(), labels.end(), term);
     const auto position = size_t(found - labels.begin());
     if (found == labels.end() || position >= estimates->values().size() || lag < 1) {
-      threadErrorSet(kEstimatesNotValid);
+      threadErrorSet(errorcode::kInvalidEstimates);
       return nullptr;
     }
     const int32_t block = seasonal ? 2 : 0;
     int32_t& count = counts[size_t(block)];
     if (count >= ARMAstruct::kTableBlock) {
-      threadErrorSet(kEstimatesNotValid);
+      threadErrorSet(errorcode::kInvalidEstimates);
       return nullptr;
     }
     table[size_t(block * ARMAstruct::kTableBlock + count++)] = lag;

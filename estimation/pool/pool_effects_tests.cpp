@@ -34,7 +34,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kEstimatesNotValid = 53;
 constexpr int32_t kTestNeedsEffects = 1308;
 constexpr int32_t kNoSuchEffects = 1738;
 constexpr int32_t kIllegalVariableList = 3;
@@ -281,7 +280,7 @@ std::string withoutArTerms(const std::string& list) {
 bool checkEstimates(const Pool& pool) {
   if (threadErrorPending()) return false;
   if (!pool.estimated() || pool.estimates() == nullptr) {
-    threadErrorSet(kEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
   return true;

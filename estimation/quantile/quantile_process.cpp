@@ -24,6 +24,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -34,11 +35,9 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kArmaNotAllowedError = 31;
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kInvalidValueError = 1523;
 constexpr int32_t kErrorInError = 825;
 constexpr int32_t kNeedsInterceptError = 1308;
-constexpr int32_t kNoBuilderError = 400;
 constexpr double kPivotTolerance = 1e-12;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
@@ -157,7 +156,7 @@ void quantileProcessCovariance(QuantileProcessResult& out, QuantileFitArray& fit
     for (int32_t j = 0; j < k; ++j)
       out.coefficients[q * static_cast<size_t>(k) + static_cast<size_t>(j)] = fit.coefficients[static_cast<size_t>(j)];
     if (fit.status < 1) {
-      threadErrorSetWithTexts(kInvalidEstimatesError, vstring(""),
+      threadErrorSetWithTexts(errorcode::kInvalidEstimates, vstring(""),
                               vstring(("for specification " + tauDetail(fit.tau)).c_str()));
       fillNA(out.covariance);
       return;
@@ -454,7 +453,7 @@ QuantileProcessGraphBuilder installQuantileProcessGraphBuilder(QuantileProcessGr
 viewObject* quantileProcessGraph(const QuantileProcessGraphRequest& request) {
   if (threadErrorPending()) return nullptr;
   if (graphBuilder() == nullptr) {
-    threadErrorSet(kNoBuilderError);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return graphBuilder()(request);

@@ -10,6 +10,7 @@
 #include "estimation/dialogs/option_list_texts.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -22,7 +23,6 @@ namespace ot = optiontexts;
 
 namespace {
 
-constexpr int32_t kInvalidSpecificationError = 1912;
 constexpr int32_t kInvalidOrDuplicateError = 711;
 constexpr int32_t kMissingValueError = 704;
 constexpr int32_t kOutsideUnitError = 1310;
@@ -52,7 +52,7 @@ std::string cut(std::string text, size_t limit) {
 bool isUnitInterior(double v) { return !isNA(v) && v > 0.0 && v < 1.0; }
 
 int32_t refuse(bool raise, const char* detail, const char* prefix) {
-  return ot::reportInvalid(raise, kInvalidSpecificationError, "", detail, prefix, detail);
+  return ot::reportInvalid(raise, errorcode::kInvalidSpecification, "", detail, prefix, detail);
 }
 
 }  // namespace
@@ -157,7 +157,8 @@ int32_t QuantileTestOptions::validate(bool raise) const {
         return 0;
       }
       if (!threadErrorPending())
-        threadErrorSetWithTexts(kInvalidSpecificationError, vstring(""), vstring("for the test quantiles"));
+        threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(""),
+                                vstring("for the test quantiles"));
       return 0;
     }
     for (const double v : values)

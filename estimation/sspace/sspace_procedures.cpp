@@ -146,7 +146,7 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
   SspaceHandler h(*this);
   if (!h.prepare(obsText(fromSmoothed ? first : std::min(start, first)) + " " + obsText(last))) return;
   if (h.coefficientNames() != results.names) {
-    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                             vstring("the lines name other coefficients than the estimates"));
     return;
   }

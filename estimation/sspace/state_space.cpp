@@ -216,7 +216,7 @@ std::unique_ptr<SspaceHandler> StateSpace::resultsHandler(ResultsRun run) {
   if (!handler->prepare(estimated ? sampleText : std::string())) return nullptr;
   if (estimated) {
     if (handler->coefficientNames() != results.names) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(),
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                               vstring("the lines name other coefficients than the estimates"));
       return nullptr;
     }

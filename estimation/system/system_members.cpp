@@ -23,7 +23,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotAMemberError = 105;
-constexpr int32_t kNotYetImplemented = 400;
 constexpr int32_t kNoIndexError = 638;
 constexpr int32_t kEquationNumberError = 804;
 constexpr int32_t kNotValidMemberError = 1438;

@@ -17,6 +17,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/record_values.h"
 #include "output/table/dense_table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/records/disk_buffer.h"
@@ -30,7 +31,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFormatError = 51;
-constexpr int32_t kInvalidEstimatesError = 53;
 constexpr int32_t kNoSuchEffectsError = 1738;
 constexpr int32_t kTablesFromVersion = 800479;
 constexpr int32_t kRef = ObjRef::kBytes;
@@ -340,7 +340,7 @@ std::unique_ptr<TsCxEqEstimates> TsCxEqEstimates::readRecord(diskBuffer& record)
 std::unique_ptr<DenseTable> equationEffectsTable(const Equation& equation, int32_t which) {
   if (threadErrorPending()) return nullptr;
   if (!equation.isEstimated()) {
-    threadErrorSet(kInvalidEstimatesError);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   const TsCxEqEstimates* panel = equation.panelEstimates();

@@ -53,7 +53,6 @@ namespace {
 
 constexpr int32_t kSizeError = 19;
 constexpr int32_t kMissingNameError = 448;
-constexpr int32_t kPositiveArgumentError = 603;
 constexpr int32_t kNoRestrictionError = 1112;
 constexpr int32_t kSymbolKindVariable = 35;
 constexpr double kWorst = -1.7976931348623157e308;
@@ -665,7 +664,7 @@ bool SVARhandler::setupRestrictions() {
   if (results.maxIterations < 0) results.maxIterations = globalSettings().maxIterations;
   if (isNA(results.convergence)) results.convergence = globalSettings().convergence;
   if (!(results.convergence > 0.0)) {
-    threadErrorSet(kPositiveArgumentError);
+    threadErrorSet(errorcode::kPositiveArgument);
     return false;
   }
   if (results.trace != 0 && traceInterval <= 0) traceInterval = 10;

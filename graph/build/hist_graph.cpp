@@ -27,9 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kEquationEstimatesNotValid = 53;
-
-
 constexpr int32_t kHistZeroVariance = 74;
 constexpr uint32_t kBarType = 0x300000;
 constexpr int32_t kAllStatistics = 0x1ffff;
@@ -131,7 +128,7 @@ viewObject* equationHistogramEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation == nullptr) return nullptr;
   if (!equation->estimated() || equation->estimates() == nullptr) {
-    threadErrorSet(kEquationEstimatesNotValid);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   const int32_t kind = equation->residualViewKind();

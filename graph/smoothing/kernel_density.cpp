@@ -18,7 +18,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kPositiveArgumentExpected = 603;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
 
@@ -84,7 +83,7 @@ void computeKernelDensity(CurveTable& result, std::vector<double>& bandwidths, s
     // A given bandwidth of 0 or less can only give empty windows or a
     // division by zero: refuse it before any evaluation.
     if (isNA(h) || h <= 0.0) {
-      threadErrorSet(kPositiveArgumentExpected);
+      threadErrorSet(errorcode::kPositiveArgument);
       return;
     }
   } else {

@@ -12,8 +12,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kPositiveArgumentExpected = 603;
-
 double kernelAt(double u, int32_t type) {
   if (type == kNormalKernel) return normalDensity(u);
   if (std::abs(u) > 1.0) return 0.0;
@@ -38,7 +36,7 @@ double kernelOf(double d, double h, int32_t type) {
 double kernelScaledArgument(double d, double h) {
   if (isNA(d)) return NA;
   if (isNA(h) || h <= 0.0) {
-    if (currentThreadErrorCode() == 0) threadErrorSet(kPositiveArgumentExpected);
+    if (currentThreadErrorCode() == 0) threadErrorSet(errorcode::kPositiveArgument);
     return NA;
   }
   return d / h;

@@ -1,6 +1,7 @@
 #include "graph/statlayers/option_text.h"
 
 #include "objects/status_message.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
@@ -72,7 +73,7 @@ int32_t integer(const std::string& text) {
 
 int32_t reportInvalid(int32_t commandMode, const char* prefix, const std::string& detail) {
   if (commandMode != 0) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring(detail.c_str()));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail.c_str()));
     return 0;
   }
   std::string line(prefix);

@@ -24,7 +24,6 @@ inline constexpr size_t kSpecTextChars = 255;
 inline constexpr size_t kSpecNameChars = 24;
 inline constexpr size_t kEllipseSizeChars = 2047;
 
-inline constexpr int32_t kInvalidSpecification = 1912;
 inline constexpr int32_t kMaxGridPoints = 1000;
 inline constexpr int32_t kMaxPolynomialDegree = 25;
 inline constexpr int32_t kMaxRobustIterations = 1000;

@@ -16,6 +16,7 @@
 #include "graph/statlayers/layer_lists.h"
 #include "matrix/views/dbl_vector.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -194,7 +195,7 @@ TEST_F(LayerLists, ValidateAllNamesTheFirstFailure) {
   dynamic_cast<LocalRegOptions*>(list.at(2))->span = 0;
   EXPECT_EQ(list.validateAll(1, &failed), 0);
   EXPECT_EQ(failed, 1);
-  EXPECT_THAT(0, HasPendingError(kInvalidSpecification));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInvalidSpecification));
   EXPECT_EQ(list.validateAll(1, &failed), 0) << "nothing while an error is pending";
 }
 

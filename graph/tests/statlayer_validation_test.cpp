@@ -15,6 +15,7 @@
 #include "graph/statlayers/theory_dist_spec.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -110,7 +111,7 @@ TEST(StatLayerValidation, FailuresInBothModes) {
     const int32_t inCommand = c.validate(c.options, 1);
     EXPECT_EQ(inCommand, c.prefix == nullptr ? 1 : 0);
     if (c.prefix != nullptr) {
-      EXPECT_THAT(0, HasPendingError(kInvalidSpecification));
+      EXPECT_THAT(0, HasPendingError(errorcode::kInvalidSpecification));
       EXPECT_EQ(threadErrorRecord().detail.view(), c.detail);
     } else {
       EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -193,7 +194,7 @@ TEST_F(RecordValidation, InvalidRecordIsRewrittenFromItsSpecificationAndKeepsThe
   record.span = 2;
   record.legendStyle = 3;
   EXPECT_EQ(record.validate(1), 0);
-  EXPECT_THAT(0, HasPendingError(kInvalidSpecification));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInvalidSpecification));
   EXPECT_EQ(record.span, 2);
   EXPECT_EQ(record.legendStyle, 3);
 

@@ -13,6 +13,13 @@
 namespace tamrix {
 namespace {
 
+// The host reads the library's attribute bits under names of its own.
+static_assert(kDatasetFormatIsFile == DS_FORMAT_IS_FILE);
+static_assert(kDatasetFormatReadOnly == DS_FORMAT_READ_ONLY);
+static_assert(kDatasetFormatNoSecondVariantDefault == DS_FORMAT_READ_ONLY);
+static_assert(kDatasetFormatNotInDialogs == DS_FORMAT_NOT_DETECTED);
+static_assert(kDatasetFormatRawText == DS_FORMAT_TEXT);
+
 DatasetFormatRow rowOf(const DsFormatInfo& info) {
   DatasetFormatRow row;
   row.id = info.id;

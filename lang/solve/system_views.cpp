@@ -2,12 +2,11 @@
 
 #include <utility>
 
+#include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNotYetImplemented = 400;
 
 SystemGroupSheetBuilder groupSheetBuilder = nullptr;
 SystemMultipleGraphBuilder multipleGraphBuilder = nullptr;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
+#include "lang/keywords/command_words.h"
 #include "lang/program_run_context.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -138,6 +140,25 @@ TEST_F(CommandWordsTest, EveryWordHasOneChainByItsFirstLetter) {
       {"TSDSTORE", CommandSlot::kDatabase},        {"XLOGSAVE", CommandSlot::kExternalLink},
   };
   for (const auto& [word, slot] : slots) EXPECT_EQ(words[chainedCommandIndex(word)].slot, slot) << word;
+}
+
+// The word table that tells a command from other text and the chains that
+// serve the words agree: each word of the table stands in exactly one chain
+// entry, so it has one slot. The chains also serve nine words that the
+// table does not classify as commands.
+TEST(CommandWordTable, EveryWordOfTheTableHasExactlyOneSlot) {
+  std::map<std::string, int32_t> entries;
+  for (const ChainedCommand& entry : chainedCommands()) ++entries[entry.word];
+  int32_t count = 0;
+  for (const KeywordRecord* r = commandWordTable(); r->text != nullptr; ++r, ++count) {
+    EXPECT_EQ(entries[r->text], 1) << r->text;
+    entries.erase(r->text);
+  }
+  EXPECT_EQ(count, kCommandWordCount);
+  std::vector<std::string> chainedOnly;
+  for (const auto& [word, n] : entries) chainedOnly.push_back(word);
+  EXPECT_THAT(chainedOnly, ElementsAre("CREATEPAGE", "DELETEPAGE", "LOADPAGE", "PAGEOPEN", "QUICKGRAPH",
+                                       "RENAMEPAGE", "SAVEPAGE", "STRING", "SVECTOR"));
 }
 
 TEST_F(CommandWordsTest, WordsReachTheirSlotsAndEmptySlotsAreNotYetImplemented) {

@@ -26,6 +26,29 @@ inline constexpr int32_t kErrorOutOfMemoryUnsized = 907;
 // "internal error: %": any other failure an export caught.
 inline constexpr int32_t kErrorInternal = 908;
 
+// Codes that more than one format library or driver raises.
+inline constexpr int32_t kErrorFileFormat = 1500;        // "file '%' does not match expected format"
+inline constexpr int32_t kErrorLibrary = 1605;           // "% library error: '%'"
+inline constexpr int32_t kErrorNoWriteAccess = 1900;     // "write access not supported for % format datasets"
+inline constexpr int32_t kErrorIllegalTableName = 1901;  // "'%' is not a legal table name in % datasets"
+inline constexpr int32_t kErrorNoSuchTable = 1902;       // "table '%' does not exist"
+inline constexpr int32_t kErrorTableExists = 1903;       // "table '%' already exists"
+inline constexpr int32_t kErrorTableOpen = 1904;         // "a table is already open on the dataset handle"
+inline constexpr int32_t kErrorNoTableOpen = 1905;       // "no table is currently open on the dataset handle"
+inline constexpr int32_t kErrorTooManyColumns = 1906;    // "too many columns for table (maximum of % ...)"
+inline constexpr int32_t kErrorColumnCountSet = 1907;    // "column count has already been set"
+inline constexpr int32_t kErrorIllegalColumnName = 1908;  // "'%' is not a legal column name in % datasets"
+inline constexpr int32_t kErrorColumnType = 1909;         // "data type of column '%' is not supported in ..."
+inline constexpr int32_t kErrorUndefinedColumn = 1911;    // "uninitialized column in dataset"
+inline constexpr int32_t kErrorNoTableName = 1912;        // "no table name or query provided"
+inline constexpr int32_t kErrorLineTooLong = 1914;        // "maximum line length exceeded (...)"
+inline constexpr int32_t kErrorNotSupported = 1920;       // "% is currently not supported"
+inline constexpr int32_t kErrorSyntaxDetail = 1921;       // "syntax error: %"
+inline constexpr int32_t kErrorUnknownOption = 1923;      // "unrecognized file option '%'"
+inline constexpr int32_t kErrorOptionValue = 1924;        // "unrecognized or illegal file option value '%'"
+inline constexpr int32_t kErrorOptionSettings = 1925;     // "illegal file option settings: %"
+inline constexpr int32_t kErrorColumnIndex = 1929;        // "column index % out of range"
+
 inline constexpr char kErrorSeparator = ';';
 // The separator of arguments kept whole: a control character that no name
 // or message carries (any that an argument holds becomes a blank).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/classify/bin_grid.h"
@@ -11,10 +12,8 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kPositiveArgumentExpected = 603;
-
 double refuse() {
-  threadErrorSet(kPositiveArgumentExpected);
+  threadErrorSet(errorcode::kPositiveArgument);
   return NA;
 }
 

@@ -16,9 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidOptionError = 1401;
-constexpr int32_t kInvalidSpecificationError = 1912;
-
 constexpr std::array<const char*, 5> kLongNames{"None", "Inverse standard deviation", "Inverse variance",
                                                 "Standard deviation", "Variance"};
 constexpr std::array<const char*, 5> kShortNames{"None", "Inverse std. dev.", "Inverse variance",
@@ -135,7 +132,7 @@ bool WeightSpec::parseOptions(std::span<const std::string> options) {
   for (const std::string& option : options) {
     if (!shortensOptionName(optionName(option))) continue;
     const std::string text = asciiUpperCopy(trimmedText(option, BlankSet::kSpaceTab));
-    threadErrorSetWithTexts(kInvalidOptionError, vstring(("\"" + text + "\"").c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidOption, vstring(("\"" + text + "\"").c_str()), vstring());
     return false;
   }
   if ((disabledParts & kWeightNoVarianceWeights) == 0) {
@@ -158,7 +155,7 @@ bool WeightSpec::parseOptions(std::span<const std::string> options) {
         }
         type = found;
         if (type == kWeightNone) {
-          threadErrorSetWithTexts(kInvalidOptionError,
+          threadErrorSetWithTexts(errorcode::kInvalidOption,
                                   vstring(("\"WTYPE=" + asciiUpperCopy(word) + "\"").c_str()), vstring());
           return false;
         }
@@ -198,7 +195,8 @@ int32_t WeightSpec::writeOptions(std::span<std::string> slots, int32_t start) co
 int32_t WeightSpec::validate(bool report) const {
   if ((disabledParts & kWeightNoVarianceWeights) == 0 && type != kWeightNone && weightText.empty()) {
     if (report) {
-      threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring("for the variance weights."));
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                              vstring("for the variance weights."));
     } else {
       ui::setStatusText("Please enter a valid value for the variance weights.");
     }
@@ -207,7 +205,8 @@ int32_t WeightSpec::validate(bool report) const {
   if (scaleText.empty()) return 1;
   const double s = scaleValue();
   if (isNA(s) || !(s > 0.0)) {
-    threadErrorSetWithTexts(kInvalidSpecificationError, vstring(), vstring("for the variance weighting scale."));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                            vstring("for the variance weighting scale."));
     return 0;
   }
   return 1;

@@ -11,7 +11,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorNotPositive = 603;
 constexpr int32_t kErrorNotProbability = 605;
 constexpr int32_t kErrorNotInteger = 606;
 
@@ -59,14 +58,14 @@ int32_t isEitherNA(const double& x, const double& y) { return (isNA(x) || isNA(y
 int32_t checkArgPositive(double x) {
   if (isNA(x)) return 1;
   if (x > 0) return 0;
-  raiseUnlessPending(kErrorNotPositive);
+  raiseUnlessPending(errorcode::kPositiveArgument);
   return 1;
 }
 
 int32_t checkArgNonNegative(double x, int32_t requireInteger) {
   if (isNA(x)) return 1;
   if (x < 0) {
-    raiseUnlessPending(kErrorNotPositive);
+    raiseUnlessPending(errorcode::kPositiveArgument);
     return 1;
   }
   if (requireInteger != 0 && std::floor(x) != std::ceil(x)) {

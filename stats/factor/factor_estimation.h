@@ -30,7 +30,6 @@ inline constexpr int32_t kFactorTooManyError = 1311;
 inline constexpr int32_t kFactorShortCoefError = 1322;
 inline constexpr int32_t kFactorOutOfRangeError = 1323;
 inline constexpr int32_t kFactorPaceError = 1321;
-inline constexpr int32_t kFactorInvalidSpecError = 1912;
 
 using FactorMatrix = std::vector<double>;
 

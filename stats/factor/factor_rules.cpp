@@ -11,6 +11,7 @@
 #include "matrix/products/dense_products.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/text/vstring.h"
@@ -191,7 +192,7 @@ int32_t FactorEstimationWork::numberOfFactors(int32_t rule, double x, bool dfCor
   if (std::isnan(observations) && !pairwiseCounts_.empty())
     observations = *std::min_element(pairwiseCounts_.begin(), pairwiseCounts_.end());
   if (std::isnan(observations) || observations <= 0) {
-    threadErrorSetWithTexts(kFactorInvalidSpecError, vstring(),
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                             vstring("for parallel analysis - number of observations not specified"));
     return -1;
   }
@@ -226,7 +227,7 @@ int32_t FactorEstimationWork::numberOfFactors(int32_t rule, double x, bool dfCor
       for (int32_t i = 0; i < n; ++i) data[static_cast<size_t>(j) * n + i] = generator->nextNormal() * sd[static_cast<size_t>(j)];
     std::vector<double> values;
     if (!simulatedEigenvalues(data, n, p, isCorrelation_, dfCorrected, values)) {
-      if (!threadErrorPending()) threadErrorSet(kFactorInvalidSpecError);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kInvalidSpecification);
       return -1;
     }
     for (int32_t j = 0; j < p; ++j) {

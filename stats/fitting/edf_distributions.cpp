@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "matrix/views/dbl_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/bessel.h"
@@ -13,7 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorArgument = 603;
 constexpr int32_t kMaxTerms = 1000;
 constexpr double kNegligibleTerm = 1e-32;
 constexpr double kPi = 3.141592653589793;
@@ -49,7 +49,7 @@ double sumSeries(int32_t first, Term term, Bound bound) {
     }
     sum += t;
   }
-  return raise(kErrorArgument);
+  return raise(errorcode::kPositiveArgument);
 }
 
 template <class Term>
@@ -135,7 +135,7 @@ double watsonUpperTail(double u) {
 
 double watsonUpperTailFinite(double u, int32_t n) {
   if (threadErrorPending() || isRefusedArgument(u)) return NA;
-  if (n < 1) return raise(kErrorArgument);
+  if (n < 1) return raise(errorcode::kPositiveArgument);
   if (u == 0.0) return 1.0;
   const double r = watsonUpperTail(u);
   if (u < 0.001 || isNA(r)) return r;
@@ -159,7 +159,7 @@ double watsonUpperTailFinite(double u, int32_t n) {
 
 double cramerVonMisesCdf(double w) {
   if (threadErrorPending()) return NA;
-  if (isNA(w)) return raise(kErrorArgument);
+  if (isNA(w)) return raise(errorcode::kPositiveArgument);
   if (w <= 0.0) return 0.0;
   // c_j = Gamma(j + 1/2)/j!, kept by its recurrence from c_0 = sqrt(pi).
   double c = std::sqrt(kPi);
@@ -176,7 +176,7 @@ double cramerVonMisesCdf(double w) {
 
 double cramerVonMisesCorrectionTerm(int32_t j, double w) {
   if (threadErrorPending() || isNA(w)) return NA;
-  if (j < 0 || w <= 0.0) return raise(kErrorArgument);
+  if (j < 0 || w <= 0.0) return raise(errorcode::kPositiveArgument);
   // exp(-z)(K_3/4 + K_1/4) and exp(-z)(K_5/4 - 3 K_3/4 - 2 K_1/4) at z.
   const auto kernels = [](double z, double& sumPair, double& combination) {
     double k14 = NA;
@@ -207,7 +207,7 @@ double cramerVonMisesCorrectionTerm(int32_t j, double w) {
 
 double cramerVonMisesCdfFinite(double w, int32_t n) {
   if (threadErrorPending()) return NA;
-  if (n <= 0 || isNA(w)) return raise(kErrorArgument);
+  if (n <= 0 || isNA(w)) return raise(errorcode::kPositiveArgument);
   if (12.0 * n * w <= 1.0) return 0.0;
   if (3.0 * w >= n) return 1.0;
   double factorialJ = 1.0;
@@ -222,7 +222,7 @@ double cramerVonMisesCdfFinite(double w, int32_t n) {
 
 double andersonDarlingIntegrand(double t, double z, int32_t j) {
   if (threadErrorPending()) return NA;
-  if (j < 0) return raise(kErrorArgument);
+  if (j < 0) return raise(errorcode::kPositiveArgument);
   if (isNA(t) || isNA(z) || t < 0.0 || z < 0.0) return NA;
   const double m = 4.0 * j + 1.0;
   const double r = m * m * kPiSquared / 8.0;

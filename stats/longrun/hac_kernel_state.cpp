@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidSpecification = 1912;
 constexpr double kMostUncappedWeights = 16777216.0;
 
 HacWeightFunction weightFunctionOf(int32_t kernel) {
@@ -86,7 +85,8 @@ int32_t HacKernelState::neweyWestLag(int32_t t) {
     const double e = neweyWestLagExponent(kernel);
     if (isNA(e)) {
       // Validation refuses this pairing; a caller that skipped it learns why here.
-      threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring("for the kernel bandwidth."));
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
+                              vstring("for the kernel bandwidth."));
       return -1;
     }
     n = static_cast<int32_t>(std::floor(4.0 * std::pow(t / 100.0, e)));

@@ -15,7 +15,6 @@ namespace {
 
 namespace words = longrun_words;
 
-constexpr int32_t kInvalidSpecification = 1912;
 constexpr int32_t kAutomaticBandwidthRefused = 1916;
 
 // The value of a number text, upper-cased as expressions are; NA, with the
@@ -108,37 +107,38 @@ int32_t HacSettings::validate(bool reportAsError) const {
         "Please enter a valid specification ");
   }
   if (kernel == kHacKernelUser && trimmedCopy(userKernelName).isEmpty()) {
-    return words::refuse(reportAsError, kInvalidSpecification,
+    return words::refuse(reportAsError, errorcode::kInvalidSpecification,
                          "for the user-specified kernel function. You must provide a name for the kernel "
                          "weight vector.",
                          "Please enter a valid name ");
   }
   if (bandwidthMethod < 0 || bandwidthMethod >= kHacBandwidthUnknown) {
-    return words::refuse(reportAsError, kInvalidSpecification, "for the kernel bandwidth.",
+    return words::refuse(reportAsError, errorcode::kInvalidSpecification, "for the kernel bandwidth.",
                          "Please enter a valid specification ");
   }
   if (bandwidthMethod == kHacBandwidthUser) {
     const double value = userBandwidth();
     if (isNA(value) || value < 0.0) {
-      return words::refuse(reportAsError, kInvalidSpecification,
+      return words::refuse(reportAsError, errorcode::kInvalidSpecification,
                            "for the user-specified bandwidth (must be greater than or equal to 0)",
                            "Please enter a valid value ");
     }
   }
   if (bandwidthMethod == kHacBandwidthNeweyWest && !isRuleLag(neweyWestLagText)) {
     if (!neweyWestLagText.isDigitString()) {
-      return words::refuse(reportAsError, kInvalidSpecification,
-                           "for the user-specified lag length (must be an integer)", "Please enter a valid value ");
+      return words::refuse(reportAsError, errorcode::kInvalidSpecification,
+                           "for the user-specified lag length (must be an integer)",
+                           "Please enter a valid value ");
     }
     if (neweyWestLagText.toInt() < 0) {
-      return words::refuse(reportAsError, kInvalidSpecification, "for the user-specified lag length",
-                           "Please enter a valid value ");
+      return words::refuse(reportAsError, errorcode::kInvalidSpecification,
+                           "for the user-specified lag length", "Please enter a valid value ");
     }
   }
   // The lag rule has no exponent for this kernel: only a given lag serves.
   if (bandwidthMethod == kHacBandwidthNeweyWest && isRuleLag(neweyWestLagText) &&
       kernel == kHacKernelTruncatedUniform) {
-    return words::refuse(reportAsError, kInvalidSpecification, "for the kernel bandwidth.",
+    return words::refuse(reportAsError, errorcode::kInvalidSpecification, "for the kernel bandwidth.",
                          "Please enter a valid specification ");
   }
   if ((bandwidthMethod == kHacBandwidthAndrews || bandwidthMethod == kHacBandwidthNeweyWest) &&

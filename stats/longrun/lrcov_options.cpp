@@ -17,8 +17,6 @@ namespace {
 
 namespace words = longrun_words;
 
-constexpr int32_t kInvalidSpecification = 1912;
-
 // The integer of a lag text: -2 when it has no value; errors but a break cleared.
 int32_t lagOfText(const vstring& text) {
   vstring upper(trimmedCopy(text));
@@ -147,7 +145,7 @@ int32_t LRCovOptions::validate(bool reportAsError) const {
                          "Illegal specification ");
   }
   if (lagMethod == kLagMethodNone) return 1;
-  return words::refuse(reportAsError, kInvalidSpecification, "for the whitening lag method.",
+  return words::refuse(reportAsError, errorcode::kInvalidSpecification, "for the whitening lag method.",
                        "Please enter a valid specification ");
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_edit.h"
@@ -14,8 +15,6 @@ namespace tamrix {
 namespace words = longrun_words;
 
 namespace {
-
-constexpr int32_t kInvalidSpecification = 1912;
 
 // The integer of a text: -2 when it has none; errors but a break cleared.
 int32_t integerOfText(const vstring& text) {
@@ -49,7 +48,7 @@ int32_t methodOfWord(const vstring& word) {
 
 int32_t refuse(bool reportAsError, const char* detail) {
   if (reportAsError) {
-    threadErrorSetWithTexts(kInvalidSpecification, vstring(), vstring(detail));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail));
   } else {
     ui::setStatusText(std::string("Please enter a valid value ") + detail);
   }

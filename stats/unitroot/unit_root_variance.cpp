@@ -12,6 +12,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -19,8 +20,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kNotYetImplemented = 400;
 
 void internalError(const char* text) {
   threadErrorSetWithTexts(errorcode::kInternal, vstring(), vstring(text));

@@ -9,6 +9,7 @@
 #include "matrix/ordering/bit_vector.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
 
@@ -56,7 +57,7 @@ std::unique_ptr<MVArchVarSpec> buildMVArchVarSpec(const vstring& text, std::span
     vech->isBekk = isWord(model, "@DIAGBEKK") ? 1 : 0;
     spec = std::move(vech);
   } else {
-    threadErrorSetWithTexts(kArchInvalidModelWord, model, vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidOption, model, vstring());
     return nullptr;
   }
   spec->setEquationCount(n);

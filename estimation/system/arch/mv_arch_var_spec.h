@@ -46,7 +46,6 @@ inline constexpr int32_t kArchKindExog = 4;
 inline constexpr int32_t kArchKindCorrelation = 6;
 
 // Errors of the variance specifications.
-inline constexpr int32_t kArchInvalidModelWord = 1401;
 inline constexpr int32_t kArchNoArchOrGarchTerm = 1406;
 inline constexpr int32_t kArchTargetMixedTypes = 1412;
 inline constexpr int32_t kArchTargetNeedsArch = 1413;

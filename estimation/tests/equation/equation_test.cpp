@@ -596,7 +596,7 @@ TEST_F(LeastSquaresCommand, StaticForecastAndItsVariance) {
   Equation unestimated;
   ForecastHandler none(unestimated);
   EXPECT_FALSE(none.prepareForecast());
-  EXPECT_EQ(currentThreadErrorCode(), kNoValidEstimatesError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidEstimates);
   threadErrorClear();
 
   run("equation eq1.ls y c x1 x2");

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "data/data_records.h"
-#include "output/text/text_object.h"
 #include "estimation/logl/likelihood_object.h"
 #include "estimation/logl/logl_specification.h"
+#include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
@@ -52,7 +53,7 @@ TEST_F(LoglSpecificationLines, ErrorsNameWhatIsWrong) {
     SCOPED_TRACE(c.detail);
     LoglSpecification spec;
     EXPECT_FALSE(parseLoglSpecification(c.lines, spec));
-    EXPECT_EQ(currentThreadErrorCode(), kInvalidSpecificationError);
+    EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidSpecification);
     EXPECT_EQ(pendingDetail(), c.detail);
     threadErrorClear();
   }

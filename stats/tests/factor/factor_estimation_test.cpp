@@ -556,7 +556,7 @@ TEST(FactorRules, ParallelAnalysisReplaysItsDraws) {
   // Without observations the rule cannot simulate.
   FactorEstimationWork noObs(s, p, NA, {});
   EXPECT_EQ(noObs.numberOfFactors(factorrule::kParallelMean, NA, false, 10, kind, seed, true), -1);
-  EXPECT_EQ(currentThreadErrorCode(), kFactorInvalidSpecError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidSpecification);
 }
 
 }  // namespace
