@@ -27,12 +27,19 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "config"))
     os.makedirs(os.path.join(work, "tmp"))
-    display = f":{520 + os.getpid() % 400}"
+    # A display no other server holds, and the server up before the program starts.
+    number = 520 + os.getpid() % 400
+    while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        number = 520 + (number - 519) % 400
+    display = f":{number}"
     server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     child = None
     try:
-        time.sleep(1.0)
+        ready = time.time() + 30
+        while not os.path.exists(f"/tmp/.X11-unix/X{number}") and time.time() < ready:
+            time.sleep(0.05)
+        time.sleep(0.2)
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                    XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"),
@@ -53,17 +60,26 @@ def main():
                     found["frame" if int(width) >= 800 else "splash"] = window
             return found
 
-        child = subprocess.Popen([tamrix], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        errors = open(os.path.join(work, "stderr.txt"), "wb")
+        child = subprocess.Popen([tamrix], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=errors)
         deadline = time.time() + 120
         up = {}
         while "frame" not in up:
             if time.time() > deadline or child.poll() is not None:
-                print("the main window did not come up")
+                print("the main window did not come up" +
+                      ("" if child.poll() is None else f" (the program ended with status {child.poll()})"))
+                with open(os.path.join(work, "stderr.txt"), encoding="latin-1") as f:
+                    print(f.read()[-2000:])
                 return 1
             up = windows()
         if "splash" not in up:
             print("the splash was gone by the time the main window was mapped")
             return 1
+        # Keys go to the window that holds the keyboard: the frame takes it as
+        # it is shown; a loaded machine may map it a moment before that.
+        focus_deadline = time.time() + 10
+        while xdotool("getwindowfocus") != [up["frame"]] and time.time() < focus_deadline:
+            time.sleep(0.01)
         keys = [{" ": "space", ".": "period"}.get(c, c) for c in "shell touch typed.txt"]
         xdotool("key", "--delay", "0", *keys, "Return")
         typed = os.path.join(work, "typed.txt")
