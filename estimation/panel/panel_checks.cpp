@@ -258,8 +258,11 @@ std::string normalizePanelInstruments(const std::string& instruments, const std:
   for (const std::string& w : words) {
     const std::string upper = panelwords::upper(w);
     if (panelwords::isWrapped(upper, "@DYN")) continue;
-    kept.push_back(panelwords::isWrapped(upper, "@LEV(") && !panelwords::levelInner(w).empty() ? panelwords::levelInner(w)
-                                                                                             : w);
+    const std::string word =
+        panelwords::isWrapped(upper, "@LEV(") && !panelwords::levelInner(w).empty() ? panelwords::levelInner(w) : w;
+    // A @DYN term written inside @LEV is still a dynamic term.
+    if (panelwords::isWrapped(panelwords::upper(word), "@DYN")) continue;
+    kept.push_back(word);
   }
   return panelwords::join(kept);
 }
