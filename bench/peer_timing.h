@@ -1,8 +1,9 @@
 #pragma once
 // What the benchmarks share about their peers: the seconds a peer's command
-// prints on its standard output, and the program loop that several of them
-// time against Python's.
+// prints on its standard output, the median of rounds, and the program loop
+// that several of them time against Python's.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ inline std::vector<double> printedNumbers(const std::string& command, size_t cou
 inline double printedSeconds(const std::string& command) {
   const std::vector<double> printed = printedNumbers(command, 1);
   return printed.empty() ? 0.0 : printed[0];
+}
+
+// The middle of the rounds' times (the upper of the two middle ones for an
+// even count); 0 for none.
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // A million scalar updates of program variables, failing when the sum is off.

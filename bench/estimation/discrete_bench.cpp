@@ -37,6 +37,7 @@
 namespace {
 
 using namespace tamrix;
+using bench::median;
 
 constexpr int32_t kObservations = 1'000'000;
 constexpr int32_t kSeries = 9;  // with the constant, 10 coefficients
@@ -108,11 +109,6 @@ double statsmodelsSeconds(const char* model, double& logl) {
   if (printed.empty()) return 0.0;
   logl = printed[1];
   return printed[0];
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 void BM_DiscreteAgainstStatsmodels(benchmark::State& state) {

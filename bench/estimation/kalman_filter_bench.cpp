@@ -41,6 +41,7 @@
 namespace {
 
 using namespace tamrix;
+using bench::median;
 
 constexpr int kRounds = 3;
 
@@ -80,11 +81,6 @@ double filteredLikelihood(const StateSpaceMatrices& s) {
   KalmanFilterResults f;
   if (!runKalmanFilter(s, f, KalmanKeep::kTotal)) std::abort();
   return f.logLikelihood;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 template <typename T>

@@ -26,6 +26,7 @@
 namespace {
 
 using namespace tamrix;
+using bench::median;
 
 constexpr int kRounds = 7;
 
@@ -68,11 +69,6 @@ double structTsSeconds(double& signal, double& level) {
   signal = printed[1];
   level = printed[2];
   return printed[0];
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 void BM_NileLocalLevelAgainstStructTS(benchmark::State& state) {

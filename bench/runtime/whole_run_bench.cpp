@@ -58,6 +58,8 @@ extern char** environ;
 
 namespace {
 
+using tamrix::bench::median;
+
 constexpr int kRounds = 5;
 
 struct ProcessCost {
@@ -91,11 +93,6 @@ ProcessCost runProcess(const std::vector<std::string>& arguments) {
   cost.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
   cost.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return cost;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 std::filesystem::path writeScratch(const char* name, const std::string& text) {

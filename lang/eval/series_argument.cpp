@@ -1,6 +1,5 @@
 #include "lang/eval/series_argument.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -152,7 +151,7 @@ bool writeLagged(ParseNode& n, std::string& out) {
     fail(2102);
     return false;
   }
-  out += object.name() + "(" + std::to_string(lagOfNumber(k)) + ")";
+  out += object.name() + "(" + std::to_string(truncatedInt32(k)) + ")";
   return true;
 }
 
@@ -216,7 +215,5 @@ bool seriesOfExpression(ParseNode& node, NodeValue& out) {
   out = NodeValue(made, true);
   return true;
 }
-
-int32_t lagOfNumber(double k) { return truncatedInt32(k); }
 
 }  // namespace tamrix::evalfn

@@ -8,8 +8,6 @@
 // (numbers, scalars, program variables, matrix elements) are evaluated by
 // the command evaluator first and enter the text as their values.
 
-#include <cstdint>
-
 namespace tamrix {
 
 struct NodeValue;
@@ -28,11 +26,6 @@ namespace evalfn {
 // (the caller evaluates it as before); true with the error pending when the
 // expression does not compile.
 [[nodiscard]] bool seriesOfExpression(ParseNode& node, NodeValue& out);
-
-// The lag k of an element reference x(k), truncated; a number past the
-// 32-bit range is held at its end, which lies beyond every page as the
-// number does. k is finite (an NA lag is the caller's error).
-[[nodiscard]] int32_t lagOfNumber(double k);
 
 }  // namespace evalfn
 }  // namespace tamrix

@@ -35,6 +35,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "runtime/type_mismatch.h"
+#include "runtime/whole_number.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "stats/descriptive/desc_stats.h"
@@ -60,7 +61,7 @@ LaggedArgument laggedArgument(ParseNode& n, int32_t index) {
         return out;
       }
       out.value = std::move(object);
-      out.lag = lagOfNumber(k);
+      out.lag = truncatedInt32(k);
       return out;
     }
   }
