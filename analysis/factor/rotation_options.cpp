@@ -6,7 +6,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/number_list.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"

@@ -55,8 +55,9 @@
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/cointreg/cointreg_estimation.h"
-#include "estimation/equation/derivative_views.h"
+#include "estimation/dialogs/estimation_dialog.h"
 #include "estimation/diagnostics/coefficient_diagnostics.h"
+#include "estimation/diagnostics/derivative_views.h"
 #include "estimation/diagnostics/influence_statistics.h"
 #include "estimation/diagnostics/leverage_plots.h"
 #include "estimation/stepwise/stepwise_search.h"
@@ -69,7 +70,8 @@
 #include "estimation/sspace/state_space.h"
 #include "estimation/system/system.h"
 #include "estimation/panel/panel_handler.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
+#include "estimation/panel/panel_effects_tests.h"
 #include "estimation/discrete/discrete_model.h"
 #include "estimation/glm/glm_estimator.h"
 #include "estimation/quantile/quantile_estimation.h"
@@ -326,6 +328,8 @@ void installEngineServices() {
     executeCommand(text, false);
   });
   registerEstimationCommands();
+  // The equations' estimation sheet, which asks only where a window can.
+  installEquationEstimationDialog();
   // The equation's ARMA view (code 26) among its method views.
   registerArmaViewEntry();
   // The gradient and derivative views of every method; the quantile entry

@@ -9,7 +9,7 @@
 
 #include "data/matrix/vector.h"
 #include "estimation/arma/arma_work.h"
-#include "estimation/dialogs/ls_transfer.h"
+#include "estimation/equation/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/arch_positions.h"

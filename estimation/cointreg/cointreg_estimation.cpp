@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "estimation/cointreg/cointreg_fit.h"
-#include "estimation/cointreg/nsreg_results.h"
-#include "estimation/cointreg/nsreg_transfer.h"
-#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/nsreg_results.h"
+#include "estimation/equation/nsreg_transfer.h"
+#include "estimation/equation/weighting_vocabulary.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"

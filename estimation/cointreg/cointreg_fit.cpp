@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/weighting_vocabulary.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"

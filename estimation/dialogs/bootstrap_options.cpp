@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "estimation/dialogs/estimation_dialog_text.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/panel/panel_eq_tran.h"
 #include "objects/date_structure.h"
 #include "runtime/dates/frequency_calendar.h"

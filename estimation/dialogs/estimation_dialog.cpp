@@ -4,12 +4,11 @@
 #include <span>
 
 #include "estimation/dialogs/estimation_dialog_text.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/stepwise/stepwise_search.h"
 #include "objects/page.h"
-#include "platform/ui/busy_cursor.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -319,31 +318,6 @@ int32_t runEstimationDialog(Equation& equation) {
   }
 }
 
-int32_t runEstimationDialogLoop(Equation& equation) {
-  if (threadErrorPending()) return 1;
-  auto backup = std::make_unique<Equation>();
-  (void)equation.moveEstimationTo(backup.get());
-  for (;;) {
-    // Through the virtual operation: an object derived from the equation
-    // brings its own dialog.
-    if (equation.estimationDialog() != 1) break;
-    if (!threadErrorPending()) {
-      ui::BusyCursor::push();
-      equation.setPreviousEstimation(backup.get());
-      (void)equation.estimate(nullptr, true, false, 0);
-      equation.setPreviousEstimation(nullptr);
-      ui::BusyCursor::pop();
-      if (!threadErrorPending()) return 0;
-    }
-    // The user sees what went wrong and corrects it in the sheet.
-    showThreadError();
-    threadErrorClear();
-  }
-  {
-    const ThreadErrorScope aside;
-    (void)backup->moveEstimationTo(&equation);
-  }
-  return 1;
-}
+void installEquationEstimationDialog() { (void)installEstimationDialogRoutine(&runEstimationDialog); }
 
 }  // namespace tamrix

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/dialogs/estimation_control_options.h"
-#include "estimation/dialogs/iv_transfers.h"
+#include "estimation/equation/iv_transfers.h"
 #include "estimation/dialogs/quantile_reg_options.h"
 #include "estimation/dialogs/stepwise_options.h"
 #include "estimation/equation/method_codes.h"
@@ -96,10 +96,8 @@ EstimationSheetRunner installEstimationSheetRunner(EstimationSheetRunner runner)
 // error), 0 after Cancel (error 999), texts too long (1750) or an error
 // that stopped it.
 int32_t runEstimationDialog(Equation& equation);
-// The equation window's estimate and PROMPT: the dialog, then an estimate
-// with its sample, shown again after a failed estimate. 0 once estimated;
-// nonzero after Cancel with the former specification and results back.
-int32_t runEstimationDialogLoop(Equation& equation);
+// Installs runEstimationDialog as the equations' estimation sheet.
+void installEquationEstimationDialog();
 
 // The method change of the specification page to the row's code: the
 // variant and main codes, and the zero starting values that quantile

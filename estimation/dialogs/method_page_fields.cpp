@@ -5,7 +5,7 @@
 
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/dialogs/estimation_dialog_text.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"

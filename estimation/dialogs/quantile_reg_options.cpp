@@ -1,6 +1,6 @@
 #include "estimation/dialogs/quantile_reg_options.h"
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "estimation/quantile/quantile_fit.h"
 #include "runtime/missing_value.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/text/command_options.h"

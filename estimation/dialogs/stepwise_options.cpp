@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"

@@ -14,8 +14,8 @@
 
 #include "estimation/cointreg/cointreg_estimation.h"
 #include "estimation/cointreg/cointreg_fit.h"
-#include "estimation/cointreg/nsreg_results.h"
-#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/equation/nsreg_results.h"
+#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/eqtests/residual_coint_test.h"
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/test_regression.h"

@@ -1,9 +1,8 @@
 #include "estimation/equation/equation.h"
 
-#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/equation/nsreg_transfer.h"
 
-#include "estimation/dialogs/estimation_dialog.h"
-#include "estimation/stepwise/stepwise_selection.h"
+#include "estimation/equation/stepwise_selection.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,10 +11,12 @@
 
 #include "data/matrix/vector.h"
 #include "estimation/equation/eq_estimates.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "output/table/dense_table.h"
 #include "estimation/handlers/eq_handler.h"
 #include "objects/page.h"
+#include "platform/ui/busy_cursor.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
@@ -28,6 +29,11 @@
 
 namespace tamrix {
 namespace {
+
+EstimationDialogRoutine& estimationDialogSlot() {
+  static EstimationDialogRoutine routine = nullptr;
+  return routine;
+}
 
 std::string_view nameOf(const std::string& option) {
   return std::string_view(option).substr(0, option.find('='));
@@ -417,9 +423,45 @@ int32_t Equation::estimate(sample* smpl, bool updateCoefficients, bool forceOrdi
   return 0;
 }
 
-int32_t Equation::estimationDialog() { return runEstimationDialog(*this); }
+EstimationDialogRoutine installEstimationDialogRoutine(EstimationDialogRoutine routine) {
+  const EstimationDialogRoutine previous = estimationDialogSlot();
+  estimationDialogSlot() = routine;
+  return previous;
+}
 
-int32_t Equation::runEstimationDialogLoop() { return tamrix::runEstimationDialogLoop(*this); }
+int32_t Equation::estimationDialog() {
+  if (EstimationDialogRoutine routine = estimationDialogSlot(); routine != nullptr) return routine(*this);
+  // Without the sheet there is nobody to ask.
+  if (!threadErrorPending()) threadErrorSet(errorcode::kIncompleteInBatch);
+  return 0;
+}
+
+int32_t Equation::runEstimationDialogLoop() {
+  if (threadErrorPending()) return 1;
+  auto backup = std::make_unique<Equation>();
+  (void)moveEstimationTo(backup.get());
+  for (;;) {
+    // Through the virtual operation: an object derived from the equation
+    // brings its own dialog.
+    if (estimationDialog() != 1) break;
+    if (!threadErrorPending()) {
+      ui::BusyCursor::push();
+      setPreviousEstimation(backup.get());
+      (void)estimate(nullptr, true, false, 0);
+      setPreviousEstimation(nullptr);
+      ui::BusyCursor::pop();
+      if (!threadErrorPending()) return 0;
+    }
+    // The user sees what went wrong and corrects it in the sheet.
+    showThreadError();
+    threadErrorClear();
+  }
+  {
+    const ThreadErrorScope aside;
+    (void)backup->moveEstimationTo(this);
+  }
+  return 1;
+}
 
 void Equation::copySpecificationFrom(const Equation& other) {
   releaseContents();

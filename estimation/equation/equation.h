@@ -48,6 +48,13 @@ struct EstimationGlobals {
 };
 EstimationGlobals& estimationGlobals();
 
+class Equation;
+// The estimation sheet of an equation ("Equation Estimation"), which the
+// sheet's option records install: 1 after OK, 0 after Cancel or when it
+// could not open (error pending). Without it an equation cannot prompt.
+using EstimationDialogRoutine = int32_t (*)(Equation& equation);
+EstimationDialogRoutine installEstimationDialogRoutine(EstimationDialogRoutine routine);
+
 class SimulationCoef;
 class TsCxEqEstimates;
 class DenseTable;

@@ -8,7 +8,7 @@
 
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
-#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"

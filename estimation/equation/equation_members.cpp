@@ -9,7 +9,7 @@
 #include "estimation/equation/coefficient_results.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/keywords/summary_stats.h"
 #include "runtime/error_codes.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/estimate_blocks.h"
-#include "estimation/stepwise/stepwise_selection.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/stepwise_selection.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "output/table/cells.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"

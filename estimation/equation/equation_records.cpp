@@ -23,9 +23,9 @@
 
 #include "estimation/equation/equation_records.h"
 
-#include "estimation/cointreg/nsreg_results.h"
+#include "estimation/equation/nsreg_results.h"
 
-#include "estimation/stepwise/stepwise_selection.h"
+#include "estimation/equation/stepwise_selection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,10 +38,10 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
-#include "estimation/dialogs/iv_transfers.h"
+#include "estimation/equation/iv_transfers.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/record_values.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "lang/keywords/summary_stats.h"
 #include "output/text/text_object.h"
 #include "runtime/missing_value.h"

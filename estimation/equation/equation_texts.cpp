@@ -7,7 +7,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"

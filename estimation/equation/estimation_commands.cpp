@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
 #include "lang/command/command_processor.h"

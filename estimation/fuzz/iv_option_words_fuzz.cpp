@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/dialogs/iv_transfers.h"
+#include "estimation/equation/iv_transfers.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/thread_error.h"
 

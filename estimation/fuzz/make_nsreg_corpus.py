@@ -4,7 +4,7 @@ target into corpus/nsreg_results.
 
 Each seed is the record's reference (int32 size, int32 trailing size,
 int32 position) followed by the bytes of a file holding the record's fixed
-part (layout 1: see estimation/cointreg/nsreg_results.h). All numbers
+part (layout 1: see estimation/equation/nsreg_results.h). All numbers
 little-endian. Sound records (FMOLS with its Omega and Lambda, DOLS with
 its difference coefficients) and damaged ones (another version, counts out
 of range, an order or count the size does not hold, a truncated file)."""

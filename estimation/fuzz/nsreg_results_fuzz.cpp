@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "estimation/cointreg/nsreg_results.h"
+#include "estimation/equation/nsreg_results.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"

@@ -17,8 +17,8 @@
 
 #include "data/data_records.h"
 #include "estimation/equation/equation_records.h"
-#include "estimation/tscx/fixed_effect_spec.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/fixed_effect_spec.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "output/fuzz/record_fuzz_input.h"
 #include "output/text/text_object.h"
 #include "runtime/object.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "estimation/stepwise/stepwise_selection.h"
+#include "estimation/equation/stepwise_selection.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "estimation/glm/glm_helpers.h"
 #include "runtime/error_codes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/dialogs/iv_transfers.h"
+#include "estimation/equation/iv_transfers.h"
 #include "estimation/handlers/eq_handler.h"
 
 namespace tamrix {

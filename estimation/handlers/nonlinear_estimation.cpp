@@ -13,7 +13,7 @@
 
 #include "data/matrix/vector.h"
 #include "estimation/dialogs/estimation_control_options.h"
-#include "estimation/dialogs/ls_transfer.h"
+#include "estimation/equation/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"

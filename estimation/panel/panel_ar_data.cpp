@@ -14,7 +14,7 @@
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_index.h"
 #include "estimation/tscx/panel_work_record.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "lang/rpn/arma_terms.h"

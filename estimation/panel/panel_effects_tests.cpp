@@ -4,20 +4,24 @@
 #include <cmath>
 #include <string_view>
 
+#include "data/views/view_entries.h"
 #include "estimation/eqtests/nested_tests.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_spec_words.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "matrix/factorisations/dense_inverses.h"
+#include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -507,5 +511,35 @@ void writeHausmanComparison(Table& table, const std::string& title, const std::v
   ++r;
   text(table, 0, r++, title + " test equation:", kLeft);
 }
+
+namespace {
+
+constexpr int32_t kEffectsViewCode = 31;
+constexpr int32_t kFixedTestViewCode = 45;
+constexpr int32_t kHausmanViewCode = 46;
+
+// The panel views of an equation: the effects table (the period effects
+// with the option PERIOD) and the two effects tests, which estimate test
+// equations and leave the equation's own results as they were.
+viewObject* panelViewEntry(const ViewEntryCall& call) {
+  const auto* equation = dynamic_cast<const Equation*>(call.object);
+  if (equation != nullptr && (call.code == kFixedTestViewCode || call.code == kHausmanViewCode)) {
+    auto& tested = const_cast<Equation&>(*equation);
+    return (call.code == kFixedTestViewCode ? redundantFixedEffectsTest(tested) : hausmanTest(tested)).release();
+  }
+  if (equation == nullptr || call.code != kEffectsViewCode) {
+    threadErrorSet(kNotYetImplemented);
+    return nullptr;
+  }
+  bool period = false;
+  for (const vstring& option : call.options) {
+    if (asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab)) == "PERIOD") period = true;
+  }
+  return equation->effectsView(period ? 1 : 0).release();
+}
+
+}  // namespace
+
+void registerPanelViewEntry() { (void)installViewEntry(ViewEntry::kEquationPanelView, panelViewEntry); }
 
 }  // namespace tamrix

@@ -59,6 +59,9 @@ class PanelEffectsTestSubject final : public EffectsTestSubject {
 std::unique_ptr<Table> redundantFixedEffectsTest(Equation& equation);
 std::unique_ptr<Table> hausmanTest(Equation& equation);
 
+// Installs the equation's panel views: the EFFECTS view and the two tests.
+void registerPanelViewEntry();
+
 std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subject, const TsCxEqTran& options);
 std::unique_ptr<Table> buildHausmanTable(EffectsTestSubject& subject, const TsCxEqTran& options);
 

@@ -1,6 +1,6 @@
 #include "estimation/panel/panel_eq_tran.h"
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
 
 namespace tamrix {

@@ -15,7 +15,7 @@
 #include "estimation/panel/panel_estimator.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_index.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"

@@ -16,7 +16,7 @@
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_index.h"
 #include "estimation/panel/panel_spec_words.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "lang/expression_scan.h"
 #include "lang/rpn/arma_terms.h"
 #include "objects/page.h"

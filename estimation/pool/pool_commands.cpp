@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
@@ -17,7 +17,7 @@
 #include "estimation/pool/pool_sheet.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_handler.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_dialogs.h"
 #include "data/views/view_entries.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/eqtests/nested_tests.h"
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/eq_estimates.h"
@@ -19,7 +19,7 @@
 #include "estimation/pool/pool_dialogs.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_handler.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "lang/command/command_processor.h"
 #include "output/table/dense_table.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/pool/pool.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"

@@ -23,7 +23,7 @@
 #include "estimation/pool/pool_sample_index.h"
 #include "estimation/pool/stacked_pool_matrix.h"
 #include "estimation/tscx/panel_work_record.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "objects/page.h"
 #include "objects/status_message.h"

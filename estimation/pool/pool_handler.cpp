@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/matrix/matrix.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/panel/panel_data_matrix.h"
 #include "estimation/panel/panel_index.h"
@@ -18,7 +18,7 @@
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_list.h"
 #include "estimation/pool/pool_sample_index.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_tran.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"

@@ -10,7 +10,7 @@
 
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation_output.h"
@@ -25,7 +25,7 @@
 #include "estimation/system/system.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "output/text/text_object.h"

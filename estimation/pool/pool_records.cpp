@@ -20,7 +20,7 @@
 #include <string>
 
 #include "estimation/pool/pool.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/text_helpers.h"

@@ -10,7 +10,7 @@
 
 #include "data/matrix/matrix_stats.h"
 #include "data/series/series.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_dialogs.h"
 #include "objects/object_names.h"

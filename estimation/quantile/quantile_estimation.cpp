@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/matrix/vector.h"
-#include "estimation/dialogs/ls_transfer.h"
+#include "estimation/equation/ls_transfer.h"
 #include "estimation/dialogs/quantile_reg_options.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"

@@ -7,7 +7,7 @@
 #include "data/matrix/number_list.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"

@@ -12,7 +12,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/pdl_list.h"
-#include "estimation/stepwise/stepwise_selection.h"
+#include "estimation/equation/stepwise_selection.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"

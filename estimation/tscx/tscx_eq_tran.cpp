@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "estimation/dialogs/estimation_control_options.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "analysis/longrun/longrun_dialogs.h"
-#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/equation/nsreg_transfer.h"
 #include "estimation/dialogs/estimation_dialog_text.h"
-#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/weighting_vocabulary.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 #include "stats/unitroot/auto_lag_options.h"

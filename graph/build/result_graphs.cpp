@@ -16,7 +16,7 @@
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/eqtests/recursive_least_squares.h"
-#include "estimation/equation/derivative_views.h"
+#include "estimation/diagnostics/derivative_views.h"
 #include "estimation/diagnostics/influence_statistics.h"
 #include "estimation/diagnostics/leverage_plots.h"
 #include "graph/statlayers/global_reg_options.h"

@@ -7,7 +7,7 @@
 
 #include "analysis/longrun/longrun_dialogs.h"
 #include "estimation/dialogs/estimation_control_options.h"
-#include "estimation/dialogs/iv_transfers.h"
+#include "estimation/equation/iv_transfers.h"
 #include "estimation/dialogs/quantile_reg_options.h"
 #include "estimation/dialogs/stepwise_options.h"
 #include "estimation/dialogs/ui/page_controls.h"

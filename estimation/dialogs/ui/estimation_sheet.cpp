@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "estimation/dialogs/estimation_dialog_text.h"
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 #include "estimation/glm/glm_family.h"
 #include "estimation/glm/glm_link.h"
 #include "runtime/text/text_helpers.h"
@@ -776,6 +776,9 @@ int32_t runEstimationSheet(EstimationSheetRecords& records) {
 
 }  // namespace
 
-void installEstimationSheet() { (void)installEstimationSheetRunner(runEstimationSheet); }
+void installEstimationSheet() {
+  (void)installEstimationSheetRunner(runEstimationSheet);
+  installEquationEstimationDialog();
+}
 
 }  // namespace tamrix

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "estimation/cointreg/nsreg_results.h"
-#include "estimation/cointreg/nsreg_transfer.h"
-#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/nsreg_results.h"
+#include "estimation/equation/nsreg_transfer.h"
+#include "estimation/equation/weighting_vocabulary.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"

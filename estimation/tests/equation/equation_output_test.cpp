@@ -13,7 +13,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
-#include "estimation/stepwise/stepwise_selection.h"
+#include "estimation/equation/stepwise_selection.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"

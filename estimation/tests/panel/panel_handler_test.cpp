@@ -21,7 +21,7 @@
 #include "estimation/panel/panel_eq_tran.h"
 #include "estimation/panel/panel_index.h"
 #include "estimation/tests/panel/panel_page.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"

@@ -14,7 +14,7 @@
 #include "estimation/panel/panel_estimator.h"
 #include "estimation/panel/panel_index.h"
 #include "estimation/tests/panel/panel_page.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

@@ -19,7 +19,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/tests/panel/panel_page.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "runtime/thread_error.h"
 

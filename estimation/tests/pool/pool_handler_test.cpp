@@ -21,7 +21,7 @@
 #include "estimation/pool/pool_handler.h"
 #include "estimation/pool/pool_list.h"
 #include "estimation/pool/pool_sample_index.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "platform/testing/test_support.h"

@@ -13,7 +13,7 @@
 #include "estimation/equation/equation_records.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_eq_tran.h"
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
 #include "runtime/member_value.h"

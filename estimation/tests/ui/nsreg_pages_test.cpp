@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "estimation/cointreg/nsreg_transfer.h"
-#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/nsreg_transfer.h"
+#include "estimation/equation/weighting_vocabulary.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

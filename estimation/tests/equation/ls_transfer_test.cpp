@@ -1,7 +1,7 @@
 // The least-squares option record: covariance words in, the choice and its
 // settings out, and the written options reading back to the same choice.
 
-#include "estimation/dialogs/ls_transfer.h"
+#include "estimation/equation/ls_transfer.h"
 
 #include <gtest/gtest.h>
 

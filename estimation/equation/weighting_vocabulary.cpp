@@ -1,4 +1,4 @@
-#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/weighting_vocabulary.h"
 
 #include <array>
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/weighting_vocabulary.h"
 #include "stats/descriptive/observation_weights.h"
 
 namespace tamrix {

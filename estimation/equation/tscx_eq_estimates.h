@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/matrix/vector.h"
-#include "estimation/tscx/fixed_effect_spec.h"
+#include "estimation/equation/fixed_effect_spec.h"
 
 namespace tamrix {
 
@@ -117,7 +117,5 @@ std::unique_ptr<DenseTable> equationEffectsTable(const Equation& equation, int32
 
 // Registers the readers of records 73, 76 and 77.
 void registerPanelEstimatesRecords();
-// Installs the equation's panel views (the EFFECTS view).
-void registerPanelViewEntry();
 
 }  // namespace tamrix

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "estimation/stepwise/stepwise_selection.h"
+#include "estimation/equation/stepwise_selection.h"
 #include "platform/testing/test_support.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"

@@ -1,4 +1,4 @@
-#include "estimation/dialogs/iv_transfers.h"
+#include "estimation/equation/iv_transfers.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "estimation/cointreg/nsreg_transfer.h"
+#include "estimation/equation/nsreg_transfer.h"
 
 #include <cctype>
 #include <sstream>
 #include <vector>
 
-#include "estimation/dialogs/weighting_vocabulary.h"
+#include "estimation/equation/weighting_vocabulary.h"
 #include "estimation/equation/equation.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"

@@ -1,4 +1,4 @@
-#include "estimation/cointreg/nsreg_results.h"
+#include "estimation/equation/nsreg_results.h"
 
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"

@@ -3,7 +3,7 @@
 // coefficients; the series views and procedures fill per-observation
 // gradients or derivatives into series lists.
 
-#include "estimation/equation/derivative_views.h"
+#include "estimation/diagnostics/derivative_views.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/cointreg/cointreg_estimation.h"
 #include "estimation/dialogs/estimation_control_options.h"
-#include "estimation/dialogs/ls_transfer.h"
+#include "estimation/equation/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"

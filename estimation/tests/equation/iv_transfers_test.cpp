@@ -2,7 +2,7 @@
 // and written back, the written words reading back to the same choices, and
 // the plain-weighting answer of the GMM option transfer.
 
-#include "estimation/dialogs/iv_transfers.h"
+#include "estimation/equation/iv_transfers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,19 +7,16 @@
 // weighting and, from version 800479 on, to the cross-section and period
 // effects tables. Trailing part: the effects as doubles.
 
-#include "estimation/tscx/tscx_eq_estimates.h"
+#include "estimation/equation/tscx_eq_estimates.h"
 
-#include "estimation/panel/panel_effects_tests.h"
 
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
-#include "data/views/view_entries.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/record_values.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/not_yet_implemented.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/text_helpers.h"
@@ -353,36 +350,6 @@ std::unique_ptr<DenseTable> equationEffectsTable(const Equation& equation, int32
   }
   return table->effectsTable(which != 0);
 }
-
-namespace {
-
-constexpr int32_t kEffectsViewCode = 31;
-constexpr int32_t kFixedTestViewCode = 45;
-constexpr int32_t kHausmanViewCode = 46;
-
-// The panel views of an equation: the effects table (the period effects
-// with the option PERIOD) and the two effects tests, which estimate test
-// equations and leave the equation's own results as they were.
-viewObject* panelViewEntry(const ViewEntryCall& call) {
-  const auto* equation = dynamic_cast<const Equation*>(call.object);
-  if (equation != nullptr && (call.code == kFixedTestViewCode || call.code == kHausmanViewCode)) {
-    auto& tested = const_cast<Equation&>(*equation);
-    return (call.code == kFixedTestViewCode ? redundantFixedEffectsTest(tested) : hausmanTest(tested)).release();
-  }
-  if (equation == nullptr || call.code != kEffectsViewCode) {
-    threadErrorSet(kNotYetImplemented);
-    return nullptr;
-  }
-  bool period = false;
-  for (const vstring& option : call.options) {
-    if (asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab)) == "PERIOD") period = true;
-  }
-  return equation->effectsView(period ? 1 : 0).release();
-}
-
-}  // namespace
-
-void registerPanelViewEntry() { (void)installViewEntry(ViewEntry::kEquationPanelView, panelViewEntry); }
 
 void registerPanelEstimatesRecords() {
   registerEffectsTableRecordReaders();

@@ -1,4 +1,4 @@
-#include "estimation/stepwise/stepwise_selection.h"
+#include "estimation/equation/stepwise_selection.h"
 
 #include "runtime/records/array_record.h"
 

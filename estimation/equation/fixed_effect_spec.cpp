@@ -5,7 +5,7 @@
 // int32 rowCount, then per key a reference to its name (a text record) and
 // one to its column, then a reference to the effects vector.
 
-#include "estimation/tscx/fixed_effect_spec.h"
+#include "estimation/equation/fixed_effect_spec.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "estimation/dialogs/ls_transfer.h"
+#include "estimation/equation/ls_transfer.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "estimation/dialogs/option_list_texts.h"
+#include "estimation/equation/option_list_texts.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "estimation/dialogs/ls_transfer.h"
+#include "estimation/equation/ls_transfer.h"
 
 namespace tamrix {
 
