@@ -8,7 +8,7 @@
 #include "analysis/independence/vratio_tables.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "matrix/views/int_vector.h"
 #include "objects/page.h"
 #include "output/table/table.h"

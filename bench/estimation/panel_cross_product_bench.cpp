@@ -18,7 +18,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "estimation/panel/panel_data_matrix.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "runtime/text/vstring.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "estimation/arma/arma_tasks.h"
-#include "estimation/arma/arma_work.h"
+#include "estimation/handlers/arma_work.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "matrix/views/dbl_matrix.h"
 #include "lang/rpn/arma_terms.h"
 #include "runtime/missing_value.h"

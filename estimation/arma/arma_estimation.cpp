@@ -8,14 +8,14 @@
 #include <string>
 
 #include "data/matrix/vector.h"
-#include "estimation/arma/arma_work.h"
+#include "estimation/handlers/arma_work.h"
 #include "estimation/equation/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/arch_positions.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"

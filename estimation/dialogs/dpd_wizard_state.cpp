@@ -5,7 +5,7 @@
 
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/equation/option_list_texts.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "objects/date_structure.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "objects/page.h"

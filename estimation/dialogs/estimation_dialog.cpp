@@ -6,7 +6,7 @@
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/stepwise/stepwise_search.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"

@@ -9,7 +9,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/linear_specification.h"
 #include "estimation/handlers/information_criteria.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/dense_inverses.h"

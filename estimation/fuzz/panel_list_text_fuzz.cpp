@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_spec_words.h"
 #include "platform/testing/fuzz_support.h"

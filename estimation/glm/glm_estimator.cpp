@@ -6,7 +6,7 @@
 #include "estimation/glm/glm_helpers.h"
 #include "estimation/glm/glm_options.h"
 #include "estimation/glm/glm_work.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"

@@ -13,7 +13,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_compiler.h"

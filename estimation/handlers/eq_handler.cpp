@@ -9,7 +9,7 @@
 
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "estimation/arma/arma_work.h"
+#include "estimation/handlers/arma_work.h"
 #include "estimation/equation/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"

@@ -13,7 +13,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/vector.h"
-#include "estimation/arma/arma_work.h"
+#include "estimation/handlers/arma_work.h"
 #include "estimation/equation/iv_transfers.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"

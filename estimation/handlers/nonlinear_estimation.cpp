@@ -18,7 +18,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/nonlinear_state.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/factorisations/least_squares.h"
 #include "matrix/views/dbl_matrix.h"

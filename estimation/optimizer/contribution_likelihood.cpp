@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/error_codes.h"

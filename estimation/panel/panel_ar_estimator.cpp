@@ -10,7 +10,7 @@
 #include "estimation/panel/panel_data_matrix.h"
 #include "estimation/panel/panel_estimator.h"
 #include "estimation/panel/panel_handler.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "estimation/tscx/panel_work_record.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"

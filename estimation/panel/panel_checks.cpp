@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_spec_words.h"
 #include "runtime/error_codes.h"

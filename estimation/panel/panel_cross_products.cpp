@@ -12,7 +12,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/panel/panel_data_matrix.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "kernels/blas/blas.h"
 #include "runtime/break_check.h"
 #include "runtime/thread_error.h"

@@ -6,9 +6,9 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "estimation/tscx/tscx_eq_settings.h"
-#include "estimation/tscx/tscx_eq_tran.h"
+#include "estimation/dialogs/tscx_eq_tran.h"
 #include "matrix/numeric/numeric_helpers.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"

@@ -9,7 +9,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/panel/panel_data_matrix.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "matrix/products/dense_products.h"

@@ -10,7 +10,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/panel/panel_data_matrix.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "matrix/numeric/numeric_helpers.h"
 #include "matrix/views/dbl_vector.h"

@@ -8,7 +8,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "estimation/panel/panel_handler.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"

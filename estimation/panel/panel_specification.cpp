@@ -13,7 +13,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/pdl_list.h"
 #include "estimation/panel/panel_data_matrix.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_spec_words.h"
 #include "lang/expression_scan.h"

@@ -20,7 +20,7 @@
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_handler.h"
 #include "estimation/equation/tscx_eq_estimates.h"
-#include "estimation/tscx/tscx_eq_tran.h"
+#include "estimation/dialogs/tscx_eq_tran.h"
 #include "lang/command/command_processor.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "estimation/tscx/tscx_eq_tran.h"
+#include "estimation/dialogs/tscx_eq_tran.h"
 
 namespace tamrix {
 

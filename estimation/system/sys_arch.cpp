@@ -17,7 +17,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "objects/page.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "estimation/system/arch/arch_coefficient_row.h"
 #include "estimation/system/sys_arch_work.h"
 #include "estimation/system/sys_handler.h"

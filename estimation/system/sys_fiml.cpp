@@ -12,7 +12,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "estimation/system/sys_handler.h"
 #include "estimation/system/sys_ml_scope.h"
 #include "estimation/system/sys_small_linear.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/matrix/vector.h"
-#include "estimation/panel/panel_eq_tran.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/dialogs/panel_eq_tran.h"
+#include "estimation/tscx/panel_index.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"

@@ -10,7 +10,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/var_ma_numerics.h"
 #include "estimation/var/var_object.h"

@@ -18,7 +18,7 @@
 #include "estimation/dialogs/ui/panel_pages.h"
 #include "estimation/equation/equation.h"
 #include "estimation/glm/ui/glm_options_page.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/tscx/ui/tscx_options_page.h"
 #include "estimation/ui/nsreg_pages.h"
 #include "gui/dialogs/dialog_template.h"

@@ -7,7 +7,7 @@
 
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/dialogs/ui/page_controls.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "gui/dialogs/dialog_template.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

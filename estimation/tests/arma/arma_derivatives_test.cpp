@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "estimation/arma/arma_work.h"
+#include "estimation/handlers/arma_work.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/rpn/arma_terms.h"

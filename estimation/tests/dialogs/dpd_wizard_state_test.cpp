@@ -11,7 +11,7 @@
 
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/equation/equation.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
 

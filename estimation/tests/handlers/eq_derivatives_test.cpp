@@ -15,7 +15,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "lang/rpn/formula_matrix.h"

@@ -1,4 +1,4 @@
-#include "estimation/optimizer/ml_optimizer.h"
+#include "estimation/handlers/ml_optimizer.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "data/matrix/normal_equations.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "estimation/tests/panel/panel_page.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "matrix/factorisations/least_squares.h"

@@ -3,7 +3,7 @@
 // gapped cross-section, a sample inside the page), and a random unbalanced
 // panel against the orders make_panel_index_orders.py computes with pandas.
 
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 
 #include <gtest/gtest.h>
 

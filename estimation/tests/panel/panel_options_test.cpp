@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "data/matrix/vector.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/tscx/tscx_eq_settings.h"
-#include "estimation/tscx/tscx_eq_tran.h"
+#include "estimation/dialogs/tscx_eq_tran.h"
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/series/series.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "platform/testing/test_support.h"
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"

@@ -12,7 +12,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/panel/panel_data_matrix.h"
 #include "estimation/panel/panel_estimator.h"
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 #include "estimation/tests/panel/panel_page.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"

@@ -19,7 +19,7 @@
 #include "estimation/dialogs/ui/estimation_sheet.h"
 #include "estimation/dialogs/ui/panel_pages.h"
 #include "estimation/equation/equation.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/tests/panel/panel_page.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "platform/testing/test_support.h"

@@ -16,7 +16,7 @@
 #include "estimation/tscx/ui/tscx_options_page.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/tests/panel/panel_page.h"
 #include "workfile/active_page.h"
 #include "gui/dialogs/scripted_dialogs.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "estimation/tscx/tscx_eq_tran.h"
+#include "estimation/dialogs/tscx_eq_tran.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 

@@ -1,4 +1,4 @@
-#include "estimation/panel/panel_index.h"
+#include "estimation/tscx/panel_index.h"
 
 #include <algorithm>
 #include <cassert>

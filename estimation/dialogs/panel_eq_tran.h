@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "estimation/tscx/tscx_eq_tran.h"
+#include "estimation/dialogs/tscx_eq_tran.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "estimation/panel/panel_eq_tran.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 
 #include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"

@@ -1,4 +1,4 @@
-#include "estimation/tscx/tscx_eq_tran.h"
+#include "estimation/dialogs/tscx_eq_tran.h"
 
 #include <cctype>
 #include <cmath>
