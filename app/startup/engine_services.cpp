@@ -60,9 +60,11 @@
 #include "estimation/diagnostics/derivative_views.h"
 #include "estimation/diagnostics/influence_statistics.h"
 #include "estimation/diagnostics/leverage_plots.h"
+#include "estimation/handlers/eq_handler.h"
 #include "estimation/stepwise/stepwise_search.h"
 #include "estimation/eqtests/iv_tests.h"
 #include "estimation/eqtests/specification_tests.h"
+#include "estimation/eqtests/wald_test.h"
 #include "estimation/eqtests/residual_coint_test.h"
 #include "estimation/equation/estimation_commands.h"
 #include "estimation/pool/pool.h"
@@ -210,6 +212,9 @@ void installEngineServices() {
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   installGraphOutputServices();
+  // Equations build the estimation handler and run their estimates,
+  // residuals and forecasts over it.
+  registerEquationHandler();
   // Equations of method GLM estimate through the GLM estimator.
   installGlmEstimation();
   // Equations of method QREG estimate through the quantile estimator.
@@ -297,6 +302,7 @@ void installEngineServices() {
   // The residual and specification tests, and omitted and redundant
   // variables of the methods without instruments.
   registerSpecificationTestsEntry();
+  registerWaldTestView();
   registerPanelViewEntry();
   registerPanelHandler();
   registerFilterEntries();

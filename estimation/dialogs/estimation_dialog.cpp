@@ -7,9 +7,9 @@
 #include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
 #include "estimation/dialogs/panel_eq_tran.h"
-#include "estimation/stepwise/stepwise_search.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -240,9 +240,14 @@ void convertEstimationSheet(EstimationSheetRecords& records) {
       break;
     case method::kStepls: {
       entry = records.stepwise.writeOptions(&options, 0);
+      const StepwiseSearchRunner search = stepwiseSearchRunner();
+      if (search == nullptr) {
+        threadErrorSetWithTexts(kNotYetImplemented, vstring("Stepwise least squares"), vstring());
+        return;
+      }
       std::string chosen;
-      const std::vector<int32_t> kept = runStepwiseSelection(equation, records.stepwise.fullSpecification(),
-                                                             equation.sampleText(), options, chosen);
+      const std::vector<int32_t> kept =
+          search(equation, records.stepwise.fullSpecification(), equation.sampleText(), options, chosen, nullptr);
       (void)kept;
       if (threadErrorPending()) return;
       equation.setSpecificationText(chosen);

@@ -2,7 +2,6 @@
 
 #include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
-#include "estimation/quantile/quantile_fit.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -94,12 +93,6 @@ double QuantileRegOptions::sizeParameter() const {
 
 double QuantileRegOptions::bandwidthValue() const {
   return bandwidthMethod == kUserBandwidth ? ot::numberOf(bandwidthText) : NA;
-}
-
-double QuantileRegOptions::bandwidth(double n) const {
-  if (threadErrorPending()) return NA;
-  if (bandwidthMethod == kUserBandwidth) return bandwidthValue();
-  return quantileBandwidth(bandwidthMethod, quantileValue(), n, sizeParameter());
 }
 
 void QuantileRegOptions::writeSeedOption(EquationOptions& options) const {

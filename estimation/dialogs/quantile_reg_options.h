@@ -68,10 +68,6 @@ class QuantileRegOptions {
   [[nodiscard]] double sizeParameter() const;
   // The bandwidth on the user-specified method; NA otherwise.
   [[nodiscard]] double bandwidthValue() const;
-  // The bandwidth of the sparsity for n observations: the user's value, or
-  // the rule's at this record's quantile and size; NA while an error is
-  // pending.
-  [[nodiscard]] double bandwidth(double n) const;
 
   // 1 when every value is usable; else 0 after error 1310 or 713 (report)
   // or a status-line message. 0 while an error is pending.

@@ -194,4 +194,21 @@ int32_t StepwiseOptions::totalSteps() const {
   return ot::integerOf(totalStepsText, total) ? total : -1;
 }
 
+namespace {
+
+StepwiseSearchRunner& stepwiseRunnerSlot() {
+  static StepwiseSearchRunner runner = nullptr;
+  return runner;
+}
+
+}  // namespace
+
+StepwiseSearchRunner installStepwiseSearchRunner(StepwiseSearchRunner runner) {
+  const StepwiseSearchRunner previous = stepwiseRunnerSlot();
+  stepwiseRunnerSlot() = runner;
+  return previous;
+}
+
+StepwiseSearchRunner stepwiseSearchRunner() { return stepwiseRunnerSlot(); }
+
 }  // namespace tamrix

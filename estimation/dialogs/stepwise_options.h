@@ -101,4 +101,14 @@ class StepwiseOptions {
   [[nodiscard]] int32_t totalSteps() const;
 };
 
+// The stepwise search the estimation sheet runs on OK to choose the
+// regressors, which the stepwise estimator installs: the chosen
+// least-squares text into finalText, the chosen search-list positions
+// answered (empty with the error pending).
+using StepwiseSearchRunner = std::vector<int32_t> (*)(Equation& equation, const std::string& specification,
+                                                      const std::string& sampleText, const EquationOptions& options,
+                                                      std::string& finalText, int32_t* searchObservations);
+StepwiseSearchRunner installStepwiseSearchRunner(StepwiseSearchRunner runner);
+StepwiseSearchRunner stepwiseSearchRunner();
+
 }  // namespace tamrix

@@ -127,21 +127,6 @@ bool namesAreSeries(const std::vector<std::string>& words) {
   return true;
 }
 
-std::string optionValueOf(std::span<const vstring> options, std::string_view name) {
-  for (const vstring& option : options) {
-    const std::string o = asciiUpperCopy(std::string(option.view()));
-    if (o.size() > name.size() && o.compare(0, name.size(), name) == 0 && o[name.size()] == '=')
-      return trimmedText(std::string_view(o).substr(name.size() + 1), BlankSet::kSpaceTabLine);
-  }
-  return {};
-}
-
-bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
-  for (const vstring& option : options)
-    if (asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTabLine)) == word) return true;
-  return false;
-}
-
 bool isLeastSquaresTest(const Equation& equation) {
   return equation.mainMethod() == method::kLeastSquares || equation.mainMethod() == method::kStepls;
 }

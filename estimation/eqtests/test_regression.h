@@ -19,6 +19,7 @@
 #include "runtime/text/word_list.h"
 
 #include "estimation/equation/equation.h"
+#include "estimation/equation/option_list_texts.h"
 
 namespace tamrix {
 
@@ -148,10 +149,6 @@ bool isFormulaSpecification(const std::string& specification);
 // does not. Names are compared in upper case, as a dialog's list may be typed
 // in any.
 [[nodiscard]] bool namesAreSeries(const std::vector<std::string>& words);
-// The value of an option NAME=value, upper-cased and trimmed (empty when
-// absent), and whether a bare option word is given (in any case).
-std::string optionValueOf(std::span<const vstring> options, std::string_view name);
-bool hasOptionWord(std::span<const vstring> options, std::string_view word);
 // Least squares, plain or stepwise: the methods with F forms of the tests.
 bool isLeastSquaresTest(const Equation& equation);
 // " lag" or " lags" after the count.

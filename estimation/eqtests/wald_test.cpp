@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "estimation/eqtests/coefficient_restrictions.h"
+#include "estimation/eqtests/test_regression.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/equation.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "output/table/dense_table.h"
@@ -122,5 +125,38 @@ std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::sp
   rule(*table, r);
   return table;
 }
+
+namespace {
+
+// The Wald test view of an equation's estimates: error 53 without them.
+viewObject* equationWaldView(Equation& equation, const std::string& restrictions) {
+  if (threadErrorPending()) return nullptr;
+  if (!equation.estimated() || equation.estimates() == nullptr) {
+    threadErrorSet(errorcode::kInvalidEstimates);
+    return nullptr;
+  }
+  // An exact fit leaves a covariance of rounding size, and the statistic a
+  // ratio of rounding errors, as in the other tests.
+  if (!residualsVary(equation)) return nullptr;
+  const EqEstimates& estimates = *equation.estimates();
+  const int32_t k = estimates.coefficientCount();
+  std::vector<double> covariance(static_cast<size_t>(k) * k);
+  for (int32_t i = 0; i < k; ++i) {
+    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = estimates.covariance(i, j);
+  }
+  // The restrictions read the estimates through the coefficient vectors;
+  // the page's values come back afterwards.
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  const std::string title = "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled"));
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, covariance, equation.coefficientNames(),
+                                                  equation.observationCount(), title, equation.coefficientCount());
+  Equation::restoreCoefValues(saved);
+  return table.release();
+}
+
+}  // namespace
+
+void registerWaldTestView() { (void)installWaldViewRoutine(&equationWaldView); }
 
 }  // namespace tamrix

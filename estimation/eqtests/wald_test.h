@@ -34,4 +34,7 @@ std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::sp
                                         const std::string& title, int32_t coefficientCount,
                                         WaldStatistics* statistics = nullptr);
 
+// Installs the Wald test view of equations (Equation::waldView).
+void registerWaldTestView();
+
 }  // namespace tamrix

@@ -10,14 +10,15 @@
 #include <cstdlib>
 
 #include "data/matrix/vector.h"
+#include "estimation/equation/base_handler.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "output/table/dense_table.h"
-#include "estimation/handlers/eq_handler.h"
 #include "objects/page.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
@@ -384,7 +385,12 @@ BaseHandler* Equation::makeHandler(int32_t estimating, int32_t rebuildTexts, int
     handler_.reset(factory(*this, estimating, rebuildTexts, saveCoefficients));
     return handler_.get();
   }
-  handler_ = std::make_unique<EqHandler>(*this, estimating, rebuildTexts, saveCoefficients, 1, handlerOption);
+  const EquationHandlerHooks& hooks = equationHandlerHooks();
+  if (hooks.make == nullptr) {
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("Estimation"), vstring());
+    return nullptr;
+  }
+  handler_.reset(hooks.make(*this, estimating, rebuildTexts, saveCoefficients, handlerOption));
   return handler_.get();
 }
 
@@ -405,9 +411,9 @@ int32_t Equation::estimate(sample* smpl, bool updateCoefficients, bool forceOrdi
     if (trendSpec_) trendSpec_ = normal.normalizedTrend();
   }
   BaseHandler* made = makeHandler(1, 0, updateCoefficients ? 0 : 1, forceOrdinary, handlerOption);
-  auto* handler = dynamic_cast<EqHandler*>(made);
+  const EquationHandlerHooks& hooks = equationHandlerHooks();
   int32_t result = 1;
-  if (handler != nullptr) result = handler->estimate(smpl);
+  if (made != nullptr && hooks.estimate != nullptr) result = hooks.estimate(made, smpl);
   if (threadErrorPending()) {
     estimated_ = false;
     estimates_.reset();

@@ -55,6 +55,11 @@ class Equation;
 using EstimationDialogRoutine = int32_t (*)(Equation& equation);
 EstimationDialogRoutine installEstimationDialogRoutine(EstimationDialogRoutine routine);
 
+// The Wald test view of comma-separated restrictions on an equation's
+// estimates, which the coefficient tests install.
+using WaldViewRoutine = viewObject* (*)(Equation& equation, const std::string& restrictions);
+WaldViewRoutine installWaldViewRoutine(WaldViewRoutine routine);
+
 class SimulationCoef;
 class TsCxEqEstimates;
 class DenseTable;

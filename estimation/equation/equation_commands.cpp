@@ -4,24 +4,23 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "estimation/equation/nsreg_transfer.h"
-#include "estimation/eqtests/test_regression.h"
-#include "estimation/eqtests/wald_test.h"
+#include "estimation/equation/base_handler.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "estimation/handlers/eq_handler.h"
 #include "estimation/equation/makeresid_dialog.h"
-#include "estimation/handlers/forecast_handler.h"
-#include "estimation/panel/panel_handler.h"
+#include "estimation/equation/option_list_texts.h"
 #include "lang/command/command_processor.h"
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/object_window.h"
 #include "objects/object_view_services.h"
 #include "runtime/error_codes.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -38,6 +37,11 @@
 
 namespace tamrix {
 namespace {
+
+WaldViewRoutine& waldViewSlot() {
+  static WaldViewRoutine routine = nullptr;
+  return routine;
+}
 
 constexpr int32_t kWaldCode = 10;
 constexpr int32_t kTestCode = 99;
@@ -157,28 +161,12 @@ std::string takeLeadingNumber(const vstring& option, vstring& argument) {
 
 viewObject* Equation::waldView(const std::string& restrictions) {
   if (threadErrorPending()) return nullptr;
-  if (!estimated_ || estimates_ == nullptr) {
-    threadErrorSet(errorcode::kInvalidEstimates);
-    return nullptr;
-  }
-  // An exact fit leaves a covariance of rounding size, and the statistic a
-  // ratio of rounding errors, as in the other tests.
-  if (!residualsVary(*this)) return nullptr;
-  const int32_t k = estimates_->coefficientCount();
-  std::vector<double> covariance(static_cast<size_t>(k) * k);
-  for (int32_t i = 0; i < k; ++i) {
-    for (int32_t j = 0; j < k; ++j) covariance[static_cast<size_t>(i) * k + j] = estimates_->covariance(i, j);
-  }
-  // The restrictions read the estimates through the coefficient vectors;
-  // the page's values come back afterwards.
-  SavedCoefficients saved;
-  updateCoefficients(1, &saved);
-  const std::string title = "Equation: " + (hasName() ? std::string(name()) : std::string("Untitled"));
-  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, covariance, coefficientNames(),
-                                                  observationCount(), title, coefficientCount());
-  restoreCoefValues(saved);
-  return table.release();
+  if (WaldViewRoutine routine = waldViewSlot(); routine != nullptr) return routine(*this, restrictions);
+  threadErrorSetWithTexts(kNotYetImplemented, vstring("Wald test"), vstring());
+  return nullptr;
 }
+
+WaldViewRoutine installWaldViewRoutine(WaldViewRoutine routine) { return std::exchange(waldViewSlot(), routine); }
 
 bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>* included,
                               std::vector<double>* actual, int32_t kind, int32_t* armaTerms) {
@@ -186,76 +174,16 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
   if (armaTerms != nullptr) *armaTerms = 0;
   Page* page = currentPage();
   if (threadErrorPending() || page == nullptr) return false;
-  auto* handler = dynamic_cast<EqHandler*>(handlerOfEstimates());
+  BaseHandler* handler = handlerOfEstimates();
   // The handler reads expression coefficients from the coefficient vectors:
   // the estimates go there for the pass (the sample of an explicit equation
   // is where its residual has values at them) and the page's values come
   // back after it.
   SavedCoefficients saved;
   updateCoefficients(1, &saved);
-  // A panel equation's residuals remove its effects and apply its own GLS
-  // weights (its kinds: 0 ordinary, 1 weighted, 3 standardised).
-  if (auto* panel = dynamic_cast<PanelHandler*>(handler); panel != nullptr && !threadErrorPending()) {
-    std::unique_ptr<sample> smpl;
-    std::unique_ptr<series> made;
-    std::unique_ptr<series> values;
-    bool ok = panel->makeResidualSeries(smpl, made, values, kind == 2 ? 1 : kind);
-    if (ok) {
-      const auto n = static_cast<size_t>(page->obsCount());
-      residuals.assign(made->elements(), made->elements() + n);
-      if (included != nullptr) {
-        included->assign(n, false);
-        for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation() && static_cast<size_t>(t) < n; ++t)
-          (*included)[static_cast<size_t>(t)] = smpl->isIncluded(t);
-      }
-      if (actual != nullptr) actual->assign(values->elements(), values->elements() + n);
-      ok = !threadErrorPending();
-    }
-    restoreCoefValues(saved);
-    discardEstimationState();
-    return ok;
-  }
-  // The weights narrow the sample as they did for the estimation: an
-  // observation without a usable weight has no residual.
-  int32_t isList = 0;
-  int32_t isLinear = 0;
-  int32_t armaFlags = 0;
-  if (!threadErrorPending()) {
-    // A specification that does not classify is left to the handler, whose
-    // own error says what is wrong with it.
-    if (!vstring(specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags)) armaFlags = 0;
-    if (threadErrorPending()) threadErrorClear();
-  }
-  // ARMA terms turn the residuals into innovations, whatever the method;
-  // the ARCH estimator forms its own, as its ARCH-M term passes through the
-  // ARMA filters and its standardised residuals divide by the variance.
-  const bool archOwn = mainMethod_ == kArchMethodCode && methodResiduals(mainMethod_) != nullptr;
-  const MethodResiduals own =
-      armaFlags != 0 && armaResiduals() != nullptr && !archOwn ? armaResiduals() : methodResiduals(mainMethod_);
-  bool ok = handler != nullptr && (own != nullptr || (handler->prepareEstimation() &&
-                                                      handler->setUpSample(nullptr) && handler->setupWeights()));
-  if (ok && own != nullptr) ok = own(*handler, residuals, kind) && handler->estimationSample() != nullptr;
-  if (ok) {
-    const auto n = static_cast<size_t>(page->obsCount());
-    if (own == nullptr) {
-      residuals.assign(n, NA);
-      (void)handler->computeResidualsSSR(residuals.data());
-      if (kind == 3) handler->standardizeResiduals(residuals);
-    }
-    const sample& smpl = *handler->estimationSample();
-    if (included != nullptr) {
-      included->assign(n, false);
-      for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && static_cast<size_t>(t) < n;
-           ++t)
-        (*included)[static_cast<size_t>(t)] = smpl.isIncluded(t);
-    }
-    if (actual != nullptr) {
-      actual->assign(n, NA);
-      (void)handler->dependentValues(*actual);
-    }
-    if (armaTerms != nullptr) *armaTerms = handler->armaCoefficientCount();
-    ok = !threadErrorPending();
-  }
+  const EquationHandlerHooks& hooks = equationHandlerHooks();
+  const bool ok = hooks.residuals != nullptr &&
+                  hooks.residuals(*this, handler, residuals, included, actual, kind, armaTerms);
   restoreCoefValues(saved);
   discardEstimationState();
   return ok;
@@ -352,12 +280,10 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
 viewObject* Equation::makeRegressorGroup(const vstring& argument) {
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
-  auto* handler = dynamic_cast<EqHandler*>(handlerOfEstimates());
+  BaseHandler* handler = handlerOfEstimates();
   std::vector<std::string> members;
-  if (handler != nullptr && handler->prepareEstimation() && handler->variables() != nullptr) {
-    var_list& list = *handler->variables();
-    for (int32_t i = 0; i < list.count(); ++i) members.emplace_back(list.labelOrText(i).view());
-  }
+  const EquationHandlerHooks& hooks = equationHandlerHooks();
+  if (handler != nullptr && hooks.listLabels != nullptr) hooks.listLabels(handler, members);
   discardEstimationState();
   if (threadErrorPending()) return nullptr;
   // Only series of the page join the group: the constant and expressions
@@ -380,8 +306,14 @@ viewObject* Equation::makeRegressorGroup(const vstring& argument) {
 
 viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  if (code == kForecastProcedure || code == kFitProcedure)
-    return runForecastProcedure(*this, code, options, arguments);
+  if (code == kForecastProcedure || code == kFitProcedure) {
+    const EquationHandlerHooks& hooks = equationHandlerHooks();
+    if (hooks.forecast == nullptr) {
+      threadErrorSetWithTexts(kNotYetImplemented, vstring("Forecast"), vstring());
+      return nullptr;
+    }
+    return hooks.forecast(*this, code, options, arguments);
+  }
   if (code == kCorrelogramCode || code == kSquaredCorrelogramCode) {
     // A number as option 1 is the lag count (its integer part), kept as the
     // equation's correlogram setting; the view reads it.

@@ -6,11 +6,11 @@
 
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "estimation/equation/base_handler.h"
 #include "estimation/equation/coefficient_results.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/tscx_eq_estimates.h"
-#include "estimation/handlers/eq_handler.h"
 #include "lang/keywords/summary_stats.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
@@ -127,9 +127,10 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
         return;
       }
       // An explicit equation lists the series its handler reads.
-      auto* handler = dynamic_cast<EqHandler*>(handlerOfEstimates());
-      const bool ready = handler != nullptr && handler->compileSides();
-      const std::string text = ready ? handler->variableListText() : std::string();
+      BaseHandler* handler = handlerOfEstimates();
+      const EquationHandlerHooks& hooks = equationHandlerHooks();
+      std::string text;
+      const bool ready = handler != nullptr && hooks.seriesText != nullptr && hooks.seriesText(handler, text);
       discardEstimationState();
       if (ready && !threadErrorPending()) result.setText(vstring(text.c_str()));
       return;

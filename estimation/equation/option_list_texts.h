@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,3 +57,13 @@ int32_t reportInvalid(bool report, int32_t code, const char* subject, const char
 inline constexpr const char* kValidValuePrefix = "Please enter a valid value ";
 
 }  // namespace tamrix::optiontexts
+
+namespace tamrix {
+
+// The value of an option NAME=value among a command's option words,
+// upper-cased and trimmed (empty when absent), and whether a bare option
+// word is given (in any case).
+std::string optionValueOf(std::span<const vstring> options, std::string_view name);
+bool hasOptionWord(std::span<const vstring> options, std::string_view word);
+
+}  // namespace tamrix

@@ -13,6 +13,7 @@
 #include "estimation/equation/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/handlers/forecast_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "estimation/handlers/iv_handlers.h"
 #include "estimation/handlers/weight_series_builder.h"
@@ -51,11 +52,6 @@ namespace {
 std::array<MethodEstimator, 41>& methodEstimators() {
   static std::array<MethodEstimator, 41> estimators{};
   return estimators;
-}
-
-PanelHandlerFactory& panelFactorySlot() {
-  static PanelHandlerFactory factory = nullptr;
-  return factory;
 }
 
 // The text inside PDL(...) of a specification item.
@@ -114,12 +110,6 @@ std::string significantDigits(double value) {
   return text.data();
 }
 
-BaseHandler::~BaseHandler() = default;
-
-double BaseHandler::convergenceScale(double a, double b) const {
-  return std::max(0.5, (std::fabs(a) + std::fabs(b)) / 2.0);
-}
-
 namespace {
 std::array<MethodResiduals, 32>& methodResidualSlots() {
   static std::array<MethodResiduals, 32> slots{};
@@ -152,12 +142,6 @@ MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimat
   if (mainCode < 0 || mainCode >= static_cast<int32_t>(methodEstimators().size())) return nullptr;
   return std::exchange(methodEstimators()[static_cast<size_t>(mainCode)], estimator);
 }
-
-PanelHandlerFactory installPanelHandlerFactory(PanelHandlerFactory factory) {
-  return std::exchange(panelFactorySlot(), factory);
-}
-
-PanelHandlerFactory panelHandlerFactory() { return panelFactorySlot(); }
 
 EqHandler::EqHandler(Equation& equation, int32_t, int32_t, int32_t, int32_t, int32_t handlerOption)
     : equation_(equation), handlerOption_(handlerOption), weightScale_(NA) {}
@@ -1300,6 +1284,106 @@ bool auxiliaryRegression(const DblMatrix& data, double* coefficients, int32_t le
   if (!solveLeastSquares(fit, x, rows == nullptr ? &all : rows, nullptr, y, options)) return false;
   for (int32_t j = 0; j < k; ++j) coefficients[j] = fit.coefficients.at(j, 0);
   return true;
+}
+
+int32_t EqHandler::ownResiduals(std::vector<double>&, std::vector<bool>*, std::vector<double>*, int32_t) {
+  return -1;
+}
+
+namespace {
+
+BaseHandler* makeEquationHandler(Equation& equation, int32_t estimating, int32_t rebuildTexts,
+                                 int32_t saveCoefficients, int32_t handlerOption) {
+  return new EqHandler(equation, estimating, rebuildTexts, saveCoefficients, 1, handlerOption);
+}
+
+int32_t estimateWithHandler(BaseHandler* made, sample* base) {
+  auto* handler = dynamic_cast<EqHandler*>(made);
+  return handler != nullptr ? handler->estimate(base) : 1;
+}
+
+bool handlerSeriesText(BaseHandler* made, std::string& text) {
+  auto* handler = dynamic_cast<EqHandler*>(made);
+  if (handler == nullptr || !handler->compileSides()) return false;
+  text = handler->variableListText();
+  return true;
+}
+
+void handlerListLabels(BaseHandler* made, std::vector<std::string>& labels) {
+  auto* handler = dynamic_cast<EqHandler*>(made);
+  if (handler != nullptr && handler->prepareEstimation() && handler->variables() != nullptr) {
+    var_list& list = *handler->variables();
+    for (int32_t i = 0; i < list.count(); ++i) labels.emplace_back(list.labelOrText(i).view());
+  }
+}
+
+// The residuals by observation over the handler of the estimates: the
+// handler's own where it forms them, the method's where it installed
+// them, else those of least squares.
+bool handlerResiduals(Equation& equation, BaseHandler* made, std::vector<double>& residuals,
+                      std::vector<bool>* included, std::vector<double>* actual, int32_t kind, int32_t* armaTerms) {
+  auto* handler = dynamic_cast<EqHandler*>(made);
+  if (handler != nullptr && !threadErrorPending()) {
+    const int32_t formed = handler->ownResiduals(residuals, included, actual, kind);
+    if (formed >= 0) return formed == 1;
+  }
+  const Page* page = currentPage();
+  if (page == nullptr) return false;
+  // The weights narrow the sample as they did for the estimation: an
+  // observation without a usable weight has no residual.
+  int32_t isList = 0;
+  int32_t isLinear = 0;
+  int32_t armaFlags = 0;
+  if (!threadErrorPending()) {
+    // A specification that does not classify is left to the handler, whose
+    // own error says what is wrong with it.
+    if (!vstring(equation.specification().c_str()).classifySpecification(&isList, &isLinear, &armaFlags)) armaFlags = 0;
+    if (threadErrorPending()) threadErrorClear();
+  }
+  // ARMA terms turn the residuals into innovations, whatever the method;
+  // the ARCH estimator forms its own, as its ARCH-M term passes through the
+  // ARMA filters and its standardised residuals divide by the variance.
+  const bool archOwn = equation.mainMethod() == kArchMethodCode && methodResiduals(equation.mainMethod()) != nullptr;
+  const MethodResiduals own =
+      armaFlags != 0 && armaResiduals() != nullptr && !archOwn ? armaResiduals() : methodResiduals(equation.mainMethod());
+  bool ok = handler != nullptr && (own != nullptr || (handler->prepareEstimation() &&
+                                                      handler->setUpSample(nullptr) && handler->setupWeights()));
+  if (ok && own != nullptr) ok = own(*handler, residuals, kind) && handler->estimationSample() != nullptr;
+  if (ok) {
+    const auto n = static_cast<size_t>(page->obsCount());
+    if (own == nullptr) {
+      residuals.assign(n, NA);
+      (void)handler->computeResidualsSSR(residuals.data());
+      if (kind == 3) handler->standardizeResiduals(residuals);
+    }
+    const sample& smpl = *handler->estimationSample();
+    if (included != nullptr) {
+      included->assign(n, false);
+      for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation() && static_cast<size_t>(t) < n;
+           ++t)
+        (*included)[static_cast<size_t>(t)] = smpl.isIncluded(t);
+    }
+    if (actual != nullptr) {
+      actual->assign(n, NA);
+      (void)handler->dependentValues(*actual);
+    }
+    if (armaTerms != nullptr) *armaTerms = handler->armaCoefficientCount();
+    ok = !threadErrorPending();
+  }
+  return ok;
+}
+
+}  // namespace
+
+void registerEquationHandler() {
+  EquationHandlerHooks hooks;
+  hooks.make = &makeEquationHandler;
+  hooks.estimate = &estimateWithHandler;
+  hooks.seriesText = &handlerSeriesText;
+  hooks.listLabels = &handlerListLabels;
+  hooks.residuals = &handlerResiduals;
+  hooks.forecast = &runForecastProcedure;
+  (void)installEquationHandlerHooks(hooks);
 }
 
 }  // namespace tamrix

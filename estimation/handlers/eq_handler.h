@@ -16,6 +16,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 
+#include "estimation/equation/base_handler.h"
 #include "estimation/handlers/arch_positions.h"
 
 namespace tamrix {
@@ -46,32 +47,6 @@ struct NonlinearState;
 class PDL_list;
 class SymmMatrix;
 
-// What the optimizer reads of every handler.
-class BaseHandler {
- public:
-  virtual ~BaseHandler();
-  // The parameters the optimizer moves.
-  virtual int32_t parameterCount() const { return static_cast<int32_t>(coefficients.size()); }
-  // Adds an estimation message (the optimizer's closing lines) to the
-  // results. A handler without a results table of its own (the work objects
-  // of a method) keeps them in `messages` for the equation's handler.
-  virtual void message(const std::string& text) { messages.push_back(text); }
-  // The scale of a parameter's change from a to b in the optimizer's
-  // convergence test: max(0.5, (|a| + |b|)/2) unless a method measures its
-  // steps otherwise.
-  virtual double convergenceScale(double a, double b) const;
-
-  // The number of by-list variables the handler's method reads from the
-  // specification; the single-equation methods of this version take none.
-  virtual int32_t byListCount() const { return 0; }
-
-  void* optimizer = nullptr;
-  std::vector<std::string> messages;
-  std::vector<double> coefficients;
-  // Packed by columns of the lower triangle, parameterCount() square.
-  std::vector<double> coefCovariance;
-};
-
 // Errors of the handlers.
 inline constexpr int32_t kNoCoefficientsError = 24;
 inline constexpr int32_t kCoefficientVectorTooShortError = 200;
@@ -80,11 +55,6 @@ inline constexpr int32_t kCoefficientVectorTooShortError = 200;
 using MethodEstimator = int32_t (*)(EqHandler& handler);
 // Installs the estimator of a main code and returns the one it replaces.
 MethodEstimator installMethodEstimator(int32_t mainCode, MethodEstimator estimator);
-// The handler of equations on panel pages, installed by the panel estimators.
-using PanelHandlerFactory = BaseHandler* (*)(Equation& equation, int32_t estimating, int32_t rebuildTexts,
-                                             int32_t saveCoefficients);
-PanelHandlerFactory installPanelHandlerFactory(PanelHandlerFactory factory);
-PanelHandlerFactory panelHandlerFactory();
 
 // The derivative services of the methods beyond least squares, which the
 // methods install: the score matrix (n x k + 1, compact rows, generalised
@@ -130,6 +100,9 @@ using ArmaDerivativeMatrix = bool (*)(EqHandler& handler, DblMatrix& out);
 ArmaDerivativeMatrix installArmaDerivativeMatrix(ArmaDerivativeMatrix routine);
 // Installs EqHandler::armaDerivativeMatrix as that routine.
 void installArmaDerivativeRoutine();
+// Installs this handler and its work as what equations run over their
+// handler on an ordinary page (EquationHandlerHooks).
+void registerEquationHandler();
 
 // The estimation handler of one equation: least squares and the
 // instrumental methods itself, every other method through its installed
@@ -162,6 +135,13 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] bool setUpSample(sample* base);
   // Runs the method of the equation's main code; 0 on success.
   virtual int32_t estimate(sample* base);
+  // The residuals of a handler that forms its own (the panel handler's,
+  // its effects removed and its own GLS weights applied), by page
+  // observation with the estimation sample and the dependent's values:
+  // -1 for a handler without its own (the method's residuals apply), else
+  // 1, or 0 with the error pending.
+  virtual int32_t ownResiduals(std::vector<double>& residuals, std::vector<bool>* included,
+                               std::vector<double>* actual, int32_t kind);
   // An explicit equation linear in its coefficients, read as data: the
   // coefficients (labels) in the order they first appear, the dependent
   // text, the estimation sample as setUpSample(nullptr) makes it at zero

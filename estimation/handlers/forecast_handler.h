@@ -26,9 +26,8 @@ class viewObject;
 inline constexpr int32_t kPanelDifferencesForecastError = 1304;
 inline constexpr int32_t kInvalidArgumentError = 194;
 inline constexpr int32_t kNotChangeableError = 481;
-// The equation's procedure codes of the forecasts.
-inline constexpr int32_t kForecastProcedure = 250;
-inline constexpr int32_t kFitProcedure = 251;
+// The equation's procedure codes of the forecasts (kForecastProcedure,
+// kFitProcedure) stand with the equation's handler hooks.
 
 // The forecast dialog ("EQ_FORECAST") that the procedure opens when it is
 // given no forecast name in interactive use: the forecast and standard

@@ -718,6 +718,28 @@ int32_t PanelHandler::estimateForTest(std::vector<int32_t>& results) {
   return threadErrorPending() ? 1 : 0;
 }
 
+int32_t PanelHandler::ownResiduals(std::vector<double>& residuals, std::vector<bool>* included,
+                                   std::vector<double>* actual, int32_t kind) {
+  const Page* page = currentPage();
+  if (page == nullptr) return 0;
+  std::unique_ptr<sample> smpl;
+  std::unique_ptr<series> made;
+  std::unique_ptr<series> values;
+  bool ok = makeResidualSeries(smpl, made, values, kind == 2 ? 1 : kind);
+  if (ok) {
+    const auto n = static_cast<size_t>(page->obsCount());
+    residuals.assign(made->elements(), made->elements() + n);
+    if (included != nullptr) {
+      included->assign(n, false);
+      for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation() && static_cast<size_t>(t) < n; ++t)
+        (*included)[static_cast<size_t>(t)] = smpl->isIncluded(t);
+    }
+    if (actual != nullptr) actual->assign(values->elements(), values->elements() + n);
+    ok = !threadErrorPending();
+  }
+  return ok ? 1 : 0;
+}
+
 bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique_ptr<series>& residualSeries,
                                       std::unique_ptr<series>& actual, int32_t kind) {
   if (threadErrorPending()) return false;

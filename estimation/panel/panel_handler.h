@@ -89,6 +89,10 @@ class PanelHandler : public TsCxEqHandler {
   // the estimation sample is handed over. Error 77 without estimates.
   [[nodiscard]] bool makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique_ptr<series>& residuals,
                                         std::unique_ptr<series>& actual, int32_t kind);
+  // The equation's residuals of the kind (0 ordinary, 1 weighted, 3
+  // standardised; 2 reads as 1) through makeResidualSeries.
+  int32_t ownResiduals(std::vector<double>& residuals, std::vector<bool>* included, std::vector<double>* actual,
+                       int32_t kind) override;
   // The residuals of the kind into target, by page observation. Needs the
   // estimation results of the driver.
   [[nodiscard]] virtual bool residuals(series& target, int32_t kind);

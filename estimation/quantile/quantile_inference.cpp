@@ -121,6 +121,15 @@ bool holdsNA(const std::vector<double>& v) {
 
 void progress(const std::string& text) { showStatusMessage(vstring(text.c_str())); }
 
+// The bandwidth of the sparsity for n observations: the user's value, or
+// the rule's at the options' quantile and size; NA while an error is
+// pending.
+double bandwidthOf(const QuantileRegOptions& options, double n) {
+  if (threadErrorPending()) return NA;
+  if (options.bandwidthMethod == QuantileRegOptions::kUserBandwidth) return options.bandwidthValue();
+  return quantileBandwidth(options.bandwidthMethod, options.quantileValue(), n, options.sizeParameter());
+}
+
 }  // namespace
 
 QuantileInferenceChoices inferenceChoices(const QuantileRegOptions& options, double n) {
@@ -129,7 +138,7 @@ QuantileInferenceChoices inferenceChoices(const QuantileRegOptions& options, dou
   choices.sparsityMethod = options.sparsityMethod;
   choices.kernel = options.kernel != nullptr ? options.kernel->choice() : 0;
   choices.quantileMethod = options.quantileMethod != nullptr ? options.quantileMethod->choice() : 0;
-  choices.bandwidth = options.bandwidth(n);
+  choices.bandwidth = bandwidthOf(options, n);
   return choices;
 }
 

@@ -896,6 +896,9 @@ int32_t estimateStepwise(EqHandler& handler) {
 
 }  // namespace
 
-void registerStepwiseEstimator() { (void)installMethodEstimator(17, &estimateStepwise); }
+void registerStepwiseEstimator() {
+  (void)installMethodEstimator(17, &estimateStepwise);
+  (void)installStepwiseSearchRunner(&runStepwiseSelection);
+}
 
 }  // namespace tamrix

@@ -106,7 +106,8 @@ std::vector<int32_t> runStepwiseSelection(Equation& equation, const std::string&
 void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations = -1,
                             int32_t finalObservations = -1);
 
-// Installs the least-squares estimator of method 17 that searches first.
+// Installs the least-squares estimator of method 17 that searches first,
+// and that search as the one the estimation sheet runs on OK.
 void registerStepwiseEstimator();
 
 }  // namespace tamrix
