@@ -85,7 +85,7 @@
 #include "import/services/file_type_keywords.h"
 #include "estimation/pool/pool_read_write_entries.h"
 #include "import/transfer/foreign_import.h"
-#include "graph/statlayers/layer_options.h"
+#include "graph/smoothing/layer_options.h"
 #include "graph/commands/graph_templates.h"
 #include "graph/records/graph_records.h"
 #include "lang/brace_replacement.h"

@@ -5,10 +5,10 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/axis/time_scale.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/layers/sample_gaps.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"

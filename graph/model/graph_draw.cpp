@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "graph/axes/scale_objects.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/graph_line.h"
 #include "runtime/thread_error.h"
 

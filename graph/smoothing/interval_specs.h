@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/statlayers/choice_records.h"
+#include "graph/smoothing/choice_records.h"
 
 namespace tamrix {
 

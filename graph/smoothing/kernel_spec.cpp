@@ -1,4 +1,4 @@
-#include "graph/statlayers/kernel_spec.h"
+#include "graph/smoothing/kernel_spec.h"
 
 #include <algorithm>
 #include <array>

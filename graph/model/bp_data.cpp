@@ -1,4 +1,4 @@
-#include "graph/layers/bp_data.h"
+#include "graph/model/bp_data.h"
 
 #include <cmath>
 

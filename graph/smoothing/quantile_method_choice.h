@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "graph/statlayers/option_text.h"
+#include "graph/smoothing/option_text.h"
 
 namespace tamrix {
 

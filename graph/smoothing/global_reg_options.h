@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "graph/statlayers/layer_options.h"
-#include "graph/statlayers/regression_line_spec.h"
+#include "graph/smoothing/layer_options.h"
+#include "graph/smoothing/regression_line_spec.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "graph/statlayers/choice_records.h"
+#include "graph/smoothing/choice_records.h"
 
 #include "runtime/thread_error.h"
 

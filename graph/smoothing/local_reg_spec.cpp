@@ -1,4 +1,4 @@
-#include "graph/statlayers/local_reg_spec.h"
+#include "graph/smoothing/local_reg_spec.h"
 
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"

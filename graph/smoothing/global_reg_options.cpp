@@ -1,4 +1,4 @@
-#include "graph/statlayers/global_reg_options.h"
+#include "graph/smoothing/global_reg_options.h"
 
 #include "runtime/records/disk_buffer.h"
 #include "runtime/thread_error.h"

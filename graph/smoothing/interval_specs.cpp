@@ -1,4 +1,4 @@
-#include "graph/statlayers/interval_specs.h"
+#include "graph/smoothing/interval_specs.h"
 
 #include "data/matrix/number_list.h"
 #include "runtime/missing_value.h"

@@ -1,11 +1,11 @@
-#include "graph/layers/gr_series.h"
+#include "graph/model/gr_series.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

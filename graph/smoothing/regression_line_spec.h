@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graph/statlayers/choice_records.h"
+#include "graph/smoothing/choice_records.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {

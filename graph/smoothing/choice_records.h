@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "graph/statlayers/option_text.h"
-#include "graph/statlayers/quantile_method_choice.h"
+#include "graph/smoothing/option_text.h"
+#include "graph/smoothing/quantile_method_choice.h"
 
 namespace tamrix {
 

@@ -1,6 +1,6 @@
-#include "graph/statlayers/layer_lists.h"
+#include "graph/model/layer_lists.h"
 
-#include "graph/statlayers/global_reg_options.h"
+#include "graph/smoothing/global_reg_options.h"
 
 #include "data/matrix/matrix.h"
 #include "objects/nv_matrix.h"

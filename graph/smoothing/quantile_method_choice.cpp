@@ -1,4 +1,4 @@
-#include "graph/statlayers/quantile_method_choice.h"
+#include "graph/smoothing/quantile_method_choice.h"
 
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"

@@ -1,4 +1,4 @@
-#include "graph/statlayers/histogram_spec.h"
+#include "graph/smoothing/histogram_spec.h"
 
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

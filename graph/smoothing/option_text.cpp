@@ -1,4 +1,4 @@
-#include "graph/statlayers/option_text.h"
+#include "graph/smoothing/option_text.h"
 
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"

@@ -1,9 +1,9 @@
-#include "graph/distanalysis/dist_factory.h"
+#include "graph/smoothing/dist_factory.h"
 
 #include <cstdio>
 #include <string>
 
-#include "graph/statlayers/theory_dist_spec.h"
+#include "graph/smoothing/theory_dist_spec.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "runtime/text/vstring.h"

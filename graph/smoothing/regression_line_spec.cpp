@@ -1,4 +1,4 @@
-#include "graph/statlayers/regression_line_spec.h"
+#include "graph/smoothing/regression_line_spec.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "graph/statlayers/layer_options.h"
+#include "graph/smoothing/layer_options.h"
 
-#include "graph/statlayers/global_reg_options.h"
+#include "graph/smoothing/global_reg_options.h"
 
 #include <algorithm>
 #include <array>

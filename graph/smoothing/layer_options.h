@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "graph/statlayers/choice_records.h"
-#include "graph/statlayers/histogram_spec.h"
-#include "graph/statlayers/interval_specs.h"
-#include "graph/statlayers/kernel_spec.h"
-#include "graph/statlayers/local_reg_spec.h"
-#include "graph/statlayers/theory_dist_spec.h"
+#include "graph/smoothing/choice_records.h"
+#include "graph/smoothing/histogram_spec.h"
+#include "graph/smoothing/interval_specs.h"
+#include "graph/smoothing/kernel_spec.h"
+#include "graph/smoothing/local_reg_spec.h"
+#include "graph/smoothing/theory_dist_spec.h"
 #include "runtime/missing_value.h"
 #include "runtime/object.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graph/model/gr_create_opt.h"
-#include "graph/statlayers/layer_options.h"
+#include "graph/smoothing/layer_options.h"
 
 namespace tamrix {
 

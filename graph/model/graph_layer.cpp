@@ -1,4 +1,4 @@
-#include "graph/layers/graph_layer.h"
+#include "graph/model/graph_layer.h"
 
 #include <algorithm>
 
@@ -478,39 +478,6 @@ void BPGraphLayer::applyDefaultStyles(bool /*keepAxes*/) {
     category.axisFlags |= kAxisLabelsHidden;
     category.tickStyle = 3;
   }
-}
-
-void XYOverlayLayer::applyDefaultStyles(bool /*keepAxes*/) {
-  if (GrLineStyle* st = elementLineStyle(0)) {
-    st->symbol |= GrLineStyle::kHidden;
-    st->linePattern &= static_cast<uint8_t>(~GrLineStyle::kHidden);
-  }
-}
-
-XYLineLayer::XYLineLayer(Graph* graph, std::vector<double> coefficients)
-    : XYOverlayLayer(graph), coefficients_(std::move(coefficients)) {
-  elementCount = 1;
-}
-
-void XYLineLayer::classifyElements() {
-  elementCount = 1;
-  drawnCount = 0;
-  lineCount = 0;
-  fillCount = 0;
-}
-
-void XYAngleLineLayer::classifyElements() {
-  elementCount = 1;
-  drawnCount = 0;
-  lineCount = 0;
-  fillCount = 0;
-}
-
-void XYEllipseLayer::classifyElements() {
-  elementCount = 2;
-  drawnCount = 2;
-  lineCount = 0;
-  fillCount = 0;
 }
 
 }  // namespace tamrix

@@ -1,4 +1,4 @@
-#include "graph/layers/by_create_opt.h"
+#include "graph/model/by_create_opt.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graph/statlayers/choice_records.h"
+#include "graph/smoothing/choice_records.h"
 
 namespace tamrix {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "graph/statlayers/choice_records.h"
-#include "graph/statlayers/interval_specs.h"
+#include "graph/smoothing/choice_records.h"
+#include "graph/smoothing/interval_specs.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "graph/statlayers/theory_dist_spec.h"
+#include "graph/smoothing/theory_dist_spec.h"
 
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"

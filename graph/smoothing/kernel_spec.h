@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "graph/statlayers/choice_records.h"
+#include "graph/smoothing/choice_records.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
