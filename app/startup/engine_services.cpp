@@ -86,7 +86,7 @@
 #include "estimation/pool/pool_read_write_entries.h"
 #include "import/transfer/foreign_import.h"
 #include "graph/smoothing/layer_options.h"
-#include "graph/commands/graph_templates.h"
+#include "graph/pages/graph_templates.h"
 #include "graph/records/graph_records.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"

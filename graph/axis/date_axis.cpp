@@ -16,7 +16,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_line.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_text.h"

@@ -9,7 +9,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
 #include "graph/objects/graph_bar.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_line.h"
 #include "objects/sample_range.h"
 #include "graph/layers/sample_gaps.h"
 #include "runtime/missing_value.h"

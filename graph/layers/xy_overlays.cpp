@@ -5,7 +5,7 @@
 
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_line.h"
 #include "matrix/numeric/numeric_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

@@ -9,7 +9,6 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_layer.h"
 #include "graph/model/layer_lists.h"
-#include "graph/objects/draw_obj.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string_view>
 
-#include "graph/controls/attribute_items.h"
 #include "graph/device/face_table.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"

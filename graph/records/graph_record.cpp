@@ -15,8 +15,8 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/build/live_graph.h"
-#include "graph/model/bp_data.h"
 #include "graph/model/bp_attributes.h"
+#include "graph/model/bp_data.h"
 #include "graph/model/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"

@@ -14,8 +14,8 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/layers/xy_overlays.h"
-#include "graph/model/bp_data.h"
 #include "graph/model/bp_attributes.h"
+#include "graph/model/bp_data.h"
 #include "graph/model/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"

@@ -1,4 +1,4 @@
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_line.h"
 
 #include <gtest/gtest.h>
 

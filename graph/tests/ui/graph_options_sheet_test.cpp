@@ -23,7 +23,6 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/build/live_graph.h"
-#include "graph/commands/graph_templates.h"
 #include "graph/controls/attribute_items.h"
 #include "graph/controls/ui/attribute_combo.h"
 #include "graph/controls/ui/colour_combo.h"
@@ -37,6 +36,7 @@
 #include "graph/objects/gr_text_object.h"
 #include "graph/objects/object_dialogs.h"
 #include "graph/objects/ui/object_dialog_templates.h"
+#include "graph/pages/graph_templates.h"
 #include "graph/pages/option_session.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/ui/element_pages.h"

@@ -1,4 +1,4 @@
-#include "graph/device/graph_drawer.h"
+#include "graph/output/graph_drawer.h"
 
 #include <utility>
 

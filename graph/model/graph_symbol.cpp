@@ -1,4 +1,4 @@
-#include "graph/objects/graph_symbol.h"
+#include "graph/model/graph_symbol.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "graph/device/draw_context.h"
-#include "graph/objects/graph_symbol.h"
+#include "graph/model/graph_symbol.h"
 
 namespace tamrix {
 

@@ -4,7 +4,7 @@
 // read at start-up. Template and defaults files are single-object images
 // of a graph, read through the helper workfile loader: they hold no code.
 
-#include "graph/commands/graph_templates.h"
+#include "graph/pages/graph_templates.h"
 
 #include <algorithm>
 #include <cctype>

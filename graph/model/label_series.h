@@ -3,6 +3,8 @@
 // title, whose texts label the observation axis of a graph that updates
 // from its data. The graph points at the series only while it is bound;
 // `LabelSeriesGuard` binds it and holds it for the time labels are read.
+// Defined in graph/pages/label_series.cpp, beside the observation axis
+// page's rules that say which graphs take a label series.
 
 #include <cstdint>
 #include <string>

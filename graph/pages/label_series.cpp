@@ -1,4 +1,4 @@
-#include "graph/axis/label_series.h"
+#include "graph/model/label_series.h"
 
 #include <memory>
 #include <string_view>
