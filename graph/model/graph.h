@@ -518,7 +518,7 @@ class Graph : public viewObject, public GraphObject {
   bool saveToFileWithDialog();
 
   // The graph options sheet (graph/pages/graph_edit_commands.cpp) through
-  // the installed runner, opened on a start page (graph/pages/
+  // the installed runner, opened on a start page (graph/model/
   // options_sheet.h); 0 when no sheet is installed or it was cancelled.
   int32_t runOptionsSheet(bool ownWindow, int32_t mode);
   // The graph window's edit commands by index: 0 and 1 the options sheet, 2

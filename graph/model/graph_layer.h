@@ -4,6 +4,9 @@
 // labels, and the indices that tie each element to its styles in the
 // graph's attribute set. The layer's type is the pair of words the
 // attribute set keeps for the layer's number.
+// The graph draws and lays out its layers through this class; how each
+// type draws is defined in graph/layers/, where the overlay layers of
+// statistical graphs are declared too (xy_overlays.h).
 
 #include <cstdint>
 #include <memory>
