@@ -69,7 +69,7 @@ set(reaches
 # order does not name fails too. The orders leave the fewest upward lines of
 # the include graph (scripts/include-table --subfolders computes it).
 set(subfolder_orders
-  "graph/: smoothing device model objects layers statlayers axes build axis records pages output options distanalysis controls commands"
+  "graph/: smoothing device model objects layers statlayers axes axis build records pages output options distanalysis controls commands"
   "estimation/: equation dialogs handlers cointreg diagnostics eqtests optimizer tscx panel var pool system arch arma glm discrete logl quantile sspace stepwise")
 # Folders that hold no product code of the engine's order.
 set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")

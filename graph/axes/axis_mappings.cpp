@@ -9,11 +9,10 @@
 #include "graph/axes/axis_scaling.h"
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
-#include "graph/axis/time_scale.h"
-#include "graph/layers/gr_series.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
@@ -170,14 +169,7 @@ void placeDataScaleObjects(Graph& graph) {
     (void)graph.removeChildAt(a);
     if (wanted) graph.setChildAt(a, new DataScaleObject(graph, a));
   }
-  // Slot 4: the observation axis of graphs against observations and of
-  // box plots (their categories); a user scale put there by its graph
-  // stays.
-  const GraphObject* axis = graph.childAt(4);
-  if (axis != nullptr && axis->kind() != grobkind::kTimeScale) return;
-  const bool observations = graph.layerCount() > 0 && (graph.typeWords(0).type & 0x0F) == 0 && graph.obsCount() > 0;
-  if (observations && axis == nullptr) graph.setChildAt(4, new TimeScaleObject(graph));
-  if (!observations && axis != nullptr) (void)graph.removeChildAt(4);
+  graph.placeObservationScale();
 }
 
 // The value axes of the graph's dual pair: left and right, or bottom and

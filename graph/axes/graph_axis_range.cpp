@@ -7,9 +7,9 @@
 #include <string>
 
 #include "graph/axes/axis_scaling.h"
-#include "graph/layers/gr_series.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/layers/xy_overlays.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
 #include "graph/objects/draw_obj.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 
 namespace tamrix {
 

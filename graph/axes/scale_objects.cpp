@@ -7,7 +7,7 @@
 #include "graph/axes/layout_numerics.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_line.h"
 #include "graph/model/layout_pass.h"
 #include "runtime/number_format.h"
 #include "runtime/thread_error.h"

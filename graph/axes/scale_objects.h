@@ -150,7 +150,7 @@ class DataScaleObject : public GraphObject {
   GraphObject* cloneInto(Graph* target) const override;
   int32_t axis() const { return axis_; }
   // The zero line in the behind-the-data pass (0) or the in-front pass (1).
-  void drawZeroLineInPass(int32_t pass);
+  void drawZeroLineInPass(int32_t pass) override;
   // The axis record drawn: the partner's when this axis has no elements
   // and the axes are mirrored.
   GrAxisRecord* drawnRecord() const;

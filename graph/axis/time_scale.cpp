@@ -6,11 +6,11 @@
 #include "data/series/fstring_array.h"
 #include "graph/axes/layout_numerics.h"
 #include "graph/axes/scale_objects.h"
-#include "graph/axis/label_series.h"
 #include "graph/axis/tick_levels.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
+#include "graph/model/label_series.h"
 #include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
@@ -587,6 +587,33 @@ void UserScaleObject::draw() {
     if (labelled) axislabel::drawAxisLabel(graph_, valueLabel(value), at, angle, axis, true, major.outward(), 1);
     (labelled && record->tickStyle != 1 ? major : minor).draw(at);
   }
+}
+
+void Graph::placeObservationScale() {
+  // Slot 4: the observation axis of graphs against observations and of
+  // box plots (their categories); a user scale put there by its graph
+  // stays.
+  const GraphObject* axis = childAt(4);
+  if (axis != nullptr && axis->kind() != grobkind::kTimeScale) return;
+  const bool observations = layerCount() > 0 && (typeWords(0).type & 0x0F) == 0 && obsCount() > 0;
+  if (observations && axis == nullptr) setChildAt(4, new TimeScaleObject(*this));
+  if (!observations && axis != nullptr) (void)removeChildAt(4);
+}
+
+std::string Graph::coordinatesText(int32_t x, int32_t y) const {
+  std::string text;
+  const bool xy = layerCount() > 0 && (typeWords(0).type & 0x0F) == 1;
+  if (!xy) {
+    if (const auto* scale = dynamic_cast<const TimeScaleObject*>(childAt(4)))
+      text = scale->labelAtPosition(isRotated() ? y : x);
+  }
+  for (const int32_t axis : {2, 3, 0, 1}) {
+    const GrAxisRecord* a = axisRecord(axis);
+    if (a == nullptr || !a->range || a->elementCount <= 0) continue;
+    if (!text.empty()) text += "  |  ";
+    text += a->range->labelAt(axis >= 2 ? x : y);
+  }
+  return text;
 }
 
 }  // namespace tamrix

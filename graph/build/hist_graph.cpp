@@ -14,7 +14,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "graph/axis/time_scale.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/model/graph_layer.h"
 #include "graph/model/graph_object.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"

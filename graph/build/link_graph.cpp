@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/date_pair.h"

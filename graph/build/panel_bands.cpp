@@ -11,10 +11,10 @@
 
 #include "data/matrix/matrix.h"
 #include "data/series/fstring_array.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
+#include "graph/model/graph_layer.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"

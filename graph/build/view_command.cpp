@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/by_create_opt.h"
+#include "graph/model/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
-#include "graph/statlayers/layer_lists.h"
+#include "graph/model/layer_lists.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/nobject.h"
 #include "runtime/number_scan.h"

@@ -5,15 +5,11 @@
 #include <cmath>
 
 #include "graph/model/gr_attributes.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_line.h"
 
 namespace tamrix {
 
 namespace {
-
-constexpr std::array<std::string_view, 13> kWidthNames = {"1/4 pt", "3/8 pt", "1/2 pt", "3/4 pt", "1.0 pt",
-                                                          "1.5 pt", "2.0 pt", "2.5 pt", "3.0 pt", "4.0 pt",
-                                                          "5.0 pt", "6.0 pt", "7.0 pt"};
 
 constexpr std::array<uint8_t, 16> kFrameSides = {
     0,
@@ -39,18 +35,6 @@ constexpr uint32_t kFrameFill = 0xC0F0F6;
 int32_t middleOf(const DeviceRect& r) { return (r.top + r.bottom) / 2; }
 
 }  // namespace
-
-std::string_view lineWidthName(int32_t code) {
-  if (code < 0 || code >= static_cast<int32_t>(kWidthNames.size())) return {};
-  return kWidthNames[static_cast<size_t>(code)];
-}
-
-std::string_view linePatternName(int32_t code) {
-  static constexpr std::string_view kPatternNames[kLinePatternCount] = {
-      "Solid", "Dash 1", "Dash 2", "Dash 3", "Dash 4", "Dash 5", "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10"};
-  if (code < 0 || code >= kLinePatternCount) return {};
-  return kPatternNames[code];
-}
 
 uint8_t frameComboSides(int32_t item) {
   if (item < 0 || item >= static_cast<int32_t>(kFrameSides.size())) return 0;

@@ -11,14 +11,6 @@
 
 namespace tamrix {
 
-// The name of a line width code 0 to 12 ("1/4 pt" to "7.0 pt"); empty
-// beyond.
-std::string_view lineWidthName(int32_t code);
-// The name of a line pattern code 0 to 10 ("Solid", "Dash 1" to "Dash 10");
-// empty beyond.
-std::string_view linePatternName(int32_t code);
-inline constexpr int32_t kLinePatternCount = 11;
-
 // The frame sides an item of the frame combo draws.
 inline constexpr uint8_t kSideLeft = 0x01;
 inline constexpr uint8_t kSideBottom = 0x02;

@@ -6,9 +6,9 @@
 
 #include "graph/controls/display_items.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/graph_line.h"
+#include "graph/model/graph_symbol.h"
 #include "graph/objects/graph_bar.h"
-#include "graph/objects/graph_line.h"
-#include "graph/objects/graph_symbol.h"
 
 namespace tamrix {
 

@@ -5,9 +5,9 @@
 
 #include "graph/controls/attribute_swatches.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/graph_line.h"
+#include "graph/model/graph_symbol.h"
 #include "graph/objects/graph_bar.h"
-#include "graph/objects/graph_line.h"
-#include "graph/objects/graph_symbol.h"
 #include "platform/draw/colour.h"
 
 namespace tamrix {

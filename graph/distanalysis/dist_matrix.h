@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 
-#include "graph/statlayers/histogram_spec.h"
-#include "graph/statlayers/interval_specs.h"
-#include "graph/statlayers/kernel_spec.h"
-#include "graph/statlayers/theory_dist_spec.h"
+#include "graph/smoothing/histogram_spec.h"
+#include "graph/smoothing/interval_specs.h"
+#include "graph/smoothing/kernel_spec.h"
+#include "graph/smoothing/theory_dist_spec.h"
 
 namespace tamrix {
 

@@ -9,7 +9,7 @@
 
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
-#include "graph/distanalysis/dist_factory.h"
+#include "graph/smoothing/dist_factory.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "objects/page.h"

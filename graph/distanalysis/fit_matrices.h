@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "graph/statlayers/interval_specs.h"
-#include "graph/statlayers/kernel_spec.h"
-#include "graph/statlayers/local_reg_spec.h"
+#include "graph/smoothing/interval_specs.h"
+#include "graph/smoothing/kernel_spec.h"
+#include "graph/smoothing/local_reg_spec.h"
 
 namespace tamrix {
 

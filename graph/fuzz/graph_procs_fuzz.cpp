@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "data/matrix/matrix.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/options/save_settings.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/text/vstring.h"

@@ -14,11 +14,11 @@
 #include <memory>
 
 #include "data/series/fstring_array.h"
-#include "graph/layers/graph_layer.h"
-#include "graph/layers/gr_series.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/records/graph_records.h"
-#include "graph/statlayers/layer_options.h"
+#include "graph/smoothing/layer_options.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/object.h"
 #include "runtime/records/disk_buffer.h"

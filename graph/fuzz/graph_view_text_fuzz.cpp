@@ -15,7 +15,7 @@
 #include "data/matrix/matrix.h"
 #include "graph/build/live_graph.h"
 #include "graph/build/view_command.h"
-#include "graph/layers/by_create_opt.h"
+#include "graph/model/by_create_opt.h"
 #include "graph/model/graph.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/text/vstring.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "graph/statlayers/histogram_spec.h"
-#include "graph/statlayers/interval_specs.h"
-#include "graph/statlayers/kernel_spec.h"
-#include "graph/statlayers/layer_lists.h"
-#include "graph/statlayers/layer_options.h"
-#include "graph/statlayers/local_reg_spec.h"
-#include "graph/statlayers/regression_line_spec.h"
-#include "graph/statlayers/theory_dist_spec.h"
+#include "graph/model/layer_lists.h"
+#include "graph/smoothing/histogram_spec.h"
+#include "graph/smoothing/interval_specs.h"
+#include "graph/smoothing/kernel_spec.h"
+#include "graph/smoothing/layer_options.h"
+#include "graph/smoothing/local_reg_spec.h"
+#include "graph/smoothing/regression_line_spec.h"
+#include "graph/smoothing/theory_dist_spec.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/object.h"
 #include "runtime/records/work_io_file.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "graph/device/draw_context.h"
-#include "graph/layers/bp_data.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/model/bp_data.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
+#include "graph/model/graph_line.h"
 #include "graph/objects/graph_bar.h"
-#include "graph/objects/graph_line.h"
 
 namespace tamrix {
 namespace {

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/legend_grid.h"
 #include "runtime/text/vstring.h"
 

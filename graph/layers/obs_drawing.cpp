@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/graph_bar.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_line.h"
 #include "objects/sample_range.h"
-#include "graph/layers/gr_series.h"
 #include "graph/layers/sample_gaps.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_number_text.h"

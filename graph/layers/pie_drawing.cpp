@@ -1,11 +1,13 @@
+#include "graph/layers/pie_drawing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/graph_bar.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "data/series/fstring_array.h"
-#include "graph/axis/time_scale.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/layers/sample_gaps.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -355,22 +354,6 @@ vstring Graph::hoverText(int32_t at[2]) {
   at[0] = found[0];
   at[1] = found[1];
   return tip;
-}
-
-std::string Graph::coordinatesText(int32_t x, int32_t y) const {
-  std::string text;
-  const bool xy = layerCount() > 0 && (typeWords(0).type & 0x0F) == 1;
-  if (!xy) {
-    if (const auto* scale = dynamic_cast<const TimeScaleObject*>(childAt(4)))
-      text = scale->labelAtPosition(isRotated() ? y : x);
-  }
-  for (const int32_t axis : {2, 3, 0, 1}) {
-    const GrAxisRecord* a = axisRecord(axis);
-    if (a == nullptr || !a->range || a->elementCount <= 0) continue;
-    if (!text.empty()) text += "  |  ";
-    text += a->range->labelAt(axis >= 2 ? x : y);
-  }
-  return text;
 }
 
 }  // namespace tamrix

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/layers/gr_series.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
+#include "graph/model/graph_line.h"
 #include "graph/objects/graph_bar.h"
-#include "graph/objects/graph_line.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {

@@ -1,10 +1,11 @@
+#include "graph/layers/xy_overlays.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_line.h"
 #include "matrix/numeric/numeric_helpers.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -24,6 +25,39 @@ constexpr uint32_t kRoundEnds = 0;
 bool isHorizontalAxis(int32_t code) { return code == 2 || code == 3; }
 
 }  // namespace
+
+void XYOverlayLayer::applyDefaultStyles(bool /*keepAxes*/) {
+  if (GrLineStyle* st = elementLineStyle(0)) {
+    st->symbol |= GrLineStyle::kHidden;
+    st->linePattern &= static_cast<uint8_t>(~GrLineStyle::kHidden);
+  }
+}
+
+XYLineLayer::XYLineLayer(Graph* graph, std::vector<double> coefficients)
+    : XYOverlayLayer(graph), coefficients_(std::move(coefficients)) {
+  elementCount = 1;
+}
+
+void XYLineLayer::classifyElements() {
+  elementCount = 1;
+  drawnCount = 0;
+  lineCount = 0;
+  fillCount = 0;
+}
+
+void XYAngleLineLayer::classifyElements() {
+  elementCount = 1;
+  drawnCount = 0;
+  lineCount = 0;
+  fillCount = 0;
+}
+
+void XYEllipseLayer::classifyElements() {
+  elementCount = 2;
+  drawnCount = 2;
+  lineCount = 0;
+  fillCount = 0;
+}
 
 bool XYOverlayLayer::overlayScales(const AxisScale*& xScale, const AxisScale*& yScale, bool& swap,
                                    bool fromElements) const {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
-#include "graph/statlayers/layer_lists.h"
+#include "graph/model/graph_layer.h"
+#include "graph/model/layer_lists.h"
 #include "objects/sample_range.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"

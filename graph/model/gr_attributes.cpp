@@ -1,6 +1,7 @@
 #include "graph/model/gr_attributes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -599,6 +600,9 @@ GrAttributes& graphDefaultAttributes() {
 
 namespace {
 constexpr double kWidthPoints[16] = {0.25, 0.375, 0.5, 0.75, 1, 1.5, 2, 2.5, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr std::array<std::string_view, 13> kWidthNames = {"1/4 pt", "3/8 pt", "1/2 pt", "3/4 pt", "1.0 pt",
+                                                          "1.5 pt", "2.0 pt", "2.5 pt", "3.0 pt", "4.0 pt",
+                                                          "5.0 pt", "6.0 pt", "7.0 pt"};
 }  // namespace
 
 double widthPointsOfCode(int32_t code) { return kWidthPoints[std::clamp(code, 0, 15)]; }
@@ -609,6 +613,18 @@ int32_t widthCodeOfPoints(double points) {
     if (!(points > midpoint)) return code;
   }
   return 15;
+}
+
+std::string_view lineWidthName(int32_t code) {
+  if (code < 0 || code >= static_cast<int32_t>(kWidthNames.size())) return {};
+  return kWidthNames[static_cast<size_t>(code)];
+}
+
+std::string_view linePatternName(int32_t code) {
+  static constexpr std::string_view kPatternNames[kLinePatternCount] = {
+      "Solid", "Dash 1", "Dash 2", "Dash 3", "Dash 4", "Dash 5", "Dash 6", "Dash 7", "Dash 8", "Dash 9", "Dash 10"};
+  if (code < 0 || code >= kLinePatternCount) return {};
+  return kPatternNames[code];
 }
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graph/device/face_table.h"
@@ -460,6 +461,13 @@ void setDefaultStyle(GrLineStyle& style, int32_t i);
 // of a width (the first whose midpoint to the next it does not exceed).
 double widthPointsOfCode(int32_t code);
 int32_t widthCodeOfPoints(double points);
+// The name of a line width code 0 to 12 ("1/4 pt" to "7.0 pt"); empty
+// beyond.
+std::string_view lineWidthName(int32_t code);
+// The name of a line pattern code 0 to 10 ("Solid", "Dash 1" to "Dash 10");
+// empty beyond.
+std::string_view linePatternName(int32_t code);
+inline constexpr int32_t kLinePatternCount = 11;
 
 // Whether two type pairs are the same graph type: the type words under
 // 0xF0F000FF and the sub-kinds' low nibbles.

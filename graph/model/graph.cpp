@@ -4,10 +4,10 @@
 #include <bit>
 
 #include "data/series/fstring_array.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_draw_record.h"
+#include "graph/model/graph_layer.h"
 #include "objects/object_names.h"
 #include "objects/sample_range.h"
 #include "runtime/thread_error.h"

@@ -293,6 +293,10 @@ class Graph : public viewObject, public GraphObject {
   // Prepares the layers and computes the range of every axis that carries
   // elements; an axis without elements loses its scale state.
   void buildScaleObjects();
+  // Puts the observation axis's time scale object in slot 4 when the graph
+  // is drawn against observations and takes it out when not; another scale
+  // object there stays (graph/axis/time_scale.cpp).
+  void placeObservationScale();
   // With overlapping dual scales: extends the left or right scale with
   // fewer steps so that both have as many.
   void alignDualScaleTicks();
@@ -345,7 +349,8 @@ class Graph : public viewObject, public GraphObject {
   // How far the graph reaches on a side (0 left, 1 right, 2 bottom, 3 top)
   // with the axis objects beyond its frame, in the graph's own units: the
   // left and top as negative offsets from the frame, the right and bottom
-  // from its origin. A multiple graph takes the union of its members'.
+  // from its origin. A multiple graph takes the union of its members'
+  // (graph/objects/graph_legend.cpp, where texts and legends are placed).
   int32_t outerBox(int32_t side) const;
   // The same for placing a legend: on the left and at the bottom it also
   // reaches over the axis title of that side, or at the bottom over the
@@ -357,7 +362,8 @@ class Graph : public viewObject, public GraphObject {
   // The extent with margins as measured on a screen device, in graph units;
   // releases the lock measureWithPaintDC took.
   void extentWithPaintDC(int32_t& widthOut, int32_t& heightOut);
-  // Rebuilds the legend (slot 7) and the axis titles (slots 5 and 6).
+  // Rebuilds the legend (slot 7) and the axis titles (slots 5 and 6)
+  // (graph/objects/graph_legend.cpp).
   void buildLegend();
   // The background of a top-level graph and the fill of the plot area.
   void drawFrame();
@@ -408,7 +414,7 @@ class Graph : public viewObject, public GraphObject {
   // others on the second; X: as D with overlapping scales.
   void setDualScaleMode(char letter);
 
-  // Templates (graph/commands/graph_templates.cpp): the look of another
+  // Templates (graph/pages/graph_templates.cpp): the look of another
   // graph, a template file, a built-in style or the global defaults. Copy
   // mode 0 attributes, 1 with the template's free objects, 2 with the
   // defaults applied to the graph's own objects. 1 when applied.
@@ -470,7 +476,7 @@ class Graph : public viewObject, public GraphObject {
   // the sort. False when refused or cancelled.
   bool sortDialog();
   // The label series of the graph, or of each member of a multiple graph,
-  // again by its stored name (graph/axis/label_series.cpp): with bind set a
+  // again by its stored name (graph/pages/label_series.cpp): with bind set a
   // series found replaces custom labels in use by its texts, which stay
   // when the graph no longer updates; without, the bound series goes.
   void rebindLabelSource(bool bind);
@@ -512,7 +518,7 @@ class Graph : public viewObject, public GraphObject {
   bool saveToFileWithDialog();
 
   // The graph options sheet (graph/pages/graph_edit_commands.cpp) through
-  // the installed runner, opened on a start page (graph/pages/
+  // the installed runner, opened on a start page (graph/model/
   // options_sheet.h); 0 when no sheet is installed or it was cancelled.
   int32_t runOptionsSheet(bool ownWindow, int32_t mode);
   // The graph window's edit commands by index: 0 and 1 the options sheet, 2
@@ -555,7 +561,7 @@ class Graph : public viewObject, public GraphObject {
   vstring hoverText(int32_t point[2]);
   // The status line's text for a pane point: the observation under it
   // (graphs against observations), then the value of every axis in use,
-  // bottom, top, left and right, between "  |  ".
+  // bottom, top, left and right, between "  |  " (graph/axis/time_scale.cpp).
   std::string coordinatesText(int32_t x, int32_t y) const;
   // The radius a tip searches: 8% of the frame's smaller extent, at least
   // 20 pixels.

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
-#include "graph/objects/draw_obj.h"
-#include "graph/statlayers/layer_lists.h"
+#include "graph/model/graph_layer.h"
+#include "graph/model/layer_lists.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"

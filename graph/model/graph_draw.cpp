@@ -3,11 +3,10 @@
 
 #include <algorithm>
 
-#include "graph/axes/scale_objects.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_layer.h"
+#include "graph/model/graph_line.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -25,7 +24,7 @@ bool isPieType(const Graph& g) { return (g.typeWords(0).type & 0xFF) == 0x03; }
 void drawZeroLines(Graph& g, int32_t pass) {
   for (int32_t i = 0; i < std::min(g.childCount(), 4); ++i) {
     GraphObject* child = g.childAt(i);
-    if (child != nullptr && child->kind() == grobkind::kDataScale) static_cast<DataScaleObject*>(child)->drawZeroLineInPass(pass);
+    if (child != nullptr && child->kind() == grobkind::kDataScale) child->drawZeroLineInPass(pass);
   }
 }
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "graph/device/draw_context.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_draw_record.h"
+#include "graph/model/graph_layer.h"
 #include "objects/sample_range.h"
 #include "platform/draw/colour.h"
 #include "runtime/break_check.h"

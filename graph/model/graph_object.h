@@ -85,6 +85,9 @@ class GraphObject {
   // object has nothing to show.
   virtual void layout() {}
   virtual void draw() {}
+  // The zero line a data scale object draws in the graph's pass behind the
+  // data (0) or in front of it (1); other objects draw none.
+  virtual void drawZeroLineInPass(int32_t /*pass*/) {}
   // The object part into target: position, size, draw flags, the own font
   // and a clone of each child slot into target (an empty slot where a
   // child is not copied); target's own children go first.

@@ -8,9 +8,9 @@
 
 #include "data/matrix/matrix.h"
 #include "data/series/fstring_array.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"

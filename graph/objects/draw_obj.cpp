@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/objects/graph_line.h"
+#include "graph/model/graph_layer.h"
+#include "graph/model/graph_line.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"

@@ -1,8 +1,8 @@
 #include "graph/objects/fill_obj.h"
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "objects/sample_range.h"
 
 namespace tamrix {

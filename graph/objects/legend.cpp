@@ -6,8 +6,8 @@
 
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_line.h"
 #include "graph/objects/graph_bar.h"
-#include "graph/objects/graph_line.h"
 
 namespace tamrix {
 

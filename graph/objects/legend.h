@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
+#include "graph/model/graph_layer.h"
 #include "graph/model/graph_object.h"
 #include "graph/objects/legend_grid.h"
 

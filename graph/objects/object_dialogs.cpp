@@ -7,11 +7,10 @@
 #include <memory>
 #include <string_view>
 
-#include "graph/controls/attribute_items.h"
 #include "graph/device/face_table.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/model/options_sheet.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"

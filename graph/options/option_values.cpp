@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/graph_layer.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -11,10 +11,10 @@
 
 #include "data/series/fstring_array.h"
 #include "data/series/series_alpha.h"
+#include "graph/model/gr_series.h"
+#include "graph/model/graph_layer.h"
 #include "objects/page.h"
 #include "graph/build/live_graph.h"
-#include "graph/layers/gr_series.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/options/option_tokens.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "graph/axis/label_series.h"
 #include "graph/device/canvas_backend.h"
 #include "graph/device/draw_context.h"
 #include "graph/model/graph.h"
+#include "graph/model/label_series.h"
 #include "output/spool/graph_picture.h"
 #include "output/spool/print_destination.h"
 #include "output/spool/print_job_printer.h"

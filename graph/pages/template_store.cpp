@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "graph/build/live_graph.h"
-#include "graph/commands/graph_templates.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
+#include "graph/pages/graph_templates.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "platform/settings/ini_file.h"

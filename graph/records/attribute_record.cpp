@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "graph/layers/by_create_opt.h"
 #include "graph/model/bp_attributes.h"
+#include "graph/model/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/gr_create_opt.h"
 #include "graph/records/graph_records.h"

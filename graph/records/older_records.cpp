@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "data/series/fstring_array.h"
-#include "graph/layers/bp_data.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/model/bp_data.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/gr_create_opt.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/model/short_field.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "graph/distanalysis/dist_factory.h"
 #include "graph/smoothing/curve_table.h"
-#include "graph/statlayers/layer_options.h"
+#include "graph/smoothing/dist_factory.h"
+#include "graph/smoothing/layer_options.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/break_check.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "graph/smoothing/global_reg_options.h"
 #include "graph/smoothing/kernel_regression.h"
 #include "graph/smoothing/nearest_neighbor.h"
-#include "graph/statlayers/global_reg_options.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"

@@ -5,8 +5,8 @@
 
 #include "graph/smoothing/binned_kernels.h"
 #include "graph/smoothing/curve_table.h"
+#include "graph/smoothing/kernel_spec.h"
 #include "graph/smoothing/kernel_weights.h"
-#include "graph/statlayers/kernel_spec.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"

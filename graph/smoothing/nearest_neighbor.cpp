@@ -6,7 +6,7 @@
 
 #include "graph/smoothing/curve_table.h"
 #include "graph/smoothing/kernel_regression.h"
-#include "graph/statlayers/layer_options.h"
+#include "graph/smoothing/layer_options.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
+#include "graph/model/graph_layer.h"
 #include "graph/smoothing/curve_table.h"
 #include "graph/smoothing/dist_curves.h"
 #include "graph/smoothing/kernel_density.h"
+#include "graph/smoothing/layer_options.h"
 #include "graph/statlayers/layer_compute.h"
-#include "graph/statlayers/layer_options.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"

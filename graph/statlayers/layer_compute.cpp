@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "data/matrix/matrix.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/smoothing/curve_table.h"
-#include "graph/statlayers/layer_options.h"
-#include "graph/statlayers/option_text.h"
+#include "graph/smoothing/layer_options.h"
+#include "graph/smoothing/option_text.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"

@@ -6,7 +6,7 @@
 
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
-#include "graph/statlayers/layer_lists.h"
+#include "graph/model/layer_lists.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

@@ -2,9 +2,9 @@
 
 #include "estimation/dialogs/option_choice_record.h"
 #include "estimation/quantile/kernel_hook.h"
-#include "graph/statlayers/kernel_spec.h"
-#include "graph/statlayers/quantile_method_choice.h"
+#include "graph/smoothing/kernel_spec.h"
 #include "graph/smoothing/kernel_weights.h"
+#include "graph/smoothing/quantile_method_choice.h"
 
 namespace tamrix {
 namespace {

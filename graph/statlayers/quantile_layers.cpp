@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
+#include "graph/layers/xy_overlays.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/smoothing/curve_table.h"
+#include "graph/smoothing/layer_options.h"
 #include "graph/smoothing/quantile_plots.h"
 #include "graph/statlayers/layer_compute.h"
-#include "graph/statlayers/layer_options.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/missing_value.h"

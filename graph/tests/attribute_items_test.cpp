@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graph/model/gr_attributes.h"
 #include "graph/tests/item_backend.h"
 
 namespace tamrix {

@@ -9,8 +9,8 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/device/graph_export.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/gr_text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"

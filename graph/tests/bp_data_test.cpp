@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/series/fstring_array.h"
-#include "graph/layers/bp_data.h"
+#include "graph/model/bp_data.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "platform/testing/test_support.h"

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "graph/layers/bp_data.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/bp_attributes.h"
+#include "graph/model/bp_data.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"

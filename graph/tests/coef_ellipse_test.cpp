@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/gr_series.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/layers/xy_overlays.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
-#include "graph/statlayers/option_text.h"
+#include "graph/smoothing/option_text.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"

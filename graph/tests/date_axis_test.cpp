@@ -16,7 +16,7 @@
 #include "graph/axis/time_scale.h"
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/civil_calendar.h"

@@ -11,8 +11,8 @@
 
 #include "graph/smoothing/curve_table.h"
 #include "graph/smoothing/dist_curves.h"
+#include "graph/smoothing/layer_options.h"
 #include "graph/smoothing/quantile_plots.h"
-#include "graph/statlayers/layer_options.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

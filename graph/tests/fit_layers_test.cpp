@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
+#include "graph/layers/xy_overlays.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/gr_text_object.h"
-#include "graph/statlayers/global_reg_options.h"
+#include "graph/smoothing/global_reg_options.h"
+#include "graph/smoothing/layer_options.h"
+#include "graph/smoothing/option_text.h"
 #include "graph/statlayers/layer_helpers.h"
-#include "graph/statlayers/layer_options.h"
-#include "graph/statlayers/option_text.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "platform/testing/test_support.h"

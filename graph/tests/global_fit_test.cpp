@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graph/smoothing/global_fit.h"
-#include "graph/statlayers/global_reg_options.h"
+#include "graph/smoothing/global_reg_options.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

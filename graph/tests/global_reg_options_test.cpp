@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "graph/statlayers/global_reg_options.h"
-#include "graph/statlayers/layer_lists.h"
+#include "graph/model/layer_lists.h"
+#include "graph/smoothing/global_reg_options.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
 

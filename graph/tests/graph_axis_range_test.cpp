@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "graph/device/face_table.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 
 namespace tamrix {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "data/series/fstring_array.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_builders.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/tests/graph_fixtures.h"

@@ -12,10 +12,10 @@
 
 #include "graph/build/live_graph.h"
 #include "graph/device/graph_export.h"
-#include "graph/layers/gr_series.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/options/save_settings.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "graph/axis/time_scale.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/fill_obj.h"
 #include "graph/objects/gr_text_object.h"

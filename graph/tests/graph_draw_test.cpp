@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "graph/device/draw_context.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/quiet_backend.h"

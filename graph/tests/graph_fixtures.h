@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/matrix/matrix.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/gr_text_object.h"
 
 namespace tamrix::testing {

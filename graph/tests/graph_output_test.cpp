@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/output/graph_output.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/image_probes.h"

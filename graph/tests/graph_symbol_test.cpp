@@ -1,4 +1,4 @@
-#include "graph/objects/graph_symbol.h"
+#include "graph/model/graph_symbol.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/quiet_backend.h"
 #include "graph/tests/svg_pages.h"
 #include "platform/draw/colour.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "graph/build/live_graph.h"
-#include "graph/commands/graph_templates.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/pages/graph_templates.h"
 #include "platform/settings/ini_file.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/win_file_specification.h"

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "graph/layers/by_create_opt.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/model/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_draw_record.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"

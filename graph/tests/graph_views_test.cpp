@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "graph/build/graph_views.h"
-#include "graph/layers/gr_series.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/model/graph_draw_record.h"
 #include "graph/objects/gr_text_object.h"

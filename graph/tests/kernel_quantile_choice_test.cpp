@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/statlayers/kernel_spec.h"
-#include "graph/statlayers/quantile_method_choice.h"
+#include "graph/smoothing/kernel_spec.h"
+#include "graph/smoothing/quantile_method_choice.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

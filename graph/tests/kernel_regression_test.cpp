@@ -12,7 +12,7 @@
 
 #include "graph/smoothing/curve_table.h"
 #include "graph/smoothing/kernel_regression.h"
-#include "graph/statlayers/kernel_spec.h"
+#include "graph/smoothing/kernel_spec.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

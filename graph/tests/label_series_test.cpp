@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/axis/label_series.h"
+#include "graph/model/label_series.h"
 #include "graph/axis/time_scale.h"
 #include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"

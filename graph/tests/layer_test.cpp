@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/element_list.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/model/element_list.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "graph/device/canvas_backend.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/image_surface.h"

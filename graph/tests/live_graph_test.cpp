@@ -5,8 +5,8 @@
 
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

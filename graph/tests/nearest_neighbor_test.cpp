@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "graph/smoothing/curve_table.h"
+#include "graph/smoothing/layer_options.h"
 #include "graph/smoothing/nearest_neighbor.h"
-#include "graph/statlayers/layer_options.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

@@ -10,9 +10,9 @@
 
 #include "graph/build/graph_views.h"
 #include "graph/device/draw_context.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/quiet_backend.h"
 #include "graph/tests/rendered_graphs.h"

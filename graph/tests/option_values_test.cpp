@@ -5,7 +5,7 @@
 #include <string>
 
 #include "graph/axes/layout_numerics.h"
-#include "graph/layers/by_create_opt.h"
+#include "graph/model/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/options/option_values.h"
 #include "output/table/cell_format.h"

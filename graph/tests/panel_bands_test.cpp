@@ -10,9 +10,9 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/build/graph_views.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/gr_text_object.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"

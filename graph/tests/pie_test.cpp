@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "graph/device/canvas_backend.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/layers/pie_drawing.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/image_surface.h"

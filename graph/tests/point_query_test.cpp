@@ -3,9 +3,9 @@
 #include <string>
 
 #include "data/series/fstring_array.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"

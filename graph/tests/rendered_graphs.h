@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graph/device/canvas_backend.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/layers/xy_overlays.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/objects/draw_obj.h"

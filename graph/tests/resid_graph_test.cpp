@@ -6,7 +6,7 @@
 
 #include "estimation/equation/equation.h"
 #include "graph/build/resid_graph.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/draw_obj.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"

@@ -17,9 +17,9 @@
 
 #include "data/series/fstring_array.h"
 #include "graph/axis/time_scale.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "graph/tests/quiet_backend.h"
 #include "graph/tests/rendered_graphs.h"

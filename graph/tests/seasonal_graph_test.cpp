@@ -6,9 +6,9 @@
 
 #include "data/matrix/matrix.h"
 #include "data/series/fstring_array.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_support.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "graph/layers/gr_series.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/tests/graph_fixtures.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"

@@ -10,9 +10,9 @@
 
 #include "data/matrix/vector.h"
 #include "graph/model/graph.h"
-#include "graph/statlayers/global_reg_options.h"
-#include "graph/statlayers/layer_options.h"
-#include "graph/statlayers/regression_line_spec.h"
+#include "graph/smoothing/global_reg_options.h"
+#include "graph/smoothing/layer_options.h"
+#include "graph/smoothing/regression_line_spec.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "platform/testing/test_support.h"

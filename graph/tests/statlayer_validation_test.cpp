@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include "graph/statlayers/histogram_spec.h"
-#include "graph/statlayers/interval_specs.h"
-#include "graph/statlayers/kernel_spec.h"
-#include "graph/statlayers/layer_options.h"
-#include "graph/statlayers/local_reg_spec.h"
-#include "graph/statlayers/regression_line_spec.h"
-#include "graph/statlayers/theory_dist_spec.h"
+#include "graph/smoothing/histogram_spec.h"
+#include "graph/smoothing/interval_specs.h"
+#include "graph/smoothing/kernel_spec.h"
+#include "graph/smoothing/layer_options.h"
+#include "graph/smoothing/local_reg_spec.h"
+#include "graph/smoothing/regression_line_spec.h"
+#include "graph/smoothing/theory_dist_spec.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/error_codes.h"

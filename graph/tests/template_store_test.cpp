@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "graph/commands/graph_templates.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/pages/graph_templates.h"
 #include "graph/pages/template_store.h"
 #include "runtime/text/vstring.h"
 #include "platform/settings/ini_file.h"

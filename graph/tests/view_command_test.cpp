@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "graph/build/view_command.h"
-#include "graph/layers/by_create_opt.h"
+#include "graph/model/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
-#include "graph/statlayers/layer_lists.h"
+#include "graph/model/layer_lists.h"
 #include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graph/device/draw_context.h"
-#include "graph/layers/graph_layer.h"
+#include "graph/layers/xy_overlays.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/tests/graph_fixtures.h"

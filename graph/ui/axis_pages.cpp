@@ -6,9 +6,9 @@
 #include <string>
 
 #include "graph/controls/ui/display_lists.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/pages/axis_page_rules.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"

@@ -9,10 +9,10 @@
 #include "graph/controls/ui/attribute_combo.h"
 #include "graph/controls/ui/colour_combo.h"
 #include "graph/controls/ui/display_lists.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/bp_attributes.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 

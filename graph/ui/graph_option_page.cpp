@@ -12,9 +12,9 @@
 
 #include "graph/controls/attribute_items.h"
 #include "graph/controls/ui/attribute_combo.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/object_dialogs.h"
 #include "graph/pages/axis_page_rules.h"
 #include "graph/ui/graph_options_sheet.h"

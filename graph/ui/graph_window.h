@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "graph/device/graph_drawer.h"
 #include "graph/model/options_sheet.h"
+#include "graph/output/graph_drawer.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
 

@@ -8,9 +8,9 @@
 #include <cctype>
 
 #include "graph/build/live_graph.h"
-#include "graph/commands/graph_templates.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/pages/graph_templates.h"
 #include "graph/pages/template_store.h"
 #include "graph/controls/ui/colour_combo.h"
 #include "gui/dialogs/dialog_template.h"

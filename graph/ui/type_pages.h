@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "graph/layers/by_create_opt.h"
 #include "graph/model/bp_attributes.h"
+#include "graph/model/by_create_opt.h"
+#include "graph/model/layer_lists.h"
 #include "graph/pages/type_page_rules.h"
-#include "graph/statlayers/layer_lists.h"
 #include "graph/ui/graph_option_page.h"
 
 namespace tamrix {

@@ -8,7 +8,7 @@
 
 #include "graph/distanalysis/dist_matrix.h"
 #include "graph/distanalysis/ui/dist_param_panel.h"
-#include "graph/statlayers/quantile_method_choice.h"
+#include "graph/smoothing/quantile_method_choice.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 

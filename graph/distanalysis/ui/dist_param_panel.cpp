@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QString>
 
-#include "graph/statlayers/theory_dist_spec.h"
+#include "graph/smoothing/theory_dist_spec.h"
 #include "gui/dialogs/modal_window.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "graph/distanalysis/ui/dist_param_panel.h"
-#include "graph/statlayers/global_reg_options.h"
-#include "graph/statlayers/layer_lists.h"
-#include "graph/statlayers/regression_line_spec.h"
+#include "graph/model/layer_lists.h"
+#include "graph/smoothing/global_reg_options.h"
+#include "graph/smoothing/regression_line_spec.h"
 #include "gui/dialogs/dialog_window.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/request_dialog.h"

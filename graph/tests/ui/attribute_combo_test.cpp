@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 
 #include "graph/controls/attribute_items.h"
+#include "graph/model/gr_attributes.h"
 
 namespace tamrix {
 namespace {

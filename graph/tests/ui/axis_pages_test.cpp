@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/pages/axis_page_rules.h"
 #include "graph/pages/option_session.h"
 #include "graph/tests/graph_fixtures.h"

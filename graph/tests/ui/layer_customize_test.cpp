@@ -11,7 +11,7 @@
 #include <string>
 
 #include "graph/distanalysis/ui/dist_param_panel.h"
-#include "graph/statlayers/layer_lists.h"
+#include "graph/model/layer_lists.h"
 #include "graph/statlayers/ui/layer_customize.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"

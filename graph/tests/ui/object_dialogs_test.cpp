@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "graph/device/face_table.h"
-#include "graph/layers/graph_layer.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/model/options_sheet.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
