@@ -238,15 +238,19 @@ endfunction()
 # One line per include of the tree at root that reaches beyond its floor.
 function(floor_offences root out)
   set(allowed "")
+  set(unexplained "")
   if(EXISTS "${root}/${allowListName}")
     file(STRINGS "${root}/${allowListName}" allowLines)
     foreach(line IN LISTS allowLines)
       if(line MATCHES "^[ \t]*(#|$)")
         continue()
       endif()
-      # An entry may say why it stays after a "#".
+      # An entry says why it stays after a "#".
       string(REGEX REPLACE "[ \t]*#.*$" "" entry "${line}")
       list(APPEND allowed "${entry}")
+      if(NOT line MATCHES "#[ \t]*[^ \t]")
+        list(APPEND unexplained "${entry}")
+      endif()
     endforeach()
   endif()
   set(offences "")
@@ -307,6 +311,9 @@ function(floor_offences root out)
         endif()
       endforeach()
     endforeach()
+  endforeach()
+  foreach(entry IN LISTS unexplained)
+    list(APPEND offences "${entry}: says not why it stays, so write the reason after a \"#\" in ${allowListName}")
   endforeach()
   foreach(entry IN LISTS allowed)
     list(FIND used "${entry}" seen)
@@ -373,14 +380,17 @@ if(SELF_TEST)
     "graph/graph_entry.cpp|graph/${high}/high_part.h|passes"
     "graph/${high}/entry_user.cpp|graph/graph_entry.h|offends"
     "graph/unlisted/stray_part.cpp|graph/${low}/low_part.h|stray in graph/"
-    "estimation/${lowest}/listed_part.cpp|estimation/${highest}/listed_part.h|listed")
+    "estimation/${lowest}/listed_part.cpp|estimation/${highest}/listed_part.h|listed"
+    "estimation/${lowest}/bare_part.cpp|estimation/${highest}/listed_part.h|listed")
   file(WRITE "${root}/${allowListName}"
        "# still to go\n"
-       "estimation/${lowest}/listed_part.cpp: estimation/${highest}/listed_part.h\n"
-       "estimation/${lowest}/mended_part.cpp: estimation/${highest}/listed_part.h\n")
+       "estimation/${lowest}/listed_part.cpp: estimation/${highest}/listed_part.h  # planted\n"
+       "estimation/${lowest}/bare_part.cpp: estimation/${highest}/listed_part.h\n"
+       "estimation/${lowest}/mended_part.cpp: estimation/${highest}/listed_part.h # planted\n")
   file(WRITE "${root}/estimation/${lowest}/mended_part.cpp" "#include \"estimation/${lowest}/listed_part.h\"\n")
   set(expected
-    "estimation/${lowest}/mended_part.cpp: estimation/${highest}/listed_part.h: no longer includes upward; take it out of ${allowListName}")
+    "estimation/${lowest}/mended_part.cpp: estimation/${highest}/listed_part.h: no longer includes upward; take it out of ${allowListName}"
+    "estimation/${lowest}/bare_part.cpp: estimation/${highest}/listed_part.h: says not why it stays, so write the reason after a \"#\" in ${allowListName}")
   set(listedLines "")
   foreach(plant IN LISTS plants)
     string(REPLACE "|" ";" parts "${plant}")
