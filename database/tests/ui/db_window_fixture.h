@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -57,6 +60,10 @@ class DatabaseWindowTest : public ::testing::Test {
     openDatabaseEntries().entries.clear();
     setDefaultDatabase(nullptr);
     threadErrorClear();
+    if (!memoryFolder_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(memoryFolder_, ignored);
+    }
     for (const ui::ShownMessage& m : ui_->unexpectedMessages()) ADD_FAILURE() << m.style << ": " << m.text;
   }
 
@@ -64,21 +71,40 @@ class DatabaseWindowTest : public ::testing::Test {
   // from the start, under upper-case names as STORE writes them.
   DBRegistryEntry make(const std::string& file, int32_t format, const std::vector<std::string>& names,
                        const char* start = "Q\t1990Q1") {
+    return makeAt(testing::freshTestPath(file.c_str()), format, names, start);
+  }
+  // The same in a folder of a memory file system where the machine has one
+  // (else as make): the engine syncs each change of a native database to
+  // the disk, some seventeen syncs a series, and a thousand series took a
+  // minute on a busy disk. The folder goes with the test.
+  DBRegistryEntry makeInMemory(const std::string& file, int32_t format, const std::vector<std::string>& names) {
+    std::error_code failed;
+    if (memoryFolder_.empty() && std::filesystem::is_directory("/dev/shm", failed)) {
+      std::string pattern = "/dev/shm/tamrix-db-window-XXXXXX";
+      if (mkdtemp(pattern.data()) != nullptr) memoryFolder_ = pattern;
+    }
+    if (memoryFolder_.empty()) return make(file, format, names);
+    return makeAt(memoryFolder_ / file, format, names, "Q\t1990Q1");
+  }
+  DBRegistryEntry makeAt(const std::filesystem::path& path, int32_t format, const std::vector<std::string>& names,
+                         const char* start) {
     DBRegistryEntry entry;
-    entry.name = testing::freshTestPath(file.c_str()).string();
+    entry.name = path.string();
     entry.format = format;
     EXPECT_TRUE(entry.validate(true));
     EXPECT_TRUE(txDatabase::create(entry, -1, "", "", ""));
-    for (const std::string& name : names) write(entry, name, start);
+    write(entry, names, start);
     return entry;
   }
-  // One more series of four values into the database file.
-  void write(const DBRegistryEntry& entry, const std::string& name, const char* start) {
+  // More series of four values into the database file, through one open
+  // of it (an open and close for each of a thousand series took a minute).
+  void write(const DBRegistryEntry& entry, const std::vector<std::string>& names, const char* start) {
     int h = -1;
     ASSERT_EQ(open_database_ex(&h, entry.format, entry.name.c_str(), 0, 1, 0, "", "", ""), 0) << get_errmsg();
     const double values[4] = {1, 2, 3, 4};
-    EXPECT_EQ(write_series_by_name(h, asciiUpperCopy(name).c_str(), 0, "", start, values, 4, 2, 0), 0)
-        << get_errmsg();
+    for (const std::string& name : names)
+      EXPECT_EQ(write_series_by_name(h, asciiUpperCopy(name).c_str(), 0, "", start, values, 4, 2, 0), 0)
+          << get_errmsg();
     EXPECT_EQ(close_database(h), 0);
   }
   // The database shown as the open commands show it: its window opens.
@@ -109,6 +135,7 @@ class DatabaseWindowTest : public ::testing::Test {
   }
 
   std::vector<workbook*> booksBefore_;
+  std::filesystem::path memoryFolder_;
   SettingsScope settings_;
   testing::ScopedScriptedUi ui_;
   testing::WindowTestFrame frame_;
