@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
@@ -23,6 +21,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/object_window_services.h"
+#include "platform/testing/test_own_folder.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/settings/settings.h"
@@ -60,10 +59,6 @@ class DatabaseWindowTest : public ::testing::Test {
     openDatabaseEntries().entries.clear();
     setDefaultDatabase(nullptr);
     threadErrorClear();
-    if (!memoryFolder_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(memoryFolder_, ignored);
-    }
     for (const ui::ShownMessage& m : ui_->unexpectedMessages()) ADD_FAILURE() << m.style << ": " << m.text;
   }
 
@@ -73,18 +68,11 @@ class DatabaseWindowTest : public ::testing::Test {
                        const char* start = "Q\t1990Q1") {
     return makeAt(testing::freshTestPath(file.c_str()), format, names, start);
   }
-  // The same in a folder of a memory file system where the machine has one
-  // (else as make): the engine syncs each change of a native database to
-  // the disk, some seventeen syncs a series, and a thousand series took a
-  // minute on a busy disk. The folder goes with the test.
+  // The same on a memory file system where the machine has one: the engine
+  // syncs each change of a native database to the disk, some seventeen
+  // syncs a series, and a thousand series took a minute on a busy disk.
   DBRegistryEntry makeInMemory(const std::string& file, int32_t format, const std::vector<std::string>& names) {
-    std::error_code failed;
-    if (memoryFolder_.empty() && std::filesystem::is_directory("/dev/shm", failed)) {
-      std::string pattern = "/dev/shm/tamrix-db-window-XXXXXX";
-      if (mkdtemp(pattern.data()) != nullptr) memoryFolder_ = pattern;
-    }
-    if (memoryFolder_.empty()) return make(file, format, names);
-    return makeAt(memoryFolder_ / file, format, names, "Q\t1990Q1");
+    return makeAt(testing::memoryTestPath(file.c_str()), format, names, "Q\t1990Q1");
   }
   DBRegistryEntry makeAt(const std::filesystem::path& path, int32_t format, const std::vector<std::string>& names,
                          const char* start) {
@@ -135,7 +123,6 @@ class DatabaseWindowTest : public ::testing::Test {
   }
 
   std::vector<workbook*> booksBefore_;
-  std::filesystem::path memoryFolder_;
   SettingsScope settings_;
   testing::ScopedScriptedUi ui_;
   testing::WindowTestFrame frame_;
