@@ -113,11 +113,17 @@ class Session:
         if self.child.poll() is not None:
             raise Failure(f"the program ended with {self.child.returncode}")
 
+    def settle(self):
+        """After a click or a key: until the program has done what it made
+        it do (a menu or dialog opened), rather than a fixed pause that a
+        loaded machine outlasts and a quiet one waits out for nothing."""
+        self.wait_idle(30, interval=0.1)
+
     def click(self, x, y, button=1, repeat=1):
         self.alive()
         self.xdotool("mousemove", str(x), str(y))
         self.xdotool("click", "--repeat", str(repeat), str(button))
-        time.sleep(0.8)
+        self.settle()
 
     def position(self, window):
         out = self.xdotool("getwindowgeometry", window)
@@ -130,7 +136,7 @@ class Session:
     def key(self, *keys):
         self.alive()
         self.xdotool("key", "--delay", "120", *keys)
-        time.sleep(0.8)
+        self.settle()
 
     def type_line(self, text):
         self.alive()

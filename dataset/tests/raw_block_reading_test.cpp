@@ -51,9 +51,12 @@ struct Reading {
 // Bytes as hexadecimal digits, appended.
 void appendHex(std::string& out, const uint8_t* bytes, size_t count) {
   static constexpr char kDigits[] = "0123456789abcdef";
+  const size_t start = out.size();
+  out.resize(start + 2 * count);
+  char* digits = out.data() + start;
   for (size_t i = 0; i < count; ++i) {
-    out += kDigits[bytes[i] >> 4];
-    out += kDigits[bytes[i] & 15];
+    digits[2 * i] = kDigits[bytes[i] >> 4];
+    digits[2 * i + 1] = kDigits[bytes[i] & 15];
   }
 }
 
@@ -294,8 +297,12 @@ TEST_P(BlockReading, BlocksReadWhatOneThreadReads) {
   const AwkwardRecords& c = GetParam();
   const std::filesystem::path path = testing::freshTestPath("blocks.csv");
   testing::writeFileBytes(path, fileAcrossBlockStarts(c.awkward, c.tail));
+  // What one thread reads, once: the rows, the count, and the numbers (a
+  // count asked first changes nothing read after it).
   const Reading serial = readTable(path, c.options, nullptr, false);
   ASSERT_FALSE(serial.rows.empty());
+  const int32_t count = serialCount(path, c.options);
+  const std::string numbers = readNumbers(path, c.options, nullptr, false);
   for (const bool countFirst : {false, true}) {
     SCOPED_TRACE(countFirst ? "counted first" : "read at once");
     const int runs = blockRuns.load();
@@ -305,11 +312,12 @@ TEST_P(BlockReading, BlocksReadWhatOneThreadReads) {
     EXPECT_EQ(blocks.warnings, serial.warnings);
     EXPECT_TRUE(blocks.rows == serial.rows) << "the rows differ";
     if (countFirst) {
-      EXPECT_EQ(blocks.count, serialCount(path, c.options));
+      EXPECT_EQ(blocks.count, count);
     }
     // Many rows at a time, converted as the elements convert them.
     const std::string many = readNumbers(path, c.options, &kThreads, countFirst);
-    EXPECT_TRUE(many == readNumbers(path, c.options, nullptr, countFirst)) << "the numbers read many at a time differ";
+    EXPECT_TRUE(many == (countFirst ? std::to_string(count) + " counted\n" : "") + numbers)
+        << "the numbers read many at a time differ";
   }
 }
 

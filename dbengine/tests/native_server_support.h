@@ -18,6 +18,7 @@
 #include "dbengine/native/personal_server.h"
 #include "dbengine/query/db_date.h"
 #include "dbengine/tests/index_test_support.h"
+#include "platform/testing/test_own_folder.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/host_channel.h"
 
@@ -84,8 +85,10 @@ class NativeServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = tamrix::testing::testRunDirectory() / "native" / info->test_suite_name() / info->name();
-    std::filesystem::remove_all(folder);
+    // On a memory file system where there is one: the databases sync every
+    // change, which a kill or a full disk the tests make does not need.
+    folder = tamrix::testing::memoryTestPath(
+        (std::string("native/") + info->test_suite_name() + "/" + info->name()).c_str());
     std::filesystem::create_directories(folder);
     previousHandler = set_status_handler(&NativeServerTest::quiet);
   }

@@ -3,12 +3,15 @@
 // thread's state block set up, and a clean error record before each test.
 
 #include <gmock/gmock.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -22,6 +25,7 @@ namespace tamrix::testing {
 namespace {
 
 std::filesystem::path runDirectory;
+std::filesystem::path memoryDirectory;
 std::atomic<uint64_t> testsStarted{0};
 
 std::filesystem::path makeRunDirectory() {
@@ -57,6 +61,21 @@ class ResetBetweenTests : public ::testing::EmptyTestEventListener {
 
 const std::filesystem::path& testRunDirectory() { return runDirectory; }
 
+std::filesystem::path memoryRunDirectory() {
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  static bool looked = false;
+  if (!looked) {
+    looked = true;
+    struct statfs system {};
+    if (statfs("/dev/shm", &system) == 0 && system.f_type == TMPFS_MAGIC) {
+      std::string pattern = "/dev/shm/tamrix-test-XXXXXX";
+      if (mkdtemp(pattern.data()) != nullptr) memoryDirectory = pattern;
+    }
+  }
+  return memoryDirectory.empty() ? runDirectory : memoryDirectory;
+}
+
 uint64_t testStartCount() { return testsStarted.load(); }
 
 }  // namespace tamrix::testing
@@ -65,6 +84,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
 
   using tamrix::testing::runDirectory;
+  using tamrix::testing::memoryDirectory;
   runDirectory = tamrix::testing::makeRunDirectory();
   std::filesystem::create_directories(runDirectory / "config");
   std::filesystem::create_directories(runDirectory / "tmp");
@@ -84,9 +104,11 @@ int main(int argc, char** argv) {
   // left) for the one who reads the failure; a passing run leaves nothing.
   if (result != 0) {
     std::fprintf(stderr, "The failed run's files are kept in %s\n", runDirectory.c_str());
+    if (!memoryDirectory.empty()) std::fprintf(stderr, "and in %s\n", memoryDirectory.c_str());
     return result;
   }
   std::error_code ignored;
   std::filesystem::remove_all(runDirectory, ignored);
+  if (!memoryDirectory.empty()) std::filesystem::remove_all(memoryDirectory, ignored);
   return result;
 }

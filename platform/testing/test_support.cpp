@@ -27,6 +27,12 @@ std::filesystem::path freshTestPath(const char* name) {
   return path;
 }
 
+std::filesystem::path memoryTestPath(const char* name) {
+  const std::filesystem::path path = memoryRunDirectory() / name;
+  std::filesystem::remove_all(path);
+  return path;
+}
+
 std::filesystem::path testOwnFolder() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = test == nullptr ? "outside-tests" : std::string(test->test_suite_name()) + "." + test->name();

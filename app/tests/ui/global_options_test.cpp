@@ -29,6 +29,7 @@
 #include "platform/com/guid.h"
 #include "platform/com/process_progid_reset.h"
 #include "platform/settings/ini_file.h"
+#include "platform/testing/test_own_folder.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/process_heap.h"
@@ -56,7 +57,9 @@ class GlobalOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     threadErrorClear();
-    folder_ = testing::freshTestPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The settings file is written, and synced, at every change: on a
+    // memory file system where there is one.
+    folder_ = testing::memoryTestPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
     for (const char* name : kProductFolders) {
       std::string value;

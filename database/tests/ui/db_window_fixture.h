@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -20,6 +21,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "gui/testing/window_test_frame.h"
 #include "gui/windows/object_window_services.h"
+#include "platform/testing/test_own_folder.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/settings/settings.h"
@@ -64,21 +66,33 @@ class DatabaseWindowTest : public ::testing::Test {
   // from the start, under upper-case names as STORE writes them.
   DBRegistryEntry make(const std::string& file, int32_t format, const std::vector<std::string>& names,
                        const char* start = "Q\t1990Q1") {
+    return makeAt(testing::freshTestPath(file.c_str()), format, names, start);
+  }
+  // The same on a memory file system where the machine has one: the engine
+  // syncs each change of a native database to the disk, some seventeen
+  // syncs a series, and a thousand series took a minute on a busy disk.
+  DBRegistryEntry makeInMemory(const std::string& file, int32_t format, const std::vector<std::string>& names) {
+    return makeAt(testing::memoryTestPath(file.c_str()), format, names, "Q\t1990Q1");
+  }
+  DBRegistryEntry makeAt(const std::filesystem::path& path, int32_t format, const std::vector<std::string>& names,
+                         const char* start) {
     DBRegistryEntry entry;
-    entry.name = testing::freshTestPath(file.c_str()).string();
+    entry.name = path.string();
     entry.format = format;
     EXPECT_TRUE(entry.validate(true));
     EXPECT_TRUE(txDatabase::create(entry, -1, "", "", ""));
-    for (const std::string& name : names) write(entry, name, start);
+    write(entry, names, start);
     return entry;
   }
-  // One more series of four values into the database file.
-  void write(const DBRegistryEntry& entry, const std::string& name, const char* start) {
+  // More series of four values into the database file, through one open
+  // of it (an open and close for each of a thousand series took a minute).
+  void write(const DBRegistryEntry& entry, const std::vector<std::string>& names, const char* start) {
     int h = -1;
     ASSERT_EQ(open_database_ex(&h, entry.format, entry.name.c_str(), 0, 1, 0, "", "", ""), 0) << get_errmsg();
     const double values[4] = {1, 2, 3, 4};
-    EXPECT_EQ(write_series_by_name(h, asciiUpperCopy(name).c_str(), 0, "", start, values, 4, 2, 0), 0)
-        << get_errmsg();
+    for (const std::string& name : names)
+      EXPECT_EQ(write_series_by_name(h, asciiUpperCopy(name).c_str(), 0, "", start, values, 4, 2, 0), 0)
+          << get_errmsg();
     EXPECT_EQ(close_database(h), 0);
   }
   // The database shown as the open commands show it: its window opens.

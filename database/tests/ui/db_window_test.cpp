@@ -63,7 +63,7 @@ namespace d = dbwindow;
 TEST_F(DatabaseWindowTest, AThousandObjectsShowingTwentyAndARatsFileHaveTheirHeaders) {
   std::vector<std::string> names;
   for (int i = 1; i <= 1000; ++i) names.push_back("v" + std::to_string(i));
-  TDBWindow* window = show(make("Big.tdb", 1, names));
+  TDBWindow* window = show(makeInMemory("Big.tdb", 1, names));
   ASSERT_NE(window, nullptr);
   txDatabase& db = *window->database();
   EXPECT_EQ(window->windowKind(), WindowKind::Workfile);
@@ -265,7 +265,7 @@ TEST_F(DatabaseWindowTest, UpdateAndFetchAskWithTheFetchDialog) {
 
 TEST_F(DatabaseWindowTest, ExportMakesAPageForQuarterlyAndMonthlySeriesOrFetchesIntoAPage) {
   DBRegistryEntry entry = make("Mixed.rat", 5, {"gdp"});
-  write(entry, "cpi", "M\t1991M01");
+  write(entry, {"cpi"}, "M\t1991M01");
   TDBWindow* window = show(entry);
   ASSERT_NE(window, nullptr);
   select(*window, {"GDP", "CPI"});
@@ -310,7 +310,7 @@ TEST_F(DatabaseWindowTest, ExportMakesAPageForQuarterlyAndMonthlySeriesOrFetches
 
 TEST_F(DatabaseWindowTest, PageSizingTakesTheRuleForSeveralFrequencies) {
   DBRegistryEntry entry = make("Sizes.rat", 5, {"gdp"});
-  write(entry, "cpi", "M\t1991M01");
+  write(entry, {"cpi"}, "M\t1991M01");
   TDBWindow* window = show(entry);
   ASSERT_NE(window, nullptr);
   const std::vector<dbEntry*> entries = window->database()->entries();
