@@ -271,9 +271,12 @@ Parser::Parsed Parser::parseFunction(FunctionEntry* entry) {
     if (!token_.isOperator(tok::CloseBracket)) {
       for (;;) {
         if (token_.type != TokenType::TokInteger) fail("non-integer derivative");
-        if (token_.integer < 0 || !apply->setDerivOrder(orders, static_cast<uint32_t>(token_.integer))) {
-          fail("derivative order out of range");
-        }
+        // Orders are held for the first eight operands; a later operand
+        // takes order 0 only, which is how an application prints its orders.
+        const auto order = static_cast<uint32_t>(token_.integer);
+        const bool held =
+            token_.integer >= 0 && (orders < kDerivPositions ? apply->setDerivOrder(orders, order) : order == 0);
+        if (!held) fail("derivative order out of range");
         ++orders;
         consume();
         if (token_.isOperator(tok::Comma)) {

@@ -92,7 +92,10 @@ TEST_F(ParserTest, TextsGiveTheirTreesOrTheParsersMessageWordForWord) {
       {"@mod[a](x)", "error: non-integer derivative"},
       {"@mod[1 2](x)", "error: ']' not found at end of derivative"},
       {"@mod[16](x)", "error: derivative order out of range"},
-      {"@mod[0,0,0,0,0,0,0,0,0](x)", "error: derivative order out of range"},
+      {"@mod[0,0,0,0,0,0,0,0,1](x)", "error: derivative order out of range"},
+      {"@mod[0,0,0,0,0,0,0,0,0](x)", "error: function derivatives and arguments do not match"},
+      {"@sum[1](a,b,a,b,a,b,a,b,k)", "@sum[1,0,0,0,0,0,0,0,0](a,b,a,b,a,b,a,b,k)"},
+      {"@sum[1,0,0,0,0,0,0,0,0](a,b,a,b,a,b,a,b,k)", "@sum[1,0,0,0,0,0,0,0,0](a,b,a,b,a,b,a,b,k)"},
       {"@mod(x, y", "error: ')' not found after function arguments"},
       // Lists and placeholders.
       {"{}", "@list()"},
