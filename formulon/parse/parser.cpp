@@ -68,7 +68,7 @@ bool indicesSuit(int32_t code, int32_t count, int32_t first, int32_t second) {
 class DepthGuard {
  public:
   explicit DepthGuard(int32_t& depth) : depth_(depth) {
-    if (++depth_ > kMaxParseDepth) fail("expression is nested too deeply");
+    if (++depth_ > kMaxParseRecursion) fail("expression is nested too deeply");
   }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
@@ -90,13 +90,17 @@ struct Parser::Parsed {
 namespace {
 
 // The application of `entry` to the parsed operands, in order.
+void checkHeight(int32_t height) {
+  if (height > kMaxParseDepth) fail("expression is nested too deeply");
+}
+
 template <class... Operands>
 Parser::Parsed applyTo(FunctionEntry* entry, Operands&&... operands) {
   OwnedNode application(new ApplyNode(entry));
   int32_t height = 0;
   ((height = std::max(height, operands.height), appendChild(application.get(), operands.node.release())),
    ...);
-  if (height + 1 > kMaxParseDepth) fail("expression is nested too deeply");
+  checkHeight(height + 1);
   return {std::move(application), height + 1};
 }
 
@@ -211,6 +215,7 @@ Parser::Parsed Parser::parseList(FunctionEntry* entry) {
       fail("missing punctuation");
     }
   }
+  checkHeight(list.height);
   consume();
   return list;
 }
@@ -307,6 +312,7 @@ Parser::Parsed Parser::parseFunction(FunctionEntry* entry) {
     }
     consume();
   }
+  checkHeight(height);
   // An order given for an operand position that has no operand could not
   // be printed, nor would it mean anything.
   const bool orderBeyondOperands =

@@ -144,15 +144,21 @@ TEST_F(ParserTest, NamesResolveThroughTheResolverAndTheAutoDeclareRule) {
 
 TEST_F(ParserTest, LongTokensAndDeepNestingAreSyntaxErrors) {
   EXPECT_EQ(parsedText(std::string(300, 'a')), "error: token too long");
+  // A tree higher than the limit, by signs, a chain and calls.
   const int32_t deep = kMaxParseDepth + 10;
-  EXPECT_EQ(parsedText(std::string(deep, '(') + "1" + std::string(deep, ')')),
-            "error: expression is nested too deeply");
   EXPECT_EQ(parsedText(std::string(deep, '-') + "1"), "error: expression is nested too deeply");
   std::string chain = "1";
   for (int32_t i = 0; i < deep; ++i) chain += "+1";
   EXPECT_EQ(parsedText(chain), "error: expression is nested too deeply");
-  const int32_t shallow = kMaxParseDepth / 2;
-  EXPECT_EQ(parsedText(std::string(shallow, '(') + "a" + std::string(shallow, ')')), "a");
+  std::string calls;
+  for (int32_t i = 0; i < deep; ++i) calls += "@sin(";
+  EXPECT_EQ(parsedText(calls + "1" + std::string(deep, ')')), "error: expression is nested too deeply");
+  EXPECT_EQ(parsedText(std::string(deep, '{') + std::string(deep, '}')), "error: expression is nested too deeply");
+  // Brackets make no level of the tree; only the parse's own limit stops them.
+  EXPECT_EQ(parsedText(std::string(deep, '(') + "a" + std::string(deep, ')')), "a");
+  const int32_t bracketed = kMaxParseRecursion + 10;
+  EXPECT_EQ(parsedText(std::string(bracketed, '(') + "1" + std::string(bracketed, ')')),
+            "error: expression is nested too deeply");
 }
 
 }  // namespace

@@ -211,6 +211,24 @@ class TreeGenerator {
   std::mt19937 random_;
 };
 
+// The printer brackets a sign after "^" (a^(-b)), which the text need not
+// (a^-b): such a tree as high as a parse allows still reads back.
+TEST_F(PrinterTest, TreesAsHighAsTheParserAllowsReadBack) {
+  std::string powers;
+  for (int32_t i = 0; i < kMaxParseDepth / 2 - 1; ++i) powers += "a^-";
+  std::string calls;
+  for (int32_t i = 0; i < kMaxParseDepth - 1; ++i) calls += "@sin(";
+  calls += "x" + std::string(kMaxParseDepth - 1, ')');
+  for (const std::string& text : {powers + "x", "{" + calls + "}"}) {
+    MathExpr original = parse(text);
+    ASSERT_NE(original.node()->kind(), KindError) << text.substr(0, 40);
+    for (const bool spaced : {false, true}) {
+      MathExpr reparsed = parse(printed(original, spaced));
+      EXPECT_TRUE(equals(original.node(), reparsed.node())) << printed(reparsed, false).substr(0, 80);
+    }
+  }
+}
+
 TEST_F(PrinterTest, PrintedTreesParseBackToEqualTrees) {
   TreeGenerator generate(entries(), table(), symbols());
   for (int32_t i = 0; i < 1500; ++i) {
