@@ -127,6 +127,30 @@ TEST_F(PrinterTest, TreesTheParserCannotMakePrintSoTheyReadBackAlike) {
             "@plus(@plus(@plus(a),@UnaryMinus(a,b)),@pow(@UnaryMinus(2),x))");
 }
 
+// An operator applied by name to three operands prints as its chain where
+// the chain is the same formula, else as the call: the printed text, read
+// back and evaluated, gives what the application gives.
+TEST_F(PrinterTest, OperatorsOfThreeOperandsPrintAsTheSameFormula) {
+  struct Case {
+    const char* text;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"@plus(1,2,x)", "1+2+x"},          {"@times(2,3,x)", "2*3*x"},
+      {"@minus(10,3,2)", "10-3-2"},       {"@divide(24,3,2)", "24/3/2"},
+      {"@and(a,b,x)", "a and b and x"},   {"@or(a,b,x)", "a or b or x"},
+      {"@pow(2,3,2)", "@pow(2,3,2)"},     {"@lt(3,2,1)", "@lt(3,2,1)"},
+      {"@ge(1,2,3)", "@ge(1,2,3)"},       {"@eq(a,b,x)", "@eq(a,b,x)"},
+      {"@assign(a,b,2)", "@assign(a,b,2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = print(c.text, false);
+    EXPECT_EQ(text, c.printed);
+    EXPECT_EQ(evaluated(text), evaluated(c.text));
+  }
+}
+
 // Random trees of the shapes the parser makes, from every kind of leaf and
 // every form of operator.
 class TreeGenerator {
