@@ -263,8 +263,10 @@ int32_t Parser::parseIndex(std::string_view name) {
     failWithName("unrecognized function '", name, "' or non-integer index");
   const int64_t value = sign * token_.integer;
   consume();
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  // Held within the range both signs reach, so that the index prints as a
+  // text that reads back: -2147483648 would read as a sign and a real.
+  constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp<int64_t>(value, -kLargest, kLargest));
 }
 
 Parser::Parsed Parser::parseFunction(FunctionEntry* entry) {

@@ -61,6 +61,7 @@ TEST_F(ParserTest, TextsGiveTheirTreesOrTheParsersMessageWordForWord) {
       {"x(-1)", "x(-1)"},
       {"x(--1)", "x(1)"},
       {"x(+-+2)", "x(-2)"},
+      {"x(0x80000000) + x(-0x80000000)", "@plus(x(-2147483647),x(2147483647))"},
       {"x(0)", "x"},
       {"GDP(-4)", "gdp(-4)"},
       {"a(1,2) + k(-1,3)", "@plus(a(1,2),k(-1,3))"},
