@@ -112,12 +112,13 @@ void Printer::printInfix(const ApplyNode* a, int32_t outer, int32_t chain) {
   const int32_t priority = e->priority;
   bool bracketed = priority < outer;
   if (priority == outer && a->parent != nullptr) {
-    // Between operators of one priority the parser reads a left operand as
-    // the parent's right-associative chain, and a right operand as the
-    // node's own left-associative chain: those are the ones to bracket.
+    // Between operators of one priority the parser reads a first operand as
+    // the parent's right-associative chain, and any later one (the middle
+    // operands of a chain of three or more too) as the node's own
+    // left-associative chain: those are the ones to bracket.
     const FunctionEntry* parent = applyEntry(a->parent);
     const bool parentBindsRight = parent != nullptr && parent->rightAssoc == 1;
-    if ((a->prev == nullptr && parentBindsRight) || (a->next == nullptr && e->rightAssoc == 0))
+    if ((a->prev == nullptr && parentBindsRight) || (a->prev != nullptr && e->rightAssoc == 0))
       bracketed = true;
   }
   if (bracketed) {

@@ -142,6 +142,9 @@ TEST_F(PrinterTest, OperatorsOfThreeOperandsPrintAsTheSameFormula) {
       {"@pow(2,3,2)", "@pow(2,3,2)"},     {"@lt(3,2,1)", "@lt(3,2,1)"},
       {"@ge(1,2,3)", "@ge(1,2,3)"},       {"@eq(a,b,x)", "@eq(a,b,x)"},
       {"@assign(a,b,2)", "@assign(a,b,2)"},
+      // A middle operand of the chain's priority keeps its brackets.
+      {"@minus(10,5+3,1)", "10-(5+3)-1"},   {"@divide(24,6/2,2)", "24/(6/2)/2"},
+      {"@plus(a,b-x,u)", "a+(b-x)+u"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
