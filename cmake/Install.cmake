@@ -20,12 +20,79 @@ get_target_property(tamrix_engine_kind tamrix_engine TYPE)
 if(tamrix_engine_kind STREQUAL "SHARED_LIBRARY")
   list(APPEND tamrix_installed_targets tamrix_engine)
 endif()
-foreach(target IN LISTS tamrix_installed_targets)
-  if(TARGET ${target})
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
-    install(TARGETS ${target} RUNTIME DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR}
-            LIBRARY DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR} NAMELINK_SKIP)
+# The run path: "$ORIGIN" in the installed tree, where the files lie
+# together. The build tree's files are linked with "$ORIGIN", the build
+# folders of the shared libraries of the tree they link and the folders
+# outside the tree they were linked from (BUILD_WITH_INSTALL_RPATH), and the
+# install sets each copy's to "$ORIGIN", which fits in it. Left to CMake,
+# the build tree's run path would end in empty entries, the room it keeps
+# for its own rewrite at the install; the loader reads an empty entry as
+# the folder a run is started in, and would load a library of the right
+# name from it.
+function(tamrix_output_folder target out)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  else()
+    get_target_property(folder ${target} LIBRARY_OUTPUT_DIRECTORY)
   endif()
+  if(NOT folder)
+    get_target_property(folder ${target} BINARY_DIR)
+  endif()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# The folders of the tree's shared libraries that `target` links, directly
+# or through the static and object libraries it links.
+function(tamrix_linked_library_folders target out)
+  set(folders)
+  set(seen ${target})
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    get_target_property(direct ${current} LINK_LIBRARIES)
+    get_target_property(passed ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(item IN LISTS direct passed)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      if(NOT TARGET "${item}" OR item IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${item})
+      get_target_property(kind ${item} TYPE)
+      get_target_property(imported ${item} IMPORTED)
+      if(imported)
+        continue()
+      elseif(kind STREQUAL "SHARED_LIBRARY")
+        tamrix_output_folder(${item} folder)
+        list(APPEND folders ${folder})
+      else()
+        list(APPEND queue ${item})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES folders)
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+foreach(target IN LISTS tamrix_installed_targets)
+  if(NOT TARGET ${target})
+    continue()
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR}
+          LIBRARY DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR} NAMELINK_SKIP)
+  # A file already linked with its installed run path (the window module) keeps it.
+  get_target_property(linked_as_installed ${target} BUILD_WITH_INSTALL_RPATH)
+  if(linked_as_installed)
+    continue()
+  endif()
+  tamrix_output_folder(${target} own)
+  tamrix_linked_library_folders(${target} folders)
+  set(run_path "$ORIGIN" ${folders})
+  list(REMOVE_ITEM run_path ${own})
+  set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${run_path}"
+                        INSTALL_RPATH_USE_LINK_PATH ON)
+  install(CODE "file(RPATH_SET FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TAMRIX_INSTALL_PROGRAM_DIR}/$<TARGET_FILE_NAME:${target}>\"
+                NEW_RPATH \"\\\$ORIGIN\")")
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/stats/unitroot/data/urctab.bin DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR})
 # The link and the desktop entry name the prefix of the install, which

@@ -1,7 +1,9 @@
 #include "analysis/seasonal/tramo_output.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -299,8 +301,10 @@ int32_t SeasonalOutputFiles::readData(int32_t kind, std::vector<std::string>& he
   }
   const vsample& sample = currentSampleOrRange(*page);
   const int32_t pageEnd = page->range().obsCount() - 1;
+  // A count of the header, held to 32 bits: no output file holds more
+  // numbers, and the counts of numbers to skip made from it stay in range.
   const auto headerInteger = [&](size_t i) {
-    return static_cast<int64_t>(std::strtol(header[i].c_str(), nullptr, 10));
+    return std::clamp<int64_t>(std::strtol(header[i].c_str(), nullptr, 10), INT32_MIN, INT32_MAX);
   };
   double value = 0;
   const auto skip = [&](int64_t count) {

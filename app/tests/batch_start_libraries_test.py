@@ -5,7 +5,10 @@ transfer loads the network library, and the transfer works; where the
 network library cannot be loaded, the transfer fails with a message that
 says why and the run ends with status 1; a start with windows (offscreen)
 loads the module from the program's folder, and a program file without the
-module beside it says so and ends with status 1.
+module beside it says so and ends with status 1. The run path of the program
+and of the tree's libraries it loads holds no empty entry (which the loader
+reads as the folder a run starts in), and a run started in a folder that
+holds a file named as each library the program needs runs as before.
 
 usage: batch_start_libraries_test.py TAMRIX WORK_DIR
 Exit status 0 when every check holds."""
@@ -33,7 +36,7 @@ def fail(what):
     sys.exit(1)
 
 
-def loaded(tamrix, work, program, extra=None, windowed=False):
+def loaded(tamrix, work, program, extra=None, windowed=False, cwd=None):
     """The objects the loader initialised for a run, its status and output."""
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=os.path.join(work, "tmp"),
@@ -42,7 +45,7 @@ def loaded(tamrix, work, program, extra=None, windowed=False):
         env["QT_QPA_PLATFORM"] = "offscreen"
     env.update(extra or {})
     words = [tamrix, program] if windowed else [tamrix, "-b", program]
-    done = subprocess.run(words, cwd=work, env=env, capture_output=True, text=True, timeout=240)
+    done = subprocess.run(words, cwd=cwd or work, env=env, capture_output=True, text=True, timeout=240)
     objects = re.findall(r"calling init: (\S+)", done.stderr)
     return objects, done.returncode, re.sub(r"^\s*\d+:.*\n?", "", done.stderr, flags=re.M)
 
@@ -61,6 +64,25 @@ def main():
     unwanted = [o for o in objects if WINDOWS.search(o) or NETWORK.search(o)]
     if unwanted:
         fail("a run without windows loaded %s" % unwanted)
+
+    # The run paths, and a run from a folder of planted libraries.
+    tree = os.path.dirname(os.path.dirname(os.path.realpath(tamrix)))
+    needed = set()
+    for path in [tamrix] + [o for o in objects if os.path.realpath(o).startswith(tree + os.sep)]:
+        dynamic = subprocess.run(["readelf", "-d", path], capture_output=True, text=True, check=True).stdout
+        for entries in re.findall(r"\((?:RUNPATH|RPATH)\).*\[(.*)\]", dynamic):
+            if "" in entries.split(":"):
+                fail("the run path of %s holds an empty entry: [%s]" % (path, entries))
+        needed.update(re.findall(r"\(NEEDED\).*\[(.*)\]", dynamic))
+    planted = os.path.join(work, "planted")
+    os.makedirs(planted)
+    for name in needed:
+        with open(os.path.join(planted, name), "w") as f:
+            f.write("no library\n")
+    _, status, out = loaded(tamrix, work, os.path.join(work, "empty.prg"), cwd=planted)
+    if status != 0:
+        fail("a run started among files named %s ended with %d:\n%s" % (", ".join(sorted(needed)), status,
+                                                                          out[-3000:]))
 
     # The first transfer loads libcurl, from a local server.
     with open(os.path.join(work, "site", "d.csv"), "w") as f:

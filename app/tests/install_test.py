@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """`cmake --install` into a DESTDIR, and the installed tree at work: the
 program, its libraries and data in the program's folder with bin/tamrix
-linking to it; a unit-root test run from the installed program, whose
+linking to it, each with the run path $ORIGIN; a unit-root test run from the installed program, whose
 critical values come from the installed urctab.bin and are checked against
 MacKinnon's published values; a start with windows through bin/tamrix
 (offscreen), which finds the window module beside the program; the shipped client's command and module; the
@@ -14,6 +14,7 @@ usage: install_test.py BUILD_DIR WORK_DIR
 Exit status 0 when every check holds."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -67,13 +68,17 @@ def main():
     program = os.path.join(installed, "bin", "tamrix")
     if os.readlink(program) != "../lib/tamrix/tamrix":
         fail("bin/tamrix links to %s" % os.readlink(program))
-    # Nothing of the build tree is named by what was installed.
+    # Nothing of the build tree is named by what was installed, and each
+    # file's run path is its own folder.
     for name in os.listdir(folder):
         path = os.path.join(folder, name)
         if name.endswith(".so") or os.access(path, os.X_OK):
             dynamic = run(["readelf", "-d", path])
             if build in dynamic or "/build/" in dynamic:
                 fail("%s still names the build tree: %s" % (name, dynamic))
+            run_paths = re.findall(r"\((?:RUNPATH|RPATH)\).*\[(.*)\]", dynamic)
+            if run_paths != ["$ORIGIN"]:
+                fail("the installed %s has the run path %s" % (name, run_paths))
 
     # A program run from the installed tree, in a folder of its own.
     home = os.path.join(work, "home")

@@ -543,7 +543,7 @@ void XLSet::convertCell(int32_t column, int32_t kind, const void* value, int32_t
       storeDouble(element, *static_cast<const double*>(value), DsStateValid);
     } else if (kind == kCellNumber) {
       const double year = *static_cast<const double*>(value);
-      if (year == static_cast<int32_t>(year) && year >= 1800 && year <= 2100)
+      if (year >= 1800 && year <= 2100 && year == static_cast<int32_t>(year))
         storeDouble(element, dayNumberOfDate(static_cast<int32_t>(year), 1, 1), DsStateValid);
       else
         storeDouble(element, NA, DsStateEmpty);

@@ -4,7 +4,7 @@
 // evaluated as the exports evaluate, shown in display form and printed.
 // Nothing may crash or hang, every input must give back all the memory it
 // took, and a text that parses prints back to a text that parses to the
-// same tree.
+// same tree, a chain of three or more operands read as applications of two.
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "formulon/rewrite/rewrite_engine.h"
 #include "formulon/tree/math_expr.h"
 #include "formulon/tree/node_classes.h"
+#include "formulon/tree/tree_ops.h"
 #include "formulon/tree/tree_queries.h"
 #include "formulon/tree/tree_walk.h"
 #include "platform/testing/fuzz_support.h"
@@ -60,6 +61,29 @@ bool printsBackExactly(const ExprNode* root) {
   });
 }
 
+// The tree the printed text of `n` reads back as: a chain of three or more
+// operands (printsAsChain) reads as applications of two, from the left.
+ExprNode* asReadBack(const ExprNode* n) {
+  const ApplyNode* a = asApply(n);
+  auto* result = n->shallowCopy();
+  if (a == nullptr) return result;
+  const ExprNode* c = a->firstChild;
+  if (a->childCount > 2 && a->derivOrders == 0 && printsAsChain(a)) {
+    appendChild(result, asReadBack(c));
+    for (c = c->next; c != nullptr; c = c->next) {
+      if (result->childCount == 2) {
+        ExprNode* outer = a->shallowCopy();
+        appendChild(outer, result);
+        result = outer;
+      }
+      appendChild(result, asReadBack(c));
+    }
+    return result;
+  }
+  for (; c != nullptr; c = c->next) appendChild(result, asReadBack(c));
+  return result;
+}
+
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
   std::abort();
@@ -71,9 +95,10 @@ void exercise(Library& library, std::string_view text) {
     MathExpr parsed(library.parser.parseText(text, symbols));
     const counted_string printed = printTree(parsed.node(), false);
     if (parsed.node()->kind() != KindError && printsBackExactly(parsed.node())) {
+      MathExpr expected(asReadBack(parsed.node()));
       for (const bool spaced : {false, true}) {
         MathExpr again(library.parser.parseText(spaced ? printTree(parsed.node(), true) : printed, symbols));
-        if (!equals(again.node(), parsed.node())) fail("a printed tree does not parse back to an equal tree");
+        if (!equals(again.node(), expected.node())) fail("a printed tree does not parse back to an equal tree");
       }
     }
     MathExpr result = parsed.deepCopy();

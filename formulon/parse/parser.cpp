@@ -68,7 +68,7 @@ bool indicesSuit(int32_t code, int32_t count, int32_t first, int32_t second) {
 class DepthGuard {
  public:
   explicit DepthGuard(int32_t& depth) : depth_(depth) {
-    if (++depth_ > kMaxParseDepth) fail("expression is nested too deeply");
+    if (++depth_ > kMaxParseRecursion) fail("expression is nested too deeply");
   }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
@@ -90,13 +90,17 @@ struct Parser::Parsed {
 namespace {
 
 // The application of `entry` to the parsed operands, in order.
+void checkHeight(int32_t height) {
+  if (height > kMaxParseDepth) fail("expression is nested too deeply");
+}
+
 template <class... Operands>
 Parser::Parsed applyTo(FunctionEntry* entry, Operands&&... operands) {
   OwnedNode application(new ApplyNode(entry));
   int32_t height = 0;
   ((height = std::max(height, operands.height), appendChild(application.get(), operands.node.release())),
    ...);
-  if (height + 1 > kMaxParseDepth) fail("expression is nested too deeply");
+  checkHeight(height + 1);
   return {std::move(application), height + 1};
 }
 
@@ -211,6 +215,7 @@ Parser::Parsed Parser::parseList(FunctionEntry* entry) {
       fail("missing punctuation");
     }
   }
+  checkHeight(list.height);
   consume();
   return list;
 }
@@ -258,8 +263,10 @@ int32_t Parser::parseIndex(std::string_view name) {
     failWithName("unrecognized function '", name, "' or non-integer index");
   const int64_t value = sign * token_.integer;
   consume();
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  // Held within the range both signs reach, so that the index prints as a
+  // text that reads back: -2147483648 would read as a sign and a real.
+  constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp<int64_t>(value, -kLargest, kLargest));
 }
 
 Parser::Parsed Parser::parseFunction(FunctionEntry* entry) {
@@ -271,9 +278,12 @@ Parser::Parsed Parser::parseFunction(FunctionEntry* entry) {
     if (!token_.isOperator(tok::CloseBracket)) {
       for (;;) {
         if (token_.type != TokenType::TokInteger) fail("non-integer derivative");
-        if (token_.integer < 0 || !apply->setDerivOrder(orders, static_cast<uint32_t>(token_.integer))) {
-          fail("derivative order out of range");
-        }
+        // Orders are held for the first eight operands; a later operand
+        // takes order 0 only, which is how an application prints its orders.
+        const auto order = static_cast<uint32_t>(token_.integer);
+        const bool held =
+            token_.integer >= 0 && (orders < kDerivPositions ? apply->setDerivOrder(orders, order) : order == 0);
+        if (!held) fail("derivative order out of range");
         ++orders;
         consume();
         if (token_.isOperator(tok::Comma)) {
@@ -304,6 +314,7 @@ Parser::Parsed Parser::parseFunction(FunctionEntry* entry) {
     }
     consume();
   }
+  checkHeight(height);
   // An order given for an operand position that has no operand could not
   // be printed, nor would it mean anything.
   const bool orderBeyondOperands =

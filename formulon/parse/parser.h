@@ -24,10 +24,17 @@ class FunctionEntry;
 class FunctionTable;
 class SymbolTable;
 
-// How deep a parsed tree may nest: deeper texts are refused with the syntax
-// error "expression is nested too deeply", so that no later walk over the
-// tree (rewriting, printing, copying, comparing) runs out of stack.
+// How deep a parsed tree may nest (its height): deeper texts are refused
+// with the syntax error "expression is nested too deeply", so that no later
+// walk over the tree (rewriting, printing, copying, comparing) runs out of
+// stack.
 inline constexpr int32_t kMaxParseDepth = 1000;
+// How deep the parse itself may go, brackets included, refused with the same
+// error. The printed text of a tree takes at most two levels for each level
+// of the tree (an operand and the brackets the printer puts around it, as in
+// a^(-b) for a text a^-b), so every tree the parser makes reads back from its
+// printed text.
+inline constexpr int32_t kMaxParseRecursion = 2 * kMaxParseDepth + 1;
 
 class Parser : public TrackedObject {
  public:

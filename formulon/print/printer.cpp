@@ -20,13 +20,13 @@ bool startsWithLetter(std::string_view text) {
 }
 
 // The form an application prints in. An operator application whose operand
-// count its operator cannot show (an infix one with fewer than two, a
-// prefix or postfix one without exactly one) prints as a call, which reads
-// back as the same tree.
+// count its operator cannot show (an infix one with fewer than two, or with
+// more than two that is no chain, a prefix or postfix one without exactly
+// one) prints as a call, which reads back as the same tree.
 int32_t printedForm(const ApplyNode* a) {
   if (a->derivOrders != 0) return FormCall;
   const int32_t form = a->entry->form;
-  if (form == FormInfix && a->childCount < 2) return FormCall;
+  if (form == FormInfix && (a->childCount < 2 || (a->childCount > 2 && !printsAsChain(a)))) return FormCall;
   if ((form == FormPrefix || form == FormPostfix) && a->childCount != 1) return FormCall;
   return form;
 }
@@ -112,12 +112,13 @@ void Printer::printInfix(const ApplyNode* a, int32_t outer, int32_t chain) {
   const int32_t priority = e->priority;
   bool bracketed = priority < outer;
   if (priority == outer && a->parent != nullptr) {
-    // Between operators of one priority the parser reads a left operand as
-    // the parent's right-associative chain, and a right operand as the
-    // node's own left-associative chain: those are the ones to bracket.
+    // Between operators of one priority the parser reads a first operand as
+    // the parent's right-associative chain, and any later one (the middle
+    // operands of a chain of three or more too) as the node's own
+    // left-associative chain: those are the ones to bracket.
     const FunctionEntry* parent = applyEntry(a->parent);
     const bool parentBindsRight = parent != nullptr && parent->rightAssoc == 1;
-    if ((a->prev == nullptr && parentBindsRight) || (a->next == nullptr && e->rightAssoc == 0))
+    if ((a->prev == nullptr && parentBindsRight) || (a->prev != nullptr && e->rightAssoc == 0))
       bracketed = true;
   }
   if (bracketed) {
@@ -151,6 +152,12 @@ void Printer::printSign(const ApplyNode* a, int32_t outer, int32_t chain, bool p
 }
 
 }  // namespace
+
+bool printsAsChain(const ApplyNode* application) {
+  const FunctionEntry* e = application->entry;
+  return e->form == FormInfix &&
+         ((e->flags & FnAssociative) != 0 || e->token == tok::Minus || e->token == tok::Slash);
+}
 
 counted_string printTree(const ExprNode* node, bool spaced) {
   NodeAttributes attributes;

@@ -12,9 +12,18 @@
 
 namespace tamrix::formulon {
 
+class ApplyNode;
 class ExprNode;
 
 // The text of the tree at node.
 [[nodiscard]] counted_string printTree(const ExprNode* node, bool spaced);
+
+// Whether an infix application of three or more operands prints as the
+// chain of its operator (a+b+c), which reads back as applications of two
+// operands from the left, the same formula: true for the operators whose
+// rules read such an application as that chain (sums, products, "and",
+// "or", differences and quotients). Any other such application prints as
+// a call, @pow(a,b,c), since a^b^c would read back as another formula.
+[[nodiscard]] bool printsAsChain(const ApplyNode* application);
 
 }  // namespace tamrix::formulon

@@ -61,6 +61,7 @@ TEST_F(ParserTest, TextsGiveTheirTreesOrTheParsersMessageWordForWord) {
       {"x(-1)", "x(-1)"},
       {"x(--1)", "x(1)"},
       {"x(+-+2)", "x(-2)"},
+      {"x(0x80000000) + x(-0x80000000)", "@plus(x(-2147483647),x(2147483647))"},
       {"x(0)", "x"},
       {"GDP(-4)", "gdp(-4)"},
       {"a(1,2) + k(-1,3)", "@plus(a(1,2),k(-1,3))"},
@@ -92,7 +93,10 @@ TEST_F(ParserTest, TextsGiveTheirTreesOrTheParsersMessageWordForWord) {
       {"@mod[a](x)", "error: non-integer derivative"},
       {"@mod[1 2](x)", "error: ']' not found at end of derivative"},
       {"@mod[16](x)", "error: derivative order out of range"},
-      {"@mod[0,0,0,0,0,0,0,0,0](x)", "error: derivative order out of range"},
+      {"@mod[0,0,0,0,0,0,0,0,1](x)", "error: derivative order out of range"},
+      {"@mod[0,0,0,0,0,0,0,0,0](x)", "error: function derivatives and arguments do not match"},
+      {"@sum[1](a,b,a,b,a,b,a,b,k)", "@sum[1,0,0,0,0,0,0,0,0](a,b,a,b,a,b,a,b,k)"},
+      {"@sum[1,0,0,0,0,0,0,0,0](a,b,a,b,a,b,a,b,k)", "@sum[1,0,0,0,0,0,0,0,0](a,b,a,b,a,b,a,b,k)"},
       {"@mod(x, y", "error: ')' not found after function arguments"},
       // Lists and placeholders.
       {"{}", "@list()"},
@@ -141,15 +145,21 @@ TEST_F(ParserTest, NamesResolveThroughTheResolverAndTheAutoDeclareRule) {
 
 TEST_F(ParserTest, LongTokensAndDeepNestingAreSyntaxErrors) {
   EXPECT_EQ(parsedText(std::string(300, 'a')), "error: token too long");
+  // A tree higher than the limit, by signs, a chain and calls.
   const int32_t deep = kMaxParseDepth + 10;
-  EXPECT_EQ(parsedText(std::string(deep, '(') + "1" + std::string(deep, ')')),
-            "error: expression is nested too deeply");
   EXPECT_EQ(parsedText(std::string(deep, '-') + "1"), "error: expression is nested too deeply");
   std::string chain = "1";
   for (int32_t i = 0; i < deep; ++i) chain += "+1";
   EXPECT_EQ(parsedText(chain), "error: expression is nested too deeply");
-  const int32_t shallow = kMaxParseDepth / 2;
-  EXPECT_EQ(parsedText(std::string(shallow, '(') + "a" + std::string(shallow, ')')), "a");
+  std::string calls;
+  for (int32_t i = 0; i < deep; ++i) calls += "@sin(";
+  EXPECT_EQ(parsedText(calls + "1" + std::string(deep, ')')), "error: expression is nested too deeply");
+  EXPECT_EQ(parsedText(std::string(deep, '{') + std::string(deep, '}')), "error: expression is nested too deeply");
+  // Brackets make no level of the tree; only the parse's own limit stops them.
+  EXPECT_EQ(parsedText(std::string(deep, '(') + "a" + std::string(deep, ')')), "a");
+  const int32_t bracketed = kMaxParseRecursion + 10;
+  EXPECT_EQ(parsedText(std::string(bracketed, '(') + "1" + std::string(bracketed, ')')),
+            "error: expression is nested too deeply");
 }
 
 }  // namespace

@@ -127,6 +127,33 @@ TEST_F(PrinterTest, TreesTheParserCannotMakePrintSoTheyReadBackAlike) {
             "@plus(@plus(@plus(a),@UnaryMinus(a,b)),@pow(@UnaryMinus(2),x))");
 }
 
+// An operator applied by name to three operands prints as its chain where
+// the chain is the same formula, else as the call: the printed text, read
+// back and evaluated, gives what the application gives.
+TEST_F(PrinterTest, OperatorsOfThreeOperandsPrintAsTheSameFormula) {
+  struct Case {
+    const char* text;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"@plus(1,2,x)", "1+2+x"},          {"@times(2,3,x)", "2*3*x"},
+      {"@minus(10,3,2)", "10-3-2"},       {"@divide(24,3,2)", "24/3/2"},
+      {"@and(a,b,x)", "a and b and x"},   {"@or(a,b,x)", "a or b or x"},
+      {"@pow(2,3,2)", "@pow(2,3,2)"},     {"@lt(3,2,1)", "@lt(3,2,1)"},
+      {"@ge(1,2,3)", "@ge(1,2,3)"},       {"@eq(a,b,x)", "@eq(a,b,x)"},
+      {"@assign(a,b,2)", "@assign(a,b,2)"},
+      // A middle operand of the chain's priority keeps its brackets.
+      {"@minus(10,5+3,1)", "10-(5+3)-1"},   {"@divide(24,6/2,2)", "24/(6/2)/2"},
+      {"@plus(a,b-x,u)", "a+(b-x)+u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = print(c.text, false);
+    EXPECT_EQ(text, c.printed);
+    EXPECT_EQ(evaluated(text), evaluated(c.text));
+  }
+}
+
 // Random trees of the shapes the parser makes, from every kind of leaf and
 // every form of operator.
 class TreeGenerator {
@@ -210,6 +237,24 @@ class TreeGenerator {
   SymbolTable* symbols_;
   std::mt19937 random_;
 };
+
+// The printer brackets a sign after "^" (a^(-b)), which the text need not
+// (a^-b): such a tree as high as a parse allows still reads back.
+TEST_F(PrinterTest, TreesAsHighAsTheParserAllowsReadBack) {
+  std::string powers;
+  for (int32_t i = 0; i < kMaxParseDepth / 2 - 1; ++i) powers += "a^-";
+  std::string calls;
+  for (int32_t i = 0; i < kMaxParseDepth - 1; ++i) calls += "@sin(";
+  calls += "x" + std::string(kMaxParseDepth - 1, ')');
+  for (const std::string& text : {powers + "x", "{" + calls + "}"}) {
+    MathExpr original = parse(text);
+    ASSERT_NE(original.node()->kind(), KindError) << text.substr(0, 40);
+    for (const bool spaced : {false, true}) {
+      MathExpr reparsed = parse(printed(original, spaced));
+      EXPECT_TRUE(equals(original.node(), reparsed.node())) << printed(reparsed, false).substr(0, 80);
+    }
+  }
+}
 
 TEST_F(PrinterTest, PrintedTreesParseBackToEqualTrees) {
   TreeGenerator generate(entries(), table(), symbols());
