@@ -34,8 +34,8 @@ void holdNumericLibraryToOneThread(int, char**, char**) {
     blas_num_threads = 1;
   }
 }
-[[gnu::section(".preinit_array"), gnu::used]] constexpr void (*kHoldNumericLibrary)(int, char**, char**) =
-    &holdNumericLibraryToOneThread;
+[[gnu::section(".preinit_array"),
+  gnu::used]] constexpr void (*kHoldNumericLibrary)(int, char**, char**) = &holdNumericLibraryToOneThread;
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);

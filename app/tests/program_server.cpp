@@ -47,7 +47,7 @@ namespace {
 
 enum class Plant { None, LoseStandardError, KeepServerFolder, UnflushedOutput, ThreadBeforeFork };
 
-bool writeAll(int fd, std::string_view text) {
+[[nodiscard]] bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -57,7 +57,7 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
-bool readAll(int fd, char* into, size_t size) {
+[[nodiscard]] bool readAll(int fd, char* into, size_t size) {
   while (size > 0) {
     const ssize_t n = ::read(fd, into, size);
     if (n < 0 && errno == EINTR) continue;
@@ -70,7 +70,7 @@ bool readAll(int fd, char* into, size_t size) {
 
 // The next request's strings; false at the end of the input or on a request
 // that cannot be read.
-bool readRequest(std::vector<std::string>& strings) {
+[[nodiscard]] bool readRequest(std::vector<std::string>& strings) {
   std::string header;
   char c = 0;
   while (header.size() < 20) {
@@ -145,7 +145,7 @@ int threadCount() {
 
 // Puts `path` opened with `flags` at descriptor `target`; the reason when it
 // cannot.
-std::string openAt(const std::string& path, int flags, int target) {
+[[nodiscard]] std::string openAt(const std::string& path, int flags, int target) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
   if (::dup2(fd, target) < 0) return "cannot use " + path + ": " + std::strerror(errno);
@@ -168,9 +168,10 @@ char** volatile childArguments = nullptr;
   }
   if (failure.empty()) failure = openAt(request[1], O_RDONLY, 0);
   if (failure.empty()) failure = openAt(request[2], O_WRONLY | O_CREAT | O_TRUNC, 1);
-  if (failure.empty() && plant != Plant::LoseStandardError) failure = openAt(request[3], O_WRONLY | O_CREAT | O_TRUNC, 2);
+  if (failure.empty() && plant != Plant::LoseStandardError)
+    failure = openAt(request[3], O_WRONLY | O_CREAT | O_TRUNC, 2);
   if (!failure.empty()) {
-    writeAll(report, failure);
+    (void)writeAll(report, failure);
     ::_exit(127);
   }
   // Made for the rest of the process, as a start's are: the libraries'
@@ -211,10 +212,11 @@ int serve(Plant plant) {
     if (request.size() < 5) return 2;
     const size_t argc = std::strtoul(request[4].c_str(), nullptr, 10);
     if (argc == 0 || 5 + argc > request.size()) return 2;
-    const std::vector<std::string> asked =
-        startEntries(std::vector<std::string>(request.begin() + static_cast<std::ptrdiff_t>(5 + argc), request.end()));
+    const std::vector<std::string> asked = startEntries(
+        std::vector<std::string>(request.begin() + static_cast<std::ptrdiff_t>(5 + argc), request.end()));
     if (const std::string name = firstDifference(ownStart, asked); !name.empty()) {
-      if (!writeAll(1, "refused " + name + " is read as the program starts and differs from the server's\n")) return 2;
+      if (!writeAll(1, "refused " + name + " is read as the program starts and differs from the server's\n"))
+        return 2;
       continue;
     }
     if (const int threads = threadCount(); threads != 1) {
@@ -271,11 +273,16 @@ int main(int argc, char** argv) {
     Plant plant = Plant::None;
     if (argc == 4 && std::strcmp(argv[2], "--plant") == 0) {
       const std::string_view name = argv[3];
-      if (name == "lose-stderr") plant = Plant::LoseStandardError;
-      else if (name == "keep-server-folder") plant = Plant::KeepServerFolder;
-      else if (name == "unflushed-output") plant = Plant::UnflushedOutput;
-      else if (name == "thread-before-fork") plant = Plant::ThreadBeforeFork;
-      else return 2;
+      if (name == "lose-stderr")
+        plant = Plant::LoseStandardError;
+      else if (name == "keep-server-folder")
+        plant = Plant::KeepServerFolder;
+      else if (name == "unflushed-output")
+        plant = Plant::UnflushedOutput;
+      else if (name == "thread-before-fork")
+        plant = Plant::ThreadBeforeFork;
+      else
+        return 2;
     } else if (argc != 2) {
       return 2;
     }
