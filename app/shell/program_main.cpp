@@ -1,0 +1,71 @@
+// The program's entry: runs without windows when asked (-b), or when a
+// program file is given and there is no display; otherwise it loads the
+// window module and opens its main window. It is linked into each
+// executable as an object of its own, since the numeric library's thread
+// count is set from the executable's pre-initialisation array.
+
+#include "app/shell/program_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <optional>
+
+#include "app/shell/dde_server.h"
+#include "app/shell/headless_start.h"
+#include "app/shell/windowed_start.h"
+
+// The numeric library's thread counts, read as it loads; weak, so that a
+// library without them links too.
+extern "C" [[gnu::weak]] int blas_cpu_number;
+extern "C" [[gnu::weak]] int blas_num_threads;
+
+namespace {
+
+// The numeric library starts a worker per processor as it loads, before
+// main, and each spins a while before it sleeps; our numeric work runs on
+// our own pool and holds the library to the calling thread, so those
+// workers only cost processor time at every start. The library keeps a
+// thread count that is already set, so the first code of the process,
+// which runs before any library's initialisation, sets it to one.
+void holdNumericLibraryToOneThread(int, char**, char**) {
+  if (&blas_cpu_number != nullptr && &blas_num_threads != nullptr) {
+    blas_cpu_number = 1;
+    blas_num_threads = 1;
+  }
+}
+[[gnu::section(".preinit_array"),
+  gnu::used]] constexpr void (*kHoldNumericLibrary)(int, char**, char**) = &holdNumericLibraryToOneThread;
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+namespace tamrix {
+
+int runProgram(int argc, char** argv) {
+  const StartCommandLine line = parseStartCommandLine(argc, argv);
+  if (line.switchAction != nullptr) return runStartSwitch(line);
+  // Single-instance opening: the running instance takes the file; without
+  // one this program starts on it as usual.
+  if (line.ddeOpen && line.error.empty()) {
+    if (const std::optional<int> status = openInRunningInstance(line.file)) return *status;
+  }
+  // A set platform (offscreen runs) counts as a display.
+  const bool displayAvailable = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+  if (line.startedByActivation && !displayAvailable) return runHeadlessActivation();
+  if (runsHeadless(line, displayAvailable) || !line.error.empty()) return runHeadless(line);
+  if (!displayAvailable) {
+    std::fprintf(stderr,
+                 "usage: tamrix [FILE [arguments]]      with windows\n"
+                 "       tamrix -b FILE.prg [arguments] without windows\n"
+                 "       tamrix --dde-open FILE         in the running instance\n");
+    return 1;
+  }
+  return startWindowed(line, argc, argv);
+}
+
+}  // namespace tamrix
