@@ -266,7 +266,8 @@ int32_t DBIOSpecification::translateCode(int32_t code, std::string engineMessage
       threadErrorSetWithTexts(kIllegalDatabaseName, vstring(quoted.c_str()), vstring());
       break;
     case kEngineNoObject:
-      threadErrorSetWithTexts(182, vstring(asciiUpperCopy(entry_.alias + "::" + quoted).c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound,
+                              vstring(asciiUpperCopy(entry_.alias + "::" + quoted).c_str()), vstring());
       break;
     case kEngineObjectExists:
       setEngineFailure(kObjectExistsInDatabase, "in " + entry_.name);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -21,7 +22,7 @@ inline constexpr int32_t kHaverLibraryMissingError = 249;
 inline constexpr int32_t kHaverFrequencyError = 250;
 inline constexpr int32_t kHaverAccessError = 251;
 inline constexpr int32_t kHaverTooLargeError = 412;
-inline constexpr int32_t kHaverConvertFailuresError = 998;
+inline constexpr int32_t kHaverConvertFailuresError = errorcode::kMessageText;
 // The size of the variable record the library fills.
 inline constexpr size_t kHaverInfoRecordSize = 232;
 inline constexpr double kHaverMissing = 1.0e9;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -20,7 +21,7 @@ namespace tamrix {
 class FileSpecification;
 class HelperWF;
 
-inline constexpr int32_t kKvbNotFoundError = 182;
+inline constexpr int32_t kKvbNotFoundError = errorcode::kNotFound;
 inline constexpr int32_t kKvbFrequencyError = 250;
 inline constexpr size_t kKvbKeyRecordSize = 15;
 inline constexpr size_t kKvbIndexRecordSize = 84;

@@ -8,6 +8,7 @@
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -19,7 +20,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotFoundError = 40;
-constexpr int32_t kNoSuchFileError = 182;
 constexpr int32_t kKeptFailureLimit = 1000;
 constexpr int32_t kAlphaKind = 15;
 constexpr int32_t kNumericKind = 44;
@@ -310,7 +310,7 @@ void TransferState::noteFailure() {
     flushFailures();
     return;
   }
-  if (code != kNotFoundError && code != kNoSuchFileError) return;
+  if (code != kNotFoundError && code != errorcode::kNotFound) return;
   ThreadErrorRecord& record = threadErrorRecord();
   ++failureCount;
   failureCode = code;

@@ -20,6 +20,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
@@ -582,7 +583,7 @@ viewObject* Model::makeOutputGraph(ModelOutputSpec& spec) {
   }
   if (threadErrorPending()) return nullptr;
   if (modelGraphBuilder() == nullptr) {
-    threadErrorSetWithTexts(400, vstring("MAKEGRAPH"), vstring());
+    threadErrorSetWithTexts(kNotYetImplemented, vstring("MAKEGRAPH"), vstring());
     return nullptr;
   }
   return modelGraphBuilder()(request);

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -32,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
 constexpr int32_t kShortRead = 2101;
 constexpr int16_t kStringRecord = 3;
 // The fixed part up to and including the scenario count, and the fields
@@ -139,7 +139,7 @@ bool Model::readModelRecord(diskBuffer& b) {
   const int32_t length = b.readInt32();
   if (threadErrorPending()) return false;
   if (length < 0 || length > ref.trailingSize) {
-    threadErrorSet(kFormatError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   if (version > kTextOnlyVersion) {
@@ -155,7 +155,7 @@ bool Model::readModelRecord(diskBuffer& b) {
     s.structural = b.readInt16();
     s.solverKind = b.readInt16();
     if (b.readInt16() != kTrackFlagCount && !threadErrorPending()) {
-      threadErrorSet(kFormatError);
+      threadErrorSet(errorcode::kNotAWorkfile);
       return false;
     }
     for (int32_t& flag : s.trackFlags) flag = b.readInt16();
@@ -183,7 +183,7 @@ bool Model::readModelRecord(diskBuffer& b) {
     if (threadErrorPending()) return false;
     // The count comes from the file: the record must hold what it claims.
     if (n < 0 || b.declaredSize() < requiredBytes(version, n)) {
-      threadErrorSet(kFormatError);
+      threadErrorSet(errorcode::kNotAWorkfile);
       return false;
     }
     scenarios.clear();

@@ -38,7 +38,7 @@ nobject* seriesProxy::copy(const vstring& name) const {
 void seriesProxy::assignFromPageSample(const BaseMatrix& source) {
   if (threadErrorPending()) return;
   if (target_ == nullptr) {
-    threadErrorSetWithTexts(481, nameTempString(), vstring());
+    threadErrorSetWithTexts(errorcode::kCannotModify, nameTempString(), vstring());
     return;
   }
   target_->assignFromPageSample(source);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "objects/object_list.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -32,7 +33,7 @@ inline constexpr int32_t kUpdateValuesChanged = 1;
 // Errors of dependency changes.
 inline constexpr int32_t kCircularReferenceError = 1055;
 inline constexpr int32_t kCircularRenameError = 1787;
-inline constexpr int32_t kDependantTypeError = 998;
+inline constexpr int32_t kDependantTypeError = errorcode::kMessageText;
 
 // The dependency record of an object: its sources and dependants.
 class dependencySpec {

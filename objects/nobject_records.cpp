@@ -6,6 +6,7 @@
 
 #include "objects/graph_attributes.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/object_directory.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/io_specification.h"
@@ -15,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kCannotBeLoaded = 456;
 // Graph attributes in attribute chains are read from this version on.
 constexpr int32_t kGraphAttributesFrom = 800600;
@@ -64,7 +64,7 @@ void nobject::readAttributeChain(workIOFile& file, int32_t position) {
   std::vector<int32_t> seen;
   while (position != 0 && !threadErrorPending()) {
     if (std::find(seen.begin(), seen.end(), position) != seen.end() || seen.size() == kMaxChainLength) {
-      threadErrorSet(kNotAWorkfile);
+      threadErrorSet(errorcode::kNotAWorkfile);
       return;
     }
     seen.push_back(position);

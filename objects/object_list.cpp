@@ -50,7 +50,7 @@ class ScratchText {
   bool makeRoom(int32_t n, int32_t reserve) {
     if (failed_) return false;
     if (!ensureThreadTextBuffer(length_ + n + reserve, kTextGrowth)) {
-      threadErrorSet(2121);
+      threadErrorSet(errorcode::kStringTooLarge);
       failed_ = true;
     }
     return !failed_;

@@ -137,7 +137,7 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
     // another type: a run without windows would lose it unasked.
     const bool nobodyToAsk = interactive && !underAutomation() && !ui::uiBackend().canAskUser();
     if (askFlag || nobodyToAsk || dependencyHooks().hasSources(*other)) {
-      threadErrorSetWithTexts(72, wanted, vstring());
+      threadErrorSetWithTexts(errorcode::kDifferentType, wanted, vstring());
       return this;
     }
     typesDiffer = true;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int32_t kRecordBytes = 54;
 constexpr int32_t kDescriptorFromVersion = 800600;
-constexpr int32_t kDamagedFile = 51;
 
 // Stored ranges whose calendar older readers cannot follow carry these parts.
 constexpr int16_t kOtherCalendarCycle = 1;
@@ -97,7 +96,7 @@ vsample::vsample(diskBuffer& record) {
   const RangeRecord range = record.readRange();
   if (threadErrorPending()) return;
   if (count < 0) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return;
   }
   setFromRangeRecord(range);
@@ -105,7 +104,7 @@ vsample::vsample(diskBuffer& record) {
     const DateDescriptorRecord descriptor = record.readDateDescriptor();
     if (threadErrorPending()) return;
     if (!setFromDescriptorRecord(descriptor)) {
-      threadErrorSet(kDamagedFile);
+      threadErrorSet(errorcode::kNotAWorkfile);
       return;
     }
   }

@@ -9,6 +9,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
@@ -305,7 +306,7 @@ bool DisplayFormat::parse(const char* text) {
     case 'R': kind = formatkind::kFraction; break;
     default: {
       vstring subject("Incomplete format specified");
-      threadErrorSetWithTexts(998, subject, vstring());
+      threadErrorSetWithTexts(errorcode::kMessageText, subject, vstring());
       return false;
     }
   }

@@ -6,6 +6,7 @@
 
 #include "matrix/ordering/ranking.h"
 #include "matrix/views/dbl_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "tabulation/quantiles.h"
 #include "tabulation/rank_distribution.h"
@@ -75,7 +76,7 @@ double ashFineCounts(const SortedSampleView& view, std::span<double> out, const 
   if (threadErrorPending()) return NA;
   const double fine = m > 0 ? grid.step / m : NA;
   if (isNA(fine) || !(fine > 0x1p-52)) {
-    fail(713, "for ASH grid step size");
+    fail(errorcode::kIllegalSpecification, "for ASH grid step size");
     return NA;
   }
   const auto n = static_cast<int32_t>(out.size());

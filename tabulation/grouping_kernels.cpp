@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "tabulation/sorted_runs.h"
 #include "runtime/thread_error.h"
 
@@ -60,7 +61,7 @@ bool groupByCode(int32_t n, int32_t* out, const int32_t* sourceIndex, const int3
     return true;
   }
   if (G <= 0) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   // ends[g]: one past the last slot of code g, clamped to n; counts become
@@ -86,14 +87,14 @@ bool groupByCode(int32_t n, int32_t* out, const int32_t* sourceIndex, const int3
     out[counts[code]++] = through(sourceIndex, i);
   }
   std::copy(given.begin(), given.end(), counts);
-  if (!fits) threadErrorSet(500);
+  if (!fits) threadErrorSet(errorcode::kInternal);
   return fits;
 }
 
 int32_t groupTieRunsByCode(int32_t n, int32_t* order, int8_t* levels, const int32_t* codes, int32_t G) {
   for (int32_t p = 0; p < n; ++p) {
     if (codes[p] < 0 || codes[p] >= G) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return -1;
     }
   }

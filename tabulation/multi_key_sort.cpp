@@ -10,6 +10,7 @@
 #include "matrix/ordering/ranking.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "tabulation/sorted_runs.h"
 #include "runtime/random/thread_generators.h"
@@ -408,19 +409,19 @@ void MultiKeySort::addRunKey(const IntVector* runLengths) {
   for (int32_t k = 0; k < runs; ++k) {
     const int32_t length = (*runLengths)[k];
     if (length < 1 || covered + length > n) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return;
     }
     for (int64_t p = covered; p < covered + length - 1; ++p) {
       if (lv[p] != 0) {
-        threadErrorSet(500);
+        threadErrorSet(errorcode::kInternal);
         return;
       }
     }
     covered += length;
   }
   if (covered != n) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   int32_t end = -1;
@@ -622,7 +623,7 @@ void MultiKeySort::assignRanks(DblVector& out, int32_t tieRule, const DblVector*
   }
   if (tieRule < kRankByPosition || tieRule > kRankShuffled ||
       (weights != nullptr && (tieRule == kRankByPosition || tieRule == kRankShuffled))) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   if (n <= 0) return;

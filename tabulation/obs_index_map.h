@@ -19,6 +19,8 @@
 #include <span>
 #include <vector>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class DblVector;
@@ -26,7 +28,7 @@ class MultiKeySort;
 class SampleObservations;
 
 // Error raised when the cells of all dimensions together pass the code range.
-inline constexpr int32_t kTooManyCategoriesError = 628;
+inline constexpr int32_t kTooManyCategoriesError = errorcode::kTooManyCategories;
 
 class ObsIndexMap {
  public:

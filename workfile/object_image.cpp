@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "workfile/active_page.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/io_specification.h"
@@ -11,7 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAnImage = 51;
 constexpr int32_t kGroupType = 38;
 
 }  // namespace
@@ -32,7 +32,7 @@ bool storeObjectImage(std::unique_ptr<IOSpecification> target, nobject& o) {
 object* loadObjectImage(workIOFile& file) {
   if (threadErrorPending()) return nullptr;
   if (!file.isSingleObject()) {
-    threadErrorSet(kNotAnImage);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return nullptr;
   }
   // An image has one entry, whatever index is asked for.

@@ -122,11 +122,11 @@ bool classifyByOptions(std::span<const double> values, std::span<const int32_t> 
       }
       const int32_t bins = options.countInteger();
       if (isNA(start) || isNA(end)) {
-        fail(704, std::string(), "in grid specification");
+        fail(errorcode::kMissingValue, std::string(), "in grid specification");
         return false;
       }
       if (bins <= 0) {
-        fail(625, std::string(), "defined by grid");
+        fail(errorcode::kFewCategories, std::string(), "defined by grid");
         return false;
       }
       const EqualSpacedGrid grid = EqualSpacedGrid::withCount(start, (end - start) / bins, bins,
@@ -136,7 +136,8 @@ bool classifyByOptions(std::span<const double> values, std::span<const int32_t> 
     case binmethod::kQuantiles: {
       const int32_t count = options.countInteger();
       if (count <= 1) {
-        fail(713, std::string(), "for grid. Number of quantiles must be greater than 1.");
+        fail(errorcode::kIllegalSpecification, std::string(),
+             "for grid. Number of quantiles must be greater than 1.");
         return false;
       }
       std::vector<double> sorted = present;
@@ -183,7 +184,7 @@ viewObject* classifyProc(series& source, std::span<const vstring> options, const
       if (!message.empty()) ui::setStatusText(message);
       if (!runClassifyDialog(settings)) {
         ui::clearStatusText();
-        threadErrorSet(999);
+        threadErrorSet(errorcode::kSilentStop);
         return nullptr;
       }
       if (settings.validate(false, message)) break;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -48,7 +49,7 @@ EigenDisplayOptions::EigenDisplayOptions(std::span<const vstring> options) {
 int32_t EigenDisplayOptions::matrixCode() const {
   static constexpr int32_t kCodes[] = {0, 1, 6, 7};
   if (source < 0 || source > 3) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return 0;
   }
   return kCodes[source];

@@ -20,6 +20,7 @@
 #include "output/table/matrix_tables.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
@@ -145,7 +146,7 @@ viewObject* factorEigenvalueView(const FactorAnalysis& object, std::span<const v
   switch (options.format) {
     case 0: return factorEigenvalueTable(object, options);
     case 1: return factorEigenvalueGraph(object, options);
-    default: threadErrorSet(500); return nullptr;
+    default: threadErrorSet(errorcode::kInternal); return nullptr;
   }
 }
 

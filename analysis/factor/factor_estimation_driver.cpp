@@ -49,11 +49,9 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kAsymmetricError = 124;
-constexpr int32_t kNonIntegerError = 706;
 constexpr int32_t kInsufficientDfError = 1170;
 constexpr int32_t kIllegalListError = 3;
 constexpr int32_t kNoActivePageError = 5;
-constexpr int32_t kTooManyArgumentsError = 216;
 constexpr size_t kNameLimit = 24;
 
 std::string significant8(double x) {
@@ -203,7 +201,8 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
             return;
           }
           if (std::floor(c) != std::ceil(c)) {
-            threadErrorSetWithTexts(kNonIntegerError, vstring("Non-integer numbers of observations are"), vstring());
+            threadErrorSetWithTexts(errorcode::kNotAllowed,
+                                    vstring("Non-integer numbers of observations are"), vstring());
             return;
           }
         }
@@ -655,7 +654,7 @@ viewObject* groupFactorEntry(const ViewEntryCall& call) {
   const std::string arguments =
       call.arguments != nullptr ? trimmedText(std::string(call.arguments->view()), BlankSet::kCSpace) : std::string();
   if (arguments.find_first_of(" \t") != std::string::npos) {
-    threadErrorSetWithTexts(kTooManyArgumentsError, vstring(), vstring(arguments.c_str()));
+    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), vstring(arguments.c_str()));
     return nullptr;
   }
   FactorAnalysis* target = nullptr;

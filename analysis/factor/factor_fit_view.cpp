@@ -16,6 +16,7 @@
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -80,7 +81,7 @@ bool statisticMember(FactorAnalysis& object, int32_t id, MemberValue& result) {
   const FactorFitStatistics fit = fitStatisticsOf(object.results);
   double value = NA;
   if (!fitStatisticById(fit, id, value)) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   if (threadErrorPending()) return false;
@@ -125,7 +126,7 @@ double informationCriterion(const FactorFitStatistics& fit, int32_t id) {
   const double n = in.n, s = fit.distinctElements();
   const bool independence = id >= 256 && id <= 259;
   if (id != 274 && !independence && (id < 238 || id > 241)) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return NA;
   }
   if (isNA(n)) return NA;

@@ -10,6 +10,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "output/table/matrix_tables.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/factor/factor_matrices.h"
@@ -20,7 +21,7 @@ namespace {
 bool antiImageKinds(const FactorEstResults& results, int32_t kind, std::vector<double>& out) {
   if (threadErrorPending()) return false;
   if (kind < 9 || kind > 11) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   std::vector<double> inverse;
@@ -58,7 +59,7 @@ bool factorMatrixOfKind(const FactorEstResults& results, int32_t kind, std::vect
   if (threadErrorPending()) return false;
   if (kind >= 9 && kind <= 11) return antiImageKinds(results, kind, out);
   if (kind < 0 || kind >= kFactorMatrixKinds || !results.matrixOfKind(kind, out)) {
-    if (!threadErrorPending()) threadErrorSet(500);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return false;
   }
   return !threadErrorPending();

@@ -19,6 +19,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -461,7 +462,7 @@ bool FactorAnalysis::readRecord(diskBuffer& buffer) {
   const int16_t n = buffer.readInt16();
   if (threadErrorPending()) return false;
   if (n < 0 || n > kOptionSlots) {
-    threadErrorSet(kFactorDamagedRecordError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   FactorOptionList read{};
@@ -470,13 +471,13 @@ bool FactorAnalysis::readRecord(diskBuffer& buffer) {
   const ObjRef ref = buffer.readObjectRef();
   if (threadErrorPending()) return false;
   if (state != 0 && state != 1) {
-    threadErrorSet(kFactorDamagedRecordError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   FactorEstResults readResults;
   if (ref.type != 0) {
     if (ref.type != kFactorResultsRecord) {
-      threadErrorSet(kFactorDamagedRecordError);
+      threadErrorSet(errorcode::kNotAWorkfile);
       return false;
     }
     diskBuffer nested(buffer.file());
@@ -484,7 +485,7 @@ bool FactorAnalysis::readRecord(diskBuffer& buffer) {
     if (!readResults.readRecord(nested)) return false;
   }
   if (state == 1 && readResults.variableCount() == 0 && ref.type == 0) {
-    threadErrorSet(kFactorDamagedRecordError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   reservedFlag = flag;

@@ -26,13 +26,13 @@ class diskBuffer;
 class workIOFile;
 struct ObjRef;
 
-inline constexpr int32_t kFactorNotEstimatedError = 635;
+inline constexpr int32_t kFactorNotEstimatedError = errorcode::kNotEstimated;
 inline constexpr int32_t kFactorRequiresError = 1312;
-inline constexpr int32_t kFactorMemberInvalidError = 186;
-inline constexpr int32_t kFactorNotAMemberError = 105;
+inline constexpr int32_t kFactorMemberInvalidError = errorcode::kNoEstimates;
+inline constexpr int32_t kFactorNotAMemberError = errorcode::kNotAMember;
 inline constexpr int32_t kFactorTooLongForDialogError = 1314;
-inline constexpr int32_t kFactorCancelError = 999;
-inline constexpr int32_t kFactorBatchDialogError = 80;
+inline constexpr int32_t kFactorCancelError = errorcode::kSilentStop;
+inline constexpr int32_t kFactorBatchDialogError = errorcode::kIncompleteInBatch;
 inline constexpr size_t kFactorNamesLimit = 8191;
 // "FACT_NAMES": its one edit holds the list of factor names.
 inline constexpr char kFactNamesTemplate[] = "FACT_NAMES";

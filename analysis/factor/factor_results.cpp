@@ -16,6 +16,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/string_records.h"
@@ -306,7 +307,7 @@ bool FactorRotateResults::readRecord(diskBuffer& buffer) {
   sound = sound && n >= 0 && n <= kFactorMostNotes;
   for (int16_t i = 0; sound && i < n && !threadErrorPending(); ++i) read.notes.emplace_back(buffer.readString().view());
   if (!sound || threadErrorPending()) {
-    if (!threadErrorPending()) threadErrorSet(kFactorDamagedRecordError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   read.order_ = t.has_value() ? rows : 0;
@@ -606,7 +607,7 @@ bool FactorEstResults::readRecord(diskBuffer& buffer) {
     }
   }
   if (!sound || threadErrorPending()) {
-    if (!threadErrorPending()) threadErrorSet(kFactorDamagedRecordError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   read.p_ = p;

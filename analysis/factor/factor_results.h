@@ -28,7 +28,6 @@ inline constexpr int32_t kFactorRotationRecord = 111;
 inline constexpr int32_t kFactorMostHeaderLines = 10;
 inline constexpr int32_t kFactorMostRotations = 10;
 inline constexpr int32_t kFactorMostNotes = 10;
-inline constexpr int32_t kFactorDamagedRecordError = 51;
 inline constexpr int32_t kFactorTooManyRotationsError = 1318;
 
 class FactorRotateResults {

@@ -24,6 +24,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/random/random_generator.h"
@@ -61,7 +62,7 @@ BaseMatrix* pageMatrix(const std::string& name) {
   nobject* found = page != nullptr ? page->findObjectOfType(vstring(key.c_str()), 0, false) : nullptr;
   if (threadErrorPending()) threadErrorClear();
   if (found == nullptr) {
-    threadErrorSetWithTexts(182, vstring(key.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFound, vstring(key.c_str()), vstring());
     return nullptr;
   }
   auto* matrix = found->typeCode() == typecode::kMatrix ? dynamic_cast<BaseMatrix*>(found) : nullptr;
@@ -153,7 +154,7 @@ bool FactorRotateResults::startingTransform(std::vector<double>& t, int32_t kind
   const int32_t m = order_;
   if (kind == 2) {
     if (name.empty()) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return false;
     }
     BaseMatrix* matrix = pageMatrix(name);

@@ -213,7 +213,7 @@ bool RotationOptions::parameters(std::vector<double>& out) const {
   if (threadErrorPending()) return false;
   if (method == kTarget) {
     if (targetName.empty()) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return false;
     }
     const std::string name = asciiUpperCopy(targetName);
@@ -221,7 +221,7 @@ bool RotationOptions::parameters(std::vector<double>& out) const {
     nobject* found = page != nullptr ? page->findObjectOfType(vstring(name.c_str()), 0, false) : nullptr;
     if (threadErrorPending()) threadErrorClear();
     if (found == nullptr) {
-      threadErrorSetWithTexts(182, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotFound, vstring(name.c_str()), vstring());
       return false;
     }
     auto* matrix = found->typeCode() == typecode::kMatrix ? dynamic_cast<BaseMatrix*>(found) : nullptr;

@@ -36,7 +36,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTextOnlyError = 998;
 constexpr int32_t kPeriodsNotUsable = 1164;
 constexpr int32_t kLagNotPositive = 1165;
 
@@ -248,7 +247,8 @@ bool runDialog(BandPassSettings& settings) {
 
 bool validate(BandPassSettings& s, const series& source) {
   if (s.type == 1 && s.lag < s.q()) {
-    threadErrorSetWithTexts(kTextOnlyError, vstring("MA order cannot exceed fixed lag length."), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring("MA order cannot exceed fixed lag length."),
+                            vstring());
     return false;
   }
   const double l = s.low, h = s.high;

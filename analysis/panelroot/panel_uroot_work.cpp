@@ -29,6 +29,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/progress_report.h"
@@ -52,7 +53,6 @@ constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kSyntax = 14;
 constexpr int32_t kIllegalLag = 28;
 constexpr int32_t kMoreArguments = 215;
-constexpr int32_t kGeneralError = 1002;
 constexpr int32_t kIntermediateLimit = 500;
 
 constexpr uint32_t kJustLeft = 0;
@@ -903,7 +903,7 @@ struct PanelUrootWork {
     for (int32_t s = 0; s < 7; ++s)
       if (codes[s] != 0 && !isNA(slots[s][1])) any = true;
     if (!any) {
-      failWith(kGeneralError, "unable to compute any results with the selected options");
+      failWith(errorcode::kPlainError, "unable to compute any results with the selected options");
       return false;
     }
     return true;
@@ -1373,7 +1373,7 @@ bool expandPoolSeries(const nobject& pool, const std::string& name,
                       std::vector<std::pair<series*, std::string>>& members) {
   members.clear();
   if (poolExpander() == nullptr) {
-    threadErrorSet(400);
+    threadErrorSet(kNotYetImplemented);
     return false;
   }
   Page* page = currentPage();

@@ -13,6 +13,7 @@
 #include "lang/eval/function_support.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/type_codes.h"
@@ -82,7 +83,7 @@ int32_t argumentCount(const ParseNode& call) { return call.childCount(); }
 NodeValue resampleMatrixFunction(ParseNode& call) {
   const int32_t count = argumentCount(call);
   if (count < 1 || count > 4) {
-    fail(216);
+    fail(errorcode::kTooManyArguments);
     return {};
   }
   NodeValue mv = call.argument(0, true);
@@ -95,7 +96,7 @@ NodeValue resampleMatrixFunction(ParseNode& call) {
   // Rows are a matrix family's; anything else is refused as the wrong type
   // rather than as having no rows.
   if (m == nullptr && dynamic_cast<BaseMatrix*>(mv.obj) == nullptr) {
-    fail(227, "- first argument must be a matrix, vector, or coef");
+    fail(errorcode::kTypeMismatch, "- first argument must be a matrix, vector, or coef");
     return {};
   }
   const BaseMatrix& source = m != nullptr ? *m : *dynamic_cast<BaseMatrix*>(mv.obj);
@@ -106,7 +107,7 @@ NodeValue resampleMatrixFunction(ParseNode& call) {
     return {};
   }
   if (m == nullptr) {
-    fail(227, "- first argument must be a matrix, vector, or coef");
+    fail(errorcode::kTypeMismatch, "- first argument must be a matrix, vector, or coef");
     return {};
   }
   const auto r = static_cast<int32_t>(wanted);
@@ -120,7 +121,7 @@ NodeValue resampleMatrixFunction(ParseNode& call) {
   if (!wv.empty()) {
     auto* w = dynamic_cast<Vector*>(wv.obj);
     if (w == nullptr) {
-      fail(227, " -fourth argument for weights must be a vector");
+      fail(errorcode::kTypeMismatch, " -fourth argument for weights must be a vector");
       return {};
     }
     if (w->elementCount() != rows) {
@@ -145,14 +146,14 @@ NodeValue resampleMatrixFunction(ParseNode& call) {
 
 NodeValue permuteMatrixFunction(ParseNode& call) {
   if (argumentCount(call) != 1) {
-    fail(216);
+    fail(errorcode::kTooManyArguments);
     return {};
   }
   NodeValue mv = call.argument(0, true);
   if (pending()) return {};
   BaseMatrix* m = rowSource(mv);
   if (m == nullptr) {
-    fail(227, std::string(), "- input argument must be a matrix, vector, or coef");
+    fail(errorcode::kTypeMismatch, std::string(), "- input argument must be a matrix, vector, or coef");
     return {};
   }
   const ObservationGroups rows{rowRange(rowsOf(*m))};

@@ -8,6 +8,7 @@
 #include "analysis/filters/filter_support.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "runtime/text/vstring.h"
@@ -134,7 +135,7 @@ int32_t ResampleOptions::validate(bool commandMode, std::string& message) {
   const auto refill = [&](std::string& field, const std::string& fallback, const char* detail) {
     field = fallback;
     if (commandMode) {
-      threadErrorSetWithTexts(1912, vstring(), vstring(detail));
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail));
     } else {
       message = std::string("Please enter a valid specification ") + detail;
     }

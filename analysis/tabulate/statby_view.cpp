@@ -16,6 +16,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -268,7 +269,7 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
       if (!message.empty()) ui::setStatusText(message);
       if (!runByGroupDialog(o)) {
         ui::clearStatusText();
-        threadErrorSet(999);
+        threadErrorSet(errorcode::kSilentStop);
         return nullptr;
       }
       if (o.validate(message)) break;
@@ -281,7 +282,8 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
     // A limit whose evaluation failed shows that error; the settings that
     // stay invalid without a dialog are the generic refusal.
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(80, vstring(), vstring("Syntax or options may be invalid."));
+      threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(),
+                              vstring("Syntax or options may be invalid."));
     }
     return nullptr;
   }

@@ -9,6 +9,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -59,7 +60,7 @@ bool promptUntilValid(XTabOptions& o, std::span<const vstring> options, bool all
   for (;;) {
     if (!runXTabDialog(o, templateName)) {
       ui::clearStatusText();
-      threadErrorSet(999);
+      threadErrorSet(errorcode::kSilentStop);
       return false;
     }
     if (o.validate()) return true;
@@ -191,7 +192,8 @@ bool XTabOptions::prepareOneWay(std::span<const vstring> options) {
     // The evaluation error of a limit is shown as it is; repaired limits
     // are the generic refusal.
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(80, vstring(), vstring("One-way crosstab options may be invalid."));
+      threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(),
+                              vstring("One-way crosstab options may be invalid."));
     }
     return false;
   }
@@ -216,7 +218,8 @@ bool XTabOptions::prepareCross(std::span<const vstring> options) {
   if (listLayout) columnPercent = rowPercent = tableExpected = tablePercent = false;
   if (!validate() && !validate()) {
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(80, vstring(), vstring("N-way crosstab options may be invalid."));
+      threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(),
+                              vstring("N-way crosstab options may be invalid."));
     }
     return false;
   }

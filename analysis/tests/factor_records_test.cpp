@@ -14,6 +14,7 @@
 #include "analysis/factor/factor_results.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -200,7 +201,7 @@ TEST_F(FactorRecords, DamagedCountsAreRefusedWhole) {
   (void)file_.writeRecord(ref, kFactorRecord, f.b.data(), static_cast<int32_t>(f.b.size()), nullptr, 0);
   std::unique_ptr<object> built(buildRecordObject(file_, ref, nullptr));
   EXPECT_EQ(built, nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kFactorDamagedRecordError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotAWorkfile);
   threadErrorClear();
 
   // Record 110 with eleven header lines: written by hand from a good one.
@@ -223,7 +224,7 @@ TEST_F(FactorRecords, DamagedCountsAreRefusedWhole) {
   diskBuffer in(file_);
   in.openRecord(bad);
   EXPECT_FALSE(into.readRecord(in));
-  EXPECT_EQ(currentThreadErrorCode(), kFactorDamagedRecordError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotAWorkfile);
   ASSERT_EQ(into.headerLines.size(), 1u);
   EXPECT_EQ(into.headerLines[0], "kept");
 }

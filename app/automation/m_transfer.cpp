@@ -19,6 +19,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -427,7 +428,8 @@ void MAutomation::putObjects(XOptionParser& parser) {
   parser.parseKeywords("drop smpl");
   parser.parseOptions("name mtype mode wf page workspace map", true);
   if (!parser.unrecognizedOptions().empty()) {
-    threadErrorSetWithTexts(2215, vstring(), vtext(parser.unrecognizedOptionsText()));
+    threadErrorSetWithTexts(errorcode::kUnrecognizedOptions, vstring(),
+                            vtext(parser.unrecognizedOptionsText()));
     return;
   }
   MPut put;

@@ -28,6 +28,7 @@
 #include "platform/com/safe_array.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_arithmetic.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -1000,7 +1001,7 @@ void RAutomation::putObjects(XOptionParser& parser) {
   parser.parseKeywords("drop smpl");
   parser.parseOptions("rtype name mode wf page map", true);
   if (!parser.unrecognizedOptions().empty()) {
-    failWith(2215, "", parser.unrecognizedOptionsText());
+    failWith(errorcode::kUnrecognizedOptions, "", parser.unrecognizedOptionsText());
     return;
   }
   bool protect = false;

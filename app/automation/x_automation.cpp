@@ -11,6 +11,7 @@
 #include "objects/page.h"
 #include "platform/com/error_info.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/sample_observations.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -119,7 +120,8 @@ IXAutomation::IXAutomation() {
 void IXAutomation::setLogVisibility(XOptionParser& parser) {
   parser.parseOptions("true false show hide yes no 1 0", false);
   if (!parser.unrecognizedOptions().empty()) {
-    threadErrorSetWithTexts(2215, vstring(), vtext(parser.unrecognizedOptionsText()));
+    threadErrorSetWithTexts(errorcode::kUnrecognizedOptions, vstring(),
+                            vtext(parser.unrecognizedOptionsText()));
     return;
   }
   const bool hide = parser.hasOption("false", true) || parser.hasOption("hide", true) ||

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_port.h"
 #include <stdexcept>
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -199,7 +200,8 @@ void xlogsave(CommandProcessor& p) {
   }
   auto parser = makeParser(p, p.rawArguments.view(), "type t");
   if (!parser->unrecognizedOptions().empty()) {
-    threadErrorSetWithTexts(2215, vstring(), vtext(parser->unrecognizedOptionsText()));
+    threadErrorSetWithTexts(errorcode::kUnrecognizedOptions, vstring(),
+                            vtext(parser->unrecognizedOptionsText()));
     return;
   }
   std::string type = "text";

@@ -17,6 +17,7 @@
 #include "objects/object_names.h"
 #include "platform/sys/virtual_memory.h"
 #include "runtime/dbl_array.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/byte_swap.h"
 #include "runtime/records/disk_buffer.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int32_t kLengthMismatch = 16;
 constexpr int32_t kMissingValueFound = 704;
 constexpr int32_t kReadPastRecord = 502;
-constexpr int32_t kDamagedFile = 51;
 
 // Two doubles are the same value: NA equals NA, a number only itself.
 bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : a == b; }
@@ -231,7 +231,7 @@ bool BaseMatrix::takeRecordShape(int32_t rows, int32_t columns, int32_t count, i
   if (pendingRead_ != nullptr) pendingRead_->forget(*this);
   const int64_t bytes = recordStorageBytes(rows, columns, count);
   if (bytes < 0) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   // What follows the elements (the table of column starts) is zeroed as a

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class BaseMatrix;
@@ -13,7 +15,7 @@ class nvMatrix;
 
 namespace kernels {
 
-inline constexpr int32_t kTypeMismatchError = 227;
+inline constexpr int32_t kTypeMismatchError = errorcode::kTypeMismatch;
 inline constexpr int32_t kBadDistribution = 281;
 
 // The object's elements, or null with error 227 for an object without them.

@@ -20,6 +20,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "runtime/break_check.h"
 #include "runtime/buffer_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -523,7 +524,7 @@ Matrix* BaseMatrix::choleskyFactor(Matrix* target) const {
 void Matrix::pseudoInverseInPlace(Matrix& target, double tolerance, bool useDefault) {
   if (threadErrorPending()) return;
   if (!useDefault && (isNA(tolerance) || std::isnan(tolerance) || tolerance < 0.0)) {
-    threadErrorSet(603);
+    threadErrorSet(errorcode::kPositiveArgument);
     return;
   }
   const int32_t m = rows();

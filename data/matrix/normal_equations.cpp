@@ -25,7 +25,7 @@ int32_t solveNormalEquations(const TriangularMatrix& a, std::span<const double> 
   if (threadErrorPending()) return 0;
   const int32_t k = a.order();
   if (k < 1 || c.size() < size_t(k)) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return 0;
   }
   const double* values = a.elements();
@@ -94,7 +94,7 @@ int32_t solveAugmentedNormalEquations(const TriangularMatrix& augmented, Vector&
   if (threadErrorPending()) return 0;
   const int32_t k = augmented.order() - 1;
   if (k < 1) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return 0;
   }
   TriangularMatrix a(k);

@@ -365,7 +365,8 @@ void Vector::quantilesFromSort(const nvMatrix& source, int32_t count, const Mult
     const int32_t e = sort.entryAt(p);
     if (std::isnan(values->elements()[e])) continue;
     if (w != nullptr && std::floor(w[e]) != w[e]) {
-      threadErrorSetWithTexts(kNotAllowed, vstring("Non-integer frequency weight values are"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotAllowed, vstring("Non-integer frequency weight values are"),
+                              vstring());
       return;
     }
     idx.push_back(e);

@@ -24,7 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kShortRead = 2101;
 constexpr int32_t kSingleOverflow = 1797;
@@ -181,7 +180,7 @@ bool BaseMatrix::readMatrixRecord(diskBuffer& record) {
   const std::span<double> values = elementSpan();
   if (static_cast<int64_t>(values.size()) != head.count) {
     setAllElements(0.0);
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   if (ref.type != recordtype::kSeriesCompressed && ref.type != recordtype::kSeriesSingle) {

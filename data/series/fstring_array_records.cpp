@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/series/fstring_array.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -38,7 +39,7 @@ bool readCells(diskBuffer& record, std::vector<char>& cells) {
   if (cells.empty()) return true;
   workIOFile& file = record.file();
   if (!file.holds(ref.trailingPosition(), ref.trailingSize)) {
-    threadErrorSet(2101);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   return file.readAt(ref.trailingPosition(), ref.trailingSize, reinterpret_cast<uint8_t*>(cells.data()));

@@ -24,7 +24,6 @@ constexpr int32_t kErrorNoSuchFile = 104;
 constexpr int32_t kErrorFileExists = 106;
 constexpr int32_t kErrorIllegalFileName = 117;
 constexpr int32_t kErrorBadVersion = 1501;
-constexpr int32_t kErrorCannotOpenForeign = 1505;
 constexpr int32_t kErrorDriverMissing = 1801;
 
 constexpr size_t kLongestQueryFile = size_t{1} << 24;

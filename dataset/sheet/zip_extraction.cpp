@@ -22,7 +22,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorEndsEarly = 1515;
 // "%": a message written whole.
 constexpr int32_t kErrorAnyText = 1607;
 constexpr size_t kCopyBlock = 8192;

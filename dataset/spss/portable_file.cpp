@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kPortableFormat = 102;
 constexpr int32_t kLineLength = 80;
-constexpr int32_t kErrorEndsEarly = 1515;
 constexpr int32_t kErrorReadWriteMode = 107;
 constexpr int32_t kMostIntegerChars = 8;
 constexpr int32_t kMostNumberChars = 39;
@@ -564,7 +563,7 @@ void spssport_file::getVar(DsVariable& variable, int32_t index) {
 void spssport_file::setVarCount(int32_t count) {
   checkOpen();
   if (openTable_ != 0) return;
-  if (headerPresent_) throw db_exception(1907);
+  if (headerPresent_) throw db_exception(kErrorColumnCountSet);
   variables_.resize(static_cast<size_t>(std::max(count, 0)));
   variableCount_ = static_cast<int32_t>(variables_.size());
   bindColumns();
@@ -573,7 +572,7 @@ void spssport_file::setVarCount(int32_t count) {
 void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   checkOpen();
   if (openTable_ != 0) return;
-  if (headerPresent_) throw db_exception(1907);
+  if (headerPresent_) throw db_exception(kErrorColumnCountSet);
   const std::string name(trimmedView(variable.name.view(), BlankSet::kSpace));
   const char* format = formatDescription(kPortableFormat);
   if (!isLegalSpssName(name)) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});

@@ -21,10 +21,6 @@ namespace {
 using namespace spssio;
 
 constexpr int32_t kSpssFormat = 101;
-constexpr int32_t kErrorCannotOpen = 1505;
-constexpr int32_t kErrorBadColumnName = 1908;
-constexpr int32_t kErrorBadColumnType = 1909;
-constexpr int32_t kErrorUndefinedColumn = 1911;
 
 int32_t dateKindOfFormat(int32_t type) {
   if (type == 21) return 2;
@@ -86,7 +82,8 @@ SpssFile::SpssFile(const std::string& name, int32_t disposition, int32_t access)
   const bool exists = platform::pathExists(name_);
   if (disposition == 1 && exists) throw db_exception::with_whole_text(kErrorFileExists, name_);
   if (disposition == 0 && !exists) throw db_exception::with_whole_text(kErrorFileMissing, name_);
-  if (io.openWrite(name_, &handle_) != kOk) throw db_exception::with_whole_text(kErrorCannotOpen, name_);
+  if (io.openWrite(name_, &handle_) != kOk)
+    throw db_exception::with_whole_text(kErrorCannotOpenForeign, name_);
   fileOpen_ = true;
 }
 
@@ -284,7 +281,7 @@ void SpssFile::getVar(DsVariable& variable, int32_t index) {
 void SpssFile::setVarCount(int32_t count) {
   checkOpen();
   if (openTable_ != 0) return;
-  if (committed_) throw db_exception(1907);
+  if (committed_) throw db_exception(kErrorColumnCountSet);
   variables_.resize(static_cast<size_t>(std::max(count, 0)));
   bindColumns();
 }
@@ -292,11 +289,11 @@ void SpssFile::setVarCount(int32_t count) {
 void SpssFile::setVar(const DsVariable& variable, int32_t index) {
   checkOpen();
   if (openTable_ != 0) return;
-  if (committed_) throw db_exception(1907);
+  if (committed_) throw db_exception(kErrorColumnCountSet);
   const std::string name(variable.name.view());
   const char* format = formatDescription(kSpssFormat);
   if (name.size() > 64 || !isLegalSpssName(name))
-    throw db_exception::with_whole_texts(kErrorBadColumnName, {name, format});
+    throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   SpssVariable v;
   v.name = name;
   v.label = std::string(variable.label.view().substr(0, 256));
@@ -337,7 +334,7 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
   } else if (t == DsTypeTimeSeconds || t == DsTypeTimeStruct) {
     number(21, 12, 0, 2);
   } else {
-    throw db_exception::with_whole_texts(kErrorBadColumnType, {name, format});
+    throw db_exception::with_whole_texts(kErrorColumnType, {name, format});
   }
   v.columnWidth = v.print.width;
   v.missingFormat = v.stringWidth > 0 ? 1 : 0;

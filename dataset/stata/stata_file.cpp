@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t kStataFormat = 100;
 constexpr int32_t kErrorUnsupportedVersion = 1501;
 constexpr int32_t kErrorValueOutOfRange = 1514;
-constexpr int32_t kErrorEndsEarly = 1515;
 constexpr uint8_t kByte = 251;
 constexpr uint8_t kInt = 252;
 constexpr uint8_t kLong = 253;

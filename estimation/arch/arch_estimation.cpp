@@ -50,7 +50,7 @@ namespace {
 
 constexpr int32_t kGapsError = 432;
 constexpr int32_t kSingularVarianceRegressorsError = 1735;
-constexpr int32_t kRobustVarianceError = 61;
+constexpr int32_t kRobustVarianceError = errorcode::kIllegalFunctionCall;
 
 // Everything one evaluation of an ARCH equation reads.
 struct ArchState {

@@ -9,6 +9,7 @@
 
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
@@ -32,7 +33,7 @@ constexpr int32_t kBackcastWeightError = 1421;
 constexpr int32_t kTargetVariantError = 1436;
 constexpr int32_t kIntegratedVariantError = 1437;
 // The record's format error.
-constexpr int32_t kRecordFormatError = 51;
+constexpr int32_t kRecordFormatError = errorcode::kNotAWorkfile;
 
 struct Option {
   std::string name;

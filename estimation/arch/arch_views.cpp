@@ -21,6 +21,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -206,7 +207,7 @@ viewObject* archViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(400);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

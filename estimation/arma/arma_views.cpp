@@ -664,7 +664,7 @@ viewObject* armaViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousMethodViewHandler();
   if (previous == nullptr) {
-    threadErrorSet(400);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class EqHandler;
@@ -20,8 +22,8 @@ class vstring;
 inline constexpr int32_t kArmaNotAllowedError = 31;
 inline constexpr int32_t kNoArmaTermsError = 1163;
 inline constexpr int32_t kUnrecognizedOptionError = 1014;
-inline constexpr int32_t kDifferentTypeError = 72;
-inline constexpr int32_t kCannotModifyError = 481;
+inline constexpr int32_t kDifferentTypeError = errorcode::kDifferentType;
+inline constexpr int32_t kCannotModifyError = errorcode::kCannotModify;
 
 // The dialog "ARMA Diagnostic Views" and its controls.
 namespace armadialog {

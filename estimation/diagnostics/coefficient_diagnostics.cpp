@@ -22,6 +22,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
@@ -509,7 +510,7 @@ viewObject* coefficientDiagnosticEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(400);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

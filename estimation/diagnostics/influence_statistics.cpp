@@ -743,7 +743,7 @@ viewObject* influenceEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(400);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

@@ -36,7 +36,7 @@ namespace {
 using namespace diagtable;
 
 constexpr int32_t kLeastSquaresMethod = 1;
-constexpr int32_t kDifferentSamplesError = 96;
+constexpr int32_t kDifferentSamplesError = errorcode::kDifferentSamples;
 constexpr size_t kTitleChars = 50;
 
 std::vector<std::string> words(const std::string& text) {
@@ -461,7 +461,7 @@ viewObject* leverageEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(400);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

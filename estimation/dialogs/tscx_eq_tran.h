@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "estimation/equation/method_codes.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -24,7 +25,7 @@ inline constexpr int32_t kLeastSquares = 0, kTsls = 1, kGmm = 2;
 // Bits of the fixed- and random-effects words.
 inline constexpr int32_t kCrossSectionBit = 1, kPeriodBit = 2;
 inline constexpr int32_t kRandomEffectsError = 445;
-inline constexpr int32_t kNotAllowedError = 706;
+inline constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 }  // namespace tscx
 
 class TsCxEqTran {

@@ -689,7 +689,7 @@ std::unique_ptr<OrderedModel> prepareOrdered(EqHandler& handler, DiscreteData& d
   const int32_t regressors = handler.coefficientCount();
   if (handler.constantCoefIndex() >= 0) {
     const std::string name = handler.labels()[static_cast<size_t>(handler.constantCoefIndex())];
-    threadErrorSetWithTexts(713, vstring(),
+    threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             vstring(("for ordered equation (the derivative of " + name + " is a constant).").c_str()));
     return nullptr;
   }

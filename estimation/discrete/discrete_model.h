@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "estimation/handlers/eq_handler.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -19,8 +20,8 @@ class Equation;
 class SymmMatrix;
 class SummaryStatList;
 
-inline constexpr int32_t kNonPositiveLikelihoodError = 612;
-inline constexpr int32_t kNonlinearIndexError = 714;
+inline constexpr int32_t kNonPositiveLikelihoodError = errorcode::kNonPositiveLikelihood;
+inline constexpr int32_t kNonlinearIndexError = errorcode::kNonlinear;
 inline constexpr int32_t kNonIntegerDependentError = 620;
 inline constexpr int32_t kNoVarianceError = 608;
 inline constexpr int32_t kSeparationError = 619;

@@ -47,11 +47,11 @@ namespace {
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
-constexpr int32_t kProbabilityError = 605;
+constexpr int32_t kProbabilityError = errorcode::kNotProbability;
 constexpr int32_t kNotASeriesError = 231;
 constexpr int32_t kInsufficientObservationsError = 54;
 constexpr int32_t kTooManyCellsError = 621;
-constexpr int32_t kTooFewCategoriesError = 625;
+constexpr int32_t kTooFewCategoriesError = errorcode::kFewCategories;
 constexpr int32_t kBadKindError = 600;
 constexpr int32_t kMeansView = 24;
 constexpr int32_t kFrequencyView = 28;
@@ -582,7 +582,7 @@ viewObject* goodnessOfFitView(Equation& equation, std::span<const vstring> optio
     return nullptr;
   }
   if (!settings.validate()) {
-    threadErrorSet(80);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return nullptr;
   }
   FitScope scope(equation);
@@ -818,7 +818,7 @@ viewObject* discreteViewEntry(const ViewEntryCall& call) {
     return previous(call);
   }
   if (!equation->isEstimated() || equation->estimates() == nullptr) {
-    threadErrorSet(53);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   switch (call.code) {

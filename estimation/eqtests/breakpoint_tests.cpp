@@ -55,9 +55,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormulaEquationError = 95;
+constexpr int32_t kFormulaEquationError = errorcode::kFormulaEquation;
 constexpr int32_t kChowForecastCode = 12;
-constexpr int32_t kDifferentTypeError = 72;
+constexpr int32_t kDifferentTypeError = errorcode::kDifferentType;
 
 UnknownBreakPValue& unknownBreakPValue() {
   static UnknownBreakPValue evaluator = nullptr;

@@ -7,6 +7,7 @@
 #include "data/matrix/vector.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -82,7 +83,7 @@ int32_t evaluateCoefficientRestrictions(const std::string& text, std::span<const
     return 1;
   }
   if (covariance.size() < static_cast<size_t>(k) * k) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return 1;
   }
   for (const std::string& part : splitTopLevel(text)) {

@@ -35,7 +35,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSingularError = 28;
-constexpr int32_t kOrderConditionError = 76;
+constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
 constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;

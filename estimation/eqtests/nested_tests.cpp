@@ -12,7 +12,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDifferentSamplesError = 96;
+constexpr int32_t kDifferentSamplesError = errorcode::kDifferentSamples;
 constexpr int32_t kSsrKey = 6;
 constexpr int32_t kLogLikelihoodKey = 8;
 constexpr int32_t kCoefficientsKey = 15;

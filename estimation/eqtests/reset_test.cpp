@@ -15,6 +15,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/temporary_series.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -22,7 +23,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormulaEquationError = 95;
+constexpr int32_t kFormulaEquationError = errorcode::kFormulaEquation;
 
 }  // namespace
 

@@ -25,7 +25,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDifferentSamplesError = 96;
+constexpr int32_t kDifferentSamplesError = errorcode::kDifferentSamples;
 constexpr int32_t kZeroVarianceError = 74;  // "Data have zero variance"
 // The residuals of an exact fit: at most this share of the dependent's norm.
 constexpr double kRoundingFit = 1e-11;

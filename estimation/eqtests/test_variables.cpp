@@ -15,7 +15,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormulaEquationError = 95;
+constexpr int32_t kFormulaEquationError = errorcode::kFormulaEquation;
 
 }  // namespace
 

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class diskBuffer;
 struct CoefficientResults;
 struct ObjRef;
 
-inline constexpr int32_t kRecordFormatError = 51;
+inline constexpr int32_t kRecordFormatError = errorcode::kNotAWorkfile;
 
 // The bytes of the block (messages as references).
 [[nodiscard]] int64_t coefficientBlockBytes(int64_t k, int64_t statistics, int64_t messages);

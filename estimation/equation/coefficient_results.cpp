@@ -7,6 +7,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/equation/estimate_blocks.h"
 #include "lang/keywords/summary_stats.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -21,7 +22,7 @@ constexpr int32_t kCoefCovMember = 202;
 constexpr int32_t kStderrsMember = 204;
 constexpr int32_t kTstatsMember = 205;
 constexpr int32_t kIndexOutOfRangeError = 33;
-constexpr int32_t kDivisionByZeroError = 66;
+constexpr int32_t kDivisionByZeroError = errorcode::kDivisionByZero;
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
   result.reset();

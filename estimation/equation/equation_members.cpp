@@ -42,8 +42,8 @@ inline constexpr int32_t kByListMember = 1354;
 inline constexpr int32_t kTrailingLabelsMember = 1355;
 inline constexpr int32_t kArmaTermsMember = 1356;
 
-inline constexpr int32_t kNotAMemberError = 105;
-inline constexpr int32_t kNoEstimatesError = 186;
+inline constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
+inline constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
 inline constexpr int32_t kNoEffectsError = 639;
 inline constexpr int32_t kEarlierVersionError = 1921;
 // Estimations before this version kept no instrument weighting matrix.

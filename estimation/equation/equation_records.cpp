@@ -44,6 +44,7 @@
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "lang/keywords/summary_stats.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/string_records.h"
@@ -55,7 +56,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
+constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kShortRecord = 502;
 constexpr int32_t kOversizeField = 508;
 constexpr int32_t kCannotBeLoaded = 456;

@@ -159,7 +159,7 @@ TextObject* Equation::representationsView() const {
 CovarianceTable* Equation::covarianceTable() const {
   if (threadErrorPending()) return nullptr;
   if (!estimated_ || estimates_ == nullptr) {
-    threadErrorSet(53);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   std::string labels;
@@ -182,7 +182,7 @@ CovarianceTable* Equation::covarianceTable() const {
 viewObject* Equation::residualTable() {
   if (threadErrorPending()) return nullptr;
   if (!estimated_ || estimates_ == nullptr) {
-    threadErrorSet(53);
+    threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
   Page* page = currentPage();

@@ -18,6 +18,7 @@
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "platform/text/code_page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "tabulation/multi_key_sort.h"
 #include "runtime/records/disk_buffer.h"
@@ -31,7 +32,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
+constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kEffectError = 1737;
 constexpr int32_t kKeyColumnBytes = 6;
 constexpr int32_t kLeft = 0;
@@ -310,7 +311,7 @@ bool FixedEffectSpec::find(std::span<const series* const> keys, int32_t observat
 bool FixedEffectSpec::applyToSeries(series& target, std::span<const series* const> keys,
                                     SampleObservations* sample, double a, double b, double c) const {
   if (threadErrorPending()) return false;
-  if (keys.size() < size_t(keyCount_)) return fail(500);
+  if (keys.size() < size_t(keyCount_)) return fail(errorcode::kInternal);
   for (int32_t k = 0; k < keyCount_; ++k) {
     const bool alpha = dynamic_cast<const seriesAlpha*>(keys[size_t(k)]) != nullptr;
     if (alpha != keys_[size_t(k)]->isAlpha()) {

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "estimation/equation/equation.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNonlinearError = 714;
+constexpr int32_t kNonlinearError = errorcode::kNonlinear;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "estimation/equation/nsreg_results.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/type_codes.h"
@@ -8,7 +9,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
+constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int64_t kHeadBytes = 9 * 4 + 2 * 8;
 constexpr int32_t kMaxDifferences = 1000000;
 

@@ -27,7 +27,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
+constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kNoSuchEffectsError = 1738;
 constexpr int32_t kTablesFromVersion = 800479;
 constexpr int32_t kRef = ObjRef::kBytes;

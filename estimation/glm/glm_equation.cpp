@@ -41,7 +41,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNotAllowedError = 706;
+constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kInvalidValueError = 1330;
 constexpr int32_t kGlmMethodCode = 18;
 // "Unable to evaluate derivatives" where a term has no value.

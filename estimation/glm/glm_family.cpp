@@ -14,8 +14,8 @@ namespace tamrix {
 namespace {
 
 constexpr double kHalfLogTwoPi = 0.9189385332046728;
-constexpr int32_t kNotAllowedError = 706;
-constexpr int32_t kProbabilityRangeError = 1310;
+constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
+constexpr int32_t kProbabilityRangeError = errorcode::kNotFraction;
 constexpr int32_t kInvalidValueError = 1330;
 
 bool positive(double x) { return checkArgPositive(x) == 0; }

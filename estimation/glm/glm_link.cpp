@@ -12,8 +12,8 @@ namespace tamrix {
 namespace {
 
 constexpr double kExpLimit = 709.0;
-constexpr int32_t kOverflowError = 60;
-constexpr int32_t kProbabilityRangeError = 1310;
+constexpr int32_t kOverflowError = errorcode::kOverflow;
+constexpr int32_t kProbabilityRangeError = errorcode::kNotFraction;
 
 bool isZeroParameter(double p) { return std::fabs(p) <= kGlmLinkParameterEpsilon; }
 

@@ -37,8 +37,8 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kLibraryError = 14;
-constexpr int32_t kRandomNotAllowedError = 707;
-constexpr int32_t kNotAllowedError = 706;
+constexpr int32_t kRandomNotAllowedError = errorcode::kRandomNotAllowed;
+constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kNumericGrain = 200;
 constexpr int32_t kAnalyticGrain = 400;
 constexpr double kAnalyticCostPerPart = 400000.0;

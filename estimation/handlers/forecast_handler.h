@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "estimation/handlers/eq_handler.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -24,8 +25,8 @@ class vstring;
 class viewObject;
 
 inline constexpr int32_t kPanelDifferencesForecastError = 1304;
-inline constexpr int32_t kInvalidArgumentError = 194;
-inline constexpr int32_t kNotChangeableError = 481;
+inline constexpr int32_t kInvalidArgumentError = errorcode::kInvalidArgument;
+inline constexpr int32_t kNotChangeableError = errorcode::kCannotModify;
 // The equation's procedure codes of the forecasts (kForecastProcedure,
 // kFitProcedure) stand with the equation's handler hooks.
 

@@ -49,7 +49,7 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kOrderConditionError = 76;
+inline constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
 inline constexpr int32_t kNoInstrumentsError = 86;
 inline constexpr int32_t kArmaTermsError = 474;
 inline constexpr int32_t kCoefficientExpressionError = 450;

@@ -15,7 +15,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAllowedError = 706;
+constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 
 size_t pageSize(const sample& s) { return static_cast<size_t>(s.lastObservation() + 1); }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "estimation/equation/estimated_specification.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -25,7 +26,7 @@ namespace ui {
 class NativeWindow;
 }
 
-inline constexpr int32_t kLoglNotEstimatedError = 635;
+inline constexpr int32_t kLoglNotEstimatedError = errorcode::kNotEstimated;
 
 // The curvature of the iterations, as the option words choose it.
 namespace loglmethod {

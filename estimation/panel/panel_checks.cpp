@@ -22,7 +22,7 @@ namespace {
 
 constexpr int32_t kNormalizeError = 426;
 constexpr int32_t kRandomEffectsError = 445;
-constexpr int32_t kNotAllowed = 706;
+constexpr int32_t kNotAllowed = errorcode::kNotAllowed;
 
 constexpr const char* kExplicitReason =
     "specifications involving an explicit equation. You must specify your equation as a dependent variable "

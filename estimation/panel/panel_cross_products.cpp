@@ -15,6 +15,7 @@
 #include "estimation/tscx/panel_index.h"
 #include "kernels/blas/blas.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -114,7 +115,7 @@ void PanelDataMatrix::applySurWeighting(const PanelBlock& block, int32_t blockDi
     w = record.surMatrixFor(surDimension, present);
   }
   if (w == nullptr || threadErrorPending()) {
-    if (!threadErrorPending()) threadErrorSet(500);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return;
   }
   std::vector<double> product(static_cast<size_t>(block.rows) * size_t(block.columns));
@@ -205,7 +206,7 @@ void PanelDataMatrix::sandwichProduct(TriangularMatrix& result, int32_t a, const
   const int32_t d = a == 2 ? 1 : 2;
   const int32_t rows = adjustedRows(d);
   if (s.order() != rows) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   PanelScratch scratch;
@@ -289,7 +290,7 @@ void PanelDataMatrix::crossProductWith(const PanelDataMatrix& y, Matrix& result,
   if (threadErrorPending()) return;
   result.fill(0.0);
   if (result.rows() != expandedCount() || result.columns() != y.expandedCount()) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const int32_t d = recordThis.surBlockDimension(1);
@@ -311,7 +312,7 @@ void PanelDataMatrix::groupCovariance(int32_t a, TriangularMatrix& result, Panel
   zero(result);
   const int32_t rows = adjustedRows(a);
   if (result.order() != rows) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   PanelScratch scratch;
@@ -355,7 +356,7 @@ void multiplyBySymmetric(Matrix& result, const Matrix& x, const TriangularMatrix
   const int32_t n = x.rows();
   const int32_t k = x.columns();
   if (s.order() != n) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   if (result.resizeFill(n, k, 0.0, false) != 0 && threadErrorPending()) return;

@@ -11,6 +11,7 @@
 #include "estimation/dialogs/tscx_eq_tran.h"
 #include "matrix/numeric/numeric_helpers.h"
 #include "matrix/views/dbl_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -62,7 +63,7 @@ const double* PanelDataMatrix::dataColumn(int32_t column) const {
 void PanelDataMatrix::setColumnKind(int32_t column, int32_t kind, int32_t firstLagBound, int32_t lastLagBound) {
   if (threadErrorPending()) return;
   if (column < 0 || column >= columnCount()) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   columnKind[size_t(column)] = kind;
@@ -131,7 +132,7 @@ void PanelDataMatrix::prepare(int32_t transformType) {
   }
   firstRow = transformed;
   if ((hasDifferenced != 0 || hasOrthogonal != 0) && transformed == 0) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   const int32_t sections = index_.groupCount(1);

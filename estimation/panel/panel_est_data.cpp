@@ -13,6 +13,7 @@
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "matrix/products/dense_products.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -70,7 +71,7 @@ int32_t PanelEstData::solveLeastSquares(Vector& coefficients, Matrix& covariance
   if (threadErrorPending()) return 0;
   const int32_t k = regressors->expandedCount();
   if (k < 1) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return 0;
   }
   TriangularMatrix a(k);
@@ -88,7 +89,7 @@ int32_t PanelEstData::solveTwoStage(Vector& coefficients, Matrix& covariance, Ma
   const int32_t kx = regressors->expandedCount();
   const int32_t kz = instruments->expandedCount();
   if (kx < 1 || kz < 1 || w.order() != kz) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return 0;
   }
   if (zx.resizeFill(kx, kz, 0.0, false) != 0 && threadErrorPending()) return 0;

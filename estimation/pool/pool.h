@@ -15,6 +15,7 @@
 
 #include "estimation/equation/equation.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -33,7 +34,7 @@ class var_list;
 inline constexpr int32_t kNoIdentifiersError = 446;
 inline constexpr int32_t kPoolGroupNotFoundError = 1057;
 inline constexpr int32_t kNoValidObservationsError = 464;
-inline constexpr int32_t kInvalidEstimatesError = 635;
+inline constexpr int32_t kInvalidEstimatesError = errorcode::kNotEstimated;
 inline constexpr int32_t kNoEffectsError = 639;
 inline constexpr int32_t kArgumentRangeError = 110;
 

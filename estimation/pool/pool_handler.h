@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "estimation/panel/panel_handler.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -42,7 +43,7 @@ inline constexpr int32_t kNoCoefficients = 24;
 inline constexpr int32_t kNoIdentifiers = 446;
 inline constexpr int32_t kRandomNotAllowed = 445;
 inline constexpr int32_t kOrderCondition = 76;
-inline constexpr int32_t kNotAllowed = 706;
+inline constexpr int32_t kNotAllowed = errorcode::kNotAllowed;
 inline constexpr int32_t kInvalidEstimates = 635;
 }  // namespace poolerror
 

@@ -21,6 +21,7 @@
 
 #include "estimation/pool/pool.h"
 #include "estimation/equation/tscx_eq_estimates.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/text_helpers.h"
@@ -31,7 +32,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
+constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kCannotBeLoaded = 456;
 constexpr int32_t kFixedBytes = 632;
 constexpr int32_t kGroupBytes = 18;

@@ -438,7 +438,7 @@ void Pool::makeStats(const std::string& arguments, std::span<const vstring> opti
   if (!any || given.empty() || prompt) {
     if (!poolPromptAllowed(options)) {
       // The dialog would ask; a program cannot answer it.
-      threadErrorSet(80);
+      threadErrorSet(errorcode::kIncompleteInBatch);
       return;
     }
     ui::DialogRequest request;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -23,7 +24,7 @@ QuantileKernelWeights installQuantileKernelWeights(QuantileKernelWeights weights
 bool quantileKernelWeights(std::span<double> out, std::span<const double> values, std::span<const int32_t> index,
                            double c, int32_t type) {
   if (installed() == nullptr) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   return installed()(out, values, index, c, type);

@@ -30,7 +30,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kDifferentTypeError = 72;
+constexpr int32_t kDifferentTypeError = errorcode::kDifferentType;
 constexpr double kPivotTolerance = 1e-12;
 
 void fillNA(std::vector<double>& v) { std::fill(v.begin(), v.end(), NA); }

@@ -24,9 +24,9 @@ namespace ot = optiontexts;
 namespace {
 
 constexpr int32_t kInvalidOrDuplicateError = 711;
-constexpr int32_t kMissingValueError = 704;
-constexpr int32_t kOutsideUnitError = 1310;
-constexpr int32_t kDifferentTypeError = 72;
+constexpr int32_t kMissingValueError = errorcode::kMissingValue;
+constexpr int32_t kOutsideUnitError = errorcode::kNotFraction;
+constexpr int32_t kDifferentTypeError = errorcode::kDifferentType;
 constexpr const char* kValidValuesPrefix = "Please enter valid values ";
 
 // The option's name before "=" upper-cased (empty without "="), and its

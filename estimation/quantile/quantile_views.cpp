@@ -32,6 +32,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -44,7 +45,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kQuantileMethodCode = 16;
-constexpr int32_t kNoEstimatesError = 186;
+constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
 constexpr int32_t kTooFewQuantilesError = 1325;
 constexpr int32_t kTooManyCoefficientsError = 631;
 constexpr int32_t kMaxProcessCoefficients = 1000;
@@ -411,7 +412,7 @@ viewObject* quantileViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousMethodViewHandler();
   if (previous == nullptr) {
-    threadErrorSet(400);
+    threadErrorSet(kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

@@ -15,7 +15,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAllowedError = 706;
+constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kDuplicateNameError = 717;
 
 using Vec = std::vector<double>;

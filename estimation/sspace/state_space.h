@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "estimation/equation/estimated_specification.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -26,7 +27,7 @@ class NativeWindow;
 class diskBuffer;
 struct MemberValue;
 
-inline constexpr int32_t kSspaceNotEstimatedError = 635;
+inline constexpr int32_t kSspaceNotEstimatedError = errorcode::kNotEstimated;
 
 // The curvature of the iterations, as the option words choose it.
 namespace sspacemethod {

@@ -33,7 +33,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kLibraryError = 14;
-constexpr int32_t kRandomNotAllowedError = 707;
+constexpr int32_t kRandomNotAllowedError = errorcode::kRandomNotAllowed;
 constexpr int32_t kAnalyticGrain = 100;
 constexpr int32_t kSimplifyMode = 3;
 

@@ -18,6 +18,7 @@
 #include "matrix/products/dense_products.h"
 #include "objects/page.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -30,7 +31,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNoInstrumentsError = 86;
-constexpr int32_t kOrderConditionError = 76;
+constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
 constexpr int32_t kStackedWithGmmError = 876;
 constexpr int32_t kStackedCountError = 877;
 constexpr int32_t kStackedSpecError = 878;

@@ -19,6 +19,7 @@
 #include "output/text/text_pane_link.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
@@ -280,7 +281,7 @@ void System::estimate(const std::string& archText, std::span<const vstring> newO
     const std::string_view trimmed = trimmedView(archText, BlankSet::kSpaceTab);
     const std::string first = asciiUpperCopy(trimmed.substr(0, trimmed.find_first_of(" \t")));
     if (first != "@CCC" && first != "@DIAGVECH" && first != "@DIAGBEKK") {
-      threadErrorSetWithTexts(1912, vstring(), vstring("for GARCH variances"));
+      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring("for GARCH variances"));
       return;
     }
     archSpecText = std::string(trimmed);

@@ -15,6 +15,7 @@
 
 #include "estimation/system/sys_variance_spec.h"
 #include "lang/solve/rpn_model.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
@@ -42,7 +43,7 @@ class NativeWindow;
 struct MemberValue;
 
 // Errors of Systems.
-inline constexpr int32_t kSystemNotEstimatedError = 635;
+inline constexpr int32_t kSystemNotEstimatedError = errorcode::kNotEstimated;
 inline constexpr int32_t kSystemOptionSlots = 20;
 inline constexpr int32_t kSystemMessageSlots = 10;
 // The statistics matrix: 20 rows by one column per equation.

@@ -12,6 +12,7 @@
 #include "estimation/system/system.h"
 #include "matrix/views/dbl_matrix.h"
 #include "lang/eval/node_assembly.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
@@ -22,7 +23,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAMemberError = 105;
+constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 constexpr int32_t kNoIndexError = 638;
 constexpr int32_t kEquationNumberError = 804;
 constexpr int32_t kNotValidMemberError = 1438;

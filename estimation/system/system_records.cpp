@@ -22,6 +22,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/system/system.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -31,7 +32,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
+constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kRefBytes = ObjRef::kBytes;
 constexpr int16_t kCommandRecord = 8;
 constexpr int16_t kStringRecord = 3;

@@ -35,7 +35,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kPortmanteauLagError = 1110;
-constexpr int32_t kInvalidOptionError = 998;
+constexpr int32_t kInvalidOptionError = errorcode::kMessageText;
 
 using namespace sysresiddlg;
 

@@ -32,7 +32,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMessageError = 998;
+constexpr int32_t kMessageError = errorcode::kMessageText;
 constexpr int32_t kExpansionCapacity = 30;
 constexpr std::string_view kInvalidRecord = "Invalid system equation specification";
 

@@ -13,6 +13,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -48,7 +49,7 @@ void computeTwoWay(PanelGroupMeans& means, const TwoWayMembership& m) {
   const Matrix* shortMeans = means.meansOf(shortDimension);
   if (longMeans == nullptr || shortMeans == nullptr || rowsOf(longMeans) < m.longCount ||
       rowsOf(shortMeans) < m.shortCount) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   if (means.twoWayMeans == nullptr || means.twoWayOverallRows == nullptr) {
@@ -170,7 +171,7 @@ void PanelGroupMeans::computePoolTwoWayHelpers(const TsCxGroupData& pool, const 
     const int32_t g = pool.groupOf(m.longDimension, p);
     const int32_t s = pool.groupOf(shortDimension, p);
     if (g < 0 || g >= m.longCount || s < 0 || s >= m.shortCount) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return;
     }
     m.shortOf[size_t(g)].push_back(s);
@@ -299,7 +300,7 @@ void PanelWorkRecord::setUpGlsWeights(const TsCxEqSettings& settings, const Pane
     case 4:
       subsetsAllowed = settings.unbalancedSur;
       if (weights.groupCovariance == nullptr) {
-        threadErrorSet(500);
+        threadErrorSet(errorcode::kInternal);
         return;
       }
       if (settings.glsVariant == 2) {

@@ -17,7 +17,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCoefSizeError = 19;
-constexpr int32_t kCoefIndexError = 132;
+constexpr int32_t kCoefIndexError = errorcode::kInvalidIndex;
 
 bool fail(int32_t code, const char* subject, const char* detail) {
   threadErrorSetWithTexts(code, vstring(subject), vstring(detail));

@@ -24,7 +24,7 @@ using varnum::Dense;
 
 namespace {
 
-constexpr int32_t kOptionError = 998;
+constexpr int32_t kOptionError = errorcode::kMessageText;
 constexpr int32_t kSizeError = 19;
 constexpr int32_t kDrawTries = 100;
 

@@ -50,7 +50,7 @@ bool normalizeAndAdjust(const JohansenSolution& s, int32_t k, int32_t p1, int32_
   out = {};
   if (threadErrorPending()) return false;
   if (r < 1 || r > std::min(k, p1) || s.eigenvectors.size() != static_cast<size_t>(p1) * p1) {
-    threadErrorSet(92);
+    threadErrorSet(errorcode::kCointegratingCount);
     return false;
   }
   // beta = V_r (V_r's leading r x r block)^-1: the same space, identity on top.

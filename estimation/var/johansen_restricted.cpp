@@ -20,7 +20,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMessageError = 998;
+constexpr int32_t kMessageError = errorcode::kMessageText;
 using Rows = std::vector<std::vector<double>>;
 
 void fail(const std::string& message) { threadErrorSetWithTexts(kMessageError, vstring(message.c_str()), vstring()); }

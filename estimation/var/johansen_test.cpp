@@ -13,6 +13,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
@@ -169,7 +170,8 @@ Table* JohansenTest::run(VAR& var, std::span<const vstring> options) {
     else if (!o.empty() && (std::isdigit(static_cast<unsigned char>(o[0])) || o[0] == '.')) size = std::atof(o.c_str());
   }
   if (!(size > 0.0 && size < 0.5)) {
-    threadErrorSetWithTexts(998, vstring("The test size must lie between 0 and 0.5."), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring("The test size must lie between 0 and 0.5."),
+                            vstring());
     return nullptr;
   }
   auto table = std::make_unique<DenseTable>();

@@ -58,7 +58,9 @@ constexpr int32_t kSymbolKindVariable = 35;
 constexpr double kWorst = -1.7976931348623157e308;
 
 void fail(int32_t code, const std::string& second) { threadErrorSetWithTexts(code, vstring(), vstring(second.c_str())); }
-void fail998(const std::string& first) { threadErrorSetWithTexts(998, vstring(first.c_str()), vstring()); }
+void fail998(const std::string& first) {
+  threadErrorSetWithTexts(errorcode::kMessageText, vstring(first.c_str()), vstring());
+}
 
 std::string quoted(const std::string& line) { return "\"" + line + "\""; }
 
@@ -535,7 +537,7 @@ bool SVARhandler::parseShortRunEquation(const std::string& line, int32_t s, void
     if (params.empty()) {
       mathexpr_evaluate(cellExpr.handle(), FORMULON_MODE_SIMPLIFY | FORMULON_MODE_PRIMITIVE);
       if (!cellExpr.isNumber()) {
-        threadErrorSetWithTexts(714, vstring("Specification "), vstring());
+        threadErrorSetWithTexts(errorcode::kNonlinear, vstring("Specification "), vstring());
         return false;
       }
       cell.constant = cellExpr.asNumber();
@@ -544,7 +546,7 @@ bool SVARhandler::parseShortRunEquation(const std::string& line, int32_t s, void
       for (size_t p = 0; p < params.size(); ++p) plist += params[p] + (p + 1 < params.size() ? ", " : "}");
       const MathExprHandle pvars = MathExprHandle::create(table, plist.c_str());
       if (!cellExpr.isLinearIn(pvars)) {
-        threadErrorSetWithTexts(714, vstring("Specification "), vstring());
+        threadErrorSetWithTexts(errorcode::kNonlinear, vstring("Specification "), vstring());
         return false;
       }
       MathExprHandle pc = cellExpr.linearCoefficients(pvars);
@@ -556,7 +558,7 @@ bool SVARhandler::parseShortRunEquation(const std::string& line, int32_t s, void
         MathExprHandle value = MathExprHandle::create(table, std::string(term.toText(false).view()).c_str());
         mathexpr_evaluate(value.handle(), FORMULON_MODE_SIMPLIFY | FORMULON_MODE_PRIMITIVE);
         if (!value.isNumber()) {
-          threadErrorSetWithTexts(714, vstring("Specification "), vstring());
+          threadErrorSetWithTexts(errorcode::kNonlinear, vstring("Specification "), vstring());
           return false;
         }
         if (p == 0) {

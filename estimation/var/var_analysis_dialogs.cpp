@@ -31,7 +31,7 @@ namespace {
 
 using namespace varanalysis;
 
-constexpr int32_t kCountError = 998;
+constexpr int32_t kCountError = errorcode::kMessageText;
 
 VarAnalysisRunners theRunners;
 

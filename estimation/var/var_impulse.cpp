@@ -83,7 +83,8 @@ bool VAR::lagCoefCovariance(Dense& out, const std::vector<int32_t>& ord, int32_t
   if (impulseKind == varnum::kImpulseStructural) {
     // Sigma = S S' of the structural factor S.
     if (svarResults == nullptr || !svarResults->hasEstimates() || svarResults->k != eqCount) {
-      threadErrorSetWithTexts(998, vstring("SVAR factorization matrix not valid."), vstring());
+      threadErrorSetWithTexts(errorcode::kMessageText, vstring("SVAR factorization matrix not valid."),
+                              vstring());
       return false;
     }
     const Dense s = Dense(eqCount, eqCount);
@@ -165,7 +166,8 @@ bool VAR::equationCoefCovariance(int32_t e, std::vector<double>& out) const {
     return false;
   }
   if (e < 0 || e >= eqCount) {
-    threadErrorSetWithTexts(998, vstring("Equation number (0-based) out of range."), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring("Equation number (0-based) out of range."),
+                            vstring());
     return false;
   }
   const int32_t k = coefsPerEq;
@@ -219,7 +221,8 @@ bool VAR::longRunResponses(bool se, std::vector<double>& out) const {
     // d vec(LR P) / d vec(A_l) = (LR P)' (x) LR for every lag l, and the
     // factor's part (I (x) LR) dvec P / dvech Sigma.
     if (kind == 1) {
-      threadErrorSetWithTexts(998, vstring("Standard errors are not available for VEC models."), vstring());
+      threadErrorSetWithTexts(errorcode::kMessageText,
+                              vstring("Standard errors are not available for VEC models."), vstring());
       return false;
     }
     Dense sigmaAlpha;

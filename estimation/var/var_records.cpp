@@ -23,6 +23,7 @@
 #include "estimation/var/svar.h"
 #include "estimation/var/var_settings_records.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/missing_value.h"
@@ -35,7 +36,7 @@ namespace {
 constexpr int16_t kVarRecord = 36;
 constexpr int32_t kLayoutVersion = 4;
 constexpr int32_t kFixedBytes = 10;
-constexpr int32_t kFormatError = 51;
+constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kShortRead = 2101;
 // Far above what the estimation accepts: a count beyond it is damage.
 constexpr int32_t kMostRegressors = 1 << 20;

@@ -237,7 +237,8 @@ viewObject* VAR::normalityView(std::span<const vstring> options) {
     for (const auto& f : kFactors)
       if (v == f.word) code = f.code;
     if (code < 0) {
-      threadErrorSetWithTexts(998, vstring(("Invalid factor option: " + v).c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kMessageText, vstring(("Invalid factor option: " + v).c_str()),
+                              vstring());
       return nullptr;
     }
     normalityFactor = code;

@@ -7,12 +7,13 @@
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/svar.h"
 #include "estimation/var/var_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = 51;
+constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kLayout = 1;
 constexpr int32_t kMostPeriods = 1 << 20;
 constexpr int32_t kMostRepetitions = 1 << 26;

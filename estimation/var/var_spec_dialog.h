@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class VAR;
@@ -20,8 +22,8 @@ namespace varspec {
 // Capacities, the terminating zero included.
 inline constexpr int32_t kEndogenousChars = 1024, kExogenousChars = 256, kLagChars = 128, kSampleChars = 512;
 inline constexpr int32_t kRankChars = 6, kRestrictionChars = 2400, kIterationChars = 16;
-inline constexpr int32_t kRankError = 92;
-inline constexpr int32_t kTwoSeriesError = 998;
+inline constexpr int32_t kRankError = errorcode::kCointegratingCount;
+inline constexpr int32_t kTwoSeriesError = errorcode::kMessageText;
 }  // namespace varspec
 
 // The record that the "VAR Specification" sheet edits.

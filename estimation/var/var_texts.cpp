@@ -11,6 +11,7 @@
 #include "objects/page.h"
 #include "objects/text_object_makers.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -19,7 +20,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMessageError = 998;
+constexpr int32_t kMessageError = errorcode::kMessageText;
 
 std::string firstOption(std::span<const vstring> options) {
   return options.empty() ? std::string() : std::string(options[0].view());

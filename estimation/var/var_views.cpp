@@ -43,7 +43,7 @@ constexpr int32_t kCentre = 4;
 constexpr int32_t kLeft = 0;
 constexpr double kLn2Pi = 1.8378770664093453;
 constexpr int32_t kIndexOutOfRangeError = 33;
-constexpr int32_t kNotAMemberError = 105;
+constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 
 // Summary keys of the equation statistics.
 constexpr int32_t kR2 = 0, kMeanDep = 1, kRBar2 = 2, kSdDep = 3, kSe = 4, kEqAic = 5, kSsr = 6, kEqSc = 7,

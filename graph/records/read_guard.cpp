@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDamagedFile = 51;
+constexpr int32_t kDamagedFile = errorcode::kNotAWorkfile;
 
 // The records of the read under way on this thread; forgotten when the
 // outermost record is done.

@@ -180,7 +180,7 @@ void useWorkfileCommand(CommandProcessor& p) {
     return;
   }
   if (!extension.isEmpty() && !extension.equalsIgnoreCase(".WF1")) {
-    threadErrorSet(kNotAWorkfileFileError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return;
   }
   const vstring refresh[] = {vstring("REFRESH")};

@@ -25,7 +25,6 @@ class workbook;
 // Errors of these commands.
 inline constexpr int32_t kInvalidPageNumberError = 1931;
 inline constexpr int32_t kNoFileExtensionError = 1933;
-inline constexpr int32_t kNotAWorkfileFileError = 51;
 
 // The open workfile of the name: its own name, or its file's name with or
 // without folder and extension (letters compared without case); null when

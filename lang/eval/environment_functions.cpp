@@ -448,7 +448,7 @@ NodeValue evaluateDataMember(ParseNode& n) {
   if (pending()) return {};
   if (requirePage() == nullptr) return {};
   if (n.childCount() > 3) {
-    fail(216);
+    fail(errorcode::kTooManyArguments);
     return {};
   }
   std::string text = n.symbol != nullptr ? n.symbol->name : std::string();

@@ -21,6 +21,7 @@
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series_alpha.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "workfile/links/series_link.h"
 #include "data/string/string_object.h"
@@ -142,7 +143,7 @@ EvaluatorFamily* functionSlot(int32_t code) {
 
 double numberOrNA(double x) {
   if (std::isinf(x)) {
-    fail(60);
+    fail(errorcode::kOverflow);
     return NA;
   }
   return x;
@@ -165,7 +166,7 @@ double scalarArithmetic(int32_t op, double a, double b) {
     case '-': return isNA(a) || isNA(b) ? NA : numberOrNA(a - b);
     case '/':
       if (b == 0.0) {
-        fail(66);
+        fail(errorcode::kDivisionByZero);
         return NA;
       }
       return isNA(a) || isNA(b) ? NA : numberOrNA(a / b);
@@ -540,7 +541,7 @@ NodeValue evaluateElement(ParseNode& n) {
     const double i = n.numberArgument(1, 1, false);
     if (pending() || g == nullptr) return {};
     if (isNA(i)) {
-      fail(2102);
+      fail(errorcode::kNaIndex);
       return {};
     }
     nobject* member = i >= 1 && i <= g->count() ? g->memberAt(static_cast<int32_t>(i) - 1) : nullptr;
@@ -559,7 +560,7 @@ NodeValue evaluateElement(ParseNode& n) {
     const double i = n.numberArgument(1, 1, false);
     if (pending() || a == nullptr) return {};
     if (isNA(i)) {
-      fail(2102);
+      fail(errorcode::kNaIndex);
       return {};
     }
     const int32_t obs = positionOf(i);
@@ -582,7 +583,8 @@ NodeValue evaluateElement(ParseNode& n) {
     const int32_t j = n.integerArgument(2, 1, false);
     if (pending() || t == nullptr) return {};
     if (i < 1 || j < 1) {
-      fail(132, "(" + std::to_string(i) + "," + std::to_string(j) + ")", "table " + target.name());
+      fail(errorcode::kInvalidIndex, "(" + std::to_string(i) + "," + std::to_string(j) + ")",
+           "table " + target.name());
       return {};
     }
     return tableCellValue(*t, i - 1, j - 1);
@@ -592,7 +594,7 @@ NodeValue evaluateElement(ParseNode& n) {
     const double i = n.numberArgument(1, 1, false);
     if (pending()) return {};
     if (isNA(i)) {
-      fail(2102);
+      fail(errorcode::kNaIndex);
       return {};
     }
     if (v == nullptr || positionOf(i) < 0 || !v->isValidCell(0, positionOf(i), true)) {
@@ -608,7 +610,7 @@ NodeValue evaluateElement(ParseNode& n) {
       const double j = n.numberArgument(2, 1, false);
       if (pending()) return {};
       if (isNA(i) || isNA(j)) {
-        fail(2102);
+        fail(errorcode::kNaIndex);
         return {};
       }
       const int32_t row = positionOf(i), column = positionOf(j);
@@ -671,7 +673,7 @@ NodeValue evaluateChoice(ParseNode& n) {
 NodeValue evaluateScalarFunction(ParseNode& n) {
   const int32_t count = n.childCount();
   if (count > 4) {
-    fail(216);
+    fail(errorcode::kTooManyArguments);
     return {};
   }
   double a[4] = {0, 0, 0, 0};
@@ -684,7 +686,7 @@ NodeValue evaluateScalarFunction(ParseNode& n) {
           return ownedMatrix(m->scalarOperation(-1.0, nullptr, '*'));
         }
       }
-      fail(150, "node type(" + std::to_string(n.nodeKind) + ")");
+      fail(errorcode::kInvalidNode, "node type(" + std::to_string(n.nodeKind) + ")");
       return {};
     }
     a[i] = v.asNumber();
@@ -843,7 +845,8 @@ NodeValue assignElement(ParseNode& n) {
   }
   if (k == 5) {
     if (i < 1 || j < 1) {
-      fail(132, "(" + std::to_string(i) + "," + std::to_string(j) + ")", "table " + name);
+      fail(errorcode::kInvalidIndex, "(" + std::to_string(i) + "," + std::to_string(j) + ")",
+           "table " + name);
       return {};
     }
     if (auto* t = dynamic_cast<Table*>(target.obj)) setTableCell(*t, i - 1, j - 1, value);
@@ -852,7 +855,7 @@ NodeValue assignElement(ParseNode& n) {
   if (k == 15) {
     auto* a = dynamic_cast<seriesAlpha*>(target.obj);
     if (a == nullptr || i < 1 || !a->isValidCell(0, i - 1, true)) {
-      if (!pending()) fail(132, "(" + std::to_string(i) + ",1)", "series " + name);
+      if (!pending()) fail(errorcode::kInvalidIndex, "(" + std::to_string(i) + ",1)", "series " + name);
       return {};
     }
     const std::string text = value.asText();
@@ -866,7 +869,7 @@ NodeValue assignElement(ParseNode& n) {
   if (k == 2) {
     auto* v = dynamic_cast<vecAlpha*>(target.obj);
     if (v == nullptr || i < 1 || !v->isValidCell(0, i - 1, true)) {
-      if (!pending()) fail(132, "(" + std::to_string(i) + ",1)", "vecAlpha " + name);
+      if (!pending()) fail(errorcode::kInvalidIndex, "(" + std::to_string(i) + ",1)", "vecAlpha " + name);
       return {};
     }
     const std::string text = value.asText();
@@ -881,7 +884,7 @@ NodeValue assignElement(ParseNode& n) {
     return {};
   }
   if (i < 1 || j < 1 || !m->isValidCell(j - 1, i - 1, false)) {
-    fail(132, "(" + std::to_string(i) + "," + std::to_string(j) + ")", "matrix " + name);
+    fail(errorcode::kInvalidIndex, "(" + std::to_string(i) + "," + std::to_string(j) + ")", "matrix " + name);
     return {};
   }
   const double x = value.kind() == 35 ? value.asNumber() : n.numberArgument(1, NA, true);
@@ -918,7 +921,7 @@ void storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double
   if (valueNode.nodeKind == 261 && valueNode.symbol->scalarValue == target) return;
   const std::string& name = targetNode.symbol->name;
   if (!target->isChangeable()) {
-    fail(481, name);
+    fail(errorcode::kCannotModify, name);
     return;
   }
   // Setting the value marks the scalar changed.
@@ -960,7 +963,7 @@ NodeValue assignWhole(ParseNode& n) {
   const std::string name =
       symbol != nullptr && symbol->kind == symbol_kind::kControlVariable ? symbol->name : target.name();
   if (!target.obj->isChangeable()) {
-    fail(481, name);
+    fail(errorcode::kCannotModify, name);
     return {};
   }
   const int32_t tk = target.kind(), vk = value.kind();
@@ -1226,7 +1229,7 @@ NodeValue ParseNode::evaluateFunction() {
       return {};
     }
   }
-  fail(150, "node type(" + std::to_string(code) + ")");
+  fail(errorcode::kInvalidNode, "node type(" + std::to_string(code) + ")");
   return {};
 }
 

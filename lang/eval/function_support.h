@@ -11,6 +11,7 @@
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_mismatch.h"
@@ -33,11 +34,11 @@ inline void fail(int32_t code, const std::string& subject = std::string(),
 inline bool checkCount(const ParseNode& n, int32_t least, int32_t most,
                        const std::string& detail = std::string()) {
   if (n.childCount() > most) {
-    fail(216, std::string(), detail);
+    fail(errorcode::kTooManyArguments, std::string(), detail);
     return false;
   }
   if (n.childCount() < least) {
-    fail(215, std::string(), detail);
+    fail(errorcode::kMoreArguments, std::string(), detail);
     return false;
   }
   return true;

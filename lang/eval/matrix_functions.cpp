@@ -23,12 +23,16 @@
 #include "data/series/series.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
+#include "lang/keywords/expression_keywords.h"
+#include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/not_yet_implemented.h"
 #include "runtime/number_format.h"
 #include "tabulation/multi_key_sort.h"
 #include "runtime/text/text_helpers.h"
@@ -52,75 +56,75 @@ using evalfn::refuse;
 
 // Function codes of the expression and statement keyword tables.
 namespace fn {
-inline constexpr int32_t kColPlace = 603;
-inline constexpr int32_t kRowPlace = 620;
-inline constexpr int32_t kMatPlace = 624;
-inline constexpr int32_t kSvd = 625;
-inline constexpr int32_t kCholesky = 1500;
-inline constexpr int32_t kCFirst = 1501;
-inline constexpr int32_t kCIFirst = 1502;
-inline constexpr int32_t kCILast = 1503;
-inline constexpr int32_t kCIMax = 1504;
-inline constexpr int32_t kCIMin = 1505;
-inline constexpr int32_t kCLast = 1506;
-inline constexpr int32_t kCMax = 1507;
-inline constexpr int32_t kCMean = 1508;
-inline constexpr int32_t kCMin = 1509;
-inline constexpr int32_t kCNas = 1510;
-inline constexpr int32_t kCObs = 1511;
-inline constexpr int32_t kColumnExtract = 1512;
-inline constexpr int32_t kCApplyRanks = 1513;
-inline constexpr int32_t kColRanks = 1514;
-inline constexpr int32_t kColSort = 1515;
-inline constexpr int32_t kCond = 1516;
-inline constexpr int32_t kOuter = 1520;
-inline constexpr int32_t kCSum = 1521;
-inline constexpr int32_t kDet = 1522;
-inline constexpr int32_t kMakeDiagonal = 1523;
-inline constexpr int32_t kDot = 1524;
-inline constexpr int32_t kEDiv = 1525;
-inline constexpr int32_t kEigenvalues = 1530;
-inline constexpr int32_t kEigenvectors = 1531;
-inline constexpr int32_t kEInv = 1532;
-inline constexpr int32_t kEMult = 1535;
-inline constexpr int32_t kFilledMatrix = 1538;
-inline constexpr int32_t kFilledSym = 1539;
-inline constexpr int32_t kFilledRowVector = 1540;
-inline constexpr int32_t kFilledVector = 1541;
-inline constexpr int32_t kGetMainDiagonal = 1543;
-inline constexpr int32_t kVec = 1544;
-inline constexpr int32_t kVech = 1545;
-inline constexpr int32_t kUnvech = 1546;
-inline constexpr int32_t kUnvec = 1547;
-inline constexpr int32_t kIdentity = 1550;
-inline constexpr int32_t kInner = 1557;
-inline constexpr int32_t kInverse = 1558;
-inline constexpr int32_t kPInverse = 1565;
-inline constexpr int32_t kMRnd = 1566;
-inline constexpr int32_t kMNRnd = 1567;
-inline constexpr int32_t kNorm = 1569;
-inline constexpr int32_t kOnes = 1577;
-inline constexpr int32_t kRank = 1580;
-inline constexpr int32_t kRanks = 1581;
-inline constexpr int32_t kNan = 1582;
-inline constexpr int32_t kReplace = 1583;
-inline constexpr int32_t kRowExtract = 1584;
-inline constexpr int32_t kRApplyRanks = 1585;
-inline constexpr int32_t kRowRanks = 1586;
-inline constexpr int32_t kRowSort = 1587;
-inline constexpr int32_t kScale = 1588;
-inline constexpr int32_t kIsSingular = 1589;
-inline constexpr int32_t kSolveSystem = 1591;
-inline constexpr int32_t kSort = 1592;
-inline constexpr int32_t kSubExtract = 1595;
-inline constexpr int32_t kTranspose = 1598;
-inline constexpr int32_t kTrace = 1599;
-inline constexpr int32_t kUnitVector = 1600;
-inline constexpr int32_t kZeros = 1603;
-inline constexpr int32_t kDiffNorm = 1725;
+inline constexpr int32_t kColPlace = statementKeywordId("COLPLACE");
+inline constexpr int32_t kRowPlace = statementKeywordId("ROWPLACE");
+inline constexpr int32_t kMatPlace = statementKeywordId("MATPLACE");
+inline constexpr int32_t kSvd = expressionFunctionId("@SVD");
+inline constexpr int32_t kCholesky = expressionFunctionId("@CHOLESKY");
+inline constexpr int32_t kCFirst = expressionFunctionId("@CFIRST");
+inline constexpr int32_t kCIFirst = expressionFunctionId("@CIFIRST");
+inline constexpr int32_t kCILast = expressionFunctionId("@CILAST");
+inline constexpr int32_t kCIMax = expressionFunctionId("@CIMAX");
+inline constexpr int32_t kCIMin = expressionFunctionId("@CIMIN");
+inline constexpr int32_t kCLast = expressionFunctionId("@CLAST");
+inline constexpr int32_t kCMax = expressionFunctionId("@CMAX");
+inline constexpr int32_t kCMean = expressionFunctionId("@CMEAN");
+inline constexpr int32_t kCMin = expressionFunctionId("@CMIN");
+inline constexpr int32_t kCNas = expressionFunctionId("@CNAS");
+inline constexpr int32_t kCObs = expressionFunctionId("@COBS");
+inline constexpr int32_t kColumnExtract = expressionFunctionId("@COLUMNEXTRACT");
+inline constexpr int32_t kCApplyRanks = expressionFunctionId("@CAPPLYRANKS");
+inline constexpr int32_t kColRanks = expressionFunctionId("@COLRANKS");
+inline constexpr int32_t kColSort = expressionFunctionId("@COLSORT");
+inline constexpr int32_t kCond = expressionFunctionId("@COND");
+inline constexpr int32_t kOuter = expressionFunctionId("@OUTER");
+inline constexpr int32_t kCSum = expressionFunctionId("@CSUM");
+inline constexpr int32_t kDet = expressionFunctionId("@DET");
+inline constexpr int32_t kMakeDiagonal = expressionFunctionId("@MAKEDIAGONAL");
+inline constexpr int32_t kDot = expressionFunctionId("@DOT");
+inline constexpr int32_t kEDiv = expressionFunctionId("@EDIV");
+inline constexpr int32_t kEigenvalues = expressionFunctionId("@EIGENVALUES");
+inline constexpr int32_t kEigenvectors = expressionFunctionId("@EIGENVECTORS");
+inline constexpr int32_t kEInv = expressionFunctionId("@EINV");
+inline constexpr int32_t kEMult = expressionFunctionId("@EMULT");
+inline constexpr int32_t kFilledMatrix = expressionFunctionId("@FILLEDMATRIX");
+inline constexpr int32_t kFilledSym = expressionFunctionId("@FILLEDSYM");
+inline constexpr int32_t kFilledRowVector = expressionFunctionId("@FILLEDROWVECTOR");
+inline constexpr int32_t kFilledVector = expressionFunctionId("@FILLEDVECTOR");
+inline constexpr int32_t kGetMainDiagonal = expressionFunctionId("@GETMAINDIAGONAL");
+inline constexpr int32_t kVec = expressionFunctionId("@VEC");
+inline constexpr int32_t kVech = expressionFunctionId("@VECH");
+inline constexpr int32_t kUnvech = expressionFunctionId("@UNVECH");
+inline constexpr int32_t kUnvec = expressionFunctionId("@UNVEC");
+inline constexpr int32_t kIdentity = expressionFunctionId("@IDENTITY");
+inline constexpr int32_t kInner = expressionFunctionId("@INNER");
+inline constexpr int32_t kInverse = expressionFunctionId("@INVERSE");
+inline constexpr int32_t kPInverse = expressionFunctionId("@PINVERSE");
+inline constexpr int32_t kMRnd = expressionFunctionId("@MRND");
+inline constexpr int32_t kMNRnd = expressionFunctionId("@MNRND");
+inline constexpr int32_t kNorm = expressionFunctionId("@NORM");
+inline constexpr int32_t kOnes = expressionFunctionId("@ONES");
+inline constexpr int32_t kRank = expressionFunctionId("@RANK");
+inline constexpr int32_t kRanks = expressionFunctionId("@RANKS");
+inline constexpr int32_t kNan = expressionFunctionId("@NAN");
+inline constexpr int32_t kReplace = expressionFunctionId("@REPLACE");
+inline constexpr int32_t kRowExtract = expressionFunctionId("@ROWEXTRACT");
+inline constexpr int32_t kRApplyRanks = expressionFunctionId("@RAPPLYRANKS");
+inline constexpr int32_t kRowRanks = expressionFunctionId("@ROWRANKS");
+inline constexpr int32_t kRowSort = expressionFunctionId("@ROWSORT");
+inline constexpr int32_t kScale = expressionFunctionId("@SCALE");
+inline constexpr int32_t kIsSingular = expressionFunctionId("@ISSINGULAR");
+inline constexpr int32_t kSolveSystem = expressionFunctionId("@SOLVESYSTEM");
+inline constexpr int32_t kSort = expressionFunctionId("@SORT");
+inline constexpr int32_t kSubExtract = expressionFunctionId("@SUBEXTRACT");
+inline constexpr int32_t kTranspose = expressionFunctionId("@TRANSPOSE");
+inline constexpr int32_t kTrace = expressionFunctionId("@TRACE");
+inline constexpr int32_t kUnitVector = expressionFunctionId("@UNITVECTOR");
+inline constexpr int32_t kZeros = expressionFunctionId("@ZEROS");
+inline constexpr int32_t kDiffNorm = expressionFunctionId("@DIFFNORM");
 // The uniform and normal draws of the scalar functions.
-inline constexpr int32_t kRndDraw = 1319;
-inline constexpr int32_t kNRndDraw = 1313;
+inline constexpr int32_t kRndDraw = expressionFunctionId("@RND");
+inline constexpr int32_t kNRndDraw = expressionFunctionId("@NRND");
 }  // namespace fn
 
 using typecode::kCoefficientVector;
@@ -229,7 +233,7 @@ NodeValue scalarProperty(ParseNode& n) {
     case fn::kDet: r = op.m->determinant(); break;
     case fn::kIsSingular: r = op.m->isSingular(); break;
     case fn::kTrace: r = op.m->trace(); break;
-    default: fail(400); return {};
+    default: fail(kNotYetImplemented); return {};
   }
   if (pending()) return {};
   return NodeValue::number(r);
@@ -317,7 +321,7 @@ NodeValue unvec(ParseNode& n) {
   const double rows = n.numberArgument(1, NA, true);
   if (pending()) return {};
   if (isNA(rows) || rows != std::floor(rows) || rows < 1 || rows > 2147483647.0) {
-    fail(606);
+    fail(errorcode::kIntegerExpected);
     return {};
   }
   const int32_t r = static_cast<int32_t>(rows);
@@ -363,7 +367,7 @@ NodeValue creation(ParseNode& n) {
   const double count = n.numberArgument(0, NA, true);
   if (pending()) return {};
   if (isNA(count)) {
-    fail(606);
+    fail(errorcode::kIntegerExpected);
     return {};
   }
   const int32_t rows = truncatedInt32(count);
@@ -427,7 +431,7 @@ NodeValue randomMatrix(ParseNode& n) {
   const double columns = n.numberArgument(1, 0, false);
   if (pending()) return {};
   if (isNA(rows)) {
-    fail(606);
+    fail(errorcode::kIntegerExpected);
     return {};
   }
   std::unique_ptr<BaseMatrix> out;
@@ -1086,7 +1090,7 @@ NodeValue replaceInMatrix(ParseNode& n) {
       return textForm(n);
     }
     if (x.isText()) {
-      fail(150, "node type(" + std::to_string(n.nodeKind) + ")");
+      fail(errorcode::kInvalidNode, "node type(" + std::to_string(n.nodeKind) + ")");
     } else {
       refuse(601, x, kMatrix);
     }

@@ -21,6 +21,7 @@
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
@@ -229,7 +230,7 @@ bool valueFitsDeclaredType(int32_t declared, const object* o) {
     case 1429: fits = k == 2; break;
     default: break;
   }
-  if (!fits) fail(72, o->name() != nullptr ? o->name() : "");
+  if (!fits) fail(errorcode::kDifferentType, o->name() != nullptr ? o->name() : "");
   return fits;
 }
 
@@ -290,7 +291,7 @@ NodeValue ParseNode::evaluateName() {
   threadErrorClear();
   if (found != nullptr) {
     if (!valueFitsDeclaredType(valueType, found)) {
-      fail(72, s->name);
+      fail(errorcode::kDifferentType, s->name);
       return {};
     }
     // A link computes its values for those who read it.

@@ -9,6 +9,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/rpn/opcodes.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
@@ -148,7 +149,7 @@ bool writeLagged(ParseNode& n, std::string& out) {
   const double k = n.numberArgument(1, 0, true);
   if (threadErrorPending()) return false;
   if (isNA(k)) {
-    fail(2102);
+    fail(errorcode::kNaIndex);
     return false;
   }
   out += object.name() + "(" + std::to_string(truncatedInt32(k)) + ")";

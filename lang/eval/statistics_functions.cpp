@@ -27,8 +27,10 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/series_argument.h"
+#include "lang/keywords/expression_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "tabulation/quantiles.h"
 #include "runtime/text/vstring.h"
@@ -57,7 +59,7 @@ LaggedArgument laggedArgument(ParseNode& n, int32_t index) {
       const double k = c->numberArgument(1, 0, true);
       if (pending()) return out;
       if (isNA(k)) {
-        fail(2102);
+        fail(errorcode::kNaIndex);
         return out;
       }
       out.value = std::move(object);
@@ -93,38 +95,39 @@ using evalfn::needPage;
 using evalfn::pending;
 using evalfn::refuse;
 
+// Function numbers of the expression keyword table, by word.
 namespace fn {
-inline constexpr int32_t kFirst = 1542;
-inline constexpr int32_t kGMean = 1548;
-inline constexpr int32_t kHMean = 1549;
-inline constexpr int32_t kIFirst = 1551;
-inline constexpr int32_t kILast = 1552;
-inline constexpr int32_t kIMax = 1555;
-inline constexpr int32_t kIMin = 1556;
-inline constexpr int32_t kKurt = 1559;
-inline constexpr int32_t kLast = 1560;
-inline constexpr int32_t kMax = 1561;
-inline constexpr int32_t kMean = 1562;
-inline constexpr int32_t kMedian = 1563;
-inline constexpr int32_t kMin = 1564;
-inline constexpr int32_t kColumns = 1570;
-inline constexpr int32_t kNas = 1571;
-inline constexpr int32_t kObs = 1572;
-inline constexpr int32_t kRows = 1573;
-inline constexpr int32_t kProd = 1578;
-inline constexpr int32_t kQuantile = 1579;
-inline constexpr int32_t kSkew = 1590;
-inline constexpr int32_t kStdev = 1593;
-inline constexpr int32_t kStdevP = 1594;
-inline constexpr int32_t kSum = 1596;
-inline constexpr int32_t kSumSq = 1597;
-inline constexpr int32_t kVar = 1601;
-inline constexpr int32_t kVarS = 1602;
-inline constexpr int32_t kCor = 1517;
-inline constexpr int32_t kCov = 1518;
-inline constexpr int32_t kCovS = 1519;
-inline constexpr int32_t kRmse = 1726;
-inline constexpr int32_t kTheil = 1729;
+inline constexpr int32_t kFirst = expressionFunctionId("@FIRST");
+inline constexpr int32_t kGMean = expressionFunctionId("@GMEAN");
+inline constexpr int32_t kHMean = expressionFunctionId("@HMEAN");
+inline constexpr int32_t kIFirst = expressionFunctionId("@IFIRST");
+inline constexpr int32_t kILast = expressionFunctionId("@ILAST");
+inline constexpr int32_t kIMax = expressionFunctionId("@IMAX");
+inline constexpr int32_t kIMin = expressionFunctionId("@IMIN");
+inline constexpr int32_t kKurt = expressionFunctionId("@KURT");
+inline constexpr int32_t kLast = expressionFunctionId("@LAST");
+inline constexpr int32_t kMax = expressionFunctionId("@MAX");
+inline constexpr int32_t kMean = expressionFunctionId("@MEAN");
+inline constexpr int32_t kMedian = expressionFunctionId("@MED");
+inline constexpr int32_t kMin = expressionFunctionId("@MIN");
+inline constexpr int32_t kColumns = expressionFunctionId("@COLUMNS");
+inline constexpr int32_t kNas = expressionFunctionId("@NAS");
+inline constexpr int32_t kObs = expressionFunctionId("@OBS");
+inline constexpr int32_t kRows = expressionFunctionId("@ROWS");
+inline constexpr int32_t kProd = expressionFunctionId("@PROD");
+inline constexpr int32_t kQuantile = expressionFunctionId("@QUANTILE");
+inline constexpr int32_t kSkew = expressionFunctionId("@SKEW");
+inline constexpr int32_t kStdev = expressionFunctionId("@STDEV");
+inline constexpr int32_t kStdevP = expressionFunctionId("@STDEVP");
+inline constexpr int32_t kSum = expressionFunctionId("@SUM");
+inline constexpr int32_t kSumSq = expressionFunctionId("@SUMSQ");
+inline constexpr int32_t kVar = expressionFunctionId("@VAR");
+inline constexpr int32_t kVarS = expressionFunctionId("@VARS");
+inline constexpr int32_t kCor = expressionFunctionId("@COR");
+inline constexpr int32_t kCov = expressionFunctionId("@COV");
+inline constexpr int32_t kCovS = expressionFunctionId("@COVS");
+inline constexpr int32_t kRmse = expressionFunctionId("@RMSE");
+inline constexpr int32_t kTheil = expressionFunctionId("@THEIL");
 }  // namespace fn
 
 using typecode::kCoefficientVector;
@@ -217,15 +220,15 @@ int32_t quantileMethod(ParseNode& n) {
   if (isNA(code)) return 0;
   const double method = code - 1;
   if (method < 0) {
-    fail(603);
+    fail(errorcode::kPositiveArgument);
     return -1;
   }
   if (method != std::floor(method)) {
-    fail(606);
+    fail(errorcode::kIntegerExpected);
     return -1;
   }
   if (method > 5) {
-    fail(194, std::string(), "value for quantile type");
+    fail(errorcode::kInvalidArgument, std::string(), "value for quantile type");
     return -1;
   }
   return static_cast<int32_t>(method);
@@ -409,7 +412,7 @@ NodeValue correlation(ParseNode& n) {
     return {};
   }
   if (n.childCount() < 2) {
-    fail(215);
+    fail(errorcode::kMoreArguments);
     return {};
   }
   if (!checkCount(n, 2, k == kSeries ? 3 : 2)) return {};

@@ -16,6 +16,7 @@
 #include "lang/rpn/rpn_text_functions.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/text_edit.h"
@@ -346,11 +347,11 @@ NodeValue evaluateInstr(ParseNode& n) {
 
 NodeValue findWord(ParseNode& n, bool ignoreCase) {
   if (n.childCount() == 0) {
-    fail(215);
+    fail(errorcode::kMoreArguments);
     return {};
   }
   if (n.childCount() > 2) {
-    fail(216);
+    fail(errorcode::kTooManyArguments);
     return {};
   }
   const vstring list = textArg(n, 0);
@@ -463,7 +464,7 @@ NodeValue evaluateReplace(ParseNode& n) {
   if (isStringReplaceCall(n)) return evaluateStringReplace(n);
   if (pending()) return {};
   if (EvaluatorFamily previous = previousReplaceHandler()) return previous(n);
-  fail(150, "node type(1583)");
+  fail(errorcode::kInvalidNode, "node type(1583)");
   return {};
 }
 

@@ -12,6 +12,7 @@
 #include "output/table/dense_sheet.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -49,7 +50,7 @@ void markChanged(Table& t) { t.touch(); }
 // the block's two corners as cell references such as B2.
 NodeValue tablePlace(ParseNode& n) {
   if (n.childCount() > 8) {
-    fail(216);
+    fail(errorcode::kTooManyArguments);
     return {};
   }
   NodeValue targetHolder;
@@ -132,7 +133,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
   switch (n.nodeKind) {
     case tableproc::kSetCell: {
       if (n.childCount() > 6) {
-        fail(216);
+        fail(errorcode::kTooManyArguments);
         return {};
       }
       Table* t = tableArgument(n, holder, 209);
@@ -170,7 +171,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
           }
           justified = true;
         } else {
-          fail(194);
+          fail(errorcode::kInvalidArgument);
           return {};
         }
       }
@@ -191,7 +192,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
     }
     case tableproc::kSetLine: {
       if (n.childCount() > 2) {
-        fail(216);
+        fail(errorcode::kTooManyArguments);
         return {};
       }
       Table* t = tableArgument(n, holder, 601);
@@ -208,7 +209,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
     }
     case tableproc::kSetColumnWidth: {
       if (n.childCount() > 3) {
-        fail(216);
+        fail(errorcode::kTooManyArguments);
         return {};
       }
       Table* t = tableArgument(n, holder, 601);
@@ -225,7 +226,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
       return {};
     }
     case tableproc::kTabPlace: return tablePlace(n);
-    default: fail(150, "node type(" + std::to_string(n.nodeKind) + ")"); return {};
+    default: fail(errorcode::kInvalidNode, "node type(" + std::to_string(n.nodeKind) + ")"); return {};
   }
 }
 

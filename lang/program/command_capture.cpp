@@ -7,6 +7,7 @@
 #include "lang/program_run_context.h"
 #include "output/spool/output_filter.h"
 #include "output/spool/spool.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
@@ -16,7 +17,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFileOpenFailed = 46;
-constexpr int32_t kSpoolError = 998;
 constexpr int32_t kFormatText = 1;
 constexpr int32_t kFormatRtf = 2;
 constexpr int32_t kFormatCsv = 4;
@@ -47,7 +47,7 @@ void captureCommandLine(const CommandCaptureSettings& settings, const vstring& l
   if (!rtf && !csv && settings.kind != kCaptureText) return;
   const std::string& name = rtf ? settings.rtfFile : csv ? settings.csvFile : settings.textFile;
   if (name.empty()) {
-    setError(kSpoolError, rtf   ? "Must specify a RTF spool file."
+    setError(errorcode::kMessageText, rtf   ? "Must specify a RTF spool file."
                           : csv ? "Must specify a CSV spool file."
                                 : "Must specify a Text spool file.");
     return;

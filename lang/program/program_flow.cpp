@@ -26,7 +26,6 @@ namespace {
 constexpr int32_t kIllegalLoopCounter = 210;
 constexpr int32_t kUnterminated = 212;
 constexpr int32_t kExitOutsideLoop = 229;
-constexpr int32_t kPlainError = 1002;
 // A break must stop a loop well within a fifth of a second.
 constexpr int64_t kPumpIntervalMs = 40;
 // The clock is read about this often; between reads flow records are only
@@ -269,13 +268,13 @@ bool ProgramRunContext::stepNumericLoop() {
 
 void ProgramRunContext::stepLoop() {
   if (flow_.empty()) {
-    threadErrorSet(kPlainError);
+    threadErrorSet(errorcode::kPlainError);
     return;
   }
   FlowEntry& e = flow_.back();
   if (e.record.kind == flow_kind::kForString) {
     if (e.names.empty()) {
-      threadErrorSet(kPlainError);
+      threadErrorSet(errorcode::kPlainError);
       return;
     }
     if (e.nextValue >= e.values.size()) {
@@ -289,7 +288,7 @@ void ProgramRunContext::stepLoop() {
     return;
   }
   if (e.record.kind != flow_kind::kFor) {
-    threadErrorSet(kPlainError);
+    threadErrorSet(errorcode::kPlainError);
     return;
   }
   const int32_t opener = e.record.openerLine;

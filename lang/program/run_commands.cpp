@@ -25,7 +25,6 @@ constexpr int32_t kNoProgramFile = 1604;
 constexpr size_t kProgramOptionCount = 10;
 constexpr size_t kRunOptionsRead = 10;
 // Controls of the Run Program dialog.
-constexpr int32_t kDialogMaxErrors = 858;
 constexpr int32_t kDialogCompatible = 859;
 constexpr int32_t kDialogName = 860;
 constexpr int32_t kDialogArguments = 861;
@@ -103,7 +102,7 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target, Program*
   request.values.setNumber(kDialogVerbose, verbose ? 1 : 0);
   request.values.setNumber(kDialogQuiet, verbose ? 0 : 1);
   request.values.setNumber(kDialogCompatible, settings.version4Compatibility != 0 ? 1 : 0);
-  request.values.setText(kDialogMaxErrors, std::to_string(programErrorCounter().maxErrors));
+  request.values.setText(errorcode::kNumericOnString, std::to_string(programErrorCounter().maxErrors));
   request.values.setNumber(kDialogSaveDefault, 0);
   // The program window in front: its program's name, "Untitled" for one
   // without a name, which then stands for the program itself.
@@ -120,7 +119,7 @@ bool askProgramToRun(RunChoices& choices, ProgramCommandTarget& target, Program*
   const ui::DialogValues& v = answer.values;
   choices.verbose = v.number(kDialogVerbose) != 0;
   choices.compatible = v.number(kDialogCompatible) != 0;
-  const std::string limit = trimmedText(v.text(kDialogMaxErrors), BlankSet::kSpaceTab);
+  const std::string limit = trimmedText(v.text(errorcode::kNumericOnString), BlankSet::kSpaceTab);
   int32_t maxErrors = 0;
   const auto [end, error] = std::from_chars(limit.data(), limit.data() + limit.size(), maxErrors);
   if (!limit.empty() && error == std::errc() && end == limit.data() + limit.size())

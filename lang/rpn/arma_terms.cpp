@@ -26,7 +26,6 @@ using textchars::isAsciiDigit;
 using textchars::isBlank;
 
 inline constexpr int32_t kIndexMissingError = 112;
-inline constexpr int32_t kNotValidIndexError = 132;
 
 // The shared scratch cells of numbers given in bracket texts: each parse
 // hands them out from the first on and copies the values into its own array
@@ -367,7 +366,7 @@ bool ARMAstruct::parseTermAssignments(const std::string& text, Kind kind, int32_
       }
       double at = 0.0;
       if (!readNumber(index, at) || at < 1.0 || at > kTableBlock || at != std::floor(at)) {
-        threadErrorSetWithTexts(kNotValidIndexError, vstring(std::string(index).c_str()), context);
+        threadErrorSetWithTexts(errorcode::kInvalidIndex, vstring(std::string(index).c_str()), context);
         return false;
       }
       double* cell = &ownCells_[static_cast<size_t>(at) - 1];

@@ -270,7 +270,7 @@ int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
       return slot;
     }
     if (type == typecode::kAlpha) {
-      threadErrorSetWithTexts(858, vstring(), vstring(text.c_str()));
+      threadErrorSetWithTexts(errorcode::kNumericOnString, vstring(), vstring(text.c_str()));
       return -1;
     }
     if (o == nullptr && !createSeries_) {
@@ -304,7 +304,7 @@ int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
   if (made == nullptr) return -1;
   e_.adoptObject(made);
   if (made->typeCode() == typecode::kAlpha) {
-    threadErrorSetWithTexts(858, vstring(), vstring(text.c_str()));
+    threadErrorSetWithTexts(errorcode::kNumericOnString, vstring(), vstring(text.c_str()));
     return -1;
   }
   return e_.seriesList().add(made, vstring(asciiUpperCopy(text).c_str()), 0, false);
@@ -332,7 +332,7 @@ bool RPNCompiler::compileMovingWindow(int32_t code) {
   const size_t seriesCount = pair ? 2 : 1;
   std::vector<std::string> items = splitTopLevel(inside);
   if (items.size() > 4) {
-    setFunctionError(863, code);
+    setFunctionError(errorcode::kArgumentCount, code);
     return false;
   }
   int32_t n = 0;
@@ -402,7 +402,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
   if (threadErrorPending()) return false;
   const int32_t arity = stackArgumentCount(code);
   if (count != arity) {
-    setFunctionError(863, code);
+    setFunctionError(errorcode::kArgumentCount, code);
     return false;
   }
   vstring& bracket = reader_.nextExpressionTokenTemp();
@@ -458,7 +458,7 @@ bool RPNCompiler::compileSeriesFunction(int32_t code) {
   const size_t at = written.rfind('@', nameEnd == 0 ? 0 : nameEnd - 1);
   std::string inside;
   if (!readBracketText(inside)) {
-    if (!threadErrorPending()) setFunctionError(863, code);
+    if (!threadErrorPending()) setFunctionError(errorcode::kArgumentCount, code);
     return false;
   }
   std::unique_ptr<RPNSeriesFunction> item = RPNSeriesFunction::create(code, inside, 0);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -12,7 +13,6 @@ namespace {
 // The growth step of the scratch text buffer when a printed expression does
 // not fit.
 constexpr int32_t kTextGrowthStep = 1048576;
-constexpr int32_t kErrorStringTooLarge = 2121;
 
 }  // namespace
 
@@ -72,7 +72,7 @@ vstring& MathExprHandle::toText(bool spaced) const {
     }
     if (length >= block.scratchTextCapacity) {
       // Still cut short (the buffer stops at its cap): no text without its end.
-      threadErrorSet(kErrorStringTooLarge);
+      threadErrorSet(errorcode::kStringTooLarge);
       return out;
     }
   }

@@ -442,7 +442,7 @@ bool RPNCompiler::pushFunction(int32_t code) {
   }
   const int32_t arity = stackArgumentCount(code);
   if (count != arity) {
-    setFunctionError(863, code);
+    setFunctionError(errorcode::kArgumentCount, code);
     return false;
   }
   if (isRandomDraw(code)) {
@@ -506,7 +506,8 @@ bool RPNCompiler::compileAtName(const std::string& name) {
     const std::vector<std::string> items = splitTopLevel(inside);
     int32_t index = 0;
     if (!readInteger(items[0], index) || index < 1) {
-      threadErrorSetWithTexts(132, vstring(items[0].c_str()), vstring(("for @" + name).c_str()));
+      threadErrorSetWithTexts(errorcode::kInvalidIndex, vstring(items[0].c_str()),
+                              vstring(("for @" + name).c_str()));
       return false;
     }
     double start = NA;
@@ -635,7 +636,7 @@ bool RPNCompiler::compileMember(const std::string& token) {
   if (threadErrorPending()) return false;
   if (value.number.has_value()) return operandConst(*value.number);
   if (value.text != nullptr) return operand(op::kString, e_.addString(*value.text), 0);
-  threadErrorSetWithTexts(105, vstring(word.c_str()), objectName);
+  threadErrorSetWithTexts(errorcode::kNotAMember, vstring(word.c_str()), objectName);
   return false;
 }
 
@@ -724,7 +725,7 @@ bool RPNCompiler::compileObjectName(const std::string& name) {
         if (items.size() != 1 || !readInteger(items[0], index)) return badIndex("for coefficient ");
         auto* v = dynamic_cast<Vector*>(o);
         if (index < 1 || v == nullptr || index > v->rows()) {
-          threadErrorSetWithTexts(132, vstring(std::to_string(index).c_str()),
+          threadErrorSetWithTexts(errorcode::kInvalidIndex, vstring(std::to_string(index).c_str()),
                                   vstring(("for coefficient " + name).c_str()));
           return false;
         }

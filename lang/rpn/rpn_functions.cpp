@@ -4,6 +4,7 @@
 
 #include "lang/rpn/annuity.h"
 #include "lang/rpn/opcodes.h"
+#include "runtime/error_codes.h"
 #include "runtime/math_errors.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
@@ -174,7 +175,7 @@ bool isPlainNumeric(int32_t code) {
 double divide(double a, double b) {
   if (isNA(b)) return isNA(a) ? a : b;
   if (b == 0) {
-    if (!threadErrorPending()) threadErrorSet(66);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kDivisionByZero);
     return NA;
   }
   return a / b;
@@ -205,7 +206,8 @@ double logOfBase(double x, double base) {
     return NA;
   }
   if (!(base > 1)) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(194, vstring(), vstring("for base of logarithm"));
+    if (!threadErrorPending())
+      threadErrorSetWithTexts(errorcode::kInvalidArgument, vstring(), vstring("for base of logarithm"));
     return NA;
   }
   return std::log(x) / std::log(base);
@@ -215,7 +217,7 @@ double logOfBaseInfix(double x, double base) {
   if (isNA(x)) return x;
   if (isNA(base)) return base;
   if (x > 0 && base > 0) return divide(std::log(x), std::log(base));
-  if (!threadErrorPending()) threadErrorSet(61);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kIllegalFunctionCall);
   return NA;
 }
 

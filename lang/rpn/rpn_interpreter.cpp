@@ -234,7 +234,7 @@ double endCheck(double result) {
   if (threadErrorPending()) {
     if (!missing(result)) threadErrorClear();
   } else if (infinite(result)) {
-    threadErrorSet(60);
+    threadErrorSet(errorcode::kOverflow);
     return NA;
   }
   return result;
@@ -852,7 +852,7 @@ double RPNequation::interpret(int32_t t) {
   if (threadErrorPending()) {
     if (!missing(result)) threadErrorClear();
   } else if (infinite(result)) {
-    threadErrorSet(60);
+    threadErrorSet(errorcode::kOverflow);
     return NA;
   }
   return result;

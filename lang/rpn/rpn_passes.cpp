@@ -403,7 +403,7 @@ int32_t RPNequation::checkTypes() {
     if (op >= 25000 && op <= 25054) {
       if (op == op::kAlpha || op == op::kString || op == op::kSeriesFuncAlpha) result = 1;
       if (anyText()) {
-        threadErrorSet(858);
+        threadErrorSet(errorcode::kNumericOnString);
         return 0;
       }
     } else if (op == op::kStoreLocal) {
@@ -411,7 +411,7 @@ int32_t RPNequation::checkTypes() {
       continue;
     } else if (op == op::kNeg || op == op::kNot || op == op::kInv) {
       if (anyText()) {
-        threadErrorSet(858);
+        threadErrorSet(errorcode::kNumericOnString);
         return 0;
       }
     } else if (op >= op::kAddFactor && op <= op::kAddFactorBoth) {
@@ -424,7 +424,7 @@ int32_t RPNequation::checkTypes() {
         words[i] = op::kConcat;
         result = 1;
       } else if (anyText()) {
-        threadErrorSet(858);
+        threadErrorSet(errorcode::kNumericOnString);
         return 0;
       }
     } else if ((op >= op::kEq && op <= op::kNeStr) || (op >= op::kEqNA && op <= op::kNeqNAStr)) {
@@ -432,14 +432,14 @@ int32_t RPNequation::checkTypes() {
       if (args[0] == 1 && args[1] == 1) {
         words[i] = numeric + 1;
       } else if (anyText()) {
-        threadErrorSet(858);
+        threadErrorSet(errorcode::kNumericOnString);
         return 0;
       } else {
         words[i] = numeric;
       }
     } else if ((op >= op::kSub && op <= op::kOr) || op == op::kMulAdd) {
       if (anyText()) {
-        threadErrorSet(858);
+        threadErrorSet(errorcode::kNumericOnString);
         return 0;
       }
     } else if (op == op::kRecode || op == op::kRecodeStr) {
@@ -474,7 +474,7 @@ int32_t RPNequation::checkTypes() {
           return 0;
         }
       } else if (anyText()) {
-        threadErrorSet(858);
+        threadErrorSet(errorcode::kNumericOnString);
         return 0;
       }
     }

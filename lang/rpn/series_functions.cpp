@@ -287,7 +287,7 @@ std::unique_ptr<RPNSeriesFunction> RPNSeriesFunction::create(int32_t opcode, con
   item->displayName_ = displayNameOf(opcode);
   item->callText_ = item->displayName_ + "(" + argumentText + ")";
   if (trimmedText(argumentText, BlankSet::kTextBlank).empty()) {
-    setNamedError(863, "", item->displayName_ + " function");
+    setNamedError(errorcode::kArgumentCount, "", item->displayName_ + " function");
     return nullptr;
   }
   const std::vector<std::string> args = splitTopLevel(argumentText, 10);
@@ -370,7 +370,7 @@ series* RPNSeriesFunction::bindNumericFirstArgument() {
   series* x = resolveSeries(arguments_[0]);
   if (x == nullptr) return nullptr;
   if (x->typeCode() == typecode::kAlpha) {
-    setNamedError(858, "", "function " + displayName_);
+    setNamedError(errorcode::kNumericOnString, "", "function " + displayName_);
     return nullptr;
   }
   bound_.push_back(x);
@@ -451,7 +451,7 @@ bool RPNSeriesFunction::bindStatistic() {
     const int32_t obs = page->range().obsOfDateText(vstring(obsText.c_str()), false);
     if (threadErrorPending() || obs < 0 || obs + lag_ < 0 || obs + lag_ >= x->obsCount()) {
       threadErrorClear();
-      setNamedError(998, unquoted(arguments_[1]) + " is out of range in @ELEM", "");
+      setNamedError(errorcode::kMessageText, unquoted(arguments_[1]) + " is out of range in @ELEM", "");
       return false;
     }
     elementObservation_ = obs;
@@ -491,7 +491,7 @@ bool RPNSeriesFunction::bindByGroup() {
   }
   argumentCount_ = count;
   if (count < minimum) {
-    setNamedError(863, "", displayName_ + " function");
+    setNamedError(errorcode::kArgumentCount, "", displayName_ + " function");
     return false;
   }
   const int32_t seriesArgs = opcode_ == kQuantileBy ? count - 1 : count;
@@ -522,7 +522,7 @@ bool RPNSeriesFunction::bindCumulative() {
 
 bool RPNSeriesFunction::bindValueMap() {
   if (arguments_[0].empty()) {
-    setNamedError(863, "", displayName_ + " function");
+    setNamedError(errorcode::kArgumentCount, "", displayName_ + " function");
     return false;
   }
   series* x = resolveSeries(arguments_[0]);
@@ -656,15 +656,15 @@ void RPNSeriesFunction::evaluateStatistic() {
       if (!missing(n)) {
         const double code = n - 1;
         if (code < 0) {
-          threadErrorSet(603);
+          threadErrorSet(errorcode::kPositiveArgument);
           return;
         }
         if (code != std::floor(code)) {
-          threadErrorSet(606);
+          threadErrorSet(errorcode::kIntegerExpected);
           return;
         }
         if (code > 5) {
-          setNamedError(194, "", "value for quantile type");
+          setNamedError(errorcode::kInvalidArgument, "", "value for quantile type");
           return;
         }
         method = static_cast<int32_t>(code);
@@ -753,11 +753,11 @@ void RPNSeriesFunction::evaluateByGroup() {
   const bool groupId = opcode_ == kGroupId;
   const int32_t listed = static_cast<int32_t>(bound_.size());
   if (listed < (groupId ? 1 : 2)) {
-    setNamedError(863, "", displayName_ + " function");
+    setNamedError(errorcode::kArgumentCount, "", displayName_ + " function");
     return;
   }
   if (listed > 7) {
-    setNamedError(628, "", "in " + displayName_);
+    setNamedError(errorcode::kTooManyCategories, "", "in " + displayName_);
     return;
   }
   const size_t firstKey = groupId ? 0 : 1;

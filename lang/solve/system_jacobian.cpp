@@ -23,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kRandomNotAllowedError = 707;
 constexpr int32_t kCannotComputeDerivative = 633;
 
 // The residual form's text for messages: its first 64 characters quoted,
@@ -74,7 +73,8 @@ bool RPNEquationList::buildSystemJacobian(bool keepFormulas) {
       // A random draw is refused before its formula is compiled.
       if (mathexpr_get_priority(d.handle()) == 1) {
         ui::setStatusText("", false);
-        threadErrorSetWithTexts(kRandomNotAllowedError, vstring(), vstring("in system or model specification"));
+        threadErrorSetWithTexts(errorcode::kRandomNotAllowed, vstring(),
+                                vstring("in system or model specification"));
         return false;
       }
       if (d.isNumber() || keepFormulas) (void)jacobian_->setCellFromFormula(d, i, j, 0);
@@ -84,7 +84,8 @@ bool RPNEquationList::buildSystemJacobian(bool keepFormulas) {
   ui::setStatusText("", false);
   if (threadErrorPending()) return false;
   if (jacobian_->hasPriorityOneFormula() != 0) {
-    threadErrorSetWithTexts(kRandomNotAllowedError, vstring(), vstring("in system or model specification"));
+    threadErrorSetWithTexts(errorcode::kRandomNotAllowed, vstring(),
+                            vstring("in system or model specification"));
     return false;
   }
   jacobianToAnalyse_ = jacobian_->allCellsSet() == 0;

@@ -8,6 +8,7 @@
 
 #include "platform/sys/file_access.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t kHexChunk = 256;
 constexpr int32_t kFindWindow = 40;
-constexpr int32_t kSpoolReadError = 998;
 constexpr const char* kSpoolReadErrorText = "Error reading RTF spool file.";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -138,7 +138,7 @@ int64_t DiskSpool::findLast(std::string_view text) {
     file_.seekForRead(start, 0);
     const int32_t got = file_.readBytes(buffer.data(), static_cast<int32_t>(buffer.size()));
     if (threadErrorPending() || got != static_cast<int32_t>(buffer.size())) {
-      threadErrorSetWithTexts(kSpoolReadError, vstring(kSpoolReadErrorText), vstring());
+      threadErrorSetWithTexts(errorcode::kMessageText, vstring(kSpoolReadErrorText), vstring());
       return -1;
     }
     const size_t at = buffer.rfind(text);

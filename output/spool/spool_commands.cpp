@@ -158,7 +158,7 @@ void SpoolViewObject::appendByName(const std::string& arguments, std::span<const
   for (const std::string& ref : refs) {
     const SpoolMemberSource source = memberSource();
     if (source == nullptr) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return;
     }
     std::unique_ptr<nobject> made(source(vstring(ref.c_str())));

@@ -33,7 +33,6 @@ struct MemberValue;
 
 // Error codes of spools.
 namespace spoolerror {
-inline constexpr int32_t kFormat = 51;
 inline constexpr int32_t kNoAppendObject = 1537;
 inline constexpr int32_t kNoRemoveObject = 1538;
 inline constexpr int32_t kNoMoveObject = 1539;

@@ -23,6 +23,7 @@
 #include "output/spool/print_destination.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -106,7 +107,7 @@ void SpoolViewObject::write(workIOFile& file, ObjRef& ref) {
 bool SpoolViewObject::readRecord(diskBuffer& b) {
   if (threadErrorPending()) return false;
   auto fail = [] {
-    if (!threadErrorPending()) threadErrorSet(spoolerror::kFormat);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   };
   const NestingGuard nesting;

@@ -13,6 +13,7 @@
 #include "output/table/group_report.h"
 #include "output/table/list_display_spec.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/settings/settings.h"
@@ -23,7 +24,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kFormatError = 51;
 constexpr int16_t kListEnd = 99;
 constexpr int16_t kCommentTag = 1;
 // A sheet above this many cells is written trimmed when mostly unused.
@@ -38,7 +38,7 @@ constexpr int32_t kMaxColourIndex = 127;
 constexpr int64_t kMaxCells = INT32_MAX / CellSlot::kBytes;
 
 bool damaged() {
-  if (!threadErrorPending()) threadErrorSet(kFormatError);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kNotAWorkfile);
   return false;
 }
 
@@ -50,7 +50,7 @@ bool readTrailing(diskBuffer& buffer, int64_t n, std::vector<uint8_t>& out) {
   const ObjRef& ref = buffer.reference();
   if (ref.trailingSize != n || n < 0) return damaged();
   if (!buffer.file().holds(ref.trailingPosition(), n)) {
-    threadErrorSet(2101);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   out.resize(static_cast<size_t>(n));

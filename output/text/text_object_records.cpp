@@ -12,6 +12,7 @@
 #include <string>
 
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -21,7 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kFormatError = 51;
 constexpr int32_t kShortRead = 2101;
 
 }  // namespace
@@ -55,7 +55,7 @@ bool TextObject::readRecord(diskBuffer& buffer) {
   if (threadErrorPending()) return false;
   const ObjRef& ref = buffer.reference();
   if (length < 0 || length > ref.trailingSize) {
-    threadErrorSet(kFormatError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   if (!buffer.file().holds(ref.trailingPosition(), length)) {

@@ -28,6 +28,8 @@ inline constexpr int32_t kErrorInternal = 908;
 
 // Codes that more than one format library or driver raises.
 inline constexpr int32_t kErrorFileFormat = 1500;        // "file '%' does not match expected format"
+inline constexpr int32_t kErrorCannotOpenForeign = 1505;  // "could not open foreign file '%'"
+inline constexpr int32_t kErrorEndsEarly = 1515;         // "file '%' ends unexpectedly"
 inline constexpr int32_t kErrorLibrary = 1605;           // "% library error: '%'"
 inline constexpr int32_t kErrorNoWriteAccess = 1900;     // "write access not supported for % format datasets"
 inline constexpr int32_t kErrorIllegalTableName = 1901;  // "'%' is not a legal table name in % datasets"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/object.h"
 #include "runtime/process_heap.h"
 #include "runtime/records/record_bytes.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kWritePastRecord = 508;
 constexpr int32_t kBadRecordSize = 512;
-constexpr int32_t kRecordFormatError = 51;
 constexpr int32_t kShortRead = 2101;
 constexpr int32_t kMatrixHeadBytes = 22;
 
@@ -316,7 +316,7 @@ object* diskBuffer::readNestedObjectTyped(int32_t& type) {
 bool diskBuffer::readTrailingText(int32_t length, std::string& out) {
   out.clear();
   if (length < 0 || int64_t{length} + 1 > ref_.trailingSize || !file_.holds(ref_.trailingPosition(), int64_t{length} + 1)) {
-    if (!threadErrorPending()) threadErrorSet(kRecordFormatError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   std::string text(static_cast<size_t>(length) + 1, '\0');

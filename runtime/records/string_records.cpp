@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr int32_t kCannotBeLoaded = 456;
 constexpr int32_t kBadRecordSize = 512;
 constexpr int32_t kShortRead = 2101;
-constexpr int32_t kStringTooLargeError = 2121;
 
 bool isStringRecord(int16_t type) { return type == recordtype::kString || type == recordtype::kCommand; }
 
@@ -49,7 +49,7 @@ vstring readStringRecord(workIOFile& file, const ObjRef& ref) {
   }
   // The NUL that ends the text is part of the trailing bytes.
   if (n - 1 >= kStringTooLarge) {
-    threadErrorSet(kStringTooLargeError);
+    threadErrorSet(errorcode::kStringTooLarge);
     return text;
   }
   char* chars = text.reserve(n);

@@ -18,7 +18,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnableToOpenFile = 46;
-constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kBadRecordSize = 512;
 constexpr int32_t kFileTooLarge = 1790;
 constexpr int32_t kShortRead = 2101;
@@ -275,7 +274,7 @@ ObjRef workIOFile::readObjectRefAt(int32_t position) {
 bool workIOFile::enterNestedRecord() {
   if (threadErrorPending()) return false;
   if (nesting_ >= kMaxNesting) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   ++nesting_;

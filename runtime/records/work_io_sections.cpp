@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/object.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/record_bytes.h"
@@ -20,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kPageTooLarge = 412;
 constexpr int32_t kMaxPageObservations = 15000000;
 constexpr int32_t kEntryIndexOutside = 504;
@@ -122,7 +122,7 @@ void workIOFile::readHeader() {
   if (threadErrorPending()) return;
   const WorkfileHeader::Magic magic = header_.magic();
   if (magic != WorkfileHeader::Magic::kAccepted) {
-    threadErrorSet(magic == WorkfileHeader::Magic::kNewer ? kNewerFile : kNotAWorkfile);
+    threadErrorSet(magic == WorkfileHeader::Magic::kNewer ? kNewerFile : errorcode::kNotAWorkfile);
     close();
     return;
   }
@@ -132,7 +132,7 @@ void workIOFile::readHeader() {
   // Each section must lie behind the one before, or a damaged chain could
   // send the reader round for ever.
   if (next < 0 || (next != 0 && next <= sectionPosition_)) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return;
   }
   sectionPosition_ = next;
@@ -215,7 +215,7 @@ std::unique_ptr<NobTable> workIOFile::readDirectory(int32_t position) {
   const int64_t entriesAt = int64_t{position} + NobTable::kHeadBytes;
   if (last < first || (version() >= kExtensionsFrom && entrySize < DirEntry::kBytes) ||
       entriesAt + bytesNeeded > INT32_MAX || !holds(entriesAt, bytesNeeded)) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return nullptr;
   }
   auto directory = std::make_unique<NobTable>(first, last);
@@ -284,7 +284,7 @@ DirEntry workIOFile::pageRecordEntry() {
   if (threadErrorPending()) return DirEntry{};
   const int32_t index = header_.pageRecordIndex();
   if (index == 0) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return DirEntry{};
   }
   if (header_.observationCount() > kMaxPageObservations) {
@@ -293,7 +293,7 @@ DirEntry workIOFile::pageRecordEntry() {
   }
   DirEntry entry = getEntry(index);
   if (!threadErrorPending() && entry.ref.type != recordtype::kPageRecord) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return DirEntry{};
   }
   return entry;
@@ -341,7 +341,7 @@ vstring workIOFile::sectionLabel() {
   if (length <= 0) return vstring();
   // The text and the NUL after it.
   if (position <= 0 || length >= diskBuffer::kMaxRecordSize || !holds(position, int64_t{length} + 1)) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return vstring();
   }
   ObjRef ref;
@@ -359,7 +359,7 @@ bool workIOFile::readLabelText(const DirEntry& entry, vstring& text) {
     const int32_t length = header_.labelTextLength();
     const int32_t position = header_.labelTextPosition();
     if (!holds(position, length)) {
-      threadErrorSet(kNotAWorkfile);
+      threadErrorSet(errorcode::kNotAWorkfile);
       return false;
     }
     ObjRef ref;

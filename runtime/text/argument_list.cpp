@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
@@ -107,7 +108,7 @@ vstring* vstring::splitArguments(vstring* slots, int32_t count) {
       continue;
     }
     if (slot >= count) {
-      threadErrorSetWithTexts(216, vstring(), concatCharsWithString("in ", *this));
+      threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), concatCharsWithString("in ", *this));
       return slots;
     }
     slots[slot++].assignView(

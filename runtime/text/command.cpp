@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/dates/date_reader.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
@@ -22,7 +23,6 @@ using namespace textchars;
 
 namespace {
 
-constexpr int32_t kTokenTooLongError = 2121;
 constexpr int32_t kScratchGrowth = 8192;
 // Order hints for reading a date token: the user's order, month first or
 // day first by the setting.
@@ -103,7 +103,7 @@ TokenScan scanToken(const char* t, int32_t start, char delimiter, bool raw) {
 // The token t[start, end) as a temporary, after setting the errors its scan
 // found; a token over the length limit comes back empty.
 vstring& scannedToken(const char* t, int32_t start, int32_t end, const TokenScan& scan) {
-  if (scan.tooLong) threadErrorSet(kTokenTooLongError);
+  if (scan.tooLong) threadErrorSet(errorcode::kStringTooLarge);
   if (scan.strayClose || scan.depth > 0) threadErrorSet(23);
   if (scan.quoted) threadErrorSet(102);
   if (scan.tooLong) return nextTempString().clear();
@@ -275,7 +275,7 @@ vstring& command::nextOperatorOrWord() {
   const int32_t end = p;
   readPosition_ = skipBlanks(t, p);
   if (tooLong) {
-    threadErrorSet(kTokenTooLongError);
+    threadErrorSet(errorcode::kStringTooLarge);
     return nextTempString().clear();
   }
   return nextTempString().assignView(std::string_view(t + start, static_cast<size_t>(end - start)));
@@ -362,7 +362,7 @@ void command::readNumbers(std::span<double> target, bool allRequired) {
   const auto n = static_cast<int32_t>(target.size());
   const int32_t count = countTokens();
   if (count == 0) {
-    threadErrorSet(215);
+    threadErrorSet(errorcode::kMoreArguments);
     return;
   }
   const vstring first(nextToken());
@@ -375,7 +375,7 @@ void command::readNumbers(std::span<double> target, bool allRequired) {
     double value = NA;
     (void)readListValue(first, value);
     std::fill(target.begin(), target.end(), value);
-    if (isNA(value)) threadErrorSet(704);
+    if (isNA(value)) threadErrorSet(errorcode::kMissingValue);
     return;
   }
   if (count != n) {
@@ -390,13 +390,13 @@ void command::readNumbers(std::span<double> target, bool allRequired) {
     if (!readListValue(token, value)) {
       // A word among numbers would otherwise read as 0.
       std::fill(target.begin(), target.end(), NA);
-      threadErrorSetWithTexts(227, vstring(), concatCharsWithString("in ", token));
+      threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(), concatCharsWithString("in ", token));
       return;
     }
     target[static_cast<size_t>(i)] = value;
     sawNA = sawNA || isNA(value);
   }
-  if (sawNA) threadErrorSet(704);
+  if (sawNA) threadErrorSet(errorcode::kMissingValue);
 }
 
 void command::readNumbersFromObject(std::span<double> target, bool allRequired) {
@@ -415,17 +415,17 @@ void command::readNumbersFromObject(std::span<double> target, bool allRequired) 
   switch (type) {
     case typecode::kScalar: {
       if (allRequired) {
-        threadErrorSet(227);
+        threadErrorSet(errorcode::kTypeMismatch);
         return;
       }
       const double value = page->scalarValue(name);
       std::fill(target.begin(), target.end(), value);
-      if (isNA(value)) threadErrorSet(704);
+      if (isNA(value)) threadErrorSet(errorcode::kMissingValue);
       return;
     }
     case typecode::kMatrix:
     case typecode::kVector: page->copyMatrixToDoubles(name, target, allRequired); return;
-    default: threadErrorSet(227);
+    default: threadErrorSet(errorcode::kTypeMismatch);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/sys/file_access.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/thread_error.h"
 
@@ -199,7 +200,7 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
   // stops at the limit instead of holding the whole line first.
   auto tooLong = [&line]() {
     if (static_cast<int64_t>(line.size()) < int64_t{kStringTooLarge}) return false;
-    threadErrorSet(2121);
+    threadErrorSet(errorcode::kStringTooLarge);
     return true;
   };
   bool any = false;
@@ -221,7 +222,7 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
     }
     // One byte over the limit, so that a CR before the line feed still fits.
     if (static_cast<int64_t>(line.size()) > int64_t{kStringTooLarge}) {
-      threadErrorSet(2121);
+      threadErrorSet(errorcode::kStringTooLarge);
       return false;
     }
     line.push_back(static_cast<char>(c));

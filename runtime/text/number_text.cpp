@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
@@ -183,14 +184,14 @@ vstring& formatWithPrintf(double value, const char* format) {
   if (!isCNumberFormat(format, false, largest)) return temp("");
   // A width or precision no string can hold is refused before any of it is made.
   if (largest >= kStringTooLarge) {
-    threadErrorSet(2121);
+    threadErrorSet(errorcode::kStringTooLarge);
     return temp("");
   }
   char small[128];
   const int32_t n = formatCNumber(small, sizeof small, format, value);
   std::string out;
   if (n >= kStringTooLarge) {
-    threadErrorSet(2121);
+    threadErrorSet(errorcode::kStringTooLarge);
     return temp("");
   }
   if (n >= static_cast<int32_t>(sizeof small)) {

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "runtime/buffer_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -51,7 +52,7 @@ class List : public Array<T> {
   // index outside the list is error 500 and changes nothing.
   virtual void removeAt(int32_t index) {
     if (index < 0 || index >= count_) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return;
     }
     T* s = this->slots();
@@ -93,7 +94,7 @@ class PtrList : public List<T*> {
   // becomes null.
   void removeAt(int32_t index) override {
     if (index < 0 || index >= this->count_) {
-      threadErrorSet(500);
+      threadErrorSet(errorcode::kInternal);
       return;
     }
     T** s = this->slots();

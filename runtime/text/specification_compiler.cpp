@@ -1,5 +1,6 @@
 #include "runtime/text/specification_compiler.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -18,7 +19,7 @@ SpecificationCompiler installSpecificationCompiler(SpecificationCompiler compile
 bool compileSpecificationTerms(const vstring& text, SpecificationTerms& terms) {
   terms = SpecificationTerms{};
   if (installedCompiler == nullptr) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   return installedCompiler(text, terms);

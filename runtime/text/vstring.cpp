@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/case_rules.h"
@@ -126,7 +127,7 @@ void vstring::release() {
 
 char* vstring::allocateBlock(int32_t n) {
   assert(n >= 0 && "negative string length");
-  if (n >= kStringTooLarge) threadErrorSet(2121);
+  if (n >= kStringTooLarge) threadErrorSet(errorcode::kStringTooLarge);
   char* block = static_cast<char*>(stringPoolAllocate(n + 9));
   if (block == nullptr) {
     text_ = nullptr;

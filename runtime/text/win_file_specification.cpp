@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/sys/file_access.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/thread_error.h"
 
@@ -142,7 +143,7 @@ int32_t WinFileSpecification::readBytes(void* buffer, int32_t n) {
     return 0;
   }
   position_ += got;
-  if (got < n) threadErrorSet(2101);
+  if (got < n) threadErrorSet(errorcode::kReadPastEnd);
   return static_cast<int32_t>(got);
 }
 

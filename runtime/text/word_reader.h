@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_buffer.h"
 #include "runtime/text/vstring.h"
@@ -66,7 +67,7 @@ class WordWriter {
   // Operations whose output grows with their arguments' product stop here.
   bool overflowed() {
     if (buffer_.length() < kStringTooLarge) return false;
-    threadErrorSet(2121);
+    threadErrorSet(errorcode::kStringTooLarge);
     return true;
   }
 

@@ -25,6 +25,7 @@
 #include "matrix/views/int_vector.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/sample_observations.h"
 #include "runtime/text/command.h"
 
@@ -68,7 +69,7 @@ struct EquationSample {
 };
 
 // Errors of sample adjustments.
-inline constexpr int32_t kMissingDataError = 52;
+inline constexpr int32_t kMissingDataError = errorcode::kMissingData;
 inline constexpr int32_t kPanelTermsError = 1303;
 
 // Errors of sample operations.

@@ -8,6 +8,7 @@
 #include "objects/date_structure.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/settings/settings.h"
@@ -19,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kSampleRecordBytes = 72;
 constexpr int32_t kFlaggedRecordBytes = 92;
@@ -99,7 +99,7 @@ sample::sample(diskBuffer& record, bool withFlags) {
   const int64_t fixed = record.reference().fixedSize();
   if (peeked < 0 || peeked > kMaxPageObservations ||
       (withFlags && int64_t{peeked} + kFlaggedRecordBytes > fixed)) {
-    threadErrorSet(withFlags ? kReadPastRecord : kNotAWorkfile);
+    threadErrorSet(withFlags ? kReadPastRecord : errorcode::kNotAWorkfile);
     return;
   }
   if (!resizeFrame(peeked)) return;
@@ -117,7 +117,7 @@ sample::sample(diskBuffer& record, bool withFlags) {
   const RangeRecord range = record.readRange();
   if (threadErrorPending()) return;
   if (count != peeked) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return;
   }
   setFromRangeRecord(range);
@@ -130,7 +130,7 @@ sample::sample(diskBuffer& record, bool withFlags) {
     const DateDescriptorRecord descriptor = record.readDateDescriptor();
     if (threadErrorPending()) return;
     if (!setFromDescriptorRecord(descriptor)) {
-      threadErrorSet(kNotAWorkfile);
+      threadErrorSet(errorcode::kNotAWorkfile);
       return;
     }
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
@@ -27,11 +28,11 @@ std::string g12(double x) { return number(x, 12); }
 
 bool dataRangeIsValid(double min, double max) {
   if (isNA(min) || isNA(max)) {
-    fail(704, std::string(), "in data range specification");
+    fail(errorcode::kMissingValue, std::string(), "in data range specification");
     return false;
   }
   if (max < min) {
-    fail(500, std::string(), std::string());
+    fail(errorcode::kInternal, std::string(), std::string());
     return false;
   }
   return true;
@@ -80,7 +81,7 @@ double BaseGrid::binValue(int32_t k, int32_t encoding) const {
     case binencoding::kLowerEdge: return edge(k);
     case binencoding::kUpperEdge: return edge(k + 1);
     case binencoding::kMidpoint: return midpoint(k);
-    default: fail(500, std::string(), std::string()); return NA;
+    default: fail(errorcode::kInternal, std::string(), std::string()); return NA;
   }
 }
 
@@ -89,7 +90,7 @@ int32_t BaseGrid::checkDataRange(double min, double max) const {
   const double lo = edge(0);
   if (min < lo || (min == lo && rightClosed)) {
     if (rangeError) {
-      fail(194, std::string(),
+      fail(errorcode::kInvalidArgument, std::string(),
            "for grid start value (" + g12(lo) + " is greater than" + (min == lo ? " or equal to" : "") +
                " data minimum value of " + g12(min) + ")");
     }
@@ -98,7 +99,7 @@ int32_t BaseGrid::checkDataRange(double min, double max) const {
   const double hi = edge(binCount());
   if (max > hi || (max == hi && !rightClosed)) {
     if (rangeError) {
-      fail(194, std::string(),
+      fail(errorcode::kInvalidArgument, std::string(),
            "for grid end value (" + g12(hi) + " is less than" + (max == hi ? " or equal to" : "") +
                " data maximum value of " + g12(max) + ")");
     }
@@ -145,7 +146,7 @@ EqualSpacedGrid::EqualSpacedGrid(double first, double width, double last, bool c
 EqualSpacedGrid EqualSpacedGrid::withCount(double start, double step, int32_t count, bool rightClosed,
                                            bool keepNA, bool rangeError) {
   if (count <= 0 && !threadErrorPending()) {
-    fail(713, "for grid (number of steps must be > 0)", std::string());
+    fail(errorcode::kIllegalSpecification, "for grid (number of steps must be > 0)", std::string());
   }
   return EqualSpacedGrid(start, step, start + step * count, rightClosed, keepNA, rangeError);
 }
@@ -161,21 +162,21 @@ int32_t EqualSpacedGrid::binCount() const {
 int32_t EqualSpacedGrid::validate() const {
   if (threadErrorPending()) return 0;
   if (isNA(start) || isNA(step) || isNA(end)) {
-    fail(704, std::string(), "in grid specification");
+    fail(errorcode::kMissingValue, std::string(), "in grid specification");
     return 0;
   }
   if (step <= 0) {
-    fail(194, std::string(), "for grid stepsize (must be greater than 0)");
+    fail(errorcode::kInvalidArgument, std::string(), "for grid stepsize (must be greater than 0)");
     return 0;
   }
   if (end <= start) {
-    fail(194, std::string(),
+    fail(errorcode::kInvalidArgument, std::string(),
          "for grid start value (" + g12(start) + " is greater than" +
              (start == end && rightClosed ? " or equal to" : "") + " grid end value value of " + g12(end) + ")");
     return 0;
   }
   if (binCount() <= 0) {
-    fail(625, std::string(), "defined by grid");
+    fail(errorcode::kFewCategories, std::string(), "defined by grid");
     return 0;
   }
   return 1;
@@ -238,11 +239,11 @@ UnEqualSpacedGrid::UnEqualSpacedGrid(std::vector<double> limits, bool closedRigh
 int32_t UnEqualSpacedGrid::validate() const {
   if (threadErrorPending()) return 0;
   if (binCount() < 1) {
-    fail(625, std::string(), "defined by limit values");
+    fail(errorcode::kFewCategories, std::string(), "defined by limit values");
     return 0;
   }
   if (std::any_of(limits_.begin(), limits_.end(), [](double x) { return isNA(x); })) {
-    fail(704, std::string(), "in limit values");
+    fail(errorcode::kMissingValue, std::string(), "in limit values");
     return 0;
   }
   return 1;
@@ -265,11 +266,11 @@ bool SortedSampleView::make(SortedSampleView& view, std::span<const double> valu
     for (int32_t obs : order) {
       const double w = weights[obs];
       if (isNA(w) || w < 0) {
-        fail(603, std::string(), std::string());
+        fail(errorcode::kPositiveArgument, std::string(), std::string());
         return false;
       }
       if (w != std::floor(w)) {
-        fail(706, "Non-integer frequency weight values are", std::string());
+        fail(errorcode::kNotAllowed, "Non-integer frequency weight values are", std::string());
         return false;
       }
       view.total += w;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorOverflow = 60;
 constexpr int32_t kErrorComplexNA = 469;
 // Factors beyond this would leave the doubles in a product of two parts.
 constexpr double kLargestFactorPart = 1e100;
@@ -48,7 +48,7 @@ Complex complexSubtract(Complex a, Complex b) {
 Complex complexMultiply(Complex a, Complex b) {
   if (eitherInvalid(a, b)) return kNAComplex;
   if (hasLargePart(a) || hasLargePart(b)) {
-    threadErrorSet(kErrorOverflow);
+    threadErrorSet(errorcode::kOverflow);
     return kNAComplex;
   }
   return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};

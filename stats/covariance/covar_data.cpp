@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAllowed = 706;
 constexpr int32_t kIsInvalid = 1403;
 constexpr double kSweepTolerance = 1e-12;
 
@@ -271,7 +270,8 @@ void CovarData::prepareSample(int32_t dataFlags) {
       for (const int32_t row : index_) {
         const double w = weights_[static_cast<size_t>(row)];
         if (std::floor(w) != std::ceil(w)) {
-          threadErrorSetWithTexts(kNotAllowed, vstring("Non-integer frequency weight values are"), vstring());
+          threadErrorSetWithTexts(errorcode::kNotAllowed, vstring("Non-integer frequency weight values are"),
+                                  vstring());
           return;
         }
       }

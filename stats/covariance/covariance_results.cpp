@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -135,7 +136,7 @@ double CovarResults::weightSumAt(int32_t i, int32_t j) const {
 
 std::vector<double> CovarResults::statisticAt(int32_t position, uint32_t adjustments) {
   if (position < 0 || position >= statisticCount()) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return {};
   }
   const uint32_t code = codeAt(position);
@@ -181,7 +182,7 @@ std::vector<double> CovarResults::statisticAt(int32_t position, uint32_t adjustm
 SymmMatrix CovarResults::analysisBlockByCode(uint32_t code, uint32_t adjustments) {
   const int32_t position = positionOf(code);
   if (position < 0) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return SymmMatrix();
   }
   const std::vector<double> full = statisticAt(position, adjustments);

@@ -1,3 +1,4 @@
+#include "runtime/error_codes.h"
 #include "stats/distributions/bessel.h"
 
 #include <cassert>
@@ -15,7 +16,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kErrorOutOfMemory = 4;
-constexpr int32_t kErrorLossOfPrecision = 63;
 constexpr double kLogSmallestNormal = -708.3964185322641;
 
 // Whether I(n, x) (times e^-x when scaled) lies below the normal doubles,
@@ -56,7 +56,7 @@ double besselValue(double n, double x, double scaled, int32_t kind) {
   // I falls with the order; a high order whose value lies below the normal
   // doubles is given as 0, which is the right answer.
   if (kind == 'I' && v[count - 1] == 0.0 && besselIUnderflows(n, x, flag != 0)) return 0.0;
-  threadErrorSet(kErrorLossOfPrecision);
+  threadErrorSet(errorcode::kLossOfPrecision);
   return v[count - 1];
 }
 

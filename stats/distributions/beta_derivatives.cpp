@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
@@ -12,10 +13,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorInvalidParameter = 188;
 
 double badKind() {
-  threadErrorSetWithTexts(kErrorInvalidParameter, vstring(), "derivative type");
+  threadErrorSetWithTexts(errorcode::kInvalidParameter, vstring(), "derivative type");
   return NA;
 }
 

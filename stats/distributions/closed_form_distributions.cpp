@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -14,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorOverflow = 60;
 constexpr int32_t kErrorEmptyInterval = 632;
 // Beyond this exp overflows; the functions return their limits instead.
 constexpr double kExpLimit = 709.0;
@@ -117,7 +117,7 @@ double extremeValueDensity(double x) {
 double cloglog(double p) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0) return NA;
-  if (p == 0.0 || p == 1.0) return raise(kErrorOverflow);
+  if (p == 0.0 || p == 1.0) return raise(errorcode::kOverflow);
   return std::log(-log1p(-p));
 }
 
@@ -191,7 +191,7 @@ double exponentialCdf(double x, double mu) {
 double exponentialQuantile(double p, double mu) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(mu) != 0) return NA;
-  if (p == 1.0) return raise(kErrorOverflow);
+  if (p == 1.0) return raise(errorcode::kOverflow);
   if (p == 0.0) return 0.0;
   return -mu * log1p(-p);
 }
@@ -222,7 +222,7 @@ double weibullCdf(double x, double b, double c) {
 double weibullQuantile(double p, double b, double c) {
   if (threadErrorPending()) return NA;
   if (checkArgPositive(c) != 0 || checkArgPositive(b) != 0 || checkArgProbability(p) != 0) return NA;
-  if (p == 1.0) return raise(kErrorOverflow);
+  if (p == 1.0) return raise(errorcode::kOverflow);
   if (p == 0.0) return 0.0;
   return std::exp((c * std::log(b) + std::log(-log1p(-p))) / c);
 }

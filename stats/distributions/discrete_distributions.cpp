@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -17,9 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorOverflow = 60;
-constexpr int32_t kErrorLossOfPrecision = 63;
-constexpr int32_t kErrorNotProbability = 605;
 constexpr int32_t kSearchSteps = 100;
 constexpr double kPi = 3.141592653589793;
 
@@ -72,7 +70,7 @@ double discreteQuantileSearch(DiscreteCdf f, double q, double hi, double lo, dou
       if (isNA(fh)) return NA;
     }
     if (fh == q) return hi;
-    if (fh < q) return raise(kErrorLossOfPrecision);
+    if (fh < q) return raise(errorcode::kLossOfPrecision);
   }
   if (q < fl) {
     if (lo == 0.0) return 0.0;
@@ -85,7 +83,7 @@ double discreteQuantileSearch(DiscreteCdf f, double q, double hi, double lo, dou
       if (isNA(fl)) return NA;
     }
     if (fl == q) return lo;
-    if (q < fl) return raise(kErrorLossOfPrecision);
+    if (q < fl) return raise(errorcode::kLossOfPrecision);
   }
   if (threadErrorPending()) return NA;
   for (int32_t step = 0; step < kSearchSteps && std::floor((hi - lo) / 2.0) > 0.0; ++step) {
@@ -102,7 +100,7 @@ double discreteQuantileSearch(DiscreteCdf f, double q, double hi, double lo, dou
     }
   }
   if (hi - lo == 1.0 && fl < q && q < fh) return hi;
-  return raise(kErrorLossOfPrecision);
+  return raise(errorcode::kLossOfPrecision);
 }
 
 // Binomial.
@@ -215,7 +213,7 @@ double poissonCdf(double x, double lambda) {
 double poissonQuantile(double q, double lambda) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(q) != 0 || checkArgPositive(lambda) != 0) return NA;
-  if (q == 0.0 || q == 1.0) return raise(kErrorOverflow);
+  if (q == 0.0 || q == 1.0) return raise(errorcode::kOverflow);
   double k = std::floor(lambda + std::sqrt(lambda) * normalQuantile(q));
   if (isNA(k)) return NA;
   k = std::max(k - 1.0, 0.0);
@@ -255,7 +253,7 @@ double poissonRandom(double lambda) {
 double negBinomialProbability(double x, double n, double p) {
   if (threadErrorPending() || isNA(x)) return NA;
   if (checkArgPositive(n) != 0 || checkArgProbability(p) != 0) return NA;
-  if (p == 0.0) return raise(kErrorNotProbability);
+  if (p == 0.0) return raise(errorcode::kNotProbability);
   if (x < 0.0 || !isWhole(x)) return 0.0;
   // Every trial succeeds; the general form would multiply 0 by log 0.
   if (p == 1.0) return x == 0.0 ? 1.0 : 0.0;
@@ -269,7 +267,7 @@ double negBinomialProbability(double x, double n, double p) {
 double negBinomialCdf(double x, double n, double p) {
   if (threadErrorPending() || isNA(x)) return NA;
   if (checkArgPositive(n) != 0 || checkArgProbability(p) != 0) return NA;
-  if (p == 0.0) return raise(kErrorNotProbability);
+  if (p == 0.0) return raise(errorcode::kNotProbability);
   if (x < 0.0) return 0.0;
   return incompleteBetaRatio(p, n, std::floor(x) + 1.0, 0);
 }
@@ -277,7 +275,7 @@ double negBinomialCdf(double x, double n, double p) {
 double negBinomialQuantile(double q, double n, double p) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(q) != 0 || checkArgPositive(n) != 0 || checkArgProbability(p) != 0) return NA;
-  if (q == 0.0 || q == 1.0 || p == 0.0) return raise(kErrorOverflow);
+  if (q == 0.0 || q == 1.0 || p == 0.0) return raise(errorcode::kOverflow);
   if (p == 1.0) return 0.0;
   const double m = n * (1.0 - p) / p;
   const double s = std::sqrt(m / p);
@@ -291,7 +289,7 @@ double negBinomialRandom(double n, double p) {
   if (threadErrorPending()) return NA;
   if (checkArgPositive(n) != 0 || checkArgProbability(p) != 0) return NA;
   // No trial could ever succeed.
-  if (p == 0.0) return raise(kErrorNotProbability);
+  if (p == 0.0) return raise(errorcode::kNotProbability);
   RndGen& g = currentRandomGenerator();
   double failures = 0.0;
   for (double successes = 0.0; successes < n;) {

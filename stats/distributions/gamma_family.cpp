@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/log_gamma_rational.h"
@@ -11,8 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorOverflow = 60;
-constexpr int32_t kErrorIllegalCall = 61;
 
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kLogGammaOverflow = 2.5599833278516387e305;
@@ -128,7 +127,7 @@ double logBinomialCoefficient(double n, double k) {
   if (threadErrorPending()) return NA;
   if (checkArgNonNegative(n, 1) != 0 || checkArgNonNegative(k, 1) != 0) return NA;
   if (n < k) {
-    threadErrorSet(kErrorIllegalCall);
+    threadErrorSet(errorcode::kIllegalFunctionCall);
     return NA;
   }
   if (k == 0.0 || k == n) return 0.0;
@@ -162,7 +161,7 @@ double betaFunction(double a, double b) {
   if (isNA(c) || threadErrorPending()) return NA;
   if (c < -708.0) return 0.0;
   if (c > 709.0) {
-    threadErrorSet(kErrorOverflow);
+    threadErrorSet(errorcode::kOverflow);
     return NA;
   }
   return std::exp(c);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -14,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorLossOfPrecision = 63;
 constexpr int kMaxTerms = 1000000;
 
 // The continued fraction 1/(1 + d1/(1 + d2/(1 + ...))) evaluated from its
@@ -292,7 +292,7 @@ double betaContinuedFraction(double x, double a, double b) {
   if (isNA(x) || isNA(a) || isNA(b) || threadErrorPending()) return NA;
   double value = 0.0;
   if (continuedFraction(x, a, b, value) != special::PairStatus::Ok) {
-    threadErrorSet(kErrorLossOfPrecision);
+    threadErrorSet(errorcode::kLossOfPrecision);
     return NA;
   }
   return value;
@@ -304,7 +304,7 @@ double incompleteBetaRatio(double x, double a, double b, int32_t upper) {
   double w = 0.0;
   double w1 = 1.0;
   if (special::incompleteBetaPair(a, b, x, 1.0 - x, w, w1) != special::PairStatus::Ok) {
-    threadErrorSet(kErrorLossOfPrecision);
+    threadErrorSet(errorcode::kLossOfPrecision);
     return NA;
   }
   return upper != 0 ? w1 : w;
@@ -365,7 +365,7 @@ double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored) {
   int beyond = 0;
   const double u = special::solveTail(evaluate, target, true, std::log(x) - std::log1p(-x), &beyond);
   if (failed) {
-    threadErrorSet(kErrorLossOfPrecision);
+    threadErrorSet(errorcode::kLossOfPrecision);
     return NA;
   }
   if (isNA(u)) {

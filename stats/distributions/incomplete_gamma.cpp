@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -12,8 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorOverflow = 60;
-constexpr int32_t kErrorLossOfPrecision = 63;
 constexpr int32_t kInvalidParameter = 188;
 
 constexpr int kMaxTerms = 100000;
@@ -163,7 +162,7 @@ double incompleteGammaTail(double a, double x, bool upper) {
   double p = 0.0;
   double q = 1.0;
   if (special::incompleteGammaPair(a, x, p, q) != special::PairStatus::Ok) {
-    threadErrorSet(kErrorLossOfPrecision);
+    threadErrorSet(errorcode::kLossOfPrecision);
     return NA;
   }
   return upper ? q : p;
@@ -232,7 +231,7 @@ double incompleteGammaDerivative(double a, double x, int32_t kind) {
     double s = 1.0, s1 = 0.0, s2 = 0.0;
     for (int n = 1;; ++n) {
       if (n > a + 250.0) {
-        threadErrorSet(kErrorLossOfPrecision);
+        threadErrorSet(errorcode::kLossOfPrecision);
         return NA;
       }
       const double inv = 1.0 / (a + n);
@@ -301,7 +300,7 @@ double incompleteGammaDerivative(double a, double x, int32_t kind) {
       a1 *= scale, a1d *= scale, a1dd *= scale, b1 *= scale, b1d *= scale, b1dd *= scale;
     }
   }
-  threadErrorSet(kErrorLossOfPrecision);
+  threadErrorSet(errorcode::kLossOfPrecision);
   return NA;
 }
 
@@ -309,7 +308,7 @@ double inverseIncompleteGamma(double a, double p) {
   if (threadErrorPending()) return NA;
   if (checkArgPositive(a) != 0 || checkArgProbability(p) != 0) return NA;
   if (p == 1.0) {
-    threadErrorSet(kErrorOverflow);
+    threadErrorSet(errorcode::kOverflow);
     return NA;
   }
   if (p == 0.0) return 0.0;
@@ -347,7 +346,7 @@ double inverseIncompleteGamma(double a, double p) {
   int beyond = 0;
   const double u = special::solveTail(evaluate, target, !upper, u0, &beyond);
   if (failed) {
-    threadErrorSet(kErrorLossOfPrecision);
+    threadErrorSet(errorcode::kLossOfPrecision);
     return NA;
   }
   // A quantile below the least double is 0, as the distribution function is.

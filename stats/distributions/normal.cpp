@@ -11,8 +11,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorNotProbability = 605;
-constexpr int32_t kErrorNotInteger = 606;
 
 constexpr double kInvSqrt2 = 0.70710678118654752440;
 constexpr double kInvSqrt2Pi = 0.3989422804014327;
@@ -69,7 +67,7 @@ int32_t checkArgNonNegative(double x, int32_t requireInteger) {
     return 1;
   }
   if (requireInteger != 0 && std::floor(x) != std::ceil(x)) {
-    threadErrorSet(kErrorNotInteger);
+    threadErrorSet(errorcode::kIntegerExpected);
     return 1;
   }
   return 0;
@@ -78,7 +76,7 @@ int32_t checkArgNonNegative(double x, int32_t requireInteger) {
 int32_t checkArgProbability(double p) {
   if (isNA(p)) return 1;
   if (p >= 0 && p <= 1) return 0;
-  raiseUnlessPending(kErrorNotProbability);
+  raiseUnlessPending(errorcode::kNotProbability);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -13,8 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorOverflow = 60;
-constexpr int32_t kErrorLossOfPrecision = 63;
 constexpr double kHalfLog2Pi = 0.91893853320467274178;
 
 // The point r/(1 + r) of (0, 1) and its complement 1/(1 + r), both without
@@ -33,7 +32,7 @@ void splitRatio(double r, double& x, double& y) {
 // I_x(a, b) and its complement, raising error 63 when they do not converge.
 bool betaPair(double a, double b, double x, double y, double& w, double& w1) {
   if (special::incompleteBetaPair(a, b, x, y, w, w1) == special::PairStatus::Ok) return true;
-  threadErrorSet(kErrorLossOfPrecision);
+  threadErrorSet(errorcode::kLossOfPrecision);
   return false;
 }
 
@@ -190,7 +189,7 @@ double chiSquareQuantile(double p, double k) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(k) != 0) return NA;
   if (p == 1.0) {
-    threadErrorSet(kErrorOverflow);
+    threadErrorSet(errorcode::kOverflow);
     return NA;
   }
   if (p == 0.0) return 0.0;
@@ -206,7 +205,7 @@ double fDensity(double x, double nu1, double nu2) {
   const double logDensity = fLogDensityTimesX(x, nu1, nu2) - std::log(x);
   if (logDensity < -745.0) return 0.0;
   if (logDensity > 709.0) {
-    threadErrorSet(kErrorOverflow);
+    threadErrorSet(errorcode::kOverflow);
     return NA;
   }
   return std::exp(logDensity);
@@ -232,7 +231,7 @@ double fQuantile(double p, double nu1, double nu2) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(nu1) != 0 || checkArgPositive(nu2) != 0) return NA;
   if (p == 1.0) {
-    threadErrorSet(kErrorOverflow);
+    threadErrorSet(errorcode::kOverflow);
     return NA;
   }
   if (p == 0.0) return 0.0;

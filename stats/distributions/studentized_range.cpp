@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
@@ -13,7 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorLossOfPrecision = 63;
 constexpr double kInvSqrt2Pi = 0.3989422804014327;
 constexpr double kLog2 = 0.69314718055994530942;
 constexpr double kSqrt2 = 1.4142135623730951;
@@ -205,7 +205,7 @@ double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t up
     // The upper tail directly, never as 1 minus the lower one.
     const double tail = df > 25000.0 ? largestRangeAbove(q, rr, cc) : upperTail(q, rr, cc, df);
     if (isNA(tail)) {
-      threadErrorSet(kErrorLossOfPrecision);
+      threadErrorSet(errorcode::kLossOfPrecision);
       return NA;
     }
     return tail;
@@ -237,7 +237,7 @@ double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t up
     total += sum;
   }
   if (isNA(total)) return NA;
-  if (!settled) threadErrorSet(kErrorLossOfPrecision);
+  if (!settled) threadErrorSet(errorcode::kLossOfPrecision);
   if (total > 1.0) total = 1.0;
   return total;
 }
@@ -293,7 +293,7 @@ double studentizedRangeQuantile(double p, double rr, double cc, double df, int32
     x1 = x;
     y1 = v - o;
   }
-  threadErrorSet(kErrorLossOfPrecision);
+  threadErrorSet(errorcode::kLossOfPrecision);
   return x;
 }
 

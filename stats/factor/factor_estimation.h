@@ -24,8 +24,8 @@ inline constexpr int32_t kKaiser = 0, kMinEigen = 1, kVarFrac = 2, kMap = 3, kBr
 
 // Error codes of the estimation.
 inline constexpr int32_t kFactorSizeMismatchError = 16;
-inline constexpr int32_t kFactorMissingValueError = 704;
-inline constexpr int32_t kFactorFractionError = 1310;
+inline constexpr int32_t kFactorMissingValueError = errorcode::kMissingValue;
+inline constexpr int32_t kFactorFractionError = errorcode::kNotFraction;
 inline constexpr int32_t kFactorTooManyError = 1311;
 inline constexpr int32_t kFactorShortCoefError = 1322;
 inline constexpr int32_t kFactorOutOfRangeError = 1323;

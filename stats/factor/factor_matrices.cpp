@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -46,7 +47,7 @@ std::string factorMatrixTitle(int32_t kind) {
       "Partial Correlation",
       "Number of Observations"};
   if (kind < 0 || kind >= kFactorMatrixKinds) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return {};
   }
   return kTitles[static_cast<size_t>(kind)];

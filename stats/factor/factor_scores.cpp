@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "matrix/products/dense_products.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -104,7 +105,7 @@ std::vector<double> exactScoreCoefficients(const ScoreInputs& in, int32_t method
       if (inverseRoot.empty()) return {};
       return multiply(multiply(sa, inverseRoot, p, m, m), root, p, m, m);
     }
-    default: threadErrorSet(500); return {};
+    default: threadErrorSet(errorcode::kInternal); return {};
   }
 }
 
@@ -149,7 +150,7 @@ std::vector<double> scoreCoefficients(const ScoreInputs& in, int32_t type, int32
     }
     case coarsetype::kFromLoadings: return coarseScoreCoefficients(in.loadings, in.p, in.m, cutoff, false, rule);
     case coarsetype::kFromStructure: return coarseScoreCoefficients(in.structure, in.p, in.m, cutoff, false, rule);
-    default: threadErrorSet(500); return {};
+    default: threadErrorSet(errorcode::kInternal); return {};
   }
 }
 

@@ -266,7 +266,7 @@ void target(double& f, RotationMatrix& g, const RotationMatrix& l, int32_t p, in
             const std::vector<double>& b) {
   const size_t n = static_cast<size_t>(p) * m;
   if (std::all_of(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(n), [](double x) { return isNA(x); })) {
-    threadErrorSet(500);
+    threadErrorSet(errorcode::kInternal);
     return;
   }
   f = 0.0;

@@ -20,9 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorMissingData = 52;
-constexpr int32_t kErrorInvalidParameter = 188;
-constexpr int32_t kErrorNonPositiveLikelihood = 612;
 
 }  // namespace
 
@@ -63,7 +60,7 @@ int32_t basic_dist::checkParameters() {
   vstring detail(displayName());
   detail.appendChars(" Distribution: ");
   detail.append(invalidParameterText());
-  threadErrorSetWithTexts(kErrorInvalidParameter, vstring(), detail);
+  threadErrorSetWithTexts(errorcode::kInvalidParameter, vstring(), detail);
   return 0;
 }
 
@@ -80,7 +77,7 @@ void basic_dist::fitData(const DblVector& data, const IntVector& index, int32_t 
   const int32_t n = index.length;
   for (int32_t i = 0; i < n; ++i) {
     if (isNA(data[index[i]])) {
-      threadErrorSet(kErrorMissingData);
+      threadErrorSet(errorcode::kMissingData);
       return;
     }
   }
@@ -105,7 +102,7 @@ double basic_dist::sumLogDensity(const DblVector& data, const IntVector& index) 
     if (isNA(d) || !(d > 0.0)) {
       const std::string detail =
           std::to_string(index[i] + 1) + ": possible domain error for data or parameters from assumed distribution";
-      threadErrorSetWithTexts(kErrorNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
+      threadErrorSetWithTexts(errorcode::kNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
       return NA;
     }
     sum += std::log(d);

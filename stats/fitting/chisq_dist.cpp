@@ -5,6 +5,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -16,7 +17,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorNonPositiveLikelihood = 612;
 constexpr double kLn2 = 0.6931471805599453;
 
 }  // namespace
@@ -81,7 +81,7 @@ void chisq_dist::fit(const DblVector& data, const IntVector& index, int32_t mode
     if (isNA(x) || !(x > 0.0)) {
       const std::string detail =
           std::to_string(index[i] + 1) + ": data must be positive for Chi-Square distribution";
-      threadErrorSetWithTexts(kErrorNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
+      threadErrorSetWithTexts(errorcode::kNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
       return;
     }
   }

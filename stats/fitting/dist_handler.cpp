@@ -21,8 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorInvalidParameter = 188;
-constexpr int32_t kErrorNonPositiveLikelihood = 612;
 
 // Limits of the tolerance an option may set.
 constexpr double kSmallestTolerance = 1e-24;
@@ -145,7 +143,7 @@ double DistHandler::logLikelihood(std::span<const double> theta, bool report) {
     if (report) {
       vstring detail(distribution_.displayName());
       detail.appendChars(" distribution. Unable to evaluate likelihood at starting values");
-      threadErrorSetWithTexts(kErrorInvalidParameter, vstring(), detail);
+      threadErrorSetWithTexts(errorcode::kInvalidParameter, vstring(), detail);
     }
     return kMinusInfinity;
   }
@@ -163,7 +161,7 @@ double DistHandler::logLikelihood(std::span<const double> theta, bool report) {
         const std::string detail = std::to_string(index_[i] + 1) +
                                    ": possible domain error for data or parameters from "
                                    "assumed distribution";
-        threadErrorSetWithTexts(kErrorNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
+        threadErrorSetWithTexts(errorcode::kNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
       }
       return kMinusInfinity;
     }

@@ -6,6 +6,7 @@
 #include "kernels/reduction_kernels.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
@@ -18,7 +19,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorNonPositiveLikelihood = 612;
 
 }  // namespace
 
@@ -122,7 +122,7 @@ void pareto_dist::fit(const DblVector& data, const IntVector& index, int32_t mod
         const std::string detail = std::to_string(index[i] + 1) +
                                    ": possible domain error for data or parameters from assumed "
                                    "distribution";
-        threadErrorSetWithTexts(kErrorNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
+        threadErrorSetWithTexts(errorcode::kNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
         continue;
       }
       logSum += std::log(x / k);

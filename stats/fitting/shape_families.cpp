@@ -19,7 +19,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorNonPositiveLikelihood = 612;
 constexpr int32_t kErrorNoLikelihood = 634;
 
 // Masks the iterative fits accept, as bits of a set.
@@ -39,7 +38,7 @@ void raiseInternal() {
 // Error 612 naming the observation (its number in the data, counted from 1).
 void reportObservation(int32_t position, const char* what) {
   const std::string detail = std::to_string(position + 1) + what;
-  threadErrorSetWithTexts(kErrorNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
+  threadErrorSetWithTexts(errorcode::kNonPositiveLikelihood, vstring(), vstring(detail.c_str()));
 }
 
 // 612 for the first observation that is NA or not above `bound`.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/busy_cursor.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/progress_report.h"
 #include "runtime/random/random_generator.h"
@@ -116,7 +117,7 @@ std::vector<std::vector<double>> groupCumulativeWeights(std::span<const double> 
   for (const auto& g : groups) {
     for (int32_t p : g) {
       if (p < 0 || static_cast<size_t>(p) >= weights.size() || isNA(weights[p])) {
-        fail(52, std::string(), "in weight series or vector");
+        fail(errorcode::kMissingData, std::string(), "in weight series or vector");
         return {};
       }
     }

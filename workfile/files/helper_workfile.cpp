@@ -40,7 +40,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kFileNotFound = 9;
 constexpr int32_t kUndatedUnit = 17;
 constexpr int32_t kGroupRecordType = recordtype::kSeriesList;
@@ -190,7 +189,7 @@ nobject* HelperWF::loadNamedObject(const vstring& path, const vstring& name) {
   const int32_t n = record.readInt32();
   if (threadErrorPending()) return nullptr;
   if (n < 0 || int64_t{n} * 4 + 4 > pageEntry.ref.fixedSize()) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return nullptr;
   }
   std::vector<int32_t> indexes(static_cast<size_t>(n));
@@ -302,7 +301,8 @@ std::unique_ptr<HelperWF> loadHelperImage(std::unique_ptr<IOSpecification> sourc
   lastSource() = path;
   const WorkfileReading reading(false);
   workIOFile file(std::move(source), workIOFile::kRead, 100, nullptr, false);
-  if (currentThreadErrorCode() == kNotAWorkfile || (!threadErrorPending() && !file.isSingleObject())) {
+  if (currentThreadErrorCode() == errorcode::kNotAWorkfile ||
+      (!threadErrorPending() && !file.isSingleObject())) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotADatabankError, path, vstring());
   }

@@ -7,6 +7,7 @@
 #include "data/series/link_spec.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "tabulation/frequency_conversion.h"
 #include "tabulation/match_merge.h"
@@ -96,7 +97,7 @@ bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinatio
                           quantile, code & kLowToHighBits, false, touched);
   }
   (void)source.release();
-  if (!ok && !threadErrorPending()) threadErrorSet(500);
+  if (!ok && !threadErrorPending()) threadErrorSet(errorcode::kInternal);
   return ok && !threadErrorPending();
 }
 

@@ -16,7 +16,7 @@ namespace tamrix {
 class workfile;
 class vstring;
 
-inline constexpr int32_t kSourcePageNotFoundError = 182;
+inline constexpr int32_t kSourcePageNotFoundError = errorcode::kNotFound;
 // Longest source text: a longer one is refused whole, never cut.
 inline constexpr size_t kMaxAppendSourceText = 63;
 

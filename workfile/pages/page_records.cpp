@@ -24,6 +24,7 @@
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/object_directory.h"
 #include "runtime/records/work_io_file.h"
@@ -39,7 +40,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAWorkfile = 51;
 constexpr int32_t kCannotBeLoaded = 456;
 constexpr int32_t kLinksNotRefreshed = 1788;
 constexpr int32_t kFixedBytesBeyondIndexes = 112;
@@ -209,7 +209,7 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
   if (threadErrorPending()) return;
   // The indexes must lie inside the record before anything is sized by n.
   if (n < 0 || int64_t{n} * 4 + 4 > pageEntry.ref.fixedSize()) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return;
   }
   std::vector<int32_t> indexes(static_cast<size_t>(n));
@@ -255,7 +255,7 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
   const int32_t pageObs = provisional.obsCount();
   const auto fitsPage = [pageObs](const vsample* s) {
     if (s == nullptr || s->obsCount() == pageObs) return true;
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   };
   if (!threadErrorPending()) {

@@ -1,6 +1,7 @@
 #include "workfile/records/core_records.h"
 
 #include "runtime/dbl_array.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -10,7 +11,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAWorkfile = 51;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void registerCoreRecordReaders() {
         if (threadErrorPending()) return nullptr;
         // The count sizes the sample's flags.
         if (range.obsCount() < 0 || range.obsCount() > kMaxPageObservations) {
-          threadErrorSet(kNotAWorkfile);
+          threadErrorSet(errorcode::kNotAWorkfile);
           return nullptr;
         }
         return new sample(range);

@@ -5,6 +5,7 @@
 #include "data/series/series.h"
 #include "objects/sample_range.h"
 #include "runtime/dates/date_arithmetic.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -21,11 +22,9 @@ namespace {
 constexpr int32_t kPlainRecordBytes = 60;
 constexpr int32_t kIdentifierRecordBytes = 82;
 constexpr int32_t kBytesPerIdentifier = ObjRef::kBytes + 4;
-constexpr int32_t kDamagedFile = 51;
 // An identifier a stored structure names is not a series of the page.
 constexpr int32_t kMissingIdentifierError = 1035;
 // The panel index cannot be built (too many cells).
-constexpr int32_t kIndexNotBuiltError = 628;
 constexpr uint8_t kLoadedIdentifierState = 135;
 
 // Versions from which fields are stored.
@@ -114,7 +113,7 @@ WFStructure::WFStructure(diskBuffer& record) : page_(activePage()) {
     if (threadErrorPending()) return false;
     WFIrregular& ids = ensureIrregular();
     if (!ids.setStoredIdentifiers(count, dateSlot)) {
-      threadErrorSet(kDamagedFile);
+      threadErrorSet(errorcode::kNotAWorkfile);
       return false;
     }
     for (int32_t slot = 0; slot < count; ++slot) {
@@ -143,7 +142,7 @@ WFStructure::WFStructure(diskBuffer& record) : page_(activePage()) {
   if (threadErrorPending()) return;
   if (obsCount_ < 0) {
     obsCount_ = 0;
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return;
   }
   if (legacyCount >= 0 && !readIdentifiers(legacyCount, true)) return;
@@ -184,7 +183,7 @@ bool WFStructure::finishLoading(int32_t version) {
     threadErrorSetWithTexts(kMissingIdentifierError, ids.idName(missing),
                             vstring("(identifier of page ").concatChars(page_->name()).concatChar(')'));
   } else if (!threadErrorPending()) {
-    threadErrorSetWithTexts(kIndexNotBuiltError, vstring(page_->name()), vstring());
+    threadErrorSetWithTexts(errorcode::kTooManyCategories, vstring(page_->name()), vstring());
   }
   showThreadError();
   threadErrorClear();
