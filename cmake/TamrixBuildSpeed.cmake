@@ -174,6 +174,13 @@ function(tamrix_unity_build target)
     endif()
   endforeach()
   if(unity_files)
+    # GCC takes the members for headers, and warns of a class of one whose
+    # field has a type of that file's anonymous namespace, as it would in a
+    # header shared by several files; each member is still compiled once.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${unity_files} TARGET_DIRECTORY ${target}
+                                  PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     target_sources(${target} PRIVATE ${unity_files})
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
   endif()
