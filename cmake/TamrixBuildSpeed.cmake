@@ -51,10 +51,13 @@ set(TAMRIX_PCH_QT_HEADERS
   <QAbstractButton> <QComboBox> <QDialog> <QLineEdit> <QMdiSubWindow> <QObject>
   <QPointer> <QString> <QWidget>)
 
-# tamrix_unity_build(<target> [BY_FOLDER])
+# tamrix_unity_build(<target> [BY_FOLDER | BY_SUBFOLDER] [GROUP_SIZE <n>])
 # Puts the target's C++ sources in unity groups. With BY_FOLDER each top-level
-# folder of the tree has groups of its own; otherwise the whole target is one
-# area. Call it once every source of the target is known.
+# folder of the tree has groups of its own, with BY_SUBFOLDER each folder one
+# level below it (a top-level folder's own files are one more area);
+# otherwise the whole target is one area. GROUP_SIZE overrides
+# TAMRIX_UNITY_GROUP_SIZE. Call it once every source of the target is known,
+# and its files' own properties are set.
 #
 # Each group is a generated file that includes its members by their path from
 # the source root (found through the target's include path), so the file reads
@@ -64,7 +67,11 @@ function(tamrix_unity_build target)
   if(NOT TAMRIX_UNITY_BUILD)
     return()
   endif()
-  cmake_parse_arguments(ARG "BY_FOLDER" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "BY_FOLDER;BY_SUBFOLDER" "GROUP_SIZE" "" ${ARGN})
+  set(group_size ${TAMRIX_UNITY_GROUP_SIZE})
+  if(ARG_GROUP_SIZE)
+    set(group_size ${ARG_GROUP_SIZE})
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(target_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
@@ -94,17 +101,20 @@ function(tamrix_unity_build target)
     if(alone)
       continue()
     endif()
-    if(NOT relative IN_LIST TAMRIX_UNITY_MEMBERS)
-      string(APPEND listing "alone ${path}\n")
-      continue()
-    endif()
-    string(APPEND listing "member ${path}\n")
     if(ARG_BY_FOLDER)
       string(REGEX REPLACE "/.*" "" area "${relative}")
+    elseif(ARG_BY_SUBFOLDER)
+      cmake_path(GET relative PARENT_PATH area)
+      string(REGEX REPLACE "^([^/]+/[^/]+)/.*" "\\1" area "${area}")
     else()
       set(area ${target})
     endif()
     string(MAKE_C_IDENTIFIER "${area}" area)
+    if(NOT relative IN_LIST TAMRIX_UNITY_MEMBERS)
+      string(APPEND listing "alone ${area} ${path}\n")
+      continue()
+    endif()
+    string(APPEND listing "member ${area} ${path}\n")
     list(APPEND areas ${area})
     list(APPEND area_${area} "${path}")
   endforeach()
@@ -124,7 +134,7 @@ function(tamrix_unity_build target)
     # folder has doubled.
     set(groups 1)
     math(EXPR half "${count} / (2 * ${groups})")
-    while(half GREATER_EQUAL TAMRIX_UNITY_GROUP_SIZE)
+    while(half GREATER_EQUAL group_size)
       math(EXPR groups "${groups} * 2")
       math(EXPR half "${count} / (2 * ${groups})")
     endwhile()
@@ -164,6 +174,13 @@ function(tamrix_unity_build target)
     endif()
   endforeach()
   if(unity_files)
+    # GCC takes the members for headers, and warns of a class of one whose
+    # field has a type of that file's anonymous namespace, as it would in a
+    # header shared by several files; each member is still compiled once.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${unity_files} TARGET_DIRECTORY ${target}
+                                  PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     target_sources(${target} PRIVATE ${unity_files})
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
   endif()
