@@ -79,11 +79,25 @@ class Session:
             fields = f.read().rsplit(")", 1)[1].split()
         return int(fields[11]) + int(fields[12])
 
+    def runnable(self):
+        """Whether a thread of the program is running or waiting for a
+        processor: on a loaded machine a program that has not yet done what
+        a key asked uses little processor time only because it waits for
+        one, and must not count as idle."""
+        for task in os.listdir(f"/proc/{self.child.pid}/task"):
+            try:
+                with open(f"/proc/{self.child.pid}/task/{task}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] == "R":
+                        return True
+            except OSError:
+                continue
+        return False
+
     def wait_idle(self, timeout, interval=0.5):
-        """Waits until the program has used almost no processor time for
-        three intervals in a row, so that keys typed next reach a program
-        that has finished what it was doing (a loaded machine can take many
-        seconds)."""
+        """Waits until the program has used almost no processor time and had
+        no thread running or waiting to run for three intervals in a row, so
+        that keys typed next reach a program that has finished what it was
+        doing (a loaded machine can take many seconds)."""
         deadline = time.time() + timeout
         last = self.cpu_ticks()
         quiet = 0
@@ -91,7 +105,7 @@ class Session:
             time.sleep(interval)
             self.alive()
             now = self.cpu_ticks()
-            quiet = quiet + 1 if now - last <= 2 else 0
+            quiet = quiet + 1 if now - last <= 2 and not self.runnable() else 0
             last = now
         time.sleep(interval)
 
