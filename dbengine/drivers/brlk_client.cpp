@@ -22,7 +22,6 @@
 namespace tamrix {
 namespace {
 
-namespace error = driver::error;
 
 constexpr std::string_view kExtension = ".db";
 
@@ -186,14 +185,14 @@ std::string readWhole(const std::string& path) {
 // is one (104), otherwise in any case.
 void replaceContent(const std::string& path, const std::string& text, int32_t mode, std::string_view name) {
   const bool exists = is_regular_file(counted_string(std::string_view(path)));
-  if (mode == kCreateNew && exists) driver::fail(error::kNameInUse, name);
-  if (mode == kOpenExisting && !exists) driver::fail(error::kFileMissing, path);
+  if (mode == kCreateNew && exists) driver::fail(kErrorObjectNameInUse, name);
+  if (mode == kOpenExisting && !exists) driver::fail(kErrorFileMissing, path);
   platform::FileReplacement out;
-  if (!out.open(path)) driver::fail(error::kPathMissing, path);
+  if (!out.open(path)) driver::fail(kErrorPathMissing, path);
   const bool written = std::fwrite(text.data(), 1, text.size(), out.file()) == text.size();
   if (!written || !out.commit(mode == kCreateNew ? platform::ReplacementMove::noReplace
                                                  : platform::ReplacementMove::overTarget)) {
-    if (mode == kCreateNew && written && errno == EEXIST) driver::fail(error::kNameInUse, name);
+    if (mode == kCreateNew && written && errno == EEXIST) driver::fail(kErrorObjectNameInUse, name);
     driver::fail(kErrorFileIoFailed, path);
   }
 }
@@ -217,17 +216,17 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
   bool bracketed = false;
   std::string_view line;
   for (;;) {
-    if (!lines.next(line)) driver::fail(error::kWrongFormat, path);
+    if (!lines.next(line)) driver::fail(kErrorFileFormat, path);
     if (line.empty()) continue;
     if (!isCommentStart(line.front())) break;
     std::string_view comment = line;
     while (!comment.empty() && comment.front() == '"') comment.remove_prefix(1);
     while (!comment.empty() && comment.back() == '"') comment.remove_suffix(1);
-    if (comment.empty()) driver::fail(error::kWrongFormat, path);
+    if (comment.empty()) driver::fail(kErrorFileFormat, path);
     if (comment.front() == 'c' || comment.front() == 'C') {
       comment.remove_prefix(1);
     } else if (comment.front() != '[') {
-      driver::fail(error::kWrongFormat, path);
+      driver::fail(kErrorFileFormat, path);
     }
     comment = trimmedView(comment, BlankSet::kSpace);
     if (bracketed || startsWith(comment, "[")) {
@@ -264,27 +263,27 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
   if (!history.empty()) attributes += "[History] " + history;
 
   int32_t marker = 0;
-  if (!parseInt32(line, marker)) driver::fail(error::kWrongFormat, path);
+  if (!parseInt32(line, marker)) driver::fail(kErrorFileFormat, path);
   int32_t frequency = dbfreq::kNumbered;
   if (marker < 0) {
     frequency = 0;
     for (const Marker& m : kMarkers) {
       if (m.marker == marker) frequency = m.frequency;
     }
-    if (frequency == 0) driver::fail(error::kUnreadableFrequency, path);
+    if (frequency == 0) driver::fail(kErrorUnreadableFrequency, path);
   }
   db_date start;
   db_date end;
   if (frequency == dbfreq::kNumbered) {
     start = db_date{marker, dbfreq::kNumbered};
   } else if (!lines.nextFilled(line) || !parsePeriod(line, frequency, start)) {
-    driver::fail(error::kWrongFormat, path);
+    driver::fail(kErrorFileFormat, path);
   }
-  if (!lines.nextFilled(line) || !parsePeriod(line, frequency, end)) driver::fail(error::kWrongFormat, path);
+  if (!lines.nextFilled(line) || !parsePeriod(line, frequency, end)) driver::fail(kErrorFileFormat, path);
   const int64_t count = frequency == dbfreq::kNumbered
                             ? static_cast<int64_t>(end.code) - start.code + 1
                             : static_cast<int64_t>(db_date_difference(start, end)) + 1;
-  if (count < 0 || count > std::numeric_limits<int32_t>::max()) driver::fail(error::kWrongFormat, path);
+  if (count < 0 || count > std::numeric_limits<int32_t>::max()) driver::fail(kErrorFileFormat, path);
 
   record.frequency = frequency;
   record.start = start;
@@ -302,10 +301,10 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
     const int32_t used =
         scan_number_with_format(value, line.data(), static_cast<int32_t>(line.size()), 'g', 0, -1);
     if (used <= 0 || !trimmedView(line.substr(static_cast<size_t>(used)), BlankSet::kSpaceTabLine).empty())
-      driver::fail(error::kWrongFormat, path);
+      driver::fail(kErrorFileFormat, path);
     values.push_back(value);
   }
-  if (static_cast<int64_t>(values.size()) != count) driver::fail(error::kCountMismatch);
+  if (static_cast<int64_t>(values.size()) != count) driver::fail(kErrorCountMismatch);
   record.values = values.empty()
                       ? shared_buffer(8, 0)
                       : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
@@ -314,7 +313,7 @@ void brlk_parse_object(const std::string& text, const std::string& path, const c
 }
 
 brlk_client::brlk_client(const counted_string& directory, int32_t, int32_t) {
-  if (!is_directory(directory)) driver::fail(error::kDirectoryMissing, directory.view());
+  if (!is_directory(directory)) driver::fail(kErrorDirectoryMissing, directory.view());
   directory_ = std::string(directory.view());
   if (!directory_.empty() && (directory_.back() == '\\' || directory_.back() == '/')) directory_.pop_back();
 }
@@ -322,7 +321,7 @@ brlk_client::brlk_client(const counted_string& directory, int32_t, int32_t) {
 std::string brlk_client::objectPath(std::string_view name) const {
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
-    driver::fail(error::kIllegalName, name);
+    driver::fail(kErrorIllegalObjectName, name);
   std::string path = directory_;
   path += '/';
   path += name;
@@ -376,13 +375,13 @@ void brlk_client::read_header(const counted_string& name, record_header& record,
 void brlk_client::read_object(const counted_string& name, data_record& record, const counted_string*) {
   const std::string path = objectPath(name.view());
   if (!is_regular_file(counted_string(std::string_view(path))))
-    driver::fail(error::kObjectMissing, name.view());
+    driver::fail(kErrorObjectMissing, name.view());
   brlk_parse_object(readWhole(path), path, name, record, true);
 }
 
 void brlk_client::write_object(data_record& record, int32_t write_mode) {
   const std::string_view name = record.name.view();
-  if (record.type != 44) driver::fail(error::kUnwritableType, name);
+  if (record.type != 44) driver::fail(kErrorUnwritableType, name);
   const std::string path = objectPath(name);
   const int32_t frequency = record.frequency;
   const int32_t ppy = periodsPerYear(frequency);
@@ -390,7 +389,7 @@ void brlk_client::write_object(data_record& record, int32_t write_mode) {
   for (const Marker& m : kMarkers) {
     if (m.frequency == frequency) marker = m.marker;
   }
-  if (frequency != dbfreq::kNumbered && marker == 0) driver::fail(error::kUnwritableFrequency, name);
+  if (frequency != dbfreq::kNumbered && marker == 0) driver::fail(kErrorUnwritableFrequency, name);
 
   std::string text;
   const auto line = [&text](std::string_view part) {
@@ -469,13 +468,13 @@ void brlk_client::write_object(data_record& record, int32_t write_mode) {
 void brlk_client::copy_object(const counted_string& source, const counted_string& destination,
                               int32_t overwrite) {
   if (asciiEqualsNoCase(source.view(), destination.view()))
-    driver::fail(error::kCopyOntoItself, source.view());
+    driver::fail(kErrorCopyOntoItself, source.view());
   const std::string from = objectPath(source.view());
   const std::string to = objectPath(destination.view());
   if (!is_regular_file(counted_string(std::string_view(from))))
-    driver::fail(error::kObjectMissing, source.view());
+    driver::fail(kErrorObjectMissing, source.view());
   if (overwrite == 0 && is_regular_file(counted_string(std::string_view(to))))
-    driver::fail(error::kNameInUse, destination.view());
+    driver::fail(kErrorObjectNameInUse, destination.view());
   copy_file(counted_string(std::string_view(from)), counted_string(std::string_view(to)), overwrite != 0);
 }
 
@@ -483,15 +482,15 @@ void brlk_client::rename_object(const counted_string& old_name, const counted_st
   const std::string from = objectPath(old_name.view());
   const std::string to = objectPath(new_name.view());
   if (!is_regular_file(counted_string(std::string_view(from))))
-    driver::fail(error::kObjectMissing, old_name.view());
-  if (platform::pathExists(to)) driver::fail(error::kNameInUse, new_name.view());
+    driver::fail(kErrorObjectMissing, old_name.view());
+  if (platform::pathExists(to)) driver::fail(kErrorObjectNameInUse, new_name.view());
   rename_file(counted_string(std::string_view(from)), counted_string(std::string_view(to)));
 }
 
 void brlk_client::delete_object(const counted_string& name) {
   const std::string path = objectPath(name.view());
   if (!is_regular_file(counted_string(std::string_view(path))))
-    driver::fail(error::kObjectMissing, name.view());
+    driver::fail(kErrorObjectMissing, name.view());
   delete_file(counted_string(std::string_view(path)), true);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Small helpers that the drivers of other programs' files share: the error
-// codes they raise, ASCII case and blank handling of the names and lines they
-// read, little-endian words in byte buffers, and raising an error with an
-// argument kept whole (names and paths come from files and users, and a ";"
-// in them must not cut the message).
+// Small helpers that the drivers of other programs' files share: ASCII case
+// and blank handling of the names and lines they read, little-endian words in
+// byte buffers, and raising an error with an argument kept whole (names and
+// paths come from files and users, and a ";" in them must not cut the
+// message).
 
 #include <cstdint>
 #include <cstring>
@@ -11,39 +11,12 @@
 #include <string_view>
 
 #include "runtime/common/counted_string.h"
+#include "runtime/common/stream_errors.h"
 
 namespace tamrix::driver {
 
-// The engine's error codes that these drivers raise.
-namespace error {
-inline constexpr int32_t kFileMissing = 104;           // "file '%' does not exist"
-inline constexpr int32_t kPathMissing = 105;           // "path in '%' does not exist"
-inline constexpr int32_t kFileExists = 106;            // "file '%' already exists"
-inline constexpr int32_t kReadWriteMode = 107;         // "read-write mode error in file '%'"
-inline constexpr int32_t kSharingViolation = 102;      // "sharing violation for file '%'"
-inline constexpr int32_t kDirectoryMissing = 116;      // "directory '%' does not exist"
-inline constexpr int32_t kIllegalName = 500;           // "'%' is not a legal object name"
-inline constexpr int32_t kObjectMissing = 501;         // "object '%' does not exist"
-inline constexpr int32_t kNameInUse = 502;             // "object name '%' already in use"
-inline constexpr int32_t kCopyOntoItself = 503;        // "cannot copy object '%' onto itself"
-inline constexpr int32_t kWrongFormat = 1500;          // "file '%' does not match expected format"
-inline constexpr int32_t kWrongVersion = 1501;         // "file '%' has an unrecognized ... version number"
-inline constexpr int32_t kCannotCreate = 1503;         // "cannot create % format databases"
-inline constexpr int32_t kCannotWrite = 1504;          // "cannot open % format database for writing"
-inline constexpr int32_t kForeignFileFailed = 1505;    // "could not open foreign file '%'"
-inline constexpr int32_t kUnsupported = 1506;          // "cannot % % format databases"
-inline constexpr int32_t kUnreadableType = 1507;       // "cannot read object '%' due to ... object type"
-inline constexpr int32_t kUnwritableType = 1508;       // "cannot write object '%' due to ... object type"
-inline constexpr int32_t kUnreadableFrequency = 1509;  // "cannot read object '%' because of ... frequency"
-inline constexpr int32_t kUnwritableFrequency = 1510;  // "cannot write object '%' because of ... frequency"
-inline constexpr int32_t kCountMismatch = 1513;        // "number of observations does not match range"
-inline constexpr int32_t kEndsEarly = 1515;            // "file '%' ends unexpectedly"
-inline constexpr int32_t kLibraryMissing = 1601;       // "unable to load % library"
-inline constexpr int32_t kEntryMissing = 1602;         // "unable to link % library function '%'"
-inline constexpr int32_t kLibraryError = 1605;         // "% library error: '%'"
-}  // namespace error
-
-// Raises the code with one argument kept whole.
+// Raises the code (the names are in runtime/common/db_exception.h and
+// stream_errors.h) with one argument kept whole.
 [[noreturn]] void fail(int32_t code, std::string_view argument);
 // Raises the code with no argument.
 [[noreturn]] void fail(int32_t code);

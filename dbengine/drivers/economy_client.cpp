@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-namespace error = driver::error;
 
 struct EconomyLibrary {
   void* module = nullptr;
@@ -48,7 +47,7 @@ const EconomyLibrary& loadLibrary() {
   EconomyLibrary& lib = library();
   if (lib.loaded) return lib;
   if (lib.module == nullptr) lib.module = driver::loadLibraryBeside("SerstoreData.dll");
-  if (lib.module == nullptr) driver::fail(error::kLibraryMissing, vendorName());
+  if (lib.module == nullptr) driver::fail(kErrorLibraryMissing, vendorName());
   void* m = lib.module;
   const struct {
     const char* word;
@@ -64,7 +63,7 @@ const EconomyLibrary& loadLibrary() {
   };
   for (const auto& entry : entries) {
     if (!entry.found)
-      throw db_exception(error::kEntryMissing,
+      throw db_exception(kErrorEntryMissing,
                          counted_string(std::string_view(vendorName() + ";" + entry.word)));
   }
   lib.loaded = true;
@@ -213,10 +212,10 @@ void economy_free_library() {
 economy_client::economy_client(const counted_string& name, int32_t mode, int32_t write)
     : path_(std::string(name.view()) + ".fdb") {
   (void)loadLibrary();
-  if (mode != 0) driver::fail(error::kCannotCreate, vendorName());
-  if (write != 0) driver::fail(error::kCannotWrite, vendorName());
+  if (mode != 0) driver::fail(kErrorCannotCreate, vendorName());
+  if (write != 0) driver::fail(kErrorCannotWrite, vendorName());
   if (!is_regular_file(counted_string(std::string_view(path_))))
-    driver::fail(error::kFileMissing, name.view());
+    driver::fail(kErrorFileMissing, name.view());
 }
 
 economy_client::~economy_client() { end_scan(); }
@@ -247,22 +246,22 @@ void economy_client::end_scan() {
 void economy_client::read_header(const counted_string& name, record_header& record, const counted_string*) {
   const std::string wanted(name.view());
   MetaHolder meta(library().getMeta(path_.c_str(), wanted.c_str()));
-  if (!meta) driver::fail(error::kObjectMissing, wanted);
+  if (!meta) driver::fail(kErrorObjectMissing, wanted);
   economy_fill_header(*meta, record);
 }
 
 void economy_client::read_object(const counted_string& name, data_record& record, const counted_string*) {
   const std::string wanted(name.view());
   MetaHolder meta(library().getMeta(path_.c_str(), wanted.c_str()));
-  if (!meta) driver::fail(error::kObjectMissing, wanted);
+  if (!meta) driver::fail(kErrorObjectMissing, wanted);
   data_record_clear(record);
   economy_fill_header(*meta, record);
-  if (record.type != 44) driver::fail(error::kUnreadableType, wanted);
+  if (record.type != 44) driver::fail(kErrorUnreadableType, wanted);
   const int32_t count = std::max(record.observations, 0);
   std::vector<double> values(static_cast<size_t>(count));
   if (count > 0 && library().getData(path_.c_str(), wanted.c_str(), values.data(), count) != 0) {
     throw db_exception(
-        error::kLibraryError,
+        kErrorLibrary,
         counted_string(std::string_view(vendorName() + ";cannot read the values of " + wanted)));
   }
   const double missing = static_cast<double>(-FLT_MAX);

@@ -17,7 +17,6 @@
 namespace tamrix {
 namespace {
 
-namespace error = driver::error;
 
 constexpr double kFileMissing = -9999.99;
 constexpr uint8_t kRecordMarker[8] = {0xCA, 0xBC, 0xF8, 0x0B, 0x7E, 0xDB, 0x51, 0x55};
@@ -36,7 +35,7 @@ bool isLegalName(std::string_view name) {
 }
 
 void checkName(std::string_view name) {
-  if (!isLegalName(name)) driver::fail(error::kIllegalName, name);
+  if (!isLegalName(name)) driver::fail(kErrorIllegalObjectName, name);
 }
 
 std::string keyOf(std::string_view name) { return asciiLowerCopy(trimmedView(name, BlankSet::kSpace)); }
@@ -106,13 +105,13 @@ InfoHeader readInfoHeader(file_handle& info, const std::string& infoName) {
   const counted_string first = info.read_line_text();
   const std::string_view signature = trimmedView(first.view(), BlankSet::kSpace);
   if (signature.size() < 6 || !asciiEqualsNoCase(signature.substr(0, 6), "pcgive"))
-    driver::fail(error::kWrongFormat, infoName);
+    driver::fail(kErrorFileFormat, infoName);
   if (trimmedView(signature.substr(6), BlankSet::kSpace) != "700")
-    driver::fail(error::kWrongVersion, infoName);
+    driver::fail(kErrorWrongVersion, infoName);
   const counted_string second = info.read_line_text();
   const std::string_view dataLine = trimmedView(second.view(), BlankSet::kSpace);
   if (dataLine.size() < 4 || !asciiEqualsNoCase(dataLine.substr(0, 4), "data"))
-    driver::fail(error::kWrongFormat, infoName);
+    driver::fail(kErrorFileFormat, infoName);
   InfoHeader header;
   const std::string own = infoName.substr(0, infoName.rfind('.')) + ".bn7";
   if (is_regular_file(cs(own))) {
@@ -185,7 +184,7 @@ givewin_client::givewin_client(const counted_string& name, int32_t mode, int32_t
   headerEnd_ = header.end;
   dataName_ = header.dataName;
   textData_ = !asciiEndsWithNoCase(dataName_, ".bn7");
-  if (textData_ && update) driver::fail(error::kCannotWrite, "GiveWin ascii");
+  if (textData_ && update) driver::fail(kErrorCannotWrite, "GiveWin ascii");
   data_ = std::make_unique<file_handle>(cs(dataName_), kOpenExisting, update, 0);
   info_->seek(headerEnd_);
   for (;;) {
@@ -204,7 +203,7 @@ givewin_client::~givewin_client() = default;
 int64_t givewin_client::lookUp(std::string_view name) {
   checkName(name);
   const auto found = index_.find(keyOf(name));
-  if (found == index_.end()) driver::fail(error::kObjectMissing, name);
+  if (found == index_.end()) driver::fail(kErrorObjectMissing, name);
   return found->second;
 }
 
@@ -213,9 +212,9 @@ void givewin_client::parseAt(int64_t position) {
   const counted_string line = info_->read_line_text();
   const std::string_view text = line.view();
   if (text.empty() || (text.front() != '>' && text.front() != '-'))
-    driver::fail(error::kWrongFormat, infoName_);
+    driver::fail(kErrorFileFormat, infoName_);
   const std::vector<std::string_view> words = blankSeparated(text.substr(1));
-  if (words.size() < 10) driver::fail(error::kWrongFormat, infoName_);
+  if (words.size() < 10) driver::fail(kErrorFileFormat, infoName_);
   givewin_entry e;
   e.dead = text.front() == '-';
   e.name = std::string(words[0]);
@@ -223,16 +222,16 @@ void givewin_client::parseAt(int64_t position) {
   if (!driver::parseWholeNumber(words[1], e.first_year) || !driver::parseWholeNumber(words[2], e.first_period) ||
       !driver::parseWholeNumber(words[3], e.last_year) || !driver::parseWholeNumber(words[4], e.last_period) ||
       !driver::parseWholeNumber(words[5], e.frequency) || !driver::parseWholeNumber(words[6], offset) || offset < 0 || offset > INT32_MAX) {
-    driver::fail(error::kWrongFormat, infoName_);
+    driver::fail(kErrorFileFormat, infoName_);
   }
   e.data_offset = offset;
   e.group = std::string(words[7]);
   const int64_t stamp = stampOf(words[8], words[9]);
-  if (stamp < 0 || stamp > INT32_MAX) driver::fail(error::kWrongFormat, infoName_);
+  if (stamp < 0 || stamp > INT32_MAX) driver::fail(kErrorFileFormat, infoName_);
   e.last_update = static_cast<int32_t>(stamp);
   e.observations =
       (static_cast<int64_t>(e.last_year) - e.first_year) * e.frequency + e.last_period - e.first_period + 1;
-  if (e.observations < 0 || e.observations > INT32_MAX) driver::fail(error::kWrongFormat, infoName_);
+  if (e.observations < 0 || e.observations > INT32_MAX) driver::fail(kErrorFileFormat, infoName_);
   std::vector<std::string> lines;
   for (;;) {
     const int64_t at = info_->tell();
@@ -259,7 +258,7 @@ void givewin_client::readValues() {
   const int64_t room = length - e.data_offset;
   // The count comes from the information file: the data file must hold it.
   const int64_t need = textData_ ? (e.observations - 1) * 2 + 1 : e.observations * 8;
-  if (e.observations > 0 && (room < 0 || need > room)) driver::fail(error::kEndsEarly, dataName_);
+  if (e.observations > 0 && (room < 0 || need > room)) driver::fail(kErrorEndsEarly, dataName_);
   e.values.assign(static_cast<size_t>(e.observations), kDbMissing);
   if (e.observations == 0) return;
   data_->seek(e.data_offset);
@@ -274,7 +273,7 @@ void givewin_client::readValues() {
   }
   size_t filled = 0;
   while (filled < e.values.size()) {
-    if (!data_->has_more()) driver::fail(error::kEndsEarly, dataName_);
+    if (!data_->has_more()) driver::fail(kErrorEndsEarly, dataName_);
     const counted_string line = data_->read_line_text();
     const std::string_view text = line.view();
     const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; };
@@ -414,7 +413,7 @@ void givewin_client::read_object(const counted_string& name, data_record& record
 }
 
 int64_t givewin_client::append(bool with_data) {
-  if (textData_) driver::fail(error::kCannotWrite, "GiveWin ascii");
+  if (textData_) driver::fail(kErrorCannotWrite, "GiveWin ascii");
   const int64_t infoEnd = info_->file_length();
   const int64_t dataEnd = data_->file_length();
   try {
@@ -470,8 +469,8 @@ void givewin_client::write_object(data_record& record, int32_t write_mode) {
   const std::string name(record.name.view());
   checkName(name);
   const std::string key = keyOf(name);
-  if (write_mode == 1 && index_.count(key) != 0) driver::fail(error::kNameInUse, name);
-  if (textData_) driver::fail(error::kCannotWrite, "GiveWin ascii");
+  if (write_mode == 1 && index_.count(key) != 0) driver::fail(kErrorObjectNameInUse, name);
+  if (textData_) driver::fail(kErrorCannotWrite, "GiveWin ascii");
   givewin_entry e;
   e.name = std::string(trimmedView(name, BlankSet::kSpace));
   e.last_update = record.last_update >= 0 ? record.last_update
@@ -507,7 +506,7 @@ void givewin_client::write_object(data_record& record, int32_t write_mode) {
     e.documentation = description.empty() ? remarks : description;
   }
   const int32_t n = data_record_value_count(record);
-  if (n < e.observations) driver::fail(error::kCountMismatch);
+  if (n < e.observations) driver::fail(kErrorCountMismatch);
   e.values.resize(static_cast<size_t>(e.observations));
   if (!e.values.empty())
     data_record_get_values(record, e.values.data(), static_cast<int32_t>(e.values.size()));
@@ -518,12 +517,12 @@ void givewin_client::write_object(data_record& record, int32_t write_mode) {
 void givewin_client::copy_object(const counted_string& source, const counted_string& destination,
                                  int32_t overwrite) {
   if (asciiEqualsNoCase(source.view(), destination.view()))
-    driver::fail(error::kCopyOntoItself, source.view());
+    driver::fail(kErrorCopyOntoItself, source.view());
   parseAt(lookUp(source.view()));
   readValues();
   checkName(destination.view());
   const std::string key = keyOf(destination.view());
-  if (overwrite == 0 && index_.count(key) != 0) driver::fail(error::kNameInUse, destination.view());
+  if (overwrite == 0 && index_.count(key) != 0) driver::fail(kErrorObjectNameInUse, destination.view());
   entry_.name = std::string(trimmedView(destination.view(), BlankSet::kSpace));
   entry_.dead = false;
   index_[key] = append(true);
@@ -533,8 +532,8 @@ void givewin_client::rename_object(const counted_string& old_name, const counted
   const int64_t old = lookUp(old_name.view());
   checkName(new_name.view());
   const std::string key = keyOf(new_name.view());
-  if (index_.count(key) != 0) driver::fail(error::kNameInUse, new_name.view());
-  if (textData_) driver::fail(error::kCannotWrite, "GiveWin ascii");
+  if (index_.count(key) != 0) driver::fail(kErrorObjectNameInUse, new_name.view());
+  if (textData_) driver::fail(kErrorCannotWrite, "GiveWin ascii");
   parseAt(old);
   entry_.name = std::string(trimmedView(new_name.view(), BlankSet::kSpace));
   const int64_t moved = append(false);
@@ -566,7 +565,7 @@ void givewin_client::killLines(const std::string& key) {
 
 void givewin_client::delete_object(const counted_string& name) {
   (void)lookUp(name.view());
-  if (textData_) driver::fail(error::kCannotWrite, "GiveWin ascii");
+  if (textData_) driver::fail(kErrorCannotWrite, "GiveWin ascii");
   killLines(keyOf(name.view()));
   index_.erase(keyOf(name.view()));
 }
@@ -612,7 +611,7 @@ void givewin_copy_database(const counted_string& source, const counted_string& d
   // A text data file is named inside the information file; a copy of that
   // file alone would still read the source's values.
   if (!asciiEqualsNoCase(dataName, from + ".bn7"))
-    throw db_exception(error::kUnsupported, cs("copy;GiveWin ascii"));
+    throw db_exception(kErrorUnsupportedOperation, cs("copy;GiveWin ascii"));
   copy_file(cs(from + ".in7"), cs(target + ".in7"), overwrite != 0);
   copy_file(cs(dataName), cs(target + ".bn7"), overwrite != 0);
 }

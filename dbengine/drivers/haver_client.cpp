@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-namespace error = driver::error;
 
 using OpenDatabase = int (*)(const char* path);
 using CloseDatabase = int (*)();
@@ -51,11 +50,11 @@ void loadLibrary() {
   HaverLibrary& lib = library();
   if (lib.loaded) return;
   if (lib.module == nullptr) lib.module = driver::loadLibraryBeside("DLXAPI32.DLL");
-  if (lib.module == nullptr) driver::fail(error::kLibraryMissing, "Haver");
+  if (lib.module == nullptr) driver::fail(kErrorLibraryMissing, "Haver");
   void* m = lib.module;
   // In this order: the first one missing is the one reported.
   const auto need = [](bool found, const char* name) {
-    if (!found) throw db_exception(error::kEntryMissing, counted_string(std::string("Haver;") + name));
+    if (!found) throw db_exception(kErrorEntryMissing, counted_string(std::string("Haver;") + name));
   };
   need(bind(m, "DLXGetInfo", lib.getInfo), "DLXGetInfo");
   need(bind(m, "DLXGetAllData", lib.getAllData), "DLXGetAllData");
@@ -65,7 +64,7 @@ void loadLibrary() {
   lib.loaded = true;
 }
 
-[[noreturn]] void failUnknown() { throw db_exception(error::kLibraryError, counted_string("Haver;unknown error")); }
+[[noreturn]] void failUnknown() { throw db_exception(kErrorLibrary, counted_string("Haver;unknown error")); }
 
 // A text field of the record: up to its NUL, never past the field's area.
 std::string textField(const uint8_t (&record)[kHaverRecordSize], size_t offset, size_t end) {
@@ -199,9 +198,9 @@ void haver_library_unload() {
 
 haver_client::haver_client(const counted_string& name, int32_t mode, int32_t write) : path_(name.view()) {
   loadLibrary();
-  if (mode != 0) driver::fail(error::kCannotCreate, "Haver");
-  if (write != 0) driver::fail(error::kCannotWrite, "Haver");
-  if (!is_regular_file(counted_string(path_ + ".dat"))) driver::fail(error::kFileMissing, path_);
+  if (mode != 0) driver::fail(kErrorCannotCreate, "Haver");
+  if (write != 0) driver::fail(kErrorCannotWrite, "Haver");
+  if (!is_regular_file(counted_string(path_ + ".dat"))) driver::fail(kErrorFileMissing, path_);
 }
 
 haver_client::~haver_client() { (void)library().closeDatabase(); }
@@ -210,7 +209,7 @@ void haver_client::begin_scan(const counted_string& pattern, const counted_strin
   pattern_ = asciiLowerCopy(pattern.view());
   position_ = haver_start_key(pattern_);
   const int status = library().openDatabase(path_.c_str());
-  if (status == 1) driver::fail(error::kForeignFileFailed, path_);
+  if (status == 1) driver::fail(kErrorCannotOpenForeign, path_);
   if (status != 0) failUnknown();
 }
 
@@ -230,7 +229,7 @@ bool haver_client::next_record(record_header& record) {
     std::memset(variable, 0, sizeof variable);
     status = library().getNextVar("", position_.c_str(), variable);
   }
-  if (status == 1) driver::fail(error::kForeignFileFailed, path_);
+  if (status == 1) driver::fail(kErrorCannotOpenForeign, path_);
   if (status == 2) return false;
   failUnknown();
 }
@@ -240,8 +239,8 @@ void haver_client::end_scan() { position_.clear(); }
 void haver_client::readInfo(const std::string& name, record_header& record) {
   uint8_t variable[kHaverRecordSize] = {};
   const int status = library().getInfo(path_.c_str(), name.c_str(), variable);
-  if (status == 1) driver::fail(error::kForeignFileFailed, path_);
-  if (status == 2) driver::fail(error::kObjectMissing, name);
+  if (status == 1) driver::fail(kErrorCannotOpenForeign, path_);
+  if (status == 2) driver::fail(kErrorObjectMissing, name);
   if (status != 0) failUnknown();
   haver_fill_header(variable, record);
 }

@@ -14,7 +14,6 @@
 namespace tamrix {
 namespace {
 
-namespace error = driver::error;
 
 constexpr char kSource[] = "KVB Basic Economics Database";
 constexpr char kEndOfKeys = 26;
@@ -102,8 +101,8 @@ float singleOf(const unsigned char bytes[4], bool mbf) {
 }  // namespace
 
 marrowby_client::marrowby_client(const counted_string& path, int32_t mode, int32_t write) {
-  if (mode != 0) driver::fail(error::kCannotCreate, format_display_name(kMarrowbyFormatId).view());
-  if (write != 0) driver::fail(error::kCannotWrite, format_display_name(kMarrowbyFormatId).view());
+  if (mode != 0) driver::fail(kErrorCannotCreate, format_display_name(kMarrowbyFormatId).view());
+  if (write != 0) driver::fail(kErrorCannotWrite, format_display_name(kMarrowbyFormatId).view());
   base_ = resolveBase(path.view());
   const std::string kvbDirectory = beside(base_, "tspbse.dir");
   if (isFile(kvbDirectory)) {
@@ -116,7 +115,7 @@ marrowby_client::marrowby_client(const counted_string& path, int32_t mode, int32
     readVolumeList(base_ + ".dir", false);
     return;
   }
-  if (!isFile(base_ + ".db")) driver::fail(error::kFileMissing, base_ + ".db");
+  if (!isFile(base_ + ".db")) driver::fail(kErrorFileMissing, base_ + ".db");
   layout_ = Layout::single;
 }
 
@@ -183,7 +182,7 @@ void marrowby_client::fillHeader(int32_t record_number, std::string_view name, r
   header.type = 44;
   header.last_update = -1;
   const int32_t frequency = engineFrequency(lastRecord_.frequency_kind);
-  if (frequency == 0) driver::fail(error::kUnreadableFrequency, name);
+  if (frequency == 0) driver::fail(kErrorUnreadableFrequency, name);
   header.frequency = frequency;
   const int32_t ppy = periodsPerYear(frequency);
   const auto dateOf = [&](int16_t value, db_date& date) {
@@ -194,9 +193,9 @@ void marrowby_client::fillHeader(int32_t record_number, std::string_view name, r
     return true;
   };
   if (!dateOf(lastRecord_.first_period, header.start) || !dateOf(lastRecord_.last_period, header.end))
-    driver::fail(error::kWrongFormat, index_->file_name().view());
+    driver::fail(kErrorFileFormat, index_->file_name().view());
   const int32_t count = db_date_difference(header.start, header.end) + 1;
-  if (count < 0) driver::fail(error::kWrongFormat, index_->file_name().view());
+  if (count < 0) driver::fail(kErrorFileFormat, index_->file_name().view());
   header.observations = count;
   header.low_to_high = 0;
   header.high_to_low = 0;
@@ -254,7 +253,7 @@ void marrowby_client::read_header(const counted_string& name, record_header& rec
       return;
     }
   }
-  driver::fail(error::kObjectMissing, name.view());
+  driver::fail(kErrorObjectMissing, name.view());
 }
 
 void marrowby_client::read_object(const counted_string& name, data_record& record, const counted_string*) {

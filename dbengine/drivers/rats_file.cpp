@@ -20,7 +20,6 @@ using driver::getInt32;
 using driver::putDouble;
 using driver::putInt16;
 using driver::putInt32;
-namespace error = driver::error;
 
 constexpr uint64_t kFileMissingBits = 0xFFF0000000000000ull;
 constexpr int32_t kDayCountBase = 693975;
@@ -110,14 +109,14 @@ RATSFile::RATSFile(const counted_string& name, int32_t mode, int32_t write)
     writeHeader();
     return;
   }
-  if (length < kHeaderRead) driver::fail(error::kWrongFormat, name.view());
+  if (length < kHeaderRead) driver::fail(kErrorFileFormat, name.view());
   header_.fill(0);
   file_->seek(0);
   file_->read_block(header_.data(), static_cast<int32_t>(std::min<int64_t>(length, kRatsBlockBytes)));
   if (header_[0] != 'R' || header_[1] != 'A' || header_[2] != 'T')
-    driver::fail(error::kWrongFormat, name.view());
-  if (header_[3] != '4') driver::fail(error::kWrongVersion, name.view());
-  if (blockCount() < 1) driver::fail(error::kWrongFormat, name.view());
+    driver::fail(kErrorFileFormat, name.view());
+  if (header_[3] != '4') driver::fail(kErrorWrongVersion, name.view());
+  if (blockCount() < 1) driver::fail(kErrorFileFormat, name.view());
 }
 
 RATSFile::~RATSFile() {
@@ -137,7 +136,7 @@ int32_t RATSFile::usableBlocks() const {
 }
 int32_t RATSFile::firstFree() const { return getInt32(header_.data() + kFirstFree); }
 
-void RATSFile::damaged() { driver::fail(error::kWrongFormat, path_); }
+void RATSFile::damaged() { driver::fail(kErrorFileFormat, path_); }
 
 void RATSFile::checkLink(int32_t link) {
   if (link == 0) return;
@@ -209,7 +208,7 @@ void RATSFile::freeBlock(int32_t number) {
 }
 
 int32_t RATSFile::lookUp(std::string_view name, Block& directory) {
-  if (!rats_legal_name(name)) driver::fail(error::kIllegalName, name);
+  if (!rats_legal_name(name)) driver::fail(kErrorIllegalObjectName, name);
   const std::string_view wanted = trimmedView(name, BlankSet::kSpace);
   std::vector<bool> seen(static_cast<size_t>(usableBlocks()) + 1, false);
   int32_t block = firstSeries();
@@ -226,7 +225,7 @@ int32_t RATSFile::lookUp(std::string_view name, Block& directory) {
 
 int32_t RATSFile::findSeries(std::string_view name, Block& directory) {
   const int32_t block = lookUp(name, directory);
-  if (block == 0) driver::fail(error::kObjectMissing, name);
+  if (block == 0) driver::fail(kErrorObjectMissing, name);
   return block;
 }
 
@@ -413,10 +412,10 @@ int32_t putComments(RATSFile::Block& d, std::string_view description, std::strin
 
 void RATSFile::write_object(data_record& record, int32_t write_mode) {
   const std::string name(record.name.view());
-  if (record.type != 44) driver::fail(error::kUnwritableType, name);
-  if (!rats_legal_name(name)) driver::fail(error::kIllegalName, name);
+  if (record.type != 44) driver::fail(kErrorUnwritableType, name);
+  if (!rats_legal_name(name)) driver::fail(kErrorIllegalObjectName, name);
   const int32_t count = record.observations >= 0 ? record.observations : data_record_value_count(record);
-  if (data_record_value_count(record) < count) driver::fail(error::kCountMismatch);
+  if (data_record_value_count(record) < count) driver::fail(kErrorCountMismatch);
 
   Block d{};
   putText(d, kName, kNameBytes, asciiUpperCopy(trimmedView(name, BlankSet::kSpace)));
@@ -445,7 +444,7 @@ void RATSFile::write_object(data_record& record, int32_t write_mode) {
     day = remaining + 1;
   }
   if (classCode != 0 && (year < 1 || year > std::numeric_limits<int16_t>::max()))
-    driver::fail(error::kUnwritableFrequency, name);
+    driver::fail(kErrorUnwritableFrequency, name);
   putInt16(d.data() + kYear, static_cast<int16_t>(year));
   putInt16(d.data() + kPeriod, static_cast<int16_t>(period));
   putInt16(d.data() + kDay, static_cast<int16_t>(day));
@@ -489,7 +488,7 @@ void RATSFile::storeSeries(Block& directory, const std::vector<double>& values, 
   Block existing;
   int32_t place = lookUp(name, existing);
   if (place != 0) {
-    if (!may_replace) driver::fail(error::kNameInUse, name);
+    if (!may_replace) driver::fail(kErrorObjectNameInUse, name);
     putInt32(directory.data() + kPrevious, getInt32(existing.data() + kPrevious));
     putInt32(directory.data() + kNext, getInt32(existing.data() + kNext));
     freeChain(getInt32(existing.data() + kFirstData));
@@ -533,11 +532,11 @@ void RATSFile::storeSeries(Block& directory, const std::vector<double>& values, 
 void RATSFile::copy_object(const counted_string& source, const counted_string& destination,
                            int32_t overwrite) {
   if (asciiEqualsNoCase(source.view(), destination.view()))
-    driver::fail(error::kCopyOntoItself, source.view());
+    driver::fail(kErrorCopyOntoItself, source.view());
   Block directory;
   (void)findSeries(source.view(), directory);
   const std::vector<double> read = readValues(directory);
-  if (!rats_legal_name(destination.view())) driver::fail(error::kIllegalName, destination.view());
+  if (!rats_legal_name(destination.view())) driver::fail(kErrorIllegalObjectName, destination.view());
   putText(directory, kName, kNameBytes, trimmedView(destination.view(), BlankSet::kSpace));
   std::vector<double> values(read);
   for (double& v : values) {
@@ -551,7 +550,7 @@ void RATSFile::rename_object(const counted_string& old_name, const counted_strin
   Block directory;
   const int32_t place = findSeries(old_name.view(), directory);
   Block other;
-  if (lookUp(new_name.view(), other) != 0) driver::fail(error::kNameInUse, new_name.view());
+  if (lookUp(new_name.view(), other) != 0) driver::fail(kErrorObjectNameInUse, new_name.view());
   putText(directory, kName, kNameBytes, asciiUpperCopy(trimmedView(new_name.view(), BlankSet::kSpace)));
   writeBlock(place, directory);
   writeHeader();

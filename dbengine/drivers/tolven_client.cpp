@@ -17,7 +17,6 @@
 namespace tamrix {
 namespace {
 
-namespace error = driver::error;
 
 constexpr int32_t kAnyKind = 30;
 constexpr int32_t kShortDescription = 240;
@@ -208,11 +207,11 @@ tolven_client::tolven_client(const counted_string& name, int32_t mode, int32_t w
   };
   if (mode == 0 && write != 0 && !exists) {
     endIfUnused();
-    driver::fail(error::kFileMissing, path_);
+    driver::fail(kErrorFileMissing, path_);
   }
   if (mode == 1 && exists) {
     endIfUnused();
-    driver::fail(error::kFileExists, path_);
+    driver::fail(kErrorFileExists, path_);
   }
   if (mode == 3 && exists) delete_file(counted_string(std::string_view(path_)), false);
   std::string id = "BANK" + std::to_string(state.open_counter % 10000);
@@ -232,12 +231,12 @@ tolven_client::tolven_client(const counted_string& name, int32_t mode, int32_t w
   }
   endIfUnused();
   switch (status) {
-    case 13: driver::fail(error::kWrongFormat, path_);
-    case 5: driver::fail(write != 0 ? error::kPathMissing : error::kFileMissing, path_);
-    case 6: driver::fail(error::kFileExists, path_);
+    case 13: driver::fail(kErrorFileFormat, path_);
+    case 5: driver::fail(write != 0 ? kErrorPathMissing : kErrorFileMissing, path_);
+    case 6: driver::fail(kErrorFileExists, path_);
     case 7:
-    case 8: driver::fail(error::kSharingViolation, path_);
-    case 24: driver::fail(error::kForeignFileFailed, path_);
+    case 8: driver::fail(kErrorSharingViolation, path_);
+    case 24: driver::fail(kErrorCannotOpenForeign, path_);
     default: tolven_library_error(status);
   }
 }
@@ -252,7 +251,7 @@ tolven_client::~tolven_client() {
 }
 
 void tolven_client::writeFailed(int32_t status) const {
-  if (status == kAccessDenied) driver::fail(error::kReadWriteMode, path_);
+  if (status == kAccessDenied) driver::fail(kErrorReadWriteMode, path_);
   tolven_library_error(status);
 }
 
@@ -261,7 +260,7 @@ tolven_client::located tolven_client::locate(std::string_view name, const counte
   located object;
   splitName(name, default_frequency, object.name_part, object.frequency_part);
   if (!isLegalPart(object.name_part) || !isLegalPart(object.frequency_part))
-    driver::fail(error::kIllegalName, name);
+    driver::fail(kErrorIllegalObjectName, name);
   const tolven_library& lib = tolven_process_state().calls;
   BankContext** context = tolven_context();
   const std::string part = field16(object.name_part);
@@ -285,7 +284,7 @@ tolven_client::located tolven_client::locate(std::string_view name, const counte
     lib.foundObject(context, bank, foundName, foundFrequency, &foundKind, &status);
     int stopped = 0;
     lib.stopSearch(context, &stopped);
-    if (status == kNoMoreObjects) driver::fail(error::kObjectMissing, name);
+    if (status == kNoMoreObjects) driver::fail(kErrorObjectMissing, name);
     if (status != 0) tolven_library_error(status);
     object.lookup = 1;
     object.kind = foundKind;
@@ -294,7 +293,7 @@ tolven_client::located tolven_client::locate(std::string_view name, const counte
   const int scope = 1;
   int kind = kAnyKind;
   lib.checkObject(context, &scope, bankId_.c_str(), part.c_str(), frequency.c_str(), &kind, &status);
-  if (status == kObjectNotFound || status == kDirectoryEnd) driver::fail(error::kObjectMissing, name);
+  if (status == kObjectNotFound || status == kDirectoryEnd) driver::fail(kErrorObjectMissing, name);
   if (status != 0) tolven_library_error(status);
   object.lookup = 2;
   object.kind = kind;
@@ -499,7 +498,7 @@ void tolven_client::readValues(const located& object, data_record& record) {
       record.columns = 1;
       return;
     }
-    default: driver::fail(error::kUnreadableType, record.name.view());
+    default: driver::fail(kErrorUnreadableType, record.name.view());
   }
 }
 
@@ -643,14 +642,14 @@ void tolven_client::write_object(data_record& record, int32_t write_mode) {
   }
   const std::string full = part + "." + frequency;
   const std::string shown = frequency == "NULL" ? part : full;
-  if (!isLegalPart(part) || !isLegalPart(frequency)) driver::fail(error::kIllegalName, given);
+  if (!isLegalPart(part) || !isLegalPart(frequency)) driver::fail(kErrorIllegalObjectName, given);
   lastWritten_ = lettered ? full : given;
 
   const int32_t wantedKind = record.type == 44                          ? 2
                              : (record.type == 41 || record.type == 42) ? 4
                              : record.type == 11                        ? 12
                                                                         : 0;
-  if (wantedKind == 0) driver::fail(error::kUnwritableType, shown);
+  if (wantedKind == 0) driver::fail(kErrorUnwritableType, shown);
   bool found = false;
   located existing;
   try {
@@ -659,8 +658,8 @@ void tolven_client::write_object(data_record& record, int32_t write_mode) {
   } catch (const db_exception&) {
     found = false;
   }
-  if (write_mode == 0 && !found) driver::fail(error::kObjectMissing, full);
-  if (write_mode == 1 && found) driver::fail(error::kNameInUse, full);
+  if (write_mode == 0 && !found) driver::fail(kErrorObjectMissing, full);
+  if (write_mode == 1 && found) driver::fail(kErrorObjectNameInUse, full);
 
   const std::string name16 = field16(part);
   const std::string frequency16 = field16(frequency);
@@ -698,8 +697,8 @@ void tolven_client::write_object(data_record& record, int32_t write_mode) {
               tolven_date_period(calendar, record.start, first) &&
               tolven_date_period(calendar, record.end, last);
     }
-    if (!known) driver::fail(error::kUnwritableFrequency, shown);
-    if (int64_t{last} - first + 1 != static_cast<int64_t>(values.size())) driver::fail(error::kCountMismatch);
+    if (!known) driver::fail(kErrorUnwritableFrequency, shown);
+    if (int64_t{last} - first + 1 != static_cast<int64_t>(values.size())) driver::fail(kErrorCountMismatch);
   }
 
   // An object of the same kind is written over afresh, which the library
@@ -757,12 +756,12 @@ void tolven_client::copy_object(const counted_string& source, const counted_stri
   located to;
   try {
     to = locate(destination.view(), nullptr, false);
-    if (overwrite == 0) driver::fail(error::kNameInUse, destination.view());
+    if (overwrite == 0) driver::fail(kErrorObjectNameInUse, destination.view());
   } catch (const db_exception& e) {
-    if (e.code != error::kObjectMissing) throw;
+    if (e.code != kErrorObjectMissing) throw;
     splitName(destination.view(), nullptr, to.name_part, to.frequency_part);
     if (!isLegalPart(to.name_part) || !isLegalPart(to.frequency_part))
-      driver::fail(error::kIllegalName, destination.view());
+      driver::fail(kErrorIllegalObjectName, destination.view());
     to.lookup = 0;
   }
   int status = 0;

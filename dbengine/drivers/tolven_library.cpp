@@ -26,7 +26,7 @@ const tolven_library& tolven_load_library() {
   tolven_state& state = tolven_process_state();
   if (state.loaded) return state.calls;
   if (state.module == nullptr) state.module = driver::loadLibraryBeside("dbvault32.dll");
-  if (state.module == nullptr) driver::fail(driver::error::kLibraryMissing, kTolvenLibraryWord);
+  if (state.module == nullptr) driver::fail(kErrorLibraryMissing, kTolvenLibraryWord);
   tolven_library& c = state.calls;
   void* m = state.module;
   const struct {
@@ -62,7 +62,7 @@ const tolven_library& tolven_load_library() {
   for (const auto& entry : entries) {
     if (!entry.found) {
       throw db_exception(
-          driver::error::kEntryMissing,
+          kErrorEntryMissing,
           counted_string(std::string_view(std::string(kTolvenLibraryWord) + ";" + entry.name)));
     }
   }
@@ -96,7 +96,7 @@ void tolven_end_context() {
 
 void tolven_library_error(int32_t status) {
   throw db_exception(
-      driver::error::kLibraryError,
+      kErrorLibrary,
       counted_string(std::string_view("dbvault;unexpected error (code=" + std::to_string(status) + ")")));
 }
 

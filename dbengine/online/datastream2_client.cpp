@@ -67,7 +67,7 @@ datastream2_client::datastream2_client(const counted_string& server, const count
   user_ = std::string(trimmedView(user.view(), BlankSet::kSpace));
   password_ = std::string(trimmedView(password.view(), BlankSet::kSpace));
   service_url_ = online::normalise_server_address(server);
-  if (mode == 1 || mode == 3) throw db_exception::with_whole_text(driver::error::kCannotCreate, "Datastream");
+  if (mode == 1 || mode == 3) throw db_exception::with_whole_text(kErrorCannotCreate, "Datastream");
   namespace_uri_ = online::product_setting(online::kDatastreamNamespaceSetting);
   if (namespace_uri_.empty()) namespace_uri_ = kDefaultNamespace;
   validate_logon();
@@ -316,7 +316,7 @@ void datastream2_client::read_series_values(const std::string& name, data_record
     }
     const int32_t obs = std::max(record.observations, 0);
     const int32_t got = read_field_values(escaped + "~" + startText, field, values, obs);
-    if (got != obs) throw db_exception(driver::error::kCountMismatch);
+    if (got != obs) throw db_exception(kErrorCountMismatch);
     record.rows = obs;
     record.columns = 1;
     record.value_kind = valuekind::kDoubles;

@@ -119,7 +119,7 @@ datastream_client::datastream_client(const counted_string& server, const counted
   user_ = std::string(trimmedView(user.view(), BlankSet::kSpace));
   password_ = std::string(trimmedView(password.view(), BlankSet::kSpace));
   server_url_ = online::normalise_server_address(server);
-  if (mode == 1 || mode == 3) throw db_exception::with_whole_text(driver::error::kCannotCreate, "Datastream");
+  if (mode == 1 || mode == 3) throw db_exception::with_whole_text(kErrorCannotCreate, "Datastream");
   logon();
 }
 
@@ -263,7 +263,7 @@ void datastream_client::fetch_attributes(const std::string& name, data_record& r
   parse_static_table(record);
   std::string rows;
   if (first_element_text("RowCount", rows) && std::atoi(rows.c_str()) > 1)
-    throw db_exception::with_whole_text(driver::error::kUnreadableType, name + " (contains multiple series)");
+    throw db_exception::with_whole_text(kErrorUnreadableType, name + " (contains multiple series)");
   (void)report_status_text("Series attributes retrieved");
 }
 
@@ -284,7 +284,7 @@ void datastream_client::parse_static_table(data_record& record) {
     if (value != "NA") fields[online::node_text(head)] = value;
   }
   apply_static_fields(fields, record);
-  if (record.name.length() == 0) throw db_exception::with_whole_text(driver::error::kObjectMissing, identifier);
+  if (record.name.length() == 0) throw db_exception::with_whole_text(kErrorObjectMissing, identifier);
   if (record.frequency != 0) {
     if (!isRangeDate(record.start, record.frequency) || !isRangeDate(record.end, record.frequency))
       throw db_exception(online::kErrorInvalidDate);
@@ -443,7 +443,7 @@ int32_t datastream_client::fetch_values(const std::string& name, data_record& re
       record.end = db_date_add_periods(record.end, -(kBlock * (t - 1) + inRange(blocks - 1)));
     }
   }
-  if (total - (firstEmpty ? 0 : back) != record.observations) throw db_exception(driver::error::kCountMismatch);
+  if (total - (firstEmpty ? 0 : back) != record.observations) throw db_exception(kErrorCountMismatch);
   const int32_t obs = std::max(record.observations, 0);
   const double missing = std::bit_cast<double>(kStoredMissingBits);
   std::vector<double> values(static_cast<size_t>(obs), missing);

@@ -25,7 +25,6 @@ namespace {
 using platform::ObjectPtr;
 
 constexpr const char* kWord = "EcoWin";
-constexpr int32_t kErrorLibraryMissing = 1601;
 constexpr int32_t kErrorLibraryInit = 1603;
 constexpr int32_t kErrorTooManyPoints = 1513;
 
@@ -216,14 +215,14 @@ ecowin_client::ecowin_client(const counted_string& name, int32_t mode) {
     found = answered<EcowinDatabase>(database, kIidEcowinDatabase);
   }
   if (!found) {
-    if (mode == 0) throw db_exception::with_text(driver::error::kFileMissing, counted_string(name_));
-    throw db_exception::with_whole_text(driver::error::kCannotCreate, kWord);
+    if (mode == 0) throw db_exception::with_text(kErrorFileMissing, counted_string(name_));
+    throw db_exception::with_whole_text(kErrorCannotCreate, kWord);
   }
-  if (mode != 0 && mode != 2) throw db_exception::with_whole_text(driver::error::kCannotCreate, kWord);
+  if (mode != 0 && mode != 2) throw db_exception::with_whole_text(kErrorCannotCreate, kWord);
   database_use_ = std::make_unique<com_use>();
   database_ = std::move(found);
   if (platform::comFailed(database_->open()))
-    throw db_exception::with_text(driver::error::kForeignFileFailed, counted_string(name_));
+    throw db_exception::with_text(kErrorCannotOpenForeign, counted_string(name_));
   list_use_ = std::make_unique<com_use>();
 }
 

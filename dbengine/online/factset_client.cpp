@@ -33,7 +33,6 @@ using platform::Variant;
 
 constexpr const char* kWord = "Factset";
 constexpr const char* kPrefix = "PSETCAL(FIVEDAY); ";
-constexpr int32_t kErrorLibraryMissing = 1601;
 constexpr int32_t kErrorLibraryInit = 1603;
 constexpr int32_t kErrorBadFrequency = 1511;
 constexpr int32_t kErrorBadDate = 1512;
@@ -367,7 +366,7 @@ void factset_reap_agents() {
 using namespace online;
 
 factset_client::factset_client(int32_t mode) {
-  if (mode != 0) throw db_exception::with_whole_text(driver::error::kCannotCreate, "FactSet");
+  if (mode != 0) throw db_exception::with_whole_text(kErrorCannotCreate, "FactSet");
   const ComResult created = create_com_object(kFactsetProgId, kIidFactsetApi, api_.putVoid());
   if (created == platform::kComInvalidClassString)
     throw db_exception::with_whole_text(kErrorLibraryMissing, "FactSet");

@@ -25,7 +25,6 @@ Library& library() {
 
 namespace {
 
-namespace error = driver::error;
 
 constexpr int32_t kDirectoryMissing = 1600;  // "unable to find % directory"
 constexpr int32_t kCannotInitialise = 1603;  // "unable to initialise % library"
@@ -84,7 +83,7 @@ void bindAll(Library& lib) {
   void* m = lib.module;
   // In the library's order: the first one missing is the one reported.
   const auto need = [](bool found, const char* name) {
-    if (!found) throw db_exception(error::kEntryMissing, counted_string(std::string("FAME;") + name));
+    if (!found) throw db_exception(kErrorEntryMissing, counted_string(std::string("FAME;") + name));
   };
   need(bind(m, "cfmini", lib.cfmini), "cfmini");
   need(bind(m, "cfmver", lib.cfmver), "cfmver");
@@ -164,7 +163,7 @@ void bindAll(Library& lib) {
 
 db_exception fame_library_error(std::string_view text) {
   // The library's own text may hold semicolons: it is kept whole.
-  return db_exception::with_whole_texts(error::kLibraryError, {"FAME", text});
+  return db_exception::with_whole_texts(kErrorLibrary, {"FAME", text});
 }
 
 const char* statusText(int32_t code) {
@@ -199,7 +198,6 @@ void checkStatus(int32_t code) {
 namespace {
 
 using namespace fame;
-namespace error = driver::error;
 
 constexpr int32_t kTooManyFiles = 100;  // "too many files open"
 constexpr int32_t kLoginInvalid = 304;  // "login invalid"
@@ -367,7 +365,7 @@ void fame_client::loadLibrary() {
     const char* folder = std::getenv("FAME");
     if (folder == nullptr) driver::fail(kDirectoryMissing, "FAME");
     if (lib.module == nullptr) lib.module = platform::loadSharedLibrary(std::string(folder) + "/chli.dll");
-    if (lib.module == nullptr) driver::fail(error::kLibraryMissing, "FAME");
+    if (lib.module == nullptr) driver::fail(kErrorLibraryMissing, "FAME");
     bindAll(lib);
     lib.bound = true;
   }
@@ -416,12 +414,12 @@ fame_client::fame_client(const counted_string& name, int32_t mode, int32_t write
   // The keys opened so far go with the failed open.
   closeKeys();
   switch (s) {
-    case status::kFileInUse: driver::fail(error::kSharingViolation, database_);
-    case status::kFileExists: driver::fail(error::kFileExists, database_);
-    case status::kNoFile: driver::fail(error::kFileMissing, database_);
+    case status::kFileInUse: driver::fail(kErrorSharingViolation, database_);
+    case status::kFileExists: driver::fail(kErrorFileExists, database_);
+    case status::kNoFile: driver::fail(kErrorFileMissing, database_);
     case status::kTooManyFiles: driver::fail(kTooManyFiles);
     case status::kAccessMode:
-      driver::fail(error::kCannotWrite, server_.empty() ? format_display_name(kFameFormatId).view()
+      driver::fail(kErrorCannotWrite, server_.empty() ? format_display_name(kFameFormatId).view()
                                                         : format_display_name(kFameServerFormatId).view());
     case status::kLoginInvalid: driver::fail(kLoginInvalid);
     default: checkStatus(s);
@@ -443,7 +441,7 @@ void fame_client::openLocal(int32_t mode, int32_t write) {
 void fame_client::openServer(int32_t mode, int32_t write, const std::string& user, const std::string& password) {
   Library& lib = library();
   splitServer(server_, service_, host_);
-  if (mode != 0 && mode != 2) throw db_exception(error::kUnsupported, counted_string("create;remote FAME"));
+  if (mode != 0 && mode != 2) throw db_exception(kErrorUnsupportedOperation, counted_string("create;remote FAME"));
   const int access = write != 0 ? 6 : 1;
   lib.cfmopcn(&last_status_, &connection_key_, service_.c_str(), host_.c_str(), user.c_str(), password.c_str());
   if (last_status_ != 0) return;
@@ -573,7 +571,7 @@ void fame_client::readObjectInfo(fame_object_info& info, bool evaluate_formulas)
   const int key = info.in_work_database ? work_key_ : readKey();
   int description = 0, documentation = 0;
   lib.cfmdlen(&last_status_, key, info.name.c_str(), &description, &documentation);
-  if (last_status_ == status::kNoObject) driver::fail(error::kObjectMissing, info.name);
+  if (last_status_ == status::kNoObject) driver::fail(kErrorObjectMissing, info.name);
   check();
   growBlank(lib.descriptionBuffer, description + 1);
   growBlank(lib.documentationBuffer, documentation + 1);
@@ -586,7 +584,7 @@ void fame_client::readObjectInfo(fame_object_info& info, bool evaluate_formulas)
     info.needs_extended = true;
     last_status_ = 0;
   }
-  if (last_status_ == status::kNoObject) driver::fail(error::kObjectMissing, info.name);
+  if (last_status_ == status::kNoObject) driver::fail(kErrorObjectMissing, info.name);
   check();
 
   if (evaluate_formulas && info.object_class == cls::kFormula) {
@@ -608,7 +606,7 @@ void fame_client::readObjectInfo(fame_object_info& info, bool evaluate_formulas)
       lib.cfmufrq(&last_status_, info.frequency, &base, &units, &year, &month);
       check();
       if (base == kExtendedBase || base == 229 || info.needs_extended) {
-        if (lib.quickInfo == nullptr) driver::fail(error::kUnreadableFrequency, info.name);
+        if (lib.quickInfo == nullptr) driver::fail(kErrorUnreadableFrequency, info.name);
         int qc = 0, qt = 0, qf = 0;
         int64_t first = 0, last = 0;
         last_status_ = lib.quickInfo(key, info.name.c_str(), &qc, &qt, &qf, &first, &last);
@@ -684,7 +682,7 @@ void fame_client::readValues(fame_object_info& info) {
   if ((series || scalar) && type == type::kPrecision) {
     info.doubles.assign(count, 0.0);
     if (extended && series) {
-      if (lib.getPrecisions == nullptr || lib.cfmispm == nullptr) driver::fail(error::kUnreadableFrequency, shown);
+      if (lib.getPrecisions == nullptr || lib.cfmispm == nullptr) driver::fail(kErrorUnreadableFrequency, shown);
       last_status_ = lib.getPrecisions(key, name, &info.extended, info.doubles.data());
       check();
       for (double& v : info.doubles) {
@@ -702,7 +700,7 @@ void fame_client::readValues(fame_object_info& info) {
   } else if ((series || scalar) && type == type::kNumeric) {
     info.floats.assign(count, 0.0f);
     if (extended && series) {
-      if (lib.getNumerics == nullptr) driver::fail(error::kUnreadableFrequency, shown);
+      if (lib.getNumerics == nullptr) driver::fail(kErrorUnreadableFrequency, shown);
       last_status_ = lib.getNumerics(key, name, &info.extended, info.floats.data());
       check();
       for (float& v : info.floats) {
@@ -719,14 +717,14 @@ void fame_client::readValues(fame_object_info& info) {
     }
   } else if ((series || scalar) && type >= type::kFirstDate) {
     // The extended functions have no read of date indexes among them.
-    if (extended && series) driver::fail(error::kUnreadableType, shown);
+    if (extended && series) driver::fail(kErrorUnreadableType, shown);
     info.integers.assign(count, 0);
     if (count > 0) {
       int table[3] = {};
       lib.cfmsdm(&last_status_, kDateMissing, kDateMissing, kDateMissing, table);
       check();
       lib.cfmrrng_f(&last_status_, key, name, &info.range, info.integers.data(), 1, table);
-      if (last_status_ == status::kNoObject) driver::fail(error::kObjectMissing, shown);
+      if (last_status_ == status::kNoObject) driver::fail(kErrorObjectMissing, shown);
       check();
     }
     info.doubles.resize(count);
@@ -735,7 +733,7 @@ void fame_client::readValues(fame_object_info& info) {
   } else if ((series || scalar) && type == type::kBoolean) {
     info.integers.assign(count, 0);
     if (extended && series) {
-      if (lib.getBooleans == nullptr) driver::fail(error::kUnreadableFrequency, shown);
+      if (lib.getBooleans == nullptr) driver::fail(kErrorUnreadableFrequency, shown);
       last_status_ = lib.getBooleans(key, name, &info.extended, info.integers.data());
       check();
       for (int32_t& v : info.integers) {
@@ -753,12 +751,12 @@ void fame_client::readValues(fame_object_info& info) {
   } else if (series && type == type::kString) {
     std::vector<int> lengths(n, 0);
     if (extended) {
-      if (lib.lenStrings == nullptr || lib.getStrings == nullptr) driver::fail(error::kUnreadableFrequency, shown);
+      if (lib.lenStrings == nullptr || lib.getStrings == nullptr) driver::fail(kErrorUnreadableFrequency, shown);
       last_status_ = lib.lenStrings(key, name, &info.extended, lengths.data());
     } else if (n > 0) {
       lib.cfmlsts(&last_status_, key, name, &info.range, lengths.data());
     }
-    if (last_status_ == status::kNoObject) driver::fail(error::kObjectMissing, shown);
+    if (last_status_ == status::kNoObject) driver::fail(kErrorObjectMissing, shown);
     check();
     int widest = 0;
     for (int l : lengths) widest = std::max(widest, l);
@@ -779,7 +777,7 @@ void fame_client::readValues(fame_object_info& info) {
   } else if (scalar && type == type::kString) {
     int length = 0;
     lib.cfmlsts(&last_status_, key, name, nullptr, &length);
-    if (last_status_ == status::kNoObject) driver::fail(error::kObjectMissing, shown);
+    if (last_status_ == status::kNoObject) driver::fail(kErrorObjectMissing, shown);
     check();
     info.characters.assign(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
     Range none{0, 0, 0};
@@ -789,7 +787,7 @@ void fame_client::readValues(fame_object_info& info) {
   } else if (scalar && type == type::kNamelist) {
     int length = 0;
     lib.cfmnlen(&last_status_, key, name, -1, &length);
-    if (last_status_ == status::kNoObject) driver::fail(error::kObjectMissing, shown);
+    if (last_status_ == status::kNoObject) driver::fail(kErrorObjectMissing, shown);
     check();
     std::vector<char> buffer(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
     lib.cfmgtnl(&last_status_, key, name, -1, buffer.data(), length, nullptr);
@@ -798,9 +796,9 @@ void fame_client::readValues(fame_object_info& info) {
     for (const char* p = buffer.data(); *p != '\0'; ++p)
       if (*p != ',' && *p != '{' && *p != '}') info.characters.push_back(*p);
   } else {
-    driver::fail(error::kUnreadableType, shown);
+    driver::fail(kErrorUnreadableType, shown);
   }
-  if (last_status_ == status::kNoObject) driver::fail(error::kObjectMissing, shown);
+  if (last_status_ == status::kNoObject) driver::fail(kErrorObjectMissing, shown);
   check();
 }
 
@@ -843,7 +841,7 @@ void fame_client::infoToHeader(const fame_object_info& info, record_header& head
     intraday_window window;
     if (base == kExtendedBase) {
       if (lib.getBaseFrequency == nullptr || lib.typeToString == nullptr)
-        driver::fail(error::kUnreadableFrequency, info.name);
+        driver::fail(kErrorUnreadableFrequency, info.name);
       int plain = 0;
       last_status_ = lib.getBaseFrequency(&plain, info.frequency);
       check();
@@ -886,7 +884,7 @@ void fame_client::infoToHeader(const fame_object_info& info, record_header& head
     header.end = db_date{};
   } else {
     FrequencyCalendar calendar;
-    if (!anchoredCalendar(calendar, f)) driver::fail(error::kUnreadableFrequency, info.name);
+    if (!anchoredCalendar(calendar, f)) driver::fail(kErrorUnreadableFrequency, info.name);
     if (info.first_year == 0 || info.last_year == 0) {
       header.frequency = dbfreq::kNumbered;
       header.start = db_date{1, dbfreq::kNumbered};
@@ -895,10 +893,10 @@ void fame_client::infoToHeader(const fame_object_info& info, record_header& head
       DatePair first, last;
       if (!calendar.dateOfYearAndPeriod(first, info.first_year, info.first_period, false, false, false) ||
           !calendar.dateOfYearAndPeriod(last, info.last_year, info.last_period, false, false, false)) {
-        driver::fail(error::kCountMismatch);
+        driver::fail(kErrorCountMismatch);
       }
       const int64_t span = int64_t{calendar.dateToIndex(last, false)} - calendar.dateToIndex(first, false) + 1;
-      if (span != info.observations) driver::fail(error::kCountMismatch);
+      if (span != info.observations) driver::fail(kErrorCountMismatch);
       header.start = db_date_from_pair(first, f.frequency);
       header.end = db_date_from_pair(last, f.frequency);
     }
@@ -952,7 +950,7 @@ void fame_client::valuesToDataRecord(fame_object_info& info, data_record& record
     record.element_width = static_cast<int32_t>(text.size());
     record.bytes = shared_buffer_create_from(1, static_cast<int32_t>(text.size()), text.data());
   } else {
-    driver::fail(error::kUnreadableType, info.name);
+    driver::fail(kErrorUnreadableType, info.name);
   }
   record.values = values.empty() ? shared_buffer(8, 0)
                                  : shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
@@ -963,7 +961,7 @@ void fame_client::valuesToDataRecord(fame_object_info& info, data_record& record
 }
 
 void fame_client::read_header(const counted_string& name, record_header& record, const counted_string*) {
-  if (name.length() >= 256) driver::fail(error::kIllegalName, name.view());
+  if (name.length() >= 256) driver::fail(kErrorIllegalObjectName, name.view());
   fame_object_info info;
   info.name = std::string(name.view());
   readObjectInfo(info, false);
@@ -971,7 +969,7 @@ void fame_client::read_header(const counted_string& name, record_header& record,
 }
 
 void fame_client::read_object(const counted_string& name, data_record& record, const counted_string*) {
-  if (name.length() >= 256) driver::fail(error::kIllegalName, name.view());
+  if (name.length() >= 256) driver::fail(kErrorIllegalObjectName, name.view());
   fame_object_info info;
   info.name = std::string(name.view());
   readValues(info);

@@ -21,7 +21,6 @@ namespace tamrix {
 namespace {
 
 using namespace fame;
-namespace error = driver::error;
 
 constexpr int32_t kBadFrequency = 1511;  // "invalid or incompatible frequency"
 
@@ -120,7 +119,7 @@ int32_t fame_client::frequencyFromDb(const std::string& name, int32_t frequency,
                                      int32_t anchor_offset) {
   Library& lib = library();
   fame_base_frequency b;
-  if (!fame_base_of_frequency(frequency, anchor_offset, b)) driver::fail(error::kUnwritableFrequency, name);
+  if (!fame_base_of_frequency(frequency, anchor_offset, b)) driver::fail(kErrorUnwritableFrequency, name);
   int result = 0;
   if (isWhole(window) || b.base == 0) {
     lib.cfmpfrq(&last_status_, &result, b.base, b.units, b.year, b.month);
@@ -145,7 +144,7 @@ int32_t fame_client::frequencyFromDb(const std::string& name, int32_t frequency,
 void fame_client::headerToInfo(fame_object_info& info, const record_header& header) {
   Library& lib = library();
   const std::string name(header.name.view());
-  if (name.size() >= 256) driver::fail(error::kIllegalName, name);
+  if (name.size() >= 256) driver::fail(kErrorIllegalObjectName, name);
   info.name = name;
   switch (header.type) {
     case 44:
@@ -161,7 +160,7 @@ void fame_client::headerToInfo(fame_object_info& info, const record_header& head
       break;
     case 11: info.object_class = cls::kScalar, info.type = type::kString; break;
     case 38: info.object_class = cls::kScalar, info.type = type::kNamelist; break;
-    default: driver::fail(error::kUnwritableType, name);
+    default: driver::fail(kErrorUnwritableType, name);
   }
   info.frequency = 0;
   info.observations = 1;
@@ -177,7 +176,7 @@ void fame_client::headerToInfo(fame_object_info& info, const record_header& head
     } else {
       FrequencyCalendar calendar;
       if (!header_calendar(calendar, header.frequency, header.intraday, header.start))
-        driver::fail(error::kUnwritableFrequency, name);
+        driver::fail(kErrorUnwritableFrequency, name);
       calendar.periodOfYear(info.first_year, info.first_period, db_date_to_pair(header.start), false);
       calendar.periodOfYear(info.last_year, info.last_period, db_date_to_pair(header.end), false);
       // How far the periods stand from the engine's base date.
@@ -215,7 +214,7 @@ void fame_client::headerToInfo(fame_object_info& info, const record_header& head
                   &info.last_period, &info.range, &info.observations);
       check();
     }
-    if (info.observations != header.observations) driver::fail(error::kCountMismatch);
+    if (info.observations != header.observations) driver::fail(kErrorCountMismatch);
     info.observed = fame_observed_of_conversion(header.type, header.high_to_low);
     info.basis = info.frequency == 9 ? 2 : 1;
   }
@@ -229,7 +228,7 @@ void fame_client::dataRecordToValues(fame_object_info& info, const data_record& 
   const bool series = info.object_class == cls::kSeries;
   const auto n = static_cast<size_t>(std::max(series ? info.observations : 1, 0));
   if (info.type == type::kPrecision || info.type == type::kNumeric) {
-    if (static_cast<size_t>(record.values.count()) != n) driver::fail(error::kCountMismatch);
+    if (static_cast<size_t>(record.values.count()) != n) driver::fail(kErrorCountMismatch);
     info.doubles.resize(n);
     if (n > 0) data_record_get_values(record, info.doubles.data(), static_cast<int32_t>(n));
     if (info.type == type::kNumeric) {
@@ -341,11 +340,11 @@ void fame_client::writeInfo(fame_object_info& info, int32_t write_mode) {
   bool replace = false;
   switch (write_mode) {
     case 0:
-      if (!exists) driver::fail(error::kObjectMissing, info.name);
+      if (!exists) driver::fail(kErrorObjectMissing, info.name);
       replace = true;
       break;
     case 1:
-      if (exists) driver::fail(error::kNameInUse, info.name);
+      if (exists) driver::fail(kErrorObjectNameInUse, info.name);
       break;
     case 2:
     case 3: replace = exists; break;
@@ -362,9 +361,9 @@ void fame_client::writeInfo(fame_object_info& info, int32_t write_mode) {
                              : 0;
   lib.cfmalob(&last_status_, database_key_, target.c_str(), info.object_class, info.frequency, info.type, info.basis,
               info.observed, info.observations, characters, 0);
-  if (last_status_ == status::kAccessMode) driver::fail(error::kReadWriteMode, database_);
-  if (last_status_ == status::kIllegalName) driver::fail(error::kIllegalName, info.name);
-  if (last_status_ == status::kObjectExists) driver::fail(error::kNameInUse, info.name);
+  if (last_status_ == status::kAccessMode) driver::fail(kErrorReadWriteMode, database_);
+  if (last_status_ == status::kIllegalName) driver::fail(kErrorIllegalObjectName, info.name);
+  if (last_status_ == status::kObjectExists) driver::fail(kErrorObjectNameInUse, info.name);
   check();
   try {
     if (!info.description.empty()) {
@@ -400,8 +399,8 @@ void fame_client::write_object(data_record& record, int32_t write_mode) {
 void fame_client::delete_object(const counted_string& name) {
   const std::string n(name.view());
   library().cfmdlob(&last_status_, database_key_, n.c_str());
-  if (last_status_ == status::kAccessMode) driver::fail(error::kReadWriteMode, database_);
-  if (last_status_ == status::kNoObject) driver::fail(error::kObjectMissing, n);
+  if (last_status_ == status::kAccessMode) driver::fail(kErrorReadWriteMode, database_);
+  if (last_status_ == status::kNoObject) driver::fail(kErrorObjectMissing, n);
   check();
   commit();
 }
@@ -411,10 +410,10 @@ void fame_client::rename_object(const counted_string& old_name, const counted_st
   const std::string to(new_name.view());
   library().cfmrnob(&last_status_, database_key_, from.c_str(), to.c_str());
   switch (last_status_) {
-    case status::kAccessMode: driver::fail(error::kReadWriteMode, database_);
-    case status::kIllegalName: driver::fail(error::kIllegalName, to);
-    case status::kNoObject: driver::fail(error::kObjectMissing, from);
-    case status::kTargetExists: driver::fail(error::kNameInUse, to);
+    case status::kAccessMode: driver::fail(kErrorReadWriteMode, database_);
+    case status::kIllegalName: driver::fail(kErrorIllegalObjectName, to);
+    case status::kNoObject: driver::fail(kErrorObjectMissing, from);
+    case status::kTargetExists: driver::fail(kErrorObjectNameInUse, to);
     default: break;
   }
   check();
@@ -431,13 +430,13 @@ void fame_client::copyObjectTo(fame_client& source, const std::string& source_na
   int& status = destination.last_status_;
   const auto copy = [&] {
     lib.cfmcpob(&status, source.readKey(), destination.database_key_, source_name.c_str(), destination_name.c_str());
-    if (status == status::kAccessMode) driver::fail(error::kReadWriteMode, destination.database_);
-    if (status == status::kNoObject) driver::fail(error::kObjectMissing, source_name);
-    if (status == status::kIllegalName) driver::fail(error::kIllegalName, destination_name);
+    if (status == status::kAccessMode) driver::fail(kErrorReadWriteMode, destination.database_);
+    if (status == status::kNoObject) driver::fail(kErrorObjectMissing, source_name);
+    if (status == status::kIllegalName) driver::fail(kErrorIllegalObjectName, destination_name);
   };
   copy();
   if (status == status::kTargetExists) {
-    if (!replace) driver::fail(error::kNameInUse, destination_name);
+    if (!replace) driver::fail(kErrorObjectNameInUse, destination_name);
     lib.cfmdlob(&status, destination.database_key_, destination_name.c_str());
     destination.check();
     copy();
@@ -448,14 +447,14 @@ void fame_client::copyObjectTo(fame_client& source, const std::string& source_na
 
 void fame_client::deleteDatabase(const counted_string& name, const counted_string& server) {
   if (!trimmedView(server.view(), BlankSet::kSpace).empty())
-    throw db_exception(error::kUnsupported, counted_string("delete;FAME Server"));
+    throw db_exception(kErrorUnsupportedOperation, counted_string("delete;FAME Server"));
   delete_file(counted_string(fileOf(name.view())), false);
 }
 
 void fame_client::renameDatabase(const counted_string& old_name, const counted_string& new_name,
                                  const counted_string& server) {
   if (!trimmedView(server.view(), BlankSet::kSpace).empty())
-    throw db_exception(error::kUnsupported, counted_string("rename;FAME Server"));
+    throw db_exception(kErrorUnsupportedOperation, counted_string("rename;FAME Server"));
   rename_file(counted_string(fileOf(old_name.view())), counted_string(fileOf(new_name.view())));
 }
 

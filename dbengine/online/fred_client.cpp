@@ -151,7 +151,7 @@ fred_client::fred_client(const counted_string& server, int32_t mode) {
   api_key_ = online::product_setting(online::kFredApiKeySetting);
   base_url_ = online::normalise_server_address(server);
   if (base_url_.back() != '/') base_url_ += '/';
-  if (mode == 1 || mode == 3) throw db_exception::with_whole_text(driver::error::kCannotCreate, "FRED");
+  if (mode == 1 || mode == 3) throw db_exception::with_whole_text(kErrorCannotCreate, "FRED");
 }
 
 fred_client::~fred_client() = default;
@@ -264,7 +264,7 @@ void fred_client::parse_series(data_record& record) {
   bool present = false;
   const std::string id = attribute(s, "id", &present);
   if (!present) xmlError("series name not found in response node");
-  if (id.empty()) throw db_exception::with_whole_text(driver::error::kObjectMissing, id);
+  if (id.empty()) throw db_exception::with_whole_text(kErrorObjectMissing, id);
   record.name = counted_string(id);
   record.type = 44;
   const std::string frequencyText = attribute(s, "frequency", &present);
@@ -320,14 +320,14 @@ void fred_client::read_observations(const std::string& name, data_record& record
   int64_t k = 0;
   if (!list.exists() || !wholeNumber(attribute(list, "count"), k) || k < 0 ||
       k > std::numeric_limits<int32_t>::max())
-    throw db_exception(driver::error::kCountMismatch);
+    throw db_exception(kErrorCountMismatch);
   if (record.frequency == dbfreq::kNumbered) {
     record.observations = static_cast<int32_t>(k);
     record.start = db_date_from_year_period(dbfreq::kNumbered, 1, 0, 0);
     record.end = db_date_from_year_period(dbfreq::kNumbered, static_cast<int32_t>(k), 0, 0);
   }
-  if (undated && k != record.observations) throw db_exception(driver::error::kCountMismatch);
-  if (record.observations < 0) throw db_exception(driver::error::kCountMismatch);
+  if (undated && k != record.observations) throw db_exception(kErrorCountMismatch);
+  if (record.observations < 0) throw db_exception(kErrorCountMismatch);
   const int32_t obs = record.observations;
   record.rows = obs;
   record.columns = 1;
@@ -342,15 +342,15 @@ void fred_client::read_observations(const std::string& name, data_record& record
   int64_t seen = 0;
   XmlNode node = document_.firstElementByTag("observation");
   while (seen < k) {
-    if (!node.exists()) throw db_exception(driver::error::kCountMismatch);
+    if (!node.exists()) throw db_exception(kErrorCountMismatch);
     ++seen;
     bool present = false;
     const std::string valueText = attribute(node, "value", &present);
-    if (!present) throw db_exception(driver::error::kCountMismatch);
+    if (!present) throw db_exception(kErrorCountMismatch);
     bool skip = false;
     if (!undated) {
       const std::string dateValue = attribute(node, "date", &present);
-      if (!present) throw db_exception(driver::error::kCountMismatch);
+      if (!present) throw db_exception(kErrorCountMismatch);
       db_date at;
       fred_parse_date(dateValue, record.frequency, false, at);
       const int32_t position =

@@ -25,7 +25,6 @@ struct kvbbase_login {
 
 namespace {
 
-namespace error = driver::error;
 
 constexpr int32_t kServerMissing = 1606;     // "server '%' not found"
 constexpr int32_t kLoginInvalid = 304;       // "login invalid"
@@ -112,7 +111,7 @@ std::vector<std::unique_ptr<kvbbase_login>>& logins() {
 template <typename Function>
 void bindEntry(void* module, const char* name, Function* slot) {
   void* address = platform::sharedLibrarySymbol(module, name);
-  if (address == nullptr) throw db_exception(error::kEntryMissing, counted_string(std::string("KVBBase;") + name));
+  if (address == nullptr) throw db_exception(kErrorEntryMissing, counted_string(std::string("KVBBase;") + name));
   if (slot != nullptr) *slot = reinterpret_cast<Function>(address);
 }
 
@@ -120,7 +119,7 @@ Library& bound() {
   Library& lib = library();
   if (lib.bound) return lib;
   if (lib.module == nullptr) lib.module = driver::loadLibraryBeside("tsrt.dll");
-  if (lib.module == nullptr) driver::fail(error::kLibraryMissing, "KVBBase");
+  if (lib.module == nullptr) driver::fail(kErrorLibraryMissing, "KVBBase");
   void* m = lib.module;
   bindEntry(m, "TSCGetLoginInfo", &lib.getLoginInfo);
   bindEntry(m, "TSCInit", &lib.init);
@@ -165,7 +164,7 @@ std::string errorText(int32_t result) {
 // Any other nonzero result, with the library's own text (kept whole).
 void check(int32_t result) {
   if (result == 0) return;
-  throw db_exception::with_whole_texts(error::kLibraryError, {"KVBBase", errorText(result)});
+  throw db_exception::with_whole_texts(kErrorLibrary, {"KVBBase", errorText(result)});
 }
 
 // A text into a fixed-width area, cut to the width; the callers refuse
@@ -208,7 +207,7 @@ void checkName(const std::string& name, std::string_view shown) {
     const char c = name[i];
     legal = isLetter(c) || (c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&' || c == '@';
   }
-  if (!legal) driver::fail(error::kIllegalName, shown);
+  if (!legal) driver::fail(kErrorIllegalObjectName, shown);
 }
 
 void checkFrequencyText(const std::string& frequency) {
@@ -372,7 +371,7 @@ void fillHeader(const Series& s, const std::string& frequency, record_header& he
   const kvbbase_frequency f = kvbbase_parse_frequency(frequency);
   const int32_t sy = s.get(92), sp = s.get(96), ey = s.get(100), ep = s.get(104);
   if (f.engine == 0 || (f.engine == dbfreq::kNumbered && f.order == 0))
-    driver::fail(error::kUnreadableFrequency, header.name.view());
+    driver::fail(kErrorUnreadableFrequency, header.name.view());
   header.frequency = f.engine;
   if (f.engine == dbfreq::kNumbered) {
     const int64_t count = std::clamp<int64_t>(periodCount(f, sy, sp, ey, ep), 0, INT32_MAX);
@@ -497,7 +496,7 @@ kvbbase_client::kvbbase_client(const counted_string& name, int32_t mode, const c
     switch (mode) {
       case 0:
         result = lib.queryBankExists(bankArea(bank_));
-        if (result == 11) driver::fail(error::kFileMissing, bank_);
+        if (result == 11) driver::fail(kErrorFileMissing, bank_);
         check(result);
         break;
       case 2:
@@ -511,7 +510,7 @@ kvbbase_client::kvbbase_client(const counted_string& name, int32_t mode, const c
         break;
       default: break;
     }
-    if (result == 26) driver::fail(error::kFileExists, bank_);
+    if (result == 26) driver::fail(kErrorFileExists, bank_);
     check(result);
   } catch (...) {
     releaseLogin(login_);
@@ -575,7 +574,7 @@ std::string kvbbase_client::chooseFrequency(const std::string& name, const std::
     return given;
   }
   const std::vector<std::string> found = frequenciesOf(name);
-  if (found.empty()) driver::fail(error::kObjectMissing, asked);
+  if (found.empty()) driver::fail(kErrorObjectMissing, asked);
   // The bank's list is sorted highest first.
   return found.front();
 }
@@ -589,7 +588,7 @@ void kvbbase_client::begin_scan(const counted_string& pattern, const counted_str
   std::replace(p.begin(), p.end(), '@', '_');
   std::replace(p.begin(), p.end(), '?', '_');
   std::replace(p.begin(), p.end(), '*', '%');
-  if (p.size() >= kNameWidth) driver::fail(error::kIllegalName, pattern.view());
+  if (p.size() >= kNameWidth) driver::fail(kErrorIllegalObjectName, pattern.view());
   pattern_area_ = p;
   current_frequency_.clear();
 }
@@ -652,7 +651,7 @@ void kvbbase_client::read_header(const counted_string& name, record_header& reco
   s.setText(30, kFrequencyWidth, frequency);
   Library& lib = library();
   last_result_ = lib.loadAttr(bankArea(bank_), frequencyArea(frequency), nameArea(series), s.attributes());
-  if (last_result_ == 8) driver::fail(error::kObjectMissing, name.view());
+  if (last_result_ == 8) driver::fail(kErrorObjectMissing, name.view());
   if (last_result_ == 2) driver::fail(kBadFrequency);
   check(last_result_);
   last_result_ = lib.loadDoc(bankArea(bank_), frequencyArea(frequency), nameArea(series), s.texts, s.range);
@@ -667,13 +666,13 @@ void kvbbase_client::readSeries(const std::string& series, const std::string& fr
   s.setText(0, kNameWidth, series);
   s.setText(30, kFrequencyWidth, frequency);
   last_result_ = lib.loadDoc(bankArea(bank_), frequencyArea(frequency), nameArea(series), nullptr, s.range);
-  if (last_result_ == 8) driver::fail(error::kObjectMissing, toEngine(series));
+  if (last_result_ == 8) driver::fail(kErrorObjectMissing, toEngine(series));
   if (last_result_ == 2) driver::fail(kBadFrequency);
   check(last_result_);
   const kvbbase_frequency f = kvbbase_parse_frequency(frequency);
   const int64_t periods = periodCount(f, s.range[0], s.range[1], s.range[2], s.range[3]);
   // A range the library reports that no buffer could hold is its fault.
-  if (periods < 0 || periods > (int64_t{1} << 26)) driver::fail(error::kCountMismatch);
+  if (periods < 0 || periods > (int64_t{1} << 26)) driver::fail(kErrorCountMismatch);
   std::vector<double> values(static_cast<size_t>(periods));
   s.range[4] = static_cast<int32_t>(periods);
   last_result_ = lib.loadAll(bankArea(bank_), frequencyArea(frequency), nameArea(series), s.range, s.attributes(),
@@ -740,7 +739,7 @@ void kvbbase_client::writeSeries(const std::string& engine_name, data_record& re
   if (!replace) {
     int32_t range[5] = {};
     last_result_ = lib.loadDoc(bankArea(bank_), frequencyArea(frequency), nameArea(series), nullptr, range);
-    if (last_result_ == 0) driver::fail(error::kNameInUse, engine_name);
+    if (last_result_ == 0) driver::fail(kErrorObjectNameInUse, engine_name);
     if (last_result_ == 2) driver::fail(kBadFrequency);
     if (last_result_ != 8) check(last_result_);
   }
@@ -754,7 +753,7 @@ void kvbbase_client::writeSeries(const std::string& engine_name, data_record& re
 
 void kvbbase_client::write_object(data_record& record, int32_t write_mode) {
   const std::string name(record.name.view());
-  if (record.type != 44) driver::fail(error::kUnwritableType, name);
+  if (record.type != 44) driver::fail(kErrorUnwritableType, name);
   std::string frequency;
   switch (record.frequency) {
     case dbfreq::kAnnual: frequency = "A"; break;
@@ -769,7 +768,7 @@ void kvbbase_client::write_object(data_record& record, int32_t write_mode) {
       frequency = std::string("W@") + kWeekdays[weekday % 7];
       break;
     }
-    default: driver::fail(error::kUnwritableFrequency, name);
+    default: driver::fail(kErrorUnwritableFrequency, name);
   }
   writeSeries(name, record, frequency, write_mode != 1);
 }
@@ -783,7 +782,7 @@ void kvbbase_client::rename_object(const counted_string& old_name, const counted
   const std::vector<std::string> frequencies = given.empty() ? frequenciesOf(series) : std::vector{given};
   const std::string target = toLibrary(new_name.view());
   checkName(target, new_name.view());
-  if (given.empty() && !frequenciesOf(target).empty()) driver::fail(error::kNameInUse, new_name.view());
+  if (given.empty() && !frequenciesOf(target).empty()) driver::fail(kErrorObjectNameInUse, new_name.view());
   Library& lib = library();
   int renamed = 0;
   for (const std::string& frequency : frequencies) {
@@ -792,12 +791,12 @@ void kvbbase_client::rename_object(const counted_string& old_name, const counted
     char old_area[kNameWidth] = {};
     fill(old_area, kNameWidth, series);
     last_result_ = lib.renameSeries(bank, freq, old_area, nameArea(target));
-    if (last_result_ == 30) driver::fail(error::kNameInUse, new_name.view());
+    if (last_result_ == 30) driver::fail(kErrorObjectNameInUse, new_name.view());
     if (last_result_ == 8) continue;
     check(last_result_);
     ++renamed;
   }
-  if (renamed == 0) driver::fail(error::kObjectMissing, old_name.view());
+  if (renamed == 0) driver::fail(kErrorObjectMissing, old_name.view());
 }
 
 void kvbbase_client::delete_object(const counted_string& name) {
@@ -814,7 +813,7 @@ void kvbbase_client::delete_object(const counted_string& name) {
     check(last_result_);
     ++deleted;
   }
-  if (deleted == 0) driver::fail(error::kObjectMissing, name.view());
+  if (deleted == 0) driver::fail(kErrorObjectMissing, name.view());
 }
 
 void kvbbase_client::copy_object(const counted_string& source, const counted_string& destination,
@@ -828,7 +827,7 @@ void kvbbase_client::copy_object(const counted_string& source, const counted_str
   const std::vector<std::string> frequencies = given.empty() ? frequenciesOf(series) : std::vector{given};
   if (given.empty()) {
     checkName(toLibrary(target), target);
-    if (!frequenciesOf(toLibrary(target)).empty()) driver::fail(error::kNameInUse, target);
+    if (!frequenciesOf(toLibrary(target)).empty()) driver::fail(kErrorObjectNameInUse, target);
   }
   int copied = 0;
   for (const std::string& frequency : frequencies) {
@@ -836,13 +835,13 @@ void kvbbase_client::copy_object(const counted_string& source, const counted_str
     try {
       readSeries(series, frequency, record);
     } catch (const db_exception& e) {
-      if (e.code == error::kObjectMissing) continue;
+      if (e.code == kErrorObjectMissing) continue;
       throw;
     }
     writeSeries(target, record, frequency, overwrite != 0);
     ++copied;
   }
-  if (copied == 0) driver::fail(error::kObjectMissing, source.view());
+  if (copied == 0) driver::fail(kErrorObjectMissing, source.view());
 }
 
 std::vector<std::string> kvbbase_client::names_of_frequency(const std::string& frequency) {

@@ -17,7 +17,6 @@ namespace tamrix {
 
 namespace {
 
-namespace error = driver::error;
 
 constexpr int32_t kReadOnlyMode = 8;
 constexpr int32_t kTimeoutSeconds = 30;
@@ -203,7 +202,7 @@ void odbc_client::awaitReturn(const char* procedure, bool stepOnce) {
   while (return_value_ == kNoReturnYet && more) more = odbc_more_results(statement_);
   // A procedure that never answers has not said that it succeeded.
   if (return_value_ == kNoReturnYet) {
-    throw db_exception::with_whole_texts(error::kLibraryError,
+    throw db_exception::with_whole_texts(kErrorLibrary,
                                          {"ODBC", "'" + std::string(procedure) + "' returned no value"});
   }
 }
@@ -258,7 +257,7 @@ void odbc_client::read_header(const counted_string& name, record_header& record,
   row_ = odbc_header_row{};
   if (!odbc_fetch(statement_)) {
     closeStatement();
-    throw db_exception::with_whole_text(error::kObjectMissing, name.view());
+    throw db_exception::with_whole_text(kErrorObjectMissing, name.view());
   }
   header_from_odbc_row(row_, record);
   (void)odbc_more_results(statement_);
@@ -299,7 +298,7 @@ void odbc_client::read_object(const counted_string& name, data_record& record,
   (void)odbc_more_results(statement_);
   closeStatement();
   if (values.size() + static_cast<size_t>(extra) > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-    throw db_exception(error::kCountMismatch);
+    throw db_exception(kErrorCountMismatch);
   values.resize(values.size() + static_cast<size_t>(extra), missing);
   const auto k = static_cast<int32_t>(values.size());
   record.values = k == 0 ? shared_buffer(8, 0) : shared_buffer_create_from(8, k, values.data());
@@ -333,16 +332,16 @@ int32_t odbc_client::callNamed(const char* text, const char* procedure, const st
 void odbc_client::rename_object(const counted_string& old_name, const counted_string& new_name) {
   const std::string to(new_name.view());
   switch (callNamed("{? = call RenameObject(?,?)}", "RenameObject", std::string(old_name.view()), &to)) {
-    case 1: throw db_exception::with_whole_text(error::kNameInUse, to);
-    case 2: throw db_exception::with_whole_text(error::kObjectMissing, old_name.view());
-    case 3: throw db_exception::with_whole_text(error::kIllegalName, to);
+    case 1: throw db_exception::with_whole_text(kErrorObjectNameInUse, to);
+    case 2: throw db_exception::with_whole_text(kErrorObjectMissing, old_name.view());
+    case 3: throw db_exception::with_whole_text(kErrorIllegalObjectName, to);
     default: return;
   }
 }
 
 void odbc_client::delete_object(const counted_string& name) {
   if (callNamed("{? = call DeleteObject(?)}", "DeleteObject", std::string(name.view()), nullptr) == 1)
-    throw db_exception::with_whole_text(error::kObjectMissing, name.view());
+    throw db_exception::with_whole_text(kErrorObjectMissing, name.view());
 }
 
 void odbc_client::copy_object(const counted_string& source, const counted_string& destination,
@@ -350,12 +349,12 @@ void odbc_client::copy_object(const counted_string& source, const counted_string
   const std::string to(destination.view());
   switch (callNamed("{? = call CopyObject(?,?)}", "CopyObject", std::string(source.view()), &to)) {
     case 1:
-      if (overwrite == 0) throw db_exception::with_whole_text(error::kNameInUse, to);
+      if (overwrite == 0) throw db_exception::with_whole_text(kErrorObjectNameInUse, to);
       delete_object(destination);
       copy_object(source, destination, 0);
       return;
-    case 2: throw db_exception::with_whole_text(error::kObjectMissing, source.view());
-    case 3: throw db_exception::with_whole_text(error::kIllegalName, to);
+    case 2: throw db_exception::with_whole_text(kErrorObjectMissing, source.view());
+    case 3: throw db_exception::with_whole_text(kErrorIllegalObjectName, to);
     default: return;
   }
 }
@@ -363,7 +362,7 @@ void odbc_client::copy_object(const counted_string& source, const counted_string
 void odbc_client::write_object(data_record& record, int32_t write_mode) {
   // Without a unit of its own the value dates would be guesses.
   if (!writableFrequency(record.frequency))
-    throw db_exception::with_whole_text(error::kUnwritableFrequency, record.name.view());
+    throw db_exception::with_whole_text(kErrorUnwritableFrequency, record.name.view());
   odbc_begin_transaction(connection_);
   try {
     storeInTransaction(record, write_mode);
@@ -412,9 +411,9 @@ void odbc_client::storeInTransaction(data_record& record, int32_t mode) {
   closeStatement();
   switch (result) {
     case 0: writeValues(record); return;
-    case 3: throw db_exception::with_whole_text(error::kIllegalName, record.name.view());
+    case 3: throw db_exception::with_whole_text(kErrorIllegalObjectName, record.name.view());
     case 1:
-      if (mode == 1) throw db_exception::with_whole_text(error::kNameInUse, record.name.view());
+      if (mode == 1) throw db_exception::with_whole_text(kErrorObjectNameInUse, record.name.view());
       if (mode == 2 || mode == 3) {
         // Deleted and written again in the caller's transaction, so that a
         // failing write gives the old object back.

@@ -18,11 +18,11 @@
 #include "dbengine/model/record_header.h"
 #include "dbengine/server/object_cache.h"
 #include "runtime/common/counted_string.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 
 inline constexpr int32_t kErrorAlreadyUpToDate = 512;   // "object '%' is already up to date"
-inline constexpr int32_t kErrorObjectMissing = 501;     // "object '%' does not exist"
 inline constexpr int32_t kErrorAddedToPrefetch = 1528;  // "object % has been added to prefetch list"
 
 // The base of every driver of a foreign database format.

@@ -23,12 +23,12 @@
 #include "dbengine/model/data_record.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/counted_string.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 
-// Error codes of the interface.
-inline constexpr int32_t kErrorUnsupportedOperation = 1506;  // "cannot % % format databases"
-inline constexpr int32_t kErrorPageNotFound = 1611;          // "page '%' could not be found"
+// Error code of the interface.
+inline constexpr int32_t kErrorPageNotFound = 1611;  // "page '%' could not be found"
 
 // The one page of a database without pages.
 inline constexpr const char* kDefaultPageName = "<default>";

@@ -27,9 +27,27 @@ inline constexpr int32_t kErrorOutOfMemoryUnsized = 907;
 inline constexpr int32_t kErrorInternal = 908;
 
 // Codes that more than one format library or driver raises.
-inline constexpr int32_t kErrorFileFormat = 1500;        // "file '%' does not match expected format"
+inline constexpr int32_t kErrorDirectoryMissing = 116;    // "directory '%' does not exist"
+inline constexpr int32_t kErrorIllegalObjectName = 500;   // "'%' is not a legal object name"
+inline constexpr int32_t kErrorObjectMissing = 501;       // "object '%' does not exist"
+inline constexpr int32_t kErrorObjectNameInUse = 502;     // "object name '%' already in use"
+inline constexpr int32_t kErrorCopyOntoItself = 503;      // "cannot copy object '%' onto itself"
+inline constexpr int32_t kErrorFileFormat = 1500;         // "file '%' does not match expected format"
+inline constexpr int32_t kErrorWrongVersion = 1501;       // "file '%' has an unrecognized ... version number"
+inline constexpr int32_t kErrorCannotCreate = 1503;       // "cannot create % format databases"
+inline constexpr int32_t kErrorCannotWrite = 1504;        // "cannot open % format database for writing"
 inline constexpr int32_t kErrorCannotOpenForeign = 1505;  // "could not open foreign file '%'"
+inline constexpr int32_t kErrorUnsupportedOperation = 1506;  // "cannot % % format databases"
+inline constexpr int32_t kErrorUnreadableType = 1507;  // "cannot read object '%' due to ... object type"
+inline constexpr int32_t kErrorUnwritableType = 1508;  // "cannot write object '%' due to ... object type"
+inline constexpr int32_t kErrorUnreadableFrequency =
+    1509;  // "cannot read object '%' because of ... frequency"
+inline constexpr int32_t kErrorUnwritableFrequency =
+    1510;                                                // "cannot write object '%' because of ... frequency"
+inline constexpr int32_t kErrorCountMismatch = 1513;     // "number of observations does not match range"
 inline constexpr int32_t kErrorEndsEarly = 1515;         // "file '%' ends unexpectedly"
+inline constexpr int32_t kErrorLibraryMissing = 1601;    // "unable to load % library"
+inline constexpr int32_t kErrorEntryMissing = 1602;      // "unable to link % library function '%'"
 inline constexpr int32_t kErrorLibrary = 1605;           // "% library error: '%'"
 inline constexpr int32_t kErrorNoWriteAccess = 1900;     // "write access not supported for % format datasets"
 inline constexpr int32_t kErrorIllegalTableName = 1901;  // "'%' is not a legal table name in % datasets"
