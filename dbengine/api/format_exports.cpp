@@ -15,8 +15,8 @@
 namespace {
 
 using tamrix::counted_string;
+using tamrix::kErrorLibraryMissing;
 
-constexpr int32_t kErrorUnableToLoadLibrary = 1601;  // "unable to load % library"
 // The only kind of extension: a database manager of the object layer.
 constexpr int kExtensionKindManager = 0;
 
@@ -73,7 +73,7 @@ int register_database_extension(int kind, const char* text, int* format_id) {
   return tamrix::run_export([=] {
     const int32_t requested = format_id != nullptr ? *format_id : 0;
     const counted_string registration = textOf(text);
-    if (kind != kExtensionKindManager) throw tamrix::db_exception(kErrorUnableToLoadLibrary, registration);
+    if (kind != kExtensionKindManager) throw tamrix::db_exception(kErrorLibraryMissing, registration);
     const int32_t id = tamrix::register_extension(registration, requested);
     if (format_id != nullptr) *format_id = id;
   });

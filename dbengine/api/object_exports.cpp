@@ -20,8 +20,8 @@ static_assert(sizeof(tx_variant) == sizeof(tamrix::platform::Variant), "tx_varia
 namespace {
 
 using tamrix::counted_string;
+using tamrix::kErrorCountMismatch;
 
-constexpr int32_t kErrorObservationCount = 1513;  // "number of observations does not match range"
 using tamrix::data_record;
 
 counted_string textOf(const char* text) {
@@ -193,7 +193,7 @@ int write_series_by_name(int handle, const char* name, int last_update, const ch
                          int overwrite) {
   return tamrix::run_export([&] {
     tamrix::ObjectServer& server = tamrix::checked_server(handle);
-    if (count < 0 || (count > 0 && values == nullptr)) throw tamrix::db_exception(kErrorObservationCount);
+    if (count < 0 || (count > 0 && values == nullptr)) throw tamrix::db_exception(kErrorCountMismatch);
     const tamrix::shared_buffer numbers = tamrix::shared_buffer_create_from(8, count, values);
     data_record record;
     tamrix::data_record_from_description(record, tamrix::dbtype::kSeries, last_update, textOf(attributes),

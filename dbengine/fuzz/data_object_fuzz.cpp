@@ -22,8 +22,8 @@ void check(bool condition) {
 }
 
 bool isReadError(int32_t code) {
-  return code == kErrorNotA || code == kErrorBadObjectHeader || code == kErrorUnsupportedObject ||
-         code == kErrorObjectFrequency || code == kErrorFileIoFailed;
+  return code == kErrorNotA || code == kErrorBadObjectHeader || code == kErrorUnreadableType ||
+         code == kErrorUnreadableFrequency || code == kErrorFileIoFailed;
 }
 
 void fill(ram_file& file, const void* data, int32_t size) {
@@ -36,7 +36,7 @@ void roundTrip(data_record& record) {
   try {
     data_record_write_data_object(record, first);
   } catch (const db_exception& e) {
-    check(e.code == kErrorNotA || e.code == kErrorCannotWriteObject);
+    check(e.code == kErrorNotA || e.code == kErrorUnwritableType);
     return;
   }
   first.seek(0);

@@ -30,7 +30,7 @@ void check(bool condition) {
 }
 
 bool isTransferError(int32_t code) {
-  return code == 900 || code == kErrorFrequencyUnreadable || code == 1512 ||
+  return code == 900 || code == kErrorUnreadableFrequency || code == 1512 ||
          code == kErrorUnsupportedVariant || code == kErrorIdentifiersMismatch ||
          code == kErrorIdentifiersInvalid;
 }

@@ -29,8 +29,8 @@ void check(bool condition) {
 
 bool isReadError(int32_t code) {
   return code == kErrorFileFormat || code == kErrorNotA || code == kErrorBadObjectHeader ||
-         code == kErrorObjectFrequency || code == kErrorIllegalName || code == kErrorObjectMissing ||
-         code == kErrorPageNotFound;
+         code == kErrorUnreadableFrequency || code == kErrorIllegalObjectName ||
+         code == kErrorObjectMissing || code == kErrorPageNotFound;
 }
 
 template <class Action>

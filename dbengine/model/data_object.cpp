@@ -282,7 +282,7 @@ void rangeFromCalendarBlock(record_header& header, const object_header& object) 
   }
   WeekdayTimeWindow window;
   const int32_t code = db_code_from_frequency(calendar.frequencyCode(&window));
-  if (code == 0) throw db_exception::with_text(kErrorObjectFrequency, header.name);
+  if (code == 0) throw db_exception::with_text(kErrorUnreadableFrequency, header.name);
   header.frequency = code;
   header.intraday = intraday_from_window(window);
   header.start = calendar_period(calendar, 0, code);
@@ -512,7 +512,7 @@ void readDataSection(data_record& record, ObjectReader& reader, const object_hea
     case storedkind::kPackedNumbers:
     case storedkind::kPackedTexts:
       // Packed blocks belong to workfile pages, not to stored objects.
-      throw db_exception::with_text(kErrorUnsupportedObject, record.name);
+      throw db_exception::with_text(kErrorUnreadableType, record.name);
     case storedkind::kAlpha:
       record.bytes = readBytes(reader, checkedProduct(count, width));
       record.element_width = width;
@@ -627,7 +627,7 @@ class ObjectWriter {
 };
 
 [[noreturn]] void cannotWrite(const counted_string& name) {
-  throw db_exception::with_text(kErrorCannotWriteObject, name);
+  throw db_exception::with_text(kErrorUnwritableType, name);
 }
 
 // Width and element count of a record's texts; elements of width 0 are

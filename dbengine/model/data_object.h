@@ -18,15 +18,13 @@
 
 #include "dbengine/model/data_record.h"
 #include "runtime/common/byte_stream.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 
 // Error codes of the data object form.
 inline constexpr int32_t kErrorNotA = 509;             // "object '%' is not a %"
 inline constexpr int32_t kErrorBadObjectHeader = 510;  // "bad header information in object"
-inline constexpr int32_t kErrorUnsupportedObject = 1507;
-inline constexpr int32_t kErrorCannotWriteObject = 1508;
-inline constexpr int32_t kErrorObjectFrequency = 1509;
 
 // Sizes of the header by version and of the fixed records.
 inline constexpr int32_t kObjectHeaderOldSize = 144;

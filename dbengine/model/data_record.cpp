@@ -13,7 +13,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kErrorBadDate = 1512;
-constexpr int32_t kErrorRangeMismatch = 1513;
 void emptyValues(data_record& record) {
   record.element_width = -1;
   record.values = shared_buffer(8, 0);
@@ -115,12 +114,12 @@ void data_record_from_description(data_record& record, int32_t type, int32_t las
       record.end = readDate(counted_string(text.substr(secondTab + 1)), record.frequency);
     } else {
       if (!db_date_add_periods_checked(record.start, int64_t{n} - 1, record.end)) {
-        throw db_exception(kErrorRangeMismatch);
+        throw db_exception(kErrorCountMismatch);
       }
     }
     record.observations = db_date_difference(record.start, record.end) + 1;
   }
-  if (record.observations != n) throw db_exception(kErrorRangeMismatch);
+  if (record.observations != n) throw db_exception(kErrorCountMismatch);
   record.values = values;
   record.rows = record.observations;
   record.columns = 1;

@@ -20,7 +20,6 @@ namespace {
 
 using namespace nativeerror;
 
-constexpr int32_t kErrorSelfCopy = 503;
 
 // The text with every "*" replaced by the name.
 counted_string replaceStars(const counted_string& pattern, const counted_string& name) {
@@ -81,7 +80,7 @@ void personal_server::copy_one_record(int32_t id, const counted_string& new_name
     load_record(id);
     check_record_access(accessright::kRead);
     const counted_string name = recordName(current_);
-    if (sameWithoutCase(name, new_name)) throw db_exception::with_text(kErrorSelfCopy, name);
+    if (sameWithoutCase(name, new_name)) throw db_exception::with_text(kErrorCopyOntoItself, name);
     announce_status(("Copying '" + std::string(name.view()) + "'...").c_str());
     copyData(id, *this, new_name, overwrite);
   });

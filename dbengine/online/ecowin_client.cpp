@@ -26,7 +26,6 @@ using platform::ObjectPtr;
 
 constexpr const char* kWord = "EcoWin";
 constexpr int32_t kErrorLibraryInit = 1603;
-constexpr int32_t kErrorTooManyPoints = 1513;
 
 // Process-wide and unlocked, as the drivers are used from one thread at a
 // time. The constructor is never released: it serves every later driver.
@@ -419,7 +418,7 @@ void ecowin_client::readSeries(const counted_string& name, record_header& header
       values[j++] = kDbMissing;
     // A source with more points than calendar positions (two points in one
     // period) is refused rather than written past the values.
-    if (j >= values.size()) throw db_exception(kErrorTooManyPoints);
+    if (j >= values.size()) throw db_exception(kErrorCountMismatch);
     ecowin_value_record point;
     check(data->value(k, &point));
     uint32_t flags = 0;

@@ -36,7 +36,6 @@ constexpr const char* kPrefix = "PSETCAL(FIVEDAY); ";
 constexpr int32_t kErrorLibraryInit = 1603;
 constexpr int32_t kErrorBadFrequency = 1511;
 constexpr int32_t kErrorBadDate = 1512;
-constexpr int32_t kErrorRangeMismatch = 1513;
 constexpr int32_t kErrorConversion = 1516;
 constexpr int32_t kErrorSyntax = 1517;
 constexpr int32_t kStartWaitMs = 1000;
@@ -502,7 +501,7 @@ void factset_client::read_object(const counted_string& name, data_record& record
   if (reply.value.type == platform::kVtEmpty) throw db_exception::with_text(kErrorObjectMissing, name);
   const variant_list elements(reply.value);
   const int32_t obs = record.observations;
-  if (obs < 0 || elements.size() != static_cast<size_t>(obs)) throw db_exception(kErrorRangeMismatch);
+  if (obs < 0 || elements.size() != static_cast<size_t>(obs)) throw db_exception(kErrorCountMismatch);
   std::vector<double> values(static_cast<size_t>(obs), kDbMissing);
   for (size_t i = 0; i < values.size(); ++i) {
     const Variant& v = elements[i];

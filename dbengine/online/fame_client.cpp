@@ -441,7 +441,8 @@ void fame_client::openLocal(int32_t mode, int32_t write) {
 void fame_client::openServer(int32_t mode, int32_t write, const std::string& user, const std::string& password) {
   Library& lib = library();
   splitServer(server_, service_, host_);
-  if (mode != 0 && mode != 2) throw db_exception(kErrorUnsupportedOperation, counted_string("create;remote FAME"));
+  if (mode != 0 && mode != 2)
+    throw db_exception(kErrorUnsupportedOperation, counted_string("create;remote FAME"));
   const int access = write != 0 ? 6 : 1;
   lib.cfmopcn(&last_status_, &connection_key_, service_.c_str(), host_.c_str(), user.c_str(), password.c_str());
   if (last_status_ != 0) return;
@@ -682,7 +683,8 @@ void fame_client::readValues(fame_object_info& info) {
   if ((series || scalar) && type == type::kPrecision) {
     info.doubles.assign(count, 0.0);
     if (extended && series) {
-      if (lib.getPrecisions == nullptr || lib.cfmispm == nullptr) driver::fail(kErrorUnreadableFrequency, shown);
+      if (lib.getPrecisions == nullptr || lib.cfmispm == nullptr)
+        driver::fail(kErrorUnreadableFrequency, shown);
       last_status_ = lib.getPrecisions(key, name, &info.extended, info.doubles.data());
       check();
       for (double& v : info.doubles) {
@@ -751,7 +753,8 @@ void fame_client::readValues(fame_object_info& info) {
   } else if (series && type == type::kString) {
     std::vector<int> lengths(n, 0);
     if (extended) {
-      if (lib.lenStrings == nullptr || lib.getStrings == nullptr) driver::fail(kErrorUnreadableFrequency, shown);
+      if (lib.lenStrings == nullptr || lib.getStrings == nullptr)
+        driver::fail(kErrorUnreadableFrequency, shown);
       last_status_ = lib.lenStrings(key, name, &info.extended, lengths.data());
     } else if (n > 0) {
       lib.cfmlsts(&last_status_, key, name, &info.range, lengths.data());

@@ -111,7 +111,8 @@ std::vector<std::unique_ptr<kvbbase_login>>& logins() {
 template <typename Function>
 void bindEntry(void* module, const char* name, Function* slot) {
   void* address = platform::sharedLibrarySymbol(module, name);
-  if (address == nullptr) throw db_exception(kErrorEntryMissing, counted_string(std::string("KVBBase;") + name));
+  if (address == nullptr)
+    throw db_exception(kErrorEntryMissing, counted_string(std::string("KVBBase;") + name));
   if (slot != nullptr) *slot = reinterpret_cast<Function>(address);
 }
 

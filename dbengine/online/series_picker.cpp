@@ -12,7 +12,6 @@ namespace {
 
 using platform::ObjectPtr;
 
-constexpr int32_t kErrorLibraryMissing = 1601;
 
 [[noreturn]] void navigatorFailure(ComResult result) { raise_com_failure("Datastream Navigator", result); }
 

@@ -305,7 +305,7 @@ void checkName(std::string_view name, bool left) {
   const bool bad = name.empty() ||
                    name.find_first_of(std::string_view(" \t=\r\n\0", 6)) != std::string_view::npos ||
                    (left && (name.front() == ';' || name.front() == '\'' || name.front() == '['));
-  if (bad) throw db_exception::with_whole_text(kErrorIllegalName, name);
+  if (bad) throw db_exception::with_whole_text(kErrorIllegalObjectName, name);
 }
 
 }  // namespace

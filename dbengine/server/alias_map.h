@@ -20,13 +20,13 @@
 #include <string_view>
 
 #include "runtime/common/counted_string.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 
 inline constexpr int32_t kErrorAliasConflict = 1300;  // "name '%' conflicts with an existing alias"
 inline constexpr int32_t kErrorAliasNotFound = 1301;  // "couldn't find entry matching '%'"
 inline constexpr int32_t kErrorAliasLine = 1302;      // "invalid line in alias file '%'"
-inline constexpr int32_t kErrorIllegalName = 500;     // "'%' is not a legal object name"
 
 inline constexpr int32_t kAliasMinBuckets = 8;
 inline constexpr int32_t kAliasMaxBuckets = 16384;

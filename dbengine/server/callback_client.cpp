@@ -19,7 +19,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kErrorUnsupportedObjectType = 1507;  // "cannot read object '%' due to ..."
 constexpr int32_t kFirstReplyCapacity = 1000;
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -79,8 +78,8 @@ int32_t readInt(const unsigned char* bytes) {
 
 callback_client::callback_client(const counted_string& name, int32_t mode, int32_t write)
     : reply_(kFirstReplyCapacity + 1, '\0') {
-  if (mode != 0) throw db_exception(kErrorCannotCreateFormat, format_display_name(kCallbackFormatId));
-  if (write != 0) throw db_exception(kErrorCannotWriteFormat, format_display_name(kCallbackFormatId));
+  if (mode != 0) throw db_exception(kErrorCannotCreate, format_display_name(kCallbackFormatId));
+  if (write != 0) throw db_exception(kErrorCannotWrite, format_display_name(kCallbackFormatId));
   std::string_view v = name.view();
   v = withoutQuotes(v);
   if (v.size() >= 2 && v.front() == '<' && v.back() == '>') v = v.substr(1, v.size() - 2);
@@ -307,7 +306,7 @@ void callback_client::read_object(const counted_string& name, data_record& recor
                                   const counted_string* options) {
   data_record_clear(record);
   read_header(name, record, options);
-  if (record.observations < 0) throw db_exception::with_text(kErrorUnsupportedObjectType, name);
+  if (record.observations < 0) throw db_exception::with_text(kErrorUnreadableType, name);
   const std::string spec(complete(name).request.view());
 
   unsigned char sizes[16] = {};

@@ -149,8 +149,8 @@ com_client::com_client(int32_t format_id, const counted_string& path, int32_t mo
   IDatabaseManager* manager = extension_manager(registryIndex_, true);
   const int32_t rowFlags = flags();
   if (mode != static_cast<int32_t>(OpenCreateMode::FileOpen) && (rowFlags & formatflag::kCreatable) == 0)
-    raise(kErrorCannotCreateFormat, prefix());
-  if (readWrite_ == 1 && (rowFlags & formatflag::kReadOnly) != 0) raise(kErrorCannotWriteFormat, prefix());
+    raise(kErrorCannotCreate, prefix());
+  if (readWrite_ == 1 && (rowFlags & formatflag::kReadOnly) != 0) raise(kErrorCannotWrite, prefix());
 
   const counted_string id = add_format_extension(format_id, path);
   const Text idText(id.view()), serverText(server.view()), userText(user.view()),
@@ -166,7 +166,7 @@ com_client::com_client(int32_t format_id, const counted_string& path, int32_t mo
   if (!comFailed(result)) return;
   database_ = nullptr;
   int32_t code = translate_extension_error(prefix(), result, accepted, nullptr);
-  if ((code == 101 || code == kErrorCannotWriteFormat) &&
+  if ((code == 101 || code == kErrorCannotWrite) &&
       mode == static_cast<int32_t>(OpenCreateMode::FileOpen) && readWrite_ == 1 &&
       (rowFlags & formatflag::kShortLocking) == 0) {
     // Refused for writing: the database opens for reading only.
@@ -177,8 +177,8 @@ com_client::com_client(int32_t format_id, const counted_string& path, int32_t mo
     code = translate_extension_error(prefix(), result, accepted, nullptr);
   }
   switch (code) {
-    case kErrorCannotCreateFormat:
-    case kErrorCannotWriteFormat: raise(code, prefix());
+    case kErrorCannotCreate:
+    case kErrorCannotWrite: raise(code, prefix());
     case 100:
     case kErrorLoginInvalid:
     case 1612: raise(code);
@@ -229,7 +229,7 @@ void com_client::endBatch() {
 }
 
 void com_client::requireWritable() const {
-  if (readWrite_ == 0) raise(kErrorCannotWriteFormat, prefix());
+  if (readWrite_ == 0) raise(kErrorCannotWrite, prefix());
 }
 
 bool com_client::on_idle() {

@@ -53,9 +53,9 @@ counted_string fileBaseName(std::string_view path) {
 
 txwf_client::txwf_client(const counted_string& name, int32_t mode, int32_t write) : databaseName_(name) {
   if (mode != 0)
-    throw db_exception::with_text(kErrorCannotCreateFormat, format_display_name(kWorkfileFormatId));
+    throw db_exception::with_text(kErrorCannotCreate, format_display_name(kWorkfileFormatId));
   if (write != 0)
-    throw db_exception::with_text(kErrorCannotWriteFormat, format_display_name(kWorkfileFormatId));
+    throw db_exception::with_text(kErrorCannotWrite, format_display_name(kWorkfileFormatId));
   std::string path(name.view());
   path += kWorkfileExtension;
   file_ = std::make_unique<file_handle>(counted_string(std::string_view(path)), kOpenExisting, false, 0);
@@ -171,7 +171,7 @@ bool txwf_client::findObject(const counted_string& name, workfile_entry& entry) 
   std::string object;
   splitName(name.view(), page, object);
   if (static_cast<int32_t>(object.size()) > kLongestObjectName)
-    throw db_exception::with_whole_text(kErrorIllegalName, object);
+    throw db_exception::with_whole_text(kErrorIllegalObjectName, object);
   findPage(counted_string(std::string_view(page)));
   if (!hasDirectory_) return false;
   const std::string key = asciiLowerCopy(object);

@@ -24,8 +24,6 @@
 namespace tamrix {
 
 inline constexpr int32_t kWorkfileFormatId = 18;
-inline constexpr int32_t kErrorCannotCreateFormat = 1503;  // "cannot create % format databases"
-inline constexpr int32_t kErrorCannotWriteFormat = 1504;   // "cannot open % format database for writing"
 
 // The driver of a workfile file opened as a read-only database.
 class txwf_client : public foreign_client {

@@ -286,7 +286,7 @@ bool isPeriodOf(const db_date& date, int32_t frequency) {
 void checkFrequencyAndRange(const data_record& record, const counted_string& name) {
   if (record.frequency == dbfreq::kUndated) {
     if (record.type == dbtype::kSeries || record.type == dbtype::kAlpha)
-      raiseWithName(kErrorFrequencyUnreadable, name);
+      raiseWithName(kErrorUnreadableFrequency, name);
     return;
   }
   if (!isPeriodOf(record.start, record.frequency) || !isPeriodOf(record.end, record.frequency)) {
@@ -343,7 +343,7 @@ void placeByIdentifiers(data_record& record, const std::vector<double>& ids, boo
   const bool anchored = isPeriodOf(record.start, record.frequency) &&
                         header_calendar(calendar, record.frequency, record.intraday, record.start);
   if (!anchored && !header_calendar_unanchored(calendar, record.frequency, record.intraday)) {
-    raiseWithName(kErrorFrequencyUnreadable, name);
+    raiseWithName(kErrorUnreadableFrequency, name);
   }
   const bool numbered = calendar.baseUnit() == dateunit::kUndated;
   const size_t n = ids.size();

@@ -30,6 +30,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "runtime/common/counted_string.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 
@@ -44,7 +45,6 @@ inline constexpr uint16_t kVariantArray = 8204;  // an array of variants
 inline constexpr int32_t kErrorUnsupportedVariant = 1519;
 inline constexpr int32_t kErrorIdentifiersMismatch = 1520;
 inline constexpr int32_t kErrorIdentifiersInvalid = 1521;
-inline constexpr int32_t kErrorFrequencyUnreadable = 1509;
 
 // The header's fields (name included, dates in the standard form) in the
 // form; any form other than the two array forms gives the text form. The

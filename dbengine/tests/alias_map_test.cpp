@@ -104,7 +104,7 @@ TEST(AliasMap, NamesThatNoLineCouldCarryAreRefused) {
   };
   for (const auto& [left, right] : cases) {
     SCOPED_TRACE(std::string(left) + "|" + right);
-    EXPECT_EQ(raised([&] { alias_map_insert(map, left, right); }).first, kErrorIllegalName);
+    EXPECT_EQ(raised([&] { alias_map_insert(map, left, right); }).first, kErrorIllegalObjectName);
   }
   // On the right a leading ";" is only a character.
   alias_map_insert(map, "x", ";y");

@@ -158,7 +158,7 @@ TEST_F(WorkfileDriver, BadNamesAndEveryWriteAreRefused) {
   data_record record;
   data_record_init(record);
   const std::vector<Case> cases = {
-      {"31-character name", [&] { (void)readObject(client, longName); }, kErrorIllegalName},
+      {"31-character name", [&] { (void)readObject(client, longName); }, kErrorIllegalObjectName},
       {"missing object", [&] { (void)readObject(client, "nothere"); }, kErrorObjectMissing},
       {"missing page", [&] { (void)readObject(client, "Page9\\gdp"); }, kErrorPageNotFound},
       {"write", [&] { client.write_object(record, 2); }, kErrorUnsupportedOperation},
@@ -257,10 +257,10 @@ TEST_F(WorkfileDatabase, OpeningForCreationOrWritingIsRefusedAndTouchesNothing) 
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   const std::string before = bytes();
-  EXPECT_EQ(errorOf([&] { txwf_client(cs(path("data")), 3, 0); }), kErrorCannotCreateFormat);
-  EXPECT_EQ(errorOf([&] { txwf_client(cs(path("data")), 0, 1); }), kErrorCannotWriteFormat);
+  EXPECT_EQ(errorOf([&] { txwf_client(cs(path("data")), 3, 0); }), kErrorCannotCreate);
+  EXPECT_EQ(errorOf([&] { txwf_client(cs(path("data")), 0, 1); }), kErrorCannotWrite);
   EXPECT_EQ(errorOf([&] { (void)create_server(18, cs(copy), 3, 1, 0, cs(""), cs(""), cs("")); }),
-            kErrorCannotCreateFormat);
+            kErrorCannotCreate);
   EXPECT_EQ(bytes(), before);
   EXPECT_FALSE(std::filesystem::exists(path("other.wf1")));
   EXPECT_NE(errorOf([&] { txwf_client(cs(path("other")), 0, 0); }), 0);
