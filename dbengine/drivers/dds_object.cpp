@@ -147,7 +147,7 @@ int32_t lohiToFile(int32_t code) {
 bool nextLine(file_handle& stream, std::string& line) { return stacked::readLine(stream, line); }
 
 void needLine(file_handle& stream, std::string& line) {
-  if (!nextLine(stream, line)) stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
+  if (!nextLine(stream, line)) stacked::raiseWithFile(kErrorEndsEarly, stream);
 }
 
 std::vector<std::string> splitTabs(std::string_view text) {
@@ -184,7 +184,7 @@ int32_t dds_object::checkFileHeader(file_handle& stream) {
   do {
     if (!nextLine(stream, line)) return 0;
   } while (isBlankText(line, BlankSet::kCSpace) || startsWith(line, "..."));
-  if (!startsWith(line, kPrologueMark)) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+  if (!startsWith(line, kPrologueMark)) stacked::raiseWithFile(kErrorFileFormat, stream);
   bankName_ = asciiUpperCopy(trimmedView(std::string_view(line).substr(kPrologueMark.size()), BlankSet::kSpace));
   return 1;
 }
@@ -204,16 +204,16 @@ int32_t dds_object::readFromStream(file_handle& stream, int32_t mode) {
     if (!nextLine(stream, line)) return 0;
   } while (isBlankText(line, BlankSet::kCSpace) || startsWith(line, "..."));
   const std::string card = stacked::padTo(line, kCard);
-  if (card[36] != ':' || card[45] != ':') stacked::raiseWithFile(stackederror::kFileFormat, stream);
+  if (card[36] != ':' || card[45] != ':') stacked::raiseWithFile(kErrorFileFormat, stream);
   name_ = std::string(trimmedView(columns(card, 0, 24), BlankSet::kSpace));
   for (char& c : name_) {
     if (c == '@') c = '_';
   }
-  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithFile(kErrorFileFormat, stream);
   frequencyCode_ = fieldNumber(columns(card, 25, 3));
   weekday_ = fieldNumber(columns(card, 28, 1));
   if (periodsPerYearOfCode(frequencyCode_) == 0 || (frequencyCode_ == 53 && weekday_ > 6))
-    stacked::raise(stackederror::kInvalidFrequency);
+    stacked::raise(kErrorInvalidFrequency);
   decimals_ = fieldNumber(columns(card, 29, 2));
   firstYear_ = fieldNumber(columns(card, 32, 4));
   firstPeriod_ = fieldNumber(columns(card, 37, 3));
@@ -230,13 +230,13 @@ int32_t dds_object::readFromStream(file_handle& stream, int32_t mode) {
   attributes_.clear();
   for (int32_t i = 0; i < attributeCards; ++i) {
     needLine(stream, line);
-    if (line.empty() || line[0] != ':') stacked::raiseWithFile(stackederror::kFileFormat, stream);
+    if (line.empty() || line[0] != ':') stacked::raiseWithFile(kErrorFileFormat, stream);
     attributes_.emplace_back(trimmedView(std::string_view(line).substr(1), BlankSet::kSpace));
   }
   description_.clear();
   for (int32_t i = 0; i < descriptionCards_; ++i) {
     needLine(stream, line);
-    if (line.empty() || line[0] != '>') stacked::raiseWithFile(stackederror::kFileFormat, stream);
+    if (line.empty() || line[0] != '>') stacked::raiseWithFile(kErrorFileFormat, stream);
     description_ += std::string_view(line).substr(1, kCardText);
   }
   description_ = std::string(trimmedView(description_, BlankSet::kSpace));
@@ -247,12 +247,12 @@ int32_t dds_object::readFromStream(file_handle& stream, int32_t mode) {
   } else if (mode == readmode_stacked::kFull) {
     const int64_t wanted = periodCount();
     if (wanted < 0 || wanted > static_cast<int64_t>(std::max(dataCards_, 0)) * kValuesPerCard)
-      stacked::raise(stackederror::kObservationCount);
+      stacked::raise(kErrorCountMismatch);
     values_.reserve(static_cast<size_t>(wanted));
     for (int32_t i = 0; i < dataCards_; ++i) {
       needLine(stream, line);
       const std::string data = stacked::padTo(line, kCard);
-      if (data[4] != ':') stacked::raiseWithFile(stackederror::kFileFormat, stream);
+      if (data[4] != ':') stacked::raiseWithFile(kErrorFileFormat, stream);
       for (int32_t k = 0; k < kValuesPerCard && static_cast<int64_t>(values_.size()) < wanted; ++k) {
         const size_t at = 8 + static_cast<size_t>(k) * kFieldWidth;
         if (data[at + 12] == 'N') {
@@ -261,11 +261,11 @@ int32_t dds_object::readFromStream(file_handle& stream, int32_t mode) {
         }
         double x = 0;
         if (stacked::scanNumber(x, data.data() + at, kFieldWidth) <= 0)
-          stacked::raiseWithFile(stackederror::kFileFormat, stream);
+          stacked::raiseWithFile(kErrorFileFormat, stream);
         values_.push_back(x);
       }
     }
-    if (static_cast<int64_t>(values_.size()) < wanted) stacked::raise(stackederror::kObservationCount);
+    if (static_cast<int64_t>(values_.size()) < wanted) stacked::raise(kErrorCountMismatch);
   }
   return 1;
 }
@@ -291,7 +291,7 @@ int64_t dds_object::periodCount() const {
   const int32_t perYear = periodsPerYearOfCode(frequencyCode_);
   if (firstYear_ < 1 || firstYear_ > 9999 || lastYear_ < 1 || lastYear_ > 9999 || firstPeriod_ < 1 ||
       firstPeriod_ > perYear || lastPeriod_ < 1 || lastPeriod_ > perYear)
-    stacked::raise(stackederror::kInvalidDate);
+    stacked::raise(kErrorInvalidDate);
   if (engineFrequency() == dbfreq::kNumbered)
     return (static_cast<int64_t>(lastYear_) - firstYear_) * frequencyCode_ + lastPeriod_ - firstPeriod_ + 1;
   const int32_t freq = engineFrequency();
@@ -303,7 +303,7 @@ int64_t dds_object::periodCount() const {
 void dds_object::getHeader(record_header& out) {
   const int32_t freq = engineFrequency();
   const int64_t count = periodCount();
-  if (count > INT32_MAX) stacked::raise(stackederror::kObservationCount);
+  if (count > INT32_MAX) stacked::raise(kErrorCountMismatch);
   out.name = counted_string(name_);
   out.type = dbtype::kSeries;
   out.value_kind = valuekind::kDoubles;
@@ -348,7 +348,7 @@ void dds_object::getHeader(record_header& out) {
 void dds_object::getDataRecord(data_record& out) {
   getHeader(out);
   if (static_cast<int64_t>(values_.size()) != out.observations)
-    stacked::raise(stackederror::kObservationCount);
+    stacked::raise(kErrorCountMismatch);
   out.values = shared_buffer_create_from(8, static_cast<int32_t>(values_.size()), values_.data());
   out.rows = out.observations;
   out.columns = 1;
@@ -356,8 +356,8 @@ void dds_object::getDataRecord(data_record& out) {
 
 void dds_object::setFromHeader(const record_header& header) {
   if (header.type != dbtype::kSeries)
-    stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
-  if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
+    stacked::raiseWithName(kErrorUnwritableType, header.name.view());
+  if (isLegalName(header.name) == 0) stacked::raiseWithName(kErrorIllegalObjectName, header.name.view());
   switch (header.frequency) {
     case dbfreq::kAnnual: frequencyCode_ = 1; break;
     case dbfreq::kSemiAnnual: frequencyCode_ = 2; break;
@@ -366,7 +366,7 @@ void dds_object::setFromHeader(const record_header& header) {
     case dbfreq::kWeekly: frequencyCode_ = 53; break;
     case dbfreq::kBusinessDaily: frequencyCode_ = 262; break;
     case dbfreq::kDaily: frequencyCode_ = 366; break;
-    default: stacked::raiseWithName(stackederror::kUnwritableFrequency, header.name.view());
+    default: stacked::raiseWithName(kErrorUnwritableFrequency, header.name.view());
   }
   name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   int32_t sub = 0;
@@ -432,7 +432,7 @@ void dds_object::setFromHeader(const record_header& header) {
 void dds_object::setFromDataRecord(const data_record& record) {
   const int32_t count = record.values.count();
   // More values than 9,999 data cards hold could not be read back.
-  if (count > kMostDataCards * kValuesPerCard) stacked::raise(stackederror::kObservationCount);
+  if (count > kMostDataCards * kValuesPerCard) stacked::raise(kErrorCountMismatch);
   setFromHeader(record);
   values_.resize(static_cast<size_t>(count));
   data_record_get_values(record, values_.data(), count);
@@ -457,7 +457,7 @@ void dds_object::setFromDataRecord(const data_record& record) {
 }
 
 void dds_object::writeToStream(file_handle& stream) {
-  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(stackederror::kIllegalName, name_);
+  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(kErrorIllegalObjectName, name_);
   std::string name = asciiUpperCopy(name_);
   for (char& c : name) {
     if (c == '_') c = '@';

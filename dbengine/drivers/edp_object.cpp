@@ -116,9 +116,9 @@ int32_t edp_object::readFromStream(file_handle& stream, int32_t) {
   bool dataFound = false;
   bool haveLine = true;
   while (haveLine) {
-    if (line.empty() || line[0] != '[') stacked::raiseWithFile(stackederror::kFileFormat, stream);
+    if (line.empty() || line[0] != '[') stacked::raiseWithFile(kErrorFileFormat, stream);
     const size_t close = line.find(']');
-    if (close == std::string::npos) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+    if (close == std::string::npos) stacked::raiseWithFile(kErrorFileFormat, stream);
     const std::string key(trimmedView(std::string_view(line).substr(1, close - 1), BlankSet::kSpace));
     const std::string field = asciiLowerCopy(key);
     if (field == "data") {
@@ -128,7 +128,7 @@ int32_t edp_object::readFromStream(file_handle& stream, int32_t) {
     }
     if (field == "freq") freqSeen = true;
     if ((field == "start" || field == "end") && !freqSeen)
-      stacked::raiseWithFile(stackederror::kFileFormat, stream);
+      stacked::raiseWithFile(kErrorFileFormat, stream);
     std::string value(trimmedView(std::string_view(line).substr(close + 1), BlankSet::kSpaceTab));
     // Continuation lines, up to an empty line, the end or the next "[" line.
     haveLine = false;
@@ -149,10 +149,10 @@ int32_t edp_object::readFromStream(file_handle& stream, int32_t) {
     }
     storePair(key, value, obsGiven, startGiven, endGiven);
   }
-  if (!dataFound) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+  if (!dataFound) stacked::raiseWithFile(kErrorFileFormat, stream);
   settleSizes(stream, obsGiven, startGiven, endGiven);
   readValues(stream, dataRest);
-  if (record_.values.count() != record_.observations) stacked::raise(stackederror::kObservationCount);
+  if (record_.values.count() != record_.observations) stacked::raise(kErrorCountMismatch);
   return 1;
 }
 
@@ -163,19 +163,19 @@ void edp_object::settleSizes(file_handle&, bool obsGiven, bool startGiven, bool 
       r.observations = db_date_difference(r.start, r.end) + 1;
     } else if (startGiven && !endGiven) {
       if (!db_date_add_periods_checked(r.start, static_cast<int64_t>(r.observations) - 1, r.end))
-        stacked::raise(stackederror::kObservationCount);
+        stacked::raise(kErrorCountMismatch);
     } else if (!startGiven) {
       if (!db_date_add_periods_checked(r.end, 1 - static_cast<int64_t>(r.observations), r.start))
-        stacked::raise(stackederror::kObservationCount);
+        stacked::raise(kErrorCountMismatch);
     }
     r.rows = r.observations;
     r.columns = 1;
     return;
   }
-  if (r.rows < 0 || r.columns < 0) stacked::raise(stackederror::kObservationCount);
+  if (r.rows < 0 || r.columns < 0) stacked::raise(kErrorCountMismatch);
   if (!obsGiven) {
     const int64_t count = static_cast<int64_t>(r.rows) * r.columns;
-    if (count > INT32_MAX) stacked::raise(stackederror::kObservationCount);
+    if (count > INT32_MAX) stacked::raise(kErrorCountMismatch);
     r.observations = static_cast<int32_t>(count);
   }
 }
@@ -196,7 +196,7 @@ void edp_object::readValues(file_handle& stream, std::string line) {
       }
       if (c == 'n' || c == 'N') {
         if (i + 1 >= line.size() || (line[i + 1] != 'a' && line[i + 1] != 'A'))
-          stacked::raiseWithFile(stackederror::kFileFormat, stream);
+          stacked::raiseWithFile(kErrorFileFormat, stream);
         values.push_back(kDbMissing);
         i += 2;
         continue;
@@ -205,14 +205,14 @@ void edp_object::readValues(file_handle& stream, std::string line) {
       const int32_t used = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'
                                ? stacked::scanNumber(x, line.data() + i, line.size() - i)
                                : 0;
-      if (used <= 0) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+      if (used <= 0) stacked::raiseWithFile(kErrorFileFormat, stream);
       values.push_back(x);
       i += static_cast<size_t>(used);
     }
     if (!stacked::readLine(stream, line)) break;
     line = std::string(trimmedView(line, BlankSet::kSpaceTab));
   }
-  if (values.size() > static_cast<size_t>(INT32_MAX)) stacked::raise(stackederror::kObservationCount);
+  if (values.size() > static_cast<size_t>(INT32_MAX)) stacked::raise(kErrorCountMismatch);
   record_.values = shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
 }
 
@@ -266,7 +266,7 @@ void edp_object::setFromHeader(const record_header& header) {
 
 void edp_object::setFromDataRecord(const data_record& record) {
   // The format holds numbers only.
-  if (isTextObject(record)) stacked::raiseWithName(stackederror::kUnwritableType, record.name.view());
+  if (isTextObject(record)) stacked::raiseWithName(kErrorUnwritableType, record.name.view());
   setFromHeader(record);
   const int32_t count = record.values.count();
   record_.values = record.values;
@@ -279,7 +279,7 @@ void edp_object::setFromDataRecord(const data_record& record) {
   record_.rows = record.rows >= 0 ? record.rows : count;
   record_.columns = record.columns >= 0 ? record.columns : 1;
   if (static_cast<int64_t>(record_.rows) * record_.columns != count)
-    stacked::raise(stackederror::kObservationCount);
+    stacked::raise(kErrorCountMismatch);
 }
 
 void edp_object::writeToStream(file_handle& stream) {

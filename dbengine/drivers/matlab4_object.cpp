@@ -125,15 +125,15 @@ int32_t matlab4_object::readFromStream(file_handle& stream, int32_t mode) {
   const int32_t precision = type / 10 % 10;
   const int32_t matrixType = type % 10;
   if (type < 0 || machine > 4 || reserved != 0 || precision > 5 || matrixType > 2)
-    stacked::raiseWithFile(stackederror::kFileFormat, stream);
+    stacked::raiseWithFile(kErrorFileFormat, stream);
   const auto rows = static_cast<int32_t>(load(head + 4, 4, bigEndian));
   const auto columns = static_cast<int32_t>(load(head + 8, 4, bigEndian));
   const auto imaginary = static_cast<int32_t>(load(head + 12, 4, bigEndian));
   const auto nameLength = static_cast<int32_t>(load(head + 16, 4, bigEndian));
   if (rows < 0 || columns < 0 || (imaginary != 0 && imaginary != 1) || nameLength < 1 ||
       nameLength > kLongestName)
-    stacked::raiseWithFile(stackederror::kFileFormat, stream);
-  if (machine > 1 || matrixType > 1) stacked::raiseWithFile(stackederror::kUnsupportedFeature, stream);
+    stacked::raiseWithFile(kErrorFileFormat, stream);
+  if (machine > 1 || matrixType > 1) stacked::raiseWithFile(kErrorUnsupportedFeatures, stream);
 
   // What the record says it holds must lie in the file before anything is
   // set aside for it.
@@ -141,8 +141,8 @@ int32_t matlab4_object::readFromStream(file_handle& stream, int32_t mode) {
   const int32_t size = elementSize(precision);
   const int64_t left = stacked::bytesLeft(stream);
   if (nameLength > left || count > (left - nameLength) / size)
-    stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
-  if (count > INT32_MAX) stacked::raise(stackederror::kObservationCount);
+    stacked::raiseWithFile(kErrorEndsEarly, stream);
+  if (count > INT32_MAX) stacked::raise(kErrorCountMismatch);
 
   char nameBytes[kLongestName];
   stream.read_block(nameBytes, nameLength);
@@ -199,7 +199,7 @@ void matlab4_object::getDataRecord(data_record& out) {
 }
 
 void matlab4_object::setFromHeader(const record_header& header) {
-  if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
+  if (isLegalName(header.name) == 0) stacked::raiseWithName(kErrorIllegalObjectName, header.name.view());
   name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   machine_ = 0;
   reserved_ = 0;
@@ -217,7 +217,7 @@ void matlab4_object::setFromDataRecord(const data_record& record) {
   const int32_t count = record.values.count();
   rows_ = record.rows >= 0 ? record.rows : count;
   columns_ = record.columns >= 0 ? record.columns : 1;
-  if (static_cast<int64_t>(rows_) * columns_ != count) stacked::raise(stackederror::kObservationCount);
+  if (static_cast<int64_t>(rows_) * columns_ != count) stacked::raise(kErrorCountMismatch);
   values_.resize(static_cast<size_t>(count));
   data_record_get_values(record, values_.data(), count);
   bool missing = false;

@@ -182,14 +182,14 @@ void rats_header::parseFrequency(std::string_view text) {
              parseInt(frequency.substr(0, frequency.size() - 4), n) && n >= 1) {
     class_ = kDaysPerPeriod, n_ = n;
   } else {
-    stacked::raise(stackederror::kInvalidFrequency);
+    stacked::raise(kErrorInvalidFrequency);
   }
   rest = trimmedView(rest, BlankSet::kSpace);
   if ((class_ == kDaily7 || class_ == kDaily5) && rest.size() > 4 && rest.substr(rest.size() - 4) == "/day") {
     const size_t before = rest.rfind(" of ");
     const std::string_view piece = before == std::string_view::npos ? rest : rest.substr(before + 4);
     if (!parseInt(piece.substr(0, piece.size() - 4), n) || n < 1)
-      stacked::raise(stackederror::kInvalidFrequency);
+      stacked::raise(kErrorInvalidFrequency);
     n_ = n;
     rest = before == std::string_view::npos ? std::string_view() : trimmedView(rest.substr(0, before), BlankSet::kSpace);
   }
@@ -198,7 +198,7 @@ void rats_header::parseFrequency(std::string_view text) {
   int32_t p = 0;
   if (rest.size() < 8 || rest.substr(0, 6) != "panel(" || rest.back() != ')' ||
       !parseInt(rest.substr(6, rest.size() - 7), p) || p < 1)
-    stacked::raise(stackederror::kInvalidFrequency);
+    stacked::raise(kErrorInvalidFrequency);
   panel_ = p;
 }
 
@@ -209,17 +209,17 @@ rats_date rats_header::parseDate(std::string_view text) const {
   if (panel_ >= 0) {
     if (parts.size() < 2 || !parseInt(parts[0], date.individual) || date.individual < 1 ||
         date.individual > panel_)
-      stacked::raise(stackederror::kInvalidDate);
+      stacked::raise(kErrorInvalidDate);
     at = 1;
   }
   const bool wantsSub = (class_ == kDaily7 || class_ == kDaily5) && n_ > 1;
-  if (parts.size() != at + (wantsSub ? 2 : 1)) stacked::raise(stackederror::kInvalidDate);
+  if (parts.size() != at + (wantsSub ? 2 : 1)) stacked::raise(kErrorInvalidDate);
   const std::vector<std::string_view> fields = splitAt(parts[at], ":");
   const size_t wanted = class_ == kUndated ? 1 : class_ == kPerYear ? 2 : 3;
-  if (fields.size() != wanted) stacked::raise(stackederror::kInvalidDate);
+  if (fields.size() != wanted) stacked::raise(kErrorInvalidDate);
   int32_t numbers[3] = {0, 0, 0};
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (!parseInt(fields[i], numbers[i])) stacked::raise(stackederror::kInvalidDate);
+    if (!parseInt(fields[i], numbers[i])) stacked::raise(kErrorInvalidDate);
   }
   date.year = numbers[0];
   if (class_ == kUndated) return date;
@@ -227,14 +227,14 @@ rats_date rats_header::parseDate(std::string_view text) const {
   date.period = numbers[1];
   if (class_ == kPerYear) {
     if (date.period < 1 || date.period > n_ || date.year < 1 || date.year > 9999)
-      stacked::raise(stackederror::kInvalidDate);
+      stacked::raise(kErrorInvalidDate);
     return date;
   }
   date.day = numbers[2];
   int64_t day = 0;
-  if (!dayNumber(date.year, date.period, date.day, day)) stacked::raise(stackederror::kInvalidDate);
+  if (!dayNumber(date.year, date.period, date.day, day)) stacked::raise(kErrorInvalidDate);
   if (wantsSub && (!parseInt(parts[at + 1], date.sub_period) || date.sub_period < 1 || date.sub_period > n_))
-    stacked::raise(stackederror::kInvalidDate);
+    stacked::raise(kErrorInvalidDate);
   return date;
 }
 
@@ -255,14 +255,14 @@ int64_t rats_header::positionOf(const rats_date& date) const {
     case kDaysPerPeriod:
       if (!dayNumber(date.year, date.period, date.day, day) ||
           !dayNumber(start_.year, start_.period, start_.day, first))
-        stacked::raise(stackederror::kInvalidDate);
+        stacked::raise(kErrorInvalidDate);
       core = floorDiv(day - first, n_);
       break;
     case kDaily7:
     case kDaily5:
       if (!dayNumber(date.year, date.period, date.day, day) ||
           !dayNumber(start_.year, start_.period, start_.day, first))
-        stacked::raise(stackederror::kInvalidDate);
+        stacked::raise(kErrorInvalidDate);
       core = class_ == kDaily7 ? day - first : businessIndex(day) - businessIndex(first);
       core *= n_;
       if (n_ > 1) core += date.sub_period - start_.sub_period;
@@ -371,17 +371,17 @@ bool rats_header::readHeader(file_handle& stream) {
     if (!stacked::readLine(stream, line)) return false;
   } while (!hasPrintable(line));
   name_ = std::string(trimmedView(line, BlankSet::kSpaceTabLine));
-  if (!stacked::readLine(stream, line)) stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
+  if (!stacked::readLine(stream, line)) stacked::raiseWithFile(kErrorEndsEarly, stream);
   const std::string range = asciiLowerCopy(line);
   const size_t from = range.find(kDataFrom);
-  if (from == std::string::npos) stacked::raise(stackederror::kInvalidFrequency);
+  if (from == std::string::npos) stacked::raise(kErrorInvalidFrequency);
   parseFrequency(trimmedView(std::string_view(range).substr(0, from), BlankSet::kSpaceTabLine));
   const std::string_view dates = std::string_view(range).substr(from + kDataFrom.size());
   const size_t to = dates.find(kTo);
-  if (to == std::string_view::npos) stacked::raise(stackederror::kInvalidDate);
+  if (to == std::string_view::npos) stacked::raise(kErrorInvalidDate);
   start_ = parseDate(dates.substr(0, to));
   end_ = parseDate(dates.substr(to + kTo.size()));
-  if (panel_ >= 0 && end_.individual < start_.individual) stacked::raise(stackederror::kInvalidDate);
+  if (panel_ >= 0 && end_.individual < start_.individual) stacked::raise(kErrorInvalidDate);
   // The count of one individual, then of all of them.
   const int32_t individuals = panel_ >= 0 ? end_.individual - start_.individual + 1 : 1;
   const int32_t endIndividual = end_.individual;
@@ -389,13 +389,13 @@ bool rats_header::readHeader(file_handle& stream) {
   end.individual = start_.individual;
   const int64_t per = positionOf(end) + 1;
   end_.individual = endIndividual;
-  if (per < 1) stacked::raise(stackederror::kInvalidDate);
+  if (per < 1) stacked::raise(kErrorInvalidDate);
   count_ = per * individuals;
-  if (count_ > kStackedMostObservations) stacked::raise(stackederror::kObservationCount);
+  if (count_ > kStackedMostObservations) stacked::raise(kErrorCountMismatch);
 
   comment_.clear();
   for (;;) {
-    if (!stacked::readLine(stream, line)) stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
+    if (!stacked::readLine(stream, line)) stacked::raiseWithFile(kErrorEndsEarly, stream);
     if (isRule(line)) break;
     if (isBlankText(line, BlankSet::kCSpace)) continue;
     if (!comment_.empty()) comment_ += '\n';
@@ -452,8 +452,8 @@ void rats_header::getHeader(record_header& out) {
 
 void rats_header::setFromHeader(const record_header& header) {
   if (header.type != dbtype::kSeries)
-    stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
-  if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
+    stacked::raiseWithName(kErrorUnwritableType, header.name.view());
+  if (isLegalName(header.name) == 0) stacked::raiseWithName(kErrorIllegalObjectName, header.name.view());
   name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   panel_ = -1;
   start_ = rats_date{};
@@ -478,7 +478,7 @@ void rats_header::setFromHeader(const record_header& header) {
     end_.year = numbered ? header.end.code : header.observations;
   } else if (!stacked::calendarDay(header.start, start_.year, start_.period, start_.day) ||
              !stacked::calendarDay(header.end, end_.year, end_.period, end_.day)) {
-    stacked::raise(stackederror::kInvalidDate);
+    stacked::raise(kErrorInvalidDate);
   }
   count_ = positionOf(end_) + 1;
   if (count_ < 0) count_ = 0;
@@ -501,7 +501,7 @@ void rats_header::setFromHeader(const record_header& header) {
 }
 
 void rats_header::writeHeader(file_handle& stream) {
-  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(stackederror::kIllegalName, name_);
+  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(kErrorIllegalObjectName, name_);
   for (int i = 0; i < 3; ++i) stacked::writeLine(stream, "");
   stacked::writeLine(stream, "     " + asciiUpperCopy(name_));
   stacked::writeLine(stream, "   " + frequencyText() + std::string(kDataFrom) + dateText(start_) +
@@ -541,17 +541,17 @@ void rats_object::readValues(file_handle& stream) {
     const std::vector<std::string_view> tokens = words(line);
     int64_t position = positionOf(parseDate(tokens[0]));
     for (size_t i = 1; i < tokens.size(); ++i, ++position) {
-      if (position < 0 || position >= count_) stacked::raise(stackederror::kInvalidDate);
+      if (position < 0 || position >= count_) stacked::raise(kErrorInvalidDate);
       double x = kDbMissing;
       if (!asciiEqualsNoCase(tokens[i], "na")) {
         const std::string token(tokens[i]);
         if (stacked::scanNumber(x, token.data(), token.size()) <= 0)
-          stacked::raiseWithFile(stackederror::kFileFormat, stream);
+          stacked::raiseWithFile(kErrorFileFormat, stream);
       }
       values_[static_cast<size_t>(position)] = x;
     }
     if (tokens.size() == 1 && (position < 0 || position >= count_))
-      stacked::raise(stackederror::kInvalidDate);
+      stacked::raise(kErrorInvalidDate);
   }
 }
 
@@ -566,7 +566,7 @@ void rats_object::setFromDataRecord(const data_record& record) {
   setFromHeader(record);
   values_.resize(static_cast<size_t>(record.values.count()));
   data_record_get_values(record, values_.data(), static_cast<int32_t>(values_.size()));
-  if (static_cast<int64_t>(values_.size()) != count_) stacked::raise(stackederror::kObservationCount);
+  if (static_cast<int64_t>(values_.size()) != count_) stacked::raise(kErrorCountMismatch);
 }
 
 void rats_object::writeToStream(file_handle& stream) {

@@ -83,7 +83,7 @@ void stacked_client_base::openFile(const counted_string& path, int32_t mode, int
   file_->seek(0);
   if (check && object_->checkFileHeader(*file_) == 0) {
     file_.reset();
-    stacked::raiseWithName(stackederror::kFileFormat, fileName_.view());
+    stacked::raiseWithName(kErrorFileFormat, fileName_.view());
   }
   if (prologue) {
     object_->writeFileHeader(*file_);
@@ -132,7 +132,7 @@ void stacked_client_base::buildNameList() {
 }
 
 std::string stacked_client_base::keyOf(const counted_string& name) const {
-  if (object_->isLegalName(name) == 0) stacked::raiseWithName(stackederror::kIllegalName, name.view());
+  if (object_->isLegalName(name) == 0) stacked::raiseWithName(kErrorIllegalObjectName, name.view());
   return asciiLowerCopy(trimmedView(name.view(), BlankSet::kSpace));
 }
 
@@ -144,7 +144,7 @@ stacked_entry* stacked_client_base::find(const std::string& key) {
 void stacked_client_base::readAt(const stacked_entry& entry, int32_t mode) {
   file_->seek(entry.position);
   if (object_->readFromStream(*file_, mode) == 0)
-    stacked::raiseWithName(stackederror::kEndsUnexpectedly, fileName_.view());
+    stacked::raiseWithName(kErrorEndsEarly, fileName_.view());
   prepareRead(entry);
 }
 
@@ -215,7 +215,7 @@ void stacked_client_base::read_header(const counted_string& name, record_header&
                                       const counted_string*) {
   buildNameList();
   const stacked_entry* entry = find(keyOf(name));
-  if (entry == nullptr) stacked::raiseWithName(stackederror::kMissing, name.view());
+  if (entry == nullptr) stacked::raiseWithName(kErrorObjectMissing, name.view());
   readAt(*entry, readmode_stacked::kHeader);
   object_->getHeader(record);
   record.name = name;
@@ -225,7 +225,7 @@ void stacked_client_base::read_object(const counted_string& name, data_record& r
                                       const counted_string*) {
   buildNameList();
   const stacked_entry* entry = find(keyOf(name));
-  if (entry == nullptr) stacked::raiseWithName(stackederror::kMissing, name.view());
+  if (entry == nullptr) stacked::raiseWithName(kErrorObjectMissing, name.view());
   readAt(*entry, readmode_stacked::kFull);
   object_->getDataRecord(record);
   record.name = name;
@@ -235,7 +235,7 @@ void stacked_client_base::write_object(data_record& record, int32_t write_mode) 
   buildNameList();
   const std::string key = keyOf(record.name);
   const bool exists = find(key) != nullptr;
-  if (exists && write_mode == 1) stacked::raiseWithName(stackederror::kNameInUse, record.name.view());
+  if (exists && write_mode == 1) stacked::raiseWithName(kErrorObjectNameInUse, record.name.view());
   beginChange();
   object_->setFromDataRecord(record);
   stacked_entry entry;
@@ -249,12 +249,12 @@ void stacked_client_base::copy_object(const counted_string& source, const counte
                                       int32_t overwrite) {
   buildNameList();
   if (asciiEqualsNoCase(trimmedView(source.view(), BlankSet::kSpace), trimmedView(destination.view(), BlankSet::kSpace)))
-    stacked::raiseWithName(stackederror::kCopyOntoItself, source.view());
+    stacked::raiseWithName(kErrorCopyOntoItself, source.view());
   const stacked_entry* from = find(keyOf(source));
-  if (from == nullptr) stacked::raiseWithName(stackederror::kMissing, source.view());
+  if (from == nullptr) stacked::raiseWithName(kErrorObjectMissing, source.view());
   const std::string key = keyOf(destination);
   const bool exists = find(key) != nullptr;
-  if (exists && overwrite == 0) stacked::raiseWithName(stackederror::kNameInUse, destination.view());
+  if (exists && overwrite == 0) stacked::raiseWithName(kErrorObjectNameInUse, destination.view());
   beginChange();
   readAt(*from, readmode_stacked::kFull);
   object_->setName(counted_string(trimmedView(destination.view(), BlankSet::kSpace)));
@@ -269,10 +269,10 @@ void stacked_client_base::rename_object(const counted_string& old_name, const co
   buildNameList();
   const std::string oldKey = keyOf(old_name);
   const stacked_entry* entry = find(oldKey);
-  if (entry == nullptr) stacked::raiseWithName(stackederror::kMissing, old_name.view());
+  if (entry == nullptr) stacked::raiseWithName(kErrorObjectMissing, old_name.view());
   const std::string newKey = keyOf(new_name);
   // A change of case alone finds its own entry and is refused too.
-  if (find(newKey) != nullptr) stacked::raiseWithName(stackederror::kNameInUse, new_name.view());
+  if (find(newKey) != nullptr) stacked::raiseWithName(kErrorObjectNameInUse, new_name.view());
   beginChange();
   const stacked_entry moved = *entry;
   index_.erase(oldKey);
@@ -283,7 +283,7 @@ void stacked_client_base::rename_object(const counted_string& old_name, const co
 void stacked_client_base::delete_object(const counted_string& name) {
   buildNameList();
   const std::string key = keyOf(name);
-  if (find(key) == nullptr) stacked::raiseWithName(stackederror::kMissing, name.view());
+  if (find(key) == nullptr) stacked::raiseWithName(kErrorObjectMissing, name.view());
   beginChange();
   index_.erase(key);
   dead_ = true;

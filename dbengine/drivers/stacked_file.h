@@ -40,25 +40,6 @@ inline constexpr int32_t kScan = 1;    // only the name need be valid
 inline constexpr int32_t kFull = 2;    // header and values
 }  // namespace readmode_stacked
 
-// The codes the stacked drivers and their formats raise.
-namespace stackederror {
-inline constexpr int32_t kIllegalName = 500;          // "'%' is not a legal object name"
-inline constexpr int32_t kMissing = 501;              // "object '%' does not exist"
-inline constexpr int32_t kNameInUse = 502;            // "object name '%' already in use"
-inline constexpr int32_t kCopyOntoItself = 503;       // "cannot copy object '%' onto itself"
-inline constexpr int32_t kFileFormat = 1500;          // "file '%' does not match expected format"
-inline constexpr int32_t kUnsupportedFeature = 1502;  // "file '%' uses unsupported features"
-inline constexpr int32_t kUnreadableType = 1507;      // "cannot read object '%' due to ... object type"
-inline constexpr int32_t kUnwritableType = 1508;      // "cannot write object '%' due to ... object type"
-inline constexpr int32_t kUnreadableFrequency = 1509;
-inline constexpr int32_t kUnwritableFrequency = 1510;
-inline constexpr int32_t kInvalidFrequency = 1511;  // "invalid or incompatible frequency"
-inline constexpr int32_t kInvalidDate = 1512;       // "invalid date or date incompatible with frequency"
-inline constexpr int32_t kObservationCount = 1513;  // "number of observations does not match range"
-inline constexpr int32_t kValueRange = 1514;        // "data value too large or too small for file format"
-inline constexpr int32_t kEndsUnexpectedly = 1515;  // "file '%' ends unexpectedly"
-}  // namespace stackederror
-
 // The most observations a record may declare where its values need not all
 // be in the file (a range of missing values, repeated values): what lies
 // beyond is refused with 1513 before anything is set aside for it.

@@ -50,7 +50,7 @@ bool isValueLine(std::string_view line) {
 
 int32_t numberField(std::string_view field, file_handle& stream) {
   int32_t value = 0;
-  if (!stacked::fieldInteger(field, 0, value)) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+  if (!stacked::fieldInteger(field, 0, value)) stacked::raiseWithFile(kErrorFileFormat, stream);
   return value;
 }
 
@@ -89,11 +89,11 @@ int32_t tsd_object::readFromStream(file_handle& stream, int32_t mode) {
     if (!stacked::readLine(stream, line)) return 0;
   } while (!hasPrintable(line));
   const std::string line1 = stacked::padTo(line, kWidth);
-  if (!stacked::readLine(stream, line)) stacked::raiseWithFile(stackederror::kEndsUnexpectedly, stream);
+  if (!stacked::readLine(stream, line)) stacked::raiseWithFile(kErrorEndsEarly, stream);
   const std::string line2 = stacked::padTo(line, kWidth);
 
   name_ = std::string(trimmedView(columns(line1, 0, 16), BlankSet::kSpace));
-  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithFile(kErrorFileFormat, stream);
   description_ = std::string(trimmedView(columns(line1, 16, 64), BlankSet::kSpace));
   source_ = std::string(trimmedView(columns(line2, 16, 16), BlankSet::kSpace));
 
@@ -145,7 +145,7 @@ void tsd_object::readValues(file_handle& stream) {
       stream.seek(position);
       break;
     }
-    if (shortBefore) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+    if (shortBefore) stacked::raiseWithFile(kErrorFileFormat, stream);
     size_t at = line.size() >= 2 && line[0] == ' ' && line[1] == '-' ? 1 : 0;
     int32_t read = 0;
     while (read < kValuesPerLine && at < line.size()) {
@@ -169,7 +169,7 @@ int32_t tsd_object::frequencyCode() const {
     case 'M': return dbfreq::kMonthly;
     case 'W': return dbfreq::kWeekly;
     case 'D': return !maskHasDay(mask_, 0) && !maskHasDay(mask_, 6) ? dbfreq::kBusinessDaily : dbfreq::kDaily;
-    default: stacked::raiseWithName(stackederror::kUnreadableFrequency, name_);
+    default: stacked::raiseWithName(kErrorUnreadableFrequency, name_);
   }
 }
 
@@ -182,7 +182,7 @@ void tsd_object::getHeader(record_header& out) {
                                  stacked::periodOfDay(freq, endYear_, endPeriod_, endDay_, end)
                            : stacked::periodOfYear(freq, startYear_, startPeriod_, start) &&
                                  stacked::periodOfYear(freq, endYear_, endPeriod_, end);
-  if (!dated) stacked::raise(stackederror::kInvalidDate);
+  if (!dated) stacked::raise(kErrorInvalidDate);
   out.name = counted_string(name_);
   out.type = dbtype::kSeries;
   out.last_update = lastUpdate_;
@@ -202,7 +202,7 @@ void tsd_object::getHeader(record_header& out) {
 void tsd_object::getDataRecord(data_record& out) {
   getHeader(out);
   const int32_t count = out.observations;
-  if (count < 0) stacked::raise(stackederror::kObservationCount);
+  if (count < 0) stacked::raise(kErrorCountMismatch);
   std::vector<double> values;
   if (out.frequency == dbfreq::kBusinessDaily || out.frequency == dbfreq::kDaily) {
     // One observation per day of the week; days outside the mask are
@@ -213,7 +213,7 @@ void tsd_object::getDataRecord(data_record& out) {
     values.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
       if (maskHasDay(mask_, weekday)) {
-        if (next >= values_.size()) stacked::raise(stackederror::kObservationCount);
+        if (next >= values_.size()) stacked::raise(kErrorCountMismatch);
         values.push_back(values_[next++]);
       } else {
         values.push_back(kDbMissing);
@@ -221,7 +221,7 @@ void tsd_object::getDataRecord(data_record& out) {
       weekday = fiveDays ? (weekday >= 5 || weekday == 0 ? 1 : weekday + 1) : (weekday + 1) % 7;
     }
   } else {
-    if (values_.size() != static_cast<size_t>(count)) stacked::raise(stackederror::kObservationCount);
+    if (values_.size() != static_cast<size_t>(count)) stacked::raise(kErrorCountMismatch);
     values = values_;
   }
   for (double& x : values) {
@@ -234,8 +234,8 @@ void tsd_object::getDataRecord(data_record& out) {
 
 void tsd_object::setFromHeader(const record_header& header) {
   if (header.type != dbtype::kSeries)
-    stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
-  if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
+    stacked::raiseWithName(kErrorUnwritableType, header.name.view());
+  if (isLegalName(header.name) == 0) stacked::raiseWithName(kErrorIllegalObjectName, header.name.view());
   name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   lastUpdate_ = header.last_update == -1 ? stacked::nowStamp() : header.last_update;
   switch (header.frequency) {
@@ -246,7 +246,7 @@ void tsd_object::setFromHeader(const record_header& header) {
     case dbfreq::kWeekly: frequency_ = 'W'; break;
     case dbfreq::kBusinessDaily:
     case dbfreq::kDaily: frequency_ = 'D'; break;
-    default: stacked::raiseWithName(stackederror::kUnwritableFrequency, header.name.view());
+    default: stacked::raiseWithName(kErrorUnwritableFrequency, header.name.view());
   }
   const bool daily = frequency_ == 'W' || frequency_ == 'D';
   if (frequency_ == 'D') {
@@ -261,7 +261,7 @@ void tsd_object::setFromHeader(const record_header& header) {
   if (daily) {
     if (!stacked::calendarDay(header.start, startYear_, startPeriod_, startDay_) ||
         !stacked::calendarDay(header.end, endYear_, endPeriod_, endDay_))
-      stacked::raiseWithName(stackederror::kUnwritableFrequency, header.name.view());
+      stacked::raiseWithName(kErrorUnwritableFrequency, header.name.view());
   } else {
     int32_t sub = 0;
     db_date_year_period(header.start, startYear_, startPeriod_, sub);
@@ -285,13 +285,13 @@ void tsd_object::setFromDataRecord(const data_record& record) {
       continue;
     }
     const double m = std::fabs(x);
-    if (x != 0 && !(m >= 1.1754944E-38 && m <= 3.4028235E+38)) stacked::raise(stackederror::kValueRange);
+    if (x != 0 && !(m >= 1.1754944E-38 && m <= 3.4028235E+38)) stacked::raise(kErrorValueRange);
   }
   values_ = std::move(values);
 }
 
 void tsd_object::writeToStream(file_handle& stream) {
-  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(stackederror::kIllegalName, name_);
+  if (isLegalName(counted_string(name_)) == 0) stacked::raiseWithName(kErrorIllegalObjectName, name_);
   stacked::writeLine(stream, stacked::padTo(asciiUpperCopy(name_), 16) + stacked::padTo(description_, 64));
 
   std::string line2(16, ' ');

@@ -134,7 +134,7 @@ void tsp_object::writeFileHeader(file_handle& stream) {
 
 void tsp_object::readSample(file_handle& stream, const std::string& text) {
   const std::vector<std::string> tokens = tokensOf(text);
-  if (tokens.size() < 3 || tokens[1] != ",") stacked::raiseWithFile(stackederror::kFileFormat, stream);
+  if (tokens.size() < 3 || tokens[1] != ",") stacked::raiseWithFile(kErrorFileFormat, stream);
   int32_t years[2] = {-1, -1};
   int32_t parts[2] = {-1, -1};
   for (int i = 0; i < 2; ++i) {
@@ -142,23 +142,23 @@ void tsp_object::readSample(file_handle& stream, const std::string& text) {
     const size_t colon = item.find(':');
     bool ok = false;
     years[i] = integerOf(std::string_view(item).substr(0, colon), ok);
-    if (!ok) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+    if (!ok) stacked::raiseWithFile(kErrorFileFormat, stream);
     if (colon != std::string::npos) {
       parts[i] = integerOf(std::string_view(item).substr(colon + 1), ok);
-      if (!ok) stacked::raiseWithFile(stackederror::kFileFormat, stream);
+      if (!ok) stacked::raiseWithFile(kErrorFileFormat, stream);
     }
     if (periods > 0 && years[i] >= 1 && years[i] <= 200) years[i] += 1900;
   }
   if (periods <= 0) {
-    if (parts[0] != -1 || parts[1] != -1) stacked::raise(stackederror::kInvalidDate);
+    if (parts[0] != -1 || parts[1] != -1) stacked::raise(kErrorInvalidDate);
   } else if (periods == 1) {
     for (int32_t& p : parts) {
-      if (p != -1 && p != 1) stacked::raise(stackederror::kInvalidDate);
+      if (p != -1 && p != 1) stacked::raise(kErrorInvalidDate);
       p = -1;
     }
   } else {
     for (const int32_t p : parts) {
-      if (p < 1 || p > periods) stacked::raise(stackederror::kInvalidDate);
+      if (p < 1 || p > periods) stacked::raise(kErrorInvalidDate);
     }
   }
   first_year = years[0];
@@ -196,7 +196,7 @@ void tsp_object::readValues(file_handle& stream, int64_t expected) {
         copies = n >= 1 ? static_cast<int64_t>(std::min(n, 1e18)) : 1;
       value = item.substr(star + 1);
     }
-    if (static_cast<int64_t>(values_.size()) + copies > most) stacked::raise(stackederror::kObservationCount);
+    if (static_cast<int64_t>(values_.size()) + copies > most) stacked::raise(kErrorCountMismatch);
     const double x = value == "." ? kDbMissing : numberOf(value);
     values_.insert(values_.end(), static_cast<size_t>(copies), x);
   }
@@ -229,10 +229,10 @@ bool tsp_object::readObjectStatement(file_handle& stream, const std::string& sta
     const bool dated = periods != -1 && first_year != -1;
     const int64_t expected = dated ? expectedSeriesCount() : -1;
     if (dated && (expected < 0 || expected > kStackedMostObservations))
-      stacked::raise(stackederror::kObservationCount);
+      stacked::raise(kErrorCountMismatch);
     readValues(stream, expected);
     if (dated && static_cast<int64_t>(values_.size()) != expected)
-      stacked::raise(stackederror::kObservationCount);
+      stacked::raise(kErrorCountMismatch);
     rows_ = dated ? static_cast<int32_t>(expected) : -1;
     columns_ = 1;
     return true;
@@ -248,11 +248,11 @@ bool tsp_object::readObjectStatement(file_handle& stream, const std::string& sta
     case kTriangular: expected = r * (r + 1) / 2; break;
     case kDiagonal: expected = r; break;
     case kConstantMatrix: expected = 1; break;
-    default: stacked::raise(stackederror::kObservationCount);
+    default: stacked::raise(kErrorCountMismatch);
   }
-  if (expected < 0 || expected > kStackedMostObservations) stacked::raise(stackederror::kObservationCount);
+  if (expected < 0 || expected > kStackedMostObservations) stacked::raise(kErrorCountMismatch);
   readValues(stream, expected);
-  if (static_cast<int64_t>(values_.size()) != expected) stacked::raise(stackederror::kObservationCount);
+  if (static_cast<int64_t>(values_.size()) != expected) stacked::raise(kErrorCountMismatch);
   return true;
 }
 
@@ -390,19 +390,19 @@ void tsp_object::getHeader(record_header& out) {
 
 void tsp_object::getDataRecord(data_record& out) {
   getHeader(out);
-  if (kind_ != kSeries) stacked::raiseWithName(stackederror::kUnreadableType, name_);
+  if (kind_ != kSeries) stacked::raiseWithName(kErrorUnreadableType, name_);
   // The range may come from earlier records; the values must fill it.
   if (out.observations < 0 || static_cast<int64_t>(values_.size()) != out.observations)
-    stacked::raise(stackederror::kObservationCount);
+    stacked::raise(kErrorCountMismatch);
   out.values = shared_buffer_create_from(8, static_cast<int32_t>(values_.size()), values_.data());
   out.rows = out.observations;
   out.columns = 1;
 }
 
 void tsp_object::setFromHeader(const record_header& header) {
-  if (isLegalName(header.name) == 0) stacked::raiseWithName(stackederror::kIllegalName, header.name.view());
+  if (isLegalName(header.name) == 0) stacked::raiseWithName(kErrorIllegalObjectName, header.name.view());
   if (header.type != dbtype::kSeries)
-    stacked::raiseWithName(stackederror::kUnwritableType, header.name.view());
+    stacked::raiseWithName(kErrorUnwritableType, header.name.view());
   name_ = std::string(trimmedView(header.name.view(), BlankSet::kSpace));
   kind_ = kSeries;
   values_.clear();
@@ -453,7 +453,7 @@ void tsp_object::setFromDataRecord(const data_record& record) {
   values_.resize(static_cast<size_t>(record.values.count()));
   data_record_get_values(record, values_.data(), static_cast<int32_t>(values_.size()));
   if (static_cast<int64_t>(values_.size()) != expectedSeriesCount())
-    stacked::raise(stackederror::kObservationCount);
+    stacked::raise(kErrorCountMismatch);
   rows_ = static_cast<int32_t>(values_.size());
 }
 

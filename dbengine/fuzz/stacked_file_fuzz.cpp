@@ -26,16 +26,16 @@ void check(bool condition) {
 
 bool isReadError(int32_t code) {
   switch (code) {
-    case stackederror::kIllegalName:
-    case stackederror::kMissing:
-    case stackederror::kFileFormat:
-    case stackederror::kUnsupportedFeature:
-    case stackederror::kUnreadableType:
-    case stackederror::kUnreadableFrequency:
-    case stackederror::kInvalidFrequency:
-    case stackederror::kInvalidDate:
-    case stackederror::kObservationCount:
-    case stackederror::kEndsUnexpectedly:
+    case kErrorIllegalObjectName:
+    case kErrorObjectMissing:
+    case kErrorFileFormat:
+    case kErrorUnsupportedFeatures:
+    case kErrorUnreadableType:
+    case kErrorUnreadableFrequency:
+    case kErrorInvalidFrequency:
+    case kErrorInvalidDate:
+    case kErrorCountMismatch:
+    case kErrorEndsEarly:
     case kErrorTextIncomplete:  // a TSP matrix statement whose options stop short
       return true;
     default: return false;
