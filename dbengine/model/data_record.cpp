@@ -12,7 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorBadDate = 1512;
 void emptyValues(data_record& record) {
   record.element_width = -1;
   record.values = shared_buffer(8, 0);
@@ -24,7 +23,7 @@ void emptyValues(data_record& record) {
 db_date readDate(const counted_string& text, int32_t frequency) {
   db_date date;
   if (db_date_parse_with_frequency(date, text.text(), text.length(), frequency)) {
-    throw db_exception(kErrorBadDate);
+    throw db_exception(kErrorInvalidDate);
   }
   return date;
 }

@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorBadDate = 1512;
 
 [[noreturn]] void raiseSyntax(std::string_view text) { throw db_exception::with_text(kErrorSyntax, text); }
 
@@ -235,7 +234,7 @@ bool record_header_compare_field(const record_header& header, int32_t number, in
     case headerfield::kEnd: {
       db_date date;
       if (db_date_parse_with_frequency(date, text.text(), text.length(), header.frequency)) {
-        throw db_exception(kErrorBadDate);
+        throw db_exception(kErrorInvalidDate);
       }
       d = db_date_compare(number == headerfield::kStart ? header.start : header.end, date);
       break;

@@ -13,7 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorBadDate = 1512;
 
 [[noreturn]] void raiseSyntax(const char* text) { throw db_exception::with_text(kErrorSyntax, text); }
 
@@ -64,7 +63,7 @@ void setFrequencySpecification(record_header& header, const counted_string& text
 void setDate(db_date& date, const record_header& header, const counted_string& text) {
   db_date read;
   if (db_date_parse_with_frequency(read, text.text(), text.length(), header.frequency)) {
-    throw db_exception(kErrorBadDate);
+    throw db_exception(kErrorInvalidDate);
   }
   date = read;
 }

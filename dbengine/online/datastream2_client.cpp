@@ -159,7 +159,7 @@ void datastream2_client::read_static_data(data_record& record, const std::string
   apply_static_fields(fields, record, name);
   if (record.frequency != 0) {
     if (!isRangeDate(record.start, record.frequency) || !isRangeDate(record.end, record.frequency))
-      throw db_exception(online::kErrorInvalidDate);
+      throw db_exception(kErrorInvalidDate);
     record.observations = db_date_difference(record.start, record.end) + 1;
   }
 }

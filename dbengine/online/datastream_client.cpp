@@ -287,7 +287,7 @@ void datastream_client::parse_static_table(data_record& record) {
   if (record.name.length() == 0) throw db_exception::with_whole_text(kErrorObjectMissing, identifier);
   if (record.frequency != 0) {
     if (!isRangeDate(record.start, record.frequency) || !isRangeDate(record.end, record.frequency))
-      throw db_exception(online::kErrorInvalidDate);
+      throw db_exception(kErrorInvalidDate);
     record.observations = db_date_difference(record.start, record.end) + 1;
   }
 }

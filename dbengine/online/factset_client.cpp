@@ -34,8 +34,6 @@ using platform::Variant;
 constexpr const char* kWord = "Factset";
 constexpr const char* kPrefix = "PSETCAL(FIVEDAY); ";
 constexpr int32_t kErrorLibraryInit = 1603;
-constexpr int32_t kErrorBadFrequency = 1511;
-constexpr int32_t kErrorBadDate = 1512;
 constexpr int32_t kErrorConversion = 1516;
 constexpr int32_t kErrorSyntax = 1517;
 constexpr int32_t kStartWaitMs = 1000;
@@ -444,7 +442,7 @@ factset_client::series_info factset_client::factset_series_info(const counted_st
     if (comma != std::string::npos) frequencies = frequencies.substr(comma + 1);
     if (frequencies.empty()) frequencies = "D";
     header.frequency = factset_frequency_from_text(frequencies);
-    if (header.frequency == 0) throw db_exception(kErrorBadFrequency);
+    if (header.frequency == 0) throw db_exception(kErrorInvalidFrequency);
   } else {
     if (!frequencyOfSpecification(specification, header.frequency))
       throw db_exception::with_whole_text(kErrorSyntax,
@@ -465,14 +463,14 @@ factset_client::series_info factset_client::factset_series_info(const counted_st
     if (weekday == 7) first.day -= 2;
     if (weekday == 6) first.day -= 1;
   }
-  if (!first.hasDay()) throw db_exception(kErrorBadDate);
+  if (!first.hasDay()) throw db_exception(kErrorInvalidDate);
   if (endMark) first = periodEnd(calendar, first);
   header.start = db_date_from_calendar_date(calendar, first);
 
   DatePair last = factset_parse_date(
       withoutPeriodEndMark(factset_request(db, id, "enddate", info.frequency_word), endMark));
   if (!last.hasDay()) last = currentLocalDateTime();
-  if (!last.hasDay()) throw db_exception(kErrorBadDate);
+  if (!last.hasDay()) throw db_exception(kErrorInvalidDate);
   if (endMark) last = periodEnd(calendar, last);
   if (header.frequency == dbfreq::kWeekly) last = periodStart(calendar, last);
   header.end = db_date_from_calendar_date(calendar, last);

@@ -281,7 +281,7 @@ void fred_client::parse_series(data_record& record) {
   if (f.code != 0 && f.code != dbfreq::kNumbered) {
     if (db_date_class(record.start) != f.code || db_date_class(record.end) != f.code || record.start.code == 0 ||
         record.end.code == 0)
-      throw db_exception(online::kErrorInvalidDate);
+      throw db_exception(kErrorInvalidDate);
     record.observations = db_date_difference(record.start, record.end) + 1;
   }
   std::string text = attribute(s, "title", &present);

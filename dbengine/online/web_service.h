@@ -13,6 +13,7 @@
 #include "dbengine/query/db_date.h"
 #include "platform/xml/xml_document.h"
 #include "runtime/common/counted_string.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix::online {
 
@@ -21,7 +22,6 @@ inline constexpr int32_t kErrorXml = 1608;               // "XML error: %"
 inline constexpr int32_t kErrorNoServer = 1610;          // "No server name provided"
 inline constexpr int32_t kErrorCannotConnectTo = 1706;   // "unable to connect to '%'"
 inline constexpr int32_t kErrorWebServer = 1715;         // "web server error: %"
-inline constexpr int32_t kErrorInvalidDate = 1512;       // "invalid date or date incompatible with frequency"
 
 // The product settings of the services; read anew at every open.
 inline constexpr std::string_view kFredApiKeySetting = "FRED API Key";
