@@ -171,8 +171,9 @@ std::vector<nobject*> seriesToSave(workfile& page, const vstring& listText) {
 bool createDatabaseFile(DBRegistryEntry& entry) {
   threadErrorClear();
   if (!txDatabase::create(entry, -1, "Default", "", "")) {
-    if (currentThreadErrorCode() == kEngineNotFound || currentThreadErrorCode() == kDatabaseError) {
-      threadErrorSetWithTexts(kUnableToCreateDatabaseError, vstring(), vstring((" " + entry.name).c_str()));
+    if (currentThreadErrorCode() == kEngineNotFound || currentThreadErrorCode() == errorcode::kDatabase) {
+      threadErrorSetWithTexts(errorcode::kCannotCreateDatabase, vstring(),
+                              vstring((" " + entry.name).c_str()));
     }
     return false;
   }
@@ -330,7 +331,7 @@ bool sizePageForEntries(txDatabase& database, std::span<dbEntry* const> entries,
 workbook* makePageForDatabaseObjects(txDatabase& database, std::span<dbEntry* const> entries,
                                      const DatabasePageRequest& request) {
   if (entries.empty()) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     return nullptr;
   }
   DatabasePageSize size;
@@ -387,7 +388,7 @@ bool openDatabaseFileAsWorkfile(const vstring& path, int32_t fileType, char freq
     request.workfileName = workfileName.isEmpty() ? baseFileNameOf(name) : std::string(workfileName.view());
     request.frequencyRule = frequencyRule;
     if (entries.empty()) {
-      threadErrorSetWithTexts(kNoObjectSelectedError, vstring(), vstring((" - " + entry.name).c_str()));
+      threadErrorSetWithTexts(errorcode::kNoObjectSelected, vstring(), vstring((" - " + entry.name).c_str()));
     } else if (makePageForDatabaseObjects(*database, entries, request) != nullptr && !threadErrorPending()) {
       runDatabaseCommand(line);
       ok = !threadErrorPending();
@@ -434,7 +435,7 @@ bool saveSeriesAsDatabaseFile(const vstring& path, workfile& page, const vstring
            rename_database_ex(entry.format, entry.name.c_str(), finalName.c_str(), "", "", "") == 0;
       if (!ok) {
         keep.discard();
-        threadErrorSetWithTexts(kUnableToCreateDatabaseError, vstring(),
+        threadErrorSetWithTexts(errorcode::kCannotCreateDatabase, vstring(),
                                 vstring((" " + finalName + " - " + get_errmsg()).c_str()));
       }
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -21,9 +22,7 @@ class txDatabase;
 class workbook;
 class workfile;
 
-inline constexpr int32_t kNoObjectSelectedError = 70;
 inline constexpr int32_t kNotFoundOnDiskError = 9;
-inline constexpr int32_t kUnableToCreateDatabaseError = 482;
 inline constexpr int32_t kMixedFrequencyError = 1638;
 
 // A name as it goes into a command line: quoted when a blank, quote or

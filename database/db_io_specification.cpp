@@ -277,9 +277,7 @@ int32_t DBIOSpecification::translateCode(int32_t code, std::string engineMessage
       prunePending = true;
       return 1;
     case kEngineRefreshList: setEngineFailure(kAddedToRefreshList, asciiUpperCopy(quoted)); break;
-    default:
-      setEngineFailure(kDatabaseError, text);
-      break;
+    default: setEngineFailure(errorcode::kDatabase, text); break;
   }
   return 0;
 }
@@ -349,7 +347,7 @@ std::optional<std::string> formatTextWithLogin(std::string_view databaseName, st
     }
     const std::string text = engineText();
     (void)clear_error();
-    setEngineFailure(kDatabaseError, text);
+    setEngineFailure(errorcode::kDatabase, text);
     showThreadError();
     return std::nullopt;
   }

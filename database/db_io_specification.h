@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "database/db_registry.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/io_specification.h"
 
 struct tx_alias_map;
@@ -29,7 +30,6 @@ class vstring;
 
 // Errors of database work.
 inline constexpr int32_t kNoDatabaseSpecifiedError = 476;
-inline constexpr int32_t kDatabaseError = 477;
 inline constexpr int32_t kDatabaseNotFound = 801;
 inline constexpr int32_t kObjectExistsInDatabase = 802;
 inline constexpr int32_t kIllegalDatabaseName = 829;

@@ -186,7 +186,8 @@ bool HaverSession::describe(const std::string& name) {
   info_ = parseHaverInfo(record);
   programFrequency_ = programFrequencyOfHaver(info_.frequency);
   if (programFrequency_ == 0) {
-    threadErrorSetWithTexts(kHaverFrequencyError, vstring(), vstring(std::to_string(info_.frequency).c_str()));
+    threadErrorSetWithTexts(errorcode::kFrequencyMismatch, vstring(),
+                            vstring(std::to_string(info_.frequency).c_str()));
     return false;
   }
   firstDate_ = haverDateText(info_.firstCode, programFrequency_);
@@ -219,7 +220,7 @@ std::unique_ptr<HelperWF> HaverSession::fetch(std::string& name) {
     count = helper->obsCount();
     // The range comes from the library's record: never past a page's size.
     if (count <= 0 || count > globalSettings().maxObservations) {
-      threadErrorSet(kHaverTooLargeError);
+      threadErrorSet(errorcode::kWorkfileTooLarge);
       return nullptr;
     }
     // The period codes of the calendar's first and last observation.

@@ -19,9 +19,7 @@ class HelperWF;
 
 inline constexpr int32_t kHaverNotFoundError = 248;
 inline constexpr int32_t kHaverLibraryMissingError = 249;
-inline constexpr int32_t kHaverFrequencyError = 250;
 inline constexpr int32_t kHaverAccessError = 251;
-inline constexpr int32_t kHaverTooLargeError = 412;
 inline constexpr int32_t kHaverConvertFailuresError = errorcode::kMessageText;
 // The size of the variable record the library fills.
 inline constexpr size_t kHaverInfoRecordSize = 232;

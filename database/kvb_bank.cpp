@@ -154,7 +154,7 @@ bool MarrowbyBankDirectory::readIndexRecord(FileSpecification& index, int32_t nu
     case 4: frequency = 12; frequencyWord = "Quarterly"; break;
     case 5: frequency = 10; frequencyWord = "Annual"; break;
     default:
-      threadErrorSetWithTexts(kKvbFrequencyError, vstring(name.c_str()),
+      threadErrorSetWithTexts(errorcode::kFrequencyMismatch, vstring(name.c_str()),
                               vstring(std::to_string(parsed.frequencyByte).c_str()));
       return false;
   }

@@ -22,7 +22,6 @@ class FileSpecification;
 class HelperWF;
 
 inline constexpr int32_t kKvbNotFoundError = errorcode::kNotFound;
-inline constexpr int32_t kKvbFrequencyError = 250;
 inline constexpr size_t kKvbKeyRecordSize = 15;
 inline constexpr size_t kKvbIndexRecordSize = 84;
 inline constexpr int32_t kKvbMaxDirectoryLines = 40;

@@ -170,12 +170,12 @@ bool checkMergePairs(const std::string& sourceIds, const std::string& destinatio
     const int32_t toKind = toDate ? kNumericKind : kindOf(1, to[i]);
     // A date on one side is matched by a numeric series on the other.
     if (fromKind == 0 || toKind == 0 || fromKind != toKind) {
-      threadErrorSet(kMatchedMergeError);
+      threadErrorSet(errorcode::kMatchedMerge);
       return false;
     }
   }
   if (counted > kMaxMergePairs) {
-    threadErrorSet(kTooManyIndexSeriesError);
+    threadErrorSet(errorcode::kTooManyIndexSeries);
     return false;
   }
   return true;
@@ -226,7 +226,7 @@ vstring TransferState::destinationName() {
 
 bool TransferState::confirmReplace(const nobject& existing, const vstring& name, bool mergeAllowed) {
   if (!existing.isChangeable()) {
-    threadErrorSetWithTexts(kCannotOverwriteError, name, vstring());
+    threadErrorSetWithTexts(errorcode::kCannotOverwrite, name, vstring());
     if (!programRunning()) showThreadError();
     return false;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/series/link_spec.h"  // kBadConversionOptionError
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -39,9 +40,6 @@ inline constexpr int32_t kNoDialog = 163;
 }  // namespace transfer
 
 inline constexpr int32_t kObjectsNotFoundError = 478;
-inline constexpr int32_t kMatchedMergeError = 1067;
-inline constexpr int32_t kTooManyIndexSeriesError = 1070;
-inline constexpr int32_t kCannotOverwriteError = 1081;
 inline constexpr int32_t kNoIdentifierSeriesError = 1746;
 inline constexpr int32_t kServerLinkError = 1789;
 inline constexpr int32_t kMaxMergePairs = 8;

@@ -158,7 +158,8 @@ std::string tsdDateToDateText(std::string_view text, int32_t frequency, bool day
       return (dayFirst ? day + "/" + month : month + "/" + day) + "/" + year;
     }
     default:
-      threadErrorSetWithTexts(kTsdFrequencyError, vstring(), vstring(std::to_string(frequency).c_str()));
+      threadErrorSetWithTexts(errorcode::kFrequencyMismatch, vstring(),
+                              vstring(std::to_string(frequency).c_str()));
       return std::string();
   }
 }
@@ -252,7 +253,8 @@ bool TsdHeader::read(FileSpecification& file) {
       break;
     }
     default:
-      threadErrorSetWithTexts(kTsdFrequencyError, vstring(), vstring(std::string(1, two[60]).c_str()));
+      threadErrorSetWithTexts(errorcode::kFrequencyMismatch, vstring(),
+                              vstring(std::string(1, two[60]).c_str()));
       return false;
   }
   const bool dayFirst = globalSettings().dayFirstDates != 0;
@@ -296,7 +298,7 @@ bool TsdFileScan::scan(FileSpecification& file, bool tolerant) {
       lastDate = header.lastDate;
     } else {
       if (header.frequency != frequency && !tolerant) {
-        threadErrorSetWithTexts(kTsdFrequencyError, vstring(), vstring(header.name.c_str()));
+        threadErrorSetWithTexts(errorcode::kFrequencyMismatch, vstring(), vstring(header.name.c_str()));
         return false;
       }
       if (pairLess(first, start)) {
@@ -311,7 +313,7 @@ bool TsdFileScan::scan(FileSpecification& file, bool tolerant) {
     const int32_t count = observationsBetween(header.frequency, first, last);
     if (threadErrorPending()) return false;
     if (count > maximum) {
-      threadErrorSet(kTsdTooLargeError);
+      threadErrorSet(errorcode::kWorkfileTooLarge);
       return false;
     }
     for (int32_t i = 0; i < (count + 4) / 5; ++i) {
@@ -329,7 +331,7 @@ bool TsdFileScan::scan(FileSpecification& file, bool tolerant) {
     firstDate = std::string(range.obsLabel(0).view());
     const int64_t total = range.obsCount();
     if (total > maximum) {
-      threadErrorSet(kTsdTooLargeError);
+      threadErrorSet(errorcode::kWorkfileTooLarge);
       return false;
     }
     observations = static_cast<int32_t>(total);
@@ -344,7 +346,7 @@ bool writeTsdRecordHeader(FileSpecification& file, const series& s, const workfi
   if (threadErrorPending()) return false;
   const char* code = tsdFrequencyCode(page.range().frequency());
   if (code == nullptr) {
-    threadErrorSetWithTexts(kTsdFrequencyError, vstring(),
+    threadErrorSetWithTexts(errorcode::kFrequencyMismatch, vstring(),
                             vstring(std::to_string(page.range().frequency()).c_str()));
     return false;
   }
@@ -479,7 +481,7 @@ bool mergeTsdFile(const vstring& path, int16_t conversionCode) {
   state.mode = transfer::kOrdinary;
   if (!threadErrorPending()) state.reportFailures();
   if (!threadErrorPending() && !mismatches.empty())
-    threadErrorSetWithTexts(kTsdFrequencyError, vstring(), vstring(mismatches.c_str()));
+    threadErrorSetWithTexts(errorcode::kFrequencyMismatch, vstring(), vstring(mismatches.c_str()));
   page->setNeedsUpdate(true);
   return !threadErrorPending();
 }

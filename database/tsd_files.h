@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -24,12 +25,10 @@ class vsample;
 class workbook;
 class workfile;
 
-inline constexpr int32_t kTsdFrequencyError = 250;
 inline constexpr int32_t kTsdHeaderError = 252;
 inline constexpr int32_t kTsdNoDailySwitchesError = 253;
 inline constexpr int32_t kTsdPartialWeekendError = 254;
 inline constexpr int32_t kTsdWeekdayGapError = 255;
-inline constexpr int32_t kTsdTooLargeError = 412;
 inline constexpr int32_t kTsdEndOfFileError = 49;
 
 // The header of one record as read.

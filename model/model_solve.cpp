@@ -145,7 +145,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
   std::vector<ModelVariable> deps;
   list.dependentVariables(deps);
   if (static_cast<int32_t>(deps.size()) != list.count()) {
-    threadErrorSet(636);
+    threadErrorSet(errorcode::kInvalidEndogenous);
     return false;
   }
   // The objects the equations read now: the actuals (or the variables the
@@ -158,7 +158,7 @@ bool ModelSolveRun::bindScenario(const Scenario& scenario) {
     for (const ModelVariable& d : deps) {
       auto* actual = dynamic_cast<series*>(d.object);
       if (actual == nullptr) {
-        threadErrorSet(416);
+        threadErrorSet(errorcode::kNoDependent);
         return false;
       }
       names_.emplace_back(actual->name());

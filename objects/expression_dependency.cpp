@@ -229,8 +229,8 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
   if (compiled) {
     owner()->setHeaderSpecText(viewText(expression_->compiledText()));
     const bool textResult = expression_->yieldsText();
-    if (wantsTextResult() && !textResult) threadErrorSet(kNumericToTextError);
-    if (!wantsTextResult() && textResult) threadErrorSet(kTextToNumericError);
+    if (wantsTextResult() && !textResult) threadErrorSet(errorcode::kNumericToText);
+    if (!wantsTextResult() && textResult) threadErrorSet(errorcode::kTextToNumeric);
   }
   setLastCompileError(currentThreadErrorCode());
   if (threadErrorPending() || !compiled) {

@@ -13,6 +13,7 @@
 
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -29,9 +30,6 @@ inline constexpr int32_t kFormula = 3;
 // names that do not exist yet are accepted and wait in placeholders.
 inline constexpr int32_t kDeferredFormula = 4;
 }  // namespace depkind
-
-inline constexpr int32_t kNumericToTextError = 860;
-inline constexpr int32_t kTextToNumericError = 861;
 
 class RpnDepSpec : public dependencySpec {
  public:

@@ -14,6 +14,7 @@
 
 #include "matrix/ordering/lag_context.h"
 #include "objects/ob_holder.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/page_lookup.h"
 
 namespace tamrix {
@@ -38,7 +39,6 @@ inline constexpr const char* kThisObjectName = "_THIS";
 inline constexpr uint8_t kScratchStateByte = 135;
 
 // Errors of pages.
-inline constexpr int32_t kNotASeriesError = 805;
 inline constexpr int32_t kIrregularPageError = 1049;
 inline constexpr int32_t kInvalidObjectTypeError = 1559;
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidTypeError = 178;
 constexpr int32_t kTypeSlots = 128;
 
 std::array<TextObjectMaker, kTypeSlots>& makers() {
@@ -28,7 +28,7 @@ nobject* makeObjectFromText(int32_t type, const char* typeWord, const std::strin
   if (threadErrorPending()) return nullptr;
   const TextObjectMaker maker = type >= 0 && type < kTypeSlots ? makers()[static_cast<size_t>(type)] : nullptr;
   if (maker == nullptr) {
-    threadErrorSetWithTexts(kInvalidTypeError, vstring(typeWord), vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidTypeToCreate, vstring(typeWord), vstring());
     return nullptr;
   }
   return maker(specification);

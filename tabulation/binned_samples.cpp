@@ -54,7 +54,7 @@ void evenQuantiles(const SortedSampleView& view, std::span<double> out, int32_t 
   }
   const double f = b + count;
   if (!(f > 0)) {
-    fail(703, "of adjusted number of quantiles");
+    fail(errorcode::kNonPositiveNumber, "of adjusted number of quantiles");
     return;
   }
   DblVector cum = DblVector::overData(cumulative.data(), static_cast<int32_t>(cumulative.size()));

@@ -1,4 +1,5 @@
 #include "tabulation/contraction.h"
+#include "runtime/error_codes.h"
 
 #include <algorithm>
 #include <array>
@@ -368,7 +369,7 @@ int32_t contractionMethodCode(int32_t option) {
       kContractMax, kContractMin,  kContractNotAllowed};
   const int32_t low = option & 0xF;
   if (low >= 1 && low <= 7) return kCodes[static_cast<size_t>(low)];
-  threadErrorSet(kInvalidContractionOptionError);
+  threadErrorSet(errorcode::kInvalidContraction);
   return option;
 }
 

@@ -27,12 +27,12 @@
 #include <string_view>
 
 #include "matrix/views/strn_vector.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
 inline constexpr int32_t kContractionDisallowedError = 1068;
 inline constexpr int32_t kContractionNotForAlphaError = 1069;
-inline constexpr int32_t kInvalidContractionOptionError = 1765;
 inline constexpr int32_t kBadContractionCodePlainError = 505;
 inline constexpr int32_t kBadContractionCodeIndexedError = 506;
 

@@ -1,4 +1,5 @@
 #include "tabulation/match_merge.h"
+#include "runtime/error_codes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +137,7 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
   };
   if (idCount < 0 || !idsCover(source, destination.byDate, nSource) ||
       !idsCover(destination, source.byDate, nDestination)) {
-    threadErrorSet(kInvalidIdSeriesError);
+    threadErrorSet(errorcode::kInvalidIdSeries);
     return false;
   }
 

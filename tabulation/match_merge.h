@@ -17,6 +17,7 @@
 
 #include "matrix/views/strn_vector.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/error_codes.h"
 #include "tabulation/key_columns.h"
 
 namespace tamrix {
@@ -25,7 +26,6 @@ class PagePeriods;
 class TextCellTarget;
 
 inline constexpr int32_t kMergeDateKindsError = 1743;
-inline constexpr int32_t kInvalidIdSeriesError = 1754;
 
 // The values of a source series: numbers, or text cells.
 struct SeriesData {

@@ -706,7 +706,7 @@ nobject* workfile::findOrCreateSeries(const vstring& name, bool create, bool rep
   if (!text.isEmpty()) {
     if (object* o = objects().findByName(text.text(), 0, false)) {
       if (o->isSeriesLike()) return static_cast<nobject*>(o);
-      threadErrorSetWithTexts(kNotASeriesError, text, vstring());
+      threadErrorSetWithTexts(errorcode::kNotASeries, text, vstring());
       return nullptr;
     }
   }

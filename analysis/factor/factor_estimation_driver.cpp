@@ -49,7 +49,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kAsymmetricError = 124;
-constexpr int32_t kInsufficientDfError = 1170;
 constexpr int32_t kIllegalListError = 3;
 constexpr int32_t kNoActivePageError = 5;
 constexpr size_t kNameLimit = 24;
@@ -221,7 +220,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
     if (!std::isnan(minimumCount)) {
       if (results.conditionCount > 0) obsNote += " (d.f. adjustment: " + std::to_string(results.conditionCount) + ")";
       if (results.conditionCount >= minimumCount) {
-        threadErrorSet(kInsufficientDfError);
+        threadErrorSet(errorcode::kFewDegreesOfFreedom);
         return;
       }
     }

@@ -372,7 +372,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   for (size_t i = 0; i < outNames.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (outNames[i] == outNames[j]) {
-        threadErrorSetWithTexts(717, vstring(outNames[i].c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kDuplicateName, vstring(outNames[i].c_str()), vstring());
         return;
       }
   std::vector<vstring> checked;

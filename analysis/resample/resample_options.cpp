@@ -127,7 +127,8 @@ int32_t ResampleOptions::validate(bool commandMode, std::string& message) {
   message.clear();
   if (blockLength() < 1) {
     if (commandMode) {
-      threadErrorSetWithTexts(703, vstring(), vstring("of observations for the block length."));
+      threadErrorSetWithTexts(errorcode::kNonPositiveNumber, vstring(),
+                              vstring("of observations for the block length."));
     } else {
       message = "Please enter a positive number of observations for the block length";
     }

@@ -10,6 +10,7 @@
 #include "platform/com/running_objects.h"
 #include "platform/com/variant.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -144,7 +145,7 @@ bool MAutomation::isAlive() {
 void MAutomation::runCommand(XOptionParser& parser) {
   if (!requireOpen(true)) return;
   if (!isAlive()) {
-    threadErrorSetWithTexts(2294, vstring("MATLAB"), vstring());
+    threadErrorSetWithTexts(errorcode::kInstanceGone, vstring("MATLAB"), vstring());
     return;
   }
   const std::string text(parser.view());

@@ -289,7 +289,7 @@ void buildMContainer(MAutomation& m, const MPut& put, std::vector<std::string>& 
 void MAutomation::getObjects(XOptionParser& parser) {
   if (!requireOpen(true)) return;
   if (!isAlive()) {
-    threadErrorSetWithTexts(2294, vstring("MATLAB"), vstring());
+    threadErrorSetWithTexts(errorcode::kInstanceGone, vstring("MATLAB"), vstring());
     return;
   }
   echoCommand(parser.view());
@@ -299,7 +299,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
   text.unquoteDoubled();
   const std::string expression(text.view());
   if (expression.empty()) {
-    threadErrorSetWithTexts(2210, vstring("MATLAB expression"), vstring());
+    threadErrorSetWithTexts(errorcode::kMustBeSpecified, vstring("MATLAB expression"), vstring());
     return;
   }
   std::string workspace;
@@ -421,7 +421,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
 void MAutomation::putObjects(XOptionParser& parser) {
   if (!requireOpen(true)) return;
   if (!isAlive()) {
-    threadErrorSetWithTexts(2294, vstring("MATLAB"), vstring());
+    threadErrorSetWithTexts(errorcode::kInstanceGone, vstring("MATLAB"), vstring());
     return;
   }
   echoCommand(parser.view());
@@ -465,7 +465,7 @@ void MAutomation::putObjects(XOptionParser& parser) {
   const std::vector<std::string> tokens = commandTokens(put.argument);
   put.singleName = tokens.size() == 1 && tokens[0].find('*') == std::string::npos;
   if (objects.count() == 0) {
-    threadErrorSetWithTexts(2210, vstring("At least one Tamrix object"), vstring());
+    threadErrorSetWithTexts(errorcode::kMustBeSpecified, vstring("At least one Tamrix object"), vstring());
     return;
   }
   put.objects = &objects;

@@ -11,6 +11,7 @@
 #include "platform/com/running_objects.h"
 #include "platform/com/safe_array.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -246,7 +247,7 @@ bool RAutomation::objectNames(std::string& out) {
 bool RAutomation::requireLive() {
   if (!requireOpen(true)) return false;
   if (isAlive()) return true;
-  threadErrorSetWithTexts(2294, vstring("R"), vstring());
+  threadErrorSetWithTexts(errorcode::kInstanceGone, vstring("R"), vstring());
   return false;
 }
 

@@ -373,7 +373,7 @@ void RAutomation::getObjects(XOptionParser& parser) {
   parser.parseKeywords("smpl");
   const std::string expression = unquoted(parser.view());
   if (expression.empty()) {
-    failWith(2210, "R expression", "");
+    failWith(errorcode::kMustBeSpecified, "R expression", "");
     return;
   }
   RObjectList list;
@@ -1032,7 +1032,7 @@ void RAutomation::putObjects(XOptionParser& parser) {
   series_list group(30);
   if (!collectPutSelection(put.argument, parser.keywordValue("@drop"), objects, group, results)) return;
   if (objects.count() == 0) {
-    failWith(2210, "At least one Tamrix object", "");
+    failWith(errorcode::kMustBeSpecified, "At least one Tamrix object", "");
     return;
   }
   put.objects = &objects;

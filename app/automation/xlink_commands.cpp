@@ -66,7 +66,7 @@ void xopen(CommandProcessor& p) {
     type = "m";
   }
   if (type.empty()) {
-    threadErrorSetWithTexts(2210, vstring("Type"), vstring(" (e.g. XOPEN(type=r))"));
+    threadErrorSetWithTexts(errorcode::kMustBeSpecified, vstring("Type"), vstring(" (e.g. XOPEN(type=r))"));
     return;
   }
   int32_t upper = globalSettings().externalInterfaceCase != 0 ? 1 : 0;
@@ -209,7 +209,7 @@ void xlogsave(CommandProcessor& p) {
   const std::string name = unquotedOptionText(p.rawArguments.view());
   if (type == "text" || type == "rtf") {
     if (name.empty()) {
-      threadErrorSetWithTexts(2210, vstring("Filename"), vstring());
+      threadErrorSetWithTexts(errorcode::kMustBeSpecified, vstring("Filename"), vstring());
       return;
     }
     std::string path = name;
@@ -220,7 +220,7 @@ void xlogsave(CommandProcessor& p) {
   }
   if (type == "textobj" || type == "textobject") {
     if (name.empty()) {
-      threadErrorSetWithTexts(2210, vstring("Object name"), vstring());
+      threadErrorSetWithTexts(errorcode::kMustBeSpecified, vstring("Object name"), vstring());
       return;
     }
     saveLogToTextObject(*log, name);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -81,7 +82,7 @@ int32_t contractionOfConversion(int16_t conversionCode) {
     case 5: return 2;
     case 6: return 3;
     case 7: return kContractNone;
-    default: threadErrorSet(kBadMergeContractionError); return -1;
+    default: threadErrorSet(errorcode::kInvalidContraction); return -1;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -30,7 +31,6 @@ inline constexpr int32_t kBadLinkSourceError = 1085;
 inline constexpr int32_t kBadLinkIdListError = 1086;
 inline constexpr int32_t kBadLinkContractionError = 1087;
 inline constexpr int32_t kBadConversionOptionError = 806;
-inline constexpr int32_t kBadMergeContractionError = 1765;
 // A link that reads itself.
 inline constexpr int32_t kLinkCircularError = 1066;
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -92,8 +93,8 @@ TEST_F(LinkSpecification, TextsGiveTheirDefinitionsOrTheirErrors) {
       {"SD is a word", "P2::X A B", contract("SD"), 0, kLinkByMatchMerge, "A", "B", 7, 0},
       {"unknown word", "P2::X A B", contract("MEANS"), kBadLinkContractionError, 0, "", "", 0, 0},
       {"unknown letter", "P2::X", letters("Z"), kBadConversionOptionError, 0, "", "", 0, 0},
-      {"up conversion only has no contraction", "P2::X A B", letters("Q"), kBadMergeContractionError, 0, "",
-       "", 0, 0},
+      {"up conversion only has no contraction", "P2::X A B", letters("Q"), errorcode::kInvalidContraction, 0,
+       "", "", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -220,10 +220,10 @@ TEST_F(FormulaSeries, ResultKindMustMatchTheSeries) {
   seriesAlpha* text = seriesAlpha::constructNamed(4, vstring("T"), true, true);
   ASSERT_NE(text, nullptr);
   (void)text->makeDependencySpec(vstring("X + 1"), depkind::kFormula, &*page_, true);
-  EXPECT_EQ(currentThreadErrorCode(), kNumericToTextError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNumericToText);
   threadErrorClear();
   (void)y_->makeDependencySpec(vstring("\"ab\""), depkind::kFormula, &*page_, true);
-  EXPECT_EQ(currentThreadErrorCode(), kTextToNumericError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kTextToNumeric);
   threadErrorClear();
 
   // A text formula over a text series evaluates observation by observation.

@@ -11,6 +11,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -64,14 +65,16 @@ TEST_F(DatabaseSpec, EngineErrorsBecomeTheProgramsErrors) {
     const char* inMessage;
   };
   const Case cases[] = {
-      {"a missing database", [&] {
+      {"a missing database",
+       [&] {
          int h = -1;
          return open_database_ex(&h, 1, (present + "x").c_str(), 0, 0, 0, "", "", "");
        },
        kDatabaseNotFound, " The DB file '"},
-      {"a database name in use", [&] { return rename_database_ex(1, present.c_str(), other.c_str(), "", "", ""); },
-       8, "already exists"},
-      {"a bad handle", [&] { return close_database(11); }, kDatabaseError, "Database Error:"},
+      {"a database name in use",
+       [&] { return rename_database_ex(1, present.c_str(), other.c_str(), "", "", ""); }, 8,
+       "already exists"},
+      {"a bad handle", [&] { return close_database(11); }, errorcode::kDatabase, "Database Error:"},
   };
   DBIOSpecification spec(nativeEntry(present), -1);
   for (const Case& c : cases) {

@@ -67,7 +67,7 @@ TEST_F(OutsideData, TsdHeaderChecksItsDailySwitchesAndLength) {
       {"D0 0         0111111", kTsdPartialWeekendError},
       {"D0 0         0110110", kTsdWeekdayGapError},
       {"D0 0         011111", kTsdNoDailySwitchesError},  // 79 characters
-      {"X0 0", kTsdFrequencyError},
+      {"X0 0", errorcode::kFrequencyMismatch},
       {"Q", kTsdHeaderError},  // 61 characters
   };
   for (const Case& c : cases) EXPECT_EQ(readHeaderError(header(dates, c.line2Code)), c.error) << c.line2Code;
@@ -102,7 +102,7 @@ TEST_F(OutsideData, TsdDatesTurnIntoDateTextsByFrequency) {
   };
   for (const Case& c : cases) EXPECT_EQ(tsdDateToDateText(c.tsd, c.frequency, c.dayFirst), c.text) << c.tsd;
   EXPECT_EQ(tsdDateToDateText("1995", 39, false), "");
-  EXPECT_EQ(currentThreadErrorCode(), kTsdFrequencyError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kFrequencyMismatch);
 }
 
 TEST_F(OutsideData, TsdValueFieldsKeepFifteenCharacters) {
@@ -149,7 +149,7 @@ TEST_F(OutsideData, TsdScanCoversEveryRecordAndStopsAtAShortRecord) {
   FileSpecification again;
   ASSERT_TRUE(again.openNamed(vstring(path("two.tsd").c_str()), FileSpecification::kReadBinary));
   EXPECT_FALSE(scan.scan(again, false));
-  EXPECT_EQ(currentThreadErrorCode(), kTsdTooLargeError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kWorkfileTooLarge);
   threadErrorClear();
   globalSettings().maxObservations = 4000000;
 

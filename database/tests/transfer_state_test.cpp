@@ -178,7 +178,7 @@ TEST_F(Transfer, ALockedObjectOrAnotherTypeInUpdateModeKeepsBothObjects) {
   locked->setStateByte(kStateUnchangeable);
   std::unique_ptr<HelperWF> holder = quarterly("x.db", "-4\n1990.1\n1990.4\n1\n2\n3\n4\n");
   EXPECT_FALSE(fetchInto(*book, *holder, "X"));
-  EXPECT_EQ(currentThreadErrorCode(), kCannotOverwriteError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kCannotOverwrite);
   threadErrorClear();
   EXPECT_EQ(seriesOf(*book->currentPage(), "X"), locked);
   EXPECT_DOUBLE_EQ(locked->valueAt(0), 7);
@@ -285,15 +285,15 @@ TEST(MergePairs, IdentifiersMustExistMatchInKindAndNumberEightAtMost) {
   };
   const Case cases[] = {
       {"a b c d e f g h", "a b c d e f g h", 0},
-      {"a b c d e f g h i", "a b c d e f g h i", kTooManyIndexSeriesError},
+      {"a b c d e f g h i", "a b c d e f g h i", errorcode::kTooManyIndexSeries},
       {"@date a b c d e f g h", "@date a b c d e f g h", 0},
-      {"@date a b c d e f g h", "y a b c d e f g h", kTooManyIndexSeriesError},
+      {"@date a b c d e f g h", "y a b c d e f g h", errorcode::kTooManyIndexSeries},
       {"", "a", kNoIdentifierSeriesError},
-      {"a missing", "a b", kMatchedMergeError},
-      {"@date", "name", kMatchedMergeError},
+      {"a missing", "a b", errorcode::kMatchedMerge},
+      {"@date", "name", errorcode::kMatchedMerge},
       {"name", "name", 0},
-      {"name", "a", kMatchedMergeError},
-      {"onlyleft", "onlyleft", kMatchedMergeError},
+      {"name", "a", errorcode::kMatchedMerge},
+      {"onlyleft", "onlyleft", errorcode::kMatchedMerge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " / " + c.to);

@@ -9,6 +9,7 @@
 #include "database/ui/db_window.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/com/bstr.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::gui {
@@ -20,7 +21,6 @@ using platform::ObjectPtr;
 using platform::Unknown;
 using platform::Variant;
 
-constexpr int32_t kDatabaseErrorCode = 477;
 // The extension's dialog hands back its field list in a buffer of this size.
 constexpr int kFieldListCapacity = 200;
 
@@ -198,7 +198,7 @@ void runCustomQuery(TDBWindow& window, bool clearFirst) {
     char text[64];
     (void)std::snprintf(text, sizeof text, " the database browser failed (0x%08X)",
                         static_cast<uint32_t>(failure.code()));
-    threadErrorSetWithTexts(kDatabaseErrorCode, vstring(), vstring(text));
+    threadErrorSetWithTexts(errorcode::kDatabase, vstring(), vstring(text));
   }
 }
 

@@ -321,7 +321,7 @@ void TDBWindow::onFocusIn() {
 void TDBWindow::deleteObject() {
   const std::vector<dbEntry*> entries = selectedEntries();
   if (database_ == nullptr || entries.empty()) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(this);
     return;
   }
@@ -336,7 +336,7 @@ void TDBWindow::deleteObject() {
 void TDBWindow::renameObject() {
   const std::vector<dbEntry*> entries = selectedEntries();
   if (database_ == nullptr || entries.empty()) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(this);
     return;
   }
@@ -363,7 +363,7 @@ void TDBWindow::copyInto(txDatabase* source, std::vector<dbEntry*> entries) {
     if (entries.empty()) entries = from->selectedEntries();
   }
   if (entries.empty()) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(this);
     return;
   }
@@ -412,7 +412,7 @@ void TDBWindow::copyInto(txDatabase* source, std::vector<dbEntry*> entries) {
 void TDBWindow::describeSelected() {
   const std::vector<dbEntry*> entries = selectedEntries();
   if (database_ == nullptr || entries.empty()) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(this);
     return;
   }
@@ -438,7 +438,7 @@ void TDBWindow::describeEntry(dbEntry& entry) {
 void TDBWindow::exportSelected() {
   const std::vector<dbEntry*> entries = selectedEntries();
   if (database_ == nullptr || entries.empty()) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(this);
     return;
   }

@@ -19,6 +19,7 @@
 #include "platform/draw/canvas.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -32,7 +33,6 @@ using platform::Variant;
 
 constexpr int32_t kEcowinQueryViewType = 251;
 constexpr size_t kFieldLimit = 4095;
-constexpr int32_t kDatabaseErrorCode = 477;
 
 // What the query window shows: nothing of its own but the database it
 // serves; its pane owns it.
@@ -237,7 +237,8 @@ void TEcoWinSub::pasteSelection() {
   }
   auto selection = browser_.query<EcowinBrowserSelection>(kIidEcowinBrowserSelection);
   if (!selection) {
-    threadErrorSetWithTexts(kDatabaseErrorCode, vstring(), vstring(" the EcoWin browser gives no selection"));
+    threadErrorSetWithTexts(errorcode::kDatabase, vstring(),
+                            vstring(" the EcoWin browser gives no selection"));
     showThreadError(list);
     return;
   }

@@ -48,7 +48,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kGapsError = 432;
 constexpr int32_t kSingularVarianceRegressorsError = 1735;
 constexpr int32_t kRobustVarianceError = errorcode::kIllegalFunctionCall;
 
@@ -531,7 +530,7 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
   const uint8_t* flags = smpl->flagBytes();
   for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t) {
     if (flags[t] == 0) {
-      threadErrorSet(kGapsError);
+      threadErrorSet(errorcode::kContinuousSample);
       return false;
     }
     s.rows.push_back(t);

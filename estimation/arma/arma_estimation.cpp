@@ -206,7 +206,7 @@ bool EqHandler::parseArmaLag(const std::string& arguments, int32_t& lag) {
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || end == nullptr || *end != '\0' || value < 1 || value > 100000) {
-    threadErrorSet(kArmaLagError);
+    threadErrorSet(errorcode::kNonPositiveArmaTerm);
     return false;
   }
   lag = static_cast<int32_t>(value);

@@ -69,7 +69,7 @@ bool companionRoots(std::span<const double> polynomial, ArmaRootMatrix& out) {
   for (int32_t j = 0; j < m; ++j) a[static_cast<size_t>(j) * m] = -polynomial[static_cast<size_t>(j) + 1];
   for (int32_t i = 1; i < m; ++i) a[static_cast<size_t>(i - 1) * m + i] = 1.0;
   if (eigenvaluesByModulus(a, m, out) != 0) {
-    threadErrorSetWithTexts(kEigenIterationsError, vstring(), vstring(" (Eigenvalue Decomposition)"));
+    threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
     return false;
   }
   return true;

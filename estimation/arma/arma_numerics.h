@@ -1,4 +1,6 @@
 #pragma once
+
+#include "runtime/error_codes.h"
 // The numbers behind the ARMA structure views: the companion-matrix roots of
 // the lag polynomials, the impulse weights, the theoretical and sample
 // autocovariances, the Durbin-Levinson recursion, the delta-method
@@ -17,7 +19,6 @@ namespace tamrix {
 class sample;
 
 // Errors of the views.
-inline constexpr int32_t kEigenIterationsError = 122;
 inline constexpr int32_t kNoVariationError = 413;
 
 // The roots of a polynomial of degree m: m rows of real part, imaginary part

@@ -88,7 +88,7 @@ void finishTable(Table& table, int32_t counter) {
 std::string upperOption(const vstring& option) { return asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab)); }
 
 int32_t failOption(const vstring& item) {
-  threadErrorSetWithTexts(kUnrecognizedOptionError, item, vstring("ARMA"));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, item, vstring("ARMA"));
   return -9;
 }
 

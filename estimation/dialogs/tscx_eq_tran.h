@@ -24,7 +24,6 @@ inline constexpr int32_t kNoEffects = 0, kFixed = 1, kRandom = 2, kFirstDifferen
 inline constexpr int32_t kLeastSquares = 0, kTsls = 1, kGmm = 2;
 // Bits of the fixed- and random-effects words.
 inline constexpr int32_t kCrossSectionBit = 1, kPeriodBit = 2;
-inline constexpr int32_t kRandomEffectsError = 445;
 inline constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 }  // namespace tscx
 

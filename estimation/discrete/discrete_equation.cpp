@@ -239,7 +239,7 @@ std::unique_ptr<CountModel> prepareCount(EqHandler& handler, DiscreteData& data)
     Page* page = currentPage();
     auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
     if (c == nullptr || regressors >= c->rows()) {
-      threadErrorSet(kTooManyCoefficientsError);
+      threadErrorSet(errorcode::kTooManyCoefficients);
       return nullptr;
     }
     handler.addMethodCoefficient("SHAPE:C(" + std::to_string(regressors + 1) + ")");
@@ -428,7 +428,7 @@ bool prepareCensored(EqHandler& handler, DiscreteData& data, CensoredSetup& setu
   Page* page = currentPage();
   auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
   if (c == nullptr || regressors >= c->rows()) {
-    threadErrorSet(kTooManyCoefficientsError);
+    threadErrorSet(errorcode::kTooManyCoefficients);
     return false;
   }
   setup.scaleName = "C(" + std::to_string(regressors + 1) + ")";
@@ -699,12 +699,12 @@ std::unique_ptr<OrderedModel> prepareOrdered(EqHandler& handler, DiscreteData& d
   auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
   const int32_t total = regressors + m - 1;
   if (m + total > 750) {
-    threadErrorSetWithTexts(kTooManyCoefficientsError, vstring(),
+    threadErrorSetWithTexts(errorcode::kTooManyCoefficients, vstring(),
                             vstring((std::to_string(m + total) + ">750").c_str()));
     return nullptr;
   }
   if (c == nullptr || total > c->rows()) {
-    threadErrorSet(kTooManyCoefficientsError);
+    threadErrorSet(errorcode::kTooManyCoefficients);
     return nullptr;
   }
   for (int32_t j = 1; j < m; ++j)

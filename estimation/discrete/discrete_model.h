@@ -25,7 +25,6 @@ inline constexpr int32_t kNonlinearIndexError = errorcode::kNonlinear;
 inline constexpr int32_t kNonIntegerDependentError = 620;
 inline constexpr int32_t kNoVarianceError = 608;
 inline constexpr int32_t kSeparationError = 619;
-inline constexpr int32_t kTooManyCoefficientsError = 631;
 
 // The estimation sample of an index model, one entry per included
 // observation in page order.

@@ -52,7 +52,6 @@ constexpr int32_t kNotASeriesError = 231;
 constexpr int32_t kInsufficientObservationsError = 54;
 constexpr int32_t kTooManyCellsError = 621;
 constexpr int32_t kTooFewCategoriesError = errorcode::kFewCategories;
-constexpr int32_t kBadKindError = 600;
 constexpr int32_t kMeansView = 24;
 constexpr int32_t kFrequencyView = 28;
 constexpr int32_t kPredictView = 29;
@@ -763,7 +762,7 @@ viewObject* makeLimits(Equation& equation, const vstring* arguments, std::span<c
     else if (!word.empty()) kind = -1;
   }
   if (kind < 0) {
-    threadErrorSet(kBadKindError);
+    threadErrorSet(errorcode::kInvalidObjectType);
     return nullptr;
   }
   FitScope scope(equation);

@@ -26,7 +26,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kDifferentSamplesError = errorcode::kDifferentSamples;
-constexpr int32_t kZeroVarianceError = 74;  // "Data have zero variance"
 // The residuals of an exact fit: at most this share of the dependent's norm.
 constexpr double kRoundingFit = 1e-11;
 constexpr double kNineCharacters = -9.0;
@@ -196,7 +195,8 @@ bool refuseExactFit(const std::vector<double>& residuals, const std::vector<doub
     if (!isNA(y)) dependentSquares += (y / scale) * (y / scale);
   for (const double e : residuals) residualSquares += (e / scale) * (e / scale);
   if (residualSquares > kRoundingFit * kRoundingFit * dependentSquares) return true;
-  threadErrorSetWithTexts(kZeroVarianceError, vstring(), vstring("in the residuals: the equation fits the data exactly"));
+  threadErrorSetWithTexts(errorcode::kZeroVariance, vstring(),
+                          vstring("in the residuals: the equation fits the data exactly"));
   return false;
 }
 

@@ -44,7 +44,6 @@ inline constexpr int32_t kArmaTermsMember = 1356;
 
 inline constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 inline constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
-inline constexpr int32_t kNoEffectsError = 639;
 inline constexpr int32_t kEarlierVersionError = 1921;
 // Estimations before this version kept no instrument weighting matrix.
 inline constexpr int16_t kWeightingMatrixVersion = 7;
@@ -179,7 +178,9 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case kPeriodsMember:
       result.setNumber(panelEstimates_ != nullptr ? panelEstimates_->periodCount : stats.getValue(16));
       return;
-    case kEffectsMember: threadErrorSetWithTexts(kNoEffectsError, vstring("Equation"), vstring()); return;
+    case kEffectsMember:
+      threadErrorSetWithTexts(errorcode::kNoEffects, vstring("Equation"), vstring());
+      return;
     case kInstrumentWeightsMember:
       if (estimateVersion_ >= kWeightingMatrixVersion && estimates_->weightingOrder > 0) {
         setVector(result, estimates_->makeWeightingMatrix());

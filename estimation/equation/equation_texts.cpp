@@ -159,7 +159,6 @@ std::string Equation::substitutedModelText() {
 namespace tamrix {
 namespace {
 
-constexpr int32_t kPanelDifferencesError = 1304;
 
 }  // namespace
 
@@ -170,7 +169,7 @@ bool Equation::canMakeModel() const {
   }
   const std::string forecasting = asciiUpperCopy(*forecastingEquation());
   if (forecasting.find("@DORTHOG") != std::string::npos || forecasting.find("@DADJ") != std::string::npos) {
-    threadErrorSet(kPanelDifferencesError);
+    threadErrorSet(errorcode::kPanelDifferences);
     return false;
   }
   return true;

@@ -42,7 +42,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
-constexpr int32_t kInvalidValueError = 1330;
 constexpr int32_t kGlmMethodCode = 18;
 // "Unable to evaluate derivatives" where a term has no value.
 constexpr int32_t kGlmNotEvaluatedError = 1320;
@@ -176,7 +175,7 @@ bool prepareGlm(EqHandler& handler, const GlmOptions& options, GlmData& data) {
       const auto i = static_cast<size_t>(t);
       data.y[i] /= trials.empty() ? trialsNumber : trials[i];
     }
-    if (checkProportionData(data.y, &data.rows, kInvalidValueError, "",
+    if (checkProportionData(data.y, &data.rows, errorcode::kInvalidValue, "",
                             "observed for a binomial count (the ratio of the count to trials must be a valid "
                             "proportion).") == 0)
       return false;

@@ -16,7 +16,6 @@ namespace {
 constexpr double kHalfLogTwoPi = 0.9189385332046728;
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kProbabilityRangeError = errorcode::kNotFraction;
-constexpr int32_t kInvalidValueError = 1330;
 
 bool positive(double x) { return checkArgPositive(x) == 0; }
 bool nonNegative(double x) { return checkArgNonNegative(x, 0) == 0; }
@@ -155,7 +154,7 @@ class glm_family_binfrac : public glm_family {
   double startingMean(double y, double, double w, double) const override {
     if (isEitherNA(y, w)) return NA;
     if (y < 0.0 || y > 1.0) {
-      threadErrorSetWithTexts(kInvalidValueError, vstring(), vstring("for dependent variable"));
+      threadErrorSetWithTexts(errorcode::kInvalidValue, vstring(), vstring("for dependent variable"));
       return NA;
     }
     return (w * y + 0.5) / (w + 1.0);

@@ -418,7 +418,6 @@ class EqHandler : public BaseHandler {
   // Builds the symbol table and the derivative formulas that are missing.
   void buildAnalyticDerivatives(int32_t option);
   // The error of an ARMA lag that is not positive.
-  static constexpr int32_t kArmaLagError = 430;
   // An explicit specification's residual expression at rows from..to, at
   // the coefficient values as they stand; false when there is none.
   [[nodiscard]] bool expressionResidualsAt(double* u, int32_t from, int32_t to);

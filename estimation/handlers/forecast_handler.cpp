@@ -949,7 +949,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const std::string specification =
       asciiUpperCopy(equation.specification() + " " + (forecasting != nullptr ? *forecasting : std::string()));
   if (specification.find("@DORTHOG") != std::string::npos || specification.find("@DADJ") != std::string::npos) {
-    threadErrorSet(kPanelDifferencesForecastError);
+    threadErrorSet(errorcode::kPanelDifferences);
     return nullptr;
   }
   command words(argument);

@@ -24,7 +24,6 @@ class series;
 class vstring;
 class viewObject;
 
-inline constexpr int32_t kPanelDifferencesForecastError = 1304;
 inline constexpr int32_t kInvalidArgumentError = errorcode::kInvalidArgument;
 inline constexpr int32_t kNotChangeableError = errorcode::kCannotModify;
 // The equation's procedure codes of the forecasts (kForecastProcedure,

@@ -50,7 +50,6 @@ namespace tamrix {
 namespace {
 
 inline constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
-inline constexpr int32_t kNoInstrumentsError = 86;
 inline constexpr int32_t kArmaTermsError = 474;
 inline constexpr int32_t kCoefficientExpressionError = 450;
 // The relative pivot tolerance of the instruments' generalized inverse.
@@ -229,7 +228,7 @@ bool EqHandler::prepareInstrumental() {
   const std::string text = equation_.instrumentSpec().value_or("");
   const std::vector<std::string> tokens = tokensOf(text);
   if (tokens.empty()) {
-    threadErrorSet(kNoInstrumentsError);
+    threadErrorSet(errorcode::kNoInstruments);
     return false;
   }
   instruments_ = std::make_unique<var_list>(kGroupElementKind, static_cast<int32_t>(tokens.size()) + 4);

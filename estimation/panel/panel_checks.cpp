@@ -20,8 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNormalizeError = 426;
-constexpr int32_t kRandomEffectsError = 445;
 constexpr int32_t kNotAllowed = errorcode::kNotAllowed;
 
 constexpr const char* kExplicitReason =
@@ -187,7 +185,8 @@ bool checkPanelOptions(const TsCxEqSettings& s, const PanelSpecShape& shape, boo
   if (isRandomKind(s)) {
     const char* reason = shape.isExpression ? kExplicitReason : shape.hasAr ? "specifications containing AR terms"
                                                                             : nullptr;
-    if (reason != nullptr) return refuse(kRandomEffectsError, "", std::string("in ") + reason + ".", report);
+    if (reason != nullptr)
+      return refuse(errorcode::kRandomEffects, "", std::string("in ") + reason + ".", report);
   }
   if (s.glsVariant == 2 && shape.periods < shape.sections)
     return refuse(errorcode::kInsufficientObservations, "",
@@ -222,7 +221,7 @@ bool checkPanelOptions(const TsCxEqSettings& s, const PanelSpecShape& shape, boo
   if (shape.isExpression && isUnbalancedTwoWay(s))
     return refuse(kNotAllowed, "Explicit two-way fixed effects specifications", "with unbalanced data.", report);
   if ((hasFixedEffects(s) || hasRandomEffects(s)) && !shape.hasConstant)
-    return refuse(kNormalizeError, "Cannot find constant equivalent in equation specification.",
+    return refuse(errorcode::kCannotNormalize, "Cannot find constant equivalent in equation specification.",
                   "effects estimates.", report);
   return true;
 }

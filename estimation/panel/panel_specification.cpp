@@ -195,7 +195,7 @@ void PanelHandler::parseListSpec() {
       }
       const int32_t lag = integerArgument(args, 0);
       if (lag <= 0) {
-        threadErrorSet(kArmaLagError);
+        threadErrorSet(errorcode::kNonPositiveArmaTerm);
         break;
       }
       int32_t& count = name == "AR" ? arCount : name == "MA" ? maCount : name == "SAR" ? sarCount : smaCount;

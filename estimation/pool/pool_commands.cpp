@@ -327,7 +327,7 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
       return;
     case 219: {
       if (effectsKind_ == 0) {
-        threadErrorSetWithTexts(kNoEffectsError, vstring("Pool"), vstring());
+        threadErrorSetWithTexts(errorcode::kNoEffects, vstring("Pool"), vstring());
         return;
       }
       const EqEstimates* e = estimates();
@@ -412,8 +412,8 @@ void Pool::runEstimation() {
     }
     // Members without observations left their identifiers out of the
     // estimation list: estimate once more with the others.
-    if (attempt == 0 && currentThreadErrorCode() == kNoValidObservationsError && !poolTokens(estimatedIds_).empty() &&
-        estimatedIds_ != tried) {
+    if (attempt == 0 && currentThreadErrorCode() == errorcode::kNoValidObservations &&
+        !poolTokens(estimatedIds_).empty() && estimatedIds_ != tried) {
       threadErrorClear();
       dropped = true;
       continue;

@@ -6,6 +6,7 @@
 #include "estimation/pool/pool.h"
 #include "objects/page.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -60,14 +61,14 @@ bool PoolList::fill(const std::string& names, bool add, bool skipTerms) {
       const std::string argument = open == std::string::npos ? std::string() : token.substr(open + 1);
       const int32_t order = vstring(argument.c_str()).toInt();
       if (order <= 0) {
-        threadErrorSet(kBadArTermError);
+        threadErrorSet(errorcode::kNonPositiveArmaTerm);
         return false;
       }
       arOrders_.push_back(order);
       continue;
     }
     if (word == "MA" || word == "SAR" || word == "SMA") {
-      threadErrorSet(kMaTermsInSystemError);
+      threadErrorSet(errorcode::kArmaInSystem);
       return false;
     }
     if (asciiUpperCopy(token).rfind("@EXPAND(", 0) == 0) {

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "runtime/error_codes.h"
 // The stacked list of pool series that estimation, statistics and the
 // stacked matrix work on: one member group per cross-section member, in
 // identifier order, member group i holding the series of member i, one
@@ -19,8 +21,6 @@ class series_list;
 
 // Errors of pool lists.
 inline constexpr int32_t kTooManyArmaTermsError = 30;
-inline constexpr int32_t kBadArTermError = 430;
-inline constexpr int32_t kMaTermsInSystemError = 85;
 
 class PoolList {
  public:

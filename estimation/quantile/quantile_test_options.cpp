@@ -23,7 +23,6 @@ namespace ot = optiontexts;
 
 namespace {
 
-constexpr int32_t kInvalidOrDuplicateError = 711;
 constexpr int32_t kMissingValueError = errorcode::kMissingValue;
 constexpr int32_t kOutsideUnitError = errorcode::kNotFraction;
 constexpr int32_t kDifferentTypeError = errorcode::kDifferentType;
@@ -179,7 +178,7 @@ int32_t QuantileTestOptions::validate(bool raise) const {
 
 std::vector<double> validQuantileList(const std::vector<double>& quantiles) {
   if (quantiles.empty()) {
-    threadErrorSetWithTexts(kInvalidOrDuplicateError, vstring(""), vstring("for quantiles"));
+    threadErrorSetWithTexts(errorcode::kInvalidOrDuplicate, vstring(""), vstring("for quantiles"));
     return quantiles;
   }
   for (const double v : quantiles) {

@@ -47,7 +47,6 @@ namespace {
 constexpr int32_t kQuantileMethodCode = 16;
 constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
 constexpr int32_t kTooFewQuantilesError = 1325;
-constexpr int32_t kTooManyCoefficientsError = 631;
 constexpr int32_t kMaxProcessCoefficients = 1000;
 constexpr int32_t kGradientsView = 37;
 constexpr int32_t kLeft = 0;
@@ -285,7 +284,8 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
   }
   const auto k = static_cast<int32_t>(equation.estimates()->coefficientCount());
   if (static_cast<int64_t>(k) * m > kMaxProcessCoefficients) {
-    threadErrorSetWithTexts(kTooManyCoefficientsError, vstring(""), vstring("for testing. Reduce number of quantiles."));
+    threadErrorSetWithTexts(errorcode::kTooManyCoefficients, vstring(""),
+                            vstring("for testing. Reduce number of quantiles."));
     return nullptr;
   }
   std::string base = view == kQrSlopeView ? "qrslope" : view == kQrSymmetryView ? "qrsymm" : "qrprocess";

@@ -16,7 +16,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
-constexpr int32_t kDuplicateNameError = 717;
 
 using Vec = std::vector<double>;
 
@@ -220,7 +219,8 @@ bool outputSeriesNames(const std::vector<std::string>& words, const std::vector<
     }
     if (std::find(names.begin(), names.begin() + static_cast<ptrdiff_t>(i), names[i]) !=
         names.begin() + static_cast<ptrdiff_t>(i)) {
-      threadErrorSetWithTexts(kDuplicateNameError, vstring(names[i].c_str()), vstring("in list of series"));
+      threadErrorSetWithTexts(errorcode::kDuplicateName, vstring(names[i].c_str()),
+                              vstring("in list of series"));
       return false;
     }
   }

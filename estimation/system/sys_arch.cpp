@@ -47,7 +47,6 @@ constexpr double kRefusedLikelihood = -1e100;
 constexpr double kLogPi = 1.1447298858494002;
 constexpr double kLog2Pi = 1.8378770664093453;
 constexpr double kEpsilon = 2.220446049250313e-16;
-constexpr int32_t kGapsError = 432;
 constexpr int32_t kRobustWithTError = 1425;
 
 int32_t packedIndex(int32_t i, int32_t j, int32_t n) {
@@ -103,7 +102,7 @@ bool optionPresent(const System& system, const char* word) {
 bool archSampleAdmits(const SysHandler& handler) {
   const int32_t T = handler.observationCount();
   if (T == 0 || handler.systemObservations.back() - handler.systemObservations.front() + 1 != T) {
-    threadErrorSet(kGapsError);
+    threadErrorSet(errorcode::kContinuousSample);
     return false;
   }
   if ((T - 12) * handler.equationCount() < handler.parameterCount()) {

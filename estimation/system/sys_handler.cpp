@@ -43,9 +43,6 @@ namespace {
 
 constexpr int32_t kNoEquationsError = 84;
 constexpr int32_t kGmmOnlyError = 730;
-constexpr int32_t kInvalidEquationError = 176;
-constexpr int32_t kNotAllowedArmaError = 85;
-constexpr int32_t kInvalidSpecificationError = 711;
 
 SystemEngine& engineSlot(int32_t family) {
   static SystemEngine slots[3] = {nullptr, nullptr, nullptr};
@@ -167,7 +164,8 @@ bool SysHandler::compileEquations() {
     SysEquation e;
     e.text = std::string(trimmedView(raw, BlankSet::kSpaceTab));
     if (!parts.hasEquals) {
-      threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kInvalidEquation, vstring(("\"" + e.text + "\"").c_str()),
+                              vstring());
       return false;
     }
     e.left = std::string(parts.left.view());
@@ -180,7 +178,7 @@ bool SysHandler::compileEquations() {
         if (arma.maTermCount() > 0 || std::any_of(arma.terms().begin(), arma.terms().end(), [](const auto& t) {
               return t.kind != ARMAstruct::Kind::kAR;
             })) {
-          threadErrorSet(kNotAllowedArmaError);
+          threadErrorSet(errorcode::kArmaInSystem);
           return false;
         }
         for (const ARMAstruct::Term& t : arma.terms()) e.arLags.push_back(t.order);
@@ -193,11 +191,11 @@ bool SysHandler::compileEquations() {
         const std::string head = upper(trimmedView(parts.bracket.view(), BlankSet::kSpaceTab));
         const auto startsWith = [&head](const char* w) { return head.rfind(w, 0) == 0; };
         if (startsWith("MA(") || startsWith("SMA(") || startsWith("SAR(")) {
-          threadErrorSet(kNotAllowedArmaError);
+          threadErrorSet(errorcode::kArmaInSystem);
           return false;
         }
         if (startsWith("AR(")) {
-          threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+          threadErrorSetWithTexts(errorcode::kInvalidEquation, vstring(("\"" + e.text + "\"").c_str()),
                                   vstring("- AR terms need a coefficient"));
           return false;
         }
@@ -246,7 +244,7 @@ bool SysHandler::readArTerms(SysEquation& e, const vstring& bracket) {
     e.arCoefficientTexts.push_back(coefficient);
   }
   if (e.arCoefficientTexts.size() != e.arLags.size()) {
-    threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+    threadErrorSetWithTexts(errorcode::kInvalidEquation, vstring(("\"" + e.text + "\"").c_str()),
                             vstring("- AR terms need a coefficient"));
     return false;
   }
@@ -301,14 +299,14 @@ bool SysHandler::buildCoefficientList() {
       if (compiled.hasScalarRefs() && compiled.scalarRefs().size() == 1)
         vector = dynamic_cast<Vector*>(compiled.scalarRefs().front().object);
       if (vector == nullptr) {
-        threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+        threadErrorSetWithTexts(errorcode::kInvalidEquation, vstring(("\"" + e.text + "\"").c_str()),
                                 vstring("- AR terms need a coefficient"));
         return false;
       }
       const int32_t index = indexOf(compiled.scalarRefs().front(), *vector);
       if (index < meanCoefficientCount) {
         // An AR coefficient may not also be a coefficient of the mean.
-        threadErrorSetWithTexts(kInvalidEquationError, vstring(("\"" + e.text + "\"").c_str()),
+        threadErrorSetWithTexts(errorcode::kInvalidEquation, vstring(("\"" + e.text + "\"").c_str()),
                                 vstring("- AR terms need a coefficient"));
         return false;
       }
@@ -328,7 +326,7 @@ bool SysHandler::readArchOptions() {
     const size_t gap = text.find_first_of(" \t");
     if (text.empty() || gap == std::string::npos ||
         std::string(trimmedView(text.substr(gap), BlankSet::kSpaceTab)).empty()) {
-      threadErrorSet(kInvalidSpecificationError);
+      threadErrorSet(errorcode::kInvalidOrDuplicate);
       return false;
     }
   }

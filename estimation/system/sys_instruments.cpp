@@ -30,7 +30,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoInstrumentsError = 86;
 constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
 constexpr int32_t kStackedWithGmmError = 876;
 constexpr int32_t kStackedCountError = 877;
@@ -246,7 +245,7 @@ bool SysHandler::buildEquationInstruments(int32_t i, std::unique_ptr<series_list
   }
   if (threadErrorPending()) return false;
   if (out->count() == 0) {
-    threadErrorSet(kNoInstrumentsError);
+    threadErrorSet(errorcode::kNoInstruments);
     return false;
   }
   bool hasConstant = false;

@@ -13,6 +13,7 @@
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/products/dense_products.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -23,8 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidEquationError = 176;
-constexpr int32_t kNoValidObsError = 464;
 // Short samples are split over the equations; longer ones leave the
 // parallelism to the evaluator.
 constexpr int32_t kParallelBelow = 200;
@@ -84,7 +83,7 @@ bool SysHandler::buildSamples() {
     SysEquation& e = equations[i];
     e.estimationSample = std::make_unique<sample>(*systemSample);
     if (e.coefficients.empty() && !identitiesAllowed) {
-      threadErrorSetWithTexts(kInvalidEquationError, vstring(quoted(e.text).c_str()),
+      threadErrorSetWithTexts(errorcode::kInvalidEquation, vstring(quoted(e.text).c_str()),
                               vstring("- identities not allowed"));
       return false;
     }
@@ -100,7 +99,8 @@ bool SysHandler::buildSamples() {
     if (threadErrorPending()) return false;
     if (i < instrumentLists.size()) narrowSamplesToInstruments(static_cast<int32_t>(i));
     if (e.estimationSample->includedCount() == 0) {
-      threadErrorSetWithTexts(kNoValidObsError, vstring(), vstring(("in equation " + quoted(e.text)).c_str()));
+      threadErrorSetWithTexts(errorcode::kNoValidObservations, vstring(),
+                              vstring(("in equation " + quoted(e.text)).c_str()));
       return false;
     }
     if (e.fittedForm->isNonlinearInCoefficients() != 0) linear = 0;

@@ -38,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAVariableError = 225;
 constexpr int32_t kCorrelationChoiceError = 1427;
 constexpr int32_t kNoVariableError = 1428;
 constexpr int32_t kDateOutsideError = 98;
@@ -181,7 +180,7 @@ viewObject* System::conditionalCovariance(const std::string& arguments, std::spa
         moments.selected.push_back(static_cast<int32_t>(e));
     }
     if (!found) {
-      threadErrorSetWithTexts(kNotAVariableError, vstring(("variable " + asciiUpperCopy(w)).c_str()),
+      threadErrorSetWithTexts(errorcode::kIsNotA, vstring(("variable " + asciiUpperCopy(w)).c_str()),
                               vstring(("endogenous variable of " + own).c_str()));
       (void)o.setContext(h.sampleTextOf(), equationCount, equationNames, vstring(own.c_str()));
       return fail();

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 constexpr int32_t kNoIndexError = 638;
-constexpr int32_t kEquationNumberError = 804;
 constexpr int32_t kNotValidMemberError = 1438;
 constexpr int32_t kCoefficientKey = 1401;
 constexpr int32_t kTextMembersFrom = 1402;
@@ -87,7 +86,8 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
     const int32_t i = withArgument ? evaluateInteger(arguments) - 1 : -1;
     if (threadErrorPending()) return;
     if (i < 0 || i >= equationCount || i >= equationStats->columns()) {
-      threadErrorSetWithTexts(kEquationNumberError, vstring(), vstring(("in " + std::string(word.view())).c_str()));
+      threadErrorSetWithTexts(errorcode::kEquationNumber, vstring(),
+                              vstring(("in " + std::string(word.view())).c_str()));
       return;
     }
     const int32_t row = code == 11 ? sysstat::kDW : code;

@@ -181,7 +181,7 @@ bool TsCxEqSettings::checkCompatibility(bool report) const {
                   "cannot specify both fixed and random effects for the same component");
     }
     if (randomEffects != 0 && gls >= 1 && gls <= 4) {
-      return fail(tscx::kRandomEffectsError, "", "in models containing weights");
+      return fail(errorcode::kRandomEffects, "", "in models containing weights");
     }
     if (unbalanced && randomEffects == 3)
       return fail(tscx::kNotAllowedError, "Two-way random effects", "with unbalanced data");

@@ -42,10 +42,8 @@ inline constexpr int32_t kVarIncompleteError = 37;
 inline constexpr int32_t kVarNoEndogenousError = 78;
 inline constexpr int32_t kVarRankError = errorcode::kCointegratingCount;
 inline constexpr int32_t kVarNotEstimatedError = errorcode::kNotEstimated;
-inline constexpr int32_t kInvalidEndogenousError = 636;
 inline constexpr int32_t kVarNoLagsInProgramError = 1053;
 inline constexpr int32_t kVarTooManyEndogenousError = 1114;
-inline constexpr int32_t kVarEquationIndexError = 804;
 inline constexpr int32_t kVarMaxEndogenous = 30;
 
 // The expanded lags of a lag-pair text ("1 2 4 4" gives 1, 2, 4); empty for

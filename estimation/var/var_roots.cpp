@@ -33,7 +33,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNoLagsError = 1106;
-constexpr int32_t kEigenIterationsError = 122;
 
 using vartest::put;
 
@@ -145,7 +144,7 @@ bool VAR::arRoots(std::vector<double>& re, std::vector<double>& im) const {
   wi.allocate(order);
   if (threadErrorPending()) return false;
   if (generalEigenvalues(wr, wi, a) != 0) {
-    threadErrorSetWithTexts(kEigenIterationsError, vstring(), vstring(" (Eigenvalue Decomposition)"));
+    threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
     return false;
   }
   std::vector<int32_t> index(static_cast<size_t>(order));

@@ -422,7 +422,7 @@ std::unique_ptr<series_list> VAR::endogenousGroup() const {
     (void)group->addSpecList(vstring(endogText.c_str()), false, false, 0, false, false);
   if (threadErrorPending()) return nullptr;
   if (group->count() == 0) {
-    threadErrorSet(kInvalidEndogenousError);
+    threadErrorSet(errorcode::kInvalidEndogenous);
     return nullptr;
   }
   return group;
@@ -777,7 +777,7 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
   const std::vector<int32_t> index = indexArguments(arguments, ok);
   if (equationStat) {
     if (!ok || index.size() != 1 || index[0] < 1 || index[0] > eqCount) {
-      threadErrorSetWithTexts(kVarEquationIndexError, vstring(),
+      threadErrorSetWithTexts(errorcode::kEquationNumber, vstring(),
                               vstring(("in " + std::string(word.view())).c_str()));
       return;
     }

@@ -23,6 +23,7 @@
 #include "graph/smoothing/option_text.h"
 #include "objects/status_message.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/program_state.h"
@@ -38,7 +39,7 @@ namespace tamrix {
 namespace {
 
 bool refuseOption(const vstring& option) {
-  threadErrorSetWithTexts(kEllipseOptionError, option, vstring("CELLIPSE"));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("CELLIPSE"));
   return false;
 }
 
@@ -293,7 +294,7 @@ viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {
   CoefEllipseSpec spec;
   spec.degreesOfFreedom = static_cast<double>(equation->observationCount() - equation->coefficientCount());
   if (!(spec.degreesOfFreedom >= 1)) {
-    threadErrorSet(kEllipseDegreesError);
+    threadErrorSet(errorcode::kFewDegreesOfFreedom);
     return nullptr;
   }
   spec.fFlag = isAsymptoticMethod(equation->mainMethod()) ? 0 : 1;
@@ -328,7 +329,7 @@ viewObject* systemEllipseEntry(const ViewEntryCall& call) {
   CoefEllipseSpec spec;
   spec.degreesOfFreedom = static_cast<double>(system->totalObs - system->coefCount);
   if (!(spec.degreesOfFreedom >= 1)) {
-    threadErrorSet(kEllipseDegreesError);
+    threadErrorSet(errorcode::kFewDegreesOfFreedom);
     return nullptr;
   }
   const int32_t m = system->method;
@@ -369,7 +370,7 @@ viewObject* likelihoodEllipseEntry(const ViewEntryCall& call) {
   CoefEllipseSpec spec;
   spec.degreesOfFreedom = static_cast<double>(observations - results->count());
   if (!(spec.degreesOfFreedom >= 1)) {
-    threadErrorSet(kEllipseDegreesError);
+    threadErrorSet(errorcode::kFewDegreesOfFreedom);
     return nullptr;
   }
   spec.fFlag = 0;

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "runtime/error_codes.h"
 // Joint confidence ellipses of pairs of coefficient expressions of an
 // estimated object: the specification read from the CELLIPSE options, its
 // level check with the individual intervals' critical value, and the graph
@@ -14,10 +16,8 @@ namespace tamrix {
 class Graph;
 class vstring;
 
-inline constexpr int32_t kEllipseOptionError = 1014;
 inline constexpr int32_t kEllipseLevelError = 1168;
 inline constexpr int32_t kEllipseExpressionsError = 1169;
-inline constexpr int32_t kEllipseDegreesError = 1170;
 // Panels of at most this many expressions are drawn.
 inline constexpr int32_t kMaxEllipseExpressions = 30;
 

@@ -17,6 +17,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -39,10 +40,10 @@ TEST_F(EllipseSpec, OptionsAndLevelsAreCheckedAsATable) {
       {"size=0", 2, kEllipseLevelError, {}},
       {"size=NA", 2, kEllipseLevelError, {}},
       {"size=abc", 2, kEllipseLevelError, {}},
-      {"ind=dots", 2, kEllipseOptionError, {}},
-      {"dist=t", 2, kEllipseOptionError, {}},
-      {"nosuch=1", 2, kEllipseOptionError, {}},
-      {"shade", 2, kEllipseOptionError, {}},
+      {"ind=dots", 2, errorcode::kUnrecognizedOption, {}},
+      {"dist=t", 2, errorcode::kUnrecognizedOption, {}},
+      {"nosuch=1", 2, errorcode::kUnrecognizedOption, {}},
+      {"shade", 2, errorcode::kUnrecognizedOption, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);

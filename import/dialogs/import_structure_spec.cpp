@@ -6,6 +6,7 @@
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -74,7 +75,7 @@ bool buildImportSpecFromStruct(const StructDialogData& data, std::string& idText
       WeekdayTimeWindow window;
       if (!frequencyOfChoice(data.frequency, code, window)) return false;
       const std::string start = trimmed(data.regularStart);
-      if (start.empty()) return fail(kImportNoStartDateError);
+      if (start.empty()) return fail(errorcode::kNoStartDate);
       FrequencyCalendar made = calendarForFrequency(code, &window, DatePair{});
       const std::string text = frequencyWord(made) + " " + asciiUpperOutsideQuotes(start);
       int32_t consumed = 0;

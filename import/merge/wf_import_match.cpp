@@ -18,13 +18,14 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/weekday_time_window.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "tabulation/between_lists_comparator.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
+#include "tabulation/between_lists_comparator.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
 
@@ -194,7 +195,7 @@ bool WFImportMatch::setUp(workfile* dest, std::string_view sampleText, workfile&
   const bool datesGiven = !idText.empty() && !isBareDateItem(idText);
   if (!positional && sourceIdsAbsent() && !datesGiven && hasFrequency(requested) &&
       requested.anchoredAtDate() == 0)
-    return fail(kNoStartDateError);
+    return fail(errorcode::kNoStartDate);
 
   if (matching || positional) {
     if (dest == nullptr) return fail(kUnableToMatchError);

@@ -18,6 +18,7 @@
 
 #include "import/merge/page_owned_series.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -83,7 +84,6 @@ inline constexpr int32_t kDestIdSpecError = 1618;
 inline constexpr int32_t kIdCountError = 1619;
 inline constexpr int32_t kNAInIdsError = 1620;
 inline constexpr int32_t kRepeatedIdsError = 1621;
-inline constexpr int32_t kNoStartDateError = 1636;
 inline constexpr int32_t kDateIdMatchError = 1640;
 inline constexpr int32_t kIdKindError = 1642;
 inline constexpr int32_t kSourceIdDatesError = 1656;

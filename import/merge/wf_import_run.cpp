@@ -45,7 +45,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kStateProtected = 0x2;
-constexpr int32_t kCannotOverwriteError = 1081;
 constexpr int32_t kStructuredResizeError = 1655;
 constexpr int32_t kMultipleFailuresError = 1662;
 
@@ -227,7 +226,7 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
       existing = nullptr;
       target = nullptr;
     } else if (isProtected) {
-      threadErrorSetWithTexts(kCannotOverwriteError, vstring(existing->name()), vstring());
+      threadErrorSetWithTexts(errorcode::kCannotOverwrite, vstring(existing->name()), vstring());
       return nullptr;
     }
   }

@@ -177,8 +177,8 @@ nobject* convertedSeries(const series& source, LinkDefinition definition, bool m
   const LinkResolution resolution = resolveLinkDefinition(definition, destinationPage, sourcePage);
   if (threadErrorPending()) return nullptr;
   if (!resolution.ok) {
-    threadErrorSet(resolution.plainPairs > kMaxPlainPairs ? kTooManyIndexSeriesError
-                                                          : kMatchMergeSeriesError);
+    threadErrorSet(resolution.plainPairs > kMaxPlainPairs ? errorcode::kTooManyIndexSeries
+                                                          : errorcode::kMatchedMerge);
     return nullptr;
   }
   const bool counting = definition.contraction == kContractObs || definition.contraction == kContractNas;
@@ -200,7 +200,7 @@ nobject* convertedSeries(const series& source, LinkDefinition definition, bool m
       threadErrorClear();
       threadErrorSet(kUndatedCopyError);
     }
-    if (!threadErrorPending()) threadErrorSet(kMatchMergeSeriesError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kMatchedMerge);
     return nullptr;
   }
   return target.release();
@@ -405,7 +405,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
       nobject* made = source == nullptr ? nullptr
                                         : convertedSeries(*source, definition, defined.methodFromSource,
                                                           sourcePage, destinationPage);
-      if (source == nullptr && !threadErrorPending()) threadErrorSet(kMatchMergeSeriesError);
+      if (source == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kMatchedMerge);
       if (made != nullptr) {
         stored = storeNamedCopy(*o, made, target);
         // A formula series stays a formula in the destination page.

@@ -22,8 +22,6 @@ inline constexpr int32_t kWildcardDestinationError = 480;
 inline constexpr int32_t kCopyExtraArgumentError = 1766;
 inline constexpr int32_t kUndatedCopyError = 1764;
 inline constexpr int32_t kUndatedDateIdError = 1742;
-inline constexpr int32_t kMatchMergeSeriesError = 1067;
-inline constexpr int32_t kTooManyIndexSeriesError = 1070;
 
 // The answers of the overwrite question and the copy modes' standing answers.
 inline constexpr int32_t kCopyAsk = 6;

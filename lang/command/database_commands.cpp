@@ -25,7 +25,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kDatabaseExistsError = 483;
-constexpr int32_t kCannotCreateError = 482;
 constexpr int32_t kWrongFormatError = 2137;
 enum class OpenMode { kOpen, kOpenOnly, kCreate };
 
@@ -135,7 +134,7 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
         DBRegistryEntry& made = db->entry();
         if (!txDatabase::create(made, record.linkMode, record.connection, record.password, record.databank)) {
           if (currentThreadErrorCode() == errorcode::kNotFound)
-            threadErrorSetWithTexts(kCannotCreateError, vstring(), vstring(made.name.c_str()));
+            threadErrorSetWithTexts(errorcode::kCannotCreateDatabase, vstring(), vstring(made.name.c_str()));
           db.reset();
           return nullptr;
         }

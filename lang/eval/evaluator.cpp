@@ -938,7 +938,7 @@ NodeValue assignWhole(ParseNode& n) {
   if (pending()) return {};
   ParseNode* targetNode = n.child(0);
   if (targetNode == nullptr) {
-    fail(214, "Required argument 1");
+    fail(errorcode::kMissing, "Required argument 1");
     return {};
   }
   const ProgramSymbol* symbol = targetNode->symbol;
@@ -1237,7 +1237,7 @@ NodeValue ParseNode::argument(int32_t index, bool required) {
   if (pending()) return {};
   ParseNode* c = index < childCount() ? child(index) : nullptr;
   if (c == nullptr) {
-    if (required) fail(214, "Required argument " + std::to_string(index + 1));
+    if (required) fail(errorcode::kMissing, "Required argument " + std::to_string(index + 1));
     return {};
   }
   return c->evaluate();
@@ -1246,7 +1246,7 @@ NodeValue ParseNode::argument(int32_t index, bool required) {
 double ParseNode::numberArgument(int32_t index, double fallback, bool required) {
   if (pending()) return NA;
   if (index >= childCount() || child(index) == nullptr) {
-    if (required) fail(214, "Required argument " + std::to_string(index + 1));
+    if (required) fail(errorcode::kMissing, "Required argument " + std::to_string(index + 1));
     return fallback;
   }
   NodeValue v = argument(index, required);

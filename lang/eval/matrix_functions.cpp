@@ -178,7 +178,7 @@ bool readMatrixOperand(const NodeValue& x, MatrixOperand& op) {
   op = matrixOperand(x);
   if (pending()) return false;
   if (op.m != nullptr) return true;
-  refuse(247, x, kMatrix);
+  refuse(errorcode::kOperatesOn, x, kMatrix);
   return false;
 }
 
@@ -204,7 +204,7 @@ NodeValue scalarProperty(ParseNode& n) {
   if (pending()) return {};
   const int32_t k = x.kind();
   if (!inKinds(k, kGroup, kLink)) {
-    refuse(247, x, kMatrix);
+    refuse(errorcode::kOperatesOn, x, kMatrix);
     return {};
   }
   MatrixOperand op;
@@ -263,7 +263,7 @@ NodeValue columnStatistic(ParseNode& n) {
   NodeValue x = n.argument(0, true);
   if (pending()) return {};
   if (!inKinds(x.kind(), kMatrix, kLink)) {
-    refuse(247, x, kMatrix);
+    refuse(errorcode::kOperatesOn, x, kMatrix);
     return {};
   }
   MatrixOperand op;
@@ -281,7 +281,7 @@ NodeValue extraction(ParseNode& n) {
   NodeValue x = n.argument(0, true);
   if (pending()) return {};
   if (!inKinds(x.kind(), typecode::kCoefficientList, kLink)) {
-    refuse(247, x, kMatrix);
+    refuse(errorcode::kOperatesOn, x, kMatrix);
     return {};
   }
   const double a2 = n.numberArgument(1, 1, false);
@@ -315,7 +315,7 @@ NodeValue unvec(ParseNode& n) {
   if (pending()) return {};
   auto* v = inKinds(x.kind(), kVector, kCoefficientVector) ? matrixOf(x) : nullptr;
   if (v == nullptr) {
-    refuse(247, x, kVector);
+    refuse(errorcode::kOperatesOn, x, kVector);
     return {};
   }
   const double rows = n.numberArgument(1, NA, true);
@@ -342,7 +342,7 @@ NodeValue unvech(ParseNode& n) {
   if (pending()) return {};
   auto* v = inKinds(x.kind(), kVector, kCoefficientVector) ? matrixOf(x) : nullptr;
   if (v == nullptr) {
-    refuse(247, x, kVector);
+    refuse(errorcode::kOperatesOn, x, kVector);
     return {};
   }
   const int32_t length = v->elementCount();
@@ -515,7 +515,7 @@ NodeValue transform(ParseNode& n) {
   switch (code) {
     case fn::kCholesky:
       if (k != kSymmetricMatrix || m == nullptr) {
-        refuse(247, x, kSymmetricMatrix);
+        refuse(errorcode::kOperatesOn, x, kSymmetricMatrix);
         return {};
       }
       if (m->reportIfHasNA()) return {};
@@ -574,7 +574,7 @@ NodeValue transform(ParseNode& n) {
     }
     case fn::kNan: {
       if (m == nullptr) {
-        refuse(601, x, kMatrix);
+        refuse(errorcode::kExpecting, x, kMatrix);
         return {};
       }
       const double value = n.numberArgument(1, NA, true);
@@ -636,12 +636,12 @@ NodeValue placement(ParseNode& n) {
   if (pending()) return {};
   auto* m = inKinds(target.kind(), kSymmetricMatrix, kLink) ? matrixOf(target) : nullptr;
   if (m == nullptr) {
-    refuse(601, target, kMatrix);
+    refuse(errorcode::kExpecting, target, kMatrix);
     return {};
   }
   auto* s = inKinds(source.kind(), kSymmetricMatrix, kLink) ? dynamic_cast<nvMatrix*>(source.obj) : nullptr;
   if (s == nullptr) {
-    refuse(601, source, kMatrix);
+    refuse(errorcode::kExpecting, source, kMatrix);
     return {};
   }
   // A symmetric source is placed as its full expansion.
@@ -672,12 +672,12 @@ NodeValue elementWise(ParseNode& n) {
   const int32_t rightLeast = vectors ? kVector : (code == fn::kScale ? kMatrix : kSymmetricMatrix);
   BaseMatrix* a = inKinds(left.kind(), leftLeast, kLink) ? matrixOf(left) : nullptr;
   if (a == nullptr) {
-    refuse(601, left, vectors ? kVector : kMatrix);
+    refuse(errorcode::kExpecting, left, vectors ? kVector : kMatrix);
     return {};
   }
   BaseMatrix* b = inKinds(right.kind(), rightLeast, kLink) ? matrixOf(right) : nullptr;
   if (b == nullptr) {
-    refuse(601, right, vectors ? kVector : kMatrix);
+    refuse(errorcode::kExpecting, right, vectors ? kVector : kMatrix);
     return {};
   }
   switch (code) {
@@ -685,7 +685,7 @@ NodeValue elementWise(ParseNode& n) {
     case fn::kDot: {
       auto* v = dynamic_cast<Vector*>(a);
       if (v == nullptr) {
-        refuse(601, left, kVector);
+        refuse(errorcode::kExpecting, left, kVector);
         return {};
       }
       const auto r = static_cast<double>(v->dot(*b));
@@ -893,7 +893,7 @@ NodeValue inner(ParseNode& n) {
         ys = plainY == nullptr ? nullptr : evalfn::atLag(*plainY, y.lag, shiftedY);
         if (pending()) return {};
         if (ys == nullptr) {
-          refuse(601, second, kSeries);
+          refuse(errorcode::kExpecting, second, kSeries);
           return {};
         }
       }
@@ -903,7 +903,7 @@ NodeValue inner(ParseNode& n) {
       if (pending()) return {};
       over = over == nullptr ? sampleOf(third) : nullptr;
       if (over == nullptr) {
-        refuse(601, third, kSample);
+        refuse(errorcode::kExpecting, third, kSample);
         return {};
       }
     }
@@ -959,7 +959,7 @@ NodeValue inner(ParseNode& n) {
       if (pending()) return {};
       y = second.kind() == kVector ? matrixOf(second) : nullptr;
       if (y == nullptr) {
-        refuse(601, second, kVector);
+        refuse(errorcode::kExpecting, second, kVector);
         return {};
       }
     }
@@ -984,12 +984,12 @@ NodeValue diffNorm(ParseNode& n) {
   if (pending()) return {};
   BaseMatrix* a = inKinds(av.kind(), kVector, kCoefficientVector) ? matrixOf(av) : nullptr;
   if (a == nullptr) {
-    refuse(247, av, kVector);
+    refuse(errorcode::kOperatesOn, av, kVector);
     return {};
   }
   BaseMatrix* b = inKinds(bv.kind(), kVector, kCoefficientVector) ? matrixOf(bv) : nullptr;
   if (b == nullptr) {
-    refuse(247, bv, kVector);
+    refuse(errorcode::kOperatesOn, bv, kVector);
     return {};
   }
   if (a->elementCount() != b->elementCount()) {
@@ -1030,7 +1030,7 @@ NodeValue pseudoInverse(ParseNode& n) {
       name = buffer;
     }
     if (pending()) return {};
-    fail(225, "\"" + name + "\"", "valid object for computing a Moore-Penrose inverse.");
+    fail(errorcode::kIsNotA, "\"" + name + "\"", "valid object for computing a Moore-Penrose inverse.");
     return {};
   }
   if (m->reportIfHasNA()) return {};
@@ -1040,7 +1040,7 @@ NodeValue pseudoInverse(ParseNode& n) {
     NodeValue t = n.argument(1, true);
     if (pending()) return {};
     if (t.kind() != kScalar) {
-      refuse(601, t, kScalar);
+      refuse(errorcode::kExpecting, t, kScalar);
       return {};
     }
     tolerance = t.asNumber();
@@ -1092,7 +1092,7 @@ NodeValue replaceInMatrix(ParseNode& n) {
     if (x.isText()) {
       fail(errorcode::kInvalidNode, "node type(" + std::to_string(n.nodeKind) + ")");
     } else {
-      refuse(601, x, kMatrix);
+      refuse(errorcode::kExpecting, x, kMatrix);
     }
     return {};
   }

@@ -330,7 +330,7 @@ NodeValue ParseNode::createDeclaredObject() {
     case 1428: made = new StringObj(vstring()); break;
     case 1429: made = new vecAlpha(1, 1); break;
     case 1420: made = newDeclaredTable(); break;
-    default: fail(178, name, std::to_string(valueType)); return {};
+    default: fail(errorcode::kInvalidTypeToCreate, name, std::to_string(valueType)); return {};
   }
   if (made == nullptr) return {};
   if (!made->rename(vstring(name.c_str()), true, true) || threadErrorPending()) {

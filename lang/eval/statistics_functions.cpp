@@ -266,12 +266,12 @@ NodeValue oneNumber(ParseNode& n) {
     return NodeValue::number(code == fn::kRows ? v->rowCount() : v->columnCount());
   }
   if (!inKinds(k, kGroup, kLink)) {
-    refuse(247, x.value, kMatrix);
+    refuse(errorcode::kOperatesOn, x.value, kMatrix);
     return {};
   }
   auto* object = dynamic_cast<nvMatrix*>(x.value.obj);
   if (object == nullptr) {
-    refuse(247, x.value, kMatrix);
+    refuse(errorcode::kOperatesOn, x.value, kMatrix);
     return {};
   }
   if (dimension) return NodeValue::number(code == fn::kRows ? object->rowCount() : object->columnCount());
@@ -280,7 +280,7 @@ NodeValue oneNumber(ParseNode& n) {
   BaseMatrix* m = s != nullptr ? s : asMatrix(x.value, converted);
   if (pending()) return {};
   if (m == nullptr) {
-    refuse(247, x.value, kMatrix);
+    refuse(errorcode::kOperatesOn, x.value, kMatrix);
     return {};
   }
   double r = NA;
@@ -390,7 +390,7 @@ NodeValue correlation(ParseNode& n) {
       if (pending()) return {};
       over = sampleOf(given);
       if (over == nullptr) {
-        refuse(601, given, kSample);
+        refuse(errorcode::kExpecting, given, kSample);
         return {};
       }
     }
@@ -408,7 +408,7 @@ NodeValue correlation(ParseNode& n) {
     std::string subject(typecode::typeNameOf(k, false));
     const std::string name = x.value.name();
     if (!name.empty()) subject += (subject.empty() ? "" : " ") + name;
-    fail(600, subject);
+    fail(errorcode::kInvalidObjectType, subject);
     return {};
   }
   if (n.childCount() < 2) {
@@ -420,7 +420,7 @@ NodeValue correlation(ParseNode& n) {
   if (pending()) return {};
   const int32_t yk = y.value.kind();
   if (!inKinds(yk, kVector, kSeries)) {
-    refuse(601, y.value, k == kSeries ? kSeries : kVector);
+    refuse(errorcode::kExpecting, y.value, k == kSeries ? kSeries : kVector);
     return {};
   }
   NodeValue given;
@@ -430,7 +430,7 @@ NodeValue correlation(ParseNode& n) {
     if (pending()) return {};
     over = sampleOf(given);
     if (over == nullptr) {
-      refuse(601, given, kSample);
+      refuse(errorcode::kExpecting, given, kSample);
       return {};
     }
   }
@@ -480,7 +480,7 @@ NodeValue forecastError(ParseNode& n) {
   if (pending()) return {};
   for (const LaggedArgument* a : {&actual, &forecast}) {
     if (a->value.kind() != kSeries || dynamic_cast<series*>(a->value.obj) == nullptr) {
-      refuse(247, a->value, kSeries);
+      refuse(errorcode::kOperatesOn, a->value, kSeries);
       return {};
     }
   }
@@ -499,7 +499,7 @@ NodeValue forecastError(ParseNode& n) {
       if (pending()) return {};
       over = fromText.get();
     } else if (over == nullptr) {
-      refuse(601, given, kSample);
+      refuse(errorcode::kExpecting, given, kSample);
       return {};
     }
   }

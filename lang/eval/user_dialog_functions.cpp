@@ -19,6 +19,7 @@
 #include "objects/nobject.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/command.h"
@@ -80,7 +81,7 @@ struct DialogVariable {
 bool readVariable(ParseNode& n, int32_t index, DialogVariable& out, NodeValue& value) {
   ParseNode* c = n.childCount() > index ? n.child(index) : nullptr;
   if (c == nullptr) {
-    fail(214, "Required argument " + std::to_string(index + 1));
+    fail(errorcode::kMissing, "Required argument " + std::to_string(index + 1));
     return false;
   }
   if (c->nodeKind == 261 && c->symbol != nullptr) {

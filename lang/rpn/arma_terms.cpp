@@ -646,7 +646,7 @@ void ARMAstruct::insertInvertedRoots(RootRows& rows, int32_t rowPair, const std:
   std::vector<Complex> a(polynomial.size());
   for (size_t i = 0; i < polynomial.size(); ++i) {
     if (isNA(polynomial[i]) || !std::isfinite(polynomial[i])) {
-      threadErrorSet(469);
+      threadErrorSet(errorcode::kComplexNa);
       return;
     }
     a[i] = makeComplex(polynomial[i], 0.0);

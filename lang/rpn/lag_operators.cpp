@@ -170,7 +170,7 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
       if (n < 1 && s == 0) n = 1;
     }
     if (!multiplyDifferences()) {
-      threadErrorSet(420);
+      threadErrorSet(errorcode::kIllegalDifference);
       return false;
     }
   }
@@ -391,7 +391,7 @@ bool RPNCompiler::compileRowFunction(int32_t code) {
     return false;
   }
   if (resolver_ != nullptr) {
-    threadErrorSet(486);
+    threadErrorSet(errorcode::kGroupsInModel);
     return false;
   }
   if (!nextCharIs('(')) {

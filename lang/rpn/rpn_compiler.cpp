@@ -366,7 +366,7 @@ bool RPNCompiler::closeBracket() {
 void RPNCompiler::countDraw() {
   e_.addFlags(RPNequation::kRandomDraws);
   if (e_.drawCount() >= kMaxDraws) {
-    threadErrorSet(1781);
+    threadErrorSet(errorcode::kTooManyInnovations);
     return;
   }
   e_.setDrawCount(e_.drawCount() + 1);
@@ -780,7 +780,7 @@ bool RPNCompiler::reportUnresolvedName() {
 bool RPNCompiler::compileGroup(const vstring& name, nobject* group, const std::vector<std::string>& items,
                                int32_t insideLength) {
   if (resolver_ != nullptr) {
-    threadErrorSet(486);
+    threadErrorSet(errorcode::kGroupsInModel);
     return false;
   }
   if (items.empty()) {
@@ -1141,10 +1141,10 @@ bool RPNCompiler::compile(const vstring& source) {
     if ((flags_ & rpncompile::kResultSetsTarget) != 0 && e_.targetKind() == kTargetNone) {
       setTrailer(kind == 1 ? op::kAlpha : op::kSeries, 0);
     } else if (kind == 0 && e_.targetKind() == op::kAlpha) {
-      threadErrorSet(860);
+      threadErrorSet(errorcode::kNumericToText);
       return false;
     } else if (kind == 1 && e_.targetKind() != op::kAlpha && e_.targetKind() != kTargetNone) {
-      threadErrorSet(861);
+      threadErrorSet(errorcode::kTextToNumeric);
       return false;
     }
   }

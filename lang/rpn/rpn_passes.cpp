@@ -198,11 +198,11 @@ void RPNCompiler::copyInstructions(const RPNequation& sourceConst, size_t begin,
       }
       case op::kArma:
       case op::kDLog:
-      case op::kD: threadErrorSet(420); return;
+      case op::kD: threadErrorSet(errorcode::kIllegalDifference); return;
       default:
         if (code >= op::kCellId && code <= op::kHourF) a += d;
         if ((code >= 25066 && code <= op::kPcy) || (code >= op::kLag && code <= op::kMovSum)) {
-          threadErrorSet(420);
+          threadErrorSet(errorcode::kIllegalDifference);
           return;
         }
         break;
@@ -221,7 +221,7 @@ void RPNCompiler::inlineCode(const RPNequation& source, int32_t lagShift) {
   e_.addFlags(source.flags() & ~RPNequation::kUnresolvedName);
   const int32_t draws = e_.drawCount() + source.drawCount();
   if (draws > 4) {
-    threadErrorSet(1781);
+    threadErrorSet(errorcode::kTooManyInnovations);
     return;
   }
   e_.setDrawCount(draws);
@@ -241,7 +241,7 @@ bool RPNCompiler::registerNormaliseTarget(const RPNequation& left) {
       return true;
     }
   }
-  threadErrorSet(426);
+  threadErrorSet(errorcode::kCannotNormalize);
   return false;
 }
 
@@ -249,13 +249,13 @@ void RPNCompiler::normalise(const RPNequation& left) {
   if (threadErrorPending()) return;
   const std::span<const int32_t> words = left.codeWords();
   if (words.empty() || static_cast<size_t>(words[0]) - kCodeHeaderWords > kMaxNormaliseWords) {
-    threadErrorSet(426);
+    threadErrorSet(errorcode::kCannotNormalize);
     return;
   }
   std::vector<Node> nodes;
   size_t root = 0;
   if (!buildTree(words, nodes, root)) {
-    threadErrorSet(426);
+    threadErrorSet(errorcode::kCannotNormalize);
     return;
   }
   // The target: the first read of a series; a second read of it on the
@@ -265,7 +265,7 @@ void RPNCompiler::normalise(const RPNequation& left) {
   for (size_t n = 0; n < nodes.size(); ++n) {
     const int32_t code = nodes[n].code;
     if (code == op::kAlpha && target == nodes.size()) {
-      threadErrorSet(426);
+      threadErrorSet(errorcode::kCannotNormalize);
       return;
     }
     if (code != op::kSeries && code != op::kSeriesLog && code != op::kSeriesRef) continue;
@@ -278,12 +278,12 @@ void RPNCompiler::normalise(const RPNequation& left) {
                (m.object == left.seriesList().memberAt(targetMember).object && m.object != nullptr)) {
       const std::string detail = "for " + std::string(left.seriesList().memberAt(targetMember).name.view()) +
                                  " because it appears more than once to the left of equal sign.";
-      threadErrorSetWithTexts(426, vstring(), vstring(detail.c_str()));
+      threadErrorSetWithTexts(errorcode::kCannotNormalize, vstring(), vstring(detail.c_str()));
       return;
     }
   }
   if (target == nodes.size()) {
-    threadErrorSet(426);
+    threadErrorSet(errorcode::kCannotNormalize);
     return;
   }
   auto contains = [&](size_t n, size_t inner) {
@@ -315,13 +315,13 @@ void RPNCompiler::normalise(const RPNequation& left) {
         case op::kAddFactorInv: emit(op::kAddFactor); break;
         case op::kAddFactor2: emit(op::kAddFactor2Inv); break;
         case op::kAddFactor2Inv: emit(op::kAddFactor2); break;
-        default: threadErrorSet(426); return;
+        default: threadErrorSet(errorcode::kCannotNormalize); return;
       }
       n = node.children[0];
       continue;
     }
     if (node.children.size() != 2) {
-      threadErrorSet(426);
+      threadErrorSet(errorcode::kCannotNormalize);
       return;
     }
     const bool inFirst = contains(node.children[0], target);
@@ -356,12 +356,12 @@ void RPNCompiler::normalise(const RPNequation& left) {
         break;
       case op::kLogX:
         if (!inFirst) {
-          threadErrorSet(426);
+          threadErrorSet(errorcode::kCannotNormalize);
           return;
         }
         emit(op::kRPow);
         break;
-      default: threadErrorSet(426); return;
+      default: threadErrorSet(errorcode::kCannotNormalize); return;
     }
     n = node.children[inFirst ? 0 : 1];
   }

@@ -9,6 +9,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
@@ -39,7 +40,7 @@ void badDate(const vstring& text) {
   if (threadErrorPending()) return;
   vstring quoted("'");
   quoted.append(text).appendChar('\'');
-  threadErrorSetWithTexts(1083, vstring(), quoted);
+  threadErrorSetWithTexts(errorcode::kBadDateFormat, vstring(), quoted);
 }
 
 // The base unit of a unit text, or error 1083 naming it and 0.

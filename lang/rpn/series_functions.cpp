@@ -326,7 +326,7 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
   if (auto* s = dynamic_cast<series*>(o)) return s;
   if (o != nullptr && o->typeCode() != typecode::kLink) {
-    setNamedError(805, trimmedText(text, BlankSet::kTextBlank), "in " + displayName_);
+    setNamedError(errorcode::kNotASeries, trimmedText(text, BlankSet::kTextBlank), "in " + displayName_);
     return nullptr;
   }
   {
@@ -362,7 +362,8 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
   if (made == nullptr) return nullptr;
   owned_.emplace_back(made);
   auto* s = dynamic_cast<series*>(made);
-  if (s == nullptr) setNamedError(805, trimmedText(text, BlankSet::kTextBlank), "in " + displayName_);
+  if (s == nullptr)
+    setNamedError(errorcode::kNotASeries, trimmedText(text, BlankSet::kTextBlank), "in " + displayName_);
   return s;
 }
 

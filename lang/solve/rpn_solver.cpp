@@ -50,7 +50,7 @@ bool RPNsolver::prepare() {
   for (int32_t i = 0; i < equations_.count(); ++i) {
     variables_[static_cast<size_t>(i)] = model_.variableSeries(i);
     if (variables_[static_cast<size_t>(i)] == nullptr) {
-      threadErrorSet(416);
+      threadErrorSet(errorcode::kNoDependent);
       return false;
     }
   }

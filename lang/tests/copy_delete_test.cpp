@@ -23,6 +23,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -402,7 +403,7 @@ TEST_F(CopyDeleteTest, CopyBetweenPagesByDateAndByMatchMerge) {
   EXPECT_EQ(run("copy(c=bogus) q\\x a\\xb").error, 1087);
   EXPECT_EQ(run("copy q\\x a\\xi id1 id2 id3").error, 1086);
   EXPECT_EQ(run("copy q\\x a\\xi @src id1 id2 @dest").error, 1086);
-  EXPECT_EQ(run("copy q\\x a\\xi id1 id2").error, kMatchMergeSeriesError);
+  EXPECT_EQ(run("copy q\\x a\\xi id1 id2").error, errorcode::kMatchedMerge);
   EXPECT_EQ(find(annual_, "XI"), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -16,7 +17,7 @@ void reportBadDateFormat(std::string_view text) {
   quoted += '\'';
   vstring detail;
   detail.assignView(quoted);
-  threadErrorSetWithTexts(kBadDateFormatError, vstring(), detail);
+  threadErrorSetWithTexts(errorcode::kBadDateFormat, vstring(), detail);
 }
 
 }  // namespace tamrix

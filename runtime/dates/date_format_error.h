@@ -1,4 +1,6 @@
 #pragma once
+
+#include "runtime/error_codes.h"
 // Error 1083 ("Bad date format") of the date code, quoting the picture, code
 // or word in apostrophes; nothing is raised while another error is pending.
 
@@ -6,8 +8,6 @@
 #include <string_view>
 
 namespace tamrix {
-
-inline constexpr int32_t kBadDateFormatError = 1083;
 
 void raiseBadDateFormat(std::string_view text);
 

@@ -26,7 +26,6 @@ constexpr int32_t kMaxPageObservations = 15000000;
 constexpr int32_t kEntryIndexOutside = 504;
 constexpr int32_t kDirectoryFull = 509;
 constexpr int32_t kNewerFile = 1094;
-constexpr int32_t kDatabaseError = 477;
 
 // Versions at which the file's layout changed.
 constexpr int32_t kSingleObjectFlagFrom = 800015;
@@ -112,7 +111,7 @@ void workIOFile::readHeader() {
                   ? WorkfileHeader::kOlderBytes
                   : WorkfileHeader::kBytes;
   if (!readAt(static_cast<int32_t>(sectionPosition_), n, header_.bytes()) &&
-      currentThreadErrorCode() == kDatabaseError) {
+      currentThreadErrorCode() == errorcode::kDatabase) {
     // A database record holding the older header.
     threadErrorClear();
     header_.clear();

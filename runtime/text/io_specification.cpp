@@ -240,7 +240,7 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
 uint32_t IOSpecification::size() {
   const int64_t n = length();
   if (n > static_cast<int64_t>(UINT32_MAX)) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(1790, vstring(), path_);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kFileTooLarge, vstring(), path_);
     return 0;
   }
   return n < 0 ? 0 : static_cast<uint32_t>(n);

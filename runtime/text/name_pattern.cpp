@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sys/file_access.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
@@ -56,7 +57,7 @@ bool vstring::hasWildcards() const { return hasWildcard(view()); }
 
 vstring& vstring::replaceWordsByPattern(const vstring& source, const vstring& destination) const {
   if (!wildcardPatternsCorrespond(source.view(), destination.view())) {
-    threadErrorSet(828);
+    threadErrorSet(errorcode::kWildcardPattern);
     return nextTempString().assign(*this);
   }
   const bool sourceHasBlank = hasBlankChar(source.view());

@@ -1,4 +1,5 @@
 #include "runtime/text/wildcard_rename.h"
+#include "runtime/error_codes.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ bool renameByWildcards(const vstring& name, vstring& out, const vstring& source,
                        bool ignoreCase) {
   std::string renamed;
   if (!applyWildcardPatterns(renamed, name.view(), source.view(), destination.view(), ignoreCase)) {
-    threadErrorSet(828);
+    threadErrorSet(errorcode::kWildcardPattern);
     return false;
   }
   out.assignView(renamed);

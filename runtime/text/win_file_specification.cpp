@@ -87,7 +87,7 @@ bool WinFileSpecification::openForRead(bool /*binary*/) {
     return false;
   }
   if (length() >= kLargestReadableSize) {
-    threadErrorSetWithTexts(1790, vstring(), path_);
+    threadErrorSetWithTexts(errorcode::kFileTooLarge, vstring(), path_);
     close();
     return false;
   }

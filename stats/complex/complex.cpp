@@ -10,7 +10,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorComplexNA = 469;
 // Factors beyond this would leave the doubles in a product of two parts.
 constexpr double kLargestFactorPart = 1e100;
 
@@ -31,7 +30,7 @@ Complex scaleComplex(double s, Complex z) { return {s * z.re, s * z.im}; }
 bool complexIsInvalid(Complex z) {
   if (threadErrorPending()) return true;
   if (!isNA(z.re) && !isNA(z.im)) return false;
-  threadErrorSet(kErrorComplexNA);
+  threadErrorSet(errorcode::kComplexNa);
   return true;
 }
 

@@ -21,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorZeroVariance = 74;
 // The floor under F and 1 - F inside the Anderson-Darling logarithms.
 constexpr double kLogFloor = 1e-300;
 
@@ -52,7 +51,7 @@ void basic_dist::runEdfTest(EdfResult& result, const DblVector& data, const IntV
   const double v = varianceStridedDoubles(n, data.data, data.stride, index.data, index.stride, 0, nullptr,
                                           nullptr, nullptr);
   if (isNA(v) || v == 0.0) {
-    threadErrorSetWithTexts(kErrorZeroVariance, vstring(),
+    threadErrorSetWithTexts(errorcode::kZeroVariance, vstring(),
                             vstring("- unable to compute EDF test statistics."));
     return;
   }

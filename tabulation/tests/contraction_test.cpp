@@ -3,6 +3,7 @@
 // then the indexed forms, texts, option mapping and method words.
 
 #include "tabulation/contraction.h"
+#include "runtime/error_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,7 @@ TEST_F(ContractionTest, LinkOptionsAndMethodWords) {
   EXPECT_EQ(contractionMethodCode(7), kContractNotAllowed);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(contractionMethodCode(8), 8);
-  EXPECT_EQ(currentThreadErrorCode(), kInvalidContractionOptionError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidContraction);
   threadErrorClear();
 
   struct Word {

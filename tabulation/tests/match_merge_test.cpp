@@ -2,6 +2,7 @@
 // pages of different kinds, and the row comparator of two key lists.
 
 #include "tabulation/match_merge.h"
+#include "runtime/error_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ TEST_F(MatchMergeTest, IdentifiersShorterThanTheirPageAreRefused) {
   o.idCount = 1;
   const Merged m = merge({KeyColumn::ofNumbers(shortKey)}, {KeyColumn::ofNumbers(key)}, {5, 6}, {0, 0}, o);
   EXPECT_FALSE(m.ok);
-  EXPECT_EQ(currentThreadErrorCode(), kInvalidIdSeriesError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidIdSeries);
   expectValues(m.values, {0, 0});
   threadErrorClear();
   o.idCount = 2;

@@ -1,4 +1,5 @@
 #include "workfile/links/link_paste_spec.h"
+#include "runtime/error_codes.h"
 
 #include <array>
 #include <cctype>
@@ -134,7 +135,7 @@ seriesLink* makeLinkFromPage(const LinkPasteSpec& spec, const vstring& name) {
     threadErrorClear();
     delete link;
   }
-  threadErrorSet(circular ? kLinkCircularError : kLinkEvaluationError);
+  threadErrorSet(circular ? kLinkCircularError : errorcode::kMatchedMerge);
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/series/link_spec.h"  // kLinkCircularError
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -18,7 +19,6 @@ class seriesLink;
 class vstring;
 
 // The errors of a link made by a paste.
-inline constexpr int32_t kLinkEvaluationError = 1067;
 
 // The lists of the dialog, in the record's index order.
 inline constexpr int32_t kHighToLowMethodCount = 8;

@@ -36,7 +36,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kPageNotFound = 866;
-constexpr int32_t kLagsInIdentifiersError = 1040;
 constexpr int32_t kEmptySampleError = 1093;
 
 std::vector<std::string> words(const std::string& text) {
@@ -90,7 +89,7 @@ bool prepareSource(SourcePage& source, const std::vector<std::string>& names, co
   ActivePageScope scope(source.page);
   for (const std::string& name : names) {
     if (uniqueValues && name.find('(') != std::string::npos) {
-      threadErrorSet(kLagsInIdentifiersError);
+      threadErrorSet(errorcode::kLagsInIndex);
       return false;
     }
     nobject* found = source.page->findObject(vstring(name.c_str()), 0, true);

@@ -167,7 +167,7 @@ int32_t initRegularPage(workfile& page, int32_t frequency, const vstring& startT
   }
   const int64_t count = periods * crossSections;
   if (count > kHardObservationLimit) {
-    threadErrorSet(kWorkfileTooLargeError);
+    threadErrorSet(errorcode::kWorkfileTooLarge);
     return 0;
   }
   if (count > globalSettings().maxObservations) {
@@ -376,7 +376,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
         return nullptr;
       }
       if (!values.window.isValid()) {
-        threadErrorSet(kInvalidWindowError);
+        threadErrorSet(errorcode::kInvalidIntradayRange);
         return nullptr;
       }
     }

@@ -15,6 +15,7 @@
 
 #include "objects/sample_range.h"
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -24,9 +25,7 @@ class workfile;
 
 // Errors of page creation besides the shared ones (runtime/error_codes.h).
 inline constexpr int32_t kTooManyOpenWorkfilesError = 21;
-inline constexpr int32_t kWorkfileTooLargeError = 412;
 inline constexpr int32_t kWorkfileNameTooLongError = 1748;
-inline constexpr int32_t kInvalidWindowError = 2122;
 
 // The most observations a page may have, whatever the configured maximum.
 inline constexpr int64_t kHardObservationLimit = 15000000;

@@ -233,7 +233,7 @@ bool PageCreateRequest::frequencyFromSelection(int32_t& code, WeekdayTimeWindow&
     valid = false;
   }
   if (!valid) {
-    threadErrorSet(kInvalidWindowError);
+    threadErrorSet(errorcode::kInvalidIntradayRange);
     return false;
   }
   return true;
@@ -277,7 +277,7 @@ int32_t PageCreateRequest::validate() {
   const bool tooMany = (method == idmethod::kCross || method == idmethod::kRangeCross) && ids > 1;
   const bool badSecond = method == idmethod::kCross && wordCount(idSeries2) != 1;
   if (ids == 0 || tooMany || badSecond) {
-    threadErrorSet(kInvalidIdSeriesError);
+    threadErrorSet(errorcode::kInvalidIdSeries);
     return 0;
   }
   if (method == idmethod::kRangeCross && (trimmedText(rangeStart, BlankSet::kCSpace).empty() ||

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -25,7 +26,6 @@ class workfile;
 
 // Errors of requests.
 inline constexpr int32_t kInvalidSourcePageError = 1753;
-inline constexpr int32_t kInvalidIdSeriesError = 1754;
 inline constexpr int32_t kInvalidDateRangeError = 1755;
 
 namespace idmethod {

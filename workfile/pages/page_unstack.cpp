@@ -168,7 +168,7 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
   const std::string pattern = patternIn.empty() ? std::string("*?") : asciiUpperCopy(patternIn);
   for (const std::string& id : idNames) {
     if (id.find('(') != std::string::npos) {
-      threadErrorSet(kLagsInIndexError);
+      threadErrorSet(errorcode::kLagsInIndex);
       return false;
     }
   }
@@ -190,7 +190,7 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
   size_t longest = 0;
   for (const std::string& t : tokens(seriesText.empty() ? std::string("*") : seriesText)) {
     if (t.find('(') != std::string::npos) {
-      threadErrorSet(kLagsInIndexError);
+      threadErrorSet(errorcode::kLagsInIndex);
       return false;
     }
     const objectList& list = source.objects();

@@ -22,7 +22,6 @@ namespace tamrix {
 
 class FrequencyCalendar;
 
-inline constexpr int32_t kBoundsNotGivenError = 1048;
 inline constexpr int32_t kResizeRemovesAllError = 1058;
 inline constexpr int32_t kBoundsBeyondValuesError = 1059;
 inline constexpr int32_t kBadBoundError = 1090;

@@ -499,7 +499,7 @@ bool validateIdentifierSeries(workfile& page, const std::string& idText, std::ve
       structureWords(asciiUpperCopy(trimmedView(idText, BlankSet::kCSpace)));
   for (const std::string& w : names) {
     if (w.find('(') != std::string::npos) {
-      threadErrorSet(kLagsInIndexError);
+      threadErrorSet(errorcode::kLagsInIndex);
       return false;
     }
   }
@@ -953,7 +953,7 @@ bool resizeForStructureTexts(workfile& page, std::vector<series*>& list, bool da
                              const FrequencyCalendar* calendar, MultiKeySort& sort, const std::string& start,
                              const std::string& end, ResizeFlags flags, bool noRegular) {
   if (start.empty() || end.empty()) {
-    threadErrorSet(kBoundsNotGivenError);
+    threadErrorSet(errorcode::kStartOrEndMissing);
     return false;
   }
   StructureBound first, last;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "workfile/structure/structure_bounds.h"
 
 namespace tamrix {
@@ -26,7 +27,6 @@ class workfile;
 class series;
 class MultiKeySort;
 
-inline constexpr int32_t kLagsInIndexError = 1040;
 inline constexpr int32_t kTooManyDimensionsError = 1041;
 inline constexpr int32_t kDateIndexNAError = 1043;
 inline constexpr int32_t kDateIndexInvalidError = 1044;

@@ -1,4 +1,5 @@
 #include "workfile/structure/structure_dialog_data.h"
+#include "runtime/error_codes.h"
 
 #include <algorithm>
 #include <array>
@@ -86,7 +87,7 @@ bool frequencyOfChoice(const FrequencyChoice& choice, int32_t& code, WeekdayTime
       code = 20 + std::clamp(choice.intraday, 0, kIntradayListCount - 1);
       if (!window.setFromTexts(first, last, choice.startTime.c_str(), choice.endTime.c_str())) {
         window = WeekdayTimeWindow{};
-        threadErrorSet(kInvalidIntradayWindowError);
+        threadErrorSet(errorcode::kInvalidIntradayRange);
         return false;
       }
       return true;
@@ -164,7 +165,7 @@ bool StructDialogData::regularSpec(int32_t& code, WeekdayTimeWindow& window, std
   start = asciiUpperCopy(trimmedView(regularStart, BlankSet::kCSpace));
   end = asciiUpperCopy(trimmedView(regularEnd, BlankSet::kCSpace));
   if (start.empty() || end.empty()) {
-    threadErrorSet(kStartOrEndMissingError);
+    threadErrorSet(errorcode::kStartOrEndMissing);
     return false;
   }
   return frequencyOfChoice(frequency, code, window);
@@ -209,7 +210,7 @@ bool StructDialogData::idSpec(IdSpec& spec) const {
     spec.end = "@LAST";
   }
   if (spec.start.empty() || spec.end.empty()) {
-    threadErrorSet(kStartOrEndMissingError);
+    threadErrorSet(errorcode::kStartOrEndMissing);
     return false;
   }
   if (dateSeriesFrequency == 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/dates/weekday_time_window.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -17,12 +18,9 @@ struct PageCreateDialogValues;
 // Errors of the dialogs' records.
 inline constexpr int32_t kNoDateIndexSeriesError = 1045;
 inline constexpr int32_t kNoCrossSectionSeriesError = 1046;
-inline constexpr int32_t kStartOrEndMissingError = 1048;
-inline constexpr int32_t kImportNoStartDateError = 1636;
 inline constexpr int32_t kImportBadStartDateError = 1637;
 inline constexpr int32_t kImportNoDateIdError = 1643;
 inline constexpr int32_t kImportNoCrossSectionIdError = 1644;
-inline constexpr int32_t kInvalidIntradayWindowError = 2122;
 
 // The frequency list of both dialogs, and the lists of their extra choices.
 inline constexpr int32_t kFrequencyListCount = 14;

@@ -3,6 +3,7 @@
 // link's definition.
 
 #include "workfile/links/link_paste_spec.h"
+#include "runtime/error_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -211,8 +212,8 @@ TEST_F(LinkPasteSpecLinkTest, APasteAsLinkThatFailsLeavesNothing) {
     const char* ids;
     int32_t error;
   } cases[] = {
-      {"nosuch", 0, "", kLinkEvaluationError},
-      {"x", 1, "idq", kLinkEvaluationError},  // a match merge on a series neither page has
+      {"nosuch", 0, "", errorcode::kMatchedMerge},
+      {"x", 1, "idq", errorcode::kMatchedMerge},  // a match merge on a series neither page has
       {"y", 0, "", kLinkCircularError},
   };
   ActivePageScope scope(annual);

@@ -165,7 +165,7 @@ TEST_F(StructureByIdsTest, IdentifierListsThatCannotStructureAreRefused) {
   };
   const Case cases[] = {
       {"ID", "", 0},  // control: fine alone
-      {"ID(-1)", "", kLagsInIndexError},
+      {"ID(-1)", "", errorcode::kLagsInIndex},
       {"A1 A2 A3 A4 A5 A6 A7 A8 A9", "", kTooManyDimensionsError},
       {"", "NAME", kDateSpecificationError},
   };

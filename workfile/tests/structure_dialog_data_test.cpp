@@ -4,6 +4,7 @@
 // frequency, and PAGESTRUCT answered through the structure dialog.
 
 #include "workfile/structure/structure_dialog_data.h"
+#include "runtime/error_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST_F(StructDialogDataTest, ChoicesGiveTheirFrequencyCodesAndWindows) {
   int32_t code = 0;
   WeekdayTimeWindow window;
   EXPECT_FALSE(frequencyOfChoice(pastMidnight, code, window));
-  EXPECT_THAT(0, HasPendingError(kInvalidIntradayWindowError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInvalidIntradayRange));
 }
 
 // Every code the lists can give comes back from its choices, and the list
@@ -210,7 +211,7 @@ TEST_F(StructDialogDataTest, RecordsMakeTheirRequestsOrFail) {
   WeekdayTimeWindow window;
   std::string start, end;
   EXPECT_FALSE(regular.regularSpec(code, window, start, end));
-  EXPECT_THAT(0, HasPendingError(kStartOrEndMissingError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kStartOrEndMissing));
   threadErrorClear();
   regular.regularEnd = "@last";
   ASSERT_TRUE(regular.regularSpec(code, window, start, end));

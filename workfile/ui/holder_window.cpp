@@ -1,4 +1,5 @@
 #include "workfile/ui/holder_window.h"
+#include "runtime/error_codes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,7 +80,7 @@ std::string selectionCommand(std::string_view command, const objectList* selecti
     ++named;
   }
   if (selection == nullptr || selection->count() == 0 || named == 0) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     return {};
   }
   return text;

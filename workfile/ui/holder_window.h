@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/layout/list_layout.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
@@ -19,7 +20,6 @@ class object;
 class objectList;
 class ObjectWindow;
 
-inline constexpr int32_t kNoObjectSelectedError = 70;
 inline constexpr int32_t kTooManyObjectWindowsError = 1734;
 // Windows that may be open after opening each selected object in its own.
 inline constexpr int32_t kMaxSeparateWindows = 40;

@@ -270,7 +270,7 @@ void TWFWindow::deleteObject() { (void)runCommandOnSelection("DELETE", true); }
 void TWFWindow::renameObject() {
   objectList* selection = selectedObjects(0);
   if (selection == nullptr || selection->count() == 0) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(this);
     return;
   }
@@ -509,7 +509,7 @@ void TWFWindowSub::openObjectAt(int32_t index) {
 bool TWFWindowSub::openSeparately() {
   objectList& s = selection();
   if (s.count() == 0) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(window_);
     return false;
   }
@@ -740,7 +740,7 @@ std::string TWFWindowSub::hoverDescription(const object& o) const {
 void TWFWindowSub::printSelected() {
   objectList& s = selection();
   if (s.count() == 0) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(window_);
     return;
   }
@@ -774,7 +774,7 @@ void TWFWindowSub::printSelected() {
 void TWFWindowSub::exportSelection() {
   objectList& s = selection();
   if (s.count() == 0) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
     showThreadError(window_);
     return;
   }
@@ -799,7 +799,7 @@ void TWFWindowSub::exportSelection() {
 void TWFWindowSub::openSelectionAs(const std::function<std::unique_ptr<nobject>(const vstring& names)>& make) {
   objectList& s = selection();
   if (s.count() == 0) {
-    threadErrorSet(kNoObjectSelectedError);
+    threadErrorSet(errorcode::kNoObjectSelected);
   } else {
     ui::pushBusyCursor();
     const ActivePageScope scope(book_);

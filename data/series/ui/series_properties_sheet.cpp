@@ -22,6 +22,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -302,15 +303,13 @@ bool SerValMapPage::exchangeData(bool save) {
 
 namespace {
 
-constexpr int32_t kLinkMergeError = 1067;
-
 // A link's definition back from the page, with its checks: a match merge
 // that cannot be set up is error 1067, a link that leads back to itself
 // error 1066. The values go either way and come again when next used.
 bool applyLinkPage(seriesLink& link, const LinkPasteSpec& spec) {
   spec.applyToLink(link);
   if (!link.resolve()) {
-    threadErrorSet(kLinkMergeError);
+    threadErrorSet(errorcode::kMatchedMerge);
   } else if (link.dependsOnItself()) {
     threadErrorSet(kLinkCircularError);
   }

@@ -10,6 +10,7 @@
 
 #include "estimation/arma/arma_numerics.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -51,7 +52,7 @@ TEST_F(ArmaNumerics, CompanionRootsAreTheInverseRoots) {
   // A polynomial holding NA fails as an eigenvalue error.
   ArmaRootMatrix roots;
   EXPECT_FALSE(companionRoots(std::vector<double>{1.0, NA, 0.2}, roots));
-  EXPECT_EQ(currentThreadErrorCode(), kEigenIterationsError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kMatrixIterations);
 }
 
 TEST_F(ArmaNumerics, AutocorrelationsOfSmallModels) {

@@ -11,6 +11,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
@@ -79,7 +80,7 @@ TEST_F(ArmaViewOptions, UnknownWordsAreRefused) {
     SCOPED_TRACE(word);
     ArmaViewSettings s;
     EXPECT_EQ(parse(s, {word}), -9);
-    EXPECT_EQ(currentThreadErrorCode(), kUnrecognizedOptionError);
+    EXPECT_EQ(currentThreadErrorCode(), errorcode::kUnrecognizedOption);
     threadErrorClear();
   }
   // Too short a sample for a correlogram.

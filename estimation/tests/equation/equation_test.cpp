@@ -681,7 +681,7 @@ TEST_F(LeastSquaresCommand, NoForecastOfDifferencesOrDeviations) {
   // The representation a panel estimation in orthogonal deviations leaves.
   eq->setRepresentation(false, "@DORTHOG(Y) = C(2)*@DORTHOG(X1)", std::nullopt);
   EXPECT_EQ(eq->runProc(kForecastProcedure, {}, vstring("YP")), nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kPanelDifferencesForecastError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kPanelDifferences);
   threadErrorClear();
   EXPECT_EQ(page_->findObject(vstring("YP"), 0, false), nullptr);
 }

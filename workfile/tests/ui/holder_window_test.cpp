@@ -5,6 +5,7 @@
 // windows opened one per object.
 
 #include "workfile/ui/holder_window.h"
+#include "runtime/error_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_F(SelectionCommandTest, CommandsNameTheSelectionButTheReservedObjects) {
   ASSERT_EQ(testing::runCommandLine("series y"), 0);
   objectList selection(20);
   EXPECT_EQ(selectionCommand("STORE", &selection, true), "");
-  EXPECT_THAT(0, HasPendingError(kNoObjectSelectedError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kNoObjectSelected));
   threadErrorClear();
   for (const char* name : {"X", "C", "Y", "RESID"}) (void)selection.append(wf->findObject(vstring(name), 0, false));
   EXPECT_EQ(selectionCommand("STORE", &selection, true), "STORE X C Y RESID");
