@@ -19,6 +19,8 @@ import subprocess
 import sys
 import time
 
+from xvfb_server import start_xvfb
+
 SKIPPED = 77
 
 # The calls of one command line and the lines they must print.
@@ -225,12 +227,9 @@ def main():
         print("Xvfb is not installed")
         return SKIPPED
     home = fresh_home(work, "windowed")
-    display = ":%d" % (600 + os.getpid() % 300)
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server, display = start_xvfb("800x600x24")
     child = None
     try:
-        time.sleep(1.0)
         env = environment(home, display)
         child = subprocess.Popen([tamrix], cwd=home, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         os.environ.update(env)

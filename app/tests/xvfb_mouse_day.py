@@ -31,6 +31,7 @@ import subprocess
 import sys
 import time
 
+from xvfb_server import start_xvfb
 from xwd_pictures import PictureError, read_png_rgb, read_xwd, write_png
 
 SKIPPED = 77
@@ -44,7 +45,6 @@ class Session:
     def __init__(self, tamrix, program, work, artifacts):
         self.work = work
         self.artifacts = artifacts
-        self.display = f":{71 + os.getpid() % 400}"
         self.server = None
         self.child = None
         self.shots = 0
@@ -59,9 +59,7 @@ class Session:
         shutil.copy(self.program, self.work)
         for name in ("windowed_day_check.prg", "windowed_day_sspace.prg"):
             shutil.copy(os.path.join(os.path.dirname(self.program), name), self.work)
-        self.server = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
+        self.server, self.display = start_xvfb("1024x768x24")
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(self.program), "lsan_display.supp")
         env["ASAN_OPTIONS"] = "detect_leaks=0"

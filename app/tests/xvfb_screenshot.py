@@ -14,6 +14,7 @@ import subprocess
 import sys
 import time
 
+from xvfb_server import start_xvfb
 from xwd_pictures import PictureError, read_xwd
 
 SKIPPED = 77
@@ -47,12 +48,9 @@ def main():
     os.makedirs(os.path.join(work, "config"))
     os.makedirs(os.path.join(work, "tmp"))
     shutil.copy(program, work)
-    display = f":{90 + os.getpid() % 500}"
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server, display = start_xvfb("800x600x24")
     child = None
     try:
-        time.sleep(1.0)
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         # The sanitizer build reports the display libraries' caches as leaks.
         env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(program), "lsan_display.supp")

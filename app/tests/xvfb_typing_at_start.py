@@ -16,6 +16,8 @@ import subprocess
 import sys
 import time
 
+from xvfb_server import start_xvfb
+
 SKIPPED = 77
 
 
@@ -27,19 +29,9 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "config"))
     os.makedirs(os.path.join(work, "tmp"))
-    # A display no other server holds, and the server up before the program starts.
-    number = 520 + os.getpid() % 400
-    while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-        number = 520 + (number - 519) % 400
-    display = f":{number}"
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server, display = start_xvfb("1024x768x24")
     child = None
     try:
-        ready = time.time() + 30
-        while not os.path.exists(f"/tmp/.X11-unix/X{number}") and time.time() < ready:
-            time.sleep(0.05)
-        time.sleep(0.2)
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                    XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"),
