@@ -42,14 +42,20 @@ void restoreActiveSample(const vstring& text) {
 
 bool servingDuringWaits = false;
 
-// A command is at work, and it waits in a run that serves calls meanwhile.
-bool callServedDuringWait() { return servingDuringWaits && commandActive != 0 && commandWaitDepth > 0; }
+// A command is at work, or a program runs between two of its lines.
+bool programAtWork() { return commandActive != 0 || activeProgramRun() != nullptr; }
+
+// The program is at work in a run that serves calls while it waits, and it
+// waits: in a command that waits (SLEEP, a started program), or between two
+// lines of its program.
+bool callServedDuringWait() { return servingDuringWaits && programAtWork() && commandWaitDepth > 0; }
 
 }  // namespace
 
 BusyGuard::BusyGuard(Application* application, bool saveSample)
     : previousQueue_(automationErrorQueue()),
       duringWait_(callServedDuringWait()),
+      commandActiveBefore_(commandActive),
       errorBefore_(threadErrorPending()),
       savedCounter_(programErrorCounter()),
       savedStopRequest_(programStopRequested) {
@@ -69,10 +75,10 @@ BusyGuard::~BusyGuard() {
   --automationCallCount;
   if (setRunningFlag_) commandProcessorState().programRunning = false;
   if (savedSample_) restoreActiveSample(savedText_);
-  // A call served while the program waits leaves the waiting command as it
-  // was: still active, and without the call's failure.
+  // A call served while the program waits leaves the program as it was:
+  // the waiting command still active, and without the call's failure.
   if (duringWait_) {
-    commandActive = 1;
+    commandActive = commandActiveBefore_;
     if (!errorBefore_) threadErrorClear();
     // The client's errors neither count against the waiting program nor
     // stop it; a client's EXIT still ends it.
@@ -140,7 +146,7 @@ ErrorCollection::ErrorCollection() : scope_(this) {}
 
 void serveCallsDuringWaits(bool on) { servingDuringWaits = on; }
 
-bool automationBusy() { return commandActive != 0 && !callServedDuringWait(); }
+bool automationBusy() { return programAtWork() && !callServedDuringWait(); }
 
 platform::ComResult busyRefusal(std::string_view method) {
   return reportError(automationApplication(), platform::kComFailed, method, kBusyText);

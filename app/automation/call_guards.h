@@ -41,6 +41,7 @@ class BusyGuard {
   bool savedSample_ = false;
   vstring savedText_;
   bool duringWait_ = false;
+  int32_t commandActiveBefore_ = 0;
   bool errorBefore_ = false;
   // Put back after a call served during a wait.
   ProgramErrorCounter savedCounter_;
@@ -110,9 +111,10 @@ class ErrorCollection final : public AutomationErrorQueue {
   AutomationCallScope scope_;
 };
 
-// A call that arrives while a command is being worked on is refused, unless
-// the command waits (SLEEP, a started program waited for) in a run that
-// serves its clients during waits (a run without windows).
+// A call that arrives while a command is being worked on or a program runs
+// is refused, unless the program waits (in SLEEP or for a started program,
+// or between two of its lines) in a run that serves its clients during
+// waits (a run without windows).
 void serveCallsDuringWaits(bool on);
 bool automationBusy();
 platform::ComResult busyRefusal(std::string_view method);

@@ -321,24 +321,29 @@ TEST_F(AutomationServerTest, ATerminationSignalRemovesTheSocketAndTheEntries) {
 }
 
 // A run without windows answers its clients while its program waits (in
-// SLEEP, or for a program SHELL started): a client's Run works in the run's workfiles, its failure is the
-// client's alone, and the program goes on after the wait in the workfile
-// the client made. The windowed program keeps refusing while its program
-// waits, as while any command works.
+// SLEEP, for a program SHELL started, or between two lines of its program):
+// a client's Run works in the run's workfiles, its failure is the client's
+// alone, and the program goes on after the wait in the workfile the client
+// made. The windowed program keeps refusing while its program waits, as
+// while any command works.
 TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
-  // The program waits in short waits of one kind until the test has made its
-  // calls and says so by a file, at most a minute.
+  // The program waits in waits of one kind until the test has made its
+  // calls and says so by a file, at most about a minute.
   const fs::path release = folder_ / "work" / "release";
   const fs::path script = folder_ / "work" / "wait.sh";
   std::ofstream(script) << "i=0\nwhile [ ! -e '" << release.string()
                         << "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n";
-  for (const std::string& wait : {std::string("sleep 50"), "shell sh \"" + script.string() + "\""}) {
-    SCOPED_TRACE(wait);
+  const struct {
+    std::string wait;  // empty: the loop's own lines, with no waiting command
+    int32_t rounds;
+  } waits[] = {{"sleep 50", 1200}, {"shell sh \"" + script.string() + "\"", 1200}, {"", 3000000}};
+  for (const auto& [wait, rounds] : waits) {
+    SCOPED_TRACE(wait.empty() ? "between lines" : wait);
     fs::remove(folder_ / "work" / "after.wf1");
     fs::remove(release);
     std::ofstream(folder_ / "work" / "wait.prg")
-        << "!waits = 0\nwhile @fileexist(\"" << release.string() << "\") = 0 and !waits < 1200\n  " << wait
-        << "\n  !waits = !waits + 1\nwend\nscalar after = x(5)\nwfsave after\n";
+        << "!waits = 0\nwhile @fileexist(\"" << release.string() << "\") = 0 and !waits < " << rounds << "\n  "
+        << wait << "\n  !waits = !waits + 1\nwend\nscalar after = x(5)\nwfsave after\n";
     start({"-b", "wait.prg"});
     application_ = connect();
     ASSERT_NE(application_, nullptr) << "the batch run registered no Application";
@@ -366,27 +371,40 @@ TEST_F(AutomationServerTest, BatchRunAnswersWhileItsProgramWaits) {
   }
 }
 
+// The windowed program refuses while its program waits in SLEEP and while
+// it runs the lines of a loop.
 TEST_F(AutomationServerTest, TheWindowedProgramRefusesWhileItsProgramWaits) {
   const fs::path waiting = folder_ / "work" / "waiting";
-  std::ofstream(folder_ / "work" / "wait.prg") << "shell touch \"" << waiting.string() << "\"\nsleep 60000\n";
-  start({"wait.prg"});
-  application_ = connect();
-  ASSERT_NE(application_, nullptr);
-  // Calls before the program runs would find the program idle.
-  for (int i = 0; i < 600 && !fs::exists(waiting); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(fs::exists(waiting));
-  const struct {
-    const char16_t* member;
-    const char* source;
-  } cases[] = {{u"Run", "Tamrix.Application.Run"}, {u"Show", "Tamrix.Application.Show"},
-               {u"Hide", "Tamrix.Application.Hide"}};
-  for (const auto& c : cases) {
-    lastError_.reset();
-    const ComResult outcome = c.member == std::u16string_view(u"Run") ? call(c.member, "wfcreate u 5") : callBare(c.member);
-    EXPECT_EQ(outcome, kComFailed) << c.source;
-    ASSERT_TRUE(lastError_.has_value()) << c.source;
-    EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
-    EXPECT_EQ(lastError_->source, c.source);
+  for (const std::string_view wait : {"sleep 60000", "!w = 0\nwhile !w < 100000000\n  !w = !w + 1\nwend"}) {
+    SCOPED_TRACE(wait);
+    fs::remove(waiting);
+    std::ofstream(folder_ / "work" / "wait.prg") << "shell touch \"" << waiting.string() << "\"\n"
+                                                 << wait << "\n";
+    start({"wait.prg"});
+    application_ = connect();
+    ASSERT_NE(application_, nullptr);
+    // Calls before the program runs would find the program idle.
+    for (int i = 0; i < 600 && !fs::exists(waiting); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(waiting));
+    const struct {
+      const char16_t* member;
+      const char* source;
+    } cases[] = {{u"Run", "Tamrix.Application.Run"},
+                 {u"Show", "Tamrix.Application.Show"},
+                 {u"Hide", "Tamrix.Application.Hide"}};
+    for (const auto& c : cases) {
+      lastError_.reset();
+      const ComResult outcome =
+          c.member == std::u16string_view(u"Run") ? call(c.member, "wfcreate u 5") : callBare(c.member);
+      EXPECT_EQ(outcome, kComFailed) << c.source;
+      ASSERT_TRUE(lastError_.has_value()) << c.source;
+      EXPECT_EQ(lastError_->description, "Tamrix is currently busy.");
+      EXPECT_EQ(lastError_->source, c.source);
+    }
+    application_->release();
+    application_ = nullptr;
+    program_->kill(2000);
   }
 }
 

@@ -91,6 +91,11 @@ void splitOptionList(vstring& token, vstring* slots, int32_t count) {
 int32_t commandActive = 0;
 int32_t commandWaitDepth = 0;
 
+int32_t pumpBetweenProgramLines() {
+  const CommandWaitScope waiting;
+  return pumpMessagesAndCheckBreak();
+}
+
 bool CommandProcessor::inProgram() const { return commandProcessorState().programRunning; }
 
 void CommandProcessor::setInProgram(bool running) { commandProcessorState().programRunning = running; }
@@ -125,7 +130,8 @@ void CommandProcessor::dispatch(vstring& text, nobject* context, bool showErrors
   if (!threadErrorPending()) runWord();
   ui::popBusyCursor();
 
-  if (showErrors && pumpMessagesAndCheckBreak() != 0) {
+  // The line's work is done: in a program, the next line has not begun.
+  if (showErrors && (inProgram() ? pumpBetweenProgramLines() : pumpMessagesAndCheckBreak()) != 0) {
     if (inProgram() && errorStatementText().isEmpty()) {
       vstring upper(line);
       errorStatementText().assign(upper.upperCaseAll());

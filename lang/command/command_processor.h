@@ -158,7 +158,8 @@ CommandProcessor& theCommandProcessor();
 extern int32_t commandActive;
 
 // Above 0 while a command waits for time to pass or for a program it started
-// (SLEEP, SPAWN, SHELL), pumping events as it waits.
+// (SLEEP, SPAWN, SHELL), pumping events as it waits, and while a program
+// pumps events between two of its lines, where no command is halfway.
 extern int32_t commandWaitDepth;
 class CommandWaitScope {
  public:
@@ -167,6 +168,10 @@ class CommandWaitScope {
   CommandWaitScope(const CommandWaitScope&) = delete;
   CommandWaitScope& operator=(const CommandWaitScope&) = delete;
 };
+
+// pumpMessagesAndCheckBreak between two lines of a program: a wait, for the
+// clients a run serves while its program waits.
+int32_t pumpBetweenProgramLines();
 
 // The entry points on the one processor. Failures are in the thread's error record.
 void executeCommand(vstring& text, bool showErrors);

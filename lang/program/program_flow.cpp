@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/scalar/scalar.h"
+#include "lang/command/command_processor.h"
 #include "lang/eval/evaluator.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
@@ -34,7 +35,7 @@ constexpr int64_t kClockReadMs = 2;
 constexpr int32_t kLongestClockStride = 1 << 14;
 constexpr int32_t kStringNode = 260;
 
-ProgramBreakCheck breakCheck = &pumpMessagesAndCheckBreak;
+ProgramBreakCheck breakCheck = &pumpBetweenProgramLines;
 CommandEcho commandEcho = nullptr;
 ProgramEndHook programEndHook = nullptr;
 
@@ -63,7 +64,7 @@ std::vector<std::string> wordsOf(std::string_view text) {
 
 ProgramBreakCheck installProgramBreakCheckForTest(ProgramBreakCheck check) {
   const ProgramBreakCheck previous = breakCheck;
-  breakCheck = check != nullptr ? check : &pumpMessagesAndCheckBreak;
+  breakCheck = check != nullptr ? check : &pumpBetweenProgramLines;
   return previous;
 }
 
