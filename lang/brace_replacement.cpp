@@ -50,7 +50,6 @@ vstring upperName(std::string name) {
   out.assignView(name);
   return out;
 }
-constexpr int32_t kTextTooLarge = 2121;
 constexpr size_t kMostOutputBytes = 1500000;
 
 // The running program's context while a program runs; null otherwise.
@@ -182,7 +181,7 @@ void replaceBraces(vstring& text, int32_t depth) {
     }
     out.append(replacement);
     if (out.size() > kMostOutputBytes) {
-      threadErrorSet(kTextTooLarge);
+      threadErrorSet(errorcode::kStringTooLarge);
       return;
     }
     // The braces left open by a nested name close in the text that follows.
@@ -279,7 +278,7 @@ void replaceProgramVariables(vstring& text) {
       out.append(name);
     }
     if (out.size() + 128 > kMostOutputBytes) {
-      threadErrorSet(kTextTooLarge);
+      threadErrorSet(errorcode::kStringTooLarge);
       return;
     }
     i = j;

@@ -9,6 +9,7 @@
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/line_searcher.h"
 #include "lang/solve/rpn_equation_list.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "sets/samples/sample.h"
 #include "model/model.h"
@@ -23,7 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFound = 182;
 constexpr int32_t kNotEndogenous = 1019;
 constexpr int32_t kNoAddFactor = 1032;
 constexpr int32_t kNoEquationsSpecified = 1033;
@@ -219,7 +219,7 @@ bool Model::selectEquations(const vstring& text, std::vector<std::string>& selec
   for (const std::string& name : w) {
     if (std::find(endogenous.begin(), endogenous.end(), name) == endogenous.end()) {
       const bool known = std::find(others.begin(), others.end(), name) != others.end();
-      threadErrorSetWithTexts(known ? kNotEndogenous : kNotFound, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(known ? kNotEndogenous : errorcode::kNotFound, vstring(name.c_str()), vstring());
       return false;
     }
     if (needsAddFactor && addFactorOf(name) == nullptr) {
@@ -390,7 +390,7 @@ void Model::initNoResidual(const std::string& endogenous, const AddFactor& facto
       nobject* active = page->findObject(vstring(activeName.c_str()), typecode::kSeries, false);
       if (active == nullptr) {
         threadErrorClear();
-        threadErrorSetWithTexts(kNotFound, vstring(activeName.c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kNotFound, vstring(activeName.c_str()), vstring());
         return;
       }
       members.rebindMember(k, active);

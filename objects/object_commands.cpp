@@ -27,7 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAMember = 105;
 constexpr int32_t kNotAView = 187;
 constexpr int32_t kCannotDisplay = 2138;
 
@@ -161,7 +160,7 @@ void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const
     case kUpdateTimeMember: result.setText(lastUpdatedText()); return;
     default: break;
   }
-  threadErrorSetWithTexts(kNotAMember, word, nameTempString());
+  threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
 }
 
 void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {

@@ -41,7 +41,6 @@ PageListListener pageListListener = nullptr;
 bool globalScope = false;
 int32_t updateDepth = 0;
 
-constexpr int32_t kTypeMismatch = 227;
 constexpr int32_t kBuiltInRefused = 11;
 constexpr int32_t kMaxTypeWords = 20;
 
@@ -974,7 +973,7 @@ namespace {
 PageValueObject* valuesOf(nobject* o) {
   if (o == nullptr) return nullptr;
   auto* values = dynamic_cast<PageValueObject*>(o);
-  if (values == nullptr) threadErrorSet(kTypeMismatch);
+  if (values == nullptr) threadErrorSet(errorcode::kTypeMismatch);
   return values;
 }
 

@@ -91,7 +91,7 @@ BandPassDialogFields& rememberedFields() {
 }
 
 bool unrecognized(const vstring& option) {
-  threadErrorSetWithTexts(filtererror::kUnrecognizedOption, option, vstring("BANDPASS"));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("BANDPASS"));
   return false;
 }
 

@@ -57,7 +57,7 @@ bool refuseOrAsk(const vstring& option, bool canAsk, bool& dialog) {
     dialog = true;
     return true;
   }
-  threadErrorSetWithTexts(filtererror::kUnrecognizedOption, option, vstring("HPF"));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("HPF"));
   return false;
 }
 

@@ -38,7 +38,6 @@ namespace {
 
 constexpr int32_t kCycleOutOfRange = 825;
 constexpr int32_t kDestinationIsSource = 451;
-constexpr int32_t kDivisionByZero = 66;
 constexpr int32_t kNotPositive = 419;
 
 constexpr const char kLetters[] = "SNMAD";
@@ -224,7 +223,7 @@ bool SmoothingRun::estimate() {
   result = exponentialSmoothing(y, spec, &monitor);
   switch (result.status) {
     case SmoothingStatus::ok: break;
-    case SmoothingStatus::divisionByZero: threadErrorSet(kDivisionByZero); return false;
+    case SmoothingStatus::divisionByZero: threadErrorSet(errorcode::kDivisionByZero); return false;
     case SmoothingStatus::notPositive: threadErrorSet(kNotPositive); return false;
     case SmoothingStatus::interrupted:
       if (!threadErrorPending()) threadErrorSet(errorcode::kUserBreak);

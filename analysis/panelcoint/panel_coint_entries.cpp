@@ -34,7 +34,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNoMoreThanOne = 626;
-constexpr int32_t kDuplicateName = 717;
 constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kPanelStructure = 1301;
 
@@ -144,7 +143,7 @@ bool poolVariableNames(const std::string& text, std::vector<std::string>& names)
   for (size_t i = 0; i < names.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (asciiUpperCopy(names[i]) == asciiUpperCopy(names[j])) {
-        threadErrorSetWithTexts(kDuplicateName, vstring(names[i].c_str()), vstring("in variable list"));
+        threadErrorSetWithTexts(errorcode::kDuplicateName, vstring(names[i].c_str()), vstring("in variable list"));
         return false;
       }
   return true;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
@@ -13,11 +14,10 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnrecognizedOption = 1014;  // "is an unrecognized option for"
 constexpr int32_t kIllegalLag = 428;
 
 void unrecognized(const std::string& what, const std::string& where) {
-  threadErrorSetWithTexts(kUnrecognizedOption, vstring(what.c_str()), vstring(where.c_str()));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, vstring(what.c_str()), vstring(where.c_str()));
 }
 
 std::string trimmedUpper(const std::string& text) {

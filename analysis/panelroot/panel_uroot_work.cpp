@@ -52,7 +52,6 @@ namespace {
 constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kSyntax = 14;
 constexpr int32_t kIllegalLag = 28;
-constexpr int32_t kMoreArguments = 215;
 constexpr int32_t kIntermediateLimit = 500;
 
 constexpr uint32_t kJustLeft = 0;
@@ -86,7 +85,7 @@ bool readLagList(const std::string& text, int32_t n, std::vector<int32_t>& out, 
     }
   }
   if (words.empty() || (words.size() > 1 && static_cast<int32_t>(words.size()) < n)) {
-    failWith(kMoreArguments, detail);
+    failWith(errorcode::kMoreArguments, detail);
     return false;
   }
   out.assign(static_cast<size_t>(n), 0);
@@ -116,7 +115,7 @@ bool readBandwidthList(const std::string& text, int32_t n, std::vector<double>& 
   }
   const char* detail = "in user-specified bandwidth selection";
   if (words.empty() || (words.size() > 1 && static_cast<int32_t>(words.size()) < n)) {
-    failWith(kMoreArguments, detail);
+    failWith(errorcode::kMoreArguments, detail);
     return false;
   }
   out.assign(static_cast<size_t>(n), NA);

@@ -117,7 +117,7 @@ bool makeOutputs(const std::vector<std::string>& names, std::span<const Resample
     nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
     threadErrorClear();
     if (existing != nullptr && existing->typeCode() != typecode::kSeries) {
-      fail(83, name, std::string());
+      fail(errorcode::kWrongType, name, std::string());
       return false;
     }
     for (const ResampleInput& in : inputs) {

@@ -30,7 +30,6 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kMissingData = 38;
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kInvalidFrequency = 1151;
 constexpr int32_t kNotSeriesOrGroup = 1158;
 
@@ -182,7 +181,7 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
     } else if (tradingDayEffect == 3 || tradingDayEffect == 4) {
       count = 6;
     } else {
-      threadErrorSetWithTexts(kWholeMessage,
+      threadErrorSetWithTexts(errorcode::kMessageText,
                               vstring("Holiday option must be used with trading day adjustment option"),
                               vstring());
       return false;

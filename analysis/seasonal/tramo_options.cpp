@@ -27,8 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWholeMessage = 998;
-constexpr int32_t kWrongType = 72;
 constexpr int32_t kNoBreaks = 99;
 constexpr int32_t kCannotCreateFolder = 1123;
 constexpr int32_t kTooManyObservations = 1150;
@@ -213,7 +211,7 @@ bool txTramoSeatsOptions::prepareFolders() {
   // A share reached by its server's name has no folder of its own here.
   if (base.starts_with("//") || base.starts_with("\\\\")) {
     threadErrorSetWithTexts(
-        kWholeMessage,
+        errorcode::kMessageText,
         vstring("Cannot run TRAMO/SEATS from a server which has not been mapped to a drive letter."),
         vstring());
     return false;
@@ -517,7 +515,7 @@ bool txTramoSeatsOptions::addRegressionData(std::string_view name) {
 bool txTramoSeatsOptions::checkOutputNames() {
   if (threadErrorPending() || baseName.empty()) return false;
   if (static_cast<int32_t>(baseName.size()) > tramo::kMaxBaseNameLength) {
-    threadErrorSetWithTexts(kWholeMessage,
+    threadErrorSetWithTexts(errorcode::kMessageText,
                             vstring(("Base name for TRAMO/SEATS output series cannot exceed " +
                                      std::to_string(tramo::kMaxBaseNameLength) + " characters.")
                                         .c_str()),
@@ -528,7 +526,7 @@ bool txTramoSeatsOptions::checkOutputNames() {
     const std::string name = asciiUpperCopy(baseName + std::string(suffix));
     const nobject* o = findInPage(name);
     if (o != nullptr && !isNumericSeries(o)) {
-      threadErrorSetWithTexts(kWrongType, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kDifferentType, vstring(name.c_str()), vstring());
       return false;
     }
   }

@@ -21,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kOutlierOutsideSample = 1117;
 constexpr int32_t kNotSeriesOrGroup = 1158;
 
@@ -295,7 +294,7 @@ bool txTramoSeatsOptions::checkSheetOptions() {
   if (holidayFlag != 0 && !holidaySeries.empty()) {
     const nobject* o = findInPage(holidaySeries);
     if (o == nullptr || o->typeCode() != typecode::kSeries) {
-      threadErrorSetWithTexts(kWholeMessage,
+      threadErrorSetWithTexts(errorcode::kMessageText,
                               vstring(("User holiday series " + holidaySeries +
                                        " does not exist or is not a series in the current workfile")
                                           .c_str()),

@@ -54,7 +54,6 @@ constexpr int32_t kInvalidAdjustment = 233;
 constexpr int32_t kUnableToDelete = 235;
 constexpr int32_t kTooShort = 289;
 constexpr int32_t kSeasonalFrequencyOnly = 403;
-constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kTooManyObservations = 1100;
 constexpr int32_t kProgramError = 1101;
 constexpr int32_t kTableMissing = 1102;
@@ -398,7 +397,7 @@ bool X12Adjuster::run() {
   std::unique_ptr<platform::SpawnedProcess> process = platform::SpawnedProcess::start(request, failure);
   if (process == nullptr) {
     showStatusMessage(vstring(""));
-    threadErrorSetWithTexts(kWholeMessage, vstring("Unable to execute X12.EXE"), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring("Unable to execute X12.EXE"), vstring());
     return false;
   }
   const auto end =

@@ -28,7 +28,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotFoundOnDisk = 9;
-constexpr int32_t kNotSeasonalFrequency = 250;
 constexpr int32_t kDestinationIsOriginal = 451;
 constexpr int32_t kBadBaseName = 1103;
 constexpr int32_t kArimaWithAutomatic = 1104;
@@ -150,7 +149,7 @@ bool X12Options::setRunSample(sample* s) {
   }
   const int32_t perYear = s->periodsPerYear();
   if (perYear != 4 && perYear != 12) {
-    threadErrorSet(kNotSeasonalFrequency);
+    threadErrorSet(errorcode::kFrequencyMismatch);
     return false;
   }
   runSample = s;

@@ -45,7 +45,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kZeroVariance = 74;
 constexpr int32_t kLagSelectionFailed = 825;
 constexpr int32_t kSummaryObservations = 16;
 constexpr int32_t kSummaryCoefficients = 15;
@@ -510,7 +509,7 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability,
     if (olsOnLeadingBlock(full, m, columns, rowIndex, b, ssr) != 0) return -1;
     const double s2 = ssr / tCount;
     if (s2 < 1e-100) {
-      threadErrorSet(kZeroVariance);
+      threadErrorSet(errorcode::kZeroVariance);
       return -1;
     }
     const double tau = b[0] * b[0] * sumLevel2 / s2;

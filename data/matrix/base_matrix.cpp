@@ -32,7 +32,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kLengthMismatch = 16;
-constexpr int32_t kMissingValueFound = 704;
 constexpr int32_t kReadPastRecord = 502;
 
 // Two doubles are the same value: NA equals NA, a number only itself.
@@ -506,7 +505,7 @@ void BaseMatrix::copyToDoubles(std::span<double> target, bool allRequired) const
   const std::span<double> values = elementSpan();
   if (values.size() == 1 && !allRequired) {
     std::fill(target.begin(), target.end(), values[0]);
-    if (isNA(values[0])) threadErrorSet(kMissingValueFound);
+    if (isNA(values[0])) threadErrorSet(errorcode::kMissingValue);
     return;
   }
   if (values.size() != target.size()) {

@@ -82,7 +82,6 @@ inline constexpr int32_t kNoSourceToAssign = 158;
 inline constexpr int32_t kIncorrectFillCount = 282;
 inline constexpr int32_t kFillOptionNotAvailable = 285;
 inline constexpr int32_t kInvalidStartingObservation = 286;
-inline constexpr int32_t kMissingValueInBuffer = 704;
 
 // A shape of columns and rows, columns first as the dense constructors take them.
 struct MatrixShape {

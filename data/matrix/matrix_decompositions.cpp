@@ -24,6 +24,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -33,7 +34,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInvalidMatrix = 121;
-constexpr int32_t kMaximumIterations = 122;
 constexpr int32_t kQLIterationLimit = 30;
 
 bool stopRequested() { return pumpMessagesAndCheckBreak() != 0 || threadErrorPending(); }
@@ -143,7 +143,7 @@ bool implicitQL(double* d, double* e, int32_t n, double* z) {
       }
       if (m == l) break;
       if (iter == kQLIterationLimit) {
-        threadErrorSetWithTexts(kMaximumIterations, vstring(),
+        threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(),
                                 vstring(" - Maximum iterations of QL algorithm exceeded"));
         return false;
       }
@@ -353,7 +353,7 @@ int32_t TriangularMatrix::eigenScaledFactor(Matrix& result, bool inverse, double
   std::vector<double> vectors;
   if (!engineEigen(*this, values, vectors)) {
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
     }
     return -1;
   }
@@ -385,7 +385,7 @@ void TriangularMatrix::eigenGeneralizedInverse(TriangularMatrix& result, double 
   std::vector<double> vectors;
   if (!engineEigen(*this, values, vectors)) {
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
     }
     return;
   }
@@ -429,7 +429,7 @@ void BaseMatrix::singularValues(BaseMatrix& out) const {
   }
   if (info != 0) {
     out.fill(NA);
-    threadErrorSet(kMaximumIterations);
+    threadErrorSet(errorcode::kMatrixIterations);
     return;
   }
   std::copy(s.begin(), s.end(), out.elements());
@@ -461,7 +461,7 @@ void Matrix::svdInPlace(Matrix& w, Matrix& v) {
     w.fill(NA);
     fill(NA);
     v.fill(NA);
-    threadErrorSet(kMaximumIterations);
+    threadErrorSet(errorcode::kMatrixIterations);
     return;
   }
   // V' to V.

@@ -263,7 +263,7 @@ double BaseMatrix::quantile(double p, int32_t method) const {
   if (threadErrorPending()) return NA;
   if (isNA(p)) return NA;
   if (!(p >= 0.0 && p <= 1.0)) {
-    threadErrorSet(kProbabilityOutOfRange);
+    threadErrorSet(errorcode::kNotProbability);
     return NA;
   }
   const int32_t n = elementCount();

@@ -28,7 +28,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kInvalidMatrix = 121;
-constexpr int32_t kMaximumIterations = 122;
 constexpr int32_t kNotSquare = 126;
 // The condition number given for a matrix too near singular to invert: 2^52.
 constexpr double kSingularConditionNumber = 4503599627370496.0;
@@ -90,7 +89,7 @@ double integerPower(double x, int32_t p) {
 
 double vectorNorm(const BaseMatrix& v, int32_t type) {
   if (type < -1) {
-    threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" - Invalid vector norm type"));
+    threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" - Invalid vector norm type"));
     return 0.0;
   }
   const std::span<const double> x = v.elementSpan();
@@ -148,7 +147,7 @@ double matrixNorm(const Matrix& m, int32_t type) {
     }
     case 2: return spectralNorm(m);
     default:
-      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" - Matrix norms only defined to L2"));
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" - Matrix norms only defined to L2"));
       return 0.0;
   }
 }
@@ -261,8 +260,8 @@ double BaseMatrix::conditionNumber(int32_t normType) const {
   }
   if (normType == 2) {
     const double ratio = conditionNumberSvd(m->matrixView());
-    if (currentThreadErrorCode() == kMaximumIterations) {
-      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Singular Value Decomposition)"));
+    if (currentThreadErrorCode() == errorcode::kMatrixIterations) {
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" (Singular Value Decomposition)"));
     }
     if (threadErrorPending()) return NA;
     return finiteOrNA(ratio);

@@ -34,7 +34,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kMaximumIterations = 122;
 constexpr int32_t kNotSquare = 126;
 constexpr int32_t kVectorArgumentRequired = 205;
 // Reciprocal condition estimates below 2^-52 count as singular.
@@ -257,7 +256,7 @@ void Matrix::leastSquaresSVD(const BaseMatrix& b, BaseMatrix& x) {
   if (info != 0) {
     std::fill(solution, solution + n, NA);
     x.touch();
-    threadErrorSet(kMaximumIterations);
+    threadErrorSet(errorcode::kMatrixIterations);
     return;
   }
   std::copy(rhs.begin(), rhs.begin() + n, solution);

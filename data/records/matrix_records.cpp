@@ -25,7 +25,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kReadPastRecord = 502;
-constexpr int32_t kShortRead = 2101;
 constexpr int32_t kSingleOverflow = 1797;
 // Display blocks are read from records of files after this version.
 constexpr int32_t kDisplayBlockAfter = 800466;
@@ -170,7 +169,7 @@ bool BaseMatrix::readMatrixRecord(diskBuffer& record) {
   }
   workIOFile& file = record.file();
   if (!file.holds(ref.trailingPosition(), ref.trailingSize)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   // The elements are left unset for the read, which writes every one of

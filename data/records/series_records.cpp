@@ -27,7 +27,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kReadPastRecord = 502;
-constexpr int32_t kShortRead = 2101;
 constexpr int32_t kSeriesDisplayBytes = 54;
 // Versions of the series display record's fields.
 constexpr int32_t kDisplayRecordAfter = 800466;
@@ -165,7 +164,7 @@ bool seriesAlpha::readAlphaRecord(diskBuffer& record) {
   }
   workIOFile& file = record.file();
   if (!file.holds(ref.trailingPosition(), ref.trailingSize)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   if (!takeRecordShape(head.rows, head.columns, head.count, head.flags)) return false;

@@ -16,6 +16,7 @@
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -32,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTypeMismatch = 227;
 constexpr int32_t kPointerBytes = static_cast<int32_t>(sizeof(double*));
 
 // Member numbers of the series @-members.
@@ -270,7 +270,7 @@ double series::dotProduct(const nobject& other) const {
   if (threadErrorPending()) return NA;
   const auto* y = dynamic_cast<const series*>(&other);
   if (y == nullptr || other.typeCode() != typecode::kSeries) {
-    threadErrorSet(kTypeMismatch);
+    threadErrorSet(errorcode::kTypeMismatch);
     return NA;
   }
   const Page* page = currentPage();

@@ -303,7 +303,7 @@ TEST_F(MatrixElementStatistics, QuantileOfSymmetricCountsOffDiagonalTwice) {
   EXPECT_TRUE(isNA(v->quantile(NA, 1)));
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_TRUE(isNA(v->quantile(1.5, 1)));
-  EXPECT_THAT(0, HasPendingError(kProbabilityOutOfRange));
+  EXPECT_THAT(0, HasPendingError(errorcode::kNotProbability));
 }
 
 TEST_F(MatrixElementStatistics, OneStatisticByFlag) {

@@ -145,7 +145,7 @@ void XLFile::readWorkbook() {
     ownsStream = false;
     stream = nullptr;
     attachStream(nullptr, false, name);
-    throw db_exception::with_whole_text(1500, name.view());
+    throw db_exception::with_whole_text(kErrorFileFormat, name.view());
   }
   seekTo(0);
   const bool hitDimensions = parseLeadingRecords();

@@ -61,9 +61,6 @@ inline constexpr int32_t kMaintain = 4;
 // Error codes of the native server.
 namespace nativeerror {
 inline constexpr int32_t kCorruptedSecurityFile = 302;
-inline constexpr int32_t kIllegalName = 500;
-inline constexpr int32_t kNoSuchObject = 501;
-inline constexpr int32_t kNameInUse = 502;
 inline constexpr int32_t kBadObjectHeader = 510;
 inline constexpr int32_t kUpToDate = 512;
 inline constexpr int32_t kNoPermission = 600;

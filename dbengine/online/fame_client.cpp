@@ -11,6 +11,7 @@
 #include "dbengine/server/format_table.h"
 #include "platform/sys/shared_library.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/text/text_helpers.h"
@@ -199,7 +200,6 @@ namespace {
 
 using namespace fame;
 
-constexpr int32_t kTooManyFiles = 100;  // "too many files open"
 constexpr int32_t kLoginInvalid = 304;  // "login invalid"
 constexpr int32_t kFormulaTag = 9;      // "TAMRIX$$'"
 
@@ -417,7 +417,7 @@ fame_client::fame_client(const counted_string& name, int32_t mode, int32_t write
     case status::kFileInUse: driver::fail(kErrorSharingViolation, database_);
     case status::kFileExists: driver::fail(kErrorFileExists, database_);
     case status::kNoFile: driver::fail(kErrorFileMissing, database_);
-    case status::kTooManyFiles: driver::fail(kTooManyFiles);
+    case status::kTooManyFiles: driver::fail(kErrorTooManyFiles);
     case status::kAccessMode:
       driver::fail(kErrorCannotWrite, server_.empty() ? format_display_name(kFameFormatId).view()
                                                         : format_display_name(kFameServerFormatId).view());

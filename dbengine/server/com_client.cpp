@@ -33,7 +33,6 @@ constexpr int32_t kErrorSearchUnsupported = 1524;
 constexpr int32_t kErrorSearchPending = 1526;
 constexpr int32_t kErrorInvalidSearch = 1527;
 constexpr int32_t kErrorSyntax = 900;
-constexpr int32_t kErrorAbort = 902;
 
 // A string owned for the length of a call.
 struct Text {
@@ -288,7 +287,7 @@ int32_t com_client::run_custom_gui(const counted_string& input, counted_string& 
   OutText names;
   const ComResult result = database_->SearchByBrowser(argument.v, &names.b, &found.v);
   if (comFailed(result)) {
-    (void)translate_extension_error(prefix(), result, {kErrorAbort}, nullptr);
+    (void)translate_extension_error(prefix(), result, {kErrorUserAbort}, nullptr);
     return 0;
   }
   if ((found.v.type == platform::kVtUnknown || found.v.type == platform::kVtDispatch) &&
@@ -446,7 +445,7 @@ void com_client::write_object(data_record& record, int32_t write_mode) {
     const int32_t code =
         translate_extension_error(prefix(), result, {107, 304, 902, 500, 502, 1508, 1510}, nullptr);
     if (code == kErrorReadWriteMode) raise(code, path_);
-    if (code == kErrorLoginInvalid || code == kErrorAbort) raise(code);
+    if (code == kErrorLoginInvalid || code == kErrorUserAbort) raise(code);
     raise(code, record.name);
   }
   lastWritten_ = name.text();

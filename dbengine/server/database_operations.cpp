@@ -25,6 +25,7 @@
 #include "runtime/common/error_messages.h"
 #include "runtime/common/file_checks.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/common/wildcards.h"
 
 namespace tamrix {
@@ -325,7 +326,7 @@ int32_t convert_database(ObjectServer& source, int32_t source_format, ObjectServ
       // The user's stop is no failure of one object: it ends the copy.
       if (e.code == kErrorUserAbort) throw;
       counted_string repaired = target;
-      if (e.code == nativeerror::kIllegalName &&
+      if (e.code == kErrorIllegalObjectName &&
           convert_object_name(source_format, repaired, destination, destination_format) != 0 &&
           repaired.view() != target.view()) {
         source.transfer_record(name, destination, repaired, 0);
@@ -463,7 +464,7 @@ int32_t compare_database_objects(ObjectServer& left, const counted_string& left_
       server.fetch_data_object(name, record, nullptr);
       return true;
     } catch (const db_exception& e) {
-      if (e.code == nativeerror::kNoSuchObject) return false;
+      if (e.code == kErrorObjectMissing) return false;
       throw;
     }
   };

@@ -18,9 +18,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kInsufficientInstruments = 76;
-
 }  // namespace
 
 PanelEstData::PanelEstData() = default;
@@ -45,7 +42,7 @@ void PanelEstData::setTransform(int32_t transformType) {
   if (instruments == nullptr) return;
   instruments->prepare(transformType);
   if (!threadErrorPending() && instruments->expandedCount() < regressors->expandedCount())
-    threadErrorSet(kInsufficientInstruments);
+    threadErrorSet(errorcode::kOrderCondition);
 }
 
 void PanelEstData::allocateGroupMeans(int32_t effectBits) {

@@ -39,12 +39,10 @@ constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kTooManyArma = 30;
 constexpr int32_t kIncomplete = 37;
 constexpr int32_t kPdlIncomplete = 71;
-constexpr int32_t kNoInstruments = 86;
 constexpr int32_t kListHoldsCoefficients = 450;
 constexpr int32_t kNotAFunction = 452;
 constexpr int32_t kArmaNotAllowed = 474;
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
-constexpr int32_t kRandomNotAllowed = 707;
 constexpr int32_t kPanelUnsupported = 1303;
 constexpr int32_t kArmaLimit = 24;
 constexpr int32_t kPdlLimit = 10;
@@ -350,7 +348,7 @@ void PanelHandler::setUpCoefficients() {
     (void)symbols.add(name.c_str(), kCoefficientElementKind);
     for (int32_t m = 0; variables_ != nullptr && m < variables_->count(); ++m) {
       if (formulaPriority(variables_->memberText(m), symbols.handle()) == 1) {
-        setError(kRandomNotAllowed, "", "in equation specification");
+        setError(errorcode::kRandomNotAllowed, "", "in equation specification");
         return;
       }
     }
@@ -522,7 +520,7 @@ void PanelHandler::parseInstrumentList() {
   instrumentTermCount_ = j;
   if (threadErrorPending()) return;
   if (instruments_->count() == 0) {
-    threadErrorSet(kNoInstruments);
+    threadErrorSet(errorcode::kNoInstruments);
     return;
   }
   instTermStart.resize(size_t(j) + 1);

@@ -37,7 +37,6 @@ namespace {
 constexpr int32_t kTestNeedsEffects = 1308;
 constexpr int32_t kNoSuchEffects = 1738;
 constexpr int32_t kIllegalVariableList = 3;
-constexpr int32_t kFormulaEquation = 95;
 constexpr int32_t kNotInEquation = 97;
 constexpr int32_t kCoefficientsKey = 15;
 
@@ -280,7 +279,7 @@ std::string withoutArTerms(const std::string& list) {
 bool checkEstimates(const Pool& pool) {
   if (threadErrorPending()) return false;
   if (!pool.estimated() || pool.estimates() == nullptr) {
-    threadErrorSet(errorcode::kInvalidEstimates);
+    threadErrorSet(errorcode::kNotEstimated);
     return false;
   }
   return true;
@@ -296,7 +295,7 @@ viewObject* Pool::omittedVariablesTest(const std::string& variables) {
   }
   if (!checkEstimates(*this)) return nullptr;
   if (isFormulaSpecification(specification())) {
-    threadErrorSet(kFormulaEquation);
+    threadErrorSet(errorcode::kFormulaEquation);
     return nullptr;
   }
   // The added regressors: common, cross-section specific, period specific.

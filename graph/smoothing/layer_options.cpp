@@ -612,7 +612,7 @@ int32_t EmpiricalDistOptions::validate(int32_t commandMode) {
   if (threadErrorPending()) return 0;
   const double p = confidenceLevel;
   if (!isNA(p) && p >= 0 && p <= 1) return 1;
-  threadErrorSet(kProbabilityError);
+  threadErrorSet(errorcode::kNotProbability);
   if (commandMode == 0) threadErrorClear();
   showStatusMessage(
       vstring(("Invalid probability value (p=" + spectext::formatted(p, "g.4") + ") specified").c_str()));

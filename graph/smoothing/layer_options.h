@@ -366,7 +366,6 @@ class TheoryDistOptions : public DistGraphLayerOptions {
 class EmpiricalDistOptions : public DistGraphLayerOptions {
  public:
   static constexpr int16_t kRecordType = 96;
-  static constexpr int32_t kProbabilityError = 605;
   // Kind codes 6 to 9 (CDF, survivor, log survivor, quantile); another sets
   // error 500.
   EmpiricalDistOptions(int32_t kindCode, OptionList list);

@@ -41,7 +41,6 @@ bool buildingViewForOutput = false;
 int32_t printOrientationOverride = 0;
 
 namespace {
-constexpr int32_t kDifferentType = 72;
 constexpr int32_t kMixedKinds = 73;
 constexpr int32_t kNoObjectSpecified = 91;
 constexpr int32_t kNotASeries = 805;
@@ -855,7 +854,7 @@ namespace {
 void refuseWithoutType(CommandProcessor& p, int32_t declarationType) {
   if (hasDeclarationCreator(declarationType)) return;
   const int32_t code = currentThreadErrorCode();
-  if (code == errorcode::kNotDefined || code == kDifferentType) refuseNotYetImplemented(p.word.view());
+  if (code == errorcode::kNotDefined || code == errorcode::kDifferentType) refuseNotYetImplemented(p.word.view());
 }
 
 }  // namespace
@@ -906,7 +905,7 @@ nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
   threadErrorClear();
   if (found != nullptr) {
     if (found->typeCode() != typeCode) {
-      threadErrorSetWithTexts(kDifferentType, vs(base), vstring());
+      threadErrorSetWithTexts(errorcode::kDifferentType, vs(base), vstring());
       return nullptr;
     }
     return found;

@@ -62,7 +62,6 @@ using evalfn::pending;
 inline constexpr int32_t kNoEquation = 25;
 inline constexpr int32_t kIndexOutOfRange = 119;
 inline constexpr int32_t kNonNumericArgument = 193;
-inline constexpr int32_t kExpectingSeries = 601;
 inline constexpr int32_t kProgramsOnly = 2006;
 inline constexpr int32_t kForeignFileError = 906;
 inline constexpr int32_t kNoExternalConnection = 2228;
@@ -279,7 +278,7 @@ NodeValue evaluateElement(ParseNode& n) {
   if (pending()) return {};
   auto* values = dynamic_cast<series*>(target.obj);
   if (values == nullptr) {
-    fail(kExpectingSeries, target.name(), "series");
+    fail(errorcode::kExpecting, target.name(), "series");
     return {};
   }
   const std::string date = dateArgumentText(n, 1);

@@ -7,6 +7,7 @@
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
+#include "runtime/error_codes.h"
 #include "runtime/math_errors.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int32_t kLogOfNonPositive = 64;
 constexpr int32_t kArgumentOutOfRange = 110;
 constexpr int32_t kNegativeRoot = 111;
-constexpr int32_t kInvalidArgument = 194;
 constexpr int32_t kBadDistribution = 281;
 
 // The function numbers, taken from the keyword tables by word at compile
@@ -72,7 +72,7 @@ double logOfBase(double x, double base) {
   if (isNA(x) && isNA(base)) return NA;
   if (!(x > 0)) return raise(kLogOfNonPositive);
   if (!(base > 1)) {
-    threadErrorSetWithTexts(kInvalidArgument, vstring(), vstring("for base of logarithm"));
+    threadErrorSetWithTexts(errorcode::kInvalidArgument, vstring(), vstring("for base of logarithm"));
     return NA;
   }
   return std::log(x) / std::log(base);

@@ -9,6 +9,7 @@
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -18,7 +19,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFileOpenFailed = 46;
-constexpr int32_t kMustBeSpecified = 2210;
 constexpr int32_t kCannotBeBlank = 2218;
 constexpr int32_t kNotRecognized = 2296;
 constexpr int32_t kNoActiveWorkfile = 2297;
@@ -149,7 +149,7 @@ bool Program::saveLogToTextObject(std::string_view name) {
   }
   const std::string upper = asciiUpperCopy(name);
   if (upper.empty()) {
-    setError(kMustBeSpecified, "Name");
+    setError(errorcode::kMustBeSpecified, "Name");
     return false;
   }
   vstring wanted;
@@ -195,7 +195,7 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
   const std::string target = trimmedText(name, BlankSet::kSpaceTab);
   if (type == "text" || type == "rtf") {
     if (target.empty()) {
-      setError(kMustBeSpecified, "Filename");
+      setError(errorcode::kMustBeSpecified, "Filename");
       return false;
     }
     std::string path = target;

@@ -39,7 +39,6 @@ using textchars::isBlank;
 namespace {
 
 constexpr int32_t kMaxLocals = 8;
-constexpr int32_t kUnableToNormalise = 426;
 
 // An alpha series, or a link whose source is one: its observations read as
 // text.
@@ -1204,12 +1203,12 @@ bool compileExpression(RPNequation& expression, const vstring& text, int32_t fla
     RPNCompiler compiler(expression, first, resolver, options);
     if (compiler.compile(text)) return true;
   }
-  if (first == flags || currentThreadErrorCode() != kUnableToNormalise) return false;
+  if (first == flags || currentThreadErrorCode() != errorcode::kCannotNormalize) return false;
   // No inverse: the residual form, when the left side reads a series.
   threadErrorClear();
   const int32_t eq = equalsPosition(text.view());
   if (eq <= 0) {
-    threadErrorSet(kUnableToNormalise);
+    threadErrorSet(errorcode::kCannotNormalize);
     return false;
   }
   RPNequation left;
@@ -1219,7 +1218,7 @@ bool compileExpression(RPNequation& expression, const vstring& text, int32_t fla
     return false;
   }
   if (left.seriesList().count() == 0) {
-    threadErrorSet(kUnableToNormalise);
+    threadErrorSet(errorcode::kCannotNormalize);
     return false;
   }
   const int32_t implicit =

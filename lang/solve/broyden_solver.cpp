@@ -15,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMissingData = 52;
 constexpr int32_t kSingular = 1606;
 constexpr int32_t kResidualsFailed = 1607;
 constexpr int32_t kJacobianNA = 1608;
@@ -96,7 +95,7 @@ int32_t BroydenRPNSolver::startBlock() {
                                                                                                           : kResidualsFailed;
       threadErrorSetWithTexts(code, vstring(), vstring("at starting values"));
     } else if (options_.stopOnMissingData != 0) {
-      threadErrorSet(kMissingData);
+      threadErrorSet(errorcode::kMissingData);
     } else {
       for (int32_t p : active_) valueOf(ordering_[static_cast<size_t>(p)]) = NA;
     }

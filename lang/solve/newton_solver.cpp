@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMissingData = 52;
 constexpr int32_t kSingular = 1606;
 constexpr int32_t kJacobianNA = 1608;
 constexpr int32_t kStalled = 1609;
@@ -96,7 +95,7 @@ int32_t NewtonRPNSolver::startBlock() {
   if (evaluateResiduals()) {
     missing_ = true;
     if (options_.stopOnMissingData != 0) {
-      threadErrorSet(kMissingData);
+      threadErrorSet(errorcode::kMissingData);
     } else {
       for (int32_t p : active_) valueOf(ordering_[static_cast<size_t>(p)]) = NA;
     }

@@ -19,7 +19,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNoEquations = 84;
-constexpr int32_t kNoDependents = 416;
 constexpr int32_t kNoEquationsFound = 844;
 constexpr int32_t kEquationType = 3;
 constexpr int16_t kModelRecord = 43;
@@ -195,7 +194,7 @@ std::unique_ptr<nobject> RPNModel::endogenousList() {
   std::vector<ModelVariable> deps;
   equations_.dependentVariables(deps);
   if (deps.empty()) {
-    threadErrorSet(kNoDependents);
+    threadErrorSet(errorcode::kNoDependent);
     return nullptr;
   }
   auto group = std::make_unique<series_list>(30);

@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMissingData = 52;
 constexpr int32_t kNoConvergence = 1023;
 constexpr double kHugeStart = 1e20;
 
@@ -230,10 +229,10 @@ void RPNsolver::solveRecursiveBlock() {
         } else {
           missing_ = true;
         }
-        if (options_.stopOnMissingData != 0) threadErrorSet(kMissingData);
+        if (options_.stopOnMissingData != 0) threadErrorSet(errorcode::kMissingData);
         logNAGenerated(i, nullptr);
       }
-      if (threadErrorPending() && currentThreadErrorCode() != kMissingData &&
+      if (threadErrorPending() && currentThreadErrorCode() != errorcode::kMissingData &&
           currentThreadErrorCode() != kNoConvergence) {
         appendThreadErrorQuoted(vstring(std::string(e.text().view()).c_str()));
       }
@@ -505,7 +504,7 @@ int32_t GSRPNSolver::iterate() {
   if (sawNA) {
     missing_ = true;
     if (options_.stopOnMissingData != 0) {
-      if (!threadErrorPending()) threadErrorSet(kMissingData);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kMissingData);
     } else {
       for (int32_t p : active_) valueOf(order_[static_cast<size_t>(p)]) = NA;
     }

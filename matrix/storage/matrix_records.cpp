@@ -47,7 +47,6 @@ void writeMatrixRecord(workIOFile& file, ObjRef& ref, const MatrixRecordHeader& 
 // Errors of reading a record: a header of another view type, and a payload
 // that does not match the dimensions (the record buffer's read error).
 constexpr int32_t kRecordReadError = 502;
-constexpr int32_t kShortRecordRead = 2101;
 
 // Reads and checks the header; false (error 500) when any field differs.
 bool readExpectedHeader(diskBuffer& buffer, const MatrixRecordHeader& expected) {
@@ -74,7 +73,7 @@ bool payloadFits(diskBuffer& buffer, int32_t bytes) {
     return false;
   }
   if (bytes > 0 && !buffer.file().holds(ref.trailingPosition(), bytes)) {
-    threadErrorSet(kShortRecordRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   return true;

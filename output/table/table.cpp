@@ -7,6 +7,7 @@
 #include "platform/print/print_job.h"
 #include "output/table/table_print.h"
 #include "output/table/dense_sheet.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -79,7 +80,7 @@ bool Table::isValidCell(int32_t c, int32_t r, bool report) {
     where.appendChars(std::to_string(int64_t{c} + 1).c_str()).appendChar(')');
     vstring what("table ");
     what.appendChars(name());
-    threadErrorSetWithTexts(tableerror::kInvalidIndex, where, what);
+    threadErrorSetWithTexts(errorcode::kInvalidIndex, where, what);
   }
   return false;
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/pasted_text_reader.h"
@@ -397,7 +398,7 @@ bool applyFont(TableSection& cells, bool whole, const TableFont& font, int32_t m
   rebuildPane = false;
   const CellRange s = cells.selection();
   if (!whole && s.isEmpty()) {
-    threadErrorSetWithTexts(tablewinerror::kNoCellsSelected, vstring(tablewinerror::kNoCellsSelectedText),
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring(tablewinerror::kNoCellsSelectedText),
                             vstring());
     showThreadError();
     return false;

@@ -36,7 +36,6 @@ inline constexpr int32_t kClipboardIncompatible = 418;
 inline constexpr int32_t kPasteShape = 1528;
 inline constexpr int32_t kMoveBeforeFirstColumn = 1557;
 // Carries its text in the subject (code 998 serves other messages too).
-inline constexpr int32_t kNoCellsSelected = 998;
 inline constexpr const char* kNoCellsSelectedText = "No cells were selected. Font will not be changed";
 }  // namespace tablewinerror
 

@@ -21,7 +21,6 @@ namespace {
 constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kWritePastRecord = 508;
 constexpr int32_t kBadRecordSize = 512;
-constexpr int32_t kShortRead = 2101;
 constexpr int32_t kMatrixHeadBytes = 22;
 
 bool isValidRecordSize(int64_t size) { return size >= 0 && size <= diskBuffer::kMaxRecordSize; }
@@ -59,7 +58,7 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
   if (fixedSize == 0) return;
   // A damaged reference must cost no block: the bytes have to be in the file.
   if (!file_.holds(ref.position, fixedSize)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return;
   }
   if (allocateBlockBuffer(objectAllocator(), fixedSize, *this) == nullptr) return;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kCannotBeLoaded = 456;
 constexpr int32_t kBadRecordSize = 512;
-constexpr int32_t kShortRead = 2101;
 
 bool isStringRecord(int16_t type) { return type == recordtype::kString || type == recordtype::kCommand; }
 
@@ -44,7 +43,7 @@ vstring readStringRecord(workIOFile& file, const ObjRef& ref) {
   // A damaged position may lie past the 32-bit range: it is beyond the file.
   const int64_t at = int64_t{ref.position} + ref.fixedSize();
   if (!file.holds(at, n)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return text;
   }
   // The NUL that ends the text is part of the trailing bytes.

@@ -21,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kPageTooLarge = 412;
 constexpr int32_t kMaxPageObservations = 15000000;
 constexpr int32_t kEntryIndexOutside = 504;
 constexpr int32_t kDirectoryFull = 509;
@@ -287,7 +286,7 @@ DirEntry workIOFile::pageRecordEntry() {
     return DirEntry{};
   }
   if (header_.observationCount() > kMaxPageObservations) {
-    threadErrorSet(kPageTooLarge);
+    threadErrorSet(errorcode::kWorkfileTooLarge);
     return DirEntry{};
   }
   DirEntry entry = getEntry(index);

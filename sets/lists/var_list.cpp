@@ -387,7 +387,7 @@ int32_t var_list::addByName(const vstring& name, int32_t type, bool create, int3
   if (o != nullptr) {
     const int32_t code = o->typeCode();
     if (code != type) {
-      threadErrorSetWithTexts(kListDifferentType, name, vstring());
+      threadErrorSetWithTexts(errorcode::kDifferentType, name, vstring());
       return 0;
     }
     if (type == typecode::kAlpha) {
