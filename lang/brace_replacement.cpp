@@ -27,7 +27,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnmatchedBraces = 2119;
-constexpr int32_t kNotStringOrScalar = 166;
 constexpr int32_t kNestedBraces = 2120;
 constexpr size_t kMostNameCharacters = 500;
 // A replacement text may rebuild the nesting it came from ({a{b}} with B
@@ -73,7 +72,7 @@ bool replacementOf(const vstring& name, std::string& out) {
     const ProgramSymbol* s = lookupScopedSymbol(n);
     if (n[0] == '!') {
       if (s == nullptr) {
-        threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
+        threadErrorSetWithTexts(errorcode::kNotStringOrScalar, name, vstring());
         return false;
       }
       if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
@@ -95,7 +94,7 @@ bool replacementOf(const vstring& name, std::string& out) {
       out.clear();
       return true;
     }
-    threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotStringOrScalar, name, vstring());
     return false;
   }
   const Page* page = currentPage();
@@ -107,7 +106,7 @@ bool replacementOf(const vstring& name, std::string& out) {
   } else if (values != nullptr && type == typecode::kScalar) {
     out = replacementNumberText(values->scalarValue());
   } else {
-    threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotStringOrScalar, name, vstring());
     return false;
   }
   return !threadErrorPending();

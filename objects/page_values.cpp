@@ -7,8 +7,7 @@
 #include "runtime/thread_state.h"
 
 namespace tamrix {
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 double PageValueObject::scalarValue() const {
   threadErrorSet(errorcode::kTypeMismatch);
@@ -24,7 +23,9 @@ int32_t PageValueObject::elementCount() const {
   return 0;
 }
 
-void PageValueObject::setElement(int32_t /*index*/, double /*value*/) { threadErrorSet(errorcode::kTypeMismatch); }
+void PageValueObject::setElement(int32_t /*index*/, double /*value*/) {
+  threadErrorSet(errorcode::kTypeMismatch);
+}
 
 vstring& PageValueObject::memberText() const {
   threadErrorSet(errorcode::kTypeMismatch);

@@ -118,11 +118,10 @@ void dblArray::write(workIOFile& file, ObjRef& ref) {
 }
 
 dblArray* dblArray::readRecord(diskBuffer& record) {
-  constexpr int32_t kReadPastRecord = 502;
   if (threadErrorPending()) return nullptr;
   const ObjRef& ref = record.reference();
   if (ref.size < 0 || ref.size % 8 != 0 || ref.trailingSize != ref.size) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return nullptr;
   }
   workIOFile& file = record.file();

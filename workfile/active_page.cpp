@@ -801,7 +801,7 @@ vstring& workfile::objectNamesText(const vstring& pattern, std::span<const vstri
   for (const vstring& word : typeWords.first(std::min<size_t>(typeWords.size(), kMaxTypeWords))) {
     const int32_t code = typeCodeOfWord(word);
     if (code == 0) {
-      threadErrorSetWithTexts(kInvalidObjectTypeError, word, vstring());
+      threadErrorSetWithTexts(errorcode::kInvalidObjectTypeSpecified, word, vstring());
       return result;
     }
     wanted.push_back(code);

@@ -346,7 +346,7 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
   range->adjustForMatrixNAs(source);
   if (threadErrorPending()) return nullptr;
   if (range->hasObservationIndex()) {
-    threadErrorSet(filtererror::kContinuousSampleRequired);
+    threadErrorSet(errorcode::kContinuousSampleRequired);
     return nullptr;
   }
   const int32_t n = range->includedCount();

@@ -129,7 +129,7 @@ bool HPFilterRun::prepare() {
   const bool cut = range->makeContinuous(false);
   if (threadErrorPending()) return false;
   if (range->includedCount() < kHPMinObservations) {
-    threadErrorSet(cut ? filtererror::kContinuousSampleRequired : errorcode::kInsufficientObservations);
+    threadErrorSet(cut ? errorcode::kContinuousSampleRequired : errorcode::kInsufficientObservations);
     return false;
   }
   checkFilterOutputName(trendName, typecode::kSeries, source);

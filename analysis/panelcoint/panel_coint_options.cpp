@@ -14,8 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIllegalLag = 428;
-
 void unrecognized(const std::string& what, const std::string& where) {
   threadErrorSetWithTexts(errorcode::kUnrecognizedOption, vstring(what.c_str()), vstring(where.c_str()));
 }
@@ -152,7 +150,7 @@ bool PanelCointOptions::parse(const std::string& arguments, std::span<const vstr
       if (value.find(' ') == std::string::npos) {
         const int32_t n = vstring(value.c_str()).toInt();
         if (n < 0) {
-          threadErrorSetWithTexts(kIllegalLag, vstring(value.c_str()), vstring(": negative lags"));
+          threadErrorSetWithTexts(errorcode::kIllegalLag, vstring(value.c_str()), vstring(": negative lags"));
           ok = false;
         } else {
           interval = (n > 0 ? "1 " : "0 ") + value;

@@ -43,8 +43,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kLogNonPositive = 64;
-constexpr int32_t kNoMoreThanOne = 626;
-constexpr int32_t kNoObservations = 1093;
 constexpr int32_t kTooManyForPedroni = 1434;
 constexpr int32_t kOneCrossSection = 1435;
 
@@ -117,7 +115,7 @@ int32_t PanelCointTest::validate() {
     return 0;
   }
   if (m <= 1) {
-    threadErrorSet(kNoMoreThanOne);
+    threadErrorSet(errorcode::kMoreThanOneSeries);
     return 0;
   }
   if (m >= 8 && options_.testType == kPanelCointPedroni) {
@@ -177,7 +175,7 @@ bool PanelCointTest::preprocess() {
     any = any || (r.included && r.obs > 0);
   }
   if (!any) {
-    threadErrorSet(kNoObservations);
+    threadErrorSet(errorcode::kNoObservationsInSample);
     return false;
   }
   return true;
@@ -612,7 +610,7 @@ bool PanelCointTest::runKao() {
     kaoLargest_ = std::max(kaoLargest_, n);
   }
   if (kaoLargest_ == 0) {
-    threadErrorSet(kNoObservations);
+    threadErrorSet(errorcode::kNoObservationsInSample);
     return false;
   }
   const double T = kaoSmallest_;
@@ -718,7 +716,8 @@ bool PanelCointTest::runFisher() {
     }
   }
   if (failed >= n - 1) {
-    threadErrorSetWithTexts(errorcode::kInvalidOrDuplicate, vstring(), vstring(" or insufficient data for estimations"));
+    threadErrorSetWithTexts(errorcode::kInvalidOrDuplicate, vstring(),
+                            vstring(" or insufficient data for estimations"));
     return false;
   }
   // Every hypothesis takes its degrees of freedom from hypothesis 0.

@@ -148,7 +148,7 @@ bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<doub
     for (size_t i = 0; i < at.size(); ++i) out[at[i]] = fit.resid[i];
     return true;
   }
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
   return false;
 }
 

@@ -1372,7 +1372,7 @@ bool expandPoolSeries(const nobject& pool, const std::string& name,
                       std::vector<std::pair<series*, std::string>>& members) {
   members.clear();
   if (poolExpander() == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return false;
   }
   Page* page = currentPage();
@@ -1440,7 +1440,8 @@ Table* poolUnitRootView(const nobject& pool, const vstring& poolSeriesName, std:
   workfile* page = activePage();
   if (page == nullptr) return nullptr;
   if (page->crossSectionCount() > 1) {
-    threadErrorSetWithTexts(1301, vstring("Pool unit root testing is not available in a"),
+    threadErrorSetWithTexts(errorcode::kPanelStructure,
+                            vstring("Pool unit root testing is not available in a"),
                             vstring("workfile with a panel structure"));
     return nullptr;
   }

@@ -200,7 +200,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
 
   const std::vector<std::string> names_ = outputNames(inputs, names, o.namePattern);
   if (names_.size() != inputs.size()) {
-    threadErrorSet(716);
+    threadErrorSet(errorcode::kNamesDoNotMatch);
     return -1;
   }
   if (!makeOutputs(names_, inputs, outputs)) return -1;

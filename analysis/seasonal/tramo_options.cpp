@@ -27,10 +27,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoBreaks = 99;
-constexpr int32_t kCannotCreateFolder = 1123;
 constexpr int32_t kTooManyObservations = 1150;
-constexpr int32_t kInvalidFrequency = 1151;
 constexpr int32_t kRegNotInPairs = 1152;
 constexpr int32_t kNegativeOrders = 1153;
 constexpr int32_t kNegativeForecast = 1154;
@@ -125,7 +122,7 @@ bool makeFolder(const std::string& path) {
   if (platform::isDirectory(path)) return true;
   if (platform::makeFolders(path)) return true;
   const int32_t code = errno;
-  threadErrorSetWithTexts(kCannotCreateFolder, vstring(),
+  threadErrorSetWithTexts(errorcode::kCannotCreateFolder, vstring(),
                           vstring((path + " GetLastError() = " + std::to_string(code)).c_str()));
   return false;
 }
@@ -169,12 +166,12 @@ bool checkTramoSeatsSample(const vsample& sample) {
   if (threadErrorPending()) return false;
   const int32_t frequency = sample.frequency();
   if (frequency < 10 || frequency > 13) {
-    threadErrorSet(kInvalidFrequency);
+    threadErrorSet(errorcode::kTramoFrequency);
     return false;
   }
   for (int32_t t = sample.first(); t <= sample.last(); ++t) {
     if (!sample.isIncluded(t)) {
-      threadErrorSet(kNoBreaks);
+      threadErrorSet(errorcode::kBreaksInSample);
       return false;
     }
   }
@@ -295,7 +292,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
   std::string inic = "3", idif = "3", iatip = "1", aio = "0", va, noadmiss;
   const std::string mq = mqOfFrequency(sample.frequency());
   if (mq.empty()) {
-    threadErrorSet(kInvalidFrequency);
+    threadErrorSet(errorcode::kTramoFrequency);
     return false;
   }
 

@@ -21,9 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOutlierOutsideSample = 1117;
-constexpr int32_t kNotSeriesOrGroup = 1158;
-
 constexpr std::array<std::string_view, kTramoEffectCount> kEffectTexts{
     "Separate additional component", "Trend", "Cycle", "Seasonal component", "Irregular component",
     "Seasonally adjusted series"};
@@ -182,7 +179,7 @@ bool checkOutlierDate(const TramoOutlierEntry& entry, const TramoSampleSpan& spa
   const int64_t first = static_cast<int64_t>(span.firstYear) * 100 + (span.isAnnual() ? 0 : span.firstPeriod);
   const int64_t last = static_cast<int64_t>(span.lastYear) * 100 + (span.isAnnual() ? 0 : span.lastPeriod);
   if (date < first || date > last) {
-    threadErrorSet(kOutlierOutsideSample);
+    threadErrorSet(errorcode::kOutlierOutsideSample);
     return false;
   }
   return true;
@@ -236,7 +233,7 @@ bool checkExogName(std::string_view name) {
   const std::string upper = asciiUpperCopy(trimmedText(name, BlankSet::kSpaceTabLine));
   const nobject* o = findInPage(upper);
   if (o != nullptr && (o->typeCode() == typecode::kSeries || o->isGroup())) return true;
-  threadErrorSetWithTexts(kNotSeriesOrGroup, vstring(upper.c_str()), vstring());
+  threadErrorSetWithTexts(errorcode::kNotSeriesOrGroup, vstring(upper.c_str()), vstring());
   return false;
 }
 

@@ -45,7 +45,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kLagSelectionFailed = 825;
 constexpr int32_t kSummaryObservations = 16;
 constexpr int32_t kSummaryCoefficients = 15;
 constexpr int32_t kSummarySSR = 6;
@@ -282,7 +281,6 @@ void writeCriticalWarning(Table& table, int32_t& row, int32_t cvSampleSize, int3
                             .c_str()),
                 kJustLeft);
 }
-
 
 // The three critical-value rows under their heading: the level names in
 // levelColumn, the values in valueColumn.
@@ -564,7 +562,7 @@ Table* UnitRootTest::runADF() {
       // The search's own error (zero variance, too few observations, a
       // break) says more than the general one.
       if (!threadErrorPending()) {
-        threadErrorSetWithTexts(kLagSelectionFailed, vstring(),
+        threadErrorSetWithTexts(errorcode::kErrorIn, vstring(),
                                 vstring("automatic lag length selection - unable to determine lag length"));
       }
       return nullptr;
@@ -613,7 +611,7 @@ Table* UnitRootTest::runDFGLS(const double* cBar) {
     lag = selectLag(exogenous, 9, lagPValue, true);
     if (lag < 0) {
       if (!threadErrorPending()) {
-        threadErrorSetWithTexts(kLagSelectionFailed, vstring(),
+        threadErrorSetWithTexts(errorcode::kErrorIn, vstring(),
                                 vstring("automatic lag length selection - unable to determine lag length"));
       }
       return nullptr;
@@ -861,7 +859,6 @@ Table* UnitRootTest::runNgPerron(const double* cBar) {
   if (threadErrorPending()) return nullptr;
   return outputNgPerron(np.msb, np.mzt, msbCritical, mztCritical);
 }
-
 
 Table* UnitRootTest::outputNgPerron(double msb, double mzt, const double msbCritical[3],
                                     const double mztCritical[3]) {

@@ -120,7 +120,6 @@ PrintingProgress& progress() {
 namespace po = printopt;
 
 constexpr int32_t kNoFileName = 1025;
-constexpr int32_t kCannotDelete = 2011;
 constexpr int32_t kScaleToPageLimit = 4002;
 constexpr int32_t kPercentRange = 2003;
 constexpr size_t kMaxPath = 128;
@@ -629,7 +628,7 @@ class PrintOptionsDialog final : public gui::DialogWindow {
     if (fileExists(name) &&
         ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to delete file\n" + name) == ui::kAnswerYes &&
         !deleteFile(name))
-      showError(kCannotDelete, {}, name);
+      showError(errorcode::kUnableToDeleteFile, {}, name);
     setItemText(po::kName, name);
   }
 
@@ -644,7 +643,7 @@ class PrintOptionsDialog final : public gui::DialogWindow {
     if ((name != initialName || initialTarget_ != kind) && fileExists(name)) {
       const std::string question = "The file\n" + name + " already exists.\nWould you like to remove its current contents?";
       if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes && !deleteFile(name)) {
-        showError(kCannotDelete, {}, name);
+        showError(errorcode::kUnableToDeleteFile, {}, name);
         return false;
       }
     }

@@ -184,7 +184,7 @@ bool BaseMatrix::adoptContents(BaseMatrix& work) {
   const bool symmetricWork = work.typeCode() == typecode::kSymmetricMatrix;
   const bool symmetricThis = typeCode() == typecode::kSymmetricMatrix;
   if (symmetricWork != symmetricThis) {
-    threadErrorSet(symmetricThis ? kTriangularMismatch : kInternalError);
+    threadErrorSet(symmetricThis ? kTriangularMismatch : errorcode::kInternalFault);
     return false;
   }
   const int32_t newRows = work.rows();

@@ -33,7 +33,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInvalidMatrix = 121;
 constexpr int32_t kQLIterationLimit = 30;
 
 bool stopRequested() { return pumpMessagesAndCheckBreak() != 0 || threadErrorPending(); }
@@ -261,13 +260,13 @@ double safeHypotenuse(double a, double b) { return safeHypot(a, b); }
 void nvMatrix::householderTridiagonalize(BaseMatrix* d, BaseMatrix* e, Matrix* z) const {
   if (threadErrorPending()) return;
   if (d == nullptr || e == nullptr) {
-    threadErrorSetWithTexts(kInvalidMatrix, vstring(),
+    threadErrorSetWithTexts(errorcode::kInvalidMatrix, vstring(),
                             vstring(" - Householder; diagonal or offDiagonal null"));
     return;
   }
   const auto* self = dynamic_cast<const BaseMatrix*>(this);
   if (self == nullptr) {
-    threadErrorSet(kInvalidMatrix);
+    threadErrorSet(errorcode::kInvalidMatrix);
     return;
   }
   const int32_t n = self->rows();
@@ -314,7 +313,7 @@ std::unique_ptr<Matrix> nvMatrix::symmetricEigenvectors() const {
   if (threadErrorPending()) return nullptr;
   const auto* self = dynamic_cast<const BaseMatrix*>(this);
   if (self == nullptr) {
-    threadErrorSet(kInvalidMatrix);
+    threadErrorSet(errorcode::kInvalidMatrix);
     return nullptr;
   }
   const int32_t n = self->rows();
@@ -353,7 +352,8 @@ int32_t TriangularMatrix::eigenScaledFactor(Matrix& result, bool inverse, double
   std::vector<double> vectors;
   if (!engineEigen(*this, values, vectors)) {
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(),
+                              vstring(" (Eigenvalue Decomposition)"));
     }
     return -1;
   }
@@ -385,7 +385,8 @@ void TriangularMatrix::eigenGeneralizedInverse(TriangularMatrix& result, double 
   std::vector<double> vectors;
   if (!engineEigen(*this, values, vectors)) {
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(),
+                              vstring(" (Eigenvalue Decomposition)"));
     }
     return;
   }

@@ -34,8 +34,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNotSquare = 126;
-constexpr int32_t kVectorArgumentRequired = 205;
 // Reciprocal condition estimates below 2^-52 count as singular.
 constexpr double kSmallestReciprocalCondition = 2.220446049250313e-16;
 // The pivot tolerance of the Cholesky factors here.
@@ -78,7 +76,7 @@ bool factorWellConditioned(const DblMatrix& source, DblMatrix& lu, IntVector& pi
 void BaseMatrix::invertInPlaceLU() {
   if (threadErrorPending()) return;
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return;
   }
   const int32_t n = rows();
@@ -105,7 +103,7 @@ void BaseMatrix::invertInPlaceLU() {
 void BaseMatrix::solve(nvMatrix* b, nvMatrix* x) const {
   if (threadErrorPending()) return;
   if (b == nullptr || x == nullptr || b->typeCode() != 42 || (x->typeCode() != 42 && x->typeCode() != 43)) {
-    threadErrorSet(kVectorArgumentRequired);
+    threadErrorSet(errorcode::kVectorArgumentRequired);
     return;
   }
   if (isSymmetricObject(*this)) {
@@ -115,13 +113,13 @@ void BaseMatrix::solve(nvMatrix* b, nvMatrix* x) const {
     return;
   }
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return;
   }
   auto* rhs = static_cast<BaseMatrix*>(b);
   auto* out = static_cast<BaseMatrix*>(x);
   if (rhs->elementCount() != rows() || out->elementCount() != columns()) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   const int32_t n = rows();
@@ -138,7 +136,7 @@ void BaseMatrix::solve(nvMatrix* b, nvMatrix* x) const {
 double BaseMatrix::determinant() const {
   if (threadErrorPending()) return NA;
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return NA;
   }
   const int32_t n = rows();
@@ -170,7 +168,7 @@ double BaseMatrix::determinant() const {
 double BaseMatrix::symmetricDeterminant(TriangularMatrix& work) const {
   if (threadErrorPending()) return NA;
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return NA;
   }
   const int32_t n = rows();

@@ -241,7 +241,7 @@ int32_t series::setValueAt(int32_t i, double value) {
   if (threadErrorPending() || !checkWritable()) return 0;
   const std::span<double> values = elementSpan();
   if (i < 0 || i >= static_cast<int32_t>(values.size())) {
-    threadErrorSet(kMatrixIndexOutOfRange);
+    threadErrorSet(errorcode::kMatrixIndexOutOfRange);
     return 0;
   }
   values[static_cast<size_t>(i)] = value;
@@ -523,7 +523,7 @@ bool parseConversionLetters(const vstring& text, int16_t& code) {
     const LetterCode* found = std::find_if(std::begin(kConversionLetters), std::end(kConversionLetters),
                                            [letter](const LetterCode& c) { return c.letter == letter; });
     if (found == std::end(kConversionLetters)) {
-      threadErrorSetWithTexts(kInvalidConversionOption, vstring(), text);
+      threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(), text);
       return false;
     }
     result = static_cast<int16_t>((result & ~found->mask) | found->value);

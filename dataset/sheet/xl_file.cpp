@@ -14,7 +14,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNotStorage = 2000;
 constexpr int32_t kErrorClipboard = 1518;
 
 constexpr uint16_t kRecordContinue = 0x003C;

@@ -105,7 +105,8 @@ XLXMLFile::XLXMLFile(const counted_string& name, int32_t /*openMode*/, bool crea
     contentTypesPath_ = packageFolder_ + "[Content_Types].xml";
     packageRelsPath_ = packageFolder_ + "_rels/.rels";
     (void)report_status_text("Uncompressing file...");
-    if (!extractZipToFolder(file, packageFolder_)) throw db_exception::with_whole_text(kErrorFileIoFailed, file);
+    if (!extractZipToFolder(file, packageFolder_))
+      throw db_exception::with_whole_text(kErrorFileIoFailed, file);
     (void)report_status_text("");
     openPackage();
   } catch (db_exception& e) {

@@ -22,7 +22,6 @@ namespace {
 
 using namespace nativeerror;
 
-constexpr int32_t kErrorSyntax = 900;
 // Room for the fields of one record when sorting a filtered selection; the
 // buffer doubles when it is full.
 constexpr int32_t kFilteredSortRoom = 1024;

@@ -104,7 +104,8 @@ void personal_server::rename_one_record(int32_t id, const counted_string& name_o
     const counted_string name = recordName(current_);
     if (name_or_pattern.length() == 0 || name_or_pattern.view() == name.view()) return;
     const counted_string target = replaceStars(name_or_pattern, name);
-    if (!is_legal_name(target.text(), target.length())) throw db_exception::with_text(kErrorIllegalObjectName, target);
+    if (!is_legal_name(target.text(), target.length()))
+      throw db_exception::with_text(kErrorIllegalObjectName, target);
     int32_t other = -1;
     if (find_record(target, other)) throw db_exception::with_text(kErrorObjectNameInUse, target);
     announce_status(("Renaming '" + std::string(name.view()) + "'...").c_str());
@@ -185,7 +186,8 @@ void personal_server::forEachSelected(int32_t& count, int32_t& refused, const co
         operation(currentId_, recordName(current_));
         ++count;
       } catch (const db_exception& error) {
-        if (error.code != kNoPermission && !(name_in_use_refuses && error.code == kErrorObjectNameInUse)) throw;
+        if (error.code != kNoPermission && !(name_in_use_refuses && error.code == kErrorObjectNameInUse))
+          throw;
         ++refused;
       }
     }

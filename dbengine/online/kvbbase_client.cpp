@@ -26,9 +26,7 @@ struct kvbbase_login {
 
 namespace {
 
-
-constexpr int32_t kServerMissing = 1606;     // "server '%' not found"
-constexpr int32_t kLoginInvalid = 304;       // "login invalid"
+constexpr int32_t kServerMissing = 1606;  // "server '%' not found"
 
 // The series record the library exchanges, and where its fields lie.
 constexpr size_t kSeriesSize = 1644;
@@ -422,7 +420,7 @@ kvbbase_login* acquireLogin(const counted_string& server_text, const counted_str
     if (!text.empty()) {
       fill(area, sizeof area, text.substr(0, std::min<size_t>(text.size(), 50)));
     } else if (std::string_view(area) == "*") {
-      driver::fail(kLoginInvalid);
+      driver::fail(kErrorLoginInvalid);
     }
   };
   take(user, login->user);
@@ -430,7 +428,7 @@ kvbbase_login* acquireLogin(const counted_string& server_text, const counted_str
   if (const int result = lib.init(server.c_str(), login->text1, login->user, login->password, "Tamrix");
       result != 0) {
     if (errorText(result).find("down or unavailable") != std::string::npos) driver::fail(kServerMissing, server);
-    driver::fail(kLoginInvalid);
+    driver::fail(kErrorLoginInvalid);
   }
   login->uses = 1;
   logins().push_back(std::move(login));

@@ -27,12 +27,9 @@ using platform::comFailed;
 using platform::ComResult;
 using platform::Variant;
 
-constexpr int32_t kErrorLoginInvalid = 304;
 constexpr int32_t kErrorTruncatedSearch = 1523;
 constexpr int32_t kErrorSearchUnsupported = 1524;
-constexpr int32_t kErrorSearchPending = 1526;
 constexpr int32_t kErrorInvalidSearch = 1527;
-constexpr int32_t kErrorSyntax = 900;
 
 // A string owned for the length of a call.
 struct Text {
@@ -374,9 +371,9 @@ bool com_client::next_record(record_header& record) {
       const int32_t code =
           translate_extension_error(prefix(), result,
                                     {kErrorLoginInvalid, kErrorSearchUnsupported, kErrorTruncatedSearch,
-                                     kErrorSearchPending, kErrorInvalidSearch},
+                                     kErrorStalledSearch, kErrorInvalidSearch},
                                     &description);
-      if (code != kErrorSearchPending) raiseSearchError(code, description);
+      if (code != kErrorStalledSearch) raiseSearchError(code, description);
       if (report_status_text("Waiting for search results...") != 0) {
         if (comFailed(database_->SearchAbort())) dropFailure();
         raise_user_abort();

@@ -55,7 +55,7 @@ void check(platform::ComResult result) {
   std::string arguments(what);
   arguments += ';';
   arguments += name.view();
-  throw db_exception::with_text(kErrorUnsupportedVariant, arguments);
+  throw db_exception::with_text(kErrorUnsupportedValues, arguments);
 }
 
 Bstr newBstr(std::string_view text) {

@@ -663,7 +663,7 @@ viewObject* armaViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousMethodViewHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

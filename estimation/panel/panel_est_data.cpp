@@ -17,8 +17,7 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 PanelEstData::PanelEstData() = default;
 PanelEstData::~PanelEstData() = default;

@@ -135,7 +135,7 @@ PoolHandler::PoolHandler(Pool& pool, int32_t estimating, int32_t rebuildTexts, i
     restoreIds();
     return;
   }
-  if (sectionCount == 0) threadErrorSet(poolerror::kNoIdentifiers);
+  if (sectionCount == 0) threadErrorSet(errorcode::kNoIdentifiers);
 }
 
 PoolHandler::~PoolHandler() {
@@ -276,7 +276,7 @@ void PoolHandler::buildInstrumentLists() {
     if (poolTokens(*texts[i]).empty()) continue;
     if (!lists_[3 + i]->fill(*texts[i], false, false)) return;
     if (!lists_[3 + i]->arOrders().empty()) {
-      setErrorTexts(poolerror::kArmaNotAllowed, "", "in instrument lists");
+      setErrorTexts(errorcode::kArmaNotAllowed, "", "in instrument lists");
       return;
     }
   }
@@ -396,8 +396,7 @@ int32_t PoolHandler::checkOptions(bool report) {
   if (!settings.checkCompatibility(report)) return 0;
   const bool ar = commonArCount + crossArCount > 0;
   const bool random = isRandomKind(settings.effectsKind, settings.randomEffects);
-  if (random && ar)
-    return refuse(errorcode::kRandomEffects, "", "with specifications containing AR terms");
+  if (random && ar) return refuse(errorcode::kRandomEffects, "", "with specifications containing AR terms");
   if (settings.glsVariant == 2 && periodCount < sectionCount)
     return refuse(errorcode::kInsufficientObservations, "",
                   "for cross-section SUR estimation (number of periods must equal or exceed number of Pool "

@@ -36,9 +36,7 @@ class var_list;
 // Errors of the pool handler.
 namespace poolerror {
 inline constexpr int32_t kIncompleteSpecification = 37;
-inline constexpr int32_t kArmaNotAllowed = 474;
 inline constexpr int32_t kNoCoefficients = 24;
-inline constexpr int32_t kNoIdentifiers = 446;
 inline constexpr int32_t kNotAllowed = errorcode::kNotAllowed;
 }  // namespace poolerror
 

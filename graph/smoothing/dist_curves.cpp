@@ -24,7 +24,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kUnableToEstimate = 700;
 constexpr int32_t kUniformCode = 3;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
@@ -171,7 +170,7 @@ void computeTheoreticalDensity(CurveTable& curve, std::vector<double>& parameter
              IntVector::overData(positions.data(), static_cast<int32_t>(positions.size())));
   if (currentThreadErrorCode() == 1) return;
   if (errorPending() || d->parametersValidFlag != 1) {
-    threadErrorSetWithTexts(kUnableToEstimate, vstring(), d->displayName());
+    threadErrorSetWithTexts(errorcode::kUnableToEstimate, vstring(), d->displayName());
     return;
   }
   if (options.distribution != kUniformCode) {

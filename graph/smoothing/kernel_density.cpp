@@ -28,7 +28,8 @@ double windowSteps(double h, double delta, int32_t code) {
 }  // namespace
 
 void setBandwidthError() {
-  threadErrorSetWithTexts(errorcode::kZeroVariance, vstring(), vstring("or automatic bandwidth cannot be computed"));
+  threadErrorSetWithTexts(errorcode::kZeroVariance, vstring(),
+                          vstring("or automatic bandwidth cannot be computed"));
 }
 
 double canonicalKernelFactor(int32_t kernelCode) {

@@ -26,7 +26,7 @@ bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : !isNA(b) && a ==
 GraphLayer* StatGraphLayerOptions::computeLayer(Graph&, int32_t&, int32_t&, const ColumnList&,
                                                 const IntVector&, const std::string&, const std::string&,
                                                 const std::string&, uint32_t, const LayerStyle*) {
-  if (!threadErrorPending()) threadErrorSet(kLayerNotAvailable);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
   return nullptr;
 }
 

@@ -29,10 +29,6 @@ class GraphLayer;
 class vsample;
 struct LayerStyle;
 
-// Error of an unknown type or kind code, and of a record kind without a
-// layer computation of its own.
-inline constexpr int32_t kLayerNotAvailable = 400;
-
 class StatGraphLayerOptions : public object {
  public:
   StatGraphLayerOptions() = default;

@@ -36,7 +36,6 @@ using evalfn::fail;
 using evalfn::pending;
 
 constexpr int32_t kNotAString = 283;
-constexpr int32_t kInvalidStringArgument = 2110;
 
 consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
 
@@ -66,7 +65,7 @@ bool textArgument(ParseNode& n, int32_t index, std::string& out) {
   out = v.asText();
   if (currentThreadErrorCode() == kNotAString) {
     threadErrorClear();
-    fail(kInvalidStringArgument);
+    fail(errorcode::kInvalidStringArgument);
   }
   return !pending();
 }

@@ -60,11 +60,7 @@ using evalfn::fail;
 using evalfn::pending;
 
 inline constexpr int32_t kNoEquation = 25;
-inline constexpr int32_t kIndexOutOfRange = 119;
-inline constexpr int32_t kNonNumericArgument = 193;
-inline constexpr int32_t kProgramsOnly = 2006;
 inline constexpr int32_t kForeignFileError = 906;
-inline constexpr int32_t kNoExternalConnection = 2228;
 // What a dataset opened for its table names reads to tell its format.
 inline constexpr int32_t kRowsToScan = 10;
 inline constexpr int32_t kColumnsToScan = 30;
@@ -263,7 +259,7 @@ std::string dateArgumentText(ParseNode& n, int32_t i) {
     formatCNumber(buffer, sizeof buffer, "%.15g", v.asNumber());
     return buffer;
   }
-  fail(kNonNumericArgument, v.name());
+  fail(errorcode::kNonNumericArgument, v.name());
   return std::string();
 }
 
@@ -288,7 +284,7 @@ NodeValue evaluateElement(ParseNode& n) {
   const int32_t obs = page->range().obsOfDateText(vstring(date.c_str()), false);
   if (pending()) return {};
   if (obs < 0 || obs >= page->obsCount()) {
-    fail(kIndexOutOfRange);
+    fail(errorcode::kMatrixIndexOutOfRange);
     return {};
   }
   if (auto* alpha = dynamic_cast<seriesAlpha*>(values)) return textResult(alpha->textAt(obs));
@@ -383,7 +379,7 @@ NodeValue evaluateMaxErrorCount(ParseNode& n) {
 NodeValue lastError(ParseNode& n, bool asText) {
   if (!checkCount(n, 0, 0)) return {};
   if (!programRuns()) {
-    fail(kProgramsOnly, asText ? "@LASTERRSTR" : "@LASTERRNUM");
+    fail(errorcode::kOnlyInPrograms, asText ? "@LASTERRSTR" : "@LASTERRNUM");
     return {};
   }
   const ProgramErrorCounter& counter = programErrorCounter();
@@ -463,7 +459,7 @@ NodeValue evaluateDataMember(ParseNode& n) {
       } else if (v.isText()) {
         text += v.asText();
       } else {
-        fail(kNonNumericArgument, v.name());
+        fail(errorcode::kNonNumericArgument, v.name());
         return {};
       }
     }
@@ -476,7 +472,7 @@ NodeValue evaluateDataMember(ParseNode& n) {
     if (pending()) return {};
     target = dynamic_cast<nobject*>(holder.obj);
     if (target == nullptr) {
-      fail(kNonNumericArgument, holder.name());
+      fail(errorcode::kNonNumericArgument, holder.name());
       return {};
     }
   } else {
@@ -594,7 +590,7 @@ NodeValue evaluateExternalNames(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
   ExternalConnection* connection = openExternalConnection();
   if (connection == nullptr) {
-    fail(kNoExternalConnection);
+    fail(errorcode::kNoExternalConnection);
     return {};
   }
   std::string names;

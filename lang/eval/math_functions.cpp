@@ -159,7 +159,7 @@ NodeValue applyToElements(int32_t code, std::vector<NodeValue>& args, int32_t co
         return {};
       }
       if (!sameShape(*source, *m)) {
-        fail(kSizesDoNotMatch);
+        fail(errorcode::kSizesDoNotMatch);
         return {};
       }
       operands[i].m = m;
@@ -186,7 +186,7 @@ NodeValue applyToElements(int32_t code, std::vector<NodeValue>& args, int32_t co
   // Paired objects are read by storage position, so they must hold as many.
   for (int32_t i = 1; i < count; ++i) {
     if (operands[i].m != nullptr && operands[i].m->elementCount() < n) {
-      fail(kSizesDoNotMatch);
+      fail(errorcode::kSizesDoNotMatch);
       return {};
     }
   }
@@ -284,7 +284,7 @@ bool fillElements(int32_t code, BaseMatrix& target, int32_t targetKind, const st
     const bool objectAllowed = count == 1 ? m != nullptr : v.kind() == targetKind && m != nullptr;
     if (objectAllowed) {
       if (!sameShape(target, *m)) {
-        fail(kSizesDoNotMatch);
+        fail(errorcode::kSizesDoNotMatch);
         return false;
       }
       operands[i].m = m;

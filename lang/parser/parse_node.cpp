@@ -8,8 +8,7 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-}
+namespace {}
 
 ParseNode::~ParseNode() = default;
 

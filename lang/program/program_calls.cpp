@@ -30,7 +30,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kBadVariableName = 166;
 constexpr int32_t kBadReturn = 220;
 constexpr int32_t kTextBeforeParameters = 228;
 constexpr int32_t kNestedTooDeeply = 2299;
@@ -153,16 +152,18 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
     int32_t token = lookupKeyword(objectTypeWordTable(), p.typeWord, nullptr);
     if (token == 1428 && !p.name.empty() && p.name[0] == '%') token = kStringVariableType;
     if (token <= 0) {
-      threadErrorSetWithTexts(errorcode::kInvalidTypeToCreate, textOf(p.name.empty() ? "Local variable" : p.name),
+      threadErrorSetWithTexts(errorcode::kInvalidTypeToCreate,
+                              textOf(p.name.empty() ? "Local variable" : p.name),
                               textOf(p.typeWord + " defined by " + headerLine()));
       return false;
     }
     if (p.name.empty()) {
-      threadErrorSetWithTexts(errorcode::kMissing, textOf(p.typeWord), textOf("name in " + headerLine() + " called"));
+      threadErrorSetWithTexts(errorcode::kMissing, textOf(p.typeWord),
+                              textOf("name in " + headerLine() + " called"));
       return false;
     }
     if (token == kStringVariableType && !validateVariableName(p.name, 2, true)) {
-      threadErrorSetWithTexts(kBadVariableName, textOf(p.name), vstring());
+      threadErrorSetWithTexts(errorcode::kNotStringOrScalar, textOf(p.name), vstring());
       return false;
     }
     p.typeId = token;
@@ -272,7 +273,8 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     const bool bothStrings = (type == kStringType || type == kStringVariableType) &&
                              (p.typeId == kStringType || p.typeId == kStringVariableType);
     if (type != p.typeId && !bothStrings) {
-      threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(), textOf("at argument " + std::to_string(i + 1)));
+      threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(),
+                              textOf("at argument " + std::to_string(i + 1)));
       return false;
     }
     const bool scalarArgument = type == kScalarType;
@@ -327,7 +329,8 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
       return false;
     }
     if (argument.obj == nullptr) {
-      threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(), textOf("at argument " + std::to_string(i + 1)));
+      threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(),
+                              textOf("at argument " + std::to_string(i + 1)));
       return false;
     }
     vstring aliasName = textOf(p.name.substr(0, 24));

@@ -43,7 +43,8 @@ double RPNequation::dataDerivative(const RPNDataReference& reference, int32_t t,
   if (threadErrorPending()) return NA;
   const double* element = elementOf(reference, t);
   if (element == nullptr || isNA(*element)) {
-    threadErrorSetWithTexts(errorcode::kMissingValue, vstring(), vstring("in computation of numeric derivative"));
+    threadErrorSetWithTexts(errorcode::kMissingValue, vstring(),
+                            vstring("in computation of numeric derivative"));
     return NA;
   }
   const double x = *element;

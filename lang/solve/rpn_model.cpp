@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoEquations = 84;
 constexpr int32_t kNoEquationsFound = 844;
 constexpr int32_t kEquationType = 3;
 constexpr int16_t kModelRecord = 43;
@@ -62,7 +61,7 @@ bool RPNModel::compileSpecification(int32_t flags) {
   equations_.clear();
   if (!parseSpecification(equations_, flags)) return false;
   if (equations_.count() == 0) {
-    threadErrorSet(kNoEquations);
+    threadErrorSet(errorcode::kNoEquations);
     return false;
   }
   return true;
@@ -117,7 +116,7 @@ bool RPNModel::parseLines(TextObject& text, RPNEquationList& list, int32_t flags
     text.setReadPosition(resume);
   }
   if (!any && !threadErrorPending()) {
-    threadErrorSet(kNoEquations);
+    threadErrorSet(errorcode::kNoEquations);
     return false;
   }
   return !threadErrorPending();

@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoConvergence = 1023;
 constexpr double kHugeStart = 1e20;
 
 bool unusableStart(double x) { return isNA(x) || std::fabs(x) > kHugeStart; }
@@ -106,7 +105,7 @@ void RPNsolver::reportInversionFailure(int32_t i) {
                  " using equation " + std::to_string(i + 1)),
             1);
   }
-  threadErrorSet(kNoConvergence);
+  threadErrorSet(errorcode::kNoConvergence);
 }
 
 bool RPNsolver::chooseEvaluationMode(RPNequation& e, bool& checked) {
@@ -233,7 +232,7 @@ void RPNsolver::solveRecursiveBlock() {
         logNAGenerated(i, nullptr);
       }
       if (threadErrorPending() && currentThreadErrorCode() != errorcode::kMissingData &&
-          currentThreadErrorCode() != kNoConvergence) {
+          currentThreadErrorCode() != errorcode::kNoConvergence) {
         appendThreadErrorQuoted(vstring(std::string(e.text().view()).c_str()));
       }
     }
@@ -375,7 +374,7 @@ void RPNsolver::solveObservation(int32_t t, bool fillStart, int32_t traceLevel) 
       if (traceLevel_ > 0) addTraceRow();
     }
     reportBlock(passedLimit);
-    if (passedLimit && !threadErrorPending()) threadErrorSet(kNoConvergence);
+    if (passedLimit && !threadErrorPending()) threadErrorSet(errorcode::kNoConvergence);
     anyMissing = anyMissing || missing_;
     if (threadErrorPending()) break;
   }

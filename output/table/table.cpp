@@ -4,9 +4,9 @@
 
 #include "output/spool/output_filter.h"
 #include "output/spool/print_destination.h"
-#include "platform/print/print_job.h"
-#include "output/table/table_print.h"
 #include "output/table/dense_sheet.h"
+#include "output/table/table_print.h"
+#include "platform/print/print_job.h"
 #include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
@@ -86,7 +86,7 @@ bool Table::isValidCell(int32_t c, int32_t r, bool report) {
 }
 
 cell* Table::cellAt(int32_t /*c*/, int32_t /*r*/) {
-  threadErrorSet(tableerror::kNoCellStorage);
+  threadErrorSet(errorcode::kInternalFault);
   return nullptr;
 }
 

@@ -51,7 +51,6 @@ inline constexpr int16_t kSheet = 12;
 // Error codes of tables.
 namespace tableerror {
 inline constexpr int32_t kNonPositiveDimension = 136;
-inline constexpr int32_t kNoCellStorage = 200;
 // Code 998 carries its text in the error's subject (the code serves other
 // messages too): kColourPairsExceededText.
 inline constexpr const char* kColourPairsExceededText = "255 color combinations have been exceeded.";

@@ -350,8 +350,7 @@ void Table::setRangeFont(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const T
 namespace {
 
 bool reportPairOverflow() {
-  threadErrorSetWithTexts(errorcode::kMessageText, vstring(tableerror::kColourPairsExceededText),
-                          vstring());
+  threadErrorSetWithTexts(errorcode::kMessageText, vstring(tableerror::kColourPairsExceededText), vstring());
   return false;
 }
 

@@ -20,8 +20,7 @@
 
 namespace tamrix {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void TextObject::write(workIOFile& file, ObjRef& ref) { writeRecord(file, ref, recordtype::kTextObject); }
 

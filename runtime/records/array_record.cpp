@@ -13,7 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kRecordReadError = 502;
 constexpr int32_t kFixedBytes = 6;
 
 // The writers put the fields little-endian; the elements travel as they lie
@@ -47,7 +46,7 @@ Array<T>::Array(diskBuffer& buffer) {
   const int64_t bytes = static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T));
   if (elementSize != static_cast<int16_t>(sizeof(T)) || n < 0 || bytes != ref.trailingSize ||
       ref.trailingSize > ref.size) {
-    threadErrorSet(kRecordReadError);
+    threadErrorSet(errorcode::kDamagedRecord);
     return;
   }
   workIOFile& file = buffer.file();

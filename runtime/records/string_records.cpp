@@ -12,9 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCannotBeLoaded = 456;
-constexpr int32_t kBadRecordSize = 512;
-
 bool isStringRecord(int16_t type) { return type == recordtype::kString || type == recordtype::kCommand; }
 
 }  // namespace
@@ -31,11 +28,11 @@ vstring readStringRecord(workIOFile& file, const ObjRef& ref) {
   vstring text;
   if (threadErrorPending() || ref.size <= 0) return text;
   if (!isStringRecord(ref.type)) {
-    threadErrorSet(kCannotBeLoaded);
+    threadErrorSet(errorcode::kCannotBeLoaded);
     return text;
   }
   if (ref.trailingSize < 0 || ref.trailingSize > ref.size || ref.fixedSize() > diskBuffer::kMaxRecordSize) {
-    threadErrorSet(kBadRecordSize);
+    threadErrorSet(errorcode::kDamagedFile);
     return text;
   }
   const int32_t n = ref.trailingSize;

@@ -18,8 +18,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnableToOpenFile = 46;
-constexpr int32_t kBadRecordSize = 512;
-constexpr int32_t kCannotBeLoaded = 456;
 
 RecordObjects* installedRecordObjects = nullptr;
 
@@ -185,7 +183,7 @@ int64_t workIOFile::startRecord(ObjRef& ref, int16_t type, int32_t fixedSize, in
   if (threadErrorPending()) return -1;
   const int64_t size = int64_t{fixedSize} + trailingSize;
   if (fixedSize < 0 || trailingSize < 0 || size > INT32_MAX) {
-    threadErrorSet(kBadRecordSize);
+    threadErrorSet(errorcode::kDamagedFile);
     return -1;
   }
   ref.type = type;
@@ -283,7 +281,7 @@ object* workIOFile::buildObject(const ObjRef& ref, object* owner) {
   if (threadErrorPending() || ref.type == 0) return nullptr;
   RecordObjects* objects = recordObjects();
   if (objects == nullptr) {
-    threadErrorSet(kCannotBeLoaded);
+    threadErrorSet(errorcode::kCannotBeLoaded);
     return nullptr;
   }
   return objects->buildObject(*this, ref, owner);

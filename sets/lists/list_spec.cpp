@@ -508,7 +508,7 @@ int32_t var_list::addGroupMembers(const vstring& name, bool requireGrowth) {
   const int32_t before = count_;
   const int32_t at = addSpecItem(name, true, false, -1, false, 0, false, false, false, false);
   if (requireGrowth && !threadErrorPending() && count_ == before) {
-    threadErrorSet(kDestinationMustDiffer);
+    threadErrorSet(errorcode::kDestinationIsOriginal);
     return 0;
   }
   return at;

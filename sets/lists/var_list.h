@@ -52,7 +52,6 @@ struct ObjRef;
 inline constexpr int32_t kIllegalLagSpecification = 28;
 inline constexpr int32_t kInvalidMemberIndex = 33;
 inline constexpr int32_t kResidNotAllowed = 406;
-inline constexpr int32_t kDestinationMustDiffer = 451;
 inline constexpr int32_t kContainsDeletedSeries = 1036;
 inline constexpr int32_t kCircularGroup = 1796;
 

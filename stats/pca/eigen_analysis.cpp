@@ -23,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kProcedureRequires = 1312;
 constexpr int32_t kIllegalIndex = 1319;
 
 // x^p with the common powers taken directly; NA where undefined.
@@ -66,7 +65,8 @@ bool EigenAnalysis::fromSymmetricMatrix(const SymmMatrix& s, const std::vector<d
   vectors_.assign(static_cast<size_t>(n_) * n_, NA);
   for (const double v : analysed_) {
     if (isNA(v)) {
-      threadErrorSetWithTexts(errorcode::kMissingValue, vstring(), vstring("in covariance/correlation matrix"));
+      threadErrorSetWithTexts(errorcode::kMissingValue, vstring(),
+                              vstring("in covariance/correlation matrix"));
       return false;
     }
   }
@@ -265,7 +265,8 @@ std::vector<int32_t> parseComponentList(const std::string& text, int32_t count, 
   std::vector<int32_t> out = parseComponentIndices(text, count, noun);
   if (threadErrorPending()) return {};
   if (out.size() < 2) {
-    threadErrorSetWithTexts(kProcedureRequires, vstring(), vstring(("at least two " + noun + "s").c_str()));
+    threadErrorSetWithTexts(errorcode::kProcedureRequires, vstring(),
+                            vstring(("at least two " + noun + "s").c_str()));
     return {};
   }
   return out;
@@ -292,7 +293,7 @@ viewObject* EigenAnalysis::eigenvalueGraphs(int32_t k, int32_t flags, const std:
   }
   const EigenGraphBuilder builder = eigenGraphBuilder;
   if (builder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   EigenGraphRequest request;
