@@ -18,6 +18,7 @@
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/common/db_exception.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
@@ -38,7 +39,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFieldUnknownError = 400;
 constexpr int32_t kEngineNotFound = 182;
 constexpr int kFieldBuffer = 300;
 constexpr size_t kStoredNameLimit = 255;
@@ -247,7 +247,7 @@ bool sizePageForEntries(txDatabase& database, std::span<dbEntry* const> entries,
     int length = 0;
     int failed = select_record_by_name(database.handle(), buffer, kFieldBuffer, &length, "|", fields.c_str(),
                                        stored.c_str());
-    if (failed != 0 && firstRequest && get_errno() == kFieldUnknownError) {
+    if (failed != 0 && firstRequest && get_errno() == kErrorInvalidFieldName) {
       (void)clear_error();
       fields = "freq,start,end";
       failed = select_record_by_name(database.handle(), buffer, kFieldBuffer, &length, "|", fields.c_str(),
@@ -369,7 +369,7 @@ bool openDatabaseFileAsWorkfile(const vstring& path, int32_t fileType, char freq
     made = std::make_unique<txDatabase>(entry, false);
     database = made.get();
   }
-  if (currentThreadErrorCode() == kDatabaseNotFound && fileType != filetype::kNativeDatabase) {
+  if (currentThreadErrorCode() == errorcode::kDatabaseNotFound && fileType != filetype::kNativeDatabase) {
     threadErrorClear();
     threadErrorSetWithTexts(kNotFoundOnDiskError, vstring(asciiUpperCopy(name.view()).c_str()), vstring());
   }

@@ -23,7 +23,6 @@ namespace tamrix {
 
 namespace {
 
-
 // A database whose entries are only ever found by the engine's name search,
 // so a plain name is looked up there before it is copied.
 constexpr int32_t kSearchedNamesFormat = 10;
@@ -82,7 +81,7 @@ void clearCopyReports() {
 }  // namespace
 
 bool DatabaseRoutes::notFound(const vstring& database) {
-  if (!threadErrorPending()) threadErrorSetWithTexts(kDatabaseNotFoundError, vstring(), database);
+  if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kDatabaseNotFound, vstring(), database);
   return false;
 }
 

@@ -11,8 +11,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kDatabaseNotFoundError = 801;
-
 class DatabaseRoutes {
  public:
   virtual ~DatabaseRoutes() = default;

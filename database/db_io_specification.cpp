@@ -258,7 +258,7 @@ int32_t DBIOSpecification::translateCode(int32_t code, std::string engineMessage
   switch (code) {
     case kEngineNotFound: {
       const std::string detail = text.starts_with("file '") ? " The DB " + text : text;
-      setEngineFailure(kDatabaseNotFound, detail);
+      setEngineFailure(errorcode::kDatabaseNotFound, detail);
       break;
     }
     case kEngineExists: threadErrorSetWithTexts(8, vstring(asciiUpperCopy(quoted).c_str()), vstring()); break;
@@ -269,9 +269,7 @@ int32_t DBIOSpecification::translateCode(int32_t code, std::string engineMessage
       threadErrorSetWithTexts(errorcode::kNotFound,
                               vstring(asciiUpperCopy(entry_.alias + "::" + quoted).c_str()), vstring());
       break;
-    case kEngineObjectExists:
-      setEngineFailure(kObjectExistsInDatabase, "in " + entry_.name);
-      break;
+    case kEngineObjectExists: setEngineFailure(errorcode::kObjectExists, "in " + entry_.name); break;
     case kEngineUpToDate: setEngineFailure(kUpToDateError, asciiUpperCopy(quoted)); break;
     case kEngineCacheFull:
       prunePending = true;

@@ -30,8 +30,6 @@ class vstring;
 
 // Errors of database work.
 inline constexpr int32_t kNoDatabaseSpecifiedError = 476;
-inline constexpr int32_t kDatabaseNotFound = 801;
-inline constexpr int32_t kObjectExistsInDatabase = 802;
 inline constexpr int32_t kIllegalDatabaseName = 829;
 inline constexpr int32_t kUpToDateError = 1664;
 inline constexpr int32_t kAddedToRefreshList = 1665;

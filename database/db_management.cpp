@@ -236,9 +236,9 @@ bool DBIOSpecification::rebuildDatabase(std::string_view newName) {
     DatabaseBusyScope busy;
     if (rebuild_from(handle_, target.c_str(), "") != 0) (void)translateEngineError();
   }
-  if (currentThreadErrorCode() == kDatabaseNotFound) {
+  if (currentThreadErrorCode() == errorcode::kDatabaseNotFound) {
     const vstring detail(threadErrorRecord().detail);
-    threadErrorSetWithTexts(kDatabaseNotFound, vstring(target.c_str()), detail);
+    threadErrorSetWithTexts(errorcode::kDatabaseNotFound, vstring(target.c_str()), detail);
   }
   (void)close();
   return !threadErrorPending();

@@ -12,6 +12,7 @@
 #include "platform/crypto/user_seal.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
@@ -874,7 +875,7 @@ DBRegistryEntry* parseDatabaseEntrySpec(std::string_view textIn, std::span<const
     } else if (key == "T" || key == "TYPE") {
       requested = formatOfTypeOption(value);
       if (requested == 0) {
-        threadErrorSetWithTexts(kUnrecognizedFormatError, vstring(), vstring(value.c_str()));
+        threadErrorSetWithTexts(errorcode::kUnrecognizedFormat, vstring(), vstring(value.c_str()));
         return nullptr;
       }
     } else if (!key.empty() && key[0] == 'D') {

@@ -27,7 +27,6 @@ class vstring;
 
 // Errors of the registry.
 inline constexpr int32_t kAliasInUseError = 827;
-inline constexpr int32_t kUnrecognizedFormatError = 1660;
 
 inline constexpr const char* kRegistryFileName = "txDB.ini";
 inline constexpr const char* kDefaultDatabaseAlias = "_DEF_DB_";

@@ -26,7 +26,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kObjectExists = 802;
 constexpr int32_t kIllegalName = 829;
 // The question's text field.
 constexpr int32_t kQuestionText = 1811;
@@ -80,12 +79,10 @@ int32_t storeByName(nobject& object, const vstring& name, const vstring& databas
   return storeToDatabase(object, name, database, true);
 }
 
-constexpr int32_t kMergeFrequencyError = 470;
-
 // A merge that finds nothing it can merge with writes over the stored object.
 int32_t mergeOrOverwrite(nobject& object, const vstring& name, const vstring& database) {
   const int32_t stored = storeByName(object, name, database);
-  if (currentThreadErrorCode() != kMergeFrequencyError) return stored;
+  if (currentThreadErrorCode() != errorcode::kMergeFrequency) return stored;
   threadErrorClear();
   return storeToDatabase(object, name, database, true);
 }
@@ -114,7 +111,7 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& da
     vstring path(name);
     if (!validateStoreFileName(path)) return 0;
     if (!overwrite && fileExists(path)) {
-      threadErrorSetWithTexts(kObjectExists, path, vstring());
+      threadErrorSetWithTexts(errorcode::kObjectExists, path, vstring());
       return 0;
     }
     return storeObjectImage(std::make_unique<WinFileSpecification>(path), object) && !threadErrorPending() ? 1
@@ -130,7 +127,8 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& da
     const std::string found = probe.objectNamesMatching(asciiUpperCopy(name.view()), "");
     if (threadErrorPending()) return 0;
     if (!found.empty()) {
-      threadErrorSetWithTexts(kObjectExists, vstring(asciiUpperCopy(name.view()).c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kObjectExists, vstring(asciiUpperCopy(name.view()).c_str()),
+                              vstring());
       return 0;
     }
   }
@@ -185,7 +183,7 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
     stored = storeToDatabase(object, name, database, overwrite);
   }
 
-  if (currentThreadErrorCode() == kObjectExists) {
+  if (currentThreadErrorCode() == errorcode::kObjectExists) {
     threadErrorClear();
     bool write = false;
     if (mode == transfer::kProtect) return transfer::kProtect;

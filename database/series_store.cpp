@@ -23,8 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMergeFrequencyError = 470;
-
 // The first and last observations that hold a value; first stops at the
 // last observation, last does not go below first.
 void dataSpan(const series& s, int32_t count, int32_t& first, int32_t& last) {
@@ -152,7 +150,7 @@ int32_t series::mergeIntoStored(const vstring& storeName, const vstring& databas
   if (holder == nullptr || stored == nullptr || holder->range().frequency() != page->range().frequency() ||
       isUndatedPage(*page)) {
     threadErrorClear();
-    threadErrorSet(kMergeFrequencyError);
+    threadErrorSet(errorcode::kMergeFrequency);
     return 0;
   }
   const int32_t count = std::min(page->obsCount(), obsCount());

@@ -366,7 +366,8 @@ int16_t parseConversionOption(const std::vector<std::string>& options) {
     const std::string value = option.substr(2);
     if (!parseConversionLetters(vstring(value.c_str()), code)) {
       threadErrorClear();
-      threadErrorSetWithTexts(kBadConversionOptionError, vstring(), vstring(("C=" + value).c_str()));
+      threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(),
+                              vstring(("C=" + value).c_str()));
       return 0;
     }
     if (code != 0) return code;

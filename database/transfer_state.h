@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/series/link_spec.h"  // kBadConversionOptionError
+#include "data/series/link_spec.h"  // errorcode::kInvalidConversionOption
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 

@@ -191,7 +191,7 @@ txDatabase::txDatabase(const DBRegistryEntry& entry, bool exclusive)
   if (exclusive || keepsHandleOpen()) {
     handleKept_ = true;
     (void)reopenKeptHandle();
-    if (!isOpen() && !threadErrorPending()) threadErrorSet(kDatabaseNotFound);
+    if (!isOpen() && !threadErrorPending()) threadErrorSet(errorcode::kDatabaseNotFound);
   } else if (openDatabase(0) >= 0) {
     (void)close();
   }

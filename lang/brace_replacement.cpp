@@ -27,7 +27,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnmatchedBraces = 2119;
-constexpr int32_t kNotStringOrScalar = 166;
 constexpr int32_t kNestedBraces = 2120;
 constexpr size_t kMostNameCharacters = 500;
 // A replacement text may rebuild the nesting it came from ({a{b}} with B
@@ -50,7 +49,6 @@ vstring upperName(std::string name) {
   out.assignView(name);
   return out;
 }
-constexpr int32_t kTextTooLarge = 2121;
 constexpr size_t kMostOutputBytes = 1500000;
 
 // The running program's context while a program runs; null otherwise.
@@ -74,7 +72,7 @@ bool replacementOf(const vstring& name, std::string& out) {
     const ProgramSymbol* s = lookupScopedSymbol(n);
     if (n[0] == '!') {
       if (s == nullptr) {
-        threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
+        threadErrorSetWithTexts(errorcode::kNotStringOrScalar, name, vstring());
         return false;
       }
       if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
@@ -96,7 +94,7 @@ bool replacementOf(const vstring& name, std::string& out) {
       out.clear();
       return true;
     }
-    threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotStringOrScalar, name, vstring());
     return false;
   }
   const Page* page = currentPage();
@@ -108,7 +106,7 @@ bool replacementOf(const vstring& name, std::string& out) {
   } else if (values != nullptr && type == typecode::kScalar) {
     out = replacementNumberText(values->scalarValue());
   } else {
-    threadErrorSetWithTexts(kNotStringOrScalar, name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotStringOrScalar, name, vstring());
     return false;
   }
   return !threadErrorPending();
@@ -182,7 +180,7 @@ void replaceBraces(vstring& text, int32_t depth) {
     }
     out.append(replacement);
     if (out.size() > kMostOutputBytes) {
-      threadErrorSet(kTextTooLarge);
+      threadErrorSet(errorcode::kStringTooLarge);
       return;
     }
     // The braces left open by a nested name close in the text that follows.
@@ -279,7 +277,7 @@ void replaceProgramVariables(vstring& text) {
       out.append(name);
     }
     if (out.size() + 128 > kMostOutputBytes) {
-      threadErrorSet(kTextTooLarge);
+      threadErrorSet(errorcode::kStringTooLarge);
       return;
     }
     i = j;

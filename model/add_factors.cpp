@@ -9,27 +9,24 @@
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/line_searcher.h"
 #include "lang/solve/rpn_equation_list.h"
-#include "runtime/missing_value.h"
-#include "sets/samples/sample.h"
 #include "model/model.h"
 #include "model/model_dialogs.h"
 #include "model/model_solve_run.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFound = 182;
 constexpr int32_t kNotEndogenous = 1019;
 constexpr int32_t kNoAddFactor = 1032;
 constexpr int32_t kNoEquationsSpecified = 1033;
-constexpr int32_t kIllegalAddFactor = 1016;
-constexpr int32_t kBothAddFactorAndVariable = 1004;
-constexpr int32_t kMultipleAddFactors = 1020;
 constexpr int32_t kUnknownObject = 6;
 constexpr int32_t kBaselineNotFound = 851;
 constexpr int32_t kChangedReason = 1;
@@ -45,7 +42,6 @@ std::vector<std::string> words(std::string_view text) {
   }
   return out;
 }
-
 
 bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '!' ||
@@ -153,7 +149,7 @@ bool Model::parseAddFactorLines() {
     if (!isAddFactorLine(line)) continue;
     const std::vector<std::string> w = words(asciiUpperCopy(trimmedText(line, BlankSet::kSpaceTabReturn)));
     if (w.size() < 3) {
-      threadErrorSet(kIllegalAddFactor);
+      threadErrorSet(errorcode::kIllegalAddFactor);
       return false;
     }
     AddFactor factor;
@@ -170,12 +166,12 @@ bool Model::parseAddFactorLines() {
     }
     if (std::find(endogenous.begin(), endogenous.end(), factor.name) != endogenous.end() ||
         std::find(others.begin(), others.end(), factor.name) != others.end()) {
-      threadErrorSetWithTexts(kBothAddFactorAndVariable, vstring(factor.name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kBothAddFactorAndVariable, vstring(factor.name.c_str()), vstring());
       return false;
     }
     for (const AddFactor& f : addFactors_) {
       if (f.endogenous == factor.endogenous) {
-        threadErrorSetWithTexts(kMultipleAddFactors, vstring(),
+        threadErrorSetWithTexts(errorcode::kMultipleAddFactors, vstring(),
                                 vstring(("for " + factor.endogenous).c_str()));
         return false;
       }
@@ -219,7 +215,8 @@ bool Model::selectEquations(const vstring& text, std::vector<std::string>& selec
   for (const std::string& name : w) {
     if (std::find(endogenous.begin(), endogenous.end(), name) == endogenous.end()) {
       const bool known = std::find(others.begin(), others.end(), name) != others.end();
-      threadErrorSetWithTexts(known ? kNotEndogenous : kNotFound, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(known ? kNotEndogenous : errorcode::kNotFound, vstring(name.c_str()),
+                              vstring());
       return false;
     }
     if (needsAddFactor && addFactorOf(name) == nullptr) {
@@ -390,7 +387,7 @@ void Model::initNoResidual(const std::string& endogenous, const AddFactor& facto
       nobject* active = page->findObject(vstring(activeName.c_str()), typecode::kSeries, false);
       if (active == nullptr) {
         threadErrorClear();
-        threadErrorSetWithTexts(kNotFound, vstring(activeName.c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kNotFound, vstring(activeName.c_str()), vstring());
         return;
       }
       members.rebindMember(k, active);
@@ -531,11 +528,11 @@ void Model::overrideAddFactorsDialog() {
   Scenario* active = scenarios.active;
   if (active == nullptr) return;
   if (active->writeProtected != 0) {
-    threadErrorSet(1028);
+    threadErrorSet(errorcode::kActiveProtected);
     return;
   }
   if (active->builtIn != 0) {
-    threadErrorSet(1736);
+    threadErrorSet(errorcode::kOverrideBuiltIn);
     return;
   }
   AddFactorOverrideRecord record;

@@ -33,10 +33,7 @@ namespace {
 
 constexpr int32_t kControlEndogenous = 847;
 constexpr int32_t kTargetExogenous = 848;
-constexpr int32_t kIncompleteSpecification = 849;
 constexpr int32_t kChangedReason = 1;
-
-
 
 std::string dateText(int32_t t) {
   const Page* page = currentPage();
@@ -172,7 +169,7 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
     const char* detail = target.empty()    ? " No Target Variable specified."
                          : control.empty() ? " No Control Variable specified."
                                            : " No Trajectory Series specified.";
-    threadErrorSetWithTexts(kIncompleteSpecification, vstring(), vstring(detail));
+    threadErrorSetWithTexts(errorcode::kIncompleteSpecification, vstring(), vstring(detail));
     return;
   }
   std::vector<std::string> endogenous;

@@ -10,6 +10,7 @@
 #include "objects/object_names.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -64,7 +65,6 @@ std::optional<std::string> takeTextKeywordLines(Model& m, bool older) {
 }
 
 constexpr int32_t kUnmatchedParenthesis = 23;
-constexpr int32_t kIllegalScenarioAlias = 871;
 
 // Blank-separated words; quoted text and parenthesised groups stay whole.
 std::vector<std::string> words(std::string_view text) {
@@ -188,7 +188,7 @@ void Model::applyKeywordLine(std::string_view line) {
       threadErrorClear();
     }
     if (!older && !ScenarioList::isValidSuffix(checked, false)) {
-      threadErrorSetWithTexts(kIllegalScenarioAlias, vstring(suffix.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalAlias, vstring(suffix.c_str()), vstring());
       return;
     }
     active->suffix = checked;

@@ -23,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotEndogenous = 1019;
 constexpr int32_t kNoUnlinkEquations = 1039;
 constexpr int32_t kUnsupportedMerge = 1037;
 
@@ -145,7 +144,8 @@ void Model::unlinkProc(const vstring& arguments) {
       continue;
     }
     const bool known = std::find(others.begin(), others.end(), name) != others.end();
-    threadErrorSetWithTexts(known ? kNotEndogenous : errorcode::kNotFound, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(known ? errorcode::kNotEndogenous : errorcode::kNotFound, vstring(name.c_str()),
+                            vstring());
     return;
   }
   breakLinks(chosen);
@@ -208,8 +208,6 @@ void Model::merge(std::span<const vstring> options, const vstring& arguments) {
 }
 
 namespace {
-
-constexpr int32_t kIllegalInnovation = 1026;
 
 bool isInnovationLine(std::string_view line) {
   return asciiUpperCopy(trimmedView(line, BlankSet::kSpaceTabReturn).substr(0, 6)) == "@INNOV";
@@ -283,7 +281,7 @@ bool Model::parseInnovationLines() {
     if (!isInnovationLine(line)) continue;
     const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(line));
     if (w.size() < 3) {
-      threadErrorSet(kIllegalInnovation);
+      threadErrorSet(errorcode::kIllegalInnovation);
       return false;
     }
     const std::string& name = w[1];
@@ -300,7 +298,7 @@ bool Model::parseInnovationLines() {
       continue;
     }
     if (addFactorNamed(name)) {
-      threadErrorSetWithTexts(kNotEndogenous, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotEndogenous, vstring(name.c_str()), vstring());
       return false;
     }
     if (std::find(others.begin(), others.end(), name) != others.end()) {

@@ -33,11 +33,6 @@ constexpr int32_t kNoEndogenous = 1022;
 constexpr int32_t kLaggedEndogenous = 1005;
 constexpr int32_t kNotSeriesEndogenous = 1715;
 constexpr int32_t kEndogenousTwice = 1018;
-constexpr int32_t kIllegalAddFactor = 1016;
-constexpr int32_t kNotEndogenous = 1019;
-constexpr int32_t kBothAddFactorAndVariable = 1004;
-constexpr int32_t kMultipleAddFactors = 1020;
-constexpr int32_t kIllegalInnovation = 1026;
 constexpr int32_t kLinkDepth = 32;
 constexpr int32_t kStandardErrorMember = 4;
 constexpr uint32_t kRed = 0x000000FF;
@@ -58,7 +53,6 @@ std::string upperName(std::string_view text) { return asciiUpperCopy(trimmedView
 
 // The name part of a list entry: the entry without its parenthesised group.
 std::string namePart(const std::string& entry) { return entry.substr(0, entry.find('(')); }
-
 
 std::string takeErrorMessage() {
   vstring message;
@@ -745,22 +739,23 @@ std::vector<std::string> Model::regeneratedLines(std::vector<int32_t>* starts) c
 void Model::checkAddFactorNode(ModNode& node) {
   const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(node.text));
   if (w.size() < 3) {
-    threadErrorSet(kIllegalAddFactor);
+    threadErrorSet(errorcode::kIllegalAddFactor);
     return;
   }
   ModSeries* endogenous = variables_.find(w[1]);
   if (endogenous == nullptr || endogenous->kind != ModSeries::kEndogenous) {
-    threadErrorSetWithTexts(endogenous == nullptr ? errorcode::kNotDefined : kNotEndogenous, vstring(w[1].c_str()), vstring());
+    threadErrorSetWithTexts(endogenous == nullptr ? errorcode::kNotDefined : errorcode::kNotEndogenous,
+                            vstring(w[1].c_str()), vstring());
     return;
   }
   ModSeries* factor = variables_.find(w[2]);
   if (factor != nullptr && factor->kind != ModSeries::kUnassigned) {
-    threadErrorSetWithTexts(kBothAddFactorAndVariable, vstring(w[2].c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kBothAddFactorAndVariable, vstring(w[2].c_str()), vstring());
     return;
   }
   for (const auto& v : variables_.all) {
     if (v->kind == ModSeries::kAddFactor && v->equation == endogenous->equation) {
-      threadErrorSetWithTexts(kMultipleAddFactors, vstring(), vstring(("for " + w[1]).c_str()));
+      threadErrorSetWithTexts(errorcode::kMultipleAddFactors, vstring(), vstring(("for " + w[1]).c_str()));
       return;
     }
   }
@@ -780,7 +775,7 @@ void Model::checkAddFactorNode(ModNode& node) {
 void Model::checkInnovationNode(ModNode& node) {
   const std::vector<std::string> w = whitespaceWords(asciiUpperCopy(node.text));
   if (w.size() < 3) {
-    threadErrorSet(kIllegalInnovation);
+    threadErrorSet(errorcode::kIllegalInnovation);
     return;
   }
   ModSeries* v = variables_.find(w[1]);
@@ -789,7 +784,7 @@ void Model::checkInnovationNode(ModNode& node) {
     return;
   }
   if (v->kind != ModSeries::kEndogenous && v->kind != ModSeries::kExogenous) {
-    threadErrorSetWithTexts(kNotEndogenous, vstring(w[1].c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotEndogenous, vstring(w[1].c_str()), vstring());
     return;
   }
   const std::string& value = w[2];

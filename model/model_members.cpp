@@ -6,6 +6,7 @@
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
 #include "model/model.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -18,7 +19,6 @@ constexpr int32_t kEndogListMember = 1353;
 constexpr int32_t kExogListMember = 1354;
 constexpr int32_t kAddFactorsMember = 1355;
 constexpr int32_t kOverrideListMember = 1356;
-constexpr int32_t kScenarioNotFound = 853;
 
 // Trimmed, and without the double quotes that enclose it.
 std::string trimmed(std::string_view text) {
@@ -49,7 +49,7 @@ void Model::evaluateDataMember(MemberValue& result, const vstring& word, const v
                           : asked.empty()         ? scenarios.at(0)
                                                   : scenarios.find(vstring(asked.c_str()));
   if (named == nullptr) {
-    threadErrorSetWithTexts(kScenarioNotFound, vstring(asked.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kScenarioNotFound, vstring(asked.c_str()), vstring());
     result.setText(vstring());
     return;
   }

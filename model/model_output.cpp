@@ -583,7 +583,7 @@ viewObject* Model::makeOutputGraph(ModelOutputSpec& spec) {
   }
   if (threadErrorPending()) return nullptr;
   if (modelGraphBuilder() == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("MAKEGRAPH"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("MAKEGRAPH"), vstring());
     return nullptr;
   }
   return modelGraphBuilder()(request);

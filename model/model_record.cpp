@@ -33,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kShortRead = 2101;
 constexpr int16_t kStringRecord = 3;
 // The fixed part up to and including the scenario count, and the fields
 // that later versions add after the scenarios.
@@ -226,7 +225,7 @@ bool Model::readModelRecord(diskBuffer& b) {
     if (threadErrorPending()) return false;
   }
   if (!b.file().holds(ref.trailingPosition(), length)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   std::string text(static_cast<size_t>(length), '\0');

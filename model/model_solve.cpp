@@ -36,11 +36,8 @@ namespace {
 
 constexpr int32_t kStochasticForward = 855;
 constexpr int32_t kStaticForward = 1780;
-constexpr int32_t kNoConvergence = 1023;
 constexpr int32_t kChangedReason = 1;
 constexpr int32_t kTraceMoved = 1798;
-
-
 
 // The entries of an exclude text: a name, optionally with a parenthesised
 // sample text (enclosing double quotes removed).
@@ -507,7 +504,8 @@ void Model::solve(const vstring& sampleText) {
         applyTerminalCondition(vars, leads, solveSample_->lastObservation(), solveSpec.terminalCondition);
         if (solveSpec.bothDirections != 0) std::reverse(pass.begin(), pass.end());
       }
-      if (largest >= solveSpec.convergence && !threadErrorPending()) threadErrorSet(kNoConvergence);
+      if (largest >= solveSpec.convergence && !threadErrorPending())
+        threadErrorSet(errorcode::kNoConvergence);
     }
   };
   std::vector<series*> vars;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -13,13 +14,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kScenarioNotFound = 853;
 constexpr int32_t kScenarioExists = 870;
-constexpr int32_t kIllegalAlias = 871;
 constexpr int32_t kWriteProtected = 872;
 constexpr int32_t kNoScenario = 873;
-constexpr int32_t kOverrideBuiltIn = 1736;
-constexpr int32_t kActiveProtected = 1028;
 
 // Trimmed, cut at a comment mark, enclosing double quotes removed.
 std::string argumentText(std::string_view text) {
@@ -88,7 +85,7 @@ void Model::scenarioProc(std::span<const vstring> options, const vstring& argume
   if (aliasGiven) {
     suffix.upperCaseAll();
     if (!ScenarioList::isValidSuffix(suffix, true)) {
-      threadErrorSetWithTexts(kIllegalAlias, vstring(alias.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalAlias, vstring(alias.c_str()), vstring());
       return;
     }
   }
@@ -96,7 +93,7 @@ void Model::scenarioProc(std::span<const vstring> options, const vstring& argume
   if (!source.empty()) {
     from = scenarios.find(vstring(source.c_str()));
     if (from == nullptr) {
-      threadErrorSetWithTexts(kScenarioNotFound, vstring(), vstring((" - " + source).c_str()));
+      threadErrorSetWithTexts(errorcode::kScenarioNotFound, vstring(), vstring((" - " + source).c_str()));
       return;
     }
   }
@@ -110,7 +107,7 @@ void Model::scenarioProc(std::span<const vstring> options, const vstring& argume
     target = scenarios.findOrAdd(vstring(name.c_str()), aliasGiven ? suffix : scenarios.nextFreeNumber(true), false);
     made = true;
   } else if (target == nullptr) {
-    threadErrorSetWithTexts(kScenarioNotFound, vstring(), vstring(("- " + name).c_str()));
+    threadErrorSetWithTexts(errorcode::kScenarioNotFound, vstring(), vstring(("- " + name).c_str()));
     return;
   } else if (aliasGiven) {
     if (target->writeProtected != 0 || target->builtIn != 0) {
@@ -147,11 +144,11 @@ void Model::overrideProc(std::span<const vstring> options, const vstring& argume
   if (threadErrorPending()) return;
   Scenario* active = scenarios.active;
   if (active == nullptr || active->builtIn != 0) {
-    threadErrorSet(kOverrideBuiltIn);
+    threadErrorSet(errorcode::kOverrideBuiltIn);
     return;
   }
   if (active->writeProtected != 0) {
-    threadErrorSet(kActiveProtected);
+    threadErrorSet(errorcode::kActiveProtected);
     return;
   }
   std::string list = argumentText(arguments.view());
@@ -176,7 +173,7 @@ void Model::excludeProc(std::span<const vstring> options, const vstring& argumen
   Scenario* active = scenarios.active;
   if (active == nullptr) return;
   if (active->writeProtected != 0) {
-    threadErrorSet(kActiveProtected);
+    threadErrorSet(errorcode::kActiveProtected);
     return;
   }
   bool merge = false;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/model.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/thread_error.h"
@@ -12,8 +13,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kBadSolveOption = 854;
-constexpr int32_t kConvergenceRange = 294;
-constexpr int32_t kIterationRange = 295;
 
 void fail(int32_t code, const vstring& option) {
   if (!threadErrorPending()) threadErrorSetWithTexts(code, option, vstring());
@@ -111,7 +110,7 @@ void Model::readSolveOptions(std::span<const vstring> options) {
           if (!readNumber(value, x)) {
             ok = false;
           } else if (x < 1e-15 || x >= 0.2) {
-            fail(kConvergenceRange, option);
+            fail(errorcode::kConvergenceOutOfRange, option);
           } else {
             s.convergence = x;
           }
@@ -158,7 +157,7 @@ void Model::readSolveOptions(std::span<const vstring> options) {
           if (!readInteger(value, n)) {
             ok = false;
           } else if (n < 1) {
-            fail(kIterationRange, option);
+            fail(errorcode::kIterationsOutOfRange, option);
           } else {
             s.maxIterations = n;
           }

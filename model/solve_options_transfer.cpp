@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "model/solve_spec.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
@@ -16,8 +17,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kConvergenceOutOfRange = 294;
-constexpr int32_t kIterationsOutOfRange = 295;
 constexpr int32_t kValueOutOfRange = 296;
 
 std::string cut(const std::string& s, size_t limit) { return s.size() > limit ? s.substr(0, limit) : s; }
@@ -109,14 +108,14 @@ void SolveOptionsTransfer::writeTo(SolveSpec& s) const {
   double v = 0;
   if (number(convergence, v)) {
     if (v > 0.01 || v < 1e-15) {
-      raise(kConvergenceOutOfRange, nullptr);
+      raise(errorcode::kConvergenceOutOfRange, nullptr);
     } else {
       s.convergence = v;
     }
   }
   if (number(maxIterations, v)) {
     if (v <= 0 || v > 100000) {
-      raise(kIterationsOutOfRange, nullptr);
+      raise(errorcode::kIterationsOutOfRange, nullptr);
     } else {
       s.maxIterations = static_cast<int32_t>(v);
     }

@@ -10,6 +10,7 @@
 #include "objects/page.h"
 #include "objects/placeholder.h"
 #include "objects/view_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -160,7 +161,8 @@ void dependencySpec::attachToSource(nobject* source) {
   if (source == nullptr || threadErrorPending()) return;
   if (source == owner_) {
     // Refused before the source is added, so that no record lists itself.
-    threadErrorSetWithTexts(kCircularReferenceError, vstring(), vstring("for ").concatChars(owner_->name()));
+    threadErrorSetWithTexts(errorcode::kCircularReference, vstring(),
+                            vstring("for ").concatChars(owner_->name()));
     return;
   }
   if (phantomDep* placeholder = asPlaceholder(source)) {

@@ -31,7 +31,6 @@ class vstring;
 inline constexpr int32_t kUpdateValuesChanged = 1;
 
 // Errors of dependency changes.
-inline constexpr int32_t kCircularReferenceError = 1055;
 inline constexpr int32_t kCircularRenameError = 1787;
 inline constexpr int32_t kDependantTypeError = errorcode::kMessageText;
 

@@ -249,7 +249,8 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
   owner()->setHeaderSpecText(viewText(expression_->compiledText()));
   if (sourcesDependOn(owner())) {
     setCircular(true);
-    threadErrorSetWithTexts(kCircularReferenceError, vstring(), vstring("for ").concatChars(owner()->name()));
+    threadErrorSetWithTexts(errorcode::kCircularReference, vstring(),
+                            vstring("for ").concatChars(owner()->name()));
     return 0;
   }
   return 1;

@@ -27,8 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAMember = 105;
-constexpr int32_t kNotAView = 187;
 constexpr int32_t kCannotDisplay = 2138;
 
 // Member numbers of the @-members of every named object.
@@ -126,7 +124,7 @@ int32_t nobject::commandCode(const vstring& word) {
     const int32_t index = progRegistry().findObjectCommand(w, typeCode());
     if (index >= 0) return kFirstAddinCode + index;
   }
-  threadErrorSetWithTexts(kNotAView, upper, nameTempString());
+  threadErrorSetWithTexts(errorcode::kNotAView, upper, nameTempString());
   return -1;
 }
 
@@ -161,7 +159,7 @@ void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const
     case kUpdateTimeMember: result.setText(lastUpdatedText()); return;
     default: break;
   }
-  threadErrorSetWithTexts(kNotAMember, word, nameTempString());
+  threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
 }
 
 void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {

@@ -40,7 +40,6 @@ inline constexpr uint8_t kScratchStateByte = 135;
 
 // Errors of pages.
 inline constexpr int32_t kIrregularPageError = 1049;
-inline constexpr int32_t kInvalidObjectTypeError = 1559;
 
 class Page : public obHolder, public PageLookup, public ILagContext {
  public:

@@ -1,40 +1,39 @@
 #include "objects/page_values.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kTypeMismatch = 227;
-
-}  // namespace
+namespace {}  // namespace
 
 double PageValueObject::scalarValue() const {
-  threadErrorSet(kTypeMismatch);
+  threadErrorSet(errorcode::kTypeMismatch);
   return NA;
 }
 
 void PageValueObject::copyToDoubles(std::span<double> /*target*/, bool /*allRequired*/) const {
-  threadErrorSet(kTypeMismatch);
+  threadErrorSet(errorcode::kTypeMismatch);
 }
 
 int32_t PageValueObject::elementCount() const {
-  threadErrorSet(kTypeMismatch);
+  threadErrorSet(errorcode::kTypeMismatch);
   return 0;
 }
 
-void PageValueObject::setElement(int32_t /*index*/, double /*value*/) { threadErrorSet(kTypeMismatch); }
+void PageValueObject::setElement(int32_t /*index*/, double /*value*/) {
+  threadErrorSet(errorcode::kTypeMismatch);
+}
 
 vstring& PageValueObject::memberText() const {
-  threadErrorSet(kTypeMismatch);
+  threadErrorSet(errorcode::kTypeMismatch);
   return nextTempString().clear();
 }
 
 vstring& PageValueObject::textValue() const {
-  threadErrorSet(kTypeMismatch);
+  threadErrorSet(errorcode::kTypeMismatch);
   return nextTempString().clear();
 }
 

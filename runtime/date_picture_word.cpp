@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -178,7 +179,7 @@ int32_t periodSubCode(const Tokens& t, const std::string& picture) {
 
 bool fail(const char* picture) {
   vstring detail(picture);
-  threadErrorSetWithTexts(kInvalidDisplayFormatError, vstring(), detail);
+  threadErrorSetWithTexts(errorcode::kInvalidDisplayFormat, vstring(), detail);
   return false;
 }
 

@@ -6,8 +6,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kInvalidDisplayFormatError = 1502;
-
 // Sets the family (bits 4-7), sub-code (bits 0-3), two-digit-year bit 0x100
 // and day-first bit 0x2000 of the word from a picture and returns true. An
 // unrecognised picture raises error 1502 with the picture and leaves the word.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -117,17 +118,15 @@ void dblArray::write(workIOFile& file, ObjRef& ref) {
 }
 
 dblArray* dblArray::readRecord(diskBuffer& record) {
-  constexpr int32_t kReadPastRecord = 502;
-  constexpr int32_t kShortRead = 2101;
   if (threadErrorPending()) return nullptr;
   const ObjRef& ref = record.reference();
   if (ref.size < 0 || ref.size % 8 != 0 || ref.trailingSize != ref.size) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return nullptr;
   }
   workIOFile& file = record.file();
   if (!file.holds(ref.position, ref.size)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return nullptr;
   }
   auto array = std::make_unique<dblArray>(ref.size / 8);

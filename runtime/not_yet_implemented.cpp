@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -9,11 +10,11 @@ namespace tamrix {
 
 void refuseNotYetImplemented(std::string_view word) {
   const std::string text(word);
-  threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+  threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(text.c_str()), vstring());
 }
 
 void nameNotYetImplemented(std::string_view word) {
-  if (currentThreadErrorCode() != kNotYetImplemented) return;
+  if (currentThreadErrorCode() != errorcode::kNotYetImplemented) return;
   if (!threadErrorRecord().subject.isEmpty() || word.empty()) return;
   refuseNotYetImplemented(word);
 }

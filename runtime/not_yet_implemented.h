@@ -11,8 +11,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kNotYetImplemented = 400;
-
 // Raises error 400 with the word (upper case as the tables hold it) as its subject.
 void refuseNotYetImplemented(std::string_view word);
 // When the pending error is a 400 that names no word, it gets this one; any

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -10,27 +11,27 @@
 namespace tamrix {
 
 double* const* vmatrix::columnPointers(int32_t /*rowOffset*/) {
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternalFault);
   return nullptr;
 }
 
 double* const* vmatrix::buildColumnPointers(int32_t /*rowOffset*/) {
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternalFault);
   return nullptr;
 }
 
 int32_t vmatrix::columnCount() const {
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternalFault);
   return 0;
 }
 
 int32_t vmatrix::rowCount() const {
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternalFault);
   return 0;
 }
 
 bool vmatrix::isValidIndex(int32_t /*column*/, int32_t /*row*/, bool report) const {
-  if (report) threadErrorSet(kMatrixIndexOutOfRange);
+  if (report) threadErrorSet(errorcode::kMatrixIndexOutOfRange);
   return false;
 }
 
@@ -42,7 +43,7 @@ vstring& vmatrix::columnLabel(int32_t column) const {
 vstring& vmatrix::columnHeader(int32_t column, bool /*plainName*/) const { return columnLabel(column); }
 
 double* vmatrix::elementAddress(int32_t /*column*/, int32_t /*row*/) const {
-  threadErrorSet(kInternalError);
+  threadErrorSet(errorcode::kInternalFault);
   return nullptr;
 }
 

@@ -15,10 +15,8 @@ class vstring;
 
 // Errors of matrix access.
 inline constexpr int32_t kMatrixSizeError = 19;
-inline constexpr int32_t kMatrixIndexOutOfRange = 119;
 inline constexpr int32_t kInvalidIndexFor = 132;
 inline constexpr int32_t kBadArgumentToFunction = 156;
-inline constexpr int32_t kInternalError = 200;
 
 // The matrix access interface of every matrix-like thing.
 class vmatrix {

@@ -22,9 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kOverflow = 60;
-constexpr int32_t kProbabilityRange = 605;
-
 double entryWeight(const DblVector* weights, int32_t entry) {
   return weights == nullptr ? 1.0 : std::floor((*weights)[entry]);
 }
@@ -220,11 +217,11 @@ void MultiKeySort::assignSiegelTukeyRanks(DblVector& out, const DblVector* weigh
 double probabilityTransform(int32_t transform, double p) {
   if (isNA(p)) return NA;
   if (p < 0 || p > 1) {
-    threadErrorSet(kProbabilityRange);
+    threadErrorSet(errorcode::kNotProbability);
     return NA;
   }
   auto overflow = [] {
-    threadErrorSet(kOverflow);
+    threadErrorSet(errorcode::kOverflow);
     return NA;
   };
   switch (transform) {

@@ -26,8 +26,6 @@ class IntVector;
 class StrnVector;
 class TextCellTarget;
 
-inline constexpr int32_t kUnrecognizedExpansionError = 1661;
-
 // How one contracted value is placed on a destination group of several rows.
 enum ExpansionMethod : int32_t {
   kExpandUnrecognised = 0,  // treated as repeat

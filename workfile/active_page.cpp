@@ -41,7 +41,6 @@ PageListListener pageListListener = nullptr;
 bool globalScope = false;
 int32_t updateDepth = 0;
 
-constexpr int32_t kTypeMismatch = 227;
 constexpr int32_t kBuiltInRefused = 11;
 constexpr int32_t kMaxTypeWords = 20;
 
@@ -802,7 +801,7 @@ vstring& workfile::objectNamesText(const vstring& pattern, std::span<const vstri
   for (const vstring& word : typeWords.first(std::min<size_t>(typeWords.size(), kMaxTypeWords))) {
     const int32_t code = typeCodeOfWord(word);
     if (code == 0) {
-      threadErrorSetWithTexts(kInvalidObjectTypeError, word, vstring());
+      threadErrorSetWithTexts(errorcode::kInvalidObjectTypeSpecified, word, vstring());
       return result;
     }
     wanted.push_back(code);
@@ -974,7 +973,7 @@ namespace {
 PageValueObject* valuesOf(nobject* o) {
   if (o == nullptr) return nullptr;
   auto* values = dynamic_cast<PageValueObject*>(o);
-  if (values == nullptr) threadErrorSet(kTypeMismatch);
+  if (values == nullptr) threadErrorSet(errorcode::kTypeMismatch);
   return values;
 }
 

@@ -1,6 +1,7 @@
 #include "workfile/object_factory.h"
 
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -9,7 +10,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCannotBeLoaded = 456;
 // Attribute links of older files carry no meaning.
 constexpr int32_t kAttributeLinksFrom = 800041;
 
@@ -29,7 +29,7 @@ object* buildRecordObject(workIOFile& file, const ObjRef& ref, object* owner) {
   if (threadErrorPending()) return nullptr;
   const recordtype::RecordReader reader = recordtype::recordReader(ref.type);
   if (reader == nullptr) {
-    threadErrorSet(kCannotBeLoaded);
+    threadErrorSet(errorcode::kCannotBeLoaded);
     return nullptr;
   }
   const recordtype::RecordTypeInfo* info = recordtype::recordTypeInfo(ref.type);

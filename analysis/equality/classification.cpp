@@ -52,7 +52,7 @@ bool classifyByMembers(TabulationMap& map, series_list& classifiers, const Class
     if (i > 0 && pumpMessagesAndCheckBreak() != 0) return false;
     auto* s = dynamic_cast<series*>(classifiers.memberAt(i));
     if (s == nullptr) {
-      threadErrorSet(kListNotASeries);
+      threadErrorSet(errorcode::kNotASeries);
       return false;
     }
     const std::string name = memberUpperText(classifiers, i);

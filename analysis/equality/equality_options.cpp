@@ -141,7 +141,7 @@ bool finishEqualityParse(EqualityTestOptions& record, std::span<const vstring> o
   ui::setStatusText("", true);
   record = transfer;
   if (!record.validate()) {
-    threadErrorSet(kIncompleteCommandInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     return false;
   }
   return true;
@@ -296,7 +296,7 @@ bool HypothesisTestOptions::parse(std::span<const vstring> options) {
   ui::setStatusText("", true);
   *this = transfer;
   if (!validate()) {
-    threadErrorSet(kIncompleteCommandInBatch);
+    threadErrorSet(errorcode::kIncompleteInBatch);
     appendThreadErrorDetailChars("Hypothesis test options may be invalid.");
     return false;
   }

@@ -18,9 +18,6 @@ namespace tamrix {
 
 class vstring;
 
-// Error 80: the options stay invalid and no dialog may be shown.
-inline constexpr int32_t kIncompleteCommandInBatch = 80;
-
 // Control ids of the equality-test dialogs.
 namespace equalityctl {
 inline constexpr int32_t kClassifiers = 1485;

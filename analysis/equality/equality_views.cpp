@@ -28,7 +28,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMoreThanOneSeries = 626;
 constexpr int32_t kOptionSlots = 20;
 
 std::vector<double> valuesOf(const series& s, int32_t n, int32_t lag = 0) {
@@ -253,7 +252,7 @@ DenseTable* equalityTestsBetween(series_list& group, std::span<const vstring> op
     return nullptr;
   }
   if (group.count() < 2) {
-    threadErrorSet(kMoreThanOneSeries);
+    threadErrorSet(errorcode::kMoreThanOneSeries);
     return nullptr;
   }
   const bool common = o.commonSample != 0;

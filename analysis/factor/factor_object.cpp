@@ -169,7 +169,7 @@ bool FactorAnalysis::requireEstimates(int32_t k, bool mustBeEstimated) const {
   } else {
     detail += std::to_string(k) + " retained factors";
   }
-  threadErrorSetWithTexts(kFactorRequiresError, vstring(), vstring(detail.c_str()));
+  threadErrorSetWithTexts(errorcode::kProcedureRequires, vstring(), vstring(detail.c_str()));
   return true;
 }
 
@@ -259,7 +259,7 @@ viewObject* FactorAnalysis::runView(int32_t code, int32_t /*flags*/) {
   }
   const auto it = viewBuilders().find(code);
   if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, {}, vstring());
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
   return nullptr;
 }
 
@@ -292,13 +292,13 @@ viewObject* FactorAnalysis::runProc(int32_t code, std::span<const vstring> opts,
     if (code == 0 || code == 33 || code == 34) return runView(code, 1);
     const auto it = viewBuilders().find(code);
     if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, opts, arguments);
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   const auto it = viewBuilders().find(code);
   if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, opts, arguments);
   if (code == 250 || code == 251) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return nobject::runProc(code, opts, arguments);
@@ -361,7 +361,7 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
     bool built = results.matrixOfKind(kind, out);
     if (!built && matrixKinds() != nullptr) built = matrixKinds()(results, kind, out);
     if (!built) {
-      if (!threadErrorPending()) threadErrorSet(kNotYetImplemented);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
       return;
     }
     if (threadErrorPending()) return;
@@ -413,7 +413,7 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
     (void)statisticMembers()(*this, id, result);
     return;
   }
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
 }
 
 int32_t FactorAnalysis::createWindow() {

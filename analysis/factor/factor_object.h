@@ -27,7 +27,6 @@ class workIOFile;
 struct ObjRef;
 
 inline constexpr int32_t kFactorNotEstimatedError = errorcode::kNotEstimated;
-inline constexpr int32_t kFactorRequiresError = 1312;
 inline constexpr int32_t kFactorMemberInvalidError = errorcode::kNoEstimates;
 inline constexpr int32_t kFactorNotAMemberError = errorcode::kNotAMember;
 inline constexpr int32_t kFactorTooLongForDialogError = 1314;

@@ -403,13 +403,6 @@ viewObject* FactorAnalysis::loadingsProc(const vstring& arguments, std::span<con
   return loadingsView(present("unrotated"));
 }
 
-namespace {
-
-constexpr int32_t kProcedureRequires = 1312;
-
-
-}  // namespace
-
 viewObject* FactorAnalysis::loadingsGraph(const vstring& arguments, std::span<const vstring> opts) {
   if (requireEstimates(2, true)) return nullptr;
   const int32_t m = results.factorCount(), p = results.variableCount();
@@ -437,7 +430,7 @@ viewObject* FactorAnalysis::loadingsGraph(const vstring& arguments, std::span<co
   const std::vector<int32_t> list = parseComponentIndices(options.graphOptions.componentList, m, "loadings");
   if (threadErrorPending()) return nullptr;
   if (list.size() < 2) {
-    threadErrorSetWithTexts(kProcedureRequires, vstring(), vstring("at least two loadings"));
+    threadErrorSetWithTexts(errorcode::kProcedureRequires, vstring(), vstring("at least two loadings"));
     return nullptr;
   }
   const std::vector<double> all = results.loadingsMatrix(options.usesRotated());

@@ -350,7 +350,7 @@ ScoreLineGraphBuilder installScoreLineGraphBuilder(ScoreLineGraphBuilder builder
 viewObject* buildScoreLineGraph(const ScoreLineGraphRequest& request) {
   if (threadErrorPending()) return nullptr;
   if (scoreLineGraphBuilder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return scoreLineGraphBuilder(request);
@@ -441,7 +441,7 @@ viewObject* factorScoresView(FactorAnalysis& object, const std::string& argument
       view.reset(buildComponentPlot(request));
     }
   } else {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternalFault);
     return nullptr;
   }
   if (threadErrorPending() || view == nullptr) return nullptr;

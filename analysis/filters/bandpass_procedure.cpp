@@ -91,7 +91,7 @@ BandPassDialogFields& rememberedFields() {
 }
 
 bool unrecognized(const vstring& option) {
-  threadErrorSetWithTexts(filtererror::kUnrecognizedOption, option, vstring("BANDPASS"));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("BANDPASS"));
   return false;
 }
 
@@ -346,7 +346,7 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
   range->adjustForMatrixNAs(source);
   if (threadErrorPending()) return nullptr;
   if (range->hasObservationIndex()) {
-    threadErrorSet(filtererror::kContinuousSampleRequired);
+    threadErrorSet(errorcode::kContinuousSampleRequired);
     return nullptr;
   }
   const int32_t n = range->includedCount();

@@ -23,8 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotForPanelEquations = 1302;
-
 viewObject* hodrickPrescottEntry(const ViewEntryCall& call) {
   auto* s = dynamic_cast<series*>(call.object);
   if (s == nullptr) return nullptr;
@@ -97,7 +95,7 @@ viewObject* equationCorrelogramEntry(const ViewEntryCall& call) {
     return nullptr;
   }
   if (equation->panelEstimates() != nullptr) {
-    threadErrorSet(kNotForPanelEquations);
+    threadErrorSet(errorcode::kNotForPanelEquations);
     return nullptr;
   }
   const int32_t kind = equation->residualViewKind();

@@ -12,9 +12,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDifferentType = 72;
 constexpr int32_t kSourceIsDestination = 1166;
-constexpr int32_t kCannotBeChanged = 481;
 constexpr int32_t kChangedReason = 1;
 
 }  // namespace
@@ -35,11 +33,11 @@ void checkFilterOutputName(vstring& name, int32_t typeCode, const nobject* sourc
     return;
   }
   if (existing->typeCode() != typeCode) {
-    threadErrorSetWithTexts(kDifferentType, name, vstring());
+    threadErrorSetWithTexts(errorcode::kDifferentType, name, vstring());
   } else if (existing == source) {
     threadErrorSet(kSourceIsDestination);
   } else if (!existing->isChangeable()) {
-    threadErrorSetWithTexts(kCannotBeChanged, name, vstring());
+    threadErrorSetWithTexts(errorcode::kCannotModify, name, vstring());
   }
 }
 

@@ -84,7 +84,7 @@ std::unique_ptr<viewObject> buildFilterGraph(std::span<series* const> members,
 viewObject* finishWithGraph(std::unique_ptr<viewObject> graph) {
   if (threadErrorPending()) return nullptr;
   if (graph == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return graph.release();

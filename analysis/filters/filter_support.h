@@ -16,8 +16,6 @@ class viewObject;
 class vstring;
 
 namespace filtererror {
-inline constexpr int32_t kUnrecognizedOption = 1014;
-inline constexpr int32_t kContinuousSampleRequired = 1056;
 inline constexpr int32_t kPanelNotAvailable = 1402;
 }  // namespace filtererror
 

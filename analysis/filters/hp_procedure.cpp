@@ -57,7 +57,7 @@ bool refuseOrAsk(const vstring& option, bool canAsk, bool& dialog) {
     dialog = true;
     return true;
   }
-  threadErrorSetWithTexts(filtererror::kUnrecognizedOption, option, vstring("HPF"));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("HPF"));
   return false;
 }
 
@@ -129,7 +129,7 @@ bool HPFilterRun::prepare() {
   const bool cut = range->makeContinuous(false);
   if (threadErrorPending()) return false;
   if (range->includedCount() < kHPMinObservations) {
-    threadErrorSet(cut ? filtererror::kContinuousSampleRequired : errorcode::kInsufficientObservations);
+    threadErrorSet(cut ? errorcode::kContinuousSampleRequired : errorcode::kInsufficientObservations);
     return false;
   }
   checkFilterOutputName(trendName, typecode::kSeries, source);

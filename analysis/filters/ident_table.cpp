@@ -22,8 +22,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoVariation = 413;
-
 // Positions on the graph cells' scale of 0 to 253; conversions truncate,
 // and a band wider than the scale (a very short sample) stops at its ends.
 uint8_t scalePosition(double r) {
@@ -96,7 +94,7 @@ bool IdentTable::computeFrom(const std::vector<double>& values, const std::strin
   }
   const CorrelogramValues c = computeCorrelogram(inSample, lags_, armaTerms, sections);
   if (c.status == CorrelogramStatus::noVariation) {
-    threadErrorSet(kNoVariation);
+    threadErrorSet(errorcode::kNoVariation);
     return false;
   }
   if (c.status == CorrelogramStatus::nearSingular) {

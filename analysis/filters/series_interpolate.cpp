@@ -285,7 +285,7 @@ viewObject* interpolateSeries(series& source, std::span<const vstring> options, 
   const int32_t sections = std::max(range->crossSectionCount(), 1);
   // A panel's sample is checked for breaks on its first cross-section only.
   if (hasBreak(includedObservations(*range, 0, length))) {
-    threadErrorSet(kBreaksInSample);
+    threadErrorSet(errorcode::kBreaksInSample);
     return nullptr;
   }
   std::vector<double> x;

@@ -24,7 +24,6 @@ inline constexpr int32_t kInvalid = 4;
 
 inline constexpr int32_t kInvalidType = 1929;
 inline constexpr int32_t kInvalidTension = 1930;
-inline constexpr int32_t kBreaksInSample = 99;
 
 // The dialog "INTERPOLATE".
 inline constexpr int32_t kSampleEdit = 1300;

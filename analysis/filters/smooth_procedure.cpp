@@ -36,9 +36,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCycleOutOfRange = 825;
-constexpr int32_t kDestinationIsSource = 451;
-constexpr int32_t kDivisionByZero = 66;
 constexpr int32_t kNotPositive = 419;
 
 constexpr const char kLetters[] = "SNMAD";
@@ -101,7 +98,7 @@ bool SmoothingRun::readCycle(const vstring& text) {
   if (isNA(value)) return true;
   const auto whole = static_cast<int32_t>(std::clamp(value, -1.0, 1.0e6));
   if (whole <= 1 || whole >= 1000) {
-    threadErrorSetWithTexts(kCycleOutOfRange, vstring(),
+    threadErrorSetWithTexts(errorcode::kErrorIn, vstring(),
                             vstring("number of cycles: argument must be between 1 and 1000"));
     return false;
   }
@@ -184,7 +181,7 @@ bool SmoothingRun::prepare() {
   nobject* found = page->findObject(outputName, typecode::kSeries, false);
   threadErrorClear();
   if (found == source) {
-    threadErrorSet(kDestinationIsSource);
+    threadErrorSet(errorcode::kDestinationIsOriginal);
     return false;
   }
   output = dynamic_cast<series*>(found);
@@ -224,7 +221,7 @@ bool SmoothingRun::estimate() {
   result = exponentialSmoothing(y, spec, &monitor);
   switch (result.status) {
     case SmoothingStatus::ok: break;
-    case SmoothingStatus::divisionByZero: threadErrorSet(kDivisionByZero); return false;
+    case SmoothingStatus::divisionByZero: threadErrorSet(errorcode::kDivisionByZero); return false;
     case SmoothingStatus::notPositive: threadErrorSet(kNotPositive); return false;
     case SmoothingStatus::interrupted:
       if (!threadErrorPending()) threadErrorSet(errorcode::kUserBreak);

@@ -31,9 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kBdsBreaksInSample = 99;
-constexpr int32_t kBdsTooFewObservations = 54;
-
 // The radios in the order of their group.
 constexpr int32_t kMethodRadios[] = {bdsdialog::kPairs, bdsdialog::kFixedValue,
                                      bdsdialog::kStandardDeviations, bdsdialog::kRange};
@@ -256,7 +253,7 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
   smp.adjustForMatrixNAs(s);
   if (threadErrorPending()) return nullptr;
   if (smp.hasObservationIndex()) {
-    threadErrorSet(kBdsBreaksInSample);
+    threadErrorSet(errorcode::kBreaksInSample);
     return nullptr;
   }
   const int32_t n = smp.includedCount();
@@ -291,7 +288,7 @@ Table* bdsTest(series& s, std::span<const vstring> options) {
     read = readSettings(settings);
     if (threadErrorPending()) return nullptr;
     if (read.maxDimension < 2 || read.maxDimension >= n) {
-      threadErrorSet(kBdsTooFewObservations);
+      threadErrorSet(errorcode::kFewSeriesObservations);
       return nullptr;
     }
     if (read.value < 0) {

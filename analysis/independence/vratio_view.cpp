@@ -73,7 +73,7 @@ constinit VratioGraphBuilder graphBuilder = nullptr;
 viewObject* buildGraph(const VratioGraphRequest& request) {
   const VratioGraphBuilder builder = graphBuilder;
   if (builder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   viewObject* g = builder(request);

@@ -48,10 +48,7 @@ namespace {
 namespace words = longrun_words;
 
 constexpr int32_t kNoObject = 91;
-constexpr int32_t kWildcardsNotAllowed = 480;
 constexpr int32_t kWillOverwrite = 715;
-constexpr int32_t kNamesDoNotMatch = 716;
-constexpr int32_t kPanelStructure = 1301;
 
 struct WindowText {
   const char* word;
@@ -210,7 +207,7 @@ viewObject* longRunVarianceView(const LongRunMembers& data, std::span<const vstr
   std::unique_ptr<sample> pageSample = currentSampleCopy();
   if (page == nullptr || pageSample == nullptr) return nullptr;
   if (page->isPanel() && sectionsInSample(*pageSample, *page) > 1) {
-    threadErrorSetWithTexts(kPanelStructure, vstring("This procedure is not supported in a"),
+    threadErrorSetWithTexts(errorcode::kPanelStructure, vstring("This procedure is not supported in a"),
                             vstring("with more than one cross-section in the sample"));
     return nullptr;
   }
@@ -353,7 +350,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   for (const std::string& t : patternWords) patternText += (patternText.empty() ? "" : " ") + t;
   const vstring pattern(patternText.c_str());
   if (pattern.hasWildcards() && data.expressions) {
-    threadErrorSetWithTexts(kWildcardsNotAllowed, vstring(),
+    threadErrorSetWithTexts(errorcode::kWildcardsNotAllowed, vstring(),
                             vstring("in the MAKEWHITEN procedure when there are series expressions."));
     return;
   }
@@ -366,7 +363,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
       whitespaceWords(std::string(vstring(data.memberText().c_str()).applyNamePattern(pattern).view()));
   const int32_t k = static_cast<int32_t>(data.members.size());
   if (static_cast<int32_t>(outNames.size()) != k) {
-    threadErrorSetWithTexts(kNamesDoNotMatch, vstring(), vstring("in the MAKEWHITEN procedure."));
+    threadErrorSetWithTexts(errorcode::kNamesDoNotMatch, vstring(), vstring("in the MAKEWHITEN procedure."));
     return;
   }
   for (size_t i = 0; i < outNames.size(); ++i)

@@ -33,10 +33,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoMoreThanOne = 626;
-constexpr int32_t kDuplicateName = 717;
 constexpr int32_t kIllegalVariableList = 3;
-constexpr int32_t kPanelStructure = 1301;
 
 // Whether the entry asks in its dialog: prompts allowed for the command (or
 // asked for with PROMPT) and a user to answer.
@@ -85,7 +82,7 @@ std::vector<CointSection> panelSections(const std::vector<series*>& members, con
 Table* groupPanelCointView(series_list& g, const std::string& arguments, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   if (g.memberCount() < 2) {
-    threadErrorSet(kNoMoreThanOne);
+    threadErrorSet(errorcode::kMoreThanOneSeries);
     return nullptr;
   }
   PanelCointOptions& record = panelCointOptions(PanelCointKind::kGroup);
@@ -144,7 +141,8 @@ bool poolVariableNames(const std::string& text, std::vector<std::string>& names)
   for (size_t i = 0; i < names.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (asciiUpperCopy(names[i]) == asciiUpperCopy(names[j])) {
-        threadErrorSetWithTexts(kDuplicateName, vstring(names[i].c_str()), vstring("in variable list"));
+        threadErrorSetWithTexts(errorcode::kDuplicateName, vstring(names[i].c_str()),
+                                vstring("in variable list"));
         return false;
       }
   return true;
@@ -191,7 +189,8 @@ Table* poolPanelCointView(Pool& pool, const std::string& arguments, std::span<co
   workfile* page = activePage();
   if (page == nullptr) return nullptr;
   if (page->isPanel()) {
-    threadErrorSetWithTexts(kPanelStructure, vstring("Pool cointegration testing is not available in a"),
+    threadErrorSetWithTexts(errorcode::kPanelStructure,
+                            vstring("Pool cointegration testing is not available in a"),
                             vstring("workfile with a panel structure"));
     return nullptr;
   }

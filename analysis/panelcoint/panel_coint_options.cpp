@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
@@ -13,11 +14,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnrecognizedOption = 1014;  // "is an unrecognized option for"
-constexpr int32_t kIllegalLag = 428;
-
 void unrecognized(const std::string& what, const std::string& where) {
-  threadErrorSetWithTexts(kUnrecognizedOption, vstring(what.c_str()), vstring(where.c_str()));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, vstring(what.c_str()), vstring(where.c_str()));
 }
 
 std::string trimmedUpper(const std::string& text) {
@@ -152,7 +150,7 @@ bool PanelCointOptions::parse(const std::string& arguments, std::span<const vstr
       if (value.find(' ') == std::string::npos) {
         const int32_t n = vstring(value.c_str()).toInt();
         if (n < 0) {
-          threadErrorSetWithTexts(kIllegalLag, vstring(value.c_str()), vstring(": negative lags"));
+          threadErrorSetWithTexts(errorcode::kIllegalLag, vstring(value.c_str()), vstring(": negative lags"));
           ok = false;
         } else {
           interval = (n > 0 ? "1 " : "0 ") + value;

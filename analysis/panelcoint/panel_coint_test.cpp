@@ -43,10 +43,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kLogNonPositive = 64;
-constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kNoMoreThanOne = 626;
-constexpr int32_t kInsufficientData = 711;
-constexpr int32_t kNoObservations = 1093;
 constexpr int32_t kTooManyForPedroni = 1434;
 constexpr int32_t kOneCrossSection = 1435;
 
@@ -119,7 +115,7 @@ int32_t PanelCointTest::validate() {
     return 0;
   }
   if (m <= 1) {
-    threadErrorSet(kNoMoreThanOne);
+    threadErrorSet(errorcode::kMoreThanOneSeries);
     return 0;
   }
   if (m >= 8 && options_.testType == kPanelCointPedroni) {
@@ -179,7 +175,7 @@ bool PanelCointTest::preprocess() {
     any = any || (r.included && r.obs > 0);
   }
   if (!any) {
-    threadErrorSet(kNoObservations);
+    threadErrorSet(errorcode::kNoObservationsInSample);
     return false;
   }
   return true;
@@ -519,7 +515,7 @@ int32_t PanelCointTest::kaoLagByCriterion(const std::vector<std::vector<double>>
     if (olsOnLeadingBlock(full, i + 2, columns, rows, b, ssr) != 0) return -1;
     const double s2 = ssr / T;
     if (s2 < 1e-100) {
-      threadErrorSet(kZeroVariance);
+      threadErrorSet(errorcode::kZeroVariance);
       return -1;
     }
     const double tau = coefficients[0] * coefficients[0] * s11 / s2;
@@ -614,7 +610,7 @@ bool PanelCointTest::runKao() {
     kaoLargest_ = std::max(kaoLargest_, n);
   }
   if (kaoLargest_ == 0) {
-    threadErrorSet(kNoObservations);
+    threadErrorSet(errorcode::kNoObservationsInSample);
     return false;
   }
   const double T = kaoSmallest_;
@@ -720,7 +716,8 @@ bool PanelCointTest::runFisher() {
     }
   }
   if (failed >= n - 1) {
-    threadErrorSetWithTexts(kInsufficientData, vstring(), vstring(" or insufficient data for estimations"));
+    threadErrorSetWithTexts(errorcode::kInvalidOrDuplicate, vstring(),
+                            vstring(" or insufficient data for estimations"));
     return false;
   }
   // Every hypothesis takes its degrees of freedom from hypothesis 0.

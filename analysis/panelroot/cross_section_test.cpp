@@ -27,8 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kZeroVariance = 74;
-
 // The d-th difference at every row; NA where it needs a row before the first.
 std::vector<double> differenced(const std::vector<double>& y, int32_t d) {
   std::vector<double> w = y;
@@ -150,7 +148,7 @@ bool detrendByCode(int32_t code, const std::vector<double>& in, std::vector<doub
     for (size_t i = 0; i < at.size(); ++i) out[at[i]] = fit.resid[i];
     return true;
   }
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
   return false;
 }
 
@@ -323,7 +321,7 @@ int32_t CrossSectionUnitRootTest::selectLag() const {
     const double t = static_cast<double>(d.y.size());
     const double s2 = fit.ssr / t;
     if (s2 < 1e-100) {
-      threadErrorSet(kZeroVariance);
+      threadErrorSet(errorcode::kZeroVariance);
       return -1;
     }
     double lagged = 0.0;

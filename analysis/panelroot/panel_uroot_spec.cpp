@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/panelroot/panel_uroot.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/thread_error.h"
@@ -13,10 +14,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnrecognizedOption = 1014;  // "is an unrecognized option for"
-
 void unrecognized(const std::string& what, const char* where) {
-  threadErrorSetWithTexts(kUnrecognizedOption, vstring(what.c_str()), vstring(where));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, vstring(what.c_str()), vstring(where));
 }
 
 // A plain number, or NA.

@@ -52,7 +52,6 @@ namespace {
 constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kSyntax = 14;
 constexpr int32_t kIllegalLag = 28;
-constexpr int32_t kMoreArguments = 215;
 constexpr int32_t kIntermediateLimit = 500;
 
 constexpr uint32_t kJustLeft = 0;
@@ -86,7 +85,7 @@ bool readLagList(const std::string& text, int32_t n, std::vector<int32_t>& out, 
     }
   }
   if (words.empty() || (words.size() > 1 && static_cast<int32_t>(words.size()) < n)) {
-    failWith(kMoreArguments, detail);
+    failWith(errorcode::kMoreArguments, detail);
     return false;
   }
   out.assign(static_cast<size_t>(n), 0);
@@ -116,7 +115,7 @@ bool readBandwidthList(const std::string& text, int32_t n, std::vector<double>& 
   }
   const char* detail = "in user-specified bandwidth selection";
   if (words.empty() || (words.size() > 1 && static_cast<int32_t>(words.size()) < n)) {
-    failWith(kMoreArguments, detail);
+    failWith(errorcode::kMoreArguments, detail);
     return false;
   }
   out.assign(static_cast<size_t>(n), NA);
@@ -1373,7 +1372,7 @@ bool expandPoolSeries(const nobject& pool, const std::string& name,
                       std::vector<std::pair<series*, std::string>>& members) {
   members.clear();
   if (poolExpander() == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return false;
   }
   Page* page = currentPage();
@@ -1441,7 +1440,8 @@ Table* poolUnitRootView(const nobject& pool, const vstring& poolSeriesName, std:
   workfile* page = activePage();
   if (page == nullptr) return nullptr;
   if (page->crossSectionCount() > 1) {
-    threadErrorSetWithTexts(1301, vstring("Pool unit root testing is not available in a"),
+    threadErrorSetWithTexts(errorcode::kPanelStructure,
+                            vstring("Pool unit root testing is not available in a"),
                             vstring("workfile with a panel structure"));
     return nullptr;
   }

@@ -18,13 +18,14 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
+#include "lang/command/command_processor.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
-#include "lang/command/command_processor.h"
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/command_options.h"
@@ -45,7 +46,6 @@ namespace {
 constexpr uint32_t kLeft = 0;
 constexpr uint32_t kCentre = 1;
 constexpr uint32_t kRight = 2;
-constexpr int32_t kScoresNotAvailable = 1320;
 
 void text(Table& t, int32_t c, int32_t r, const std::string& s, uint32_t just = kLeft) {
   t.setTextCharsJustified(c, r, s.c_str(), just);
@@ -248,7 +248,7 @@ ScoreColumns componentScores(const EigenAnalysis& e, PrCompTran& spec, CovarObje
 }
 
 bool refuseKendallScores() {
-  threadErrorSetWithTexts(kScoresNotAvailable, vstring(),
+  threadErrorSetWithTexts(errorcode::kScoresNotAvailable, vstring(),
                           vstring("for covariances estimated using Kendall's tau (results for loadings, "
                                   "eigenvalues and eigenvectors may be available)"));
   return false;

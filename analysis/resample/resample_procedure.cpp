@@ -117,7 +117,7 @@ bool makeOutputs(const std::vector<std::string>& names, std::span<const Resample
     nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
     threadErrorClear();
     if (existing != nullptr && existing->typeCode() != typecode::kSeries) {
-      fail(83, name, std::string());
+      fail(errorcode::kWrongType, name, std::string());
       return false;
     }
     for (const ResampleInput& in : inputs) {
@@ -200,7 +200,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
 
   const std::vector<std::string> names_ = outputNames(inputs, names, o.namePattern);
   if (names_.size() != inputs.size()) {
-    threadErrorSet(716);
+    threadErrorSet(errorcode::kNamesDoNotMatch);
     return -1;
   }
   if (!makeOutputs(names_, inputs, outputs)) return -1;

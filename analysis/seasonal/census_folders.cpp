@@ -15,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kInvalidPath = 1127;
 constexpr int32_t kBlankInProgramFolder = 1128;
 constexpr int32_t kTempPathTooLong = 1129;
@@ -30,7 +29,7 @@ bool isValidX12Folder(std::string& folder) {
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!platform::isDirectory(folder)) {
     const std::string text = "Specified directory " + folder + " does not exist.";
-    threadErrorSetWithTexts(kWholeMessage, vstring(text.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring(text.c_str()), vstring());
     return false;
   }
   const auto separators = std::count(folder.begin(), folder.end(), '/');
@@ -45,7 +44,7 @@ bool makeSeasonalRunFolder(platform::PrivateFolder& run, const std::string& base
   if (threadErrorPending()) return false;
   if (!run.create(base, "tamrix-seas")) {
     const std::string text = "Unable to make a work folder in " + base + ".";
-    threadErrorSetWithTexts(kWholeMessage, vstring(text.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring(text.c_str()), vstring());
     return false;
   }
   if (globalSettings().keepSeasonalFiles) run.keep();

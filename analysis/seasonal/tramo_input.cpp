@@ -30,9 +30,6 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kMissingData = 38;
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kWholeMessage = 998;
-constexpr int32_t kInvalidFrequency = 1151;
-constexpr int32_t kNotSeriesOrGroup = 1158;
 
 nobject* findInPage(const std::string& name) {
   Page* page = currentPage();
@@ -128,7 +125,7 @@ bool txTramoSeatsOptions::writeRegressionFile(const nobject& o, int32_t last) {
 bool txTramoSeatsOptions::writeDataBlock(std::string& out, const series& s, const vsample& sample) {
   int32_t parts[3] = {0, 0, 0};
   if (!sample.obsToCalendar(sample.first(), parts)) {
-    if (!threadErrorPending()) threadErrorSet(kInvalidFrequency);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kTramoFrequency);
     return false;
   }
   const int32_t cycle = sample.cycleLength();
@@ -182,7 +179,7 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
     } else if (tradingDayEffect == 3 || tradingDayEffect == 4) {
       count = 6;
     } else {
-      threadErrorSetWithTexts(kWholeMessage,
+      threadErrorSetWithTexts(errorcode::kMessageText,
                               vstring("Holiday option must be used with trading day adjustment option"),
                               vstring());
       return false;
@@ -192,7 +189,7 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
   const bool isGroup = o != nullptr && o->isGroup();
   if (!isSeries && !isGroup) {
     // The object was deleted or replaced after the entry was made.
-    threadErrorSetWithTexts(kNotSeriesOrGroup, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotSeriesOrGroup, vstring(name.c_str()), vstring());
     return false;
   }
   if (!holiday) count = isSeries ? 1 : dynamic_cast<const var_list*>(o)->count();
@@ -272,7 +269,7 @@ bool txTramoSeatsOptions::writeSheetNamelist(std::string& out, const vsample& sa
     case 11: add("mq=2"); break;
     case 12: add("mq=4"); break;
     case 13: add("mq=12"); break;
-    default: threadErrorSet(kInvalidFrequency); return false;
+    default: threadErrorSet(errorcode::kTramoFrequency); return false;
   }
   static constexpr const char* kLam[] = {"lam=1", "lam=0", "lam=-1"};
   add(kLam[std::clamp(transformation, 0, 2)]);

@@ -27,12 +27,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWholeMessage = 998;
-constexpr int32_t kWrongType = 72;
-constexpr int32_t kNoBreaks = 99;
-constexpr int32_t kCannotCreateFolder = 1123;
 constexpr int32_t kTooManyObservations = 1150;
-constexpr int32_t kInvalidFrequency = 1151;
 constexpr int32_t kRegNotInPairs = 1152;
 constexpr int32_t kNegativeOrders = 1153;
 constexpr int32_t kNegativeForecast = 1154;
@@ -127,7 +122,7 @@ bool makeFolder(const std::string& path) {
   if (platform::isDirectory(path)) return true;
   if (platform::makeFolders(path)) return true;
   const int32_t code = errno;
-  threadErrorSetWithTexts(kCannotCreateFolder, vstring(),
+  threadErrorSetWithTexts(errorcode::kCannotCreateFolder, vstring(),
                           vstring((path + " GetLastError() = " + std::to_string(code)).c_str()));
   return false;
 }
@@ -171,12 +166,12 @@ bool checkTramoSeatsSample(const vsample& sample) {
   if (threadErrorPending()) return false;
   const int32_t frequency = sample.frequency();
   if (frequency < 10 || frequency > 13) {
-    threadErrorSet(kInvalidFrequency);
+    threadErrorSet(errorcode::kTramoFrequency);
     return false;
   }
   for (int32_t t = sample.first(); t <= sample.last(); ++t) {
     if (!sample.isIncluded(t)) {
-      threadErrorSet(kNoBreaks);
+      threadErrorSet(errorcode::kBreaksInSample);
       return false;
     }
   }
@@ -213,7 +208,7 @@ bool txTramoSeatsOptions::prepareFolders() {
   // A share reached by its server's name has no folder of its own here.
   if (base.starts_with("//") || base.starts_with("\\\\")) {
     threadErrorSetWithTexts(
-        kWholeMessage,
+        errorcode::kMessageText,
         vstring("Cannot run TRAMO/SEATS from a server which has not been mapped to a drive letter."),
         vstring());
     return false;
@@ -297,7 +292,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
   std::string inic = "3", idif = "3", iatip = "1", aio = "0", va, noadmiss;
   const std::string mq = mqOfFrequency(sample.frequency());
   if (mq.empty()) {
-    threadErrorSet(kInvalidFrequency);
+    threadErrorSet(errorcode::kTramoFrequency);
     return false;
   }
 
@@ -517,7 +512,7 @@ bool txTramoSeatsOptions::addRegressionData(std::string_view name) {
 bool txTramoSeatsOptions::checkOutputNames() {
   if (threadErrorPending() || baseName.empty()) return false;
   if (static_cast<int32_t>(baseName.size()) > tramo::kMaxBaseNameLength) {
-    threadErrorSetWithTexts(kWholeMessage,
+    threadErrorSetWithTexts(errorcode::kMessageText,
                             vstring(("Base name for TRAMO/SEATS output series cannot exceed " +
                                      std::to_string(tramo::kMaxBaseNameLength) + " characters.")
                                         .c_str()),
@@ -528,7 +523,7 @@ bool txTramoSeatsOptions::checkOutputNames() {
     const std::string name = asciiUpperCopy(baseName + std::string(suffix));
     const nobject* o = findInPage(name);
     if (o != nullptr && !isNumericSeries(o)) {
-      threadErrorSetWithTexts(kWrongType, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kDifferentType, vstring(name.c_str()), vstring());
       return false;
     }
   }

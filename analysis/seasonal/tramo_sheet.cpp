@@ -21,10 +21,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWholeMessage = 998;
-constexpr int32_t kOutlierOutsideSample = 1117;
-constexpr int32_t kNotSeriesOrGroup = 1158;
-
 constexpr std::array<std::string_view, kTramoEffectCount> kEffectTexts{
     "Separate additional component", "Trend", "Cycle", "Seasonal component", "Irregular component",
     "Seasonally adjusted series"};
@@ -183,7 +179,7 @@ bool checkOutlierDate(const TramoOutlierEntry& entry, const TramoSampleSpan& spa
   const int64_t first = static_cast<int64_t>(span.firstYear) * 100 + (span.isAnnual() ? 0 : span.firstPeriod);
   const int64_t last = static_cast<int64_t>(span.lastYear) * 100 + (span.isAnnual() ? 0 : span.lastPeriod);
   if (date < first || date > last) {
-    threadErrorSet(kOutlierOutsideSample);
+    threadErrorSet(errorcode::kOutlierOutsideSample);
     return false;
   }
   return true;
@@ -237,7 +233,7 @@ bool checkExogName(std::string_view name) {
   const std::string upper = asciiUpperCopy(trimmedText(name, BlankSet::kSpaceTabLine));
   const nobject* o = findInPage(upper);
   if (o != nullptr && (o->typeCode() == typecode::kSeries || o->isGroup())) return true;
-  threadErrorSetWithTexts(kNotSeriesOrGroup, vstring(upper.c_str()), vstring());
+  threadErrorSetWithTexts(errorcode::kNotSeriesOrGroup, vstring(upper.c_str()), vstring());
   return false;
 }
 
@@ -295,7 +291,7 @@ bool txTramoSeatsOptions::checkSheetOptions() {
   if (holidayFlag != 0 && !holidaySeries.empty()) {
     const nobject* o = findInPage(holidaySeries);
     if (o == nullptr || o->typeCode() != typecode::kSeries) {
-      threadErrorSetWithTexts(kWholeMessage,
+      threadErrorSetWithTexts(errorcode::kMessageText,
                               vstring(("User holiday series " + holidaySeries +
                                        " does not exist or is not a series in the current workfile")
                                           .c_str()),

@@ -36,16 +36,11 @@ namespace {
 constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kMissingData = 38;
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kInvalidText = 141;
-constexpr int32_t kNotPositive = 232;
-constexpr int32_t kInvalidAdjustment = 233;
 constexpr int32_t kBothSeries = 234;
-constexpr int32_t kUnableToDelete = 235;
 constexpr int32_t kTooLong = 236;
 constexpr int32_t kHolidayNeedsMultiplicative = 237;
 constexpr int32_t kSpansTooShort = 238;
 constexpr int32_t kInternalX11Error = 245;
-constexpr int32_t kTooShort = 289;
 constexpr int32_t kMonthlyOnly = 291;
 constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kCannotExecute = 1111;
@@ -185,7 +180,7 @@ bool X11Adjuster::checkData() {
   for (int32_t t = first; t <= last; ++t) {
     const double x = input_->valueAt(t);
     if (!additive_ && !(x > 0)) {
-      threadErrorSet(kNotPositive);
+      threadErrorSet(errorcode::kNotPositive);
       return false;
     }
     if (std::fabs(x) > 1e26 || (std::fabs(x) > 0 && std::fabs(x) < 1e-14)) {
@@ -206,7 +201,7 @@ bool X11Adjuster::checkData() {
     return true;
   }
   if (n < 3 * years) {
-    threadErrorSet(kTooShort);
+    threadErrorSet(errorcode::kTooShort);
     return false;
   }
   return true;
@@ -275,7 +270,7 @@ bool X11Adjuster::writeFiles() {
     const std::string path = filePath(kind);
     if (!platform::pathExists(path)) continue;
     if (!platform::deleteFile(path)) {
-      threadErrorSetWithTexts(kUnableToDelete, vstring(), vstring(path.c_str()));
+      threadErrorSetWithTexts(errorcode::kUnableToDelete, vstring(), vstring(path.c_str()));
       return false;
     }
   }
@@ -311,7 +306,7 @@ bool X11Adjuster::checkProgram() {
 bool X11Adjuster::run() {
   if (threadErrorPending()) return false;
   if (!ready_) {
-    threadErrorSet(kInvalidAdjustment);
+    threadErrorSet(errorcode::kInvalidAdjustment);
     return false;
   }
   if (!checkProgram()) return false;
@@ -356,7 +351,7 @@ bool X11Adjuster::readListing(TextObject& listing) {
   auto load = [&](int32_t kind) {
     if (!readCensusFile(filePath(kind), bytes)) return false;
     if (bytes.find('\0') != std::string::npos) {
-      threadErrorSetWithTexts(kInvalidText, vstring(filePath(kind).c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kInvalidText, vstring(filePath(kind).c_str()), vstring());
       return false;
     }
     return true;

@@ -47,19 +47,9 @@ constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kWriteError = 48;
 constexpr int32_t kEndOfFile = 49;
-constexpr int32_t kNoBreaks = 99;
-constexpr int32_t kInvalidText = 141;
-constexpr int32_t kNotPositive = 232;
-constexpr int32_t kInvalidAdjustment = 233;
-constexpr int32_t kUnableToDelete = 235;
-constexpr int32_t kTooShort = 289;
-constexpr int32_t kSeasonalFrequencyOnly = 403;
-constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kTooManyObservations = 1100;
 constexpr int32_t kProgramError = 1101;
 constexpr int32_t kTableMissing = 1102;
-constexpr int32_t kCannotCreateFolder = 1123;
-constexpr int32_t kPanelStructure = 1301;
 constexpr int32_t kMostObservations = 600;
 constexpr size_t kTextCheckBytes = 1600;
 constexpr size_t kLongestBaseName = 20;
@@ -104,7 +94,7 @@ bool passesTextCheck(const std::string& bytes) {
 bool loadListingFile(const std::string& path, std::string& bytes) {
   if (!platform::isFile(path) || !readCensusFile(path, bytes)) return false;
   if (!passesTextCheck(bytes)) {
-    threadErrorSetWithTexts(kInvalidText, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidText, vstring(path.c_str()), vstring());
     return false;
   }
   return true;
@@ -161,7 +151,7 @@ bool X12Adjuster::checkData() {
     const WFStructure& structure = page->structure();
     if (structure.crossSectionCount() > 1 && structure.crossSectionOf(dataSample_->firstObservation()) !=
                                                  structure.crossSectionOf(dataSample_->lastObservation())) {
-      threadErrorSetWithTexts(kPanelStructure, vstring("X12 is not available for a"), vstring());
+      threadErrorSetWithTexts(errorcode::kPanelStructure, vstring("X12 is not available for a"), vstring());
       return false;
     }
   }
@@ -173,7 +163,7 @@ bool X12Adjuster::checkData() {
   if (runOptions_.mode == 0 || runOptions_.mode == 3) {
     for (int32_t t = first; t <= last; ++t) {
       if (!(adjustedSeries_->valueAt(t) > 0)) {
-        threadErrorSet(kNotPositive);
+        threadErrorSet(errorcode::kNotPositive);
         return false;
       }
     }
@@ -184,7 +174,7 @@ bool X12Adjuster::checkData() {
   }
   const bool monthly = dataSample_->cycleLength() == 12;
   if (n < (monthly ? 36 : 12)) {
-    threadErrorSet(kTooShort);
+    threadErrorSet(errorcode::kTooShort);
     return false;
   }
   return true;
@@ -224,7 +214,7 @@ bool X12Adjuster::deleteOldFiles() {
   for (const std::string& path : paths) {
     if (!platform::pathExists(path)) continue;
     if (!platform::deleteFile(path)) {
-      threadErrorSetWithTexts(kUnableToDelete, vstring(), vstring(path.c_str()));
+      threadErrorSetWithTexts(errorcode::kUnableToDelete, vstring(), vstring(path.c_str()));
       return false;
     }
   }
@@ -358,7 +348,7 @@ bool X12Adjuster::prepareGraphicsFolder(std::string& folder) {
   if (folder.empty()) return true;
   if (!platform::isDirectory(folder) && !platform::makeFolders(folder)) {
     const std::string context = folder + " GetLastError() = " + std::to_string(errno);
-    threadErrorSetWithTexts(kCannotCreateFolder, vstring(), vstring(context.c_str()));
+    threadErrorSetWithTexts(errorcode::kCannotCreateFolder, vstring(), vstring(context.c_str()));
     return false;
   }
   if (folder.back() != '/') folder.push_back('/');
@@ -368,7 +358,7 @@ bool X12Adjuster::prepareGraphicsFolder(std::string& folder) {
 bool X12Adjuster::run() {
   if (threadErrorPending()) return false;
   if (!ready_) {
-    threadErrorSet(kInvalidAdjustment);
+    threadErrorSet(errorcode::kInvalidAdjustment);
     return false;
   }
   const std::string program = filePath(kProgram, true);
@@ -398,7 +388,7 @@ bool X12Adjuster::run() {
   std::unique_ptr<platform::SpawnedProcess> process = platform::SpawnedProcess::start(request, failure);
   if (process == nullptr) {
     showStatusMessage(vstring(""));
-    threadErrorSetWithTexts(kWholeMessage, vstring("Unable to execute X12.EXE"), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring("Unable to execute X12.EXE"), vstring());
     return false;
   }
   const auto end =
@@ -511,17 +501,17 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   std::unique_ptr<sample> range = currentSampleCopy();
   if (range == nullptr) return nullptr;
   if (range->periodsPerYear() != 4 && range->periodsPerYear() != 12) {
-    threadErrorSet(kSeasonalFrequencyOnly);
+    threadErrorSet(errorcode::kSeasonalFrequencyOnly);
     return nullptr;
   }
   if (range->includedCount() != range->lastObservation() - range->firstObservation() + 1) {
-    threadErrorSet(kNoBreaks);
+    threadErrorSet(errorcode::kBreaksInSample);
     return nullptr;
   }
   range->adjustForMatrixNAs(s);
   if (threadErrorPending()) return nullptr;
   if (range->includedCount() != range->lastObservation() - range->firstObservation() + 1) {
-    threadErrorSet(kNoBreaks);
+    threadErrorSet(errorcode::kBreaksInSample);
     return nullptr;
   }
   struct SpanRelease {

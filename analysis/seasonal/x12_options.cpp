@@ -28,13 +28,10 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotFoundOnDisk = 9;
-constexpr int32_t kNotSeasonalFrequency = 250;
-constexpr int32_t kDestinationIsOriginal = 451;
 constexpr int32_t kBadBaseName = 1103;
 constexpr int32_t kArimaWithAutomatic = 1104;
 constexpr int32_t kSpansWithHistory = 1105;
 constexpr int32_t kBadModelSpan = 1122;
-constexpr int32_t kCannotCreateFolder = 1123;
 constexpr size_t kLongestBaseName = 20;
 constexpr size_t kOptionSlots = 20;
 
@@ -150,7 +147,7 @@ bool X12Options::setRunSample(sample* s) {
   }
   const int32_t perYear = s->periodsPerYear();
   if (perYear != 4 && perYear != 12) {
-    threadErrorSet(kNotSeasonalFrequency);
+    threadErrorSet(errorcode::kFrequencyMismatch);
     return false;
   }
   runSample = s;
@@ -365,7 +362,7 @@ bool X12Options::validate() {
   if (!graphicsFolder.empty()) {
     if (!platform::isDirectory(graphicsFolder) && !platform::makeFolders(graphicsFolder)) {
       const std::string context = graphicsFolder + " GetLastError() = " + std::to_string(errno);
-      threadErrorSetWithTexts(kCannotCreateFolder, vstring(), vstring(context.c_str()));
+      threadErrorSetWithTexts(errorcode::kCannotCreateFolder, vstring(), vstring(context.c_str()));
       return false;
     }
     if (!isValidX12Folder(graphicsFolder)) return false;
@@ -466,7 +463,8 @@ std::vector<series*> X12Options::outputSeriesList(const std::string& seriesName,
                                             : w;
     const std::string name = asciiUpperCopy(baseName + "_" + suffix);
     if (name == asciiUpperCopy(seriesName)) {
-      threadErrorSetWithTexts(kDestinationIsOriginal, vstring(), vstring("Use a different base name"));
+      threadErrorSetWithTexts(errorcode::kDestinationIsOriginal, vstring(),
+                              vstring("Use a different base name"));
       return {};
     }
     names.push_back(name);

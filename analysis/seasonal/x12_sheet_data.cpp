@@ -36,7 +36,6 @@ int32_t inRange(int32_t value, int32_t low, int32_t high, int32_t otherwise) {
   return value >= low && value <= high ? value : otherwise;
 }
 
-constexpr int32_t kOutlierOutsideSample = 1117;
 constexpr int32_t kRampEndsFirst = 1118;
 
 X12SheetRunner& installedRunner() {
@@ -108,7 +107,7 @@ bool checkX12OutlierDate(const X12OutlierDate& date, const TramoSampleSpan& span
   const int64_t hi = dateKey(span.lastYear, span.lastPeriod);
   const bool inside = date.levelShift != 0 ? lo < first && first <= hi : lo <= first && first <= hi;
   if (!inside) {
-    threadErrorSet(kOutlierOutsideSample);
+    threadErrorSet(errorcode::kOutlierOutsideSample);
     return false;
   }
   if (date.ramp == 0) return true;
@@ -118,7 +117,7 @@ bool checkX12OutlierDate(const X12OutlierDate& date, const TramoSampleSpan& span
     return false;
   }
   if (second < lo || second > hi) {
-    threadErrorSet(kOutlierOutsideSample);
+    threadErrorSet(errorcode::kOutlierOutsideSample);
     return false;
   }
   return true;
@@ -140,10 +139,6 @@ std::string x12OutlierEntryText(const X12OutlierDate& date, const TramoSampleSpa
 
 X12SheetRunner installX12SheetRunner(X12SheetRunner runner) { return std::exchange(installedRunner(), runner); }
 X12SheetRunner x12SheetRunner() { return installedRunner(); }
-
-namespace {
-
-}  // namespace
 
 void X12Options::fillSheetData(X12SheetData& d, const series* s) {
   d.baseName = cut(baseName, X12SheetData::kBaseNameCapacity);

@@ -190,7 +190,7 @@ TEST_F(EqualityOptionsTest, CancelIsSilentAndWithoutDialogsAnEmptyClassifierIs80
   // the dialog would ask for the classifier; in a program it cannot
   batch();
   EXPECT_FALSE(o.parseByClassification("", words({"MEAN"})));
-  EXPECT_EQ(currentThreadErrorCode(), kIncompleteCommandInBatch);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kIncompleteInBatch);
   threadErrorClear();
   // invalid limits alone never end the command: the defaults serve
   ASSERT_TRUE(o.parseByClassification("g3", words({"V=-4", "A=x"})));
@@ -231,7 +231,7 @@ TEST_F(EqualityOptionsTest, HypothesisWordsDialogAndErrors) {
 
   batch();
   EXPECT_FALSE(h.parse(words({"MEAN=abc"})));
-  EXPECT_EQ(currentThreadErrorCode(), kIncompleteCommandInBatch);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kIncompleteInBatch);
   EXPECT_NE(
       std::string(formatThreadErrorMessage(false).view()).find("Hypothesis test options may be invalid."),
       std::string::npos);

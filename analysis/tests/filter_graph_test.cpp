@@ -9,6 +9,7 @@
 #include "data/series/series.h"
 #include "output/table/dense_table.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -64,7 +65,7 @@ class FilterGraphs : public testing::ThreadErrorFixture {
 TEST_F(FilterGraphs, WithoutABuilderTheOutputsAreStoredAndTheGraphIsNotImplemented) {
   const std::array<vstring, 1> options{vstring("1600")};
   EXPECT_EQ(hpFilterProcedure(*x_, options, vstring("TR @ CY")), nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kNotYetImplemented);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotYetImplemented);
   threadErrorClear();
   EXPECT_NE(page_->findObject(vstring("TR"), 0, false), nullptr);
   EXPECT_NE(page_->findObject(vstring("CY"), 0, false), nullptr);

@@ -45,8 +45,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kLagSelectionFailed = 825;
 constexpr int32_t kSummaryObservations = 16;
 constexpr int32_t kSummaryCoefficients = 15;
 constexpr int32_t kSummarySSR = 6;
@@ -284,7 +282,6 @@ void writeCriticalWarning(Table& table, int32_t& row, int32_t cvSampleSize, int3
                 kJustLeft);
 }
 
-
 // The three critical-value rows under their heading: the level names in
 // levelColumn, the values in valueColumn.
 void writeCriticalRows(Table& table, int32_t& row, const char* heading, const double values[3],
@@ -510,7 +507,7 @@ int32_t UnitRootTest::selectLag(int32_t k, int32_t listKind, double probability,
     if (olsOnLeadingBlock(full, m, columns, rowIndex, b, ssr) != 0) return -1;
     const double s2 = ssr / tCount;
     if (s2 < 1e-100) {
-      threadErrorSet(kZeroVariance);
+      threadErrorSet(errorcode::kZeroVariance);
       return -1;
     }
     const double tau = b[0] * b[0] * sumLevel2 / s2;
@@ -565,7 +562,7 @@ Table* UnitRootTest::runADF() {
       // The search's own error (zero variance, too few observations, a
       // break) says more than the general one.
       if (!threadErrorPending()) {
-        threadErrorSetWithTexts(kLagSelectionFailed, vstring(),
+        threadErrorSetWithTexts(errorcode::kErrorIn, vstring(),
                                 vstring("automatic lag length selection - unable to determine lag length"));
       }
       return nullptr;
@@ -614,7 +611,7 @@ Table* UnitRootTest::runDFGLS(const double* cBar) {
     lag = selectLag(exogenous, 9, lagPValue, true);
     if (lag < 0) {
       if (!threadErrorPending()) {
-        threadErrorSetWithTexts(kLagSelectionFailed, vstring(),
+        threadErrorSetWithTexts(errorcode::kErrorIn, vstring(),
                                 vstring("automatic lag length selection - unable to determine lag length"));
       }
       return nullptr;
@@ -862,7 +859,6 @@ Table* UnitRootTest::runNgPerron(const double* cBar) {
   if (threadErrorPending()) return nullptr;
   return outputNgPerron(np.msb, np.mzt, msbCritical, mztCritical);
 }
-
 
 Table* UnitRootTest::outputNgPerron(double msb, double mzt, const double msbCritical[3],
                                     const double mztCritical[3]) {

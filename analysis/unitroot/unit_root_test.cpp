@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kMaxOptions = 20;
 
 void unrecognized(const vstring& option) {
-  threadErrorSetWithTexts(unitrooterror::kUnrecognizedOption, option, vstring("UROOT"));
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("UROOT"));
 }
 
 bool isOneOf(const vstring& v, std::initializer_list<const char*> words) {

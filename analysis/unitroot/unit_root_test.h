@@ -23,7 +23,6 @@ struct UnitRootDialogState;
 int32_t usableObservations(const series& s, const sample& smp, int32_t d);
 
 namespace unitrooterror {
-inline constexpr int32_t kUnrecognizedOption = 1014;  // "is an unrecognized option for"
 inline constexpr int32_t kInvalidDifference = 1130;
 inline constexpr int32_t kDeterministicTerms = 1131;
 inline constexpr int32_t kLagRange = 1133;

@@ -32,7 +32,6 @@ namespace {
 std::string trimmedSpace(std::string_view text) { return trimmedText(text, BlankSet::kSpaceTabLine); }
 
 constexpr int32_t kPathOrFileNotFound = 40;
-constexpr int32_t kInvalidObjectType = 600;
 constexpr size_t kMaxLineLength = 1024;
 constexpr int32_t kOptionsExamined = 6;
 
@@ -298,7 +297,7 @@ void AddinRegistry::registerFromCommand(std::string_view programText, const std:
   if (!type) {
     vstring subject;
     subject.assignView(typeName);
-    threadErrorSetWithTexts(kInvalidObjectType, subject, vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidObjectType, subject, vstring());
     return;
   }
   entry.objectType = *type;

@@ -48,12 +48,17 @@ void MAutomation::open(XOptionParser& parser) {
   platform::Dispatch* server = nullptr;
   std::string reason;
   switch (reachServer(progId, platform::kIidDispatch, reinterpret_cast<void**>(&server), reason)) {
-    case ServerReach::kNotRegistered: threadErrorSetWithTexts(2291, vtext(progId), vstring()); break;
+    case ServerReach::kNotRegistered:
+      threadErrorSetWithTexts(errorcode::kNotRegistered, vtext(progId), vstring());
+      break;
     case ServerReach::kNotCreated:
       // The server's reason, when it gave one, follows the ProgID.
-      threadErrorSetWithTexts(2201, vstring(), vtext(reason.empty() ? progId : progId + " (" + reason + ")"));
+      threadErrorSetWithTexts(errorcode::kCannotCreateInstance, vstring(),
+                              vtext(reason.empty() ? progId : progId + " (" + reason + ")"));
       break;
-    case ServerReach::kNoInterface: threadErrorSetWithTexts(2292, vstring("IDispatch"), vtext(progId)); break;
+    case ServerReach::kNoInterface:
+      threadErrorSetWithTexts(errorcode::kNoInterface, vstring("IDispatch"), vtext(progId));
+      break;
     case ServerReach::kReached: break;
   }
   if (server == nullptr) {
@@ -132,7 +137,7 @@ ComResult MAutomation::putWorkspaceData(std::string_view name, std::string_view 
 
 bool MAutomation::requireOpen(bool report) {
   if (server_ != nullptr) return true;
-  if (report) threadErrorSetWithTexts(2202, vstring("MATLAB"), vstring());
+  if (report) threadErrorSetWithTexts(errorcode::kNotOpened, vstring("MATLAB"), vstring());
   return false;
 }
 
@@ -151,7 +156,7 @@ void MAutomation::runCommand(XOptionParser& parser) {
   const std::string text(parser.view());
   echoCommand(text);
   if (trimmedText(text, BlankSet::kUpToSpaceOrDelete).empty()) {
-    threadErrorSetWithTexts(2203, vstring(), vstring("command string"));
+    threadErrorSetWithTexts(errorcode::kMissingParameter, vstring(), vstring("command string"));
     return;
   }
   std::string output;

@@ -131,7 +131,7 @@ bool chooseMNames(MAutomation& m, const std::string& nameOption, MPut& put) {
     const std::vector<std::string> given = commandTokens(nameOption);
     if (nameOption.find('*') != std::string::npos) {
       if (given.size() > 1) {
-        threadErrorSet(2220);
+        threadErrorSet(errorcode::kWildcardWithNames);
         return false;
       }
       for (int32_t i = 0; i < objects.count(); ++i) {
@@ -145,7 +145,7 @@ bool chooseMNames(MAutomation& m, const std::string& nameOption, MPut& put) {
       }
       if (given.size() != static_cast<size_t>(objects.count()) &&
           !(given.size() == 1 && (put.singleName || put.container))) {
-        threadErrorSetWithTexts(2219, vstring(),
+        threadErrorSetWithTexts(errorcode::kNameCountMismatch, vstring(),
                                 vtext("(" + std::to_string(given.size()) + " name(s) / " +
                                       std::to_string(objects.count()) + " object(s))"));
         return false;
@@ -172,7 +172,7 @@ bool mNamesAreFree(MAutomation& m, const MPut& put) {
   for (const std::string& n : put.names) {
     bool exists = false;
     if (!m.ObjectNameIsValid(n, exists)) {
-      threadErrorSetWithTexts(2221, vtext("'" + n + "'"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotAValidName, vtext("'" + n + "'"), vstring());
       return false;
     }
     if (put.protect && exists) {
@@ -312,7 +312,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
   if (parser.hasOption("mode", false)) {
     mode = writeTypeOfMode(asciiLowerCopy(trimmedText(parser.optionValue("mode"), BlankSet::kTextBlank)));
     if (mode < 0) {
-      threadErrorSetWithTexts(2224, vtext(parser.optionValue("mode")), vstring());
+      threadErrorSetWithTexts(errorcode::kUnrecognizedMode, vtext(parser.optionValue("mode")), vstring());
       return;
     }
   }
@@ -320,7 +320,8 @@ void MAutomation::getObjects(XOptionParser& parser) {
   if (parser.hasOption("type", false)) {
     type = typeCodeOfWord(asciiLowerCopy(trimmedText(parser.optionValue("type"), BlankSet::kTextBlank)));
     if (type < 0) {
-      threadErrorSetWithTexts(2223, vtext("'" + parser.optionValue("type") + "'"), vstring());
+      threadErrorSetWithTexts(errorcode::kUnrecognizedType, vtext("'" + parser.optionValue("type") + "'"),
+                              vstring());
       return;
     }
   }
@@ -434,7 +435,7 @@ void MAutomation::putObjects(XOptionParser& parser) {
   }
   MPut put;
   if (!putModeProtects(parser, put.protect)) {
-    threadErrorSetWithTexts(2224, vtext(parser.optionValue("mode")), vstring());
+    threadErrorSetWithTexts(errorcode::kUnrecognizedMode, vtext(parser.optionValue("mode")), vstring());
     return;
   }
   std::string refused;

@@ -186,9 +186,15 @@ void RAutomation::open(XOptionParser& parser) {
   IStatConnector* connector = nullptr;
   std::string reason;
   switch (reachServer(progId, kIidStatConnector, reinterpret_cast<void**>(&connector), reason)) {
-    case ServerReach::kNotRegistered: threadErrorSetWithTexts(2291, vtext(progId), vstring()); break;
-    case ServerReach::kNotCreated: threadErrorSetWithTexts(2201, vstring(), vtext(progId)); break;
-    case ServerReach::kNoInterface: threadErrorSetWithTexts(2292, vstring("IStatConnector"), vtext(progId)); break;
+    case ServerReach::kNotRegistered:
+      threadErrorSetWithTexts(errorcode::kNotRegistered, vtext(progId), vstring());
+      break;
+    case ServerReach::kNotCreated:
+      threadErrorSetWithTexts(errorcode::kCannotCreateInstance, vstring(), vtext(progId));
+      break;
+    case ServerReach::kNoInterface:
+      threadErrorSetWithTexts(errorcode::kNoInterface, vstring("IStatConnector"), vtext(progId));
+      break;
     case ServerReach::kReached: break;
   }
   if (connector == nullptr) {
@@ -256,7 +262,7 @@ void RAutomation::runCommand(XOptionParser& parser) {
   const std::string commandText(parser.view());
   echoCommand("> " + commandText);
   if (trimmedText(commandText, BlankSet::kUpToSpaceOrDelete).empty()) {
-    failWith(2203, "", "command string");
+    failWith(errorcode::kMissingParameter, "", "command string");
     return;
   }
   if (!execute(commandText, commandText, false)) return;
@@ -281,7 +287,7 @@ void RAutomation::close(XOptionParser& parser) {
 
 bool RAutomation::requireOpen(bool report) {
   if (connector_ != nullptr) return true;
-  if (report) threadErrorSetWithTexts(2202, vstring("R"), vstring());
+  if (report) threadErrorSetWithTexts(errorcode::kNotOpened, vstring("R"), vstring());
   return false;
 }
 

@@ -348,9 +348,9 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
   if (put != kComOk) {
     const std::optional<platform::ErrorInfoRecord> info = platform::comTakeErrorInfo();
     if (info.has_value() && !info->description.empty()) {
-      r.failWith(2213, info->description, "");
+      r.failWith(errorcode::kOutsideFailure, info->description, "");
     } else {
-      r.failWith(2211, "", destination);
+      r.failWith(errorcode::kCannotRetrieve, "", destination);
     }
     return false;
   }
@@ -362,7 +362,6 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
   }
   return true;
 }
-
 
 }  // namespace
 
@@ -400,14 +399,14 @@ void RAutomation::getObjects(XOptionParser& parser) {
     else if (m == "mergedest" || m == "md") s.mode = 3;
     else if (m == "protect" || m == "p") s.mode = 4;
     else {
-      failWith(2224, "'" + parser.optionValue("mode") + "'", "");
+      failWith(errorcode::kUnrecognizedMode, "'" + parser.optionValue("mode") + "'", "");
       return;
     }
   }
   if (parser.hasOption("type", false)) {
     s.typeCode = typeCodeOfWord(option("type"));
     if (s.typeCode < 0) {
-      failWith(2223, "'" + parser.optionValue("type") + "'", "");
+      failWith(errorcode::kUnrecognizedType, "'" + parser.optionValue("type") + "'", "");
       return;
     }
   }
@@ -435,7 +434,7 @@ void RAutomation::getObjects(XOptionParser& parser) {
       return;
     }
     if (validName(s.fmap) != s.fmap) {
-      failWith(2221, "'" + s.fmap + "'", "");
+      failWith(errorcode::kNotAValidName, "'" + s.fmap + "'", "");
       return;
     }
   }
@@ -481,8 +480,9 @@ void RAutomation::getObjects(XOptionParser& parser) {
   } else {
     for (const std::string& token : commandTokens(nameOption)) targets.push_back(token);
     if (targets.size() != list.objects.size()) {
-      failWith(2219, "",
-               "(" + std::to_string(targets.size()) + " name(s) / " + std::to_string(list.objects.size()) + " object(s))");
+      failWith(errorcode::kNameCountMismatch, "",
+               "(" + std::to_string(targets.size()) + " name(s) / " + std::to_string(list.objects.size()) +
+                   " object(s))");
       return;
     }
   }
@@ -741,7 +741,7 @@ bool chooseRNames(RAutomation& r, const std::string& nameOption, RPut& put) {
     const std::vector<std::string> given = commandTokens(nameOption);
     if (nameOption.find('*') != std::string::npos) {
       if (given.size() > 1) {
-        r.failWith(2220, "", "");
+        r.failWith(errorcode::kWildcardWithNames, "", "");
         return false;
       }
       for (int32_t i = 0; i < objects.count(); ++i) {
@@ -755,7 +755,7 @@ bool chooseRNames(RAutomation& r, const std::string& nameOption, RPut& put) {
       }
       if (given.size() != static_cast<size_t>(objects.count()) &&
           !(given.size() == 1 && (put.singleName || put.container))) {
-        r.failWith(2219, "", "");
+        r.failWith(errorcode::kNameCountMismatch, "", "");
         return false;
       }
       for (const std::string& g : given) names.push_back(rNameOf(r, g));
@@ -784,7 +784,7 @@ bool rNamesAreFree(RAutomation& r, const std::vector<std::string>& names, bool p
   for (const std::string& n : names) {
     bool exists = false;
     if (!r.ObjectNameIsValid(n, exists)) {
-      r.failWith(2221, "'" + n + "'", "");
+      r.failWith(errorcode::kNotAValidName, "'" + n + "'", "");
       return false;
     }
     if (protect && exists) {
@@ -1006,7 +1006,7 @@ void RAutomation::putObjects(XOptionParser& parser) {
   }
   bool protect = false;
   if (!putModeProtects(parser, protect)) {
-    failWith(2224, "'" + parser.optionValue("mode") + "'", "");
+    failWith(errorcode::kUnrecognizedMode, "'" + parser.optionValue("mode") + "'", "");
     return;
   }
   RPut put;
@@ -1048,7 +1048,8 @@ void RAutomation::putObjects(XOptionParser& parser) {
     if (platform::comFailed(
             ResolveSample(page, put.sampleText, put.over, sampleCreated, "XPut", true, false))) {
       const std::optional<platform::ErrorInfoRecord> info = platform::comTakeErrorInfo();
-      failWith(2213, "sample object: " + put.sampleText + (info ? " (" + info->description + ")" : ""), "");
+      failWith(errorcode::kOutsideFailure,
+               "sample object: " + put.sampleText + (info ? " (" + info->description + ")" : ""), "");
       return;
     }
     if (sampleCreated) ownedSample.reset(put.over);

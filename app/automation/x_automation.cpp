@@ -153,10 +153,10 @@ void IXAutomation::showLog(bool show) {
 void IXAutomation::reportComError(std::string_view context) {
   const std::optional<platform::ErrorInfoRecord> info = platform::comTakeErrorInfo();
   if (!info.has_value()) {
-    threadErrorSetWithTexts(2211, vstring(), vtext(context));
+    threadErrorSetWithTexts(errorcode::kCannotRetrieve, vstring(), vtext(context));
     return;
   }
-  threadErrorSetWithTexts(2213, vtext(info->description), vstring());
+  threadErrorSetWithTexts(errorcode::kOutsideFailure, vtext(info->description), vstring());
 }
 
 void IXAutomation::clearNames() {

@@ -51,7 +51,7 @@ void closeLink(XOptionParser& parser, bool keepLog) {
 
 bool requireLink() {
   if (activeExternalLink() != nullptr) return true;
-  threadErrorSet(2228);
+  threadErrorSet(errorcode::kNoExternalConnection);
   return false;
 }
 
@@ -117,9 +117,9 @@ void runGuarded(IXAutomation& link, Operation operation) {
     operation();
   } catch (const std::runtime_error& e) {
     // The conversion exceptions of the value exchange carry their message.
-    link.failWith(2213, e.what(), "");
+    link.failWith(errorcode::kOutsideFailure, e.what(), "");
   } catch (...) {
-    link.failWith(2213, "An unexpected exception occurred.", "");
+    link.failWith(errorcode::kOutsideFailure, "An unexpected exception occurred.", "");
   }
 }
 
@@ -159,14 +159,14 @@ bool readLogType(const XOptionParser& parser, const char* option, std::string& t
   if (!parser.hasOption(option, true)) return true;
   type = asciiLowerCopy(trimmedText(parser.optionValue(option), BlankSet::kTextBlank));
   if (!type.empty()) return true;
-  threadErrorSetWithTexts(2218, vstring("type"), vstring());
+  threadErrorSetWithTexts(errorcode::kCannotBeBlank, vstring("type"), vstring());
   return false;
 }
 
 void saveLogToTextObject(XMessageLog& log, const std::string& name) {
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(2297);
+    threadErrorSet(errorcode::kNoActiveWorkfile);
     return;
   }
   const vstring upper = vtext(asciiUpperCopy(name));
@@ -175,7 +175,7 @@ void saveLogToTextObject(XMessageLog& log, const std::string& name) {
     const bool series = t == typecode::kSeries || t == typecode::kAlpha;
     if ((series && upper.view() == "RESID") || (series && !existing->isChangeable()) ||
         (t == typecode::kCoefficientVector && upper.view() == "C")) {
-      threadErrorSetWithTexts(2298, upper, vstring());
+      threadErrorSetWithTexts(errorcode::kCannotBeOverwritten, upper, vstring());
       return;
     }
     if (!page->deleteObjectByName(upper, typecode::kAny, true)) return;
@@ -226,7 +226,7 @@ void xlogsave(CommandProcessor& p) {
     saveLogToTextObject(*log, name);
     return;
   }
-  threadErrorSetWithTexts(2296, vtext(type), vstring("type"));
+  threadErrorSetWithTexts(errorcode::kNotRecognized, vtext(type), vstring("type"));
 }
 
 void runExternalLinkCommand(CommandProcessor& p) {

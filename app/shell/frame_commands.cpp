@@ -3,6 +3,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/integer_argument.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
@@ -12,9 +13,6 @@
 namespace tamrix {
 namespace {
 
-// The command needs its number.
-constexpr int32_t kMissingArgument = 606;
-
 void storeOnly(int32_t value) { (void)storeColorTheme(value); }
 
 ColorThemeApplier theApplier = storeOnly;
@@ -22,7 +20,7 @@ CloseAllWindows theCloseAll = nullptr;
 
 void colorThemeCommand(CommandProcessor& p) {
   if (isBlankText(p.arguments.view(), BlankSet::kSpaceTab)) {
-    threadErrorSet(kMissingArgument);
+    threadErrorSet(errorcode::kIntegerExpected);
     return;
   }
   int32_t value = 0;

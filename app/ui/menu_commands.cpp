@@ -43,6 +43,7 @@
 #include "platform/settings/registry_paths.h"
 #include "platform/sys/spawned_process.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/exit_request.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/prog_registry.h"
@@ -58,7 +59,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kPrinterDriver = 433;  // "Unable to load printer driver"
 constexpr int32_t kUnableToOpenFile = 46;
 constexpr int32_t kUnableToOpenHomePage = 1034;
 constexpr std::string_view kPolicyKey = "HKLM\\Software\\Kelmora\\Tamrix\\7.00.000";
@@ -233,7 +233,7 @@ void turnOnUpdateChecks() {
 }
 
 void notImplemented() {
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
   showThreadError();
 }
 
@@ -548,7 +548,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     case 236:
       // Without a printer there is nothing to set up.
       if (runPrintOptionsDialog("PRINTOPT", false, false) == -1) {
-        threadErrorSet(kPrinterDriver);
+        threadErrorSet(errorcode::kPrinterDriver);
         showThreadError();
       }
       return true;

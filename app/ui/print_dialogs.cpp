@@ -25,6 +25,7 @@
 #include "platform/print/printers.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -35,7 +36,6 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 
-constexpr int32_t kSilentStop = 999;
 constexpr int32_t kDocumentText = 101;
 constexpr int32_t kPrinterText = 102;
 constexpr int32_t kPortText = 103;
@@ -72,7 +72,7 @@ class PrintingBox final : public gui::DialogWindow {
   void onCommand(int32_t id) override {
     if (id != 2) return;
     cancelled_ = true;
-    threadErrorSet(kSilentStop);
+    threadErrorSet(errorcode::kSilentStop);
   }
   void reject() override { onCommand(2); }
 
@@ -120,8 +120,6 @@ PrintingProgress& progress() {
 namespace po = printopt;
 
 constexpr int32_t kNoFileName = 1025;
-constexpr int32_t kPathTooLong = 998;
-constexpr int32_t kCannotDelete = 2011;
 constexpr int32_t kScaleToPageLimit = 4002;
 constexpr int32_t kPercentRange = 2003;
 constexpr size_t kMaxPath = 128;
@@ -630,7 +628,7 @@ class PrintOptionsDialog final : public gui::DialogWindow {
     if (fileExists(name) &&
         ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to delete file\n" + name) == ui::kAnswerYes &&
         !deleteFile(name))
-      showError(kCannotDelete, {}, name);
+      showError(errorcode::kUnableToDeleteFile, {}, name);
     setItemText(po::kName, name);
   }
 
@@ -645,12 +643,12 @@ class PrintOptionsDialog final : public gui::DialogWindow {
     if ((name != initialName || initialTarget_ != kind) && fileExists(name)) {
       const std::string question = "The file\n" + name + " already exists.\nWould you like to remove its current contents?";
       if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes && !deleteFile(name)) {
-        showError(kCannotDelete, {}, name);
+        showError(errorcode::kUnableToDeleteFile, {}, name);
         return false;
       }
     }
     if (name.size() >= kMaxPath) {
-      showError(kPathTooLong, "Path exceeds maximum string length.");
+      showError(errorcode::kMessageText, "Path exceeds maximum string length.");
       return false;
     }
     return true;

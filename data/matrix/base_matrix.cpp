@@ -32,8 +32,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kLengthMismatch = 16;
-constexpr int32_t kMissingValueFound = 704;
-constexpr int32_t kReadPastRecord = 502;
 
 // Two doubles are the same value: NA equals NA, a number only itself.
 bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : a == b; }
@@ -479,7 +477,7 @@ bool BaseMatrix::readElementsFromRecord(diskBuffer& record) {
   const std::span<double> values = elementSpan();
   const int64_t wanted = static_cast<int64_t>(values.size()) * 8;
   if (ref.trailingSize != wanted || ref.trailingSize < 0) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   if (wanted == 0) return true;
@@ -506,7 +504,7 @@ void BaseMatrix::copyToDoubles(std::span<double> target, bool allRequired) const
   const std::span<double> values = elementSpan();
   if (values.size() == 1 && !allRequired) {
     std::fill(target.begin(), target.end(), values[0]);
-    if (isNA(values[0])) threadErrorSet(kMissingValueFound);
+    if (isNA(values[0])) threadErrorSet(errorcode::kMissingValue);
     return;
   }
   if (values.size() != target.size()) {
@@ -519,7 +517,7 @@ void BaseMatrix::copyToDoubles(std::span<double> target, bool allRequired) const
 void BaseMatrix::setElement(int32_t index, double value) {
   if (threadErrorPending()) return;
   if (index < 1 || index > static_cast<int32_t>(elementSpan().size())) {
-    threadErrorSet(kMatrixIndexOutOfRange);
+    threadErrorSet(errorcode::kMatrixIndexOutOfRange);
     return;
   }
   elementSpan()[static_cast<size_t>(index - 1)] = value;

@@ -68,12 +68,10 @@ inline constexpr int32_t kNotEqualNA = 1537;
 // Errors of assignment, arithmetic and products.
 inline constexpr int32_t kMatrixSizeMismatch = 16;
 inline constexpr int32_t kObjectsOfDifferentType = 18;
-inline constexpr int32_t kSeriesOrGroupRequired = 75;
 inline constexpr int32_t kInvalidMatrixIndex = 33;
 inline constexpr int32_t kInvalidKroneckerOperand = 114;
 inline constexpr int32_t kResizeNotAllowed = 116;
 inline constexpr int32_t kMatrixSizeErrorCode = 125;
-inline constexpr int32_t kSizesDoNotMatch = 127;
 inline constexpr int32_t kNotSameLengthAsSample = 129;
 inline constexpr int32_t kGroupColumnsDiffer = 131;
 inline constexpr int32_t kTwoDimensional = 134;
@@ -82,7 +80,6 @@ inline constexpr int32_t kNoSourceToAssign = 158;
 inline constexpr int32_t kIncorrectFillCount = 282;
 inline constexpr int32_t kFillOptionNotAvailable = 285;
 inline constexpr int32_t kInvalidStartingObservation = 286;
-inline constexpr int32_t kMissingValueInBuffer = 704;
 
 // A shape of columns and rows, columns first as the dense constructors take them.
 struct MatrixShape {

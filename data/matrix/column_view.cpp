@@ -1,6 +1,7 @@
 #include "data/matrix/column_view.h"
 
 #include "matrix/ordering/index_lists.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
@@ -22,7 +23,7 @@ int32_t narrowIndicesByColumn(IntVector& indices, const ColumnView& column) {
   if (threadErrorPending()) return 0;
   for (int32_t k = 0; k < indices.length; ++k) {
     if (indices[k] < 0 || indices[k] >= column.length) {
-      threadErrorSet(kMatrixIndexOutOfRange);
+      threadErrorSet(errorcode::kMatrixIndexOutOfRange);
       return 0;
     }
   }

@@ -16,7 +16,6 @@ class nvMatrix;
 namespace kernels {
 
 inline constexpr int32_t kTypeMismatchError = errorcode::kTypeMismatch;
-inline constexpr int32_t kBadDistribution = 281;
 
 // The object's elements, or null with error 227 for an object without them.
 const BaseMatrix* valuesOf(const nvMatrix& object);

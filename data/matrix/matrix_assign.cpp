@@ -184,7 +184,7 @@ bool BaseMatrix::adoptContents(BaseMatrix& work) {
   const bool symmetricWork = work.typeCode() == typecode::kSymmetricMatrix;
   const bool symmetricThis = typeCode() == typecode::kSymmetricMatrix;
   if (symmetricWork != symmetricThis) {
-    threadErrorSet(symmetricThis ? kTriangularMismatch : kInternalError);
+    threadErrorSet(symmetricThis ? kTriangularMismatch : errorcode::kInternalFault);
     return false;
   }
   const int32_t newRows = work.rows();
@@ -456,7 +456,7 @@ void BaseMatrix::copyToDoubleBuffer(bufferObject& buffer, bool scalar) const {
                               static_cast<size_t>(buffer.doubleCount()));
   if (values.size() == 1 && !scalar) {
     std::fill(out.begin(), out.end(), values[0]);
-    if (isNA(values[0])) threadErrorSet(kMissingValueInBuffer);
+    if (isNA(values[0])) threadErrorSet(errorcode::kMissingValue);
     return;
   }
   if (out.size() != values.size()) {
@@ -465,7 +465,7 @@ void BaseMatrix::copyToDoubleBuffer(bufferObject& buffer, bool scalar) const {
   }
   copyBits(out.data(), values.data(), values.size());
   if (std::any_of(values.begin(), values.end(), [](double v) { return isNA(v); })) {
-    threadErrorSet(kMissingValueInBuffer);
+    threadErrorSet(errorcode::kMissingValue);
   }
 }
 

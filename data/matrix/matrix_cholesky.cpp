@@ -244,7 +244,7 @@ void BaseMatrix::packedBackSubstitute(BaseMatrix& output, const BaseMatrix* rhs)
     b = solveFromPackedFactor(a, n, 1, c);
   } else {
     if (rhs->elementCount() < n) {
-      threadErrorSet(kSizesDoNotMatch);
+      threadErrorSet(errorcode::kSizesDoNotMatch);
       return;
     }
     std::vector<double> c(rhs->elements(), rhs->elements() + n);
@@ -332,7 +332,7 @@ int32_t BaseMatrix::solveWithRightHandSide(const BaseMatrix& rhs, BaseMatrix& co
   for (int32_t i = 0; i < k; ++i) all[static_cast<size_t>(i)] = i;
   setKeptList(kept, all);
   if (rhs.elementCount() < k) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return 0;
   }
   if (!drop) {
@@ -537,7 +537,7 @@ void Matrix::pseudoInverseInPlace(Matrix& target, double tolerance, bool useDefa
   for (int32_t i = 0; i < n; ++i) largest = std::max(largest, w.elements()[i]);
   const double tol = useDefault ? std::max(m, n) * 2.22e-16 * largest : tolerance;
   if (target.rows() != n || target.columns() != m) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   TriangularMatrix d(n);

@@ -25,8 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTypeMismatch = 227;
-
 // The positions a column statistic walks: a series' current sample on the
 // active page, all rows of any other object.
 std::vector<int32_t> observationPositions(const BaseMatrix& m) {
@@ -235,7 +233,7 @@ std::unique_ptr<Scalar> Vector::pairStatistic(const nvMatrix& other, const vsamp
     return nullptr;
   }
   if (v == nullptr || v->typeCode() != typecode::kVector) {
-    threadErrorSet(kTypeMismatch);
+    threadErrorSet(errorcode::kTypeMismatch);
     return nullptr;
   }
   Matrix pair(2, n, true);

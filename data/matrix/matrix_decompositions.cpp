@@ -24,6 +24,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -32,8 +33,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInvalidMatrix = 121;
-constexpr int32_t kMaximumIterations = 122;
 constexpr int32_t kQLIterationLimit = 30;
 
 bool stopRequested() { return pumpMessagesAndCheckBreak() != 0 || threadErrorPending(); }
@@ -143,7 +142,7 @@ bool implicitQL(double* d, double* e, int32_t n, double* z) {
       }
       if (m == l) break;
       if (iter == kQLIterationLimit) {
-        threadErrorSetWithTexts(kMaximumIterations, vstring(),
+        threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(),
                                 vstring(" - Maximum iterations of QL algorithm exceeded"));
         return false;
       }
@@ -261,13 +260,13 @@ double safeHypotenuse(double a, double b) { return safeHypot(a, b); }
 void nvMatrix::householderTridiagonalize(BaseMatrix* d, BaseMatrix* e, Matrix* z) const {
   if (threadErrorPending()) return;
   if (d == nullptr || e == nullptr) {
-    threadErrorSetWithTexts(kInvalidMatrix, vstring(),
+    threadErrorSetWithTexts(errorcode::kInvalidMatrix, vstring(),
                             vstring(" - Householder; diagonal or offDiagonal null"));
     return;
   }
   const auto* self = dynamic_cast<const BaseMatrix*>(this);
   if (self == nullptr) {
-    threadErrorSet(kInvalidMatrix);
+    threadErrorSet(errorcode::kInvalidMatrix);
     return;
   }
   const int32_t n = self->rows();
@@ -314,7 +313,7 @@ std::unique_ptr<Matrix> nvMatrix::symmetricEigenvectors() const {
   if (threadErrorPending()) return nullptr;
   const auto* self = dynamic_cast<const BaseMatrix*>(this);
   if (self == nullptr) {
-    threadErrorSet(kInvalidMatrix);
+    threadErrorSet(errorcode::kInvalidMatrix);
     return nullptr;
   }
   const int32_t n = self->rows();
@@ -353,7 +352,8 @@ int32_t TriangularMatrix::eigenScaledFactor(Matrix& result, bool inverse, double
   std::vector<double> vectors;
   if (!engineEigen(*this, values, vectors)) {
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(),
+                              vstring(" (Eigenvalue Decomposition)"));
     }
     return -1;
   }
@@ -385,7 +385,8 @@ void TriangularMatrix::eigenGeneralizedInverse(TriangularMatrix& result, double 
   std::vector<double> vectors;
   if (!engineEigen(*this, values, vectors)) {
     if (!threadErrorPending()) {
-      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(),
+                              vstring(" (Eigenvalue Decomposition)"));
     }
     return;
   }
@@ -429,7 +430,7 @@ void BaseMatrix::singularValues(BaseMatrix& out) const {
   }
   if (info != 0) {
     out.fill(NA);
-    threadErrorSet(kMaximumIterations);
+    threadErrorSet(errorcode::kMatrixIterations);
     return;
   }
   std::copy(s.begin(), s.end(), out.elements());
@@ -461,7 +462,7 @@ void Matrix::svdInPlace(Matrix& w, Matrix& v) {
     w.fill(NA);
     fill(NA);
     v.fill(NA);
-    threadErrorSet(kMaximumIterations);
+    threadErrorSet(errorcode::kMatrixIterations);
     return;
   }
   // V' to V.

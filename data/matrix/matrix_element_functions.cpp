@@ -39,7 +39,6 @@ double evaluateFourArgumentFunction(double a, double b, double c, double d, int3
 }
 
 constexpr int32_t kBetaDerivativeCode = 711;
-constexpr int32_t kBadDistributionCode = 281;
 // Ranks show as fixed numbers with up to ten digits.
 constexpr int16_t kRankFormatWord = 0x20 | 10;
 
@@ -48,7 +47,7 @@ bool sameShapes(const BaseMatrix& result, std::initializer_list<const BaseMatrix
   if (threadErrorPending()) return false;
   for (const BaseMatrix* m : arguments) {
     if (m->columns() != result.columns() || m->rows() != result.rows()) {
-      threadErrorSet(kSizesDoNotMatch);
+      threadErrorSet(errorcode::kSizesDoNotMatch);
       return false;
     }
   }
@@ -70,7 +69,7 @@ void fillElements(BaseMatrix& result, F f) {
 bool betaDerivativeCode(int32_t code) {
   if (code == kBetaDerivativeCode) return true;
   const std::string detail = "distribution " + std::to_string(code);
-  threadErrorSetWithTexts(kBadDistributionCode, vstring(), vstring(detail.c_str()));
+  threadErrorSetWithTexts(errorcode::kBadDistribution, vstring(), vstring(detail.c_str()));
   return false;
 }
 
@@ -263,7 +262,7 @@ double BaseMatrix::quantile(double p, int32_t method) const {
   if (threadErrorPending()) return NA;
   if (isNA(p)) return NA;
   if (!(p >= 0.0 && p <= 1.0)) {
-    threadErrorSet(kProbabilityOutOfRange);
+    threadErrorSet(errorcode::kNotProbability);
     return NA;
   }
   const int32_t n = elementCount();

@@ -12,6 +12,7 @@
 #include "data/matrix/matrix_work.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -140,7 +141,7 @@ BaseMatrix* BaseMatrix::arithmetic(nvMatrix* other, BaseMatrix* target, char op)
   const BaseMatrix& b = *right.matrix;
   const bool conform = op == matrixop::kProduct ? a.columns() == b.rows() : sameShape(a, b);
   if (!conform) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return nullptr;
   }
   const bool symmetricResult = op != matrixop::kProduct && a.typeCode() == typecode::kSymmetricMatrix &&
@@ -232,7 +233,7 @@ BaseMatrix* BaseMatrix::compare(nvMatrix* other, int32_t code, BaseMatrix* targe
     return nullptr;
   }
   if (!sameShape(a, b)) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return nullptr;
   }
   const int32_t kind = kindOf(a);
@@ -276,7 +277,7 @@ void BaseMatrix::addMatrix(const BaseMatrix& other, int32_t sign) {
   const std::span<double> theirs = other.elementSpan();
   // The other object must reach over all of this one's elements.
   if (theirs.size() < mine.size()) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   const long double s = sign == 1 ? 1.0L : -1.0L;
@@ -293,7 +294,7 @@ void BaseMatrix::addMatrixOrTranspose(const BaseMatrix& other, int32_t sign, boo
   }
   if (threadErrorPending()) return;
   if (other.rows() < columns() || other.columns() < rows()) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   if (&other == this) {
@@ -327,7 +328,7 @@ void BaseMatrix::sumIntoWithTranspose(const BaseMatrix& other, BaseMatrix& targe
   const std::span<double> mine = elementSpan();
   const std::span<double> out = target.elementSpan();
   if (out.size() < mine.size() || (!transpose && other.elementSpan().size() < mine.size())) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   // A target that is the other operand is overwritten first: add a copy.

@@ -43,7 +43,7 @@ void BaseMatrix::fromGroup(nvMatrix* group, const vsample* given, bool append) {
   }
   const int32_t type = group == nullptr ? 0 : group->typeCode();
   if (type != typecode::kSeries && type != typecode::kGroup) {
-    threadErrorSet(kSeriesOrGroupRequired);
+    threadErrorSet(errorcode::kSeriesOrGroupRequired);
     return;
   }
   const int32_t n = smpl->includedCount();

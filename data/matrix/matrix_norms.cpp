@@ -27,9 +27,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInvalidMatrix = 121;
-constexpr int32_t kMaximumIterations = 122;
-constexpr int32_t kNotSquare = 126;
 // The condition number given for a matrix too near singular to invert: 2^52.
 constexpr double kSingularConditionNumber = 4503599627370496.0;
 // The absolute singular value tolerance of the singularity test: 2^-52.
@@ -90,7 +87,7 @@ double integerPower(double x, int32_t p) {
 
 double vectorNorm(const BaseMatrix& v, int32_t type) {
   if (type < -1) {
-    threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" - Invalid vector norm type"));
+    threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" - Invalid vector norm type"));
     return 0.0;
   }
   const std::span<const double> x = v.elementSpan();
@@ -148,7 +145,8 @@ double matrixNorm(const Matrix& m, int32_t type) {
     }
     case 2: return spectralNorm(m);
     default:
-      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" - Matrix norms only defined to L2"));
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(),
+                              vstring(" - Matrix norms only defined to L2"));
       return 0.0;
   }
 }
@@ -180,7 +178,7 @@ double crossMoment(const Matrix& m, std::initializer_list<int32_t> columns) {
   if (threadErrorPending()) return NA;
   for (int32_t j : columns) {
     if (j < 0 || j >= m.columns()) {
-      threadErrorSet(kMatrixIndexOutOfRange);
+      threadErrorSet(errorcode::kMatrixIndexOutOfRange);
       return NA;
     }
   }
@@ -217,7 +215,7 @@ int32_t BaseMatrix::rank(double tolerance) const {
   if (!isVectorObject(*this)) return matrixRank(*this, tolerance);
   const std::span<const double> x = elementSpan();
   if (x.empty()) {
-    threadErrorSet(kInvalidMatrix);
+    threadErrorSet(errorcode::kInvalidMatrix);
     return 0;
   }
   // The one singular value of a vector is its length; the vector has rank 1
@@ -235,7 +233,7 @@ int32_t BaseMatrix::rank(double tolerance) const {
 int32_t BaseMatrix::isSingular() const {
   if (threadErrorPending()) return 0;
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return 0;
   }
   if (isSymmetricObject(*this)) {
@@ -261,8 +259,9 @@ double BaseMatrix::conditionNumber(int32_t normType) const {
   }
   if (normType == 2) {
     const double ratio = conditionNumberSvd(m->matrixView());
-    if (currentThreadErrorCode() == kMaximumIterations) {
-      threadErrorSetWithTexts(kMaximumIterations, vstring(), vstring(" (Singular Value Decomposition)"));
+    if (currentThreadErrorCode() == errorcode::kMatrixIterations) {
+      threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(),
+                              vstring(" (Singular Value Decomposition)"));
     }
     if (threadErrorPending()) return NA;
     return finiteOrNA(ratio);
@@ -288,7 +287,7 @@ double BaseMatrix::trace() const {
   }
   if (isVectorObject(*this)) {
     if (elementSpan().empty()) {
-      threadErrorSet(kInvalidMatrix);
+      threadErrorSet(errorcode::kInvalidMatrix);
       return 0.0;
     }
     return elements()[0];
@@ -301,7 +300,7 @@ double BaseMatrix::trace() const {
 int32_t BaseMatrix::compareElements(const nvMatrix& other, int32_t relation) const {
   if (threadErrorPending()) return 0;
   if (other.columnCount() != columns() || other.rowCount() != rows()) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return 0;
   }
   if (!validRelation(relation)) return 0;

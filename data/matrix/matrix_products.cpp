@@ -107,7 +107,7 @@ int32_t BaseMatrix::multiplyInto(const BaseMatrix& b, BaseMatrix& c, bool transp
   const int32_t opBColumns = transposeB ? b.rows() : b.columns();
   if (isPackedSymmetric(*this) || isPackedSymmetric(b) || isPackedSymmetric(c) || inner != opBRows ||
       c.rows() != opARows || c.columns() != opBColumns) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return 0;
   }
   const std::vector<double> aRows = rowsOf(*this, transposeA);
@@ -137,7 +137,7 @@ void BaseMatrix::symmetricTimesMatrix(const BaseMatrix& b, BaseMatrix& c, bool t
   const int32_t resultColumns = transpose ? b.rows() : b.columns();
   if (!isPackedSymmetric(*this) || isPackedSymmetric(b) || isPackedSymmetric(c) || bInner != m ||
       c.rows() != m || c.columns() != resultColumns) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   const std::vector<double> bColumns = rowsOf(b, !transpose);
@@ -161,7 +161,7 @@ void BaseMatrix::matrixTimesSymmetric(const BaseMatrix& s, BaseMatrix& c, bool t
   const int32_t resultRows = transpose ? columns() : rows();
   if (isPackedSymmetric(*this) || !isPackedSymmetric(s) || isPackedSymmetric(c) || inner != m ||
       c.rows() != resultRows || c.columns() != m) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   const std::vector<double> aRows = rowsOf(*this, transpose);
@@ -252,7 +252,7 @@ void BaseMatrix::outerProductInto(const BaseMatrix& y, BaseMatrix& c) const {
   const std::span<double> yv = y.elementSpan();
   const auto n = static_cast<int32_t>(x.size());
   if (static_cast<int32_t>(yv.size()) != n || c.rows() != n || c.columns() != n || isPackedSymmetric(c)) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   // Read both operands before writing, in case c is one of them.
@@ -271,7 +271,7 @@ long double Vector::dot(const BaseMatrix& other) const {
   const std::span<double> x = elementSpan();
   const std::span<double> y = other.elementSpan();
   if (x.size() != y.size()) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return 0.0L;
   }
   return dotContiguous(x.data(), y.data(), static_cast<int32_t>(x.size()));
@@ -411,7 +411,7 @@ void BaseMatrix::weightedCrossProduct(nvMatrix* x, const vsample* sample, nvMatr
   double* const* columns = x->columnPointers(0);
   if (threadErrorPending()) return;
   if (columns == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternalFault);
     return;
   }
   const double* weightColumn = nullptr;

@@ -17,6 +17,7 @@
 #include "data/matrix/matrix_quadratic.h"
 #include "data/matrix/triangular_matrix.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
@@ -52,7 +53,7 @@ inline double& denseRef(BaseMatrix& m, int32_t i, int32_t j) {
 bool workVector(BaseMatrix* given, int32_t n, std::vector<double>& own, double*& out) {
   if (given != nullptr) {
     if (given->rows() != n || given->elementCount() < n) {
-      quadraticSizeError(kSizesDoNotMatch);
+      quadraticSizeError(errorcode::kSizesDoNotMatch);
       return false;
     }
     out = given->elements();
@@ -69,7 +70,7 @@ double TriangularMatrix::quadraticValue(const BaseMatrix& x) const {
   if (threadErrorPending()) return NA;
   const int32_t n = order();
   if (x.rows() != n) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return NA;
   }
   const double* s = elements();
@@ -88,7 +89,7 @@ void BaseMatrix::rankOneUpdatePacked(const BaseMatrix& x, int32_t sign) {
   if (threadErrorPending()) return;
   const int32_t n = rows();
   if (x.elementCount() < n) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   double* s = elements();
@@ -107,7 +108,7 @@ void BaseMatrix::rankOneUpdate(const BaseMatrix& x, const BaseMatrix& y, int32_t
   const int32_t r = rows();
   const int32_t c = columns();
   if (x.elementCount() < r || y.elementCount() < c) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   for (int32_t i = 0; i < c; ++i) {
@@ -126,7 +127,7 @@ void Matrix::quadraticForm(const BaseMatrix& x, BaseMatrix& result, bool transpo
   // Each failing check reports; the last one reported stands.
   bool ok = true;
   if (result.rows() != s || result.columns() != s) {
-    quadraticSizeError(kSizesDoNotMatch);
+    quadraticSizeError(errorcode::kSizesDoNotMatch);
     ok = false;
   }
   if (rows() != columns()) {
@@ -134,7 +135,7 @@ void Matrix::quadraticForm(const BaseMatrix& x, BaseMatrix& result, bool transpo
     return;
   }
   if (rows() != inner) {
-    quadraticSizeError(kSizesDoNotMatch);
+    quadraticSizeError(errorcode::kSizesDoNotMatch);
     return;
   }
   std::vector<double> own;
@@ -171,11 +172,11 @@ void BaseMatrix::quadraticForm(const BaseMatrix& x, BaseMatrix& result, bool tra
   const int32_t n = rows();
   bool ok = true;
   if (result.rows() != s) {
-    quadraticSizeError(kSizesDoNotMatch);
+    quadraticSizeError(errorcode::kSizesDoNotMatch);
     ok = false;
   }
   if (n != inner) {
-    quadraticSizeError(kSizesDoNotMatch);
+    quadraticSizeError(errorcode::kSizesDoNotMatch);
     ok = false;
   }
   std::vector<double> own;
@@ -209,7 +210,7 @@ void TriangularMatrix::sandwichProduct(const BaseMatrix& x, BaseMatrix& result, 
   const int32_t n = x.rows();
   bool ok = true;
   if (result.rows() != n || order() != n) {
-    quadraticSizeError(kSizesDoNotMatch);
+    quadraticSizeError(errorcode::kSizesDoNotMatch);
     ok = false;
   }
   std::vector<double> own;
@@ -240,7 +241,7 @@ void BaseMatrix::setColumnOrRow(const BaseMatrix& v, int32_t index, bool column)
   const bool fits = column ? (index >= 0 && index < columns() && length <= rows())
                            : (index >= 0 && index < rows() && length <= columns());
   if (!fits) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   for (int32_t i = 0; i < length; ++i) {
@@ -255,7 +256,7 @@ void BaseMatrix::extractBlock(const BaseMatrix& s, int32_t a, int32_t b, bool fl
   const int32_t r0 = flag ? a : b;
   const int32_t c0 = flag ? b : a;
   if (r0 < 0 || c0 < 0 || r0 + rows() > n || c0 + columns() > n) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   for (int32_t k = 0; k < columns(); ++k) {
@@ -270,7 +271,7 @@ void BaseMatrix::setRectangularBlock(const BaseMatrix& source, int32_t startColu
   const int32_t placedRows = transpose ? source.columns() : source.rows();
   const int32_t placedColumns = transpose ? source.rows() : source.columns();
   if (startRow < 0 || startColumn < 0 || startRow + placedRows > n || startColumn + placedColumns > n) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   double* s = elements();
@@ -291,7 +292,7 @@ void BaseMatrix::setSymmetricBlock(const BaseMatrix& s, int32_t start) {
   const int32_t n = rows();
   const int32_t m = s.rows();
   if (start < 0 || start + m > n) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   for (int32_t j = 0; j < m; ++j) {
@@ -305,7 +306,7 @@ void BaseMatrix::extractSymmetricBlock(const BaseMatrix& s, int32_t start) {
   const int32_t n = s.rows();
   const int32_t m = rows();
   if (start < 0 || start + m > n) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   for (int32_t j = 0; j < m; ++j) {
@@ -319,7 +320,7 @@ void BaseMatrix::diagonalToVector(BaseMatrix& v, bool zeroNegatives) const {
   const int32_t n = rows();
   const int32_t count = v.elementCount();
   if (count > n) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   for (int32_t i = 0; i < count; ++i) {

@@ -18,6 +18,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -58,7 +59,7 @@ bool checkPlacementSource(const nvMatrix* s) {
 
 bool checkIndex(int32_t index, int32_t count) {
   if (index >= 0 && index < count) return true;
-  threadErrorSet(kMatrixIndexOutOfRange);
+  threadErrorSet(errorcode::kMatrixIndexOutOfRange);
   return false;
 }
 
@@ -110,7 +111,7 @@ std::unique_ptr<BaseMatrix> BaseMatrix::subExtract(int32_t c1, int32_t r1, int32
   if (c2 == -1) c2 = columns() - 1;
   if (r2 == -1) r2 = rows() - 1;
   if (c1 < 0 || r1 < 0 || c2 < c1 || r2 < r1 || c2 > columns() - 1 || r2 > rows() - 1) {
-    threadErrorSet(kMatrixIndexOutOfRange);
+    threadErrorSet(errorcode::kMatrixIndexOutOfRange);
     return nullptr;
   }
   const int32_t width = c2 - c1 + 1;

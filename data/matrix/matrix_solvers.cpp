@@ -34,9 +34,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kMaximumIterations = 122;
-constexpr int32_t kNotSquare = 126;
-constexpr int32_t kVectorArgumentRequired = 205;
 // Reciprocal condition estimates below 2^-52 count as singular.
 constexpr double kSmallestReciprocalCondition = 2.220446049250313e-16;
 // The pivot tolerance of the Cholesky factors here.
@@ -79,7 +76,7 @@ bool factorWellConditioned(const DblMatrix& source, DblMatrix& lu, IntVector& pi
 void BaseMatrix::invertInPlaceLU() {
   if (threadErrorPending()) return;
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return;
   }
   const int32_t n = rows();
@@ -106,7 +103,7 @@ void BaseMatrix::invertInPlaceLU() {
 void BaseMatrix::solve(nvMatrix* b, nvMatrix* x) const {
   if (threadErrorPending()) return;
   if (b == nullptr || x == nullptr || b->typeCode() != 42 || (x->typeCode() != 42 && x->typeCode() != 43)) {
-    threadErrorSet(kVectorArgumentRequired);
+    threadErrorSet(errorcode::kVectorArgumentRequired);
     return;
   }
   if (isSymmetricObject(*this)) {
@@ -116,13 +113,13 @@ void BaseMatrix::solve(nvMatrix* b, nvMatrix* x) const {
     return;
   }
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return;
   }
   auto* rhs = static_cast<BaseMatrix*>(b);
   auto* out = static_cast<BaseMatrix*>(x);
   if (rhs->elementCount() != rows() || out->elementCount() != columns()) {
-    threadErrorSet(kSizesDoNotMatch);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   const int32_t n = rows();
@@ -139,7 +136,7 @@ void BaseMatrix::solve(nvMatrix* b, nvMatrix* x) const {
 double BaseMatrix::determinant() const {
   if (threadErrorPending()) return NA;
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return NA;
   }
   const int32_t n = rows();
@@ -171,7 +168,7 @@ double BaseMatrix::determinant() const {
 double BaseMatrix::symmetricDeterminant(TriangularMatrix& work) const {
   if (threadErrorPending()) return NA;
   if (rows() != columns()) {
-    threadErrorSet(kNotSquare);
+    threadErrorSet(errorcode::kNotSquare);
     return NA;
   }
   const int32_t n = rows();
@@ -257,7 +254,7 @@ void Matrix::leastSquaresSVD(const BaseMatrix& b, BaseMatrix& x) {
   if (info != 0) {
     std::fill(solution, solution + n, NA);
     x.touch();
-    threadErrorSet(kMaximumIterations);
+    threadErrorSet(errorcode::kMatrixIterations);
     return;
   }
   std::copy(rhs.begin(), rhs.begin() + n, solution);

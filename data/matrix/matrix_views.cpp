@@ -19,6 +19,7 @@
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
@@ -33,10 +34,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnnecessaryArguments = 1510;
-constexpr int32_t kInvalidIndentation = 1501;
-constexpr int32_t kInvalidColumnWidth = 1506;
-constexpr int32_t kInvalidJustificationCode = 109;
-constexpr int32_t kInvalidDisplayFormatCode = 1502;
 constexpr int32_t kMaxWidthOrIndent = 200;
 
 // Rows of the statistics table.
@@ -232,7 +229,7 @@ bool BaseMatrix::setJustification(std::span<const vstring> options, const vstrin
   if (w == "CENTER" || w == "C") code = 4;
   if (w == "AUTO" || w == "A") code = 1;
   if (code < 0) {
-    threadErrorSetWithTexts(kInvalidJustificationCode, vstring(), argument);
+    threadErrorSetWithTexts(errorcode::kInvalidJustification, vstring(), argument);
     return false;
   }
   displayFormatRecord()->settings[1] = static_cast<uint8_t>(code);
@@ -244,7 +241,7 @@ bool BaseMatrix::setIndent(std::span<const vstring> options, const vstring& argu
   if (threadErrorPending() || refuseDisplayOptions(options)) return false;
   const int32_t indent = argument.isNumericText() ? std::atoi(std::string(argument.view()).c_str()) : -1;
   if (indent < 0 || indent > kMaxWidthOrIndent) {
-    threadErrorSetWithTexts(kInvalidIndentation, vstring(), argument);
+    threadErrorSetWithTexts(errorcode::kInvalidIndentation, vstring(), argument);
     return false;
   }
   displayFormatRecord()->settings[0] = static_cast<uint8_t>(indent);
@@ -255,7 +252,7 @@ bool BaseMatrix::setIndent(std::span<const vstring> options, const vstring& argu
 bool BaseMatrix::setDisplayFormat(std::span<const vstring> options, const vstring& argument) {
   if (threadErrorPending() || refuseDisplayOptions(options)) return false;
   if (argument.isEmpty()) {
-    threadErrorSetWithTexts(kInvalidDisplayFormatCode, vstring(), vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidDisplayFormat, vstring(), vstring());
     return false;
   }
   // Date pictures keep their case: the word is read again as it was typed.
@@ -266,7 +263,7 @@ bool BaseMatrix::setDisplayFormat(std::span<const vstring> options, const vstrin
   parsed.numberWord = word;
   if (!parsed.parse(first.c_str()) || threadErrorPending()) {
     if (!threadErrorPending())
-      threadErrorSetWithTexts(kInvalidDisplayFormatCode, vstring(), vstring(first.c_str()));
+      threadErrorSetWithTexts(errorcode::kInvalidDisplayFormat, vstring(), vstring(first.c_str()));
     return false;
   }
   word = parsed.numberWord;
@@ -279,7 +276,7 @@ bool BaseMatrix::setColumnWidth(std::span<const vstring> options, const vstring&
   const double width = argument.isNumericText() ? argument.toDouble() : NA;
   // NA passes neither bound: its width would be no number at all.
   if (isNA(width) || !(width >= 0) || width > kMaxWidthOrIndent) {
-    threadErrorSetWithTexts(kInvalidColumnWidth, vstring(), vstring(" Value must be >0 and <200"));
+    threadErrorSetWithTexts(errorcode::kInvalidColumnWidth, vstring(), vstring(" Value must be >0 and <200"));
     return false;
   }
   displayFormatRecord()->columnWidth = static_cast<int16_t>(width * 10);

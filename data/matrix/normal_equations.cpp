@@ -11,8 +11,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNonSquareInverse = 126;
-
 size_t packedIndex(int32_t n, int32_t i, int32_t j) {
   if (i < j) std::swap(i, j);
   return size_t(j) * size_t(n) - size_t(j) * size_t(j + 1) / 2 + size_t(i);
@@ -115,7 +113,7 @@ int32_t solveAugmentedNormalEquations(const TriangularMatrix& augmented, Vector&
 void invertPositiveDefinite(Matrix& m) {
   if (threadErrorPending()) return;
   if (m.rows() != m.columns()) {
-    threadErrorSet(kNonSquareInverse);
+    threadErrorSet(errorcode::kNotSquare);
     return;
   }
   m.invertInPlaceLU();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "objects/object_names.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
@@ -16,7 +17,6 @@ namespace tamrix {
 namespace {
 
 // A record that does not hold what it says.
-constexpr int32_t kDamagedRecord = 502;
 // The fixed part of record 115: the width and the count.
 constexpr int32_t kFixedBytes = 6;
 
@@ -42,12 +42,12 @@ vecAlpha* vecAlpha::read(diskBuffer& record) {
   // huge one.
   if (width < 0 || width > kMaxCellWidth || rows < 0 || ref.trailingSize < 0 || bytes > ref.trailingSize ||
       ref.fixedSize() < kFixedBytes) {
-    threadErrorSet(kDamagedRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return nullptr;
   }
   std::vector<char> cells(static_cast<size_t>(bytes));
   if (bytes > 0 && !record.file().readAt(ref.trailingPosition(), static_cast<int32_t>(bytes), cells.data())) {
-    if (!threadErrorPending()) threadErrorSet(kDamagedRecord);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kDamagedRecord);
     return nullptr;
   }
   auto made = std::make_unique<vecAlpha>(0, 0);
@@ -160,7 +160,7 @@ vecAlpha* vecAlpha::suffixAll(std::string_view text, vecAlpha* target) const {
 vecAlpha* vecAlpha::concatenate(const vecAlpha& other, vecAlpha* target) const {
   if (threadErrorPending()) return nullptr;
   if (other.cellCount() != cellCount()) {
-    threadErrorSet(kSizeMismatch);
+    threadErrorSet(errorcode::kSizeMismatch);
     return nullptr;
   }
   return combine(

@@ -22,8 +22,6 @@ namespace tamrix {
 
 class diskBuffer;
 
-inline constexpr int32_t kSizeMismatch = 2109;
-
 namespace recordtype {
 inline constexpr int16_t kAlphaVector = 115;
 }  // namespace recordtype

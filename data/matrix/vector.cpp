@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -95,7 +96,7 @@ void Vector::followNewShape() {
 void Vector::setUnitVector(int32_t n, int32_t k) {
   if (threadErrorPending()) return;
   if (k < 1 || k > n) {
-    threadErrorSet(kMatrixIndexOutOfRange);
+    threadErrorSet(errorcode::kMatrixIndexOutOfRange);
     return;
   }
   if (rows() != n && resizeFill(1, n, 0.0, false) == 0) return;

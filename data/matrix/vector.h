@@ -20,8 +20,6 @@ class vsample;
 // Errors of the sort, rank and quantile kernels.
 inline constexpr int32_t kIllegalSample = 41;
 inline constexpr int32_t kIndexOutOfRange = 33;
-inline constexpr int32_t kProbabilityOutOfRange = 605;
-inline constexpr int32_t kNonPositiveNumber = 703;
 
 // Bit 0 of the orientation word: the vector lies as a row.
 inline constexpr int16_t kRowVectorBit = 1;

@@ -107,7 +107,7 @@ int32_t writeNtiles(BaseMatrix& out, const MultiKeySort& sort, int32_t groups, i
     const int32_t e = sort.entryAt(p);
     const double position = (ranks[static_cast<size_t>(e)] - a) / b;
     if (!(position >= 0.0 && position <= 1.0)) {
-      threadErrorSet(kProbabilityOutOfRange);
+      threadErrorSet(errorcode::kNotProbability);
       return 0;
     }
     out.elements()[e] = std::ceil(groups * position);
@@ -122,7 +122,7 @@ void mapThroughDistribution(BaseMatrix& out, int32_t count, int32_t distribution
     vstring detail("distribution(");
     detail.appendChars(std::to_string(distribution).c_str());
     detail.appendChar(')');
-    threadErrorSetWithTexts(kBadDistribution, vstring(), detail);
+    threadErrorSetWithTexts(errorcode::kBadDistribution, vstring(), detail);
     return;
   }
   const int32_t n = std::min(count, out.elementCount());
@@ -386,7 +386,8 @@ void Vector::quantilesFromSort(const nvMatrix& source, int32_t count, const Mult
   double bq = 0.0;
   plottingPositionConstants(method, count, a, bq);
   if (!(bq > 0.0)) {
-    threadErrorSetWithTexts(kNonPositiveNumber, vstring(), vstring("of adjusted number of quantiles"));
+    threadErrorSetWithTexts(errorcode::kNonPositiveNumber, vstring(),
+                            vstring("of adjusted number of quantiles"));
     return;
   }
   const auto n = static_cast<int32_t>(idx.size());

@@ -24,8 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kReadPastRecord = 502;
-constexpr int32_t kShortRead = 2101;
 constexpr int32_t kSingleOverflow = 1797;
 // Display blocks are read from records of files after this version.
 constexpr int32_t kDisplayBlockAfter = 800466;
@@ -165,12 +163,12 @@ bool BaseMatrix::readMatrixRecord(diskBuffer& record) {
   // Every count is checked before anything is sized by it.
   if (head.count < 0 || ref.trailingSize < 0 ||
       !isVariableLengthFor(ref.type, head.count, ref.trailingSize)) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   workIOFile& file = record.file();
   if (!file.holds(ref.trailingPosition(), ref.trailingSize)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   // The elements are left unset for the read, which writes every one of

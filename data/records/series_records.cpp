@@ -26,8 +26,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kReadPastRecord = 502;
-constexpr int32_t kShortRead = 2101;
 constexpr int32_t kSeriesDisplayBytes = 54;
 // Versions of the series display record's fields.
 constexpr int32_t kDisplayRecordAfter = 800466;
@@ -160,12 +158,12 @@ bool seriesAlpha::readAlphaRecord(diskBuffer& record) {
   const bool fits =
       packed ? ref.trailingSize >= 8 && n <= kMaxPackedCount : int64_t{ref.trailingSize} == n * width;
   if (n < 0 || width < 0 || ref.trailingSize < 0 || !fits) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   workIOFile& file = record.file();
   if (!file.holds(ref.trailingPosition(), ref.trailingSize)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   if (!takeRecordShape(head.rows, head.columns, head.count, head.flags)) return false;

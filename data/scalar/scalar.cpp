@@ -7,6 +7,7 @@
 #include "objects/object_header.h"
 
 #include "objects/object_names.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/text/vstring.h"
@@ -16,7 +17,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMissingRequired = 704;
 constexpr int32_t kScalarRecordBytes = 8;
 
 }  // namespace
@@ -76,7 +76,7 @@ void Scalar::write(workIOFile& file, ObjRef& ref) {
 void Scalar::copyToDoubles(std::span<double> target, bool allRequired) const {
   if (threadErrorPending()) return;
   if (allRequired && isNA(value_)) {
-    threadErrorSet(kMissingRequired);
+    threadErrorSet(errorcode::kMissingValue);
     return;
   }
   std::fill(target.begin(), target.end(), value_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -32,7 +33,7 @@ fstringArray::~fstringArray() = default;
 bool fstringArray::allocate(int32_t count, int32_t width) {
   if (threadErrorPending()) return false;
   if (count < 0 || !validWidth(width)) {
-    threadErrorSet(kInvalidStringLength);
+    threadErrorSet(errorcode::kInvalidStringLength);
     return false;
   }
   width_ = 0;
@@ -139,7 +140,7 @@ int32_t fstringArray::ensureWidth(int32_t n, bool warn) {
 int32_t fstringArray::setWidth(int32_t w) {
   if (threadErrorPending()) return 0;
   if (!validWidth(w)) {
-    threadErrorSet(kInvalidStringLength);
+    threadErrorSet(errorcode::kInvalidStringLength);
     return 0;
   }
   Array<char> grown;

@@ -29,7 +29,6 @@ struct ObjRef;
 
 inline constexpr int32_t kMaxCellWidth = 1000;
 // Errors of the text cells.
-inline constexpr int32_t kInvalidStringLength = 864;
 inline constexpr int32_t kAlphaTruncation = 1092;
 
 // An array of fixed-width text cells in one block.

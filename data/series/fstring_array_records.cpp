@@ -14,8 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kRecordTooShort = 502;
-
 // Reads width and count and checks them against the record: the cells must
 // be exactly its trailing bytes, and `fixedPerCell` bytes per cell must
 // follow in the fixed part.
@@ -27,7 +25,7 @@ bool readShape(diskBuffer& record, int32_t fixedPerCell, int32_t& width, int32_t
   const int64_t fixedLeft = ref.fixedSize() - record.position();
   if (width < 0 || width > kMaxCellWidth || count < 0 || int64_t{count} * width != ref.trailingSize ||
       int64_t{count} * fixedPerCell > fixedLeft) {
-    threadErrorSet(kRecordTooShort);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   return true;

@@ -30,7 +30,6 @@ inline constexpr int32_t kNoLinkSourceError = 1084;
 inline constexpr int32_t kBadLinkSourceError = 1085;
 inline constexpr int32_t kBadLinkIdListError = 1086;
 inline constexpr int32_t kBadLinkContractionError = 1087;
-inline constexpr int32_t kBadConversionOptionError = 806;
 // A link that reads itself.
 inline constexpr int32_t kLinkCircularError = 1066;
 

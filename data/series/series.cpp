@@ -16,6 +16,7 @@
 #include "objects/sample_range.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -32,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTypeMismatch = 227;
 constexpr int32_t kPointerBytes = static_cast<int32_t>(sizeof(double*));
 
 // Member numbers of the series @-members.
@@ -241,7 +241,7 @@ int32_t series::setValueAt(int32_t i, double value) {
   if (threadErrorPending() || !checkWritable()) return 0;
   const std::span<double> values = elementSpan();
   if (i < 0 || i >= static_cast<int32_t>(values.size())) {
-    threadErrorSet(kMatrixIndexOutOfRange);
+    threadErrorSet(errorcode::kMatrixIndexOutOfRange);
     return 0;
   }
   values[static_cast<size_t>(i)] = value;
@@ -270,7 +270,7 @@ double series::dotProduct(const nobject& other) const {
   if (threadErrorPending()) return NA;
   const auto* y = dynamic_cast<const series*>(&other);
   if (y == nullptr || other.typeCode() != typecode::kSeries) {
-    threadErrorSet(kTypeMismatch);
+    threadErrorSet(errorcode::kTypeMismatch);
     return NA;
   }
   const Page* page = currentPage();
@@ -523,7 +523,7 @@ bool parseConversionLetters(const vstring& text, int16_t& code) {
     const LetterCode* found = std::find_if(std::begin(kConversionLetters), std::end(kConversionLetters),
                                            [letter](const LetterCode& c) { return c.letter == letter; });
     if (found == std::end(kConversionLetters)) {
-      threadErrorSetWithTexts(kInvalidConversionOption, vstring(), text);
+      threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(), text);
       return false;
     }
     result = static_cast<int16_t>((result & ~found->mask) | found->value);

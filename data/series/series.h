@@ -44,8 +44,6 @@ inline constexpr int32_t kDatabaseLink = 5;
 inline constexpr uint8_t kSortDescending = 1;
 inline constexpr uint8_t kSortByValue = 2;
 
-inline constexpr int32_t kInvalidConversionOption = 806;
-inline constexpr int32_t kAlphaInSpecification = 1719;
 inline constexpr int32_t kAlphaOrLinkInSpecification = 1720;
 inline constexpr int32_t kInvalidSortKey = 1595;
 

@@ -289,7 +289,7 @@ int32_t seriesAlpha::setJustification(const vstring& argument) {
   if (word.equalsChars("CENTER") || word.equalsChars("C")) code = 4;
   if (word.equalsChars("AUTO") || word.equalsChars("A")) code = 1;
   if (code < 0) {
-    threadErrorSetWithTexts(kInvalidJustification, vstring(), word);
+    threadErrorSetWithTexts(errorcode::kInvalidJustification, vstring(), word);
     return 0;
   }
   displayFormatRecord()->settings[1] = static_cast<uint8_t>(code);

@@ -34,8 +34,6 @@ inline constexpr int32_t kValueMap = 210;
 inline constexpr int32_t kJustification = 211;
 }  // namespace alphacode
 
-inline constexpr int32_t kInvalidJustification = 109;
-
 // The alpha series: a series whose observations are texts.
 class seriesAlpha : public series, public fstringArray, public TextColumnSource, public AlphaTextTarget {
  public:

@@ -602,7 +602,8 @@ int32_t requireNumericSeries(const nobject* object, bool report, bool alphaHint)
   vstring detail("- ");
   if (object != nullptr) detail.append(object->displayNameOrName());
   if (alpha && alphaHint) detail.appendChars("\r\n\r\n@EXPAND can convert to catagorical dummies");
-  threadErrorSetWithTexts(alpha ? kAlphaInSpecification : kAlphaOrLinkInSpecification, vstring(), detail);
+  threadErrorSetWithTexts(alpha ? errorcode::kAlphaInSpecification : kAlphaOrLinkInSpecification, vstring(),
+                          detail);
   return 0;
 }
 

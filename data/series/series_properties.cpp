@@ -8,6 +8,7 @@
 #include "data/series/series_alpha.h"
 #include "data/series/series_database_link.h"
 #include "objects/databases/database_links.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -82,7 +83,7 @@ bool applySeriesProperties(series& s, SeriesPropTransfer& t) {
   if (alpha != nullptr && !t.textWidth.empty()) {
     const double width = std::floor(scanCNumber(t.textWidth.c_str()));
     if (!(width >= 1 && width <= 1000)) {
-      threadErrorSet(kInvalidTextWidth);
+      threadErrorSet(errorcode::kInvalidStringLength);
       return reopenAfterError();
     }
   }

@@ -17,7 +17,6 @@ inline constexpr int32_t kNumericData = 0;
 inline constexpr int32_t kFormula = 1;
 inline constexpr int32_t kDatabaseLink = 2;
 inline constexpr int32_t kPropagateBit = 0x80;
-inline constexpr int32_t kInvalidTextWidth = 864;
 // Format kinds of the display page (combo 3903).
 inline constexpr int32_t kFixedCharacters = 0;
 inline constexpr int32_t kSignificantDigits = 1;

@@ -9,6 +9,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
@@ -19,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kBadNumberFormat = 1082;
 constexpr int32_t kSemiAnnual = 11;
 constexpr int32_t kQuarterly = 12;
 constexpr int32_t kMonthly = 13;
@@ -205,7 +205,7 @@ void series::editCell(const vstring& text, int32_t t, int32_t code, int16_t form
   vstring typed(text);
   typed.removeBlanks();
   if (isNA(value) && !typed.isEmpty() && !typed.equalsIgnoreCase("NA")) {
-    threadErrorSetWithTexts(kBadNumberFormat, text, vstring());
+    threadErrorSetWithTexts(errorcode::kBadNumberFormat, text, vstring());
     return;
   }
   (void)setTransformedValue(value, t, code, page);

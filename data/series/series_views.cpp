@@ -35,9 +35,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoBreaksAllowed = 99;
-constexpr int32_t kSeasonalFrequencyOnly = 403;
-constexpr int32_t kDestinationIsOriginal = 451;
 constexpr int32_t kX11CannotRun = 2005;
 constexpr int32_t kOptionSlots = 20;
 
@@ -421,7 +418,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
   }
   const vsample& range = page->range();
   if (range.periodsPerYear() != 4 && range.periodsPerYear() != 12) {
-    threadErrorSet(kSeasonalFrequencyOnly);
+    threadErrorSet(errorcode::kSeasonalFrequencyOnly);
     return nullptr;
   }
   // No breaks in the sample, nor inside the stretch where the series has values.
@@ -435,7 +432,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
       continue;
     }
     if (excludedSeen) {
-      threadErrorSet(kNoBreaksAllowed);
+      threadErrorSet(errorcode::kBreaksInSample);
       return nullptr;
     }
     if (first < 0) first = t;
@@ -445,7 +442,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
   while (last >= first && first >= 0 && isNAAt(last)) --last;
   for (int32_t t = first; first >= 0 && t <= last; ++t) {
     if (isNAAt(t)) {
-      threadErrorSet(kNoBreaksAllowed);
+      threadErrorSet(errorcode::kBreaksInSample);
       return nullptr;
     }
   }
@@ -558,7 +555,8 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
   };
   series* output = outputNamed(outputName);
   series* factor = output != nullptr && !factorName.empty() ? outputNamed(factorName) : nullptr;
-  if (!threadErrorPending() && (output == this || factor == this)) threadErrorSet(kDestinationIsOriginal);
+  if (!threadErrorPending() && (output == this || factor == this))
+    threadErrorSet(errorcode::kDestinationIsOriginal);
   viewObject* result = nullptr;
   if (!threadErrorPending()) {
     std::string names = outputName;

@@ -22,10 +22,9 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/object.h"
-#include "tabulation/multi_key_sort.h"
-#include "tabulation/text_column_source.h"
 #include "runtime/program_state.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
@@ -34,6 +33,8 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "tabulation/multi_key_sort.h"
+#include "tabulation/text_column_source.h"
 #include "workfile/active_page.h"
 #include "workfile/object_factory.h"
 
@@ -80,7 +81,7 @@ TEST(TextCells, EdgeCasesOfStoringAndResizing) {
       {"narrowing to 5 leaves no NUL", 2, 10, {"abcdefgh", "ab"}, 2, 5, {"abcde", "ab"}, 1, 0},
       {"shrinking to the longest text", 2, 20, {"seven77", "abc"}, 3, 7, {"seven77", "abc"}, 1, 0},
       {"shrinking empty cells to width 1", 3, 20, {}, 3, 1, {"", "", ""}, 1, 0},
-      {"a width above 1000 is refused", 1, 4, {"abcd"}, 4, 4, {"abcd"}, 0, kInvalidStringLength},
+      {"a width above 1000 is refused", 1, 4, {"abcd"}, 4, 4, {"abcd"}, 0, errorcode::kInvalidStringLength},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,7 +177,7 @@ TEST_F(AlphaPage, GrowthFollowsTheGlobalAlphaLength) {
   EXPECT_EQ(s->setTextFromString(1, vstring(std::string(50, 'q').c_str())), 1) << "setString never warns";
   EXPECT_EQ(s->textAt(1), std::string(40, 'q'));
   EXPECT_EQ(s->setWidth(1001, false), 0);
-  EXPECT_THAT(0, HasPendingError(kInvalidStringLength));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInvalidStringLength));
   threadErrorClear();
   // Numeric kernels see the page's scratch series, never the texts.
   EXPECT_EQ(s->rowCount(), 8);
@@ -290,7 +291,7 @@ TEST(AlphaVectors, IndexChecksConcatenationAndRefusals) {
   EXPECT_EQ(textsOf(*v), (std::vector<std::string>{"aa_x", "_x", "cccccc_x"}));
   vecAlpha four(4, 1);
   EXPECT_EQ(v->concatenate(four, nullptr), nullptr);
-  EXPECT_THAT(0, HasPendingError(kSizeMismatch));
+  EXPECT_THAT(0, HasPendingError(errorcode::kSizeMismatch));
   threadErrorClear();
 
   v->resize(5);

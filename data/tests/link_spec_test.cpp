@@ -92,7 +92,7 @@ TEST_F(LinkSpecification, TextsGiveTheirDefinitionsOrTheirErrors) {
       {"a leading @ is dropped", "P2::X A B", contract("@MAX"), 0, kLinkByMatchMerge, "A", "B", 2, 0},
       {"SD is a word", "P2::X A B", contract("SD"), 0, kLinkByMatchMerge, "A", "B", 7, 0},
       {"unknown word", "P2::X A B", contract("MEANS"), kBadLinkContractionError, 0, "", "", 0, 0},
-      {"unknown letter", "P2::X", letters("Z"), kBadConversionOptionError, 0, "", "", 0, 0},
+      {"unknown letter", "P2::X", letters("Z"), errorcode::kInvalidConversionOption, 0, "", "", 0, 0},
       {"up conversion only has no contraction", "P2::X A B", letters("Q"), errorcode::kInvalidContraction, 0,
        "", "", 0, 0},
   };

@@ -29,6 +29,7 @@
 #include "platform/testing/test_pool.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dbl_array.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -89,7 +90,7 @@ TEST_F(MatrixObjects, PackedSymmetricPositions) {
     EXPECT_EQ(s.packedElementAt(c.row, c.column), s.elements() + c.position);
   }
   EXPECT_EQ(s.columnPointers(0), nullptr) << "a symmetric matrix has no column starts";
-  EXPECT_THAT(0, HasPendingError(kInternalError));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInternalFault));
 }
 
 TEST_F(MatrixObjects, SizesPastTheLimitGiveOneByOne) {
@@ -196,7 +197,7 @@ TEST_F(MatrixObjects, VectorOrientationFollowsItsShape) {
   EXPECT_EQ(elementsOf(v), (std::vector<double>{0, 1, 0}));
   EXPECT_EQ(v.rowCount(), 3);
   v.setUnitVector(3, 4);
-  EXPECT_THAT(0, HasPendingError(kMatrixIndexOutOfRange));
+  EXPECT_THAT(0, HasPendingError(errorcode::kMatrixIndexOutOfRange));
   EXPECT_EQ(elementsOf(v), (std::vector<double>{0, 1, 0}));
   threadErrorClear();
   Matrix m(2, 2, true);
@@ -247,7 +248,7 @@ TEST_F(MatrixObjects, IndexErrorsNameTheElementAndTheObject) {
 
   dblArray plain(2);
   EXPECT_FALSE(static_cast<vmatrix&>(plain).isValidIndex(0, 5, true));
-  EXPECT_THAT(0, HasPendingError(kMatrixIndexOutOfRange));
+  EXPECT_THAT(0, HasPendingError(errorcode::kMatrixIndexOutOfRange));
 }
 
 TEST_F(MatrixObjects, ColumnHeadersAndLabels) {

@@ -142,7 +142,7 @@ TEST_F(MatrixElementFunctions, ArgumentOfAnotherShapeChangesNothing) {
   setElements(r, {1, 2, 3, 4});
   Matrix wide(3, 2, true);
   r.applyElementwise(wide, expressionFunctionId("@MOD"), true);
-  EXPECT_THAT(0, HasPendingError(kSizesDoNotMatch));
+  EXPECT_THAT(0, HasPendingError(errorcode::kSizesDoNotMatch));
   EXPECT_THAT(elementsOf(r), SameValues(std::vector<double>{1, 2, 3, 4}));
 }
 
@@ -303,7 +303,7 @@ TEST_F(MatrixElementStatistics, QuantileOfSymmetricCountsOffDiagonalTwice) {
   EXPECT_TRUE(isNA(v->quantile(NA, 1)));
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_TRUE(isNA(v->quantile(1.5, 1)));
-  EXPECT_THAT(0, HasPendingError(kProbabilityOutOfRange));
+  EXPECT_THAT(0, HasPendingError(errorcode::kNotProbability));
 }
 
 TEST_F(MatrixElementStatistics, OneStatisticByFlag) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "data/matrix/matrix.h"
-#include "data/matrix/vec_alpha.h"
 #include "data/matrix/triangular_matrix.h"
+#include "data/matrix/vec_alpha.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "data/string/string_object.h"
@@ -35,6 +35,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -301,7 +302,7 @@ TEST_F(ObjectViews, SpreadsheetWordsAndViewCodes) {
   // Matrices: the eigen view is for symmetric matrices only.
   EXPECT_EQ(run("DO m.eigen").error, 1324);
   const ViewEntryHandler components = installViewEntry(ViewEntry::kPrincipalComponents, nullptr);
-  EXPECT_EQ(run("DO m.pcomp").error, kNotYetImplemented);
+  EXPECT_EQ(run("DO m.pcomp").error, errorcode::kNotYetImplemented);
   (void)installViewEntry(ViewEntry::kPrincipalComponents, components);
 }
 
@@ -378,7 +379,7 @@ TEST_F(ObjectViews, TextVectorSheetShowsAndTakesTexts) {
   windows_.shown.clear();
   ASSERT_EQ(run("SHOW sv", false).error, 0);
   EXPECT_THAT(windows_.shown, ::testing::ElementsAre(sv));
-  EXPECT_EQ(run("FREEZE(TL) sv.list").error, kNotYetImplemented) << "no other view";
+  EXPECT_EQ(run("FREEZE(TL) sv.list").error, errorcode::kNotYetImplemented) << "no other view";
 
   MatrixTable view(*sv);
   EXPECT_TRUE(view.isTextVector());
@@ -544,7 +545,7 @@ TEST_F(ObjectViews, SeasonalAdjustmentFrontEnd) {
 
   // Not installed: the error, and no output left behind.
   (void)installViewEntry(ViewEntry::kSeasonalMovingAverage, nullptr);
-  EXPECT_EQ(run("DO gdpgrowth.seas(m) other").error, kNotYetImplemented);
+  EXPECT_EQ(run("DO gdpgrowth.seas(m) other").error, errorcode::kNotYetImplemented);
   EXPECT_EQ(find("OTHER"), nullptr);
   (void)installViewEntry(ViewEntry::kSeasonalMovingAverage, previous);
   // A missing value inside the sample is a break.

@@ -16,6 +16,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -249,7 +250,7 @@ TEST_F(SeriesDisplay, ConversionTextsAndSpecifications) {
   EXPECT_EQ(x->setConversionText(vstring("a r n")), 1);
   EXPECT_EQ(x->conversionCode(), 0x181);
   EXPECT_EQ(x->setConversionText(vstring("AZ")), 0);
-  EXPECT_THAT(0, HasPendingError(kInvalidConversionOption));
+  EXPECT_THAT(0, HasPendingError(errorcode::kInvalidConversionOption));
   EXPECT_EQ(x->conversionCode(), 0x181) << "the old code stays";
   threadErrorClear();
 
@@ -274,7 +275,7 @@ TEST_F(SeriesDisplay, RequireNumericSeries) {
   EXPECT_EQ(requireNumericSeries(alpha, false, true), 0);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(requireNumericSeries(alpha, true, true), 0);
-  EXPECT_THAT(0, HasPendingError(kAlphaInSpecification));
+  EXPECT_THAT(0, HasPendingError(errorcode::kAlphaInSpecification));
   EXPECT_EQ(str(threadErrorRecord().detail), "- NAMES\r\n\r\n@EXPAND can convert to catagorical dummies");
   threadErrorClear();
   testing::TestObject* table = made_->add("T", 5, 5);

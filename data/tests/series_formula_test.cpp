@@ -192,7 +192,7 @@ TEST_F(FormulaSeries, CircularFormulas) {
   (void)b->makeDependencySpec(vstring("A + 1"), depkind::kFormula, &*page_, true);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   (void)a->makeDependencySpec(vstring("B + 1"), depkind::kFormula, &*page_, true);
-  EXPECT_EQ(currentThreadErrorCode(), kCircularReferenceError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kCircularReference);
   EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "for A");
   threadErrorClear();
   // The formula stays compiled but gives NA until the cycle is gone.
@@ -210,7 +210,7 @@ TEST_F(FormulaSeries, CircularFormulas) {
   v->setFormulaText(vstring("Y"));
   ASSERT_EQ(currentThreadErrorCode(), 0);
   y_->setFormulaText(vstring("V * 2"));
-  EXPECT_EQ(currentThreadErrorCode(), kCircularReferenceError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kCircularReference);
   threadErrorClear();
   EXPECT_EQ(std::string(y_->specificationText().view()), "X");
   expectValues(y_, {1, 2, 3, 4, 5}, "previous formula");

@@ -15,6 +15,7 @@
 #include "output/table/insert_delete_dialogs.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -180,7 +181,7 @@ TEST_F(SeriesSheetEdits, InsertDeleteOnSeriesAndTheirDependants) {
   // Sorted by value: refused, nothing moves.
   x.setSortOrder(sheetsort::kValuesDescending);
   EXPECT_EQ(insertDeleteSeriesObservations(x, 0, 1, true), 0);
-  EXPECT_EQ(currentThreadErrorCode(), kSortedByValueError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotSortedById);
   threadErrorClear();
   EXPECT_EQ(x.valueAt(0), 1);
   // In reverse observation order a deletion takes the places ending at the

@@ -21,6 +21,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/save_choices.h"
@@ -272,7 +273,7 @@ TEST(SeriesText, ConversionLetters) {
     const bool done = parseConversionLetters(vstring(c.text), code);
     if (c.code < 0) {
       EXPECT_FALSE(done);
-      EXPECT_THAT(0, HasPendingError(kInvalidConversionOption));
+      EXPECT_THAT(0, HasPendingError(errorcode::kInvalidConversionOption));
       EXPECT_EQ(str(threadErrorRecord().detail), c.text);
       EXPECT_EQ(code, 0x7777) << "the code is not stored";
     } else {

@@ -23,7 +23,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kAppendProc = 201;
-constexpr int32_t kRecordDamaged = 502;
 constexpr int32_t kEntryBytes = ObjRef::kBytes + 8 + 8 + 2;
 constexpr std::string_view kRecordSeparator = "\",\"";
 
@@ -162,7 +161,7 @@ ValMap::ValMap(diskBuffer& record) {
   const int32_t count = record.readInt32();
   if (threadErrorPending()) return;
   if (count < 2 || int64_t{count} * kEntryBytes > int64_t{record.declaredSize()} - 4) {
-    threadErrorSet(kRecordDamaged);
+    threadErrorSet(errorcode::kDamagedRecord);
     addFixedEntries();
     return;
   }
@@ -175,7 +174,7 @@ ValMap::ValMap(diskBuffer& record) {
     if (threadErrorPending()) break;
     const size_t split = joined.view().find(kRecordSeparator);
     if (split == std::string_view::npos) {
-      threadErrorSet(kRecordDamaged);
+      threadErrorSet(errorcode::kDamagedRecord);
       break;
     }
     entry->valueText.assignView(joined.view().substr(0, split));

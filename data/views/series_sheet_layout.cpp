@@ -8,6 +8,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "output/table/insert_delete_dialogs.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -145,7 +146,7 @@ int32_t insertDeleteSeriesObservations(series& s, int32_t observation, int32_t c
   if (threadErrorPending()) return 0;
   const int32_t mode = s.sortOrder();
   if (mode == sheetsort::kValuesAscending || mode == sheetsort::kValuesDescending) {
-    threadErrorSet(sheetlayout::kSortedByValueError);
+    threadErrorSet(errorcode::kNotSortedById);
     return 0;
   }
   if (!s.isChangeable()) return 0;

@@ -17,7 +17,6 @@ class series;
 namespace sheetlayout {
 // Rows before the data: the heading row and 30 label rows.
 inline constexpr int32_t kFirstDataRow = 31;
-inline constexpr int32_t kSortedByValueError = 1524;
 inline constexpr int32_t kNonSequentialError = 1596;
 }  // namespace sheetlayout
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -32,7 +33,7 @@ bool viewEntryInstalled(ViewEntry entry) {
 viewObject* runViewEntry(ViewEntry entry, const ViewEntryCall& call) {
   if (threadErrorPending()) return nullptr;
   if (!viewEntryInstalled(entry)) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return entries()[slotOf(entry)](call);

@@ -70,7 +70,7 @@ TEST_F(DatabaseSpec, EngineErrorsBecomeTheProgramsErrors) {
          int h = -1;
          return open_database_ex(&h, 1, (present + "x").c_str(), 0, 0, 0, "", "", "");
        },
-       kDatabaseNotFound, " The DB file '"},
+       errorcode::kDatabaseNotFound, " The DB file '"},
       {"a database name in use",
        [&] { return rename_database_ex(1, present.c_str(), other.c_str(), "", "", ""); }, 8,
        "already exists"},
@@ -103,7 +103,7 @@ TEST_F(DatabaseSpec, AnExistingObjectIsOverwrittenOnlyWhenAsked) {
   EXPECT_EQ(std::string(writer.displayString().view()), "GDP");
   EXPECT_EQ(writer.selectionQuery(), "name=\"GDP\"");
   EXPECT_FALSE(writer.openForUpdate(true, true, false));
-  EXPECT_EQ(currentThreadErrorCode(), kObjectExistsInDatabase);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kObjectExists);
   EXPECT_NE(messageOf().find("in " + path), std::string::npos) << messageOf();
   EXPECT_FALSE(writer.isOpen()) << "a failed open for writing closes the specification";
   threadErrorClear();

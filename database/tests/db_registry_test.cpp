@@ -19,6 +19,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -206,7 +207,7 @@ TEST_F(Registry, TypeOptionsNameFormatsByLetterOrShortName) {
   EXPECT_EQ(again->format, 5);
   const vstring unknown[] = {"type=nosuch"};
   EXPECT_EQ(parseDatabaseEntrySpec("/d/z", unknown), nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kUnrecognizedFormatError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kUnrecognizedFormat);
   EXPECT_NE(std::string(formatThreadErrorMessage(false).view()).find("nosuch"), std::string::npos);
 }
 

@@ -49,7 +49,7 @@ TEST(ConversionOption, LettersOfCWinOverWordsAndOnlyFourOptionsAreRead) {
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
   EXPECT_EQ(parseConversionOption({"A", "C=AZ"}), 0);
-  EXPECT_EQ(currentThreadErrorCode(), kBadConversionOptionError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidConversionOption);
   EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "C=AZ");
   threadErrorClear();
 }

@@ -14,6 +14,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
@@ -139,7 +140,7 @@ TEST_F(DatabaseObject, ObjectsCopyWithinAndBetweenDatabasesAskingBeforeOverwriti
   EXPECT_EQ(source.copyObject(nullptr, "gdp", false, name), 0);
   EXPECT_EQ(name, "GDP2");
   EXPECT_EQ(source.copyObject(nullptr, "gdp", false, name), 1) << "the name is in use";
-  EXPECT_EQ(currentThreadErrorCode(), kObjectExistsInDatabase);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kObjectExists);
   threadErrorClear();
   EXPECT_NE(source.objectFields("gdp2", "freq", ",", true), "Not available");
   EXPECT_EQ(source.objectFields("nothing", "freq", ",", true), "Not available");

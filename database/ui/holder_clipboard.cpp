@@ -415,7 +415,7 @@ std::string clipboardNamesText() {
   const bool read = ui::clipboard().data(ui::kPlainTextFormat, text);
   ui::popBusyCursor();
   if (!read) {
-    threadErrorSet(kClipboardUnreadableError);
+    threadErrorSet(errorcode::kCannotPaste);
     showThreadError();
     return {};
   }

@@ -30,7 +30,6 @@ class workfile;
 
 namespace tamrix::gui {
 
-inline constexpr int32_t kClipboardUnreadableError = 418;
 inline constexpr int32_t kNoClipboardDataError = 1634;
 // The drop menus and their commands.
 inline constexpr int32_t kDropToNewWorkfileMenu = 147;

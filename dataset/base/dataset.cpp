@@ -11,12 +11,6 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
 
-namespace {
-
-constexpr int32_t kErrorNoDirectory = 1600;
-
-}  // namespace
-
 Dataset::~Dataset() {
   if (temporaryFile_.is_set()) tamrix::delete_file(temporaryFile_, false);
 }
@@ -26,7 +20,7 @@ tamrix::counted_string Dataset::getOdbcConnectString() { return tamrix::counted_
 tamrix::counted_string Dataset::getDatasetLabel() { return tamrix::counted_string(); }
 
 tamrix::counted_string Dataset::buildSqlQuery(bool /*checkOnly*/) {
-  throw tamrix::db_exception::with_text(kErrorNoDirectory, std::string_view("Microsoft Query"));
+  throw tamrix::db_exception::with_text(tamrix::kErrorNoDirectory, std::string_view("Microsoft Query"));
 }
 
 tamrix::counted_string Dataset::makeQuotedIdentifier(const tamrix::counted_string& identifier) {

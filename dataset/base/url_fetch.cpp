@@ -14,8 +14,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorWebServer = 1715;
-
 platform::net::FetchProxy proxyOfSettings() {
   counted_string server;
   counted_string user;

@@ -12,7 +12,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNotStorage = 2000;
 constexpr int32_t kErrorStreamMissing = 2001;
 
 // The compound file read through the library's own file stream, so that a

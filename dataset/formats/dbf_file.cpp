@@ -13,7 +13,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kDbaseFormat = 120;
-constexpr int32_t kErrorUnsupportedFeatures = 1502;
 // dBASE level 7 (the low three bits of the version are 4): a 68-byte header
 // with the language driver's name, and 48-byte field descriptors whose
 // names run to 32 characters.

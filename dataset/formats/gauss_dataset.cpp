@@ -27,8 +27,6 @@ constexpr uint32_t kFloat = 1004;
 constexpr uint32_t kDouble = 1008;
 constexpr uint64_t kMissingDoubleBits = 0x7FFFFFFF00000000ull;
 constexpr uint32_t kMissingFloatBits = 0x7FFFFFFFu;
-constexpr int32_t kErrorUnsupportedVersion = 1501;
-constexpr int32_t kErrorUnsupportedFeatures = 1502;
 // Columns whose header still has a length that 32 bits hold.
 constexpr int32_t kMostColumns = (0x7FFFFFFF - kHeaderBytes) / 33 - 8;
 
@@ -113,7 +111,7 @@ void gauss96_set::readSelfDescribing(const uint8_t* h) {
   auto word = [&](int32_t offset) { return wordAt(h + offset, bigEndian); };
   const uint32_t kind = word(28);
   if ((kind != kMatrixKind && kind != kDatasetKind) || word(32) >= 2)
-    throw db_exception::with_whole_text(kErrorUnsupportedVersion, name);
+    throw db_exception::with_whole_text(kErrorWrongVersion, name);
   if (word(40) != 1) throw db_exception::with_whole_text(kErrorUnsupportedFeatures, name);
   if (kind != kDatasetKind) badFormat(name);
   if (word(64) != 1 || word(52) == 1) throw db_exception::with_whole_text(kErrorUnsupportedFeatures, name);

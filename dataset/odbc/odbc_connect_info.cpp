@@ -15,15 +15,12 @@
 #include "runtime/common/file_checks.h"
 #include "runtime/common/file_handle.h"
 #include "runtime/common/odbc_connection.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNoSuchFile = 104;
-constexpr int32_t kErrorFileExists = 106;
-constexpr int32_t kErrorIllegalFileName = 117;
-constexpr int32_t kErrorBadVersion = 1501;
 constexpr int32_t kErrorDriverMissing = 1801;
 
 constexpr size_t kLongestQueryFile = size_t{1} << 24;
@@ -96,7 +93,7 @@ std::string accessConnection(std::string_view rawName, int32_t disposition, bool
   const bool accdb = newDriver && file.size() > 5 && asciiEndsWithNoCase(file, ".accdb");
   if (!accdb && !asciiEndsWithNoCase(file, ".mdb")) file += ".mdb";
   if (disposition == 0) {
-    if (!exists(file)) throw db_exception::with_whole_text(kErrorNoSuchFile, file);
+    if (!exists(file)) throw db_exception::with_whole_text(kErrorFileMissing, file);
   } else {
     if (disposition == 3) {
       delete_file(counted_string(file), false);
@@ -129,7 +126,7 @@ std::string sasConnection(std::string_view rawName, int32_t disposition, bool wr
   std::string file(trimmedView(rawName, BlankSet::kSpace));
   for (char& c : file)
     if (c == '/') c = '\\';
-  if (!exists(file)) throw db_exception::with_whole_text(kErrorNoSuchFile, file);
+  if (!exists(file)) throw db_exception::with_whole_text(kErrorFileMissing, file);
   std::string text = driverPart(kSasDriver) + "; DBQ=" + odbc_attribute_value(file);
   add(text, "; UID=", user);
   add(text, "; PWD=", password);
@@ -281,7 +278,7 @@ void parseQueryFile(std::string_view content, std::string_view fileName, std::st
     position = end + 1;
   }
   if (count == 0 || lines[0] != "XLODBC") throw db_exception::with_whole_text(kErrorFileFormat, fileName);
-  if (lines[1] != "1") throw db_exception::with_whole_text(kErrorBadVersion, fileName);
+  if (lines[1] != "1") throw db_exception::with_whole_text(kErrorWrongVersion, fileName);
   connection = std::string(lines[2]);
   query = std::string(lines[3]);
 }

@@ -18,7 +18,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kSasFormat = 122;
-constexpr int32_t kErrorUnsupportedVersion = 1501;
 // SAS counts days and seconds from 1960-01-01; the row values from 0001-01-01.
 constexpr double kDaysToSasOrigin = 715509.0;
 constexpr double kSecondsToSasOrigin = 61819977600.0;
@@ -66,7 +65,7 @@ SASOleDbSet::SASOleDbSet(const std::string& rawName, int32_t disposition, int32_
   if (folder.empty() || !platform::isDirectory(folder))
     throw db_exception::with_whole_text(kErrorPathMissing, folder);
   // SAS 6 data files have no reader here.
-  if (asciiLowerCopy(extension) == ".sd2") throw db_exception::with_whole_text(kErrorUnsupportedVersion, name);
+  if (asciiLowerCopy(extension) == ".sd2") throw db_exception::with_whole_text(kErrorWrongVersion, name);
   // The folder's tables are its ".sas7bdat" files; the one named lists.
   std::vector<platform::DirectoryEntry> entries;
   if (platform::listDirectory(folder, entries)) {

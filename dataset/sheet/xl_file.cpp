@@ -14,7 +14,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kErrorNotStorage = 2000;
 constexpr int32_t kErrorClipboard = 1518;
 
 constexpr uint16_t kRecordContinue = 0x003C;
@@ -145,7 +144,7 @@ void XLFile::readWorkbook() {
     ownsStream = false;
     stream = nullptr;
     attachStream(nullptr, false, name);
-    throw db_exception::with_whole_text(1500, name.view());
+    throw db_exception::with_whole_text(kErrorFileFormat, name.view());
   }
   seekTo(0);
   const bool hitDimensions = parseLeadingRecords();

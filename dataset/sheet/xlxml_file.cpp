@@ -15,7 +15,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kFileIoFailed = 103;
 // A shared-strings part may announce any count; only this much is reserved
 // ahead of the strings actually read.
 constexpr uint64_t kMostReserved = 65536;
@@ -101,12 +100,13 @@ XLXMLFile::XLXMLFile(const counted_string& name, int32_t /*openMode*/, bool crea
     std::string folder = queryTempDirectory(temp, sizeof temp) && temp[0] != '\0' ? temp : "/tmp";
     if (folder.back() != '/') folder += '/';
     folder += "txxlsx";
-    if (!makeUniqueFolder(folder)) throw db_exception::with_whole_text(kFileIoFailed, file);
+    if (!makeUniqueFolder(folder)) throw db_exception::with_whole_text(kErrorFileIoFailed, file);
     packageFolder_ = folder + "/";
     contentTypesPath_ = packageFolder_ + "[Content_Types].xml";
     packageRelsPath_ = packageFolder_ + "_rels/.rels";
     (void)report_status_text("Uncompressing file...");
-    if (!extractZipToFolder(file, packageFolder_)) throw db_exception::with_whole_text(kFileIoFailed, file);
+    if (!extractZipToFolder(file, packageFolder_))
+      throw db_exception::with_whole_text(kErrorFileIoFailed, file);
     (void)report_status_text("");
     openPackage();
   } catch (db_exception& e) {

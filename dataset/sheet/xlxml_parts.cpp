@@ -6,6 +6,7 @@
 
 #include "dataset/sheet/xlxml_file.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
@@ -13,8 +14,6 @@ namespace {
 
 using platform::xml::XmlNodeType;
 
-constexpr int32_t kFileMissing = 104;
-constexpr int32_t kVersionError = 1501;
 constexpr int kEndElement = 15;
 // The longest cell text of the format; longer texts are cut there.
 constexpr size_t kMaxCellText = 32767;
@@ -130,7 +129,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
 }
 
 XLXMLPart::XLXMLPart(const std::string& path) {
-  if (open(path) != OpenResult::opened) throw db_exception::with_whole_text(kFileMissing, path);
+  if (open(path) != OpenResult::opened) throw db_exception::with_whole_text(kErrorFileMissing, path);
   if (endsWith(path, ".xml") || endsWith(path, ".rels")) {
     std::string version;
     const bool declared = xmlVersion(version);
@@ -148,7 +147,7 @@ void XLXMLPart::requireNamespace(std::string_view expected, std::string_view alt
   const bool has = defaultNamespace(found);
   checkParsed();
   if (!has || (found != expected && (alternative.empty() || found != alternative)))
-    throw db_exception::with_whole_text(kVersionError, shownPath());
+    throw db_exception::with_whole_text(kErrorWrongVersion, shownPath());
 }
 
 bool XLXMLPart::attribute(std::string_view name, std::string& value, size_t capacity) {

@@ -12,6 +12,7 @@
 #include "dataset/spss/spss_names.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/text/text_helpers.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int32_t kPortableFormat = 102;
 constexpr int32_t kLineLength = 80;
-constexpr int32_t kErrorReadWriteMode = 107;
 constexpr int32_t kMostIntegerChars = 8;
 constexpr int32_t kMostNumberChars = 39;
 // Twelve base-30 digits hold every double exactly (30^11 > 2^53).

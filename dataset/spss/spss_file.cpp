@@ -454,7 +454,7 @@ void SpssFile::writeRow() {
     ++labelRow_;
     return;
   }
-  if (!writable_) throw db_exception::with_whole_text(107, name_);
+  if (!writable_) throw db_exception::with_whole_text(kErrorReadWriteMode, name_);
   if (!committed_) commitHeader();
   SpssIo& io = spssIo();
   for (size_t i = 0; i < variables_.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "dataset/base/format_table.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
@@ -21,8 +22,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kStataFormat = 100;
-constexpr int32_t kErrorUnsupportedVersion = 1501;
-constexpr int32_t kErrorValueOutOfRange = 1514;
 constexpr uint8_t kByte = 251;
 constexpr uint8_t kInt = 252;
 constexpr uint8_t kLong = 253;
@@ -185,7 +184,7 @@ void stata_file::readDictionary() {
   uint8_t head[4] = {};
   file_->read_block(head, 4);
   version_ = head[0];
-  if (!isReadable(version_)) throw db_exception::with_whole_text(kErrorUnsupportedVersion, name);
+  if (!isReadable(version_)) throw db_exception::with_whole_text(kErrorWrongVersion, name);
   byteOrderByte_ = head[1];
   fileType_ = head[2];
   unused_ = head[3];
@@ -785,7 +784,7 @@ void stata_file::writeRow() {
     ++currentRow_;
     return;
   }
-  if (!openForWriting_) throw db_exception::with_whole_text(107, file_->name());
+  if (!openForWriting_) throw db_exception::with_whole_text(kErrorReadWriteMode, file_->name());
   if (!headerWritten_) commitHeader();
   // The whole row is checked before any of it is written, so that a refused
   // value leaves no part of a row behind.
@@ -799,7 +798,7 @@ void stata_file::writeRow() {
     missing[i] = std::isfinite(numbers[i]) ? 0 : 1;
     // A value that the file would read back as missing is refused.
     if (missing[i] == 0 && v.type != kFloat && v.type != kDouble && isMissing(v, numbers[i]))
-      throw db_exception(kErrorValueOutOfRange);
+      throw db_exception(kErrorValueRange);
   }
   std::vector<char> text;
   for (size_t i = 0; i < variables_.size(); ++i) {

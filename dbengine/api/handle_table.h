@@ -20,7 +20,6 @@ inline constexpr int32_t kHandlePinned = 1;
 inline constexpr int32_t kHandleDormant = 4;
 
 inline constexpr int32_t kErrorTooManyDatabases = 700;  // "too many databases open"
-inline constexpr int32_t kErrorStalledSearch = 1526;    // "stalled while waiting for search results..."
 
 // One entry of the table of open databases: its server and flag bits.
 struct database_handle_entry {

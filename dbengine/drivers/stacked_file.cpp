@@ -341,7 +341,7 @@ void stacked_client_base::rewrite() {
 stacked_file_client::stacked_file_client(int32_t format_id, const counted_string& path, int32_t mode,
                                          int32_t write)
     : stacked_client_base(make_stacked_file_object(format_id)) {
-  if (!has_object()) throw db_exception::with_number(1609, format_id);
+  if (!has_object()) throw db_exception::with_number(kErrorFormatNotFound, format_id);
   openFile(path, mode, write);
 }
 

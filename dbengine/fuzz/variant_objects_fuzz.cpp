@@ -31,7 +31,7 @@ void check(bool condition) {
 
 bool isTransferError(int32_t code) {
   return code == 900 || code == kErrorUnreadableFrequency || code == 1512 ||
-         code == kErrorUnsupportedVariant || code == kErrorIdentifiersMismatch ||
+         code == kErrorUnsupportedValues || code == kErrorIdentifiersMismatch ||
          code == kErrorIdentifiersInvalid;
 }
 
@@ -136,7 +136,7 @@ void roundTrip(const data_record& record) {
     try {
       object_to_variants(record, form, name, attr, vals, ids);
     } catch (const db_exception& e) {
-      check(e.code == kErrorUnsupportedVariant || e.code == 1512);
+      check(e.code == kErrorUnsupportedValues || e.code == 1512);
       return;
     }
     data_record back;

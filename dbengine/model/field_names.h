@@ -37,9 +37,6 @@ inline constexpr int32_t kLinkId = 21;
 inline constexpr int32_t kFirstCustom = 22;
 }  // namespace headerfield
 
-// Error of an unknown field name: "syntax error: '<name>' is not a valid field name".
-inline constexpr int32_t kErrorSyntax = 900;
-
 // The number of a field name. An unknown name becomes a custom name when
 // allowed; otherwise, and for a custom name when custom names are not
 // allowed, db_exception 900.

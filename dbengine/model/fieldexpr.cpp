@@ -9,7 +9,6 @@ namespace tamrix {
 namespace {
 
 // "syntax error: %"
-constexpr int32_t kErrorSyntax = 900;
 constexpr int32_t kWriterCapacity = 4000;
 
 bool contains(const counted_string& s, const counted_string& part) {

@@ -20,13 +20,10 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kErrorNameInUse = 300;
-constexpr int32_t kErrorCorrupted = 302;
 constexpr int32_t kErrorInconsistent = 303;
-constexpr int32_t kErrorLoginInvalid = 304;
 constexpr int32_t kErrorUnknownUser = 305;
 constexpr int32_t kErrorUnknownGroup = 306;
 constexpr int32_t kErrorNotUserZero = 307;
-constexpr int32_t kErrorSyntax = 900;
 // Tries to open a security file that is not moved over while it is opened.
 constexpr int32_t kOpenAttempts = 10;
 
@@ -196,13 +193,13 @@ void login_record::loadUsers(const counted_string& user, const counted_string& p
   while (file.has_more()) {
     const counted_string content = file.read_line_text();
     const std::vector<counted_string> fields = fieldsOf(content, ":");
-    if (fields.size() < 3) throw db_exception(kErrorCorrupted, userFile_);
+    if (fields.size() < 3) throw db_exception(kErrorSecurityFileCorrupted, userFile_);
     const counted_string& name = fields[0];
     const int32_t number = counted_string_to_int(fields[2]);
     rounds = std::max(rounds, tamrix::verifier_rounds(fields[1]));
     if (sameText(name, user)) {
       const int32_t match = password_matches(fields[1], password);
-      if (match < 0) throw db_exception(kErrorCorrupted, userFile_);
+      if (match < 0) throw db_exception(kErrorSecurityFileCorrupted, userFile_);
       if (match == 0) throw db_exception(kErrorLoginInvalid);
       currentUser_ = number;
       matched = true;
@@ -223,7 +220,7 @@ void login_record::loadGroups() {
   while (file.has_more()) {
     const counted_string content = file.read_line_text();
     const std::vector<counted_string> fields = fieldsOf(content, ":");
-    if (fields.size() < 4) throw db_exception(kErrorCorrupted, groupFile_);
+    if (fields.size() < 4) throw db_exception(kErrorSecurityFileCorrupted, groupFile_);
     const int32_t number = counted_string_to_int(fields[2]);
     for (const counted_string& member : fieldsOf(fields[3], ",")) {
       if (sameText(member, me)) mine.push_back(number);
@@ -277,13 +274,13 @@ int32_t login_record::appendLine(const char* type_text, const counted_string& fi
                                  const counted_string& after_number, bool is_group) {
   const size_t fewestFields = is_group ? 4 : 3;
   const std::unique_ptr<security_file> original = openForAppending(type_text, file);
-  if (original->key() != stamp) throw db_exception(kErrorCorrupted, file);
+  if (original->key() != stamp) throw db_exception(kErrorSecurityFileCorrupted, file);
   std::vector<counted_string> lines;
   int64_t largest = -1;
   while (original->has_more()) {
     const counted_string content = original->read_line_text();
     const std::vector<counted_string> fields = fieldsOf(content, ":");
-    if (fields.size() < fewestFields) throw db_exception(kErrorCorrupted, file);
+    if (fields.size() < fewestFields) throw db_exception(kErrorSecurityFileCorrupted, file);
     if (sameText(fields[0], name)) {
       if (is_group) throw db_exception(kErrorNameInUse, name);
       throw db_exception(kErrorNameInUse);

@@ -190,12 +190,12 @@ void personal_cache::transfer_record(const counted_string& name, ObjectServer& d
 
 void personal_cache::transfer_record_by_pattern(int32_t&, int32_t&, const counted_string&, ObjectServer&,
                                                 const counted_string&, int32_t) {
-  throw db_exception::with_text(kErrorNotOnLinks, counted_string("copying by pattern"));
+  throw db_exception::with_text(kErrorKvbNotSupported, counted_string("copying by pattern"));
 }
 
 void personal_cache::transfer_record_by_query(int32_t&, int32_t&, const counted_string&, ObjectServer&,
                                               const counted_string&, int32_t) {
-  throw db_exception::with_text(kErrorNotOnLinks, counted_string("copying by search"));
+  throw db_exception::with_text(kErrorKvbNotSupported, counted_string("copying by search"));
 }
 
 counted_string personal_cache::get_summary_information() {

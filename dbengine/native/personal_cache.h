@@ -28,7 +28,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kErrorNotOnLinks = 1109;     // "% not supported on KVBPro databases"
 inline constexpr int32_t kErrorCacheTooLarge = 1400;  // "cache larger than maximum size"
 inline constexpr const char* kTemporaryCacheName = "____temp";
 inline constexpr int32_t kPlainCacheNameLength = 16;

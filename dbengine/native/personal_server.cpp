@@ -27,8 +27,6 @@ namespace {
 
 using namespace nativeerror;
 
-constexpr int32_t kErrorInvalidFieldName = 400;
-
 int32_t now() { return static_cast<int32_t>(std::time(nullptr)); }
 
 // The characters of a name without its trailing blanks.
@@ -151,9 +149,10 @@ void personal_server::openExisting() {
   const counted_string groupFile = file_->get_text_field(recordfile::kGroupFileName);
   const uint32_t groupStamp = file_->group_file_stamp();
   login_.load_security(userFile, groupFile, user, password);
-  if (login_.user_file_stamp() != userStamp) throw db_exception::with_text(kCorruptedSecurityFile, userFile);
+  if (login_.user_file_stamp() != userStamp)
+    throw db_exception::with_text(kErrorSecurityFileCorrupted, userFile);
   if (login_.group_file_stamp() != groupStamp)
-    throw db_exception::with_text(kCorruptedSecurityFile, groupFile);
+    throw db_exception::with_text(kErrorSecurityFileCorrupted, groupFile);
   rights_ = file_->read_default_access();
   loadRegistry();
 }
@@ -278,7 +277,8 @@ bool personal_server::findByWalk(const uint8_t* key, int32_t& id) {
 }
 
 bool personal_server::find_record(const counted_string& name, int32_t& id) {
-  if (!is_legal_name(name.text(), name.length())) throw db_exception::with_text(kIllegalName, name);
+  if (!is_legal_name(name.text(), name.length()))
+    throw db_exception::with_text(kErrorIllegalObjectName, name);
   uint8_t key[64];
   nameKey(name, key);
   const int32_t row = nameRow();
@@ -292,7 +292,8 @@ bool personal_server::find_record(const counted_string& name, int32_t& id) {
 }
 
 bool personal_server::find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id) {
-  if (!is_legal_name(name.text(), name.length())) throw db_exception::with_text(kIllegalName, name);
+  if (!is_legal_name(name.text(), name.length()))
+    throw db_exception::with_text(kErrorIllegalObjectName, name);
   uint8_t key[64];
   nameKey(name, key);
   const int32_t row = nameRow();
@@ -395,9 +396,9 @@ void personal_server::open_record(const counted_string& name, int32_t mode, int3
   if (stream_ != nullptr && isWritableStream_) rollbackChange();
   if (stream_ != nullptr) discardOpenRecord();
   if (write == 0) {
-    if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kUpToDate, name);
+    if ((accessFlags_ & 0x5) == 0) throw db_exception::with_text(kErrorAlreadyUpToDate, name);
     int32_t id = -1;
-    if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+    if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
     load_record(id);
     check_record_access(accessright::kRead);
     int32_t n = 0;
@@ -419,13 +420,13 @@ void personal_server::openForWriting(const counted_string& name, int32_t mode, i
   bool isNew = false;
   const bool mayCreate = mode == recordmode::kNew || mode == recordmode::kNewOrReplace;
   if (!find_record(name, id)) {
-    if (!mayCreate) throw db_exception::with_text(kNoSuchObject, name);
+    if (!mayCreate) throw db_exception::with_text(kErrorObjectMissing, name);
     // The right is checked before anything is reserved, so a refusal
     // leaves no trace.
     check_database_access(accessright::kCreate);
     const int32_t proposed = file_->next_record_id();
     if (find_or_reserve_record(name, proposed, id)) {
-      if (mode == recordmode::kNew) throw db_exception::with_text(kNameInUse, name);
+      if (mode == recordmode::kNew) throw db_exception::with_text(kErrorObjectNameInUse, name);
     } else {
       isNew = true;
       try {
@@ -443,7 +444,7 @@ void personal_server::openForWriting(const counted_string& name, int32_t mode, i
       }
     }
   } else if (mode == recordmode::kNew) {
-    throw db_exception::with_text(kNameInUse, name);
+    throw db_exception::with_text(kErrorObjectNameInUse, name);
   }
 
   try {
@@ -594,7 +595,8 @@ void personal_server::deleteAfterFailedUpkeep(int32_t id) {
 }
 
 void personal_server::initialiseNewRecord(record_view& record, const counted_string& name) {
-  if (!is_legal_name(name.text(), name.length())) throw db_exception::with_text(kIllegalName, name);
+  if (!is_legal_name(name.text(), name.length()))
+    throw db_exception::with_text(kErrorIllegalObjectName, name);
   uint8_t key[64];
   nameKey(name, key);
   record_view_set(record, nameRow(), field_value{file_->layout().row(nameRow()).type, key}, 0);

@@ -60,18 +60,12 @@ inline constexpr int32_t kMaintain = 4;
 
 // Error codes of the native server.
 namespace nativeerror {
-inline constexpr int32_t kCorruptedSecurityFile = 302;
-inline constexpr int32_t kIllegalName = 500;
-inline constexpr int32_t kNoSuchObject = 501;
-inline constexpr int32_t kNameInUse = 502;
 inline constexpr int32_t kBadObjectHeader = 510;
-inline constexpr int32_t kUpToDate = 512;
 inline constexpr int32_t kNoPermission = 600;
 inline constexpr int32_t kIllegalOperation = 601;
 inline constexpr int32_t kIntradayTooOld = 208;
 inline constexpr int32_t kAllocationInconsistent = 204;
 inline constexpr int32_t kLinksInconsistent = 205;
-inline constexpr int32_t kRecordCountInconsistent = 206;
 }  // namespace nativeerror
 
 // The default extension of native database files.

@@ -365,7 +365,7 @@ void requireSoundRecordFile(record_file& file) {
 int32_t personal_server::check() {
   store_current_record();
   requireSoundRecordFile(*file_);
-  if (file_->check_record_count() == 0) throw db_exception(kRecordCountInconsistent);
+  if (file_->check_record_count() == 0) throw db_exception(kErrorRecordCount);
   if (check_all_indexes() == 0) return 0;
   showStatus("Check complete");
   return 1;

@@ -13,6 +13,7 @@
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/query/rid_list_interpreter.h"
 #include "runtime/common/counted_string_text.h"
+#include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/string_tokenizer.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using namespace nativeerror;
 
-constexpr int32_t kErrorSyntax = 900;
 // Room for the fields of one record when sorting a filtered selection; the
 // buffer doubles when it is full.
 constexpr int32_t kFilteredSortRoom = 1024;
@@ -152,7 +152,7 @@ void personal_server::select_record_by_name(char* buffer, int32_t capacity, int3
                                             const counted_string& separator, const counted_string& attributes,
                                             const counted_string& name, const counted_string& /*options*/) {
   int32_t id = -1;
-  if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+  if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
   load_record(id);
   attributes_ = attributes;
   formatCurrent(buffer, capacity, length, separator);
@@ -191,7 +191,7 @@ int32_t personal_server::reread_record_information(char* buffer, int32_t capacit
 void personal_server::get_record_information(counted_string& information, const counted_string& separator,
                                              const counted_string& name, const counted_string& /*options*/) {
   int32_t id = -1;
-  if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+  if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
   load_record(id);
   int32_t type = 0;
   std::memcpy(&type, record_view_field(current_, file_->layout().special_row(specialrow::kType)).data, 4);
@@ -241,7 +241,7 @@ void personal_server::get_record_information(counted_string& information, const 
 
 void personal_server::update_record(const counted_string& assignments, const counted_string& name) {
   int32_t id = -1;
-  if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+  if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
   update_one_record(assignments, id);
 }
 
@@ -286,7 +286,7 @@ void personal_server::update_one_record(const counted_string& assignments, int32
         record_view_set(current_, row, record_view_field(previous_, row), 0);
         if (!failed) {
           failed = true;
-          failure = db_exception::with_text(legal ? kNameInUse : kIllegalName, newName);
+          failure = db_exception::with_text(legal ? kErrorObjectNameInUse : kErrorIllegalObjectName, newName);
         }
       }
     }

@@ -104,9 +104,10 @@ void personal_server::rename_one_record(int32_t id, const counted_string& name_o
     const counted_string name = recordName(current_);
     if (name_or_pattern.length() == 0 || name_or_pattern.view() == name.view()) return;
     const counted_string target = replaceStars(name_or_pattern, name);
-    if (!is_legal_name(target.text(), target.length())) throw db_exception::with_text(kIllegalName, target);
+    if (!is_legal_name(target.text(), target.length()))
+      throw db_exception::with_text(kErrorIllegalObjectName, target);
     int32_t other = -1;
-    if (find_record(target, other)) throw db_exception::with_text(kNameInUse, target);
+    if (find_record(target, other)) throw db_exception::with_text(kErrorObjectNameInUse, target);
     announce_status(("Renaming '" + std::string(name.view()) + "'...").c_str());
 
     const int32_t row = nameRow();
@@ -140,7 +141,7 @@ void personal_server::rename_one_record(int32_t id, const counted_string& name_o
 void personal_server::delete_record(const counted_string& name) {
   asOneChange([&] {
     int32_t id = -1;
-    if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+    if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
     delete_one_record(id);
   });
 }
@@ -149,7 +150,7 @@ void personal_server::copy_record(const counted_string& source, const counted_st
                                   int32_t flag) {
   asOneChange([&] {
     int32_t id = -1;
-    if (!find_record(source, id)) throw db_exception::with_text(kNoSuchObject, source);
+    if (!find_record(source, id)) throw db_exception::with_text(kErrorObjectMissing, source);
     copy_one_record(id, destination, flag);
     lastWritten_ = destination;
   });
@@ -158,7 +159,7 @@ void personal_server::copy_record(const counted_string& source, const counted_st
 void personal_server::transfer_record(const counted_string& name, ObjectServer& destination,
                                       const counted_string& destination_name, int32_t flag) {
   int32_t id = -1;
-  if (!find_record(name, id)) throw db_exception::with_text(kNoSuchObject, name);
+  if (!find_record(name, id)) throw db_exception::with_text(kErrorObjectMissing, name);
   transfer_one_record(id, destination, destination_name, flag);
   lastWritten_ = destination_name;
 }
@@ -166,7 +167,7 @@ void personal_server::transfer_record(const counted_string& name, ObjectServer& 
 void personal_server::rename_record(const counted_string& old_name, const counted_string& new_name) {
   asOneChange([&] {
     int32_t id = -1;
-    if (!find_record(old_name, id)) throw db_exception::with_text(kNoSuchObject, old_name);
+    if (!find_record(old_name, id)) throw db_exception::with_text(kErrorObjectMissing, old_name);
     rename_one_record(id, new_name);
   });
 }
@@ -185,7 +186,8 @@ void personal_server::forEachSelected(int32_t& count, int32_t& refused, const co
         operation(currentId_, recordName(current_));
         ++count;
       } catch (const db_exception& error) {
-        if (error.code != kNoPermission && !(name_in_use_refuses && error.code == kNameInUse)) throw;
+        if (error.code != kNoPermission && !(name_in_use_refuses && error.code == kErrorObjectNameInUse))
+          throw;
         ++refused;
       }
     }

@@ -21,14 +21,10 @@ constexpr char kMagic[] = "Tamrix Database Record File     ";
 static_assert(sizeof(kMagic) - 1 == 32);
 constexpr char kNewDescription[] = "Tamrix Database";
 
-constexpr int32_t kErrorIncompatible = 200;
 constexpr int32_t kErrorIncompatibleForWriting = 201;
-constexpr int32_t kErrorPasswordRequired = 202;
-constexpr int32_t kErrorRecordCount = 206;
 constexpr int32_t kErrorIdsExhausted = 504;
 constexpr int32_t kErrorInvalidId = 505;
 constexpr int32_t kErrorInvalidOperation = 506;
-constexpr int32_t kErrorIncompleteObject = 507;
 constexpr int32_t kErrorInvalidLength = 508;
 
 constexpr int32_t kVersionMasks = 7;
@@ -160,11 +156,11 @@ void record_file::openHeader(const counted_string& password) {
   const int32_t version = read_long();
   const int32_t writeMask = read_long();
   const int32_t readMask = read_long();
-  if ((readMask & kVersionMasks) == 0) throw db_exception(kErrorIncompatible);
+  if ((readMask & kVersionMasks) == 0) throw db_exception(kErrorUnsupportedDatabase);
   if (is_writable() && (writeMask & kVersionMasks) == 0) throw db_exception(kErrorIncompatibleForWriting);
   // A version without a field layout cannot be read, whatever its masks say.
   layout_ = field_layout_for_version(version);
-  if (layout_ == nullptr) throw db_exception(kErrorIncompatible);
+  if (layout_ == nullptr) throw db_exception(kErrorUnsupportedDatabase);
   headerWidth_ = readWord(kHeaderWidthWord);
   if (headerWidth_ != layout_->record_width()) throw file_verify_failed(file_name());
   linkType_ = readWord(kLinkTypeWord);

@@ -16,7 +16,6 @@ using namespace recordfile;
 
 namespace {
 
-constexpr int32_t kErrorRecordCount = 206;
 constexpr int32_t kErrorUnrepairableCount = 207;
 
 int64_t positionAt(const shared_buffer& list, int32_t i) {

@@ -17,7 +17,6 @@ using namespace recordfile;
 
 namespace {
 
-constexpr int32_t kErrorPasswordRequired = 202;
 constexpr int64_t kWindowBytes = 4000;
 constexpr int32_t kMarkerBytes = 8;
 constexpr int32_t kLayoutVersions[] = {100, 200, 300, 400};

@@ -12,11 +12,11 @@
 
 #include "dbengine/native/password_digest.h"
 #include "runtime/common/counted_string_numbers.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorCorrupted = 302;
 constexpr int32_t kCodeLength = 6;
 constexpr int32_t kLongestLine = 65536;
 constexpr std::string_view kWordAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
@@ -142,7 +142,7 @@ counted_string read_security_line(readable_stream& stream) {
     line.insert(line.end(), chunk, chunk + got);
     if (line.back() == '\n') break;
     if (static_cast<int32_t>(line.size()) > kLongestLine)
-      throw db_exception(kErrorCorrupted, stream.stream_name());
+      throw db_exception(kErrorSecurityFileCorrupted, stream.stream_name());
   }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return counted_string(line.data(), static_cast<int32_t>(line.size()));
@@ -168,7 +168,7 @@ security_file::security_file(const char* type_text, const counted_string& name, 
   key_ = six_char_value(code);
 }
 
-void security_file::corrupted() const { throw db_exception(kErrorCorrupted, file_name()); }
+void security_file::corrupted() const { throw db_exception(kErrorSecurityFileCorrupted, file_name()); }
 
 counted_string security_file::checked_line(const counted_string& content, uint32_t key) {
   std::string line(content.view());

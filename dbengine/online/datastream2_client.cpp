@@ -126,7 +126,7 @@ bool datastream2_client::check_request_status() {
 }
 
 void datastream2_client::validate_logon() {
-  if (user_.empty() || password_.empty()) throw db_exception(online::kErrorLoginInvalid);
+  if (user_.empty() || password_.empty()) throw db_exception(kErrorLoginInvalid);
   request(build_request_record("USGDP...D~REP~=" + static_field_list()));
   (void)report_status_text("Username and password validated");
 }

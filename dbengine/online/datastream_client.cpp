@@ -158,7 +158,7 @@ std::string datastream_client::table_request_start(const std::string& type, bool
 
 void datastream_client::logon() {
   if (logged_in_) return;
-  if (user_.empty() || password_.empty()) throw db_exception(online::kErrorLoginInvalid);
+  if (user_.empty() || password_.empty()) throw db_exception(kErrorLoginInvalid);
   (void)report_status_text("Logging in to Datastream XML server...");
   send_request(session_request_text(), nullptr, false);
   if (!first_element_text("UserId", user_id_) || !first_element_text("MachineId", machine_id_) ||
@@ -192,11 +192,11 @@ void datastream_client::send_request(const std::string& document, int32_t* count
   if (!done) {
     namespace f = platform::net::httpfailure;
     const int32_t kind = helper.errorKind();
-    if (kind == f::kInvalidUrl) throw db_exception::with_whole_text(online::kErrorCannotConnectTo, url);
+    if (kind == f::kInvalidUrl) throw db_exception::with_whole_text(kErrorCannotConnect, url);
     std::string text = online::from_xml_text(helper.statusText());
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
     while (!text.empty() && (text.front() == '\r' || text.front() == '\n')) text.erase(0, 1);
-    throw db_exception::with_whole_text(online::kErrorWebServer, text);
+    throw db_exception::with_whole_text(kErrorWebServer, text);
   }
   std::string answer(helper.responseSize(), '\0');
   helper.copyResponse(answer.data(), answer.size());
@@ -205,7 +205,7 @@ void datastream_client::send_request(const std::string& document, int32_t* count
   int32_t errors = 0;
   if (check_response(last_error_, errors, tolerate)) {
     if (lowerCase(last_error_).find("user logon rejected") != std::string::npos)
-      throw db_exception(online::kErrorLoginInvalid);
+      throw db_exception(kErrorLoginInvalid);
     throw db_exception::with_whole_texts(kErrorLibrary, {"Datastream", last_error_});
   }
   if (count != nullptr) *count = errors;

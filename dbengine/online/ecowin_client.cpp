@@ -25,7 +25,6 @@ namespace {
 using platform::ObjectPtr;
 
 constexpr const char* kWord = "EcoWin";
-constexpr int32_t kErrorLibraryInit = 1603;
 
 // Process-wide and unlocked, as the drivers are used from one thread at a
 // time. The constructor is never released: it serves every later driver.

@@ -33,9 +33,8 @@ using platform::Variant;
 
 constexpr const char* kWord = "Factset";
 constexpr const char* kPrefix = "PSETCAL(FIVEDAY); ";
-constexpr int32_t kErrorLibraryInit = 1603;
 constexpr int32_t kErrorConversion = 1516;
-constexpr int32_t kErrorSyntax = 1517;
+constexpr int32_t kErrorFactsetSyntax = 1517;
 constexpr int32_t kStartWaitMs = 1000;
 constexpr int32_t kPollMs = 10;
 
@@ -240,12 +239,13 @@ void factset_parse_lookup_line(record_header& header, std::string_view line) {
   const size_t open = line.find('(');
   const size_t close = line.rfind(')');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-    throw db_exception::with_whole_text(kErrorSyntax, "parentheses not found in factset browser results");
+    throw db_exception::with_whole_text(kErrorFactsetSyntax,
+                                        "parentheses not found in factset browser results");
   const std::string part = trimmed(line.substr(0, open));
   const std::string_view inner = line.substr(open + 1, close - open - 1);
   header.type = 44;
   if (part.size() < 5 || part.compare(part.size() - 5, 5, "_DATA") != 0)
-    throw db_exception::with_whole_text(kErrorSyntax, "'_DATA' not found in factset browser results");
+    throw db_exception::with_whole_text(kErrorFactsetSyntax, "'_DATA' not found in factset browser results");
   std::string database = part.substr(0, part.size() - 5);
   if (equalsIgnoringCase(database, "FDS_ECON")) database.clear();
 
@@ -445,7 +445,7 @@ factset_client::series_info factset_client::factset_series_info(const counted_st
     if (header.frequency == 0) throw db_exception(kErrorInvalidFrequency);
   } else {
     if (!frequencyOfSpecification(specification, header.frequency))
-      throw db_exception::with_whole_text(kErrorSyntax,
+      throw db_exception::with_whole_text(kErrorFactsetSyntax,
                                           "'" + specification + "' is not a valid frequency specification");
     if (header.frequency == dbfreq::kDaily) header.frequency = dbfreq::kBusinessDaily;
   }

@@ -11,6 +11,7 @@
 #include "dbengine/server/format_table.h"
 #include "platform/sys/shared_library.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/text/text_helpers.h"
@@ -25,9 +26,6 @@ Library& library() {
 
 namespace {
 
-
-constexpr int32_t kDirectoryMissing = 1600;  // "unable to find % directory"
-constexpr int32_t kCannotInitialise = 1603;  // "unable to initialise % library"
 constexpr int32_t kVersionRefused = 1604;    // "% library version not supported"
 
 struct KnownText {
@@ -199,8 +197,6 @@ namespace {
 
 using namespace fame;
 
-constexpr int32_t kTooManyFiles = 100;  // "too many files open"
-constexpr int32_t kLoginInvalid = 304;  // "login invalid"
 constexpr int32_t kFormulaTag = 9;      // "TAMRIX$$'"
 
 std::string trimmedRight(std::string text) {
@@ -363,7 +359,7 @@ void fame_client::loadLibrary() {
   Library& lib = library();
   if (!lib.bound) {
     const char* folder = std::getenv("FAME");
-    if (folder == nullptr) driver::fail(kDirectoryMissing, "FAME");
+    if (folder == nullptr) driver::fail(kErrorNoDirectory, "FAME");
     if (lib.module == nullptr) lib.module = platform::loadSharedLibrary(std::string(folder) + "/chli.dll");
     if (lib.module == nullptr) driver::fail(kErrorLibraryMissing, "FAME");
     bindAll(lib);
@@ -374,7 +370,7 @@ void fame_client::loadLibrary() {
   // by the next open: no open goes on with a library in that state.
   int status = 0;
   lib.cfmini(&status);
-  if (status != 0) driver::fail(kCannotInitialise, "FAME");
+  if (status != 0) driver::fail(kErrorLibraryInit, "FAME");
   float version = 0;
   lib.cfmver(&status, &version);
   lib.version = version;
@@ -417,11 +413,11 @@ fame_client::fame_client(const counted_string& name, int32_t mode, int32_t write
     case status::kFileInUse: driver::fail(kErrorSharingViolation, database_);
     case status::kFileExists: driver::fail(kErrorFileExists, database_);
     case status::kNoFile: driver::fail(kErrorFileMissing, database_);
-    case status::kTooManyFiles: driver::fail(kTooManyFiles);
+    case status::kTooManyFiles: driver::fail(kErrorTooManyFiles);
     case status::kAccessMode:
       driver::fail(kErrorCannotWrite, server_.empty() ? format_display_name(kFameFormatId).view()
                                                         : format_display_name(kFameServerFormatId).view());
-    case status::kLoginInvalid: driver::fail(kLoginInvalid);
+    case status::kLoginInvalid: driver::fail(kErrorLoginInvalid);
     default: checkStatus(s);
   }
 }

@@ -12,6 +12,7 @@
 #include "runtime/common/error_messages.h"
 #include "runtime/common/file_checks.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
@@ -21,8 +22,6 @@ namespace tamrix {
 namespace {
 
 using namespace fame;
-
-constexpr int32_t kBadFrequency = 1511;  // "invalid or incompatible frequency"
 
 // Where a replacing write puts the new object until it is complete.
 constexpr const char* kPendingName = "TAMRIX$$PENDING";
@@ -126,7 +125,7 @@ int32_t fame_client::frequencyFromDb(const std::string& name, int32_t frequency,
     check();
     return result;
   }
-  if (lib.parseFrequency == nullptr) driver::fail(kBadFrequency);
+  if (lib.parseFrequency == nullptr) driver::fail(kErrorInvalidFrequency);
   std::string text = b.base == 8 ? "DAILY" : b.base == 226 ? "SEC" : b.base == 227 ? "MIN" : b.base == 228 ? "HOUR" : "?";
   if (b.units != 1 && b.units != 0) text += "(" + std::to_string(b.units) + ")";
   char start[33] = {}, end[33] = {};
@@ -193,7 +192,7 @@ void fame_client::headerToInfo(fame_object_info& info, const record_header& head
     lib.cfmufrq(&last_status_, info.frequency, &base, &units, &year, &month);
     check();
     if (base == kExtendedBase) {
-      if (lib.timeToIndex == nullptr || lib.rangeCount == nullptr) driver::fail(kBadFrequency);
+      if (lib.timeToIndex == nullptr || lib.rangeCount == nullptr) driver::fail(kErrorInvalidFrequency);
       info.extended.frequency = info.frequency;
       for (int i = 0; i < 2; ++i) {
         const DatePair at = db_date_to_pair(i == 0 ? header.start : header.end);
@@ -273,7 +272,7 @@ void fame_client::writeValues(fame_object_info& info, const std::string& name) {
   };
   if (info.type == type::kPrecision) {
     if (extended && series) {
-      if (lib.writePrecisions == nullptr) driver::fail(kBadFrequency);
+      if (lib.writePrecisions == nullptr) driver::fail(kErrorInvalidFrequency);
       for (double& v : info.doubles)
         if (v == kDbMissing) v = *lib.precisionNa;
       last_status_ = lib.writePrecisions(key, name.c_str(), &info.extended, info.doubles.data());
@@ -287,7 +286,7 @@ void fame_client::writeValues(fame_object_info& info, const std::string& name) {
   }
   if (info.type == type::kNumeric) {
     if (extended && series) {
-      if (lib.writeNumerics == nullptr) driver::fail(kBadFrequency);
+      if (lib.writeNumerics == nullptr) driver::fail(kErrorInvalidFrequency);
       for (float& v : info.floats)
         if (v == static_cast<float>(kDbMissing)) v = *lib.numericNa;
       last_status_ = lib.writeNumerics(key, name.c_str(), &info.extended, info.floats.data());
@@ -302,7 +301,7 @@ void fame_client::writeValues(fame_object_info& info, const std::string& name) {
   if (info.type == type::kString && series) {
     if (info.strings.empty()) return;
     if (extended) {
-      if (lib.writeStrings == nullptr) driver::fail(kBadFrequency);
+      if (lib.writeStrings == nullptr) driver::fail(kErrorInvalidFrequency);
       last_status_ = lib.writeStrings(key, name.c_str(), &info.extended, info.strings.data());
       return;
     }

@@ -11,6 +11,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -25,11 +26,7 @@ struct kvbbase_login {
 
 namespace {
 
-
-constexpr int32_t kServerMissing = 1606;     // "server '%' not found"
-constexpr int32_t kLoginInvalid = 304;       // "login invalid"
-constexpr int32_t kIllegalFileName = 117;    // "'%' is not a legal file name"
-constexpr int32_t kBadFrequency = 1511;      // "invalid or incompatible frequency"
+constexpr int32_t kServerMissing = 1606;  // "server '%' not found"
 
 // The series record the library exchanges, and where its fields lie.
 constexpr size_t kSeriesSize = 1644;
@@ -212,7 +209,7 @@ void checkName(const std::string& name, std::string_view shown) {
 }
 
 void checkFrequencyText(const std::string& frequency) {
-  if (frequency.size() >= kFrequencyWidth) driver::fail(kBadFrequency);
+  if (frequency.size() >= kFrequencyWidth) driver::fail(kErrorInvalidFrequency);
 }
 
 // NAME(FREQ): the name before the first "(", the frequency up to ")".
@@ -423,7 +420,7 @@ kvbbase_login* acquireLogin(const counted_string& server_text, const counted_str
     if (!text.empty()) {
       fill(area, sizeof area, text.substr(0, std::min<size_t>(text.size(), 50)));
     } else if (std::string_view(area) == "*") {
-      driver::fail(kLoginInvalid);
+      driver::fail(kErrorLoginInvalid);
     }
   };
   take(user, login->user);
@@ -431,7 +428,7 @@ kvbbase_login* acquireLogin(const counted_string& server_text, const counted_str
   if (const int result = lib.init(server.c_str(), login->text1, login->user, login->password, "Tamrix");
       result != 0) {
     if (errorText(result).find("down or unavailable") != std::string::npos) driver::fail(kServerMissing, server);
-    driver::fail(kLoginInvalid);
+    driver::fail(kErrorLoginInvalid);
   }
   login->uses = 1;
   logins().push_back(std::move(login));
@@ -448,7 +445,7 @@ void releaseLogin(kvbbase_login* login) {
 
 std::string bankPath(const kvbbase_login& login, std::string_view name) {
   std::string path = login.server + ":" + std::string(name);
-  if (path.size() >= kBankWidth) driver::fail(kIllegalFileName, path);
+  if (path.size() >= kBankWidth) driver::fail(kErrorIllegalFileName, path);
   return path;
 }
 
@@ -653,7 +650,7 @@ void kvbbase_client::read_header(const counted_string& name, record_header& reco
   Library& lib = library();
   last_result_ = lib.loadAttr(bankArea(bank_), frequencyArea(frequency), nameArea(series), s.attributes());
   if (last_result_ == 8) driver::fail(kErrorObjectMissing, name.view());
-  if (last_result_ == 2) driver::fail(kBadFrequency);
+  if (last_result_ == 2) driver::fail(kErrorInvalidFrequency);
   check(last_result_);
   last_result_ = lib.loadDoc(bankArea(bank_), frequencyArea(frequency), nameArea(series), s.texts, s.range);
   check(last_result_);
@@ -668,7 +665,7 @@ void kvbbase_client::readSeries(const std::string& series, const std::string& fr
   s.setText(30, kFrequencyWidth, frequency);
   last_result_ = lib.loadDoc(bankArea(bank_), frequencyArea(frequency), nameArea(series), nullptr, s.range);
   if (last_result_ == 8) driver::fail(kErrorObjectMissing, toEngine(series));
-  if (last_result_ == 2) driver::fail(kBadFrequency);
+  if (last_result_ == 2) driver::fail(kErrorInvalidFrequency);
   check(last_result_);
   const kvbbase_frequency f = kvbbase_parse_frequency(frequency);
   const int64_t periods = periodCount(f, s.range[0], s.range[1], s.range[2], s.range[3]);
@@ -741,13 +738,13 @@ void kvbbase_client::writeSeries(const std::string& engine_name, data_record& re
     int32_t range[5] = {};
     last_result_ = lib.loadDoc(bankArea(bank_), frequencyArea(frequency), nameArea(series), nullptr, range);
     if (last_result_ == 0) driver::fail(kErrorObjectNameInUse, engine_name);
-    if (last_result_ == 2) driver::fail(kBadFrequency);
+    if (last_result_ == 2) driver::fail(kErrorInvalidFrequency);
     if (last_result_ != 8) check(last_result_);
   }
   const int32_t range[5] = {sy, sp, ey, ep, static_cast<int32_t>(values.size())};
   last_result_ = lib.replaceAll(bankArea(bank_), frequencyArea(frequency), nameArea(series), range, s.attributes(),
                                 s.texts, values.data());
-  if (last_result_ == 2) driver::fail(kBadFrequency);
+  if (last_result_ == 2) driver::fail(kErrorInvalidFrequency);
   check(last_result_);
   last_written_ = engine_name + "(" + frequency + ")";
 }
@@ -879,7 +876,7 @@ void kvbbase_rename_bank(const counted_string& old_name, const counted_string& n
   {
     LoginHold login(server, user, password);
     const std::string target(new_name.view());
-    if (target.size() >= kBankWidth) driver::fail(kIllegalFileName, target);
+    if (target.size() >= kBankWidth) driver::fail(kErrorIllegalFileName, target);
     char target_area[kBankWidth] = {};
     fill(target_area, kBankWidth, target);
     result = library().renameBank(bankArea(bankPath(*login, old_name.view())), target_area);

@@ -33,7 +33,6 @@ inline constexpr int32_t kErrorKvbSilent = 1104;        // "KVBPro connection no
 inline constexpr int32_t kErrorKvbService = 1105;       // "KVBPro error: %"
 inline constexpr int32_t kErrorKvbSeriesData = 1107;    // "can't decode series data"
 inline constexpr int32_t kErrorKvbQueryData = 1108;     // "can't decode query data: '%'"
-inline constexpr int32_t kErrorKvbNotSupported = 1109;  // "% not supported on KVBPro databases"
 inline constexpr int32_t kErrorKvbUpToDate = 1110;      // "series '%' is up to date"
 inline constexpr int32_t kErrorKvbBank = 1111;          // "'%' is not a valid KVBPro bankname"
 inline constexpr int32_t kErrorKvbAccess = 1112;        // "access denied to KVBPro bank '%'"

@@ -17,11 +17,8 @@
 
 namespace tamrix::online {
 
-inline constexpr int32_t kErrorLoginInvalid = 304;       // "login invalid"
 inline constexpr int32_t kErrorXml = 1608;               // "XML error: %"
 inline constexpr int32_t kErrorNoServer = 1610;          // "No server name provided"
-inline constexpr int32_t kErrorCannotConnectTo = 1706;   // "unable to connect to '%'"
-inline constexpr int32_t kErrorWebServer = 1715;         // "web server error: %"
 
 // The product settings of the services; read anew at every open.
 inline constexpr std::string_view kFredApiKeySetting = "FRED API Key";

@@ -7,8 +7,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidFieldName = 400;
-
 constexpr field_layout_row row(const char* name, int32_t type, int32_t writeClass = fieldclass::kOrdinary) {
   return field_layout_row{name, type, writeClass};
 }
@@ -73,7 +71,7 @@ field_layout::field_layout(const field_layout_row* rows, int32_t count)
 
 int32_t field_layout::find(const counted_string& name) const {
   const int32_t* row = string_hash_table_value_slot(name_index_, counted_string_to_lower(name));
-  if (row == nullptr) throw db_exception::with_text(kInvalidFieldName, name);
+  if (row == nullptr) throw db_exception::with_text(kErrorInvalidFieldName, name);
   return *row;
 }
 
@@ -82,7 +80,7 @@ bool field_layout::has(const counted_string& name) const {
     (void)find(name);
     return true;
   } catch (const db_exception& error) {
-    if (error.code != kInvalidFieldName) throw;
+    if (error.code != kErrorInvalidFieldName) throw;
     return false;
   }
 }

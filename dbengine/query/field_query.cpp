@@ -4,6 +4,7 @@
 
 #include "dbengine/query/query_errors.h"
 #include "runtime/common/counted_string_text.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 
@@ -57,7 +58,7 @@ void field_query_compile(field_query& query, const field_layout& layout, const c
 }
 
 bool field_query_evaluate(const field_query& query, record_view& view, const field_context& context) {
-  if (query.failed != 0) throw db_exception::with_text(queryerror::kSyntax, query.error);
+  if (query.failed != 0) throw db_exception::with_text(kErrorSyntax, query.error);
   if (!query.compiled.is_set()) return true;
   field_expr_executer executer(query, view, context);
   return executer.execute() != 0;

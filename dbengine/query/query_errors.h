@@ -13,11 +13,10 @@ namespace tamrix::queryerror {
 inline constexpr int32_t kInvalidFieldName = 400;
 inline constexpr int32_t kMissingField = 401;
 inline constexpr int32_t kFieldAccessDenied = 402;
-inline constexpr int32_t kSyntax = 900;
 
 // 900 "syntax error: %" with the message.
 [[noreturn]] inline void raiseSyntax(std::string_view message) {
-  throw db_exception::with_text(kSyntax, message);
+  throw db_exception::with_text(kErrorSyntax, message);
 }
 
 // 900 with "bad field constant '" + constant + "'".

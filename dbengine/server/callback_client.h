@@ -24,7 +24,6 @@
 namespace tamrix {
 
 inline constexpr int32_t kCallbackFormatId = 27;
-inline constexpr int32_t kErrorIncompleteObject = 507;  // "attempt to read incomplete object"
 
 // An object specification split into its parts and the text sent for it.
 struct callback_object_spec {

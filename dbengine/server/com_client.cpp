@@ -27,13 +27,9 @@ using platform::comFailed;
 using platform::ComResult;
 using platform::Variant;
 
-constexpr int32_t kErrorLoginInvalid = 304;
 constexpr int32_t kErrorTruncatedSearch = 1523;
 constexpr int32_t kErrorSearchUnsupported = 1524;
-constexpr int32_t kErrorSearchPending = 1526;
 constexpr int32_t kErrorInvalidSearch = 1527;
-constexpr int32_t kErrorSyntax = 900;
-constexpr int32_t kErrorAbort = 902;
 
 // A string owned for the length of a call.
 struct Text {
@@ -288,7 +284,7 @@ int32_t com_client::run_custom_gui(const counted_string& input, counted_string& 
   OutText names;
   const ComResult result = database_->SearchByBrowser(argument.v, &names.b, &found.v);
   if (comFailed(result)) {
-    (void)translate_extension_error(prefix(), result, {kErrorAbort}, nullptr);
+    (void)translate_extension_error(prefix(), result, {kErrorUserAbort}, nullptr);
     return 0;
   }
   if ((found.v.type == platform::kVtUnknown || found.v.type == platform::kVtDispatch) &&
@@ -375,9 +371,9 @@ bool com_client::next_record(record_header& record) {
       const int32_t code =
           translate_extension_error(prefix(), result,
                                     {kErrorLoginInvalid, kErrorSearchUnsupported, kErrorTruncatedSearch,
-                                     kErrorSearchPending, kErrorInvalidSearch},
+                                     kErrorStalledSearch, kErrorInvalidSearch},
                                     &description);
-      if (code != kErrorSearchPending) raiseSearchError(code, description);
+      if (code != kErrorStalledSearch) raiseSearchError(code, description);
       if (report_status_text("Waiting for search results...") != 0) {
         if (comFailed(database_->SearchAbort())) dropFailure();
         raise_user_abort();
@@ -446,7 +442,7 @@ void com_client::write_object(data_record& record, int32_t write_mode) {
     const int32_t code =
         translate_extension_error(prefix(), result, {107, 304, 902, 500, 502, 1508, 1510}, nullptr);
     if (code == kErrorReadWriteMode) raise(code, path_);
-    if (code == kErrorLoginInvalid || code == kErrorAbort) raise(code);
+    if (code == kErrorLoginInvalid || code == kErrorUserAbort) raise(code);
     raise(code, record.name);
   }
   lastWritten_ = name.text();

@@ -10,11 +10,11 @@
 #include "dbengine/drivers/givewin_client.h"
 #include "dbengine/drivers/tolven_names.h"
 #include "dbengine/native/legal_names.h"
-#include "dbengine/online/fame_client.h"
-#include "dbengine/online/kvbbase_client.h"
 #include "dbengine/native/native_database_files.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/native/status_poll.h"
+#include "dbengine/online/fame_client.h"
+#include "dbengine/online/kvbbase_client.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/variant_objects.h"
@@ -25,6 +25,7 @@
 #include "runtime/common/error_messages.h"
 #include "runtime/common/file_checks.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/common/wildcards.h"
 
 namespace tamrix {
@@ -325,7 +326,7 @@ int32_t convert_database(ObjectServer& source, int32_t source_format, ObjectServ
       // The user's stop is no failure of one object: it ends the copy.
       if (e.code == kErrorUserAbort) throw;
       counted_string repaired = target;
-      if (e.code == nativeerror::kIllegalName &&
+      if (e.code == kErrorIllegalObjectName &&
           convert_object_name(source_format, repaired, destination, destination_format) != 0 &&
           repaired.view() != target.view()) {
         source.transfer_record(name, destination, repaired, 0);
@@ -463,7 +464,7 @@ int32_t compare_database_objects(ObjectServer& left, const counted_string& left_
       server.fetch_data_object(name, record, nullptr);
       return true;
     } catch (const db_exception& e) {
-      if (e.code == nativeerror::kNoSuchObject) return false;
+      if (e.code == kErrorObjectMissing) return false;
       throw;
     }
   };

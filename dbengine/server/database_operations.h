@@ -20,8 +20,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kErrorPatternsIncompatible = 905;  // "pattern '%' and pattern '%' are incompatible"
-
 // Results of compare_database_objects besides those of data_record_compare.
 namespace objectpresence {
 inline constexpr int32_t kNeither = 1;

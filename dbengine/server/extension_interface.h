@@ -27,6 +27,7 @@
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
+#include "runtime/common/db_exception.h"
 
 namespace tamrix {
 
@@ -53,7 +54,6 @@ enum class MessageId : int32_t {
 
 // The result code that reports engine error `code` (100 .. 65023).
 inline constexpr uint32_t kExtensionErrorBase = 0x80040200u;
-inline constexpr int32_t kErrorNotImplementedByExtension = 1613;
 constexpr platform::ComResult extension_error_code(int32_t code) {
   return static_cast<platform::ComResult>(kExtensionErrorBase + static_cast<uint32_t>(code));
 }
@@ -61,7 +61,7 @@ constexpr platform::ComResult extension_error_code(int32_t code) {
 // kComNotImplemented, the code of an ErrorCode value, else 0 (which is also
 // what ErrorCode value 0x80040200 itself gives).
 constexpr int32_t engine_code_of_result(platform::ComResult result) {
-  if (result == platform::kComNotImplemented) return kErrorNotImplementedByExtension;
+  if (result == platform::kComNotImplemented) return kErrorNotImplemented;
   const auto r = static_cast<uint32_t>(result);
   if (r >= kExtensionErrorBase && r <= 0x8004FFFFu) return static_cast<int32_t>(r - kExtensionErrorBase);
   return 0;

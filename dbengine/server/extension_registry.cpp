@@ -225,7 +225,7 @@ ObjectPtr<IDatabaseManager> createManager(const counted_string& progId, CreatedA
   if (result == platform::kComInvalidClassString || result == platform::kComClassNotRegistered) {
     if (at == CreatedAt::kFirstUse && !dotnet_version_present(dotnet))
       throw db_exception::with_whole_texts(kErrorDotNetMissing, {progId.view(), versionText(dotnet)});
-    throw db_exception::with_whole_text(kErrorLibraryInitialise, progId.view());
+    throw db_exception::with_whole_text(kErrorLibraryInit, progId.view());
   }
   if (at == CreatedAt::kFirstUse && static_cast<uint32_t>(result) == kRuntimeSecurityFailure)
     throw db_exception::with_whole_text(kErrorSecurityPolicy, progId.view());
@@ -286,7 +286,7 @@ bool wholeDatabaseResult(int32_t formatId, ComResult result, VariantBool skip, c
     case 104:
     case 105: throw db_exception::with_whole_text(code, source.view());
     case 106: throw db_exception::with_whole_text(code, destination.view());
-    case 304: throw db_exception(304);
+    case 304: throw db_exception(kErrorLoginInvalid);
     default: return false;  // 1613: the caller handles the files
   }
 }
@@ -358,8 +358,7 @@ int32_t translate_extension_error(const counted_string& prefix, ComResult result
 
 int32_t register_extension(const counted_string& text, int32_t requested) {
   Registry& r = registry();
-  if (r.count >= kMaximumExtensions)
-    throw db_exception::with_whole_text(kErrorLibraryInitialise, text.view());
+  if (r.count >= kMaximumExtensions) throw db_exception::with_whole_text(kErrorLibraryInit, text.view());
 
   counted_string progId = text;
   counted_string attributeText;
@@ -393,8 +392,7 @@ int32_t register_extension(const counted_string& text, int32_t requested) {
     if (id == 0) {
       id = formatid::kFirstExtension;
       while (id <= formatid::kLastExtension && find_format(id) != nullptr) ++id;
-      if (id > formatid::kLastExtension)
-        throw db_exception::with_whole_text(kErrorLibraryInitialise, text.view());
+      if (id > formatid::kLastExtension) throw db_exception::with_whole_text(kErrorLibraryInit, text.view());
     }
     AttributeReading reading;
     if (hasAttributeText) {
@@ -517,7 +515,7 @@ counted_string extension_database_list(int32_t format_id, const counted_string& 
   if (platform::comFailed(result)) {
     const int32_t code =
         translate_extension_error(format_display_name(format_id), result, {1613, 304}, nullptr);
-    if (code == 304) throw db_exception(304);
+    if (code == 304) throw db_exception(kErrorLoginInvalid);
     return counted_string();
   }
   counted_string text;

@@ -34,9 +34,6 @@
 namespace tamrix {
 
 // Error codes of the registry.
-inline constexpr int32_t kErrorUnsupportedValues = 1519;  // "% provided for object '%' are not ..."
-inline constexpr int32_t kErrorLibraryInitialise = 1603;  // "unable to initialise % library"
-inline constexpr int32_t kErrorNotImplemented = 1613;     // "function not implemented by ..."
 inline constexpr int32_t kErrorDotNetMissing = 1614;      // "database extension '%' requires ..."
 inline constexpr int32_t kErrorSecurityPolicy = 1616;     // "% library failed to load due to ..."
 inline constexpr int32_t kErrorNoPreferences = 1529;      // "% for % format databases"

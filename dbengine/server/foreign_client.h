@@ -22,7 +22,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kErrorAlreadyUpToDate = 512;   // "object '%' is already up to date"
 inline constexpr int32_t kErrorAddedToPrefetch = 1528;  // "object % has been added to prefetch list"
 
 // The base of every driver of a foreign database format.

@@ -307,7 +307,7 @@ void foreign_server::select_records_by_query(const counted_string& attributes, c
   fieldList_ = attributes;
   auto compiled = std::make_unique<blob_field_query>();
   blob_field_query_compile(*compiled, query, true, client_.get());
-  if (compiled->failed) throw db_exception::with_text(queryerror::kSyntax, compiled->error);
+  if (compiled->failed) throw db_exception::with_text(kErrorSyntax, compiled->error);
   selection_ = std::move(compiled);
   if ((readMode_ & readmode::kScanDriver) != 0) {
     try {

@@ -23,9 +23,7 @@
 namespace tamrix {
 
 // Error codes of the table and of server creation.
-inline constexpr int32_t kErrorUnsupportedDatabase = 200;  // "incompatible or unsupported database type"
 inline constexpr int32_t kErrorFormatInUse = 1522;         // "format % already in use"
-inline constexpr int32_t kErrorFormatNotFound = 1609;      // "database format not found: ..."
 inline constexpr int32_t kErrorNeedsNewerProgram = 2103;   // "% database extension requires ..."
 
 // Format ids the engine treats by name.

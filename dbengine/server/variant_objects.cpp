@@ -32,7 +32,6 @@ using platform::SafeArray;
 using platform::Variant;
 
 constexpr int32_t kJoinerCapacity = 30;
-constexpr int32_t kBadDate = 1512;
 // Identifiers that would spread the values over more observations than this
 // are refused rather than laid out.
 constexpr int64_t kMaxObservations = int64_t{1} << 27;
@@ -56,7 +55,7 @@ void check(platform::ComResult result) {
   std::string arguments(what);
   arguments += ';';
   arguments += name.view();
-  throw db_exception::with_text(kErrorUnsupportedVariant, arguments);
+  throw db_exception::with_text(kErrorUnsupportedValues, arguments);
 }
 
 Bstr newBstr(std::string_view text) {
@@ -163,7 +162,7 @@ Variant identifiers(const data_record& record, int32_t n) {
   FrequencyCalendar calendar;
   const bool anchored = header_calendar(calendar, record.frequency, record.intraday, record.start);
   if (record.frequency == dbfreq::kUndated || calendar.baseUnit() == 0) return Variant{};
-  if (!anchored) raiseWithName(kBadDate, record.name);
+  if (!anchored) raiseWithName(kErrorInvalidDate, record.name);
   if (calendar.baseUnit() == dateunit::kUndated) {
     safe_array_view view = safe_array_view::create_int_array(n);
     for (int32_t i = 0; i < n; ++i) view.elements<int32_t>()[i] = calendar.indexToDate(i, false).ms;
@@ -290,7 +289,7 @@ void checkFrequencyAndRange(const data_record& record, const counted_string& nam
     return;
   }
   if (!isPeriodOf(record.start, record.frequency) || !isPeriodOf(record.end, record.frequency)) {
-    raiseWithName(kBadDate, name);
+    raiseWithName(kErrorInvalidDate, name);
   }
 }
 

@@ -42,7 +42,6 @@ inline constexpr uint16_t kVariantArray = 8204;  // an array of variants
 }  // namespace attrform
 
 // Error codes of the transfer.
-inline constexpr int32_t kErrorUnsupportedVariant = 1519;
 inline constexpr int32_t kErrorIdentifiersMismatch = 1520;
 inline constexpr int32_t kErrorIdentifiersInvalid = 1521;
 

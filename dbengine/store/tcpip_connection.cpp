@@ -107,7 +107,7 @@ void tcpip_connection::connect_socket(uint32_t address, uint16_t port) {
   report_status_string(counted_string("Connecting to " + std::string(dotted.view()) + "..."));
   if (!socket_.connectIpv4(address, port)) {
     socket_.close();
-    throw db_exception::with_text(kErrorConnect, dotted);
+    throw db_exception::with_text(kErrorCannotConnect, dotted);
   }
   connected_ = true;
 }

@@ -128,7 +128,7 @@ class NarrowServer : public ObjectServer {
     return 1;
   }
   void open_record(const counted_string& name, int32_t, int32_t, int32_t&, const counted_string*) override {
-    if (name.length() > 4) throw db_exception::with_text(nativeerror::kIllegalName, name);
+    if (name.length() > 4) throw db_exception::with_text(kErrorIllegalObjectName, name);
     openName = std::string(name.view());
     stream = std::make_unique<ram_file>(name, 64);
   }
@@ -217,7 +217,7 @@ TEST_F(DatabaseOperations, ObjectsTravelAsVariantsAndBack) {
     write_object_from_variants(*server, cs("copy"), attr, vals, ids, 0);
     ADD_FAILURE() << "replaced without overwrite";
   } catch (const db_exception& e) {
-    EXPECT_EQ(e.code, nativeerror::kNameInUse);
+    EXPECT_EQ(e.code, kErrorObjectNameInUse);
   }
   (void)platform::variantClear(attr);
   (void)platform::variantClear(vals);

@@ -168,7 +168,7 @@ TEST_F(TcpipConnection, HostsServicesAndRefusedConnections) {
     port = ntohs(address.sin_port);
   }
   const auto refused = raised([port] { tcpip_connection c(0x7F000001, port, 0); });
-  EXPECT_EQ(refused.first, kErrorConnect);
+  EXPECT_EQ(refused.first, kErrorCannotConnect);
   EXPECT_EQ(refused.second, "unable to connect to '127.0.0.1'");
 }
 

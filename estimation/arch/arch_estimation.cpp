@@ -450,7 +450,7 @@ bool bindMeanCoefficients(ArchState& s, EqHandler& handler) {
   const std::string& text = handler.evaluationText();
   const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
   if (equals <= 0) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(text.c_str()), vstring());
     return false;
   }
   const std::string residual =
@@ -516,7 +516,8 @@ bool prepareArch(EqHandler& handler, ArchState& s) {
   if (!handler.prepareEstimation()) return false;
   s.expression = handler.isExpressionSpecification() || handler.variables() == nullptr;
   if (s.expression && s.model.options.archInMean != 0) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("ARCH-M with an explicit mean equation"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("ARCH-M with an explicit mean equation"),
+                            vstring());
     return false;
   }
   if (const ARMAstruct* terms = handler.armaStructure(); terms != nullptr) {
@@ -1140,7 +1141,8 @@ bool archForecastVariance(EqHandler& forecaster, const sample& forecastSample, d
   auto* meanForecaster = dynamic_cast<ForecastHandler*>(&forecaster);
   const bool armaInMean = s.arma != nullptr && s.model.options.archInMean != 0;
   if (armaInMean && (meanForecaster == nullptr || meanForecaster->armaForecastTerms() == nullptr)) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("forecasts of ARMA terms with ARCH-M"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("forecasts of ARMA terms with ARCH-M"),
+                            vstring());
     return false;
   }
   const int32_t first = forecastSample.firstObservation();

@@ -20,14 +20,11 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInvalidError = 1403;
 constexpr int32_t kNegativeOrderError = 1404;
 constexpr int32_t kOrderTooLargeError = 1405;
 constexpr int32_t kNoTermError = 1406;
 constexpr int32_t kTDistributionError = 1407;
-constexpr int32_t kIntegratedNoArchError = 1413;
 constexpr int32_t kIntegratedWithTargetError = 1416;
-constexpr int32_t kTargetWithThresholdError = 1419;
 constexpr int32_t kIntegratedNoGarchError = 1420;
 constexpr int32_t kBackcastWeightError = 1421;
 constexpr int32_t kTargetVariantError = 1436;
@@ -134,7 +131,7 @@ bool orderError(int32_t order, const char* subject) {
 }
 
 bool invalid(const char* subject) {
-  threadErrorSetWithTexts(kInvalidError, vstring(subject), vstring());
+  threadErrorSetWithTexts(errorcode::kIsInvalid, vstring(subject), vstring());
   return false;
 }
 
@@ -246,9 +243,11 @@ bool parseArchOptions(const EquationOptions& options, int32_t fullCode, ArchOpti
     }
     int32_t code = 0;
     if (s.integrated && s.varianceTargeting) code = kIntegratedWithTargetError;
-    else if (s.integrated && s.archOrder == 0) code = kIntegratedNoArchError;
+    else if (s.integrated && s.archOrder == 0)
+      code = errorcode::kArchTermRequired;
     else if (s.integrated && s.garchOrder == 0) code = kIntegratedNoGarchError;
-    else if (s.varianceTargeting && s.thresholdOrder > 0) code = kTargetWithThresholdError;
+    else if (s.varianceTargeting && s.thresholdOrder > 0)
+      code = errorcode::kTargetWithThreshold;
     if (code != 0) {
       threadErrorSet(code);
       return false;

@@ -35,7 +35,6 @@ namespace {
 constexpr int32_t kVarianceViewCode = 19;
 constexpr int32_t kVarianceOnlyViewCode = 47;
 constexpr int32_t kMakeGarchCode = 252;
-constexpr int32_t kPanelError = 1302;
 
 ArchGraphBuilder& graphBuilder() {
   static ArchGraphBuilder builder = nullptr;
@@ -127,18 +126,17 @@ viewObject* varianceGraph(Equation& equation, bool standardDeviation) {
     request.legends.emplace_back("Transitory component");
   }
   if (graphBuilder() == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("GARCH graph"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("GARCH graph"), vstring());
     return nullptr;
   }
   return graphBuilder()(request);
 }
 
-
 viewObject* makeGarch(Equation& equation, std::span<const vstring> options, const vstring& arguments) {
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
   if (page->isPanel()) {
-    threadErrorSet(kPanelError);
+    threadErrorSet(errorcode::kNotForPanelEquations);
     return nullptr;
   }
   if (!usable(equation)) return nullptr;
@@ -207,7 +205,7 @@ viewObject* archViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "estimation/arma/arma_tasks.h"
-#include "estimation/handlers/arma_work.h"
 #include "estimation/equation/equation.h"
+#include "estimation/handlers/arma_work.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/ml_optimizer.h"
-#include "matrix/views/dbl_matrix.h"
 #include "lang/rpn/arma_terms.h"
+#include "matrix/views/dbl_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
@@ -129,7 +130,7 @@ bool filterColumn(ARMAstruct& arma, const double* v, const sample& smpl, double*
 bool EqHandler::armaDerivatives(const double* u, const double* v, const double* e, bool project) {
   if (threadErrorPending()) return false;
   if (arma_ == nullptr || sample_ == nullptr || (variables_ == nullptr && !isExpression_)) {
-    threadErrorSet(kCoefficientVectorTooShortError);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   ArmaWork& work = *armaWorkFields();
@@ -328,7 +329,7 @@ namespace tamrix {
 bool EqHandler::armaDerivativeMatrix(DblMatrix& out) {
   if (threadErrorPending()) return false;
   if (arma_ == nullptr || sample_ == nullptr) {
-    threadErrorSet(kCoefficientVectorTooShortError);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   ArmaWork& work = *armaWorkFields();

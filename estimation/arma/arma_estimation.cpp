@@ -38,8 +38,6 @@
 namespace tamrix {
 namespace {
 
-
-
 // The block of a term word in the lag table (AR, MA, SAR, SMA); -1 for
 // another word.
 int32_t termBlock(const std::string& upperWord) {
@@ -168,7 +166,7 @@ bool EqHandler::prepareArmaView() {
   if (isExpression_ && !prepareArmaExpression()) return false;
   const EqEstimates* estimates = equation_.estimates();
   if (estimates == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   // An ARCH-M term leads an ARCH equation's estimates; the handler's
@@ -302,7 +300,7 @@ bool EqHandler::armaStructuralResiduals(double* u, int32_t from, int32_t to) {
 double EqHandler::armaInnovations(double* e, double* u, double* v) {
   if (threadErrorPending()) return NA;
   if (arma_ == nullptr || sample_ == nullptr || e == nullptr || (variables_ == nullptr && residualExpression_ == nullptr)) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternalFault);
     return NA;
   }
   arma_->expandSeasonalCoefficients();
@@ -539,7 +537,7 @@ void EqHandler::storeArmaRoots(ARMAstruct& arma, EqEstimates& results) {
 
 bool EqHandler::refuseInstrumentalArma() {
   if (arma_ == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternalFault);
     return true;
   }
   if (isExpression_ && arma_->maTermCount() > 0) {
@@ -714,7 +712,7 @@ bool EqHandler::armaInstrumentalCoefficients(const std::vector<double>& w, std::
 int32_t EqHandler::estimateLeastSquaresARMA() {
   if (threadErrorPending()) return 1;
   if (arma_ == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternalFault);
     return 1;
   }
   if (isExpression_ && arma_->maTermCount() > 0) {

@@ -11,6 +11,7 @@
 #include "estimation/handlers/forecast_handler.h"
 #include "lang/rpn/arma_terms.h"
 #include "runtime/dbl_array.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
@@ -25,7 +26,7 @@ bool armaForecastInnovations(ForecastHandler& handler, const sample& forecastSam
   ARMAstruct* arma = handler.armaStructure();
   const sample* estimation = handler.estimationSample();
   if (arma == nullptr || estimation == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   const int32_t first = estimation->firstObservation();

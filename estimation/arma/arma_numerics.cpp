@@ -143,7 +143,7 @@ int32_t sampleAutocovariances(const double* y, const sample& smpl, std::span<dou
     ++n;
   }
   if (n == 0) {
-    threadErrorSet(kNoVariationError);
+    threadErrorSet(errorcode::kNoVariation);
     return -3;
   }
   const double mean = static_cast<double>(sum / n);
@@ -155,7 +155,7 @@ int32_t sampleAutocovariances(const double* y, const sample& smpl, std::span<dou
     }
     out[k] = static_cast<double>(c / n);
     if (k == 0 && out[0] < 1e-30) {
-      threadErrorSet(kNoVariationError);
+      threadErrorSet(errorcode::kNoVariation);
       return -3;
     }
   }

@@ -18,9 +18,6 @@ namespace tamrix {
 
 class sample;
 
-// Errors of the views.
-inline constexpr int32_t kNoVariationError = 413;
-
 // The roots of a polynomial of degree m: m rows of real part, imaginary part
 // and modulus, in decreasing modulus.
 struct ArmaRootMatrix {

@@ -10,6 +10,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "lang/rpn/arma_terms.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
@@ -24,7 +25,7 @@ bool armaInnovationResiduals(EqHandler& handler, std::vector<double>& byObservat
   if (page == nullptr || !handler.prepareArmaView()) return false;
   const sample* smpl = handler.estimationSample();
   if (handler.armaStructure() == nullptr || smpl == nullptr) {
-    threadErrorSet(kInternalError);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   const int32_t last = smpl->lastObservation();

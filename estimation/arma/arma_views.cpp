@@ -40,7 +40,6 @@ namespace {
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
-constexpr int32_t kOtherViewType = 500;
 // The plus-minus sign of code page 1252.
 constexpr char kPlusMinus = '\xB1';
 constexpr int32_t kSpectrumPoints = 300;
@@ -637,7 +636,7 @@ viewObject* showArmaViews(Equation& equation, const vstring& arguments, std::spa
           case 1: view = buildArmaCorrelogramView(*handler, settings); break;
           case 2: view = buildArmaImpulseView(*handler, settings); break;
           case 3: view = buildArmaSpectrumView(*handler, settings); break;
-          default: threadErrorSet(kOtherViewType); break;
+          default: threadErrorSet(errorcode::kInternal); break;
         }
       }
     }
@@ -664,7 +663,7 @@ viewObject* armaViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousMethodViewHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

@@ -41,7 +41,6 @@ constexpr int32_t kCointegratingMethod = 20;
 constexpr int32_t kLeastSquaresMethod = 1;
 constexpr int32_t kArmaNotAllowedError = 31;
 constexpr int32_t kNotByListError = 1924;
-constexpr int32_t kNotInvertibleError = 1925;
 constexpr const char* kLevelSubject = "for significance levels";
 
 bool hasOption(std::span<const vstring> options, const char* word) {
@@ -230,7 +229,7 @@ int32_t computeVarianceInflationFactors(Equation& equation, std::vector<double>&
   std::vector<double> packed = packedCovariance(estimates);
   SymmMatrix w = SymmMatrix::overData(packed.data(), k);
   if (w.choleskyFactor(0, false, 1e-12) != 0) {
-    threadErrorSet(kNotInvertibleError);
+    threadErrorSet(errorcode::kCannotInvertCovariance);
     return -1;
   }
   w.invertFromCholesky();
@@ -429,7 +428,7 @@ Table* coefVarianceDecompositionView(Equation& equation) {
   DblVector valueView = DblVector::overData(descending.data(), k);
   DblMatrix vectorView = DblMatrix::overData(vectorData.data(), k, k, k);
   if (k > 0 && SymmMatrix::eigenDecompose(valueView, vectorView, s, true) != 0) {
-    threadErrorSet(kNotInvertibleError);
+    threadErrorSet(errorcode::kCannotInvertCovariance);
     equation.discardEstimationState();
     return nullptr;
   }
@@ -510,7 +509,7 @@ viewObject* coefficientDiagnosticEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

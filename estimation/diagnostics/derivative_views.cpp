@@ -581,7 +581,7 @@ viewObject* derivativesGroupView(Equation& equation, bool gradients, bool spread
         request.legends.emplace_back(static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : "");
       }
       if (graphBuilder() == nullptr) {
-        threadErrorSetWithTexts(kNotYetImplemented, vstring("Derivative graph"), vstring());
+        threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("Derivative graph"), vstring());
       } else {
         result = graphBuilder()(request);
       }
@@ -638,7 +638,7 @@ viewObject* derivativeViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

@@ -39,7 +39,6 @@ namespace {
 using namespace diagtable;
 
 constexpr int32_t kLeastSquaresMethod = 1;
-constexpr int32_t kNotInvertibleError = 1925;
 constexpr int32_t kNoOutputError = 1926;
 constexpr int32_t kRight = 2;
 constexpr uint32_t kMarkColour = 203;  // red 203, green and blue 0
@@ -283,7 +282,7 @@ bool computeInfluenceStatistics(std::vector<double>& result, const std::vector<d
       for (int32_t i = j; i < k; ++i) *s.elementAddress(i, j) += wr * xr[i] * xr[j];
   }
   if (s.choleskyFactor(0, false, 1e-12) != 0) {
-    threadErrorSet(kNotInvertibleError);
+    threadErrorSet(errorcode::kCannotInvertCovariance);
     return false;
   }
   s.invertFromCholesky();
@@ -743,7 +742,7 @@ viewObject* influenceEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

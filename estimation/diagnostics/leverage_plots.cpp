@@ -348,7 +348,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
       std::vector<double> beta, gamma;
       if (!regressOn(c, m, on, j, bj, listSpec ? -1 : column, beta) ||
           !regressOn(c, m, on, column, 0.0, -1, gamma)) {
-        threadErrorSet(1925);
+        threadErrorSet(errorcode::kCannotInvertCovariance);
         return nullptr;
       }
       std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
@@ -382,7 +382,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
       for (int32_t col = 1; col <= k; ++col) on.push_back(j + col);
       std::vector<double> beta;
       if (!regressOn(c, m, on, j, 0.0, -1, beta)) {
-        threadErrorSet(1925);
+        threadErrorSet(errorcode::kCannotInvertCovariance);
         return nullptr;
       }
       std::vector<double> y(static_cast<size_t>(n));
@@ -395,7 +395,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
       for (int32_t e = 0; e < j; ++e) {
         std::vector<double> gamma;
         if (!regressOn(c, m, on, e, 0.0, -1, gamma)) {
-          threadErrorSet(1925);
+          threadErrorSet(errorcode::kCannotInvertCovariance);
           return nullptr;
         }
         std::vector<double> x(static_cast<size_t>(n));
@@ -461,7 +461,7 @@ viewObject* leverageEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

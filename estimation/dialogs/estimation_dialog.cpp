@@ -242,7 +242,7 @@ void convertEstimationSheet(EstimationSheetRecords& records) {
       entry = records.stepwise.writeOptions(&options, 0);
       const StepwiseSearchRunner search = stepwiseSearchRunner();
       if (search == nullptr) {
-        threadErrorSetWithTexts(kNotYetImplemented, vstring("Stepwise least squares"), vstring());
+        threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("Stepwise least squares"), vstring());
         return;
       }
       std::string chosen;
@@ -315,7 +315,7 @@ int32_t runEstimationDialog(Equation& equation) {
       (void)equation.handlerOfSpecification();
       equation.discardEstimationState();
     }
-    if (currentThreadErrorCode() == kTooManyInstrumentsError) {
+    if (currentThreadErrorCode() == errorcode::kExcessiveInstruments) {
       threadErrorClear();
       continue;
     }

@@ -31,7 +31,6 @@ class PanelEstTran;
 inline constexpr int32_t kSheetMethodChanged = 100;
 // Raised by the handler's check when the user declined to go on with a very
 // large instrument set: the sheet opens again.
-inline constexpr int32_t kTooManyInstrumentsError = 1306;
 
 // One row of the specification page's method list.
 struct EstimationMethodRow {

@@ -49,7 +49,6 @@ constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
 constexpr int32_t kProbabilityError = errorcode::kNotProbability;
 constexpr int32_t kNotASeriesError = 231;
-constexpr int32_t kInsufficientObservationsError = 54;
 constexpr int32_t kTooManyCellsError = 621;
 constexpr int32_t kTooFewCategoriesError = errorcode::kFewCategories;
 constexpr int32_t kMeansView = 24;
@@ -623,7 +622,7 @@ viewObject* goodnessOfFitView(Equation& equation, std::span<const vstring> optio
     count += data.w[i];
   }
   if (!(count > 0.0)) {
-    threadErrorSet(kInsufficientObservationsError);
+    threadErrorSet(errorcode::kFewSeriesObservations);
     return nullptr;
   }
   const bool adjusted = rows.size() != grouping.size();

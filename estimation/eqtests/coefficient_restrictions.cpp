@@ -66,7 +66,7 @@ double evaluateFunction(const std::string& text) { return evaluateTextNumber(vst
 
 void restrictionFailed(const std::string& text) {
   if (!threadErrorPending())
-    threadErrorSetWithTexts(kRestrictionError, vstring("Invalid restriction"), vstring());
+    threadErrorSetWithTexts(errorcode::kGivenMessage, vstring("Invalid restriction"), vstring());
   appendThreadErrorDetail(vstring(("in restriction " + text).c_str()));
 }
 
@@ -79,7 +79,8 @@ int32_t evaluateCoefficientRestrictions(const std::string& text, std::span<const
   if (threadErrorPending()) return 1;
   const auto k = static_cast<int32_t>(names.size());
   if (trimmedText(text, BlankSet::kSpaceTabLine).empty()) {
-    threadErrorSetWithTexts(kRestrictionError, vstring("Restriction has not been specified."), vstring());
+    threadErrorSetWithTexts(errorcode::kGivenMessage, vstring("Restriction has not been specified."),
+                            vstring());
     return 1;
   }
   if (covariance.size() < static_cast<size_t>(k) * k) {
@@ -88,7 +89,8 @@ int32_t evaluateCoefficientRestrictions(const std::string& text, std::span<const
   }
   for (const std::string& part : splitTopLevel(text)) {
     if (part.empty()) {
-      threadErrorSetWithTexts(kRestrictionError, vstring("Restriction has not been specified."), vstring());
+      threadErrorSetWithTexts(errorcode::kGivenMessage, vstring("Restriction has not been specified."),
+                              vstring());
       return 1;
     }
     out.texts.push_back(part);
@@ -98,7 +100,7 @@ int32_t evaluateCoefficientRestrictions(const std::string& text, std::span<const
       const std::string left = trimmedText(std::string_view(part).substr(0, eq), BlankSet::kSpaceTabLine);
       const std::string right = trimmedText(std::string_view(part).substr(eq + 1), BlankSet::kSpaceTabLine);
       if (left.empty() || right.empty()) {
-        threadErrorSetWithTexts(kRestrictionError, vstring("Invalid restriction"), vstring());
+        threadErrorSetWithTexts(errorcode::kGivenMessage, vstring("Invalid restriction"), vstring());
         restrictionFailed(part);
         return 1;
       }

@@ -12,9 +12,6 @@
 
 namespace tamrix {
 
-// The error raised with the system's own text as its subject.
-inline constexpr int32_t kRestrictionError = 2142;
-
 struct CoefficientFunctions {
   // Each function as written, and as evaluated: "lhs - (rhs)" for "lhs = rhs".
   std::vector<std::string> texts;

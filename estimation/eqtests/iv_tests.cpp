@@ -218,7 +218,7 @@ viewObject* instrumentTestsEntry(const ViewEntryCall& call) {
   if (call.code == eqtest::kWeakInstruments) return ivWeakInstruments(*equation).release();
   if (call.code == eqtest::kOrthogonality || call.code == eqtest::kEndogeneity)
     return ivInstrumentTest(*equation, call.code, arguments).release();
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "matrix/decompositions/rotation_updates.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -16,9 +17,6 @@ namespace tamrix {
 namespace {
 
 #include "estimation/eqtests/multiple_break_tables.inc"
-
-// "Overflow": sums of squares past the largest double.
-constexpr int32_t kOverflow = 60;
 
 constexpr int32_t kTablePercents[] = {5, 10, 15, 20, 25};
 constexpr int32_t kTableBreaks[] = {9, 8, 5, 3, 2};
@@ -147,7 +145,7 @@ GlobalBreaks globalBreaks(const SegmentSsr& ssr, int32_t most) {
     }
   for (int32_t m = 0; m <= most; ++m) {
     out.ssr.push_back(best[static_cast<size_t>(m)][static_cast<size_t>(n) - 1]);
-    if (!(out.ssr.back() < kNone)) threadErrorSet(kOverflow);
+    if (!(out.ssr.back() < kNone)) threadErrorSet(errorcode::kOverflow);
     std::vector<int32_t> breaks;
     int32_t e = n - 1;
     for (int32_t s = m; s >= 1; --s) {

@@ -32,8 +32,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kRequiresTwoSeries = 93;
-
 // A least-squares fit of y on the columns: the coefficients, the residuals,
 // their sum of squares and the unscaled variance of the first coefficient.
 struct Fit {
@@ -321,7 +319,7 @@ Table* residualCointegrationTest(var_list& group, std::span<const vstring> optio
   if (threadErrorPending()) return nullptr;
   const int32_t m = group.count();
   if (m < 2) {
-    threadErrorSet(kRequiresTwoSeries);
+    threadErrorSet(errorcode::kRequiresTwoSeries);
     return nullptr;
   }
   if (!group.checkAllNumeric(true, false)) return nullptr;

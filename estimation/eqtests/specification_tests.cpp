@@ -7,6 +7,7 @@
 #include "estimation/eqtests/recursive_least_squares.h"
 #include "estimation/equation/equation.h"
 #include "objects/keywords/equation_test_codes.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -60,7 +61,7 @@ viewObject* specificationTestsEntry(const ViewEntryCall& entry) {
     }
     return slot.test(callOf(entry, *equation));
   }
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
   return nullptr;
 }
 

@@ -379,7 +379,7 @@ BaseHandler* Equation::makeHandler(int32_t estimating, int32_t rebuildTexts, int
   if (panelContext && !forceOrdinary) {
     PanelHandlerFactory factory = panelHandlerFactory();
     if (factory == nullptr) {
-      threadErrorSetWithTexts(kNotYetImplemented, vstring("Panel estimation"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("Panel estimation"), vstring());
       return nullptr;
     }
     handler_.reset(factory(*this, estimating, rebuildTexts, saveCoefficients));
@@ -387,7 +387,7 @@ BaseHandler* Equation::makeHandler(int32_t estimating, int32_t rebuildTexts, int
   }
   const EquationHandlerHooks& hooks = equationHandlerHooks();
   if (hooks.make == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("Estimation"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("Estimation"), vstring());
     return nullptr;
   }
   handler_.reset(hooks.make(*this, estimating, rebuildTexts, saveCoefficients, handlerOption));

@@ -30,7 +30,6 @@ class Vector;
 
 // Errors of equations.
 inline constexpr int32_t kIncompleteSpecificationError = 37;
-inline constexpr int32_t kPanelViewError = 1301;
 inline constexpr int32_t kEstimateVersion = 7000;
 
 // Coefficient elements saved before the estimates are written into them, so

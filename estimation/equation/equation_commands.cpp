@@ -162,7 +162,7 @@ std::string takeLeadingNumber(const vstring& option, vstring& argument) {
 viewObject* Equation::waldView(const std::string& restrictions) {
   if (threadErrorPending()) return nullptr;
   if (WaldViewRoutine routine = waldViewSlot(); routine != nullptr) return routine(*this, restrictions);
-  threadErrorSetWithTexts(kNotYetImplemented, vstring("Wald test"), vstring());
+  threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("Wald test"), vstring());
   return nullptr;
 }
 
@@ -309,7 +309,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
   if (code == kForecastProcedure || code == kFitProcedure) {
     const EquationHandlerHooks& hooks = equationHandlerHooks();
     if (hooks.forecast == nullptr) {
-      threadErrorSetWithTexts(kNotYetImplemented, vstring("Forecast"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("Forecast"), vstring());
       return nullptr;
     }
     return hooks.forecast(*this, code, options, arguments);

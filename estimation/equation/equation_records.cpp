@@ -57,8 +57,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
-constexpr int32_t kShortRecord = 502;
-constexpr int32_t kOversizeField = 508;
 constexpr int32_t kCannotBeLoaded = 456;
 constexpr int32_t kRefBytes = ObjRef::kBytes;
 
@@ -94,8 +92,9 @@ bool fail(int32_t code) {
 
 // The fixed part left to read holds `count` items of `bytes` each.
 bool fitsRecord(const diskBuffer& record, int64_t count, int64_t bytes) {
-  if (count < 0) return fail(kOversizeField);
-  if (count * bytes > int64_t{record.declaredSize()} - record.position()) return fail(kShortRecord);
+  if (count < 0) return fail(errorcode::kRecordOverflow);
+  if (count * bytes > int64_t{record.declaredSize()} - record.position())
+    return fail(errorcode::kDamagedRecord);
   return true;
 }
 
@@ -449,7 +448,7 @@ EqEstimates::EqEstimates(diskBuffer& record) : owner_(nullptr), time_(0), k_(0) 
   const int16_t first = record.readInt16();
   if (threadErrorPending() || !fitsRecord(record, first, kRefBytes)) return;
   if (first > kHeaderLineCount) {
-    fail(kOversizeField);
+    fail(errorcode::kRecordOverflow);
     return;
   }
   int32_t total = first;
@@ -474,7 +473,7 @@ EqEstimates::EqEstimates(diskBuffer& record) : owner_(nullptr), time_(0), k_(0) 
     const int16_t rest = record.readInt16();
     if (threadErrorPending() || !fitsRecord(record, rest, kRefBytes)) return;
     if (first + rest > kHeaderLineCount) {
-      fail(kOversizeField);
+      fail(errorcode::kRecordOverflow);
       return;
     }
     for (int32_t i = 0; i < rest; ++i)
@@ -498,7 +497,7 @@ EqEstimates::EqEstimates(diskBuffer& record) : owner_(nullptr), time_(0), k_(0) 
   if (!readTrailingValues(record, values, -1)) return;
   k_ = covariance != nullptr ? covariance->order() : 0;
   if (static_cast<int32_t>(values.size()) < k_) {
-    fail(kShortRecord);
+    fail(errorcode::kDamagedRecord);
     return;
   }
   values_ = std::move(values);
@@ -713,7 +712,7 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
   if (threadErrorPending()) return;
   // No writer stores more than the 20 options: a larger count is damage,
   // and reading 20 of them would take the fields behind as options.
-  if (count < 0 || count > kEquationOptionCount) return (void)fail(kOversizeField);
+  if (count < 0 || count > kEquationOptionCount) return (void)fail(errorcode::kRecordOverflow);
   const int32_t stored = count;
   if (!fitsRecord(record, stored, kRefBytes)) return;
   for (int32_t i = 0; i < stored; ++i) options_[static_cast<size_t>(i)] = fromVstring(record.readString());
@@ -732,7 +731,7 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
       auto read = threadErrorPending() ? nullptr : std::make_unique<StepwiseSelection>(nested);
       // A damaged selection record loses only the selection summary: the
       // equation loads without it and the file notes the part passed over.
-      if (currentThreadErrorCode() == kShortRecord) {
+      if (currentThreadErrorCode() == errorcode::kDamagedRecord) {
         threadErrorClear();
         record.file().notePassedOver();
       } else if (!threadErrorPending()) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
@@ -10,8 +11,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kShortRecord = 502;
-constexpr int32_t kOversizeField = 508;
 constexpr double kRecordNA = 1e-37;
 
 bool fail(int32_t code) {
@@ -40,10 +39,10 @@ bool readTrailingValues(diskBuffer& record, std::vector<double>& out, int64_t ex
   if (threadErrorPending()) return false;
   const ObjRef& ref = record.reference();
   const int64_t length = ref.trailingSize;
-  if (length < 0 || length % 8 != 0) return fail(kOversizeField);
-  if (expected >= 0 && length < expected * 8) return fail(kShortRecord);
+  if (length < 0 || length % 8 != 0) return fail(errorcode::kRecordOverflow);
+  if (expected >= 0 && length < expected * 8) return fail(errorcode::kDamagedRecord);
   workIOFile& file = record.file();
-  if (!file.holds(ref.trailingPosition(), length)) return fail(kShortRecord);
+  if (!file.holds(ref.trailingPosition(), length)) return fail(errorcode::kDamagedRecord);
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   if (length > 0 && !file.readAt(ref.trailingPosition(), static_cast<int32_t>(length), bytes.data()))
     return false;

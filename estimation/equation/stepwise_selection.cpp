@@ -1,5 +1,6 @@
 #include "estimation/equation/stepwise_selection.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/records/array_record.h"
 
 #include "runtime/records/disk_buffer.h"
@@ -11,8 +12,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kFormatError = 502;
 
 template <typename T>
 std::unique_ptr<Array<T>> copyOf(const Array<T>* source) {
@@ -182,7 +181,7 @@ StepwiseSelection::StepwiseSelection(diskBuffer& record) : arrays_(std::make_uni
   const int32_t step = record.readInt16();
   if (threadErrorPending()) return;
   if (code < kUni || code > kComb || step < 1) {
-    threadErrorSet(kFormatError);
+    threadErrorSet(errorcode::kDamagedRecord);
     return;
   }
   // Every reference is checked before any is followed.
@@ -190,12 +189,12 @@ StepwiseSelection::StepwiseSelection(diskBuffer& record) : arrays_(std::make_uni
   for (ObjRef& r : refs) r = record.readObjectRef();
   if (threadErrorPending()) return;
   if (!referenceIs(refs[0], recordtype::kCommand) && refs[0].type != recordtype::kString) {
-    threadErrorSet(kFormatError);
+    threadErrorSet(errorcode::kDamagedRecord);
     return;
   }
   for (int32_t i = 1; i < 6; ++i) {
     if (!referenceIs(refs[i], kArrayRecordType)) {
-      threadErrorSet(kFormatError);
+      threadErrorSet(errorcode::kDamagedRecord);
       return;
     }
   }

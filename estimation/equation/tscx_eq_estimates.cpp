@@ -9,7 +9,6 @@
 
 #include "estimation/equation/tscx_eq_estimates.h"
 
-
 #include "data/matrix/triangular_matrix.h"
 #include "data/series/series.h"
 #include "estimation/equation/equation.h"
@@ -28,7 +27,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
-constexpr int32_t kNoSuchEffectsError = 1738;
 constexpr int32_t kTablesFromVersion = 800479;
 constexpr int32_t kRef = ObjRef::kBytes;
 // Counts and texts before the weights; the weights' own part; what follows.
@@ -345,7 +343,7 @@ std::unique_ptr<DenseTable> equationEffectsTable(const Equation& equation, int32
                                  : which == 0     ? panel->crossSectionEffects.get()
                                                   : panel->periodEffects.get();
   if (table == nullptr) {
-    threadErrorSet(kNoSuchEffectsError);
+    threadErrorSet(errorcode::kNoSuchEffects);
     return nullptr;
   }
   return table->effectsTable(which != 0);

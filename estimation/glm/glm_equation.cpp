@@ -44,7 +44,6 @@ namespace {
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kGlmMethodCode = 18;
 // "Unable to evaluate derivatives" where a term has no value.
-constexpr int32_t kGlmNotEvaluatedError = 1320;
 
 // The data of one GLM estimation over the handler's sample, by observation.
 struct GlmData {
@@ -513,7 +512,7 @@ bool glmInformationMatrix(EqHandler& handler, std::vector<double>& s, std::vecto
   const int32_t method = options.method;
   const int32_t type = method == 2 ? 2 : method == 3 ? 3 : 1;
   if (!estimator.hessian(type, s, &b, true, gradientRows)) {
-    if (!threadErrorPending()) threadErrorSet(kGlmNotEvaluatedError);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kScoresNotAvailable);
     return false;
   }
   scores.clear();

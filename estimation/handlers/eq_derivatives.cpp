@@ -56,7 +56,7 @@ ArmaDerivativeMatrix& armaRoutine() {
 }
 
 bool notInstalled() {
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
   return false;
 }
 

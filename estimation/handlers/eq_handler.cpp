@@ -203,7 +203,7 @@ bool EqHandler::prepareEstimation() {
   // ARMA terms are read by the estimators and views that handle them; the
   // other methods and procedures refuse them rather than drop them.
   if (armaFlags != 0 && !acceptArmaTerms) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
     return false;
   }
   isExpression_ = isList == 0;
@@ -478,8 +478,8 @@ int32_t EqHandler::estimate(sample* base) {
                                   ? methodEstimators()[static_cast<size_t>(code)]
                                   : nullptr;
   if (estimator == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(std::string(equation_.methodKeyword()).c_str()),
-                            vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented,
+                            vstring(std::string(equation_.methodKeyword()).c_str()), vstring());
     return 1;
   }
   (void)base;
@@ -517,7 +517,7 @@ double EqHandler::computeResidualsSSR(double* target) {
   }
   const int32_t equals = vstring(evaluationText_.c_str()).topLevelEqualsPosition();
   if (equals <= 0) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(evaluationText_.c_str()), vstring());
     return NA;
   }
   const std::string left = evaluationText_.substr(0, static_cast<size_t>(equals - 1));
@@ -1215,7 +1215,7 @@ bool olsCoefficients(const double* x, int32_t n, int32_t k, const double* y, dou
                      int32_t length) {
   if (threadErrorPending()) return false;
   if (length < k) {
-    threadErrorSet(kCoefficientVectorTooShortError);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   const DblMatrix xm = DblMatrix::overData(const_cast<double*>(x), n, k, n);
@@ -1232,7 +1232,7 @@ bool olsCoefficients(var_list& list, double* coefficients, int32_t length, const
   if (threadErrorPending()) return false;
   const int32_t k = list.count() - 1;
   if (length < k) {
-    threadErrorSet(kCoefficientVectorTooShortError);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   double* const* columns = list.columnPointers(0);
@@ -1263,7 +1263,7 @@ bool auxiliaryRegression(const DblMatrix& data, double* coefficients, int32_t le
   if (threadErrorPending()) return false;
   const int32_t k = data.cols - 1;
   if (length < k) {
-    threadErrorSet(kCoefficientVectorTooShortError);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   if (k < 1) return true;

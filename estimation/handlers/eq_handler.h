@@ -49,7 +49,6 @@ class SymmMatrix;
 
 // Errors of the handlers.
 inline constexpr int32_t kNoCoefficientsError = 24;
-inline constexpr int32_t kCoefficientVectorTooShortError = 200;
 
 // The estimator of a main code; returns 0 on success.
 using MethodEstimator = int32_t (*)(EqHandler& handler);

@@ -88,7 +88,7 @@ int32_t rebindDependent(RPNequation& expression, series* dependent, series* work
   std::vector<nobject*> wholeSeries;
   expression.collectSeriesFunctionDependencies(wholeSeries);
   if (std::find(wholeSeries.begin(), wholeSeries.end(), dependent) != wholeSeries.end()) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(expression.text().text()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(expression.text().text()), vstring());
     return -1;
   }
   // Lags and windows that move with the observation cannot follow the
@@ -221,7 +221,7 @@ bool ForecastHandler::compileExplicitForecast() {
   const std::string& text = evaluationText();
   const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
   if (equals <= 0) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(text.c_str()), vstring());
     return false;
   }
   const std::string left = text.substr(0, static_cast<size_t>(equals - 1));
@@ -316,7 +316,7 @@ bool ForecastHandler::compileLevel() {
     if (!readsCurrent) {
       // Nothing to solve for: the dependent expression does not read the
       // named series at the forecast observation.
-      threadErrorSetWithTexts(kNotYetImplemented, vstring(text.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(text.c_str()), vstring());
       return false;
     }
     level_ = std::move(level);
@@ -549,7 +549,8 @@ void ForecastHandler::keepArmaForecastTerms(std::unique_ptr<ARMAstruct> terms, s
 
 bool ForecastHandler::prepareArmaForecast(const sample& smpl) {
   if (armaHookSlot() == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(equation().specification().c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(equation().specification().c_str()),
+                            vstring());
     return false;
   }
   return armaHookSlot()(*this, smpl);
@@ -558,8 +559,8 @@ bool ForecastHandler::prepareArmaForecast(const sample& smpl) {
 bool ForecastHandler::structuralDisturbances(int32_t last, std::vector<double>& u) {
   if (threadErrorPending() || work_ == nullptr || dependent_ == nullptr) return false;
   if (level_ != nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring("ARMA terms with a transformed dependent variable"),
-                            vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented,
+                            vstring("ARMA terms with a transformed dependent variable"), vstring());
     return false;
   }
   const int32_t end = std::min(last, dependent_->obsCount() - 1);
@@ -652,7 +653,7 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
   archVariance_.clear();
   if (equation().mainMethod() == kArchMethod) {
     if (archHookSlot() == nullptr) {
-      threadErrorSetWithTexts(kNotYetImplemented, vstring("ARCH"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("ARCH"), vstring());
       return false;
     }
     archVariance_.assign(static_cast<size_t>(last) + 1, NA);
@@ -990,7 +991,8 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   if (isIndexMethod(mainCode)) {
     const IndexForecaster forecaster = indexForecasters()[static_cast<size_t>(mainCode)];
     if (forecaster == nullptr) {
-      threadErrorSetWithTexts(kNotYetImplemented, vstring(equation.methodKeyword().c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(equation.methodKeyword().c_str()),
+                              vstring());
       return nullptr;
     }
     if (!forecaster(handler, smpl, dynamic, values.data(), errorOut)) return nullptr;

@@ -50,8 +50,6 @@ namespace tamrix {
 namespace {
 
 inline constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
-inline constexpr int32_t kArmaTermsError = 474;
-inline constexpr int32_t kCoefficientExpressionError = 450;
 // The relative pivot tolerance of the instruments' generalized inverse.
 inline constexpr double kInstrumentTolerance = 1e-9;
 
@@ -157,7 +155,7 @@ bool EqHandler::expandInstrumentToken(const std::string& token, var_list& instru
   const std::string upper = asciiUpperCopy(token);
   const std::string name = upper.substr(0, upper.find('('));
   if (name == "AR" || name == "MA" || name == "SAR" || name == "SMA") {
-    threadErrorSetWithTexts(kArmaTermsError, vstring(), vstring("in instrument lists"));
+    threadErrorSetWithTexts(errorcode::kArmaNotAllowed, vstring(), vstring("in instrument lists"));
     return false;
   }
   // An instrument must not move with the coefficients being estimated.
@@ -165,7 +163,7 @@ bool EqHandler::expandInstrumentToken(const std::string& token, var_list& instru
   if (compileExpression(compiled, vstring(token.c_str()), rpncompile::kNamesMustExist) && compiled.hasScalarRefs()) {
     for (const RPNScalarRef& ref : compiled.scalarRefs()) {
       if (dynamic_cast<Vector*>(ref.object) == nullptr) continue;
-      threadErrorSetWithTexts(kCoefficientExpressionError, vstring(), vstring(upper.c_str()));
+      threadErrorSetWithTexts(errorcode::kCoefficientExpression, vstring(), vstring(upper.c_str()));
       return false;
     }
   }
@@ -412,7 +410,7 @@ bool EqHandler::refuseInstrumentalExpression() {
   // only as a linearization: the K-class estimators and the instrument
   // tests read list specifications.
   if (!isExpression_) return false;
-  threadErrorSetWithTexts(kNotYetImplemented, vstring(representationText().c_str()), vstring());
+  threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(representationText().c_str()), vstring());
   return true;
 }
 
@@ -1036,7 +1034,7 @@ int32_t EqHandler::estimateKClass() {
   if (arma_ != nullptr) {
     // ARMA errors: LIML only, over the innovations.
     if (!isNA(h.options.kValue())) {
-      threadErrorSetWithTexts(kNotYetImplemented, vstring("K-class with ARMA terms"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("K-class with ARMA terms"), vstring());
       return 1;
     }
     if (!prepareArmaInstrumentalRows()) return 1;

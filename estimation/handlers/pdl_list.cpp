@@ -7,6 +7,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"
@@ -18,7 +19,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kIncompletePdlError = 71;
 // Lags beyond this many would not fit the constructed variables' text in
 // any reasonable size, and no sample is that long.
 constexpr int32_t kMaxPdlLags = 1000;
@@ -100,11 +100,11 @@ bool PDL_list::addTerm(const std::string& arguments) {
   const std::string series = args.empty() ? std::string() : trimmedText(args[0], BlankSet::kSpaceTab);
   if (args.size() < 3 || args.size() > 4 || series.empty() || !readInteger(args[1], lags) ||
       !readInteger(args[2], order) || lags < 1 || order < 1 || lags > kMaxPdlLags) {
-    threadErrorSet(kIncompletePdlError);
+    threadErrorSet(errorcode::kIncompletePdl);
     return false;
   }
   if (args.size() == 4 && (!readInteger(args[3], constraint) || constraint < 0 || constraint > 3)) {
-    threadErrorSet(kIncompletePdlError);
+    threadErrorSet(errorcode::kIncompletePdl);
     return false;
   }
   entry.lags = static_cast<int16_t>(lags);
@@ -113,7 +113,7 @@ bool PDL_list::addTerm(const std::string& arguments) {
   const int32_t coefficients = order + 1 - (constraint == 3 ? 2 : constraint != 0 ? 1 : 0);
   if (coefficients < 1) {
     // A first-order polynomial zero at both ends is zero everywhere.
-    threadErrorSet(kIncompletePdlError);
+    threadErrorSet(errorcode::kIncompletePdl);
     return false;
   }
   entry.coefficients = static_cast<int16_t>(coefficients);
@@ -169,7 +169,7 @@ bool PDL_list::expandInto(var_list& group) const {
       group.addSpecVariables(vstring(variableText(e, j).c_str()));
       if (threadErrorPending()) return false;
       if (group.count() != before + 1) {
-        threadErrorSet(kIncompletePdlError);
+        threadErrorSet(errorcode::kIncompletePdl);
         return false;
       }
     }

@@ -42,7 +42,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIncomplete = 37;
-constexpr int32_t kGlsWeightsNotSaved = 1761;
 constexpr const char* kReducedRank = "WARNING: estimated coefficient covariance matrix is of reduced rank";
 
 void clearStatus() { showStatusMessage(vstring("")); }
@@ -377,7 +376,7 @@ bool PanelHandler::weightedResiduals(series& target, Matrix& values, int32_t kin
   TsCxEqEstimates* panel = equation().panelEstimates();
   if (settings.glsVariant != 0 && (kind == 1 || kind == 3)) {
     if (panel == nullptr || panel->glsWeights.state == glsstate::kEmpty) {
-      threadErrorSet(kGlsWeightsNotSaved);
+      threadErrorSet(errorcode::kGlsWeightsNotSaved);
       return false;
     }
     TsCxEqSettings weighting;

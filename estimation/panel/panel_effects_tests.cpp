@@ -31,10 +31,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kPanelOnly = 1301;
-constexpr int32_t kTestNeedsEffects = 1308;
 constexpr int32_t kTooFewCommon = 1309;
-constexpr int32_t kNoSuchEffects = 1738;
 constexpr uint32_t kLeft = 0, kRight = 2, kCentre = 4;
 
 void text(Table& t, int32_t c, int32_t r, const std::string& s, uint32_t justification) {
@@ -84,9 +81,9 @@ bool checkPanelEstimates(const Equation& equation) {
   }
   if (equation.panelEstimates() == nullptr) {
     // The equation was estimated on a page without a panel structure.
-    threadErrorSetWithTexts(kPanelOnly,
-                            vstring("Panel effects views and tests are available only for equations estimated in a"),
-                            vstring());
+    threadErrorSetWithTexts(
+        errorcode::kPanelStructure,
+        vstring("Panel effects views and tests are available only for equations estimated in a"), vstring());
     return false;
   }
   return true;
@@ -162,7 +159,7 @@ bool PanelEffectsTestSubject::estimateWithoutFixedEffects(Equation& test, int32_
     }
   }
   if (emptied == 0) {
-    threadErrorSet(kNoSuchEffects);
+    threadErrorSet(errorcode::kNoSuchEffects);
     return false;
   }
   if (weights != 0) {
@@ -206,7 +203,7 @@ double PanelEffectsTestSubject::hausmanComparison(Equation& counterpart, int32_t
     }
   }
   if (changed == 0) {
-    threadErrorSet(kNoSuchEffects);
+    threadErrorSet(errorcode::kNoSuchEffects);
     return NA;
   }
   std::vector<int32_t> positions;
@@ -297,7 +294,8 @@ std::unique_ptr<Table> redundantFixedEffectsTest(Equation& equation) {
   tran.readOptions(&equation.options());
   if (threadErrorPending()) return nullptr;
   if (tran.crossSectionEffects != tscx::kFixed && tran.periodEffects != tscx::kFixed) {
-    threadErrorSetWithTexts(kTestNeedsEffects, vstring(), vstring("fixed effects. \n\nPlease re-estimate equation."));
+    threadErrorSetWithTexts(errorcode::kTestRequires, vstring(),
+                            vstring("fixed effects. \n\nPlease re-estimate equation."));
     return nullptr;
   }
   PanelEffectsTestSubject subject(equation);
@@ -310,7 +308,8 @@ std::unique_ptr<Table> hausmanTest(Equation& equation) {
   tran.readOptions(&equation.options());
   if (threadErrorPending()) return nullptr;
   if (tran.crossSectionEffects != tscx::kRandom && tran.periodEffects != tscx::kRandom) {
-    threadErrorSetWithTexts(kTestNeedsEffects, vstring(), vstring("random effects. \n\nPlease re-estimate equation."));
+    threadErrorSetWithTexts(errorcode::kTestRequires, vstring(),
+                            vstring("random effects. \n\nPlease re-estimate equation."));
     return nullptr;
   }
   PanelEffectsTestSubject subject(equation);
@@ -528,7 +527,7 @@ viewObject* panelViewEntry(const ViewEntryCall& call) {
     return (call.code == kFixedTestViewCode ? redundantFixedEffectsTest(tested) : hausmanTest(tested)).release();
   }
   if (equation == nullptr || call.code != kEffectsViewCode) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   bool period = false;

@@ -17,11 +17,7 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kInsufficientInstruments = 76;
-
-}  // namespace
+namespace {}  // namespace
 
 PanelEstData::PanelEstData() = default;
 PanelEstData::~PanelEstData() = default;
@@ -45,7 +41,7 @@ void PanelEstData::setTransform(int32_t transformType) {
   if (instruments == nullptr) return;
   instruments->prepare(transformType);
   if (!threadErrorPending() && instruments->expandedCount() < regressors->expandedCount())
-    threadErrorSet(kInsufficientInstruments);
+    threadErrorSet(errorcode::kOrderCondition);
 }
 
 void PanelEstData::allocateGroupMeans(int32_t effectBits) {

@@ -26,7 +26,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kGlsWeightsNotSaved = 1761;
 constexpr int32_t kInstrumentWeightsNotSaved = 1762;
 constexpr double kOnePlusLogTwoPi = 2.8378770664093453;
 // A grouped moment variance below this share of its observation-by-
@@ -231,7 +230,7 @@ void PanelEstimatorBase::prepareWeights() {
       weights_.allocate(settings_.glsVariant, index.groupCount(1), index.groupCount(2),
                         index.groupCount(1) * index.groupCount(2) == index.observationCount());
   } else if (weights_.state == glsstate::kEmpty) {
-    threadErrorSet(kGlsWeightsNotSaved);
+    threadErrorSet(errorcode::kGlsWeightsNotSaved);
   }
 }
 

@@ -24,12 +24,6 @@
 
 namespace tamrix {
 
-namespace {
-
-constexpr int32_t kGlsWeightsNotSaved = 1761;
-
-}  // namespace
-
 bool PanelHandler::gradientMatrix(Matrix& output, bool derivativesOnly) {
   if (threadErrorPending()) return false;
   EqEstimates* estimates = equation().estimates();
@@ -44,7 +38,7 @@ bool PanelHandler::gradientMatrix(Matrix& output, bool derivativesOnly) {
     return false;
   }
   if (settings.glsVariant >= 1 && settings.glsVariant <= 4 && panel->glsWeights.state == glsstate::kEmpty) {
-    threadErrorSet(kGlsWeightsNotSaved);
+    threadErrorSet(errorcode::kGlsWeightsNotSaved);
     return false;
   }
   const std::vector<int32_t> order = specificationOrder(*data_->regressors);

@@ -41,9 +41,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kPanelStructureError = 1301;
 constexpr int32_t kTooManyInstruments = 1305;
-constexpr int32_t kExcessiveInstruments = 1306;
 constexpr int32_t kTransformDependent = 1307;
 constexpr int32_t kIncomplete = 37;
 constexpr int32_t kQuestionLimit = 500;
@@ -54,7 +52,7 @@ PanelEstimationDriver& driverSlot() {
 }
 
 void refusePanel(const char* first) {
-  threadErrorSetWithTexts(kPanelStructureError, vstring(first), vstring());
+  threadErrorSetWithTexts(errorcode::kPanelStructure, vstring(first), vstring());
 }
 
 bool pageIsPanel() {
@@ -90,7 +88,7 @@ bool confirmInstrumentCount(int32_t columns) {
   const std::string text =
       "Number of instruments is " + std::to_string(columns) + ". Do you wish to continue.";
   if (ui::messageBox("MSG_QUESTION_YN", text) == ui::kAnswerNo) {
-    threadErrorSet(kExcessiveInstruments);
+    threadErrorSet(errorcode::kExcessiveInstruments);
     return false;
   }
   return true;
@@ -631,7 +629,7 @@ void PanelHandler::releaseEstimationData() {
 int32_t PanelHandler::runDriver(std::vector<int32_t>* results) {
   PanelEstimationDriver driver = driverSlot();
   if (driver == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(), vstring());
     return 1;
   }
   return driver(*this, results);

@@ -38,14 +38,8 @@ constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kTooManyArma = 30;
 constexpr int32_t kIncomplete = 37;
-constexpr int32_t kPdlIncomplete = 71;
-constexpr int32_t kNoInstruments = 86;
-constexpr int32_t kListHoldsCoefficients = 450;
 constexpr int32_t kNotAFunction = 452;
-constexpr int32_t kArmaNotAllowed = 474;
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
-constexpr int32_t kRandomNotAllowed = 707;
-constexpr int32_t kPanelUnsupported = 1303;
 constexpr int32_t kArmaLimit = 24;
 constexpr int32_t kPdlLimit = 10;
 
@@ -123,7 +117,7 @@ void PanelHandler::parseLinearOrExpression() {
   parseListSpec();
   const int32_t code = currentThreadErrorCode();
   const int32_t method = equation().mainMethod();
-  const bool retry = code == kListHoldsCoefficients ||
+  const bool retry = code == errorcode::kCoefficientExpression ||
                      (code == errorcode::kNotDefined && variables_ != nullptr && variables_->count() <= 1);
   if (retry && (method == 1 || method == 2 || method == 6)) {
     const vstring subject(threadErrorRecord().subject);
@@ -212,14 +206,14 @@ void PanelHandler::parseListSpec() {
       if (pdl_ == nullptr) pdl_ = std::make_unique<PDL_list>();
       const int32_t e = pdl_->count();
       if (e >= kPdlLimit) {
-        setError(kPdlIncomplete, "", "- at most 10 PDL terms");
+        setError(errorcode::kIncompletePdl, "", "- at most 10 PDL terms");
         break;
       }
       const int32_t lags = integerArgument(args, 1);
       const int32_t order = integerArgument(args, 2);
       pdlLagTotal_ += static_cast<int16_t>(lags) + 1;
       if (order < 1 || lags < 1) {
-        threadErrorSet(kPdlIncomplete);
+        threadErrorSet(errorcode::kIncompletePdl);
         break;
       }
       if (!pdl_->addTerm(panelwords::levelInner(word))) break;
@@ -235,7 +229,7 @@ void PanelHandler::parseListSpec() {
       (void)variables_->expandDummies(vstring(word.c_str()), vstring(), expandSample.get());
     } else {
       if (t > 0 && usesCoefficients(word)) {
-        setError(kListHoldsCoefficients, "", word);
+        setError(errorcode::kCoefficientExpression, "", word);
         break;
       }
       variables_->addSpecVariables(vstring(word.c_str()));
@@ -252,7 +246,7 @@ void PanelHandler::parseListSpec() {
   if (pdl_ != nullptr) pdlTermFlags.resize(size_t(pdl_->count()));
   if (arCount + maCount + sarCount + smaCount == 0) return;
   if (maCount + smaCount > 0) {
-    setError(kPanelUnsupported, "MA and SMA terms are not currently supported", "");
+    setError(errorcode::kPanelUnsupported, "MA and SMA terms are not currently supported", "");
     return;
   }
   armaCells_.assign(ARMAstruct::kCoefficientCapacity, 0.0);
@@ -274,7 +268,7 @@ void PanelHandler::parseExpressionSpec() {
   int32_t armaFlags = 0;
   if (!spec.classifySpecification(&isList, &isLinear, &armaFlags)) return;
   if ((armaFlags & 2) != 0) {
-    setError(kPanelUnsupported, "MA and SMA terms are not currently supported", "");
+    setError(errorcode::kPanelUnsupported, "MA and SMA terms are not currently supported", "");
     return;
   }
   armaCoefficients_ = 0;
@@ -350,7 +344,7 @@ void PanelHandler::setUpCoefficients() {
     (void)symbols.add(name.c_str(), kCoefficientElementKind);
     for (int32_t m = 0; variables_ != nullptr && m < variables_->count(); ++m) {
       if (formulaPriority(variables_->memberText(m), symbols.handle()) == 1) {
-        setError(kRandomNotAllowed, "", "in equation specification");
+        setError(errorcode::kRandomNotAllowed, "", "in equation specification");
         return;
       }
     }
@@ -429,7 +423,7 @@ void PanelHandler::parseInstrumentList() {
     std::string name;
     const std::vector<std::string> args = panelwords::arguments(word, name);
     if (!args.empty() && (name == "AR" || name == "MA" || name == "SAR" || name == "SMA")) {
-      setError(kArmaNotAllowed, "", "in instrument lists");
+      setError(errorcode::kArmaNotAllowed, "", "in instrument lists");
       break;
     }
     if (!args.empty() && name == "PDL") {
@@ -442,11 +436,11 @@ void PanelHandler::parseInstrumentList() {
         break;
       }
       if (localPdl.count() >= kPdlLimit) {
-        setError(kPdlIncomplete, "", "- at most 10 PDL terms");
+        setError(errorcode::kIncompletePdl, "", "- at most 10 PDL terms");
         break;
       }
       if (integerArgument(args, 1) < 1 || integerArgument(args, 2) < 1) {
-        threadErrorSet(kPdlIncomplete);
+        threadErrorSet(errorcode::kIncompletePdl);
         break;
       }
       if (!localPdl.addTerm(panelwords::levelInner(word))) break;
@@ -522,7 +516,7 @@ void PanelHandler::parseInstrumentList() {
   instrumentTermCount_ = j;
   if (threadErrorPending()) return;
   if (instruments_->count() == 0) {
-    threadErrorSet(kNoInstruments);
+    threadErrorSet(errorcode::kNoInstruments);
     return;
   }
   instTermStart.resize(size_t(j) + 1);

@@ -31,10 +31,8 @@ class diskBuffer;
 class var_list;
 
 // Errors of pools.
-inline constexpr int32_t kNoIdentifiersError = 446;
 inline constexpr int32_t kPoolGroupNotFoundError = 1057;
 inline constexpr int32_t kInvalidEstimatesError = errorcode::kNotEstimated;
-inline constexpr int32_t kArgumentRangeError = 110;
 
 // A named group of identifiers: its members each followed by one blank.
 struct PoolGroupDef {

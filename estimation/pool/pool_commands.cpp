@@ -122,7 +122,7 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       const PoolViewBuilder builder = code == 11 ? unitRootBuilder() : cointegrationBuilder();
       if (builder == nullptr) return nullptr;  // refused by the command layer
       if (identifiers().empty()) {
-        threadErrorSet(kNoIdentifiersError);
+        threadErrorSet(errorcode::kNoIdentifiers);
         return nullptr;
       }
       return builder(*this, args, options);
@@ -211,7 +211,7 @@ viewObject* Pool::runView(int32_t code, int32_t flags) {
 viewObject* Pool::buildView(int32_t code) {
   syncIdView();
   if (code != 0 && identifiers().empty()) {
-    threadErrorSet(kNoIdentifiersError);
+    threadErrorSet(errorcode::kNoIdentifiers);
     return nullptr;
   }
   if (!estimated() && (code == 4 || code == 10 || code == 19 || code == 33)) {
@@ -288,7 +288,7 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
     case 234: {
       const std::vector<std::string>& list = code == 233 ? ids : estIds;
       if (index < 0 || index >= static_cast<int32_t>(list.size())) {
-        threadErrorSet(kArgumentRangeError);
+        threadErrorSet(errorcode::kArgumentOutOfRange);
         return;
       }
       text(list[static_cast<size_t>(index)]);
@@ -400,7 +400,7 @@ void Pool::runEstimation() {
   syncIdView();
   estimatedIds_ = crossSectionIds_;
   if (identifiers().empty()) {
-    threadErrorSet(kNoIdentifiersError);
+    threadErrorSet(errorcode::kNoIdentifiers);
     return;
   }
   bool dropped = false;
@@ -433,7 +433,7 @@ void Pool::genr(const std::string& assignment, std::span<const vstring> options)
   const std::vector<std::string> ids = identifiers();
   // A pool without identifiers has nothing to compute into: say so.
   if (ids.empty()) {
-    threadErrorSet(kNoIdentifiersError);
+    threadErrorSet(errorcode::kNoIdentifiers);
     return;
   }
   std::string text = assignment;

@@ -34,10 +34,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kTestNeedsEffects = 1308;
-constexpr int32_t kNoSuchEffects = 1738;
 constexpr int32_t kIllegalVariableList = 3;
-constexpr int32_t kFormulaEquation = 95;
 constexpr int32_t kNotInEquation = 97;
 constexpr int32_t kCoefficientsKey = 15;
 
@@ -132,7 +129,7 @@ class PoolEffectsTestSubject final : public EffectsTestSubject {
     if ((flags & 1) != 0) removed += rewriteOptions(test, "CX=F", "");
     if ((flags & 2) != 0) removed += rewriteOptions(test, "PER=F", "");
     if (removed == 0) {
-      threadErrorSet(kNoSuchEffects);
+      threadErrorSet(errorcode::kNoSuchEffects);
       return false;
     }
     test.takeEffectsFromOptions();
@@ -166,7 +163,7 @@ class PoolEffectsTestSubject final : public EffectsTestSubject {
     if ((flags & 1) != 0) changed += rewriteOptions(test, "CX=R", "CX=F");
     if ((flags & 2) != 0) changed += rewriteOptions(test, "PER=R", "PER=F");
     if (changed == 0) {
-      threadErrorSet(kNoSuchEffects);
+      threadErrorSet(errorcode::kNoSuchEffects);
       return NA;
     }
     test.takeEffectsFromOptions();
@@ -203,7 +200,6 @@ class PoolEffectsTestSubject final : public EffectsTestSubject {
 
   Pool& pool_;
 };
-
 
 // The variable tests: the copy estimates over the members and sample of the
 // pool's estimation, and a weighted pool's copy reuses its kept weights.
@@ -296,7 +292,7 @@ viewObject* Pool::omittedVariablesTest(const std::string& variables) {
   }
   if (!checkEstimates(*this)) return nullptr;
   if (isFormulaSpecification(specification())) {
-    threadErrorSet(kFormulaEquation);
+    threadErrorSet(errorcode::kFormulaEquation);
     return nullptr;
   }
   // The added regressors: common, cross-section specific, period specific.
@@ -419,7 +415,7 @@ Table* Pool::fixedEffectsTest() {
   tran.readOptions(&options());
   if (threadErrorPending()) return nullptr;
   if (tran.crossSectionEffects != tscx::kFixed && tran.periodEffects != tscx::kFixed) {
-    threadErrorSetWithTexts(kTestNeedsEffects, vstring(),
+    threadErrorSetWithTexts(errorcode::kTestRequires, vstring(),
                             vstring("fixed effects. \n\nPlease re-estimate pool equation."));
     return nullptr;
   }
@@ -433,7 +429,7 @@ Table* Pool::randomEffectsTest() {
   tran.readOptions(&options());
   if (threadErrorPending()) return nullptr;
   if (tran.crossSectionEffects != tscx::kRandom && tran.periodEffects != tscx::kRandom) {
-    threadErrorSetWithTexts(kTestNeedsEffects, vstring(),
+    threadErrorSetWithTexts(errorcode::kTestRequires, vstring(),
                             vstring("random effects. \n\nPlease re-estimate pool equation."));
     return nullptr;
   }

@@ -273,7 +273,7 @@ bool PoolHandler::finalResiduals(std::vector<double>& out) {
 std::unique_ptr<TriangularMatrix> PoolHandler::residualCovariance(bool correlation) {
   if (threadErrorPending()) return nullptr;
   if (!pool_.estimated()) {
-    threadErrorSetWithTexts(poolerror::kInvalidEstimates, vstring("Pool"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotEstimated, vstring("Pool"), vstring());
     return nullptr;
   }
   std::vector<double> e;
@@ -314,7 +314,7 @@ series_list* PoolHandler::makeResidualGroup(std::unique_ptr<sample>* sampleOut, 
                                             bool temporary) {
   if (threadErrorPending()) return nullptr;
   if (!pool_.estimated()) {
-    threadErrorSetWithTexts(poolerror::kInvalidEstimates, vstring("Pool"), vstring());
+    threadErrorSetWithTexts(errorcode::kNotEstimated, vstring("Pool"), vstring());
     return nullptr;
   }
   std::vector<double> e;

@@ -120,7 +120,7 @@ PoolHandler::PoolHandler(Pool& pool, int32_t estimating, int32_t rebuildTexts, i
       // The refusal of the steps above stands.
     } else if (panel == nullptr || !panel->termList) {
       // A stored pool without its estimates record counts as unestimated.
-      setErrorTexts(poolerror::kInvalidEstimates, "Pool", "");
+      setErrorTexts(errorcode::kNotEstimated, "Pool", "");
     } else {
       splitSpecification(*panel->termList);
       sectionCount = panel->crossSectionCount;
@@ -135,7 +135,7 @@ PoolHandler::PoolHandler(Pool& pool, int32_t estimating, int32_t rebuildTexts, i
     restoreIds();
     return;
   }
-  if (sectionCount == 0) threadErrorSet(poolerror::kNoIdentifiers);
+  if (sectionCount == 0) threadErrorSet(errorcode::kNoIdentifiers);
 }
 
 PoolHandler::~PoolHandler() {
@@ -225,7 +225,7 @@ void PoolHandler::normalizeConstants() {
   if (pool_.method() == 2) {
     if (poolTokens(commonInstText).empty() && poolTokens(crossInstText).empty() &&
         poolTokens(periodInstText).empty()) {
-      threadErrorSet(poolerror::kNoInstruments);
+      threadErrorSet(errorcode::kNoInstruments);
       return;
     }
     if (!holdsConstant(commonInstText) && !holdsConstant(crossInstText) && !holdsConstant(periodInstText))
@@ -276,7 +276,7 @@ void PoolHandler::buildInstrumentLists() {
     if (poolTokens(*texts[i]).empty()) continue;
     if (!lists_[3 + i]->fill(*texts[i], false, false)) return;
     if (!lists_[3 + i]->arOrders().empty()) {
-      setErrorTexts(poolerror::kArmaNotAllowed, "", "in instrument lists");
+      setErrorTexts(errorcode::kArmaNotAllowed, "", "in instrument lists");
       return;
     }
   }
@@ -309,7 +309,7 @@ void PoolHandler::prepareSamples() {
     for (int32_t i = 0; i < sectionCount && sample_->includedCount() > 0; ++i) narrow(*sample_, i);
     if (threadErrorPending()) return;
     if (sample_->includedCount() == 0) {
-      setErrorTexts(poolerror::kNoValidObservations, "", "in balanced sample");
+      setErrorTexts(errorcode::kNoValidObservations, "", "in balanced sample");
       return;
     }
   }
@@ -332,7 +332,7 @@ void PoolHandler::prepareSamples() {
     if (dropped) {
       // The pool estimates once more with the members that have data.
       pool_.estimatedIds_ = kept;
-      threadErrorSet(poolerror::kNoValidObservations);
+      threadErrorSet(errorcode::kNoValidObservations);
       return;
     }
   }
@@ -396,8 +396,7 @@ int32_t PoolHandler::checkOptions(bool report) {
   if (!settings.checkCompatibility(report)) return 0;
   const bool ar = commonArCount + crossArCount > 0;
   const bool random = isRandomKind(settings.effectsKind, settings.randomEffects);
-  if (random && ar)
-    return refuse(poolerror::kRandomNotAllowed, "", "with specifications containing AR terms");
+  if (random && ar) return refuse(errorcode::kRandomEffects, "", "with specifications containing AR terms");
   if (settings.glsVariant == 2 && periodCount < sectionCount)
     return refuse(errorcode::kInsufficientObservations, "",
                   "for cross-section SUR estimation (number of periods must equal or exceed number of Pool "
@@ -407,7 +406,7 @@ int32_t PoolHandler::checkOptions(bool report) {
                   "for period SUR estimation (number of Pool cross-section members must equal or exceed number "
                   "of periods)");
   if (instrumentCount() > 0 && instrumentCount() < coefficientCount())
-    return refuse(poolerror::kOrderCondition, "", "");
+    return refuse(errorcode::kOrderCondition, "", "");
   if (!ar) return 1;
   std::string detail;
   if (settings.glsVariant == 3 || settings.glsVariant == 4 || settings.glsVariant == 6) detail = "period weights";

@@ -36,15 +36,8 @@ class var_list;
 // Errors of the pool handler.
 namespace poolerror {
 inline constexpr int32_t kIncompleteSpecification = 37;
-inline constexpr int32_t kNoInstruments = 86;
-inline constexpr int32_t kArmaNotAllowed = 474;
-inline constexpr int32_t kNoValidObservations = 464;
 inline constexpr int32_t kNoCoefficients = 24;
-inline constexpr int32_t kNoIdentifiers = 446;
-inline constexpr int32_t kRandomNotAllowed = 445;
-inline constexpr int32_t kOrderCondition = 76;
 inline constexpr int32_t kNotAllowed = errorcode::kNotAllowed;
-inline constexpr int32_t kInvalidEstimates = 635;
 }  // namespace poolerror
 
 class PoolHandler final : public TsCxEqHandler {

@@ -45,7 +45,7 @@ bool PoolList::fill(const std::string& names, bool add, bool skipTerms) {
     members_.push_back(std::make_unique<series_list>(kGroupRoom));
   }
   if (members_.empty()) {
-    threadErrorSet(kNoIdentifiersError);
+    threadErrorSet(errorcode::kNoIdentifiers);
     return false;
   }
   std::string expandText;

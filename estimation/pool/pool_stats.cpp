@@ -35,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNoPageError = 5;
-constexpr int32_t kAlphaSeriesError = 1719;
 constexpr int32_t kNameLimit = 24;
 constexpr int32_t kGroupRoom = 30;
 
@@ -60,7 +59,7 @@ std::unique_ptr<sample> currentSampleOf(Page& page) {
 bool columnsOf(const Pool& pool, Page& page, const std::string& list, std::vector<PoolColumn>& out) {
   const std::vector<std::string> ids = pool.identifiers();
   if (ids.empty()) {
-    threadErrorSet(kNoIdentifiersError);
+    threadErrorSet(errorcode::kNoIdentifiers);
     return false;
   }
   for (const std::string& token : poolTokens(list)) {
@@ -72,7 +71,7 @@ bool columnsOf(const Pool& pool, Page& page, const std::string& list, std::vecto
       if (found == nullptr) return false;
       const auto* s = dynamic_cast<const series*>(found);
       if (s == nullptr) {
-        threadErrorSetWithTexts(kAlphaSeriesError, vstring(name.c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kAlphaInSpecification, vstring(name.c_str()), vstring());
         return false;
       }
       column.members.push_back(s);

@@ -13,11 +13,12 @@
 #include "data/series/series_alpha.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_list.h"
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"
+#include "import/services/foreign_file_options.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
@@ -28,8 +29,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kPoolType = 12;
-constexpr int32_t kLagsNotAllowed = 629;
-constexpr int32_t kCannotOverwriteC = 630;
 constexpr int32_t kFormatCode = -9;
 
 class PoolTarget final : public ForeignTarget {
@@ -50,10 +49,10 @@ class PoolTarget final : public ForeignTarget {
       if (token.isEmpty()) break;
       const std::string_view text = token.view();
       if (text.find('(') != std::string_view::npos && text.back() == ')') {
-        threadErrorSetWithTexts(kLagsNotAllowed, vstring(),
+        threadErrorSetWithTexts(errorcode::kLagsNotAllowed, vstring(),
                                 vstring("in file reading or writing for series ").concat(token));
       } else if (token.equalsIgnoreCase("C")) {
-        threadErrorSet(kCannotOverwriteC);
+        threadErrorSet(errorcode::kCannotOverwriteC);
       }
     }
     if (!threadErrorPending()) (void)list_.fill(options.seriesSpec, options.isWrite == 0, true);

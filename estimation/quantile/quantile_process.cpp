@@ -35,9 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kArmaNotAllowedError = 31;
-constexpr int32_t kInvalidValueError = 1523;
-constexpr int32_t kErrorInError = 825;
-constexpr int32_t kNeedsInterceptError = 1308;
 constexpr double kPivotTolerance = 1e-12;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
@@ -222,10 +219,11 @@ void sandwichProcessCovariance(std::vector<double>& covOut, const QuantileFitArr
   for (const QuantileFit& fit : fits) {
     if ((fit.flags & kQrNoSandwichMask) == 0 && fit.sandwich != nullptr) continue;
     if ((fit.flags & kQrSandwichBandwidth) != 0) {
-      threadErrorSetWithTexts(kInvalidValueError, vstring(""),
-                              vstring(("bandwidth in sandwich covariance estimation for " + tauDetail(fit.tau)).c_str()));
+      threadErrorSetWithTexts(
+          errorcode::kInvalidValueFor, vstring(""),
+          vstring(("bandwidth in sandwich covariance estimation for " + tauDetail(fit.tau)).c_str()));
     } else {
-      threadErrorSetWithTexts(kErrorInError, vstring(""),
+      threadErrorSetWithTexts(errorcode::kErrorIn, vstring(""),
                               vstring(("sandwich covariance estimation for " + tauDetail(fit.tau)).c_str()));
     }
     return;
@@ -365,11 +363,12 @@ bool quantileSlopeEqualityWald(EqHandler& handler, QuantileWaldResult& out, Quan
   out.constantIndex = handler.constantCoefIndex();
   const int32_t k = handler.coefficientCount();
   if (out.constantIndex < 0) {
-    threadErrorSetWithTexts(kNeedsInterceptError, vstring(""), vstring("explicit intercept"));
+    threadErrorSetWithTexts(errorcode::kTestRequires, vstring(""), vstring("explicit intercept"));
     return false;
   }
   if (k < 2) {
-    threadErrorSetWithTexts(kNeedsInterceptError, vstring(""), vstring("explicit intercept and additional regressors"));
+    threadErrorSetWithTexts(errorcode::kTestRequires, vstring(""),
+                            vstring("explicit intercept and additional regressors"));
     return false;
   }
   if (!quantileProcessEstimates(handler, process, start, quantiles)) return false;
@@ -390,7 +389,7 @@ bool symmetricQuantilesWald(EqHandler& handler, QuantileWaldResult& out, Quantil
   if (interceptOnly) {
     out.constantIndex = handler.constantCoefIndex();
     if (out.constantIndex < 0) {
-      threadErrorSetWithTexts(kNeedsInterceptError, vstring(""), vstring("explicit intercept"));
+      threadErrorSetWithTexts(errorcode::kTestRequires, vstring(""), vstring("explicit intercept"));
       return false;
     }
   }
@@ -453,7 +452,7 @@ QuantileProcessGraphBuilder installQuantileProcessGraphBuilder(QuantileProcessGr
 viewObject* quantileProcessGraph(const QuantileProcessGraphRequest& request) {
   if (threadErrorPending()) return nullptr;
   if (graphBuilder() == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return graphBuilder()(request);

@@ -412,7 +412,7 @@ viewObject* quantileViewEntry(const ViewEntryCall& call) {
   }
   ViewEntryHandler previous = previousMethodViewHandler();
   if (previous == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return previous(call);

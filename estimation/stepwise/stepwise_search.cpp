@@ -38,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kArmaNotAllowed = 474;
 constexpr int32_t kGroupError = 14;
 constexpr int32_t kCollinearAlwaysIncluded = 1902;
 constexpr int32_t kTooManyCombinations = 1903;
@@ -555,7 +554,7 @@ std::string checkStepwiseRegressorText(const std::string& text, PDL_list* pdl) {
     const size_t open = word.find('(');
     const std::string name = asciiUpperCopy(word.substr(0, open));
     if (name == "AR" || name == "MA" || name == "SMA" || name == "SAR") {
-      threadErrorSetWithTexts(kArmaNotAllowed, vstring(), vstring("in procedure"));
+      threadErrorSetWithTexts(errorcode::kArmaNotAllowed, vstring(), vstring("in procedure"));
       return {};
     }
     if (name == "PDL" && open != std::string::npos) {

@@ -41,7 +41,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoEquationsError = 84;
 constexpr int32_t kGmmOnlyError = 730;
 
 SystemEngine& engineSlot(int32_t family) {
@@ -88,7 +87,6 @@ SysHandler::SysHandler(System& owner, bool callerFlag) : system(owner) {
   releaseWork();
   (void)setUp();
 }
-
 
 SysHandler::~SysHandler() { releaseWork(); }
 
@@ -210,7 +208,7 @@ bool SysHandler::compileEquations() {
     equations.push_back(std::move(e));
   }
   if (equations.empty()) {
-    threadErrorSet(kNoEquationsError);
+    threadErrorSet(errorcode::kNoEquations);
     return false;
   }
   system.equationCount = equationCount();
@@ -495,7 +493,7 @@ void SysHandler::estimate() {
   const SystemEngine engine = engineSlot(family);
   if (threadErrorPending()) return;
   if (engine == nullptr) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(),
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(),
                             vstring(("- " + std::string(systemMethodName(method)) + " for Systems").c_str()));
     return;
   }

@@ -415,7 +415,7 @@ viewObject* SysHandler::crossCorrelationGraph(int32_t p, int32_t kindCode) {
   if (threadErrorPending()) return nullptr;
   const VarCorrelogramGraphBuilder builder = installedVarCorrelogramGraphBuilder();
   if (builder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   MakeResidOptions options;

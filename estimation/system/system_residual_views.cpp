@@ -34,7 +34,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kPortmanteauLagError = 1110;
 constexpr int32_t kInvalidOptionError = errorcode::kMessageText;
 
 using namespace sysresiddlg;
@@ -154,7 +153,7 @@ viewObject* System::portmanteauTest(std::span<const vstring> options) {
   // stacked count of all equations.
   const int32_t observations = sampleObs > 0 ? sampleObs : totalObs;
   if (h >= observations || p >= h || p < 0) {
-    threadErrorSet(kPortmanteauLagError);
+    threadErrorSet(errorcode::kPortmanteauLag);
     return nullptr;
   }
   EstimateBracket bracket(*this, true);
@@ -254,7 +253,7 @@ viewObject* System::residualGraph() {
   if (refuseUnestimated(*this, "System")) return nullptr;
   const ResidualGraphsBuilder builder = installedResidualGraphsBuilder();
   if (builder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   EstimateBracket bracket(*this, true);

@@ -551,7 +551,7 @@ viewObject* System::systemView(int32_t code) {
       const std::unique_ptr<series_list> group = dependentVariableGroup();
       return group != nullptr ? systemGroupSheetFor(group.get()) : nullptr;
     }
-    case 34: threadErrorSet(kNotYetImplemented); return nullptr;
+    case 34: threadErrorSet(errorcode::kNotYetImplemented); return nullptr;
     case 19: return conditionalCovariance(std::string(), {}, false);
     case 32: return conditionalCovariance(std::string(), {}, true);
     case 31: return likelihoodContributions(std::string(), 1);

@@ -82,7 +82,7 @@ std::string levelText(double size) {
 viewObject* groupCointegration(const ViewEntryCall& call) {
   auto* group = dynamic_cast<var_list*>(call.object);
   if (group == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   VAR temporary;

@@ -278,8 +278,8 @@ bool SVARhandler::parameterElement(int32_t p, double*& at) const {
   auto* vector = list.count() == 1 ? dynamic_cast<Vector*>(list.memberAt(0)) : nullptr;
   const int32_t index = list.count() == 1 ? list.memberLag(0) : -1;
   if (vector == nullptr || index < 0 || index >= vector->rows() * vector->columns()) {
-    threadErrorSetWithTexts(kCoefficientVectorTooShortError, vstring(parameterNamesList[static_cast<size_t>(p)].c_str()),
-                            vstring());
+    threadErrorSetWithTexts(errorcode::kInternalFault,
+                            vstring(parameterNamesList[static_cast<size_t>(p)].c_str()), vstring());
     return false;
   }
   at = vector->elements() + index;
@@ -996,7 +996,8 @@ bool runSvarProcedure(VAR& var, std::span<const vstring> options) {
     return false;
   }
   if (var.kind == 1) {
-    threadErrorSetWithTexts(kNotYetImplemented, vstring(), vstring("for VECs. Currently only for unrestricted VARs."));
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(),
+                            vstring("for VECs. Currently only for unrestricted VARs."));
     return false;
   }
   auto results = var.svarResults != nullptr ? std::make_unique<SVARresults>(*var.svarResults)

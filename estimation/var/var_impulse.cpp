@@ -334,7 +334,7 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
   if (work.display != 0) {
     const VarImpulseGraphBuilder builder = impulseGraphBuilder;
     if (builder == nullptr) {
-      threadErrorSet(kNotYetImplemented);
+      threadErrorSet(errorcode::kNotYetImplemented);
       return nullptr;
     }
     shown = builder(work.graphRequest(*this, decomposition, result, rows, columns));

@@ -37,7 +37,6 @@ constexpr int16_t kVarRecord = 36;
 constexpr int32_t kLayoutVersion = 4;
 constexpr int32_t kFixedBytes = 10;
 constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
-constexpr int32_t kShortRead = 2101;
 // Far above what the estimation accepts: a count beyond it is damage.
 constexpr int32_t kMostRegressors = 1 << 20;
 constexpr int32_t kMostSampleLines = 5;
@@ -362,7 +361,7 @@ object* VAR::constructFromRecord(diskBuffer& buffer, int32_t /*variant*/) {
     return nullptr;
   }
   if (!buffer.file().holds(ref.trailingPosition(), length)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return nullptr;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(length));

@@ -30,8 +30,6 @@ using vartest::put;
 using vartest::putNumber;
 using vartest::kWholeNumber;
 
-constexpr int32_t kPortmanteauLagError = 1110;
-
 struct LagOptions {
   int32_t lags = 0;
   std::string name;
@@ -132,7 +130,7 @@ viewObject* VAR::residualTestView(int32_t test, std::span<const vstring> options
   const int32_t n = eqCount;
   const int32_t T = obsCount;
   if (portmanteau && (h >= T || h <= maxLag)) {
-    threadErrorSet(kPortmanteauLagError);
+    threadErrorSet(errorcode::kPortmanteauLag);
     return nullptr;
   }
   if (!portmanteau && h >= T) {

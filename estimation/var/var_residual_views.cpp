@@ -159,7 +159,7 @@ viewObject* VAR::correlView(std::span<const vstring> options) {
     }
     const VarCorrelogramGraphBuilder builder = correlogramGraphBuilder;
     if (builder == nullptr) {
-      threadErrorSet(kNotYetImplemented);
+      threadErrorSet(errorcode::kNotYetImplemented);
       return nullptr;
     }
     ResidualData data(*this);

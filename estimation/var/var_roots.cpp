@@ -32,8 +32,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoLagsError = 1106;
-
 using vartest::put;
 
 std::string digits(double x, int32_t code) {
@@ -177,7 +175,7 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
     return nullptr;
   }
   if (kind != 1 && maxLag == 0) {
-    threadErrorSet(kNoLagsError);
+    threadErrorSet(errorcode::kNoLags);
     return nullptr;
   }
   std::string saveName;

@@ -19,7 +19,6 @@ class vstring;
 
 namespace vartest {
 
-inline constexpr int32_t kNoLagsError = 1106;
 // The width code of a whole number (degrees of freedom, lag counts).
 inline constexpr double kWholeNumber = 9.0;
 

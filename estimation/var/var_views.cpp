@@ -577,7 +577,7 @@ viewObject* VAR::residualGraph() {
   ResidualGraphsRequest request;
   if (!residualColumns(request.residuals)) return nullptr;
   if (residualGraphsBuilder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   request.names = depNames;
@@ -689,7 +689,7 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
   }
   // Views whose builders come with later work: the tests, graphs and
   // impulse responses.
-  threadErrorSet(kNotYetImplemented);  // the command layer names the word
+  threadErrorSet(errorcode::kNotYetImplemented);  // the command layer names the word
   return nullptr;
 }
 
@@ -744,7 +744,7 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
     return runView(code, 1);
   }
   if (isDefaultProcCode(code) || code >= kFirstAddinCode) return nobject::runProc(code, options, arguments);
-  threadErrorSet(kNotYetImplemented);
+  threadErrorSet(errorcode::kNotYetImplemented);
   return nullptr;
 }
 

@@ -122,7 +122,7 @@ viewObject* VAR::waldTestView(bool exogeneity, std::span<const vstring> options)
     return nullptr;
   }
   if (maxLag == 0) {
-    threadErrorSet(vartest::kNoLagsError);
+    threadErrorSet(errorcode::kNoLags);
     return nullptr;
   }
   std::string name;

@@ -30,7 +30,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kMixedObjects = 73;
 constexpr int32_t kTemporaryGroupCapacity = 30;
 // Automatic updating when the data or the workfile sample change.
 constexpr int32_t kCommandGraphMode = 0x12;
@@ -100,7 +99,7 @@ void mergeGraphs(const vstring& arguments, const vstring& name) {
       o = made.back().get();
     }
     if (dynamic_cast<Graph*>(o) == nullptr) {
-      threadErrorSet(kMixedObjects);
+      threadErrorSet(errorcode::kMixedObjects);
       return;
     }
   }

@@ -23,6 +23,7 @@
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
@@ -421,7 +422,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   }
   const bool dataObject = object.typeCode() == typecode::kSeries || dynamic_cast<const var_list*>(&object) != nullptr;
   if (dataObject && smpl != nullptr && smpl->includedCount() <= 0) {
-    threadErrorSet(kSampleWithoutObservations);
+    threadErrorSet(errorcode::kNoObservationsInSample);
     return false;
   }
   const int32_t n = seriesCount(*list);

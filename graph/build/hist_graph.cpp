@@ -27,7 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kHistZeroVariance = 74;
 constexpr uint32_t kBarType = 0x300000;
 constexpr int32_t kAllStatistics = 0x1ffff;
 constexpr double kTextPoints = 12;
@@ -92,7 +91,7 @@ HistGraph::HistGraph(series& s, const vsample& range, const vmatrix* weights) : 
   computeDescStats(kAllStatistics, stats, over, true, &medianOfDescValues);
   if (threadErrorPending()) return;
   if (!(stats.maximum > stats.minimum)) {
-    threadErrorSet(kHistZeroVariance);
+    threadErrorSet(errorcode::kZeroVariance);
     return;
   }
   const double n = weights != nullptr ? total : static_cast<double>(values.size());

@@ -12,6 +12,7 @@
 #include "graph/model/layer_lists.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -297,7 +298,7 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
       }
       const int32_t f = page->range().frequency();
       if (f != 11 && f != 12 && f != 13) {
-        threadErrorSet(kSeasonalFrequency);
+        threadErrorSet(errorcode::kSeasonalGraphFrequency);
         return {};
       }
       const bool overlay = present("M", options);

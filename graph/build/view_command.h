@@ -17,7 +17,6 @@ class nobject;
 class vstring;
 
 inline constexpr int32_t kIllegalLayerType = 1768;       // "Illegal graph layer type"
-inline constexpr int32_t kSeasonalFrequency = 1119;      // "Seasonal line graph is available only for ..."
 inline constexpr int32_t kUndefinedContraction = 1775;   // "Undefined contraction method"
 
 struct GraphTypeWords {

@@ -22,6 +22,7 @@
 #include "objects/keywords/graph_view_codes.h"
 #include "output/spool/output_filter.h"
 #include "platform/draw/font_metrics.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -32,8 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoFileName = 465;
-constexpr int32_t kBadFontOption = 1507;
 constexpr int32_t kSpecialTypeChange = 1801;
 constexpr int32_t kDataBoundType = 2127;
 constexpr int32_t kNoLongerSupported = 1811;
@@ -208,7 +207,7 @@ bool parseFontSpec(Graph* graph, const vstring* arguments, GrFontRef& font) {
     }
   }
   if (!recognised) {
-    threadErrorSetWithTexts(kBadFontOption, vstring(), arguments[0]);
+    threadErrorSetWithTexts(errorcode::kInvalidFontOption, vstring(), arguments[0]);
     return false;
   }
   if (faceChanged) {
@@ -326,7 +325,7 @@ void Graph::runExportCommand(int32_t code, std::span<const vstring> options, con
   command line(typedFormOfArguments(arguments));
   const vstring name = line.nextToken();
   if (name.isEmpty()) {
-    threadErrorSet(kNoFileName);
+    threadErrorSet(errorcode::kNoFileName);
     return;
   }
   const bool eps = code == 214;

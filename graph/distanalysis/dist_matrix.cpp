@@ -34,7 +34,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNameSameAsSeries = 1914;
-constexpr int32_t kNameMissing = 1915;
 constexpr int32_t kUserBreak = 1;
 using namespace distmatrixdlg;
 constexpr int32_t kDistributionCombo = 2506;
@@ -72,7 +71,7 @@ void DistMatrixSpec::parseOptions(const vstring* options, const std::string& arg
 
 int32_t DistMatrixSpec::validate(bool report, const std::string& seriesName) const {
   if (trimmedText(matrixName, BlankSet::kCSpace).empty()) {
-    if (report) threadErrorSet(kNameMissing);
+    if (report) threadErrorSet(errorcode::kMatrixNameMissing);
     return 0;
   }
   if (isValidObjectName(vstring(matrixName.c_str()), report) != 0) return 0;

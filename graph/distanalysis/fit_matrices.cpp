@@ -39,8 +39,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kOneSeries = 626;
-constexpr int32_t kNameMissing = 1915;
 constexpr int32_t kUserBreak = 1;
 using namespace fitmatrixdlg;
 
@@ -77,7 +75,7 @@ void FitMatrixSpec::parseOptions(const vstring* options, const std::string& argu
 
 int32_t FitMatrixSpec::validate(bool report) const {
   if (trimmedText(baseName, BlankSet::kCSpace).empty()) {
-    if (report) threadErrorSet(kNameMissing);
+    if (report) threadErrorSet(errorcode::kMatrixNameMissing);
     return 0;
   }
   if (isValidObjectName(vstring(baseName.c_str()), report) != 0) return 0;
@@ -195,7 +193,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
   if (threadErrorPending()) return nullptr;
   const int32_t n = group.memberCount();
   if (n < 2) {
-    threadErrorSet(kOneSeries);
+    threadErrorSet(errorcode::kMoreThanOneSeries);
     return nullptr;
   }
   // Each member's values by observation, its lag applied: x(-1) at t is x at t - 1.

@@ -22,16 +22,17 @@
 #include "matrix/views/int_vector.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "tabulation/box_plot_stats.h"
-#include "tabulation/contraction.h"
-#include "tabulation/grid_cell_statistics.h"
-#include "tabulation/multi_index_counter.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
+#include "tabulation/box_plot_stats.h"
+#include "tabulation/contraction.h"
+#include "tabulation/grid_cell_statistics.h"
+#include "tabulation/multi_index_counter.h"
 
 namespace tamrix {
 
@@ -229,7 +230,7 @@ bool CategoricalBuilder::setUp() {
     factorLists_[static_cast<size_t>(i)] = std::move(list);
   }
   if (rows_.empty()) {
-    threadErrorSet(kSampleWithoutObservations);
+    threadErrorSet(errorcode::kNoObservationsInSample);
     return false;
   }
 

@@ -6,7 +6,7 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kCannotGraphThisObject = 1767;  // "Can not create graph of specified type from this object"
-inline constexpr int32_t kSampleWithoutObservations = 1093;  // "Sample contains no observations"
+inline constexpr int32_t kCannotGraphThisObject =
+    1767;  // "Can not create graph of specified type from this object"
 
 }  // namespace tamrix

@@ -11,17 +11,17 @@
 #include "graph/model/layer_lists.h"
 #include "objects/sample_range.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
-#include "tabulation/box_plot_stats.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
+#include "tabulation/box_plot_stats.h"
 
 namespace tamrix {
 
 namespace {
 
-constexpr int32_t kGraphicsOverflow = 822;
 constexpr double kGraphLimit = 1e37;
 
 bool isFirstAgainstAll(uint32_t type, uint32_t subKind) {
@@ -271,7 +271,7 @@ MultipleResidGraph::MultipleResidGraph(const vmatrix* list, const vstring& names
     member->clearAxisBit2();
     const double b = static_cast<size_t>(i) < seVector.size() ? seVector[static_cast<size_t>(i)] : se;
     if (!isNA(b) && std::fabs(b) > kGraphLimit) {
-      threadErrorSet(kGraphicsOverflow);
+      threadErrorSet(errorcode::kGraphicsOverflow);
       return;
     }
     if (!isNA(b)) {
@@ -311,7 +311,7 @@ Graph::Graph(std::span<nobject* const> graphs) : Graph(0, 0x10, nullptr, nullptr
   for (nobject* o : graphs) {
     auto* g = dynamic_cast<Graph*>(o);
     if (g == nullptr) {
-      threadErrorSet(73);
+      threadErrorSet(errorcode::kMixedObjects);
       return;
     }
     int32_t w = 0;

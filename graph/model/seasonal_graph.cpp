@@ -13,6 +13,7 @@
 #include "graph/model/graph_layer.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -23,10 +24,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr int32_t kNeedsSeriesOrGroup = 75;
-constexpr int32_t kSeasonalFrequency = 1119;
-constexpr int32_t kTwoYearsNeeded = 1124;
 
 const char* const kQuarters[] = {"Q1", "Q2", "Q3", "Q4"};
 const char* const kHalves[] = {"S1", "S2"};
@@ -107,12 +104,12 @@ GraphLayer* Graph::buildSeasonalLayer(uint32_t type, const vmatrix* source, vsam
     name = o->displayNameOrName();
   }
   if (series == nullptr || smpl == nullptr) {
-    threadErrorSet(kNeedsSeriesOrGroup);
+    threadErrorSet(errorcode::kSeriesOrGroupRequired);
     return nullptr;
   }
   const int32_t frequency = smpl->frequency();
   if (frequency != 11 && frequency != 12 && frequency != 13) {
-    threadErrorSet(kSeasonalFrequency);
+    threadErrorSet(errorcode::kSeasonalGraphFrequency);
     return nullptr;
   }
   // The sample narrowed to the observations where the series has values.
@@ -128,7 +125,7 @@ GraphLayer* Graph::buildSeasonalLayer(uint32_t type, const vmatrix* source, vsam
   }
   const int32_t seasons = seasonsOf(frequency);
   if (valid < 2 * seasons) {
-    threadErrorSet(kTwoYearsNeeded);
+    threadErrorSet(errorcode::kSeasonalNeedsTwoYears);
     return nullptr;
   }
   narrowed->setRange(walk.first, walk.last);

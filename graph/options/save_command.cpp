@@ -13,6 +13,7 @@
 #include "graph/options/option_tokens.h"
 #include "graph/options/save_settings.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -22,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoFileName = 465;
 constexpr int32_t kBadDotsPerInch = 1535;
 constexpr int32_t kPixelsOnVector = 1580;
 
@@ -168,7 +168,7 @@ void Graph::runSaveCommand(const vstring& fileName, std::span<const vstring> opt
   command line(typedFormOfArguments(fileName));
   const vstring name = line.nextToken();
   if (name.isEmpty()) {
-    threadErrorSet(kNoFileName);
+    threadErrorSet(errorcode::kNoFileName);
     return;
   }
   SaveSettings s;

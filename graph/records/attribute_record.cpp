@@ -13,6 +13,7 @@
 #include "graph/model/gr_create_opt.h"
 #include "graph/records/graph_records.h"
 #include "graph/records/read_guard.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -32,7 +33,6 @@ constexpr int32_t kTrailingDateRuleFrom = 800606;
 constexpr int32_t kGridOptionUpTo = 800600;
 constexpr int32_t kDataOptionAfter = 800608;
 constexpr int32_t kTitleAfter = 800610;
-constexpr int32_t kDamagedFile = 512;
 constexpr double kNoRange = 1e200;
 // Styles a set can hold: more in a record is damage.
 constexpr int32_t kMaxStyles = 10000;
@@ -287,7 +287,7 @@ bool GrAttributes::readRecord(diskBuffer& record) {
   const int32_t t = record.readInt16();
   if (threadErrorPending()) return false;
   if (t < 0 || t > kMaxTypePairs) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   if (t != 0) {
@@ -303,7 +303,7 @@ bool GrAttributes::readRecord(diskBuffer& record) {
   styleReserve = record.readInt16();
   if (threadErrorPending()) return false;
   if (s < 0 || s > kMaxStyles || int64_t{record.position()} + int64_t{kStyleBytes} * s > record.declaredSize()) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   truncateLineStyles(0);

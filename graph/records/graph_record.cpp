@@ -26,6 +26,7 @@
 #include "graph/records/read_guard.h"
 #include "graph/records/record_refs.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -38,8 +39,6 @@ constexpr int16_t kGraphRecord = 79;
 constexpr int32_t kGraphFieldBytes = 152;
 constexpr int32_t kNewFormAfter = 800549;
 constexpr int32_t kTextAfter = 800606;
-constexpr int32_t kCannotBeLoaded = 456;
-constexpr int32_t kDamagedFile = 512;
 constexpr int32_t kMaxLayers = 1000;
 
 int16_t narrow(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
@@ -134,7 +133,7 @@ bool Graph::readRecord(diskBuffer& record) {
   const int32_t m = record.readInt16();
   if (threadErrorPending()) return false;
   if (m < 0 || m > kMaxLayers || int64_t{record.position()} + int64_t{18} * m > record.declaredSize()) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   layers_.clear();
@@ -177,7 +176,7 @@ object* Graph::constructFromRecord(diskBuffer& record, int32_t variant) {
     return graph.release();
   }
   if (variant != 6) {
-    threadErrorSet(kCannotBeLoaded);
+    threadErrorSet(errorcode::kCannotBeLoaded);
     return nullptr;
   }
   auto graph = std::make_unique<Graph>(0, 0, nullptr, nullptr);

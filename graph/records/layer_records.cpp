@@ -24,6 +24,7 @@
 #include "graph/records/graph_records.h"
 #include "graph/records/record_refs.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/thread_error.h"
@@ -42,8 +43,6 @@ constexpr int32_t kElementBytes = 41;
 constexpr int32_t kLabelsAfter = 800502;
 constexpr int32_t kOptionByteAfter = 800506;
 constexpr int32_t kBinsFrom = 800506;
-constexpr int32_t kDamagedFile = 512;
-constexpr int32_t kShortRecord = 502;
 
 }  // namespace
 
@@ -82,7 +81,7 @@ bool GrSeries::readRecord(diskBuffer& record) {
   const ObjRef& ref = record.reference();
   // The trailing block is the codes and nothing else.
   if (c < 0 || int64_t{ref.trailingSize} != int64_t{c} * 2) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(c) * 2);
@@ -157,7 +156,7 @@ bool GraphLayer::readBlock(diskBuffer& record) {
   layerWord = record.readInt32();
   if (threadErrorPending()) return false;
   if (n < 0 || int64_t{record.position()} + 18 + int64_t{18} * n > record.declaredSize()) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   kindNumber = std::clamp(kindNumber, 0, 10);
@@ -175,7 +174,7 @@ bool GraphLayer::readBlock(diskBuffer& record) {
       data.openRecord(ref);
       if (!element->readRecord(data)) break;
     } else if (ref.type != recordtype::kNone) {
-      threadErrorSet(kDamagedFile);
+      threadErrorSet(errorcode::kDamagedFile);
       break;
     }
     element->bind(this, i, nullptr);
@@ -209,9 +208,7 @@ std::unique_ptr<GraphLayer> GraphLayer::readLayerRecord(diskBuffer& record, Grap
     case 84:
       layer = std::make_unique<XYAngleLineLayer>(graph, 0, 0, 0);
       break;
-    default:
-      threadErrorSet(kDamagedFile);
-      return nullptr;
+    default: threadErrorSet(errorcode::kDamagedFile); return nullptr;
   }
   if (!layer->readBlock(record) || !layer->readOwnFields(record)) return nullptr;
   return layer;
@@ -271,7 +268,7 @@ bool XYLineLayer::readOwnFields(diskBuffer& record) {
   const int32_t k = record.readInt16();
   if (threadErrorPending()) return false;
   if (k < 0 || int64_t{record.position()} + int64_t{8} * k > record.declaredSize()) {
-    threadErrorSet(kShortRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   coefficients_.assign(static_cast<size_t>(k), 0.0);
@@ -341,7 +338,7 @@ bool BPData::readRecord(diskBuffer& record) {
     // Outlier codes beyond the record are its short read, found before any
     // array is made.
     if (int64_t{record.position()} + 2 * (int64_t{p} + q) > record.declaredSize()) {
-      threadErrorSet(kShortRecord);
+      threadErrorSet(errorcode::kDamagedRecord);
       break;
     }
     e->nearOutliers.resize(static_cast<size_t>(p));
@@ -399,7 +396,7 @@ bool ByCreateOpt::readRecord(diskBuffer& record) {
   // anything is stored.
   const int32_t f = within + across;
   if (f > kMaxFactors) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   withinCount = within;
@@ -437,7 +434,7 @@ bool StatGraphLayerList::readRecord(diskBuffer& record) {
   const int32_t k = record.readInt16();
   if (threadErrorPending()) return false;
   if (k < 0 || int64_t{record.position()} + int64_t{18} * k > record.declaredSize()) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   for (int32_t i = 0; i < k && !threadErrorPending(); ++i) {

@@ -11,16 +11,17 @@
 #include <memory>
 
 #include "data/series/fstring_array.h"
-#include "graph/model/graph.h"
 #include "graph/axis/time_scale.h"
+#include "graph/model/graph.h"
 #include "graph/model/graph_object.h"
 #include "graph/model/short_field.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/fill_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/records/graph_records.h"
-#include "graph/records/read_guard.h"
 #include "graph/records/older_forms.h"
+#include "graph/records/read_guard.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
@@ -52,7 +53,6 @@ constexpr int16_t kLineRecord = 28;
 constexpr int16_t kFillRecord = 68;
 constexpr int16_t kGraphRecord = 79;
 constexpr int16_t kTextScaleRecord = 72;
-constexpr int32_t kDamagedFile = 512;
 
 }  // namespace
 
@@ -130,7 +130,7 @@ bool TextScaleObject::readRecord(diskBuffer& record) {
   // Each label is a reference and one byte: a count the record cannot hold
   // is damage, found before any label is made.
   if (count < 0 || int64_t{record.position()} + int64_t{19} * count > record.declaredSize()) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   std::vector<vstring> texts;
@@ -189,7 +189,7 @@ bool GraphObject::readBlock(diskBuffer& record, bool allowLegends) {
   // Each slot's reference must lie in the record: a count the record cannot
   // hold is damage, found before any slot is made.
   if (n < 0 || leading > n || int64_t{record.position()} + int64_t{18} * (n - leading) > record.declaredSize()) {
-    threadErrorSet(512);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   destroyChildren();
@@ -418,7 +418,7 @@ bool FillObj::readRecord(diskBuffer& record) {
   if (threadErrorPending()) return false;
   // An axis beyond the four is damage.
   if (axis > 3) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   return true;
@@ -450,7 +450,7 @@ bool UserScaleObject::readRecord(diskBuffer& record) {
   if (threadErrorPending()) return false;
   // A step that cannot scale the observations is damage.
   if (!std::isfinite(start_) || !std::isfinite(step_) || step_ == 0) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   return true;

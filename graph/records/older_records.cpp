@@ -11,6 +11,8 @@
 #include <string>
 #include <memory>
 
+#include <map>
+#include <vector>
 #include "data/series/fstring_array.h"
 #include "graph/model/bp_data.h"
 #include "graph/model/gr_attributes.h"
@@ -21,12 +23,11 @@
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/objects/legend.h"
-#include "graph/records/older_forms.h"
-#include <map>
-#include <vector>
 #include "graph/records/graph_records.h"
+#include "graph/records/older_forms.h"
 #include "graph/records/record_refs.h"
 #include "objects/sample_range.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/records/disk_buffer.h"
@@ -40,10 +41,7 @@ namespace {
 using graphfont::readFontRecord;
 using graphfont::readFontSetting;
 
-constexpr int32_t kGraphicsOverflow = 822;
 constexpr int32_t kAxisWithoutFont = 504;
-constexpr int32_t kDamagedFile = 512;
-constexpr int32_t kShortRecord = 502;
 constexpr int32_t kMaxOldStyles = 10000;
 
 int32_t scaledLength(int32_t v, int32_t to, int32_t from) {
@@ -120,7 +118,7 @@ void addKindBits(int32_t kind, GrTypePair& pair) {
 int32_t checkGraphValue(double value) {
   if (isNA(value) || std::isnan(value)) return 0;
   if (std::fabs(value) > 1e37) {
-    threadErrorSet(kGraphicsOverflow);
+    threadErrorSet(errorcode::kGraphicsOverflow);
     return 0;
   }
   return 1;
@@ -281,7 +279,7 @@ bool GrAttributes::readOlderRecord(diskBuffer& record) {
   const int32_t t = version > 800513 ? record.readInt16() : record.readByte();
   if (threadErrorPending()) return false;
   if (t < 0 || int64_t{record.position()} + int64_t{8} * t > record.declaredSize()) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   if (t != 0) {
@@ -297,7 +295,7 @@ bool GrAttributes::readOlderRecord(diskBuffer& record) {
   styleReserve = record.readInt16();
   if (threadErrorPending()) return false;
   if (s < 0 || s > kMaxOldStyles) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   truncateLineStyles(0);
@@ -455,7 +453,7 @@ bool GrAttributes::readForm4(diskBuffer& record) {
   (void)record.readByte();
   if (threadErrorPending()) return false;
   if (s < 0 || s > kMaxOldStyles) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   truncateLineStyles(0);
@@ -560,8 +558,6 @@ bool GrAttributes::readForm4(diskBuffer& record) {
 // Graph form 3.
 
 namespace {
-
-constexpr int32_t kElementWithoutValues = 54;
 
 // The legacy settings block (record 24) of a form 3 graph.
 struct LegacyGraphSettings {
@@ -826,7 +822,7 @@ bool Graph::readForm3(diskBuffer& record) {
   }
   if (threadErrorPending()) return false;
   if (n < 0 || n > 32000 || observations < 0) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   // The attribute set starts from the defaults; the elements take its styles.
@@ -877,7 +873,7 @@ bool Graph::readForm3(diskBuffer& record) {
     if (version <= 800020) observations = ref.trailingSize / (4 * n) - 4;
     const int64_t floats = int64_t{n} * (int64_t{observations} + 4);
     if (observations < 0 || floats * 4 > ref.trailingSize) {
-      threadErrorSet(kShortRecord);
+      threadErrorSet(errorcode::kDamagedRecord);
       return false;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(floats * 4));
@@ -926,7 +922,7 @@ bool Graph::readForm3(diskBuffer& record) {
           any = true;
         }
         if (!any) {
-          threadErrorSet(kElementWithoutValues);
+          threadErrorSet(errorcode::kFewSeriesObservations);
           minMax[2 * e] = minMax[2 * e + 1] = graphFloatNA();
         } else {
           minMax[2 * e] = low;
@@ -1014,7 +1010,7 @@ bool Graph::readOlderFields(diskBuffer& record) {
   const int32_t m = record.readInt16();
   if (threadErrorPending()) return false;
   if (m < 0 || int64_t{record.position()} + int64_t{18} * m > record.declaredSize()) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   layers_.clear();
@@ -1075,7 +1071,7 @@ bool Graph::readForm4(diskBuffer& record) {
   for (int i = 0; i < 3; ++i) (void)record.readFloat();
   if (threadErrorPending()) return false;
   if (n < 0 || n > 32000) {
-    threadErrorSet(kDamagedFile);
+    threadErrorSet(errorcode::kDamagedFile);
     return false;
   }
   scaleLow = values[0];

@@ -24,8 +24,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kBadProbability = 605;
-constexpr int32_t kUnableToEstimate = 700;
 constexpr int32_t kUniformCode = 3;
 
 bool errorPending() { return currentThreadErrorCode() != 0; }
@@ -172,7 +170,7 @@ void computeTheoreticalDensity(CurveTable& curve, std::vector<double>& parameter
              IntVector::overData(positions.data(), static_cast<int32_t>(positions.size())));
   if (currentThreadErrorCode() == 1) return;
   if (errorPending() || d->parametersValidFlag != 1) {
-    threadErrorSetWithTexts(kUnableToEstimate, vstring(), d->displayName());
+    threadErrorSetWithTexts(errorcode::kUnableToEstimate, vstring(), d->displayName());
     return;
   }
   if (options.distribution != kUniformCode) {
@@ -243,7 +241,7 @@ void computeEmpiricalDistribution(CurveTable& curve, std::span<const double> col
   band->columns[0] = curve.columns[0];
   // The check raises nothing for NA, which is no probability here either.
   if (isNA(options.confidenceLevel) || checkArgProbability(options.confidenceLevel) != 0) {
-    if (!errorPending()) threadErrorSet(kBadProbability);
+    if (!errorPending()) threadErrorSet(errorcode::kNotProbability);
     return;
   }
   const double z = normalQuantile(1.0 - (1.0 - options.confidenceLevel) / 2.0);

@@ -17,8 +17,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kZeroVariance = 74;
-
 bool errorPending() { return currentThreadErrorCode() != 0; }
 
 int32_t fitCount(const KernelSetting& spec) { return spec.bracketed != 0 ? 3 : 1; }
@@ -30,7 +28,8 @@ double windowSteps(double h, double delta, int32_t code) {
 }  // namespace
 
 void setBandwidthError() {
-  threadErrorSetWithTexts(kZeroVariance, vstring(), vstring("or automatic bandwidth cannot be computed"));
+  threadErrorSetWithTexts(errorcode::kZeroVariance, vstring(),
+                          vstring("or automatic bandwidth cannot be computed"));
 }
 
 double canonicalKernelFactor(int32_t kernelCode) {

@@ -26,7 +26,7 @@ bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : !isNA(b) && a ==
 GraphLayer* StatGraphLayerOptions::computeLayer(Graph&, int32_t&, int32_t&, const ColumnList&,
                                                 const IntVector&, const std::string&, const std::string&,
                                                 const std::string&, uint32_t, const LayerStyle*) {
-  if (!threadErrorPending()) threadErrorSet(kLayerNotAvailable);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
   return nullptr;
 }
 
@@ -612,7 +612,7 @@ int32_t EmpiricalDistOptions::validate(int32_t commandMode) {
   if (threadErrorPending()) return 0;
   const double p = confidenceLevel;
   if (!isNA(p) && p >= 0 && p <= 1) return 1;
-  threadErrorSet(kProbabilityError);
+  threadErrorSet(errorcode::kNotProbability);
   if (commandMode == 0) threadErrorClear();
   showStatusMessage(
       vstring(("Invalid probability value (p=" + spectext::formatted(p, "g.4") + ") specified").c_str()));

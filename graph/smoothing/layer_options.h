@@ -29,10 +29,6 @@ class GraphLayer;
 class vsample;
 struct LayerStyle;
 
-// Error of an unknown type or kind code, and of a record kind without a
-// layer computation of its own.
-inline constexpr int32_t kLayerNotAvailable = 400;
-
 class StatGraphLayerOptions : public object {
  public:
   StatGraphLayerOptions() = default;
@@ -366,7 +362,6 @@ class TheoryDistOptions : public DistGraphLayerOptions {
 class EmpiricalDistOptions : public DistGraphLayerOptions {
  public:
   static constexpr int16_t kRecordType = 96;
-  static constexpr int32_t kProbabilityError = 605;
   // Kind codes 6 to 9 (CDF, survivor, log survivor, quantile); another sets
   // error 500.
   EmpiricalDistOptions(int32_t kindCode, OptionList list);

@@ -20,8 +20,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kUnableToEstimate = 700;
-
 bool errorPending() { return currentThreadErrorCode() != 0; }
 
 std::vector<double> sortedPresent(std::span<const double> column, std::span<const int32_t> observations) {
@@ -111,7 +109,7 @@ void computeTheoreticalQQ(CurveTable& points, std::array<double, 2>& coefficient
   d->fitData(DblVector::overData(x.data(), static_cast<int32_t>(x.size())),
              IntVector::overData(positions.data(), static_cast<int32_t>(positions.size())));
   if (currentThreadErrorCode() != 1 && (errorPending() || d->parametersValidFlag != 1)) {
-    threadErrorSetWithTexts(kUnableToEstimate, vstring(), d->displayName());
+    threadErrorSetWithTexts(errorcode::kUnableToEstimate, vstring(), d->displayName());
   } else if (!errorPending()) {
     const auto n = static_cast<double>(x.size());
     double a = NA;

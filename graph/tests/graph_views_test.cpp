@@ -11,12 +11,13 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
-#include "graph/model/graph_layer.h"
-#include "graph/tests/graph_fixtures.h"
 #include "graph/model/graph_draw_record.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/tests/graph_fixtures.h"
 #include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -104,7 +105,7 @@ TEST_F(GraphViews, GroupArrangements) {
 TEST_F(GraphViews, AnEmptySampleMakesNoGraph) {
   book_.smpl("if x > 100");
   EXPECT_EQ(view("x", 70), nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kSampleWithoutObservations);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNoObservationsInSample);
 }
 
 TEST_F(GraphViews, TheSampleLimitsTheObservations) {

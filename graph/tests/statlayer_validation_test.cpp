@@ -166,7 +166,7 @@ TEST_F(RecordValidation, EmpiricalProbabilityIsCheckedAsAProbability) {
       EXPECT_EQ(currentThreadErrorCode(), 0);
       continue;
     }
-    EXPECT_THAT(0, HasPendingError(EmpiricalDistOptions::kProbabilityError));
+    EXPECT_THAT(0, HasPendingError(errorcode::kNotProbability));
     ASSERT_FALSE(ui->statusTexts().empty());
     EXPECT_THAT(ui->statusTexts().back(), ::testing::StartsWith("Invalid probability value (p="));
     threadErrorClear();

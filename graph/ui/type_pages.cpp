@@ -25,6 +25,7 @@
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
@@ -871,7 +872,7 @@ bool GraphInitPage::checkChoices(GrTypePair words) {
   const vsample* smpl = sample();
   if ((kind == 0x30 || kind == 0x40) &&
       (smpl == nullptr || !typepage::seasonalDataSuffices(smpl->includedCount(), smpl->periodsPerYear()))) {
-    threadErrorSet(kSeasonalNeedsTwoYears);
+    threadErrorSet(errorcode::kSeasonalNeedsTwoYears);
   }
   if (!threadErrorPending() && (words.subKind & 0x80000) != 0) (void)factors_.validate(true);
   if (!threadErrorPending()) return true;
@@ -916,7 +917,7 @@ bool GraphInitPage::applyType() {
                          (words.subKind & ~0x60u) == (previous.subKind & ~0x60u) && sameContraction &&
                          sameFactors && samePanel;
   if (const vsample* s = sample(); facts_.pageData && s != nullptr && s->includedCount() <= 0) {
-    threadErrorSet(kSampleWithoutObservations);
+    threadErrorSet(errorcode::kNoObservationsInSample);
     showThreadError(nullptr);
     loadFromAttributes(attrs());
     return false;

@@ -97,9 +97,6 @@ inline constexpr int32_t kIdentifyGroup = 573;
 inline constexpr int32_t kFavourLegend = 554;
 }  // namespace typectl
 
-// Error 1124 "Seasonal line graph requires at least 2 years of data".
-inline constexpr int32_t kSeasonalNeedsTwoYears = 1124;
-
 class GraphInitPage final : public GrOptPage {
  public:
   GraphInitPage(gui::TreePropertySheet& sheet, GrOptionSession& session);

@@ -10,6 +10,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::gui {
@@ -196,7 +197,7 @@ void VirtualList::pasteColumn(int32_t startRow, int32_t column) {
   std::string text;
   if (!ui::clipboard().data(ui::kPlainTextFormat, text)) {
     ui::popBusyCursor();
-    threadErrorSet(kClipboardFailed);
+    threadErrorSet(errorcode::kCannotPaste);
     showThreadError();
     return;
   }

@@ -20,7 +20,6 @@
 
 namespace tamrix::gui {
 
-inline constexpr int32_t kClipboardFailed = 418;
 inline constexpr int32_t kDelayedRepaintMs = 1000;
 
 class VirtualListOwner {

@@ -12,13 +12,12 @@
 
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::gui {
 namespace {
-
-inline constexpr int32_t kNoSuchDialog = 500;
 
 std::map<std::string, RequestDialogFactory, std::less<>>& factories() {
   static std::map<std::string, RequestDialogFactory, std::less<>> registered;
@@ -95,7 +94,7 @@ ui::DialogAnswer runRequestDialog(const ui::DialogRequest& request, QWidget* own
   if (found == factories().end()) {
     // A dialog the engine asks for that no area provides is a fault of the
     // program, not a choice of the user.
-    threadErrorSetWithTexts(kNoSuchDialog, vstring(request.templateName.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kInternal, vstring(request.templateName.c_str()), vstring());
     return ui::DialogAnswer{ui::kAnswerCancel, request.values};
   }
   std::unique_ptr<RequestDialog> dialog = found->second(request, owner);

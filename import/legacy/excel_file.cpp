@@ -31,7 +31,6 @@ constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kUnexpectedEnd = 49;
 constexpr int32_t kOleRelease = 144;
 constexpr int32_t kWorkbookNotWritten = 148;
-constexpr int32_t kInvalidFrequency = 250;
 constexpr int32_t kInvalidCellType = 280;
 constexpr int32_t kNoSuchSheet = 617;
 constexpr uint16_t kContinue = 0x003C;
@@ -119,14 +118,14 @@ int32_t excelSerialDay(const sample& range, int32_t obs, bool lastDay) {
   const bool monthly = code >= 10 && code <= 13;
   const bool daily = code >= 17 && code <= 19;
   if (!monthly && !daily) {
-    threadErrorSet(kInvalidFrequency);
+    threadErrorSet(errorcode::kFrequencyMismatch);
     return 0;
   }
   const bool useLast = lastDay && code != 18 && code != 19;
   const DatePair date = range.obsToDateWithOption(useLast ? obs + 1 : obs, false);
   int32_t base = 0;
   if (!date.hasDay() || !dayFromYearMonthDay(1900, 1, 1, false, base)) {
-    threadErrorSet(kInvalidFrequency);
+    threadErrorSet(errorcode::kFrequencyMismatch);
     return 0;
   }
   int32_t serial = date.day - base;

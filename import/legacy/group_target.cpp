@@ -25,8 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kLagsNotAllowed = 629;
-constexpr int32_t kCannotOverwriteC = 630;
 constexpr int32_t kFormatCode = -9;
 
 class GroupTarget final : public ForeignTarget {
@@ -113,12 +111,13 @@ void GroupTarget::readMembersByName(const std::string& spec) {
     }
     // C is the coefficient vector: it is refused before it could be fetched as another type.
     if (token.equalsIgnoreCase("C")) {
-      threadErrorSet(kCannotOverwriteC);
+      threadErrorSet(errorcode::kCannotOverwriteC);
       return;
     }
     const std::string_view text = token.view();
     if (const size_t open = text.find('('); open != std::string_view::npos && text.back() == ')') {
-      threadErrorSetWithTexts(kLagsNotAllowed, vstring(), vstring("in file reading for ").concat(token));
+      threadErrorSetWithTexts(errorcode::kLagsNotAllowed, vstring(),
+                              vstring("in file reading for ").concat(token));
       return;
     }
     int32_t type = typecode::kSeries;
@@ -135,9 +134,9 @@ void GroupTarget::readMembersByName(const std::string& spec) {
   for (int32_t i = 0; i < group_.count() && !threadErrorPending(); ++i) {
     nobject* member = group_.memberAt(i);
     if (member != nullptr && member->hasName() && member->nameTempString().equalsIgnoreCase("C")) {
-      threadErrorSet(kCannotOverwriteC);
+      threadErrorSet(errorcode::kCannotOverwriteC);
     } else if (group_.memberLag(i) != 0) {
-      threadErrorSetWithTexts(kLagsNotAllowed, vstring(),
+      threadErrorSetWithTexts(errorcode::kLagsNotAllowed, vstring(),
                               vstring("in file reading for ").concat(group_.memberText(i)));
     }
   }

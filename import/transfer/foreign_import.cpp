@@ -55,8 +55,6 @@ constexpr int32_t kPageNotFound = 1635;
 constexpr int32_t kUnsupportedSource = 1639;
 constexpr int32_t kQuantileMissing = 1641;
 constexpr int32_t kBadContraction = 1659;
-constexpr int32_t kBadExpansion = 1661;
-constexpr int32_t kTruncatedAlpha = 1733;
 constexpr int32_t kUnrecognisedContraction = 18;
 constexpr int32_t kQuantileContraction = 10;
 constexpr int32_t kDefaultContraction = 17;
@@ -282,7 +280,7 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
       &seriesList);
   if (table.modified >= 0 && table.modified < static_cast<int32_t>(std::time(nullptr)))
     for (series* s : seriesList) s->setChangeTime(table.modified);
-  if (truncated) threadErrorSet(kTruncatedAlpha);
+  if (truncated) threadErrorSet(errorcode::kAlphaTruncated);
   return book;
 }
 
@@ -337,7 +335,7 @@ bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
   if (!expansion.empty()) {
     out.expansion = parseExpansionMethod(expansion);
     if (out.expansion == kExpandUnrecognised) {
-      threadErrorSetWithTexts(kBadExpansion, vstring(), vstring(expansion.c_str()));
+      threadErrorSetWithTexts(errorcode::kUnrecognizedExpansion, vstring(), vstring(expansion.c_str()));
       return false;
     }
   }
@@ -451,7 +449,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       // Read into a page, the table's own workfile is a passing source: no
       // window shows it.
       opened = readTableIntoNewPage(dataset, interactive, list, destPage != nullptr);
-      if (currentThreadErrorCode() == kTruncatedAlpha) {
+      if (currentThreadErrorCode() == errorcode::kAlphaTruncated) {
         truncated = true;
         threadErrorClear();
       }
@@ -517,7 +515,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     break;
   }
   if (truncated && !threadErrorPending() && !optionPresent("notruncerr", options.data(), kCommandOptionSlots))
-    threadErrorSet(kTruncatedAlpha);
+    threadErrorSet(errorcode::kAlphaTruncated);
 }
 
 namespace {

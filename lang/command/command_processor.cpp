@@ -24,7 +24,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kTooManyArguments = 216;
 // The add-in fallback passes on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
 
@@ -74,7 +73,7 @@ void splitOptionList(vstring& token, vstring* slots, int32_t count) {
       continue;
     }
     if (slot == count) {
-      threadErrorSetWithTexts(kTooManyArguments, vstring(), concatCharsWithString("in ", token));
+      threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), concatCharsWithString("in ", token));
       return;
     }
     std::string_view piece = std::string_view(whole).substr(start, i - start);

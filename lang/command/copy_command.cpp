@@ -236,7 +236,7 @@ int32_t checkCopyDestinationName(const vstring& name) {
   const size_t split = text.find("::");
   std::string part = split == std::string::npos ? text : text.substr(split + 2);
   if (removed || hasWildcardChars(part)) {
-    threadErrorSetWithTexts(kWildcardDestinationError, vstring(), vstring("in Copy destination."));
+    threadErrorSetWithTexts(errorcode::kWildcardsNotAllowed, vstring(), vstring("in Copy destination."));
     return 0;
   }
   if (part.empty()) return 1;

@@ -18,7 +18,6 @@ class nobject;
 class workfile;
 
 // Errors of the copy.
-inline constexpr int32_t kWildcardDestinationError = 480;
 inline constexpr int32_t kCopyExtraArgumentError = 1766;
 inline constexpr int32_t kUndatedCopyError = 1764;
 inline constexpr int32_t kUndatedDateIdError = 1742;

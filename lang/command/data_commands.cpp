@@ -35,7 +35,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kCannotModify = 481;
 constexpr int32_t kCircularReference = 1055;
 constexpr int32_t kNotFoundNoExpression = 1747;
 // The members a DATA group makes room for at first.
@@ -224,7 +223,7 @@ void CommandProcessor::formulaCommand() {
       return;
     }
     if (existing->header() != nullptr && (existing->header()->state & kStateUnchangeable) != 0) {
-      threadErrorSetWithTexts(kCannotModify, seriesName, vstring());
+      threadErrorSetWithTexts(errorcode::kCannotModify, seriesName, vstring());
       return;
     }
   } else if (formula.isEmpty()) {

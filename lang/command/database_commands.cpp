@@ -112,14 +112,14 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
       return open;
     }
     auto db = std::make_unique<txDatabase>(entry, exclusive);
-    if (threadErrorPending() && currentThreadErrorCode() != kDatabaseNotFound) {
+    if (threadErrorPending() && currentThreadErrorCode() != errorcode::kDatabaseNotFound) {
       db.reset();
       if (batchMode()) return nullptr;
       showThreadError();
       interactive = true;
       continue;
     }
-    if (currentThreadErrorCode() == kDatabaseNotFound) {
+    if (currentThreadErrorCode() == errorcode::kDatabaseNotFound) {
       if (viaList)
         threadErrorSetWithTexts(kWrongFormatError, vstring(baseNameUpper(entry.name).c_str()), vstring());
       if (mode == OpenMode::kCreate || word == "DB") {

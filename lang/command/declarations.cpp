@@ -46,7 +46,6 @@ const std::array<const char*, kDeclarationTypeCount> declarationTypeWords = {
 int32_t newObjectTypeIndex = 0;
 
 namespace {
-constexpr int32_t kDifferentType = 72;
 constexpr int32_t kNonPositiveDimension = 113;
 constexpr int32_t kGroupRoom = 30;
 constexpr int32_t kDialogNameLength = 24;
@@ -232,7 +231,7 @@ void declareStringVector(CommandProcessor& p, const vstring& name) {
     if (existing != nullptr) {
       auto* vector = dynamic_cast<vecAlpha*>(existing);
       if (vector == nullptr || existing->typeCode() != typecode::kStringVector) {
-        threadErrorSetWithTexts(kDifferentType, name, vstring());
+        threadErrorSetWithTexts(errorcode::kDifferentType, name, vstring());
         return;
       }
       vector->resize(length);

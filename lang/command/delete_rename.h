@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class CommandProcessor;
@@ -16,7 +18,8 @@ class workfile;
 
 // Error codes of the two commands.
 inline constexpr int32_t kKeptObjectsError = 11;
-inline constexpr int32_t kKeptListSignal = 500;
+// The internal error, raised to stop a list run and cleared by its caller.
+inline constexpr int32_t kKeptListSignal = errorcode::kInternal;
 
 // Set while DELETE works through several names in a row; the workfile
 // window leaves its repaints until it is cleared.

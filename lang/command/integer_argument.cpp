@@ -10,8 +10,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIntegerExpected = 606;
-
 // A signed run of digits, blanks around it allowed.
 bool isIntegerLiteral(std::string_view text) {
   size_t p = text.find_first_not_of(" \t");
@@ -33,13 +31,13 @@ bool readIntegerArgument(const vstring& text, int32_t& value) {
     // A name that names nothing gives no number either.
     if (currentThreadErrorCode() != errorcode::kNotDefined) return false;
     threadErrorClear();
-    threadErrorSet(kIntegerExpected);
+    threadErrorSet(errorcode::kIntegerExpected);
     return false;
   }
   if (value != 0 || isIntegerLiteral(text.view())) return true;
   // Evaluating again is harmless: a text that fails fails the same way.
   if (isNA(evaluateTextNumber(text))) {
-    if (!threadErrorPending()) threadErrorSet(kIntegerExpected);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kIntegerExpected);
     return false;
   }
   return !threadErrorPending();

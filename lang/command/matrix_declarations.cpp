@@ -30,7 +30,6 @@ namespace {
 constexpr int32_t kMtosNeedsMatrix = 240;
 constexpr int32_t kStomNeedsSeries = 241;
 constexpr int32_t kSizeMismatch = 16;
-constexpr int32_t kNotASeries = 805;
 constexpr int32_t kGroupRoom = 30;
 
 // The controls of "OBJ_NEWMATRIX": the kind's radio buttons in kind order,
@@ -75,7 +74,7 @@ std::vector<series*> seriesOf(nobject& o) {
       auto* member = dynamic_cast<series*>(group->memberAt(i));
       // Texts of alpha members are no numbers to transfer.
       if (member == nullptr || member->valueKind() != typecode::kSeries) {
-        threadErrorSetWithTexts(kNotASeries, group->memberText(i), vstring());
+        threadErrorSetWithTexts(errorcode::kNotASeries, group->memberText(i), vstring());
         return {};
       }
       out.push_back(member);

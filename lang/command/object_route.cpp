@@ -41,16 +41,12 @@ bool buildingViewForOutput = false;
 int32_t printOrientationOverride = 0;
 
 namespace {
-constexpr int32_t kDifferentType = 72;
-constexpr int32_t kMixedKinds = 73;
-constexpr int32_t kNoObjectSpecified = 91;
 constexpr int32_t kNotASeries = 805;
 constexpr int32_t kSearchDatabaseFailure = 182;
 constexpr int32_t kSearchDatabaseLink = 477;
 constexpr int32_t kNoObjectForMethod = 189;
 constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
-constexpr int32_t kNotAView = 187;
 // Object add-ins pass on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
 
@@ -290,7 +286,7 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary, std::ve
   auto* first = static_cast<nobject*>(matches.at(0));
   for (int32_t i = 1; i < matches.count(); ++i) {
     if (kindOf(static_cast<nobject*>(matches.at(i))) != kindOf(first)) {
-      threadErrorSet(kMixedKinds);
+      threadErrorSet(errorcode::kMixedObjects);
       return nullptr;
     }
   }
@@ -352,7 +348,7 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
   }
   if (fetched != nullptr) return fetched;
   if (name.empty()) {
-    threadErrorSet(kNoObjectSpecified);
+    threadErrorSet(errorcode::kNoObjectSpecified);
   } else {
     threadErrorSetWithTexts(errorcode::kNotDefined, p.objectName, vstring());
   }
@@ -671,9 +667,9 @@ void freezeObjectView(CommandProcessor& p) {
     // Nothing was built to freeze: a view this object does not have yet, or
     // a procedure, which makes no view.
     if (!procedure) {
-      threadErrorSet(kNotYetImplemented);
+      threadErrorSet(errorcode::kNotYetImplemented);
     } else {
-      threadErrorSetWithTexts(kNotAView, p.objectQualifier, p.objectName);
+      threadErrorSetWithTexts(errorcode::kNotAView, p.objectQualifier, p.objectName);
     }
     return;
   }
@@ -855,7 +851,8 @@ namespace {
 void refuseWithoutType(CommandProcessor& p, int32_t declarationType) {
   if (hasDeclarationCreator(declarationType)) return;
   const int32_t code = currentThreadErrorCode();
-  if (code == errorcode::kNotDefined || code == kDifferentType) refuseNotYetImplemented(p.word.view());
+  if (code == errorcode::kNotDefined || code == errorcode::kDifferentType)
+    refuseNotYetImplemented(p.word.view());
 }
 
 }  // namespace
@@ -906,7 +903,7 @@ nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
   threadErrorClear();
   if (found != nullptr) {
     if (found->typeCode() != typeCode) {
-      threadErrorSetWithTexts(kDifferentType, vs(base), vstring());
+      threadErrorSetWithTexts(errorcode::kDifferentType, vs(base), vstring());
       return nullptr;
     }
     return found;

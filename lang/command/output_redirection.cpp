@@ -9,6 +9,7 @@
 #include "output/spool/print_destination.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
@@ -25,7 +26,6 @@ constexpr int32_t kNoRtfFile = 1515;
 constexpr int32_t kPathTooLong = 1516;
 constexpr int32_t kNoFrozenName = 1517;
 constexpr int32_t kNoSpoolName = 1547;
-constexpr int32_t kUnableToDelete = 2011;
 constexpr int32_t kNoCsvFile = 2012;
 
 // A file target: its letter, kind, default extension, the error without a
@@ -99,7 +99,7 @@ bool clearExistingFile(const std::string& path, bool inProgram) {
   vstring file;
   file.assignView(path);
   if (deleteFile(file) || !fileExists(file)) return true;
-  threadErrorSetWithTexts(kUnableToDelete, vstring(), file);
+  threadErrorSetWithTexts(errorcode::kUnableToDeleteFile, vstring(), file);
   return false;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int32_t kUnableToCreateProcess = 1601;
 constexpr int32_t kProcessTimedOut = 1602;
 constexpr int32_t kProcessReportedError = 1603;
-constexpr int32_t kNoProgramFile = 1604;
 
 constexpr int32_t kTableColumnWidth = 80;
 constexpr int64_t kWaitNoticeAfterMs = 500;
@@ -194,7 +194,7 @@ void CommandProcessor::spawnCommand(int32_t defaultWindowMode, int32_t defaultEx
   if (threadErrorPending()) return;
   const std::string_view text = trimmedView(rawArguments.view(), BlankSet::kCSpace);
   if (text.empty()) {
-    threadErrorSet(kNoProgramFile);
+    threadErrorSet(errorcode::kNoProgramFile);
     return;
   }
   runProcess(*this, platform::splitCommandLine(text), defaultWindowMode, defaultExitCode);

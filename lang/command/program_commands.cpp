@@ -7,6 +7,7 @@
 #include "lang/command/integer_argument.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/exit_request.h"
 #include "runtime/interval_timer.h"
 #include "runtime/missing_value.h"
@@ -21,14 +22,12 @@ namespace {
 
 constexpr int32_t kPonOutsideProgram = 424;
 constexpr int32_t kMaximumErrorsExceeded = 1936;
-constexpr int32_t kOnlyInPrograms = 2006;
 constexpr int32_t kOnlyInSubroutines = 2141;
-constexpr int32_t kUserError = 2142;
 
 // Program-only words outside a program: error 2006 with the word.
 bool requireProgram(const CommandProcessor& p) {
   if (p.inProgram()) return true;
-  threadErrorSetWithTexts(kOnlyInPrograms, p.word, vstring());
+  threadErrorSetWithTexts(errorcode::kOnlyInPrograms, p.word, vstring());
   return false;
 }
 
@@ -128,7 +127,7 @@ void CommandProcessor::setErrorCommand() {
   text.unquoteDoubled();
   trimInPlace(text);
   if (text.isEmpty()) return;
-  threadErrorSetWithTexts(kUserError, text, vstring());
+  threadErrorSetWithTexts(errorcode::kGivenMessage, text, vstring());
 }
 
 void registerProgramCommands() {

@@ -8,6 +8,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/integer_argument.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
@@ -18,14 +19,13 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMoreArgumentsRequired = 215;
 constexpr int32_t kUnknownGeneratorType = 1610;
 
 // The seed: a blank text is 215, one that gives no whole number 606, so a
 // mistyped seed cannot pass for a seed that was set.
 bool readSeed(const vstring& text, int32_t& seed) {
   if (text.view().find_first_not_of(" \t") == std::string_view::npos) {
-    threadErrorSet(kMoreArgumentsRequired);
+    threadErrorSet(errorcode::kMoreArguments);
     return false;
   }
   // The argument may be evaluated twice; the generators are reseeded after

@@ -31,8 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoObjectSpecified = 91;
-
 bool programRunning() { return commandProcessorState().programRunning; }
 
 // The argument tokens as typed: paths keep their case.
@@ -284,7 +282,7 @@ void updateWord(CommandProcessor& p) {
   } else if (p.contextObject != nullptr) {
     (void)named.insert(p.contextObject);
   } else {
-    threadErrorSet(kNoObjectSpecified);
+    threadErrorSet(errorcode::kNoObjectSpecified);
     return;
   }
   if (threadErrorPending()) return;

@@ -30,7 +30,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kInvalidArgument = 194;
 constexpr int32_t kTsdFileFilter = 817;
 constexpr size_t kLongFileName = 24;
 // The store question: its label, its file-name edit and the answers.
@@ -124,7 +123,7 @@ void tsdStoreWord(CommandProcessor& p) {
   bool oneFile = false;
   if (!p.options[0].isEmpty()) {
     if (p.options[0].view()[0] != 'F') {
-      threadErrorSet(kInvalidArgument);
+      threadErrorSet(errorcode::kInvalidArgument);
       return;
     }
     const std::string raw(p.rawOptions[0].view());

@@ -59,7 +59,6 @@ constexpr size_t kMaxFolderLength = 24576;
 constexpr int32_t kAllFilesFilter = 800;
 constexpr int32_t kUnableToOpenFile = 46;
 constexpr int32_t kCannotRenameOrDelete = 11;
-constexpr int32_t kNotAWorkfileFile = 1711;
 // The members READ and WRITE make room for at first.
 constexpr int32_t kTransferGroupCapacity = 30;
 
@@ -382,7 +381,7 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
       return;
     }
     if (p.inProgram() && !p.hasOption("PROMPT")) {
-      threadErrorSet(kNoFileNameError);
+      threadErrorSet(errorcode::kNoFileName);
       return;
     }
     if (wholeWorkfile) {
@@ -427,7 +426,7 @@ vstring workfileFilePath(const vstring& token) {
   vstring name(token);
   name.stripQuotes();
   if (name.isEmpty()) {
-    threadErrorSet(kNoFileNameError);
+    threadErrorSet(errorcode::kNoFileName);
     return vstring();
   }
   vstring path(makeFilePath(name, vstring(getFileExtension(name).isEmpty() ? ".wf1" : ""), vstring()));
@@ -436,7 +435,7 @@ vstring workfileFilePath(const vstring& token) {
   const std::array<vstring, 1> none{};
   if (!isWorkfileKind(fileTypeOf(path, true, none))) {
     threadErrorClear();
-    threadErrorSetWithTexts(kNotAWorkfileFile, path, vstring());
+    threadErrorSetWithTexts(errorcode::kCannotOpenAsWorkfile, path, vstring());
     return vstring();
   }
   return path;
@@ -484,7 +483,7 @@ void renameWorkfileFileCommand(CommandProcessor& p) {
   vstring target(p.rawArguments.nextToken());
   target.stripQuotes();
   if (target.isEmpty()) {
-    threadErrorSet(kNoFileNameError);
+    threadErrorSet(errorcode::kNoFileName);
     return;
   }
   if (getFileExtension(target).isEmpty()) target.append(getFileExtension(from));

@@ -17,6 +17,7 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/settings/settings.h"
@@ -34,11 +35,7 @@ namespace {
 using evalfn::fail;
 using evalfn::pending;
 
-constexpr int32_t kArgumentMissing = 214;
-constexpr int32_t kMoreArgumentsRequired = 215;
-constexpr int32_t kTooManyArguments = 216;
 constexpr int32_t kNotAString = 283;
-constexpr int32_t kInvalidStringArgument = 2110;
 
 consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
 
@@ -47,14 +44,14 @@ consteval int32_t fn(std::string_view word) { return expressionFunctionId(word);
 bool checkCount(const ParseNode& n, int32_t least, int32_t most, bool missingIs215 = false) {
   const int32_t count = n.childCount();
   if (count > most) {
-    fail(kTooManyArguments);
+    fail(errorcode::kTooManyArguments);
     return false;
   }
   if (count < least) {
     if (count == 0 || missingIs215) {
-      fail(kMoreArgumentsRequired);
+      fail(errorcode::kMoreArguments);
     } else {
-      fail(kArgumentMissing, "Required argument " + std::to_string(count + 1));
+      fail(errorcode::kMissing, "Required argument " + std::to_string(count + 1));
     }
     return false;
   }
@@ -68,7 +65,7 @@ bool textArgument(ParseNode& n, int32_t index, std::string& out) {
   out = v.asText();
   if (currentThreadErrorCode() == kNotAString) {
     threadErrorClear();
-    fail(kInvalidStringArgument);
+    fail(errorcode::kInvalidStringArgument);
   }
   return !pending();
 }
@@ -130,7 +127,7 @@ NodeValue currentDateNumber(ParseNode& n) {
 NodeValue currentDateText(ParseNode& n) {
   // Exactly one format; none is as wrong as several.
   if (n.childCount() != 1) {
-    fail(kTooManyArguments);
+    fail(errorcode::kTooManyArguments);
     return {};
   }
   std::string picture;

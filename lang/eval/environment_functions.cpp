@@ -60,12 +60,7 @@ using evalfn::fail;
 using evalfn::pending;
 
 inline constexpr int32_t kNoEquation = 25;
-inline constexpr int32_t kIndexOutOfRange = 119;
-inline constexpr int32_t kNonNumericArgument = 193;
-inline constexpr int32_t kExpectingSeries = 601;
-inline constexpr int32_t kProgramsOnly = 2006;
 inline constexpr int32_t kForeignFileError = 906;
-inline constexpr int32_t kNoExternalConnection = 2228;
 // What a dataset opened for its table names reads to tell its format.
 inline constexpr int32_t kRowsToScan = 10;
 inline constexpr int32_t kColumnsToScan = 30;
@@ -264,7 +259,7 @@ std::string dateArgumentText(ParseNode& n, int32_t i) {
     formatCNumber(buffer, sizeof buffer, "%.15g", v.asNumber());
     return buffer;
   }
-  fail(kNonNumericArgument, v.name());
+  fail(errorcode::kNonNumericArgument, v.name());
   return std::string();
 }
 
@@ -279,7 +274,7 @@ NodeValue evaluateElement(ParseNode& n) {
   if (pending()) return {};
   auto* values = dynamic_cast<series*>(target.obj);
   if (values == nullptr) {
-    fail(kExpectingSeries, target.name(), "series");
+    fail(errorcode::kExpecting, target.name(), "series");
     return {};
   }
   const std::string date = dateArgumentText(n, 1);
@@ -289,7 +284,7 @@ NodeValue evaluateElement(ParseNode& n) {
   const int32_t obs = page->range().obsOfDateText(vstring(date.c_str()), false);
   if (pending()) return {};
   if (obs < 0 || obs >= page->obsCount()) {
-    fail(kIndexOutOfRange);
+    fail(errorcode::kMatrixIndexOutOfRange);
     return {};
   }
   if (auto* alpha = dynamic_cast<seriesAlpha*>(values)) return textResult(alpha->textAt(obs));
@@ -384,7 +379,7 @@ NodeValue evaluateMaxErrorCount(ParseNode& n) {
 NodeValue lastError(ParseNode& n, bool asText) {
   if (!checkCount(n, 0, 0)) return {};
   if (!programRuns()) {
-    fail(kProgramsOnly, asText ? "@LASTERRSTR" : "@LASTERRNUM");
+    fail(errorcode::kOnlyInPrograms, asText ? "@LASTERRSTR" : "@LASTERRNUM");
     return {};
   }
   const ProgramErrorCounter& counter = programErrorCounter();
@@ -464,7 +459,7 @@ NodeValue evaluateDataMember(ParseNode& n) {
       } else if (v.isText()) {
         text += v.asText();
       } else {
-        fail(kNonNumericArgument, v.name());
+        fail(errorcode::kNonNumericArgument, v.name());
         return {};
       }
     }
@@ -477,7 +472,7 @@ NodeValue evaluateDataMember(ParseNode& n) {
     if (pending()) return {};
     target = dynamic_cast<nobject*>(holder.obj);
     if (target == nullptr) {
-      fail(kNonNumericArgument, holder.name());
+      fail(errorcode::kNonNumericArgument, holder.name());
       return {};
     }
   } else {
@@ -595,7 +590,7 @@ NodeValue evaluateExternalNames(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
   ExternalConnection* connection = openExternalConnection();
   if (connection == nullptr) {
-    fail(kNoExternalConnection);
+    fail(errorcode::kNoExternalConnection);
     return {};
   }
   std::string names;

@@ -956,7 +956,7 @@ NodeValue assignWhole(ParseNode& n) {
       targetNode->nodeKind == evalcode::kSizing ? evaluateSizing(*targetNode) : targetNode->evaluate();
   if (pending()) return {};
   if (target.obj == nullptr) {
-    fail(200);
+    fail(errorcode::kInternalFault);
     return {};
   }
   if (target.obj == value.obj) return {};
@@ -1225,7 +1225,7 @@ NodeValue ParseNode::evaluateFunction() {
   if (isFamilyCode(code)) {
     // A listed function not built yet says so, naming it.
     if (const char* word = functionWordOf(code)) {
-      fail(kNotYetImplemented, word);
+      fail(errorcode::kNotYetImplemented, word);
       return {};
     }
   }

@@ -11,6 +11,7 @@
 #include "data/scalar/scalar.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/text/command.h"
@@ -21,8 +22,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kCircularReference = 1055;
 
 std::map<const nobject*, std::string>& formulas() {
   static std::map<const nobject*, std::string> table;
@@ -139,7 +138,7 @@ bool Expander::expandFormula(const nobject* o, const std::string& name, int64_t 
   std::string formula;
   if (!definingFormula(o, formula)) return false;
   if (std::find(visiting_.begin(), visiting_.end(), o) != visiting_.end()) {
-    threadErrorSetWithTexts(kCircularReference, vstring(), vstring(("for " + name).c_str()));
+    threadErrorSetWithTexts(errorcode::kCircularReference, vstring(), vstring(("for " + name).c_str()));
     return true;
   }
   visiting_.push_back(o);

@@ -17,6 +17,7 @@
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/interval_timer.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -31,10 +32,6 @@ using evalfn::fail;
 using evalfn::pending;
 
 constexpr int32_t kIllegalFunctionCall = 5;
-constexpr int32_t kArgumentMissing = 214;
-constexpr int32_t kMoreArgumentsRequired = 215;
-constexpr int32_t kTooManyArguments = 216;
-constexpr int32_t kReadOnlyObject = 481;
 
 consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
 consteval int32_t st(std::string_view word) { return statementKeywordId(word); }
@@ -115,15 +112,15 @@ double applyCode(int32_t code, int32_t count, const double* a) {
 bool checkArgumentCount(const ParseNode& n, int32_t least, int32_t most) {
   const int32_t count = n.childCount();
   if (count > most) {
-    fail(kTooManyArguments);
+    fail(errorcode::kTooManyArguments);
     return false;
   }
   if (count == 0 && least > 0) {
-    fail(kMoreArgumentsRequired);
+    fail(errorcode::kMoreArguments);
     return false;
   }
   if (count < least) {
-    fail(kArgumentMissing, "Required argument " + std::to_string(count + 1));
+    fail(errorcode::kMissing, "Required argument " + std::to_string(count + 1));
     return false;
   }
   return true;
@@ -162,7 +159,7 @@ NodeValue applyToElements(int32_t code, std::vector<NodeValue>& args, int32_t co
         return {};
       }
       if (!sameShape(*source, *m)) {
-        fail(kSizesDoNotMatch);
+        fail(errorcode::kSizesDoNotMatch);
         return {};
       }
       operands[i].m = m;
@@ -189,7 +186,7 @@ NodeValue applyToElements(int32_t code, std::vector<NodeValue>& args, int32_t co
   // Paired objects are read by storage position, so they must hold as many.
   for (int32_t i = 1; i < count; ++i) {
     if (operands[i].m != nullptr && operands[i].m->elementCount() < n) {
-      fail(kSizesDoNotMatch);
+      fail(errorcode::kSizesDoNotMatch);
       return {};
     }
   }
@@ -287,7 +284,7 @@ bool fillElements(int32_t code, BaseMatrix& target, int32_t targetKind, const st
     const bool objectAllowed = count == 1 ? m != nullptr : v.kind() == targetKind && m != nullptr;
     if (objectAllowed) {
       if (!sameShape(target, *m)) {
-        fail(kSizesDoNotMatch);
+        fail(errorcode::kSizesDoNotMatch);
         return false;
       }
       operands[i].m = m;
@@ -328,14 +325,14 @@ NodeValue evaluateRandomFill(ParseNode& n) {
   const int32_t wanted = parameters + 1;
   const int32_t given = n.childCount();
   if (given > wanted) {
-    fail(kTooManyArguments);
+    fail(errorcode::kTooManyArguments);
     return {};
   }
   if (given < wanted) {
     if (given == 0 && parameters == 0) {
-      fail(kArgumentMissing, "Required argument 1");
+      fail(errorcode::kMissing, "Required argument 1");
     } else {
-      fail(kMoreArgumentsRequired);
+      fail(errorcode::kMoreArguments);
     }
     return {};
   }
@@ -353,7 +350,7 @@ NodeValue evaluateRandomFill(ParseNode& n) {
     return {};
   }
   if (!target.obj->isChangeable()) {
-    fail(kReadOnlyObject, target.name());
+    fail(errorcode::kCannotModify, target.name());
     return {};
   }
   std::vector<NodeValue> values;

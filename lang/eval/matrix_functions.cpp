@@ -233,7 +233,7 @@ NodeValue scalarProperty(ParseNode& n) {
     case fn::kDet: r = op.m->determinant(); break;
     case fn::kIsSingular: r = op.m->isSingular(); break;
     case fn::kTrace: r = op.m->trace(); break;
-    default: fail(kNotYetImplemented); return {};
+    default: fail(errorcode::kNotYetImplemented); return {};
   }
   if (pending()) return {};
   return NodeValue::number(r);
@@ -327,7 +327,7 @@ NodeValue unvec(ParseNode& n) {
   const int32_t r = static_cast<int32_t>(rows);
   const int32_t length = v->elementCount();
   if (length % r != 0) {
-    fail(2109);
+    fail(errorcode::kSizeMismatch);
     return {};
   }
   auto out = std::make_unique<Matrix>(length / r, r, true);
@@ -349,7 +349,7 @@ NodeValue unvech(ParseNode& n) {
   const double order = (std::sqrt(8.0 * length + 1.0) - 1.0) / 2.0;
   const auto n0 = static_cast<int32_t>(std::lround(order));
   if (length < 1 || int64_t{n0} * (n0 + 1) / 2 != length) {
-    fail(2109);
+    fail(errorcode::kSizeMismatch);
     return {};
   }
   // The packed lower triangle by columns is the vector's order.
@@ -420,7 +420,9 @@ NodeValue creation(ParseNode& n) {
       out = std::move(v);
       break;
     }
-    default: fail(200, std::string(), "(invalid object passed to CreateFilled)"); return {};
+    default:
+      fail(errorcode::kInternalFault, std::string(), "(invalid object passed to CreateFilled)");
+      return {};
   }
   return owned(std::move(out));
 }
@@ -565,7 +567,7 @@ NodeValue transform(ParseNode& n) {
     }
     case fn::kMakeDiagonal: {
       if (!inKinds(k, kVector, kLink) || m == nullptr) {
-        fail(205);
+        fail(errorcode::kVectorArgumentRequired);
         return {};
       }
       const int32_t offset = n.integerArgument(1, 0, false);
@@ -993,7 +995,7 @@ NodeValue diffNorm(ParseNode& n) {
     return {};
   }
   if (a->elementCount() != b->elementCount()) {
-    fail(127);
+    fail(errorcode::kSizesDoNotMatch);
     return {};
   }
   double tolerance = 1e-7;

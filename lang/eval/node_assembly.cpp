@@ -99,7 +99,7 @@ std::string normalizeIndexedMemberName(std::string_view text) {
   const double x = threadErrorPending() ? NA : v.asNumber();
   if (threadErrorPending()) return std::string();
   if (isNA(x) || x < -2147483648.0 || x > 2147483647.0) {
-    threadErrorSetWithTexts(65, vstring(argument.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kOverflowOrIllegalCall, vstring(argument.c_str()), vstring());
     return std::string();
   }
   return name + "(" + std::to_string(static_cast<int32_t>(std::trunc(x))) + ")";

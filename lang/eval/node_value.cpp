@@ -166,14 +166,14 @@ double NodeValue::asNumber() const {
   if (k == 48 || k == 11) {
     const std::string t = asText();
     if (numericText(t)) return textNumber(t);
-    fail(193);
+    fail(errorcode::kNonNumericArgument);
     return NA;
   }
   if (obj == nullptr) {
-    fail(200);
+    fail(errorcode::kInternalFault);
     return NA;
   }
-  fail(193, name());
+  fail(errorcode::kNonNumericArgument, name());
   return NA;
 }
 
@@ -256,7 +256,7 @@ NodeValue ParseNode::evaluateName() {
   if (threadErrorPending()) return {};
   ProgramSymbol* s = symbol;
   if (s == nullptr) {
-    fail(200);
+    fail(errorcode::kInternalFault);
     return {};
   }
   const bool plain = valueType == 261 || valueType == 0;
@@ -320,7 +320,7 @@ NodeValue ParseNode::createDeclaredObject() {
   }
   nobject* made = nullptr;
   switch (valueType) {
-    case 261: fail(169, name); return {};
+    case 261: fail(errorcode::kNotDefinedOrIllegal, name); return {};
     case 1401: made = new coefficient(1); break;
     case 1402: made = new Vector(1, true, true); break;
     case 1406: made = new Matrix(1, 1, true); break;

@@ -7,6 +7,7 @@
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
+#include "runtime/error_codes.h"
 #include "runtime/math_errors.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
@@ -29,11 +30,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kLogOfNonPositive = 64;
-constexpr int32_t kArgumentOutOfRange = 110;
 constexpr int32_t kNegativeRoot = 111;
-constexpr int32_t kInvalidArgument = 194;
-constexpr int32_t kBadDistribution = 281;
 
 // The function numbers, taken from the keyword tables by word at compile
 // time: the @-function table and, for the random-number procedures, the
@@ -44,7 +41,7 @@ consteval int32_t st(std::string_view word) { return statementKeywordId(word); }
 double unknownCode(int32_t code, bool fourArguments) {
   std::string detail =
       fourArguments ? "distribution " + std::to_string(code) : "distribution(" + std::to_string(code) + ")";
-  threadErrorSetWithTexts(kBadDistribution, vstring(), vstring(detail.c_str()));
+  threadErrorSetWithTexts(errorcode::kBadDistribution, vstring(), vstring(detail.c_str()));
   return NA;
 }
 
@@ -64,15 +61,15 @@ int32_t integerKind(double x) {
 
 double naturalLog(double x) {
   if (isNA(x)) return NA;
-  if (!(x > 0)) return raise(kLogOfNonPositive);
+  if (!(x > 0)) return raise(errorcode::kLogOfNonPositive);
   return std::log(x);
 }
 
 double logOfBase(double x, double base) {
   if (isNA(x) && isNA(base)) return NA;
-  if (!(x > 0)) return raise(kLogOfNonPositive);
+  if (!(x > 0)) return raise(errorcode::kLogOfNonPositive);
   if (!(base > 1)) {
-    threadErrorSetWithTexts(kInvalidArgument, vstring(), vstring("for base of logarithm"));
+    threadErrorSetWithTexts(errorcode::kInvalidArgument, vstring(), vstring("for base of logarithm"));
     return NA;
   }
   return std::log(x) / std::log(base);
@@ -121,7 +118,7 @@ double evaluateUnaryMathFunction(double x, int32_t code) {
     case fn("@ACOS"):
     case fn("@ASIN"):
       // NA fails the range test too and raises the error.
-      if (!(x >= -1.0 && x <= 1.0)) return raise(kArgumentOutOfRange);
+      if (!(x >= -1.0 && x <= 1.0)) return raise(errorcode::kArgumentOutOfRange);
       return code == fn("@ACOS") ? std::acos(x) : std::asin(x);
     case fn("@ATAN"): return checkedAtan(x);
     case fn("@CEIL"): return std::ceil(x);

@@ -294,7 +294,7 @@ NodeValue oneNumber(ParseNode& n) {
     } else if (isNA(p)) {
       r = NA;
     } else if (p < 0 || p > 1) {
-      fail(kProbabilityOutOfRange);
+      fail(errorcode::kNotProbability);
       return {};
     } else {
       r = seriesQuantile(*s, x.lag, p, method);

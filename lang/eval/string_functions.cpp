@@ -46,9 +46,7 @@ inline constexpr int32_t kValWithFormat = 25246;
 }  // namespace rpncode
 
 inline constexpr int32_t kWrongArgumentCount = 2111;
-inline constexpr int32_t kInvalidStringArgument = 2110;
 inline constexpr int32_t kBadWexpandArgument = 2114;
-inline constexpr int32_t kNumericArgumentToString = 857;
 inline constexpr int32_t kDefaultReplaceCount = 999999;
 // The parse node of a name with an index or lag in parentheses.
 inline constexpr int32_t kIndexedNode = 259;
@@ -378,7 +376,7 @@ NodeValue evaluateInsert(ParseNode& n) {
 // The one argument as text; a value that cannot be text is 2110.
 bool measuredText(ParseNode& n, vstring& out) {
   if (!singleText(n, out)) {
-    if (currentThreadErrorCode() == 283) fail(kInvalidStringArgument);
+    if (currentThreadErrorCode() == 283) fail(errorcode::kInvalidStringArgument);
     return false;
   }
   return true;
@@ -562,7 +560,7 @@ NodeValue evaluateStringReplace(ParseNode& n) {
     NodeValue v = n.argument(i, true);
     if (pending()) return {};
     if (!v.isText()) {
-      fail(kNumericArgumentToString);
+      fail(errorcode::kNumericArgumentToString);
       return {};
     }
     texts[i - 1] = vstring(v.asText().c_str());

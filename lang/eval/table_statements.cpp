@@ -166,7 +166,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
           } else if (letter == 'C') {
             justification = 4;
           } else {
-            fail(109);
+            fail(errorcode::kInvalidJustification);
             return {};
           }
           justified = true;

@@ -37,7 +37,6 @@ using ui::UserDialogItem;
 using ui::UserItemType;
 namespace userdlg = ui::userdlg;
 
-inline constexpr int32_t kNonNumericArgument = 193;
 inline constexpr int32_t kDefaultEditLength = 36;
 inline constexpr int32_t kDefaultDialogEditLength = 32;
 inline constexpr int32_t kBadControlType = 2129;
@@ -103,7 +102,7 @@ bool readVariable(ParseNode& n, int32_t index, DialogVariable& out, NodeValue& v
   value = n.argument(index, true);
   if (pending()) return false;
   if (value.owned || value.obj == nullptr) {
-    fail(kNonNumericArgument, value.name());
+    fail(errorcode::kNonNumericArgument, value.name());
     return false;
   }
   out.name = value.name();
@@ -115,7 +114,7 @@ bool readVariable(ParseNode& n, int32_t index, DialogVariable& out, NodeValue& v
     out.isNumber = true;
     out.number = value.asNumber();
   } else {
-    fail(kNonNumericArgument, out.name);
+    fail(errorcode::kNonNumericArgument, out.name);
     return false;
   }
   return !pending();
@@ -179,7 +178,7 @@ NodeValue evaluateEdit(ParseNode& n) {
   NodeValue held;
   if (!readVariable(n, 0, var, held)) return {};
   if (!var.isText) {
-    fail(kNonNumericArgument, var.name);
+    fail(errorcode::kNonNumericArgument, var.name);
     return {};
   }
   const std::string prompt = n.textArgument(1, true);
@@ -232,7 +231,7 @@ NodeValue evaluateRadio(ParseNode& n) {
   NodeValue held;
   if (!readVariable(n, 0, var, held)) return {};
   if (!var.isNumber) {
-    fail(kNonNumericArgument, var.name);
+    fail(errorcode::kNonNumericArgument, var.name);
     return {};
   }
   const std::string prompt = n.textArgument(1, true);

@@ -20,8 +20,6 @@
 namespace tamrix {
 namespace {
 constexpr int32_t kUnmatchedParenthesis = 23;
-constexpr int32_t kUnmatchedQuotes = 102;
-constexpr int32_t kNotDefined = 169;
 constexpr int32_t kLineTooLong = 242;
 constexpr int kEmbeddedQuote = 5;
 constexpr int32_t kMemberMissing = 1401;
@@ -249,7 +247,7 @@ int MyScan::classifyWord(std::string_view text, int following) {
       if (undefined) {
         vstring subject;
         subject.assignView(word);
-        threadErrorSetWithTexts(kNotDefined, subject, vstring());
+        threadErrorSetWithTexts(errorcode::kNotDefinedOrIllegal, subject, vstring());
       }
     }
   } else {
@@ -293,7 +291,7 @@ int MyScan::makeStringLiteral(std::string_view text, bool trim, bool doubleQuote
 
 int MyScan::stringAtLineEnd(std::string_view text) {
   makeStringLiteral(text, false, false);
-  if (!threadErrorPending()) threadErrorSet(kUnmatchedQuotes);
+  if (!threadErrorPending()) threadErrorSet(errorcode::kUnmatchedQuotes);
   checkParentheses();
   pushBack('\n');
   return errorToken();

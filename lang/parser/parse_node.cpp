@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-constexpr int32_t kMissing = 214;
-}
+namespace {}
 
 ParseNode::~ParseNode() = default;
 
@@ -47,7 +46,7 @@ void freeOwnedNode(std::unique_ptr<ParseNode>& holder) { holder.reset(); }
 std::unique_ptr<ParseNode> NodeArray::takeArgument(int32_t i) {
   if (i < 0 || i >= count()) {
     const std::string subject = "Argument " + std::to_string(i + 1);
-    threadErrorSetWithTexts(kMissing, vstring(subject.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kMissing, vstring(subject.c_str()), vstring());
     return nullptr;
   }
   return std::move(nodes_[static_cast<size_t>(i)]);

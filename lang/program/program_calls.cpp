@@ -30,13 +30,7 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kBadVariableName = 166;
-constexpr int32_t kInvalidType = 178;
-constexpr int32_t kMissing = 214;
-constexpr int32_t kMoreArguments = 215;
-constexpr int32_t kTooManyArguments = 216;
 constexpr int32_t kBadReturn = 220;
-constexpr int32_t kTypeMismatch = 227;
 constexpr int32_t kTextBeforeParameters = 228;
 constexpr int32_t kNestedTooDeeply = 2299;
 constexpr int32_t kMostParameters = 20;
@@ -138,7 +132,7 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
       rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
   const std::vector<std::string> items = splitArguments(inside);
   if (static_cast<int32_t>(items.size()) > kMostParameters) {
-    threadErrorSetWithTexts(kTooManyArguments, vstring(), textOf("in " + std::string(inside)));
+    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), textOf("in " + std::string(inside)));
     return false;
   }
   for (const std::string& item : items) {
@@ -158,16 +152,18 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
     int32_t token = lookupKeyword(objectTypeWordTable(), p.typeWord, nullptr);
     if (token == 1428 && !p.name.empty() && p.name[0] == '%') token = kStringVariableType;
     if (token <= 0) {
-      threadErrorSetWithTexts(kInvalidType, textOf(p.name.empty() ? "Local variable" : p.name),
+      threadErrorSetWithTexts(errorcode::kInvalidTypeToCreate,
+                              textOf(p.name.empty() ? "Local variable" : p.name),
                               textOf(p.typeWord + " defined by " + headerLine()));
       return false;
     }
     if (p.name.empty()) {
-      threadErrorSetWithTexts(kMissing, textOf(p.typeWord), textOf("name in " + headerLine() + " called"));
+      threadErrorSetWithTexts(errorcode::kMissing, textOf(p.typeWord),
+                              textOf("name in " + headerLine() + " called"));
       return false;
     }
     if (token == kStringVariableType && !validateVariableName(p.name, 2, true)) {
-      threadErrorSetWithTexts(kBadVariableName, textOf(p.name), vstring());
+      threadErrorSetWithTexts(errorcode::kNotStringOrScalar, textOf(p.name), vstring());
       return false;
     }
     p.typeId = token;
@@ -262,11 +258,11 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
   std::vector<RoutineParameter> parameters;
   if (!parseHeader(entry.firstLine - 1, parameters)) return false;
   if (frame.arguments.size() < parameters.size()) {
-    threadErrorSet(kMoreArguments);
+    threadErrorSet(errorcode::kMoreArguments);
     return false;
   }
   if (frame.arguments.size() > parameters.size()) {
-    threadErrorSet(kTooManyArguments);
+    threadErrorSet(errorcode::kTooManyArguments);
     return false;
   }
   for (size_t i = 0; i < parameters.size(); ++i) {
@@ -277,7 +273,8 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     const bool bothStrings = (type == kStringType || type == kStringVariableType) &&
                              (p.typeId == kStringType || p.typeId == kStringVariableType);
     if (type != p.typeId && !bothStrings) {
-      threadErrorSetWithTexts(kTypeMismatch, vstring(), textOf("at argument " + std::to_string(i + 1)));
+      threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(),
+                              textOf("at argument " + std::to_string(i + 1)));
       return false;
     }
     const bool scalarArgument = type == kScalarType;
@@ -332,7 +329,8 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
       return false;
     }
     if (argument.obj == nullptr) {
-      threadErrorSetWithTexts(kTypeMismatch, vstring(), textOf("at argument " + std::to_string(i + 1)));
+      threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(),
+                              textOf("at argument " + std::to_string(i + 1)));
       return false;
     }
     vstring aliasName = textOf(p.name.substr(0, 24));

@@ -9,6 +9,7 @@
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -18,11 +19,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFileOpenFailed = 46;
-constexpr int32_t kMustBeSpecified = 2210;
-constexpr int32_t kCannotBeBlank = 2218;
-constexpr int32_t kNotRecognized = 2296;
-constexpr int32_t kNoActiveWorkfile = 2297;
-constexpr int32_t kCannotBeOverwritten = 2298;
 constexpr int32_t kLocked = 1;
 
 void setError(int32_t code, std::string_view subject) {
@@ -144,12 +140,12 @@ void Program::addLogLine(int32_t level, std::string_view text) {
 bool Program::saveLogToTextObject(std::string_view name) {
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActiveWorkfile);
+    threadErrorSet(errorcode::kNoActiveWorkfile);
     return false;
   }
   const std::string upper = asciiUpperCopy(name);
   if (upper.empty()) {
-    setError(kMustBeSpecified, "Name");
+    setError(errorcode::kMustBeSpecified, "Name");
     return false;
   }
   vstring wanted;
@@ -162,7 +158,7 @@ bool Program::saveLogToTextObject(std::string_view name) {
     const bool residual = upper == "RESID" && (type == typecode::kSeries || type == typecode::kAlpha);
     const bool coefficients = upper == "C" && type == typecode::kCoefficientVector;
     if (residual || coefficients || !other->isChangeable()) {
-      setError(kCannotBeOverwritten, upper);
+      setError(errorcode::kCannotBeOverwritten, upper);
       return false;
     }
   }
@@ -187,7 +183,7 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
       continue;
     type = asciiLowerCopy(trimmedText(o.substr(eq + 1), BlankSet::kSpaceTab));
     if (type.empty()) {
-      setError(kCannotBeBlank, "type");
+      setError(errorcode::kCannotBeBlank, "type");
       return false;
     }
     break;
@@ -195,7 +191,7 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
   const std::string target = trimmedText(name, BlankSet::kSpaceTab);
   if (type == "text" || type == "rtf") {
     if (target.empty()) {
-      setError(kMustBeSpecified, "Filename");
+      setError(errorcode::kMustBeSpecified, "Filename");
       return false;
     }
     std::string path = target;
@@ -208,7 +204,7 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
   }
   vstring subject;
   subject.assignView(type);
-  threadErrorSetWithTexts(kNotRecognized, subject, vstring("type"));
+  threadErrorSetWithTexts(errorcode::kNotRecognized, subject, vstring("type"));
   return false;
 }
 

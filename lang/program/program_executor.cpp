@@ -35,9 +35,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kUnmatchedQuotes = 102;
-constexpr int32_t kNotDefined = 169;
-constexpr int32_t kInternal = 200;
 constexpr int32_t kFlowTyped = 224;
 constexpr int32_t kChangedModeSyntax = 1741;
 constexpr const char* kEncryptedLine = "Encrypted program line";
@@ -276,7 +273,7 @@ void ProgramRunContext::setRunArguments(const vstring& argumentText) {
   const std::string_view all = argumentText.view();
   std::vector<std::string> words;
   if (!splitRunArguments(all, words)) {
-    threadErrorSet(kUnmatchedQuotes);
+    threadErrorSet(errorcode::kUnmatchedQuotes);
     return;
   }
   for (size_t position = 0; position < words.size() && !threadErrorPending(); ++position) {
@@ -417,10 +414,10 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
     if (text.find('=') != std::string::npos) {
       threadErrorSet(kChangedModeSyntax);
     } else {
-      threadErrorSetWithTexts(kNotDefined, name, vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefinedOrIllegal, name, vstring());
     }
   } else {
-    threadErrorSetWithTexts(kNotDefined, name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefinedOrIllegal, name, vstring());
   }
 }
 
@@ -478,7 +475,7 @@ void ProgramRunContext::runExpressionLine(int32_t index) {
   if (tree->nodeKind == 261 && tree->valueType == 261) {
     vstring name;
     if (tree->symbol != nullptr) name.assignView(tree->symbol->name);
-    threadErrorSetWithTexts(kNotDefined, name, vstring());
+    threadErrorSetWithTexts(errorcode::kNotDefinedOrIllegal, name, vstring());
     return;
   }
   // The last result: released at once when the loop owns it.
@@ -584,7 +581,7 @@ void ProgramRunContext::leaveFailedFlowLine(int32_t index) {
 
 void ProgramRunContext::runLines() {
   if (!ensureScanner()) {
-    threadErrorSetWithTexts(kInternal, vstring(), vstring(" - missing parser"));
+    threadErrorSetWithTexts(errorcode::kInternalFault, vstring(), vstring(" - missing parser"));
     return;
   }
   currentLine_ = 1;

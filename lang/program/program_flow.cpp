@@ -25,7 +25,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIllegalLoopCounter = 210;
-constexpr int32_t kUnterminated = 212;
 constexpr int32_t kExitOutsideLoop = 229;
 // A break must stop a loop well within a fifth of a second.
 constexpr int64_t kPumpIntervalMs = 40;
@@ -150,7 +149,7 @@ void ProgramRunContext::startFlowBlock() {
   const int32_t index = currentLine_;
   FlowRecord& f = *lineRecord(index).flow;
   if (!f.matched) {
-    threadErrorSetWithTexts(kUnterminated, vstring(flowKindName(f.kind)), vstring());
+    threadErrorSetWithTexts(errorcode::kUnterminated, vstring(flowKindName(f.kind)), vstring());
     return;
   }
   if (needsParse(lineRecord(index))) parseLine(index, lineText(index));

@@ -20,11 +20,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInternal = 200;
 constexpr int32_t kEndSubOutside = 153;
 constexpr int32_t kNestedSubroutine = 154;
 constexpr int32_t kSubroutineOpen = 155;
-constexpr int32_t kUnterminated = 212;
 constexpr int32_t kNoOpener = 213;
 constexpr int32_t kNoSuchRoutine = 218;
 constexpr int32_t kIncludedTwice = 221;
@@ -181,7 +179,7 @@ bool closes(int16_t closer, int16_t opener) {
 
 bool ProgramRunContext::includeOnce(Program* program) {
   if (program == nullptr) {
-    threadErrorSet(kInternal);
+    threadErrorSet(errorcode::kInternalFault);
     return false;
   }
   for (const Program* p : included_) {
@@ -494,7 +492,7 @@ void ProgramRunContext::resolveJumps() {
           vstring subject(flowKindName(f->kind));
           vstring detail;
           detail.assignView("at \"" + lineText(f->openerLine) + "\"");
-          threadErrorSetWithTexts(kUnterminated, subject, detail);
+          threadErrorSetWithTexts(errorcode::kUnterminated, subject, detail);
           prescanErrorProgram_ = lineRecord(i).program;
           prescanErrorStart_ = lineRecord(i).start;
         }

@@ -20,8 +20,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kNotInThisVersion = 501;
-constexpr int32_t kNoProgramFile = 1604;
 constexpr size_t kProgramOptionCount = 10;
 constexpr size_t kRunOptionsRead = 10;
 // Controls of the Run Program dialog.
@@ -152,7 +150,7 @@ void runProgramCommand(CommandProcessor& processor, bool openWindow, bool fromAd
   if (hasExtension(target.name, ".aipz")) {
     vstring subject;
     subject.assignView("Installing add-in packages (" + target.name + ")");
-    threadErrorSetWithTexts(kNotInThisVersion, subject, vstring());
+    threadErrorSetWithTexts(errorcode::kNotInThisVersion, subject, vstring());
     return;
   }
   std::unique_ptr<Program> owned;
@@ -202,7 +200,7 @@ void execCommandHandler(CommandProcessor& processor) {
   const ProgramCommandTarget target = splitProgramCommandText(processor.rawArguments.view());
   // No dialog asks for it inside a program.
   if (target.name.empty()) {
-    threadErrorSet(kNoProgramFile);
+    threadErrorSet(errorcode::kNoProgramFile);
     return;
   }
   const std::string path = programPathOf(target.name, addInsFolder().view());

@@ -25,8 +25,6 @@ namespace {
 using textchars::isAsciiDigit;
 using textchars::isBlank;
 
-inline constexpr int32_t kIndexMissingError = 112;
-
 // The shared scratch cells of numbers given in bracket texts: each parse
 // hands them out from the first on and copies the values into its own array
 // before the next parse can reuse them.
@@ -361,7 +359,7 @@ bool ARMAstruct::parseTermAssignments(const std::string& text, Kind kind, int32_
       const std::string_view index = end == std::string_view::npos ? std::string_view() : trimmed(value.substr(6, end - 6));
       const vstring context("for @COEF");
       if (index.empty()) {
-        threadErrorSetWithTexts(kIndexMissingError, vstring(), context);
+        threadErrorSetWithTexts(errorcode::kIndexMissing, vstring(), context);
         return false;
       }
       double at = 0.0;

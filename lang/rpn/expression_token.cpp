@@ -79,7 +79,7 @@ void command::nextExpressionToken(vstring& out) {
     for (;;) {
       if (p >= t.size()) {
         finish(p);
-        threadErrorSet(102);
+        threadErrorSet(errorcode::kUnmatchedQuotes);
         return;
       }
       if (t[p] == '"') {

@@ -12,6 +12,7 @@
 #include "lang/solve/rpn_equation_list.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
@@ -25,8 +26,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDuplicateSpecification = 711;
-constexpr int32_t kNonlinear = 714;
 constexpr int32_t kUnknownClass = 199;
 
 vstring& emptyTemp() { return nextTempString().clear(); }
@@ -202,7 +201,7 @@ void FormulaMatrix::store(double x, const Cell& c) {
 bool FormulaMatrix::unsetCell(const Cell& c) const {
   if (threadErrorPending() || !valid(c)) return false;
   if (cellKinds_[static_cast<size_t>(c.kindIndex)] != kUnset) {
-    threadErrorSet(kDuplicateSpecification);
+    threadErrorSet(errorcode::kInvalidOrDuplicate);
     return false;
   }
   return true;
@@ -264,7 +263,7 @@ int32_t FormulaMatrix::replaceNumber(double x, const Cell& c) {
   if (threadErrorPending() || !valid(c)) return 0;
   const int32_t kind = cellKinds_[static_cast<size_t>(c.kindIndex)];
   if (kind == kUnset) {
-    threadErrorSet(kDuplicateSpecification);
+    threadErrorSet(errorcode::kInvalidOrDuplicate);
     return 0;
   }
   if (kind >= 0) {
@@ -496,7 +495,7 @@ void FormulaMatrix::symbolicWalk(FormulaMatrix& target, const MathExprHandle& va
       MathExprHandle cell = MathExprHandle::create(table, text.text());
       if (cell.isNull()) continue;
       if (linearCoefficients && !cell.isLinearIn(variables)) {
-        threadErrorSetWithTexts(kNonlinear, vstring("Specification "), vstring());
+        threadErrorSetWithTexts(errorcode::kNonlinear, vstring("Specification "), vstring());
         return;
       }
       MathExprHandle list = linearCoefficients ? cell.linearCoefficients(variables) : cell.derivative(variables);

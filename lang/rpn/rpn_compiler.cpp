@@ -39,7 +39,6 @@ using textchars::isBlank;
 namespace {
 
 constexpr int32_t kMaxLocals = 8;
-constexpr int32_t kUnableToNormalise = 426;
 
 // An alpha series, or a link whose source is one: its observations read as
 // text.
@@ -477,7 +476,8 @@ bool RPNCompiler::compileDatePart(int32_t code) {
   int32_t lag = 0;
   std::string inside;
   if (readBracketText(inside) && !readInteger(inside, lag)) {
-    threadErrorSetWithTexts(428, vstring(), vstring(("for @" + std::string(opcodeName(code))).c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalLag, vstring(),
+                            vstring(("for @" + std::string(opcodeName(code))).c_str()));
     return false;
   }
   if (threadErrorPending()) return false;
@@ -500,7 +500,7 @@ bool RPNCompiler::compileAtName(const std::string& name) {
   if (!options_.parameterName.isEmpty() && asciiUpperCopy(options_.parameterName.view()) == name) {
     std::string inside;
     if (!readBracketText(inside) || trimmedText(inside, BlankSet::kTextBlank).empty()) {
-      if (!threadErrorPending()) threadErrorSet(112);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kIndexMissing);
       return false;
     }
     const std::vector<std::string> items = splitTopLevel(inside);
@@ -539,7 +539,7 @@ bool RPNCompiler::compileAtName(const std::string& name) {
     int32_t lag = 0;
     std::string inside;
     if (readBracketText(inside) && !readInteger(inside, lag)) {
-      threadErrorSetWithTexts(428, vstring(), vstring(("for @" + name).c_str()));
+      threadErrorSetWithTexts(errorcode::kIllegalLag, vstring(), vstring(("for @" + name).c_str()));
       return false;
     }
     return !threadErrorPending() && operand(code, 1 + lag, 0);
@@ -595,7 +595,7 @@ bool RPNCompiler::compileSeas() {
   int32_t lag = 0;
   if (items.size() > 2 || !readInteger(items[0], season) ||
       (items.size() == 2 && !readInteger(items[1], lag))) {
-    threadErrorSetWithTexts(428, vstring(), vstring("for @SEAS"));
+    threadErrorSetWithTexts(errorcode::kIllegalLag, vstring(), vstring("for @SEAS"));
     return false;
   }
   return operand(op::kSeas, season, lag);
@@ -677,13 +677,13 @@ bool RPNCompiler::compileObjectName(const std::string& name) {
     items = splitTopLevel(inside);
     for (const std::string& item : items) {
       if (item.empty()) {
-        threadErrorSetWithTexts(428, vstring(), vname);
+        threadErrorSetWithTexts(errorcode::kIllegalLag, vstring(), vname);
         return false;
       }
     }
   }
   auto badIndex = [&](const char* kind) {
-    threadErrorSetWithTexts(428, vstring(), vstring((std::string(kind) + name).c_str()));
+    threadErrorSetWithTexts(errorcode::kIllegalLag, vstring(), vstring((std::string(kind) + name).c_str()));
     return false;
   };
   if (o != nullptr && (flags_ & rpncompile::kNamesAreSeries) == 0) {
@@ -838,7 +838,7 @@ bool RPNCompiler::compileArma() {
   const size_t start = static_cast<size_t>(reader_.readPosition());
   const size_t close = t.find(']', start);
   if (close == std::string_view::npos) {
-    threadErrorSet(701);
+    threadErrorSet(errorcode::kUnmatchedBrackets);
     return false;
   }
   const bool backcast = asciiUpperCopy(t).find("BACKCAST") != std::string::npos;
@@ -867,7 +867,7 @@ bool RPNCompiler::compileToken(const vstring& token) {
       case '/': return pushInfix(op::kDiv, 4);
       case '^': return pushInfix(op::kPow, 6);
       case '[': return compileArma();
-      case ']': threadErrorSet(701); return false;
+      case ']': threadErrorSet(errorcode::kUnmatchedBrackets); return false;
       case '=':
       case '<':
       case '>': {
@@ -1204,12 +1204,12 @@ bool compileExpression(RPNequation& expression, const vstring& text, int32_t fla
     RPNCompiler compiler(expression, first, resolver, options);
     if (compiler.compile(text)) return true;
   }
-  if (first == flags || currentThreadErrorCode() != kUnableToNormalise) return false;
+  if (first == flags || currentThreadErrorCode() != errorcode::kCannotNormalize) return false;
   // No inverse: the residual form, when the left side reads a series.
   threadErrorClear();
   const int32_t eq = equalsPosition(text.view());
   if (eq <= 0) {
-    threadErrorSet(kUnableToNormalise);
+    threadErrorSet(errorcode::kCannotNormalize);
     return false;
   }
   RPNequation left;
@@ -1219,7 +1219,7 @@ bool compileExpression(RPNequation& expression, const vstring& text, int32_t fla
     return false;
   }
   if (left.seriesList().count() == 0) {
-    threadErrorSet(kUnableToNormalise);
+    threadErrorSet(errorcode::kCannotNormalize);
     return false;
   }
   const int32_t implicit =

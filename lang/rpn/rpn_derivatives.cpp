@@ -8,6 +8,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -15,8 +16,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kMissingValue = 704;
 
 double* elementOf(const RPNDataReference& reference, int32_t t) {
   if (reference.target == nullptr) return nullptr;
@@ -44,7 +43,8 @@ double RPNequation::dataDerivative(const RPNDataReference& reference, int32_t t,
   if (threadErrorPending()) return NA;
   const double* element = elementOf(reference, t);
   if (element == nullptr || isNA(*element)) {
-    threadErrorSetWithTexts(kMissingValue, vstring(), vstring("in computation of numeric derivative"));
+    threadErrorSetWithTexts(errorcode::kMissingValue, vstring(),
+                            vstring("in computation of numeric derivative"));
     return NA;
   }
   const double x = *element;

@@ -31,8 +31,6 @@ namespace {
 
 using namespace rpn::op;
 
-constexpr int32_t kNotChangeable = 481;
-constexpr int32_t kAlphaTruncated = 1733;
 constexpr int32_t kThreadedMinimum = 300;
 constexpr int32_t kWorkPerPart = 25000;
 constexpr int32_t kGrain = 200;
@@ -154,7 +152,7 @@ nobject* RPNequation::compileAndAssign(const vstring& text, sample* given, nobje
   if (threadErrorPending()) return nullptr;
   nobject* assigned = target != nullptr ? target : dependentObject();
   if (assigned != nullptr && !assigned->isChangeable()) {
-    threadErrorSetWithTexts(kNotChangeable, vstring(assigned->name()), vstring());
+    threadErrorSetWithTexts(errorcode::kCannotModify, vstring(assigned->name()), vstring());
     return nullptr;
   }
   const int32_t count = pageObservationCount();
@@ -250,7 +248,7 @@ nobject* RPNequation::compileAndAssign(const vstring& text, sample* given, nobje
       const Settings& settings = globalSettings();
       if (!threadErrorPending() && settings.alphaTruncationWarnings != 0 &&
           longest > settings.alphaTruncation) {
-        threadErrorSet(kAlphaTruncated);
+        threadErrorSet(errorcode::kAlphaTruncated);
       }
     }
   } else if (targetKind_ == kCoef && target == nullptr) {

@@ -202,7 +202,7 @@ double logOfBase(double x, double base) {
   if (isNA(x)) return x;
   if (isNA(base)) return base;
   if (x <= 0) {
-    if (!threadErrorPending()) threadErrorSet(64);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kLogOfNonPositive);
     return NA;
   }
   if (!(base > 1)) {

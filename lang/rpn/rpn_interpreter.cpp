@@ -208,7 +208,8 @@ namespace rpn::shared {
 
 double unavailableFunction(int32_t code) {
   if (!threadErrorPending()) {
-    threadErrorSetWithTexts(501, vstring(("@" + std::string(rpn::opcodeName(code))).c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotInThisVersion,
+                            vstring(("@" + std::string(rpn::opcodeName(code))).c_str()), vstring());
   }
   return NA;
 }

@@ -530,7 +530,7 @@ bool RPNSeriesFunction::bindValueMap() {
   if (x == nullptr) return false;
   const bool alpha = x->typeCode() == typecode::kAlpha;
   if (opcode_ != kMap && !alpha) {
-    setNamedError(857, "", "function " + displayName_);
+    setNamedError(errorcode::kNumericArgumentToString, "", "function " + displayName_);
     return false;
   }
   bound_.push_back(x);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -76,7 +77,7 @@ bool splitSpecStatement(const vstring& text, SpecStatementParts& parts) {
   const std::string_view all = text.view();
   const Scan s = scan(all);
   if (!s.balanced) {
-    threadErrorSetWithTexts(701, "", text);
+    threadErrorSetWithTexts(errorcode::kUnmatchedBrackets, "", text);
     return false;
   }
   std::string_view statement = all;

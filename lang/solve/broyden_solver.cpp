@@ -15,11 +15,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMissingData = 52;
 constexpr int32_t kSingular = 1606;
 constexpr int32_t kResidualsFailed = 1607;
 constexpr int32_t kJacobianNA = 1608;
-constexpr int32_t kStalled = 1609;
 constexpr int32_t kHybridOptions = 0x202;
 
 }  // namespace
@@ -96,7 +94,7 @@ int32_t BroydenRPNSolver::startBlock() {
                                                                                                           : kResidualsFailed;
       threadErrorSetWithTexts(code, vstring(), vstring("at starting values"));
     } else if (options_.stopOnMissingData != 0) {
-      threadErrorSet(kMissingData);
+      threadErrorSet(errorcode::kMissingData);
     } else {
       for (int32_t p : active_) valueOf(ordering_[static_cast<size_t>(p)]) = NA;
     }
@@ -176,7 +174,7 @@ int32_t BroydenRPNSolver::iterate() {
   const std::vector<double> x = hybrid_->x();
   const int32_t status = hybrid_->status();
   if (evaluate(x.data(), f.data()) != 0) return 0;
-  if (status == HybridSolver::kNoProgress) threadErrorSet(kStalled);
+  if (status == HybridSolver::kNoProgress) threadErrorSet(errorcode::kSolverStalled);
   return 0;
 }
 

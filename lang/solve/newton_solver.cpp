@@ -16,10 +16,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMissingData = 52;
 constexpr int32_t kSingular = 1606;
 constexpr int32_t kJacobianNA = 1608;
-constexpr int32_t kStalled = 1609;
 constexpr int32_t kSolveAttempts = 4;
 constexpr double kLargest = 1.7976931348623157e308;
 
@@ -96,7 +94,7 @@ int32_t NewtonRPNSolver::startBlock() {
   if (evaluateResiduals()) {
     missing_ = true;
     if (options_.stopOnMissingData != 0) {
-      threadErrorSet(kMissingData);
+      threadErrorSet(errorcode::kMissingData);
     } else {
       for (int32_t p : active_) valueOf(ordering_[static_cast<size_t>(p)]) = NA;
     }
@@ -196,11 +194,12 @@ int32_t NewtonRPNSolver::iterate() {
   } else {
     stall_ = 0;
   }
-  if (!pending && (stall_ >= 10 || (s != 1.0 && (s < d || sum == ff_)))) threadErrorSet(kStalled);
+  if (!pending && (stall_ >= 10 || (s != 1.0 && (s < d || sum == ff_))))
+    threadErrorSet(errorcode::kSolverStalled);
   // Every trial failed: the step has shrunk below the threshold.
   if (pending && s < d) {
     threadErrorClear();
-    threadErrorSet(kStalled);
+    threadErrorSet(errorcode::kSolverStalled);
   }
   ff_ = sum;
   return (!threadErrorPending() && v > options_.tolerance && sum != 0.0) ? 1 : 0;

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kQuotedLength = 80;
 constexpr int32_t kEvaluationGrain = 200;
-constexpr int32_t kBadEndogenous = 636;
 constexpr int32_t kBadArma = 856;
 
 // The failure of a text: " in " and its first 80 characters, quoted.
@@ -167,7 +166,7 @@ bool RPNEquationList::ensureDependentList() {
     dependentsBuilt_ = true;
   }
   if (static_cast<int32_t>(dependents_.size()) != count()) {
-    threadErrorSet(kBadEndogenous);
+    threadErrorSet(errorcode::kInvalidEndogenous);
     return false;
   }
   return true;

@@ -18,8 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoEquations = 84;
-constexpr int32_t kNoDependents = 416;
 constexpr int32_t kNoEquationsFound = 844;
 constexpr int32_t kEquationType = 3;
 constexpr int16_t kModelRecord = 43;
@@ -63,7 +61,7 @@ bool RPNModel::compileSpecification(int32_t flags) {
   equations_.clear();
   if (!parseSpecification(equations_, flags)) return false;
   if (equations_.count() == 0) {
-    threadErrorSet(kNoEquations);
+    threadErrorSet(errorcode::kNoEquations);
     return false;
   }
   return true;
@@ -118,7 +116,7 @@ bool RPNModel::parseLines(TextObject& text, RPNEquationList& list, int32_t flags
     text.setReadPosition(resume);
   }
   if (!any && !threadErrorPending()) {
-    threadErrorSet(kNoEquations);
+    threadErrorSet(errorcode::kNoEquations);
     return false;
   }
   return !threadErrorPending();
@@ -195,7 +193,7 @@ std::unique_ptr<nobject> RPNModel::endogenousList() {
   std::vector<ModelVariable> deps;
   equations_.dependentVariables(deps);
   if (deps.empty()) {
-    threadErrorSet(kNoDependents);
+    threadErrorSet(errorcode::kNoDependent);
     return nullptr;
   }
   auto group = std::make_unique<series_list>(30);

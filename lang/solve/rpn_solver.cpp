@@ -18,8 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMissingData = 52;
-constexpr int32_t kNoConvergence = 1023;
 constexpr double kHugeStart = 1e20;
 
 bool unusableStart(double x) { return isNA(x) || std::fabs(x) > kHugeStart; }
@@ -107,7 +105,7 @@ void RPNsolver::reportInversionFailure(int32_t i) {
                  " using equation " + std::to_string(i + 1)),
             1);
   }
-  threadErrorSet(kNoConvergence);
+  threadErrorSet(errorcode::kNoConvergence);
 }
 
 bool RPNsolver::chooseEvaluationMode(RPNequation& e, bool& checked) {
@@ -230,11 +228,11 @@ void RPNsolver::solveRecursiveBlock() {
         } else {
           missing_ = true;
         }
-        if (options_.stopOnMissingData != 0) threadErrorSet(kMissingData);
+        if (options_.stopOnMissingData != 0) threadErrorSet(errorcode::kMissingData);
         logNAGenerated(i, nullptr);
       }
-      if (threadErrorPending() && currentThreadErrorCode() != kMissingData &&
-          currentThreadErrorCode() != kNoConvergence) {
+      if (threadErrorPending() && currentThreadErrorCode() != errorcode::kMissingData &&
+          currentThreadErrorCode() != errorcode::kNoConvergence) {
         appendThreadErrorQuoted(vstring(std::string(e.text().view()).c_str()));
       }
     }
@@ -376,7 +374,7 @@ void RPNsolver::solveObservation(int32_t t, bool fillStart, int32_t traceLevel) 
       if (traceLevel_ > 0) addTraceRow();
     }
     reportBlock(passedLimit);
-    if (passedLimit && !threadErrorPending()) threadErrorSet(kNoConvergence);
+    if (passedLimit && !threadErrorPending()) threadErrorSet(errorcode::kNoConvergence);
     anyMissing = anyMissing || missing_;
     if (threadErrorPending()) break;
   }
@@ -505,7 +503,7 @@ int32_t GSRPNSolver::iterate() {
   if (sawNA) {
     missing_ = true;
     if (options_.stopOnMissingData != 0) {
-      if (!threadErrorPending()) threadErrorSet(kMissingData);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kMissingData);
     } else {
       for (int32_t p : active_) valueOf(order_[static_cast<size_t>(p)]) = NA;
     }

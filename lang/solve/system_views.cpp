@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
 
@@ -24,7 +25,7 @@ SystemMultipleGraphBuilder installSystemMultipleGraphBuilder(SystemMultipleGraph
 viewObject* systemGroupSheetFor(series_list* list, const char* title, const vsample* rows) {
   if (list == nullptr || threadErrorPending()) return nullptr;
   if (groupSheetBuilder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return groupSheetBuilder(*list, title, rows);
@@ -33,7 +34,7 @@ viewObject* systemGroupSheetFor(series_list* list, const char* title, const vsam
 viewObject* systemMultipleGraphFor(var_list* list, const char* title) {
   if (list == nullptr || threadErrorPending()) return nullptr;
   if (multipleGraphBuilder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return multipleGraphBuilder(*list, title);

@@ -305,12 +305,12 @@ TEST_F(CopyDeleteTest, DestinationNameCheck) {
 TEST_F(CopyDeleteTest, DatabaseSpecificationsOfMissingDatabases) {
   put(quarterly_, "X", kQuarters);
   Outcome o = run("copy x db1::x");
-  EXPECT_EQ(o.error, kDatabaseNotFoundError);
+  EXPECT_EQ(o.error, errorcode::kDatabaseNotFound);
   EXPECT_NE(o.message.find("Database not found:"), std::string::npos) << o.message;
   EXPECT_NE(o.message.find("DB1"), std::string::npos) << o.message;
-  EXPECT_EQ(run("delete(d=db1) x").error, kDatabaseNotFoundError);
-  EXPECT_EQ(run("rename db1::a b").error, kDatabaseNotFoundError);
-  EXPECT_EQ(run("copy ::gdp gdp").error, kDatabaseNotFoundError);
+  EXPECT_EQ(run("delete(d=db1) x").error, errorcode::kDatabaseNotFound);
+  EXPECT_EQ(run("rename db1::a b").error, errorcode::kDatabaseNotFound);
+  EXPECT_EQ(run("copy ::gdp gdp").error, errorcode::kDatabaseNotFound);
   EXPECT_NE(find(quarterly_, "X"), nullptr);
 }
 

@@ -15,11 +15,13 @@
 
 #include <cstdint>
 
+#include "runtime/type_codes.h"
+
 namespace tamrix {
 
 class diskBuffer;
 
-inline constexpr int16_t kMatrixRecordType = 63;
+inline constexpr int16_t kMatrixRecordType = recordtype::kEmbeddedArray;
 inline constexpr int16_t kElementKindInt32 = 2;
 inline constexpr int16_t kElementKindDouble = 5;
 

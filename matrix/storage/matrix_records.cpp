@@ -44,11 +44,6 @@ void writeMatrixRecord(workIOFile& file, ObjRef& ref, const MatrixRecordHeader& 
   buffer.finish(ref, payload, payloadBytes);
 }
 
-// Errors of reading a record: a header of another view type, and a payload
-// that does not match the dimensions (the record buffer's read error).
-constexpr int32_t kRecordReadError = 502;
-constexpr int32_t kShortRecordRead = 2101;
-
 // Reads and checks the header; false (error 500) when any field differs.
 bool readExpectedHeader(diskBuffer& buffer, const MatrixRecordHeader& expected) {
   if (threadErrorPending()) return false;
@@ -70,11 +65,11 @@ bool payloadFits(diskBuffer& buffer, int32_t bytes) {
   if (threadErrorPending()) return false;
   const ObjRef& ref = buffer.reference();
   if (ref.trailingSize != bytes || ref.trailingSize > ref.size) {
-    threadErrorSet(kRecordReadError);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   if (bytes > 0 && !buffer.file().holds(ref.trailingPosition(), bytes)) {
-    threadErrorSet(kShortRecordRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   return true;

@@ -19,6 +19,7 @@
 #include "model/model.h"
 #include "model/ui/sheet_combos.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -30,7 +31,6 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 using namespace scenariosheet;
 
-constexpr int32_t kIllegalAlias = 871;
 constexpr int32_t kListChars = 16383;
 constexpr int32_t kSuffixChars = 31;
 
@@ -378,7 +378,7 @@ class AliasPage final : public ScenarioPage {
     if (ScenarioList::isValidSuffix(candidate, true)) {
       s.suffix = candidate;
     } else if (s.builtIn == 0) {
-      threadErrorSetWithTexts(kIllegalAlias, vstring(typed.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalAlias, vstring(typed.c_str()), vstring());
       showThreadError(nullptr);
     }
   }

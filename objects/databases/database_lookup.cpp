@@ -1,5 +1,6 @@
 #include "objects/databases/database_lookup.h"
 
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -12,12 +13,12 @@ class NoDatabases final : public DatabaseLookup {
  public:
   bool objectNames(const vstring& database, const vstring& /*pattern*/,
                    std::span<const vstring> /*typeWords*/, vstring& /*out*/) override {
-    threadErrorSetWithTexts(kNotYetImplemented, database, vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, database, vstring());
     return false;
   }
   bool query(const vstring& database, const vstring& /*condition*/, const vstring& /*attributes*/,
              vstring& /*out*/) override {
-    threadErrorSetWithTexts(kNotYetImplemented, database, vstring());
+    threadErrorSetWithTexts(errorcode::kNotYetImplemented, database, vstring());
     return false;
   }
 };

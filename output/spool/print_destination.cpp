@@ -68,7 +68,7 @@ int32_t printToFile(viewObject& view, int32_t format, const std::string& fileNam
                     const char* missingNameText, const OutputRange& range) {
   if (threadErrorPending()) return 1;
   if (fileName.empty()) {
-    threadErrorSetWithTexts(printerror::kNoFileName, vstring(missingNameText), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring(missingNameText), vstring());
     return 1;
   }
   vstring given;

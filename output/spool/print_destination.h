@@ -23,7 +23,6 @@ inline constexpr int32_t kCsvFile = 4;
 
 // Error codes of the destinations.
 namespace printerror {
-inline constexpr int32_t kNoFileName = 998;
 inline constexpr int32_t kUnableToOpen = 46;
 inline constexpr int32_t kNoSpoolName = 1544;
 inline constexpr int32_t kNotASpool = 1545;

@@ -12,6 +12,7 @@
 #include "output/spool/spool_object.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
@@ -137,7 +138,7 @@ void PrintJobPrinter::printView(viewObject& view, const vstring& title) {
                              : job.begin(platform::printSetup(), storedPrintSettings(), forGraph,
                                          std::optional<std::string_view>(title.view()));
   if (!begun) {
-    threadErrorSet(kErrorPrinterDriver);
+    threadErrorSet(errorcode::kPrinterDriver);
     return;
   }
   if (!target_) applySpoolPrintOptions(platform::printSetup().options);
@@ -152,7 +153,7 @@ void PrintJobPrinter::printView(viewObject& view, const vstring& title) {
     reason.assignView(platform::cancelReason(job.status()));
     threadErrorSetWithTexts(kErrorPrintingCancelled, vstring(), reason);
   } else {
-    threadErrorSet(kErrorPrinterDriver);
+    threadErrorSet(errorcode::kPrinterDriver);
   }
 }
 

@@ -18,7 +18,6 @@ namespace tamrix {
 class viewObject;
 class vstring;
 
-inline constexpr int32_t kErrorPrinterDriver = 433;  // "Unable to load printer driver"
 inline constexpr int32_t kErrorPrintingCancelled = 423;  // "Printing cancelled"
 
 // Draws the view into the running job; false with an error pending.

@@ -378,7 +378,8 @@ void SpoolViewObject::runWidthCommand(int32_t code, std::span<const vstring> opt
     } else if (type == "TEXT") {
       kind = 6;
     } else if (!type.empty()) {
-      threadErrorSetWithTexts(spoolerror::kBadObjectType, vstring(("\"" + type + "\"").c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kInvalidObjectTypeSpecified, vstring(("\"" + type + "\"").c_str()),
+                              vstring());
       return;
     }
     const std::string obj = option("OBJ", options);

@@ -13,6 +13,7 @@
 #include "output/spool/spool_object.h"
 #include "output/table/table_options.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -411,7 +412,7 @@ int32_t runAppendObjectsDialog(SpoolViewObject& spool) {
     if (made == nullptr) {
       // Names after the first that does not resolve are not tried.
       threadErrorClear();
-      threadErrorSetWithTexts(spoolerror::kNoSuchObject, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kDoesNotExist, vstring(name.c_str()), vstring());
       showThreadError();
       break;
     }

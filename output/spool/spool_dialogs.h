@@ -103,7 +103,6 @@ inline constexpr int32_t kDisplayModeWhileEditing = 1572;
 inline constexpr int32_t kResizeFixedWidth = 1574;
 inline constexpr int32_t kEditOutsideEditSpool = 1576;
 inline constexpr int32_t kBordersOnChild = 1579;
-inline constexpr int32_t kNoSuchObject = 1035;
 }  // namespace spoolerror
 
 // The spool properties: flags, spacing and margins. True after OK.

@@ -43,7 +43,6 @@ inline constexpr int32_t kInvalidName = 1543;
 inline constexpr int32_t kNotFound = 1548;
 inline constexpr int32_t kTooManyMembers = 1551;
 inline constexpr int32_t kEditClosed = 1552;
-inline constexpr int32_t kBadObjectType = 1559;
 inline constexpr int32_t kBadWidth = 1563;
 inline constexpr int32_t kBadSpacing = 1564;
 inline constexpr int32_t kBadIndent = 1565;

@@ -13,6 +13,7 @@
 #include "output/spool/text_filters.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -21,9 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kInvalidFileType = 160;
-constexpr int32_t kNoFileName = 1519;
-constexpr int32_t kInvalidSaveOption = 1522;
 constexpr int32_t kUnableToOpen = 46;
 
 std::string upperText(std::string s) {
@@ -139,7 +137,7 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
                                  const std::string& fileName) {
   if (threadErrorPending()) return false;
   if (!withDialog && fileName.empty()) {
-    threadErrorSet(kNoFileName);
+    threadErrorSet(errorcode::kFileNameNotSpecified);
     return false;
   }
   SpoolSaveOptions options = SpoolSaveOptions::defaultsFor(*this);
@@ -164,7 +162,8 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
         } else if (value == "CSV") {
           options.format = outputformat::kCsv;
         } else {
-          threadErrorSetWithTexts(kInvalidFileType, vstring(), vstring(std::string(item.view()).c_str()));
+          threadErrorSetWithTexts(errorcode::kInvalidFileType, vstring(),
+                                  vstring(std::string(item.view()).c_str()));
           return false;
         }
       } else if (word == "TITLE") {
@@ -174,7 +173,8 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
       } else if (word == "PROMPT") {
         prompt = true;
       } else {
-        threadErrorSetWithTexts(kInvalidSaveOption, vstring(), vstring(std::string(item.view()).c_str()));
+        threadErrorSetWithTexts(errorcode::kInvalidSaveOption, vstring(),
+                                vstring(std::string(item.view()).c_str()));
         return false;
       }
     }
@@ -188,7 +188,7 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
     if (dialog != nullptr && !dialog(*this, options)) return false;
   }
   if (options.path.empty()) {
-    threadErrorSet(kNoFileName);
+    threadErrorSet(errorcode::kFileNameNotSpecified);
     return false;
   }
   vstring path(options.path.c_str());

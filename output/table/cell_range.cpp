@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -16,7 +17,7 @@ constexpr int32_t kMaxColumnLetters = 6;
 constexpr int64_t kMaxIndex = 0x7fffffff;
 
 void refuse(std::string_view detail) {
-  threadErrorSetWithTexts(kInvalidCellRangeError, vstring(), vstring(std::string(detail).c_str()));
+  threadErrorSetWithTexts(errorcode::kInvalidCellRange, vstring(), vstring(std::string(detail).c_str()));
 }
 
 std::string_view trimmed(std::string_view text) {

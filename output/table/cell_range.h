@@ -16,9 +16,6 @@
 
 namespace tamrix {
 
-// Error of every range that does not read; the detail says why.
-inline constexpr int32_t kInvalidCellRangeError = 1511;
-
 struct CellRangeValues {
   int32_t firstColumn = -1;
   int32_t firstRow = -1;

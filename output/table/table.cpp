@@ -4,9 +4,10 @@
 
 #include "output/spool/output_filter.h"
 #include "output/spool/print_destination.h"
-#include "platform/print/print_job.h"
-#include "output/table/table_print.h"
 #include "output/table/dense_sheet.h"
+#include "output/table/table_print.h"
+#include "platform/print/print_job.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -79,13 +80,13 @@ bool Table::isValidCell(int32_t c, int32_t r, bool report) {
     where.appendChars(std::to_string(int64_t{c} + 1).c_str()).appendChar(')');
     vstring what("table ");
     what.appendChars(name());
-    threadErrorSetWithTexts(tableerror::kInvalidIndex, where, what);
+    threadErrorSetWithTexts(errorcode::kInvalidIndex, where, what);
   }
   return false;
 }
 
 cell* Table::cellAt(int32_t /*c*/, int32_t /*r*/) {
-  threadErrorSet(tableerror::kNoCellStorage);
+  threadErrorSet(errorcode::kInternalFault);
   return nullptr;
 }
 

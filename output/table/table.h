@@ -50,12 +50,9 @@ inline constexpr int16_t kSheet = 12;
 
 // Error codes of tables.
 namespace tableerror {
-inline constexpr int32_t kInvalidIndex = 132;
 inline constexpr int32_t kNonPositiveDimension = 136;
-inline constexpr int32_t kNoCellStorage = 200;
 // Code 998 carries its text in the error's subject (the code serves other
 // messages too): kColourPairsExceededText.
-inline constexpr int32_t kColourPairsExceeded = 998;
 inline constexpr const char* kColourPairsExceededText = "255 color combinations have been exceeded.";
 inline constexpr int32_t kInvalidCellReference = 1511;
 inline constexpr int32_t kInvalidRange = 2007;

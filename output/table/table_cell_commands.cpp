@@ -19,6 +19,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/pasted_text_reader.h"
@@ -276,7 +277,7 @@ bool pasteClipboard(TableSection& cells, bool withDialog) {
   }
   PastedTextReader reader;
   if (!reader.openClipboard(ui::clipboard())) {
-    showError(tablewinerror::kClipboardIncompatible);
+    showError(errorcode::kCannotPaste);
     return false;
   }
   int32_t delimiter = reader.isCsv() ? delimitermode::kGuess : delimitermode::kTab;
@@ -310,7 +311,7 @@ bool pasteClipboard(TableSection& cells, bool withDialog) {
   const std::vector<std::vector<std::string>> lines = splitFields(reader);
   if (lines.empty()) {
     ui::popBusyCursor();
-    showError(tablewinerror::kClipboardIncompatible);
+    showError(errorcode::kCannotPaste);
     return false;
   }
   int32_t fields = 1;
@@ -397,8 +398,7 @@ bool applyFont(TableSection& cells, bool whole, const TableFont& font, int32_t m
   rebuildPane = false;
   const CellRange s = cells.selection();
   if (!whole && s.isEmpty()) {
-    threadErrorSetWithTexts(tablewinerror::kNoCellsSelected, vstring(tablewinerror::kNoCellsSelectedText),
-                            vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring(tablewinerror::kNoCellsSelectedText), vstring());
     showThreadError();
     return false;
   }

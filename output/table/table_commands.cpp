@@ -26,6 +26,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
@@ -60,19 +61,9 @@ constexpr int32_t kCopyRange = 219;
 constexpr int32_t kCopyTable = 220;
 }  // namespace code
 
-constexpr int32_t kNotAViewError = 187;
-
 namespace err {
-constexpr int32_t kUnmatchedQuotes = 102;
-constexpr int32_t kJustification = 109;
 constexpr int32_t kColour = 833;
-constexpr int32_t kIndent = 1501;
-constexpr int32_t kDisplayFormat = 1502;
-constexpr int32_t kColumn = 1503;
-constexpr int32_t kRow = 1504;
 constexpr int32_t kRowHeight = 1505;
-constexpr int32_t kColumnWidth = 1506;
-constexpr int32_t kFontOption = 1507;
 constexpr int32_t kLineOption = 1508;
 constexpr int32_t kFontSize = 1509;
 constexpr int32_t kInsertCount = 1530;
@@ -213,11 +204,11 @@ bool Table::parseCellRange(std::span<const vstring> arguments, int32_t& c1, int3
   r2 = v.lastRow;
   const auto within = [](int32_t x, int32_t count) { return x >= 0 && x <= count; };
   if (!skipColumnCheck && (!within(c1, columns()) || !within(c2, columns()))) {
-    fail(kInvalidCellRangeError, rangeArgumentText(arguments));
+    fail(errorcode::kInvalidCellRange, rangeArgumentText(arguments));
     return false;
   }
   if (!skipRowCheck && (!within(r1, rows()) || !within(r2, rows()))) {
-    fail(kInvalidCellRangeError, rangeArgumentText(arguments));
+    fail(errorcode::kInvalidCellRange, rangeArgumentText(arguments));
     return false;
   }
   return true;
@@ -236,26 +227,26 @@ bool formattingRange(Table& t, std::span<const vstring> arguments, int32_t& c1, 
     c1 = 0;
     c2 = t.columns() - 1;
   } else if (c1 < 0 || c2 < 0) {
-    fail(err::kColumn, text);
+    fail(errorcode::kInvalidColumn, text);
     return false;
   }
   if (r1 < 0 && r2 < 0) {
     r1 = 0;
     r2 = t.rows() - 1;
   } else if (r1 < 0 || r2 < 0) {
-    fail(err::kRow, text);
+    fail(errorcode::kInvalidRow, text);
     return false;
   }
   const bool far = std::max(c1, c2) > t.columns() + kGrowthAllowance || std::max(r1, r2) > t.rows() + kGrowthAllowance;
   if (indentRule) {
     if (far) {
-      fail(kInvalidCellRangeError, "cells specified are outside the range of the table.");
+      fail(errorcode::kInvalidCellRange, "cells specified are outside the range of the table.");
       return false;
     }
     return true;
   }
   if (far || c2 < 0 || r2 < 0 || !t.isValidCell(c2, r2, false)) {
-    fail(kInvalidCellRangeError, text);
+    fail(errorcode::kInvalidCellRange, text);
     return false;
   }
   return true;
@@ -265,14 +256,14 @@ void runComment(Table& t, std::span<const vstring> options, const vstring& argum
   int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   if (!t.parseCellRange(options, c1, r1, c2, r2, false, false, false)) return;
   if (c1 != c2 && r1 != r2) {
-    fail(kInvalidCellRangeError, "more than 1 cell was specified.");
+    fail(errorcode::kInvalidCellRange, "more than 1 cell was specified.");
     return;
   }
   std::string text;
   if (!arguments.isEmpty()) {
     const std::string value = trimmedCopy(typedValue(arguments).view());
     if (value.size() < 2 || value.front() != '"' || value.back() != '"') {
-      fail(err::kUnmatchedQuotes, value);
+      fail(errorcode::kUnmatchedQuotes, value);
       return;
     }
     text = value.substr(1, value.size() - 2);
@@ -286,7 +277,7 @@ void runIndent(Table& t, std::span<const vstring> options, const vstring& argume
   if (!formattingRange(t, options, c1, r1, c2, r2, true)) return;
   double v = 0;
   if (!readNumber(arguments.view(), v) || v < 0 || v > 30) {
-    fail(err::kIndent, arguments.view());
+    fail(errorcode::kInvalidIndentation, arguments.view());
     return;
   }
   t.setRangeIndent(c1, r1, c2, r2, static_cast<int32_t>(v));
@@ -297,7 +288,7 @@ void runHeight(Table& t, std::span<const vstring> options, const vstring& argume
   int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   if (!t.parseCellRange(options, c1, r1, c2, r2, false, true, true)) return;
   if (r1 < 0 || r2 < 0 || (!all && (c1 >= 0 || c2 >= 0))) {
-    fail(kInvalidCellRangeError, rangeArgumentText(options));
+    fail(errorcode::kInvalidCellRange, rangeArgumentText(options));
     return;
   }
   double v = 0;
@@ -328,13 +319,13 @@ void runWidth(Table& t, std::span<const vstring> options, const vstring& argumen
       r1 = r2 = -1;
     }
     if (r1 >= 0 || r2 >= 0 || c1 < 0 || c2 < 0 || std::max(c1, c2) > t.columns() + kGrowthAllowance) {
-      fail(kInvalidCellRangeError, rangeArgumentText(options));
+      fail(errorcode::kInvalidCellRange, rangeArgumentText(options));
       return;
     }
   }
   double v = 0;
   if (!readNumber(arguments.view(), v) || !(v > 0 && v < 200)) {
-    fail(err::kColumnWidth, " Value must be >0 and <200.");
+    fail(errorcode::kInvalidColumnWidth, " Value must be >0 and <200.");
     return;
   }
   for (int32_t c = c1; c <= c2; ++c) t.setColumnWidth(c, static_cast<int32_t>(v * 10));
@@ -372,7 +363,7 @@ void runJustify(Table& t, std::span<const vstring> options, const vstring& argum
   uint32_t code = 0;
   bool horizontal = true;
   if (words.empty() || !justificationOf(upperCopy(words[0]), code, horizontal)) {
-    fail(err::kJustification, arguments.view());
+    fail(errorcode::kInvalidJustification, arguments.view());
     return;
   }
   t.setRangeJustification(c1, r1, c2, r2, code, horizontal);
@@ -396,7 +387,7 @@ void runFont(Table& t, std::span<const vstring> options, const vstring& argument
   int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   if (!formattingRange(t, options, c1, r1, c2, r2, false)) return;
   if (trimmedCopy(arguments.view()).empty()) {
-    fail(err::kFontOption, "");
+    fail(errorcode::kInvalidFontOption, "");
     return;
   }
   const vstring typed = typedValue(arguments);
@@ -446,7 +437,7 @@ void runFont(Table& t, std::span<const vstring> options, const vstring& argument
     }
   }
   if (mask == 0) {
-    fail(err::kFontOption, typed.view());
+    fail(errorcode::kInvalidFontOption, typed.view());
     return;
   }
   t.setRangeFont(c1, r1, c2, r2, font, false, mask);
@@ -509,7 +500,7 @@ void runMerge(Table& t, std::span<const vstring> options) {
   int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   if (!t.parseCellRange(options, c1, r1, c2, r2, true, false, false)) return;
   if (r1 != r2) {
-    fail(err::kRow, " When merging only 1 row can specified at a time.");
+    fail(errorcode::kInvalidRow, " When merging only 1 row can specified at a time.");
     return;
   }
   t.mergeCells(std::min(c1, c2), std::max(c1, c2), c1, r1);
@@ -521,13 +512,13 @@ void runFormat(Table& t, std::span<const vstring> options, const vstring& argume
   if (!formattingRange(t, options, c1, r1, c2, r2, false)) return;
   const std::string text = trimmedCopy(typedValue(arguments).view());
   if (text.empty()) {
-    fail(err::kDisplayFormat, "");
+    fail(errorcode::kInvalidDisplayFormat, "");
     return;
   }
   DisplayFormat format;
   format.init();
   if (!format.parse(text.c_str())) {
-    if (!threadErrorPending()) fail(err::kDisplayFormat, text);
+    if (!threadErrorPending()) fail(errorcode::kInvalidDisplayFormat, text);
     return;
   }
   for (int32_t r = r1; r <= r2; ++r) {
@@ -554,7 +545,7 @@ bool insertCount(const vstring& arguments, int32_t& count) {
 void runInsertDelete(DenseTable& t, std::span<const vstring> options, const vstring& arguments, bool rows,
                      bool remove) {
   if (options.empty() || options[0].isEmpty()) {
-    fail(kInvalidCellRangeError, rows ? "a row was not specified." : "a column was not specified.");
+    fail(errorcode::kInvalidCellRange, rows ? "a row was not specified." : "a column was not specified.");
     return;
   }
   int32_t position = 0;
@@ -563,7 +554,7 @@ void runInsertDelete(DenseTable& t, std::span<const vstring> options, const vstr
   if (!rows && (options.size() < 2 || options[1].isEmpty()) && readNumber(first, number)) {
     position = static_cast<int32_t>(number) - 1;
     if (position < 0 || position > t.columns()) {
-      fail(kInvalidCellRangeError, first);
+      fail(errorcode::kInvalidCellRange, first);
       return;
     }
   } else {
@@ -571,7 +562,7 @@ void runInsertDelete(DenseTable& t, std::span<const vstring> options, const vstr
     if (!t.parseCellRange(options, c1, r1, c2, r2, false, !rows, rows)) return;
     position = rows ? r1 : c1;
     if (position < 0) {
-      fail(kInvalidCellRangeError, rangeArgumentText(options));
+      fail(errorcode::kInvalidCellRange, rangeArgumentText(options));
       return;
     }
   }
@@ -602,7 +593,7 @@ void runCopy(DenseSheet& source, const vstring& arguments, bool wholeTable) {
   };
   if (wholeTable) {
     if (words.empty()) {
-      fail(kInvalidCellRangeError, "");
+      fail(errorcode::kInvalidCellRange, "");
       return;
     }
     int32_t toR = -1;
@@ -634,7 +625,7 @@ void runCopy(DenseSheet& source, const vstring& arguments, bool wholeTable) {
     if (into == nullptr) return;
     into->copyRangeA1(&source, vstring(words[3].c_str()), vstring(words[0].c_str()), vstring(words[1].c_str()));
   } else {
-    fail(kInvalidCellRangeError, arguments.view());
+    fail(errorcode::kInvalidCellRange, arguments.view());
     return;
   }
   if (!threadErrorPending()) into->touch();
@@ -693,7 +684,7 @@ viewObject* Table::runProc(int32_t procedure, std::span<const vstring> options, 
       // The word the graphs share: a table has no elements to set, and the
       // procedures of every object do nothing with it, which is reported
       // instead of passed over in silence.
-      threadErrorSetWithTexts(kNotAViewError, vstring("SETELEM"), nameTempString());
+      threadErrorSetWithTexts(errorcode::kNotAView, vstring("SETELEM"), nameTempString());
       break;
     default: return runDefaultProc(procedure, options, arguments);
   }

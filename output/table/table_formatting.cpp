@@ -13,6 +13,7 @@
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -349,8 +350,7 @@ void Table::setRangeFont(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const T
 namespace {
 
 bool reportPairOverflow() {
-  threadErrorSetWithTexts(tableerror::kColourPairsExceeded, vstring(tableerror::kColourPairsExceededText),
-                          vstring());
+  threadErrorSetWithTexts(errorcode::kMessageText, vstring(tableerror::kColourPairsExceededText), vstring());
   return false;
 }
 

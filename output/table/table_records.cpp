@@ -104,7 +104,7 @@ void DenseTable::write(workIOFile& file, ObjRef& ref) {
       52 * int64_t{fontCount} + 6 * int64_t{colourCount} + 6 * int64_t{pairCount};
   const int64_t trailing = int64_t{CellSlot::kBytes} * columns * rows;
   if (size > diskBuffer::kMaxRecordSize || trailing > INT32_MAX) {
-    threadErrorSet(512);
+    threadErrorSet(errorcode::kDamagedFile);
     return;
   }
   diskBuffer record(file, 57, static_cast<int32_t>(size));

@@ -17,6 +17,7 @@
 #include "output/spool/spool.h"
 #include "output/table/cell_range.h"
 #include "output/table/table.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
@@ -50,11 +51,11 @@ bool parseTableRange(std::string_view textIn, int32_t& c1, int32_t& r1, int32_t&
   if (!parseRangeText(std::span<const vstring>(&argument, 1), v, false)) return false;
   // A corner with a column and one without (B2:4) names no block.
   if ((v.firstColumn < 0) != (v.lastColumn < 0)) {
-    setError(saveerror::kInvalidColumn, text);
+    setError(errorcode::kInvalidColumn, text);
     return false;
   }
   if ((v.firstRow < 0) != (v.lastRow < 0)) {
-    setError(saveerror::kInvalidRow, text);
+    setError(errorcode::kInvalidRow, text);
     return false;
   }
   c1 = v.firstColumn;
@@ -140,14 +141,14 @@ bool readTableSaveOptions(const std::vector<std::string>& words, TableSaveOption
         } else if (value == "CSV") {
           options.fileType = outputformat::kCsv;
         } else {
-          setError(saveerror::kInvalidFileType, value);
+          setError(errorcode::kInvalidFileType, value);
           return false;
         }
         break;
       }
       default:
         if (asciiUpperCopy(word) != "PROMPT") {
-          setError(saveerror::kInvalidOption, raw);
+          setError(errorcode::kInvalidSaveOption, raw);
           return false;
         }
         prompt = true;
@@ -174,7 +175,7 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
   if (threadErrorPending()) return false;
   const std::string name = trimmedText(fileName, BlankSet::kCSpace);
   if (window == nullptr && !prompt && name.empty()) {
-    threadErrorSet(saveerror::kNoFileName);
+    threadErrorSet(errorcode::kFileNameNotSpecified);
     return false;
   }
   TableSaveOptions options = TableSaveOptions::defaultsFor(*this);
@@ -195,7 +196,7 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
     if (promptWord && !runDialog(options, nullptr)) return false;
   }
   if (options.path.empty()) {
-    threadErrorSet(saveerror::kNoFileName);
+    threadErrorSet(errorcode::kFileNameNotSpecified);
     return false;
   }
 
@@ -225,13 +226,13 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
     // A range beyond the table is reported like any other bad range.
     std::string where = "(" + std::to_string(r1 + 1) + "," + std::to_string(c1 + 1) + ")-(" +
                         std::to_string(r2 + 1) + "," + std::to_string(c2 + 1) + ")";
-    setError(c2 >= columns() ? saveerror::kInvalidColumn : saveerror::kInvalidRow, where);
+    setError(c2 >= columns() ? errorcode::kInvalidColumn : errorcode::kInvalidRow, where);
     return false;
   }
 
   std::unique_ptr<OutputFilter> filter = createOutputFilter(options.fileType);
   if (filter == nullptr) {
-    threadErrorSet(saveerror::kInvalidFileType);
+    threadErrorSet(errorcode::kInvalidFileType);
     return false;
   }
   DiskSpool spool(path, kSpoolCreate);

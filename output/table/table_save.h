@@ -23,13 +23,8 @@ struct DialogRequest;
 // Error codes of saving.
 namespace saveerror {
 inline constexpr int32_t kUnableToOpen = 46;
-inline constexpr int32_t kInvalidFileType = 160;
-inline constexpr int32_t kInvalidColumn = 1503;
-inline constexpr int32_t kInvalidRow = 1504;
 inline constexpr int32_t kScaleOutOfRange = 1518;
-inline constexpr int32_t kNoFileName = 1519;
 inline constexpr int32_t kInvalidScale = 1521;
-inline constexpr int32_t kInvalidOption = 1522;
 }  // namespace saveerror
 
 struct TableSaveOptions {

@@ -10,6 +10,7 @@
 
 #include "output/table/table_save.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -95,7 +96,7 @@ bool readTableSaveAnswer(const ui::DialogValues& a, TableSaveOptions& options) {
   double scale = options.scale;
   if (!readImageSize(a.text(kImageSize), scale)) return false;
   if (!pathNamesAFile(a.text(kPath))) {
-    threadErrorSet(saveerror::kNoFileName);
+    threadErrorSet(errorcode::kFileNameNotSpecified);
     return false;
   }
   options.path = a.text(kPath);

@@ -32,11 +32,9 @@ inline constexpr int16_t kTableObject = 12;
 // Error codes of table windows.
 namespace tablewinerror {
 inline constexpr int32_t kNotEditable = 408;
-inline constexpr int32_t kClipboardIncompatible = 418;
 inline constexpr int32_t kPasteShape = 1528;
 inline constexpr int32_t kMoveBeforeFirstColumn = 1557;
 // Carries its text in the subject (code 998 serves other messages too).
-inline constexpr int32_t kNoCellsSelected = 998;
 inline constexpr const char* kNoCellsSelectedText = "No cells were selected. Font will not be changed";
 }  // namespace tablewinerror
 

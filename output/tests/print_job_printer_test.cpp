@@ -12,6 +12,7 @@
 #include "platform/draw/canvas.h"
 #include "platform/print/print_job.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/type_codes.h"
@@ -93,7 +94,7 @@ TEST_F(PrintJobPrinterTest, AFileThatCannotBeMadeIsError433) {
   text->appendBuffer("x\r\n");
   PrintJobPrinter printer(platform::PrinterTarget{"", (testing::freshTestPath("none") / "x.pdf").string()});
   printer.printView(*text, vstring());
-  EXPECT_THAT(0, HasPendingError(kErrorPrinterDriver));
+  EXPECT_THAT(0, HasPendingError(errorcode::kPrinterDriver));
 }
 
 // The chosen printer's paper and orientation: the PDF printer of the

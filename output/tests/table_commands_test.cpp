@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "output/table/cell_range.h"
-#include "output/table/dense_sheet.h"
-#include "output/table/table_options.h"
-#include "output/table/table_entries.h"
 #include "app/startup/engine_services.h"
 #include "lang/eval/table_statements.h"
+#include "output/table/cell_range.h"
+#include "output/table/dense_sheet.h"
+#include "output/table/table_entries.h"
+#include "output/table/table_options.h"
 #include "output/tests/read_back.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
@@ -335,7 +336,7 @@ TEST(CellRangeText, RefusalsNameWhatIsWrong) {
     CellRangeValues v;
     threadErrorClear();
     EXPECT_FALSE(parseRangeText(args, v, false));
-    EXPECT_EQ(currentThreadErrorCode(), kInvalidCellRangeError);
+    EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidCellRange);
     EXPECT_EQ(threadErrorRecord().detail.view(), k.detail);
     threadErrorClear();
   }

@@ -35,14 +35,7 @@ class vstring;
 namespace texterror {
 inline constexpr int32_t kUnableToRead = 10;
 inline constexpr int32_t kUnableToOpen = 46;
-inline constexpr int32_t kInvalidText = 141;
 inline constexpr int32_t kNoLineStarts = 157;
-inline constexpr int32_t kInvalidFileType = 160;
-inline constexpr int32_t kUnableToDelete = 235;
-inline constexpr int32_t kObjectExists = 802;
-inline constexpr int32_t kDoesNotExist = 1035;
-inline constexpr int32_t kNoFileName = 1519;
-inline constexpr int32_t kInvalidSaveOption = 1522;
 inline constexpr int32_t kLineOutOfRange = 2135;
 inline constexpr int32_t kLineStartOutOfRange = 4135;
 }  // namespace texterror

@@ -59,13 +59,13 @@ void TextObject::appendCommand(const vstring& text, std::span<const vstring> opt
     const vstring path(resolveFilePath(name, defaultDirectory()));
     if (threadErrorPending()) return;
     if (!fileExists(path)) {
-      threadErrorSetWithTexts(texterror::kDoesNotExist, path, vstring());
+      threadErrorSetWithTexts(errorcode::kDoesNotExist, path, vstring());
       return;
     }
     std::unique_ptr<TextObject> read(new TextObject);
     if (read->loadFromFile(path, true, false, true) == 0) {
       // A file that is no text keeps its own error; any other failure is a read error.
-      if (currentThreadErrorCode() != texterror::kInvalidText) {
+      if (currentThreadErrorCode() != errorcode::kInvalidText) {
         threadErrorSetWithTexts(texterror::kUnableToRead, path, vstring());
       }
       return;

@@ -38,7 +38,7 @@ int32_t fileTypeOfOption(const vstring& option) {
   vstring text(option);
   if (!text.isEmpty() && (text[0] == '+' || text[0] == '-')) text.assign(text.mid(2, text.length()));
   if (text.isEmpty() || text[0] != 'T') {
-    threadErrorSetWithTexts(texterror::kInvalidSaveOption, option, vstring());
+    threadErrorSetWithTexts(errorcode::kInvalidSaveOption, option, vstring());
     return 0;
   }
   const int32_t equals = text.findChar('=');
@@ -47,7 +47,7 @@ int32_t fileTypeOfOption(const vstring& option) {
   if (value.equalsChars("TXT") || value.equalsChars("TEXT")) return textfiletype::kText;
   if (value.equalsChars("RTF")) return textfiletype::kRtf;
   if (value.equalsChars("HTML") || value.equalsChars("HTM")) return textfiletype::kHtml;
-  threadErrorSetWithTexts(texterror::kInvalidFileType, option, vstring());
+  threadErrorSetWithTexts(errorcode::kInvalidFileType, option, vstring());
   return 0;
 }
 
@@ -74,7 +74,7 @@ int32_t TextObject::loadFromFile(const vstring& path, bool normalise, bool repor
       if (!threadErrorPending()) {
         const auto bad = std::find_if(head.begin(), head.begin() + std::max(got, 0),
                                       [](char c) { return !isTextByte(static_cast<unsigned char>(c)); });
-        if (bad != head.begin() + std::max(got, 0)) threadErrorSet(texterror::kInvalidText);
+        if (bad != head.begin() + std::max(got, 0)) threadErrorSet(errorcode::kInvalidText);
       }
     }
     if (!threadErrorPending() && resizeText(size + 1)) {
@@ -123,7 +123,7 @@ void TextObject::saveAs(bool withDialog, std::span<const vstring> options, const
   syncFromWindow();
   if (threadErrorPending()) return;
   if (!withDialog && fileName.isEmpty()) {
-    threadErrorSet(texterror::kNoFileName);
+    threadErrorSet(errorcode::kFileNameNotSpecified);
     showThreadError();
     return;
   }
@@ -174,7 +174,7 @@ int32_t TextObject::storeTo(const vstring& path, const vstring& database, bool o
     return 0;
   }
   if (fileExists(path) && !overwrite) {
-    threadErrorSetWithTexts(texterror::kObjectExists, path, vstring());
+    threadErrorSetWithTexts(errorcode::kObjectExists, path, vstring());
     return 0;
   }
   return saveToFile(path);

@@ -20,11 +20,7 @@
 
 namespace tamrix {
 
-namespace {
-
-constexpr int32_t kShortRead = 2101;
-
-}  // namespace
+namespace {}  // namespace
 
 void TextObject::write(workIOFile& file, ObjRef& ref) { writeRecord(file, ref, recordtype::kTextObject); }
 
@@ -59,7 +55,7 @@ bool TextObject::readRecord(diskBuffer& buffer) {
     return false;
   }
   if (!buffer.file().holds(ref.trailingPosition(), length)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   if (!resizeText(int64_t{length} + 1)) return false;

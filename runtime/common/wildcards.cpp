@@ -10,9 +10,6 @@
 namespace tamrix {
 namespace {
 
-// Error 905: "pattern '%' and pattern '%' are incompatible".
-constexpr int32_t kErrorPatternsIncompatible = 905;
-
 std::string_view viewOf(const char* text, int32_t length) {
   if (text == nullptr || length <= 0) return {};
   return {text, static_cast<size_t>(length)};

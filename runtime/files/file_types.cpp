@@ -4,23 +4,20 @@
 #include <string_view>
 
 #include "platform/ui/file_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_edit.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
-#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kUnrecognizedFormat = 1660;
-constexpr int32_t kNoFileName = 465;
-constexpr int32_t kNotAWorkfile = 1711;
 
 struct ExtensionType {
   std::string_view extension;
@@ -103,7 +100,7 @@ int32_t typeFromTypeOption(const vstring& rawValue, bool forWorkfile, int32_t& d
     datasetFormat = kDatasetFormatRawText;
     return filetype::kDataset;
   }
-  threadErrorSetWithTexts(kUnrecognizedFormat, vstring(), rawValue);
+  threadErrorSetWithTexts(errorcode::kUnrecognizedFormat, vstring(), rawValue);
   return filetype::kNone;
 }
 
@@ -245,7 +242,7 @@ bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& 
     }
   } else {
     if (commandProcessorState().programRunning && !prompt) {
-      threadErrorSet(kNoFileName);
+      threadErrorSet(errorcode::kNoFileName);
       return false;
     }
     ui::FileDialogRequest request;
@@ -279,7 +276,7 @@ bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& 
   if (!name.isEmpty() && name[0] == '<') resolve = false;
   if (forWorkfile &&
       (type == filetype::kProgram || type == filetype::kNativeDatabase || type == filetype::kOtherDatabase)) {
-    threadErrorSet(kNotAWorkfile);
+    threadErrorSet(errorcode::kCannotOpenAsWorkfile);
     return false;
   }
   if (resolve && !name.isEmpty()) name.assign(resolveFilePath(name, vstring()));

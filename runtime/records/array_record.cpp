@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "runtime/error_codes.h"
 #include "runtime/records/byte_swap.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
@@ -12,8 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kRecordReadError = 502;
-constexpr int32_t kShortRecordRead = 2101;
 constexpr int32_t kFixedBytes = 6;
 
 // The writers put the fields little-endian; the elements travel as they lie
@@ -47,12 +46,12 @@ Array<T>::Array(diskBuffer& buffer) {
   const int64_t bytes = static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T));
   if (elementSize != static_cast<int16_t>(sizeof(T)) || n < 0 || bytes != ref.trailingSize ||
       ref.trailingSize > ref.size) {
-    threadErrorSet(kRecordReadError);
+    threadErrorSet(errorcode::kDamagedRecord);
     return;
   }
   workIOFile& file = buffer.file();
   if (bytes > 0 && !file.holds(ref.trailingPosition(), static_cast<int32_t>(bytes))) {
-    threadErrorSet(kShortRecordRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return;
   }
   if (bytes == 0) return;

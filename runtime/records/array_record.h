@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "runtime/buffer_object.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 
@@ -22,7 +23,7 @@ class diskBuffer;
 class workIOFile;
 struct ObjRef;
 
-inline constexpr int16_t kArrayRecordType = 63;
+inline constexpr int16_t kArrayRecordType = recordtype::kEmbeddedArray;
 
 template <typename T>
 class Array : public bufferObject {

@@ -18,10 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kReadPastRecord = 502;
-constexpr int32_t kWritePastRecord = 508;
-constexpr int32_t kBadRecordSize = 512;
-constexpr int32_t kShortRead = 2101;
 constexpr int32_t kMatrixHeadBytes = 22;
 
 bool isValidRecordSize(int64_t size) { return size >= 0 && size <= diskBuffer::kMaxRecordSize; }
@@ -32,7 +28,7 @@ diskBuffer::diskBuffer(workIOFile& file, int16_t recordType, int32_t declaredSiz
   ref_.type = recordType;
   if (threadErrorPending()) return;
   if (!isValidRecordSize(declaredSize)) {
-    threadErrorSet(kBadRecordSize);
+    threadErrorSet(errorcode::kDamagedFile);
     return;
   }
   if (declaredSize == 0) return;
@@ -53,13 +49,13 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
   releaseBlock();
   const int64_t fixedSize = size >= 0 ? int64_t{size} : ref.fixedSize();
   if (!isValidRecordSize(fixedSize)) {
-    threadErrorSet(kBadRecordSize);
+    threadErrorSet(errorcode::kDamagedFile);
     return;
   }
   if (fixedSize == 0) return;
   // A damaged reference must cost no block: the bytes have to be in the file.
   if (!file_.holds(ref.position, fixedSize)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return;
   }
   if (allocateBlockBuffer(objectAllocator(), fixedSize, *this) == nullptr) return;
@@ -77,7 +73,7 @@ void diskBuffer::writeBytes(const void* source, int32_t n) {
                              std::to_string(declaredSize_) + "-" + std::to_string(n) +
                              ")   obType: " + std::to_string(ref_.type) +
                              "\n\nPlease report this error message to KMA";
-    threadErrorSetWithTexts(kWritePastRecord, vstring(), vstring(text.c_str()));
+    threadErrorSetWithTexts(errorcode::kRecordOverflow, vstring(), vstring(text.c_str()));
     return;
   }
   std::memcpy(static_cast<char*>(data()) + position_, source, static_cast<size_t>(n));
@@ -183,7 +179,7 @@ int32_t diskBuffer::finish(ObjRef& ref, const TrailingBytes& trailing, int32_t t
 const uint8_t* diskBuffer::take(int32_t n) {
   if (threadErrorPending()) return nullptr;
   if (n < 0 || int64_t{position_} + n > declaredSize_) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return nullptr;
   }
   const auto* bytes = static_cast<const uint8_t*>(data()) + position_;
@@ -205,7 +201,7 @@ bool diskBuffer::peekBytes(void* destination, int32_t n, int32_t offset) {
   if (n <= 0) return true;
   const int64_t start = int64_t{position_} + offset;
   if (start < 0 || start + n > declaredSize_) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   std::memcpy(destination, static_cast<const uint8_t*>(data()) + start, static_cast<size_t>(n));
@@ -338,7 +334,7 @@ int32_t diskBuffer::matrixDataSize() {
   // The matrix reader checks the size against the record's trailing part;
   // here a damaged head only must not wrap.
   if (elements < 0 || columns < 0 || size > INT32_MAX) {
-    threadErrorSet(kBadRecordSize);
+    threadErrorSet(errorcode::kDamagedFile);
     return 0;
   }
   return static_cast<int32_t>(size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/error_codes.h"
 #include "runtime/records/record_bytes.h"
 #include "runtime/thread_error.h"
 
@@ -10,7 +11,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNameTooLong = 503;
-constexpr int32_t kDirectoryFull = 509;
 
 }  // namespace
 
@@ -90,7 +90,7 @@ int32_t NobTable::add(const DirEntry& entry) {
   if (threadErrorPending()) return 0;
   while (firstMaybeFree_ < entries_.size() && !entries_[firstMaybeFree_].isFree()) ++firstMaybeFree_;
   if (firstMaybeFree_ == entries_.size()) {
-    threadErrorSet(kDirectoryFull);
+    threadErrorSet(errorcode::kDirectoryFull);
     return 0;
   }
   entries_[firstMaybeFree_] = entry;

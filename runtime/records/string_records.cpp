@@ -12,10 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCannotBeLoaded = 456;
-constexpr int32_t kBadRecordSize = 512;
-constexpr int32_t kShortRead = 2101;
-
 bool isStringRecord(int16_t type) { return type == recordtype::kString || type == recordtype::kCommand; }
 
 }  // namespace
@@ -32,11 +28,11 @@ vstring readStringRecord(workIOFile& file, const ObjRef& ref) {
   vstring text;
   if (threadErrorPending() || ref.size <= 0) return text;
   if (!isStringRecord(ref.type)) {
-    threadErrorSet(kCannotBeLoaded);
+    threadErrorSet(errorcode::kCannotBeLoaded);
     return text;
   }
   if (ref.trailingSize < 0 || ref.trailingSize > ref.size || ref.fixedSize() > diskBuffer::kMaxRecordSize) {
-    threadErrorSet(kBadRecordSize);
+    threadErrorSet(errorcode::kDamagedFile);
     return text;
   }
   const int32_t n = ref.trailingSize;
@@ -44,7 +40,7 @@ vstring readStringRecord(workIOFile& file, const ObjRef& ref) {
   // A damaged position may lie past the 32-bit range: it is beyond the file.
   const int64_t at = int64_t{ref.position} + ref.fixedSize();
   if (!file.holds(at, n)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return text;
   }
   // The NUL that ends the text is part of the trailing bytes.

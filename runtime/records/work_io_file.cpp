@@ -18,10 +18,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUnableToOpenFile = 46;
-constexpr int32_t kBadRecordSize = 512;
-constexpr int32_t kFileTooLarge = 1790;
-constexpr int32_t kShortRead = 2101;
-constexpr int32_t kCannotBeLoaded = 456;
 
 RecordObjects* installedRecordObjects = nullptr;
 
@@ -166,7 +162,7 @@ int32_t workIOFile::endPosition() {
   }
   // Positions in the file are 32-bit.
   if (writeEnd_ > INT32_MAX) {
-    threadErrorSet(kFileTooLarge);
+    threadErrorSet(errorcode::kFileTooLarge);
     return 0;
   }
   return static_cast<int32_t>(writeEnd_);
@@ -187,7 +183,7 @@ int64_t workIOFile::startRecord(ObjRef& ref, int16_t type, int32_t fixedSize, in
   if (threadErrorPending()) return -1;
   const int64_t size = int64_t{fixedSize} + trailingSize;
   if (fixedSize < 0 || trailingSize < 0 || size > INT32_MAX) {
-    threadErrorSet(kBadRecordSize);
+    threadErrorSet(errorcode::kDamagedFile);
     return -1;
   }
   ref.type = type;
@@ -198,7 +194,7 @@ int64_t workIOFile::startRecord(ObjRef& ref, int16_t type, int32_t fixedSize, in
   const int32_t end = endPosition();
   if (threadErrorPending()) return -1;
   if (int64_t{end} + size > INT32_MAX) {
-    threadErrorSet(kFileTooLarge);
+    threadErrorSet(errorcode::kFileTooLarge);
     return -1;
   }
   return end;
@@ -247,12 +243,12 @@ bool workIOFile::readAt(int32_t position, int32_t n, void* destination) {
   if (threadErrorPending()) return false;
   if (n == 0) return true;
   if (!holds(position, n)) {
-    threadErrorSet(kShortRead);
+    threadErrorSet(errorcode::kReadPastEnd);
     return false;
   }
   target_->seekForRead(position, 0);
   const int32_t got = target_->readBytes(destination, n);
-  if (got != n && !threadErrorPending()) threadErrorSet(kShortRead);
+  if (got != n && !threadErrorPending()) threadErrorSet(errorcode::kReadPastEnd);
   return !threadErrorPending();
 }
 
@@ -285,7 +281,7 @@ object* workIOFile::buildObject(const ObjRef& ref, object* owner) {
   if (threadErrorPending() || ref.type == 0) return nullptr;
   RecordObjects* objects = recordObjects();
   if (objects == nullptr) {
-    threadErrorSet(kCannotBeLoaded);
+    threadErrorSet(errorcode::kCannotBeLoaded);
     return nullptr;
   }
   return objects->buildObject(*this, ref, owner);

@@ -21,10 +21,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kPageTooLarge = 412;
 constexpr int32_t kMaxPageObservations = 15000000;
 constexpr int32_t kEntryIndexOutside = 504;
-constexpr int32_t kDirectoryFull = 509;
 constexpr int32_t kNewerFile = 1094;
 
 // Versions at which the file's layout changed.
@@ -273,7 +271,7 @@ DirEntry workIOFile::getEntry(int32_t index) {
 int32_t workIOFile::addEntry(const DirEntry& entry) {
   if (threadErrorPending()) return 0;
   if (directory_ == nullptr) {
-    threadErrorSet(kDirectoryFull);
+    threadErrorSet(errorcode::kDirectoryFull);
     return 0;
   }
   return directory_->add(entry);
@@ -287,7 +285,7 @@ DirEntry workIOFile::pageRecordEntry() {
     return DirEntry{};
   }
   if (header_.observationCount() > kMaxPageObservations) {
-    threadErrorSet(kPageTooLarge);
+    threadErrorSet(errorcode::kWorkfileTooLarge);
     return DirEntry{};
   }
   DirEntry entry = getEntry(index);

@@ -9,6 +9,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/display_format.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 
 namespace tamrix {
@@ -109,7 +110,7 @@ TEST(DatePictureWord, LayoutsAndRejects) {
     int16_t word = 0x19;
     EXPECT_FALSE(parseDatePicture(picture, word));
     EXPECT_EQ(word, 0x19);
-    EXPECT_THAT(nullptr, HasPendingError(kInvalidDisplayFormatError));
+    EXPECT_THAT(nullptr, HasPendingError(errorcode::kInvalidDisplayFormat));
     EXPECT_STREQ(threadErrorRecord().detail.text(), picture);
     threadErrorClear();
   }

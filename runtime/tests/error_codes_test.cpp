@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/error_messages.h"
 #include "runtime/message_table.h"
 
 namespace tamrix {
@@ -48,6 +49,13 @@ std::vector<std::string> secondNames(const std::vector<NamedCode>& codes) {
   return repeats;
 }
 
+std::string sourceText(const std::string& path) {
+  std::ifstream in(std::string(tamrixTestSourceRoot()) + "/" + path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::string trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   return std::string(text);
@@ -72,6 +80,38 @@ TEST(ErrorCodes, EachCodeHasOneNameAndSelectsTheMessageItsLineQuotes) {
   EXPECT_EQ(errorMessageText(errorcode::kSilentStop), "");
 }
 
+// Whether the text starts as the quote does, where each " ... " inside the
+// quote stands for any run of text.
+bool quotes(std::string_view text, const std::string& quote) {
+  size_t at = 0;
+  size_t from = 0;
+  for (bool first = true;; first = false) {
+    const size_t cut = quote.find(" ...", from);
+    const std::string piece = trimmed(quote.substr(from, cut == std::string::npos ? cut : cut - from));
+    const size_t found = text.find(piece, at);
+    if (found == std::string_view::npos || (first && found != 0)) return false;
+    at = found + piece.size();
+    if (cut == std::string::npos) return true;
+    from = cut + 4;
+  }
+}
+
+// The side libraries' table, which gives some numbers of the engine's table
+// other meanings: one name for each code over both its headers, and each
+// quoted text the start of the template the code selects.
+TEST(ErrorCodes, EachLibraryCodeHasOneNameAndSelectsTheTemplateItsLineQuotes) {
+  const std::vector<NamedCode> codes =
+      namedCodes(sourceText("runtime/common/db_exception.h") + sourceText("runtime/common/stream_errors.h"));
+  ASSERT_GE(codes.size(), 60u);  // both headers are read
+  EXPECT_EQ(secondNames(codes), std::vector<std::string>());
+  for (const NamedCode& c : codes) {
+    SCOPED_TRACE(c.name);
+    const char* text = error_template(c.code);
+    ASSERT_NE(text, nullptr) << c.code << " has no template";
+    if (!c.quoted.empty()) EXPECT_TRUE(quotes(text, c.quoted)) << c.code << " selects \"" << text << "\"";
+  }
+}
+
 TEST(ErrorCodes, ASecondNameForACodeIsFound) {
   const std::vector<NamedCode> planted = namedCodes(
       "inline constexpr int32_t kOverflow = 60;  // \"Overflow\"\n"
@@ -80,6 +120,8 @@ TEST(ErrorCodes, ASecondNameForACodeIsFound) {
   ASSERT_EQ(planted.size(), 3u);
   EXPECT_EQ(planted[2].quoted, "Too many");
   EXPECT_EQ(secondNames(planted), std::vector<std::string>{"kTooLarge=kOverflow"});
+  EXPECT_TRUE(quotes("file '%' has an unrecognized version number", "file '%' has an ... number"));
+  EXPECT_FALSE(quotes("file '%' has an unrecognized version", "file '%' has an ... number"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "runtime/text/number_text.h"
+#include "runtime/error_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -111,9 +112,9 @@ TEST(NumberText, FormattingNumbers) {
   EXPECT_STREQ(formatWithDisplayFormat(NA, "f8.2").text(), "NA");
   EXPECT_THAT(nullptr, HasPendingError(0));
   EXPECT_STREQ(formatWithDisplayFormat(1, "xyz").text(), "");
-  EXPECT_THAT(nullptr, HasPendingError(kBadNumberFormatError));
+  EXPECT_THAT(nullptr, HasPendingError(errorcode::kBadNumberFormat));
   EXPECT_STREQ(threadErrorRecord().detail.text(), "xyz");
-  EXPECT_EQ(errorMessageText(kBadNumberFormatError), "Bad number format");
+  EXPECT_EQ(errorMessageText(errorcode::kBadNumberFormat), "Bad number format");
   threadErrorClear();
   EXPECT_STREQ(formatWithDisplayFormat(1, "q").text(), "");
   threadErrorClear();

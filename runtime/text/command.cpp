@@ -105,7 +105,7 @@ TokenScan scanToken(const char* t, int32_t start, char delimiter, bool raw) {
 vstring& scannedToken(const char* t, int32_t start, int32_t end, const TokenScan& scan) {
   if (scan.tooLong) threadErrorSet(errorcode::kStringTooLarge);
   if (scan.strayClose || scan.depth > 0) threadErrorSet(23);
-  if (scan.quoted) threadErrorSet(102);
+  if (scan.quoted) threadErrorSet(errorcode::kUnmatchedQuotes);
   if (scan.tooLong) return nextTempString().clear();
   return nextTempString().assignView(std::string_view(t + start, static_cast<size_t>(end - start)));
 }
@@ -499,7 +499,7 @@ bool scanToken(const char*& cursor, const char*& start, int32_t& length, bool st
   }
   cursor = p;
   if (quoted) {
-    threadErrorSet(102);
+    threadErrorSet(errorcode::kUnmatchedQuotes);
     return false;
   }
   if (depth > 0) {

@@ -93,7 +93,7 @@ bool FileSpecification::openForWrite(bool truncate, bool /*binary*/, bool overwr
   close();
   const bool exists = platform::pathExists(path_.view());
   if (exists && !overwriteAllowed) {
-    threadErrorSetWithTexts(802, path_, vstring());
+    threadErrorSetWithTexts(errorcode::kObjectExists, path_, vstring());
     return false;
   }
   if (truncate) {

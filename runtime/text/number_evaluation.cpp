@@ -12,8 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOverflow = 65;
-
 double readNumberLiteral(const vstring& text) {
   if (!text.isNumericText()) {
     threadErrorSetWithTexts(errorcode::kInternal, vstring(), text);
@@ -56,13 +54,13 @@ bool readIntegerLiteral(const vstring& text, int32_t& value) {
   for (size_t i = q; i < digitsEnd; ++i) {
     magnitude = magnitude * 10 + (all[i] - '0');
     if (magnitude > int64_t{INT32_MAX} + 1) {
-      threadErrorSet(kOverflow);
+      threadErrorSet(errorcode::kOverflowOrIllegalCall);
       return true;
     }
   }
   if (negative) magnitude = -magnitude;
   if (magnitude > INT32_MAX || magnitude < INT32_MIN) {
-    threadErrorSet(kOverflow);
+    threadErrorSet(errorcode::kOverflowOrIllegalCall);
     return true;
   }
   value = static_cast<int32_t>(magnitude);
@@ -72,7 +70,7 @@ bool readIntegerLiteral(const vstring& text, int32_t& value) {
 int32_t integerOfValue(double value) {
   if (isNA(value)) return 0;
   if (value < -2147483648.0 || value > 2147483647.0) {
-    threadErrorSet(kOverflow);
+    threadErrorSet(errorcode::kOverflowOrIllegalCall);
     return 0;
   }
   return static_cast<int32_t>(std::floor(value));

@@ -223,7 +223,7 @@ bool formatByDisplayText(double value, const char* format, char* buffer, int32_t
   NumberSpec spec;
   spec.fromText(format);
   if (spec.conversion == 0) {
-    threadErrorSetWithTexts(kBadNumberFormatError, vstring(), vstring(format));
+    threadErrorSetWithTexts(errorcode::kBadNumberFormat, vstring(), vstring(format));
     return false;
   }
   int32_t written = 0;
@@ -256,7 +256,7 @@ double readWithDisplayFormat(const char* text, const char* format) {
   NumberSpec spec;
   spec.fromText(format == nullptr ? "" : format);
   if (spec.conversion == 0) {
-    threadErrorSetWithTexts(kBadNumberFormatError, vstring(), vstring(format == nullptr ? "" : format));
+    threadErrorSetWithTexts(errorcode::kBadNumberFormat, vstring(), vstring(format == nullptr ? "" : format));
     return NA;
   }
   if (text == nullptr) return NA;

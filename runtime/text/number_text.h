@@ -11,9 +11,6 @@ namespace tamrix {
 
 class vstring;
 
-// Error of a display format text that names no number form.
-inline constexpr int32_t kBadNumberFormatError = 1082;
-
 // "NA" (any case, blanks around) or a text the number reader reads as a
 // value; "NAN" and "" are not numeric.
 bool isNumericText(const char* text);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/case_rules.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_text.h"
@@ -235,7 +236,7 @@ void applyParamStatement(command& statement) {
     if (findObjectType(name, typecode::kCoefficientVector, true) == 0) return;
     const int32_t element = index.toInt();
     if (element < 1 || element > page->vectorLength(name)) {
-      threadErrorSetWithTexts(119, vstring(), vstring("in Param statement"));
+      threadErrorSetWithTexts(errorcode::kMatrixIndexOutOfRange, vstring(), vstring("in Param statement"));
       return;
     }
     page->setVectorElement(name, element, value.parseNumberLenient());

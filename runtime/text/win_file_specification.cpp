@@ -100,7 +100,7 @@ bool WinFileSpecification::openForUpdate(bool /*create*/, bool /*binary*/, bool 
   if (threadErrorPending()) return false;
   const bool exists = platform::pathExists(path_.view());
   if (exists && !overwriteAllowed) {
-    threadErrorSetWithTexts(802, path_, vstring());
+    threadErrorSetWithTexts(errorcode::kObjectExists, path_, vstring());
     return false;
   }
   if (!replacement_.open(path_.view())) {

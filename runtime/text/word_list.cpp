@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/text/code_page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/hash_table.h"
 #include "runtime/text/text_chars.h"
@@ -274,7 +275,7 @@ vstring& vstring::sortWords(const vstring& order) const {
 
 vstring& vstring::interleaveWords(const vstring& other, int32_t n1, int32_t n2) const {
   if (n1 <= 0 || n2 <= 0) {
-    threadErrorSet(110);
+    threadErrorSet(errorcode::kArgumentOutOfRange);
     return nextTempString().clear();
   }
   const std::vector<Word> mine = readWords(*this, false);

@@ -276,7 +276,7 @@ bool buildGroup(var_list& group, const std::vector<std::string>& items, const ch
     if (threadErrorPending()) return false;
   }
   if (group.count() > kMaxIndexSeries) {
-    threadErrorSetWithTexts(kTooManyIndexSeries, vstring(), vstring(where));
+    threadErrorSetWithTexts(errorcode::kTooManyIndexSeries, vstring(), vstring(where));
     return false;
   }
   return true;

@@ -19,7 +19,6 @@ class var_list;
 inline constexpr int32_t kIllegalExpandArguments = 1063;
 inline constexpr int32_t kTooFewDropArguments = 1064;
 inline constexpr int32_t kNonIntegerExpandValues = 1065;
-inline constexpr int32_t kTooManyIndexSeries = 1070;
 inline constexpr int32_t kMaxExpandArguments = 40;
 inline constexpr int32_t kMaxIndexSeries = 8;
 

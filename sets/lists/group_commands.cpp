@@ -32,12 +32,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kPanelStructure = 1301;
-constexpr int32_t kInvalidJustification = 109;
-constexpr int32_t kInvalidIndentation = 1501;
-constexpr int32_t kInvalidDisplayFormat = 1502;
-constexpr int32_t kInvalidColumnWidth = 1506;
-constexpr int32_t kInvalidCellRange = 1511;
 constexpr int32_t kTooManySortKeys = 1553;
 constexpr int32_t kInvalidSortSeries = 1555;
 constexpr int32_t kMaxWidthOrIndent = 200;
@@ -82,7 +76,7 @@ viewObject* entry(ViewEntry which, series_list& group, int32_t code, std::span<c
 bool runGroupCommand(const std::string& head, const series_list& group) {
   GroupCommandRunner run = groupCommandRunner();
   if (run == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return false;
   }
   std::string text(group.toText(false, false).view());
@@ -134,7 +128,7 @@ bool displayRange(const series_list& group, std::span<const vstring> options, in
   from = rangeEnd(group, first);
   to = rangeEnd(group, second);
   if (from < 0 || to < 0) {
-    threadErrorSetWithTexts(kInvalidCellRange, vstring(), vstring(range.c_str()));
+    threadErrorSetWithTexts(errorcode::kInvalidCellRange, vstring(), vstring(range.c_str()));
     return false;
   }
   if (from > to) std::swap(from, to);
@@ -240,7 +234,7 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
     case kSetJust: {
       const int32_t j = justificationCode(word);
       if (j < 0) {
-        threadErrorSetWithTexts(kInvalidJustification, vstring(), arguments);
+        threadErrorSetWithTexts(errorcode::kInvalidJustification, vstring(), arguments);
         return false;
       }
       for (DisplayFormat* f : formats) f->settings[1] = static_cast<uint8_t>(j);
@@ -250,7 +244,7 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
       const bool integer = allDigits(word);
       const int32_t indent = integer ? std::atoi(word.substr(0, 9).c_str()) : -1;
       if (indent < 0 || indent > kMaxWidthOrIndent) {
-        threadErrorSetWithTexts(kInvalidIndentation, vstring(), arguments);
+        threadErrorSetWithTexts(errorcode::kInvalidIndentation, vstring(), arguments);
         return false;
       }
       for (DisplayFormat* f : formats) f->settings[0] = static_cast<uint8_t>(indent);
@@ -259,7 +253,8 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
     case kSetWidth: {
       const double w = arguments.isNumericText() ? arguments.toDouble() : -1;
       if (!(w > 0 && w < kMaxWidthOrIndent)) {
-        threadErrorSetWithTexts(kInvalidColumnWidth, vstring(), vstring("Value width must be >0 and <200"));
+        threadErrorSetWithTexts(errorcode::kInvalidColumnWidth, vstring(),
+                                vstring("Value width must be >0 and <200"));
         return false;
       }
       for (DisplayFormat* f : formats) f->columnWidth = static_cast<int16_t>(w * 10);
@@ -267,7 +262,7 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
     }
     case kSetFormat: {
       if (word.empty()) {
-        threadErrorSetWithTexts(kInvalidDisplayFormat, vstring(), vstring());
+        threadErrorSetWithTexts(errorcode::kInvalidDisplayFormat, vstring(), vstring());
         return false;
       }
       // Date pictures keep their case: the word is read as it was typed.
@@ -278,7 +273,7 @@ bool series_list::runDisplayProcedure(int32_t code, std::span<const vstring> opt
         parsed.numberWord = target;
         if (!parsed.parse(typed.c_str()) || threadErrorPending()) {
           if (!threadErrorPending())
-            threadErrorSetWithTexts(kInvalidDisplayFormat, vstring(), vstring(typed.c_str()));
+            threadErrorSetWithTexts(errorcode::kInvalidDisplayFormat, vstring(), vstring(typed.c_str()));
           return false;
         }
         target = parsed.numberWord;
@@ -387,7 +382,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       if (method == "EG" || method == "PO")
         return entry(ViewEntry::kGroupResidualCointegration, *this, 25, options, arguments);
       if (method == "HANSEN" || method == "PARK") {
-        threadErrorSet(kNotYetImplemented);
+        threadErrorSet(errorcode::kNotYetImplemented);
         return nullptr;
       }
       return cointegrationTest(arguments, options, vstring());
@@ -401,8 +396,8 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
     case 11: {
       const Page* page = currentPage();
       if (page != nullptr && page->isPanel()) {
-        threadErrorSetWithTexts(kPanelStructure, vstring("Group unit root tests are not available in a"),
-                                vstring());
+        threadErrorSetWithTexts(errorcode::kPanelStructure,
+                                vstring("Group unit root tests are not available in a"), vstring());
         return nullptr;
       }
       break;
@@ -423,7 +418,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
     }
   }
   if (code > kFirstProcedure && code <= kLastGroupProcedure) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return runDefaultProc(code, options, arguments);
@@ -454,8 +449,8 @@ viewObject* series_list::runView(int32_t code, int32_t /*flags*/) {
       case 11: {
         const Page* page = currentPage();
         if (page != nullptr && page->isPanel()) {
-          threadErrorSetWithTexts(kPanelStructure, vstring("Group unit root tests are not available in a"),
-                                  vstring());
+          threadErrorSetWithTexts(errorcode::kPanelStructure,
+                                  vstring("Group unit root tests are not available in a"), vstring());
           return nullptr;
         }
         break;

@@ -641,7 +641,7 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
     return moved;
   };
   if (keys[0] != 0) {
-    threadErrorSet(kSortedByKey);
+    threadErrorSet(errorcode::kNotSortedById);
     return done(false);
   }
   const int32_t m = group_->count();

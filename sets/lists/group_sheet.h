@@ -25,7 +25,6 @@ namespace groupsheet {
 // Each member under its own display code.
 inline constexpr int32_t kMemberCodes = 127;
 inline constexpr int32_t kObservationColumnFixed = 1597;
-inline constexpr int32_t kSortedByKey = 1524;
 inline constexpr int32_t kUneditableMember = 1560;
 // The choice of the group's observation dialogs that takes every member.
 inline constexpr int32_t kAllSeriesMethod = 2;

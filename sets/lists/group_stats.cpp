@@ -38,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kRequiresTwoSeries = 93;
 constexpr int32_t kAllStatistics = 0x1ffff;
 constexpr double kPivotTolerance = 1e-11;
 
@@ -199,7 +198,7 @@ Table* var_list::descriptiveStats(const vsample* given, bool common) {
 Table* var_list::crossCorrelogram(const vsample* given, std::span<const vstring> /*options*/) {
   if (threadErrorPending()) return nullptr;
   if (count_ < 2) {
-    threadErrorSetWithTexts(kRequiresTwoSeries, vstring("Cross Correlogram"), vstring());
+    threadErrorSetWithTexts(errorcode::kRequiresTwoSeries, vstring("Cross Correlogram"), vstring());
     return nullptr;
   }
   std::unique_ptr<var_list> pair = sublist(*this, {0, 1}, 0);
@@ -299,7 +298,7 @@ Table* var_list::crossCorrelogram(const vsample* given, std::span<const vstring>
 Table* var_list::grangerCausality(const vsample* given, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   if (count_ < 2) {
-    threadErrorSetWithTexts(kRequiresTwoSeries, vstring("Granger Causality"), vstring());
+    threadErrorSetWithTexts(errorcode::kRequiresTwoSeries, vstring("Granger Causality"), vstring());
     return nullptr;
   }
   if (!checkAllNumeric(true, false)) return nullptr;

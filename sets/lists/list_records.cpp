@@ -20,6 +20,7 @@
 
 #include "output/table/group_report.h"
 #include "output/table/list_display_spec.h"
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/settings/settings.h"
@@ -32,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kRecordTooShort = 502;
 constexpr int32_t kFixedBytes = 57;
 constexpr int32_t kBytesPerMember = 22;
 constexpr int32_t kRefBytes = 18;
@@ -107,7 +107,7 @@ void var_list::writeRecord(workIOFile& file, ObjRef& ref, const vstring& specTex
   if (d >= 0) size += kRefBytes + int64_t{kRefBytes} * d;
   if (objects != nullptr) size += 4 + 4 * static_cast<int64_t>(indexes.size());
   if (size > diskBuffer::kMaxRecordSize) {
-    threadErrorSet(512);
+    threadErrorSet(errorcode::kDamagedFile);
     return;
   }
   diskBuffer record(file, type, static_cast<int32_t>(size));
@@ -158,7 +158,7 @@ void var_list::readDisplaySpecs(diskBuffer& record, int32_t members) {
   if (threadErrorPending()) return;
   // Each reference takes its 18 bytes; the count cannot run past the record.
   if (int64_t{members} * kRefBytes > bytesLeft(record)) {
-    threadErrorSet(kRecordTooShort);
+    threadErrorSet(errorcode::kDamagedRecord);
     return;
   }
   std::vector<ObjRef> memberRefs(static_cast<size_t>(members));
@@ -265,7 +265,7 @@ group_spec* group_spec::readRecord(diskBuffer& record) {
     const int32_t m = record.readInt32();
     if (threadErrorPending()) return held.release();
     if (m < 0 || int64_t{m} * 4 > bytesLeft(record)) {
-      threadErrorSet(kRecordTooShort);
+      threadErrorSet(errorcode::kDamagedRecord);
       return held.release();
     }
     held->directoryIndexes_.resize(static_cast<size_t>(m));

@@ -212,7 +212,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
   if (hasArg && hasTopLevelComma(arg) && !callForm) {
     vstring detail("in ");
     detail.appendChars(item.c_str());
-    threadErrorSetWithTexts(kListTooManyArguments, vstring(), detail);
+    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), detail);
     return 0;
   }
   if (!hasArg) name = item;
@@ -256,7 +256,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
       if (found->isGroup()) {
         auto* group = dynamic_cast<var_list*>(found);
         if (group == nullptr) {
-          threadErrorSetWithTexts(kListNotASeries, vstring(item.c_str()), vstring());
+          threadErrorSetWithTexts(errorcode::kNotASeries, vstring(item.c_str()), vstring());
           return 0;
         }
         const nobject* scratch = page->scratchSeries();
@@ -295,7 +295,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
       if (type == typecode::kSample) {
         expression = true;
       } else if (type != typecode::kSeries && type != typecode::kAlpha && type != typecode::kLink) {
-        threadErrorSetWithTexts(kListNotASeries, vstring(item.c_str()), vstring());
+        threadErrorSetWithTexts(errorcode::kNotASeries, vstring(item.c_str()), vstring());
         return 0;
       } else {
         member = found;
@@ -508,7 +508,7 @@ int32_t var_list::addGroupMembers(const vstring& name, bool requireGrowth) {
   const int32_t before = count_;
   const int32_t at = addSpecItem(name, true, false, -1, false, 0, false, false, false, false);
   if (requireGrowth && !threadErrorPending() && count_ == before) {
-    threadErrorSet(kDestinationMustDiffer);
+    threadErrorSet(errorcode::kDestinationIsOriginal);
     return 0;
   }
   return at;
@@ -537,7 +537,7 @@ int32_t var_list::addNamedElement(const vstring& text, bool create, bool allowDu
     args.push_back(trimmedText(current, BlankSet::kUpToSpace));
   }
   if (args.size() > 2) {
-    threadErrorSetWithTexts(kListTooManyArguments, vstring(), vstring(item.c_str()));
+    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), vstring(item.c_str()));
     return 0;
   }
   const vstring nameText(name.c_str());

@@ -276,7 +276,7 @@ bool var_list::checkAllNumeric(bool report, bool hint) const {
       if (alpha) {
         vstring subject;
         if (hint) subject.assignChars("\r\n\r\n@EXPAND can convert to catagorical dummies");
-        threadErrorSetWithTexts(kAlphaInSpecification, subject, detail);
+        threadErrorSetWithTexts(errorcode::kAlphaInSpecification, subject, detail);
       } else {
         threadErrorSetWithTexts(kAlphaOrLinkInSpecification, vstring(), detail);
       }
@@ -387,7 +387,7 @@ int32_t var_list::addByName(const vstring& name, int32_t type, bool create, int3
   if (o != nullptr) {
     const int32_t code = o->typeCode();
     if (code != type) {
-      threadErrorSetWithTexts(kListDifferentType, name, vstring());
+      threadErrorSetWithTexts(errorcode::kDifferentType, name, vstring());
       return 0;
     }
     if (type == typecode::kAlpha) {
@@ -538,7 +538,7 @@ void var_list::setObservationFromVector(const BaseMatrix& vector, int32_t observ
     fits = targets[static_cast<size_t>(i)] != nullptr;
   }
   if (!fits) {
-    threadErrorSet(127);
+    threadErrorSet(errorcode::kSizesDoNotMatch);
     return;
   }
   for (int32_t i = 0; i < n; ++i) *targets[static_cast<size_t>(i)] = vector.elements()[i];

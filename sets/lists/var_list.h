@@ -51,11 +51,7 @@ struct ObjRef;
 // Errors of lists.
 inline constexpr int32_t kIllegalLagSpecification = 28;
 inline constexpr int32_t kInvalidMemberIndex = 33;
-inline constexpr int32_t kListDifferentType = 72;
-inline constexpr int32_t kListTooManyArguments = 216;
 inline constexpr int32_t kResidNotAllowed = 406;
-inline constexpr int32_t kDestinationMustDiffer = 451;
-inline constexpr int32_t kListNotASeries = 805;
 inline constexpr int32_t kContainsDeletedSeries = 1036;
 inline constexpr int32_t kCircularGroup = 1796;
 

@@ -70,7 +70,6 @@ struct EquationSample {
 
 // Errors of sample adjustments.
 inline constexpr int32_t kMissingDataError = errorcode::kMissingData;
-inline constexpr int32_t kPanelTermsError = 1303;
 
 // Errors of sample operations.
 inline constexpr int32_t kRandomSubsampleError = 1096;

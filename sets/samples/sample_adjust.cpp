@@ -556,7 +556,7 @@ void sample::arrangeArchSamples(sample& presample, sample* second, sample* targe
   }
   target->assign(*this);
   if (crossSectionCount() > 1) {
-    threadErrorSetWithTexts(kPanelTermsError, vstring("ARCH terms not allowed"), vstring());
+    threadErrorSetWithTexts(errorcode::kPanelUnsupported, vstring("ARCH terms not allowed"), vstring());
     return;
   }
   const int32_t d = second != nullptr ? presample.first_ - second->first_ : 0;
@@ -586,7 +586,8 @@ void sample::arrangeMaSamples(const EquationSample& equation, std::unique_ptr<sa
   if (threadErrorPending()) return;
   if (crossSectionCount() > 1) {
     if (arma->movingAverage) {
-      threadErrorSetWithTexts(kPanelTermsError, vstring("MA and SMA terms not allowed"), vstring());
+      threadErrorSetWithTexts(errorcode::kPanelUnsupported, vstring("MA and SMA terms not allowed"),
+                              vstring());
       return;
     }
     estimation->setAll(false);

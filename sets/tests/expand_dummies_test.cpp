@@ -113,7 +113,7 @@ TEST_F(Expand, Errors) {
     const char* detail;
   };
   const Case cases[] = {
-      {"@EXPAND(A, A, A, A, A(-1), A(-2), A(-3), A(1), A(2))", kTooManyIndexSeries, "in @EXPAND"},
+      {"@EXPAND(A, A, A, A, A(-1), A(-2), A(-3), A(1), A(2))", errorcode::kTooManyIndexSeries, "in @EXPAND"},
       {"@EXPAND(@DROPFIRST)", kIllegalExpandArguments, ""},
       {"@EXPAND()", kIllegalExpandArguments, ""},
       {"@EXPAND(H)", kNonIntegerExpandValues, ""},
@@ -201,7 +201,7 @@ TEST_F(Expand, WexpandAndOutputTexts) {
             "\"A=1 AND B=1\" \"A=2 AND B=1\" \"A=3 AND B=1\"");
   EXPECT_EQ(str(wexpandText(vstring("R"), vstring())), "\"R=\"\"east west\"\"\" R=\"north\" R=\"south\"");
   (void)wexpandText(vstring("A A A A A(-1) A(-2) A(-3) A(1) A(2)"), vstring());
-  EXPECT_EQ(currentThreadErrorCode(), kTooManyIndexSeries);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kTooManyIndexSeries);
   EXPECT_EQ(str(threadErrorRecord().detail), "in @WEXPAND");
   threadErrorClear();
 

@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIsInvalid = 1403;
 constexpr double kSweepTolerance = 1e-12;
 
 size_t packed(int32_t n, int32_t i, int32_t j) {
@@ -255,7 +254,7 @@ void CovarData::prepareSample(int32_t dataFlags) {
   pairwise_ = true;
   rowsInSample_ = static_cast<int32_t>(index_.size());
   if (columns_.empty()) {
-    threadErrorSetWithTexts(kIsInvalid, vstring("The set of analysis variables"), vstring());
+    threadErrorSetWithTexts(errorcode::kIsInvalid, vstring("The set of analysis variables"), vstring());
     return;
   }
   if (!weights_.empty() && (dataFlags & 2) == 0) {

@@ -13,8 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kInvalidParameter = 188;
-
 constexpr int kMaxTerms = 100000;
 
 // Temme's uniform expansion is used from this shape on, within a relative
@@ -198,7 +196,7 @@ double incompleteGammaDerivative(double a, double x, int32_t kind) {
   if (threadErrorPending()) return NA;
   if (kind < 1 || kind > 6) {
     // A kind the user typed, as the beta derivatives report it.
-    threadErrorSetWithTexts(kInvalidParameter, vstring(), vstring("derivative type"));
+    threadErrorSetWithTexts(errorcode::kInvalidParameter, vstring(), vstring("derivative type"));
     return NA;
   }
   const double logGammaA = logGamma(a);

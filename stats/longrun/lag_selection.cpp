@@ -24,8 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kZeroVariance = 74;
-constexpr int32_t kBadProbability = 605;
 constexpr double kCriterionTolerance = 1e-12;
 constexpr double kTStatTolerance = 2.220446049250313e-16;
 constexpr double kLeastVariance = 1e-100;
@@ -312,7 +310,7 @@ int32_t selectTestLagByCriterion(const ColumnList& columns, const ColumnList& la
     const double s2 = ssr / n;
     if (!(s2 >= kLeastVariance)) {
       ui::clearStatusText();
-      threadErrorSet(kZeroVariance);
+      threadErrorSet(errorcode::kZeroVariance);
       return -1;
     }
     solveTransposed(l, z, m, b);
@@ -321,7 +319,7 @@ int32_t selectTestLagByCriterion(const ColumnList& columns, const ColumnList& la
     const double ic = value(n, m, s2, tau);
     if (isNA(ic)) {
       ui::clearStatusText();
-      threadErrorSet(kZeroVariance);
+      threadErrorSet(errorcode::kZeroVariance);
       return -1;
     }
     if (chosen < 0 || ic < chosenValue) {
@@ -340,7 +338,7 @@ int32_t selectTestLagByTStat(const ColumnList& columns, const IntVector* idx, co
                              DblVector* tStats) {
   if (threadErrorPending()) return -1;
   if (isNA(alpha) || !(alpha > 0.0 && alpha < 1.0)) {
-    fail(kBadProbability, "for auto-lag length selection");
+    fail(errorcode::kNotProbability, "for auto-lag length selection");
     return -1;
   }
   const double critical = std::fabs(normalQuantile(alpha / 2.0));

@@ -389,7 +389,7 @@ viewObject* buildComponentPlot(const ComponentPlotRequest& request) {
   if (threadErrorPending()) return nullptr;
   const ComponentPlotBuilder builder = componentPlotBuilder;
   if (builder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   return builder(request);

@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_format.h"
@@ -22,11 +23,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMaxIterations = 122;
-constexpr int32_t kProcedureRequires = 1312;
 constexpr int32_t kIllegalIndex = 1319;
-constexpr int32_t kMissingValue = 704;
-constexpr int32_t kNonPositiveNumber = 703;
 
 // x^p with the common powers taken directly; NA where undefined.
 double power(double x, double p) {
@@ -68,7 +65,8 @@ bool EigenAnalysis::fromSymmetricMatrix(const SymmMatrix& s, const std::vector<d
   vectors_.assign(static_cast<size_t>(n_) * n_, NA);
   for (const double v : analysed_) {
     if (isNA(v)) {
-      threadErrorSetWithTexts(kMissingValue, vstring(), vstring("in covariance/correlation matrix"));
+      threadErrorSetWithTexts(errorcode::kMissingValue, vstring(),
+                              vstring("in covariance/correlation matrix"));
       return false;
     }
   }
@@ -78,7 +76,7 @@ bool EigenAnalysis::fromSymmetricMatrix(const SymmMatrix& s, const std::vector<d
   DblMatrix vectors;
   vectors.allocate(n_, n_);
   if (SymmMatrix::eigenDecompose(values, vectors, work, false) != 0) {
-    threadErrorSetWithTexts(kMaxIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
+    threadErrorSetWithTexts(errorcode::kMatrixIterations, vstring(), vstring(" (Eigenvalue Decomposition)"));
     return false;
   }
   // Descending order, whatever order the routine gave.
@@ -267,7 +265,8 @@ std::vector<int32_t> parseComponentList(const std::string& text, int32_t count, 
   std::vector<int32_t> out = parseComponentIndices(text, count, noun);
   if (threadErrorPending()) return {};
   if (out.size() < 2) {
-    threadErrorSetWithTexts(kProcedureRequires, vstring(), vstring(("at least two " + noun + "s").c_str()));
+    threadErrorSetWithTexts(errorcode::kProcedureRequires, vstring(),
+                            vstring(("at least two " + noun + "s").c_str()));
     return {};
   }
   return out;
@@ -288,13 +287,13 @@ viewObject* EigenAnalysis::eigenvalueGraphs(int32_t k, int32_t flags, const std:
                                             double reference) const {
   if (threadErrorPending()) return nullptr;
   if (k <= 0) {
-    threadErrorSetWithTexts(kNonPositiveNumber, vstring(),
+    threadErrorSetWithTexts(errorcode::kNonPositiveNumber, vstring(),
                             vstring("of retained components specified. Unable to produce graph."));
     return nullptr;
   }
   const EigenGraphBuilder builder = eigenGraphBuilder;
   if (builder == nullptr) {
-    threadErrorSet(kNotYetImplemented);
+    threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
   EigenGraphRequest request;

@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kScoresNotAvailable = 1320;
 constexpr int32_t kOptionSlots = 20;
 
 std::span<const vstring> slotsOf(std::span<const vstring> options) {
@@ -140,7 +139,7 @@ bool PrCompTran::validate(bool commandMode) {
   if (usesKendall() && (display == 3 || display == 4 || (isProcedure() && outputCount() >= 1))) {
     const std::string detail = "for covariances estimated using Kendall's tau";
     if (commandMode) {
-      threadErrorSetWithTexts(kScoresNotAvailable, vstring(), vstring(detail.c_str()));
+      threadErrorSetWithTexts(errorcode::kScoresNotAvailable, vstring(), vstring(detail.c_str()));
     } else {
       ui::setStatusText("Scores not available " + detail);
     }

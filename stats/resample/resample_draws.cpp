@@ -168,7 +168,8 @@ bool checkResampleGroups(bool withoutReplacement, bool blocks, const Observation
       const auto& q = output[k];
       for (size_t i = 1; i < q.size(); ++i) {
         if (q[i] != q[i - 1] + 1) {
-          fail(1056, std::string(), "for group " + number + " block bootstrap output sample");
+          fail(errorcode::kContinuousSampleRequired, std::string(),
+               "for group " + number + " block bootstrap output sample");
           return false;
         }
       }

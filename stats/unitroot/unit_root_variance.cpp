@@ -251,9 +251,7 @@ double selectBandwidth(const DblVector& u, const IntVector& included, int32_t t,
     }
     case kUnitRootBandwidthNeweyWestFixed:
       return neweyWestFixedBandwidth(t);
-    default:
-      threadErrorSet(kNotYetImplemented);
-      return NA;
+    default: threadErrorSet(errorcode::kNotYetImplemented); return NA;
   }
 }
 

@@ -150,7 +150,7 @@ workbook* openWorkfileFile(const vstring& path, int32_t type, std::span<const vs
     (void)book->loadFromFile(full, !options.empty(), addToRecent);
     if (addToRecent && !threadErrorPending()) recordRecentFile(full);
   }
-  const bool partial = currentThreadErrorCode() == kPartialLoadError;
+  const bool partial = currentThreadErrorCode() == errorcode::kCannotBeLoaded;
   if (partial) threadErrorClear();
   if (threadErrorPending() || book->pageCount() == 0) {
     if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), full);
@@ -170,7 +170,7 @@ workbook* openWorkfileFile(const vstring& path, int32_t type, std::span<const vs
     opened->setModified(false);
   }
   opened->setConvertedFromLegacy(isLegacyType(type));
-  if (partial) threadErrorSet(kPartialLoadError);
+  if (partial) threadErrorSet(errorcode::kCannotBeLoaded);
   return opened;
 }
 
@@ -203,7 +203,7 @@ bool workbook::loadLegacyWorkfile(const vstring& path, int32_t type) {
     (void)setActivePage(this);
     return true;
   }
-  if (currentThreadErrorCode() == kPartialLoadError) {
+  if (currentThreadErrorCode() == errorcode::kCannotBeLoaded) {
     page->setPath(path);
     addPage(page.release());
     (void)setActivePage(this);

@@ -21,9 +21,6 @@ namespace tamrix {
 
 class workbook;
 
-// Errors of opening and saving.
-inline constexpr int32_t kPartialLoadError = 456;
-
 // Opens a workfile file: with `into`, its pages are loaded into that
 // workbook (which is returned); otherwise a new workbook is filled, given a
 // window (unless hidden) and registered among the open workfiles. The path

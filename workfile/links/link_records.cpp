@@ -6,6 +6,7 @@
 // first-materialization flag (16-bit each) and the quantile (a double).
 // Files up to version 800459 end after the strings.
 
+#include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
@@ -17,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kReadPastRecord = 502;
 constexpr int32_t kLongFieldsAfter = 800459;
 constexpr int32_t kKindShiftFrom = 800460;
 constexpr int32_t kKindShiftTo = 800599;
@@ -34,7 +34,7 @@ bool readText(diskBuffer& record, std::string& out) {
   const vstring text = record.readString();
   if (threadErrorPending()) return false;
   if (text.length() > kLongestStoredText) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   out.assign(text.view());
@@ -74,7 +74,7 @@ bool seriesLink::readLinkRecord(diskBuffer& record) {
   const bool longFields = version > kLongFieldsAfter;
   // Every field is checked against the record before anything is read.
   if (record.declaredSize() < (longFields ? kRecordBytes : kShortRecordBytes)) {
-    threadErrorSet(kReadPastRecord);
+    threadErrorSet(errorcode::kDamagedRecord);
     return false;
   }
   LinkDefinition read = definition_;

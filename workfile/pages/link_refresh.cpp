@@ -188,7 +188,8 @@ bool refreshLinks(workfile& page, const LinkManageOptions& options) {
   clearFailedDatabaseLinks();
   if (!failed.empty() && !threadErrorPending()) {
     // The message ends in a colon: the links follow it, lower-cased.
-    threadErrorSetWithTexts(kLinkRefreshFailedError, vstring(), vstring(asciiLowerCopy(failed).c_str()));
+    threadErrorSetWithTexts(errorcode::kLinkRefreshFailed, vstring(),
+                            vstring(asciiLowerCopy(failed).c_str()));
     return false;
   }
   return true;

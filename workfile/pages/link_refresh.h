@@ -18,7 +18,6 @@ class vstring;
 class workfile;
 
 // Errors of the link operations.
-inline constexpr int32_t kLinkRefreshFailedError = 1788;
 inline constexpr int32_t kLinkNamesTooLongError = 4146;
 
 // What a refresh or break acts on. (The link management request; the

@@ -197,7 +197,7 @@ vstring& wildcardLookup(const vstring& patterns, const vstring& typeList) {
       if (book == nullptr) book = current->workbookOf();
       page = book != nullptr ? book->resolvePageSpec(pageSpec, false) : nullptr;
       if (page == nullptr) {
-        threadErrorSetWithTexts(kPageNotFoundError, pageSpec, vstring());
+        threadErrorSetWithTexts(errorcode::kPageNotFound, pageSpec, vstring());
         return result.clear();
       }
     }

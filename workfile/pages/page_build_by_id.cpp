@@ -35,9 +35,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kPageNotFound = 866;
-constexpr int32_t kEmptySampleError = 1093;
-
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -127,11 +124,12 @@ bool prepareSource(SourcePage& source, const std::vector<std::string>& names, co
     if (lastKept >= 0) source.sorted.groupEnd[static_cast<size_t>(lastKept)] = 1;
   }
   if (uniqueValues && sort.entryCount() == 0) {
-    threadErrorSet(kEmptySampleError);
+    threadErrorSet(errorcode::kNoObservationsInSample);
     return false;
   }
   if (uniqueValues && source.sorted.rows.empty()) {
-    threadErrorSetWithTexts(kEmptySampleError, vstring(), vstring("after NA's are excluded"));
+    threadErrorSetWithTexts(errorcode::kNoObservationsInSample, vstring(),
+                            vstring("after NA's are excluded"));
     return false;
   }
   if (source.sorted.rows.empty()) {
@@ -362,7 +360,7 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   const bool crossing = method == idmethod::kCross || method == idmethod::kDateCross;
   const bool ranged = method == idmethod::kRangeCross;
   if (request.holder == nullptr) {
-    threadErrorSet(kPageNotFound);
+    threadErrorSet(errorcode::kPageNotFound);
     return 0;
   }
   workbook& holder = *request.holder;
@@ -395,7 +393,7 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   for (size_t p = 0; p < pageNames.size(); ++p) {
     sources[p].page = holder.findPageByName(vstring(pageNames[p].c_str()));
     if (sources[p].page == nullptr) {
-      threadErrorSetWithTexts(kPageNotFound, vstring(pageNames[p].c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kPageNotFound, vstring(pageNames[p].c_str()), vstring());
       return 0;
     }
     // The date identifier (a series or a date specification such as the

@@ -292,7 +292,7 @@ int32_t PageCreateRequest::execute() {
   if (threadErrorPending() || validate() == 0) return 0;
   if (method > idmethod::kRangeCross) return 0;
   if (holder == nullptr) {
-    threadErrorSet(kPageNotFoundError);
+    threadErrorSet(errorcode::kPageNotFound);
     return 0;
   }
   std::vector<std::string> sources = whitespaceWords(pages);
@@ -300,7 +300,7 @@ int32_t PageCreateRequest::execute() {
     sources.push_back(trimmedText(page2, BlankSet::kCSpace));
   for (const std::string& name : sources) {
     if (holder->findPageByName(vstring(name.c_str())) == nullptr) {
-      threadErrorSetWithTexts(kPageNotFoundError, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kPageNotFound, vstring(name.c_str()), vstring());
       return 0;
     }
   }

@@ -27,7 +27,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kOutOfMemory = 4;
-constexpr int32_t kPositionOutsideList = 500;
 
 int32_t resizeDepth = 0;
 PageRangeListener rangeListener = nullptr;
@@ -201,7 +200,7 @@ bool workfile::sortObservations(std::span<const int32_t> order, bool confirm) {
   const int32_t n = obsCount();
   if (static_cast<int32_t>(order.size()) != n ||
       std::any_of(order.begin(), order.end(), [n](int32_t i) { return i < 0 || i >= n; })) {
-    threadErrorSet(kPositionOutsideList);
+    threadErrorSet(errorcode::kInternal);
     return false;
   }
   workfile& page = storagePage();

@@ -40,8 +40,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCannotBeLoaded = 456;
-constexpr int32_t kLinksNotRefreshed = 1788;
 constexpr int32_t kFixedBytesBeyondIndexes = 112;
 // Versions of the page record's fields.
 constexpr int32_t kLabelAfter = 800008;
@@ -241,7 +239,7 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
       // object whose entry gave it no name.
       const auto* named = dynamic_cast<const nobject*>(loaded);
       if (named == nullptr || !named->hasName()) delete loaded;
-      if (currentThreadErrorCode() == kCannotBeLoaded) {
+      if (currentThreadErrorCode() == errorcode::kCannotBeLoaded) {
         partial = true;
         threadErrorClear();
       }
@@ -343,7 +341,7 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
   }
   setBeingRead(false);
   if (file.takePassedOver()) partial = true;
-  if (!threadErrorPending() && partial) threadErrorSet(kCannotBeLoaded);
+  if (!threadErrorPending() && partial) threadErrorSet(errorcode::kCannotBeLoaded);
   loadedPartially_ = partial;
 }
 
@@ -410,7 +408,7 @@ int32_t workbook::loadFromFile(const vstring& path, bool withOptions, bool addTo
       if (threadErrorPending()) break;
       auto page = std::make_unique<workfile>(this);
       page->readPageRecord(file, this);
-      if (currentThreadErrorCode() == kCannotBeLoaded) {
+      if (currentThreadErrorCode() == errorcode::kCannotBeLoaded) {
         threadErrorClear();
         partial = true;
       }
@@ -444,12 +442,12 @@ int32_t workbook::loadFromFile(const vstring& path, bool withOptions, bool addTo
   if (!failed.isEmpty()) {
     // The message ends in a colon: the links follow it, lower-cased.
     failed.lowerCaseAll();
-    threadErrorSetWithTexts(kLinksNotRefreshed, vstring(), failed);
+    threadErrorSetWithTexts(errorcode::kLinkRefreshFailed, vstring(), failed);
     return -1;
   }
   if (storedActive >= 0 && before + storedActive < pages_.count())
     activatePage(pages_.pageAt(before + storedActive));
-  if (partial) threadErrorSet(kCannotBeLoaded);
+  if (partial) threadErrorSet(errorcode::kCannotBeLoaded);
   return storedActive;
 }
 

@@ -237,7 +237,7 @@ bool readIdentifiers(const std::string& idTextIn, const std::vector<std::string>
     }
   }
   if (idText == "*" && std::find(seriesTokens.begin(), seriesTokens.end(), "*") != seriesTokens.end()) {
-    threadErrorSetWithTexts(kInternalError, vstring(),
+    threadErrorSetWithTexts(errorcode::kInternalFault, vstring(),
                             vstring("the id list and copy list can not both be automatically specified"));
     return false;
   }
@@ -515,7 +515,7 @@ PageStackDialog installPageStackDialog(PageStackDialog dialog) {
 
 bool stackPage(const StackOptions& options) {
   if (options.identifiers.empty() && options.series.empty()) {
-    threadErrorSet(kIncompleteSpecificationError);
+    threadErrorSet(errorcode::kIncompleteSpecification);
     return false;
   }
   workfile* active = activePage();

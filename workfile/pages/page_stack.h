@@ -14,7 +14,6 @@ namespace tamrix {
 class vstring;
 class workfile;
 
-inline constexpr int32_t kIncompleteSpecificationError = 849;
 inline constexpr int32_t kInvalidIdListError = 1097;
 inline constexpr int32_t kTwoIdsRequiredError = 1098;
 inline constexpr int32_t kInvalidNamePatternError = 1099;

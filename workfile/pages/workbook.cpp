@@ -150,7 +150,7 @@ workfile* workfileList::findPageByName(const vstring& name, bool report) const {
     if (page == nullptr || page->currentRange() == nullptr) continue;
     if (namesEqual(name, page->name())) return page;
   }
-  if (report) threadErrorSetWithTexts(kPageNotFoundError, name, vstring());
+  if (report) threadErrorSetWithTexts(errorcode::kPageNotFound, name, vstring());
   return nullptr;
 }
 

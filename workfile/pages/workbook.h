@@ -24,7 +24,6 @@ class workbook;
 
 // Errors of pages.
 inline constexpr int32_t kPageNameMissingError = 865;
-inline constexpr int32_t kPageNotFoundError = 866;
 inline constexpr int32_t kIllegalPageNameError = 867;
 // Longest page name.
 inline constexpr int32_t kMaxPageNameLength = 24;

@@ -23,7 +23,6 @@ constexpr int32_t kPlainRecordBytes = 60;
 constexpr int32_t kIdentifierRecordBytes = 82;
 constexpr int32_t kBytesPerIdentifier = ObjRef::kBytes + 4;
 // An identifier a stored structure names is not a series of the page.
-constexpr int32_t kMissingIdentifierError = 1035;
 // The panel index cannot be built (too many cells).
 constexpr uint8_t kLoadedIdentifierState = 135;
 
@@ -180,7 +179,7 @@ bool WFStructure::finishLoading(int32_t version) {
   // An indexed page never lacks its index: the page loads without its
   // identifiers, every object kept, and the reason is shown once.
   if (missing >= 0) {
-    threadErrorSetWithTexts(kMissingIdentifierError, ids.idName(missing),
+    threadErrorSetWithTexts(errorcode::kDoesNotExist, ids.idName(missing),
                             vstring("(identifier of page ").concatChars(page_->name()).concatChar(')'));
   } else if (!threadErrorPending()) {
     threadErrorSetWithTexts(errorcode::kTooManyCategories, vstring(page_->name()), vstring());

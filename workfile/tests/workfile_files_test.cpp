@@ -246,7 +246,7 @@ TEST_F(WorkfileFiles, APartialLoadOpensOnceAndKeepsItsBackup) {
 
   workbook* book = openWorkfileFile(text(saved), filetype::kWorkfile, {}, nullptr, false, true);
   ASSERT_NE(book, nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kPartialLoadError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kCannotBeLoaded);
   threadErrorClear();
   EXPECT_EQ(xAt(book, 0), 1) << "the rest loaded";
   EXPECT_TRUE(book->windowPath().isEmpty()) << "a save asks for a name";

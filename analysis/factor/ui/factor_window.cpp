@@ -6,6 +6,7 @@
 #include "analysis/factor/ui/fact_score_dialogs.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
 #include "gui/windows/object_menus.h"
+#include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -40,7 +41,7 @@ void TFactAnalysisWindow::estimate() {
   if (!threadErrorPending() && factor_.isEstimated()) {
     (void)showViewByCode(1, 0);
     // Until the estimation output is built, the specification stands in.
-    if (currentThreadErrorCode() == kNotYetImplemented) {
+    if (currentThreadErrorCode() == errorcode::kNotYetImplemented) {
       threadErrorClear();
       (void)showViewByCode(0, 0);
     }

@@ -9,6 +9,7 @@
 #include "estimation/system/arch/obs_evaluators.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -142,7 +143,7 @@ void MVArchVarSpecCCC::validateSpecification() {
   if (a + g + tr < 1) threadErrorSet(kArchNoArchOrGarchTerm);
   if (a > 9 || g > 9 || tr > 9) threadErrorSet(kArchOrderTooHigh);
   if (t.varianceTarget != 0 && t.individualExogCount > 0) threadErrorSet(kArchTargetWithExog);
-  if (t.varianceTarget != 0 && tr > 0) threadErrorSet(kArchTargetWithTarch);
+  if (t.varianceTarget != 0 && tr > 0) threadErrorSet(errorcode::kTargetWithThreshold);
   if (t.backcastParameter > 1.0 || !(t.backcastParameter > 0.0)) threadErrorSet(kArchBadBackcast);
   if (t.hasConstant == 0 && t.varianceTarget == 0) threadErrorSet(kArchNeedsConstant);
 }

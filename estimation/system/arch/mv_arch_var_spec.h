@@ -48,11 +48,9 @@ inline constexpr int32_t kArchKindCorrelation = 6;
 // Errors of the variance specifications.
 inline constexpr int32_t kArchNoArchOrGarchTerm = 1406;
 inline constexpr int32_t kArchTargetMixedTypes = 1412;
-inline constexpr int32_t kArchTargetNeedsArch = 1413;
 inline constexpr int32_t kArchTargetNeedsGarch = 1414;
 inline constexpr int32_t kArchNeedsConstant = 1417;
 inline constexpr int32_t kArchTargetWithExog = 1418;
-inline constexpr int32_t kArchTargetWithTarch = 1419;
 inline constexpr int32_t kArchBadBackcast = 1421;
 inline constexpr int32_t kArchBadRank = 1424;
 inline constexpr int32_t kArchTargetNeedsConstant = 1426;

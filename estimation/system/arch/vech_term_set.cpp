@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "estimation/system/arch/mv_arch_var_spec.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -94,10 +95,10 @@ void VechTermSet::flatten(int32_t n) {
 bool VechTermSet::checkVarianceTarget() {
   if (varianceTarget == 0) return true;
   if (nonZero(exogType) > 0) threadErrorSet(kArchTargetWithExog);
-  if (nonZero(tarchType) > 0) threadErrorSet(kArchTargetWithTarch);
+  if (nonZero(tarchType) > 0) threadErrorSet(errorcode::kTargetWithThreshold);
   int32_t archKind = 0;
   if (nonZero(archType) == 0) {
-    threadErrorSet(kArchTargetNeedsArch);
+    threadErrorSet(errorcode::kArchTermRequired);
   } else {
     for (int32_t t : archType) {
       if (t == 0) continue;

@@ -332,7 +332,7 @@ TEST_F(LeastSquaresCommand, OlsCoefficientsOfAListMatchTheEquation) {
   ASSERT_TRUE(olsCoefficients(list, b, 3, smpl));
   for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(b[j], eq->estimates()->values()[static_cast<size_t>(j)], 1e-13);
   EXPECT_FALSE(olsCoefficients(list, b, 2, smpl));
-  EXPECT_EQ(currentThreadErrorCode(), kCoefficientVectorTooShortError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternalFault);
 }
 
 TEST_F(LeastSquaresCommand, ResidualKindsAndOrthogonality) {
@@ -714,10 +714,10 @@ TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
   // Without their slots neither forecasts, and nothing is written.
   const IndexForecaster installedBinary = installIndexForecaster(15, nullptr);
   EXPECT_EQ(arch->runProc(kFitProcedure, {}, vstring("YA YASE")), nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kNotYetImplemented);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotYetImplemented);
   threadErrorClear();
   EXPECT_EQ(binary->runProc(kForecastProcedure, {}, vstring("YB")), nullptr);
-  EXPECT_EQ(currentThreadErrorCode(), kNotYetImplemented);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotYetImplemented);
   threadErrorClear();
   EXPECT_EQ(page_->findObject(vstring("YA"), 0, false), nullptr);
   threadErrorClear();
@@ -771,7 +771,7 @@ TEST(OlsCoefficients, SolvesAndChecksLength) {
   EXPECT_NEAR(b[0], 1.0, 1e-14);
   EXPECT_NEAR(b[1], 2.0, 1e-14);
   EXPECT_FALSE(olsCoefficients(x, 4, 2, y, b, 1));
-  EXPECT_EQ(currentThreadErrorCode(), kCoefficientVectorTooShortError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInternalFault);
   threadErrorClear();
 
   // The first column on the others, over rows 0, 2 and 3 only: the point

@@ -18,6 +18,7 @@
 #include "import/preview/ui/page_controls.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/qt/qt_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -150,7 +151,7 @@ constexpr DialogTemplate kTemplates[] = {
 // earlier check.
 void refuse(const char* subject) {
   threadErrorClear();
-  threadErrorSetWithTexts(kInvalidValueError, vstring(subject), vstring());
+  threadErrorSetWithTexts(errorcode::kInvalidValueFor, vstring(subject), vstring());
 }
 
 bool showRefusal() {

@@ -32,7 +32,6 @@ inline constexpr int32_t kRulerId = 6427;
 inline constexpr int32_t kSkipField = 6412;
 inline constexpr int32_t kSkipSpin = 6444;
 inline constexpr int32_t kRefreshTimer = 990;
-inline constexpr int32_t kInvalidValueError = 1523;
 
 // The refresh of every preview window: skipped while a load runs or the
 // window's check fails; otherwise the preview loads 100 rows with the

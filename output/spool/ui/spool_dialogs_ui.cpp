@@ -13,6 +13,7 @@
 #include "gui/dialogs/request_dialog.h"
 #include "output/spool/spool_dialogs.h"
 #include "platform/ui/file_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
@@ -26,8 +27,6 @@ using gui::kDisabled;
 using gui::kHidden;
 using gui::kReadOnly;
 using namespace spooldlg;
-
-constexpr int32_t kNoFileName = 1519;
 
 // ---- Spool properties -----------------------------------------------------
 
@@ -337,7 +336,7 @@ class SpoolFileSaveDialog final : public gui::RequestDialog {
     if (id == 1) {
       (void)exchangeData(true);
       if (!hasFilePart(record().text(kFileName))) {
-        threadErrorSet(kNoFileName);
+        threadErrorSet(errorcode::kFileNameNotSpecified);
         showThreadError();
         return;
       }

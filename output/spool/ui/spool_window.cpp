@@ -39,6 +39,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -141,7 +142,6 @@ void removeWithConfirmation(SpoolViewObject& owner, int32_t index) {
   (void)owner.removeMember(index, true);
   owner.touch();
 }
-
 
 // Every live spool pane, so that a member leaving its spool takes its pane
 // along before the member goes.
@@ -987,7 +987,8 @@ int32_t SpoolSubWin::appendCopies(const std::vector<nobject*>& objects) {
     if (threadErrorPending()) break;
     nobject* copy = o != nullptr ? outputObjectOf(*o) : nullptr;
     if (copy == nullptr) {
-      if (!threadErrorPending()) threadErrorSetWithTexts(spoolerror::kNoSuchObject, vstring(nameOf(o).c_str()), vstring());
+      if (!threadErrorPending())
+        threadErrorSetWithTexts(errorcode::kDoesNotExist, vstring(nameOf(o).c_str()), vstring());
       break;
     }
     if (!spool_->appendObject(copy, -1, -1, true, true, nullptr)) break;
@@ -1073,7 +1074,6 @@ int32_t pasteHolderClipboard(SpoolViewObject& spool) {
   if (!readHolderClipboard(bytes, holder) || holder.names.empty()) return 0;
   return pasteHolderEntries(spool, holder);
 }
-
 
 // SpoolWindow.
 

@@ -11,6 +11,7 @@
 #include "output/table/table.h"
 #include "output/table/table_save.h"
 #include "platform/ui/file_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -80,7 +81,7 @@ class TabFileOptDialog final : public gui::RequestDialog {
       // was typed.
       double scale = 1;
       if (!readImageSize(record().text(kImageSize), scale) || !pathNamesAFile(record().text(kPath))) {
-        if (!threadErrorPending()) threadErrorSet(saveerror::kNoFileName);
+        if (!threadErrorPending()) threadErrorSet(errorcode::kFileNameNotSpecified);
         showThreadError();
         return;
       }

@@ -7,6 +7,7 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "platform/ui/file_dialog.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -16,7 +17,6 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using namespace textfilesave;
 
-inline constexpr int32_t kNoFileName = 1519;
 inline constexpr const char* kExtensions[] = {".txt", ".rtf", ".htm"};
 
 constexpr ControlTemplate kControls[] = {
@@ -62,7 +62,7 @@ class TextFileSaveDialog final : public gui::RequestDialog {
       (void)exchangeData(true);
       const std::string name = record().text(kName);
       if (name.substr(fileNameStart(name)).empty()) {
-        threadErrorSet(kNoFileName);
+        threadErrorSet(errorcode::kFileNameNotSpecified);
         showThreadError();
         return;
       }
