@@ -651,9 +651,12 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
   const Case cases[] = {{"V2", 103}, {"v3", 104},      {"V5", 105}, {"V6", 108},
                         {"", 110},   {" v7/se ", 111}, {"V8", 113}, {"V10", 114}};
   const bool pandas = hasPythonModule("pandas");
+  // The files pandas reads, by version, read by one run of it at the end.
+  std::string pandasFiles;
+  std::string pandasExpected;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
-    const fs::path p = scratch("each.dta");
+    const fs::path p = scratch("each" + std::to_string(c.version) + ".dta");
     writeFile(p.string(), 100, c.option, kStataColumns, kStataRows, {{"yesno", {{2, "no"}, {1, "yes"}}}},
               false);
     const std::vector<uint8_t> bytes = fileBytes(p);
@@ -675,17 +678,22 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
     EXPECT_EQ(labels.rows, (std::vector<std::vector<std::string>>{{"1", "yes"}, {"2", "no"}}));
     // This pandas reads versions 105, 108 and from 111 on.
     if (!pandas || c.version < 105 || c.version == 110) continue;
-    const std::string out = python("import pandas\nr = pandas.io.stata.StataReader('" + p.string() +
-                                   "', convert_categoricals=False)\n"
-                                   "df = r.read()\nfor row in df.itertuples(index=False):\n"
-                                   "  print('|'.join('.' if pandas.isna(v) or v == '' else ('%g' % v if "
-                                   "isinstance(v, float) else str(v)) for v in row))\n"
-                                   "print(sorted(r.value_labels()['yesno'].items()) if r.format_version >= "
-                                   "111 else [(1, 'yes'), (2, 'no')])\n");
-    EXPECT_EQ(out,
-              "1|-300|70000|0.5|1e+100|abc|2000-01-01 00:00:00\n.|.|.|.|.|.|.\n"
-              "2|32000|-5|-1.25|-3.5|hello|1960-01-01 00:00:00\n[(1, 'yes'), (2, 'no')]\n");
+    pandasFiles += "(" + std::to_string(c.version) + ", '" + p.string() + "'), ";
+    pandasExpected +=
+        "1|-300|70000|0.5|1e+100|abc|2000-01-01 00:00:00\n.|.|.|.|.|.|.\n"
+        "2|32000|-5|-1.25|-3.5|hello|1960-01-01 00:00:00\n[(1, 'yes'), (2, 'no')]\n== " +
+        std::to_string(c.version) + "\n";
   }
+  if (pandasFiles.empty()) return;
+  const std::string out = python("import pandas\nfor version, path in [" + pandasFiles +
+                                 "]:\n  r = pandas.io.stata.StataReader(path, convert_categoricals=False)\n"
+                                 "  df = r.read()\n  for row in df.itertuples(index=False):\n"
+                                 "    print('|'.join('.' if pandas.isna(v) or v == '' else ('%g' % v if "
+                                 "isinstance(v, float) else str(v)) for v in row))\n"
+                                 "  print(sorted(r.value_labels()['yesno'].items()) if r.format_version >= "
+                                 "111 else [(1, 'yes'), (2, 'no')])\n"
+                                 "  print('==', version)\n");
+  EXPECT_EQ(out, pandasExpected);
 }
 
 TEST(StataFile, ReadsBigEndianOldFilesAndRefusesOthers) {

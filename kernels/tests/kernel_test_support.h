@@ -44,8 +44,14 @@ inline double someNA(std::mt19937_64& rng) {
   return kinds[rng() % 4];
 }
 
+// What std::uniform_real_distribution<double>(low, high)(rng) gives, value
+// for value: one draw scaled by 2^-64 (held below 1), then mapped onto the
+// range. Written out because the tests' own code is built unoptimised, where
+// the library's layers of calls cost several times the draw itself.
 inline double randomValue(std::mt19937_64& rng, double low = -2.0, double high = 2.0) {
-  return std::uniform_real_distribution<double>(low, high)(rng);
+  double unit = static_cast<double>(rng()) / 18446744073709551616.0;
+  if (unit >= 1.0) unit = std::nextafter(1.0, 0.0);
+  return unit * (high - low) + low;
 }
 
 // n doubles at stride inc in storage of their own; element k is base()[k*inc].

@@ -82,11 +82,16 @@ inline Packed randomSpd(int32_t n, uint32_t seed, double shift = 1.0) {
   return s;
 }
 
+// Column by column through the storage itself: the tests' own code is built
+// unoptimised, where a call per element costs more than the arithmetic.
 inline Dense product(const Dense& a, const Dense& b) {
   Dense c(a.rows, b.cols);
   for (int32_t j = 0; j < b.cols; ++j) {
+    double* const cj = c.data.data() + static_cast<size_t>(j) * c.ld;
     for (int32_t k = 0; k < a.cols; ++k) {
-      for (int32_t i = 0; i < a.rows; ++i) c.at(i, j) += a.at(i, k) * b.at(k, j);
+      const double* const ak = a.data.data() + static_cast<size_t>(k) * a.ld;
+      const double bkj = b.at(k, j);
+      for (int32_t i = 0; i < a.rows; ++i) cj[i] += ak[i] * bkj;
     }
   }
   return c;

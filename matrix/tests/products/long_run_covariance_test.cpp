@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -41,22 +42,40 @@ struct Sample {
 };
 
 // sum over pairs t <= s at lag l < K's length of f*K[l] x_t y_s' (f = f0 at
-// lag 0, else 1), both members weighted: the lead sums, pair by pair.
+// lag 0, else 1), both members weighted: the lead sums, pair by pair. The
+// rows, positions and weights are read into arrays first and the sums kept
+// in the storage itself, since the tests' own code is built unoptimised.
 Dense leadSum(const ColumnData& x, const ColumnData& y, int32_t rows, const Sample& sample,
               const std::vector<double>& kernel, double f0) {
   Dense out(x.cols, y.cols);
   const auto n = static_cast<int32_t>(kernel.size());
+  std::vector<int32_t> rowOf(static_cast<size_t>(rows));
+  std::vector<int32_t> positionOf(static_cast<size_t>(rows));
+  std::vector<double> weightOf(static_cast<size_t>(rows));
   for (int32_t t = 0; t < rows; ++t) {
+    rowOf[static_cast<size_t>(t)] = sample.row(t);
+    positionOf[static_cast<size_t>(t)] = sample.lag(0, t);
+    weightOf[static_cast<size_t>(t)] = sample.weight(t);
+  }
+  const int32_t* const row = rowOf.data();
+  const int32_t* const position = positionOf.data();
+  const double* const weight = weightOf.data();
+  const double* const k = kernel.data();
+  const double* const xv = x.values.data();
+  const double* const yv = y.values.data();
+  double* const o = out.data.data();
+  for (int32_t t = 0; t < rows; ++t) {
+    const double* const xt = xv + row[t];
     for (int32_t s = t; s < rows; ++s) {
-      const int32_t l = sample.lag(t, s);
+      const int32_t l = position[s] - position[t];
       if (l >= n) break;
-      const double f =
-          kernel[static_cast<size_t>(l)] * (l == 0 ? f0 : 1.0) * sample.weight(t) * sample.weight(s);
+      const double f = k[l] * (l == 0 ? f0 : 1.0) * weight[t] * weight[s];
       if (f == 0.0) continue;
+      const double* const ys = yv + row[s];
       for (int32_t j = 0; j < y.cols; ++j) {
-        for (int32_t i = 0; i < x.cols; ++i) {
-          out.at(i, j) += f * x.get(sample.row(t), i) * y.get(sample.row(s), j);
-        }
+        const double ysj = ys[static_cast<ptrdiff_t>(j) * y.rows];
+        double* const oj = o + static_cast<ptrdiff_t>(j) * out.ld;
+        for (int32_t i = 0; i < x.cols; ++i) oj[i] += f * xt[static_cast<ptrdiff_t>(i) * x.rows] * ysj;
       }
     }
   }
