@@ -42,7 +42,8 @@ namespace {
 constexpr int32_t kOneSeries = 626;
 constexpr int32_t kNameMissing = 1915;
 constexpr int32_t kUserBreak = 1;
-using namespace fitmatrixdlg;
+using fitmatrixdlg::kModeCombo, fitmatrixdlg::kNameEdit, fitmatrixdlg::kSeriesCount, fitmatrixdlg::kTemplate,
+    fitmatrixdlg::kTypeList;
 
 bool usesPairs(int32_t type) { return type == 1 || type == 2; }
 

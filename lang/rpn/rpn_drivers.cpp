@@ -29,7 +29,7 @@
 namespace tamrix {
 namespace {
 
-using namespace rpn::op;
+using rpn::op::kAlpha, rpn::op::kCoef, rpn::op::kSeries;
 
 constexpr int32_t kNotChangeable = 481;
 constexpr int32_t kAlphaTruncated = 1733;
