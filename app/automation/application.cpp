@@ -22,7 +22,7 @@ namespace tamrix {
 namespace {
 
 Application* theCurrent = nullptr;
-AutomationWindowHooks windowHooks;
+AutomationWindowHooks applicationWindowHooks;
 OwnReferencesSource ownReferencesSource = nullptr;
 CloseRequestAction closeAction = nullptr;
 std::array<ApplicationMethod, kDispidGetGroupEx + 1> methods{};
@@ -201,9 +201,9 @@ platform::ComResult Application::reportCollectedErrors(std::string_view source, 
 platform::ComResult Application::show() {
   BusyGuard guard(true);
   if (automationBusy()) return reportError(platform::kComFailed, "Show", "%s", kBusyText.data());
-  if (!ui::mainFrameVisible() && windowHooks.showFrame != nullptr) {
-    if (windowHooks.refreshActiveWindow != nullptr) windowHooks.refreshActiveWindow();
-    windowHooks.showFrame(true);
+  if (!ui::mainFrameVisible() && applicationWindowHooks.showFrame != nullptr) {
+    if (applicationWindowHooks.refreshActiveWindow != nullptr) applicationWindowHooks.refreshActiveWindow();
+    applicationWindowHooks.showFrame(true);
     lockAutomationApplication();
   }
   return platform::kComOk;
@@ -212,8 +212,8 @@ platform::ComResult Application::show() {
 platform::ComResult Application::hide() {
   BusyGuard guard(true);
   if (automationBusy()) return reportError(platform::kComFailed, "Hide", "%s", kBusyText.data());
-  if (ui::mainFrameVisible() && windowHooks.showFrame != nullptr) {
-    windowHooks.showFrame(false);
+  if (ui::mainFrameVisible() && applicationWindowHooks.showFrame != nullptr) {
+    applicationWindowHooks.showFrame(false);
     unlockAutomationApplication();
   }
   return platform::kComOk;
@@ -227,7 +227,8 @@ platform::ComResult Application::run(std::string_view command) {
   // The command window's entry: a text ending in " _" is held and joined
   // with the next one; a complete line runs as one line of the interpreter.
   enterTypedLine(vstring(std::string(command).c_str()));
-  if (ui::mainFrameVisible() && windowHooks.refreshActiveWindow != nullptr) windowHooks.refreshActiveWindow();
+  if (ui::mainFrameVisible() && applicationWindowHooks.refreshActiveWindow != nullptr)
+    applicationWindowHooks.refreshActiveWindow();
   return reportCollectedErrors("Run", true);
 }
 
@@ -235,7 +236,8 @@ platform::ComResult Application::showLog() {
   if (log_ != nullptr) return platform::kComOk;
   log_ = std::make_unique<CoAppMessageLog>(*this);
   log_->beginLogging(false);
-  if (windowHooks.openLogWindow != nullptr) logWindow_ = windowHooks.openLogWindow(*log_);
+  if (applicationWindowHooks.openLogWindow != nullptr)
+    logWindow_ = applicationWindowHooks.openLogWindow(*log_);
   return platform::kComOk;
 }
 
@@ -243,7 +245,7 @@ platform::ComResult Application::hideLog() {
   if (log_ == nullptr) return platform::kComOk;
   std::unique_ptr<CoAppMessageLog> gone = std::move(log_);
   logWindow_ = nullptr;
-  if (windowHooks.closeLogWindow != nullptr) windowHooks.closeLogWindow(*gone);
+  if (applicationWindowHooks.closeLogWindow != nullptr) applicationWindowHooks.closeLogWindow(*gone);
   return platform::kComOk;
 }
 
@@ -279,11 +281,12 @@ void registerApplicationMethod(int32_t dispid, ApplicationMethod method) {
 }
 
 AutomationWindowHooks installAutomationWindowHooks(AutomationWindowHooks hooks) {
-  return std::exchange(windowHooks, hooks);
+  return std::exchange(applicationWindowHooks, hooks);
 }
 
 void raiseVisibleMainFrame() {
-  if (ui::mainFrameVisible() && windowHooks.raiseFrame != nullptr) windowHooks.raiseFrame();
+  if (ui::mainFrameVisible() && applicationWindowHooks.raiseFrame != nullptr)
+    applicationWindowHooks.raiseFrame();
 }
 
 void automationLogWindowClosed(const void* window) {
