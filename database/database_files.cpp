@@ -43,8 +43,6 @@ constexpr int32_t kEngineNotFound = 182;
 constexpr int kFieldBuffer = 300;
 constexpr size_t kStoredNameLimit = 255;
 
-bool programRunning() { return commandProcessorState().programRunning; }
-
 DatabaseCommandRunner& commandRunner() {
   static DatabaseCommandRunner runner;
   return runner;
@@ -340,7 +338,8 @@ workbook* makePageForDatabaseObjects(txDatabase& database, std::span<dbEntry* co
   workfileName.stripQuotes();
   const std::string upper = asciiUpperCopy(workfileName.view());
   const std::string page = pageNameOf(upper);
-  const bool prompt = (request.ask || size.ranksDiffer || size.mixed) && !programRunning();
+  const bool prompt =
+      (request.ask || size.ranksDiffer || size.mixed) && !commandProcessorState().programRunning;
   return createPageFromSpec(request.target, vstring(size.rangeText.c_str()), vstring(page.c_str()),
                             vstring(upper.c_str()), prompt, 0, nullptr);
 }

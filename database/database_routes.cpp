@@ -29,8 +29,6 @@ constexpr int32_t kSearchedNamesFormat = 10;
 // An open database object writes its directory back after this many deletions.
 constexpr int32_t kDeletesPerFlush = 27;
 
-bool programRunning() { return commandProcessorState().programRunning; }
-
 bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 std::vector<std::string> wordsOf(std::string_view text) {
@@ -199,7 +197,7 @@ bool DatabaseRoutes::fetchIntoPage(const vstring& database, const vstring& name,
   // given as the destination is the name the object takes in the page.
   TransferState& state = transferState();
   state.reset();
-  state.quietNames = programRunning();
+  state.quietNames = commandProcessorState().programRunning;
   state.mode = mode == 1 ? transfer::kReplaceAll
                : mode == 2 ? transfer::kMerge
                : mode == 3 ? transfer::kProtect
@@ -232,7 +230,7 @@ bool DatabaseRoutes::deleteEntries(const vstring& database, const vstring& names
   int32_t deleted = 0;
   for (const std::string& name : list) {
     if (threadErrorPending() || answer == ui::kAnswerCancel) break;
-    if (!programRunning() && answer != transfer::kYesToAll)
+    if (!commandProcessorState().programRunning && answer != transfer::kYesToAll)
       answer = ui::messageBox("MSG_QUESTION_YANC", "Delete " + name + " from " + shownDatabase + "?");
     if (answer != ui::kAnswerYes && answer != transfer::kYesToAll) continue;
     if (open != nullptr) {

@@ -47,8 +47,6 @@ bool prunePending = false;
 int32_t fetchScopeDepth = 0;
 int32_t storeScopeDepth = 0;
 
-bool programRunning() { return commandProcessorState().programRunning; }
-
 class BusyCursorScope {
  public:
   BusyCursorScope() { ui::pushBusyCursor(); }
@@ -84,7 +82,7 @@ std::string quotedNameOf(std::string_view text) {
 
 bool promptDatabaseLogin(std::string& user, std::string& password, std::string_view databaseName,
                          bool passwordOnly, bool userOnly, bool afterFailure) {
-  if (programRunning()) return false;
+  if (commandProcessorState().programRunning) return false;
   ui::DialogRequest request;
   request.templateName = passwordOnly ? "DB_PasswordDlg" : (userOnly ? "DB_UsernameDlg" : "DB_UserIDDlg");
   if (afterFailure) request.templateName += "_Err";
@@ -285,7 +283,7 @@ bool DBIOSpecification::pruneRequested() { return prunePending; }
 void DBIOSpecification::pruneCache() {
   prunePending = false;
   int32_t kept = 67;
-  if (!programRunning()) {
+  if (!commandProcessorState().programRunning) {
     ui::DialogRequest request;
     request.templateName = "DB_Prune";
     request.caption = "Link Cache Size Exceeded";

@@ -27,8 +27,6 @@
 namespace tamrix {
 namespace {
 
-bool programRunning() { return commandProcessorState().programRunning; }
-
 std::string baseFileName(std::string_view name) {
   vstring v(std::string(name).c_str());
   v.toBaseFileName();
@@ -60,7 +58,7 @@ std::string readAll(int handle, std::string_view separator, size_t capacity, boo
 }  // namespace
 
 bool DBIOSpecification::deleteDatabase(bool ask) {
-  if (ask && !programRunning()) {
+  if (ask && !commandProcessorState().programRunning) {
     const std::string question = "Delete the entire database: " + asciiUpperCopy(entry_.name);
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
   }
@@ -79,7 +77,7 @@ bool DBIOSpecification::deleteDatabase(bool ask) {
 }
 
 bool DBIOSpecification::renameDatabase(std::string newName) {
-  if (newName.empty() && !programRunning()) {
+  if (newName.empty() && !commandProcessorState().programRunning) {
     ui::TextPromptRequest request;
     request.templateName = "DB_RenameDB";  // "Database Name": "Name for database"
     const std::optional<std::string> answer = ui::promptForText(request);
@@ -130,7 +128,7 @@ bool DBIOSpecification::copyDatabase(std::string destination, int32_t* destinati
       destinationOptions.emplace_back(std::string(o.substr(4)).c_str());
   }
   DBRegistryEntry target;
-  if (programRunning()) {
+  if (commandProcessorState().programRunning) {
     if (destination.empty()) {
       threadErrorSet(kNoDatabaseSpecifiedError);
       return false;
@@ -165,7 +163,7 @@ bool DBIOSpecification::copyDatabase(std::string destination, int32_t* destinati
   target.alias.clear();
   if (!target.validate(false)) return false;
   txDatabase* keeper = releaseKeptHandle(nullptr);
-  const bool overwrite = programRunning();
+  const bool overwrite = commandProcessorState().programRunning;
   auto copyOnce = [&](bool overwriteFlag) {
     DatabaseBusyScope busy;
     if (copy_database_ex(entry_.format, entry_.name.c_str(), entry_.server.c_str(), entry_.user.c_str(),
@@ -174,7 +172,7 @@ bool DBIOSpecification::copyDatabase(std::string destination, int32_t* destinati
       (void)translateEngineError();
   };
   copyOnce(overwrite);
-  if (currentThreadErrorCode() == errorcode::kAlreadyExists && !programRunning()) {
+  if (currentThreadErrorCode() == errorcode::kAlreadyExists && !commandProcessorState().programRunning) {
     threadErrorClear();
     const std::string question = target.name + " already exists.\r\n\r\nOverwrite?";
     if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
@@ -471,7 +469,7 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
       return;
     }
     target = asciiUpperCopy(std::string_view(buffer, strnlen(buffer, 300)));
-    if (!programRunning() && nameAnswer != kYesToAll && (changed != 0 || attempt > 1)) {
+    if (!commandProcessorState().programRunning && nameAnswer != kYesToAll && (changed != 0 || attempt > 1)) {
       ui::DialogRequest request;
       request.templateName = "DB_BadObjName2";
       request.caption = "Invalid Object Name";
@@ -486,14 +484,14 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
     }
     if (asciiLowerCopy(target) != asciiLowerCopy(destinationName))
       inUse = copyObject(&source, name, answer == kYesToAll, target);
-    if (programRunning() || nameAnswer == kYesToAll) break;
+    if (commandProcessorState().programRunning || nameAnswer == kYesToAll) break;
   }
   bool copied = inUse == 0;
   if (inUse == 1) {
     threadErrorClear();
     if (answer == kProtectExisting) return;
     if (answer != kYesToAll && answer != kSkipExisting) {
-      if (programRunning()) {
+      if (commandProcessorState().programRunning) {
         answer = ui::kAnswerYes;
       } else {
         const std::string question = asciiUpperCopy(baseFileName(entry_.name)) +

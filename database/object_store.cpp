@@ -30,8 +30,6 @@ constexpr int32_t kIllegalName = 829;
 // The question's text field.
 constexpr int32_t kQuestionText = 1811;
 
-bool programRunning() { return commandProcessorState().programRunning; }
-
 bool isNumericSeries(const nobject& object) { return object.typeCode() == typecode::kSeries; }
 
 std::string baseNameOf(const vstring& path) {
@@ -164,7 +162,7 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
     name = shortenStoreFileName(name);
     name = makeFilePath(name, vstring(defaultStoreExtension(object.typeCode())), vstring());
   }
-  const bool running = programRunning();
+  const bool running = commandProcessorState().programRunning;
   const bool overwrite =
       mode == transfer::kReplaceAll || (!isNumericSeries(object) && (running || mode == transfer::kMerge));
   int32_t stored = storeToDatabase(object, name, database, overwrite);

@@ -24,8 +24,6 @@ constexpr int32_t kKeptFailureLimit = 1000;
 constexpr int32_t kAlphaKind = 15;
 constexpr int32_t kNumericKind = 44;
 
-bool programRunning() { return commandProcessorState().programRunning; }
-
 std::vector<std::string> wordsOf(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> out;
@@ -209,7 +207,7 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
   expandedName = replaceStars(pattern, sourceName);
   currentAnswer = lastAnswer;
   if (currentAnswer != transfer::kNoDialog && currentAnswer != transfer::kYesToAll && ask &&
-      !programRunning()) {
+      !commandProcessorState().programRunning) {
     // The rename dialog belongs to the paste-special dialogs, which take
     // their defaults until they exist: "OK" with the pattern unchanged.
     lastAnswer = currentAnswer = transfer::kYes;
@@ -227,11 +225,11 @@ vstring TransferState::destinationName() {
 bool TransferState::confirmReplace(const nobject& existing, const vstring& name, bool mergeAllowed) {
   if (!existing.isChangeable()) {
     threadErrorSetWithTexts(errorcode::kCannotOverwrite, name, vstring());
-    if (!programRunning()) showThreadError();
+    if (!commandProcessorState().programRunning) showThreadError();
     return false;
   }
   if (mode == transfer::kReplaceAll || mode == transfer::kMerge || mode == transfer::kUpdate) return true;
-  if (programRunning()) {
+  if (commandProcessorState().programRunning) {
     mode = transfer::kReplaceAll;
     return true;
   }

@@ -3,7 +3,15 @@
 // user agrees on the last bit. Each is the double nearest to its formula
 // evaluated as stated beside it; the tests recompute them.
 
+#include <limits>
+
 namespace tamrix {
+
+// pi, 3.141592653589793.
+inline constexpr double kPi = 3.141592653589793;
+// The positive quiet NaN of the C library, which is not the bits of NA
+// (runtime/missing_value.h): the tabulations' empty cells and results.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // ln(2 pi) with pi the double 3.141592653589793 (not the exact ln 2 pi, which
 // rounds one unit higher): state-space filtering, system and multivariate

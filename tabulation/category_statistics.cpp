@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "tabulation/cell_statistics.h"
 #include "tabulation/multi_key_sort.h"
@@ -12,8 +13,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<uint8_t> maskOfBits(int32_t bits, int32_t dims) {
   std::vector<uint8_t> mask(static_cast<size_t>(dims));

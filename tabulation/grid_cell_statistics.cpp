@@ -7,12 +7,11 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/global_constants.h"
 #include "tabulation/contraction.h"
 
 namespace tamrix {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool carriesTotals(std::span<const int32_t> dimFlags, size_t d, uint32_t mask) {
   return d < dimFlags.size() && (static_cast<uint32_t>(dimFlags[d]) & mask) != 0;

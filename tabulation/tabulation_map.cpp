@@ -12,20 +12,19 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
-#include "tabulation/multi_key_sort.h"
 #include "runtime/program_state.h"
 #include "runtime/sample_observations.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/value_label_lookup.h"
+#include "tabulation/multi_key_sort.h"
 
 namespace tamrix {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 vstring& temporaryOf(std::string_view text) {
   vstring& out = nextTempString();

@@ -9,12 +9,12 @@
 namespace tamrix {
 namespace {
 
-struct BoundFlag {
+struct StatByFlag {
   int32_t id;
   bool ByStatOptions::*field;
 };
 
-constexpr std::array<BoundFlag, 19> kFlags{{
+constexpr std::array<StatByFlag, 19> kStatByFlags{{
     {bygroupdlg::kMean, &ByStatOptions::mean},
     {bygroupdlg::kSum, &ByStatOptions::sum},
     {bygroupdlg::kMedian, &ByStatOptions::median},
@@ -42,7 +42,7 @@ bool runByGroupDialog(ByStatOptions& o) {
   using namespace bygroupdlg;
   ui::DialogRequest request;
   request.templateName = kTemplate;
-  for (const BoundFlag& f : kFlags) request.values.setNumber(f.id, o.*(f.field) ? 1 : 0);
+  for (const StatByFlag& f : kStatByFlags) request.values.setNumber(f.id, o.*(f.field) ? 1 : 0);
   // The layout radios are one group whose number is the chosen layout.
   request.values.setNumber(kTableLayout, o.tableLayout ? 0 : 1);
   request.values.setText(kClassifiers, o.classifierText);
@@ -53,7 +53,7 @@ bool runByGroupDialog(ByStatOptions& o) {
   request.values.setNumber(kQuantileMethod, o.quantileMethod);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
-  for (const BoundFlag& f : kFlags) o.*(f.field) = answer.values.number(f.id) != 0;
+  for (const StatByFlag& f : kStatByFlags) o.*(f.field) = answer.values.number(f.id) != 0;
   o.tableLayout = answer.values.number(kTableLayout) == 0;
   o.listLayout = !o.tableLayout;
   o.classifierText = answer.values.text(kClassifiers);

@@ -30,7 +30,7 @@ using Descriptor = platform::UniqueFd;
 
 std::string systemPath(std::string_view path) { return platform::cp1252ToUtf8(path); }
 
-std::string_view fileNameOf(std::string_view entryName) {
+std::string_view entryFileName(std::string_view entryName) {
   const size_t slash = entryName.find_last_of("/\\");
   return slash == std::string_view::npos ? entryName : entryName.substr(slash + 1);
 }
@@ -217,7 +217,7 @@ std::unique_ptr<PackageArchive> openPackage(std::string_view path) {
 std::optional<std::string> findPackageEntry(std::string_view path, std::string_view fileName) {
   std::optional<std::string> found;
   (void)walkEntries(path, [&](unzFile, const EntryInfo& entry) {
-    if (asciiEqualsNoCase(fileNameOf(entry.name), fileName)) found = entry.name;
+    if (asciiEqualsNoCase(entryFileName(entry.name), fileName)) found = entry.name;
     return !found;
   });
   return found;
@@ -226,7 +226,7 @@ std::optional<std::string> findPackageEntry(std::string_view path, std::string_v
 std::optional<std::string> readPackageEntry(std::string_view path, std::string_view fileName, size_t maxBytes) {
   std::optional<std::string> bytes;
   (void)walkEntries(path, [&](unzFile archive, const EntryInfo& entry) {
-    if (!asciiEqualsNoCase(fileNameOf(entry.name), fileName)) return true;
+    if (!asciiEqualsNoCase(entryFileName(entry.name), fileName)) return true;
     if (unzOpenCurrentFilePassword(archive, nullptr) != UNZ_OK) return false;
     std::string data;
     std::vector<char> block(kCopyBlock);

@@ -21,16 +21,15 @@
 namespace tamrix {
 namespace {
 
-using namespace platform;
-
 Application* theCurrent = nullptr;
-AutomationWindowHooks windowHooks;
+AutomationWindowHooks applicationWindowHooks;
 OwnReferencesSource ownReferencesSource = nullptr;
 CloseRequestAction closeAction = nullptr;
 std::array<ApplicationMethod, kDispidGetGroupEx + 1> methods{};
 
-const InterfaceDescription& applicationInterface() {
-  static const InterfaceDescription* found = findInterface(tamrixTypeLibrary(), kIidApplication);
+const platform::InterfaceDescription& applicationInterface() {
+  static const platform::InterfaceDescription* found =
+      platform::findInterface(tamrixTypeLibrary(), kIidApplication);
   return *found;
 }
 
@@ -39,12 +38,12 @@ struct ParameterCounts {
   uint32_t required = 0;
   uint32_t passed = 0;
 };
-ParameterCounts parameterCounts(const MethodDescription& method) {
+ParameterCounts parameterCounts(const platform::MethodDescription& method) {
   ParameterCounts counts;
-  for (const ParameterDescription& p : method.parameters) {
-    if ((p.flags & kParamRetval) != 0) continue;
+  for (const platform::ParameterDescription& p : method.parameters) {
+    if ((p.flags & platform::kParamRetval) != 0) continue;
     ++counts.passed;
-    if ((p.flags & kParamOptional) == 0) ++counts.required;
+    if ((p.flags & platform::kParamOptional) == 0) ++counts.required;
   }
   return counts;
 }
@@ -52,7 +51,7 @@ ParameterCounts parameterCounts(const MethodDescription& method) {
 // The source of an error: the registered ProgID, "." and the routine; the
 // routine alone when no ProgID is registered.
 std::string errorSource(std::string_view routine) {
-  const std::optional<std::string> progId = progIdFromClsid(kApplicationClassId);
+  const std::optional<std::string> progId = platform::progIdFromClsid(kApplicationClassId);
   return progId ? *progId + "." + std::string(routine) : std::string(routine);
 }
 
@@ -68,18 +67,18 @@ Application::~Application() {
   if (automationErrorQueue() == this) setAutomationErrorQueue(nullptr);
 }
 
-ComResult Application::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return kComNullPointer;
-  if (iid == kIidUnknown || iid == kIidDispatch || iid == kIidApplication) {
-    *object = static_cast<Dispatch*>(this);
-  } else if (iid == kIidSupportErrorInfo) {
-    *object = static_cast<SupportErrorInfo*>(this);
+platform::ComResult Application::queryInterface(const platform::Guid& iid, void** object) {
+  if (object == nullptr) return platform::kComNullPointer;
+  if (iid == platform::kIidUnknown || iid == platform::kIidDispatch || iid == kIidApplication) {
+    *object = static_cast<platform::Dispatch*>(this);
+  } else if (iid == platform::kIidSupportErrorInfo) {
+    *object = static_cast<platform::SupportErrorInfo*>(this);
   } else {
     *object = nullptr;
-    return kComNoInterface;
+    return platform::kComNoInterface;
   }
   addRef();
-  return kComOk;
+  return platform::kComOk;
 }
 
 uint32_t Application::release() {
@@ -98,31 +97,33 @@ uint32_t Application::release() {
   return static_cast<uint32_t>(left);
 }
 
-ComResult Application::getTypeInfoCount(uint32_t* count) {
-  if (count == nullptr) return kComNullPointer;
+platform::ComResult Application::getTypeInfoCount(uint32_t* count) {
+  if (count == nullptr) return platform::kComNullPointer;
   *count = 1;
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult Application::getTypeInfo(uint32_t, uint32_t, const InterfaceDescription** info) {
-  if (info == nullptr) return kComNullPointer;
+platform::ComResult Application::getTypeInfo(uint32_t, uint32_t,
+                                             const platform::InterfaceDescription** info) {
+  if (info == nullptr) return platform::kComNullPointer;
   *info = &applicationInterface();
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult Application::getIdsOfNames(const Guid&, const char16_t* const* names, uint32_t count, uint32_t,
-                                     int32_t* dispids) {
-  return idsOfNamesFromDescription(applicationInterface(), names, count, dispids);
+platform::ComResult Application::getIdsOfNames(const platform::Guid&, const char16_t* const* names,
+                                               uint32_t count, uint32_t, int32_t* dispids) {
+  return platform::idsOfNamesFromDescription(applicationInterface(), names, count, dispids);
 }
 
-ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, DispatchArguments& arguments,
-                              Variant* result) {
-  const MethodDescription* method = findMethodByDispid(applicationInterface(), dispid);
-  if (method == nullptr) return kComMemberNotFound;
+platform::ComResult Application::invoke(int32_t dispid, const platform::Guid&, uint32_t, uint16_t,
+                                        platform::DispatchArguments& arguments, platform::Variant* result) {
+  const platform::MethodDescription* method = platform::findMethodByDispid(applicationInterface(), dispid);
+  if (method == nullptr) return platform::kComMemberNotFound;
   const ParameterCounts counts = parameterCounts(*method);
-  if (arguments.count < counts.required || arguments.count > counts.passed) return kComBadParameterCount;
-  if (result != nullptr) variantInit(*result);
-  if (!failure_.empty()) return reportError(kComFailed, method->name, "%s", failure_.c_str());
+  if (arguments.count < counts.required || arguments.count > counts.passed)
+    return platform::kComBadParameterCount;
+  if (result != nullptr) platform::variantInit(*result);
+  if (!failure_.empty()) return reportError(platform::kComFailed, method->name, "%s", failure_.c_str());
   switch (dispid) {
     case kDispidShow: return show();
     case kDispidHide: return hide();
@@ -130,11 +131,12 @@ ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, D
     case kDispidHideLog: return hideLog();
     case kDispidRun: {
       // A null text is the empty one.
-      Variant text;
-      variantInit(text);
-      if (comFailed(variantChangeType(text, arguments.values[0], kVtBstr))) return kComTypeMismatch;
-      const std::string command = text.bstr != nullptr ? bstrToText(text.bstr) : std::string();
-      (void)variantClear(text);
+      platform::Variant text;
+      platform::variantInit(text);
+      if (platform::comFailed(platform::variantChangeType(text, arguments.values[0], platform::kVtBstr)))
+        return platform::kComTypeMismatch;
+      const std::string command = text.bstr != nullptr ? platform::bstrToText(text.bstr) : std::string();
+      (void)platform::variantClear(text);
       return run(command);
     }
     default:
@@ -142,20 +144,20 @@ ComResult Application::invoke(int32_t dispid, const Guid&, uint32_t, uint16_t, D
   }
   const ApplicationMethod served = methods[static_cast<size_t>(dispid)];
   // A data member whose part of the program is not in this build.
-  if (served == nullptr) return kComNotImplemented;
-  const ComResult outcome = served(*this, arguments, result);
+  if (served == nullptr) return platform::kComNotImplemented;
+  const platform::ComResult outcome = served(*this, arguments, result);
   // The client learns which of its calls failed: the source names the
   // member, whichever routine inside it refused.
-  if (comFailed(outcome)) {
-    if (std::optional<ErrorInfoRecord> error = comTakeErrorInfo()) {
-      comSetErrorInfo(error->description, errorSource(method->name), error->iid);
+  if (platform::comFailed(outcome)) {
+    if (std::optional<platform::ErrorInfoRecord> error = platform::comTakeErrorInfo()) {
+      platform::comSetErrorInfo(error->description, errorSource(method->name), error->iid);
     }
   }
   return outcome;
 }
 
-ComResult Application::interfaceSupportsErrorInfo(const Guid& iid) {
-  return iid == kIidApplication ? kComOk : kComFailed;
+platform::ComResult Application::interfaceSupportsErrorInfo(const platform::Guid& iid) {
+  return iid == kIidApplication ? platform::kComOk : platform::kComFailed;
 }
 
 bool Application::lastErrorIsSyntaxOrUndefined() const {
@@ -164,7 +166,8 @@ bool Application::lastErrorIsSyntaxOrUndefined() const {
   return newest.find("Syntax error in") != std::string::npos || newest.find("is not defined in") != std::string::npos;
 }
 
-ComResult Application::reportError(ComResult result, std::string_view source, const char* format, ...) {
+platform::ComResult Application::reportError(platform::ComResult result, std::string_view source,
+                                             const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   va_list measure;
@@ -177,16 +180,16 @@ ComResult Application::reportError(ComResult result, std::string_view source, co
 
   logError(message);
   lastErrorText_ = message;
-  comSetErrorInfo(message, errorSource(source), kIidApplication);
+  platform::comSetErrorInfo(message, errorSource(source), kIidApplication);
   return result;
 }
 
-ComResult Application::reportCollectedErrors(std::string_view source, bool setErrorInfo) {
-  if (messages_.empty()) return kComOk;
+platform::ComResult Application::reportCollectedErrors(std::string_view source, bool setErrorInfo) {
+  if (messages_.empty()) return platform::kComOk;
   const std::string newest = messages_.front();
-  ComResult result = kComFailed;
+  platform::ComResult result = platform::kComFailed;
   if (setErrorInfo) {
-    result = reportError(kComFailed, source, "%s", newest.c_str());
+    result = reportError(platform::kComFailed, source, "%s", newest.c_str());
   } else {
     lastErrorText_ = newest;
   }
@@ -195,53 +198,55 @@ ComResult Application::reportCollectedErrors(std::string_view source, bool setEr
   return result;
 }
 
-ComResult Application::show() {
+platform::ComResult Application::show() {
   BusyGuard guard(true);
-  if (automationBusy()) return reportError(kComFailed, "Show", "%s", kBusyText.data());
-  if (!ui::mainFrameVisible() && windowHooks.showFrame != nullptr) {
-    if (windowHooks.refreshActiveWindow != nullptr) windowHooks.refreshActiveWindow();
-    windowHooks.showFrame(true);
+  if (automationBusy()) return reportError(platform::kComFailed, "Show", "%s", kBusyText.data());
+  if (!ui::mainFrameVisible() && applicationWindowHooks.showFrame != nullptr) {
+    if (applicationWindowHooks.refreshActiveWindow != nullptr) applicationWindowHooks.refreshActiveWindow();
+    applicationWindowHooks.showFrame(true);
     lockAutomationApplication();
   }
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult Application::hide() {
+platform::ComResult Application::hide() {
   BusyGuard guard(true);
-  if (automationBusy()) return reportError(kComFailed, "Hide", "%s", kBusyText.data());
-  if (ui::mainFrameVisible() && windowHooks.showFrame != nullptr) {
-    windowHooks.showFrame(false);
+  if (automationBusy()) return reportError(platform::kComFailed, "Hide", "%s", kBusyText.data());
+  if (ui::mainFrameVisible() && applicationWindowHooks.showFrame != nullptr) {
+    applicationWindowHooks.showFrame(false);
     unlockAutomationApplication();
   }
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult Application::run(std::string_view command) {
-  if (automationBusy()) return reportError(kComFailed, "Run", "%s", kBusyText.data());
+platform::ComResult Application::run(std::string_view command) {
+  if (automationBusy()) return reportError(platform::kComFailed, "Run", "%s", kBusyText.data());
   BusyGuard guard(false);
   // What was collected outside a call is not this call's failure.
   messages_.clear();
   // The command window's entry: a text ending in " _" is held and joined
   // with the next one; a complete line runs as one line of the interpreter.
   enterTypedLine(vstring(std::string(command).c_str()));
-  if (ui::mainFrameVisible() && windowHooks.refreshActiveWindow != nullptr) windowHooks.refreshActiveWindow();
+  if (ui::mainFrameVisible() && applicationWindowHooks.refreshActiveWindow != nullptr)
+    applicationWindowHooks.refreshActiveWindow();
   return reportCollectedErrors("Run", true);
 }
 
-ComResult Application::showLog() {
-  if (log_ != nullptr) return kComOk;
+platform::ComResult Application::showLog() {
+  if (log_ != nullptr) return platform::kComOk;
   log_ = std::make_unique<CoAppMessageLog>(*this);
   log_->beginLogging(false);
-  if (windowHooks.openLogWindow != nullptr) logWindow_ = windowHooks.openLogWindow(*log_);
-  return kComOk;
+  if (applicationWindowHooks.openLogWindow != nullptr)
+    logWindow_ = applicationWindowHooks.openLogWindow(*log_);
+  return platform::kComOk;
 }
 
-ComResult Application::hideLog() {
-  if (log_ == nullptr) return kComOk;
+platform::ComResult Application::hideLog() {
+  if (log_ == nullptr) return platform::kComOk;
   std::unique_ptr<CoAppMessageLog> gone = std::move(log_);
   logWindow_ = nullptr;
-  if (windowHooks.closeLogWindow != nullptr) windowHooks.closeLogWindow(*gone);
-  return kComOk;
+  if (applicationWindowHooks.closeLogWindow != nullptr) applicationWindowHooks.closeLogWindow(*gone);
+  return platform::kComOk;
 }
 
 void Application::logCall(std::string_view text) {
@@ -276,11 +281,12 @@ void registerApplicationMethod(int32_t dispid, ApplicationMethod method) {
 }
 
 AutomationWindowHooks installAutomationWindowHooks(AutomationWindowHooks hooks) {
-  return std::exchange(windowHooks, hooks);
+  return std::exchange(applicationWindowHooks, hooks);
 }
 
 void raiseVisibleMainFrame() {
-  if (ui::mainFrameVisible() && windowHooks.raiseFrame != nullptr) windowHooks.raiseFrame();
+  if (ui::mainFrameVisible() && applicationWindowHooks.raiseFrame != nullptr)
+    applicationWindowHooks.raiseFrame();
 }
 
 void automationLogWindowClosed(const void* window) {
@@ -304,9 +310,9 @@ void setAutomationCloseRequest() {
 namespace {
 
 std::string enumeratorText(std::string_view enumeration, int32_t value) {
-  for (const EnumDescription& e : tamrixTypeLibrary().enumerations) {
+  for (const platform::EnumDescription& e : tamrixTypeLibrary().enumerations) {
     if (e.name != enumeration) continue;
-    for (const EnumMember& m : e.members) {
+    for (const platform::EnumMember& m : e.members) {
       if (m.value == value) return std::string(m.name);
     }
   }

@@ -16,7 +16,8 @@
 namespace tamrix {
 namespace {
 
-using namespace serprop;
+using serprop::kDatabaseLink, serprop::kFormula, serprop::kInvalidTextWidth, serprop::kNumericData,
+    serprop::kPropagateBit;
 
 std::string trimmedCopy(const std::string& text) {
   size_t a = 0;

@@ -10,11 +10,10 @@
 #include "dbengine/model/header_calendar.h"
 #include "dbengine/model/header_text.h"
 #include "runtime/dates/date_arithmetic.h"
+#include "runtime/global_constants.h"
 
 namespace tamrix {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool doublesMatch(double x, double y) {
   if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);

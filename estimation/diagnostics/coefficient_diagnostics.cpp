@@ -35,8 +35,6 @@
 namespace tamrix {
 namespace {
 
-using namespace diagtable;
-
 constexpr int32_t kCointegratingMethod = 20;
 constexpr int32_t kLeastSquaresMethod = 1;
 constexpr int32_t kArmaNotAllowedError = 31;
@@ -44,7 +42,7 @@ constexpr int32_t kNotByListError = 1924;
 constexpr const char* kLevelSubject = "for significance levels";
 
 bool hasOption(std::span<const vstring> options, const char* word) {
-  const auto slots = optionSlots(options);
+  const auto slots = diagtable::optionSlots(options);
   return optionPresent(word, slots.data(), kCommandOptionSlots);
 }
 
@@ -110,7 +108,7 @@ ConfidenceIntervalSettings& confidenceIntervalSettings() {
 
 Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
                               const std::span<const vstring>* options) {
-  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
+  if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
   if (equation.mainMethod() == kCointegratingMethod) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
@@ -135,7 +133,7 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
     rememberLevels(text);
   }
   if (wantDialog) {
-    const auto slots = optionSlots(list);
+    const auto slots = diagtable::optionSlots(list);
     if (promptAllowed(options != nullptr ? slots.data() : nullptr) && !askLevels(working)) return nullptr;
   }
   if (threadErrorPending()) return nullptr;
@@ -148,18 +146,18 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   }
   const auto h = static_cast<int32_t>(levels.size());
 
-  EqHandler* handler = diagnosticHandler(equation);
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
   if (handler == nullptr) return nullptr;
   const int32_t columns = paired ? 3 * h + 2 : 2 * h + 2;
   std::unique_ptr<DenseTable> table =
-      makeDiagnosticTable(columns, k + 10, 100, "Coefficient Confidence Intervals");
+      diagtable::makeDiagnosticTable(columns, k + 10, 100, "Coefficient Confidence Intervals");
   int32_t r = 1;
-  if (table != nullptr) writeSampleHeader(*table, *handler, r, true);
+  if (table != nullptr) diagtable::writeSampleHeader(*table, *handler, r, true);
   equation.discardEstimationState();
   if (table == nullptr || threadErrorPending()) return nullptr;
 
   const double df = static_cast<double>(n - k);
-  const std::vector<std::string> labels = coefficientLabels(equation, k);
+  const std::vector<std::string> labels = diagtable::coefficientLabels(equation, k);
   std::vector<double> low(static_cast<size_t>(k) * h), high(static_cast<size_t>(k) * h);
   for (int32_t j = 0; j < k; ++j) {
     const double b = estimates.values()[static_cast<size_t>(j)];
@@ -176,52 +174,55 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   if (paired) {
     for (int32_t i = 0; i < h; ++i) {
       table->setColumnWidth(2 + 3 * i, 20);
-      putText(*table, 3 + 3 * i, r, levelHeading(levels[static_cast<size_t>(i)]), kCentre);
+      diagtable::putText(*table, 3 + 3 * i, r, levelHeading(levels[static_cast<size_t>(i)]),
+                         diagtable::kCentre);
       table->mergeCells(3 + 3 * i, 4 + 3 * i, 3 + 3 * i, r);
-      putText(*table, 3 + 3 * i, r + 1, "Low", kCentre);
-      putText(*table, 4 + 3 * i, r + 1, "High", kCentre);
+      diagtable::putText(*table, 3 + 3 * i, r + 1, "Low", diagtable::kCentre);
+      diagtable::putText(*table, 4 + 3 * i, r + 1, "High", diagtable::kCentre);
     }
-    putText(*table, 0, r + 1, "Variable", kCentre);
-    putText(*table, 1, r + 1, "Coefficient", kCentre);
+    diagtable::putText(*table, 0, r + 1, "Variable", diagtable::kCentre);
+    diagtable::putText(*table, 1, r + 1, "Coefficient", diagtable::kCentre);
     r += 2;
-    ruleRow(*table, r);
+    diagtable::ruleRow(*table, r);
     for (int32_t j = 0; j < k; ++j, ++r) {
-      putText(*table, 0, r, labels[static_cast<size_t>(j)], kCentre);
-      putNumber(*table, 1, r, estimates.values()[static_cast<size_t>(j)]);
+      diagtable::putText(*table, 0, r, labels[static_cast<size_t>(j)], diagtable::kCentre);
+      diagtable::putNumber(*table, 1, r, estimates.values()[static_cast<size_t>(j)]);
       for (int32_t i = 0; i < h; ++i) {
-        putNumber(*table, 3 + 3 * i, r, low[static_cast<size_t>(j) * h + i]);
-        putNumber(*table, 4 + 3 * i, r, high[static_cast<size_t>(j) * h + i]);
+        diagtable::putNumber(*table, 3 + 3 * i, r, low[static_cast<size_t>(j) * h + i]);
+        diagtable::putNumber(*table, 4 + 3 * i, r, high[static_cast<size_t>(j) * h + i]);
       }
     }
   } else {
     // Levels ascend: the widest interval stands outermost on both sides.
-    putText(*table, 0, r, "Variable", kCentre);
+    diagtable::putText(*table, 0, r, "Variable", diagtable::kCentre);
     for (int32_t i = 0; i < h; ++i) {
-      putText(*table, 1 + i, r, levelHeading(levels[static_cast<size_t>(h - 1 - i)]), kCentre);
-      putText(*table, h + 2 + i, r, levelHeading(levels[static_cast<size_t>(i)]), kCentre);
+      diagtable::putText(*table, 1 + i, r, levelHeading(levels[static_cast<size_t>(h - 1 - i)]),
+                         diagtable::kCentre);
+      diagtable::putText(*table, h + 2 + i, r, levelHeading(levels[static_cast<size_t>(i)]),
+                         diagtable::kCentre);
     }
-    putText(*table, h + 1, r, "Coefficient", kCentre);
+    diagtable::putText(*table, h + 1, r, "Coefficient", diagtable::kCentre);
     ++r;
-    ruleRow(*table, r);
+    diagtable::ruleRow(*table, r);
     for (int32_t j = 0; j < k; ++j, ++r) {
-      putText(*table, 0, r, labels[static_cast<size_t>(j)], kCentre);
+      diagtable::putText(*table, 0, r, labels[static_cast<size_t>(j)], diagtable::kCentre);
       for (int32_t i = 0; i < h; ++i) {
-        putNumber(*table, 1 + i, r, low[static_cast<size_t>(j) * h + (h - 1 - i)]);
-        putNumber(*table, h + 2 + i, r, high[static_cast<size_t>(j) * h + i]);
+        diagtable::putNumber(*table, 1 + i, r, low[static_cast<size_t>(j) * h + (h - 1 - i)]);
+        diagtable::putNumber(*table, h + 2 + i, r, high[static_cast<size_t>(j) * h + i]);
       }
-      putNumber(*table, h + 1, r, estimates.values()[static_cast<size_t>(j)]);
+      diagtable::putNumber(*table, h + 1, r, estimates.values()[static_cast<size_t>(j)]);
     }
   }
-  ruleRow(*table, r);
-  finishTable(*table, r);
+  diagtable::ruleRow(*table, r);
+  diagtable::finishTable(*table, r);
   return threadErrorPending() ? nullptr : table.release();
 }
 
 int32_t computeVarianceInflationFactors(Equation& equation, std::vector<double>& result) {
-  if (threadErrorPending() || !hasEstimates(equation)) return -1;
+  if (threadErrorPending() || !diagtable::hasEstimates(equation)) return -1;
   const EqEstimates& estimates = *equation.estimates();
   const int32_t k = estimates.coefficientCount();
-  EqHandler* handler = diagnosticHandler(equation);
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
   if (handler == nullptr) return -1;
   const int32_t c = handler->constantCoefIndex();
   equation.discardEstimationState();
@@ -247,41 +248,42 @@ int32_t computeVarianceInflationFactors(Equation& equation, std::vector<double>&
 }
 
 Table* varianceInflationView(Equation& equation) {
-  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
+  if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
   const EqEstimates& estimates = *equation.estimates();
   const int32_t k = estimates.coefficientCount();
-  EqHandler* handler = diagnosticHandler(equation);
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
   if (handler == nullptr) return nullptr;
   const bool hasConstant = handler->constantCoefIndex() >= 0;
-  std::unique_ptr<DenseTable> table = makeDiagnosticTable(4, k + 10, 110, "Variance Inflation Factors");
+  std::unique_ptr<DenseTable> table =
+      diagtable::makeDiagnosticTable(4, k + 10, 110, "Variance Inflation Factors");
   int32_t r = 1;
-  if (table != nullptr) writeSampleHeader(*table, *handler, r, true);
+  if (table != nullptr) diagtable::writeSampleHeader(*table, *handler, r, true);
   equation.discardEstimationState();
   if (table == nullptr || threadErrorPending()) return nullptr;
   std::vector<double> factors;
   if (computeVarianceInflationFactors(equation, factors) != 0) return nullptr;
 
-  putText(*table, 1, r, "Coefficient", kCentre);
-  putText(*table, 2, r, "Uncentered", kCentre);
-  putText(*table, 0, r + 1, "Variable", kCentre);
-  putText(*table, 1, r + 1, "Variance", kCentre);
-  putText(*table, 2, r + 1, "VIF", kCentre);
+  diagtable::putText(*table, 1, r, "Coefficient", diagtable::kCentre);
+  diagtable::putText(*table, 2, r, "Uncentered", diagtable::kCentre);
+  diagtable::putText(*table, 0, r + 1, "Variable", diagtable::kCentre);
+  diagtable::putText(*table, 1, r + 1, "Variance", diagtable::kCentre);
+  diagtable::putText(*table, 2, r + 1, "VIF", diagtable::kCentre);
   if (hasConstant) {
-    putText(*table, 3, r, "Centered", kCentre);
-    putText(*table, 3, r + 1, "VIF", kCentre);
+    diagtable::putText(*table, 3, r, "Centered", diagtable::kCentre);
+    diagtable::putText(*table, 3, r + 1, "VIF", diagtable::kCentre);
   }
   r += 2;
-  ruleRow(*table, r);
-  const std::vector<std::string> labels = coefficientLabels(equation, k);
+  diagtable::ruleRow(*table, r);
+  const std::vector<std::string> labels = diagtable::coefficientLabels(equation, k);
   for (int32_t j = 0; j < k; ++j, ++r) {
     const double v = estimates.covariance(j, j);
-    putText(*table, 0, r, labels[static_cast<size_t>(j)], kCentre);
-    putNumber(*table, 1, r, isNA(v) || v < 0.0 ? NA : v);
-    putNumber(*table, 2, r, factors[static_cast<size_t>(j) * 2]);
-    if (hasConstant) putNumber(*table, 3, r, factors[static_cast<size_t>(j) * 2 + 1]);
+    diagtable::putText(*table, 0, r, labels[static_cast<size_t>(j)], diagtable::kCentre);
+    diagtable::putNumber(*table, 1, r, isNA(v) || v < 0.0 ? NA : v);
+    diagtable::putNumber(*table, 2, r, factors[static_cast<size_t>(j) * 2]);
+    if (hasConstant) diagtable::putNumber(*table, 3, r, factors[static_cast<size_t>(j) * 2 + 1]);
   }
-  ruleRow(*table, r);
-  finishTable(*table, r);
+  diagtable::ruleRow(*table, r);
+  diagtable::finishTable(*table, r);
   return threadErrorPending() ? nullptr : table.release();
 }
 
@@ -298,7 +300,7 @@ bool scalableEquation(Equation& equation, EqHandler& handler) {
     threadErrorSet(kNotByListError);
     return false;
   }
-  if (hasArmaTerms(equation)) {
+  if (diagtable::hasArmaTerms(equation)) {
     threadErrorSet(kArmaNotAllowedError);
     return false;
   }
@@ -308,8 +310,8 @@ bool scalableEquation(Equation& equation, EqHandler& handler) {
 }  // namespace
 
 int32_t computeScaledCoefficients(Equation& equation, std::vector<double>& result) {
-  if (threadErrorPending() || !hasEstimates(equation)) return -1;
-  EqHandler* handler = diagnosticHandler(equation);
+  if (threadErrorPending() || !diagtable::hasEstimates(equation)) return -1;
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
   if (handler == nullptr || !scalableEquation(equation, *handler)) {
     equation.discardEstimationState();
     return -1;
@@ -355,45 +357,45 @@ int32_t computeScaledCoefficients(Equation& equation, std::vector<double>& resul
 }
 
 Table* scaledCoefficientsView(Equation& equation) {
-  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
+  if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
   if (equation.mainMethod() != kLeastSquaresMethod) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   const EqEstimates& estimates = *equation.estimates();
   const int32_t k = estimates.coefficientCount();
-  EqHandler* handler = diagnosticHandler(equation);
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
   if (handler == nullptr || !scalableEquation(equation, *handler)) {
     equation.discardEstimationState();
     return nullptr;
   }
-  std::unique_ptr<DenseTable> table = makeDiagnosticTable(4, k + 10, 120, "Scaled Coefficients");
+  std::unique_ptr<DenseTable> table = diagtable::makeDiagnosticTable(4, k + 10, 120, "Scaled Coefficients");
   int32_t r = 1;
-  if (table != nullptr) writeSampleHeader(*table, *handler, r, true);
+  if (table != nullptr) diagtable::writeSampleHeader(*table, *handler, r, true);
   equation.discardEstimationState();
   if (table == nullptr || threadErrorPending()) return nullptr;
   std::vector<double> scaled;
   if (computeScaledCoefficients(equation, scaled) != 0) return nullptr;
 
-  putText(*table, 2, r, "Standardized", kCentre);
-  putText(*table, 3, r, "Elasticity", kCentre);
-  putText(*table, 0, r + 1, "Variable", kCentre);
-  putText(*table, 1, r + 1, "Coefficient", kCentre);
-  putText(*table, 2, r + 1, "Coefficient", kCentre);
-  putText(*table, 3, r + 1, "at Means", kCentre);
+  diagtable::putText(*table, 2, r, "Standardized", diagtable::kCentre);
+  diagtable::putText(*table, 3, r, "Elasticity", diagtable::kCentre);
+  diagtable::putText(*table, 0, r + 1, "Variable", diagtable::kCentre);
+  diagtable::putText(*table, 1, r + 1, "Coefficient", diagtable::kCentre);
+  diagtable::putText(*table, 2, r + 1, "Coefficient", diagtable::kCentre);
+  diagtable::putText(*table, 3, r + 1, "at Means", diagtable::kCentre);
   r += 2;
-  ruleRow(*table, r);
-  const std::vector<std::string> labels = coefficientLabels(equation, k);
+  diagtable::ruleRow(*table, r);
+  const std::vector<std::string> labels = diagtable::coefficientLabels(equation, k);
   // An exact zero (the constant's standardized coefficient) says nothing.
   auto shown = [](double x) { return x == 0.0 ? NA : x; };
   for (int32_t j = 0; j < k && static_cast<size_t>(j) * 2 + 1 < scaled.size(); ++j, ++r) {
-    putText(*table, 0, r, labels[static_cast<size_t>(j)], kCentre);
-    putNumber(*table, 1, r, estimates.values()[static_cast<size_t>(j)]);
-    putNumber(*table, 2, r, shown(scaled[static_cast<size_t>(j) * 2]));
-    putNumber(*table, 3, r, shown(scaled[static_cast<size_t>(j) * 2 + 1]));
+    diagtable::putText(*table, 0, r, labels[static_cast<size_t>(j)], diagtable::kCentre);
+    diagtable::putNumber(*table, 1, r, estimates.values()[static_cast<size_t>(j)]);
+    diagtable::putNumber(*table, 2, r, shown(scaled[static_cast<size_t>(j) * 2]));
+    diagtable::putNumber(*table, 3, r, shown(scaled[static_cast<size_t>(j) * 2 + 1]));
   }
-  ruleRow(*table, r);
-  finishTable(*table, r);
+  diagtable::ruleRow(*table, r);
+  diagtable::finishTable(*table, r);
   return threadErrorPending() ? nullptr : table.release();
 }
 
@@ -415,10 +417,10 @@ void varianceDecompositionProportions(std::vector<double>& p, const std::vector<
 }
 
 Table* coefVarianceDecompositionView(Equation& equation) {
-  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
+  if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
   const EqEstimates& estimates = *equation.estimates();
   const int32_t k = estimates.coefficientCount();
-  EqHandler* handler = diagnosticHandler(equation);
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
   if (handler == nullptr) return nullptr;
 
   std::vector<double> packed = packedCovariance(estimates);
@@ -441,46 +443,49 @@ Table* coefVarianceDecompositionView(Equation& equation) {
   std::vector<double> p = e;
   varianceDecompositionProportions(p, values, 0);
 
-  std::unique_ptr<DenseTable> table =
-      makeDiagnosticTable(std::max(k + 1, 3), 2 * k + 30, 100, "Coefficient Variance Decomposition");
+  std::unique_ptr<DenseTable> table = diagtable::makeDiagnosticTable(std::max(k + 1, 3), 2 * k + 30, 100,
+                                                                     "Coefficient Variance Decomposition");
   int32_t r = 1;
-  if (table != nullptr) writeSampleHeader(*table, *handler, r, false);
+  if (table != nullptr) diagtable::writeSampleHeader(*table, *handler, r, false);
   equation.discardEstimationState();
   if (table == nullptr || threadErrorPending()) return nullptr;
   ++r;
-  ruleRow(*table, r);
-  putText(*table, 0, r, "Eigenvalues", kLeft);
-  putText(*table, 0, r + 1, "Condition", kLeft);
+  diagtable::ruleRow(*table, r);
+  diagtable::putText(*table, 0, r, "Eigenvalues", diagtable::kLeft);
+  diagtable::putText(*table, 0, r + 1, "Condition", diagtable::kLeft);
   for (int32_t i = 0; i < k; ++i) {
-    putNumber(*table, 1 + i, r, values[static_cast<size_t>(i)]);
-    putNumber(*table, 1 + i, r + 1, values[static_cast<size_t>(k - 1)] / values[static_cast<size_t>(i)]);
+    diagtable::putNumber(*table, 1 + i, r, values[static_cast<size_t>(i)]);
+    diagtable::putNumber(*table, 1 + i, r + 1,
+                         values[static_cast<size_t>(k - 1)] / values[static_cast<size_t>(i)]);
   }
   r += 2;
-  ruleRow(*table, r);
+  diagtable::ruleRow(*table, r);
 
-  const std::vector<std::string> labels = coefficientLabels(equation, k);
+  const std::vector<std::string> labels = diagtable::coefficientLabels(equation, k);
   auto block = [&](const char* heading, int32_t justification, const std::vector<double>& columns) {
     ++r;
-    putText(*table, 0, r++, heading, justification);
-    ruleRow(*table, r);
+    diagtable::putText(*table, 0, r++, heading, justification);
+    diagtable::ruleRow(*table, r);
     if (k > 0) {
-      putText(*table, 1, r, "Associated Eigenvalue", kCentre);
+      diagtable::putText(*table, 1, r, "Associated Eigenvalue", diagtable::kCentre);
       table->mergeCells(1, k, 1, r);
     }
     ++r;
-    putText(*table, 0, r, "Variable", kCentre);
-    for (int32_t i = 0; i < k; ++i) putText(*table, 1 + i, r, std::to_string(i + 1), kCentre);
+    diagtable::putText(*table, 0, r, "Variable", diagtable::kCentre);
+    for (int32_t i = 0; i < k; ++i)
+      diagtable::putText(*table, 1 + i, r, std::to_string(i + 1), diagtable::kCentre);
     ++r;
-    ruleRow(*table, r);
+    diagtable::ruleRow(*table, r);
     for (int32_t j = 0; j < k; ++j, ++r) {
-      putText(*table, 0, r, labels[static_cast<size_t>(j)], kCentre);
-      for (int32_t i = 0; i < k; ++i) putNumber(*table, 1 + i, r, columns[static_cast<size_t>(i) * k + j]);
+      diagtable::putText(*table, 0, r, labels[static_cast<size_t>(j)], diagtable::kCentre);
+      for (int32_t i = 0; i < k; ++i)
+        diagtable::putNumber(*table, 1 + i, r, columns[static_cast<size_t>(i) * k + j]);
     }
-    ruleRow(*table, r);
+    diagtable::ruleRow(*table, r);
   };
-  block("Variance Decomposition Proportions", kCentre, p);
-  block("Eigenvectors", kLeft, e);
-  finishTable(*table, r);
+  block("Variance Decomposition Proportions", diagtable::kCentre, p);
+  block("Eigenvectors", diagtable::kLeft, e);
+  diagtable::finishTable(*table, r);
   return threadErrorPending() ? nullptr : table.release();
 }
 

@@ -36,8 +36,6 @@
 namespace tamrix {
 namespace {
 
-using namespace diagtable;
-
 constexpr int32_t kLeastSquaresMethod = 1;
 constexpr int32_t kNoOutputError = 1926;
 constexpr int32_t kRight = 2;
@@ -91,7 +89,7 @@ void InfluenceOptions::init(std::span<const vstring>* options, const std::string
 
 int32_t InfluenceOptions::parse(const std::string* arguments, std::span<const vstring>* options) {
   if (options != nullptr) {
-    const auto slots = optionSlots(*options);
+    const auto slots = diagtable::optionSlots(*options);
     const vstring* o = slots.data();
     dfbetas = optionPresent("DODFBETAS", o, kCommandOptionSlots) ? 1 : 0;
     const int32_t all = dfbetas != 0 ? 0 : 1;
@@ -389,7 +387,7 @@ bool readInfluenceSettings(const std::string& arguments, std::span<const vstring
   settings.init(nullptr, nullptr);
   copyRememberedInfluenceFields(settings, rememberedInfluenceOptions());
   if (options != nullptr) (void)settings.parse(&arguments, options);
-  const auto slots = optionSlots(options != nullptr ? *options : std::span<const vstring>());
+  const auto slots = diagtable::optionSlots(options != nullptr ? *options : std::span<const vstring>());
   const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
   if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
       (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
@@ -563,15 +561,15 @@ void writeInfluenceTable(DenseTable& table, int32_t& r, const InfluenceOptions& 
   };
   auto label = [&](int32_t i) { return std::string(smpl.obsLabel(rows.observations[static_cast<size_t>(i)]).view()); };
   if (anyMain) {
-    putText(table, 0, 0, "Influence Statistics", kLeft);
-    putText(table, 0, r, "Obs.", kRight);
-    putText(table, 1, r, "Resid.", kRight);
+    diagtable::putText(table, 0, 0, "Influence Statistics", diagtable::kLeft);
+    diagtable::putText(table, 0, r, "Obs.", kRight);
+    diagtable::putText(table, 1, r, "Resid.", kRight);
     for (size_t s = 0; s < selected.size(); ++s)
-      putText(table, 2 + static_cast<int32_t>(s), r, selected[s].heading, kRight);
+      diagtable::putText(table, 2 + static_cast<int32_t>(s), r, selected[s].heading, kRight);
     ++r;
-    ruleRow(table, r);
+    diagtable::ruleRow(table, r);
     for (int32_t i : order) {
-      putText(table, 0, r, label(i), kRight);
+      diagtable::putText(table, 0, r, label(i), kRight);
       putMarked(table, 1, r, rows.e[static_cast<size_t>(i)], false);
       for (size_t s = 0; s < selected.size(); ++s) {
         const double v = rows.stat(i, selected[s].column);
@@ -579,36 +577,37 @@ void writeInfluenceTable(DenseTable& table, int32_t& r, const InfluenceOptions& 
       }
       ++r;
     }
-    ruleRow(table, r);
+    diagtable::ruleRow(table, r);
   }
   if (settings.dfbetas == 0) return;
   if (anyMain) {
     ++r;
-    putText(table, 0, r++, "Scaled Difference in Coefficients (DFBETAS)", kLeft);
-    ruleRow(table, r);
+    diagtable::putText(table, 0, r++, "Scaled Difference in Coefficients (DFBETAS)", diagtable::kLeft);
+    diagtable::ruleRow(table, r);
   } else {
-    putText(table, 0, 0, "Scaled Difference in Coefficients (DFBETAS)", kLeft);
+    diagtable::putText(table, 0, 0, "Scaled Difference in Coefficients (DFBETAS)", diagtable::kLeft);
   }
-  putText(table, 0, r, "Obs.", kRight);
-  for (int32_t j = 0; j < k; ++j) putText(table, 1 + j, r, labels[static_cast<size_t>(j)], kCentre);
+  diagtable::putText(table, 0, r, "Obs.", kRight);
+  for (int32_t j = 0; j < k; ++j)
+    diagtable::putText(table, 1 + j, r, labels[static_cast<size_t>(j)], diagtable::kCentre);
   ++r;
-  ruleRow(table, r);
+  diagtable::ruleRow(table, r);
   for (int32_t i : order) {
-    putText(table, 0, r, label(i), kRight);
+    diagtable::putText(table, 0, r, label(i), kRight);
     for (int32_t j = 0; j < k; ++j) {
       const double v = rows.stat(i, kMainColumns + j);
       putMarked(table, 1 + j, r, v, beyond(kMainColumns + j, v));
     }
     ++r;
   }
-  ruleRow(table, r);
+  diagtable::ruleRow(table, r);
 }
 
 }  // namespace
 
 viewObject* influenceStatisticsView(Equation& equation, const std::string& arguments,
                                     std::span<const vstring>* options, bool dfbetas) {
-  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
+  if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
   if (equation.mainMethod() != kLeastSquaresMethod) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
@@ -631,13 +630,13 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   // The residuals by page observation, from the equation's own rule.
   std::vector<double> residuals;
   if (!equation.fetchResiduals(residuals, nullptr, nullptr, 0)) return nullptr;
-  EqHandler* handler = diagnosticHandler(equation);
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
   if (handler == nullptr) return nullptr;
   // The handler keeps the estimation sample the labels and graphs read; it
   // goes on every way out.
-  EstimationStateGuard discard{equation};
-  const bool listSpec =
-      handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
+  diagtable::EstimationStateGuard discard{equation};
+  const bool listSpec = handler->variables() != nullptr && !handler->isExpressionSpecification() &&
+                        !diagtable::hasArmaTerms(equation);
   sample& smpl = *handler->estimationSample();
   InfluenceRows rows;
   const bool computed = gatherInfluenceRows(equation, *handler, residuals, settings.dfbetas != 0, rows);
@@ -647,15 +646,16 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
     std::vector<std::string> all = words(handler->variableListText());
     regressors.assign(all.size() > 1 ? all.begin() + 1 : all.end(), all.end());
   }
-  const std::vector<std::string> labels = coefficientLabels(equation, k);
+  const std::vector<std::string> labels = diagtable::coefficientLabels(equation, k);
   const int32_t selectedCount =
       settings.rstudent + settings.dffits + settings.dropped + settings.covratio + settings.hat;
   int32_t tableColumns = std::max(4, 2 + (anyMain ? selectedCount : 0));
   if (settings.dfbetas != 0) tableColumns = std::max(tableColumns, k + 1);
   std::unique_ptr<DenseTable> table;
-  if (computed && tableWanted) table = makeDiagnosticTable(tableColumns, 2 * settings.tableRows() + 20, 100, "");
+  if (computed && tableWanted)
+    table = diagtable::makeDiagnosticTable(tableColumns, 2 * settings.tableRows() + 20, 100, "");
   int32_t r = 1;
-  if (table != nullptr) writeSampleHeader(*table, *handler, r, true);
+  if (table != nullptr) diagtable::writeSampleHeader(*table, *handler, r, true);
   if (!computed || threadErrorPending()) return nullptr;
 
   std::vector<std::unique_ptr<series>> unnamed;
@@ -707,7 +707,7 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   // A graph and a table together are shown as one spool: the graph first.
   std::unique_ptr<viewObject> spooledGraph(spooled ? mainGraphObject : nullptr);
   writeInfluenceTable(*table, r, settings, rows, labels, smpl);
-  finishTable(*table, r);
+  diagtable::finishTable(*table, r);
   if (threadErrorPending()) return nullptr;
   if (!spooled) return table.release();
   std::unique_ptr<SpoolViewObject> spool(SpoolViewObject::constructEmpty());

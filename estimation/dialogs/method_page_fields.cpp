@@ -14,7 +14,8 @@
 namespace tamrix {
 namespace {
 
-using namespace methodarea;
+using methodarea::kCountParameterOffset, methodarea::kCountParameterSize, methodarea::kLeftOffset,
+    methodarea::kPointSize, methodarea::kRightOffset;
 
 // Variant codes of the three distribution radios by main code.
 int32_t variantOf(int32_t mainCode, int32_t radio) {

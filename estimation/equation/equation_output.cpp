@@ -24,7 +24,8 @@
 namespace tamrix {
 namespace {
 
-using namespace blockformat;
+using blockformat::kCentre, blockformat::kEightCharacters, blockformat::kLeft, blockformat::kNineCharacters,
+    blockformat::kNoDecimals, blockformat::kRight, blockformat::kRuleBelow;
 
 constexpr int32_t kDefaultWidth = 110;
 

@@ -18,7 +18,8 @@
 namespace tamrix {
 namespace {
 
-using namespace blockformat;
+using blockformat::kCentre, blockformat::kFourDecimals, blockformat::kLeft, blockformat::kNineCharacters,
+    blockformat::kRight;
 
 constexpr int32_t kSecondStageKey = 17;
 constexpr int32_t kCoefficientCountKey = 15;

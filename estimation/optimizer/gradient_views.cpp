@@ -23,7 +23,7 @@
 namespace tamrix {
 namespace {
 
-using namespace blockformat;
+using blockformat::kLeft, blockformat::kNineCharacters, blockformat::kRight;
 
 constexpr int32_t kFirstColumnWidth = 160;
 

@@ -87,7 +87,7 @@ double logDeterminant(const TriangularMatrix& s) {
   return sum;
 }
 
-bool isRandomKind(const TsCxEqSettings& s) { return s.randomEffects != 0; }
+bool randomEffectsChosen(const TsCxEqSettings& s) { return s.randomEffects != 0; }
 
 int32_t pageRowsOf(const PanelEstData& data) { return data.dependent->panelIndex().pageRows(); }
 
@@ -281,7 +281,7 @@ bool PanelEstimatorBase::iterateWeights(bool dropCollinear, std::vector<int32_t>
   const int32_t gls = settings_.glsVariant;
   const int32_t gmm = settings_.gmmWeighting;
   const bool residualGmm = hasInstruments() && gmm != 0 && gmm != 8 && gmm != 9;
-  const bool loops = (gls >= 1 && gls <= 4) || isRandomKind(settings_) || residualGmm;
+  const bool loops = (gls >= 1 && gls <= 4) || randomEffectsChosen(settings_) || residualGmm;
   if (!loops) return true;
   const int32_t limit = tscxsettings::iteratesWeights(settings_) ? estimationGlobals().maxIterations : 1;
   PanelLsResids holder(data_.dependent->panelIndex(), settings_);
@@ -486,7 +486,7 @@ void PanelEstimatorBase::computeSummaryStatistics(const TsCxEqSettings& settings
   stats[panelstat::kDependentDeviations] = *one.packedElementAt(0, 0);
   stats[panelstat::kTotalSumOfSquares] = stats[panelstat::kDependentDeviations];
   const bool gls = settings.glsVariant >= 1 && settings.glsVariant <= 4;
-  if (weighted && withWeights && (gls || isRandomKind(settings))) {
+  if (weighted && withWeights && (gls || randomEffectsChosen(settings))) {
     // The weighted mean is the coefficient of the weighted constant.
     const PanelIndex& index = y.panelIndex();
     Matrix onesValues(1, index.pageRows(), true);

@@ -37,7 +37,8 @@
 namespace tamrix {
 namespace {
 
-using namespace blockformat;
+using blockformat::kCentre, blockformat::kLeft, blockformat::kNineCharacters, blockformat::kNoDecimals,
+    blockformat::kRight;
 
 constexpr int32_t kFirstColumnWidth = 160;
 

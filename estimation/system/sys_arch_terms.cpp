@@ -12,8 +12,6 @@
 namespace tamrix {
 namespace {
 
-using namespace archterm;
-
 constexpr int32_t kUnbalancedParenthesis = 23;
 
 struct TypeWord {
@@ -24,16 +22,17 @@ struct TypeWord {
 
 // Tried in this order; anything else is a scalar.
 constexpr TypeWord kTypeWords[] = {
-    {"SCALAR", kScalar, 1},     {"COMMON", kScalar, 1},     {"DIAG", kDiag, 1},
-    {"INDIV", kDiag, 1},        {"RANK1", kRankMatrix, 1},  {"FULLRANK", kRankMatrix, -1},
-    {"INDEF", kIndefinite, -1}, {"MATRIX", kRankMatrix, 1}, {"NONE", kNone, 1},
-    {"VT", kTarget, 1},
+    {"SCALAR", archterm::kScalar, 1},     {"COMMON", archterm::kScalar, 1},
+    {"DIAG", archterm::kDiag, 1},         {"INDIV", archterm::kDiag, 1},
+    {"RANK1", archterm::kRankMatrix, 1},  {"FULLRANK", archterm::kRankMatrix, -1},
+    {"INDEF", archterm::kIndefinite, -1}, {"MATRIX", archterm::kRankMatrix, 1},
+    {"NONE", archterm::kNone, 1},         {"VT", archterm::kTarget, 1},
 };
 
 TypeWord typeOfWord(const vstring& word) {
   for (const TypeWord& t : kTypeWords)
     if (word.equalsIgnoreCase(t.word)) return t;
-  return {"", kScalar, 1};
+  return {"", archterm::kScalar, 1};
 }
 
 // Token n of the text, with a parenthesis error of the reader cleared.
@@ -73,9 +72,9 @@ vstring& temp(const std::string& text) { return nextTempString().assignView(text
 }  // namespace
 
 int32_t SysArchTerms::orderOf(int32_t kind) const {
-  if (kind == kArch) return archOrder;
-  if (kind == kTarch) return tarchOrder;
-  if (kind == kGarch) return garchOrder;
+  if (kind == archterm::kArch) return archOrder;
+  if (kind == archterm::kTarch) return tarchOrder;
+  if (kind == archterm::kGarch) return garchOrder;
   return 0;
 }
 
@@ -118,11 +117,11 @@ void SysArchTerms::addTerm(int32_t kind, const vstring& word, int32_t lag, int32
     }
   }
   switch (kind) {
-    case kConstant: hasConstant = 1; break;
-    case kArch: archOrder = std::max(archOrder, lag); break;
-    case kTarch: tarchOrder = std::max(tarchOrder, lag); break;
-    case kGarch: garchOrder = std::max(garchOrder, lag); break;
-    case kExog: ++exogCount; break;
+    case archterm::kConstant: hasConstant = 1; break;
+    case archterm::kArch: archOrder = std::max(archOrder, lag); break;
+    case archterm::kTarch: tarchOrder = std::max(tarchOrder, lag); break;
+    case archterm::kGarch: garchOrder = std::max(garchOrder, lag); break;
+    case archterm::kExog: ++exogCount; break;
     default: break;
   }
   typeCodes.push_back(type.code);
@@ -136,7 +135,7 @@ void SysArchTerms::addTerm(int32_t kind, const vstring& word, int32_t lag, int32
 
 void SysArchTerms::fillMissingLags() {
   if (threadErrorPending()) return;
-  for (const int32_t kind : {kArch, kGarch, kTarch}) {
+  for (const int32_t kind : {archterm::kArch, archterm::kGarch, archterm::kTarch}) {
     const int32_t order = orderOf(kind);
     std::vector<bool> present(static_cast<size_t>(std::max(order, 0)) + 1, false);
     for (size_t i = 0; i < kinds.size(); ++i)
@@ -147,7 +146,9 @@ void SysArchTerms::fillMissingLags() {
 }
 
 void SysArchTerms::raiseOrder(int32_t kind, int32_t order, const vstring& word) {
-  if (threadErrorPending() || (kind != kArch && kind != kTarch && kind != kGarch)) return;
+  if (threadErrorPending() ||
+      (kind != archterm::kArch && kind != archterm::kTarch && kind != archterm::kGarch))
+    return;
   while (orderOf(kind) < order && !threadErrorPending()) addTerm(kind, word, orderOf(kind) + 1, 0, nullptr);
 }
 
@@ -157,11 +158,11 @@ void SysArchTerms::lowerOrder(int32_t kind, int32_t order) {
   for (size_t i = 0; i < kinds.size(); ++i) {
     if (kinds[i] == kind && lags[i] > order) {
       switch (kind) {
-        case kConstant: hasConstant = 0; break;
-        case kArch: --archOrder; break;
-        case kTarch: --tarchOrder; break;
-        case kGarch: --garchOrder; break;
-        case kExog: --exogCount; break;
+        case archterm::kConstant: hasConstant = 0; break;
+        case archterm::kArch: --archOrder; break;
+        case archterm::kTarch: --tarchOrder; break;
+        case archterm::kGarch: --garchOrder; break;
+        case archterm::kExog: --exogCount; break;
         default: break;
       }
       continue;
@@ -204,10 +205,10 @@ int32_t SysArchTerms::setExogText(const command& text) {
   }
   truncateTerms(k);
   exogCount = 0;
-  const vstring word(model == kCcc ? "INDIV" : "INDEF");
+  const vstring word(model == archterm::kCcc ? "INDIV" : "INDEF");
   for (size_t j = 0; j < fresh.size(); ++j) {
     const vstring name(fresh[j].c_str());
-    addTerm(kExog, word, 0, 0, &name);
+    addTerm(archterm::kExog, word, 0, 0, &name);
     if (kept[j].code > 0) {
       typeCodes.back() = kept[j].code;
       rankFlags.back() = kept[j].rank;
@@ -225,11 +226,11 @@ void SysArchTerms::buildRowLabels() {
   for (size_t i = 0; i < kinds.size(); ++i) {
     const std::string lag = std::to_string(lags[i]);
     switch (kinds[i]) {
-      case kConstant: labels += " CONSTANT"; break;
-      case kArch: labels += " ARCH(" + lag + ")"; break;
-      case kTarch: labels += " TARCH(" + lag + ")"; break;
-      case kGarch: labels += " GARCH(" + lag + ")"; break;
-      case kExog:
+      case archterm::kConstant: labels += " CONSTANT"; break;
+      case archterm::kArch: labels += " ARCH(" + lag + ")"; break;
+      case archterm::kTarch: labels += " TARCH(" + lag + ")"; break;
+      case archterm::kGarch: labels += " GARCH(" + lag + ")"; break;
+      case archterm::kExog:
         labels += " ";
         if (nextName < names.size()) labels += upper(names[nextName++]);
         break;
@@ -246,14 +247,14 @@ vstring& SysArchTerms::rowLabel(int32_t n) {
 
 vstring& SysArchTerms::choiceLabel(int32_t choice, int32_t row) const {
   if (threadErrorPending()) return nextTempString().clear();
-  if (model == kDiagVech || model == kDiagBekk) {
+  if (model == archterm::kDiagVech || model == archterm::kDiagBekk) {
     static constexpr const char* kLabels[] = {"None",          "Scalar",           "Diagonal",
                                               "Rank 1 Matrix", "Full Rank Matrix", "Indefinite Matrix"};
     if (choice >= 0 && choice <= 5) return temp(kLabels[choice]);
-    if (choice == 6) return temp(model == kDiagVech ? "Variance Target" : "Rank 1 Matrix");
+    if (choice == 6) return temp(model == archterm::kDiagVech ? "Variance Target" : "Rank 1 Matrix");
     return nextTempString().clear();
   }
-  if (model == kCcc) {
+  if (model == archterm::kCcc) {
     if (isExogRow(row)) return temp(choice <= 1 ? "Common" : "Individual");
     if (isConstantRow(row) && choice == 2) return temp("Variance Target");
     return temp(choice == 0 ? "None" : "Scalar");
@@ -266,9 +267,9 @@ int32_t SysArchTerms::choiceCount(int32_t row, bool withTarget) const {
   const bool target = hasConstant == 1 && withTarget;
   const int32_t c = isConstantRow(row) && target ? 1 : 0;
   switch (model) {
-    case kDiagVech: return 6 + c;
-    case kDiagBekk: return isLagRow(row) ? 5 : 5 + (target ? 1 : 0);
-    case kCcc: return isExogRow(row) ? 3 : 2 + c;
+    case archterm::kDiagVech: return 6 + c;
+    case archterm::kDiagBekk: return isLagRow(row) ? 5 : 5 + (target ? 1 : 0);
+    case archterm::kCcc: return isExogRow(row) ? 3 : 2 + c;
     default: return 2 + c;
   }
 }
@@ -276,17 +277,17 @@ int32_t SysArchTerms::choiceCount(int32_t row, bool withTarget) const {
 int32_t SysArchTerms::choiceOf(int32_t row) const {
   if (threadErrorPending() || !hasRow(row)) return 0;
   const int32_t code = typeCodes[static_cast<size_t>(row)];
-  if (model == kCcc) {
+  if (model == archterm::kCcc) {
     if (isConstantRow(row)) return code <= 2 ? std::max(code, 0) : 2;
     if (isExogRow(row)) return code >= 2 ? 2 : std::max(code, 0);
     return code > 0 ? 1 : 0;
   }
-  if (model == kDiagBekk && isLagRow(row)) return 2;
+  if (model == archterm::kDiagBekk && isLagRow(row)) return 2;
   int32_t choice = code;
   switch (code) {
-    case kRankMatrix: choice = rankFlags[static_cast<size_t>(row)] < 0 ? 4 : 3; break;
-    case kIndefinite: choice = 5; break;
-    case kTarget: choice = model == kDiagVech ? 6 : 4; break;
+    case archterm::kRankMatrix: choice = rankFlags[static_cast<size_t>(row)] < 0 ? 4 : 3; break;
+    case archterm::kIndefinite: choice = 5; break;
+    case archterm::kTarget: choice = model == archterm::kDiagVech ? 6 : 4; break;
     default: break;
   }
   return std::max(choice, 0);
@@ -297,13 +298,13 @@ void SysArchTerms::setChoice(int32_t row, int32_t choice) {
   int32_t& code = typeCodes[static_cast<size_t>(row)];
   int32_t& rank = rankFlags[static_cast<size_t>(row)];
   switch (choice) {
-    case 0: code = kNone; break;
-    case 1: code = kScalar; break;
-    case 2: code = kDiag; break;
-    case 3: code = kRankMatrix, rank = 1; break;
-    case 4: code = kRankMatrix, rank = -1; break;
-    case 5: code = kIndefinite, rank = -1; break;
-    case 6: code = kTarget, rank = -1; break;
+    case 0: code = archterm::kNone; break;
+    case 1: code = archterm::kScalar; break;
+    case 2: code = archterm::kDiag; break;
+    case 3: code = archterm::kRankMatrix, rank = 1; break;
+    case 4: code = archterm::kRankMatrix, rank = -1; break;
+    case 5: code = archterm::kIndefinite, rank = -1; break;
+    case 6: code = archterm::kTarget, rank = -1; break;
     default: break;
   }
 }
@@ -311,10 +312,10 @@ void SysArchTerms::setChoice(int32_t row, int32_t choice) {
 int32_t SysArchTerms::effectiveType(int32_t row) const {
   if (threadErrorPending() || !hasRow(row)) return 0;
   const int32_t code = typeCodes[static_cast<size_t>(row)];
-  if (model == kDiagVech || model == kDiagBekk) return code;
-  if (model != kCcc) return 1;
-  if (isConstantRow(row) && code > 1) return kTarget;
-  if (isExogRow(row) && code > 1) return kDiag;
+  if (model == archterm::kDiagVech || model == archterm::kDiagBekk) return code;
+  if (model != archterm::kCcc) return 1;
+  if (isConstantRow(row) && code > 1) return archterm::kTarget;
+  if (isExogRow(row) && code > 1) return archterm::kDiag;
   return 1;
 }
 
@@ -329,51 +330,54 @@ vstring& SysArchTerms::specText() const {
   size_t nextName = 0;
   auto takeName = [&]() { return nextName < names.size() ? names[nextName++] : std::string(); };
   std::string text;
-  if (model == kCcc) {
+  if (model == archterm::kCcc) {
     text = "@CCC";
     for (size_t i = 0; i < kinds.size(); ++i) {
       const int32_t code = typeCodes[i];
       const std::string lag = std::to_string(lags[i]);
       // The name is taken even for an absent row, so later rows keep theirs.
-      const std::string name = kinds[i] == kExog ? takeName() : std::string();
-      if (code == kNone) continue;
+      const std::string name = kinds[i] == archterm::kExog ? takeName() : std::string();
+      if (code == archterm::kNone) continue;
       switch (kinds[i]) {
         // The CCC grid stores its variance-target choice as 2, a parsed VT as 8.
-        case kConstant: text += code >= 2 ? " C(VT)" : " C"; break;
-        case kArch: text += " ARCH(" + lag + ")"; break;
-        case kTarch: text += " TARCH(" + lag + ")"; break;
-        case kGarch: text += " GARCH(" + lag + ")"; break;
-        case kExog: text += " Exog(" + name + "," + (code == kScalar ? "COMMON)" : "INDIV)"); break;
+        case archterm::kConstant: text += code >= 2 ? " C(VT)" : " C"; break;
+        case archterm::kArch: text += " ARCH(" + lag + ")"; break;
+        case archterm::kTarch: text += " TARCH(" + lag + ")"; break;
+        case archterm::kGarch: text += " GARCH(" + lag + ")"; break;
+        case archterm::kExog:
+          text += " Exog(" + name + "," + (code == archterm::kScalar ? "COMMON)" : "INDIV)");
+          break;
         default: break;
       }
     }
     return temp(text);
   }
-  if (model != kDiagVech && model != kDiagBekk) return nextTempString().clear();
-  const bool bekk = model == kDiagBekk;
+  if (model != archterm::kDiagVech && model != archterm::kDiagBekk) return nextTempString().clear();
+  const bool bekk = model == archterm::kDiagBekk;
   text = bekk ? "@DIAGBEKK" : "@DIAGVECH";
   const std::string lagClose = bekk ? ",RANK1)" : ",";
   for (size_t i = 0; i < kinds.size(); ++i) {
     const int32_t code = typeCodes[i];
     const std::string lag = std::to_string(lags[i]);
-    const std::string name = kinds[i] == kExog ? takeName() : std::string();
-    if (code == kNone) continue;
+    const std::string name = kinds[i] == archterm::kExog ? takeName() : std::string();
+    if (code == archterm::kNone) continue;
     std::string piece;
     switch (kinds[i]) {
-      case kConstant: piece = " C("; break;
-      case kArch: piece = " ARCH(" + lag + lagClose; break;
-      case kTarch: piece = " TARCH(" + lag + lagClose; break;
-      case kGarch: piece = " GARCH(" + lag + lagClose; break;
-      case kExog: piece = " Exog(" + name + ","; break;
+      case archterm::kConstant: piece = " C("; break;
+      case archterm::kArch: piece = " ARCH(" + lag + lagClose; break;
+      case archterm::kTarch: piece = " TARCH(" + lag + lagClose; break;
+      case archterm::kGarch: piece = " GARCH(" + lag + lagClose; break;
+      case archterm::kExog: piece = " Exog(" + name + ","; break;
       default: continue;
     }
-    const bool closed = bekk && (kinds[i] == kArch || kinds[i] == kTarch || kinds[i] == kGarch);
+    const bool closed =
+        bekk && (kinds[i] == archterm::kArch || kinds[i] == archterm::kTarch || kinds[i] == archterm::kGarch);
     if (!closed) {
       switch (code) {
-        case kScalar: piece += "Scalar)"; break;
-        case kDiag: piece += "Diag)"; break;
-        case kIndefinite: piece += "INDEF) "; break;
-        case kTarget: piece += "VT)"; break;
+        case archterm::kScalar: piece += "Scalar)"; break;
+        case archterm::kDiag: piece += "Diag)"; break;
+        case archterm::kIndefinite: piece += "INDEF) "; break;
+        case archterm::kTarget: piece += "VT)"; break;
         default: piece += rankFlags[i] < 0 ? "FULLRANK)" : "RANK1)"; break;
       }
     }

@@ -11,8 +11,6 @@
 namespace tamrix {
 namespace {
 
-using namespace sysgarchdlg;
-
 bool takeText(const ui::DialogValues& v, int32_t id, size_t limit, const char* option, std::string& out) {
   if (!v.hasText(id)) return true;
   std::string text = v.text(id);
@@ -36,34 +34,35 @@ void setGarchDisplayKind(MakeGarchOptions& o, int32_t kind) {
 }
 
 void writeGarchDialogValues(const MakeGarchOptions& o, ui::DialogValues& v) {
-  v.setNumber(kGenerateMode, o.generate);
-  v.setNumber(kDisplay, o.displayKind);
-  v.setNumber(kFormGroup, o.matrixForm != 0 ? 1 : o.listForm != 0 ? 2 : 0);
-  v.setNumber(kGroupVariances, o.groupVariances);
-  v.setNumber(kDateGroup, o.presampleChoice != 0 ? 1 : 0);
-  v.setNumber(kIncludePresample, o.includePresample);
-  v.setText(kVariables, o.variablesText);
-  v.setText(kSample, o.sampleText);
-  v.setText(kDateText, o.dateText);
-  v.setText(kBaseName, o.baseName);
+  v.setNumber(sysgarchdlg::kGenerateMode, o.generate);
+  v.setNumber(sysgarchdlg::kDisplay, o.displayKind);
+  v.setNumber(sysgarchdlg::kFormGroup, o.matrixForm != 0 ? 1 : o.listForm != 0 ? 2 : 0);
+  v.setNumber(sysgarchdlg::kGroupVariances, o.groupVariances);
+  v.setNumber(sysgarchdlg::kDateGroup, o.presampleChoice != 0 ? 1 : 0);
+  v.setNumber(sysgarchdlg::kIncludePresample, o.includePresample);
+  v.setText(sysgarchdlg::kVariables, o.variablesText);
+  v.setText(sysgarchdlg::kSample, o.sampleText);
+  v.setText(sysgarchdlg::kDateText, o.dateText);
+  v.setText(sysgarchdlg::kBaseName, o.baseName);
 }
 
 bool readGarchDialogValues(const ui::DialogValues& v, MakeGarchOptions& o) {
   if (threadErrorPending()) return false;
-  setGarchDisplayKind(o, v.number(kDisplay, o.displayKind));
-  const int32_t form = v.number(kFormGroup, 0);
+  setGarchDisplayKind(o, v.number(sysgarchdlg::kDisplay, o.displayKind));
+  const int32_t form = v.number(sysgarchdlg::kFormGroup, 0);
   o.graphForm = form == 0 ? 1 : 0;
   o.matrixForm = form == 1 ? 1 : 0;
   o.listForm = form == 2 ? 1 : 0;
-  o.groupVariances = v.number(kGroupVariances, o.groupVariances) != 0 ? 1 : 0;
-  const int32_t date = v.number(kDateGroup, o.presampleChoice != 0 ? 1 : 0);
+  o.groupVariances = v.number(sysgarchdlg::kGroupVariances, o.groupVariances) != 0 ? 1 : 0;
+  const int32_t date = v.number(sysgarchdlg::kDateGroup, o.presampleChoice != 0 ? 1 : 0);
   o.presampleChoice = date == 1 ? 1 : 0;
   o.dateChoice = date == 1 ? 0 : 1;
-  o.includePresample = v.number(kIncludePresample, o.includePresample) != 0 ? 1 : 0;
-  return takeText(v, kVariables, MakeGarchOptions::kVariablesTextBytes, "VARIABLES", o.variablesText) &&
-         takeText(v, kSample, MakeGarchOptions::kSampleTextBytes, "SAMPLE", o.sampleText) &&
-         takeText(v, kDateText, MakeGarchOptions::kDateTextBytes, "DATE", o.dateText) &&
-         takeText(v, kBaseName, MakeGarchOptions::kBaseNameBytes, "NAME", o.baseName);
+  o.includePresample = v.number(sysgarchdlg::kIncludePresample, o.includePresample) != 0 ? 1 : 0;
+  return takeText(v, sysgarchdlg::kVariables, MakeGarchOptions::kVariablesTextBytes, "VARIABLES",
+                  o.variablesText) &&
+         takeText(v, sysgarchdlg::kSample, MakeGarchOptions::kSampleTextBytes, "SAMPLE", o.sampleText) &&
+         takeText(v, sysgarchdlg::kDateText, MakeGarchOptions::kDateTextBytes, "DATE", o.dateText) &&
+         takeText(v, sysgarchdlg::kBaseName, MakeGarchOptions::kBaseNameBytes, "NAME", o.baseName);
 }
 
 }  // namespace tamrix

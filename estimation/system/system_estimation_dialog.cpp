@@ -23,8 +23,8 @@
 namespace tamrix {
 namespace {
 
-using namespace archterm;
-using namespace sysdialog;
+using archterm::kArch, archterm::kCcc, archterm::kConstant, archterm::kDiagBekk, archterm::kDiagVech,
+    archterm::kExog, archterm::kGarch, archterm::kTarch;
 
 constexpr const char* kDefaultArchText = "@DIAGVECH C(INDEF) ARCH(1,INDEF) GARCH(1,INDEF)";
 
@@ -130,17 +130,17 @@ void readArchText(const std::string& stored, SysEstimationDialogData& r) {
   if (threadErrorPending()) return;
   grid.fillMissingLags();
   if (grid.hasConstant == 0) grid.addTerm(kConstant, vstring("NONE"), 0, 0, nullptr);
-  r.archOrderText = cut(std::to_string(grid.archOrder), kOrderChars);
-  r.garchOrderText = cut(std::to_string(grid.garchOrder), kOrderChars);
-  r.tarchOrderText = cut(std::to_string(grid.tarchOrder), kOrderChars);
-  r.varianceRegressorsText = cut(std::string(grid.exogText.view()), kRegressorChars);
+  r.archOrderText = cut(std::to_string(grid.archOrder), sysdialog::kOrderChars);
+  r.garchOrderText = cut(std::to_string(grid.garchOrder), sysdialog::kOrderChars);
+  r.tarchOrderText = cut(std::to_string(grid.tarchOrder), sysdialog::kOrderChars);
+  r.varianceRegressorsText = cut(std::string(grid.exogText.view()), sysdialog::kRegressorChars);
 }
 
 void readArchOptions(const std::array<std::string, kSystemOptionSlots>& words, SysEstimationDialogData& r) {
   r.tDistribution = 0;
   r.startingCoefs = 0;
   r.robustSE = 0;
-  r.presampleChoice = kDefaultPresample;
+  r.presampleChoice = sysdialog::kDefaultPresample;
   r.coefName = "C";
   r.storedBackcastWord.clear();
   for (const std::string& raw : words) {
@@ -153,7 +153,7 @@ void readArchOptions(const std::array<std::string, kSystemOptionSlots>& words, S
         r.presampleChoice = presampleChoiceFromValue(vstring(value.c_str()).toDouble());
         r.storedBackcastWord = raw;
       } else if (name == "COEF") {
-        r.coefName = cut(value, kCoefNameChars);
+        r.coefName = cut(value, sysdialog::kCoefNameChars);
       }
     } else if (word == "S") {
       r.startingCoefs = 1;
@@ -175,11 +175,11 @@ bool methodChoiceOf(int32_t method, int32_t gmmCrossSection, int32_t& choice) {
   if (method >= sysmethod::kLS && method <= sysmethod::k3SLS) {
     choice = method;
   } else if (method == sysmethod::kGMM) {
-    choice = gmmCrossSection == 1 ? kChoiceGmmCross : kChoiceGmmTime;
+    choice = gmmCrossSection == 1 ? sysdialog::kChoiceGmmCross : sysdialog::kChoiceGmmTime;
   } else if (method == sysmethod::kFIML) {
     choice = 6;
   } else if (method == sysmethod::kARCH) {
-    choice = kChoiceArch;
+    choice = sysdialog::kChoiceArch;
   } else {
     threadErrorSet(errorcode::kInternal);
     return false;
@@ -192,10 +192,10 @@ bool methodOfChoice(int32_t choice, int32_t& method, int32_t& gmmCrossSection) {
     method = choice;
   } else if (choice == 6) {
     method = sysmethod::kFIML;
-  } else if (choice == kChoiceGmmCross || choice == kChoiceGmmTime) {
+  } else if (choice == sysdialog::kChoiceGmmCross || choice == sysdialog::kChoiceGmmTime) {
     method = sysmethod::kGMM;
-    gmmCrossSection = choice == kChoiceGmmCross ? 1 : 0;
-  } else if (choice == kChoiceArch) {
+    gmmCrossSection = choice == sysdialog::kChoiceGmmCross ? 1 : 0;
+  } else if (choice == sysdialog::kChoiceArch) {
     method = sysmethod::kARCH;
   } else {
     threadErrorSet(errorcode::kInternal);
@@ -224,7 +224,8 @@ void System::optionsToDialog(SysEstimationDialogData* record) const {
   if (record == nullptr || threadErrorPending()) return;
   SysEstimationDialogData& r = *record;
   if (!methodChoiceOf(method, gmmCrossSection, r.methodChoice)) return;
-  r.sampleText = cut(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), kSampleChars);
+  r.sampleText =
+      cut(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), sysdialog::kSampleChars);
   r.identityWeighting = iterationMode == 4 ? 1 : 0;
   r.prewhiten = prewhiten;
   r.kernelBartlett = kernel == 0 ? 1 : 0;
@@ -232,8 +233,8 @@ void System::optionsToDialog(SysEstimationDialogData* record) const {
   r.bandwidthFixed = bandwidthMethod == 0 ? 1 : 0;
   r.bandwidthAndrews = bandwidthMethod == 1 ? 1 : 0;
   r.bandwidthVariableNW = bandwidthMethod == 2 ? 1 : 0;
-  r.bandwidthText =
-      fixedBandwidth < 0 ? std::string("NW") : cut(std::to_string(fixedBandwidth), kBandwidthChars);
+  r.bandwidthText = fixedBandwidth < 0 ? std::string("NW")
+                                       : cut(std::to_string(fixedBandwidth), sysdialog::kBandwidthChars);
   r.iterateCoefs = r.simultaneous = r.sequential = r.coefsOnce = 0;
   switch (iterationMode) {
     case 1: r.simultaneous = 1; break;

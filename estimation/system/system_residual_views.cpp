@@ -36,7 +36,8 @@ namespace {
 
 constexpr int32_t kInvalidOptionError = errorcode::kMessageText;
 
-using namespace sysresiddlg;
+using sysresiddlg::kBaseName, sysresiddlg::kKindGroup, sysresiddlg::kLagTemplate, sysresiddlg::kLags,
+    sysresiddlg::kMakeTemplate, sysresiddlg::kStandardizedAllowed;
 
 // The options in the 20 slots the option readers expect.
 std::vector<vstring> slotsOf(std::span<const vstring> options) {

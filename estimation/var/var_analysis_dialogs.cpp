@@ -29,7 +29,8 @@
 namespace tamrix {
 namespace {
 
-using namespace varanalysis;
+using varanalysis::kCountChars, varanalysis::kJohansenListChars, varanalysis::kJohansenRestrictionChars,
+    varanalysis::kListChars, varanalysis::kNameChars, varanalysis::kSvarTextChars;
 
 constexpr int32_t kCountError = errorcode::kMessageText;
 

@@ -25,8 +25,6 @@
 namespace tamrix {
 namespace {
 
-using namespace varspec;
-
 VARSpecSheetRunner theRunner = nullptr;
 
 std::string cut(std::string text, int32_t capacity) {
@@ -85,13 +83,13 @@ bool checkVARSpecRecord(const VARSpecRecord& r) {
   if (r.vectorErrorCorrection == 0) return true;
   const size_t words = commandTokens(upperCasedOutsideQuotes(r.endogenousText)).size();
   if (words <= 1) {
-    threadErrorSetWithTexts(kTwoSeriesError, vstring("VEC specification requires at least 2 series."),
-                            vstring());
+    threadErrorSetWithTexts(varspec::kTwoSeriesError,
+                            vstring("VEC specification requires at least 2 series."), vstring());
     return false;
   }
   const int32_t rank = std::atoi(r.rankText.c_str());
   if (rank < 1 || rank >= static_cast<int32_t>(words)) {
-    threadErrorSet(kRankError);
+    threadErrorSet(varspec::kRankError);
     return false;
   }
   return true;
@@ -118,22 +116,23 @@ int32_t VAR::writeSpecificationRecord(VARSpecRecord& r) const {
   const bool vec = kind == 1;
   r.unrestrictedVAR = vec ? 0 : 1;
   r.vectorErrorCorrection = vec ? 1 : 0;
-  r.endogenousText = cut(endogText, kEndogenousChars);
-  r.exogenousText = cut(vec ? exogenousWithoutConstant(exogText) : exogText, kExogenousChars);
-  r.lagText = cut(lagText, kLagChars);
-  r.sampleText = cut(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), kSampleChars);
+  r.endogenousText = cut(endogText, varspec::kEndogenousChars);
+  r.exogenousText = cut(vec ? exogenousWithoutConstant(exogText) : exogText, varspec::kExogenousChars);
+  r.lagText = cut(lagText, varspec::kLagChars);
+  r.sampleText =
+      cut(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), varspec::kSampleChars);
   r.trendCaseRadios[static_cast<size_t>(caseOfTrend(trendCase))] = 1;
   r.imposeRestrictions = restrictCoint ? 1 : 0;
   const Settings& settings = globalSettings();
   r.maxIterationsText =
       cut(johansen.maxIterations > 0 ? std::to_string(johansen.maxIterations) : g12(settings.maxIterations),
-          kIterationChars);
-  r.convergenceText =
-      cut(g12(johansen.tolerance > 0.0 ? johansen.tolerance : settings.convergence), kIterationChars);
-  r.rankText = cut(std::to_string(rank), kRankChars);
+          varspec::kIterationChars);
+  r.convergenceText = cut(g12(johansen.tolerance > 0.0 ? johansen.tolerance : settings.convergence),
+                          varspec::kIterationChars);
+  r.rankText = cut(std::to_string(rank), varspec::kRankChars);
   if (cointText != nullptr && cointText->length() > 0)
-    r.restrictionText =
-        cut(std::string(cointText->text(), static_cast<size_t>(cointText->length())), kRestrictionChars);
+    r.restrictionText = cut(std::string(cointText->text(), static_cast<size_t>(cointText->length())),
+                            varspec::kRestrictionChars);
   return threadErrorPending() ? 0 : 1;
 }
 

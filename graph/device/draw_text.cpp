@@ -7,12 +7,11 @@
 
 #include "graph/device/draw_context.h"
 #include "runtime/break_check.h"
+#include "runtime/global_constants.h"
 
 namespace tamrix {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 int32_t truncated(double v) { return static_cast<int32_t>(v); }
 

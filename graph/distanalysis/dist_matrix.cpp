@@ -35,7 +35,8 @@ namespace {
 
 constexpr int32_t kNameSameAsSeries = 1914;
 constexpr int32_t kUserBreak = 1;
-using namespace distmatrixdlg;
+using distmatrixdlg::kIntervalBox, distmatrixdlg::kIntervalLevel, distmatrixdlg::kNameEdit,
+    distmatrixdlg::kQuantileMethod, distmatrixdlg::kTemplate, distmatrixdlg::kTypeList;
 constexpr int32_t kDistributionCombo = 2506;
 constexpr int32_t kParameterEdits[3] = {2501, 2502, 2503};
 constexpr int32_t kIterationsEdit = 613;

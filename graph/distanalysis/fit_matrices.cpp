@@ -40,7 +40,8 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kUserBreak = 1;
-using namespace fitmatrixdlg;
+using fitmatrixdlg::kModeCombo, fitmatrixdlg::kNameEdit, fitmatrixdlg::kSeriesCount, fitmatrixdlg::kTemplate,
+    fitmatrixdlg::kTypeList;
 
 bool usesPairs(int32_t type) { return type == 1 || type == 2; }
 

@@ -9,6 +9,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
 #include "graph/objects/graph_bar.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 
@@ -16,7 +17,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kMaxPieFills = 400;
 
 }  // namespace

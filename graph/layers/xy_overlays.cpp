@@ -7,6 +7,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_line.h"
 #include "matrix/numeric/numeric_helpers.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/sampling_distributions.h"
@@ -14,8 +15,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool isMissing(double v) { return !std::isfinite(v); }
 

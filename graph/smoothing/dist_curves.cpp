@@ -26,8 +26,6 @@ namespace {
 
 constexpr int32_t kUniformCode = 3;
 
-bool errorPending() { return currentThreadErrorCode() != 0; }
-
 // The sorted values of the rows where the column is present; observations
 // is narrowed to those rows. Error 29 when none is left.
 bool presentSortedValues(std::span<const double> column, std::vector<int32_t>& observations,
@@ -76,7 +74,7 @@ double normalReference(double s, double c, double n, double e) {
 void wilsonInterval(double x, double n, double z, double z2, double& lower, double& upper) {
   lower = NA;
   upper = NA;
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   const double centre = (x + z2 / 2.0) / (n + z2);
   const double half = z * std::sqrt(x * (1.0 - x / n) + z2 / 4.0) / (n + z2);
   lower = centre - half;
@@ -85,7 +83,7 @@ void wilsonInterval(double x, double n, double z, double z2, double& lower, doub
 
 void computeHistogramCurve(CurveTable& curve, std::vector<double>& anchorStep, std::span<const double> column,
                            std::vector<int32_t>& observations, const HistogramOptions& options) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   std::vector<double> x;
   if (!presentSortedValues(column, observations, x)) return;
   const auto n = static_cast<double>(x.size());
@@ -113,7 +111,7 @@ void computeHistogramCurve(CurveTable& curve, std::vector<double>& anchorStep, s
     case 6: s = niceBinWidthCovering(highest, lowest, n, anchor, count); break;
     default: threadErrorSet(errorcode::kInternal); return;
   }
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   anchorStep = {anchor, s};
   if (highest != lowest) {
     if (isNA(s) || s <= 0.0) {
@@ -143,7 +141,7 @@ void computeHistogramCurve(CurveTable& curve, std::vector<double>& anchorStep, s
     case 3: bins = ashBins(x, gridStart, s, lowest, highest, options.shifts, options.rightClosed != 0, false); break;
     default: threadErrorSet(errorcode::kInternal); return;
   }
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   curve.reset(bins.rows(), bins.columns, NA);
   const double scale = options.scale == 1 ? 1.0 / (n * s) : options.scale == 2 ? 1.0 / n : 1.0;
   for (int32_t r = 0; r < bins.rows(); ++r) {
@@ -157,7 +155,7 @@ void computeHistogramCurve(CurveTable& curve, std::vector<double>& anchorStep, s
 void computeTheoreticalDensity(CurveTable& curve, std::vector<double>& parameterValues,
                                std::vector<std::string>& parameterNames, std::span<const double> column,
                                std::vector<int32_t>& observations, const TheoryDistOptions& options) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   std::vector<double> x;
   if (!presentSortedValues(column, observations, x)) return;
   std::unique_ptr<basic_dist> d = makeTheoreticalDistribution(options.distribution, options.parameters[0],
@@ -169,7 +167,7 @@ void computeTheoreticalDensity(CurveTable& curve, std::vector<double>& parameter
   d->fitData(DblVector::overData(x.data(), static_cast<int32_t>(x.size())),
              IntVector::overData(positions.data(), static_cast<int32_t>(positions.size())));
   if (currentThreadErrorCode() == 1) return;
-  if (errorPending() || d->parametersValidFlag != 1) {
+  if (threadErrorPending() || d->parametersValidFlag != 1) {
     threadErrorSetWithTexts(errorcode::kUnableToEstimate, vstring(), d->displayName());
     return;
   }
@@ -204,7 +202,7 @@ void computeTheoreticalDensity(CurveTable& curve, std::vector<double>& parameter
 void computeEmpiricalDistribution(CurveTable& curve, std::span<const double> column,
                                   std::vector<int32_t>& observations, const EmpiricalDistOptions& options,
                                   CurveTable* band) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   std::vector<double> x;
   if (!presentSortedValues(column, observations, x)) return;
   const auto n = static_cast<double>(x.size());
@@ -241,7 +239,7 @@ void computeEmpiricalDistribution(CurveTable& curve, std::span<const double> col
   band->columns[0] = curve.columns[0];
   // The check raises nothing for NA, which is no probability here either.
   if (isNA(options.confidenceLevel) || checkArgProbability(options.confidenceLevel) != 0) {
-    if (!errorPending()) threadErrorSet(errorcode::kNotProbability);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kNotProbability);
     return;
   }
   const double z = normalQuantile(1.0 - (1.0 - options.confidenceLevel) / 2.0);

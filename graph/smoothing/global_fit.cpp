@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t kSizeMismatch = 16;
 constexpr int32_t kPolynomial = 5;
 
-bool errorPending() { return currentThreadErrorCode() != 0; }
-
 // The line's transformations: 1 ln, 2 1/v, 3 v^p, 4 Box-Cox; 0 and the
 // polynomial leave the value.
 double transformed(double v, const FitTransform& t) {
@@ -57,7 +55,7 @@ void fitPolynomial(std::span<const double> y, std::vector<double>* fitted, std::
     if (pumpMessagesAndCheckBreak() != 0) break;
     (void)weightedPolynomialFit(y, beta, x, weights, d, false, 0.0, 0, n);
     for (size_t i = 0; i < x.size(); ++i) values[i] = evaluatePolynomial(beta, x[i]);
-    if (pass >= iterations || errorPending()) break;
+    if (pass >= iterations || threadErrorPending()) break;
     for (size_t i = 0; i < x.size(); ++i) residuals[i] = y[i] - values[i];
     robustnessWeights(residuals, weights);
   }
@@ -66,7 +64,7 @@ void fitPolynomial(std::span<const double> y, std::vector<double>* fitted, std::
 
 void fitGlobalRegression(std::vector<double>& coefficients, std::span<const double> x, std::span<const double> y,
                          std::vector<int32_t>& observations, const GlobalRegOptions& options) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   keepCompleteRows(observations, x, y);
   std::vector<double> xs;
   std::vector<double> ys;
@@ -87,7 +85,7 @@ void fitGlobalRegression(std::vector<double>& coefficients, std::span<const doub
   const int32_t d = polynomial ? std::max(options.xTransform.polynomialDegree(), 0) : 1;
   std::vector<double> beta;
   fitPolynomial(ys, nullptr, beta, xs, d, options.iterations);
-  if (errorPending() && currentThreadErrorCode() != 1) return;
+  if (threadErrorPending() && currentThreadErrorCode() != 1) return;
   coefficients = beta;
   if (d == 0) coefficients = {beta[0], 0.0};
 }

@@ -17,7 +17,6 @@ namespace tamrix {
 
 namespace {
 
-bool errorPending() { return currentThreadErrorCode() != 0; }
 
 int32_t fitCount(const KernelSetting& spec) { return spec.bracketed != 0 ? 3 : 1; }
 
@@ -63,7 +62,7 @@ double automaticDensityBandwidth(std::span<const double> sorted, int32_t kernelC
 
 void computeKernelDensity(CurveTable& result, std::vector<double>& bandwidths, std::span<const double> column,
                           std::vector<int32_t>& observations, const KernelSetting& spec) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   const int32_t b = fitCount(spec);
   bandwidths.assign(static_cast<size_t>(b), NA);
   std::erase_if(observations, [&](int32_t row) {
@@ -88,7 +87,7 @@ void computeKernelDensity(CurveTable& result, std::vector<double>& bandwidths, s
   } else {
     std::sort(x.begin(), x.end());
     h = automaticDensityBandwidth(x, spec.kernel);
-    if (errorPending()) return;
+    if (threadErrorPending()) return;
   }
   const auto [minIt, maxIt] = std::minmax_element(x.begin(), x.end());
   const double lowest = *minIt;
@@ -133,7 +132,7 @@ void kernelDensityExact(std::span<const double> x, CurveTable& result, double h,
     const double a = windowSteps(hi_, delta, spec.kernel);
     std::vector<double>& density = result.columns[static_cast<size_t>(i) + 1];
     for (double xj : x) {
-      if (errorPending()) return;
+      if (threadErrorPending()) return;
       const double v = (xj - lo) / delta;
       const double first = std::max(std::ceil(v - a), 0.0);
       const double last = std::min(std::floor(v + a), static_cast<double>(m - 1));
@@ -166,7 +165,7 @@ void kernelDensityBinned(std::span<const double> x, CurveTable& result, double h
   for (int32_t i = 0; i < b; ++i) {
     if (pumpMessagesAndCheckBreak() != 0) return;
     const std::vector<double> w = discreteKernelWeights(bracketedParameter(h, i, b == 3), delta, spec.kernel);
-    if (errorPending()) return;
+    if (threadErrorPending()) return;
     result.columns[static_cast<size_t>(i) + 1] = symmetricConvolution(counts, w);
   }
 }

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int32_t kSizeMismatch = 16;
 
-bool errorPending() { return currentThreadErrorCode() != 0; }
 int32_t fitCount(const KernelSetting& spec) { return spec.bracketed != 0 ? 3 : 1; }
 
 // Solves the q x q system of moments s_{a+b} for the first q right-hand
@@ -66,7 +65,7 @@ void solveAndEvaluateGrid(const std::vector<std::vector<double>>& sums, const st
     for (size_t j = 0; j < s.size(); ++j) s[j] = sums[j][static_cast<size_t>(k)];
     for (size_t j = 0; j < t.size(); ++j) t[j] = rhs[j][static_cast<size_t>(k)];
     (void)solveLocalPolynomial(beta, t, s);
-    if (errorPending()) return;
+    if (threadErrorPending()) return;
     fit[static_cast<size_t>(k)] = evaluatePolynomial(beta, grid[static_cast<size_t>(k)]);
   }
 }
@@ -109,7 +108,7 @@ int32_t solveLocalPolynomial(std::vector<double>& beta, std::span<const double> 
     clearThreadErrorUnlessBreak();
     if (currentThreadErrorCode() != 0) break;
     solveAtDegree(beta, t, s, q);
-    if (errorPending()) --q;
+    if (threadErrorPending()) --q;
   } while (q >= 1 && currentThreadErrorCode() == errorcode::kNearSingular);
   return q;
 }
@@ -180,7 +179,7 @@ void localPolynomialExact(std::span<const double> y, CurveTable& result, std::sp
     std::vector<std::vector<double>> t(p + 1, std::vector<double>(static_cast<size_t>(m), 0.0));
     const double a = (spec.kernel == kNormalKernel ? 8.0 : 1.0) * hb / delta;
     for (size_t j = 0; j < x.size(); ++j) {
-      if (errorPending()) return;
+      if (threadErrorPending()) return;
       const double v = (x[j] - lo) / delta;
       const double first = std::max(std::ceil(v - a), 0.0);
       const double last = std::min(std::floor(v + a), static_cast<double>(m - 1));
@@ -213,7 +212,7 @@ void localPolynomialBinned(std::span<const double> y, CurveTable& result, std::s
     if (pumpMessagesAndCheckBreak() != 0) return;
     const std::vector<double> w =
         discreteKernelWeights(bracketedParameter(h, i, fitCount(spec) == 3), delta, spec.kernel);
-    if (errorPending()) return;
+    if (threadErrorPending()) return;
     std::vector<std::vector<double>> ss(s.size());
     std::vector<std::vector<double>> ts(t.size());
     for (size_t j = 0; j < s.size(); ++j) ss[j] = symmetricConvolution(s[j], w);
@@ -225,7 +224,7 @@ void localPolynomialBinned(std::span<const double> y, CurveTable& result, std::s
 void computeKernelRegression(CurveTable& result, std::vector<double>& bandwidths, std::span<const double> x,
                              std::span<const double> y, std::vector<int32_t>& observations,
                              const KernelSetting& spec, int32_t degree, CurveTable* fitted) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   std::erase_if(observations, [&](int32_t row) {
     return row < 0 || static_cast<size_t>(row) >= x.size() || static_cast<size_t>(row) >= y.size() ||
            isNA(x[static_cast<size_t>(row)]) || isNA(y[static_cast<size_t>(row)]);
@@ -264,7 +263,7 @@ void computeKernelRegression(CurveTable& result, std::vector<double>& bandwidths
   if (fitted == nullptr || currentThreadErrorCode() == 1) return;
   fitted->reset(static_cast<int32_t>(x.size()), b, NA);
   std::vector<double> at;
-  for (int32_t i = 0; i < b && !errorPending(); ++i) {
+  for (int32_t i = 0; i < b && !threadErrorPending(); ++i) {
     interpolateOnGrid(result.columns[0], result.columns[static_cast<size_t>(i) + 1], xs, at);
     for (size_t j = 0; j < order.size(); ++j) {
       const auto row = static_cast<size_t>(observations[static_cast<size_t>(order[j])]);

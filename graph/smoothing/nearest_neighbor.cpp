@@ -21,8 +21,6 @@ namespace {
 
 constexpr int32_t kSizeMismatch = 16;
 
-bool errorPending() { return currentThreadErrorCode() != 0; }
-
 // Unmarked points take the line between the marked points around them.
 void interpolateBetweenEvaluated(std::span<const double> x, std::vector<double>& fitted,
                                  const std::vector<uint8_t>& flags) {
@@ -196,14 +194,14 @@ void nearestNeighborSmooth(std::span<const double> y, std::vector<double>& fitte
     if (pumpMessagesAndCheckBreak() != 0) return;
     for (int32_t i = 0; i < n; ++i) {
       if (evalFlags[static_cast<size_t>(i)] == 0) continue;
-      if (errorPending()) return;
+      if (threadErrorPending()) return;
       const double x0 = x[static_cast<size_t>(i)];
       const auto [start, count] = symmetric ? symmetricNeighborWindow(n, k, i) : nearestNeighborWindow(x, x0, k, i);
       (void)weightedPolynomialFit(y, beta, x, weights, d, localWeights, x0, start, count);
       fittedAll[static_cast<size_t>(i)] = evaluatePolynomial(beta, x0);
     }
     if (interpolate) interpolateBetweenEvaluated(x, fittedAll, evalFlags);
-    if (pass >= iterations || errorPending()) return;
+    if (pass >= iterations || threadErrorPending()) return;
     for (size_t p = 0; p < x.size(); ++p) residuals[p] = y[p] - fittedAll[p];
     robustnessWeights(residuals, weights);
   }
@@ -212,7 +210,7 @@ void nearestNeighborSmooth(std::span<const double> y, std::vector<double>& fitte
 void computeNearestNeighborFit(CurveTable& result, std::vector<double>& spans, std::span<const double> x,
                                std::span<const double> y, std::vector<int32_t>& observations,
                                const LocalRegOptions& options, CurveTable* fitted) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   std::erase_if(observations, [&](int32_t row) {
     return row < 0 || static_cast<size_t>(row) >= x.size() || static_cast<size_t>(row) >= y.size() ||
            isNA(x[static_cast<size_t>(row)]) || isNA(y[static_cast<size_t>(row)]);
@@ -255,7 +253,7 @@ void computeNearestNeighborFit(CurveTable& result, std::vector<double>& spans, s
     spans[static_cast<size_t>(j)] = span;
     nearestNeighborSmooth(ys, fittedAll, xs, flags, evaluated, fitted != nullptr, options.degree,
                           neighborCount(span, n), options.robustIterations, options.localWeighting != 0, symmetric);
-    if (errorPending()) return;
+    if (threadErrorPending()) return;
     std::vector<double>& column = result.columns[static_cast<size_t>(j) + 1];
     for (int32_t i = 0, r = 0; i < n; ++i)
       if (flags[static_cast<size_t>(i)] != 0) column[static_cast<size_t>(r++)] = fittedAll[static_cast<size_t>(i)];

@@ -20,7 +20,6 @@ namespace tamrix {
 
 namespace {
 
-bool errorPending() { return currentThreadErrorCode() != 0; }
 
 std::vector<double> sortedPresent(std::span<const double> column, std::span<const int32_t> observations) {
   std::vector<double> v;
@@ -76,7 +75,7 @@ void fillQuantilePairs(CurveTable& points, std::array<double, 2>* coefficients, 
 void computeEmpiricalQQ(CurveTable& points, std::array<double, 2>& coefficients, std::span<const double> x,
                         std::span<const double> y, std::span<const int32_t> observations,
                         const QuantileEmpiricalOptions& options) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   const std::vector<double> a = sortedPresent(x, observations);
   const std::vector<double> b = sortedPresent(y, observations);
   if (a.empty() || b.empty()) {
@@ -90,7 +89,7 @@ void computeTheoreticalQQ(CurveTable& points, std::array<double, 2>& coefficient
                           std::vector<double>& parameterValues, std::vector<std::string>& parameterNames,
                           std::span<const double> column, std::vector<int32_t>& observations,
                           const QuantileTheoryOptions& options) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   std::erase_if(observations, [&](int32_t row) {
     return row < 0 || static_cast<size_t>(row) >= column.size() || isNA(column[static_cast<size_t>(row)]);
   });
@@ -108,9 +107,9 @@ void computeTheoreticalQQ(CurveTable& points, std::array<double, 2>& coefficient
   for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int32_t>(i);
   d->fitData(DblVector::overData(x.data(), static_cast<int32_t>(x.size())),
              IntVector::overData(positions.data(), static_cast<int32_t>(positions.size())));
-  if (currentThreadErrorCode() != 1 && (errorPending() || d->parametersValidFlag != 1)) {
+  if (currentThreadErrorCode() != 1 && (threadErrorPending() || d->parametersValidFlag != 1)) {
     threadErrorSetWithTexts(errorcode::kUnableToEstimate, vstring(), d->displayName());
-  } else if (!errorPending()) {
+  } else if (!threadErrorPending()) {
     const auto n = static_cast<double>(x.size());
     double a = NA;
     double b = NA;
@@ -130,7 +129,7 @@ void computeTheoreticalQQ(CurveTable& points, std::array<double, 2>& coefficient
   const int32_t k = d->parameterCount();
   parameterValues.assign(static_cast<size_t>(k), NA);
   parameterNames.assign(static_cast<size_t>(k), std::string());
-  for (int32_t i = 0; i < k && !errorPending(); ++i) {
+  for (int32_t i = 0; i < k && !threadErrorPending(); ++i) {
     parameterValues[static_cast<size_t>(i)] = d->parameterValue(i);
     parameterNames[static_cast<size_t>(i)] = std::string(d->parameterName(i, 0).view());
   }
@@ -138,7 +137,7 @@ void computeTheoreticalQQ(CurveTable& points, std::array<double, 2>& coefficient
 
 void computeSymmetryPlot(CurveTable& points, std::array<double, 2>& coefficients, std::span<const double> column,
                          std::span<const int32_t> observations, bool lineFlag) {
-  if (errorPending()) return;
+  if (threadErrorPending()) return;
   std::vector<double> x = sortedPresent(column, observations);
   if (x.empty()) {
     threadErrorSet(errorcode::kInsufficientObservations);

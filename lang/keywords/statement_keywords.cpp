@@ -3,8 +3,6 @@
 namespace tamrix {
 namespace {
 
-using namespace keyword_token;
-
 // The numbers 1408, 1409, 1411, 1412 and 1417 belong to no word: the name
 // classification gives 1408 to a valid undefined name and 1412 to an
 // expanded one.

@@ -26,8 +26,9 @@
 
 namespace tamrix {
 
-using namespace rpn;
-using namespace rpntext;
+using rpn::stackArgumentCount;
+namespace op = rpn::op;
+using rpntext::readInteger, rpntext::splitTopLevel;
 
 namespace {
 

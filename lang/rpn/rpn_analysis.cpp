@@ -25,7 +25,7 @@
 namespace tamrix {
 namespace {
 
-using namespace rpn::op;
+namespace op = rpn::op;
 
 constexpr int32_t kNotAModelVariable = 1011;
 constexpr int32_t kUnableToNormalize = 426;
@@ -36,7 +36,7 @@ bool isDateOpcode(int32_t code) {
                                                   "DATEVAL2",  "MAKEDATE",   "DATEFLOOR", "DATEADD",
                                                   "MAKEDATE3", "DATEFLOOR3", "MAKEDATE4"};
     std::vector<int32_t> found;
-    for (int32_t c = 25000; c < kEnd; ++c) {
+    for (int32_t c = 25000; c < op::kEnd; ++c) {
       const std::string_view name = rpn::opcodeName(c);
       if (std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames)) found.push_back(c);
     }
@@ -75,44 +75,44 @@ int32_t RPNequation::isNonlinearInCoefficients() {
        i += 1 + static_cast<size_t>(rpn::operandWordCount(words[i]))) {
     const int32_t code = words[i];
     switch (code) {
-      case kCoef:
-      case kParam:
+      case op::kCoef:
+      case op::kParam:
         if (!push(1)) return 1;
         continue;
-      case kSeriesAdd:
-      case kSeriesMul:
-      case kSeriesDiv:
-      case kConstMul: continue;
-      case kCoefSeriesMulAdd:
-      case kParamSeriesMulAdd: at(0) = 1; continue;
-      case kSeriesMulAdd: top = std::max(top - 1, 0); continue;
+      case op::kSeriesAdd:
+      case op::kSeriesMul:
+      case op::kSeriesDiv:
+      case op::kConstMul: continue;
+      case op::kCoefSeriesMulAdd:
+      case op::kParamSeriesMulAdd: at(0) = 1; continue;
+      case op::kSeriesMulAdd: top = std::max(top - 1, 0); continue;
       default: break;
     }
-    if (code >= 25000 && code <= kObsSmpl) {
+    if (code >= 25000 && code <= op::kObsSmpl) {
       if (!push(0)) return 1;
       continue;
     }
-    if (code >= kUnaryPlus && code <= kAddFactorBoth) {
-      if (at(0) != 0 && code != kNeg && code != kUnaryPlus) return 1;
+    if (code >= op::kUnaryPlus && code <= op::kAddFactorBoth) {
+      if (at(0) != 0 && code != op::kNeg && code != op::kUnaryPlus) return 1;
       continue;
     }
-    if (code == kAdd || code == kSub) {
+    if (code == op::kAdd || code == op::kSub) {
       popTo(2, at(0) + at(1));
       continue;
     }
-    if (code == kMul) {
+    if (code == op::kMul) {
       if (at(0) != 0 && at(1) != 0) return 1;
       popTo(2, at(0) + at(1));
       continue;
     }
-    if (code == kMulAdd) {
+    if (code == op::kMulAdd) {
       if (at(0) != 0 && at(1) != 0) return 1;
       popTo(3, at(0) + at(1) + at(2));
       continue;
     }
     const int32_t args = rpn::stackArgumentCount(code);
     if (args == 2) {
-      if (at(0) != 0 || (at(1) != 0 && code > kDiv)) return 1;
+      if (at(0) != 0 || (at(1) != 0 && code > op::kDiv)) return 1;
       popTo(2, at(0) + at(1));
       continue;
     }
@@ -181,7 +181,7 @@ int32_t RPNequation::yieldsDateValue() const {
   const std::span<const int32_t> words = codeWords();
   if (words.empty()) return 0;
   const int32_t e = words[0];
-  if (e <= 2 || static_cast<size_t>(e) >= words.size() || words[static_cast<size_t>(e)] != kEnd) return 0;
+  if (e <= 2 || static_cast<size_t>(e) >= words.size() || words[static_cast<size_t>(e)] != op::kEnd) return 0;
   // The last instruction is found by walking the code: an operand word next
   // to END may look like an instruction number.
   int32_t last = -1;
@@ -192,14 +192,14 @@ int32_t RPNequation::yieldsDateValue() const {
 int32_t RPNequation::isPlainScalarReference() const {
   if (threadErrorPending()) return 0;
   const std::span<const int32_t> words = codeWords();
-  return hasScalarRefs() && words.size() > 7 && words[5] == kCoef && words[7] == kEnd ? 1 : 0;
+  return hasScalarRefs() && words.size() > 7 && words[5] == op::kCoef && words[7] == op::kEnd ? 1 : 0;
 }
 
 int32_t RPNequation::nextInstruction(int32_t index) const {
   const std::span<const int32_t> words = codeWords();
   if (index < 0 || static_cast<size_t>(index) >= words.size()) return -1;
   const int32_t code = words[static_cast<size_t>(index)];
-  if (code == kEnd) return -1;
+  if (code == op::kEnd) return -1;
   const int32_t next = index + 1 + rpn::operandWordCount(code);
   return static_cast<size_t>(next) < words.size() ? next : -1;
 }
@@ -211,8 +211,8 @@ int32_t RPNequation::findSeriesLoad(int32_t slot, int32_t from) const {
   while (i >= 0 && static_cast<size_t>(i) < words.size()) {
     reached = i;
     const int32_t code = words[static_cast<size_t>(i)];
-    if (code == kEnd) break;
-    if (code == kSeries && static_cast<size_t>(i) + 1 < words.size() &&
+    if (code == op::kEnd) break;
+    if (code == op::kSeries && static_cast<size_t>(i) + 1 < words.size() &&
         words[static_cast<size_t>(i) + 1] == slot) {
       return i;
     }
@@ -244,19 +244,20 @@ void RPNequation::insertAddFactors(nobject* dependent, bool option) {
   std::vector<int32_t> positions;
   const std::span<const int32_t> words = codeWords();
   if (words.empty()) return;
-  for (int32_t i = rpn::kCodeHeaderWords; i >= 0 && words[static_cast<size_t>(i)] != kEnd;
+  for (int32_t i = rpn::kCodeHeaderWords; i >= 0 && words[static_cast<size_t>(i)] != op::kEnd;
        i = nextInstruction(i)) {
-    if (words[static_cast<size_t>(i)] == kSeries && words[static_cast<size_t>(i) + 1] == slot && slot >= 0) {
+    if (words[static_cast<size_t>(i)] == op::kSeries && words[static_cast<size_t>(i) + 1] == slot &&
+        slot >= 0) {
       positions.push_back(i + 2);
     }
   }
   if (flipOnly) {
     int32_t* code = codeBuffer();
-    for (int32_t i = rpn::kCodeHeaderWords; i >= 0 && code[i] != kEnd; i = nextInstruction(i)) {
-      if (code[i] == kAddFactor) {
-        code[i] = kAddFactorInv;
-      } else if (code[i] == kAddFactorInv) {
-        code[i] = kAddFactor;
+    for (int32_t i = rpn::kCodeHeaderWords; i >= 0 && code[i] != op::kEnd; i = nextInstruction(i)) {
+      if (code[i] == op::kAddFactor) {
+        code[i] = op::kAddFactorInv;
+      } else if (code[i] == op::kAddFactorInv) {
+        code[i] = op::kAddFactor;
       }
     }
   } else if (!option) {
@@ -279,7 +280,7 @@ void RPNequation::insertAddFactorOps(bool flipOnly, const std::vector<int32_t>& 
   for (const int32_t position : positions) {
     const int32_t at = std::min(std::abs(position), oldLength);
     while (copied < at) fresh.push_back(words[static_cast<size_t>(copied++)]);
-    fresh.push_back(position >= 0 ? kAddFactor2Inv : kAddFactor2);
+    fresh.push_back(position >= 0 ? op::kAddFactor2Inv : op::kAddFactor2);
     if (at <= words[0]) ++end;
   }
   while (copied < oldLength) fresh.push_back(words[static_cast<size_t>(copied++)]);

@@ -32,7 +32,9 @@
 
 namespace tamrix {
 
-using namespace rpn;
+using rpn::functionOpcodeOfName, rpn::isRandomDraw, rpn::kCodeHeaderWords, rpn::opcodeName,
+    rpn::operandWordCount, rpn::stackArgumentCount;
+namespace op = rpn::op;
 using textchars::isAsciiDigit;
 using textchars::isBlank;
 
@@ -90,7 +92,7 @@ bool readInteger(std::string_view s, int32_t& value) {
 
 namespace {
 
-using namespace rpntext;
+using rpntext::readInteger, rpntext::splitTopLevel;
 
 // The position of the "=" of an equation: the first one outside quotes and
 // brackets that is not part of <=, >=, =<, =>, <>; -1 when none.

@@ -29,7 +29,7 @@
 namespace tamrix {
 namespace {
 
-using namespace rpn::op;
+using rpn::op::kAlpha, rpn::op::kCoef, rpn::op::kSeries;
 
 constexpr int32_t kThreadedMinimum = 300;
 constexpr int32_t kWorkPerPart = 25000;

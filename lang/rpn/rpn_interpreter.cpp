@@ -32,7 +32,7 @@
 namespace tamrix {
 namespace {
 
-using namespace rpn::op;
+namespace op = rpn::op;
 
 union Slot {
   double d;
@@ -111,40 +111,41 @@ void textStep(const RPNequation& e, int32_t code, Slot* sp, int32_t n, int32_t t
   int32_t& textTop = threadBlock().stringStackTop;
   vstring* texts = threadStringStack();
   switch (code) {
-    case kEq + 1:
-    case kGt + 1:
-    case kLt + 1:
-    case kGe + 1:
-    case kLe + 1:
-    case kNeStr:
-    case kEqNAStr:
-    case kNeqNAStr: {
+    case op::kEq + 1:
+    case op::kGt + 1:
+    case op::kLt + 1:
+    case op::kGe + 1:
+    case op::kLe + 1:
+    case op::kNeStr:
+    case op::kEqNAStr:
+    case op::kNeqNAStr: {
       const vstring& a = textOfSlot(sp[0]);
       const vstring& b = textOfSlot(sp[1]);
       double v = NA;
-      if (code == kEqNAStr || code == kNeqNAStr) {
-        v = a.equals(b) == (code == kEqNAStr) ? 1.0 : 0.0;
+      if (code == op::kEqNAStr || code == op::kNeqNAStr) {
+        v = a.equals(b) == (code == op::kEqNAStr) ? 1.0 : 0.0;
       } else if (!a.isEmpty() && !b.isEmpty()) {
-        const int32_t order = code == kEq + 1 || code == kNeStr ? (a.equals(b) ? 0 : 1) : rpn::collateTexts(a, b);
-        const bool r = code == kEq + 1   ? order == 0
-                       : code == kNeStr  ? order != 0
-                       : code == kGt + 1 ? order > 0
-                       : code == kLt + 1 ? order < 0
-                       : code == kGe + 1 ? order >= 0
-                                         : order <= 0;
+        const int32_t order =
+            code == op::kEq + 1 || code == op::kNeStr ? (a.equals(b) ? 0 : 1) : rpn::collateTexts(a, b);
+        const bool r = code == op::kEq + 1   ? order == 0
+                       : code == op::kNeStr  ? order != 0
+                       : code == op::kGt + 1 ? order > 0
+                       : code == op::kLt + 1 ? order < 0
+                       : code == op::kGe + 1 ? order >= 0
+                                             : order <= 0;
         v = r ? 1.0 : 0.0;
       }
       textTop = static_cast<int32_t>(sp->i) - 1;
       sp->d = v;
       return;
     }
-    case kConcat: {
+    case op::kConcat: {
       vstring& a = textOfSlot(sp[0]);
       a.append(textOfSlot(sp[1]));
       textTop = static_cast<int32_t>(sp->i);
       return;
     }
-    case kRecodeStr: {
+    case op::kRecodeStr: {
       const double condition = sp->d;
       const int64_t first = sp[1].i;
       vstring& out = texts[first >= 0 && first < kStringStackSize ? first : 0];
@@ -346,16 +347,16 @@ double RPNequation::interpret(int32_t t) {
     return randomCache_[c];
   };
   auto datePart = [&](int32_t code, int32_t lag) -> double {
-    const DatePair d = obsDate(lag, code == kEndDate);
+    const DatePair d = obsDate(lag, code == op::kEndDate);
     if (!d.hasDay()) return NA;
     switch (code) {
-      case kDate:
-      case kEndDate: return rpn::dateValue(d);
-      case kHourF: return d.ms < 0 ? -1.0 : d.ms / 3600000.0;
+      case op::kDate:
+      case op::kEndDate: return rpn::dateValue(d);
+      case op::kHourF: return d.ms < 0 ? -1.0 : d.ms / 3600000.0;
       default: break;
     }
     static constexpr const char* kCodes[] = {"YYYY", "Q", "MM", "DD", "W", "", "", "HH", "MI", "SS"};
-    const int32_t v = dateComponentByCode(d, kCodes[code - kYear], &page->structure().calendar());
+    const int32_t v = dateComponentByCode(d, kCodes[code - op::kYear], &page->structure().calendar());
     return v < 0 ? NA : v;
   };
   auto unavailable = [&](int32_t code) { return rpn::shared::unavailableFunction(code); };
@@ -364,57 +365,57 @@ double RPNequation::interpret(int32_t t) {
     const int32_t code = *ip;
     switch (code) {
       // Loads and fused loads.
-      case kSeries:
+      case op::kSeries:
         (++sp)->d = seriesValue(ip[1]);
         ip += 2;
         continue;
-      case kSeriesLog:
+      case op::kSeriesLog:
         (++sp)->d = rpn::numericLog(seriesValue(ip[1]));
         ip += 2;
         continue;
-      case kSeriesAdd:
+      case op::kSeriesAdd:
         sp->d = rpn::shared::addFirst(sp->d, seriesValue(ip[1]));
         ip += 2;
         continue;
-      case kSeriesMul:
+      case op::kSeriesMul:
         sp->d = rpn::shared::mulFirst(sp->d, seriesValue(ip[1]));
         ip += 2;
         continue;
-      case kSeriesDiv:
+      case op::kSeriesDiv:
         sp->d = rpn::divide(sp->d, seriesValue(ip[1]));
         ip += 2;
         continue;
-      case kSeriesMulAdd:
+      case op::kSeriesMulAdd:
         --sp;
         sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(sp[1].d, seriesValue(ip[1])));
         ip += 2;
         continue;
-      case kCoef:
+      case op::kCoef:
         (++sp)->d = coefValue(ip[1]);
         ip += 2;
         continue;
-      case kParam:
+      case op::kParam:
         (++sp)->d = paramValues_ != nullptr ? paramValues_[ip[1]] : NA;
         ip += 2;
         continue;
-      case kConst:
+      case op::kConst:
         (++sp)->d = constantAt(ip + 1);
         ip += 3;
         continue;
-      case kConstMul:
+      case op::kConstMul:
         sp->d = rpn::shared::mulFirst(sp->d, constantAt(ip + 1));
         ip += 3;
         continue;
-      case kCoefSeriesMulAdd:
+      case op::kCoefSeriesMulAdd:
         sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(coefValue(ip[1]), seriesValue(ip[2])));
         ip += 3;
         continue;
-      case kParamSeriesMulAdd:
+      case op::kParamSeriesMulAdd:
         sp->d = rpn::shared::addFirst(
             sp->d, rpn::shared::mulFirst(paramValues_ != nullptr ? paramValues_[ip[1]] : NA, seriesValue(ip[2])));
         ip += 3;
         continue;
-      case kSeriesLogDiff: {
+      case op::kSeriesLogDiff: {
         // Exactly the sequence it stands for: log(a) - log(b).
         const double a = rpn::numericLog(seriesValue(ip[1]));
         const double b = rpn::numericLog(seriesValue(ip[2]));
@@ -422,18 +423,18 @@ double RPNequation::interpret(int32_t t) {
         ip += 3;
         continue;
       }
-      case kSeriesLogRatio: {
+      case op::kSeriesLogRatio: {
         // Exactly the sequence it stands for: the checked quotient, then its log.
         const double a = seriesValue(ip[1]);
         (++sp)->d = rpn::numericLog(rpn::divide(a, seriesValue(ip[2])));
         ip += 3;
         continue;
       }
-      case kLocal:
+      case op::kLocal:
         (++sp)->d = block.localValues[ip[1] & 7];
         ip += 2;
         continue;
-      case kStoreLocal:
+      case op::kStoreLocal:
         block.localValues[ip[1] & 7] = (sp--)->d;
         ip += 2;
         continue;
@@ -441,7 +442,7 @@ double RPNequation::interpret(int32_t t) {
         sp->d = NA;
         ++ip;
         continue;
-      case kAlpha: {
+      case op::kAlpha: {
         const int32_t k = ip[1];
         const int64_t h = newText();
         const RPNSeriesMember& m = activeSeriesList_->memberAt(k);
@@ -452,38 +453,38 @@ double RPNequation::interpret(int32_t t) {
         ip += 2;
         continue;
       }
-      case kString: {
+      case op::kString: {
         const int64_t h = newText();
         texts[h].assign(stringAt(ip[1]));
         (++sp)->i = h;
         ip += 2;
         continue;
       }
-      case kSample: {
+      case op::kSample: {
         const int32_t lag = (*objectRefs_)[static_cast<size_t>(ip[1])].lag;
         const auto* s = dynamic_cast<const sample*>(objectData_[static_cast<size_t>(ip[1])]);
         (++sp)->d = s != nullptr && inRange(lag) && s->isIncluded(t + lag) ? 1.0 : 0.0;
         ip += 2;
         continue;
       }
-      case kGroupRef:
+      case op::kGroupRef:
         (++sp)->i = referencePair(ip[1], (*objectRefs_)[static_cast<size_t>(ip[1])].lag, true);
         ip += 2;
         continue;
-      case kSeriesRef:
+      case op::kSeriesRef:
         (++sp)->i = referencePair(ip[1], activeSeriesList_->memberAt(ip[1]).lag, false);
         ip += 2;
         continue;
-      case kCellId:
-      case kObsId:
-      case kObsNum: {
+      case op::kCellId:
+      case op::kObsId:
+      case op::kObsNum: {
         const int32_t base = ip[1];
         double v = NA;
-        if (code == kObsNum) {
+        if (code == op::kObsNum) {
           v = static_cast<double>(base) + t;
         } else if (inRange(base - 1)) {
           const WFStructure& s = page->structure();
-          if (code == kCellId) {
+          if (code == op::kCellId) {
             v = s.isIndexed() ? s.positionInSection(t + base - 1) + 1.0 : static_cast<double>(t) + base;
           } else {
             v = s.isIndexed() ? static_cast<double>(s.crossSectionOf(t)) + base
@@ -494,21 +495,21 @@ double RPNequation::interpret(int32_t t) {
         ip += 2;
         continue;
       }
-      case kYear:
-      case kQuarter:
-      case kMonth:
-      case kDay:
-      case kWeekday:
-      case kDate:
-      case kEndDate:
-      case kHour:
-      case kMinute:
-      case kSecond:
-      case kHourF:
+      case op::kYear:
+      case op::kQuarter:
+      case op::kMonth:
+      case op::kDay:
+      case op::kWeekday:
+      case op::kDate:
+      case op::kEndDate:
+      case op::kHour:
+      case op::kMinute:
+      case op::kSecond:
+      case op::kHourF:
         (++sp)->d = datePart(code, ip[1]);
         ip += 2;
         continue;
-      case kSeas: {
+      case op::kSeas: {
         double v = NA;
         const DatePair d = obsDate(ip[2], false);
         if (d.hasDay()) {
@@ -520,7 +521,7 @@ double RPNequation::interpret(int32_t t) {
         ip += 3;
         continue;
       }
-      case kTrend: {
+      case op::kTrend: {
         double v = NA;
         if (page != nullptr && inRange(ip[2])) {
           const WFStructure& s = page->structure();
@@ -531,7 +532,7 @@ double RPNequation::interpret(int32_t t) {
         ip += 3;
         continue;
       }
-      case kTrendC: {
+      case op::kTrendC: {
         double v = NA;
         const DatePair d = obsDate(ip[2], false);
         if (d.hasDay()) {
@@ -543,46 +544,46 @@ double RPNequation::interpret(int32_t t) {
         ip += 3;
         continue;
       }
-      case kCrossId: {
+      case op::kCrossId: {
         double v = 1.0;
         if (page != nullptr && page->structure().isIndexed()) v = page->structure().crossSectionOf(t) + 1.0;
         (++sp)->d = v;
         ++ip;
         continue;
       }
-      case kNow:
+      case op::kNow:
         (++sp)->d = rpn::dateValue(currentLocalDateTime());
         ++ip;
         continue;
-      case kObsRange:
+      case op::kObsRange:
         (++sp)->d = page != nullptr ? page->structure().obsCount() : NA;
         ++ip;
         continue;
-      case kObsSmpl:
+      case op::kObsSmpl:
         (++sp)->d = page == nullptr ? NA : sampleCount(*page);
         ++ip;
         continue;
-      case kRnd:
-      case kNRnd:
-      case kRExtreme:
-      case kRLogistic:
-      case kRLaplace:
+      case op::kRnd:
+      case op::kNRnd:
+      case op::kRExtreme:
+      case op::kRLogistic:
+      case op::kRLaplace:
         (++sp)->d = draw(code, nullptr);
         ++ip;
         continue;
-      case kArma:
+      case op::kArma:
         // Only a run that prepared the term's values can read them.
         (++sp)->d = armaTerms_ != nullptr && armaTerms_->termValuesAvailable() ? armaTerms_->termValueAt(t)
                                                                                 : unavailable(code);
         ip += 1 + rpn::operandWordCount(code);
         continue;
-      case kSeriesFunc: {
+      case op::kSeriesFunc: {
         const RPNSeriesFunction* item = seriesFunctionAt(ip[1]);
         (++sp)->d = item != nullptr ? item->valueAt(t) : NA;
         ip += 2;
         continue;
       }
-      case kSeriesFuncAlpha: {
+      case op::kSeriesFuncAlpha: {
         const RPNSeriesFunction* item = seriesFunctionAt(ip[1]);
         const int64_t h = newText();
         if (item != nullptr && item->resultSeries() != nullptr && installedAlphaReader != nullptr &&
@@ -597,154 +598,154 @@ double RPNequation::interpret(int32_t t) {
         continue;
       }
       // Arithmetic.
-      case kNeg:
+      case op::kNeg:
         sp->d = -sp->d;
         ++ip;
         continue;
-      case kAdd:
+      case op::kAdd:
         --sp;
         sp->d = rpn::shared::addFirst(sp->d, sp[1].d);
         ++ip;
         continue;
-      case kSub:
+      case op::kSub:
         --sp;
         sp->d = sp->d - sp[1].d;
         ++ip;
         continue;
-      case kRSub:
+      case op::kRSub:
         --sp;
         sp->d = sp[1].d - sp->d;
         ++ip;
         continue;
-      case kMul:
+      case op::kMul:
         --sp;
         sp->d = rpn::shared::mulFirst(sp->d, sp[1].d);
         ++ip;
         continue;
-      case kDiv:
+      case op::kDiv:
         --sp;
         sp->d = rpn::divide(sp->d, sp[1].d);
         ++ip;
         continue;
-      case kRDiv:
+      case op::kRDiv:
         --sp;
         sp->d = rpn::divide(sp[1].d, sp->d);
         ++ip;
         continue;
-      case kInv:
+      case op::kInv:
         sp->d = rpn::divide(1.0, sp->d);
         ++ip;
         continue;
-      case kPow:
+      case op::kPow:
         --sp;
         sp->d = rpn::power(sp->d, sp[1].d);
         ++ip;
         continue;
-      case kRPow:
+      case op::kRPow:
         --sp;
         sp->d = missing(sp->d) || missing(sp[1].d) ? NA : rpn::power(sp[1].d, sp->d);
         ++ip;
         continue;
-      case kMulAdd:
+      case op::kMulAdd:
         sp -= 2;
         sp->d = rpn::shared::addFirst(sp->d, rpn::shared::mulFirst(sp[1].d, sp[2].d));
         ++ip;
         continue;
-      case kLogX2:
+      case op::kLogX2:
         --sp;
         sp->d = rpn::logOfBaseInfix(sp->d, sp[1].d);
         ++ip;
         continue;
-      case kLogX:
+      case op::kLogX:
         --sp;
         sp->d = rpn::logOfBase(sp->d, sp[1].d);
         ++ip;
         continue;
       // Logic and comparisons.
-      case kNot:
+      case op::kNot:
         if (!missing(sp->d)) sp->d = sp->d == 0 ? 1.0 : 0.0;
         ++ip;
         continue;
-      case kAnd:
+      case op::kAnd:
         --sp;
         sp->d = rpn::logicalAnd(sp->d, sp[1].d);
         ++ip;
         continue;
-      case kOr:
+      case op::kOr:
         --sp;
         sp->d = rpn::logicalOr(sp->d, sp[1].d);
         ++ip;
         continue;
-      case kEq:
-      case kGt:
-      case kLt:
-      case kGe:
-      case kLe:
-      case kNe: {
+      case op::kEq:
+      case op::kGt:
+      case op::kLt:
+      case op::kGe:
+      case op::kLe:
+      case op::kNe: {
         --sp;
         const double a = sp->d;
         const double b = sp[1].d;
         if (missing(a) || missing(b)) {
           sp->d = NA;
         } else {
-          const bool r = code == kEq   ? a == b
-                         : code == kGt ? a > b
-                         : code == kLt ? a < b
-                         : code == kGe ? a >= b
-                         : code == kLe ? a <= b
-                                       : a != b;
+          const bool r = code == op::kEq   ? a == b
+                         : code == op::kGt ? a > b
+                         : code == op::kLt ? a < b
+                         : code == op::kGe ? a >= b
+                         : code == op::kLe ? a <= b
+                                           : a != b;
           sp->d = r ? 1.0 : 0.0;
         }
         ++ip;
         continue;
       }
-      case kEqNA:
-      case kNeqNA: {
+      case op::kEqNA:
+      case op::kNeqNA: {
         --sp;
         const bool na1 = missing(sp->d);
         const bool na2 = missing(sp[1].d);
         const bool equal = na1 || na2 ? na1 && na2 : sp->d == sp[1].d;
-        sp->d = equal == (code == kEqNA) ? 1.0 : 0.0;
+        sp->d = equal == (code == op::kEqNA) ? 1.0 : 0.0;
         ++ip;
         continue;
       }
-      case kEq + 1:
-      case kGt + 1:
-      case kLt + 1:
-      case kGe + 1:
-      case kLe + 1:
-      case kNeStr:
-      case kEqNAStr:
-      case kNeqNAStr:
-      case kConcat:
+      case op::kEq + 1:
+      case op::kGt + 1:
+      case op::kLt + 1:
+      case op::kGe + 1:
+      case op::kLe + 1:
+      case op::kNeStr:
+      case op::kEqNAStr:
+      case op::kNeqNAStr:
+      case op::kConcat:
         --sp;
         textStep(*this, code, sp, 2, t, textOverflow);
         ++ip;
         continue;
       // One-argument functions with their own NA rules.
-      case kIsNA:
+      case op::kIsNA:
         sp->d = missing(sp->d) ? 1.0 : 0.0;
         ++ip;
         continue;
-      case kNan:
+      case op::kNan:
         --sp;
         if (missing(sp->d)) sp->d = sp[1].d;
         ++ip;
         continue;
-      case kRecode:
+      case op::kRecode:
         sp -= 2;
         sp->d = missing(sp->d) ? NA : sp->d != 0 ? sp[1].d : sp[2].d;
         ++ip;
         continue;
-      case kRecodeStr:
+      case op::kRecodeStr:
         sp -= 2;
         textStep(*this, code, sp, 3, t, textOverflow);
         ++ip;
         continue;
       // Add factors.
-      case kAddFactor:
-      case kAddFactorInv: {
-        const double sign = code == kAddFactor ? 1.0 : -1.0;
+      case op::kAddFactor:
+      case op::kAddFactorInv: {
+        const double sign = code == op::kAddFactor ? 1.0 : -1.0;
         if (addFactorsOn_ != 0 && addFactorLevel_ != nullptr && !missing(addFactorLevel_[t])) {
           sp->d += sign * addFactorLevel_[t];
         }
@@ -752,16 +753,16 @@ double RPNequation::interpret(int32_t t) {
         ++ip;
         continue;
       }
-      case kAddFactor2:
-      case kAddFactor2Inv: {
-        const double sign = code == kAddFactor2 ? 1.0 : -1.0;
+      case op::kAddFactor2:
+      case op::kAddFactor2Inv: {
+        const double sign = code == op::kAddFactor2 ? 1.0 : -1.0;
         if (addFactorsOn_ != 0 && addFactorShift_ != nullptr && !missing(addFactorShift_[t])) {
           sp->d += sign * addFactorShift_[t];
         }
         ++ip;
         continue;
       }
-      case kAddFactorBoth: {
+      case op::kAddFactorBoth: {
         if (addFactorsOn_ != 0) {
           double v = NA;
           if (addFactorLevel_ != nullptr) v = addFactorLevel_[t];
@@ -773,8 +774,8 @@ double RPNequation::interpret(int32_t t) {
         continue;
       }
       // Observation-specific references.
-      case kSeriesAt:
-      case kAlphaAt: {
+      case op::kSeriesAt:
+      case op::kAlphaAt: {
         --sp;
         const int64_t pair = sp->i;
         const double offset = sp[1].d;
@@ -782,7 +783,7 @@ double RPNequation::interpret(int32_t t) {
         bool ok = !missing(offset) && offset > -2147483648.0 && offset < 2147483648.0;
         const int32_t at = ok ? static_cast<int32_t>(offset) : 0;
         ok = ok && inRange(at);
-        if (code == kSeriesAt) {
+        if (code == op::kSeriesAt) {
           const double* base = sd[static_cast<size_t>(k)];
           sp->d = ok && base != nullptr ? base[t + at] : NA;
         } else {
@@ -794,14 +795,14 @@ double RPNequation::interpret(int32_t t) {
         ++ip;
         continue;
       }
-      case kGroupAt: {
+      case op::kGroupAt: {
         --sp;
         const double m = sp[1].d;
         sp->d = groupMemberValue(pairSlot(sp->i), m, t);
         ++ip;
         continue;
       }
-      case kEnd: break;
+      case op::kEnd: break;
       default: {
         if (rpn::isRandomDraw(code)) {
           const int32_t n = rpn::stackArgumentCount(code);
@@ -848,7 +849,7 @@ double RPNequation::interpret(int32_t t) {
 
   const double result = sp->d;
   block.randomReplayCursor = 0;
-  if (targetKind_ == kAlpha) return result;
+  if (targetKind_ == op::kAlpha) return result;
   if (textOverflow) return NA;
   if (threadErrorPending()) {
     if (!missing(result)) threadErrorClear();

@@ -12,7 +12,7 @@
 namespace tamrix {
 namespace {
 
-using namespace rpn::op;
+namespace op = rpn::op;
 
 // The opcodes of the instructions from position i on (0 past END).
 struct Walker {
@@ -53,40 +53,45 @@ bool RPNequation::optimiseCode() {
     const int32_t c3 = w.at(i, 3);
     const int32_t c4 = w.at(i, 4);
     int32_t consumed = 0;
-    if (c0 == kSeries && c1 == kSeries && c2 == kDiv && c3 == kLog) {
-      emit(kSeriesLogRatio, {w.operand(i, 0), w.operand(i, 1)});
+    if (c0 == op::kSeries && c1 == op::kSeries && c2 == op::kDiv && c3 == op::kLog) {
+      emit(op::kSeriesLogRatio, {w.operand(i, 0), w.operand(i, 1)});
       consumed = 4;
-    } else if (c0 == kSeries && c1 == kLog && c2 == kSeries && c3 == kLog && c4 == kSub) {
-      emit(kSeriesLogDiff, {w.operand(i, 0), w.operand(i, 2)});
+    } else if (c0 == op::kSeries && c1 == op::kLog && c2 == op::kSeries && c3 == op::kLog && c4 == op::kSub) {
+      emit(op::kSeriesLogDiff, {w.operand(i, 0), w.operand(i, 2)});
       consumed = 5;
-    } else if ((c0 == kCoef || c0 == kParam) && c1 == kSeries && c2 == kMul && c3 == kAdd) {
-      emit(c0 == kCoef ? kCoefSeriesMulAdd : kParamSeriesMulAdd, {w.operand(i, 0), w.operand(i, 1)});
+    } else if ((c0 == op::kCoef || c0 == op::kParam) && c1 == op::kSeries && c2 == op::kMul &&
+               c3 == op::kAdd) {
+      emit(c0 == op::kCoef ? op::kCoefSeriesMulAdd : op::kParamSeriesMulAdd,
+           {w.operand(i, 0), w.operand(i, 1)});
       consumed = 4;
-    } else if (c0 == kSeries && c1 == kMul && c2 == kAdd) {
-      emit(kSeriesMulAdd, {w.operand(i, 0)});
+    } else if (c0 == op::kSeries && c1 == op::kMul && c2 == op::kAdd) {
+      emit(op::kSeriesMulAdd, {w.operand(i, 0)});
       consumed = 3;
-    } else if (c0 == kSeries && c1 == kLog) {
-      emit(kSeriesLog, {w.operand(i, 0)});
+    } else if (c0 == op::kSeries && c1 == op::kLog) {
+      emit(op::kSeriesLog, {w.operand(i, 0)});
       consumed = 2;
-    } else if (c0 == kSeries && (c1 == kMul || c1 == kAdd || c1 == kDiv)) {
-      emit(c1 == kMul ? kSeriesMul : c1 == kAdd ? kSeriesAdd : kSeriesDiv, {w.operand(i, 0)});
+    } else if (c0 == op::kSeries && (c1 == op::kMul || c1 == op::kAdd || c1 == op::kDiv)) {
+      emit(c1 == op::kMul   ? op::kSeriesMul
+           : c1 == op::kAdd ? op::kSeriesAdd
+                            : op::kSeriesDiv,
+           {w.operand(i, 0)});
       consumed = 2;
-    } else if (c0 == kConst && c1 == kMul) {
-      emit(kConstMul, {code[static_cast<size_t>(i) + 1], code[static_cast<size_t>(i) + 2]});
+    } else if (c0 == op::kConst && c1 == op::kMul) {
+      emit(op::kConstMul, {code[static_cast<size_t>(i) + 1], code[static_cast<size_t>(i) + 2]});
       consumed = 2;
-    } else if (c0 == kConst && c1 == kNeg) {
+    } else if (c0 == op::kConst && c1 == op::kNeg) {
       const uint64_t bits =
           static_cast<uint32_t>(code[static_cast<size_t>(i) + 1]) |
           (static_cast<uint64_t>(static_cast<uint32_t>(code[static_cast<size_t>(i) + 2])) << 32);
       const uint64_t negated = std::bit_cast<uint64_t>(-std::bit_cast<double>(bits));
-      emit(kConst,
+      emit(op::kConst,
            {static_cast<int32_t>(static_cast<uint32_t>(negated)), static_cast<int32_t>(negated >> 32)});
       consumed = 2;
-    } else if (c0 == kAddFactor && c1 == kAddFactor2) {
-      emit(kAddFactorBoth, {});
+    } else if (c0 == op::kAddFactor && c1 == op::kAddFactor2) {
+      emit(op::kAddFactorBoth, {});
       consumed = 2;
-    } else if (c0 == kMul && c1 == kAdd) {
-      emit(kMulAdd, {});
+    } else if (c0 == op::kMul && c1 == op::kAdd) {
+      emit(op::kMulAdd, {});
       consumed = 2;
     }
     if (consumed == 0) {

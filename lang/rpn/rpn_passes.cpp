@@ -20,7 +20,9 @@
 
 namespace tamrix {
 
-using namespace rpn;
+using rpn::kCodeHeaderWords, rpn::opcodeName, rpn::opcodeSignature, rpn::operandWordCount,
+    rpn::stackArgumentCount;
+namespace op = rpn::op;
 
 namespace {
 

@@ -35,7 +35,7 @@
 
 namespace tamrix {
 
-using namespace rpntext;
+using rpntext::splitTopLevel;
 
 namespace {
 

@@ -27,7 +27,11 @@
 namespace tamrix {
 namespace {
 
-using namespace cross_product_blocks;
+using cross_product_blocks::blockRowsFor, cross_product_blocks::gatherRows,
+    cross_product_blocks::gatherWeights, cross_product_blocks::kResidualThreadedThreshold,
+    cross_product_blocks::listData, cross_product_blocks::multiplyColumnListRows,
+    cross_product_blocks::productRows, cross_product_blocks::scaleSegments,
+    cross_product_blocks::symmThreadedThreshold, cross_product_blocks::workBlock;
 
 // Rows of a column sum's weight blocks.
 constexpr int32_t kSumBlockRows = 2000;

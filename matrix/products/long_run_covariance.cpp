@@ -24,7 +24,8 @@
 namespace tamrix {
 namespace {
 
-using namespace cross_product_blocks;
+using cross_product_blocks::gatherRows, cross_product_blocks::kBlockDoubles, cross_product_blocks::listData,
+    cross_product_blocks::productRows, cross_product_blocks::workBlock;
 using prewhitening::Filter;
 
 // Rows a block must compute beyond the kernel's window before the blocks

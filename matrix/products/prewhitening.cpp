@@ -23,7 +23,7 @@
 namespace tamrix {
 namespace {
 
-using namespace cross_product_blocks;
+using cross_product_blocks::listData, cross_product_blocks::productRows, cross_product_blocks::workBlock;
 using prewhitening::Filter;
 
 // The pivot tolerance of the regressors' Cholesky factor.

@@ -15,7 +15,8 @@
 namespace tamrix {
 namespace {
 
-using namespace cross_product_blocks;
+using cross_product_blocks::addSegments, cross_product_blocks::productRows,
+    cross_product_blocks::scaleSegments;
 
 // Rows per part below which the symmetric forms stay on fewer threads.
 int64_t symmPartRows(int32_t k) { return 60000 / (int64_t{k} * (k + 5)); }

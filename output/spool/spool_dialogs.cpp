@@ -22,8 +22,6 @@
 namespace tamrix {
 namespace {
 
-using namespace spooldlg;
-
 constexpr int32_t kGraph = 4;
 constexpr int32_t kTable = 5;
 
@@ -105,21 +103,22 @@ bool runSpoolAttrDialog(SpoolViewObject& spool) {
     int32_t id;
     int32_t bit;
   };
-  static constexpr Flag kFlags[] = {{kBorders, spooloption::kBorders},     {kTableTitles, spooloption::kTableTitles},
-                                    {kNames, spooloption::kTitles},        {kComments, spooloption::kComments},
-                                    {kMargins, spooloption::kMargins},     {kDisplayNames, spooloption::kDisplayNames}};
+  static constexpr Flag kFlags[] = {
+      {spooldlg::kBorders, spooloption::kBorders}, {spooldlg::kTableTitles, spooloption::kTableTitles},
+      {spooldlg::kNames, spooloption::kTitles},    {spooldlg::kComments, spooloption::kComments},
+      {spooldlg::kMargins, spooloption::kMargins}, {spooldlg::kDisplayNames, spooloption::kDisplayNames}};
   ui::DialogRequest request;
-  request.templateName = kAttrTemplate;
+  request.templateName = spooldlg::kAttrTemplate;
   for (const Flag& f : kFlags) request.values.setNumber(f.id, (spool.options() & f.bit) != 0 ? 1 : 0);
-  request.values.setText(kSpacing, inchesText(spool.verticalSpacing()));
-  request.values.setText(kVerticalMargin, inchesText(spool.topMargin()));
-  request.values.setText(kHorizontalMargin, inchesText(spool.leftMargin()));
-  request.values.setNumber(kRootFlag, spool.parentSpool() == nullptr ? 1 : 0);
+  request.values.setText(spooldlg::kSpacing, inchesText(spool.verticalSpacing()));
+  request.values.setText(spooldlg::kVerticalMargin, inchesText(spool.topMargin()));
+  request.values.setText(spooldlg::kHorizontalMargin, inchesText(spool.leftMargin()));
+  request.values.setNumber(spooldlg::kRootFlag, spool.parentSpool() == nullptr ? 1 : 0);
   // Borders belong to the root spool only: a child keeps its bit whatever the box says.
   const bool root = spool.parentSpool() == nullptr;
   for (;;) {
     const ui::DialogAnswer answer = runSpoolDialog(request);
-    if (answer.button == kAttrFont) {
+    if (answer.button == spooldlg::kAttrFont) {
       // The font is the spool's at once, whatever the properties' answer.
       request.values = answer.values;
       (void)chooseSpoolNamesFont(spool);
@@ -129,12 +128,13 @@ bool runSpoolAttrDialog(SpoolViewObject& spool) {
     request.values = answer.values;
     int32_t options = spool.options();
     for (const Flag& f : kFlags) {
-      if (f.id == kBorders && !root) continue;
+      if (f.id == spooldlg::kBorders && !root) continue;
       options = answer.values.number(f.id, 0) != 0 ? (options | f.bit) : (options & ~f.bit);
     }
     spool.setOptions(options);
     double spacing = 0;
-    if (!readInches(limited(answer.values.text(kSpacing), kAttrTextCapacity), 0, 5, spacing)) {
+    if (!readInches(limited(answer.values.text(spooldlg::kSpacing), spooldlg::kAttrTextCapacity), 0, 5,
+                    spacing)) {
       report(spoolerror::kBadSpacing);
       continue;
     }
@@ -145,8 +145,10 @@ bool runSpoolAttrDialog(SpoolViewObject& spool) {
     }
     double top = 0;
     double left = 0;
-    if (!readInches(limited(answer.values.text(kVerticalMargin), kAttrTextCapacity), 0, 5, top) ||
-        !readInches(limited(answer.values.text(kHorizontalMargin), kAttrTextCapacity), 0, 5, left)) {
+    if (!readInches(limited(answer.values.text(spooldlg::kVerticalMargin), spooldlg::kAttrTextCapacity), 0, 5,
+                    top) ||
+        !readInches(limited(answer.values.text(spooldlg::kHorizontalMargin), spooldlg::kAttrTextCapacity), 0,
+                    5, left)) {
       report(spoolerror::kBadMargin);
       continue;
     }
@@ -179,28 +181,30 @@ bool runDisplayModeDialog(SpoolViewObject& spool) {
   const int32_t graphMode = std::clamp(spool.displayModeOf(kGraph), 1, 3);
   const int32_t tableMode = std::clamp(spool.displayModeOf(kTable), 1, 2);
   ui::DialogRequest request;
-  request.templateName = kDisplayModeTemplate;
-  request.values.setNumber(kGraphMode, graphMode - 1);
-  request.values.setNumber(kTableMode, tableMode - 1);
-  request.values.setText(kGraphLimitText, inchesText(spool.graphWidthLimit()).substr(0, 7));
-  request.values.setText(kGraphFixedText, inchesText(spool.graphFixedWidth()).substr(0, 4));
-  request.values.setText(kTableLimitText, inchesText(spool.tableWidthLimit()).substr(0, 7));
-  request.values.setText(kGraphBox, graphMode == 1   ? request.values.text(kGraphLimitText)
-                                    : graphMode == 3 ? request.values.text(kGraphFixedText)
-                                                     : std::string());
-  request.values.setText(kTableBox, tableMode == 1 ? request.values.text(kTableLimitText) : std::string());
-  request.values.setNumber(kResetNative, 0);
+  request.templateName = spooldlg::kDisplayModeTemplate;
+  request.values.setNumber(spooldlg::kGraphMode, graphMode - 1);
+  request.values.setNumber(spooldlg::kTableMode, tableMode - 1);
+  request.values.setText(spooldlg::kGraphLimitText, inchesText(spool.graphWidthLimit()).substr(0, 7));
+  request.values.setText(spooldlg::kGraphFixedText, inchesText(spool.graphFixedWidth()).substr(0, 4));
+  request.values.setText(spooldlg::kTableLimitText, inchesText(spool.tableWidthLimit()).substr(0, 7));
+  request.values.setText(spooldlg::kGraphBox, graphMode == 1 ? request.values.text(spooldlg::kGraphLimitText)
+                                              : graphMode == 3
+                                                  ? request.values.text(spooldlg::kGraphFixedText)
+                                                  : std::string());
+  request.values.setText(spooldlg::kTableBox,
+                         tableMode == 1 ? request.values.text(spooldlg::kTableLimitText) : std::string());
+  request.values.setNumber(spooldlg::kResetNative, 0);
   for (;;) {
     const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
-    const int32_t newGraph = std::clamp(answer.values.number(kGraphMode, 0), 0, 2) + 1;
-    const int32_t newTable = std::clamp(answer.values.number(kTableMode, 0), 0, 1) + 1;
-    const bool reset = answer.values.number(kResetNative, 0) != 0;
+    const int32_t newGraph = std::clamp(answer.values.number(spooldlg::kGraphMode, 0), 0, 2) + 1;
+    const int32_t newTable = std::clamp(answer.values.number(spooldlg::kTableMode, 0), 0, 1) + 1;
+    const bool reset = answer.values.number(spooldlg::kResetNative, 0) != 0;
     double graphResult = 0;
     double tableResult = 0;
-    const bool graphRead = readNumber(answer.values.text(kGraphBox).substr(0, 6), graphResult);
-    const bool tableRead = readNumber(answer.values.text(kTableBox).substr(0, 6), tableResult);
+    const bool graphRead = readNumber(answer.values.text(spooldlg::kGraphBox).substr(0, 6), graphResult);
+    const bool tableRead = readNumber(answer.values.text(spooldlg::kTableBox).substr(0, 6), tableResult);
     graphResult *= 10;
     tableResult *= 10;
     // Limits are compared in tenths; 0.5 and 20 inches are allowed.
@@ -241,26 +245,28 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
   const bool fixedWidth = (type == kGraph || type == kTable) && owner.displayModeOf(type) == 3;
 
   ui::DialogRequest request;
-  request.templateName = kObjectAttrTemplate;
-  request.values.setText(kWidthBox, widthShown);
-  request.values.setText(kHeightText, twoDecimals(formatted(heightInches)));
-  request.values.setText(kRatioText, formatted(ratio).substr(0, 6));
-  request.values.setText(kRatioValue, formatted(ratio));
-  request.values.setText(kHorizontalIndent, inchesText(e->horizontalIndent));
-  request.values.setText(kVerticalIndent, inchesText(e->verticalIndent));
-  request.values.setNumber(kFixedWidthFlag, fixedWidth ? 1 : 0);
+  request.templateName = spooldlg::kObjectAttrTemplate;
+  request.values.setText(spooldlg::kWidthBox, widthShown);
+  request.values.setText(spooldlg::kHeightText, twoDecimals(formatted(heightInches)));
+  request.values.setText(spooldlg::kRatioText, formatted(ratio).substr(0, 6));
+  request.values.setText(spooldlg::kRatioValue, formatted(ratio));
+  request.values.setText(spooldlg::kHorizontalIndent, inchesText(e->horizontalIndent));
+  request.values.setText(spooldlg::kVerticalIndent, inchesText(e->verticalIndent));
+  request.values.setNumber(spooldlg::kFixedWidthFlag, fixedWidth ? 1 : 0);
   for (;;) {
     const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
     double horizontal = 0;
     double vertical = 0;
-    if (!readInches(limited(answer.values.text(kHorizontalIndent), kIndentCapacity), 0, 5, horizontal) ||
-        !readInches(limited(answer.values.text(kVerticalIndent), kIndentCapacity), 0, 5, vertical)) {
+    if (!readInches(limited(answer.values.text(spooldlg::kHorizontalIndent), spooldlg::kIndentCapacity), 0, 5,
+                    horizontal) ||
+        !readInches(limited(answer.values.text(spooldlg::kVerticalIndent), spooldlg::kIndentCapacity), 0, 5,
+                    vertical)) {
       report(spoolerror::kBadIndent);
       continue;
     }
-    const std::string widthText = limited(answer.values.text(kWidthBox), kSizeCapacity);
+    const std::string widthText = limited(answer.values.text(spooldlg::kWidthBox), spooldlg::kSizeCapacity);
     double width = 0;
     if (!readInches(widthText, 1, 30, width)) {
       report(spoolerror::kBadWidth);
@@ -296,24 +302,25 @@ std::string spoolNameProblem(const SpoolViewObject& owner, const std::string& na
 bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::string& name,
                         std::string& display, const std::string& prompt, bool* sawIllegal) {
   ui::DialogRequest request;
-  request.templateName = kNameTemplate;
-  request.values.setText(kPrompt, prompt);
-  request.values.setText(kName, limited(name, kNameCapacity));
-  request.values.setText(kDisplayName, limited(display, kNameCapacity));
+  request.templateName = spooldlg::kNameTemplate;
+  request.values.setText(spooldlg::kPrompt, prompt);
+  request.values.setText(spooldlg::kName, limited(name, spooldlg::kNameCapacity));
+  request.values.setText(spooldlg::kDisplayName, limited(display, spooldlg::kNameCapacity));
   for (;;) {
     const ui::DialogAnswer answer = runSpoolDialog(request);
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
-    const std::string typed = upperText(limited(answer.values.text(kName), kNameCapacity));
-    display = limited(answer.values.text(kDisplayName), kNameCapacity);
-    request.values.setText(kName, typed);
+    const std::string typed =
+        upperText(limited(answer.values.text(spooldlg::kName), spooldlg::kNameCapacity));
+    display = limited(answer.values.text(spooldlg::kDisplayName), spooldlg::kNameCapacity);
+    request.values.setText(spooldlg::kName, typed);
     const std::string problem = spoolNameProblem(owner, typed, exceptIndex);
     if (problem.empty()) {
       name = typed;
       return true;
     }
     if (sawIllegal != nullptr && owner.isMemberNameFree(typed, exceptIndex)) *sawIllegal = true;
-    request.values.setText(kPrompt, problem);
+    request.values.setText(spooldlg::kPrompt, problem);
   }
 }
 
@@ -334,17 +341,17 @@ bool runMemberNameDialog(SpoolViewObject& owner, int32_t index) {
 
 bool askDistinctMemberName(const std::string& oldName, std::string& name, std::string& display) {
   ui::DialogRequest request;
-  request.templateName = kDuplicateNameTemplate;
-  request.values.setText(kPrompt,
+  request.templateName = spooldlg::kDuplicateNameTemplate;
+  request.values.setText(spooldlg::kPrompt,
                          "Object of name '" + oldName +
                              "' already exists.  Please select a distinct object name. (Note: Display "
                              "names do not have to be unique.)");
-  request.values.setText(kName, limited(name, kNameCapacity));
-  request.values.setText(kDisplayName, limited(display, kNameCapacity));
+  request.values.setText(spooldlg::kName, limited(name, spooldlg::kNameCapacity));
+  request.values.setText(spooldlg::kDisplayName, limited(display, spooldlg::kNameCapacity));
   const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
-  name = upperText(limited(answer.values.text(kName), kNameCapacity));
-  display = limited(answer.values.text(kDisplayName), kNameCapacity);
+  name = upperText(limited(answer.values.text(spooldlg::kName), spooldlg::kNameCapacity));
+  display = limited(answer.values.text(spooldlg::kDisplayName), spooldlg::kNameCapacity);
   return true;
 }
 
@@ -375,8 +382,8 @@ bool runMemberCommentDialog(SpoolViewObject& owner, int32_t index) {
     }
   }
   ui::DialogRequest request;
-  request.templateName = kCommentTemplate;
-  request.values.setText(kText, joined);
+  request.templateName = spooldlg::kCommentTemplate;
+  request.values.setText(spooldlg::kText, joined);
   const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   const bool last = index == owner.memberCount() - 1;
@@ -385,7 +392,7 @@ bool runMemberCommentDialog(SpoolViewObject& owner, int32_t index) {
   LabelRecord* labels = m->labelRecord(true);
   // A multi-line box hands back bare line feeds; the stored form breaks at CR LF.
   std::string typed;
-  for (const char c : limited(answer.values.text(kText), kTextCapacity)) {
+  for (const char c : limited(answer.values.text(spooldlg::kText), spooldlg::kTextCapacity)) {
     if (c == '\n' && (typed.empty() || typed.back() != '\r')) typed += '\r';
     typed += c;
   }
@@ -400,13 +407,14 @@ bool runMemberCommentDialog(SpoolViewObject& owner, int32_t index) {
 
 int32_t runAppendObjectsDialog(SpoolViewObject& spool) {
   ui::DialogRequest request;
-  request.templateName = kAddObjectTemplate;
-  request.values.setText(kText, "");
+  request.templateName = spooldlg::kAddObjectTemplate;
+  request.values.setText(spooldlg::kText, "");
   const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return 0;
   const SpoolMemberSource source = currentSpoolMemberSource();
   int32_t appended = 0;
-  for (const std::string& token : blankTokens(limited(answer.values.text(kText), kTextCapacity))) {
+  for (const std::string& token :
+       blankTokens(limited(answer.values.text(spooldlg::kText), spooldlg::kTextCapacity))) {
     const std::string name = upperText(withoutQuotes(token));
     nobject* made = source != nullptr ? source(vstring(name.c_str())) : nullptr;
     if (made == nullptr) {
@@ -428,12 +436,13 @@ int32_t runAppendObjectsDialog(SpoolViewObject& spool) {
 
 int32_t runNewSpoolsDialog(SpoolViewObject& spool) {
   ui::DialogRequest request;
-  request.templateName = kAddSpoolTemplate;
-  request.values.setText(kText, "");
+  request.templateName = spooldlg::kAddSpoolTemplate;
+  request.values.setText(spooldlg::kText, "");
   const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return 0;
   int32_t appended = 0;
-  for (const std::string& token : blankTokens(limited(answer.values.text(kText), kTextCapacity))) {
+  for (const std::string& token :
+       blankTokens(limited(answer.values.text(spooldlg::kText), spooldlg::kTextCapacity))) {
     SpoolViewObject* child = SpoolViewObject::constructNamed(vstring(upperText(token).c_str()), false);
     if (child == nullptr || !spool.appendObject(child, -1, 1.0, true, false, nullptr)) {
       showThreadError();
@@ -456,20 +465,20 @@ std::string withSpoolFileExtension(const std::string& name, const char* extensio
 bool runSpoolFileSaveDialog(SpoolViewObject& /*spool*/, SpoolSaveOptions& options) {
   if (!ui::canAskUser()) return true;
   ui::DialogRequest request;
-  request.templateName = kFileSaveTemplate;
-  request.values.setText(kFileName, options.path);
-  request.values.setNumber(kFileType, options.format == outputformat::kCsv   ? 0
-                                      : options.format == outputformat::kRtf ? 2
-                                                                             : 1);
-  request.values.setNumber(kIncludeTitles, options.titles ? 1 : 0);
-  request.values.setNumber(kIncludeComments, options.comments ? 1 : 0);
+  request.templateName = spooldlg::kFileSaveTemplate;
+  request.values.setText(spooldlg::kFileName, options.path);
+  request.values.setNumber(spooldlg::kFileType, options.format == outputformat::kCsv   ? 0
+                                                : options.format == outputformat::kRtf ? 2
+                                                                                       : 1);
+  request.values.setNumber(spooldlg::kIncludeTitles, options.titles ? 1 : 0);
+  request.values.setNumber(spooldlg::kIncludeComments, options.comments ? 1 : 0);
   const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   static constexpr int32_t kTypes[] = {outputformat::kCsv, outputformat::kText, outputformat::kRtf};
-  options.path = answer.values.text(kFileName);
-  options.format = kTypes[std::clamp(answer.values.number(kFileType, 1), 0, 2)];
-  options.titles = answer.values.number(kIncludeTitles, 0) != 0;
-  options.comments = answer.values.number(kIncludeComments, 0) != 0;
+  options.path = answer.values.text(spooldlg::kFileName);
+  options.format = kTypes[std::clamp(answer.values.number(spooldlg::kFileType, 1), 0, 2)];
+  options.titles = answer.values.number(spooldlg::kIncludeTitles, 0) != 0;
+  options.comments = answer.values.number(spooldlg::kIncludeComments, 0) != 0;
   return true;
 }
 

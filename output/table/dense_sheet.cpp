@@ -19,7 +19,8 @@ namespace tamrix {
 
 namespace {
 
-using namespace cellformat;
+using cellformat::kBottomBorder, cellformat::kDoubleRule, cellformat::kLeftBorder, cellformat::kRightBorder,
+    cellformat::kTopBorder;
 
 std::atomic<CellFormulaEvaluator> formulaEvaluator{nullptr};
 

@@ -14,8 +14,6 @@ namespace tamrix {
 
 namespace {
 
-using namespace cellformat;
-
 uint16_t systemDisplayWord() {
   return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord);
 }
@@ -76,8 +74,8 @@ void DenseTable::constructSized(int32_t columns, int32_t rows, int32_t defaultCo
     settings_.headerRow = 0;
   }
   setRowHeightMode(2, true);
-  longTextPrototype_.setFormatWord(kCentre);
-  shortTextPrototype_.setFormatWord(kCentre);
+  longTextPrototype_.setFormatWord(cellformat::kCentre);
+  shortTextPrototype_.setFormatWord(cellformat::kCentre);
 }
 
 CellSlot DenseTable::freshSlot() const {
@@ -121,10 +119,10 @@ cell* DenseTable::loadPrototype(const CellSlot& slot) {
     CellSlot empty = slot;
     empty.kind = cellkind::kEmpty;
     empty.clearPayload();
-    uint32_t word = kCentre;
-    if ((slot.format & kSingleRule) != 0) word = 20;
-    if ((slot.format & kDoubleRule) != 0) word = 12;
-    empty.format = word | (slot.format & kBorders);
+    uint32_t word = cellformat::kCentre;
+    if ((slot.format & cellformat::kSingleRule) != 0) word = 20;
+    if ((slot.format & cellformat::kDoubleRule) != 0) word = 12;
+    empty.format = word | (slot.format & cellformat::kBorders);
     shortTextPrototype_.load(empty);
     return &shortTextPrototype_;
   }
@@ -317,12 +315,12 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
       const int32_t nr = newRow(c, atR);
       if (nr == atR) continue;
       CellSlot& moved = at(nc, nr);
-      if ((moved.format & kTopBorder) == 0) continue;
-      at(nc, atR).format |= kTopBorder;
-      if ((moved.format & kBottomBorder) != 0) {
-        at(nc, atR).format |= kBottomBorder;
+      if ((moved.format & cellformat::kTopBorder) == 0) continue;
+      at(nc, atR).format |= cellformat::kTopBorder;
+      if ((moved.format & cellformat::kBottomBorder) != 0) {
+        at(nc, atR).format |= cellformat::kBottomBorder;
       } else {
-        moved.format &= ~kTopBorder;
+        moved.format &= ~cellformat::kTopBorder;
       }
     }
   }
@@ -333,12 +331,12 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
       const int32_t nr = newRow(atC, r);
       if (nc == atC) continue;
       const CellSlot& moved = at(nc, nr);
-      if ((moved.format & kLeftBorder) == 0) continue;
-      at(atC + a - 1, nr).format |= kRightBorder;
-      if ((moved.format & kRightBorder) != 0) {
-        at(atC + a - 1, nr).format |= kLeftBorder;
+      if ((moved.format & cellformat::kLeftBorder) == 0) continue;
+      at(atC + a - 1, nr).format |= cellformat::kRightBorder;
+      if ((moved.format & cellformat::kRightBorder) != 0) {
+        at(atC + a - 1, nr).format |= cellformat::kLeftBorder;
       } else if (atC > 0) {
-        at(atC - 1, nr).format &= ~kRightBorder;
+        at(atC - 1, nr).format &= ~cellformat::kRightBorder;
       }
     }
   }
@@ -419,19 +417,23 @@ void DenseTable::deleteCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
   // A line along the seam is kept on both of its sides.
   if (b > 0 && atR < newR) {
     for (int32_t c = 0; c < newC; ++c) {
-      if ((slotAt(c, atR)->format & kTopBorder) != 0) applyBorder(c, atR - 1, kBottomBorder);
+      if ((slotAt(c, atR)->format & cellformat::kTopBorder) != 0)
+        applyBorder(c, atR - 1, cellformat::kBottomBorder);
     }
     for (int32_t r = 1; r < newR; ++r) {
       for (int32_t c = 0; c < newC; ++c) {
-        if ((slotAt(c, r - 1)->format & kBottomBorder) != 0) applyBorder(c, r, kTopBorder);
+        if ((slotAt(c, r - 1)->format & cellformat::kBottomBorder) != 0)
+          applyBorder(c, r, cellformat::kTopBorder);
       }
     }
   }
   if (a > 0 && atC < newC) {
     for (int32_t r = 0; r < newR; ++r) {
-      if ((slotAt(atC, r)->format & kLeftBorder) != 0) applyBorder(atC - 1, r, kRightBorder);
+      if ((slotAt(atC, r)->format & cellformat::kLeftBorder) != 0)
+        applyBorder(atC - 1, r, cellformat::kRightBorder);
       for (int32_t c = 1; c < newC; ++c) {
-        if ((slotAt(c - 1, r)->format & kRightBorder) != 0) applyBorder(c, r, kLeftBorder);
+        if ((slotAt(c - 1, r)->format & cellformat::kRightBorder) != 0)
+          applyBorder(c, r, cellformat::kLeftBorder);
       }
     }
   }
@@ -482,7 +484,7 @@ bool DenseTable::resize(int32_t columns, int32_t rows) {
 void DenseTable::usedSize(int32_t& rows, int32_t& columns) {
   const auto used = [&](int32_t c, int32_t r) {
     const CellSlot& slot = *slotAt(c, r);
-    if (slot.colourPair != 0 || (slot.format & kDoubleRule) != 0) return true;
+    if (slot.colourPair != 0 || (slot.format & cellformat::kDoubleRule) != 0) return true;
     const cell* loaded = loadPrototype(slot);
     return !loaded->isEmpty();
   };
@@ -514,26 +516,26 @@ bool DenseTable::trimToUsed() {
 void DenseTable::resetCellBorders(int32_t c, int32_t r, uint32_t mask) {
   CellSlot* slot = slotAt(c, r);
   if (slot == nullptr) return;
-  slot->format &= ~kBorders;
-  clearBorder(c - 1, r, kRightBorder);
-  clearBorder(c + 1, r, kLeftBorder);
-  clearBorder(c, r - 1, kBottomBorder);
-  clearBorder(c, r + 1, kTopBorder);
-  if ((mask & kRightBorder) != 0) {
-    slot->format |= kRightBorder;
-    applyBorder(c + 1, r, kLeftBorder);
+  slot->format &= ~cellformat::kBorders;
+  clearBorder(c - 1, r, cellformat::kRightBorder);
+  clearBorder(c + 1, r, cellformat::kLeftBorder);
+  clearBorder(c, r - 1, cellformat::kBottomBorder);
+  clearBorder(c, r + 1, cellformat::kTopBorder);
+  if ((mask & cellformat::kRightBorder) != 0) {
+    slot->format |= cellformat::kRightBorder;
+    applyBorder(c + 1, r, cellformat::kLeftBorder);
   }
-  if ((mask & kLeftBorder) != 0) {
-    slot->format |= kLeftBorder;
-    applyBorder(c - 1, r, kRightBorder);
+  if ((mask & cellformat::kLeftBorder) != 0) {
+    slot->format |= cellformat::kLeftBorder;
+    applyBorder(c - 1, r, cellformat::kRightBorder);
   }
-  if ((mask & kTopBorder) != 0) {
-    slot->format |= kTopBorder;
-    applyBorder(c, r - 1, kBottomBorder);
+  if ((mask & cellformat::kTopBorder) != 0) {
+    slot->format |= cellformat::kTopBorder;
+    applyBorder(c, r - 1, cellformat::kBottomBorder);
   }
-  if ((mask & kBottomBorder) != 0) {
-    slot->format |= kBottomBorder;
-    applyBorder(c, r + 1, kTopBorder);
+  if ((mask & cellformat::kBottomBorder) != 0) {
+    slot->format |= cellformat::kBottomBorder;
+    applyBorder(c, r + 1, cellformat::kTopBorder);
   }
 }
 
@@ -545,7 +547,7 @@ void DenseTable::moveCell(int32_t fromC, int32_t fromR, int32_t toC, int32_t toR
   stores_.releaseSlot(*target, true);
   *target = *source;
   stores_.releaseSlot(*source, false);
-  resetCellBorders(toC, toR, target->format & kBorderArgumentMask);
+  resetCellBorders(toC, toR, target->format & cellformat::kBorderArgumentMask);
 }
 
 void DenseTable::copyRange(Table* source, int32_t toRow, int32_t toC, int32_t fromRow, int32_t fromC,

@@ -12,8 +12,6 @@
 
 namespace tamrix {
 
-using namespace groupreport;
-
 GroupReportEntry::GroupReportEntry() = default;
 GroupReportEntry::~GroupReportEntry() = default;
 GroupReportEntry::GroupReportEntry(GroupReportEntry&&) noexcept = default;
@@ -48,12 +46,13 @@ void GroupReportEntry::read(diskBuffer& buffer, bool skipTrailing) {
     }
   }
   heading.reset();
-  if (!skipTrailing && !threadErrorPending() && buffer.file().version() > kLastVersionWithoutHeading)
+  if (!skipTrailing && !threadErrorPending() &&
+      buffer.file().version() > groupreport::kLastVersionWithoutHeading)
     heading.reset(buffer.readNestedObject());
 }
 
 void GroupReportEntry::writeRecord(workIOFile& file, ObjRef& ref) {
-  diskBuffer buffer(file, kEntryRecord, kEntryRecordBytes);
+  diskBuffer buffer(file, groupreport::kEntryRecord, groupreport::kEntryRecordBytes);
   write(buffer, true);
   buffer.finish(ref, nullptr, 0);
 }
@@ -98,7 +97,7 @@ void GroupReportSettings::read(diskBuffer& buffer) {
 }
 
 void GroupReportSettings::writeRecord(workIOFile& file, ObjRef& ref) {
-  diskBuffer buffer(file, kSettingsRecord, kSettingsRecordBytes);
+  diskBuffer buffer(file, groupreport::kSettingsRecord, groupreport::kSettingsRecordBytes);
   write(buffer);
   buffer.finish(ref, nullptr, 0);
 }
@@ -121,11 +120,13 @@ std::unique_ptr<ListDisplaySpec> readGroupReportListSettings(workIOFile& file, c
 double groupReportValue(int32_t i, const double* x, int32_t n, uint32_t flags, int32_t periodsPerYear,
                         int32_t periodLag) {
   if (i < 0 || i >= n || x == nullptr) return NA;
-  if (isNA(x[i]) || (flags & kLevel) != 0) return x[i];
-  const int32_t lag = (flags & (kYearDifference | kYearPercentChange)) != 0 ? periodsPerYear : periodLag;
+  if (isNA(x[i]) || (flags & groupreport::kLevel) != 0) return x[i];
+  const int32_t lag = (flags & (groupreport::kYearDifference | groupreport::kYearPercentChange)) != 0
+                          ? periodsPerYear
+                          : periodLag;
   if (i - lag < 0 || isNA(x[i - lag])) return NA;
   const double base = x[i - lag];
-  if ((flags & (kDifference | kYearDifference)) != 0) return x[i] - base;
+  if ((flags & (groupreport::kDifference | groupreport::kYearDifference)) != 0) return x[i] - base;
   return base != 0.0 ? x[i] / base - 1.0 : NA;
 }
 

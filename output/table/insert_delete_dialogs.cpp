@@ -15,8 +15,6 @@
 namespace tamrix {
 namespace {
 
-using namespace insdel;
-
 constexpr const char* kEditModeQuestion =
     "Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and insert/delete "
     "observations?";
@@ -54,23 +52,24 @@ bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection) 
   const InsertDeleteTexts texts = insertDeleteTexts(false, topLeft, bottomRight);
   ui::DialogRequest request;
   request.templateName = "TAB_DenseInsDel";
-  request.values.setNumber(kInsertRadio, 0);
-  request.values.setNumber(kColumnsRadio, selection.allColumns ? 1 : 0);
-  request.values.setText(kCellLabel, texts.cellLabel);
-  request.values.setText(kCellEdit, texts.cellText);
-  request.values.setText(kSecondLabel, texts.secondLabel);
-  request.values.setText(kSecondEdit, texts.secondText);
-  request.values.setText(kTopLeftText, topLeft);
-  request.values.setText(kBottomRightText, bottomRight);
+  request.values.setNumber(insdel::kInsertRadio, 0);
+  request.values.setNumber(insdel::kColumnsRadio, selection.allColumns ? 1 : 0);
+  request.values.setText(insdel::kCellLabel, texts.cellLabel);
+  request.values.setText(insdel::kCellEdit, texts.cellText);
+  request.values.setText(insdel::kSecondLabel, texts.secondLabel);
+  request.values.setText(insdel::kSecondEdit, texts.secondText);
+  request.values.setText(insdel::kTopLeftText, topLeft);
+  request.values.setText(insdel::kBottomRightText, bottomRight);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
 
-  const bool deleting = answer.values.number(kInsertRadio, 0) == 1;
-  const bool rows = answer.values.number(kColumnsRadio, 0) == 1;
+  const bool deleting = answer.values.number(insdel::kInsertRadio, 0) == 1;
+  const bool rows = answer.values.number(insdel::kColumnsRadio, 0) == 1;
   int32_t column = 0;
   int32_t row = 0;
-  if (!readReference(limited(answer.values.text(kCellEdit), kReferenceCapacity), column, row)) return false;
-  const std::string second = limited(answer.values.text(kSecondEdit), kReferenceCapacity);
+  if (!readReference(limited(answer.values.text(insdel::kCellEdit), insdel::kReferenceCapacity), column, row))
+    return false;
+  const std::string second = limited(answer.values.text(insdel::kSecondEdit), insdel::kReferenceCapacity);
   if (!deleting) {
     const int32_t count = std::atoi(second.c_str());
     if (count <= 0) return false;
@@ -100,44 +99,44 @@ bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection) 
 bool runInsDelObsDialog(const std::string& templateName, InsDelObsRecord& record, bool tableObject) {
   ui::DialogRequest request;
   request.templateName = templateName;
-  request.values.setNumber(kMethodRadio, record.method);
-  request.values.setText(kCountEdit, limited(record.count, kCountCapacity));
-  request.values.setText(kPositionText, record.position);
+  request.values.setNumber(insdel::kMethodRadio, record.method);
+  request.values.setText(insdel::kCountEdit, limited(record.count, insdel::kCountCapacity));
+  request.values.setText(insdel::kPositionText, record.position);
   if (tableObject && record.method == 2) {
-    request.values.setText(kPositionLabel, "Starting Row:");
+    request.values.setText(insdel::kPositionLabel, "Starting Row:");
     request.caption = record.remove ? "Delete Rows" : "Insert Rows";
   } else if (tableObject && record.method == 3) {
-    request.values.setText(kPositionLabel, "Starting Column:");
-    request.values.setText(kCountLabel, "Number of columns:");
+    request.values.setText(insdel::kPositionLabel, "Starting Column:");
+    request.values.setText(insdel::kCountLabel, "Number of columns:");
     request.caption = record.remove ? "Delete Columns" : "Insert Columns";
   }
-  if (tableObject && !record.remove) request.values.setText(kPointGroup, "Insertion point");
+  if (tableObject && !record.remove) request.values.setText(insdel::kPointGroup, "Insertion point");
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
-  record.method = answer.values.number(kMethodRadio, record.method);
-  record.count = limited(answer.values.text(kCountEdit), kCountCapacity);
+  record.method = answer.values.number(insdel::kMethodRadio, record.method);
+  record.count = limited(answer.values.text(insdel::kCountEdit), insdel::kCountCapacity);
   return true;
 }
 
 bool runInsSeriesDialog(std::string& text) {
   ui::DialogRequest request;
   request.templateName = "GROUP_INSERTSERIES";
-  request.values.setText(kSeriesEdit, text);
+  request.values.setText(insdel::kSeriesEdit, text);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
-  text = answer.values.text(kSeriesEdit);
+  text = answer.values.text(insdel::kSeriesEdit);
   return true;
 }
 
 int32_t runGroupExpandTypeDialog(const std::string& templateName, int32_t& choice, std::string& name) {
   ui::DialogRequest request;
   request.templateName = templateName;
-  request.values.setText(kNameEdit, limited(name, kNameCapacity));
-  request.values.setNumber(kNumericRadio, std::clamp(choice, 0, 2));
+  request.values.setText(insdel::kNameEdit, limited(name, insdel::kNameCapacity));
+  request.values.setNumber(insdel::kNumericRadio, std::clamp(choice, 0, 2));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button == ui::kAnswerOk) {
-    name = limited(answer.values.text(kNameEdit), kNameCapacity);
-    choice = std::clamp(answer.values.number(kNumericRadio, 0), 0, 2);
+    name = limited(answer.values.text(insdel::kNameEdit), insdel::kNameCapacity);
+    choice = std::clamp(answer.values.number(insdel::kNumericRadio, 0), 0, 2);
   }
   return answer.button;
 }

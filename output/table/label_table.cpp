@@ -15,10 +15,9 @@ namespace tamrix {
 
 namespace {
 
-constexpr uint32_t kReadOnly = cellformat::kReadOnly;
-constexpr uint32_t kLabelWord = kReadOnly | cellformat::kRight;
+constexpr uint32_t kLabelWord = cellformat::kReadOnly | cellformat::kRight;
 constexpr uint32_t kNamePlaceholder = 0x80000 | cellformat::kRight;
-constexpr uint32_t kValuePlaceholder = 0x100000 | kReadOnly;
+constexpr uint32_t kValuePlaceholder = 0x100000 | cellformat::kReadOnly;
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -129,7 +128,7 @@ cell* LabelTable::cellAt(int32_t c, int32_t r) {
   uint32_t word = 0;
   if (r == 0) {
     text = c == 0 ? std::string(title().view()) : std::string();
-    word = c == 0 ? kReadOnly | cellformat::kCentre : kReadOnly;
+    word = c == 0 ? cellformat::kReadOnly | cellformat::kCentre : cellformat::kReadOnly;
   } else if (r <= 4) {
     static constexpr const char* kLabels[] = {"", "Name:", "Display Name:", "Last Update:", "Description:"};
     if (c == 0) {
@@ -137,12 +136,12 @@ cell* LabelTable::cellAt(int32_t c, int32_t r) {
       word = kLabelWord;
     } else if (r == 1) {
       text = owner_->hasName() ? std::string(owner_->name()) : std::string("Untitled");
-      word = owner_->isWorkfileOwnObject() ? kReadOnly : 0;
+      word = owner_->isWorkfileOwnObject() ? cellformat::kReadOnly : 0;
     } else if (r == 2) {
       text = record == nullptr ? std::string() : std::string(record->displayName.view());
     } else if (r == 3) {
       text = std::string(owner_->labelText(50).view());
-      word = kReadOnly;
+      word = cellformat::kReadOnly;
     } else {
       text = record == nullptr ? std::string() : std::string(record->description.view());
     }
@@ -169,7 +168,7 @@ cell* LabelTable::cellAt(int32_t c, int32_t r) {
       word = kLabelWord;
     } else {
       text = record == nullptr ? std::string() : lineAt(record->history, i);
-      word = kReadOnly;
+      word = cellformat::kReadOnly;
     }
   }
   strRefCell& prototype = textPrototype();

@@ -15,8 +15,6 @@ namespace {
 constexpr uint16_t kHiddenRow = 0x10;
 constexpr uint16_t kRuleRow = 1;
 constexpr double kEightCharacters = -8.0;
-constexpr uint32_t kRightBorder = 0x80;
-constexpr uint32_t kReadOnly = 0x20000;
 constexpr uint8_t kNoPoint = 255;
 
 uint8_t toByte(double position) {
@@ -74,7 +72,7 @@ cell* ResidTable::cellAt(int32_t c, int32_t r) {
     strRefCell& text = textPrototype();
     text.reset(defaultDisplayWord());
     text.setFromText(r == 0 ? vstring(kHeadings[c]) : range_.obsLabel(r - 1));
-    text.setFormatWord(kReadOnly | (r == 0 ? cellformat::kCentre : cellformat::kLeft));
+    text.setFormatWord(cellformat::kReadOnly | (r == 0 ? cellformat::kCentre : cellformat::kLeft));
     return &text;
   }
   const int32_t t = r - 1;
@@ -87,7 +85,8 @@ cell* ResidTable::cellAt(int32_t c, int32_t r) {
     number.load(slot);
     const double x = c == 1 ? a : c == 2 ? (isNA(a) || isNA(e) ? NA : a - e) : e;
     number.setNumberWidthSpec(x, kEightCharacters);
-    number.setFormatWord(kReadOnly | cellformat::kRight | (c == 3 ? kRightBorder : 0u));
+    number.setFormatWord(cellformat::kReadOnly | cellformat::kRight |
+                         (c == 3 ? cellformat::kRightBorder : 0u));
     return &number;
   }
   if (isNA(e)) return nullptr;

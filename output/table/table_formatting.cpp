@@ -18,11 +18,9 @@
 
 namespace tamrix {
 
-using namespace cellformat;
-
 namespace {
 
-constexpr uint32_t kSpanBits = kMergedAnchorLeft | kMergedAnchorRight;
+constexpr uint32_t kSpanBits = cellformat::kMergedAnchorLeft | cellformat::kMergedAnchorRight;
 constexpr uint32_t kOutline = 0x1;
 constexpr uint32_t kInnerVertical = 0x4;
 constexpr uint32_t kInnerHorizontal = 0x8;
@@ -55,8 +53,8 @@ void clearWord(Table& t, int32_t c, int32_t r, uint32_t bits) {
 bool Table::setRangeBorders(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_t setMask,
                             uint32_t clearMask, bool wholeTable) {
   if (!isValidCell(c2, r2, false)) return false;
-  applyBorders(c1, r1, c2, r2, setMask & kBorderArgumentMask, wholeTable, true);
-  applyBorders(c1, r1, c2, r2, clearMask & kBorderArgumentMask, wholeTable, false);
+  applyBorders(c1, r1, c2, r2, setMask & cellformat::kBorderArgumentMask, wholeTable, true);
+  applyBorders(c1, r1, c2, r2, clearMask & cellformat::kBorderArgumentMask, wholeTable, false);
   return true;
 }
 
@@ -78,32 +76,32 @@ void Table::applyBorders(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_
     }
   };
   if ((mask & kOutline) != 0) {
-    setRangeBorders(c1, r1, c2, r2, set ? kBorders : 0, set ? 0 : kBorders, false);
+    setRangeBorders(c1, r1, c2, r2, set ? cellformat::kBorders : 0, set ? 0 : cellformat::kBorders, false);
   } else {
     for (int32_t c = c1; c <= c2; ++c) {
-      if ((mask & kTopBorder) != 0) apply(c, r1, kTopBorder);
-      if ((mask & kBottomBorder) != 0) apply(c, r2, kBottomBorder);
+      if ((mask & cellformat::kTopBorder) != 0) apply(c, r1, cellformat::kTopBorder);
+      if ((mask & cellformat::kBottomBorder) != 0) apply(c, r2, cellformat::kBottomBorder);
     }
     for (int32_t r = r1; r <= r2; ++r) {
-      if ((mask & kLeftBorder) != 0) {
-        apply(c1, r, kLeftBorder);
-        if ((wordAt(*this, c1, r) & kMergedAnchorRight) != 0) {
+      if ((mask & cellformat::kLeftBorder) != 0) {
+        apply(c1, r, cellformat::kLeftBorder);
+        if ((wordAt(*this, c1, r) & cellformat::kMergedAnchorRight) != 0) {
           // The span's content sits at its right end: the anchor carries the
           // border too.
           for (int32_t k = c1 + 1; k < columns(); ++k) {
-            if ((wordAt(*this, k, r) & kMergeAnchor) != 0) {
-              apply(k, r, kLeftBorder);
+            if ((wordAt(*this, k, r) & cellformat::kMergeAnchor) != 0) {
+              apply(k, r, cellformat::kLeftBorder);
               break;
             }
           }
         }
       }
-      if ((mask & kRightBorder) != 0) {
-        apply(c2, r, kRightBorder);
-        if ((wordAt(*this, c2, r) & kMergedAnchorLeft) != 0) {
+      if ((mask & cellformat::kRightBorder) != 0) {
+        apply(c2, r, cellformat::kRightBorder);
+        if ((wordAt(*this, c2, r) & cellformat::kMergedAnchorLeft) != 0) {
           for (int32_t k = c2 - 1; k >= 0; --k) {
-            if ((wordAt(*this, k, r) & kMergeAnchor) != 0) {
-              apply(k, r, kRightBorder);
+            if ((wordAt(*this, k, r) & cellformat::kMergeAnchor) != 0) {
+              apply(k, r, cellformat::kRightBorder);
               break;
             }
           }
@@ -114,8 +112,8 @@ void Table::applyBorders(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_
   if ((mask & (kInnerVertical | kInnerHorizontal)) != 0) {
     for (int32_t c = c1 + 1; c < c2; ++c) {
       for (int32_t r = r1 + 1; r < r2; ++r) {
-        if ((mask & kInnerVertical) != 0) apply(c, r, kLeftBorder | kRightBorder);
-        if ((mask & kInnerHorizontal) != 0) apply(c, r, kTopBorder | kBottomBorder);
+        if ((mask & kInnerVertical) != 0) apply(c, r, cellformat::kLeftBorder | cellformat::kRightBorder);
+        if ((mask & kInnerHorizontal) != 0) apply(c, r, cellformat::kTopBorder | cellformat::kBottomBorder);
       }
     }
   }
@@ -123,16 +121,16 @@ void Table::applyBorders(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_
     for (int32_t c = c1; c < c2; ++c) {
       for (int32_t r = r1; r <= r2; ++r) {
         if ((wordAt(*this, c, r) & kSpanBits) != 0) continue;
-        apply(c, r, kRightBorder);
-        apply(c + 1, r, kLeftBorder);
+        apply(c, r, cellformat::kRightBorder);
+        apply(c + 1, r, cellformat::kLeftBorder);
       }
     }
   }
   if ((mask & kInnerHorizontal) != 0) {
     for (int32_t c = c1; c <= c2; ++c) {
       for (int32_t r = r1; r < r2; ++r) {
-        apply(c, r, kBottomBorder);
-        apply(c, r + 1, kTopBorder);
+        apply(c, r, cellformat::kBottomBorder);
+        apply(c, r + 1, cellformat::kTopBorder);
       }
     }
   }
@@ -141,87 +139,91 @@ void Table::applyBorders(int32_t c1, int32_t r1, int32_t c2, int32_t r2, uint32_
 void Table::setCellBorder(int32_t c, int32_t r, uint32_t bits) {
   if (!inside(*this, c, r)) return;
   orWord(*this, c, r, bits);
-  if ((bits & kLeftBorder) != 0 && c > 0) {
-    orWord(*this, c - 1, r, kRightBorder);
+  if ((bits & cellformat::kLeftBorder) != 0 && c > 0) {
+    orWord(*this, c - 1, r, cellformat::kRightBorder);
     int32_t k = c;
-    if ((wordAt(*this, c, r) & kMergedAnchorRight) != 0) {
-      while (k > 0 && (wordAt(*this, k - 1, r) & kMergedAnchorRight) != 0) {
+    if ((wordAt(*this, c, r) & cellformat::kMergedAnchorRight) != 0) {
+      while (k > 0 && (wordAt(*this, k - 1, r) & cellformat::kMergedAnchorRight) != 0) {
         --k;
-        orWord(*this, k, r, kLeftBorder);
-        orWord(*this, k - 1, r, kRightBorder);
+        orWord(*this, k, r, cellformat::kLeftBorder);
+        orWord(*this, k - 1, r, cellformat::kRightBorder);
       }
     }
-    while (k > 0 && (wordAt(*this, k - 1, r) & (kMergedAnchorLeft | kMergeAnchor)) == kMergedAnchorLeft) {
+    while (k > 0 && (wordAt(*this, k - 1, r) & (cellformat::kMergedAnchorLeft | cellformat::kMergeAnchor)) ==
+                        cellformat::kMergedAnchorLeft) {
       --k;
-      orWord(*this, k, r, kLeftBorder);
-      orWord(*this, k - 1, r, kRightBorder);
+      orWord(*this, k, r, cellformat::kLeftBorder);
+      orWord(*this, k - 1, r, cellformat::kRightBorder);
     }
   }
-  if ((bits & kRightBorder) != 0) orWord(*this, c + 1, r, kLeftBorder);
-  if ((bits & kBottomBorder) != 0) orWord(*this, c, r + 1, kTopBorder);
-  if ((bits & kTopBorder) != 0) orWord(*this, c, r - 1, kBottomBorder);
+  if ((bits & cellformat::kRightBorder) != 0) orWord(*this, c + 1, r, cellformat::kLeftBorder);
+  if ((bits & cellformat::kBottomBorder) != 0) orWord(*this, c, r + 1, cellformat::kTopBorder);
+  if ((bits & cellformat::kTopBorder) != 0) orWord(*this, c, r - 1, cellformat::kBottomBorder);
   // The lines the cell lacks are lacked on both sides.
   const uint32_t word = wordAt(*this, c, r);
-  if ((word & kLeftBorder) == 0) clearWord(*this, c - 1, r, kRightBorder);
-  if ((word & kRightBorder) == 0) clearWord(*this, c + 1, r, kLeftBorder);
-  if ((word & kBottomBorder) == 0) clearWord(*this, c, r + 1, kTopBorder);
-  if ((word & kTopBorder) == 0) clearWord(*this, c, r - 1, kBottomBorder);
+  if ((word & cellformat::kLeftBorder) == 0) clearWord(*this, c - 1, r, cellformat::kRightBorder);
+  if ((word & cellformat::kRightBorder) == 0) clearWord(*this, c + 1, r, cellformat::kLeftBorder);
+  if ((word & cellformat::kBottomBorder) == 0) clearWord(*this, c, r + 1, cellformat::kTopBorder);
+  if ((word & cellformat::kTopBorder) == 0) clearWord(*this, c, r - 1, cellformat::kBottomBorder);
 }
 
 void Table::clearCellBorder(int32_t c, int32_t r, uint32_t bits) {
   if (bits == 0 || !inside(*this, c, r)) return;
   clearWord(*this, c, r, bits);
-  if ((bits & kLeftBorder) != 0 && c > 0) {
-    clearWord(*this, c - 1, r, kRightBorder);
+  if ((bits & cellformat::kLeftBorder) != 0 && c > 0) {
+    clearWord(*this, c - 1, r, cellformat::kRightBorder);
     int32_t k = c;
-    if ((wordAt(*this, c, r) & kMergedAnchorRight) != 0) {
-      while (k > 0 && (wordAt(*this, k - 1, r) & kMergedAnchorRight) != 0) {
+    if ((wordAt(*this, c, r) & cellformat::kMergedAnchorRight) != 0) {
+      while (k > 0 && (wordAt(*this, k - 1, r) & cellformat::kMergedAnchorRight) != 0) {
         --k;
-        clearWord(*this, k, r, kLeftBorder);
-        clearWord(*this, k - 1, r, kRightBorder);
+        clearWord(*this, k, r, cellformat::kLeftBorder);
+        clearWord(*this, k - 1, r, cellformat::kRightBorder);
       }
     }
-    while (k > 0 && (wordAt(*this, k - 1, r) & (kMergedAnchorLeft | kMergeAnchor)) == kMergedAnchorLeft) {
+    while (k > 0 && (wordAt(*this, k - 1, r) & (cellformat::kMergedAnchorLeft | cellformat::kMergeAnchor)) ==
+                        cellformat::kMergedAnchorLeft) {
       --k;
-      clearWord(*this, k, r, kLeftBorder);
-      clearWord(*this, k - 1, r, kRightBorder);
+      clearWord(*this, k, r, cellformat::kLeftBorder);
+      clearWord(*this, k - 1, r, cellformat::kRightBorder);
     }
   }
-  if ((bits & kRightBorder) != 0) clearWord(*this, c + 1, r, kLeftBorder);
-  if ((bits & kBottomBorder) != 0) clearWord(*this, c, r + 1, kTopBorder);
-  if ((bits & kTopBorder) != 0) clearWord(*this, c, r - 1, kBottomBorder);
+  if ((bits & cellformat::kRightBorder) != 0) clearWord(*this, c + 1, r, cellformat::kLeftBorder);
+  if ((bits & cellformat::kBottomBorder) != 0) clearWord(*this, c, r + 1, cellformat::kTopBorder);
+  if ((bits & cellformat::kTopBorder) != 0) clearWord(*this, c, r - 1, cellformat::kBottomBorder);
 }
 
 void Table::mergeCells(int32_t first, int32_t last, int32_t anchor, int32_t r) {
   const uint32_t start = wordAt(*this, first, r);
-  if ((start & kMergedAnchorLeft) != 0) {
+  if ((start & cellformat::kMergedAnchorLeft) != 0) {
     // Undo a span whose content sits at its left end.
     for (int32_t k = first; k < columns(); ++k) {
       const uint32_t word = wordAt(*this, k, r);
-      if ((word & kMergedAnchorLeft) == 0 || (k > first && (word & kMergeAnchor) != 0)) break;
-      clearWord(*this, k, r, kMergedAnchorLeft);
+      if ((word & cellformat::kMergedAnchorLeft) == 0 ||
+          (k > first && (word & cellformat::kMergeAnchor) != 0))
+        break;
+      clearWord(*this, k, r, cellformat::kMergedAnchorLeft);
     }
-    clearWord(*this, anchor, r, kMergeAnchor);
-  } else if ((start & kMergedAnchorRight) != 0) {
+    clearWord(*this, anchor, r, cellformat::kMergeAnchor);
+  } else if ((start & cellformat::kMergedAnchorRight) != 0) {
     int32_t k = first;
-    while (k > 0 && (wordAt(*this, k - 1, r) & kMergedAnchorRight) != 0) --k;
+    while (k > 0 && (wordAt(*this, k - 1, r) & cellformat::kMergedAnchorRight) != 0) --k;
     for (; k < columns(); ++k) {
       const uint32_t word = wordAt(*this, k, r);
-      clearWord(*this, k, r, kMergedAnchorRight);
-      if ((word & kMergeAnchor) != 0 || (word & kMergedAnchorRight) == 0) break;
+      clearWord(*this, k, r, cellformat::kMergedAnchorRight);
+      if ((word & cellformat::kMergeAnchor) != 0 || (word & cellformat::kMergedAnchorRight) == 0) break;
     }
-    clearWord(*this, k, r, kMergeAnchor);
+    clearWord(*this, k, r, cellformat::kMergeAnchor);
   } else {
-    orWord(*this, anchor, r, kMergeAnchor);
-    const uint32_t borders = wordAt(*this, anchor, r) & kBorders;
+    orWord(*this, anchor, r, cellformat::kMergeAnchor);
+    const uint32_t borders = wordAt(*this, anchor, r) & cellformat::kBorders;
     if (anchor == first) {
       for (int32_t k = first; k <= last; ++k) {
-        orWord(*this, k, r, kMergedAnchorLeft);
-        if ((borders & kRightBorder) != 0) setCellBorder(k, r, borders);
+        orWord(*this, k, r, cellformat::kMergedAnchorLeft);
+        if ((borders & cellformat::kRightBorder) != 0) setCellBorder(k, r, borders);
       }
     } else {
-      for (int32_t k = first; k <= last; ++k) orWord(*this, k, r, kMergedAnchorRight);
-      if ((borders & kLeftBorder) != 0) {
+      for (int32_t k = first; k <= last; ++k) orWord(*this, k, r, cellformat::kMergedAnchorRight);
+      if ((borders & cellformat::kLeftBorder) != 0) {
         for (int32_t k = first - 1; k <= last - 1; ++k) setCellBorder(k, r, borders);
       }
     }
@@ -233,11 +235,13 @@ void Table::setRangeJustification(int32_t c1, int32_t r1, int32_t c2, int32_t r2
                                   bool horizontal) {
   uint32_t mask = 0;
   if (horizontal) {
-    if (code != kLeft && code != kAuto && code != kRight && code != kCentre) return;
-    mask = kJustifyMask;
+    if (code != cellformat::kLeft && code != cellformat::kAuto && code != cellformat::kRight &&
+        code != cellformat::kCentre)
+      return;
+    mask = cellformat::kJustifyMask;
   } else {
-    if (code != 0 && code != kVerticalTop && code != kVerticalMiddle) return;
-    mask = kVerticalTop | kVerticalMiddle;
+    if (code != 0 && code != cellformat::kVerticalTop && code != cellformat::kVerticalMiddle) return;
+    mask = cellformat::kVerticalTop | cellformat::kVerticalMiddle;
   }
   for (int32_t c = c1; c <= c2; ++c) {
     for (int32_t r = r1; r <= r2; ++r) {
@@ -289,7 +293,7 @@ void Table::orRowFlagsAll(int32_t r, uint32_t bits) {
 
 void Table::markRange(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
   for (int32_t c = c1; c <= c2; ++c) {
-    for (int32_t r = r1; r <= r2; ++r) orCellFlags(c, r, kRangeMark);
+    for (int32_t r = r1; r <= r2; ++r) orCellFlags(c, r, cellformat::kRangeMark);
   }
   touch();
 }
@@ -463,18 +467,20 @@ void TableCursor::drawSeparators(int32_t a, int32_t b, int32_t c, int32_t d) {
   const int32_t nRows = rowCount();
   const int32_t nColumns = columnCount();
   if (a > 0 && a < nRows) {
-    table->setRangeBorders(firstColumn, firstRow + a - 1, lastColumn, firstRow + a - 1, kBottomBorder, 0,
-                           false);
+    table->setRangeBorders(firstColumn, firstRow + a - 1, lastColumn, firstRow + a - 1,
+                           cellformat::kBottomBorder, 0, false);
   }
   if (b > 0 && b < nColumns) {
-    table->setRangeBorders(firstColumn + b - 1, firstRow, firstColumn + b - 1, lastRow, kRightBorder, 0,
-                           false);
+    table->setRangeBorders(firstColumn + b - 1, firstRow, firstColumn + b - 1, lastRow,
+                           cellformat::kRightBorder, 0, false);
   }
   if (c > 0 && c < nRows) {
-    table->setRangeBorders(firstColumn, lastRow - c + 1, lastColumn, lastRow - c + 1, kTopBorder, 0, false);
+    table->setRangeBorders(firstColumn, lastRow - c + 1, lastColumn, lastRow - c + 1, cellformat::kTopBorder,
+                           0, false);
   }
   if (d > 0 && d < nColumns) {
-    table->setRangeBorders(lastColumn - d + 1, firstRow, lastColumn - d + 1, lastRow, kLeftBorder, 0, false);
+    table->setRangeBorders(lastColumn - d + 1, firstRow, lastColumn - d + 1, lastRow, cellformat::kLeftBorder,
+                           0, false);
   }
 }
 

@@ -20,9 +20,7 @@ namespace tamrix {
 
 namespace {
 
-using namespace cellformat;
-
-constexpr uint32_t kVerticalBits = kVerticalTop | kVerticalMiddle;
+constexpr uint32_t kVerticalBits = cellformat::kVerticalTop | cellformat::kVerticalMiddle;
 
 // The display-word flags the page edits, in the record's order.
 constexpr uint16_t kCommaBit = 0x2000;
@@ -66,15 +64,16 @@ bool readLeadingNumber(const std::string& text, double& value) {
 
 int32_t justificationIndexOf(uint32_t code) {
   switch (code) {
-    case kLeft: return 1;
-    case kRight: return 3;
-    case kCentre: return 2;
+    case cellformat::kLeft: return 1;
+    case cellformat::kRight: return 3;
+    case cellformat::kCentre: return 2;
     default: return 0;
   }
 }
 
 uint32_t justificationCodeOf(int32_t index) {
-  constexpr uint32_t kCodes[] = {kAuto, kLeft, kCentre, kRight};
+  constexpr uint32_t kCodes[] = {cellformat::kAuto, cellformat::kLeft, cellformat::kCentre,
+                                 cellformat::kRight};
   return kCodes[std::clamp(index, 0, 3)];
 }
 
@@ -119,7 +118,7 @@ FormatTransfer FormatTransfer::fromRange(Table& t, const CellBlock& block) {
       if (found == nullptr) continue;
       const uint32_t word = t.cellFormatWord(c, r);
       const uint16_t display = t.cellAt(c, r)->displayWord();
-      justification.see(word & kJustifyMask);
+      justification.see(word & cellformat::kJustifyMask);
       vertical.see(word & kVerticalBits);
       indent.see(t.cellIndent(c, r));
       code.see((display >> 4) & 0xF);
@@ -137,7 +136,7 @@ FormatTransfer FormatTransfer::fromRange(Table& t, const CellBlock& block) {
   };
   if (justification.shared()) f.justification = justificationIndexOf(*justification.value);
   if (vertical.shared()) {
-    f.vertical = *vertical.value == kVerticalMiddle ? 1 : (*vertical.value == 0 ? 2 : 0);
+    f.vertical = *vertical.value == cellformat::kVerticalMiddle ? 1 : (*vertical.value == 0 ? 2 : 0);
   }
   if (indent.shared()) f.indent = std::to_string(*indent.value);
   if (code.shared() && *code.value >= 1 && *code.value <= 10) {
@@ -182,9 +181,10 @@ void FormatTransfer::applyToRange(Table& t, const CellBlock& block) const {
       if (indentChosen) t.setRangeIndent(c, r, c, r, indentValue);
       if (justification >= 0 || vertical >= 0) {
         uint32_t word = t.cellFormatWord(c, r);
-        if (justification >= 0) word = (word & ~kJustifyMask) | justificationCodeOf(justification);
+        if (justification >= 0)
+          word = (word & ~cellformat::kJustifyMask) | justificationCodeOf(justification);
         if (vertical >= 0) {
-          constexpr uint32_t kVerticalCodes[] = {kVerticalTop, kVerticalMiddle, 0};
+          constexpr uint32_t kVerticalCodes[] = {cellformat::kVerticalTop, cellformat::kVerticalMiddle, 0};
           word = (word & ~kVerticalBits) | kVerticalCodes[std::clamp(vertical, 0, 2)];
         }
         t.setFormatWord(c, r, word);
@@ -455,13 +455,15 @@ BorderTransfer BorderTransfer::fromRange(Table& t, const CellBlock& block) {
     for (int32_t c = k.c1; c <= k.c2; ++c) {
       const uint32_t w = t.cellFormatWord(c, r);
       // Continuation parts of a merged area have no lines of their own.
-      if ((w & (kMergedAnchorLeft | kMergedAnchorRight)) != 0 && (w & kMergeAnchor) == 0) continue;
-      if (r == k.r1 && (w & kTopBorder) != 0) ++top;
-      if (r == k.r2 && (w & kBottomBorder) != 0) ++bottom;
-      if (c == k.c1 && (w & kLeftBorder) != 0) ++left;
-      if (c == k.c2 && (w & kRightBorder) != 0) ++right;
-      if (r != k.r1 && (w & kTopBorder) != 0) ++innerH;
-      if (c != k.c1 && (w & kLeftBorder) != 0) ++innerV;
+      if ((w & (cellformat::kMergedAnchorLeft | cellformat::kMergedAnchorRight)) != 0 &&
+          (w & cellformat::kMergeAnchor) == 0)
+        continue;
+      if (r == k.r1 && (w & cellformat::kTopBorder) != 0) ++top;
+      if (r == k.r2 && (w & cellformat::kBottomBorder) != 0) ++bottom;
+      if (c == k.c1 && (w & cellformat::kLeftBorder) != 0) ++left;
+      if (c == k.c2 && (w & cellformat::kRightBorder) != 0) ++right;
+      if (r != k.r1 && (w & cellformat::kTopBorder) != 0) ++innerH;
+      if (c != k.c1 && (w & cellformat::kLeftBorder) != 0) ++innerV;
     }
   }
   const auto state = [](int32_t count, int32_t places) {
@@ -480,10 +482,10 @@ BorderTransfer BorderTransfer::fromRange(Table& t, const CellBlock& block) {
 
 uint32_t BorderTransfer::clearMask() const {
   uint32_t mask = 0;
-  if (top == 0) mask |= kTopBorder;
-  if (bottom == 0) mask |= kBottomBorder;
-  if (left == 0) mask |= kLeftBorder;
-  if (right == 0) mask |= kRightBorder;
+  if (top == 0) mask |= cellformat::kTopBorder;
+  if (bottom == 0) mask |= cellformat::kBottomBorder;
+  if (left == 0) mask |= cellformat::kLeftBorder;
+  if (right == 0) mask |= cellformat::kRightBorder;
   if (insideHorizontal == 0) mask |= 0x8;
   if (insideVertical == 0) mask |= 0x4;
   return mask;
@@ -566,15 +568,17 @@ void BorderButtons::sync() {
   if (insideOff) on_[kInside] = false;
   uint32_t bits = t_.lineBits;
   if (on_[kOutside]) {
-    bits = (bits & ~(kTopBorder | kBottomBorder | kLeftBorder | kRightBorder)) | 0x1;
+    bits = (bits & ~(cellformat::kTopBorder | cellformat::kBottomBorder | cellformat::kLeftBorder |
+                     cellformat::kRightBorder)) |
+           0x1;
   } else {
     bits &= ~0x1u;
   }
   const auto edge = [&bits](bool on, uint32_t bit) { bits = on ? bits | bit : bits & ~bit; };
-  edge(on_[kTop], kTopBorder);
-  edge(on_[kBottom], kBottomBorder);
-  edge(on_[kLeft], kLeftBorder);
-  edge(on_[kRight], kRightBorder);
+  edge(on_[kTop], cellformat::kTopBorder);
+  edge(on_[kBottom], cellformat::kBottomBorder);
+  edge(on_[kLeft], cellformat::kLeftBorder);
+  edge(on_[kRight], cellformat::kRightBorder);
   edge(on_[kHorizontal], 0x8);
   edge(on_[kVertical], 0x4);
   t_.lineBits = bits;
@@ -603,7 +607,7 @@ FontSelectionState FontSelectionState::fromRange(Table& t, const CellBlock& bloc
       strike.see(f.strikeOut != 0 ? 1 : 0);
       text.see(t.cellTextColour(c, r));
       fill.see(t.cellFillColour(c, r));
-      doubleLine.see((t.cellFormatWord(c, r) & kDoubleRule) != 0 ? 1 : 0);
+      doubleLine.see((t.cellFormatWord(c, r) & cellformat::kDoubleRule) != 0 ? 1 : 0);
     }
   }
   if (first) {
@@ -745,9 +749,9 @@ bool applyTableOptions(Table& t, const CellBlock& block, const TableOptionsResul
     for (int32_t r = r1; r <= r2; ++r) {
       for (int32_t c = c1; c <= c2; ++c) {
         if (result.doubleLine == kStateOn) {
-          t.orCellFlags(c, r, kDoubleRule);
+          t.orCellFlags(c, r, cellformat::kDoubleRule);
         } else {
-          t.clearCellFlags(c, r, kDoubleRule);
+          t.clearCellFlags(c, r, cellformat::kDoubleRule);
         }
       }
     }

@@ -10,7 +10,6 @@
 
 namespace tamrix {
 
-using namespace cellformat;
 using tablegeom::Rect;
 
 namespace {
@@ -18,7 +17,7 @@ namespace {
 constexpr int32_t kScreenDpi = 96;
 // Overflow searches stop after ten columns once this many pixels are covered.
 constexpr int32_t kOverflowSearchPixels = 2500;
-constexpr uint32_t kSkipMergeBits = kMergedAnchorLeft | kMergedAnchorRight;
+constexpr uint32_t kSkipMergeBits = cellformat::kMergedAnchorLeft | cellformat::kMergedAnchorRight;
 constexpr int32_t kDoubleLineGap = 2;
 
 draw::Rgb rgbOf(uint32_t colour) {
@@ -30,7 +29,9 @@ draw::Box boxOf(const Rect& r) {
   return draw::Box{double(r.left), double(r.top), double(r.width()), double(r.height())};
 }
 
-bool isMergeContinuation(uint32_t f) { return (f & kSkipMergeBits) != 0 && (f & kMergeAnchor) == 0; }
+bool isMergeContinuation(uint32_t f) {
+  return (f & kSkipMergeBits) != 0 && (f & cellformat::kMergeAnchor) == 0;
+}
 
 }  // namespace
 
@@ -143,7 +144,7 @@ int32_t TablePainter::firstColumnToPaint(int32_t row, int32_t firstVisible) {
   for (int32_t c = firstVisible; c < g.columnCount(); ++c) {
     const cell* found = main_.cellAt(c, row);
     if (found == nullptr || found->isEmpty()) continue;
-    if ((found->formatWord() & kJustifyMask) == kRight) {
+    if ((found->formatWord() & cellformat::kJustifyMask) == cellformat::kRight) {
       int32_t k = std::min(s, c);
       while (k > 0 && main_.isEmptyCell(k - 1, row)) --k;
       return k;
@@ -164,22 +165,22 @@ void TablePainter::drawText(draw::Canvas& canvas, const CellPaint& p, std::strin
   double x = 0;
   if (fromSource) {
     x = sourceRight - tw - p.inset - 1;
-  } else if (p.justification == kCentre || p.centredTitle) {
+  } else if (p.justification == cellformat::kCentre || p.centredTitle) {
     x = p.rect.left + std::max(p.inset, (cellWidth - tw) / 2);
-  } else if (p.justification == kRight) {
+  } else if (p.justification == cellformat::kRight) {
     x = p.rect.left + cellWidth - tw - p.inset;
   } else {
     x = p.rect.left + p.inset;
   }
   if (topHeader) x -= 1;
-  if (p.column == 0 && p.inset == 0 && p.justification != kRight) x += 1;
+  if (p.column == 0 && p.inset == 0 && p.justification != cellformat::kRight) x += 1;
   double y = 0;
-  if ((p.format & kVerticalTop) != 0) {
+  if ((p.format & cellformat::kVerticalTop) != 0) {
     y = p.rect.top;
-  } else if ((p.format & kVerticalMiddle) != 0) {
+  } else if ((p.format & cellformat::kVerticalMiddle) != 0) {
     y = p.rect.top + (p.rect.height() - p.textHeight) / 2;
   } else {
-    y = p.rect.top + p.rect.height() - (p.grid ? 1 : 0) - ((p.format & kUnderline) != 0 ? 1 : 0) -
+    y = p.rect.top + p.rect.height() - (p.grid ? 1 : 0) - ((p.format & cellformat::kUnderline) != 0 ? 1 : 0) -
         p.textHeight;
   }
   canvas.save();
@@ -188,7 +189,7 @@ void TablePainter::drawText(draw::Canvas& canvas, const CellPaint& p, std::strin
   canvas.setFont(p.font);
   canvas.setTextColour(p.textColour);
   canvas.drawText(x, y, shown);
-  if ((p.format & kUnderline) != 0) {
+  if ((p.format & cellformat::kUnderline) != 0) {
     canvas.setPen(draw::Pen{p.textColour, 1});
     const double u = y + p.textHeight - 0.5;
     canvas.drawLine(x, u, x + tw, u);
@@ -248,12 +249,12 @@ void TablePainter::drawChart(draw::Canvas& canvas, const CellPaint& p, int32_t c
 void TablePainter::drawRules(draw::Canvas& canvas, const CellPaint& p) {
   canvas.setPen(draw::Pen{p.textColour, 1});
   const double h = p.rect.height();
-  if ((p.format & kDoubleRule) != 0) {
+  if ((p.format & cellformat::kDoubleRule) != 0) {
     const double y1 = std::floor(p.rect.top + h / 2 - kDoubleLineGap / 2.0) + 0.5;
     canvas.drawLine(p.rect.left, y1, p.rect.right, y1);
     canvas.drawLine(p.rect.left, y1 + kDoubleLineGap, p.rect.right, y1 + kDoubleLineGap);
   }
-  if ((p.format & kSingleRule) != 0)
+  if ((p.format & cellformat::kSingleRule) != 0)
     canvas.drawLine(p.rect.left, p.rect.bottom - 0.5, p.rect.right, p.rect.bottom - 0.5);
 }
 
@@ -347,7 +348,8 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
       const cell* found = main_.cellAt(c, r);
       const bool exists = found != nullptr;
       const uint32_t format = exists ? found->formatWord() : 0;
-      const uint32_t justification = exists ? static_cast<uint32_t>(found->justification()) : kLeft;
+      const uint32_t justification =
+          exists ? static_cast<uint32_t>(found->justification()) : cellformat::kLeft;
       const double indent = exists ? found->indent() : -1;
       const uint8_t pair = exists ? found->colourPair() : 0;
       const bool takesContent = !exists || found->takesContent();
@@ -372,7 +374,7 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
         // A title spans from its first column to the table's right edge.
         for (int32_t k = c; text.empty() && k <= main_.lastColumn(); ++k) text = main_.cellText(k, r);
         p.centredTitle = (flags & rowflag::kTitleLeft) == 0;
-        p.justification = p.centredTitle ? kCentre : kLeft;
+        p.justification = p.centredTitle ? cellformat::kCentre : cellformat::kLeft;
         const int32_t tableRight = g.plainCellRect(main_.lastColumn(), r).right;
         const int32_t textEnd = p.rect.left + static_cast<int32_t>(textWidth(p.font, text) + 2 * p.inset + 1);
         p.rect.right = std::min(std::max(textEnd, tableRight), g.clientWidth());
@@ -393,13 +395,13 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
       if (!text.empty()) {
         const bool leftEmpty =
             c > 0 && main_.isEmptyCell(c - 1, r) && (main_.cellFlags(c - 1, r) & kSkipMergeBits) == 0;
-        if (p.justification == kRight && leftEmpty && titleStart < 0) {
+        if (p.justification == cellformat::kRight && leftEmpty && titleStart < 0) {
           // Drawn once, from the left end of the empty run it may cover.
           pendingSource = c;
           pendingText = text;
           pending = p;
         } else {
-          const double width = p.justification == kRight ? p.rect.width() : available;
+          const double width = p.justification == cellformat::kRight ? p.rect.width() : available;
           drawText(canvas, p, text, p.rect.left, width, false, 0);
         }
         available = 0;
@@ -425,12 +427,12 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
         canvas.fillPolygon(mark, draw::Rgb{255, 0, 0});
       }
       uint32_t borders = format;
-      if ((borders & kRightBorder) != 0 || (borders & kTopBorder) != 0) {
+      if ((borders & cellformat::kRightBorder) != 0 || (borders & cellformat::kTopBorder) != 0) {
         canvas.setPen(draw::Pen{rgbOf(t.textColour()), 1});
-        if ((borders & kRightBorder) != 0) {
+        if ((borders & cellformat::kRightBorder) != 0) {
           canvas.drawLine(p.rect.right - 0.5, p.rect.bottom - 2, p.rect.right - 0.5, p.rect.top - 2);
         }
-        if ((borders & kTopBorder) != 0) {
+        if ((borders & cellformat::kTopBorder) != 0) {
           canvas.drawLine(p.rect.left, p.rect.top - 0.5, p.rect.right + 1, p.rect.top - 0.5);
         }
       }
@@ -525,11 +527,11 @@ void TablePainter::paintHeader(draw::Canvas& canvas, const Rect& clip) {
     p.column = h.column;
     p.row = h.row;
     p.rect = h.rect;
-    p.justification = kCentre;
+    p.justification = cellformat::kCentre;
     p.inset = std::max(1, g.metrics().averageCharWidth / 2);
     p.font = fontFor(h.column, h.row, true);
     p.textHeight = g.metrics().charHeight;
-    p.format = kVerticalMiddle;
+    p.format = cellformat::kVerticalMiddle;
     p.textColour = h.full && main_.table().layoutKind() != tablekind::kLabelTable ? kSelectedHeaderText
                                                                                   : colours_.headerText;
     drawText(canvas, p, text, h.rect.left, h.rect.width(), false, 0);

@@ -22,8 +22,6 @@ namespace tamrix {
 
 namespace {
 
-using namespace cellformat;
-
 constexpr int32_t kDpi = platform::PrintJob::kUnitsPerInch;
 // Positions past the table's columns are twelve characters wide.
 constexpr int32_t kCharsPastTable = 12;
@@ -126,7 +124,7 @@ draw::FontSpec TablePrinter::cellFont(int32_t fontIndex) {
 bool TablePrinter::isRuleRow(int32_t r, int32_t firstC, int32_t lastC) {
   if ((t_.rowFlags(r) & rowflag::kRule) != 0) return true;
   for (int32_t c = firstC; c <= lastC; ++c) {
-    if ((t_.cellFormatWord(c, r) & kDoubleRule) == 0) return false;
+    if ((t_.cellFormatWord(c, r) & cellformat::kDoubleRule) == 0) return false;
   }
   return lastC >= firstC;
 }
@@ -221,7 +219,7 @@ void TablePrinter::printCell(int32_t c, int32_t r, const std::vector<Place>& pla
   const cell* found = t_.cellAt(c, r);
   if (text != nullptr && found != nullptr && text->length() > 0) {
     const bool titleRow = (t_.rowFlags(r) & rowflag::kLongText) != 0;
-    const int32_t justification = found->justification() & static_cast<int32_t>(kJustifyMask);
+    const int32_t justification = found->justification() & static_cast<int32_t>(cellformat::kJustifyMask);
     const draw::FontSpec font = cellFont(found->fontIndex());
     // The room runs over empty neighbours: leftwards for right-justified
     // cells, rightwards otherwise; a title row has the whole print width.
@@ -229,7 +227,7 @@ void TablePrinter::printCell(int32_t c, int32_t r, const std::vector<Place>& pla
     double left = place.left;
     if (titleRow) {
       room = chunkRight_ - hInset_ - place.left;
-    } else if (justification == static_cast<int32_t>(kRight)) {
+    } else if (justification == static_cast<int32_t>(cellformat::kRight)) {
       for (size_t k = i; k-- > 0 && t_.cellIsEmpty(places[k].column, r, false);) {
         room += places[k].width;
         left = places[k].left;
@@ -244,28 +242,28 @@ void TablePrinter::printCell(int32_t c, int32_t r, const std::vector<Place>& pla
     const double width = draw::measureTextWidth(font, shown);
     const double indent = t_.cellIndent(c, r) * kDpi / 72.0 * scale_;
     double x = place.left + indent;
-    if (titleRow || justification == static_cast<int32_t>(kCentre)) {
+    if (titleRow || justification == static_cast<int32_t>(cellformat::kCentre)) {
       x = place.left + std::max(indent, (room - width + 1) / 2);
-    } else if (justification == static_cast<int32_t>(kRight)) {
+    } else if (justification == static_cast<int32_t>(cellformat::kRight)) {
       x = place.left + spanWidth - indent - width;
       x = std::max(x, left);
     }
     const double textH = draw::measureFontMetrics(font).height;
     double dy = bottom - textH - top;
-    if ((word & kVerticalTop) != 0) dy = 0;
-    if ((word & kVerticalMiddle) != 0) dy = (bottom - top) / 2 - textH / 2;
+    if ((word & cellformat::kVerticalTop) != 0) dy = 0;
+    if ((word & cellformat::kVerticalMiddle) != 0) dy = (bottom - top) / 2 - textH / 2;
     canvas.setFont(font);
     canvas.setTextColour(rgbOf(t_.cellTextColour(c, r)));
     canvas.drawText(x, top + dy, shown);
-    if ((word & kUnderline) != 0) line(x, bottom - 2, x + width, bottom - 2);
+    if ((word & cellformat::kUnderline) != 0) line(x, bottom - 2, x + width, bottom - 2);
   }
   const double right = place.left + spanWidth;
-  if ((word & kRightBorder) != 0) line(right - 1, bottom - 2, right - 1, top - 2);
-  if ((word & kTopBorder) != 0) line(place.left - 1, top - 1, right, top - 1);
-  if ((word & kLeftBorder) != 0) line(place.left - 1, top - 1, place.left - 1, bottom - 2);
-  if ((word & kBottomBorder) != 0) line(place.left - 1, bottom - 2, right, bottom - 2);
-  if ((word & kSingleRule) != 0) line(place.left, bottom - 2, right, bottom - 2);
-  if ((word & kDoubleRule) != 0) {
+  if ((word & cellformat::kRightBorder) != 0) line(right - 1, bottom - 2, right - 1, top - 2);
+  if ((word & cellformat::kTopBorder) != 0) line(place.left - 1, top - 1, right, top - 1);
+  if ((word & cellformat::kLeftBorder) != 0) line(place.left - 1, top - 1, place.left - 1, bottom - 2);
+  if ((word & cellformat::kBottomBorder) != 0) line(place.left - 1, bottom - 2, right, bottom - 2);
+  if ((word & cellformat::kSingleRule) != 0) line(place.left, bottom - 2, right, bottom - 2);
+  if ((word & cellformat::kDoubleRule) != 0) {
     const double x1 = i == 0 ? chunkLeft_ : place.left;
     const double x2 = i + 1 == places.size() ? chunkRight_ : right;
     doubleRule(x1, x2, (top + bottom) / 2 - lineH_ / 2);
@@ -281,20 +279,20 @@ void TablePrinter::printRow(int32_t r, const std::vector<Place>& places, double 
   for (size_t i = 0; i < places.size(); ++i) {
     const int32_t c = places[i].column;
     const uint32_t word = t_.cellFormatWord(c, r);
-    const bool merged = (word & (kMergedAnchorLeft | kMergedAnchorRight)) != 0;
-    if (merged && (word & kMergeAnchor) == 0) continue;
+    const bool merged = (word & (cellformat::kMergedAnchorLeft | cellformat::kMergedAnchorRight)) != 0;
+    if (merged && (word & cellformat::kMergeAnchor) == 0) continue;
     size_t first = i;
     size_t last = i;
-    if (merged && (word & kMergedAnchorLeft) != 0) {
+    if (merged && (word & cellformat::kMergedAnchorLeft) != 0) {
       while (last + 1 < places.size() && places[last + 1].column == places[last].column + 1) {
         const uint32_t next = t_.cellFormatWord(places[last + 1].column, r);
-        if ((next & kMergedAnchorLeft) == 0 || (next & kMergeAnchor) != 0) break;
+        if ((next & cellformat::kMergedAnchorLeft) == 0 || (next & cellformat::kMergeAnchor) != 0) break;
         ++last;
       }
     } else if (merged) {
       while (first > 0 && places[first - 1].column == places[first].column - 1 &&
-             (t_.cellFormatWord(places[first - 1].column, r) & kMergedAnchorRight) != 0 &&
-             (t_.cellFormatWord(places[first - 1].column, r) & kMergeAnchor) == 0)
+             (t_.cellFormatWord(places[first - 1].column, r) & cellformat::kMergedAnchorRight) != 0 &&
+             (t_.cellFormatWord(places[first - 1].column, r) & cellformat::kMergeAnchor) == 0)
         --first;
     }
     const double width = places[last].left + places[last].width - places[first].left;
@@ -333,7 +331,8 @@ bool TablePrinter::run() {
   // The box closes the table: a closing rule row is not printed.
   if (box_ && lastVisible > 0) {
     const int32_t r = t_.rowOfVisibleIndex(lastVisible - 1, 1);
-    if ((t_.rowFlags(r) & (rowflag::kRule | rowflag::kHidden)) != 0 || (t_.cellFormatWord(0, r) & kDoubleRule) != 0)
+    if ((t_.rowFlags(r) & (rowflag::kRule | rowflag::kHidden)) != 0 ||
+        (t_.cellFormatWord(0, r) & cellformat::kDoubleRule) != 0)
       --lastVisible;
   }
   const int32_t header = t_.settings().headerRow;

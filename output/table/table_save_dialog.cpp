@@ -17,7 +17,8 @@ namespace tamrix {
 
 namespace {
 
-using namespace tabfilesave;
+using tabfilesave::kImageSize, tabfilesave::kNaText, tabfilesave::kNaTextCapacity, tabfilesave::kNumbers,
+    tabfilesave::kPath, tabfilesave::kRange, tabfilesave::kTemplate, tabfilesave::kType;
 
 constexpr int32_t kTypesInListOrder[] = {4, 1, 2, 3};
 constexpr const char* kExtensionOfType[] = {"", ".txt", ".rtf", ".htm", ".csv"};

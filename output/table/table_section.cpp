@@ -9,7 +9,8 @@
 
 namespace tamrix {
 
-using namespace cellformat;
+using cellformat::kMergeAnchor, cellformat::kMergedAnchorLeft, cellformat::kMergedAnchorRight,
+    cellformat::kReadOnly;
 using tablegeom::Rect;
 
 namespace {

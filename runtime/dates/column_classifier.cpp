@@ -17,8 +17,6 @@
 namespace tamrix {
 namespace {
 
-using namespace dateformat;
-
 // Single packed numbers (not a flag of the date reader): a date packed into
 // the digits of one whole number.
 inline constexpr uint32_t kPackedNumbers = 0x20000000;
@@ -203,13 +201,13 @@ bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& 
   }
   auto timeFlags = [&]() {
     uint32_t t = 0;
-    if (timeCells > 0) t |= kHasTime;
-    if (secondCells > 0) t |= kHasSeconds;
-    if (fractionCells > 0) t |= kHasFraction;
+    if (timeCells > 0) t |= dateformat::kHasTime;
+    if (secondCells > 0) t |= dateformat::kHasSeconds;
+    if (fractionCells > 0) t |= dateformat::kHasFraction;
     return t;
   };
   if (timeOnlyCells == static_cast<int32_t>(cells.size())) {
-    flags = kTimesOnly | timeFlags();
+    flags = dateformat::kTimesOnly | timeFlags();
     conversionCode = datecode::kHourMinuteSecond;
     return cells.size() / total >= threshold;
   }
@@ -236,14 +234,14 @@ bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& 
       fit = inRange(0, 99);
     } else if (allowPlainNumbers && modern < static_cast<int32_t>(cells.size()) / 2 &&
                (lo < kDay19000101 || hi > kDay21000101)) {
-      flags = kPlainNumbers;
+      flags = dateformat::kPlainNumbers;
       conversionCode = datecode::kTimeWithoutDay;
       return true;
     } else {
-      flags = kNotADate;
+      flags = dateformat::kNotADate;
       return false;
     }
-    flags = kDates | timeFlags();
+    flags = dateformat::kDates | timeFlags();
   } else if (fieldCount == 2) {
     bool allColon = true;
     double max0 = 0, max1 = 0, min0 = 1e300, min1 = 1e300;
@@ -257,7 +255,7 @@ bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& 
       secondZero = secondZero || field(c, 1) == 0;
     }
     if (allColon && max0 <= 23 && (secondZero || (max1 >= 12 && max1 <= 59))) {
-      flags = kTimesOnly | kHasTime;
+      flags = dateformat::kTimesOnly | dateformat::kHasTime;
       conversionCode = datecode::kHourMinuteSecond;
       return cells.size() / total >= threshold;
     }
@@ -268,7 +266,7 @@ bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& 
       yearField = 1;
     }
     if (yearField < 0) {
-      flags = kNotADate;
+      flags = dateformat::kNotADate;
       return false;
     }
     const int32_t periodField = 1 - yearField;
@@ -278,22 +276,22 @@ bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& 
     if (minPeriod < 1) {
       period = 0;
     } else if (maxPeriod <= 2) {
-      period = kSemester;
+      period = dateformat::kSemester;
     } else if (maxPeriod <= 4) {
-      period = kQuarter;
+      period = dateformat::kQuarter;
     } else if (maxPeriod >= 10 && maxPeriod <= 12) {
-      period = kMonth;
+      period = dateformat::kMonth;
     } else if (maxPeriod >= 32 && maxPeriod <= 53) {
-      period = kWeek;
+      period = dateformat::kWeek;
     } else if (maxPeriod >= 54 && maxPeriod <= 366) {
-      period = kDayOfYear;
+      period = dateformat::kDayOfYear;
     }
     if (period == 0) {
-      flags = kNotADate;
+      flags = dateformat::kNotADate;
       return false;
     }
     for (const Cell& c : cells) fit += field(c, yearField) > 366 && field(c, yearField) <= 9999 ? 1 : 0;
-    flags = kDates | period | (yearField == 1 ? kPeriodFirst : 0) | timeFlags();
+    flags = dateformat::kDates | period | (yearField == 1 ? dateformat::kPeriodFirst : 0) | timeFlags();
     firstField = yearField == 1 ? 1 : 0;
   } else {
     // Three fields: score each layout by the cells that cannot play it.
@@ -313,15 +311,15 @@ bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& 
       thirdMonth = thirdMonth && isMonth(c, 2);
     }
     if (centuryFirst && thirdMonth && century < ymd && century < dmy) {
-      flags = kDates | kMonth | timeFlags();
+      flags = dateformat::kDates | dateformat::kMonth | timeFlags();
       fit = static_cast<int32_t>(cells.size()) - century;
     } else {
       const int32_t best = std::min({ymd, dmy, mdy});
       uint32_t order = 0;
       if (ymd == best && dmy != best && mdy != best) {
-        order = kYearMonthDay;
+        order = dateformat::kYearMonthDay;
       } else if (ymd != best && (dmy != best || mdy != best)) {
-        order = dmy == best ? kDayMonthYear : kMonthDayYear;
+        order = dmy == best ? dateformat::kDayMonthYear : dateformat::kMonthDayYear;
       } else {
         // A tie: the field that changes most often (steadily) is the day,
         // the one that changes least the year.
@@ -330,22 +328,23 @@ bool DateFormatStats::decide(bool allowPlainNumbers, double threshold, int32_t& 
           for (int32_t i = 0; i < 3; ++i) changes[i] += cells[k].value[i] != cells[k - 1].value[i] ? 1 : 0;
         }
         if (ymd == best && changes[0] < changes[1] && changes[0] < changes[2] && changes[2] > changes[1]) {
-          order = kYearMonthDay;
+          order = dateformat::kYearMonthDay;
         } else if (dmy == best && mdy == best && changes[0] != changes[1]) {
-          order = changes[0] > changes[1] ? kDayMonthYear : kMonthDayYear;
+          order = changes[0] > changes[1] ? dateformat::kDayMonthYear : dateformat::kMonthDayYear;
         } else if (dmy == best && mdy != best) {
-          order = kDayMonthYear;
+          order = dateformat::kDayMonthYear;
         } else if (mdy == best && dmy != best) {
-          order = kMonthDayYear;
+          order = dateformat::kMonthDayYear;
         } else if (ymd == best && dmy != best && mdy != best) {
-          order = kYearMonthDay;
+          order = dateformat::kYearMonthDay;
         } else {
-          order = globalSettings().dayFirstDates != 0 ? kDayMonthYear : kMonthDayYear;
+          order = globalSettings().dayFirstDates != 0 ? dateformat::kDayMonthYear : dateformat::kMonthDayYear;
         }
       }
-      const int32_t score = order == kYearMonthDay ? ymd : (order == kDayMonthYear ? dmy : mdy);
+      const int32_t score =
+          order == dateformat::kYearMonthDay ? ymd : (order == dateformat::kDayMonthYear ? dmy : mdy);
       fit = static_cast<int32_t>(cells.size()) - score;
-      flags = kDates | order | timeFlags();
+      flags = dateformat::kDates | order | timeFlags();
     }
   }
   if (anyPacked && !anyReal) flags |= kPackedNumbers;
@@ -360,39 +359,39 @@ int32_t conversionCodeOfFlags(uint32_t flags, int32_t fieldCount, int32_t order[
   order[0] = 0;
   order[1] = 1;
   order[2] = 2;
-  if ((flags & kMonthDayYear) != 0) {
+  if ((flags & dateformat::kMonthDayYear) != 0) {
     order[0] = 2, order[1] = 0, order[2] = 1;
-  } else if ((flags & kDayMonthYear) != 0) {
+  } else if ((flags & dateformat::kDayMonthYear) != 0) {
     order[0] = 2, order[1] = 1, order[2] = 0;
-  } else if ((flags & kPeriodFirst) != 0) {
+  } else if ((flags & dateformat::kPeriodFirst) != 0) {
     order[0] = 1, order[1] = 0;
   }
-  if ((flags & kTimesOnly) != 0) return datecode::kHourMinuteSecond;
-  if ((flags & kPlainNumbers) != 0) return datecode::kTimeWithoutDay;
+  if ((flags & dateformat::kTimesOnly) != 0) return datecode::kHourMinuteSecond;
+  if ((flags & dateformat::kPlainNumbers) != 0) return datecode::kTimeWithoutDay;
   const bool packed = (flags & kPackedNumbers) != 0;
   if (fieldCount == 1) {
     if (packed) {
-      if ((flags & kMonthDayYear) != 0) return datecode::kPackedMMDDYYYY;
-      if ((flags & kDayMonthYear) != 0) return datecode::kPackedDDMMYYYY;
-      if ((flags & kYearMonthDay) != 0) return datecode::kPackedYYYYMMDD;
-      if ((flags & kMonth) != 0) return datecode::kPackedYearMonthDay;
-      if ((flags & kSemester) != 0) return datecode::kPackedYearSemester;
-      if ((flags & kQuarter) != 0) return datecode::kPackedYearQuarter;
-      if ((flags & kWeek) != 0) return datecode::kPackedYearWeekWeekday;
-      if ((flags & kDayOfYear) != 0) return datecode::kPackedYearDayOfYear;
+      if ((flags & dateformat::kMonthDayYear) != 0) return datecode::kPackedMMDDYYYY;
+      if ((flags & dateformat::kDayMonthYear) != 0) return datecode::kPackedDDMMYYYY;
+      if ((flags & dateformat::kYearMonthDay) != 0) return datecode::kPackedYYYYMMDD;
+      if ((flags & dateformat::kMonth) != 0) return datecode::kPackedYearMonthDay;
+      if ((flags & dateformat::kSemester) != 0) return datecode::kPackedYearSemester;
+      if ((flags & dateformat::kQuarter) != 0) return datecode::kPackedYearQuarter;
+      if ((flags & dateformat::kWeek) != 0) return datecode::kPackedYearWeekWeekday;
+      if ((flags & dateformat::kDayOfYear) != 0) return datecode::kPackedYearDayOfYear;
       return datecode::kYearMonthDay;
     }
-    if ((flags & kSemester) != 0) return datecode::kRealYearSemester;
-    if ((flags & kQuarter) != 0) return datecode::kRealYearQuarter;
-    if ((flags & kMonth) != 0) return datecode::kRealYearMonth;
-    if ((flags & kDayOfYear) != 0) return datecode::kRealYearDayOfYear;
+    if ((flags & dateformat::kSemester) != 0) return datecode::kRealYearSemester;
+    if ((flags & dateformat::kQuarter) != 0) return datecode::kRealYearQuarter;
+    if ((flags & dateformat::kMonth) != 0) return datecode::kRealYearMonth;
+    if ((flags & dateformat::kDayOfYear) != 0) return datecode::kRealYearDayOfYear;
     return datecode::kYearMonthDay;
   }
   if (fieldCount == 2) {
-    if ((flags & kSemester) != 0) return datecode::kYearSemesterDay;
-    if ((flags & kQuarter) != 0) return datecode::kYearQuarterDay;
-    if ((flags & kWeek) != 0) return datecode::kYearWeekWeekday;
-    if ((flags & kDayOfYear) != 0) return datecode::kYearDayOfYear;
+    if ((flags & dateformat::kSemester) != 0) return datecode::kYearSemesterDay;
+    if ((flags & dateformat::kQuarter) != 0) return datecode::kYearQuarterDay;
+    if ((flags & dateformat::kWeek) != 0) return datecode::kYearWeekWeekday;
+    if ((flags & dateformat::kDayOfYear) != 0) return datecode::kYearDayOfYear;
     return datecode::kYearMonthDay;
   }
   return datecode::kYearMonthDay;
@@ -526,16 +525,16 @@ bool ColumnClassifier::decide(double threshold, bool forceDate, const char* naTe
     }
     if (forceDate) {
       type_ = columntype::kDate;
-      flags_ = kDates;
+      flags_ = dateformat::kDates;
       return true;
     }
   }
   if (((naLike - naCount) < numericCells_ || (oneCategory && numericCells_ > 1)) &&
       (numericCells_ + naLike + emptyCells_) / cells >= threshold) {
-    flags_ = kNumbers;
+    flags_ = dateformat::kNumbers;
     type_ = columntype::kDouble;
     if (allIntegers_ && minValue_ >= -2147483648.0 && maxValue_ <= 4294967295.0) {
-      flags_ = kIntegers;
+      flags_ = dateformat::kIntegers;
       struct Range {
         int32_t type;
         double lo, hi;
@@ -552,20 +551,21 @@ bool ColumnClassifier::decide(double threshold, bool forceDate, const char* naTe
           break;
         }
       }
-      if (type_ == columntype::kDouble) flags_ = kNumbers;
+      if (type_ == columntype::kDouble) flags_ = dateformat::kNumbers;
     }
-    if (numericCells_ > 0 && thousandsCells_ * 10 >= numericCells_) flags_ |= kThousandsSeparators;
+    if (numericCells_ > 0 && thousandsCells_ * 10 >= numericCells_)
+      flags_ |= dateformat::kThousandsSeparators;
     return true;
   }
   const int32_t nonEmpty = cells_ - emptyCells_;
   if (naText != nullptr && nonEmpty > 0 && textCells_ == nonEmpty && naCount == textCells_) {
     type_ = columntype::kDouble;
-    flags_ = kNumbers;
+    flags_ = dateformat::kNumbers;
     return true;
   }
   type_ = columntype::kText;
   width_ = maxTrimmedLength_;
-  flags_ = kText;
+  flags_ = dateformat::kText;
   const double rest = cells_ - naCount;
   return rest > 0 && (textCells_ + emptyCells_ - naCount) / rest >= threshold;
 }
@@ -582,12 +582,13 @@ double ColumnClassifier::convertCell(const char* text, int32_t length) const {
   if (type_ == columntype::kDate) {
     int32_t day = -1, ms = -1;
     const auto hints =
-        static_cast<int32_t>(flags_ & (kMonthDayYear | kDayMonthYear | kYearMonthDay | 0xF40 | kTimesOnly));
+        static_cast<int32_t>(flags_ & (dateformat::kMonthDayYear | dateformat::kDayMonthYear |
+                                       dateformat::kYearMonthDay | 0xF40 | dateformat::kTimesOnly));
     if (!parseDateText(day, ms, text, length, nullptr, true, false, nullptr, hints)) return NA;
     return datePairToNumber({day, ms});
   }
   NumberSpec spec;
-  if ((flags_ & kThousandsSeparators) != 0) spec.flags = numflag::kThousands;
+  if ((flags_ & dateformat::kThousandsSeparators) != 0) spec.flags = numflag::kThousands;
   int32_t used = 0, error = 0;
   double value = NA;
   if (scanNumberBySpec(spec, text, length, &used, &value, &error) != kScanNumber ||

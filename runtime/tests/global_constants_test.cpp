@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
 #include "runtime/global_constants.h"
+#include "runtime/missing_value.h"
 #include "runtime/packed_values.h"
 
 namespace tamrix {
@@ -15,6 +18,9 @@ namespace {
 TEST(GlobalConstants, AgreeWithTheirFormulas) {
   constexpr double pi = std::numbers::pi;
   EXPECT_EQ(pi, 3.141592653589793);
+  EXPECT_EQ(kPi, pi);
+  EXPECT_EQ(std::bit_cast<uint64_t>(kNaN), std::bit_cast<uint64_t>(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_NE(std::bit_cast<uint64_t>(kNaN), std::bit_cast<uint64_t>(NA));
   EXPECT_EQ(kLogTwoPi, std::log(2.0 * pi));
   EXPECT_EQ(kLogTwoPi, static_cast<double>(std::log(2.0L * static_cast<long double>(pi))));
   EXPECT_NE(kLogTwoPi, static_cast<double>(std::log(2.0L * std::numbers::pi_v<long double>)))

@@ -18,7 +18,7 @@
 
 namespace tamrix {
 
-using namespace textchars;
+using textchars::asciiUpper, textchars::isAsciiAlnum, textchars::isBlank;
 
 namespace {
 

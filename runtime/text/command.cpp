@@ -19,7 +19,8 @@
 
 namespace tamrix {
 
-using namespace textchars;
+using textchars::asciiUpper, textchars::isAsciiAlnum, textchars::isAsciiDigit, textchars::isBlank,
+    textchars::isBlankOrEnd;
 
 namespace {
 

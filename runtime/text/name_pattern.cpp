@@ -23,7 +23,7 @@
 
 namespace tamrix {
 
-using namespace textchars;
+using textchars::asciiLower, textchars::isBlank;
 using wordlist::Word;
 using wordlist::WordReader;
 using wordlist::WordWriter;

@@ -23,7 +23,8 @@
 
 namespace tamrix {
 
-using namespace textchars;
+using textchars::asciiUpper, textchars::isAsciiAlnum, textchars::isAsciiAlpha, textchars::isAsciiDigit,
+    textchars::isAsciiUpper, textchars::isBlank;
 
 namespace {
 

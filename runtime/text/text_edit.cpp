@@ -21,7 +21,8 @@
 
 namespace tamrix {
 
-using namespace textchars;
+using textchars::asciiLower, textchars::asciiUpper, textchars::isAsciiAlnum, textchars::isBlank,
+    textchars::isBlankOrEnd, textchars::isCSpace;
 
 namespace {
 

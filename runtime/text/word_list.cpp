@@ -36,7 +36,7 @@ std::vector<std::string> whitespaceWords(std::string_view text) {
   return words;
 }
 
-using namespace textchars;
+using textchars::asciiLower, textchars::asciiUpper, textchars::isBlank;
 using wordlist::Word;
 using wordlist::WordReader;
 using wordlist::WordWriter;

@@ -14,7 +14,6 @@
 namespace tamrix {
 namespace {
 
-using namespace groupreport;
 using State = GroupReportDialogState;
 
 // Control ids, per row where there are two.
@@ -35,20 +34,27 @@ constexpr size_t kNaLabelChars = 9;
 constexpr size_t kFormatTextChars = 3;
 
 // Transformation bits by combo position (0 table default, 7 no row).
-constexpr uint32_t kTransformByPosition[] = {kTableDefaultTransform, kLevel,
-                                              kDifference,           kYearDifference,
-                                              kPercentChange,        kAnnualRatePercentChange,
-                                              kYearPercentChange,    kNoRow};
-constexpr uint32_t kConversionByPosition[] = {kTableDefaultConversion, kAverageThenTransform, kTransformThenAverage,
-                                               kSumThenTransform,       kFirstPeriod,          kLastPeriod};
-constexpr int32_t kColumnByPosition[] = {kNativeFrequency, 10, 12, 13, kNoColumns};
+constexpr uint32_t kTransformByPosition[] = {
+    groupreport::kTableDefaultTransform, groupreport::kLevel,         groupreport::kDifference,
+    groupreport::kYearDifference,        groupreport::kPercentChange, groupreport::kAnnualRatePercentChange,
+    groupreport::kYearPercentChange,     groupreport::kNoRow};
+constexpr uint32_t kConversionByPosition[] = {groupreport::kTableDefaultConversion,
+                                              groupreport::kAverageThenTransform,
+                                              groupreport::kTransformThenAverage,
+                                              groupreport::kSumThenTransform,
+                                              groupreport::kFirstPeriod,
+                                              groupreport::kLastPeriod};
+constexpr int32_t kColumnByPosition[] = {groupreport::kNativeFrequency, 10, 12, 13, groupreport::kNoColumns};
 
 int32_t transformPosition(uint32_t flags) {
   // Tested in this order, the first set bit wins.
-  static constexpr std::pair<uint32_t, int32_t> kOrder[] = {{kLevel, 1},          {kDifference, 2},
-                                                            {kYearDifference, 3}, {kPercentChange, 4},
-                                                            {kAnnualRatePercentChange, 5}, {kYearPercentChange, 6},
-                                                            {kTableDefaultTransform, 0}};
+  static constexpr std::pair<uint32_t, int32_t> kOrder[] = {{groupreport::kLevel, 1},
+                                                            {groupreport::kDifference, 2},
+                                                            {groupreport::kYearDifference, 3},
+                                                            {groupreport::kPercentChange, 4},
+                                                            {groupreport::kAnnualRatePercentChange, 5},
+                                                            {groupreport::kYearPercentChange, 6},
+                                                            {groupreport::kTableDefaultTransform, 0}};
   for (const auto& [bit, position] : kOrder) {
     if ((flags & bit) != 0) return position;
   }
@@ -56,9 +62,11 @@ int32_t transformPosition(uint32_t flags) {
 }
 
 int32_t conversionPosition(uint32_t flags) {
-  static constexpr std::pair<uint32_t, int32_t> kOrder[] = {{kAverageThenTransform, 1}, {kTransformThenAverage, 2},
-                                                            {kSumThenTransform, 3},     {kFirstPeriod, 4},
-                                                            {kLastPeriod, 5}};
+  static constexpr std::pair<uint32_t, int32_t> kOrder[] = {{groupreport::kAverageThenTransform, 1},
+                                                            {groupreport::kTransformThenAverage, 2},
+                                                            {groupreport::kSumThenTransform, 3},
+                                                            {groupreport::kFirstPeriod, 4},
+                                                            {groupreport::kLastPeriod, 5}};
   for (const auto& [bit, position] : kOrder) {
     if ((flags & bit) != 0) return position;
   }
@@ -70,7 +78,7 @@ int32_t columnPosition(int32_t code) {
     case 10: return 1;
     case 12: return 2;
     case 13: return 3;
-    case kNoColumns: return 4;
+    case groupreport::kNoColumns: return 4;
     default: return 0;
   }
 }
@@ -96,9 +104,9 @@ void GroupReportDialogRecord::loadRows(const uint32_t flags[2], const int32_t fo
   lists.row2Conversion = conversionPosition(flags[1]);
   for (int32_t row = 0; row < 2; ++row) {
     const int32_t f = format[row];
-    if (f == kAutomaticFormat) {
+    if (f == groupreport::kAutomaticFormat) {
       formatChoice[row] = kAutoFormat;
-    } else if (f == kTableDefaultFormat) {
+    } else if (f == groupreport::kTableDefaultFormat) {
       formatChoice[row] = kTableDefault;
     } else if (f >= 0) {
       formatChoice[row] = kFixedDecimal;
@@ -118,18 +126,18 @@ void GroupReportDialogRecord::storeRows(uint32_t flags[2], int32_t format[2]) co
     const int32_t c = std::clamp(conversions[row], 0, 5);
     flags[row] = kTransformByPosition[t] | kConversionByPosition[c];
     switch (formatChoice[row]) {
-      case kAutoFormat: format[row] = kAutomaticFormat; break;
+      case kAutoFormat: format[row] = groupreport::kAutomaticFormat; break;
       case kFixedDecimal: {
         const int32_t n = numberOf(decimals[row], -1);
-        format[row] = n >= 0 && n <= 12 ? n : kAutomaticFormat;
+        format[row] = n >= 0 && n <= 12 ? n : groupreport::kAutomaticFormat;
         break;
       }
       case kFixedChars: {
         const int32_t n = numberOf(characters[row], 0);
-        format[row] = n >= 1 && n <= 15 ? -n : kAutomaticFormat;
+        format[row] = n >= 1 && n <= 15 ? -n : groupreport::kAutomaticFormat;
         break;
       }
-      default: format[row] = kTableDefaultFormat; break;
+      default: format[row] = groupreport::kTableDefaultFormat; break;
     }
   }
 }

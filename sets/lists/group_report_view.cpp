@@ -23,8 +23,6 @@
 namespace tamrix {
 namespace {
 
-using namespace groupreport;
-
 constexpr int32_t kYearHeading = -9;
 
 int32_t perYearOf(int32_t frequency) {
@@ -37,8 +35,11 @@ int32_t perYearOf(int32_t frequency) {
   }
 }
 
-bool isPercent(uint32_t flags) { return (flags & (kPercentChange | kYearPercentChange | kAnnualRatePercentChange)) != 0; }
-bool isLevel(uint32_t flags) { return (flags & kTransformBits) == kLevel; }
+bool isPercent(uint32_t flags) {
+  return (flags & (groupreport::kPercentChange | groupreport::kYearPercentChange |
+                   groupreport::kAnnualRatePercentChange)) != 0;
+}
+bool isLevel(uint32_t flags) { return (flags & groupreport::kTransformBits) == groupreport::kLevel; }
 
 // The text of a number in a resolved format: decimals (0..12), or minus
 // the characters (significant digits) of a fixed width.
@@ -53,12 +54,12 @@ std::string numberText(double x, int32_t format) {
 }
 
 const char* suffixOf(uint32_t flags) {
-  switch (flags & kTransformBits) {
-    case kDifference: return " (dif)";
-    case kYearDifference: return " (year dif)";
-    case kPercentChange: return " (% ch.)";
-    case kYearPercentChange: return " (year % ch.)";
-    case kAnnualRatePercentChange: return " (% ch. a.r.)";
+  switch (flags & groupreport::kTransformBits) {
+    case groupreport::kDifference: return " (dif)";
+    case groupreport::kYearDifference: return " (year dif)";
+    case groupreport::kPercentChange: return " (% ch.)";
+    case groupreport::kYearPercentChange: return " (year % ch.)";
+    case groupreport::kAnnualRatePercentChange: return " (% ch. a.r.)";
     default: return "";
   }
 }
@@ -74,10 +75,10 @@ double memberValueAt(const series_list& group, int32_t i, int32_t obs) {
 
 std::unique_ptr<GroupReportSpec> GroupReportSpec::withDefaults(int32_t cycleLength) {
   auto s = std::make_unique<GroupReportSpec>();
-  s->defaults.transform = {static_cast<int32_t>(kAverageThenTransform | kLevel),
-                           static_cast<int32_t>(kAverageThenTransform | kNoRow)};
-  s->defaults.format = {kAutomaticFormat, kAutomaticFormat};
-  s->columnFrequency = {kNativeFrequency, 10};
+  s->defaults.transform = {static_cast<int32_t>(groupreport::kAverageThenTransform | groupreport::kLevel),
+                           static_cast<int32_t>(groupreport::kAverageThenTransform | groupreport::kNoRow)};
+  s->defaults.format = {groupreport::kAutomaticFormat, groupreport::kAutomaticFormat};
+  s->columnFrequency = {groupreport::kNativeFrequency, 10};
   s->sampleChoice = 0;
   s->observationColumns = static_cast<int16_t>(std::max(cycleLength, 1));
   s->yearsPerRow = static_cast<int16_t>(cycleLength == 1 ? 5 : 1);
@@ -198,9 +199,10 @@ bool GroupReport::layout() {
   const int32_t frequency = range.frequency();
   periods_ = perYearOf(frequency);
   if (periods_ == 0) {
-    threadErrorSetWithTexts(kWrongFrequency,
-                            vstring("This view is only available for annual, semi-annual, quarterly, and monthly data."),
-                            vstring());
+    threadErrorSetWithTexts(
+        groupreport::kWrongFrequency,
+        vstring("This view is only available for annual, semi-annual, quarterly, and monthly data."),
+        vstring());
     return false;
   }
   GroupReportSpec& s = spec();
@@ -238,18 +240,20 @@ bool GroupReport::layout() {
   for (int32_t i = 0; i < group_->count(); ++i) {
     const auto found = s.members.find(std::string(group_->memberText(i).view()));
     const MemberDisplaySpec member = found != s.members.end() ? found->second : MemberDisplaySpec{};
-    if (member.header) descriptors_.push_back({i, 0, kHeaderRow});
+    if (member.header) descriptors_.push_back({i, 0, groupreport::kHeaderRow});
     for (int32_t row = 0; row < 2; ++row) {
       const auto listFlags = static_cast<uint32_t>(s.defaults.transform[row]);
-      uint32_t transform = member.flags[row] & kTransformBits;
-      if (transform == kTableDefaultTransform) transform = listFlags & kTransformBits;
-      uint32_t conversion = member.flags[row] & (kConversionBits | kNoConversion);
-      if (conversion == kTableDefaultConversion) conversion = listFlags & kConversionBits;
-      if (transform == kNoRow) continue;
+      uint32_t transform = member.flags[row] & groupreport::kTransformBits;
+      if (transform == groupreport::kTableDefaultTransform)
+        transform = listFlags & groupreport::kTransformBits;
+      uint32_t conversion = member.flags[row] & (groupreport::kConversionBits | groupreport::kNoConversion);
+      if (conversion == groupreport::kTableDefaultConversion)
+        conversion = listFlags & groupreport::kConversionBits;
+      if (transform == groupreport::kNoRow) continue;
       int32_t format = member.format[row];
-      if (format == kTableDefaultFormat) format = s.defaults.format[row];
-      if (format == kTableDefaultFormat) format = kAutomaticFormat;
-      descriptors_.push_back({i, format, transform | conversion | (row == 1 ? kSecondRow : 0u)});
+      if (format == groupreport::kTableDefaultFormat) format = s.defaults.format[row];
+      if (format == groupreport::kTableDefaultFormat) format = groupreport::kAutomaticFormat;
+      descriptors_.push_back({i, format, transform | conversion | (row == 1 ? groupreport::kSecondRow : 0u)});
     }
   }
 
@@ -259,14 +263,14 @@ bool GroupReport::layout() {
     ColumnGroup& cg = groups_[g];
     cg = ColumnGroup{};
     int32_t code = s.columnFrequency[g];
-    if (code == kNativeFrequency) code = frequency;
+    if (code == groupreport::kNativeFrequency) code = frequency;
     int32_t cpy = perYearOf(code);
-    if (code != kNoColumns && (cpy == 0 || cpy > periods_)) {
+    if (code != groupreport::kNoColumns && (cpy == 0 || cpy > periods_)) {
       code = frequency;
       cpy = periods_;
     }
-    cg.frequency = code == kNoColumns ? kNoColumns : code;
-    cg.perYear = code == kNoColumns ? 0 : cpy;
+    cg.frequency = code == groupreport::kNoColumns ? groupreport::kNoColumns : code;
+    cg.perYear = code == groupreport::kNoColumns ? 0 : cpy;
     cg.aggregation = cg.perYear == 0 ? 0 : periods_ / cg.perYear;
   }
   if (groups_[1].frequency == groups_[0].frequency) groups_[1] = ColumnGroup{};
@@ -342,12 +346,15 @@ double GroupReport::cellValue(int32_t m, int32_t o, int32_t cpy, int32_t agg, ui
   const auto n = static_cast<int32_t>(x.size());
   int32_t from = 0;
   int32_t to = agg - 1;
-  if ((flags & kFirstPeriod) != 0) to = 0;
-  if ((flags & kLastPeriod) != 0) from = agg - 1;
-  const bool convertFirst = (flags & (kAverageThenTransform | kSumThenTransform)) != 0 && !isLevel(flags);
-  const bool average = (flags & (kAverageThenTransform | kTransformThenAverage)) != 0;
-  const uint32_t transform = flags & kTransformBits;
-  const int32_t lag = (transform & (kYearDifference | kYearPercentChange)) != 0 ? periods_ : agg;
+  if ((flags & groupreport::kFirstPeriod) != 0) to = 0;
+  if ((flags & groupreport::kLastPeriod) != 0) from = agg - 1;
+  const bool convertFirst =
+      (flags & (groupreport::kAverageThenTransform | groupreport::kSumThenTransform)) != 0 && !isLevel(flags);
+  const bool average =
+      (flags & (groupreport::kAverageThenTransform | groupreport::kTransformThenAverage)) != 0;
+  const uint32_t transform = flags & groupreport::kTransformBits;
+  const int32_t lag =
+      (transform & (groupreport::kYearDifference | groupreport::kYearPercentChange)) != 0 ? periods_ : agg;
   auto level = [&](int32_t t) { return t >= 0 && t < n ? x[t] : NA; };
   auto aggregate = [&](int32_t start, bool levels, bool stopAtSampleEnd) {
     double sum = 0;
@@ -368,14 +375,14 @@ double GroupReport::cellValue(int32_t m, int32_t o, int32_t cpy, int32_t agg, ui
   if (convertFirst) {
     const double previous = aggregate(o - lag, true, false);
     if (isNA(previous)) return NA;
-    if ((transform & (kDifference | kYearDifference)) != 0) {
+    if ((transform & (groupreport::kDifference | groupreport::kYearDifference)) != 0) {
       value -= previous;
     } else {
       if (previous == 0) return NA;
       value = value / previous - 1;
     }
   }
-  if (transform == kAnnualRatePercentChange && cpy > 1) value = std::pow(1 + value, cpy) - 1;
+  if (transform == groupreport::kAnnualRatePercentChange && cpy > 1) value = std::pow(1 + value, cpy) - 1;
   if (isPercent(flags)) value *= 100;
   return value;
 }
@@ -385,7 +392,7 @@ void GroupReport::resolveFormats() {
   int32_t widest = 4;
   bool widestNegative = false;
   for (Descriptor& d : descriptors_) {
-    if (d.member < 0 || (d.flags & kHeaderRow) != 0) continue;
+    if (d.member < 0 || (d.flags & groupreport::kHeaderRow) != 0) continue;
     bool any = false;
     bool negative = false;
     bool whole = true;
@@ -410,7 +417,7 @@ void GroupReport::resolveFormats() {
       }
     }
     if (largest == -100) largest = smallest = 0;
-    if (d.format == kAutomaticFormat) {
+    if (d.format == groupreport::kAutomaticFormat) {
       if (!any) {
         d.format = -5;
       } else if (largest > 7 || smallest < -4) {
@@ -468,8 +475,9 @@ std::string GroupReport::label(const Descriptor& d) const {
   const GroupReportSpec& s = const_cast<GroupReport*>(this)->spec();
   const auto found = s.members.find(std::string(group_->memberText(d.member).view()));
   const MemberDisplaySpec* member = found != s.members.end() ? &found->second : nullptr;
-  if ((d.flags & kHeaderRow) != 0) return member != nullptr && member->header ? *member->header : std::string();
-  const int32_t row = (d.flags & kSecondRow) != 0 ? 1 : 0;
+  if ((d.flags & groupreport::kHeaderRow) != 0)
+    return member != nullptr && member->header ? *member->header : std::string();
+  const int32_t row = (d.flags & groupreport::kSecondRow) != 0 ? 1 : 0;
   if (member != nullptr && member->label[row]) return *member->label[row];
   if (row == 1) return std::string("   ") + suffixOf(d.flags);
   const nobject* o = group_->memberAt(d.member);
@@ -540,7 +548,7 @@ void GroupReport::fill() {
         setText(c, r, vstring(std::to_string(year).c_str()), kRightReadOnly);
         continue;
       }
-      if ((d.flags & kHeaderRow) != 0) continue;
+      if ((d.flags & groupreport::kHeaderRow) != 0) continue;
       const double x = cellValue(d.member, at.observation, cg.perYear, cg.aggregation, d.flags);
       const bool editable = cg.aggregation == 1 && isLevel(d.flags);
       const uint32_t word = editable ? static_cast<uint32_t>(cellformat::kRight) : kRightReadOnly;
@@ -571,7 +579,8 @@ void GroupReport::setTextChars(int32_t c, int32_t r, const char* chars) {
   if (at.group < 0 || at.descriptor < 0 || at.observation < 0) return;
   const Descriptor& d = descriptors_[at.descriptor];
   const ColumnGroup& cg = groups_[at.group];
-  if (d.member < 0 || (d.flags & kHeaderRow) != 0 || cg.aggregation != 1 || !isLevel(d.flags)) return;
+  if (d.member < 0 || (d.flags & groupreport::kHeaderRow) != 0 || cg.aggregation != 1 || !isLevel(d.flags))
+    return;
   const char* end = nullptr;
   const double x = scanCNumber(chars, &end);
   if (end == chars) return;

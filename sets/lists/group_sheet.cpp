@@ -38,8 +38,6 @@
 namespace tamrix {
 namespace {
 
-using namespace groupsheet;
-
 constexpr int32_t kLabelColumnWidth = 100;
 // Column widths are kept in tenths of the average character width.
 constexpr int32_t kTenthsPerCharacter = 10;
@@ -118,26 +116,28 @@ bool memberChangeable(const nobject* o) {
 // number, alpha otherwise.
 int32_t kindOfValue(const std::string& text) {
   const vstring v(text.c_str());
-  return v.isNumericText() ? kNumericKind : kAlphaKind;
+  return v.isNumericText() ? groupsheet::kNumericKind : groupsheet::kAlphaKind;
 }
 
 // Asks the kind of a series that the user named; -1 when cancelled. Without
 // a user the series is numeric.
 int32_t askSeriesKind() {
-  if (!ui::canAskUser()) return kNumericKind;
+  if (!ui::canAskUser()) return groupsheet::kNumericKind;
   ui::DialogRequest request;
   request.templateName = "TAB_GRP_NEWSER";
-  request.values.setNumber(kKindRadio, kNumericKind);
+  request.values.setNumber(kKindRadio, groupsheet::kNumericKind);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return -1;
-  return std::clamp(answer.values.number(kKindRadio, kNumericKind), kNumericKind, kAlphaKind);
+  return std::clamp(answer.values.number(kKindRadio, groupsheet::kNumericKind), groupsheet::kNumericKind,
+                    groupsheet::kAlphaKind);
 }
 
 // A new series of the kind named into the page; null with the error pending.
 series* makeSeries(const std::string& name, int32_t kind) {
-  if (kind == kAlphaKind) return seriesAlpha::constructNamed(0, vstring(name.c_str()), true, true);
+  if (kind == groupsheet::kAlphaKind)
+    return seriesAlpha::constructNamed(0, vstring(name.c_str()), true, true);
   series* s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-  if (s != nullptr && kind == kDateKind) initDateFormatWord(s->displayFormatRecord()->numberWord);
+  if (s != nullptr && kind == groupsheet::kDateKind) initDateFormatWord(s->displayFormatRecord()->numberWord);
   return s;
 }
 
@@ -172,7 +172,7 @@ GroupSpreadSheet* makeGroupSpreadSheet(series_list& group) {
 }
 
 int32_t GroupSpreadSheet::memberCode(int32_t i) const {
-  return transformCode_ == kMemberCodes ? group_->memberDisplayCode(i) : transformCode_;
+  return transformCode_ == groupsheet::kMemberCodes ? group_->memberDisplayCode(i) : transformCode_;
 }
 
 void GroupSpreadSheet::setTransformCode(int32_t code) {
@@ -484,7 +484,7 @@ void GroupSpreadSheet::addMemberFromText(int32_t position, const std::string& te
   if (position > 0) {
     // A value typed into the new column: a series under a free name.
     const int32_t kind = kindOfValue(text);
-    const vstring name(page->uniqueNameFor(vstring(kind == kAlphaKind ? "ALPHA" : "SER"), false));
+    const vstring name(page->uniqueNameFor(vstring(kind == groupsheet::kAlphaKind ? "ALPHA" : "SER"), false));
     series* s = makeSeries(std::string(name.view()), kind);
     if (s != nullptr) (void)group_->addMember(s, 0, false, -1, false, nullptr);
     return;
@@ -557,7 +557,7 @@ bool GroupSpreadSheet::confirmPaste(int32_t firstSlot, int32_t lastSlot) {
   if (group_ == nullptr || owns_) return false;
   const int32_t existing = group_->count();
   const int32_t created = std::max(0, lastSlot - std::max(firstSlot - 1, existing));
-  if (created < kPasteQuestionFrom) return true;
+  if (created < groupsheet::kPasteQuestionFrom) return true;
   const std::string question = "The Paste operation you have requested will create " +
                                std::to_string(created) + " new series.\r\n\r\nContinue with Paste?";
   return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
@@ -566,7 +566,7 @@ bool GroupSpreadSheet::confirmPaste(int32_t firstSlot, int32_t lastSlot) {
 void GroupSpreadSheet::moveBlock(int32_t first, int32_t count, int32_t target) {
   if (group_ == nullptr || owns_ || threadErrorPending()) return;
   if (first <= 0) {
-    threadErrorSet(kObservationColumnFixed);
+    threadErrorSet(groupsheet::kObservationColumnFixed);
     showThreadError();
     return;
   }
@@ -662,18 +662,18 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
   record.position =
       page != nullptr ? std::string(page->range().obsLabel(observation).view()).substr(0, 31) : "";
   record.remove = remove;
-  record.method = wholeRows ? kAllSeriesMethod : 1;
+  record.method = wholeRows ? groupsheet::kAllSeriesMethod : 1;
   const std::string name =
       std::string(wholeRows ? "SERIES_" : "GROUP_") + (remove ? "DELETEOBS" : "INSERTOBS");
   if (!runInsDelObsDialog(name, record, false)) return done(false);
   const int32_t count = std::atoi(record.count.c_str());
   if (count < 1) return done(false);
-  const bool all = wholeRows || record.method == kAllSeriesMethod;
+  const bool all = wholeRows || record.method == groupsheet::kAllSeriesMethod;
   std::vector<std::pair<series*, int32_t>> moving;
   for (int32_t i = all ? 0 : firstMember - 1; i < (all ? m : lastMember); ++i) {
     auto* s = dynamic_cast<series*>(group_->memberAt(i));
     if (!memberChangeable(s)) {
-      threadErrorSet(kUneditableMember);
+      threadErrorSet(groupsheet::kUneditableMember);
       return done(false);
     }
     // A series listed twice moves once.
@@ -694,7 +694,7 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
 }
 
 int32_t GroupSpreadSheet::insertItem(std::string item, int32_t at) {
-  int32_t choice = kNumericKind;
+  int32_t choice = groupsheet::kNumericKind;
   for (;;) {
     const int32_t had = group_->count();
     (void)group_->addSpecItem(vstring(item.c_str()), false, false, at, false, 1, false, false, true, false);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -19,7 +20,6 @@ constexpr int32_t kErrorEmptyInterval = 632;
 // Beyond this exp overflows; the functions return their limits instead.
 constexpr double kExpLimit = 709.0;
 constexpr double kInvSqrt2Pi = 0.3989422804014327;
-constexpr double kPi = 3.141592653589793;
 constexpr double kLogDblMax = 709.782712893384;  // log of the largest double
 
 double uniformDraw() { return currentRandomGenerator().nextUniform(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -19,7 +20,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSearchSteps = 100;
-constexpr double kPi = 3.141592653589793;
 
 double raise(int32_t code) {
   threadErrorSet(code);

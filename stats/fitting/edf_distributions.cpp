@@ -4,6 +4,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/bessel.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int32_t kMaxTerms = 1000;
 constexpr double kNegligibleTerm = 1e-32;
-constexpr double kPi = 3.141592653589793;
 constexpr double kPiSquared = kPi * kPi;
 constexpr double kSqrtTwoPi = 2.5066282746310002;
 constexpr double kPiToOnePointFive = 5.568327996831708;  // pi^1.5

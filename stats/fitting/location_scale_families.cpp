@@ -5,6 +5,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
@@ -17,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kSqrt6 = 2.449489742783178;
 constexpr double kLn2 = 0.6931471805599453;

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double ratio(double bandwidth, int32_t lag) { return std::fabs(static_cast<double>(lag) / bandwidth); }
 

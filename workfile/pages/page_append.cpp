@@ -39,8 +39,6 @@ PageAppendDialog& appendDialog() {
   return dialog;
 }
 
-bool inBatch() { return commandProcessorState().programRunning; }
-
 bool askYesNo(const std::string& text) {
   const std::string_view style = "MSG_QUESTION_YN";
   return ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes;
@@ -202,7 +200,7 @@ bool appendPage(AppendRequest& r) {
     return false;
   }
   const bool selfAppend = storageOf(found) == storageOf(&d);
-  if (selfAppend && !inBatch() &&
+  if (selfAppend && !commandProcessorState().programRunning &&
       !askYesNo("You have specified that a workfile page be appended to itself. Duplicate data will be "
                 "stacked in merged series.\n\nDo you want to continue?")) {
     return false;
@@ -234,7 +232,7 @@ bool appendPage(AppendRequest& r) {
   }
   const int32_t n = d.obsCount();
   const int32_t a = static_cast<int32_t>(rows.size());
-  if (a > 0 && !inBatch() &&
+  if (a > 0 && !commandProcessorState().programRunning &&
       !askYesNo("Append will add " + std::to_string(a) +
                 " observations to the workfile and remove any workfile structure.\n\nDo you want to "
                 "continue?")) {
@@ -335,7 +333,7 @@ void pageAppendCommand(const vstring* options, const vstring& rawArguments) {
     return;
   }
   r.sourceText = asciiUpperCopy(first);
-  if (inBatch() && r.sourceText.empty()) {
+  if (commandProcessorState().programRunning && r.sourceText.empty()) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGEAPPEND"));
     return;
   }

@@ -32,8 +32,6 @@ PageContractDialog& contractDialog() {
   return dialog;
 }
 
-bool inBatch() { return commandProcessorState().programRunning; }
-
 bool askYesNo(const std::string& text) {
   const std::string_view style = "MSG_QUESTION_YN";
   return ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes;
@@ -133,8 +131,8 @@ bool contractPage(workfile& page, const vstring* sampleText) {
     threadErrorSet(kNoObservationsLeftError);
     return false;
   }
-  if (!inBatch() && !askYesNo("Contraction will drop " + std::to_string(n - a) +
-                              " observations from the workfile.\n\nContinue?")) {
+  if (!commandProcessorState().programRunning && !askYesNo("Contraction will drop " + std::to_string(n - a) +
+                                                           " observations from the workfile.\n\nContinue?")) {
     return false;
   }
 
@@ -181,11 +179,11 @@ void pageContractCommand(const vstring& rawArguments) {
     return;
   }
   std::string text = trimmedText(std::string(rawArguments.text()), BlankSet::kCSpace);
-  if (inBatch() && text.empty()) {
+  if (commandProcessorState().programRunning && text.empty()) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGECONTRACT"));
     return;
   }
-  if (!text.empty() || inBatch()) {
+  if (!text.empty() || commandProcessorState().programRunning) {
     const vstring given(text.c_str());
     (void)contractPage(*page, &given);
     return;

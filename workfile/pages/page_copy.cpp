@@ -47,8 +47,6 @@ PageCopyDialog& copyDialog() {
   return dialog;
 }
 
-bool inBatch() { return commandProcessorState().programRunning; }
-
 std::vector<std::string> tokens(const std::string& text) {
   std::vector<std::string> out;
   std::string word;
@@ -383,7 +381,7 @@ void pageCopyCommand(const vstring* options, const vstring& rawArguments) {
   }
   if (present("DATAONLY")) q.copyEstimation = q.copyOthers = false;
   if (present("NOLINK") || present("NOLINKS")) q.copyLinks = false;
-  if (!inBatch()) {
+  if (!commandProcessorState().programRunning) {
     if (!copyDialog()) {
       threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGECOPY"));
       return;

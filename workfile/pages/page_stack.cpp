@@ -50,8 +50,6 @@ PageStackDialog& stackDialog() {
   return dialog;
 }
 
-bool inBatch() { return commandProcessorState().programRunning; }
-
 std::vector<std::string> tokens(const std::string& text) {
   std::vector<std::string> out;
   std::string word;
@@ -495,7 +493,7 @@ bool stackItem(const StackedPage& out, const StackItem& item, const PageSeries& 
 
 // Tells the user, outside a program, which series tokens found nothing.
 void reportMissing(const std::vector<std::string>& missing) {
-  if (missing.empty() || inBatch()) return;
+  if (missing.empty() || commandProcessorState().programRunning) return;
   std::string text = "No source series were found for ";
   for (const std::string& m : missing) text += m + " ";
   const std::string_view style = "MSG_EXCLAMATION";
@@ -603,7 +601,7 @@ void pageStackCommand(const vstring* options, const vstring& rawArguments) {
     const std::string series = trimmedText(args.substr(at + 2), BlankSet::kCSpace);
     if (!series.empty()) v.series = series;
   }
-  const bool batch = inBatch();
+  const bool batch = commandProcessorState().programRunning;
   if (batch && v.identifiers.empty()) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGESTACK"));
     return;

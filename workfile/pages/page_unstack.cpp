@@ -47,8 +47,6 @@ PageUnstackDialog& unstackDialog() {
   return dialog;
 }
 
-bool inBatch() { return commandProcessorState().programRunning; }
-
 std::vector<std::string> tokens(const std::string& text) {
   std::vector<std::string> out;
   std::string word;
@@ -381,7 +379,7 @@ void pageUnstackCommand(const vstring* options, const vstring& rawArguments) {
   const size_t blank = before.find_first_of(" \t");
   v.unstackId = before.substr(0, blank);
   if (blank != std::string::npos) v.obsIds = trimmedText(before.substr(blank), BlankSet::kCSpace);
-  const bool batch = inBatch();
+  const bool batch = commandProcessorState().programRunning;
   if (batch && (v.unstackId.empty() || v.obsIds.empty())) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), vstring("PAGEUNSTACK"));
     return;
