@@ -16,8 +16,7 @@
 namespace tamrix {
 namespace {
 
-using serprop::kDatabaseLink, serprop::kFormula, serprop::kInvalidTextWidth, serprop::kNumericData,
-    serprop::kPropagateBit;
+using serprop::kDatabaseLink, serprop::kFormula, serprop::kNumericData, serprop::kPropagateBit;
 
 std::string trimmedCopy(const std::string& text) {
   size_t a = 0;
