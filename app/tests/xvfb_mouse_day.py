@@ -71,6 +71,29 @@ class Session:
                                       env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window_titled("Tamrix", 90)
         self.wait_idle(90)
+        self.command_window_ready()
+
+    def command_window_ready(self):
+        """Types into the command window a line whose work shows outside the
+        program, until one arrives whole: the day's first keys must not go
+        to a frame still laying itself out, which on a loaded machine may
+        look idle and yet give the keyboard to the command window only
+        later. The day goes on from the empty line after it."""
+        mark = os.path.join(self.work, "tmp", "command_window_ready")
+        for _ in range(4):
+            self.click(500, 33)
+            self.xdotool("key", "ctrl+End")
+            self.type_line(f'shell touch "{mark}"')
+            deadline = time.time() + 15
+            while time.time() < deadline and not os.path.exists(mark):
+                time.sleep(0.2)
+            if os.path.exists(mark):
+                os.remove(mark)
+                return
+            # What arrived ran as a line of its own and was refused.
+            self.screenshot("command_window_not_ready")
+            self.key("Escape")
+        raise Failure("no whole line reached the command window")
 
     def cpu_ticks(self):
         with open(f"/proc/{self.child.pid}/stat") as f:
@@ -78,14 +101,15 @@ class Session:
         return int(fields[11]) + int(fields[12])
 
     def runnable(self):
-        """Whether a thread of the program is running or waiting for a
-        processor: on a loaded machine a program that has not yet done what
-        a key asked uses little processor time only because it waits for
-        one, and must not count as idle."""
+        """Whether a thread of the program is running, waiting for a
+        processor or waiting for the disk: on a loaded machine a program that
+        has not yet done what a key asked (or, starting, has not yet loaded
+        what its window needs) uses little processor time only because it
+        waits for one of them, and must not count as idle."""
         for task in os.listdir(f"/proc/{self.child.pid}/task"):
             try:
                 with open(f"/proc/{self.child.pid}/task/{task}/stat") as f:
-                    if f.read().rsplit(")", 1)[1].split()[0] == "R":
+                    if f.read().rsplit(")", 1)[1].split()[0] in ("R", "D"):
                         return True
             except OSError:
                 continue
@@ -281,9 +305,9 @@ def in_sample_rmse():
 
 
 def day(s):
-    # A new workfile and series by command: each line after a command that
-    # opens or changes a window still reaches the command window.
-    s.click(500, 33)
+    # A new workfile and series by command, from the empty line the start
+    # left: each line after a command that opens or changes a window still
+    # reaches the command window.
     s.type_line("wfcreate(wf=day) a 1961 2000")
     s.type_line("text notes")
     s.type_line("series x = @trend + 1")
