@@ -4,11 +4,12 @@
 // evaluated as stated beside it; the tests recompute them.
 
 #include <limits>
+#include <numbers>
 
 namespace tamrix {
 
-// pi, 3.141592653589793.
-inline constexpr double kPi = 3.141592653589793;
+// pi, 3.141592653589793: the standard library's, by a short name.
+inline constexpr double kPi = std::numbers::pi;
 // The positive quiet NaN of the C library, which is not the bits of NA
 // (runtime/missing_value.h): the tabulations' empty cells and results.
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -34,7 +34,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSizeMismatch = 16;
 constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr uint32_t kCentre = 1;
@@ -457,7 +456,7 @@ bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObj
         return false;
       }
       if (wrows != rows) {
-        threadErrorSetWithTexts(kSizeMismatch, vstring(), vstring("between data matrix and weight vector"));
+        threadErrorSetWithTexts(errorcode::kMatrixSizeMismatch, vstring(), vstring("between data matrix and weight vector"));
         return false;
       }
       out.weights = std::move(w.front());
@@ -469,7 +468,7 @@ bool covarDataForObject(nobject& object, const CovarBaseSpecTran& spec, CovarObj
         return false;
       }
       if (crows != rows) {
-        threadErrorSetWithTexts(kSizeMismatch, vstring(),
+        threadErrorSetWithTexts(errorcode::kMatrixSizeMismatch, vstring(),
                                 vstring("between (rows of) data matrix and conditioning vector or matrix"));
         return false;
       }

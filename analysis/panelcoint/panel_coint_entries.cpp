@@ -33,8 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIllegalVariableList = 3;
-
 // Whether the entry asks in its dialog: prompts allowed for the command (or
 // asked for with PROMPT) and a user to answer.
 bool dialogWanted(std::span<const vstring> options) {
@@ -109,7 +107,7 @@ Table* groupPanelCointView(series_list& g, const std::string& arguments, std::sp
   for (int32_t i = 0; i < g.memberCount(); ++i) {
     auto* member = dynamic_cast<series*>(g.memberAt(i));
     if (member == nullptr) {
-      threadErrorSet(kIllegalVariableList);
+      threadErrorSet(errorcode::kIllegalVariableList);
       return nullptr;
     }
     members.push_back(member);

@@ -49,7 +49,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kSyntax = 14;
 constexpr int32_t kIllegalLag = 28;
 constexpr int32_t kIntermediateLimit = 500;
@@ -236,7 +235,7 @@ struct PanelUrootWork {
   bool init(const PanelUrootSpec& spec) {
     count = static_cast<int32_t>(sections.size());
     if (count <= (panel ? 1 : 0)) {
-      threadErrorSet(kIllegalVariableList);
+      threadErrorSet(errorcode::kIllegalVariableList);
       return false;
     }
     observations.assign(static_cast<size_t>(count), 0);
@@ -1388,7 +1387,7 @@ bool expandPoolSeries(const nobject& pool, const std::string& name,
     if (word.empty()) continue;
     auto* s = dynamic_cast<series*>(page->findObject(vstring(word.c_str()), 0, true));
     if (s == nullptr) {
-      if (!threadErrorPending()) threadErrorSet(kIllegalVariableList);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kIllegalVariableList);
       return false;
     }
     members.emplace_back(s, word);
@@ -1413,7 +1412,7 @@ Table* groupUnitRootView(series_list& g, std::span<const vstring> options) {
   for (int32_t i = 0; i < g.memberCount(); ++i) {
     auto* member = dynamic_cast<series*>(g.memberAt(i));
     if (member == nullptr) {
-      threadErrorSet(kIllegalVariableList);
+      threadErrorSet(errorcode::kIllegalVariableList);
       return nullptr;
     }
     members.emplace_back(member, std::string(g.memberDisplayName(i).view()));
@@ -1487,6 +1486,7 @@ Table* poolUnitRootView(const nobject& pool, const vstring& poolSeriesName, std:
 }
 
 namespace {
+
 viewObject* groupEntry(const ViewEntryCall& call) {
   auto* g = dynamic_cast<series_list*>(call.object);
   if (g == nullptr) return nullptr;

@@ -27,9 +27,7 @@ namespace tamrix {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kMissingData = 38;
-constexpr int32_t kUnableToOpen = 46;
 
 nobject* findInPage(const std::string& name) {
   Page* page = currentPage();
@@ -44,7 +42,7 @@ bool writeWorkFile(const std::string& path, const std::string& bytes) {
   std::FILE* f = platform::openFile(path, "wb");
   bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (f != nullptr && std::fclose(f) != 0) ok = false;
-  if (!ok) threadErrorSetWithTexts(kUnableToOpen, vstring(path.c_str()), vstring());
+  if (!ok) threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(path.c_str()), vstring());
   return ok;
 }
 
@@ -329,7 +327,7 @@ bool txTramoSeatsOptions::copySeatsInput() {
   const std::string from = workPath("TRAMO/seats.itr");
   std::FILE* in = platform::openFile(from, "rb");
   if (in == nullptr) {
-    threadErrorSetWithTexts(kNotFoundOnDisk, vstring(from.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, vstring(from.c_str()), vstring());
     return false;
   }
   std::string bytes;

@@ -25,9 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kUnexpectedEnd = 49;
-
 struct Kind {
   const char* folder;
   const char* file;
@@ -283,7 +280,7 @@ int32_t SeasonalOutputFiles::readData(int32_t kind, std::vector<std::string>& he
   std::string bytes;
   if (!platform::isFile(file) || !readWholeFile(file, bytes)) return currentThreadErrorCode();
   ResultFile in(std::move(bytes));
-  const auto endOfFile = [&] { threadErrorSetWithTexts(kUnexpectedEnd, vstring(file.c_str()), vstring()); };
+  const auto endOfFile = [&] { threadErrorSetWithTexts(errorcode::kUnexpectedEnd, vstring(file.c_str()), vstring()); };
 
   header.clear();
   for (int32_t i = 0; i < headerLines; ++i) {
@@ -418,7 +415,7 @@ int32_t TramoOutput::loadListing(TextObject& text) const {
   if (platform::isFile(p) && text.loadFromFile(vstring(p.c_str()), false, false, false) == 1) return 0;
   if (!threadErrorPending()) {
     threadErrorSetWithTexts(
-        kUnableToOpen, vstring(),
+        errorcode::kUnableToOpen, vstring(),
         vstring((p + ". Check the TRAMO input file serie for possible input error.").c_str()));
   }
   return -1;
@@ -479,7 +476,7 @@ int32_t SeatsOutput::loadListing(TextObject& text) const {
     return text.loadFromFile(vstring(chosen.c_str()), false, false, true) == 1 ? 0 : -1;
   }
   threadErrorSetWithTexts(
-      kUnableToOpen, vstring(),
+      errorcode::kUnableToOpen, vstring(),
       vstring((first + " nor " + second + ". Check the SEATS input file serie2 for possible input error.")
                   .c_str()));
   return -1;

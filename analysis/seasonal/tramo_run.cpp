@@ -15,6 +15,7 @@
 #include "platform/sys/file_access.h"
 #include "platform/sys/shared_library.h"
 #include "runtime/missing_value.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/vstring.h"
@@ -24,7 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kUnableToLoad = 2026;
 constexpr int32_t kIncompatible = 2027;
@@ -168,7 +168,7 @@ bool TramoSeats::runEngine(series& s, const vsample& sample, txTramoSeatsOptions
   for (const char* file : tramo::kEngineFiles) {
     const std::string path = engineFolder_ + file;
     if (!platform::isFile(path)) {
-      threadErrorSetWithTexts(kNotFoundOnDisk, vstring(path.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, vstring(path.c_str()), vstring());
       return false;
     }
   }

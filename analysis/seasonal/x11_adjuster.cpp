@@ -33,9 +33,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kMissingData = 38;
-constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kBothSeries = 234;
 constexpr int32_t kTooLong = 236;
 constexpr int32_t kHolidayNeedsMultiplicative = 237;
@@ -251,7 +249,7 @@ bool X11Adjuster::writeFile(int32_t kind, const std::string& bytes) {
   const std::string path = filePath(kind);
   std::FILE* file = platform::openFile(path, "wb");
   if (file == nullptr) {
-    threadErrorSetWithTexts(kUnableToOpen, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(path.c_str()), vstring());
     return false;
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -286,7 +284,7 @@ bool X11Adjuster::checkProgram() {
   if (threadErrorPending()) return false;
   const std::string program = filePath(programKind());
   if (!platform::isFile(program)) {
-    threadErrorSetWithTexts(kNotFoundOnDisk, vstring(program.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, vstring(program.c_str()), vstring());
     return false;
   }
   const std::optional<int64_t> modified = platform::fileModificationTime(program);
@@ -311,7 +309,7 @@ bool X11Adjuster::run() {
   }
   if (!checkProgram()) return false;
   if (!platform::isFile(filePath(kAnswers))) {
-    threadErrorSetWithTexts(kNotFoundOnDisk, vstring(filePath(kAnswers).c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, vstring(filePath(kAnswers).c_str()), vstring());
     return false;
   }
   // The console output goes to a log of its own, removed after the run.
@@ -377,7 +375,7 @@ bool X11Adjuster::readTables() {
   const std::string path = filePath(monthly() ? kMonthlyTables : kQuarterlyTables);
   std::string bytes;
   if (!readCensusFile(path, bytes)) {
-    threadErrorSetWithTexts(kNotFoundOnDisk, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, vstring(path.c_str()), vstring());
     return false;
   }
   X11TableLayout layout;

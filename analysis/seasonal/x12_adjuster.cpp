@@ -43,8 +43,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFoundOnDisk = 9;
-constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kWriteError = 48;
 constexpr int32_t kEndOfFile = 49;
 constexpr int32_t kTooManyObservations = 1100;
@@ -68,7 +66,7 @@ std::string withLineEnds(const std::string& text) {
 bool writeWorkFile(const std::string& path, const std::string& bytes) {
   std::FILE* file = platform::openFile(path, "wb");
   if (file == nullptr) {
-    threadErrorSetWithTexts(kUnableToOpen, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(path.c_str()), vstring());
     return false;
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -334,7 +332,7 @@ bool X12Adjuster::writeFiles() {
   if (!runOptions_.specFile.empty()) {
     std::string user;
     if (!readCensusFile(runOptions_.specFile, user)) {
-      threadErrorSetWithTexts(kNotFoundOnDisk, vstring(runOptions_.specFile.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, vstring(runOptions_.specFile.c_str()), vstring());
       return false;
     }
     for (const std::string& line : splitLines(user)) spec += line + "\n";
@@ -363,7 +361,7 @@ bool X12Adjuster::run() {
   }
   const std::string program = filePath(kProgram, true);
   if (!platform::isFile(program)) {
-    threadErrorSetWithTexts(kNotFoundOnDisk, vstring(program.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, vstring(program.c_str()), vstring());
     return false;
   }
   platform::SpawnRequest request;

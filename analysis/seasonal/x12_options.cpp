@@ -27,7 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFoundOnDisk = 9;
 constexpr int32_t kBadBaseName = 1103;
 constexpr int32_t kArimaWithAutomatic = 1104;
 constexpr int32_t kSpansWithHistory = 1105;
@@ -279,7 +278,7 @@ bool X12Options::checkOptionFile(std::string& path, bool checkFolder) {
   path = std::string(makeFilePath(vstring(path.c_str()), vstring(), vstring()).view());
   if (threadErrorPending()) return false;
   if (!platform::isFile(path)) {
-    threadErrorSetWithTexts(kNotFoundOnDisk, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, vstring(path.c_str()), vstring());
     return false;
   }
   if (!checkFolder) return true;

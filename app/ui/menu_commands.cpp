@@ -59,7 +59,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnableToOpenFile = 46;
 constexpr int32_t kUnableToOpenHomePage = 1034;
 constexpr std::string_view kPolicyKey = "HKLM\\Software\\Kelmora\\Tamrix\\7.00.000";
 constexpr std::string_view kDisabledByAdministrator = "This feature has been disabled by your administrator.";
@@ -178,7 +177,7 @@ void showErrorWithPath(int32_t code, const std::string& path) {
 }
 
 void openDocument(const std::string& path) {
-  if (!theOpener(path)) showErrorWithPath(kUnableToOpenFile, path);
+  if (!theOpener(path)) showErrorWithPath(errorcode::kUnableToOpen, path);
 }
 
 std::string documentPath(std::string_view file) {
@@ -457,11 +456,11 @@ void showHelpContext(int32_t context) {
   if (showHelpTopic(context) == 0) {
     const std::string page = helpPagePath(globalSettings().helpFolder, context);
     if (page.empty()) {
-      showErrorWithPath(kUnableToOpenFile, (std::filesystem::path(globalSettings().helpFolder) / "Tamrix7Help").string());
+      showErrorWithPath(errorcode::kUnableToOpen, (std::filesystem::path(globalSettings().helpFolder) / "Tamrix7Help").string());
       return;
     }
     if (!theOpener(page)) {
-      showErrorWithPath(kUnableToOpenFile, page);
+      showErrorWithPath(errorcode::kUnableToOpen, page);
       return;
     }
   }

@@ -38,6 +38,7 @@
 
 namespace tamrix {
 namespace {
+
 // A link refresh that ends with these is no failure: "Object is already up
 // to date:" and "Object added to refresh list:".
 constexpr int32_t kAlreadyUpToDate = 1664;
@@ -349,8 +350,7 @@ void series::dropSpecification() {
 }
 
 dependencySpec* series::makeDependencySpec(const vstring& text, int32_t kind, Page* page, bool recompile) {
-  constexpr int32_t kOutOfMemory = 4;
-  if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
+  if (currentThreadErrorCode() == errorcode::kOutOfMemory) return dependencySpecification();
   // Brace names and program variables are replaced as the command scanner
   // replaces them; a text they cannot expand is used as given. Without the
   // command language's replacement installed the error stands.

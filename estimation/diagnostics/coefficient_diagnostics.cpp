@@ -37,7 +37,6 @@ namespace {
 
 constexpr int32_t kCointegratingMethod = 20;
 constexpr int32_t kLeastSquaresMethod = 1;
-constexpr int32_t kArmaNotAllowedError = 31;
 constexpr int32_t kNotByListError = 1924;
 constexpr const char* kLevelSubject = "for significance levels";
 
@@ -301,7 +300,7 @@ bool scalableEquation(Equation& equation, EqHandler& handler) {
     return false;
   }
   if (diagtable::hasArmaTerms(equation)) {
-    threadErrorSet(kArmaNotAllowedError);
+    threadErrorSet(errorcode::kArmaNotAllowedHere);
     return false;
   }
   return true;

@@ -18,6 +18,7 @@
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/dialogs/tscx_eq_tran.h"
 #include "lang/rpn/arma_terms.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
@@ -26,12 +27,6 @@
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
-
-namespace {
-
-constexpr int32_t kIncomplete = 37;
-
-}  // namespace
 
 double* PanelHandler::arCell(int32_t j) {
   if (armaStructure_ != nullptr && size_t(j) < armaStructure_->coefficientList().size() &&
@@ -44,19 +39,19 @@ void PanelHandler::expressionExtendedResiduals(std::vector<double>& byRow) {
   const int32_t rows = extendedIndex_->pageRows();
   byRow.assign(size_t(std::max(rows, 1)), NA);
   if (extendedSample_ == nullptr) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   const int32_t first = std::max(extendedSample_->firstObservation(), 0);
   const int32_t last = std::min(extendedSample_->lastObservation(), rows - 1);
   if (last >= first && !expressionResidualsAt(byRow.data(), first, last) && !threadErrorPending())
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
 }
 
 void PanelHandler::arStructuralResiduals(Matrix& target, const Vector& b) {
   if (threadErrorPending()) return;
   if (armaData_ == nullptr || extendedIndex_ == nullptr || data_ == nullptr) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   const int32_t rows = extendedIndex_->pageRows();
@@ -124,7 +119,7 @@ void PanelHandler::arDerivatives(const Matrix& structural) {
   if (threadErrorPending()) return;
   if (armaData_ == nullptr || dependentSource_ == nullptr || regressorSource_ == nullptr ||
       armaRegressorSource_ == nullptr || armaStructure_ == nullptr) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   if (isExpression_) {
@@ -214,7 +209,7 @@ void PanelHandler::estimatedNonlinearResiduals(Matrix& target) {
   if (index_ == nullptr || data_ == nullptr || panel == nullptr ||
       (armaStructure_ != nullptr &&
        (extendedIndex_ == nullptr || armaData_ == nullptr || (coefficientList_ == nullptr && !isExpression_)))) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   // The stored effects: cross-section ones first when they are fixed, then

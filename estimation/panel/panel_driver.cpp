@@ -41,7 +41,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kIncomplete = 37;
 constexpr const char* kReducedRank = "WARNING: estimated coefficient covariance matrix is of reduced rank";
 
 void clearStatus() { showStatusMessage(vstring("")); }
@@ -146,7 +145,7 @@ int32_t PanelHandler::runEstimator(std::vector<int32_t>* keepList) {
   TsCxEqEstimates* panel = equation().panelEstimates();
   EqEstimates* estimates = equation().estimates();
   if (panel == nullptr || estimates == nullptr || data_ == nullptr || data_->dependent == nullptr) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return 1;
   }
   // ITER=NONE takes the weights kept with the estimation this one replaces,
@@ -442,7 +441,7 @@ void PanelHandler::preliminaryEstimate(Vector& start) {
   if (threadErrorPending()) return;
   start.fill(0.0);
   if (armaDependentSource_ == nullptr || armaRegressorSource_ == nullptr || index_ == nullptr) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   PanelEstData set;

@@ -43,7 +43,6 @@ namespace {
 
 constexpr int32_t kTooManyInstruments = 1305;
 constexpr int32_t kTransformDependent = 1307;
-constexpr int32_t kIncomplete = 37;
 constexpr int32_t kQuestionLimit = 500;
 
 PanelEstimationDriver& driverSlot() {
@@ -332,7 +331,7 @@ void PanelHandler::prepareSampleAndIndex() {
   if (threadErrorPending()) return;
   workfile* page = activePage();
   if (page == nullptr) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   const WFStructure& structure = page->structure();
@@ -533,7 +532,7 @@ void PanelHandler::buildLinearData() {
   }
   const int32_t members = variables_ != nullptr ? variables_->count() : 0;
   if (members < 1) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   if (armaStructure_ != nullptr && extendedIndex_ != nullptr) {
@@ -550,7 +549,7 @@ void PanelHandler::buildLinearData() {
     return;
   }
   if (members < 2) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   dependentSource_ = listMatrix(*variables_, 0, 1);
@@ -748,7 +747,7 @@ bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique
   auto made = series::constructEmpty();
   auto values = series::constructEmpty();
   if (made == nullptr || values == nullptr || (variables_ == nullptr && !isExpression_)) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return false;
   }
   const int32_t rows = currentPage()->structure().obsCount();

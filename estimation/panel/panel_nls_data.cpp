@@ -9,6 +9,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/tscx/panel_index.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -16,8 +17,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr int32_t kIncomplete = 37;
 
 // Copies values by page row at the index's rows; NA elsewhere.
 void placeAtIndexRows(Matrix& target, int32_t column, const PanelIndex& index, const std::vector<double>& byRow) {
@@ -36,7 +35,7 @@ void placeAtIndexRows(Matrix& target, int32_t column, const PanelIndex& index, c
 void PanelHandler::expressionResiduals(Matrix& target) {
   if (threadErrorPending()) return;
   if (index_ == nullptr || estimationSample() == nullptr) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   std::vector<double> byRow(size_t(std::max(index_->pageRows(), estimationSample()->lastObservation() + 1)), NA);
@@ -49,7 +48,7 @@ void PanelHandler::expressionDerivatives(const Matrix& residuals) {
   if (threadErrorPending()) return;
   const sample* smpl = estimationSample();
   if (index_ == nullptr || smpl == nullptr || dependentSource_ == nullptr || regressorSource_ == nullptr) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   const int32_t rows = index_->pageRows();
@@ -65,7 +64,7 @@ void PanelHandler::expressionDerivatives(const Matrix& residuals) {
   const size_t n = observations.size();
   const int32_t k = std::min(derivativeCount(), regressorSource_->columnCount());
   if (columns.size() < n * size_t(k)) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   std::vector<double> byRow(size_t(rows), NA);

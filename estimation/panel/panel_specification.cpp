@@ -34,10 +34,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kSyntaxError = 14;
 constexpr int32_t kTooManyArma = 30;
-constexpr int32_t kIncomplete = 37;
 constexpr int32_t kNotAFunction = 452;
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kArmaLimit = 24;
@@ -163,17 +161,17 @@ void PanelHandler::parseListSpec() {
       level = true;
       word = panelwords::levelInner(word);
       if (word.empty()) {
-        setError(kIllegalVariableList, "", "- '@LEV' needs a term");
+        setError(errorcode::kIllegalVariableList, "", "- '@LEV' needs a term");
         break;
       }
     }
     if (panelwords::isWrapped(word, "@DYN")) {
-      setError(kIllegalVariableList, "", "- '@DYN' keyword not valid in equation specification");
+      setError(errorcode::kIllegalVariableList, "", "- '@DYN' keyword not valid in equation specification");
       break;
     }
     if (panelwords::isWrapped(word, "@CROSS") || panelwords::isWrapped(word, "@PER")) {
       const char* keyword = word.compare(0, 6, "@CROSS") == 0 ? "'@CROSS'" : "'@PER'";
-      setError(kIllegalVariableList, "", std::string("- ") + keyword + " keyword not recognized");
+      setError(errorcode::kIllegalVariableList, "", std::string("- ") + keyword + " keyword not recognized");
       break;
     }
     if (word.compare(0, 7, "@SYSPER") == 0) {
@@ -184,7 +182,7 @@ void PanelHandler::parseListSpec() {
     const std::vector<std::string> args = panelwords::arguments(word, name);
     if (!args.empty() && (name == "AR" || name == "MA" || name == "SAR" || name == "SMA")) {
       if (level) {
-        setError(kIllegalVariableList, "", ": '@LEV' modifier not allowed with an ARMA term");
+        setError(errorcode::kIllegalVariableList, "", ": '@LEV' modifier not allowed with an ARMA term");
         break;
       }
       const int32_t lag = integerArgument(args, 0);
@@ -291,7 +289,7 @@ void PanelHandler::parseExpressionSpec() {
   if (!setUpSample(nullptr) || !prepareDerivatives()) return;
   const int32_t k = derivativeCount();
   if (k < 1) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   analyticDerivatives = true;
@@ -333,7 +331,7 @@ void PanelHandler::setUpCoefficients() {
   coefficientCount_ = columnCount_ = k;
   regressionCount_ = k - armaCoefficients_;
   if (k < 1) {
-    threadErrorSet(kIncomplete);
+    threadErrorSet(errorcode::kIncompleteEquation);
     return;
   }
   const std::string name = coefficientName();
@@ -396,14 +394,14 @@ void PanelHandler::parseInstrumentList() {
       level = true;
       word = panelwords::levelInner(word);
       if (word.empty()) {
-        setError(kIllegalVariableList, "", ": '@LEV' needs an instrument");
+        setError(errorcode::kIllegalVariableList, "", ": '@LEV' needs an instrument");
         break;
       }
     }
     if (panelwords::isWrapped(word, "@DYN")) dynamic = true;
     if (panelwords::isWrapped(word, "@CROSS") || panelwords::isWrapped(word, "@PER")) {
       const char* keyword = word.compare(0, 6, "@CROSS") == 0 ? "'@CROSS'" : "'@PER'";
-      setError(kIllegalVariableList, "", std::string(": ") + keyword + " keyword not recognized");
+      setError(errorcode::kIllegalVariableList, "", std::string(": ") + keyword + " keyword not recognized");
       break;
     }
     if (word.compare(0, 7, "@SYSPER") == 0) {
@@ -432,7 +430,7 @@ void PanelHandler::parseInstrumentList() {
         continue;
       }
       if (dynamic) {
-        setError(kIllegalVariableList, "", ": '@DYN' modifier not allowed with a PDL term");
+        setError(errorcode::kIllegalVariableList, "", ": '@DYN' modifier not allowed with a PDL term");
         break;
       }
       if (localPdl.count() >= kPdlLimit) {

@@ -34,7 +34,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kIllegalVariableList = 3;
 constexpr int32_t kNotInEquation = 97;
 constexpr int32_t kCoefficientsKey = 15;
 
@@ -324,7 +323,7 @@ viewObject* Pool::omittedVariablesTest(const std::string& variables) {
   prepareVariableTestPool(test, *this, composeSpecification(parts));
   if (!estimateVariableTestPool(*this, test)) return nullptr;
   if (coefficientStatistic(test) == coefficientStatistic(*this)) {
-    threadErrorSetWithTexts(kIllegalVariableList, vstring(),
+    threadErrorSetWithTexts(errorcode::kIllegalVariableList, vstring(),
                             vstring("for addition. Test equation does not have relevant omitted variables."));
     return nullptr;
   }
@@ -398,7 +397,7 @@ viewObject* Pool::redundantVariablesTest(const std::string& variables, const std
   prepareVariableTestPool(test, *this, specification);
   if (!estimateVariableTestPool(*this, test)) return nullptr;
   if (coefficientStatistic(test) == coefficientStatistic(*this)) {
-    threadErrorSetWithTexts(kIllegalVariableList, vstring(),
+    threadErrorSetWithTexts(errorcode::kIllegalVariableList, vstring(),
                             vstring("for exclusion. Test equation does not have relevant restrictions."));
     return nullptr;
   }

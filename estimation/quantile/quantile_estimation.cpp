@@ -35,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kQuantileMethodCode = 16;
-constexpr int32_t kArmaNotAllowedError = 31;
 constexpr double kPivotTolerance = 1e-12;
 
 std::string numberText(double value, const char* format) {
@@ -203,7 +202,7 @@ int32_t estimateQuantileRegression(EqHandler& handler) {
   int32_t arma = 0;
   if (!requireLinearSpecification(equation, "quantile regression. Specification", &arma)) return 1;
   if (arma != 0) {
-    threadErrorSet(kArmaNotAllowedError);
+    threadErrorSet(errorcode::kArmaNotAllowedHere);
     return 1;
   }
   equation.applyIterationDefaults();

@@ -34,7 +34,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kArmaNotAllowedError = 31;
 constexpr double kPivotTolerance = 1e-12;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
@@ -86,7 +85,7 @@ bool quantileProcessEstimates(EqHandler& handler, QuantileProcessResult& out, co
   int32_t arma = 0;
   if (!requireLinearSpecification(equation, "quantile regression: specification", &arma)) return false;
   if (arma != 0) {
-    threadErrorSet(kArmaNotAllowedError);
+    threadErrorSet(errorcode::kArmaNotAllowedHere);
     return false;
   }
   QuantileRegOptions options;

@@ -39,7 +39,6 @@ using syslinear::symmetricPseudoInverse;
 
 constexpr double kFailedLikelihood = -1.7976931348623157e308;
 constexpr double kLog2Pi = 1.8378770664093454836;
-constexpr int32_t kArmaNotAllowedError = 31;
 
 // The evaluated Jacobian by rows.
 std::vector<double> jacobianCells(const RPNEquationList& list) {
@@ -107,7 +106,7 @@ double logJacobianDeterminant(const RPNEquationList& list) {
 bool SysHandler::prepareFimlAnalytic() {
   if (threadErrorPending()) return false;
   if (hasAR != 0) {
-    threadErrorSet(kArmaNotAllowedError);
+    threadErrorSet(errorcode::kArmaNotAllowedHere);
     return false;
   }
   if (derivativeFormulas == nullptr) analyzeDerivatives();

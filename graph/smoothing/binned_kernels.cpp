@@ -5,14 +5,13 @@
 
 #include "graph/smoothing/curve_table.h"
 #include "graph/smoothing/kernel_weights.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 
 namespace {
-
-constexpr int32_t kSizeMismatch = 16;
 
 void spread(double x, double g, std::vector<double>& counts, int32_t m, double lo, double delta) {
   const double d = (x - lo) / delta;
@@ -44,7 +43,7 @@ void linearBinCounts(std::span<const double> x, std::vector<double>& counts, int
 bool linearBinWeights(std::span<const double> weights, std::vector<double>& counts, int32_t m, double lo,
                       double delta, std::span<const double> positions) {
   if (weights.size() != positions.size()) {
-    threadErrorSet(kSizeMismatch);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return false;
   }
   counts.assign(static_cast<size_t>(std::max(m, 0)), 0.0);

@@ -14,7 +14,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kSizeMismatch = 16;
 constexpr int32_t kPolynomial = 5;
 
 // The line's transformations: 1 ln, 2 1/v, 3 v^p, 4 Box-Cox; 0 and the
@@ -44,7 +43,7 @@ void keepCompleteRows(std::vector<int32_t>& observations, std::span<const double
 void fitPolynomial(std::span<const double> y, std::vector<double>* fitted, std::vector<double>& beta,
                    std::span<const double> x, int32_t d, int32_t iterations) {
   if (x.size() != y.size()) {
-    threadErrorSet(kSizeMismatch);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return;
   }
   const auto n = static_cast<int32_t>(x.size());

@@ -20,8 +20,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kSizeMismatch = 16;
-
 int32_t fitCount(const KernelSetting& spec) { return spec.bracketed != 0 ? 3 : 1; }
 
 // Solves the q x q system of moments s_{a+b} for the first q right-hand
@@ -95,7 +93,7 @@ void interpolateOnGrid(const std::vector<double>& grid, const std::vector<double
 
 int32_t solveLocalPolynomial(std::vector<double>& beta, std::span<const double> t, std::span<const double> s) {
   if (beta.size() != t.size() || s.size() + 1 < 2 * t.size()) {
-    threadErrorSet(kSizeMismatch);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return 0;
   }
   auto q = static_cast<int32_t>(t.size());
@@ -133,7 +131,7 @@ void binnedPowerSums(std::span<const double> x, std::vector<std::vector<double>>
 bool binnedResponsePowerSums(std::span<const double> x, std::vector<std::vector<double>>& out,
                              std::span<const double> y, int32_t m, int32_t gridPoints, double lo, double delta) {
   if (x.size() != y.size()) {
-    threadErrorSet(kSizeMismatch);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return false;
   }
   out.assign(static_cast<size_t>(m), {});
@@ -150,7 +148,7 @@ namespace {
 bool prepareFitTable(std::span<const double> y, CurveTable& result, std::span<const double> x, double lo, double hi,
                      const KernelSetting& spec) {
   if (x.size() != y.size()) {
-    threadErrorSet(kSizeMismatch);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return false;
   }
   const int32_t m = std::max(spec.gridPoints, 1);

@@ -19,8 +19,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kSizeMismatch = 16;
-
 // Unmarked points take the line between the marked points around them.
 void interpolateBetweenEvaluated(std::span<const double> x, std::vector<double>& fitted,
                                  const std::vector<uint8_t>& flags) {
@@ -182,7 +180,7 @@ void nearestNeighborSmooth(std::span<const double> y, std::vector<double>& fitte
                            int32_t k, int32_t iterations, bool localWeights, bool symmetric) {
   const auto n = static_cast<int32_t>(x.size());
   if (y.size() != x.size() || evalFlags.size() != x.size()) {
-    threadErrorSet(kSizeMismatch);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return;
   }
   fittedAll.assign(x.size(), NA);

@@ -19,6 +19,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
@@ -32,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnexpectedEnd = 49;
 constexpr int32_t kSkipNotPositive = 267;
 constexpr int32_t kNamesDisagree = 276;
 constexpr int32_t kMatrixNames = 277;
@@ -151,7 +151,7 @@ class AsciiFile final : public ForeignFile {
   // The next character, -1 at the end of the data (the end is no error here).
   int nextChar() {
     const uint8_t c = readByte();
-    if (currentThreadErrorCode() == kUnexpectedEnd) {
+    if (currentThreadErrorCode() == errorcode::kUnexpectedEnd) {
       threadErrorClear();
       return -1;
     }

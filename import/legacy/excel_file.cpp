@@ -27,8 +27,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnableToOpen = 46;
-constexpr int32_t kUnexpectedEnd = 49;
 constexpr int32_t kOleRelease = 144;
 constexpr int32_t kWorkbookNotWritten = 148;
 constexpr int32_t kInvalidCellType = 280;
@@ -248,7 +246,7 @@ class ExcelFile : public SpreadSheetFile {
 bool ExcelFile::readItem() {
   const uint16_t type = readUInt16();
   const uint16_t length = readUInt16();
-  if (currentThreadErrorCode() == kUnexpectedEnd) {
+  if (currentThreadErrorCode() == errorcode::kUnexpectedEnd) {
     substreamDepth_ = 0;
     return true;
   }
@@ -402,7 +400,7 @@ class Excel5File final : public ExcelFile {
  protected:
   int32_t refill(uint8_t* buffer, int32_t n) override {
     if (stream_ == nullptr) {
-      threadErrorSet(kUnexpectedEnd);
+      threadErrorSet(errorcode::kUnexpectedEnd);
       return 0;
     }
     const int64_t got = stream_->readAt(streamPos_, buffer, n);
@@ -411,7 +409,7 @@ class Excel5File final : public ExcelFile {
       return 0;
     }
     if (got == 0) {
-      threadErrorSet(kUnexpectedEnd);
+      threadErrorSet(errorcode::kUnexpectedEnd);
       return 0;
     }
     streamPos_ += static_cast<uint64_t>(got);
@@ -486,7 +484,7 @@ void Excel5File::beginRead(int64_t /*offset*/) {
   int systemError = 0;
   storage_ = platform::CompoundFile::open(options_.fileName, status, systemError);
   if (storage_ == nullptr) {
-    threadErrorSetWithTexts(kUnableToOpen, vstring(options_.fileName.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(options_.fileName.c_str()), vstring());
     return;
   }
   findSheet();

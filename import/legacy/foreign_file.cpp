@@ -19,7 +19,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnexpectedEnd = 49;
 constexpr int32_t kGroupType = 38;
 constexpr int32_t kPoolType = 12;
 
@@ -135,13 +134,13 @@ uint8_t ForeignFile::readByte() {
   if (threadErrorPending()) return 0;
   if (bufferPos_ > bufferEnd_) {
     if (bytesLeft_ <= 0) {
-      threadErrorSet(kUnexpectedEnd);
+      threadErrorSet(errorcode::kUnexpectedEnd);
       return 0;
     }
     const auto n = static_cast<int32_t>(std::min<int64_t>(kBufferCapacity, bytesLeft_));
     const int32_t got = refill(buffer_.data(), n);
     if (got <= 0) {
-      if (!threadErrorPending()) threadErrorSet(kUnexpectedEnd);
+      if (!threadErrorPending()) threadErrorSet(errorcode::kUnexpectedEnd);
       return 0;
     }
     bufferFill_ = got;

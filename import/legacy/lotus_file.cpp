@@ -14,6 +14,7 @@
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
+#include "runtime/error_codes.h"
 #include "runtime/extended_real.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -22,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnexpectedEnd = 49;
 constexpr int32_t kTooLarge = 147;
 // Texts longer than this are cut, so a record's length always fits its word.
 constexpr size_t kLabelLimit = 16384;
@@ -156,7 +156,7 @@ namespace {
 bool readRecordHead(ForeignFile& file, uint16_t& type, uint16_t& length) {
   type = file.readUInt16();
   length = file.readUInt16();
-  if (currentThreadErrorCode() == kUnexpectedEnd) {
+  if (currentThreadErrorCode() == errorcode::kUnexpectedEnd) {
     threadErrorClear();
     return false;
   }
@@ -166,7 +166,7 @@ bool readRecordHead(ForeignFile& file, uint16_t& type, uint16_t& length) {
 // A record shorter than its fixed part ends the read.
 bool hasFixedPart(uint16_t length, int32_t fixed) {
   if (length >= fixed) return true;
-  threadErrorSet(kUnexpectedEnd);
+  threadErrorSet(errorcode::kUnexpectedEnd);
   return false;
 }
 
@@ -297,7 +297,7 @@ class LotusFile final : public SpreadSheetFile {
  private:
   // The end of the file inside a record ends the read quietly.
   static bool endOfReadInRecord() {
-    if (currentThreadErrorCode() == kUnexpectedEnd) {
+    if (currentThreadErrorCode() == errorcode::kUnexpectedEnd) {
       threadErrorClear();
       return true;
     }
@@ -351,7 +351,7 @@ class Lotus3File final : public SpreadSheetFile {
       }
       default: skipBytes(length); break;
     }
-    if (currentThreadErrorCode() == kUnexpectedEnd) {
+    if (currentThreadErrorCode() == errorcode::kUnexpectedEnd) {
       threadErrorClear();
       return true;
     }

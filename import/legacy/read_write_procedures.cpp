@@ -34,8 +34,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotFoundOnDisk = 9;
-constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kIncompleteFileDescription = 142;
 constexpr int32_t kFileTypeNotRecognized = 616;
 
@@ -136,7 +134,7 @@ bool resolveForeignFileName(ForeignFileOptions& options) {
   if (options.isWrite != 0) {
     if (!confirmOverwrite(path)) return false;
   } else if (!fileExists(path)) {
-    threadErrorSetWithTexts(kNotFoundOnDisk, path, vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, path, vstring());
     return false;
   }
   return true;
@@ -175,7 +173,7 @@ std::unique_ptr<FileSpecification> openForeignFile(ForeignFileOptions& options, 
   const bool opened = options.isWrite != 0 ? file->openNamedForWrite(path, binary, true)
                                            : file->openNamed(path, FileSpecification::kReadBinary);
   if (!opened) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kUnableToOpen, path, vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kUnableToOpen, path, vstring());
     return nullptr;
   }
   return file;

@@ -20,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnableToOpenFile = 46;
 // The database engine's own workfile format reads as an old workfile.
 constexpr int32_t kEngineWorkfileFormat = 18;
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -233,7 +232,7 @@ void TransferSpec::checkSourceName() {
   if (threadErrorPending()) return;
   if (formatId != transferformat::kUnknown && !isFileSource()) return;
   if (name.empty()) {
-    threadErrorSetWithTexts(kUnableToOpenFile, vstring(), vstring("with illegal name ''"));
+    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), vstring("with illegal name ''"));
     ui::setStatusText("");
     return;
   }

@@ -29,7 +29,6 @@ namespace tamrix {
 namespace {
 constexpr int32_t kMtosNeedsMatrix = 240;
 constexpr int32_t kStomNeedsSeries = 241;
-constexpr int32_t kSizeMismatch = 16;
 constexpr int32_t kGroupRoom = 30;
 
 // The controls of "OBJ_NEWMATRIX": the kind's radio buttons in kind order,
@@ -90,7 +89,7 @@ void copyMatrixToSeries(const BaseMatrix& m, const std::vector<series*>& to, con
   const int32_t columns = oneDimension ? 1 : m.columnCount();
   const int32_t rows = oneDimension ? m.elementCount() : m.rowCount();
   if (static_cast<int32_t>(to.size()) != columns) {
-    threadErrorSet(kSizeMismatch);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return;
   }
   for (int32_t j = 0; j < columns; ++j) {
@@ -118,7 +117,7 @@ void copySeriesToMatrix(const std::vector<series*>& from, BaseMatrix& m, const s
   const auto columns = static_cast<int32_t>(from.size());
   if (m.typeCode() == typecode::kVector || m.typeCode() == typecode::kCoefficientVector) {
     if (columns != 1) {
-      threadErrorSet(kSizeMismatch);
+      threadErrorSet(errorcode::kMatrixSizeMismatch);
       return;
     }
     auto& v = static_cast<Vector&>(m);

@@ -29,7 +29,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnableToOpen = 46;
 constexpr int32_t kTsdFileFilter = 817;
 constexpr size_t kLongFileName = 24;
 // The store question: its label, its file-name edit and the answers.
@@ -64,7 +63,7 @@ vstring fileArgument(const CommandProcessor& p, bool open) {
   const std::vector<std::string> tokens = tokensOf(p.rawArguments);
   if (!tokens.empty()) return tsdFileName(tokens.front(), open);
   if (quiet()) {
-    threadErrorSet(kUnableToOpen);
+    threadErrorSet(errorcode::kUnableToOpen);
     return vstring();
   }
   ui::FileDialogRequest request;
@@ -130,7 +129,7 @@ void tsdStoreWord(CommandProcessor& p) {
     const size_t equals = raw.find('=');
     const std::string name = equals == std::string::npos ? std::string() : trimmedText(raw.substr(equals + 1), BlankSet::kCSpace);
     if (name.empty()) {
-      threadErrorSet(kUnableToOpen);
+      threadErrorSet(errorcode::kUnableToOpen);
       return;
     }
     if (!shared.openNamedForWrite(tsdFileName(name, false), true, true)) return;

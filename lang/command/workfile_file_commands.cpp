@@ -57,7 +57,6 @@ namespace {
 constexpr size_t kMaxFolderLength = 24576;
 // The file dialogs' filter lists: everything, programs, text.
 constexpr int32_t kAllFilesFilter = 800;
-constexpr int32_t kUnableToOpenFile = 46;
 constexpr int32_t kCannotRenameOrDelete = 11;
 // The members READ and WRITE make room for at first.
 constexpr int32_t kTransferGroupCapacity = 30;
@@ -565,7 +564,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
     platform::net::DownloadOptions fetchOptions;
     fetchOptions.proxy = globalSettings().proxyServer;
     if (!download.fetch(name.view(), downloadFolder(), fetchOptions)) {
-      threadErrorSetWithTexts(kUnableToOpenFile, vstring(),
+      threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(),
                               vstring((" " + std::string(name.view()) + " - " + download.error()).c_str()));
       return;
     }

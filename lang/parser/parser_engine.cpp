@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOutOfMemory = 4;
 constexpr int kHeaderWords = 8;
 constexpr int32_t kErrorToken = 256;
 bool failNextAllocation = false;
@@ -134,7 +133,7 @@ ParserEngine::ParserEngine(int32_t depth) : depth_(depth) {
   if (states_ == nullptr || values_ == nullptr) {
     states_.reset();
     values_.reset();
-    threadErrorSet(kOutOfMemory);
+    threadErrorSet(errorcode::kOutOfMemory);
   }
 }
 
@@ -191,7 +190,7 @@ int ParserEngine::parse(mp_scan* scanner) {
     return 1;
   }
   if (!usable()) {
-    threadErrorSet(kOutOfMemory);
+    threadErrorSet(errorcode::kOutOfMemory);
     return 1;
   }
   // The tables and the scanner are bound for this call; the previous

@@ -13,7 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOutOfMemory = 4;
 constexpr size_t kLongestVariableName = 24;
 
 }  // namespace
@@ -62,7 +61,7 @@ ProgramSymbol* SymbolTable::find(std::string_view name) const {
 ProgramSymbol* SymbolTable::insert(std::string_view name, int32_t kind) {
   auto* s = new (std::nothrow) ProgramSymbol;
   if (s == nullptr) {
-    threadErrorSet(kOutOfMemory);
+    threadErrorSet(errorcode::kOutOfMemory);
     return nullptr;
   }
   s->name.assign(name);

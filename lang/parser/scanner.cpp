@@ -5,12 +5,12 @@
 #include <new>
 
 #include "lang/parser/scanner_table_data.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOutOfMemory = 4;
 constexpr int kHeaderWords = 8;
 bool failNextAllocation = false;
 
@@ -31,7 +31,7 @@ mp_scan::mp_scan(int32_t bufferSize) : bufferSize_(bufferSize) {
     text_.reset();
     states_.reset();
     failed_ = true;
-    threadErrorSet(kOutOfMemory);
+    threadErrorSet(errorcode::kOutOfMemory);
   }
   tables_ = findTableResource("UD_RES_mpLEX", "mpLEXTBL");
   stateCount_ = resourceWord(tables_, 0);

@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFileOpenFailed = 46;
 constexpr int32_t kFormatText = 1;
 constexpr int32_t kFormatRtf = 2;
 constexpr int32_t kFormatCsv = 4;
@@ -60,7 +59,7 @@ void captureCommandLine(const CommandCaptureSettings& settings, const vstring& l
                                                                   : kFormatText);
   DiskSpool spool(path, extend ? kSpoolExtend : kSpoolCreate);
   if (!spool.isOpen()) {
-    if (!threadErrorPending()) setError(kFileOpenFailed, name);
+    if (!threadErrorPending()) setError(errorcode::kUnableToOpen, name);
     return;
   }
   if (rtf) {

@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFileOpenFailed = 46;
 constexpr int32_t kLocked = 1;
 
 void setError(int32_t code, std::string_view subject) {

@@ -22,8 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kUnableToOpen = 46;
-
 std::string upperText(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -199,7 +197,7 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
   // nothing to delete first and a failed save leaves the old file as it was.
   DiskSpool out(path, kSpoolCreate);
   if (!out.isOpen()) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(kUnableToOpen, vstring(), path);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), path);
     return false;
   }
   if (options.format == outputformat::kCsv) {

@@ -17,8 +17,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnableToOpenFile = 46;
-
 RecordObjects* installedRecordObjects = nullptr;
 
 vstring programPath(const std::filesystem::path& path) {
@@ -56,7 +54,7 @@ workIOFile::workIOFile(const vstring& path, int32_t openMode, int32_t lastIndex,
   } else if (databaseName != nullptr) {
     // A database record target is made by the database layer, which hands
     // it over through the other constructor.
-    if (!threadErrorPending()) threadErrorSetWithTexts(kUnableToOpenFile, vstring(), databaseName_);
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), databaseName_);
     return;
   } else {
     target_ = std::make_unique<WinFileSpecification>();
@@ -157,7 +155,7 @@ void workIOFile::syncEndWithTarget() {
 int32_t workIOFile::endPosition() {
   if (threadErrorPending()) return 0;
   if (!open_ || target_ == nullptr) {
-    threadErrorSet(kUnableToOpenFile);
+    threadErrorSet(errorcode::kUnableToOpen);
     return 0;
   }
   // Positions in the file are 32-bit.
@@ -171,7 +169,7 @@ int32_t workIOFile::endPosition() {
 void workIOFile::writeAt(int64_t position, const void* bytes, int32_t n) {
   if (threadErrorPending()) return;
   if (!open_ || !writing_) {
-    threadErrorSet(kUnableToOpenFile);
+    threadErrorSet(errorcode::kUnableToOpen);
     return;
   }
   target_->seekForWrite(position, 0);

@@ -9,6 +9,7 @@
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "objects/placeholder.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -135,8 +136,7 @@ int32_t groupDependencySpec::resolvePlaceholder(phantomDep* placeholder, nobject
 
 dependencySpec* installGroupRecord(series_list& group, Page* page,
                                    const std::function<groupDependencySpec*(series_list&, Page*)>& make) {
-  constexpr int32_t kOutOfMemory = 4;
-  if (currentThreadErrorCode() == kOutOfMemory || group.header() == nullptr) return group.dependencySpecification();
+  if (currentThreadErrorCode() == errorcode::kOutOfMemory || group.header() == nullptr) return group.dependencySpecification();
   dependencySpec* existing = group.dependencySpecification();
   if (existing != nullptr) existing->detachFromSources(false);
   groupDependencySpec* spec = make(group, page != nullptr ? page : currentPage());

@@ -8,6 +8,7 @@
 #include "objects/change_stamp.h"
 #include "objects/page.h"
 #include "runtime/compiled_expression.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -144,8 +145,7 @@ int32_t sampleDepSpec::updateObservation(nobject* source, int32_t observation, i
 }
 
 dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, Page* page, bool /*flag*/) {
-  constexpr int32_t kOutOfMemory = 4;
-  if (currentThreadErrorCode() == kOutOfMemory) return dependencySpecification();
+  if (currentThreadErrorCode() == errorcode::kOutOfMemory) return dependencySpecification();
   dependencySpec* existing = dependencySpecification();
   auto* spec = dynamic_cast<sampleDepSpec*>(existing);
   if (spec == nullptr) {

@@ -12,7 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUnableToOpenFile = 46;
 constexpr char kFileName[] = "urctab.bin";
 
 constexpr int32_t kColumnOffsets[kCriticalValueBlocks + 1] = {
@@ -114,7 +113,7 @@ int32_t readCriticalValueTable(int32_t n, int32_t s, int32_t d, CriticalValueBlo
   std::ifstream in;
   std::string path;
   if (!openProgramDataFile(kFileName, in, path)) {
-    threadErrorSetWithTexts(kUnableToOpenFile, vstring(), vstring(path.c_str()));
+    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), vstring(path.c_str()));
     return -1;
   }
   // One bounded read: a longer file is refused without reading it all.

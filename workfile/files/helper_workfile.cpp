@@ -40,7 +40,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFileNotFound = 9;
 constexpr int32_t kUndatedUnit = 17;
 constexpr int32_t kGroupRecordType = recordtype::kSeriesList;
 constexpr int32_t kGroupType = 38;
@@ -337,7 +336,7 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
   const vstring full(getFileExtension(path).isEmpty() ? applyDefaultExtension(path, vstring(".DB")) : path);
   std::FILE* file = platform::openFile(full.view(), "rb");
   if (file == nullptr) {
-    threadErrorSetWithTexts(kFileNotFound, full, vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, full, vstring());
     return nullptr;
   }
   const FileCloser closer(file);

@@ -26,8 +26,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOutOfMemory = 4;
-
 int32_t resizeDepth = 0;
 PageRangeListener rangeListener = nullptr;
 
@@ -110,7 +108,7 @@ int32_t workfile::resize(const vstring& startText, int32_t count) {
   if (threadErrorPending()) return 0;
   const int32_t objectCount = objects().count() + secondaryList().count();
   if (!grownDataFits(count, oldCount, objectCount)) {
-    threadErrorSet(kOutOfMemory);
+    threadErrorSet(errorcode::kOutOfMemory);
     return 0;
   }
   vsample fresh;
