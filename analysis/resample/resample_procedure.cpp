@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
@@ -268,7 +269,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
   line.lowerCaseOutsideQuotes();
   const vstring sampleText(o.outputSample.c_str());
   for (series* out : outputs) {
-    out->notifyDependents(1, false);
+    out->notifyDependents(kUpdateValuesChanged, false);
     out->recordHistory(line, &sampleText);
   }
   return threadErrorPending() ? -1 : 0;

@@ -19,6 +19,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
@@ -586,7 +587,7 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   history.lowerCaseAll();
   const vstring sampleText = range->describeForOutput(false, vstring(), true);
   for (series* out : outputs) {
-    out->notifyDependents(1, true);
+    out->notifyDependents(kUpdateValuesChanged, true);
     out->recordHistory(history, &sampleText);
   }
   return listing.release();

@@ -21,6 +21,7 @@
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series_alpha.h"
+#include "objects/dependency_spec.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "workfile/links/series_link.h"
@@ -862,7 +863,7 @@ NodeValue assignElement(ParseNode& n) {
     if (pending()) return {};
     a->setTextAt(i - 1, text, true);
     if (pending()) return {};
-    a->notifyDependents(0, true);
+    a->notifyDependents(kUpdateChanged, true);
     markChanged(a);
     return {};
   }
@@ -890,7 +891,7 @@ NodeValue assignElement(ParseNode& n) {
   const double x = value.kind() == 35 ? value.asNumber() : n.numberArgument(1, NA, true);
   if (pending()) return {};
   *m->elementAddress(j - 1, i - 1) = x;
-  if (auto* no = dynamic_cast<nobject*>(m); no != nullptr && k == 44) no->notifyDependents(0, true);
+  if (auto* no = dynamic_cast<nobject*>(m); no != nullptr && k == 44) no->notifyDependents(kUpdateChanged, true);
   markChanged(m);
   return {};
 }

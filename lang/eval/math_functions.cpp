@@ -16,6 +16,7 @@
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
+#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "runtime/interval_timer.h"
@@ -245,7 +246,7 @@ void markChanged(object* target) {
   auto* no = dynamic_cast<nobject*>(target);
   if (no == nullptr) return;
   if (no->typeCode() == typecode::kSeries) {
-    no->notifyDependents(0, true);
+    no->notifyDependents(kUpdateChanged, true);
   } else {
     no->touch();
   }

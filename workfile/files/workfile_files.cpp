@@ -46,7 +46,6 @@ constexpr int32_t kErrorWritingFile = 48;
 // The dataset format whose files end in ".dat" and are saved with a "TYPE="
 // option naming it.
 constexpr int32_t kDatDatasetFormat = 104;
-constexpr size_t kOptionSlots = 20;
 
 class BusySection {
  public:
@@ -320,7 +319,7 @@ int32_t workfile::saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vst
       vstring typeOption(("TYPE=" + row->description).c_str());
       typeOption.upperCaseAll();
       saveOptions.insert(saveOptions.begin(), typeOption);
-      if (saveOptions.size() > kOptionSlots) saveOptions.resize(kOptionSlots);
+      if (saveOptions.size() > kCommandOptionSlots) saveOptions.resize(kCommandOptionSlots);
     }
   }
   pathOut = chosen;
