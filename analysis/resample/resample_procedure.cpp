@@ -123,7 +123,7 @@ bool makeOutputs(const std::vector<std::string>& names, std::span<const Resample
     }
     for (const ResampleInput& in : inputs) {
       if (asciiUpperCopy(in.name) == asciiUpperCopy(name)) {
-        fail(8, in.name, std::string());
+        fail(errorcode::kAlreadyExists, in.name, std::string());
         return false;
       }
     }
@@ -171,7 +171,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
                            std::span<const vstring> options, bool prompt) {
   if (threadErrorPending()) return -1;
   if (currentPage() == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return -1;
   }
   ResampleOptions o;
@@ -192,7 +192,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
     auto* w = dynamic_cast<series*>(page->findObject(vstring(weightName.c_str()), 0, false));
     if (w == nullptr) {
       threadErrorClear();
-      fail(6, weightName, std::string());
+      fail(errorcode::kNotDefined, weightName, std::string());
       return -1;
     }
     weights.resize(static_cast<size_t>(std::max(w->elementCount(), 0)));
@@ -230,7 +230,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
       threadErrorClear();
     }
     if (!anyStart) {
-      fail(29, std::string(), "in input sample after excluding missing blocks");
+      fail(errorcode::kInsufficientObservations, std::string(), "in input sample after excluding missing blocks");
       return -1;
     }
   }
@@ -239,7 +239,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
     if (map[k] >= 0 && inGroups[map[k]].empty()) map[k] = -1;
   }
   if (std::none_of(map.begin(), map.end(), [](int32_t m) { return m >= 0; })) {
-    fail(29, std::string(), "in input sample");
+    fail(errorcode::kInsufficientObservations, std::string(), "in input sample");
     return -1;
   }
   std::vector<std::vector<double>> cum;

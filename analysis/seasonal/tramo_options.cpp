@@ -281,7 +281,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
   resetCommandOptions();
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
   const vsample& sample = currentSampleOrRange(*page);

@@ -294,7 +294,7 @@ int32_t SeasonalOutputFiles::readData(int32_t kind, std::vector<std::string>& he
   }
   const Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return currentThreadErrorCode();
   }
   const vsample& sample = currentSampleOrRange(*page);

@@ -44,8 +44,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWriteError = 48;
-constexpr int32_t kEndOfFile = 49;
 constexpr int32_t kTooManyObservations = 1100;
 constexpr int32_t kProgramError = 1101;
 constexpr int32_t kTableMissing = 1102;
@@ -72,7 +70,7 @@ bool writeWorkFile(const std::string& path, const std::string& bytes) {
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (std::fclose(file) != 0 || !written) {
-    threadErrorSetWithTexts(kWriteError, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(path.c_str()), vstring());
     return false;
   }
   return true;
@@ -438,7 +436,7 @@ bool X12Adjuster::readTable(const std::string& table, series* output) {
   }
   std::vector<double> values;
   if (readX12Table(bytes, last - first + 1, extra, values) != X12ReadStatus::ok) {
-    threadErrorSetWithTexts(kEndOfFile, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kUnexpectedEnd, vstring(path.c_str()), vstring());
     return false;
   }
   for (size_t i = 0; i < values.size(); ++i)
@@ -455,7 +453,7 @@ bool X12Adjuster::readSpectrum(const std::string& table) {
   }
   std::vector<double> first, second;
   if (readX12Spectrum(bytes, first, second) != X12ReadStatus::ok) {
-    threadErrorSetWithTexts(kEndOfFile, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kUnexpectedEnd, vstring(path.c_str()), vstring());
     return false;
   }
   auto* m = new Matrix(kX12SpectrumColumns, 2, true);

@@ -254,7 +254,7 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   if (threadErrorPending()) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   // Whether a dialog may ask is taken before the words are read.
@@ -298,7 +298,7 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   if (!o.keepNA) smpl->adjustForListNAs(group, 0);
   if (threadErrorPending()) return nullptr;
   if (smpl->includedCount() <= 0) {
-    threadErrorSet(29);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   ClassificationSettings settings;

@@ -32,8 +32,6 @@ namespace {
 using evalfn::fail;
 using evalfn::pending;
 
-constexpr int32_t kIllegalFunctionCall = 5;
-
 consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
 consteval int32_t st(std::string_view word) { return statementKeywordId(word); }
 
@@ -347,7 +345,7 @@ NodeValue evaluateRandomFill(ParseNode& n) {
                      : nullptr;
   auto* scalar = kind == typecode::kScalar ? dynamic_cast<Scalar*>(target.obj) : nullptr;
   if (target.owned || (matrix == nullptr && scalar == nullptr)) {
-    fail(kIllegalFunctionCall);
+    fail(errorcode::kIllegalCall);
     return {};
   }
   if (!target.obj->isChangeable()) {

@@ -42,7 +42,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorWritingFile = 48;
 // The dataset format whose files end in ".dat" and are saved with a "TYPE="
 // option naming it.
 constexpr int32_t kDatDatasetFormat = 104;
@@ -248,7 +247,7 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
       if ((globalSettings().backupWorkfile != 0 || mustKeep) && fileExists(path)) {
         if (!renameToBackup(path) && mustKeep) {
           if (!threadErrorPending())
-            threadErrorSetWithTexts(kErrorWritingFile, vstring(),
+            threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
                                     vstring((std::string(backupFileName(path).view()) +
                                              " - the backup of a partially loaded workfile could not be made")
                                                 .c_str()));
@@ -277,7 +276,7 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
         (void)writer->exportForeignDataset(sourcePath.isEmpty() ? path : sourcePath, *this, options);
       } else {
         // Only a build without the import subsystem lacks the export.
-        threadErrorSetWithTexts(kErrorWritingFile, vstring(),
+        threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
                                 vstring((std::string(path.view()) + " - no foreign data export is installed").c_str()));
       }
       break;
